@@ -1,0 +1,461 @@
+#include "platform/db/db.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace db {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void libraryInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+std::string paramText(const Param& p) {
+  struct V {
+    std::string operator()(std::nullptr_t) const { return {}; }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(std::int64_t v) const { return std::to_string(v); }
+    std::string operator()(double v) const {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.17g", v);
+      return buf;
+    }
+    std::string operator()(bool v) const { return v ? "1" : "0"; }
+    std::string operator()(const rtl::Date& d) const { return rtl::toIsoText(d); }
+    std::string operator()(const rtl::Time& t) const { return rtl::toIsoText(t); }
+    std::string operator()(const rtl::DateTime& dt) const { return rtl::toIsoText(dt); }
+  };
+  return std::visit(V{}, p);
+}
+
+bool paramIsNull(const Param& p) {
+  if (std::holds_alternative<std::nullptr_t>(p)) return true;
+  if (auto* d = std::get_if<rtl::Date>(&p)) return d->isNull();
+  if (auto* dt = std::get_if<rtl::DateTime>(&p)) return dt->isNull();
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Params
+
+Params::Params(std::initializer_list<std::pair<std::string, Param>> list) {
+  for (const auto& [k, v] : list) set(k, v);
+}
+
+Params& Params::set(const std::string& name, Param value) {
+  values_[lower(name)] = std::move(value);
+  return *this;
+}
+
+const Param* Params::find(const std::string& name) const {
+  auto it = values_.find(lower(name));
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- Field / Row
+
+std::int64_t Field::asInt(std::int64_t def) const {
+  if (!value_ || value_->empty()) return def;
+  try {
+    std::size_t pos = 0;
+    auto v = std::stoll(*value_, &pos);
+    if (pos < value_->size() && (*value_)[pos] == '.') return v;  // decimal column read as int
+    return pos == value_->size() ? v : def;
+  } catch (...) {
+    return def;
+  }
+}
+
+double Field::asDouble(double def) const {
+  if (!value_ || value_->empty()) return def;
+  try {
+    std::size_t pos = 0;
+    double v = std::stod(*value_, &pos);
+    return pos == value_->size() ? v : def;
+  } catch (...) {
+    return def;
+  }
+}
+
+rtl::Date Field::asDate() const { return value_ ? rtl::parseIsoDate(*value_) : rtl::Date{}; }
+rtl::Time Field::asTime() const { return value_ ? rtl::parseIsoTime(*value_) : rtl::Time{}; }
+rtl::DateTime Field::asDateTime() const {
+  return value_ ? rtl::parseIsoDateTime(*value_) : rtl::DateTime{};
+}
+
+const Field& Row::operator[](const std::string& name) const {
+  const auto& n = *names_;
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (n[i].size() == name.size() && lower(n[i]) == lower(name)) return fields_[i];
+  throw Error("Campo não encontrado: " + name);
+}
+
+bool Row::has(const std::string& name) const {
+  for (const auto& n : *names_)
+    if (lower(n) == lower(name)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- parameter rewriting
+
+std::string rewriteParameters(const std::string& sql, std::vector<std::string>& names) {
+  std::string out;
+  out.reserve(sql.size());
+  const std::size_t n = sql.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`') {
+      // Copy a quoted run as it stands, honouring backslash and doubled-quote escapes.
+      out += c;
+      ++i;
+      while (i < n) {
+        out += sql[i];
+        if (sql[i] == '\\' && c != '`' && i + 1 < n) {
+          out += sql[++i];
+        } else if (sql[i] == c) {
+          if (i + 1 < n && sql[i + 1] == c) {
+            out += sql[++i];
+          } else {
+            ++i;
+            break;
+          }
+        }
+        ++i;
+      }
+      continue;
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') out += sql[i++];
+      continue;
+    }
+    if (c == '#') {
+      while (i < n && sql[i] != '\n') out += sql[i++];
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      auto end = sql.find("*/", i + 2);
+      end = end == std::string::npos ? n : end + 2;
+      out.append(sql, i, end - i);
+      i = end;
+      continue;
+    }
+    if (c == ':' && i + 1 < n && (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_') &&
+        (i == 0 || sql[i - 1] != ':')) {
+      std::size_t j = i + 1;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+      names.push_back(sql.substr(i + 1, j - i - 1));
+      out += '?';
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- identifiers
+
+bool isValidIdentifier(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  bool allDigits = true;
+  for (unsigned char ch : name) {
+    if (!(std::isalnum(ch) || ch == '_' || ch == '$')) return false;
+    if (!std::isdigit(ch)) allDigits = false;
+  }
+  return !allDigits;
+}
+
+std::string quoteIdentifier(const std::string& name) {
+  if (!isValidIdentifier(name)) throw Error("Nome inválido: \"" + name + "\"");
+  return "`" + name + "`";
+}
+
+// ---------------------------------------------------------------- Connection
+
+struct Connection::Impl {
+  MYSQL* mysql = nullptr;
+
+  [[noreturn]] void fail() const {
+    throw Error(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql));
+  }
+
+  void requireOpen() const {
+    if (!mysql) throw Error("Não conectado ao servidor de banco de dados.");
+  }
+
+  static Result readTextResult(MYSQL_RES* res) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    const unsigned nf = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    for (unsigned f = 0; f < nf; ++f) names->emplace_back(fields[f].name);
+    std::vector<Row> rows;
+    while (MYSQL_ROW r = mysql_fetch_row(res)) {
+      unsigned long* lengths = mysql_fetch_lengths(res);
+      std::vector<Field> values;
+      values.reserve(nf);
+      for (unsigned f = 0; f < nf; ++f)
+        values.emplace_back(r[f] ? std::optional<std::string>(std::string(r[f], lengths[f]))
+                                 : std::nullopt);
+      rows.emplace_back(names, std::move(values));
+    }
+    return Result(names, std::move(rows));
+  }
+
+  // Runs `sql` with its parameters through a server-side prepared statement; every
+  // value travels as a bound parameter. Fills `result` when the statement returns rows.
+  ExecResult runPrepared(const std::string& sql, const Params& params, Result* result) {
+    std::vector<std::string> names;
+    const std::string text = rewriteParameters(sql, names);
+
+    MYSQL_STMT* stmt = mysql_stmt_init(mysql);
+    if (!stmt) fail();
+    struct Guard {
+      MYSQL_STMT* s;
+      ~Guard() { mysql_stmt_close(s); }
+    } guard{stmt};
+    auto stmtFail = [&]() {
+      throw Error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
+    };
+    if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
+
+    std::vector<MYSQL_BIND> binds(names.size());
+    std::vector<std::string> texts(names.size());
+    std::vector<char> nulls(names.size(), 0);
+    std::vector<unsigned long> lengths(names.size(), 0);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const Param* p = params.find(names[k]);
+      if (!p) throw Error("Parâmetro sem valor: :" + names[k]);
+      std::memset(&binds[k], 0, sizeof(MYSQL_BIND));
+      nulls[k] = paramIsNull(*p) ? 1 : 0;
+      texts[k] = paramText(*p);
+      lengths[k] = static_cast<unsigned long>(texts[k].size());
+      // Every value goes as text, the server converts it to the column's type, the
+      // way a typed value written in the statement would be read.
+      binds[k].buffer_type = MYSQL_TYPE_STRING;
+      binds[k].buffer = texts[k].data();
+      binds[k].buffer_length = lengths[k];
+      binds[k].length = &lengths[k];
+      binds[k].is_null = reinterpret_cast<my_bool*>(&nulls[k]);
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data())) stmtFail();
+    if (mysql_stmt_execute(stmt)) stmtFail();
+
+    ExecResult er;
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+    if (meta) {
+      struct MetaGuard {
+        MYSQL_RES* m;
+        ~MetaGuard() { mysql_free_result(m); }
+      } mg{meta};
+      const unsigned nf = mysql_num_fields(meta);
+      MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+      auto colNames = std::make_shared<std::vector<std::string>>();
+      for (unsigned f = 0; f < nf; ++f) colNames->emplace_back(fields[f].name);
+
+      std::vector<MYSQL_BIND> out(nf);
+      std::vector<std::vector<char>> bufs(nf, std::vector<char>(256));
+      std::vector<unsigned long> outLen(nf, 0);
+      std::vector<char> outNull(nf, 0);
+      std::vector<char> outErr(nf, 0);
+      for (unsigned f = 0; f < nf; ++f) {
+        std::memset(&out[f], 0, sizeof(MYSQL_BIND));
+        out[f].buffer_type = MYSQL_TYPE_STRING;
+        out[f].buffer = bufs[f].data();
+        out[f].buffer_length = bufs[f].size();
+        out[f].length = &outLen[f];
+        out[f].is_null = reinterpret_cast<my_bool*>(&outNull[f]);
+        out[f].error = reinterpret_cast<my_bool*>(&outErr[f]);
+      }
+      if (mysql_stmt_bind_result(stmt, out.data())) stmtFail();
+      if (mysql_stmt_store_result(stmt)) stmtFail();
+      std::vector<Row> rows;
+      for (;;) {
+        int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) stmtFail();
+        std::vector<Field> values;
+        values.reserve(nf);
+        for (unsigned f = 0; f < nf; ++f) {
+          if (outNull[f]) {
+            values.emplace_back(std::nullopt);
+            continue;
+          }
+          std::string v;
+          if (outLen[f] > bufs[f].size()) {
+            // Truncated: fetch the whole column into a buffer of its real size.
+            v.resize(outLen[f]);
+            MYSQL_BIND one;
+            std::memset(&one, 0, sizeof one);
+            one.buffer_type = MYSQL_TYPE_STRING;
+            one.buffer = v.data();
+            one.buffer_length = v.size();
+            unsigned long len = 0;
+            one.length = &len;
+            if (mysql_stmt_fetch_column(stmt, &one, f, 0)) stmtFail();
+          } else {
+            v.assign(bufs[f].data(), outLen[f]);
+          }
+          values.emplace_back(std::move(v));
+        }
+        rows.emplace_back(colNames, std::move(values));
+      }
+      if (result) *result = Result(colNames, std::move(rows));
+    } else if (result) {
+      *result = Result();
+    }
+    er.affectedRows = mysql_stmt_affected_rows(stmt);
+    er.lastInsertId = mysql_stmt_insert_id(stmt);
+    return er;
+  }
+
+  // Statements without parameters go through the text protocol, which every
+  // statement kind supports.
+  ExecResult runText(const std::string& sql, Result* result) {
+    if (mysql_real_query(mysql, sql.data(), sql.size())) fail();
+    ExecResult er;
+    MYSQL_RES* res = mysql_store_result(mysql);
+    if (res) {
+      if (result) *result = readTextResult(res);
+      mysql_free_result(res);
+    } else {
+      if (mysql_field_count(mysql) != 0) fail();
+      if (result) *result = Result();
+    }
+    er.affectedRows = mysql_affected_rows(mysql);
+    er.lastInsertId = mysql_insert_id(mysql);
+    // Drain any further results so the connection stays usable.
+    while (mysql_more_results(mysql)) {
+      if (mysql_next_result(mysql) > 0) fail();
+      if (MYSQL_RES* more = mysql_store_result(mysql)) mysql_free_result(more);
+    }
+    return er;
+  }
+
+  ExecResult run(const std::string& sql, const Params& params, Result* result) {
+    requireOpen();
+    std::vector<std::string> names;
+    rewriteParameters(sql, names);
+    if (names.empty()) return runText(sql, result);
+    return runPrepared(sql, params, result);
+  }
+};
+
+Connection::Connection() : impl_(std::make_unique<Impl>()) {}
+Connection::~Connection() { disconnect(); }
+
+void Connection::connect(const ConnectParams& p) {
+  libraryInit();
+  disconnect();
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) throw Error("Falha ao iniciar a biblioteca do MySQL.");
+  unsigned timeout = p.connectTimeoutSeconds;
+  mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  const bool useSocket = !p.unixSocket.empty() && (p.host.empty() || p.host == "localhost");
+  if (!useSocket) {
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    mysql_options(m, MYSQL_OPT_PROTOCOL, &proto);
+  }
+  const std::string host = p.host == "localhost" && !useSocket ? "127.0.0.1" : p.host;
+  if (!mysql_real_connect(m, useSocket ? "localhost" : host.c_str(), p.user.c_str(),
+                          p.password.c_str(), p.database.empty() ? nullptr : p.database.c_str(),
+                          p.port, useSocket ? p.unixSocket.c_str() : nullptr,
+                          CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+    Error e(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
+    mysql_close(m);
+    throw e;
+  }
+  impl_->mysql = m;
+  params_ = p;
+  inTransaction_ = false;
+}
+
+void Connection::disconnect() {
+  if (impl_ && impl_->mysql) {
+    mysql_close(impl_->mysql);
+    impl_->mysql = nullptr;
+  }
+  inTransaction_ = false;
+}
+
+bool Connection::connected() const { return impl_->mysql != nullptr; }
+
+void Connection::selectDatabase(const std::string& name) {
+  impl_->requireOpen();
+  quoteIdentifier(name);  // checks the name
+  if (mysql_select_db(impl_->mysql, name.c_str())) impl_->fail();
+  params_.database = name;
+}
+
+std::string Connection::currentDatabase() {
+  auto r = query("SELECT DATABASE() AS db");
+  return r.empty() ? std::string() : r[0]["db"].asString();
+}
+
+Result Connection::query(const std::string& sql, const Params& params) {
+  Result r;
+  impl_->run(sql, params, &r);
+  return r;
+}
+
+ExecResult Connection::execute(const std::string& sql, const Params& params) {
+  return impl_->run(sql, params, nullptr);
+}
+
+void Connection::executeScript(const std::string& sql) {
+  impl_->requireOpen();
+  impl_->runText(sql, nullptr);
+}
+
+void Connection::begin() {
+  if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
+  execute("START TRANSACTION");
+  inTransaction_ = true;
+}
+
+void Connection::commit() {
+  execute("COMMIT");
+  inTransaction_ = false;
+}
+
+void Connection::rollback() {
+  inTransaction_ = false;
+  if (connected()) execute("ROLLBACK");
+}
+
+std::string Connection::serverVersion() {
+  impl_->requireOpen();
+  return mysql_get_server_info(impl_->mysql);
+}
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      c_.rollback();
+    } catch (...) {
+      // The connection is gone; the server rolls back on its own.
+    }
+  }
+}
+
+void Transaction::commit() {
+  c_.commit();
+  done_ = true;
+}
+
+}  // namespace db

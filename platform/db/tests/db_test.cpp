@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "platform/testing/testing.h"
+
+using testing_support::TestDatabase;
+
+TEST(RewriteParameters, ReplacesOnlyRealParameters) {
+  struct Case {
+    std::string sql, rewritten;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT * FROM t WHERE a = :pA AND b=:pB", "SELECT * FROM t WHERE a = ? AND b=?", {"pA", "pB"}},
+      {"SELECT ':pNo' , \":pNo\", `:pNo` FROM t WHERE x=:p1", "SELECT ':pNo' , \":pNo\", `:pNo` FROM t WHERE x=?", {"p1"}},
+      {"SELECT 'it''s :pX' , :pY", "SELECT 'it''s :pX' , ?", {"pY"}},
+      {"SELECT 'a\\' :pX' , :pY", "SELECT 'a\\' :pX' , ?", {"pY"}},
+      {"SELECT 1 -- :pC\n, :pD", "SELECT 1 -- :pC\n, ?", {"pD"}},
+      {"SELECT /* :pC */ :pD", "SELECT /* :pC */ ?", {"pD"}},
+      {"SELECT TIME '10:30:00', :pT", "SELECT TIME '10:30:00', ?", {"pT"}},
+      {"SELECT a::int", "SELECT a::int", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names;
+    EXPECT_EQ(db::rewriteParameters(c.sql, names), c.rewritten) << c.sql;
+    EXPECT_EQ(names, c.names) << c.sql;
+  }
+}
+
+TEST(Identifiers, OnlyPlainNamesPass) {
+  for (std::string ok : {"tcli", "Controle", "t_venda2", "velumarinto", "a$b"}) {
+    EXPECT_TRUE(db::isValidIdentifier(ok)) << ok;
+    EXPECT_EQ(db::quoteIdentifier(ok), "`" + ok + "`");
+  }
+  for (std::string bad : std::vector<std::string>{"", "123", "a`b", "a b", "tcli;DROP", "x'", std::string(65, 'a'), "ção"}) {
+    EXPECT_FALSE(db::isValidIdentifier(bad)) << bad;
+    EXPECT_THROW(db::quoteIdentifier(bad), db::Error) << bad;
+  }
+}
+
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tdb.conn().execute(
+        "CREATE TABLE tcli (Controle INT AUTO_INCREMENT PRIMARY KEY, Nome VARCHAR(100), "
+        "Saldo DECIMAL(12,2), Nasc DATE, Hora TIME, Cad DATETIME, Obs MEDIUMTEXT)");
+  }
+  TestDatabase tdb;
+};
+
+TEST_F(DbTest, BoundValuesAreNeverSqlText) {
+  auto& c = tdb.conn();
+  const std::string hostile = "O'Brien\"; DROP TABLE tcli; -- \\";
+  auto r = c.execute("INSERT INTO tcli (Nome) VALUES (:pNome)", {{"pNome", hostile}});
+  EXPECT_EQ(r.affectedRows, 1u);
+  EXPECT_EQ(r.lastInsertId, 1u);
+  auto rows = c.query("SELECT Nome FROM tcli WHERE Nome = :pNome", {{"pNome", hostile}});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["Nome"].asString(), hostile);
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 1);
+}
+
+TEST_F(DbTest, TypedValuesRoundTrip) {
+  auto& c = tdb.conn();
+  const rtl::Date d{1980, 2, 29};
+  const rtl::Time t{23, 59, 58, 0};
+  const rtl::DateTime dt{{2026, 12, 15}, {8, 5, 3, 0}};
+  c.execute("INSERT INTO tcli (Nome, Saldo, Nasc, Hora, Cad, Obs) VALUES "
+            "(:pN, :pS, :pD, :pH, :pC, :pO)",
+            {{"pN", std::string("JOSÉ AÇÃO")}, {"pS", -1234.56}, {"pD", d}, {"pH", t},
+             {"pC", dt}, {"pO", nullptr}});
+  auto row = c.query("SELECT * FROM tcli")[0];
+  EXPECT_EQ(row["nome"].asString(), "JOSÉ AÇÃO");  // names without regard to case
+  EXPECT_DOUBLE_EQ(row["Saldo"].asDouble(), -1234.56);
+  EXPECT_EQ(row["Saldo"].asString(), "-1234.56");
+  EXPECT_EQ(row["Nasc"].asDate(), d);
+  EXPECT_EQ(row["Hora"].asTime(), t);
+  EXPECT_EQ(row["Cad"].asDateTime(), dt);
+  EXPECT_TRUE(row["Obs"].isNull());
+  EXPECT_EQ(row["Obs"].asString(), "");
+  EXPECT_EQ(row["Controle"].asInt(), 1);
+  EXPECT_THROW(row["NaoExiste"], db::Error);
+}
+
+TEST_F(DbTest, LongTextIsReadWhole) {
+  auto& c = tdb.conn();
+  std::string big(100000, 'x');
+  big[5000] = 'y';
+  c.execute("INSERT INTO tcli (Obs) VALUES (:pO)", {{"pO", big}});
+  EXPECT_TRUE(c.query("SELECT Obs FROM tcli WHERE Controle = :pC", {{"pC", 1}})[0]["Obs"].asString() == big);
+  EXPECT_TRUE(c.query("SELECT Obs FROM tcli")[0]["Obs"].asString() == big);  // text protocol too
+}
+
+TEST_F(DbTest, ConditionalUpdateCountsMatchedRows) {
+  auto& c = tdb.conn();
+  c.execute("INSERT INTO tcli (Nome) VALUES ('A')");
+  const std::string lock = "UPDATE tcli SET Obs = 'A' WHERE Controle = :pC AND Obs IS NULL";
+  EXPECT_EQ(c.execute(lock, {{"pC", 1}}).affectedRows, 1u);
+  EXPECT_EQ(c.execute(lock, {{"pC", 1}}).affectedRows, 0u);
+  // Same value written again still counts as a match.
+  EXPECT_EQ(c.execute("UPDATE tcli SET Nome = 'A' WHERE Controle = 1").affectedRows, 1u);
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommitted) {
+  auto& c = tdb.conn();
+  {
+    db::Transaction t(c);
+    c.execute("INSERT INTO tcli (Nome) VALUES ('perdido')");
+  }
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 0);
+  {
+    db::Transaction t(c);
+    c.execute("INSERT INTO tcli (Nome) VALUES ('salvo')");
+    t.commit();
+  }
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 1);
+  EXPECT_FALSE(c.inTransaction());
+}
+
+TEST_F(DbTest, ErrorsCarryTheServerMessage) {
+  auto& c = tdb.conn();
+  try {
+    c.query("SELECT * FROM tnaoexiste WHERE Controle = :pC", {{"pC", 1}});
+    FAIL() << "no error";
+  } catch (const db::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("tnaoexiste"), std::string::npos);
+    EXPECT_EQ(e.code(), 1146u);
+  }
+  EXPECT_THROW(c.query("SELECT :pFalta"), db::Error);
+  db::Connection bad;
+  auto p = tdb.params();
+  p.password = "senha-errada";
+  p.user = "usuario_inexistente";
+  EXPECT_THROW(bad.connect(p), db::Error);
+  EXPECT_FALSE(bad.connected());
+  EXPECT_THROW(bad.query("SELECT 1"), db::Error);
+}
+
+TEST_F(DbTest, ScriptRunsSeveralStatements) {
+  auto& c = tdb.conn();
+  c.executeScript("INSERT INTO tcli (Nome) VALUES ('a'); INSERT INTO tcli (Nome) VALUES ('b');");
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 2);
+  EXPECT_EQ(c.currentDatabase(), tdb.name());
+  EXPECT_THROW(c.selectDatabase("x`; DROP"), db::Error);
+}

@@ -1,0 +1,12 @@
+// Test entry for tests without screens. A scripted message service is installed so no
+// library call ever waits for a box.
+#include <gtest/gtest.h>
+
+#include "platform/ui/messages.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ui::ScriptedService scripted;
+  ui::ScopedService installed(scripted);
+  return RUN_ALL_TESTS();
+}

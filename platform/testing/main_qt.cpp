@@ -1,0 +1,16 @@
+// Test entry for tests with screens: a QApplication on the platform named by
+// QT_QPA_PLATFORM (offscreen under CTest) and a scripted message service.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/ui/messages.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ui::ScriptedService scripted;
+  ui::ScopedService installed(scripted);
+  return RUN_ALL_TESTS();
+}

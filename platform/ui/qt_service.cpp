@@ -1,0 +1,102 @@
+#include "platform/ui/qt_service.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "platform/ui/FSplash.h"
+
+namespace ui {
+namespace {
+
+class SplashWait : public WaitScreen {
+ public:
+  explicit SplashWait(const std::string& message) {
+    splash_ = new TF_Splash(nullptr);
+    F_Splash = splash_;
+    splash_->show();
+    splash_->raise();
+    setMessage(message);
+  }
+  ~SplashWait() override {
+    delete splash_;
+    if (F_Splash == splash_) F_Splash = nullptr;
+  }
+  void setMessage(const std::string& text) override {
+    splash_->lbMensagem->setText(QString::fromStdString(text));
+    splash_->lbMensagem->repaint();
+    QApplication::processEvents();
+  }
+  void setDetail(const std::string& text) override {
+    splash_->lbExcessao->setText(QString::fromStdString(text));
+    splash_->lbExcessao->repaint();
+    QApplication::processEvents();
+  }
+  void setProgress(int value, int maximum) override {
+    splash_->ProgressBar1->show();
+    splash_->ProgressBar1->setMaximum(maximum);
+    splash_->ProgressBar1->setValue(value);
+    QApplication::processEvents();
+  }
+
+ private:
+  TF_Splash* splash_;
+};
+
+QMessageBox::Icon qtIcon(Icon i) {
+  switch (i) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Answer QtService::ask(const Box& box) {
+  QMessageBox mb(qtIcon(box.icon), QString::fromStdString(box.caption),
+                 QString::fromStdString(box.text));
+  switch (box.buttons) {
+    case Buttons::Ok: mb.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+      mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  mb.button(box.buttons == Buttons::Ok ? QMessageBox::Ok
+            : box.buttons == Buttons::OkCancel ? QMessageBox::Ok
+                                               : QMessageBox::Yes)
+      ->setText(box.buttons == Buttons::Ok || box.buttons == Buttons::OkCancel ? "OK" : "Sim");
+  if (auto* no = mb.button(QMessageBox::No)) no->setText("Não");
+  if (auto* cancel = mb.button(QMessageBox::Cancel)) cancel->setText("Cancelar");
+  switch (mb.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+std::optional<std::string> QtService::input(const InputRequest& r) {
+  bool ok = false;
+  QString text = QInputDialog::getText(nullptr, QString::fromStdString(r.title),
+                                       QString::fromStdString(r.label),
+                                       r.password ? QLineEdit::Password : QLineEdit::Normal,
+                                       QString::fromStdString(r.preset), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+std::unique_ptr<WaitScreen> QtService::openWait(const std::string& message) {
+  return std::make_unique<SplashWait>(message);
+}
+
+void QtService::processEvents() { QApplication::processEvents(); }
+
+}  // namespace ui
