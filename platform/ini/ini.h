@@ -1,0 +1,50 @@
+#pragma once
+// Windows INI files: "[Section]" headers, "Key=Value" lines. Section and key names are
+// compared without regard to case; values are kept exactly as written (no quoting or
+// escaping); a missing key reads as empty text; sections and keys keep their order.
+// Lines that are not sections or keys (comments, blanks) survive a rewrite.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ini {
+
+class IniFile {
+ public:
+  // Reads `path` when it exists; an absent file is an empty one.
+  explicit IniFile(std::filesystem::path path);
+
+  std::string readString(const std::string& section, const std::string& key,
+                         const std::string& def = {}) const;
+  void writeString(const std::string& section, const std::string& key, const std::string& value);
+  bool sectionExists(const std::string& section) const;
+  bool valueExists(const std::string& section, const std::string& key) const;
+  void eraseSection(const std::string& section);
+  void deleteKey(const std::string& section, const std::string& key);
+  std::vector<std::string> sections() const;
+  std::vector<std::string> keys(const std::string& section) const;
+
+  // Writes the file (atomically: a temporary file renamed over it). Throws
+  // std::runtime_error with the reason when it cannot be written.
+  void save() const;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  struct Line {
+    std::string text;     // the raw line for comments and blanks
+    std::string key;      // empty for non key lines
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Line> lines;
+  };
+  Section* find(const std::string& name);
+  const Section* find(const std::string& name) const;
+
+  std::filesystem::path path_;
+  std::vector<Line> preamble_;
+  std::vector<Section> sections_;
+};
+
+}  // namespace ini
