@@ -13,6 +13,8 @@
 
 namespace secrets {
 
+// Throws std::runtime_error when the key file cannot be read or made (a damaged key file
+// is never replaced). open() never creates the key file.
 std::string seal(const std::string& plain);
 // The plain text, or nothing when `sealed` was not produced by seal() with this key or
 // was altered.
