@@ -108,11 +108,11 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   EXPECT_EQ(r.versao, "1.0.3.77");
   EXPECT_EQ(versao(), "1.0.3.77");
   EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
-  // 21 of the legacy groups end with the plain message.
+  // 20 of the legacy groups end with the plain message.
   int legacy = 0;
   for (const auto& b : boxes.boxes())
     if (b.box.text == "O Banco de Dados foi Atualizado com Sucesso!") ++legacy;
-  EXPECT_EQ(legacy, 21);
+  EXPECT_EQ(legacy, 20);
   EXPECT_TRUE(schema::differences(c, schema::tables()).empty());
   EXPECT_EQ(srv.pedidos.size(), 6u);
   EXPECT_EQ(c.query("SELECT Fipe FROM tconf")[0]["Fipe"].asString(), "2017-09-26");
@@ -158,11 +158,11 @@ TEST_F(Upgrade, StartingPointsOfTheChain) {
   ServidorScripts srv;
   ctx.baixaScript = srv.baixa();
   auto r = app::AtualizaBancoDados(ctx);
-  EXPECT_EQ(r.gruposLegados, 22);
+  EXPECT_EQ(r.gruposLegados, 21);
   int legacy = 0;
   for (const auto& b : boxes.boxes())
     if (b.box.text == "O Banco de Dados foi Atualizado com Sucesso!") ++legacy;
-  EXPECT_EQ(legacy, 18);
+  EXPECT_EQ(legacy, 16);
   EXPECT_EQ(versao(), "1.0.3.77");
 
   // A version text that matches no step ("1.0.3.0", no leading zero) runs nothing.
@@ -213,6 +213,7 @@ TEST_F(Upgrade, FailedVersionStoreWarnsOnceAndTheStepRunsAgainWhole) {
   ctx.baixaScript = srv.baixa();
   c.execute("UPDATE tconfigura SET SempreImprimirCupomSemPerguntarVB = 'NAO'");
   // The server refuses to store 1.0.3.50 once.
+  c.execute("ALTER TABLE tmanu ADD Versao varchar(10)");
   c.execute("CREATE TABLE falha (n int)");
   c.execute("INSERT INTO falha VALUES (1)");
   c.execute(

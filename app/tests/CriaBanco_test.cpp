@@ -120,8 +120,8 @@ TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {
   const std::string user = "u" + nome.substr(nome.size() - 8);
   const std::string senha = "c3rta \"senha\\ 'x";
   c.execute("CREATE DATABASE " + db::quoteIdentifier(nome));
-  c.execute("CREATE USER :pU@'%' IDENTIFIED BY :pS", {{"pU", user}, {"pS", senha}});
-  c.execute("GRANT ALL ON " + db::quoteIdentifier(nome) + ".* TO :pU@'%'", {{"pU", user}});
+  c.execute("CREATE USER " + app::LiteralSql(user) + "@'%' IDENTIFIED BY " + app::LiteralSql(senha));
+  c.execute("GRANT ALL ON " + db::quoteIdentifier(nome) + ".* TO " + app::LiteralSql(user) + "@'%'");
   TempDir tmp;
   testing_support::writeFile(tmp / "s.sql", "CREATE TABLE feito (n int);\n");
   auto p = testing_support::testServer();
@@ -138,7 +138,7 @@ TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {
   EXPECT_TRUE(bom.ok) << bom.erro;
   c.selectDatabase(nome);
   EXPECT_FALSE(c.query("SHOW TABLES LIKE 'feito'").empty());
-  c.execute("DROP USER :pU@'%'", {{"pU", user}});
+  c.execute("DROP USER " + app::LiteralSql(user) + "@'%'");
   // No option file is left behind.
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     EXPECT_EQ(e.path().filename().string().rfind("vorlen-cliente-", 0), std::string::npos) << e.path();
