@@ -475,18 +475,26 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
   auto& c = ctx.conexao;
   ResultadoAtualizacao res;
 
+  // Work is pending when a legacy group or a versioned step will match: a version text
+  // that matches no step (a typing error, a newer program's version) leaves the
+  // database as it is.
   bool segExiste = false;
-  auto seg = leSeg(c, segExiste);
-  auto versao = seg && *seg == 1 ? leVersao(c) : std::nullopt;
-  const bool pendente = !(seg && *seg == 1 && versao && *versao == kVersaoAtual);
-
-  std::unique_ptr<BloqueioAtualizacao> bloqueio;
-  if (pendente) {
-    bloqueio = std::make_unique<BloqueioAtualizacao>(c);
-    // Another workstation may have done the work while this one waited.
+  std::optional<std::int64_t> seg;
+  std::optional<std::string> versao;
+  auto leEstado = [&] {
     seg = leSeg(c, segExiste);
     versao = seg && *seg == 1 ? leVersao(c) : std::nullopt;
-    if (!(seg && *seg == 1 && versao && *versao == kVersaoAtual)) schema::apply(c, tabelasBase());
+    if (!seg || *seg != 1) return true;
+    if (!versao) return false;
+    const int i = indice(*versao);
+    return i >= 0 && *versao != kVersaoAtual;
+  };
+
+  std::unique_ptr<BloqueioAtualizacao> bloqueio;
+  if (leEstado()) {
+    bloqueio = std::make_unique<BloqueioAtualizacao>(c);
+    // Another workstation may have done the work while this one waited.
+    if (leEstado()) schema::apply(c, tabelasBase());
   }
 
   // Legacy stage.

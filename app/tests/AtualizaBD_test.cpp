@@ -167,16 +167,19 @@ TEST_F(Upgrade, StartingPointsOfTheChain) {
 
   // A version text that matches no step ("1.0.3.0", no leading zero) runs nothing.
   c.execute("UPDATE tmanu SET Versao = '1.0.3.0'");
+  c.execute("ALTER TABLE tconf DROP COLUMN GTIN");
   c.execute("UPDATE tconfiguracao SET Definicao = 'SIM' WHERE Configuracao = 'AbreAutomaticoConsultaProdutoBaseNuvem'");
   auto r2 = app::AtualizaBancoDados(ctx);
   EXPECT_EQ(r2.passos, 0);
   EXPECT_EQ(versao(), "1.0.3.0");
+  EXPECT_TRUE(c.query("SHOW COLUMNS FROM tconf LIKE 'GTIN'").empty());  // used unchanged
 
   // From 1.0.2.99 the next step is 1.0.3.00, and the rest of the chain follows.
   c.execute("UPDATE tmanu SET Versao = '1.0.2.91'");
   auto r3 = app::AtualizaBancoDados(ctx);
   EXPECT_EQ(r3.passos, 8 + 78);
   EXPECT_EQ(versao(), "1.0.3.77");
+  EXPECT_FALSE(c.query("SHOW COLUMNS FROM tconf LIKE 'GTIN'").empty());
   // Step 1.0.2.92 ran: its fix is back.
   EXPECT_EQ(c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = "
                     "'AbreAutomaticoConsultaProdutoBaseNuvem'")[0]["Definicao"].asString(),
