@@ -138,6 +138,11 @@ void IniFile::eraseSection(const std::string& section) {
     }
 }
 
+void IniFile::clear() {
+  preamble_.clear();
+  sections_.clear();
+}
+
 void IniFile::deleteKey(const std::string& section, const std::string& key) {
   if (Section* s = find(section))
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it)

@@ -25,6 +25,8 @@ class IniFile {
   bool sectionExists(const std::string& section) const;
   bool valueExists(const std::string& section, const std::string& key) const;
   void eraseSection(const std::string& section);
+  // Drops every section and line, as a file deleted and begun anew.
+  void clear();
   void deleteKey(const std::string& section, const std::string& key);
   std::vector<std::string> sections() const;
   std::vector<std::string> keys(const std::string& section) const;
