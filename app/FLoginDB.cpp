@@ -133,14 +133,14 @@ TF_LoginDB::TF_LoginDB(TDm_Base& dm, QWidget* parent)
             "Deixe em branco pois só é necessário digitar uma senha caso você tenha definido "
             "uma durante a instação do My-SQL no servidor, caso contrario deixe em branco.")},
   };
-  int y = 14;
+  int y = 12;
   for (auto& c : campos) {
     auto* rotulo = new QLabel(QString::fromUtf8(c.rotulo), GBEdits);
     rotulo->setGeometry(10, y + 3, 80, 20);
     *c.edit = novoEdit(GBEdits, c.nome, c.max);
     (*c.edit)->setGeometry(92, y, 240, 22);
     (*c.edit)->setToolTip(c.dica);
-    y += 26;
+    y += 24;
   }
   EditSenha->setEchoMode(QLineEdit::Password);
   EditPorta->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), EditPorta));
@@ -185,7 +185,9 @@ TF_LoginDB::TF_LoginDB(TDm_Base& dm, QWidget* parent)
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->hide();
-  DBGrid1->setColumnWidth(0, 50);
+  const int larguras[] = {50, 70, 110, 110, 55};
+  for (int c = 0; c < 5; ++c) DBGrid1->setColumnWidth(c, larguras[c]);
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->setStyleSheet("QTableWidget { background-color: #FFFFE1; }");
   DBGrid1->setToolTip(dica("Lista das Filiais",
                            "Clique com o botão direito do mouse para inserir, alterar e ou "

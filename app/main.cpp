@@ -1,6 +1,7 @@
 // Program entry: one copy per desktop, the start picture while the data module starts,
 // then the main window.
 #include <QApplication>
+#include <QScreen>
 
 #include "app/DmBase.h"
 #include "app/FInicio.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   if (!segue) return 0;
 
   app.setQuitOnLastWindowClosed(true);
+  // Without a window manager "maximised" is not applied; start with the screen's size.
+  if (QScreen* tela = QGuiApplication::primaryScreen()) principal.setGeometry(tela->availableGeometry());
   principal.showMaximized();
   return app.exec();
 }
