@@ -1,13 +1,48 @@
+// Program entry: one copy per desktop, the start picture while the data module starts,
+// then the main window.
 #include <QApplication>
+#include <QScreen>
 
+#include "app/DmBase.h"
+#include "app/FInicio.h"
 #include "app/FPrincipal.h"
+#include "app/FVorlenAberto.h"
+#include "platform/os/single_instance.h"
 #include "platform/ui/qt_service.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName("Vorlen");
+  QApplication::setApplicationVersion(VORLEN_VERSION);
   ui::QtService service;
   ui::setService(&service);
-  TF_Principal w;
-  w.showMaximized();
+
+  os::SingleInstance guard;
+  if (!guard.tryLock()) {
+    RecusaSegundaCopia(guard);
+    return 0;
+  }
+
+  // The start-up's own screens open and close before the message loop runs.
+  app.setQuitOnLastWindowClosed(false);
+  F_Inicio = new TF_Inicio;
+  F_Inicio->show();
+  F_Inicio->repaint();
+  QApplication::processEvents();
+
+  TF_Principal principal;
+  TDm_Base dm;
+  const bool segue = dm.DataModuleCreate();
+  TF_VorlenAberto sentinela(guard);
+  if (F_Inicio) {
+    F_Inicio->hide();
+    delete F_Inicio;
+  }
+  if (!segue) return 0;
+
+  app.setQuitOnLastWindowClosed(true);
+  // Without a window manager "maximised" is not applied; start with the screen's size.
+  if (QScreen* tela = QGuiApplication::primaryScreen()) principal.setGeometry(tela->availableGeometry());
+  principal.showMaximized();
   return app.exec();
 }
