@@ -16,10 +16,18 @@ struct PdfOptions {
   QDateTime creationDate;
 };
 
+// The PDF output as a print form sets it up.
+struct PdfFilter {
+  QString fileName;
+  bool showProgress = true;
+  PdfOptions options;
+};
+
 // Writes every page of `doc` (title from the document). Throws std::runtime_error when
 // the device cannot be written.
 void writePdf(const Document& doc, QIODevice& out, const PdfOptions& options = {});
 // Writes to a file, creating missing folders.
 void writePdf(const Document& doc, const QString& fileName, const PdfOptions& options = {});
+inline void writePdf(const Document& doc, const PdfFilter& filter) { writePdf(doc, filter.fileName, filter.options); }
 
 }  // namespace report
