@@ -131,3 +131,24 @@ TEST(ReportOutputs, SaveAsChoosesTheFormatByExtension) {
   }
   EXPECT_FALSE(report::saveAs(doc, dir.filePath(QStringLiteral("lista.rtf"))));
 }
+
+#include <QPrinter>
+
+#include "platform/report/printer.h"
+
+TEST(ReportOutputs, PrintsEveryPageThroughQtPrinting) {
+  TwoPageList list;
+  const auto doc = list.r.prepare();
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("impresso.pdf")));
+  report::configurePrinter(printer, doc, {QString(), 2, false});
+  EXPECT_EQ(printer.copyCount(), 2);
+  EXPECT_EQ(printer.docName(), QStringLiteral("Lista de clientes"));
+  ASSERT_TRUE(report::printDocument(doc, printer));
+  QFile f(printer.outputFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray pdf = f.readAll();
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 2);
+}
