@@ -41,7 +41,6 @@ class Layout {
     p.size = QSizeF(ps().width, ps().height);
     doc_.pages.push_back(std::move(p));
     y_ = ps().marginTop;
-    pageOpen_ = true;
     fixed_ = true;
     if (r_.pageHeader) place(*r_.pageHeader, 0);
     for (const auto& [band, level] : headers_) place(*band, level);
@@ -58,7 +57,6 @@ class Layout {
       fixed_ = false;
     }
     if (ps().unlimited()) page.size.setHeight(y_ + ps().marginBottom);
-    pageOpen_ = false;
   }
 
   void place(Band& b, int level) {
@@ -162,7 +160,6 @@ class Layout {
   Document doc_;
   double y_ = 0;
   double contentTop_ = 0;
-  bool pageOpen_ = false;
   bool fixed_ = false;  // placing page header, repeated column headers or page footer
   std::vector<std::pair<Band*, int>> headers_;  // column headers of the running loops
 };
