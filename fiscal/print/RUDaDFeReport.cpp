@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -22,15 +21,6 @@ std::string mascaraDeCasas(int casas) {
 }
 
 std::string mascaraOuPadrao(const std::string& m) { return m.empty() ? ",0.00" : m; }
-
-// The shortest decimal text of a value, with the decimal comma and no grouping.
-std::string textoCurto(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
 
 }  // namespace
 
@@ -126,7 +116,7 @@ std::string TRUDaDFeReport::NomeArquivoPDF(const std::string& nomePadrao) const 
 std::string TRUDaDFeReport::FormatarQuantidade(double valor, bool forcarDecimais) const {
   const double fracao = valor - std::trunc(valor);
   if (fracao > 0 || forcarDecimais) return rtl::FormatFloat(CasasDecimais.mascaraQuantidade(), valor);
-  return textoCurto(valor);
+  return rtl::FloatToStr(valor);
 }
 
 std::string TRUDaDFeReport::FormatarValorUnitario(double valor) const {
