@@ -25,7 +25,7 @@ rtl::Date monthEnd(const rtl::Date& d, int meses) {
 
 bool isHoliday(const rtl::Date& d) { return !RetornaFeriado(d).empty(); }
 
-// Gauss's rule as the Part gives it (1900 to 2099).
+// Gauss's rule (1900 to 2099).
 rtl::Date easterByPart(int year) {
   const int a = year % 19, b = year % 4, c = year % 7;
   const int d = (19 * a + 24) % 30;

@@ -1,5 +1,5 @@
 #pragma once
-// Part 2.113: date and time helpers. Report periods (first and last day of this, the
+// Date and time helpers. Report periods (first and last day of this, the
 // previous and the next months), due dates given only by a day, the next business day,
 // names of weekdays, months and national holidays, "hh:mm:ss" texts and seconds, and
 // the worked time of a time-clock day.
@@ -16,7 +16,7 @@ namespace lib {
 // First and last day of the current, the previous and the N-th next month.
 rtl::Date RetornaPrimeiroDiaMes(const rtl::Date& hoje = rtl::Date::today());
 rtl::Date RetornaPrimeiroDiaMesAnterior(const rtl::Date& hoje = rtl::Date::today());
-// N months after the current one (the Part supports 0 to 12; any N works here).
+// N months after the current one (the old rule supports 0 to 12; any N works here).
 rtl::Date RetornaPrimeiroDiaMesSeguinte(int meses, const rtl::Date& hoje = rtl::Date::today());
 rtl::Date RetornaUltimoDiaMes(const rtl::Date& hoje = rtl::Date::today());
 rtl::Date RetornaUltimoDiaMesAnterior(const rtl::Date& hoje = rtl::Date::today());
@@ -24,7 +24,7 @@ rtl::Date RetornaUltimoDiaMesSeguinte(int meses, const rtl::Date& hoje = rtl::Da
 
 // A day of the current month ("1" to "31"; in February "29", "30" and "31" give the
 // last day of February) or "dd/mm" of the current year; any other length gives a null
-// date (the Part's 0). A day the month does not have outside February ("31" in April)
+// date (the old rule's 0). A day the month does not have outside February ("31" in April)
 // throws rtl::ConvertError, as does a text that is no day.
 rtl::Date RetornaDataDia(const std::string& dia, const rtl::Date& hoje = rtl::Date::today());
 
@@ -36,12 +36,12 @@ rtl::Date RetornaProximoDiaUtil(const rtl::Date& data);
 std::string RetornaDiaSemana(const rtl::Date& data);
 // "Janeiro" ... "Dezembro"; empty text outside 1 to 12.
 std::string RetornaNomeMes(int mes);
-// Easter Sunday: the Part's rule for 1900 to 2099, the general Gregorian computus
+// Easter Sunday: the classic rule for 1900 to 2099, the general Gregorian computus
 // (same results there) for other years.
 rtl::Date CalculaPascoa(int ano);
 // The national holiday's name ("Natal", "Carnaval", "Corpus Christi", ...), or empty
 // text. Includes 20 November "Consciência Negra" from 2024 on (Lei 14.759/2023), which
-// the Part's list predates.
+// the old rule's list predates.
 std::string RetornaFeriado(const rtl::Date& data);
 
 // The date text from one of the formats "DD/MM/AAAA", "MM/DD/AAAA" and "AAAA/MM/DD"

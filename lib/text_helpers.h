@@ -1,5 +1,5 @@
 #pragma once
-// Part 2.111: text and number helpers. Small pure routines for filling, cleaning and
+// Text and number helpers. Small pure routines for filling, cleaning and
 // testing texts and numbers: no database, no message. Texts are UTF-8; widths and
 // positions count characters, not bytes. Every routine returns a new value.
 //

@@ -62,7 +62,7 @@ bool ValidaCNPJ(const std::string& texto) {
   std::vector<int> d;
   int l1, l2;
   if (!splitTaxNumber(texto, d, l1, l2)) return false;
-  if (d.size() != 12 || allSame(d, l1, l2)) return false;  // sound check beyond the Part
+  if (d.size() != 12 || allSame(d, l1, l2)) return false;  // sound check beyond the old rule
   int s1 = 0, s2 = 0;
   for (std::size_t i = 0; i < d.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
@@ -78,7 +78,7 @@ bool ValidaCPF(const std::string& texto) {
   std::vector<int> d;
   int l1, l2;
   if (!splitTaxNumber(texto, d, l1, l2)) return false;
-  if (d.size() != 9 || allSame(d, l1, l2)) return false;  // sound check beyond the Part
+  if (d.size() != 9 || allSame(d, l1, l2)) return false;  // sound check beyond the old rule
   int s1 = 0, s2 = 0;
   for (std::size_t i = 0; i < d.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
@@ -151,7 +151,7 @@ bool ValidaEmail(const std::string& texto) {
   const std::u32string s = rtl::Utf8ToU32(texto);
   const std::size_t n = s.size();
   if (n == 0 || n > 254) return false;
-  // Sound check beyond the Part: no address holds a blank or a control character.
+  // Sound check beyond the old rule: no address holds a blank or a control character.
   for (char32_t c : s)
     if (c <= ' ' || c == 0x7F) return false;
 

@@ -1,11 +1,11 @@
 #pragma once
-// Part 2.112: validators and masks for the identifiers the registries store: CPF,
+// Validators and masks for the identifiers the registries store: CPF,
 // CNPJ, bar codes (GTIN), e-mail addresses, fixed and mobile phones, vehicle plates in
 // the old and the Mercosul format, dates and times typed as text. Pure routines: no
 // database, no message, nothing thrown; a screen shows its own message when a check
 // fails.
 //
-// Where the Part's rule accepts plainly wrong values the check is the sound one (see
+// Where the classic rule accepts plainly wrong values the check is the sound one (see
 // each routine): a CPF or CNPJ must have its 11 or 14 digits and not be one repeated
 // digit, a GTIN-14 is a bar code, and an e-mail address holds no blank.
 #include <string>
@@ -15,17 +15,17 @@ namespace lib {
 // CNPJ check digits (modulus 11, weights 5..2, 9..2 and 6..2, 9..2) of the digits
 // before the last two characters; "/", "-" and "." are skipped, any other character
 // makes it invalid. Plain "11222333000181" and masked "11.222.333/0001-81" both pass.
-// Sound check beyond the Part: exactly 14 digits, not all the same digit.
+// Sound check beyond the old rule: exactly 14 digits, not all the same digit.
 bool ValidaCNPJ(const std::string& texto);
 // CPF check digits (modulus 11, weights 10..2 and 11..2); separators as for the CNPJ.
-// Sound check beyond the Part: exactly 11 digits, not all the same digit
+// Sound check beyond the old rule: exactly 11 digits, not all the same digit
 // ("111.111.111-11" is refused).
 bool ValidaCPF(const std::string& texto);
 // Exactly 14 characters, all digits.
 bool VerificaCNPJNumerico(const std::string& texto);
 // A bar code of 8, 12, 13, 14 or 18 digits whose last digit is its modulus-10 check
 // digit (weight 3 for the digit before the check digit, alternating 3 and 1 to the
-// left). The Part refuses the 14-digit GTIN; it is accepted here.
+// left). The 14-digit GTIN is accepted too.
 bool ValidaGTIN(const std::string& texto);
 // The EAN-13 check digit of the first 12 digits, as one character; empty text when
 // the text does not start with 12 digits.
@@ -43,7 +43,7 @@ std::string MascaraTelefone(const std::string& texto);
 // (99)9.9999-9999 for exactly 11 digits, otherwise the digits alone.
 std::string MascaraCelular(const std::string& texto);
 
-// The e-mail rules of Part 2.112 (one "@" between plain characters, the dots, the
+// The e-mail rules (one "@" between plain characters, the dots, the
 // endings of two or three letters after one or two dots of the domain), and no blank
 // or control character anywhere; at most 254 characters.
 bool ValidaEmail(const std::string& texto);

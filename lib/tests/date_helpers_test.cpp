@@ -1,4 +1,4 @@
-// Part 2.113: date and time helpers.
+// Date and time helpers.
 #include <gtest/gtest.h>
 
 #include "lib/date_helpers.h"
@@ -71,7 +71,7 @@ TEST(LibDateHelpers, EasterOfKnownYears) {
       {2019, {2019, 4, 21}}, {2024, {2024, 3, 31}}, {2025, {2025, 4, 20}},
       {2026, {2026, 4, 5}},  {2038, {2038, 4, 25}}, {2049, {2049, 4, 18}},
       {2076, {2076, 4, 19}}, {2099, {2099, 4, 12}},
-      // Outside the Part's range, by the general computus.
+      // Outside the old rule's range, by the general computus.
       {1800, {1800, 4, 13}}, {1818, {1818, 3, 22}}, {2100, {2100, 3, 28}},
       {2200, {2200, 4, 6}},  {2285, {2285, 3, 22}},
   };

@@ -1,4 +1,4 @@
-// Part 2.111: text and number helpers.
+// Text and number helpers.
 #include <gtest/gtest.h>
 
 #include "lib/text_helpers.h"

@@ -1,4 +1,4 @@
-// Part 2.112: validators and masks, against the published check-digit rules.
+// Validators and masks, against the published check-digit rules.
 #include <gtest/gtest.h>
 
 #include "lib/validators.h"
@@ -16,7 +16,7 @@ TEST(LibValidators, Cpf) {
       {"529.982.247-25", true},    {"11144477735", true},     {"39053344705", true},
       {"00000000191", true},       {"10000000957", true},
       {"12345678900", false},      {"123.456.789-10", false}, {"52998224726", false},
-      // Sound checks beyond the Part: one repeated digit, and the length.
+      // Sound checks beyond the old rule: one repeated digit, and the length.
       {"11111111111", false},      {"111.111.111-11", false}, {"00000000000", false},
       {"99999999999", false},      {"1234567890", false},     {"123456789090", false},
       {"0012345678909", false},
@@ -33,7 +33,7 @@ TEST(LibValidators, Cnpj) {
       {"33.000.167/0001-01", true},  {"60701190000104", true},     {"00000000000191", true},
       {"04252011000110", true},      {"11444777000161", true},
       {"11222333000182", false},     {"11.222.333/0001-91", false}, {"33000167000110", false},
-      // Sound checks beyond the Part: an 11-digit text passes the Part's weights over
+      // Sound checks beyond the old rule: an 11-digit text passes the old rule's weights over
       // nine digits ("12345678905"; "10000000957" is even a valid CPF), a repeated digit.
       {"12345678905", false},        {"10000000957", false},       {"00000000000000", false},
       {"11111111111111", false},     {"1222333000181", false},
@@ -52,7 +52,7 @@ TEST(LibValidators, Gtin) {
       {"7894900011517", true},       // EAN-13, Brazilian prefix
       {"96385074", true},            // EAN-8
       {"036000291452", true},        // UPC-A (GTIN-12)
-      {"10012345678902", true},      // GTIN-14: accepted here, refused by the Part
+      {"10012345678902", true},      // GTIN-14: accepted here, refused by the old rule
       {"00012345600012", true},      // GTIN-14
       {"106141411234567897", true},  // SSCC-18
       {"4006381333932", false},      {"96385075", false},  {"036000291453", false},
@@ -145,13 +145,13 @@ TEST(LibValidators, Email) {
       {"jo.ao.da.silva@empresa", false},     //    no dot after the "@"
       {"joao@empresa_.com", false},          // 9. around the last dot
       {"joao@empresa.Com", false},
-      {"joao silva@empresa.com", false},     // sound check beyond the Part: no blanks
+      {"joao silva@empresa.com", false},     // sound check beyond the old rule: no blanks
       {"joao@empresa.com ", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ValidaEmail(c.text), c.valid) << c.text;
   const std::string local(230, 'a');
-  EXPECT_TRUE(ValidaEmail(local + "@empresa.com.br"));   // longer than the Part's 60 cells
+  EXPECT_TRUE(ValidaEmail(local + "@empresa.com.br"));   // longer than the old rule's 60 cells
   EXPECT_FALSE(ValidaEmail(std::string(250, 'a') + "@empresa.com.br"));  // past 254
 }
 
