@@ -1,0 +1,143 @@
+#include "lib/Numeracao.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/ui/messages.h"
+
+namespace lib {
+namespace {
+
+// Runs `f` inside a transaction of its own, or inside the caller's when one is open. A
+// transaction of its own that the server chose as a deadlock victim is run again.
+template <typename F>
+auto inTransaction(db::Connection& c, F f) {
+  if (c.inTransaction()) return f();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      db::Transaction t(c);
+      auto r = f();
+      t.commit();
+      return r;
+    } catch (const db::Error& e) {
+      if (e.code() != 1213 || attempt >= 5) throw;  // ER_LOCK_DEADLOCK
+    }
+  }
+}
+
+long long toNumber(const db::Field& f) {
+  if (f.isNull()) return 0;
+  const std::string s = f.asString();
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size())
+    throw std::runtime_error("'" + s + "' não é um número inteiro válido.");
+  return v;
+}
+
+std::string draw(db::Connection& c, const std::string& tabela, const std::string& campoContador,
+                 const std::string& documento) {
+  std::string numeroCol;
+  if (campoContador == "Documento")
+    numeroCol = "Numero";
+  else if (campoContador == "DocOrigem")
+    numeroCol = "NumOrigem";
+  else
+    throw std::runtime_error("Campo contador '" + campoContador + "' inválido.");
+  schema::requireColumn(tabela, campoContador);
+  schema::requireColumn(tabela, numeroCol);
+
+  return inTransaction(c, [&]() -> std::string {
+    auto pool = c.query(
+        "SELECT Numero FROM tnumero WHERE Documento = :pD ORDER BY Numero LIMIT 1 FOR UPDATE",
+        {{"pD", documento}});
+    if (!pool.empty()) {
+      const std::string numero = pool[0]["Numero"].asString();
+      c.execute("DELETE FROM tnumero WHERE Documento = :pD AND Numero = :pN",
+                {{"pD", documento}, {"pN", numero}});
+      return numero;
+    }
+    const db::Params key{{"pT", tabela}, {"pC", campoContador}, {"pD", documento}};
+    c.execute(
+        "INSERT INTO tnumerosequencia (Tabela, Coluna, Documento, Numero) "
+        "VALUES (:pT, :pC, :pD, 0) ON DUPLICATE KEY UPDATE Numero = Numero",
+        key);
+    auto seq = c.query(
+        "SELECT Numero FROM tnumerosequencia WHERE Tabela = :pT AND Coluna = :pC AND "
+        "Documento = :pD FOR UPDATE",
+        key);
+    long long ultimo = seq.empty() ? 0 : toNumber(seq[0]["Numero"]);
+    auto mx = c.query("SELECT MAX(" + db::quoteIdentifier(numeroCol) + ") AS m FROM " +
+                          db::quoteIdentifier(tabela) + " WHERE " +
+                          db::quoteIdentifier(campoContador) + " = :pD",
+                      {{"pD", documento}});
+    const long long maior = mx.empty() ? 0 : toNumber(mx[0]["m"]);
+    const long long proximo = std::max(ultimo, maior) + 1;
+    db::Params upd = key;
+    upd.set("pN", static_cast<std::int64_t>(proximo));
+    c.execute(
+        "UPDATE tnumerosequencia SET Numero = :pN WHERE Tabela = :pT AND Coluna = :pC AND "
+        "Documento = :pD",
+        upd);
+    return CompletaZeros6(std::to_string(proximo));
+  });
+}
+
+}  // namespace
+
+std::string CompletaZeros6(const std::string& s) {
+  return s.size() >= 6 ? s : std::string(6 - s.size(), '0') + s;
+}
+
+std::string RetornaNumeroSequencial(db::Connection& c, const std::string& tabela,
+                                    const std::string& campoContador,
+                                    const std::string& documento) {
+  try {
+    return draw(c, tabela, campoContador, documento);
+  } catch (const std::exception& e) {
+    ui::showError("retorna numero sequencial", e.what());
+    return {};
+  }
+}
+
+std::string RetornaNumeroSequencialCAR(db::Connection& c) { return draw(c, "tcartaor", "Documento", "CAR"); }
+std::string RetornaNumeroSequencialCR(db::Connection& c) { return draw(c, "tcontasr", "Documento", "CR"); }
+std::string RetornaNumeroSequencialCRF(db::Connection& c) { return draw(c, "tcreditor", "Documento", "CRF"); }
+std::string RetornaNumeroSequencialGRF(db::Connection& c) { return draw(c, "tgarantiar", "Documento", "GRF"); }
+std::string RetornaNumeroSequencialINV(db::Connection& c) { return draw(c, "tinversao", "Documento", "INV"); }
+std::string RetornaNumeroSequencialINVE(db::Connection& c) { return draw(c, "tinv", "Documento", "INV-E"); }
+
+int RetornaFaixaControle(db::Connection& c, const std::string& tabela) {
+  try {
+    return inTransaction(c, [&]() -> int {
+      auto r = c.query(
+          "SELECT Controle, Inicial, Atual, Final FROM tfaixacontrole WHERE Tabela = :pT "
+          "ORDER BY Controle LIMIT 1 FOR UPDATE",
+          {{"pT", tabela}});
+      if (r.empty()) return -1;
+      const auto& row = r[0];
+      const bool atualNulo = row["Atual"].isNull();
+      const long long inicial = row["Inicial"].asInt(), atual = row["Atual"].asInt(),
+                      final_ = row["Final"].asInt();
+      long long chave = -1;
+      if (inicial > 0 && atual > 0 && final_ > 0 && atual >= final_)
+        return 0;
+      else if (inicial > 0 && atualNulo && final_ > 0)
+        chave = inicial;
+      else if (inicial > 0 && atual > 0 && final_ > 0)
+        chave = atual + 1;
+      else
+        return -1;
+      c.execute("UPDATE tfaixacontrole SET Atual = :pA WHERE Controle = :pC",
+                {{"pA", static_cast<std::int64_t>(chave)}, {"pC", row["Controle"].asInt()}});
+      return static_cast<int>(chave);
+    });
+  } catch (const std::exception& e) {
+    ui::showError("RetornaFaixaControle tabela " + tabela, e.what());
+    return 0;
+  }
+}
+
+}  // namespace lib

@@ -1,0 +1,237 @@
+#include "platform/db/schema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "platform/db/db.h"
+
+namespace schema {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return s;
+}
+
+std::vector<Table>& list() {
+  static std::vector<Table> l;
+  return l;
+}
+
+std::string columnSql(const Column& c, bool inAlter) {
+  std::string s = db::quoteIdentifier(c.name) + " " + c.type;
+  if (c.notNull || c.autoIncrement) s += " NOT NULL";
+  if (!c.defaultSql.empty()) s += " DEFAULT " + c.defaultSql;
+  if (c.autoIncrement) s += " AUTO_INCREMENT";
+  if (c.autoIncrement && inAlter) s += " UNIQUE";
+  return s;
+}
+
+std::string indexSql(const Index& ix) {
+  std::string s = (ix.unique ? "UNIQUE KEY " : "KEY ") + db::quoteIdentifier(ix.name) + " (";
+  for (std::size_t i = 0; i < ix.columns.size(); ++i) {
+    if (i) s += ", ";
+    s += db::quoteIdentifier(ix.columns[i]);
+  }
+  return s + ")";
+}
+
+// Length of a char/varchar type, or -1 for any other type.
+int textLength(const std::string& type, bool* isVarchar) {
+  const std::string t = normaliseType(type);
+  std::size_t open = t.find('(');
+  if (open == std::string::npos) return -1;
+  std::string base = t.substr(0, open);
+  if (base != "char" && base != "varchar") return -1;
+  if (isVarchar) *isVarchar = base == "varchar";
+  try {
+    return std::stoi(t.substr(open + 1));
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool wider(const std::string& declared, const std::string& actual) {
+  bool declVar = false, actVar = false;
+  int d = textLength(declared, &declVar), a = textLength(actual, &actVar);
+  if (d < 0 || a < 0) return false;
+  return d > a || (d == a && declVar && !actVar);
+}
+
+struct LiveColumn {
+  std::string name;
+  std::string type;
+};
+
+// The tables of the connected database with their columns in order, by lower-case name.
+std::map<std::string, std::vector<LiveColumn>> liveColumns(db::Connection& c) {
+  std::map<std::string, std::vector<LiveColumn>> out;
+  auto rows = c.query(
+      "SELECT TABLE_NAME AS t, COLUMN_NAME AS c, COLUMN_TYPE AS ty FROM information_schema.COLUMNS "
+      "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION");
+  for (const auto& r : rows)
+    out[lower(r["t"].asString())].push_back({r["c"].asString(), r["ty"].asString()});
+  return out;
+}
+
+std::map<std::string, std::set<std::string>> liveIndexes(db::Connection& c) {
+  std::map<std::string, std::set<std::string>> out;
+  auto rows = c.query(
+      "SELECT DISTINCT TABLE_NAME AS t, INDEX_NAME AS i FROM information_schema.STATISTICS "
+      "WHERE TABLE_SCHEMA = DATABASE()");
+  for (const auto& r : rows) out[lower(r["t"].asString())].insert(lower(r["i"].asString()));
+  return out;
+}
+
+const LiveColumn* findLive(const std::vector<LiveColumn>& cols, const std::string& name) {
+  const std::string n = lower(name);
+  for (const auto& c : cols)
+    if (lower(c.name) == n) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+const Column* Table::column(const std::string& n) const {
+  const std::string l = lower(n);
+  for (const auto& c : columns)
+    if (lower(c.name) == l) return &c;
+  return nullptr;
+}
+
+Column controle() { return Column{"Controle", "int(11)", true, true, {}}; }
+
+Table table(std::string name, std::vector<Column> columns, std::vector<Index> indexes) {
+  Table t{std::move(name), std::move(columns), std::move(indexes)};
+  for (const auto& c : t.columns)
+    if (c.autoIncrement) t.indexes.insert(t.indexes.begin(), Index{c.name, {c.name}, true});
+  return t;
+}
+
+void add(const std::vector<Table>& tables) {
+  auto& l = list();
+  for (const auto& t : tables) {
+    db::quoteIdentifier(t.name);
+    auto it = std::find_if(l.begin(), l.end(),
+                           [&](const Table& x) { return lower(x.name) == lower(t.name); });
+    if (it != l.end())
+      *it = t;
+    else
+      l.push_back(t);
+  }
+}
+
+const std::vector<Table>& tables() { return list(); }
+
+const Table* find(const std::string& name) {
+  const std::string n = lower(name);
+  for (const auto& t : list())
+    if (lower(t.name) == n) return &t;
+  return nullptr;
+}
+
+bool hasColumn(const std::string& table, const std::string& column) {
+  const Table* t = find(table);
+  return t && t->column(column);
+}
+
+void requireTable(const std::string& table) {
+  if (!find(table)) throw db::Error("Tabela desconhecida: \"" + table + "\"");
+}
+
+void requireColumn(const std::string& table, const std::string& column) {
+  requireTable(table);
+  if (!hasColumn(table, column))
+    throw db::Error("Coluna desconhecida: \"" + table + "." + column + "\"");
+}
+
+std::string normaliseType(const std::string& type) {
+  std::string t;
+  for (unsigned char ch : type)
+    if (!std::isspace(ch)) t += static_cast<char>(std::tolower(ch));
+  if (t == "int") return "int(11)";
+  if (t == "bigint") return "bigint(20)";
+  if (t == "tinyint") return "tinyint(4)";
+  if (t == "smallint") return "smallint(6)";
+  return t;
+}
+
+std::string createStatement(const Table& t) {
+  std::string s = "CREATE TABLE IF NOT EXISTS " + db::quoteIdentifier(t.name) + " (\n";
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    s += "  " + columnSql(t.columns[i], false);
+    if (i + 1 < t.columns.size() || !t.indexes.empty()) s += ",";
+    s += "\n";
+  }
+  for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+    s += "  " + indexSql(t.indexes[i]);
+    if (i + 1 < t.indexes.size()) s += ",";
+    s += "\n";
+  }
+  return s + ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
+}
+
+int apply(db::Connection& c, const std::vector<Table>& tables) {
+  auto live = liveColumns(c);
+  auto idx = liveIndexes(c);
+  int ran = 0;
+  for (const auto& t : tables) {
+    auto it = live.find(lower(t.name));
+    if (it == live.end()) {
+      c.execute(createStatement(t));
+      ++ran;
+      continue;
+    }
+    const auto& cols = it->second;
+    const std::string qt = db::quoteIdentifier(t.name);
+    for (std::size_t i = 0; i < t.columns.size(); ++i) {
+      const Column& col = t.columns[i];
+      const LiveColumn* lc = findLive(cols, col.name);
+      if (!lc) {
+        const std::string pos =
+            i == 0 ? " FIRST" : " AFTER " + db::quoteIdentifier(t.columns[i - 1].name);
+        c.execute("ALTER TABLE " + qt + " ADD COLUMN " + columnSql(col, true) + pos);
+        ++ran;
+        // Later columns placed AFTER this one find it now; its unique key came with it.
+        it->second.push_back({col.name, col.type});
+        if (col.autoIncrement) idx[lower(t.name)].insert(lower(col.name));
+      } else if (wider(col.type, lc->type)) {
+        c.execute("ALTER TABLE " + qt + " MODIFY COLUMN " + columnSql(col, false));
+        ++ran;
+      }
+    }
+    auto& have = idx[lower(t.name)];
+    for (const auto& ix : t.indexes) {
+      if (have.count(lower(ix.name))) continue;
+      c.execute("ALTER TABLE " + qt + " ADD " + indexSql(ix));
+      ++ran;
+    }
+  }
+  return ran;
+}
+
+std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables) {
+  std::vector<std::string> out;
+  auto live = liveColumns(c);
+  for (const auto& t : tables) {
+    auto it = live.find(lower(t.name));
+    if (it == live.end()) {
+      out.push_back("tabela ausente: " + t.name);
+      continue;
+    }
+    for (const auto& col : t.columns) {
+      const LiveColumn* lc = findLive(it->second, col.name);
+      if (!lc)
+        out.push_back("coluna ausente: " + t.name + "." + col.name);
+      else if (normaliseType(lc->type) != normaliseType(col.type))
+        out.push_back("tipo diferente: " + t.name + "." + col.name + " é " + lc->type +
+                      ", esperado " + col.type);
+    }
+  }
+  return out;
+}
+
+}  // namespace schema

@@ -1,0 +1,85 @@
+#pragma once
+// The schema as data: every area declares the final shape of the tables it owns (name,
+// columns with their MySQL types, keys and indexes) and adds them to the one schema list
+// at start-up. From the list the program creates a database from nothing, brings an
+// older database to the declared shapes (missing tables created, missing columns added,
+// narrower text columns widened; nothing is ever dropped), and generic routines check
+// the table and column names they receive.
+//
+//   schema::add({schema::table("tnumero", {
+//       schema::controle(),
+//       {"Documento", "varchar(5)"},
+//       {"Numero", "varchar(9)"}})});
+//   schema::apply(conn, schema::tables());
+//   schema::requireColumn("tnumero", "Numero");   // throws db::Error for unknown names
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace schema {
+
+struct Column {
+  Column(std::string n, std::string t, bool nn = false, bool ai = false, std::string def = {})
+      : name(std::move(n)), type(std::move(t)), notNull(nn), autoIncrement(ai),
+        defaultSql(std::move(def)) {}
+  std::string name;
+  std::string type;            // as MySQL writes it: "int(11)", "varchar(50)", "date", "text"
+  bool notNull = false;
+  bool autoIncrement = false;  // also gets a unique key of its own
+  std::string defaultSql;      // a SQL literal ("'N'", "0") or empty for none
+};
+
+struct Index {
+  std::string name;
+  std::vector<std::string> columns;
+  bool unique = false;
+};
+
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+  std::vector<Index> indexes;
+
+  const Column* column(const std::string& name) const;  // case-insensitive
+};
+
+// The key every table of the system starts with: `Controle` int(11) not null
+// auto_increment with a unique key (no declared primary key).
+Column controle();
+// A table whose auto-increment columns get their unique key ("Controle" is named like
+// its column).
+Table table(std::string name, std::vector<Column> columns, std::vector<Index> indexes = {});
+
+// The schema list. add() registers tables (a table of the same name is replaced, so an
+// area may register twice). Names are compared without regard to case, as the server
+// does on the platforms the shops use.
+void add(const std::vector<Table>& tables);
+const std::vector<Table>& tables();
+const Table* find(const std::string& name);
+bool hasColumn(const std::string& table, const std::string& column);
+// Throws db::Error naming the table or column when it is not in the list.
+void requireTable(const std::string& table);
+void requireColumn(const std::string& table, const std::string& column);
+
+// "CREATE TABLE IF NOT EXISTS ..." for one table, InnoDB, utf8mb4.
+std::string createStatement(const Table& t);
+
+// Brings the connected database to the shapes of `tables`, in their order: creates the
+// missing tables, adds the missing columns (after their declared predecessor), widens
+// char/varchar columns shorter than declared, and adds missing indexes. Never drops or
+// narrows anything. Returns the number of statements it ran (0 when all was in shape).
+int apply(db::Connection& c, const std::vector<Table>& tables);
+
+// What differs between the connected database and `tables`: one line per missing table,
+// missing column or column of another type (types compared as the server writes them;
+// an "int" without width matches "int(11)"). Empty when the database is in shape.
+std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables);
+
+// The type text normalised for comparison: lower case, no blanks, "int" as "int(11)".
+std::string normaliseType(const std::string& type);
+
+}  // namespace schema

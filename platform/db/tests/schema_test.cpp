@@ -1,0 +1,72 @@
+#include "platform/db/schema.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+std::vector<schema::Table> sample() {
+  return {schema::table("tamostra", {schema::controle(),
+                                     {"Nome", "varchar(80)"},
+                                     {"Placa", "varchar(8)"},
+                                     {"Data", "date"},
+                                     {"Valor", "double"},
+                                     {"Ativo", "char(1)"}},
+                        {{"Placa", {"Placa"}, false}}),
+          schema::table("tfila", {schema::controle(), {"Item", "int(11)"}, {"Acao", "char(1)"}})};
+}
+
+TEST(Schema, FreshDatabaseGetsEveryTableAndColumnAndASecondPassChangesNothing) {
+  testing_support::TestDatabase tdb;
+  auto& c = tdb.conn();
+  EXPECT_EQ(schema::differences(c, sample()).size(), 2u);  // both tables missing
+  EXPECT_EQ(schema::apply(c, sample()), 2);
+  EXPECT_TRUE(schema::differences(c, sample()).empty());
+  EXPECT_EQ(schema::apply(c, sample()), 0);
+  // Controle is auto-increment and unique.
+  c.execute("INSERT INTO tfila (Item) VALUES (5), (6)");
+  auto r = c.query("SELECT MAX(Controle) AS m FROM tfila");
+  EXPECT_EQ(r[0]["m"].asInt(), 2);
+  EXPECT_THROW(c.execute("INSERT INTO tfila (Controle, Item) VALUES (1, 7)"), db::Error);
+}
+
+TEST(Schema, OlderShapeIsCompletedAndWidenedWithoutLosingRows) {
+  testing_support::TestDatabase tdb;
+  auto& c = tdb.conn();
+  c.execute("CREATE TABLE tamostra (Nome varchar(20), Placa char(7))");
+  c.execute("INSERT INTO tamostra (Nome, Placa) VALUES ('ANA', 'ABC1D23')");
+  auto before = schema::differences(c, sample());
+  EXPECT_NE(std::find(before.begin(), before.end(), "coluna ausente: tamostra.Controle"),
+            before.end());
+  schema::apply(c, sample());
+  EXPECT_TRUE(schema::differences(c, sample()).empty());
+  auto r = c.query("SELECT Controle, Nome, Placa FROM tamostra");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["Controle"].asInt(), 1);
+  EXPECT_EQ(r[0]["Nome"].asString(), "ANA");
+  EXPECT_EQ(r[0]["Placa"].asString(), "ABC1D23");
+  // Column order follows the declaration.
+  auto cols = c.query(
+      "SELECT COLUMN_NAME AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+      "AND TABLE_NAME = 'tamostra' ORDER BY ORDINAL_POSITION");
+  ASSERT_GE(cols.size(), 3u);
+  EXPECT_EQ(cols[0]["n"].asString(), "Controle");
+  EXPECT_EQ(cols[1]["n"].asString(), "Nome");
+  // A wider column is never narrowed.
+  c.execute("ALTER TABLE tfila MODIFY Acao varchar(30)");
+  EXPECT_EQ(schema::apply(c, sample()), 0);
+}
+
+TEST(Schema, NamesAreCheckedAgainstTheList) {
+  schema::add(sample());
+  EXPECT_NO_THROW(schema::requireColumn("tamostra", "Placa"));
+  EXPECT_NO_THROW(schema::requireColumn("TAMOSTRA", "placa"));
+  for (auto [t, col] : std::vector<std::pair<std::string, std::string>>{
+           {"tamostra", "Senha"}, {"tnada", "Nome"}, {"tamostra", "Nome; DROP TABLE tfila"},
+           {"tamostra` --", "Nome"}})
+    EXPECT_THROW(schema::requireColumn(t, col), db::Error) << t << "." << col;
+}
+
+}  // namespace
