@@ -17,17 +17,13 @@
 #include "access/Login.h"
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
+#include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
 std::atomic<int> workers{0};
-
-std::string configuracao(db::Connection& conn, const std::string& chave) {
-  auto r = conn.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = :pChave", {{"pChave", chave}});
-  return r.empty() ? std::string() : r[0]["Definicao"].asString();
-}
 
 constexpr const char* kSemUsuarios = "Não existe nenhum usuario com biometria digital cadastrada.";
 constexpr const char* kNaoLocalizada = "Digital não localizada no cadastro.";
@@ -125,8 +121,8 @@ void TF_LoginBio::showEvent(QShowEvent* e) {
 
 void TF_LoginBio::FormShow() {
   try {
-    const std::string digitado = configuracao(conn_, "LoginDigitadoDisponivel");
-    const std::string biometrico = configuracao(conn_, "LoginBiometricoDisponivel");
+    const std::string digitado = lib::RetornaConfiguracao(conn_, "LoginDigitadoDisponivel");
+    const std::string biometrico = lib::RetornaConfiguracao(conn_, "LoginBiometricoDisponivel");
     auto arranja = [this](bool bio, int topoBio, bool dig, int topoDig) {
       GBBiometrico->setVisible(bio);
       GBBiometrico->move(GBBiometrico->x(), topoBio);

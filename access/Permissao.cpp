@@ -1,6 +1,7 @@
 #include "access/Permissao.h"
 
 #include "access/Logado.h"
+#include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
@@ -12,9 +13,8 @@ constexpr const char* kOperacao = "verificar permissao";
 
 // Throws db::Error on a database failure.
 Decisao decide(db::Connection& conn, int papel, const std::string& funcao, const std::string& formulario) {
-  auto completo = conn.query("SELECT AcessoCompleto FROM tpapel WHERE Controle = :pPapel",
-                             {{"pPapel", std::int64_t{papel}}});
-  if (!completo.empty() && completo[0]["AcessoCompleto"].asString() == "S") return Decisao::Permitido;
+  if (lib::RetornaValorCampo(conn, "AcessoCompleto", "tpapel", "Controle", std::to_string(papel)) == "S")
+    return Decisao::Permitido;
   auto f = conn.query("SELECT Controle FROM tfuncao WHERE Nome = :pNome AND Formulario = :pForm",
                       {{"pNome", funcao}, {"pForm", formulario}});
   if (f.empty()) return Decisao::NaoCadastrada;

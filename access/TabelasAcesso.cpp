@@ -2,47 +2,43 @@
 
 #include "access/Senha.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 namespace acesso {
 
-const std::vector<std::string>& TabelasAcesso() {
-  static const std::vector<std::string> tabelas = {
-      "CREATE TABLE IF NOT EXISTS tusuario ("
-      " Controle int(11) NOT NULL AUTO_INCREMENT,"
-      " Nome varchar(50) DEFAULT NULL,"
-      " Senha varchar(255) DEFAULT NULL,"
-      " Papel int(11) DEFAULT NULL,"
-      " Ativo char(1) DEFAULT NULL,"
-      " Edit char(1) DEFAULT NULL,"
-      " BiometriaDedo int(11) DEFAULT NULL,"
-      " BiometriaDigital blob DEFAULT NULL,"
-      " Celular varchar(11) DEFAULT NULL,"
-      " BiometriaDigitalIDBio text DEFAULT NULL,"
-      " PRIMARY KEY (Controle))",
-      "CREATE TABLE IF NOT EXISTS tpapel ("
-      " Controle int(11) NOT NULL AUTO_INCREMENT,"
-      " Nome varchar(80) DEFAULT NULL,"
-      " Descricao varchar(150) DEFAULT NULL,"
-      " AcessoCompleto char(1) DEFAULT NULL,"
-      " Edit char(1) DEFAULT NULL,"
-      " Ativo char(1) DEFAULT NULL,"
-      " PRIMARY KEY (Controle))",
-      "CREATE TABLE IF NOT EXISTS tfuncao ("
-      " Controle int(11) NOT NULL AUTO_INCREMENT,"
-      " Nome varchar(35) DEFAULT NULL,"
-      " Formulario varchar(35) DEFAULT NULL,"
-      " Descricao varchar(50) DEFAULT NULL,"
-      " PRIMARY KEY (Controle),"
-      " KEY IdxNomeFormulario (Nome, Formulario))",
-      "CREATE TABLE IF NOT EXISTS tpapelfuncao ("
-      " Controle int(11) NOT NULL AUTO_INCREMENT,"
-      " Papel int(11) DEFAULT NULL,"
-      " Funcao int(11) DEFAULT NULL,"
-      " Habilitado char(1) DEFAULT NULL,"
-      " PRIMARY KEY (Controle),"
-      " KEY IdxPapelFuncao (Papel, Funcao))",
+std::vector<schema::Table> TabelasAcesso() {
+  using schema::controle;
+  using schema::table;
+  return {
+      table("tusuario", {controle(),
+                         {"Nome", "varchar(50)"},
+                         // A hash text (algorithm, iterations, salt and hash) or NULL.
+                         {"Senha", "varchar(255)"},
+                         {"Papel", "int(11)"},
+                         {"Ativo", "char(1)"},
+                         {"Edit", "char(1)"},
+                         {"BiometriaDedo", "int(11)"},
+                         {"BiometriaDigital", "blob"},
+                         {"Celular", "varchar(11)"},
+                         {"BiometriaDigitalIDBio", "text"}},
+            {{"IdxNome", {"Nome"}}}),
+      table("tpapel", {controle(),
+                       {"Nome", "varchar(80)"},
+                       {"Descricao", "varchar(150)"},
+                       {"AcessoCompleto", "char(1)"},
+                       {"Edit", "char(1)"},
+                       {"Ativo", "char(1)"}}),
+      table("tfuncao", {controle(),
+                        {"Nome", "varchar(35)"},
+                        {"Formulario", "varchar(35)"},
+                        {"Descricao", "varchar(50)"}},
+            {{"IdxNomeFormulario", {"Nome", "Formulario"}}}),
+      table("tpapelfuncao", {controle(),
+                             {"Papel", "int(11)"},
+                             {"Funcao", "int(11)"},
+                             {"Habilitado", "char(1)"}},
+            {{"IdxPapelFuncao", {"Papel", "Funcao"}}}),
   };
-  return tabelas;
 }
 
 namespace {

@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/schema.h"
+
 namespace db {
 class Connection;
 }
 
 namespace acesso {
 
-// CREATE TABLE statements of tusuario, tpapel, tfuncao and tpapelfuncao.
-const std::vector<std::string>& TabelasAcesso();
+// The shapes of tusuario, tpapel, tfuncao and tpapelfuncao, for the schema list:
+//   schema::add(acesso::TabelasAcesso());
+std::vector<schema::Table> TabelasAcesso();
 
 // Seeds, each added only when missing: role 1 "ADMINISTRADOR" (full access), user
 // "ADMIN" of that role with the hash of the installation's factory password, the support

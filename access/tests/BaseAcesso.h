@@ -8,6 +8,7 @@
 
 #include "access/Logado.h"
 #include "access/Senha.h"
+#include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -15,10 +16,7 @@
 class BaseAcesso : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& ddl : acesso::TabelasAcesso()) c().execute(ddl);
-    c().execute(
-        "CREATE TABLE IF NOT EXISTS tconfiguracao (Controle int(11) NOT NULL AUTO_INCREMENT, Modulo varchar(50),"
-        " Configuracao varchar(100), Definicao text, PRIMARY KEY (Controle))");
+    ApplyAccessTables(c());
     c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S'), (2, 'BALCAO', NULL)");
     UsuarioLogado = 0;
     PapelLogado = 0;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "access/CatalogoFuncoes.h"
+#include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -47,7 +48,7 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
 class Refresh : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& ddl : acesso::TabelasAcesso()) c().execute(ddl);
+    ApplyAccessTables(c());
   }
   db::Connection& c() { return db_.conn(); }
   std::int64_t count(const std::string& where = "1") {

@@ -2,6 +2,7 @@
 
 #include "access/Logado.h"
 #include "access/Permissao.h"
+#include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -16,7 +17,7 @@ const char* kNaoCadastrada =
 class Permissao : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& ddl : acesso::TabelasAcesso()) c().execute(ddl);
+    ApplyAccessTables(c());
     c().executeScript(
         "INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S'), (2, 'BALCAO', NULL),"
         " (3, 'CAIXA', 'N');"

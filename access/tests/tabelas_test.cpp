@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "access/Senha.h"
+#include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
 
 TEST(TabelasAcesso, SeedsRolesAndUsersOnceWithHashedInstallationPasswords) {
   testing_support::TestDatabase db;
   auto& c = db.conn();
-  for (const auto& ddl : acesso::TabelasAcesso()) c.execute(ddl);
+  ApplyAccessTables(c);
   acesso::SemeiaTabelasAcesso(c, "fabrica1", "suporte1");
   acesso::SemeiaTabelasAcesso(c, "outra", "outra");  // a second run adds nothing, changes nothing
 
@@ -33,7 +34,7 @@ TEST(TabelasAcesso, SeedsRolesAndUsersOnceWithHashedInstallationPasswords) {
 
   // Without a support password the support user has no typed login at all.
   testing_support::TestDatabase db2;
-  for (const auto& ddl : acesso::TabelasAcesso()) db2.conn().execute(ddl);
+  ApplyAccessTables(db2.conn());
   acesso::SemeiaTabelasAcesso(db2.conn(), "", "");
   EXPECT_TRUE(db2.conn().query("SELECT Senha FROM tusuario WHERE Nome = 'VORLEN'")[0]["Senha"].isNull());
 }
