@@ -228,6 +228,7 @@ bool TF_Papel::carrega(std::int64_t controle) {
     CheckBoxAtivo->setChecked(ativo);
   }
   habilitaPainel(ativo, CheckBoxAtivo);
+  EditControle->setEnabled(false);
   return true;
 }
 
@@ -604,4 +605,5 @@ void TF_Papel::ativoAlterado(bool marcado) {
     }
   }
   habilitaPainel(marcado, CheckBoxAtivo);
+  EditControle->setEnabled(marcado && Estado() == "Inserindo");
 }

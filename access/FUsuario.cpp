@@ -219,6 +219,7 @@ bool TF_Usuario::carrega(std::int64_t controle) {
     CheckBoxAtivo->setChecked(ativo);
   }
   habilitaPainel(ativo, CheckBoxAtivo);
+  EditControle->setEnabled(false);
   return true;
 }
 
@@ -581,4 +582,5 @@ void TF_Usuario::ativoAlterado(bool marcado) {
     return;
   }
   habilitaPainel(marcado, CheckBoxAtivo);
+  EditControle->setEnabled(marcado && Estado() == "Inserindo");
 }
