@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
@@ -54,14 +55,6 @@ std::string textForm(const db::Field& f, const std::string& tabela, const std::s
       if (ch == '.') ch = ',';
   }
   return v;
-}
-
-// Removes the mask characters * . - / \ ( ) of a typed value.
-std::string removeMascara(const std::string& s) {
-  std::string out;
-  for (char ch : s)
-    if (std::string("*.-/\\()").find(ch) == std::string::npos) out += ch;
-  return out;
 }
 
 bool anyRow(db::Connection& c, const std::string& sql, const db::Params& p) {
@@ -191,7 +184,7 @@ bool ConsultaRegistroIgual(db::Connection& c, const std::string& tipo, const std
     else if (tipo == "Compl") tabela = "tcompl", pessoaCol = "Destinatario";
     else if (tipo == "Balcao") tabela = "tbalc";
     if (!tabela) return false;
-    std::string t = removeMascara(total);
+    std::string t = RemoveMascara(total);
     for (auto& ch : t)
       if (ch == ',') ch = '.';
     std::size_t used = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
@@ -86,10 +87,6 @@ std::string draw(db::Connection& c, const std::string& tabela, const std::string
 }
 
 }  // namespace
-
-std::string CompletaZeros6(const std::string& s) {
-  return s.size() >= 6 ? s : std::string(6 - s.size(), '0') + s;
-}
 
 std::string RetornaNumeroSequencial(db::Connection& c, const std::string& tabela,
                                     const std::string& campoContador,

@@ -34,7 +34,4 @@ std::string RetornaNumeroSequencialINVE(db::Connection& c);  // "INV-E", tinv
 // the answer is 0, so the insert is refused.
 int RetornaFaixaControle(db::Connection& c, const std::string& tabela);
 
-// "7" -> "000007"; longer numbers are not shortened.
-std::string CompletaZeros6(const std::string& s);
-
 }  // namespace lib

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "lib/core_tables.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"

@@ -1,0 +1,606 @@
+#include "app/AtualizaBD.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/CatalogoConfiguracao.h"
+#include "app/ClienteMysql.h"
+#include "app/ListaTabelas.h"
+#include "lib/ConsultaCampo.h"
+#include "platform/db/schema.h"
+#include "platform/ui/messages.h"
+
+namespace app {
+namespace {
+
+using Acao = std::function<void(ContextoAtualizacao&)>;
+
+// How an action's error is treated.
+enum class Guarda { Nenhuma, Ignora, Mensagem };
+
+struct Passo {
+  Guarda guarda;
+  Acao acao;
+  std::string frase;  // for Mensagem: the action sentence
+};
+
+constexpr const char* kOffline = "Você esta sem internet ou o servidor nuvem esta fora do ar.";
+
+// ------------------------------------------------------------------ versions
+
+std::vector<std::string> buildVersions() {
+  std::vector<std::string> v;
+  for (int i = 32; i <= 100; ++i) v.push_back("1.0.0." + std::to_string(i));
+  for (int i = 0; i <= 100; ++i) v.push_back("1.0.1." + std::to_string(i));
+  for (int i = 0; i <= 99; ++i) v.push_back("1.0.2." + std::to_string(i));
+  for (int i = 0; i <= 77; ++i) v.push_back("1.0.3." + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  return v;
+}
+
+int indice(const std::string& versao) {
+  const auto& v = VersoesSistema();
+  auto it = std::find(v.begin(), v.end(), versao);
+  return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+}
+
+bool entre(const std::string& v, const char* de, const char* ate) {
+  const int i = indice(v);
+  return i >= indice(de) && i <= indice(ate);
+}
+
+// ------------------------------------------------------------------ legacy stage
+
+struct GrupoLegado {
+  int requer;  // -1: NULL
+  int grava;
+  bool mensagem;
+};
+
+const GrupoLegado kGrupos[] = {
+    {-1, 1002, true},      {1002, 1003, true},    {1003, 1004, true},    {1004, 1005, true},
+    {1005, 1006, false},   {1006, 1007, false},   {1007, 1008, true},    {1008, 1009, true},
+    {1009, 10010, true},   {10010, 10011, true},  {10011, 10012, true},  {10012, 10013, true},
+    {10013, 10014, true},  {10014, 10015, true},  {10015, 10016, true},  {10016, 10017, true},
+    {10017, 10021, true},  {10021, 10022, true},  {10022, 10023, true},  {10023, 10024, true},
+    {10024, 10025, true},  {10025, 10026, true},  {10026, 10028, false}, {10028, 10030, false},
+    {10030, 1, false},
+};
+
+// ------------------------------------------------------------------ shapes by step
+
+// The step (version text, or "legado") at which each table of the chain is created in
+// its current layout; tables not listed are base tables of the template, shaped before
+// the first pending group or step.
+const std::map<std::string, std::string>& etapaCriacao() {
+  static const std::map<std::string, std::string> m = [] {
+    std::map<std::string, std::string> r;
+    const std::pair<const char*, const char*> lista[] = {
+        {"1.0.0.33", "tbanco tboleto"}, {"1.0.0.38", "trequisicao tpedido titempedido titemrequisicao"},
+        {"1.0.0.39", "tmarca"}, {"1.0.0.62", "testado"}, {"1.0.0.97", "trecebimento tfilial tfilialproduto tfilialgrupo"},
+        {"1.0.1.5", "tfilialconfigura tmensagem"}, {"1.0.1.7", "tchequese"}, {"1.0.1.8", "tcartaor"},
+        {"1.0.1.12", "tnumero tnumerosequencia torc titemorc"}, {"1.0.1.20", "tarquivofiscal tarquivofiscalcanc tsat"},
+        {"1.0.1.24", "tnaturezaoperacao tcompl titemcompl"}, {"1.0.1.26", "tbalc titembalc"},
+        {"1.0.1.28", "tprodutocodsim tarquivofiscalcce"}, {"1.0.1.29", "tcli tveic"}, {"1.0.1.32", "tfilialmarca"},
+        {"1.0.1.33", "tmedida tfilialmedida"}, {"1.0.1.34", "tfilialtipopagamento"}, {"1.0.1.36", "tmedidamodelo"},
+        {"1.0.1.38", "tprodutoregcom"}, {"1.0.1.39", "tfilialregracompraproduto"}, {"1.0.1.46", "tforn tvend tmec"},
+        {"1.0.1.47", "tcomp"}, {"1.0.1.48", "tfaixacontrole tfilialmedidamodelo"}, {"1.0.1.49", "tmalaemailenviado"},
+        {"1.0.1.50", "tconfiguracao"}, {"1.0.1.52", "totica"}, {"1.0.1.53", "tconveniobancario"},
+        {"1.0.1.55", "tarquivofiscalcom tped titemped"}, {"1.0.1.56", "tmodem tmalasmsenviado"}, {"1.0.1.59", "tcotacao"},
+        {"1.0.1.64", "ttelemarketing"}, {"1.0.1.72", "tcertificadodigital"}, {"1.0.1.73", "tfuncao tpapel tpapelfuncao tusuario"},
+        {"1.0.1.75", "tcotacaovenda"}, {"1.0.1.77", "toperador tcotacaovendadesc"}, {"1.0.1.80", "tmecsequencia"},
+        {"1.0.1.81", "tprodutosuccar"}, {"1.0.1.85", "tfunc tpontomarcacao"}, {"1.0.1.87", "tvendamaoobra"},
+        {"1.0.1.88", "tvendagartotal"}, {"1.0.1.89", "tpontoclassificacaojornada tpontohorario tpontofechamentojornada tpontoescala"},
+        {"1.0.1.94", "tcreditor"}, {"1.0.1.96", "tcontasprecorrente"}, {"1.0.1.99", "tfilialnaturezaoperacao"},
+        {"1.0.2.3", "tcomplcompartilhada"}, {"1.0.2.5", "tcotacaocliente"}, {"1.0.2.6", "tgarantiar"},
+        {"1.0.2.9", "tretornodefeito"}, {"1.0.2.16", "tinversao"}, {"1.0.2.18", "tinv titeminv"}, {"1.0.2.20", "tvale"},
+        {"1.0.2.23", "texportageral"}, {"1.0.2.25", "tramonegocio"}, {"1.0.2.27", "tcaixa"},
+        {"1.0.2.28", "tfilialcaixaconta tcaixaconta"}, {"1.0.2.39", "tnfse"}, {"1.0.2.45", "tnfe"},
+        {"1.0.2.46", "tcaixaabertfecham tcaixatotalizadores"}, {"1.0.2.49", "tconexao"}, {"1.0.2.69", "tcontador"},
+        {"1.0.2.78", "tnfce"}, {"1.0.2.84", "tnfseprotocolo"}, {"1.0.2.85", "tcontaspunificada"}, {"1.0.2.88", "tvendaamaverm"},
+        {"1.0.3.19", "tnfemanifestacao"}, {"1.0.3.27", "tboleto"}, {"1.0.3.29", "tpontoatestado"},
+        {"1.0.3.33", "ttransp tveictransp tmdfe tarquivofiscalmdfe"}, {"1.0.3.67", "tvendanfeped"}, {"1.0.3.72", "tpontoespelho tsign"},
+        {"legado", "ttransportadora ttempempresa tacompanhamento tordemservico tveiculotransportadora"},
+    };
+    for (const auto& [versao, nomes] : lista) {
+      std::string s = nomes;
+      std::size_t start = 0;
+      while (start < s.size()) {
+        std::size_t sp = s.find(' ', start);
+        if (sp == std::string::npos) sp = s.size();
+        r[s.substr(start, sp - start)] = versao;  // the latest creation wins
+        start = sp + 1;
+      }
+    }
+    return r;
+  }();
+  return m;
+}
+
+std::vector<schema::Table> tabelasDaEtapa(const std::string& etapa) {
+  std::vector<schema::Table> out;
+  const auto& m = etapaCriacao();
+  for (const auto& t : schema::tables()) {
+    auto it = m.find(t.name);
+    if (it != m.end() && it->second == etapa) out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<schema::Table> tabelasBase() {
+  std::vector<schema::Table> out;
+  const auto& m = etapaCriacao();
+  for (const auto& t : schema::tables())
+    if (!m.count(t.name) || m.at(t.name) == "legado") out.push_back(t);
+  return out;
+}
+
+// ------------------------------------------------------------------ helpers
+
+std::optional<std::string> umValor(db::Connection& c, const std::string& sql, const db::Params& p = {}) {
+  auto r = c.query(sql, p);
+  if (r.empty() || r[0].at(0).isNull()) return std::nullopt;
+  return r[0].at(0).asString();
+}
+
+void gravaConfiguracao(db::Connection& c, const char* chave, const char* valor) {
+  c.execute("UPDATE tconfiguracao SET Definicao = :pV WHERE Configuracao = :pC",
+            {{"pV", std::string(valor)}, {"pC", std::string(chave)}});
+}
+
+std::string descricaoDe(const std::string& chave) {
+  for (const auto& k : CatalogoConfiguracao(nullptr, true))
+    if (k.chave == chave) return k.descricao;
+  return {};
+}
+
+void redescreve(db::Connection& c, const std::string& chave) {
+  c.execute("UPDATE tconfiguracao SET Descricao = :pD WHERE Configuracao = :pC",
+            {{"pD", descricaoDe(chave)}, {"pC", chave}});
+}
+
+void semeiaFaixa(db::Connection& c, const char* janela, const char* tabela, db::Param inicial,
+                 db::Param atual, db::Param final_) {
+  if (!c.query("SELECT 1 FROM tfaixacontrole WHERE Tabela = :pT", {{"pT", std::string(tabela)}}).empty())
+    return;
+  db::Params p{{"pJ", std::string(janela)}, {"pT", std::string(tabela)}};
+  p.set("pI", inicial).set("pA", atual).set("pF", final_);
+  c.execute("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) VALUES (:pJ, :pT, :pI, :pA, :pF)", p);
+}
+
+// The reference-data download of a step: fetched through the cloud transfer, checked
+// against the checksum published with it, run by the command-line client.
+void baixaEExecuta(ContextoAtualizacao& ctx, const std::string& arquivo, const std::string& oque) {
+  auto wait = ui::openWait("Efetuando download " + oque + " aguarde...");
+  ui::service().processEvents();
+  if (!ctx.baixaScript) throw std::runtime_error(kOffline);
+  ScriptBaixado s = ctx.baixaScript(arquivo);
+  std::string esperado = s.sha256;
+  std::transform(esperado.begin(), esperado.end(), esperado.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (esperado.empty() || Sha256Arquivo(s.arquivo) != esperado)
+    throw std::runtime_error("O arquivo " + arquivo +
+                             " não confere com a soma de verificação publicada pelo servidor e não foi executado.");
+  wait->setMessage("Executando script " + oque + " aguarde...");
+  ui::service().processEvents();
+  auto r = ExecutaScriptMysql(ctx.conexao.params(), s.arquivo, [] { ui::service().processEvents(); });
+  if (!r.ok) throw std::runtime_error("Script " + arquivo + " não foi executado: " + r.erro);
+  wait->setMessage("Script executado com sucesso.");
+  ui::service().processEvents();
+}
+
+// A download whose failure the step survives: reported, then the step goes on.
+Acao downloadIgnorado(std::string arquivo, std::string oque) {
+  return [arquivo, oque](ContextoAtualizacao& ctx) {
+    try {
+      baixaEExecuta(ctx, arquivo, oque);
+    } catch (const std::exception& e) {
+      ui::showError("executar o script " + arquivo, e.what());
+    }
+  };
+}
+
+Acao download(std::string arquivo, std::string oque) {
+  return [arquivo, oque](ContextoAtualizacao& ctx) { baixaEExecuta(ctx, arquivo, oque); };
+}
+
+// ------------------------------------------------------------------ the steps
+
+std::map<std::string, std::vector<Passo>> construirPassos() {
+  std::map<std::string, std::vector<Passo>> p;
+  auto add = [&](const char* v, Acao a, Guarda g = Guarda::Ignora) { p[v].push_back({g, std::move(a), {}}); };
+  auto sql = [](std::string s) { return [s](ContextoAtualizacao& ctx) { ctx.conexao.execute(s); }; };
+
+  add("1.0.1.7", download("tbancos.sql", "do cadastro de bancos"), Guarda::Nenhuma);
+  add("1.0.1.29", download("marcamodeloveic.sql", "das marcas e modelos de veiculos"), Guarda::Nenhuma);
+  add("1.0.1.30", download("ano_modelo.sql", "de anos dos modelos de veiculos"), Guarda::Nenhuma);
+  add("1.0.1.40", downloadIgnorado("tcepregiao.sql", "de associação Cep / Região"));
+  add("1.0.1.69", downloadIgnorado("cnv.sql", "do cadastro nacional de veiculos"));
+  add("1.0.2.7", [](ContextoAtualizacao& ctx) {
+    try {
+      baixaEExecuta(ctx, "fipe_completo_26092017.sql", "da tabela de veiculos atualizada");
+    } catch (const std::exception& e) {
+      ui::showError("executar o script fipe_completo_26092017.sql", e.what());
+      return;
+    }
+    auto& c = ctx.conexao;
+    if (c.query("SELECT 1 FROM tconf LIMIT 1").empty()) c.execute("INSERT INTO tconf (Fipe) VALUES (NULL)");
+    c.execute("UPDATE tconf SET Fipe = '2017-09-26'");
+  });
+
+  add("1.0.1.48", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    db::Param ini = nullptr, atu = nullptr, fim = nullptr;
+    try {
+      auto r = c.query("SELECT ProdutoConInicial, ProdutoConAtual, ProdutoConFinal FROM tfilialconfigura LIMIT 1");
+      if (!r.empty()) {
+        auto get = [&](const char* n) -> db::Param {
+          return r[0][n].isNull() ? db::Param(nullptr) : db::Param(r[0][n].asInt());
+        };
+        ini = get("ProdutoConInicial"), atu = get("ProdutoConAtual"), fim = get("ProdutoConFinal");
+      }
+    } catch (const db::Error&) {
+      // The former branch options were never set up here.
+    }
+    semeiaFaixa(c, "Cadastro de Produtos", "tproduto", ini, atu, fim);
+    semeiaFaixa(c, "Cadastro de Associação Medida, Modelo de Veiculo", "tmedidamodelo", nullptr, nullptr, nullptr);
+  });
+  add("1.0.1.50", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, false); });
+  add("1.0.1.56", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    if (c.query("SELECT 1 FROM tmodem LIMIT 1").empty())
+      c.execute("INSERT INTO tmodem (Modelo, Porta, Baud) VALUES (0, 'COM9', '115200')");
+  });
+  add("1.0.1.91", sql("UPDATE tfilial SET Porta = 3306"));
+  add("1.0.1.99", [](ContextoAtualizacao& ctx) {
+    semeiaFaixa(ctx.conexao, "Cadastro de Natureza de Operação", "tnaturezaoperacao", nullptr, nullptr, nullptr);
+  });
+  add("1.0.1.100", sql("UPDATE tconfiguracao SET Definicao = 'NAO' WHERE Configuracao IN "
+                       "('MalaSMSAniversariantesAuto', 'MalaSMSManutencaoAgendadaAuto', 'MalaSMSBoasVindasAuto')"));
+  add("1.0.2.0", sql("UPDATE tconfiguracao SET Definicao = 'NAO' WHERE Configuracao IN "
+                     "('ContaReceberObrigatorioOrigem', 'ContaPagarObrigatorioOrigem')"));
+  add("1.0.2.2", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    auto senha = umValor(c, "SELECT Senha FROM tconfigemail WHERE Controle = 1");
+    c.execute("UPDATE tconfigemail SET Padrao = :pP",
+              {{"pP", std::string(senha && !senha->empty() ? "N" : "S")}});
+  });
+  add("1.0.2.2", sql("UPDATE tempresa SET Controle = 1"));
+  add("1.0.2.25", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    if (!c.query("SELECT 1 FROM tramonegocio LIMIT 1").empty()) return;
+    std::optional<std::string> tipo;
+    try {
+      tipo = umValor(c, "SELECT TipoSistema FROM tconfigura WHERE Controle = 1");
+    } catch (const db::Error&) {
+    }
+    if (tipo.value_or("") == "DES")
+      c.execute("INSERT INTO tramonegocio (Codigo, Descricao) VALUES (NULL, NULL)");
+    else
+      c.execute("INSERT INTO tramonegocio (Codigo, Descricao) VALUES ('01', :pD)",
+                {{"pD", std::string("Meu ramo é Centro Automotivo, Auto Center, Eletrica, Troca de oleo, "
+                                    "Oficina Mecanica ou outros serv. em veiculos")}});
+  });
+  add("1.0.2.28", [](ContextoAtualizacao& ctx) {
+    semeiaFaixa(ctx.conexao, "Cadastro de Conta do Caixa", "tcaixaconta", nullptr, nullptr, nullptr);
+  });
+  add("1.0.2.42", [](ContextoAtualizacao& ctx) {
+    ctx.conexao.execute(
+        "UPDATE tconfiguracao SET Configuracao = 'ProdutoDestacaVermelhoVendaNaoRealizada' "
+        "WHERE Configuracao = 'ProdutoDestacaVendaNaoRealizada'");
+    redescreve(ctx.conexao, "ProdutoDestacaVermelhoVendaNaoRealizada");
+  });
+  add("1.0.2.44", sql("UPDATE tconfiguracao SET Modulo = 'Frente de Caixa' WHERE Configuracao = 'FrenteCaixaImprimeCupomSemPerguntar'"));
+  add("1.0.2.46", sql("UPDATE tconfiguracao SET Modulo = 'Lancamento de Caixa' WHERE Configuracao = 'DefiniContaCaixaMovIntegralDinheiro'"));
+  add("1.0.2.50", [](ContextoAtualizacao& ctx) {
+    ctx.conexao.execute(
+        "UPDATE tconfiguracao SET Configuracao = 'CorrigiDadosBasicoCadastroProdutoBaseNuvem' "
+        "WHERE Configuracao = 'CorrigiDurabilidadeCadastroProdutoBaseNuvem'");
+    redescreve(ctx.conexao, "CorrigiDadosBasicoCadastroProdutoBaseNuvem");
+  });
+  add("1.0.2.50", sql("UPDATE tconfiguracao SET Modulo = 'Nuvem' WHERE Configuracao = 'PermitiCadastraConsultaProdutoBaseNuvem'"));
+  add("1.0.2.78", [](ContextoAtualizacao& ctx) {
+    gravaConfiguracao(ctx.conexao, "PermiteFechaCaixaSemPgtVendaInformado", "SIM");
+    gravaConfiguracao(ctx.conexao, "PermiteFechaCaixaSemPgtVendaBalcaoInformado", "SIM");
+  });
+  add("1.0.2.92", [](ContextoAtualizacao& ctx) {
+    gravaConfiguracao(ctx.conexao, "AbreAutomaticoConsultaProdutoBaseNuvem", "NAO");
+  });
+  add("1.0.3.01", sql("UPDATE tconfiguracao SET Definicao = '0' WHERE Configuracao = 'DefiniGrupoExlcRelQtdMecVend' "
+                      "AND (Definicao IS NULL OR Definicao = '')"));
+  add("1.0.3.09", sql("UPDATE tconfiguracao SET Ativo = 'N' WHERE Modulo = 'Lancamento de Vendas Balcão'"));
+  add("1.0.3.11", [](ContextoAtualizacao& ctx) {
+    redescreve(ctx.conexao, "FrenteCaixaImprimeCupomSemPerguntar");
+    ctx.conexao.execute(
+        "UPDATE tconfiguracao SET Definicao = IF(Definicao = 'SIM', 'F8', '0') "
+        "WHERE Configuracao = 'FrenteCaixaImprimeCupomSemPerguntar'");
+  });
+  add("1.0.3.16", sql("UPDATE tconfiguracao SET Ativo = 'N' WHERE Configuracao = 'RelatorioBalcaoVendaDiaHorario'"));
+  add("1.0.3.24", [](ContextoAtualizacao& ctx) { redescreve(ctx.conexao, "ContaPagarModeloRelatorio"); });
+  add("1.0.3.43", [](ContextoAtualizacao& ctx) {
+    for (const char* k : {"ImpressoraExtratoSATMFENomeImpressora", "ImpressoraExtratoSATMFELarguraBobina",
+                          "ImpressoraExtratoSATMFEMargemSuperior", "ImpressoraExtratoSATMFEMargemInferior",
+                          "ImpressoraExtratoSATMFEMargemEsquerda", "ImpressoraExtratoSATMFEMargemDireita"})
+      redescreve(ctx.conexao, k);
+  });
+  add("1.0.3.45", [](ContextoAtualizacao& ctx) { redescreve(ctx.conexao, "NuvemGeralCompVendaAvisaErro"); });
+  add("1.0.3.65", sql("UPDATE tconfiguracao SET Definicao = 'SIM' WHERE Configuracao IN ('MalaSMSBoasVindasAuto', "
+                      "'MalaEmailBoasVindasAuto', 'MalaSMSManutencaoAgendadaAuto', 'MalaEmailManutencaoAgendadaAuto', "
+                      "'MalaSMSAniversariantesAuto')"));
+  // The last step: every declared table in its final shape and every key of the
+  // catalogue present, whatever version the database came from.
+  add("1.0.3.77", [](ContextoAtualizacao& ctx) {
+    schema::apply(ctx.conexao, schema::tables());
+    SemeiaConfiguracoes(ctx.conexao, true);
+  });
+  return p;
+}
+
+const std::map<std::string, std::vector<Passo>>& passos() {
+  static const auto p = construirPassos();
+  return p;
+}
+
+// The error treatment of the version store of step v.
+Guarda guardaVersao(const std::string& v) {
+  if (entre(v, "1.0.0.33", "1.0.1.11")) return Guarda::Nenhuma;
+  if (entre(v, "1.0.3.44", "1.0.3.56") || v == "1.0.3.61" || entre(v, "1.0.3.65", "1.0.3.77"))
+    return Guarda::Mensagem;
+  return Guarda::Ignora;
+}
+
+// The treatment of a step's actions: unguarded up to 1.0.1.11, guarded from 1.0.1.12.
+Guarda guardaAcao(const std::string& v, Guarda declarada) {
+  if (entre(v, "1.0.0.33", "1.0.1.11")) return Guarda::Nenhuma;
+  return declarada;
+}
+
+void executa(ContextoAtualizacao& ctx, const std::string& v, const Passo& p) {
+  const Guarda g = guardaAcao(v, p.guarda);
+  if (g == Guarda::Nenhuma) return p.acao(ctx);
+  try {
+    p.acao(ctx);
+  } catch (const std::exception&) {
+    // A guarded action that fails is simply missing.
+  }
+}
+
+// ------------------------------------------------------------------ state
+
+std::optional<std::int64_t> leSeg(db::Connection& c, bool& existe) {
+  existe = !c.query("SHOW TABLES LIKE 'tseg'").empty();
+  if (!existe) return std::nullopt;
+  auto v = umValor(c, "SELECT Controle FROM tseg LIMIT 1");
+  if (!v) return std::nullopt;
+  return std::stoll(*v);
+}
+
+std::optional<std::string> leVersao(db::Connection& c) {
+  if (c.query("SHOW TABLES LIKE 'tmanu'").empty()) return std::nullopt;
+  if (c.query("SHOW COLUMNS FROM tmanu LIKE 'Versao'").empty()) return std::nullopt;
+  return umValor(c, "SELECT Versao FROM tmanu LIMIT 1");
+}
+
+void gravaSeg(db::Connection& c, int valor) {
+  auto r = c.execute("UPDATE tseg SET Controle = :pV", {{"pV", static_cast<std::int64_t>(valor)}});
+  if (r.affectedRows == 0) c.execute("INSERT INTO tseg (Controle) VALUES (:pV)", {{"pV", static_cast<std::int64_t>(valor)}});
+}
+
+void gravaVersao(db::Connection& c, const std::string& v) {
+  auto r = c.execute("UPDATE tmanu SET Versao = :pV", {{"pV", v}});
+  if (r.affectedRows == 0) c.execute("INSERT INTO tmanu (Versao) VALUES (:pV)", {{"pV", v}});
+}
+
+// The server lock of one database's upgrade, held for the run.
+class BloqueioAtualizacao {
+ public:
+  explicit BloqueioAtualizacao(db::Connection& c) : c_(c) {
+    while (true) {
+      auto r = c_.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), 1) AS l");
+      if (!r.empty() && r[0]["l"].asInt() == 1) break;
+      ui::service().processEvents();
+    }
+  }
+  ~BloqueioAtualizacao() {
+    try {
+      c_.query("SELECT RELEASE_LOCK(CONCAT('vorlen_atualiza_', DATABASE())) AS l");
+    } catch (...) {
+    }
+  }
+
+ private:
+  db::Connection& c_;
+};
+
+void importaCupom(ContextoAtualizacao& ctx) {
+  const auto arquivo = ctx.pastaPrograma / "cupom.txt";
+  std::error_code ec;
+  if (ctx.pastaPrograma.empty() || !std::filesystem::exists(arquivo, ec)) return;
+  try {
+    std::string linha1, linha2;
+    {
+      std::ifstream in(arquivo);
+      if (!in) throw std::runtime_error("Não foi possivel abrir " + arquivo.string() + ".");
+      std::getline(in, linha1);
+      std::getline(in, linha2);
+    }
+    auto semCR = [](std::string& s) {
+      if (!s.empty() && s.back() == '\r') s.pop_back();
+    };
+    semCR(linha1);
+    semCR(linha2);
+    if (ctx.gravaIni) ctx.gravaIni("Impressao", "Cupom Nao Fiscal Direto", linha1 + " " + linha2);
+  } catch (const std::exception& e) {
+    ui::showError("add em Vorlen.ini o conteudo do cupom.txt", e.what());
+  }
+  std::filesystem::remove(arquivo, ec);
+}
+
+}  // namespace
+
+const std::vector<std::string>& VersoesSistema() {
+  static const auto v = buildVersions();
+  return v;
+}
+
+std::string Sha256Arquivo(const std::filesystem::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) return {};
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(md, EVP_sha256(), nullptr);
+  char buf[65536];
+  while (in) {
+    in.read(buf, sizeof buf);
+    if (in.gcount() > 0) EVP_DigestUpdate(md, buf, static_cast<std::size_t>(in.gcount()));
+  }
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_DigestFinal_ex(md, out, &len);
+  EVP_MD_CTX_free(md);
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned i = 0; i < len; ++i) {
+    s += hex[out[i] >> 4];
+    s += hex[out[i] & 15];
+  }
+  return s;
+}
+
+ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
+  RegistraTabelas();
+  auto& c = ctx.conexao;
+  ResultadoAtualizacao res;
+
+  // Work is pending when a legacy group or a versioned step will match: a version text
+  // that matches no step (a typing error, a newer program's version) leaves the
+  // database as it is.
+  bool segExiste = false;
+  std::optional<std::int64_t> seg;
+  std::optional<std::string> versao;
+  auto leEstado = [&] {
+    seg = leSeg(c, segExiste);
+    versao = seg && *seg == 1 ? leVersao(c) : std::nullopt;
+    if (!seg || *seg != 1) return true;
+    if (!versao) return false;
+    const int i = indice(*versao);
+    return i >= 0 && *versao != kVersaoAtual;
+  };
+
+  std::unique_ptr<BloqueioAtualizacao> bloqueio;
+  if (leEstado()) {
+    bloqueio = std::make_unique<BloqueioAtualizacao>(c);
+    // Another workstation may have done the work while this one waited.
+    if (leEstado()) schema::apply(c, tabelasBase());
+  }
+
+  // Legacy stage.
+  for (const auto& g : kGrupos) {
+    const bool corre = g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer;
+    if (!corre) continue;
+    if (g.grava == 1) {
+      gravaSeg(c, 1);
+      gravaVersao(c, "1.0.0.32");
+    } else {
+      gravaSeg(c, g.grava);
+      if (g.mensagem) ui::showMessage("O Banco de Dados foi Atualizado com Sucesso!", ui::Icon::None);
+    }
+    seg = g.grava;
+    ++res.gruposLegados;
+    ui::service().processEvents();
+  }
+  if (seg && *seg == 1) versao = leVersao(c);
+
+  // Versioned stage.
+  const auto& versoes = VersoesSistema();
+  std::string atual = versao.value_or("");
+  const bool temVersao = versao.has_value();
+  for (std::size_t i = 1; i < versoes.size(); ++i) {
+    const std::string& v = versoes[i];
+    if (v == "1.0.3.09") importaCupom(ctx);
+    if (!temVersao || atual != versoes[i - 1]) continue;
+    const auto tabelas = tabelasDaEtapa(v);
+    if (!tabelas.empty()) {
+      if (guardaAcao(v, Guarda::Ignora) == Guarda::Nenhuma) {
+        schema::apply(c, tabelas);
+      } else {
+        try {
+          schema::apply(c, tabelas);
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    auto it = passos().find(v);
+    if (it != passos().end())
+      for (const auto& p : it->second) executa(ctx, v, p);
+    const Guarda gv = guardaVersao(v);
+    try {
+      gravaVersao(c, v);
+      atual = v;
+      ++res.passos;
+    } catch (const std::exception& e) {
+      if (gv == Guarda::Nenhuma) throw;
+      if (gv == Guarda::Mensagem)
+        ui::showMessage(ui::errorText("atualizar a versão do sistema no banco de dados", e.what()),
+                        ui::Icon::Exclamation);
+    }
+    ui::service().processEvents();
+  }
+  res.versao = atual;
+  bloqueio.reset();
+
+  // The four settings of the data module.
+  try {
+    res.configuracoes.TipoSistema = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
+    res.configuracoes.TipoVeiculo = lib::RetornaConfiguracao(c, "ListarTipoCadastroVeiculoTabelaFipe");
+    res.configuracoes.MalaSMSMecanismo = lib::RetornaConfiguracao(c, "MalaSMSMecanismo");
+    res.configuracoes.ConsultaCNPJMecanismo = lib::RetornaConfiguracao(c, "ConsultaCNPJMecanismo");
+  } catch (const std::exception& e) {
+    ui::showMessage("Ação: Tentativa de registrar tipo sistema, tipo veiculo e mecanismo sms.\n\nErro: " +
+                        std::string(e.what()) + "\n\n" + ui::kSupportSolution,
+                    ui::Icon::Error);
+    res.encerrar = true;
+  }
+  return res;
+}
+
+int RetornaFornecedorDoCliente(db::Connection& c, int cliente) {
+  auto r = c.query(
+      "SELECT Controle, Nome, Endereco, Bairro, Cidade, Estado, Cep, Telefone, Fax, CpfCnpj, "
+      "RgInscEst, Email, TipoPessoa, CodigoMunicipio FROM tcliente WHERE Controle = :pC",
+      {{"pC", static_cast<std::int64_t>(cliente)}});
+  if (r.empty()) return 0;
+  const auto& cli = r[0];
+  auto f = c.query("SELECT Controle FROM tfornecedor WHERE Cnpj = :pC LIMIT 1", {{"pC", cli["CpfCnpj"].asString()}});
+  if (!f.empty()) return static_cast<int>(f[0]["Controle"].asInt());
+  auto val = [&](const char* n) { return cli[n].isNull() ? db::Param(nullptr) : db::Param(cli[n].asString()); };
+  db::Params p;
+  p.set("pEmp", val("Nome")).set("pEnd", val("Endereco")).set("pBai", val("Bairro")).set("pCid", val("Cidade"));
+  p.set("pEst", val("Estado")).set("pCep", val("Cep")).set("pCnpj", val("CpfCnpj")).set("pIE", val("RgInscEst"));
+  p.set("pTel", val("Telefone")).set("pFax", val("Fax")).set("pEm", val("Email")).set("pTP", val("TipoPessoa"));
+  p.set("pMun", val("CodigoMunicipio"));
+  c.execute(
+      "INSERT INTO tfornecedor (Empresa, Endereco, Bairro, Cidade, Estado, Cep, Cnpj, InscEstadual, Telefone, "
+      "Fax, Email, TipoPessoa, CodigoMunicipio) VALUES (:pEmp, :pEnd, :pBai, :pCid, :pEst, :pCep, :pCnpj, :pIE, "
+      ":pTel, :pFax, :pEm, :pTP, :pMun)",
+      p);
+  // The key of this connection's insert (not the highest key, which another
+  // workstation's insert may have taken meanwhile).
+  auto id = c.query("SELECT LAST_INSERT_ID() AS Controle");
+  return static_cast<int>(id[0]["Controle"].asInt());
+}
+
+int RetornaNaturezaOperacao(db::Connection& c, const std::string& nome) {
+  auto r = c.query("SELECT Controle FROM tnaturezaoperacao WHERE NaturezaOperacao = :pN LIMIT 1", {{"pN", nome}});
+  if (!r.empty()) return static_cast<int>(r[0]["Controle"].asInt());
+  db::Params p{{"pN", nome}};
+  p.set("pM", nome == "TRANSFERENCIA" ? db::Param(std::string("S")) : db::Param(nullptr));
+  c.execute("INSERT INTO tnaturezaoperacao (NaturezaOperacao, MovEstoque) VALUES (:pN, :pM)", p);
+  auto id = c.query("SELECT LAST_INSERT_ID() AS Controle");
+  return static_cast<int>(id[0]["Controle"].asInt());
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// The schema upgrade run at every start: the legacy stage keyed on tseg.Controle, then
+// the versioned stage keyed on the text of tmanu.Versao, each group or step run once and
+// followed by storing the next value. Tables are brought to their declared shapes at the
+// step that introduces them; the steps' data moves, seeds and fixes follow.
+//
+// The run holds a named server lock for its database, so two workstations started at
+// once do not run the same steps: the second waits and then finds nothing to do.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+
+namespace app {
+
+inline constexpr const char* kVersaoAtual = "1.0.3.77";
+
+// Every version text of the versioned stage, in order: "1.0.0.32" … "1.0.3.77".
+const std::vector<std::string>& VersoesSistema();
+
+// A reference-data script fetched from the cloud server: the local file and the SHA-256
+// (hex) that the same server publishes for it.
+struct ScriptBaixado {
+  std::filesystem::path arquivo;
+  std::string sha256;
+};
+
+struct ContextoAtualizacao {
+  db::Connection& conexao;             // the data module's ZConnection1
+  std::filesystem::path pastaPrograma; // where "cupom.txt" is looked for
+  // Writes a value into the workstation file (Vorlen.ini); unset: nothing is written.
+  std::function<void(const std::string& secao, const std::string& chave, const std::string& valor)>
+      gravaIni;
+  // Fetches a reference-data script by name into a local file. Unset: the cloud transfer
+  // is not available and the step reports the server as unreachable.
+  std::function<ScriptBaixado(const std::string& arquivo)> baixaScript;
+};
+
+// The four settings read into the data module after the chain.
+struct ConfiguracoesDm {
+  std::string TipoSistema;
+  std::string TipoVeiculo;
+  std::string MalaSMSMecanismo;
+  std::string ConsultaCNPJMecanismo;
+};
+
+struct ResultadoAtualizacao {
+  int gruposLegados = 0;   // legacy groups run
+  int passos = 0;          // versioned steps run (version stored)
+  std::string versao;      // tmanu.Versao at the end
+  bool encerrar = false;   // a terminating error was shown: the program is to end
+  ConfiguracoesDm configuracoes;
+};
+
+// Runs the upgrade on ctx.conexao. An error in an unguarded statement leaves here as an
+// exception (the start-up shows it and skips its later stages); the counter or version
+// keeps its value before the failed group or step, so the next start retries it.
+ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx);
+
+// Given the Controle of a customer of the old table tcliente: the Controle of the old
+// supplier (tfornecedor) with the same CNPJ, created from the customer when there is
+// none; 0 when the customer does not exist.
+int RetornaFornecedorDoCliente(db::Connection& c, int cliente);
+// The Controle of the nature of operation named `nome`, created when there is none.
+int RetornaNaturezaOperacao(db::Connection& c, const std::string& nome);
+
+// SHA-256 of a file as lower-case hex.
+std::string Sha256Arquivo(const std::filesystem::path& arquivo);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "app/CriaBanco.h"
+
+#include "app/ClienteMysql.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+
+namespace app {
+
+bool CriaBancoDados(db::Connection& ZConnection1, const std::string& NomeBD,
+                    const std::filesystem::path& dumpInicial) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dumpInicial, ec)) {
+    auto semExtensao = dumpInicial;
+    semExtensao.replace_extension();
+    ui::showMessage(ui::errorText("inicializar o Banco de Dados",
+                                  "Arquivo " + semExtensao.string() + ".sql não foi encontrado."),
+                    ui::Icon::Error);
+    return false;
+  }
+  auto wait = ui::openWait("Criando banco de dados aguarde...");
+  ui::service().processEvents();
+  const std::string nome = db::quoteIdentifier(NomeBD);
+  ZConnection1.execute("CREATE DATABASE " + nome + " CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+  ZConnection1.selectDatabase(NomeBD);
+
+  wait->setMessage("Inicializando banco de dados aguarde...");
+  wait->setDetail(dumpInicial.string());
+  ui::service().processEvents();
+  auto r = ExecutaScriptMysql(ZConnection1.params(), dumpInicial, [] { ui::service().processEvents(); });
+  wait.reset();
+  if (!r.ok) {
+    try {
+      ZConnection1.execute("DROP DATABASE " + nome);
+    } catch (const db::Error&) {
+    }
+    ui::showError("inicializar o Banco de Dados", r.erro);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// First-run creation of the company database from the initial dump the business-type
+// screen wrote.
+#include <filesystem>
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+namespace app {
+
+// Creates the database `NomeBD` on the server `ZConnection1` is connected to (without a
+// database), selects it on the connection and loads `dumpInicial` into it with the
+// command-line client, showing the wait screen. Answers false after showing the error
+// (the start-up then ends the program): when the dump is missing, or when the client
+// reports a failed restore, in which case the half-made database is dropped again so the
+// next start offers the choice again. An error of the server creating the database
+// escapes as db::Error.
+bool CriaBancoDados(db::Connection& ZConnection1, const std::string& NomeBD,
+                    const std::filesystem::path& dumpInicial);
+
+}  // namespace app

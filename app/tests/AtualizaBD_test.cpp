@@ -1,0 +1,348 @@
+#include "app/AtualizaBD.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+#include "app/CatalogoConfiguracao.h"
+#include "app/ListaTabelas.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::TestDatabase;
+
+// A database left by a very old template: no tseg row, tmanu without Versao, a legacy
+// settings row.
+void estadoMaisAntigo(db::Connection& c) {
+  c.execute("CREATE TABLE tseg (Controle int)");
+  c.execute("CREATE TABLE tmanu (Controle int)");
+  c.execute("CREATE TABLE tconfigura (Controle int, TipoSistema varchar(10), "
+            "SempreImprimirCupomSemPerguntarVB varchar(3), EndImpressoraCupom varchar(80), "
+            "AtivaIntelArtificial char(3))");
+  c.execute("INSERT INTO tconfigura VALUES (1, 'OFI', 'SIM', '\\\\\\\\SERVIDOR\\\\EPSON', 'SIM')");
+}
+
+// Serves the reference-data scripts of the chain from a folder, with their checksums.
+struct ServidorScripts {
+  TempDir pasta;
+  std::map<std::string, std::string> somas;
+  std::vector<std::string> pedidos;
+  ServidorScripts() {
+    for (const char* nome : {"tbancos.sql", "marcamodeloveic.sql", "ano_modelo.sql", "tcepregiao.sql",
+                             "cnv.sql", "fipe_completo_26092017.sql"}) {
+      const std::string tabela = std::string(nome).substr(0, std::string(nome).find('.'));
+      testing_support::writeFile(pasta / nome, "CREATE TABLE IF NOT EXISTS ref_" + tabela +
+                                                   " (Codigo int);\nINSERT INTO ref_" + tabela +
+                                                   " VALUES (1);\n");
+      somas[nome] = app::Sha256Arquivo(pasta / nome);
+    }
+  }
+  std::function<app::ScriptBaixado(const std::string&)> baixa() {
+    return [this](const std::string& nome) {
+      pedidos.push_back(nome);
+      return app::ScriptBaixado{pasta / nome, somas.at(nome)};
+    };
+  }
+};
+
+std::vector<std::string> chaves(db::Connection& c) {
+  std::vector<std::string> out;
+  for (const auto& r : c.query("SELECT Configuracao FROM tconfiguracao ORDER BY Configuracao"))
+    out.push_back(r["Configuracao"].asString());
+  return out;
+}
+
+std::map<std::string, std::string> colunas(db::Connection& c) {
+  std::map<std::string, std::string> out;
+  for (const auto& r : c.query("SELECT TABLE_NAME AS t, COLUMN_NAME AS n, COLUMN_TYPE AS ty FROM "
+                               "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                               "TABLE_NAME NOT LIKE 'ref\\_%'"))
+    out[r["t"].asString() + "." + r["n"].asString()] = r["ty"].asString();
+  return out;
+}
+
+struct Upgrade : ::testing::Test {
+  TestDatabase tdb;
+  db::Connection& c = tdb.conn();
+  ui::ScriptedService boxes;
+  ui::ScopedService scoped{boxes};
+  TempDir programa;
+  std::vector<std::string> ini;
+  app::ContextoAtualizacao ctx{c, programa.path(),
+                               [this](const std::string& s, const std::string& k, const std::string& v) {
+                                 ini.push_back(s + "|" + k + "|" + v);
+                               },
+                               {}};
+  void SetUp() override { app::RegistraTabelas(); }
+  std::string versao() { return c.query("SELECT Versao FROM tmanu")[0]["Versao"].asString(); }
+};
+
+TEST(Versions, SequenceAndCount) {
+  const auto& v = app::VersoesSistema();
+  ASSERT_EQ(v.size(), 348u);  // the starting version and 347 steps
+  EXPECT_EQ(v.front(), "1.0.0.32");
+  EXPECT_EQ(v.back(), "1.0.3.77");
+  auto next = [&](const std::string& s) {
+    auto it = std::find(v.begin(), v.end(), s);
+    return it + 1 == v.end() ? std::string() : *(it + 1);
+  };
+  EXPECT_EQ(next("1.0.0.100"), "1.0.1.0");
+  EXPECT_EQ(next("1.0.1.100"), "1.0.2.0");
+  EXPECT_EQ(next("1.0.2.99"), "1.0.3.00");
+  EXPECT_EQ(next("1.0.3.09"), "1.0.3.10");
+  EXPECT_EQ(std::count(v.begin(), v.end(), "1.0.3.0"), 0);
+}
+
+TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
+  estadoMaisAntigo(c);
+  ServidorScripts srv;
+  ctx.baixaScript = srv.baixa();
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r.gruposLegados, 25);
+  EXPECT_EQ(r.passos, 347);
+  EXPECT_EQ(r.versao, "1.0.3.77");
+  EXPECT_EQ(versao(), "1.0.3.77");
+  EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
+  // 20 of the legacy groups end with the plain message.
+  int legacy = 0;
+  for (const auto& b : boxes.boxes())
+    if (b.box.text == "O Banco de Dados foi Atualizado com Sucesso!") ++legacy;
+  EXPECT_EQ(legacy, 20);
+  EXPECT_TRUE(schema::differences(c, schema::tables()).empty());
+  EXPECT_EQ(srv.pedidos.size(), 6u);
+  EXPECT_EQ(c.query("SELECT Fipe FROM tconf")[0]["Fipe"].asString(), "2017-09-26");
+  // The settings: all keys, legacy carry-overs and converted values.
+  EXPECT_EQ(chaves(c).size(), 298u);
+  EXPECT_EQ(r.configuracoes.TipoSistema, "1");
+  EXPECT_EQ(r.configuracoes.TipoVeiculo, "1");
+  EXPECT_EQ(r.configuracoes.MalaSMSMecanismo, "1");
+  EXPECT_EQ(r.configuracoes.ConsultaCNPJMecanismo, "2");
+  auto def = [&](const char* k) {
+    auto q = c.query("SELECT Definicao, Ativo FROM tconfiguracao WHERE Configuracao = :pK", {{"pK", std::string(k)}});
+    return q.empty() ? std::string("<ausente>") : q[0]["Definicao"].asString() + "/" + q[0]["Ativo"].asString();
+  };
+  EXPECT_EQ(def("FrenteCaixaImprimeCupomSemPerguntar"), "F8/");
+  EXPECT_EQ(def("ImpressoraPadraoCupomNaoFiscal"), "EPSON/");
+  EXPECT_EQ(def("VendaVerificaRegistroIdentico"), "SIM/");
+  EXPECT_EQ(def("FrenteCaixaVerificaRegistroIdentico"), "SIM/");
+  EXPECT_EQ(def("MalaSMSAniversariantesAuto"), "SIM/");
+  EXPECT_EQ(def("BalcaoVerificaRegistroIdentico"), "SIM/N");
+  EXPECT_EQ(def("RelatorioBalcaoVendaDiaHorario"), "NAO/N");
+  EXPECT_EQ(c.query("SELECT * FROM tfaixacontrole").size(), 4u);
+  EXPECT_EQ(c.query("SELECT Codigo FROM tramonegocio")[0]["Codigo"].asString(), "01");
+  EXPECT_EQ(c.query("SELECT Porta FROM tmodem")[0]["Porta"].asString(), "COM9");
+
+  // Second start: only the comparisons.
+  const auto antes = colunas(c);
+  boxes.clear();
+  srv.pedidos.clear();
+  auto r2 = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r2.gruposLegados, 0);
+  EXPECT_EQ(r2.passos, 0);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(srv.pedidos.empty());
+  EXPECT_EQ(colunas(c), antes);
+  EXPECT_EQ(chaves(c).size(), 298u);
+}
+
+TEST_F(Upgrade, StartingPointsOfTheChain) {
+  // Legacy chain from 1005: groups 1005 and 1006 run silently, then 1007 on.
+  c.execute("CREATE TABLE tseg (Controle int)");
+  c.execute("INSERT INTO tseg VALUES (1005)");
+  c.execute("CREATE TABLE tmanu (Controle int)");
+  ServidorScripts srv;
+  ctx.baixaScript = srv.baixa();
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r.gruposLegados, 21);
+  int legacy = 0;
+  for (const auto& b : boxes.boxes())
+    if (b.box.text == "O Banco de Dados foi Atualizado com Sucesso!") ++legacy;
+  EXPECT_EQ(legacy, 16);
+  EXPECT_EQ(versao(), "1.0.3.77");
+
+  // A version text that matches no step ("1.0.3.0", no leading zero) runs nothing.
+  c.execute("UPDATE tmanu SET Versao = '1.0.3.0'");
+  c.execute("ALTER TABLE tconf DROP COLUMN GTIN");
+  c.execute("UPDATE tconfiguracao SET Definicao = 'SIM' WHERE Configuracao = 'AbreAutomaticoConsultaProdutoBaseNuvem'");
+  auto r2 = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r2.passos, 0);
+  EXPECT_EQ(versao(), "1.0.3.0");
+  EXPECT_TRUE(c.query("SHOW COLUMNS FROM tconf LIKE 'GTIN'").empty());  // used unchanged
+
+  // From 1.0.2.99 the next step is 1.0.3.00, and the rest of the chain follows.
+  c.execute("UPDATE tmanu SET Versao = '1.0.2.91'");
+  auto r3 = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r3.passos, 8 + 78);
+  EXPECT_EQ(versao(), "1.0.3.77");
+  EXPECT_FALSE(c.query("SHOW COLUMNS FROM tconf LIKE 'GTIN'").empty());
+  // Step 1.0.2.92 ran: its fix is back.
+  EXPECT_EQ(c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = "
+                    "'AbreAutomaticoConsultaProdutoBaseNuvem'")[0]["Definicao"].asString(),
+            "NAO");
+}
+
+TEST_F(Upgrade, UnreachableCloudStopsAtAnUnguardedDownloadAndABadChecksumIsNotRun) {
+  estadoMaisAntigo(c);
+  // No cloud transfer: step 1.0.1.7 stops the start with the offline message.
+  try {
+    app::AtualizaBancoDados(ctx);
+    FAIL() << "expected the upgrade to stop";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Você esta sem internet ou o servidor nuvem esta fora do ar.");
+  }
+  EXPECT_EQ(versao(), "1.0.1.6");
+  // A script whose checksum does not match is refused and the step stays pending.
+  ServidorScripts srv;
+  srv.somas["tbancos.sql"] = std::string(64, '0');
+  ctx.baixaScript = srv.baixa();
+  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  EXPECT_EQ(versao(), "1.0.1.6");
+  EXPECT_TRUE(c.query("SHOW TABLES LIKE 'ref_tbancos'").empty());
+  // A script the client fails on is a failure too.
+  testing_support::writeFile(srv.pasta / "tbancos.sql", "THIS IS NOT SQL;\n");
+  srv.somas["tbancos.sql"] = app::Sha256Arquivo(srv.pasta / "tbancos.sql");
+  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  EXPECT_EQ(versao(), "1.0.1.6");
+}
+
+TEST_F(Upgrade, FailedVersionStoreWarnsOnceAndTheStepRunsAgainWhole) {
+  estadoMaisAntigo(c);
+  ServidorScripts srv;
+  ctx.baixaScript = srv.baixa();
+  c.execute("UPDATE tconfigura SET SempreImprimirCupomSemPerguntarVB = 'NAO'");
+  // The server refuses to store 1.0.3.50 once.
+  c.execute("ALTER TABLE tmanu ADD Versao varchar(10)");
+  c.execute("CREATE TABLE falha (n int)");
+  c.execute("INSERT INTO falha VALUES (1)");
+  c.execute(
+      "CREATE TRIGGER recusa BEFORE UPDATE ON tmanu FOR EACH ROW BEGIN "
+      "IF NEW.Versao = '1.0.3.50' AND (SELECT COUNT(*) FROM falha) > 0 THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gravacao recusada'; END IF; END");
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(versao(), "1.0.3.49");
+  int avisos = 0;
+  for (const auto& b : boxes.boxes())
+    if (b.box.text.find("Ação: Tentativa de atualizar a versão do sistema no banco de dados.") == 0) {
+      ++avisos;
+      EXPECT_EQ(b.box.icon, ui::Icon::Exclamation);
+      EXPECT_NE(b.box.text.find("gravacao recusada"), std::string::npos);
+    }
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(r.versao, "1.0.3.49");
+  c.execute("DELETE FROM falha");
+  boxes.clear();
+  auto r2 = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r2.passos, 28);  // 1.0.3.50 … 1.0.3.77
+  EXPECT_EQ(versao(), "1.0.3.77");
+  EXPECT_EQ(c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = "
+                    "'FrenteCaixaImprimeCupomSemPerguntar'")[0]["Definicao"].asString(),
+            "0");
+}
+
+TEST_F(Upgrade, CupomFileIsImportedAtEveryStart) {
+  estadoMaisAntigo(c);
+  ServidorScripts srv;
+  ctx.baixaScript = srv.baixa();
+  app::AtualizaBancoDados(ctx);
+  ini.clear();
+  testing_support::writeFile(programa / "cupom.txt", "EPSON TM-T20\n");
+  app::AtualizaBancoDados(ctx);
+  ASSERT_EQ(ini.size(), 1u);
+  EXPECT_EQ(ini[0], "Impressao|Cupom Nao Fiscal Direto|EPSON TM-T20 ");
+  EXPECT_FALSE(std::filesystem::exists(programa / "cupom.txt"));
+  testing_support::writeFile(programa / "cupom.txt", "LPT1\r\n80\r\n");
+  app::AtualizaBancoDados(ctx);
+  ASSERT_EQ(ini.size(), 2u);
+  EXPECT_EQ(ini[1], "Impressao|Cupom Nao Fiscal Direto|LPT1 80");
+}
+
+TEST_F(Upgrade, MissingSettingsTableEndsTheProgramWithItsMessage) {
+  estadoMaisAntigo(c);
+  ServidorScripts srv;
+  ctx.baixaScript = srv.baixa();
+  app::AtualizaBancoDados(ctx);
+  c.execute("DROP TABLE tconfiguracao");
+  c.execute("UPDATE tmanu SET Versao = '1.0.9.9'");  // nothing to rebuild it
+  boxes.clear();
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_TRUE(r.encerrar);
+  EXPECT_TRUE(boxes.shownContaining(
+      "Ação: Tentativa de registrar tipo sistema, tipo veiculo e mecanismo sms."));
+}
+
+TEST(UpgradeConcurrency, TwoWorkstationsStartingTogetherUpgradeOnce) {
+  app::RegistraTabelas();
+  TestDatabase tdb;
+  estadoMaisAntigo(tdb.conn());
+  ServidorScripts srv;
+  std::mutex m;
+  std::vector<app::ResultadoAtualizacao> results;
+  std::vector<std::string> errors;
+  auto run = [&] {
+    try {
+      db::Connection own;
+      own.connect(tdb.params());
+      app::ContextoAtualizacao ctx{own, {}, {}, [&](const std::string& nome) {
+                                     std::lock_guard<std::mutex> g(m);
+                                     return app::ScriptBaixado{srv.pasta / nome, srv.somas.at(nome)};
+                                   }};
+      auto r = app::AtualizaBancoDados(ctx);
+      std::lock_guard<std::mutex> g(m);
+      results.push_back(r);
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> g(m);
+      errors.push_back(e.what());
+    }
+  };
+  std::thread a(run), b(run);
+  a.join();
+  b.join();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].passos + results[1].passos, 347);
+  EXPECT_EQ(results[0].gruposLegados + results[1].gruposLegados, 25);
+  EXPECT_EQ(results[0].versao, "1.0.3.77");
+  EXPECT_EQ(results[1].versao, "1.0.3.77");
+  EXPECT_EQ(chaves(tdb.conn()).size(), 298u);
+  EXPECT_EQ(tdb.conn().query("SELECT * FROM tfaixacontrole").size(), 4u);
+}
+
+TEST(Helpers, SupplierFromCustomerAndNatureByName) {
+  TestDatabase tdb;
+  auto& c = tdb.conn();
+  c.execute("CREATE TABLE tcliente (Controle int auto_increment unique, Nome varchar(80), Endereco varchar(80), "
+            "Bairro varchar(40), Cidade varchar(40), Estado char(2), Cep varchar(10), Telefone varchar(20), "
+            "Fax varchar(20), CpfCnpj varchar(20), RgInscEst varchar(20), Email varchar(80), TipoPessoa char(1), "
+            "CodigoMunicipio varchar(7))");
+  c.execute("CREATE TABLE tfornecedor (Controle int auto_increment unique, Empresa varchar(80), Endereco varchar(80), "
+            "Bairro varchar(40), Cidade varchar(40), Estado char(2), Cep varchar(10), Cnpj varchar(20), "
+            "InscEstadual varchar(20), Telefone varchar(20), Fax varchar(20), Email varchar(80), "
+            "TipoPessoa char(1), CodigoMunicipio varchar(7))");
+  c.execute("CREATE TABLE tnaturezaoperacao (Controle int auto_increment unique, NaturezaOperacao varchar(60), "
+            "MovEstoque char(1))");
+  c.execute("INSERT INTO tcliente (Nome, CpfCnpj, Cidade) VALUES ('ANA LTDA', '11222333000181', 'SAO PAULO'), "
+            "('BETO', '22333444000190', 'CAMPINAS')");
+  c.execute("INSERT INTO tfornecedor (Empresa, Cnpj) VALUES ('BETO FORNECEDOR', '22333444000190')");
+  EXPECT_EQ(app::RetornaFornecedorDoCliente(c, 99), 0);
+  EXPECT_EQ(app::RetornaFornecedorDoCliente(c, 2), 1);
+  const int novo = app::RetornaFornecedorDoCliente(c, 1);
+  EXPECT_EQ(novo, 2);
+  auto f = c.query("SELECT Empresa, Cidade, Cnpj FROM tfornecedor WHERE Controle = 2");
+  EXPECT_EQ(f[0]["Empresa"].asString(), "ANA LTDA");
+  EXPECT_EQ(f[0]["Cidade"].asString(), "SAO PAULO");
+  EXPECT_EQ(app::RetornaFornecedorDoCliente(c, 1), 2);  // found by CNPJ now
+
+  const int t = app::RetornaNaturezaOperacao(c, "TRANSFERENCIA");
+  const int v = app::RetornaNaturezaOperacao(c, "VENDA");
+  EXPECT_NE(t, v);
+  EXPECT_EQ(app::RetornaNaturezaOperacao(c, "TRANSFERENCIA"), t);
+  EXPECT_EQ(c.query("SELECT MovEstoque FROM tnaturezaoperacao WHERE Controle = :p", {{"p", t}})[0]["MovEstoque"].asString(), "S");
+  EXPECT_TRUE(c.query("SELECT MovEstoque FROM tnaturezaoperacao WHERE Controle = :p", {{"p", v}})[0]["MovEstoque"].isNull());
+}
+
+}  // namespace

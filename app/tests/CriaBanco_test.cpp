@@ -1,0 +1,147 @@
+#include "app/CriaBanco.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AtualizaBD.h"
+#include "app/ClienteMysql.h"
+#include "app/ListaTabelas.h"
+#include "app/ModeloBanco.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+const std::filesystem::path kModelos = VORLEN_MODELOS_DIR;
+
+// A server connection without a database, and the database name the test creates.
+struct Creation : ::testing::Test {
+  db::Connection c;
+  std::string nome = testing_support::uniqueDatabaseName("vc");
+  ui::ScriptedService boxes;
+  ui::ScopedService scoped{boxes};
+  void SetUp() override {
+    app::RegistraTabelas();
+    c.connect(testing_support::testServer());
+  }
+  void TearDown() override {
+    db::Connection d;
+    d.connect(testing_support::testServer());
+    d.execute("DROP DATABASE IF EXISTS " + db::quoteIdentifier(nome));
+  }
+  bool existe(const std::string& n) {
+    return !c.query("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :p", {{"p", n}}).empty();
+  }
+};
+
+TEST(Templates, EveryBusinessTypeHasItsDumpFromTheBuild) {
+  for (const auto& f : app::ArquivosModelo()) {
+    ASSERT_TRUE(std::filesystem::exists(kModelos / f)) << f;
+    EXPECT_EQ(testing_support::readFile(kModelos / f), app::ScriptModelo()) << f;
+  }
+  EXPECT_EQ(app::LiteralSql("it's a \\ test\n"), "'it\\'s a \\\\ test\\n'");
+}
+
+TEST_F(Creation, FreshDatabaseFromTheTemplateIsCurrentAndMatchesAnUpgradedOne) {
+  TempDir tmp;
+  const auto dump = tmp / "Backup_Vorlen_Inicializacao_x.sql";
+  std::filesystem::copy_file(kModelos / "Backup_Vorlen_Estoque.sql", dump);
+  ASSERT_TRUE(app::CriaBancoDados(c, nome, dump)) << boxes.lastText();
+  EXPECT_EQ(c.currentDatabase(), nome);
+  EXPECT_EQ(boxes.waitMessages(),
+            (std::vector<std::string>{"Criando banco de dados aguarde...", "Inicializando banco de dados aguarde..."}));
+  EXPECT_TRUE(schema::differences(c, schema::tables()).empty());
+  EXPECT_EQ(c.query("SELECT Versao FROM tmanu")[0]["Versao"].asString(), "1.0.3.77");
+  EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
+  EXPECT_EQ(c.query("SELECT * FROM tconfiguracao").size(), 298u);
+
+  // The start that follows finds nothing to do.
+  app::ContextoAtualizacao ctx{c, {}, {}, {}};
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_EQ(r.passos, 0);
+  EXPECT_EQ(r.gruposLegados, 0);
+  EXPECT_EQ(r.configuracoes.ConsultaCNPJMecanismo, "2");
+  EXPECT_EQ(r.configuracoes.TipoSistema, "1");
+
+  // The same tables, columns and keys as a database walked up from the oldest state.
+  testing_support::TestDatabase velho;
+  auto& v = velho.conn();
+  v.execute("CREATE TABLE tseg (Controle int)");
+  v.execute("CREATE TABLE tmanu (Controle int)");
+  TempDir scripts;
+  testing_support::writeFile(scripts / "vazio.sql", "SELECT 1;\n");
+  const std::string soma = app::Sha256Arquivo(scripts / "vazio.sql");
+  app::ContextoAtualizacao cv{v, {}, {}, [&](const std::string&) { return app::ScriptBaixado{scripts / "vazio.sql", soma}; }};
+  ASSERT_EQ(app::AtualizaBancoDados(cv).versao, "1.0.3.77");
+  auto shape = [](db::Connection& x) {
+    std::vector<std::string> out;
+    for (const auto& row : x.query("SELECT TABLE_NAME AS t, COLUMN_NAME AS n, COLUMN_TYPE AS ty FROM "
+                                   "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                   "ORDER BY TABLE_NAME, ORDINAL_POSITION"))
+      out.push_back(row["t"].asString() + "." + row["n"].asString() + " " + row["ty"].asString());
+    return out;
+  };
+  auto keys = [](db::Connection& x) {
+    std::vector<std::string> out;
+    for (const auto& row : x.query("SELECT Configuracao, Modulo, Ativo FROM tconfiguracao ORDER BY Configuracao"))
+      out.push_back(row["Configuracao"].asString() + "|" + row["Modulo"].asString() + "|" + row["Ativo"].asString());
+    return out;
+  };
+  EXPECT_EQ(shape(c), shape(v));
+  EXPECT_EQ(keys(c), keys(v));
+}
+
+TEST_F(Creation, MissingDumpIsReportedAndNothingIsCreated) {
+  TempDir tmp;
+  const auto dump = tmp / "Backup_Vorlen_Inicializacao_y.sql";
+  EXPECT_FALSE(app::CriaBancoDados(c, nome, dump));
+  auto semExt = dump;
+  semExt.replace_extension();
+  EXPECT_EQ(boxes.lastText(), "Ação: Tentativa de inicializar o Banco de Dados.\n\nErro: Arquivo " +
+                                  semExt.string() + ".sql não foi encontrado.\n\n" + ui::kSupportSolution);
+  EXPECT_FALSE(existe(nome));
+}
+
+TEST_F(Creation, FailedRestoreIsReportedAndTheDatabaseIsNotKept) {
+  TempDir tmp;
+  const auto dump = tmp / "ruim.sql";
+  testing_support::writeFile(dump, "CREATE TABLE ok (n int);\nINSERT INTO nao_existe VALUES (1);\n");
+  EXPECT_FALSE(app::CriaBancoDados(c, nome, dump));
+  EXPECT_TRUE(boxes.shownContaining("Ação: Tentativa de inicializar o Banco de Dados."));
+  EXPECT_TRUE(boxes.shownContaining("nao_existe"));
+  EXPECT_FALSE(existe(nome));
+  // A name that is not a plain identifier never reaches the server.
+  EXPECT_THROW(app::CriaBancoDados(c, "loja`; DROP DATABASE mysql; --", dump), db::Error);
+}
+
+TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {
+  const std::string user = "u" + nome.substr(nome.size() - 8);
+  const std::string senha = "c3rta \"senha\\ 'x";
+  c.execute("CREATE DATABASE " + db::quoteIdentifier(nome));
+  c.execute("CREATE USER " + app::LiteralSql(user) + "@'%' IDENTIFIED BY " + app::LiteralSql(senha));
+  c.execute("GRANT ALL ON " + db::quoteIdentifier(nome) + ".* TO " + app::LiteralSql(user) + "@'%'");
+  TempDir tmp;
+  testing_support::writeFile(tmp / "s.sql", "CREATE TABLE feito (n int);\n");
+  auto p = testing_support::testServer();
+  p.host = "127.0.0.1";
+  p.user = user;
+  p.database = nome;
+  p.password = "errada";
+  auto ruim = app::ExecutaScriptMysql(p, tmp / "s.sql");
+  EXPECT_FALSE(ruim.ok);
+  EXPECT_NE(ruim.erro.find("Access denied"), std::string::npos) << ruim.erro;
+  EXPECT_EQ(ruim.erro.find("errada"), std::string::npos);
+  p.password = senha;
+  auto bom = app::ExecutaScriptMysql(p, tmp / "s.sql");
+  EXPECT_TRUE(bom.ok) << bom.erro;
+  c.selectDatabase(nome);
+  EXPECT_FALSE(c.query("SHOW TABLES LIKE 'feito'").empty());
+  c.execute("DROP USER " + app::LiteralSql(user) + "@'%'");
+  // No option file is left behind.
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    EXPECT_EQ(e.path().filename().string().rfind("vorlen-cliente-", 0), std::string::npos) << e.path();
+}
+
+}  // namespace
