@@ -38,3 +38,4 @@ TEST(TabelasAcesso, SeedsRolesAndUsersOnceWithHashedInstallationPasswords) {
   acesso::SemeiaTabelasAcesso(db2.conn(), "", "");
   EXPECT_TRUE(db2.conn().query("SELECT Senha FROM tusuario WHERE Nome = 'VORLEN'")[0]["Senha"].isNull());
 }
+
