@@ -1,5 +1,6 @@
 #include "app/ListaTabelas.h"
 
+#include "access/TabelasAcesso.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
 
@@ -8,6 +9,7 @@ namespace app {
 void RegistraTabelas() {
   // One line per area, lowest first.
   schema::add(lib::coreTables());
+  schema::add(acesso::TabelasAcesso());
 }
 
 }  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// The access check: may the logged-in role perform the named function of a screen?
+// The screen class is that of the screen that owns the function ("TF_Cli"), not the
+// caller's. Every call reads the database; nothing is cached.
+//
+//   if (!VerificaPermissao(conn, "Botao Inserir", "TF_Cli")) return;
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+// Explains a refusal in a box ("Acesso negado, ..."; function not catalogued; database
+// error) and answers false.
+bool VerificaPermissao(db::Connection& conn, const std::string& funcao, const std::string& formulario);
+// The same decision for PapelLogado, showing nothing; false on a database error.
+bool VerificaPermissaoSilenciosa(db::Connection& conn, const std::string& funcao,
+                                 const std::string& formulario);
+// The same for a given role (the fingerprint login asks for the role of the user who is
+// about to log in).
+bool VerificaPermissaoSilenciosa(db::Connection& conn, int papel, const std::string& funcao,
+                                 const std::string& formulario);

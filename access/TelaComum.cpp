@@ -1,0 +1,105 @@
+#include "access/TelaComum.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "platform/ui/messages.h"
+
+namespace acesso {
+namespace {
+
+class Previa : public QObject {
+ public:
+  Previa(QWidget* tela, std::function<bool(QKeyEvent*)> tratar) : QObject(tela), tratar_(std::move(tratar)) {
+    cobre(tela);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded) {
+      if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) cobre(w);
+    } else if (e->type() == QEvent::KeyPress) {
+      if (tratar_(static_cast<QKeyEvent*>(e))) return true;
+    }
+    return false;
+  }
+
+ private:
+  void cobre(QWidget* w) {
+    w->installEventFilter(this);
+    for (auto* c : w->findChildren<QWidget*>()) c->installEventFilter(this);
+  }
+  std::function<bool(QKeyEvent*)> tratar_;
+};
+
+class Cores : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+      auto* w = static_cast<QWidget*>(o);
+      QPalette p = w->palette();
+      p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(0xFF, 0xFF, 0xE1)
+                                                              : QApplication::palette().color(QPalette::Base));
+      w->setPalette(p);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void PreviaTeclas(QWidget* tela, std::function<bool(QKeyEvent*)> tratar) { new Previa(tela, std::move(tratar)); }
+
+bool TeclasPadrao(QWidget* tela, QKeyEvent* e) {
+  if (e->key() == Qt::Key_F4) {
+    ui::showMessage("Tecla bloqueada.", ui::Icon::Error, ui::kCaptionInfo);
+    return true;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    QWidget* atual = tela->focusWidget();
+    if (qobject_cast<QPlainTextEdit*>(atual)) return false;
+    QWidget* proximo = atual ? atual->nextInFocusChain() : nullptr;
+    while (proximo && proximo != atual &&
+           (!proximo->isVisible() || !proximo->isEnabled() || !(proximo->focusPolicy() & Qt::TabFocus) ||
+            !tela->isAncestorOf(proximo)))
+      proximo = proximo->nextInFocusChain();
+    if (proximo) proximo->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+void CoresFoco(QWidget* tela) {
+  auto* c = new Cores(tela);
+  for (auto* w : tela->findChildren<QWidget*>())
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w))
+      w->installEventFilter(c);
+}
+
+QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(nome);
+  e->setMaxLength(max);
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    const QString u = t.toUpper();
+    if (u != t) {
+      int pos = e->cursorPosition();
+      e->setText(u);
+      e->setCursorPosition(pos);
+    }
+  });
+  return e;
+}
+
+std::function<void()>& EncerraAplicacao() {
+  static std::function<void()> f = [] { QCoreApplication::quit(); };
+  return f;
+}
+
+}  // namespace acesso

@@ -1,0 +1,31 @@
+#pragma once
+// What the screens of this area share: keys seen by the form before its controls
+// (Enter moves on, F4 is blocked), the focus colours of the edits, and the end of the
+// program when a login screen closes without a login.
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+namespace acesso {
+
+// Lets `tela` see every key pressed in it or its controls first: `tratar` answers true
+// when it handled the key. Children added later are covered too.
+void PreviaTeclas(QWidget* tela, std::function<bool(QKeyEvent*)> tratar);
+
+// Enter moves the focus to the next control; F4 shows "Tecla bloqueada."; both are
+// consumed. Other keys are left alone.
+bool TeclasPadrao(QWidget* tela, QKeyEvent* e);
+
+// Edits, combo boxes and spin boxes under `tela` take the tooltip yellow while focused
+// and the window colour otherwise.
+void CoresFoco(QWidget* tela);
+
+// A line edit that turns what is typed into upper case, at most `max` characters.
+QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max);
+
+// Asks the application to end (QCoreApplication::quit by default; tests replace it).
+std::function<void()>& EncerraAplicacao();
+
+}  // namespace acesso
