@@ -25,6 +25,7 @@ TEST(FieldWriter, EveryTypeWritesItsPattern) {
       {tcStr, 1, 60, std::string("  Loja  Central "), "<t>Loja Central</t>"},
       {tcInt, 1, 9, std::int64_t{42}, "<t>42</t>"},
       {tcInt, 3, 9, std::string("7"), "<t>007</t>"},
+      {tcInt, 4, 9, std::int64_t{-42}, "<t>-042</t>"},  // zeros go after the sign
       {tcInt64, 1, 20, std::int64_t{9000000000LL}, "<t>9000000000</t>"},
       {tcDat, 10, 10, quando, "<t>2024-01-05</t>"},
       {tcDatHor, 19, 19, quando, "<t>2024-01-05T08:07:06</t>"},

@@ -19,6 +19,11 @@ struct EVariantError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown when a text cannot be read as the number or date a field needs.
+struct EConvertError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The value as text: nothing is empty, reals use "." and up to 15 significant digits,
 // Booleans "True"/"False", calendar values their ISO text.
 std::string VarToStr(const Variant& v);

@@ -12,6 +12,14 @@
 namespace fiscal {
 namespace {
 
+// Left-fills a number with zeros to `largura` characters, after its minus sign.
+std::string preencherNumero(const std::string& texto, int largura) {
+  if (largura <= 0 || texto.size() >= static_cast<std::size_t>(largura)) return texto;
+  if (!texto.empty() && texto[0] == '-')
+    return "-" + PreencherEsquerda(texto.substr(1), largura - 1);
+  return PreencherEsquerda(texto, largura);
+}
+
 const char* const kPlaceholder = "\xC2\xA8";  // "¨"
 
 int casasDecimais(TfscTipoCampo tipo) {
@@ -195,9 +203,7 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
     case tcInt64: {
       auto n = LerInteiro(Trim(VarToStr(valor)));
       if (n && tipo == tcInt && (*n < INT32_MIN || *n > INT32_MAX)) n.reset();
-      conteudo = n ? std::to_string(*n) : "0";
-      if (conteudo.size() < static_cast<std::size_t>(std::max(wMin, 0)))
-        conteudo = PreencherEsquerda(conteudo, wMin);
+      conteudo = preencherNumero(n ? std::to_string(*n) : "0", wMin);
       vazio = conteudo == "0" && ocorrencias == 0;
       break;
     }
@@ -260,8 +266,7 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
       }
       if (Opcoes.SuprimirDecimais && v == std::floor(v))
         conteudo = std::to_string(static_cast<std::int64_t>(std::llround(v)));
-      if (conteudo.size() < static_cast<std::size_t>(std::max(wMin, 0)))
-        conteudo = PreencherEsquerda(conteudo, wMin);
+      conteudo = preencherNumero(conteudo, wMin);
       break;
     }
   }
