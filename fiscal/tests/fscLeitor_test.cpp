@@ -182,6 +182,13 @@ TEST(TagReader, LoadsFilesAndStreams) {
   EXPECT_TRUE(l.CarregarArquivo(caminho));
   EXPECT_EQ(l.Arquivo, "<a>\r\n<b>1</b>\r\n</a>\r\n");
   std::remove(caminho.c_str());
+  {
+    std::ofstream f(caminho, std::ios::binary);
+    f << std::string("\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0", 18);  // "<a>é</a>" in UTF-16LE
+  }
+  EXPECT_TRUE(l.CarregarArquivo(caminho));
+  EXPECT_EQ(l.Arquivo, "<a>é</a>\r\n");
+  std::remove(caminho.c_str());
   EXPECT_THROW(l.CarregarArquivo("/nonexistent-dir/x.xml"), std::runtime_error);
   std::istringstream s("<x>1</x>");
   EXPECT_TRUE(l.CarregarArquivo(s));

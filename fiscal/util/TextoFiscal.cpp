@@ -171,6 +171,33 @@ std::string ByteCp1252ParaUtf8(unsigned char b) {
   return out;
 }
 
+std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  auto unidade = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t u = unidade(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t baixa = unidade(i + 2);
+      if (baixa >= 0xDC00 && baixa <= 0xDFFF) {
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (baixa - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF)
+      out += '?';
+    else
+      appendUtf8(out, u);
+  }
+  if (i < bytes.size()) out += '?';
+  return out;
+}
+
 std::string RetirarAcentosFiscal(std::string_view utf8) {
   std::string out;
   for (char32_t cp : decodeUtf8(utf8)) {

@@ -30,6 +30,9 @@ std::optional<std::int64_t> LerInteiro(std::string_view s);
 std::string PassarPelaPaginaDeCodigo(std::string_view utf8);
 // One byte of Windows-1252 as UTF-8 (undefined bytes give "?").
 std::string ByteCp1252ParaUtf8(unsigned char b);
+// UTF-16 bytes (little or big endian, no byte-order mark) as UTF-8; an odd last byte and
+// unpaired surrogates become "?".
+std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian);
 // Accented Latin letters become their plain letters; any other character outside
 // printable ASCII, apart from backspace, LF and CR, becomes a blank.
 std::string RetirarAcentosFiscal(std::string_view utf8);

@@ -352,11 +352,11 @@ void TGerador::wGrupo(std::string_view tagIn, std::string_view id, bool identar)
   const std::string nome = fechamento ? Prefixo + std::string(tagIn.substr(1)) : std::string();
   const std::string tag = fechamento ? "/" + nome : Prefixo + std::string(tagIn);
 
-  gtNivel(id);
+  if (!Opcoes.SomenteValidar) gtNivel(id);
 
   // The first attribute of the group reaches the TXT records.
   const std::size_t igual = tag.find('=');
-  if (igual != std::string::npos &&
+  if (!Opcoes.SomenteValidar && igual != std::string::npos &&
       ((igual + 1 < tag.size() && tag[igual + 1] == '"') ||
        (igual + 2 < tag.size() && tag[igual + 1] == ' ' && tag[igual + 2] == '"'))) {
     const std::size_t branco = tag.find(' ');

@@ -101,7 +101,12 @@ bool TLeitor::CarregarArquivo(const std::string& caminhoArquivo) {
   std::stringstream ss;
   ss << f.rdbuf();
   std::string texto = ss.str();
-  if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
+  if (texto.rfind("\xEF\xBB\xBF", 0) == 0)
+    texto.erase(0, 3);
+  else if (texto.rfind("\xFF\xFE", 0) == 0)
+    texto = Utf16ParaUtf8(std::string_view(texto).substr(2), false);
+  else if (texto.rfind("\xFE\xFF", 0) == 0)
+    texto = Utf16ParaUtf8(std::string_view(texto).substr(2), true);
   // Lines joined with CR LF, each line ending in one.
   std::string r;
   std::size_t inicio = 0;

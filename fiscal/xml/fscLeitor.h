@@ -31,8 +31,9 @@ class TLeitor {
   std::vector<std::string> FGroup;  // saved groups
   bool FloatIsIntString = false;
 
-  // Reads the file (a UTF-8 byte-order mark is dropped), lines joined with CR LF; a read
-  // failure raises std::runtime_error.
+  // Reads the file as UTF-8, or as UTF-16 when it starts with that byte-order mark (a
+  // UTF-8 mark is dropped); lines joined with CR LF. A read failure raises
+  // std::runtime_error.
   bool CarregarArquivo(const std::string& caminhoArquivo);
   bool CarregarArquivo(std::istream& stream);
 
