@@ -36,7 +36,10 @@ TEST(NFeCodes, EveryEntryConvertsBothWays) {
            {{motTranspColetivo, "1"}, {motOutros, "9"}}),
   });
   EXPECT_EQ(VersaoQrCodeToStr(veqr000), "0");
+  EXPECT_EQ(VersaoQrCodeToStr(veqr100), "1");
   EXPECT_EQ(VersaoQrCodeToStr(veqr200), "2");
+  EXPECT_EQ(VersaoDFToStr(ve200), "2.00");
+  EXPECT_EQ(VersaoDFToStr(ve300), "3.00");
   EXPECT_EQ(VersaoDFToStr(ve310), "3.10");
   EXPECT_EQ(VersaoDFToStr(ve400), "4.00");
 }
@@ -78,10 +81,17 @@ TEST(NFeCodes, ServicesAndSchemas) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(LayOutToSchemaNFe(static_cast<TLayOut>(40)), schErro);
   EXPECT_EQ(SchemaNFeToStr(schErro), "Erro");
-  EXPECT_EQ(SchemaEventoToNome(schEnvCCe), "e110110");
-  EXPECT_EQ(SchemaEventoToNome(schCancSubst), "e110112");
-  EXPECT_EQ(SchemaEventoToNome(schAtorInteressadoNFe), "e110150");
+  const std::pair<TSchemaNFe, const char*> eventos[] = {
+      {schEnvCCe, "e110110"}, {schcancNFe, "e110111"}, {schCancSubst, "e110112"},
+      {schEnvEPEC, "e110140"}, {schPedProrrog1, "e111500"}, {schPedProrrog2, "e111501"},
+      {schCanPedProrrog1, "e111502"}, {schCanPedProrrog2, "e111503"},
+      {schManifDestConfirmacao, "e210200"}, {schManifDestCiencia, "e210210"},
+      {schManifDestDesconhecimento, "e210220"}, {schManifDestOperNaoRealizada, "e210240"},
+      {schCompEntrega, "e110130"}, {schCancCompEntrega, "e110131"},
+      {schAtorInteressadoNFe, "e110150"}};
+  for (const auto& [schema, nome] : eventos) EXPECT_EQ(SchemaEventoToNome(schema), nome);
   EXPECT_EQ(SchemaEventoToNome(schNfe), "");
+  EXPECT_EQ(SchemaNFeToStr(schAtorInteressadoNFe), "AtorInteressadoNFe");
 }
 
 TEST(NFeCodes, VersionsAndPrefixes) {

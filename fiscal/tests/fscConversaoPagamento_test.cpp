@@ -61,6 +61,39 @@ TEST(PaymentCodeTables, EveryEntryConvertsBothWays) {
   });
 }
 
+TEST(PaymentCodeTables, PrintTextOfEveryEntry) {
+  const std::pair<TfscFormaPagamento, const char*> formas[] = {
+      {fpDinheiro, "Dinheiro"}, {fpCheque, "Cheque"}, {fpCartaoCredito, "Cartão de Crédito"},
+      {fpCartaoDebito, "Cartão de Débito"}, {fpCreditoLoja, "Crédito Loja"},
+      {fpValeAlimentacao, "Vale Alimentação"}, {fpValeRefeicao, "Vale Refeição"},
+      {fpValePresente, "Vale Presente"}, {fpValeCombustivel, "Vale Combustível"},
+      {fpDuplicataMercantil, "Duplicata Mercantil"}, {fpBoletoBancario, "Boleto Bancário"},
+      {fpDepositoBancario, "Deposito Bancário"},
+      {fpPagamentoInstantaneo, "Pagamento Instantâneo (PIX)"},
+      {fpTransfBancario, "Transferência Bancária"}, {fpProgramaFidelidade, "Programa Fidelidade"},
+      {fpSemPagamento, "Sem Pagamento"}, {fpRegimeEspecial, "Regime Especial NFF"},
+      {fpOutro, "Outro"}};
+  for (const auto& [v, texto] : formas) EXPECT_EQ(FormaPagamentoToDescricao(v, ""), texto);
+  const std::pair<TfscCodigoMP, const char*> meios[] = {
+      {mpDinheiro, "Dinheiro"}, {mpCheque, "Cheque"}, {mpCartaodeCredito, "Cartão de Crédito"},
+      {mpCartaodeDebito, "Cartão de Débito"}, {mpCreditoLoja, "Crédito Loja"},
+      {mpValeAlimentacao, "Vale Alimentação"}, {mpValeRefeicao, "Vale Refeição"},
+      {mpValePresente, "Vale Presente"}, {mpValeCombustivel, "Vale Combustível"},
+      {mpBoletoBancario, "Boleto Bancário"}, {mpDepositoBancario, "Depósito Bancário"},
+      {mpPagamentoInstantaneo, "Pagamento Instantâneo"},
+      {mpTransfBancario, "Transferência Bancária"},
+      {mpProgramaFidelidade, "Programa de Fidelidade"}, {mpSemPagamento, "Sem Pagamento"},
+      {mpOutros, "Outros"}};
+  for (const auto& [v, texto] : meios) EXPECT_EQ(CodigoMPToDescricao(v), texto);
+  const char* bandeiras[] = {"Visa", "MasterCard", "AmericanExpress", "Sorocred", "Diners Club",
+                             "Elo", "Hipercard", "Aura", "Cabal", "Alelo", "BanesCard", "CalCard",
+                             "Credz", "Discover", "GoodCard", "GreenCard", "Hiper", "JcB", "Mais",
+                             "MaxVan", "Policard", "RedeCompras", "Sodexo", "ValeCard",
+                             "Verocheque", "VR", "Ticket", "Outros"};
+  for (int i = 0; i < 28; ++i)
+    EXPECT_EQ(BandeiraCartaoToDescricao(static_cast<TfscBandeiraCartao>(i)), bandeiras[i]);
+}
+
 TEST(PaymentCodeTables, PrintTexts) {
   EXPECT_EQ(FormaPagamentoToDescricao(fpDepositoBancario, ""), "Deposito Bancário");
   EXPECT_EQ(FormaPagamentoToDescricao(fpPagamentoInstantaneo, ""), "Pagamento Instantâneo (PIX)");

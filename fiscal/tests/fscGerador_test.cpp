@@ -94,6 +94,8 @@ TEST(FieldWriter, EmptyAndOccurrenceRules) {
       {tcDatHor, 1, 0, dh(1899, 12, 30, 10, 0, 0), "", 0},
       {tcDat, 1, 0, rtl::Date{}, "", 0},
       {tcNumStr, 3, 0, std::string(" "), "", 0},
+      {tcEsp, 1, 0, std::string("12a"), "<t>12a</t>", 1},  // "Conteúdo inválido"
+      {tcEsp, 1, 0, std::string(""), "", 1},               // also when optional and empty
   };
   for (const auto& c : casos) {
     TGerador g;
