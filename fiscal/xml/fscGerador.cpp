@@ -37,19 +37,30 @@ int casasDecimais(TfscTipoCampo tipo) {
   }
 }
 
-std::string formatarData(const rtl::DateTime& dh, const char* formato) {
+enum class FormaData { Data, DataHora, Hora, Vencimento, Boleto };
+
+std::string formatarData(const rtl::DateTime& dh, FormaData forma) {
   char buf[40];
   const auto& d = dh.date;
   const auto& t = dh.time;
-  std::string f = formato;
-  if (f == "data") std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  else if (f == "datahora")
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, t.hour,
-                  t.minute, t.second);
-  else if (f == "hora") std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  else if (f == "vcto") std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-  else if (f == "bol") std::snprintf(buf, sizeof buf, "%02d%02d%04d", d.day, d.month, d.year);
-  else buf[0] = '\0';
+  switch (forma) {
+    case FormaData::Data:
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+      break;
+    case FormaData::DataHora:
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day,
+                    t.hour, t.minute, t.second);
+      break;
+    case FormaData::Hora:
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+      break;
+    case FormaData::Vencimento:
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
+      break;
+    case FormaData::Boleto:
+      std::snprintf(buf, sizeof buf, "%02d%02d%04d", d.day, d.month, d.year);
+      break;
+  }
   return buf;
 }
 
@@ -217,7 +228,9 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
       const rtl::DateTime dh = VarToDateTime(valor);
       vazio = EhDataZero(dh.date);
       if (!vazio) {
-        conteudo = formatarData(dh, tipo == tcDatVcto ? "vcto" : tipo == tcDatBol ? "bol" : "data");
+        conteudo = formatarData(dh, tipo == tcDatVcto  ? FormaData::Vencimento
+                                    : tipo == tcDatBol ? FormaData::Boleto
+                                                       : FormaData::Data);
         if (tipo == tcDatCFe) conteudo = SomenteNumeros(conteudo);
       }
       break;
@@ -227,7 +240,7 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
       const rtl::DateTime dh = VarToDateTime(valor);
       vazio = EhDataZero(dh.date);
       if (!vazio) {
-        conteudo = formatarData(dh, "datahora");
+        conteudo = formatarData(dh, FormaData::DataHora);
         if (tipo == tcDatHorCFe) conteudo = SomenteNumeros(conteudo);
       }
       break;
@@ -237,7 +250,7 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
       const rtl::DateTime dh = VarToDateTime(valor);
       vazio = dh.time.hour == 0 && dh.time.minute == 0 && dh.time.second == 0;
       if (!vazio) {
-        conteudo = formatarData(dh, "hora");
+        conteudo = formatarData(dh, FormaData::Hora);
         if (tipo == tcHorCFe) conteudo = SomenteNumeros(conteudo);
       }
       break;
