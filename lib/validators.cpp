@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fiscal/util/ValidadorDocumento.h"
 #include "lib/text_helpers.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -14,11 +15,6 @@ bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool isUpperLetter(char32_t c) { return c >= 'A' && c <= 'Z'; }
 bool isLetter(char32_t c) { return isUpperLetter(c) || (c >= 'a' && c <= 'z'); }
 bool isPlain(char32_t c) { return isDigit(c) || (c >= 'a' && c <= 'z'); }
-
-int checkDigit(int sum) {
-  const int r = sum % 11;
-  return r < 2 ? 0 : 11 - r;
-}
 
 // The digits of every character but the last two, separators skipped, and the last two
 // characters; false when another character stands among the checked ones or the last two
@@ -41,9 +37,12 @@ bool splitTaxNumber(const std::string& texto, std::vector<int>& digits, int& las
   return true;
 }
 
-bool allSame(const std::vector<int>& digits, int last1, int last2) {
-  return std::all_of(digits.begin(), digits.end(), [&](int d) { return d == last1; }) &&
-         last1 == last2;
+std::string digitText(const std::vector<int>& digits, int last1, int last2) {
+  std::string s;
+  for (int d : digits) s += static_cast<char>('0' + d);
+  s += static_cast<char>('0' + last1);
+  s += static_cast<char>('0' + last2);
+  return s;
 }
 
 bool repeatedDigit(const std::string& s) {
@@ -58,36 +57,20 @@ std::string padDigits(const std::string& texto, std::size_t width) {
 
 }  // namespace
 
+// The check digits themselves are the fiscal document validator's (one rule for the
+// whole system); what is accepted around them (separators, length) is decided here.
 bool ValidaCNPJ(const std::string& texto) {
   std::vector<int> d;
   int l1, l2;
-  if (!splitTaxNumber(texto, d, l1, l2)) return false;
-  if (d.size() != 12 || allSame(d, l1, l2)) return false;  // sound check beyond the old rule
-  int s1 = 0, s2 = 0;
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    const int k = static_cast<int>(i) + 1;
-    s1 += d[i] * (k <= 4 ? 6 - k : 14 - k);
-    s2 += d[i] * (k <= 5 ? 7 - k : 15 - k);
-  }
-  const int d1 = checkDigit(s1);
-  const int d2 = checkDigit(s2 + 2 * d1);
-  return d1 == l1 && d2 == l2;
+  if (!splitTaxNumber(texto, d, l1, l2) || d.size() != 12) return false;
+  return fiscal::ValidarCNPJ(digitText(d, l1, l2)).empty();
 }
 
 bool ValidaCPF(const std::string& texto) {
   std::vector<int> d;
   int l1, l2;
-  if (!splitTaxNumber(texto, d, l1, l2)) return false;
-  if (d.size() != 9 || allSame(d, l1, l2)) return false;  // sound check beyond the old rule
-  int s1 = 0, s2 = 0;
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    const int k = static_cast<int>(i) + 1;
-    s1 += d[i] * (11 - k);
-    s2 += d[i] * (12 - k);
-  }
-  const int d1 = checkDigit(s1);
-  const int d2 = checkDigit(s2 + 2 * d1);
-  return d1 == l1 && d2 == l2;
+  if (!splitTaxNumber(texto, d, l1, l2) || d.size() != 9) return false;
+  return fiscal::ValidarCPF(digitText(d, l1, l2)).empty();
 }
 
 bool VerificaCNPJNumerico(const std::string& texto) {
