@@ -9,11 +9,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
 #include "app/ConfigIni.h"
+#include "app/ConverteTabelas.h"
 #include "app/FConfiguracao.h"
 #include "app/TelasConfiguracao.h"
 #include "lib/core_tables.h"
@@ -391,6 +394,45 @@ TEST_F(Configuracao, EngineConversionNeedsTheRightAndReportsTheTablesThatFailed)
   EXPECT_EQ(s_.lastText(), "Parabens conversão realizada com sucesso.");
   EXPECT_EQ(engine("tconv_d"), "InnoDB");
   t->close();
+}
+
+TEST_F(Configuracao, ConversionWithoutASecondConnectionIsReportedAndChangesNothing) {
+  c().execute("CREATE TABLE tconv_a (Controle INT PRIMARY KEY) ENGINE=MyISAM");
+  db::ConnectParams p = c().params();
+  p.password = "senha-errada";
+  p.user = "ninguem";
+  const auto r = app::ConverteTabelasInnoDB(p);
+  EXPECT_FALSE(r.listou);
+  ASSERT_EQ(s_.boxes().size(), 1u);
+  EXPECT_TRUE(s_.lastText().starts_with("Ação: Tentativa de atualizar engine da tabela.\n\nErro: "));
+  EXPECT_EQ(s_.openWaitScreens(), 0);
+  EXPECT_EQ(engine("tconv_a"), "MyISAM");
+}
+
+TEST_F(Configuracao, KeysByState) {
+  QPointer<TF_Configuracao> t = abre();
+  seleciona(t, 1);
+  QTest::keyClick(t->DBGrid1, Qt::Key_F4);
+  EXPECT_EQ(s_.lastText(), "Tecla bloqueada.");
+  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tconfiguracao")[0]["n"].asInt(), 7);
+
+  t->BotaoVisualizar->click();
+  QTest::keyClick(t->EditControle, Qt::Key_Escape);
+  EXPECT_EQ(t->Estado(), "Navegando");
+
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  QTest::keyClick(t->ComboBoxDefinicao, Qt::Key_Escape);  // answered no: still altering
+  EXPECT_EQ(s_.lastText(), "Confirma realmente cancelar a alteração deste resgistro?");
+  EXPECT_EQ(t->Estado(), "Alterando");
+  s_.queueAnswer(ui::Answer::Yes);
+  QTest::keyClick(t->ComboBoxDefinicao, Qt::Key_Escape);
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_TRUE(linha(1)["Edit"].isNull());
+
+  QTest::keyClick(t->EditCriterioRapido, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(t);
 }
 
 QByteArray unzip(const std::filesystem::path& file, const char* member) {
