@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "access/TelaComum.h"
-#include "access/TravaRegistro.h"
+#include "lib/Bloqueio.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
@@ -120,7 +120,7 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   });
   connect(EfetuarDesbloqueio, &QAction::triggered, this, [this] {
     try {
-      acesso::Desbloqueia(conn_, tabela(), selecionado());
+      lib::Desbloqueia(conn_, tabela(), std::to_string(selecionado()));
       ui::showMessage("Desbloqueio efetuado com sucesso.", ui::Icon::Information);
     } catch (const std::exception& e) {
       ui::showError("efetuar desbloqueio", e.what());

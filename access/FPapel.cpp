@@ -18,7 +18,7 @@
 #include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "access/TelaComum.h"
-#include "access/TravaRegistro.h"
+#include "lib/Bloqueio.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
@@ -233,7 +233,7 @@ bool TF_Papel::carrega(std::int64_t controle) {
 }
 
 bool TF_Papel::podeMexer(std::int64_t controle) {
-  auto trava = acesso::EstadoTrava(conn_, "tpapel", controle);
+  auto trava = lib::LeBloqueio(conn_, "tpapel", std::to_string(controle));
   if (!trava) {
     aviso("Este registro não foi encontrado no banco de dados.");
     consultar();
@@ -280,7 +280,7 @@ void TF_Papel::Alterar() {
       voltaLista(true);
       return;
     }
-    if (!acesso::Trava(conn_, "tpapel", c, "A")) {
+    if (!lib::TomaBloqueio(conn_, "tpapel", std::to_string(c), "A")) {
       aviso("Este registro esta sendo alterado por outro usuario.");
       voltaLista(true);
       return;
@@ -300,7 +300,7 @@ void TF_Papel::Alterar() {
     return;
   }
   try {
-    acesso::Destrava(conn_, "tpapel", c, "A");
+    lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
   } catch (const std::exception& e) {
     ui::showError("liberar cadastro de Papel", e.what());
   }
@@ -338,7 +338,7 @@ void TF_Papel::Excluir() {
       voltaLista(true);
       return;
     }
-    if (!acesso::Trava(conn_, "tpapel", c, "E")) {
+    if (!lib::TomaBloqueio(conn_, "tpapel", std::to_string(c), "E")) {
       aviso("Este registro esta sendo alterado por outro usuario.");
       voltaLista(true);
       return;
@@ -362,13 +362,13 @@ void TF_Papel::Excluir() {
     } catch (const std::exception&) {
       erro("Erro de excessão, não foi possivel excluir o registro em tpapel.");
       try {
-        acesso::Destrava(conn_, "tpapel", c, "E");
+        lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
       } catch (const std::exception&) {
       }
     }
   } else {
     try {
-      acesso::Destrava(conn_, "tpapel", c, "E");
+      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
     } catch (const std::exception& e) {
       ui::showError("liberar cadastro de Papel", e.what());
     }
@@ -385,7 +385,7 @@ void TF_Papel::Visualizar() {
   }
   const std::int64_t c = selecionado();
   try {
-    if (!acesso::EstadoTrava(conn_, "tpapel", c)) {
+    if (!lib::LeBloqueio(conn_, "tpapel", std::to_string(c))) {
       aviso("Este registro não foi encontrado no banco de dados.");
       consultar();
       return;
@@ -509,7 +509,7 @@ void TF_Papel::Salvar() {
     EditCriterioRapido->clear();
   } else {
     try {
-      acesso::Destrava(conn_, "tpapel", editando_, "A");
+      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(editando_));
     } catch (const std::exception& e) {
       ui::showError("liberar cadastro de Papel", e.what());
     }
@@ -521,8 +521,8 @@ void TF_Papel::Salvar() {
 
 void TF_Papel::Cancelar() {
   try {
-    if (Estado() == "Alterando") acesso::Destrava(conn_, "tpapel", editando_, "A");
-    if (Estado() == "Excluindo") acesso::Destrava(conn_, "tpapel", editando_, "E");
+    if (Estado() == "Alterando" || Estado() == "Excluindo")
+      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(editando_));
   } catch (const std::exception& e) {
     ui::showError("liberar cadastro de Papel", e.what());
   }

@@ -20,7 +20,7 @@
 #include "access/Permissao.h"
 #include "access/Senha.h"
 #include "access/TelaComum.h"
-#include "access/TravaRegistro.h"
+#include "lib/Bloqueio.h"
 #include "platform/db/db.h"
 #include "platform/devices/fingerprint.h"
 #include "platform/ui/messages.h"
@@ -224,7 +224,7 @@ bool TF_Usuario::carrega(std::int64_t controle) {
 }
 
 bool TF_Usuario::podeMexer(std::int64_t controle) {
-  auto trava = acesso::EstadoTrava(conn_, "tusuario", controle);
+  auto trava = lib::LeBloqueio(conn_, "tusuario", std::to_string(controle));
   if (!trava) {
     aviso("Este registro não foi encontrado no banco de dados.");
     consultar();
@@ -271,7 +271,7 @@ void TF_Usuario::Alterar() {
       voltaLista(true);
       return;
     }
-    if (!acesso::Trava(conn_, "tusuario", c, "A")) {
+    if (!lib::TomaBloqueio(conn_, "tusuario", std::to_string(c), "A")) {
       aviso("Este registro esta sendo alterado por outro usuario.");
       voltaLista(true);
       return;
@@ -290,7 +290,7 @@ void TF_Usuario::Alterar() {
     return;
   }
   try {
-    acesso::Destrava(conn_, "tusuario", c, "A");
+    lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
   } catch (const std::exception& e) {
     ui::showError("liberar cadastro de Usuario", e.what());
   }
@@ -339,7 +339,7 @@ void TF_Usuario::Excluir() {
       voltaLista(true);
       return;
     }
-    if (!acesso::Trava(conn_, "tusuario", c, "E")) {
+    if (!lib::TomaBloqueio(conn_, "tusuario", std::to_string(c), "E")) {
       aviso("Este registro esta sendo alterado por outro usuario.");
       voltaLista(true);
       return;
@@ -359,13 +359,13 @@ void TF_Usuario::Excluir() {
     } catch (const std::exception&) {
       erro("Erro de excessão, não foi possivel excluir o registro em tusuario.");
       try {
-        acesso::Destrava(conn_, "tusuario", c, "E");
+        lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
       } catch (const std::exception&) {
       }
     }
   } else {
     try {
-      acesso::Destrava(conn_, "tusuario", c, "E");
+      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
     } catch (const std::exception& e) {
       ui::showError("liberar cadastro de Usuario", e.what());
     }
@@ -383,7 +383,7 @@ void TF_Usuario::Visualizar() {
   if (!VerificaPermissao(conn_, "Botao Visualizar", kForm)) return;
   const std::int64_t c = selecionado();
   try {
-    if (!acesso::EstadoTrava(conn_, "tusuario", c)) {
+    if (!lib::LeBloqueio(conn_, "tusuario", std::to_string(c))) {
       aviso("Este registro não foi encontrado no banco de dados.");
       consultar();
       return;
@@ -502,7 +502,7 @@ void TF_Usuario::Salvar() {
     EditCriterioRapido->clear();
   } else {
     try {
-      acesso::Destrava(conn_, "tusuario", editando_, "A");
+      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(editando_));
     } catch (const std::exception& e) {
       ui::showError("liberar cadastro de Usuario", e.what());
     }
@@ -514,8 +514,8 @@ void TF_Usuario::Salvar() {
 
 void TF_Usuario::Cancelar() {
   try {
-    if (Estado() == "Alterando") acesso::Destrava(conn_, "tusuario", editando_, "A");
-    if (Estado() == "Excluindo") acesso::Destrava(conn_, "tusuario", editando_, "E");
+    if (Estado() == "Alterando" || Estado() == "Excluindo")
+      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(editando_));
   } catch (const std::exception& e) {
     ui::showError("liberar cadastro de Usuario", e.what());
   }

@@ -1,6 +1,7 @@
 #include "app/ListaTabelas.h"
 
 #include "access/TabelasAcesso.h"
+#include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
 
@@ -9,6 +10,7 @@ namespace app {
 void RegistraTabelas() {
   // One line per area, lowest first.
   schema::add(lib::coreTables());
+  schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
 }
 

@@ -1,0 +1,305 @@
+#include "lib/Bloqueio.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "lib/system_helpers.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+
+namespace lib {
+namespace {
+
+struct Especie {
+  const char* tipo;
+  const char* tabela;
+  bool porNumero;  // key column `Numero` instead of `Controle`
+};
+
+// The document kinds and their tables.
+constexpr Especie kEspecies[] = {
+    {"Orc", "torc", true},
+    {"Venda", "tvenda", true},
+    {"Compra", "tcompras", false},
+    {"TipoPagamento", "ttipopagamento", false},
+    {"Prod", "tproduto", false},
+    {"NaturezaOperacao", "tnaturezaoperacao", false},
+    {"Complementar", "tcompl", false},
+    {"Balc", "tbalc", false},
+    {"Cli", "tcli", false},
+    {"CartaoR", "tcartaor", false},
+    {"MedidaModelo", "tmedidamodelo", false},
+    {"RegraCompraProduto", "tprodutoregcom", false},
+    {"Forn", "tforn", false},
+    {"Transp", "ttransp", false},
+    {"Vend", "tvend", false},
+    {"Mec", "tmec", false},
+    {"Comp", "tcomp", false},
+    {"FaixaControle", "tfaixacontrole", false},
+    {"MalaEmailEnviado", "tmalaemailenviado", false},
+    {"MalaSMSEnviado", "tmalasmsenviado", false},
+    {"Configuracao", "tconfiguracao", false},
+    {"ConvenioBancario", "tconveniobancario", false},
+    {"Ped", "tped", false},
+    {"ContaR", "tcontasr", false},
+    {"ContaP", "tcontasp", false},
+    {"Filial", "tfilial", false},
+    {"tfilial", "tfilial", false},
+    {"Cotacao", "tcotacao", false},
+    {"tcotacao", "tcotacao", false},
+    {"tpapel", "tpapel", false},
+    {"tusuario", "tusuario", false},
+    {"RegraSucataProduto", "tprodutosuccar", false},
+    {"Func", "tfunc", false},
+    {"Ponto", "tpontomarcacao", false},
+    {"PontoFechamentoJornada", "tpontofechamentojornada", false},
+    {"PontoEspelho", "tpontoespelho", false},
+    {"CreditoR", "tcreditor", false},
+    {"tcontasprecorrente", "tcontasprecorrente", false},
+    {"GarantiaR", "tgarantiar", false},
+    {"Inversao", "tinversao", false},
+    {"InversaoEspecial", "tinv", false},
+    {"ValeR", "tvale", false},
+    {"Caixa", "tcaixa", false},
+    {"CaixaConta", "tcaixaconta", false},
+    {"NFS-e", "tnfse", false},
+    {"Prospecto", "tprospecto", false},
+    {"Contrato", "tcontrato", false},
+    {"tcontrato", "tcontrato", false},
+};
+
+const Especie* especie(const std::string& tipo) {
+  for (const auto& e : kEspecies)
+    if (tipo == e.tipo) return &e;
+  return nullptr;
+}
+
+// One record: its table as the schema names it, its key column and the bound key.
+struct Alvo {
+  std::string tabela;
+  std::string coluna;
+  db::Param chave;
+  std::string chaveTexto;
+};
+
+Alvo alvo(const std::string& tabela, const std::string& coluna, const std::string& chave) {
+  schema::requireColumn(tabela, "Edit");
+  schema::requireColumn(tabela, coluna);
+  Alvo a{schema::find(tabela)->name, coluna, chave, chave};
+  if (coluna == "Controle") {
+    std::int64_t n = 0;
+    auto [p, ec] = std::from_chars(chave.data(), chave.data() + chave.size(), n);
+    if (chave.empty() || ec != std::errc() || p != chave.data() + chave.size())
+      throw db::Error("'" + chave + "' não é um valor inteiro válido.");
+    a.chave = n;
+    a.chaveTexto = std::to_string(n);
+  }
+  return a;
+}
+
+Alvo alvoDoTipo(const std::string& tipo, const std::string& chave) {
+  const Especie* e = especie(tipo);
+  if (!e) throw db::Error("Tipo de documento desconhecido: '" + tipo + "'.");
+  return alvo(e->tabela, e->porNumero ? "Numero" : "Controle", chave);
+}
+
+db::Params parametros(const Alvo& a) {
+  db::Params p;
+  p.set("pK", a.chave);
+  p.set("pTabela", a.tabela);
+  p.set("pChave", a.chaveTexto);
+  p.set("pEstacao", EstacaoBloqueio());
+  return p;
+}
+
+// Runs `f` in the caller's transaction, or in one of its own.
+template <typename F>
+auto naTransacao(db::Connection& c, F f) {
+  if (c.inTransaction()) return f();
+  db::Transaction t(c);
+  auto r = f();
+  t.commit();
+  return r;
+}
+
+std::optional<std::string> le(db::Connection& c, const Alvo& a) {
+  auto r = c.query("SELECT Edit FROM " + db::quoteIdentifier(a.tabela) + " WHERE " +
+                       db::quoteIdentifier(a.coluna) + " = :pK LIMIT 1",
+                   parametros(a));
+  if (r.empty()) return std::nullopt;
+  return r[0]["Edit"].asString();
+}
+
+bool toma(db::Connection& c, const Alvo& a, const std::string& valor) {
+  return naTransacao(c, [&] {
+    auto p = parametros(a);
+    p.set("pValor", valor);
+    const auto r = c.execute("UPDATE " + db::quoteIdentifier(a.tabela) +
+                                 " SET Edit = :pValor WHERE " + db::quoteIdentifier(a.coluna) +
+                                 " = :pK AND (Edit IS NULL OR Edit = '')",
+                             p);
+    if (r.affectedRows == 0) return false;
+    c.execute(
+        "INSERT INTO tbloqueio (Tabela, Chave, Estacao) VALUES (:pTabela, :pChave, :pEstacao) "
+        "ON DUPLICATE KEY UPDATE Estacao = :pEstacao",
+        p);
+    return true;
+  });
+}
+
+bool libera(db::Connection& c, const Alvo& a) {
+  return naTransacao(c, [&] {
+    const auto p = parametros(a);
+    c.execute("UPDATE " + db::quoteIdentifier(a.tabela) +
+                  " m JOIN tbloqueio b ON b.Tabela = :pTabela AND b.Chave = :pChave AND "
+                  "b.Estacao = :pEstacao SET m.Edit = NULL WHERE m." +
+                  db::quoteIdentifier(a.coluna) + " = :pK",
+              p);
+    return c.execute("DELETE FROM tbloqueio WHERE Tabela = :pTabela AND Chave = :pChave AND "
+                     "Estacao = :pEstacao",
+                     p)
+               .affectedRows > 0;
+  });
+}
+
+void desbloqueia(db::Connection& c, const Alvo& a) {
+  naTransacao(c, [&] {
+    const auto p = parametros(a);
+    c.execute("UPDATE " + db::quoteIdentifier(a.tabela) + " SET Edit = NULL WHERE " +
+                  db::quoteIdentifier(a.coluna) + " = :pK",
+              p);
+    c.execute("DELETE FROM tbloqueio WHERE Tabela = :pTabela AND Chave = :pChave", p);
+    return true;
+  });
+}
+
+std::string hostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+std::string& estacao() {
+  static std::string e = [] {
+    std::string s = hostName() + "/" + RetornaUsuarioWindows();
+    return s.substr(0, 100);
+  }();
+  return e;
+}
+
+void erroDocumento(const std::string& tipo, const std::string& texto) {
+  const Especie* e = especie(tipo);
+  ui::showMessage(std::string("Erro de excessão na tabela ") + (e ? e->tabela : tipo) +
+                      ", não foi possivel " + texto + " deste registro.",
+                  ui::Icon::Error);
+}
+
+}  // namespace
+
+std::vector<schema::Table> TabelasBloqueio() {
+  return {schema::table("tbloqueio",
+                        {schema::controle(),
+                         {"Tabela", "varchar(64)", true},
+                         {"Chave", "varchar(20)", true},
+                         {"Estacao", "varchar(100)", true}},
+                        {{"TabelaChave", {"Tabela", "Chave"}, true}})};
+}
+
+const std::string& EstacaoBloqueio() { return estacao(); }
+
+void DefineEstacaoBloqueio(const std::string& e) { estacao() = e.substr(0, 100); }
+
+std::optional<std::string> LeBloqueio(db::Connection& c, const std::string& tipo,
+                                      const std::string& chave) {
+  return le(c, alvoDoTipo(tipo, chave));
+}
+
+bool TomaBloqueio(db::Connection& c, const std::string& tipo, const std::string& chave,
+                  const std::string& valor) {
+  return toma(c, alvoDoTipo(tipo, chave), valor);
+}
+
+bool LiberaBloqueio(db::Connection& c, const std::string& tipo, const std::string& chave) {
+  return libera(c, alvoDoTipo(tipo, chave));
+}
+
+void Desbloqueia(db::Connection& c, const std::string& tipo, const std::string& chave) {
+  desbloqueia(c, alvoDoTipo(tipo, chave));
+}
+
+std::string ConsultaBloqueioDocumento(db::Connection& c, const std::string& tipo,
+                                      const std::string& chave) {
+  if (!especie(tipo)) return {};
+  try {
+    return LeBloqueio(c, tipo, chave).value_or("");
+  } catch (const std::exception&) {
+    erroDocumento(tipo, "consultar o campo Edit");
+    return {};
+  }
+}
+
+bool EfetuaBloqueioDocumento(db::Connection& c, const std::string& tipo,
+                             const std::string& valor, const std::string& chave) {
+  if (!especie(tipo)) return false;
+  const bool conversao = valor == "T" && (tipo == "Orc" || tipo == "Ped");
+  if (valor != "N" && valor != "A" && valor != "E" && !conversao) return false;
+  try {
+    if (valor == "N") return LiberaBloqueio(c, tipo, chave);
+    return TomaBloqueio(c, tipo, chave, valor);
+  } catch (const std::exception&) {
+    erroDocumento(tipo, "inserir " + valor + " no campo Edit");
+    return false;
+  }
+}
+
+std::string ConsultaBloqueioRegistro(db::Connection& c, const std::string& tabela,
+                                     const std::string& numero) {
+  try {
+    return le(c, alvo(tabela, "Numero", numero)).value_or("");
+  } catch (const std::exception& e) {
+    ui::showError("ConsultaBloqueioRegistro", e.what());
+    return {};
+  }
+}
+
+bool EfetuaBloqueioRegistro(db::Connection& c, const std::string& tabela,
+                            const std::string& numero, const std::string& valor) {
+  try {
+    const Alvo a = alvo(tabela, "Numero", numero);
+    if (valor == "N") return libera(c, a);
+    if (valor.size() != 1) return false;
+    return toma(c, a, valor);
+  } catch (const std::exception& e) {
+    ui::showError("EfetuaBloqueioRegistro", e.what());
+    return false;
+  }
+}
+
+std::string TextoRecusaBloqueio(const std::string& tipo, const std::string& valor) {
+  if (valor == "E") return "Este registro esta sendo excluido por outro usuario.";
+  if (valor == "T" && tipo == "Orc")
+    return "Este orcamento esta sendo transformando em venda por outro usuario.";
+  if (valor == "T" && tipo == "Ped")
+    return "Este pedido esta sendo transformando em compra por outro usuario.";
+  if (valor == "S") return "Esta sendo emitida uma NFS-e por outro usuario.";
+  return "Este registro esta sendo alterado por outro usuario.";
+}
+
+bool BloqueiaDocumento(db::Connection& c, const std::string& tipo, const std::string& chave,
+                       const std::string& valor) {
+  if (EfetuaBloqueioDocumento(c, tipo, valor, chave)) return true;
+  if (valor == "N" || !especie(tipo)) return false;
+  try {
+    const auto atual = LeBloqueio(c, tipo, chave);
+    if (atual && !atual->empty())
+      ui::showMessage(TextoRecusaBloqueio(tipo, *atual), ui::Icon::Exclamation);
+  } catch (const std::exception&) {
+    // The failure of the take was already reported.
+  }
+  return false;
+}
+
+}  // namespace lib

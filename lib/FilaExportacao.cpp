@@ -1,0 +1,160 @@
+#include "lib/FilaExportacao.h"
+
+#include <stdexcept>
+
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/ui/messages.h"
+
+namespace lib {
+namespace {
+
+// A shared registry copied to the branches.
+struct Compartilhado {
+  const char* tabela;
+  const char* fila;
+  const char* campoItem;
+  const char* configInserir;
+  const char* configInserirCompra;
+  const char* configExcluir;
+  const char* tarefa;  // worker names: "TExportaFilial" / "TExcluiFilial" + this
+};
+
+constexpr Compartilhado kCompartilhados[] = {
+    {"tproduto", "tfilialproduto", "Produto", "FilialCompEstoqueInserir",
+     "FilialCompEstoqueInserirCompra", "FilialCompEstoqueExcluir", "Produto"},
+    {"tgrupo", "tfilialgrupo", "Grupo", "FilialCompGrupoInserir", nullptr,
+     "FilialCompGrupoExcluir", "Grupo"},
+    {"tmarca", "tfilialmarca", "Marca", "FilialCompMarcaInserir", nullptr,
+     "FilialCompMarcaExcluir", "Marca"},
+    {"tmedida", "tfilialmedida", "Medida", "FilialCompMedidaInserir", nullptr,
+     "FilialCompMedidaExcluir", "Medida"},
+    {"tmedidamodelo", "tfilialmedidamodelo", "MedidaModelo", "FilialCompMedidaModeloInserir",
+     nullptr, "FilialCompMedidaModeloExcluir", "MedidaModelo"},
+    {"tprodutoregcom", "tfilialregracompraproduto", "Regra",
+     "FilialCompRegraCompraProdutoInserir", nullptr, "FilialCompRegraCompraProdutoExcluir",
+     "RegraCompraProduto"},
+    {"tcaixaconta", "tfilialcaixaconta", "Conta", "FilialCompCaixaContaInserir", nullptr,
+     "FilialCompCaixaContaExcluir", "CaixaConta"},
+    {"ttipopagamento", "tfilialtipopagamento", "TipoPagamento", "FilialCompTipoPagamentoInserir",
+     nullptr, "FilialCompTipoPagamentoExcluir", "TipoPagamento"},
+    {"tnaturezaoperacao", "tfilialnaturezaoperacao", "NaturezaOperacao",
+     "FilialCompNaturezaOperacaoInserir", nullptr, "FilialCompNaturezaOperacaoExcluir",
+     "NaturezaOperacao"},
+};
+
+// The tables copied to the cloud database and their workers' names.
+constexpr std::pair<const char*, const char*> kNuvem[] = {
+    {"tcli", "Cliente"}, {"tveic", "Veiculo"}, {"tproduto", "Produto"}, {"tvenda", "Venda"}};
+
+const char* kSelectFiliais =
+    "SELECT Controle FROM tfilial WHERE CpfCnpj <> :pCnpj AND Ativo IS NULL ORDER BY Controle";
+
+// The opposite action; throws for anything but "I" and "E".
+std::string oposta(const std::string& acao) {
+  if (acao == "I") return "E";
+  if (acao == "E") return "I";
+  throw std::invalid_argument("Ação de exportação inválida: '" + acao + "'.");
+}
+
+// Runs `f` in the caller's transaction (failures reach the caller) or, without one,
+// shows the routine's box on failure and answers `falha`.
+template <typename T, typename F>
+T protegido(db::Connection& c, const char* operacao, T falha, F f) {
+  if (c.inTransaction()) return f();
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    ui::showError(operacao, e.what());
+    return falha;
+  }
+}
+
+// Inserts the row (key values :pA and :pB) unless the same one is pending, in one
+// statement, then drops the opposite action's row.
+void enfileira(db::Connection& c, const std::string& fila, const std::string& chaves,
+               const std::string& condicao, db::Params p, const std::string& acao) {
+  const std::string contraria = oposta(acao);
+  const std::string q = db::quoteIdentifier(fila);
+  p.set("pAcao", acao);
+  c.execute("INSERT INTO " + q + " (" + chaves +
+                ", Acao) SELECT :pA, :pB, :pAcao FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM " + q +
+                " WHERE " + condicao + " AND Acao = :pAcao)",
+            p);
+  p.set("pAcao", contraria);
+  c.execute("DELETE FROM " + q + " WHERE " + condicao + " AND Acao = :pAcao", p);
+}
+
+}  // namespace
+
+bool ExisteFilial(db::Connection& c, const std::string& cnpjEmpresa) {
+  if (!ValidaCNPJ(cnpjEmpresa) && !ValidaCPF(cnpjEmpresa)) return false;
+  return protegido(c, "consultar se existe filial", false, [&] {
+    return !c.query(kSelectFiliais, {{"pCnpj", RemoveMascara(cnpjEmpresa)}}).empty();
+  });
+}
+
+bool AdicionaItemExportarFilial(db::Connection& c, const std::string& cnpjEmpresa,
+                                const std::string& tabelaFila, const std::string& campoItem,
+                                const std::string& acao, std::int64_t item) {
+  return protegido(c, "AdicionaItemExportarFilial", false, [&] {
+    oposta(acao);
+    for (const char* col : {"Filial", "Acao"}) schema::requireColumn(tabelaFila, col);
+    schema::requireColumn(tabelaFila, campoItem);
+    const std::string campo = db::quoteIdentifier(campoItem);
+    const auto filiais = c.query(kSelectFiliais, {{"pCnpj", RemoveMascara(cnpjEmpresa)}});
+    for (const auto& f : filiais) {
+      enfileira(c, tabelaFila, "Filial, " + campo, "Filial = :pA AND " + campo + " = :pB",
+                {{"pA", f["Controle"].asInt()}, {"pB", item}}, acao);
+      ui::service().processEvents();
+    }
+    return true;
+  });
+}
+
+bool AdicionaItemExportarGeral(db::Connection& c, const std::string& tabela,
+                               const std::string& item, const std::string& acao) {
+  return protegido(c, "AdicionaItemExportarGeral", false, [&] {
+    enfileira(c, "texportageral", "Tabela, Item", "Tabela = :pA AND Item = :pB",
+              {{"pA", tabela}, {"pB", item}}, acao);
+    return true;
+  });
+}
+
+std::string EnfileiraFilial(db::Connection& c, const std::string& cnpjEmpresa,
+                            const std::string& tabelaMestre, const std::string& acao,
+                            std::int64_t controle, bool daCompra) {
+  const Compartilhado* reg = nullptr;
+  for (const auto& r : kCompartilhados)
+    if (tabelaMestre == r.tabela) reg = &r;
+  const bool configurado = protegido(c, "AdicionaItemExportarFilial", false, [&] {
+    if (!reg) throw std::invalid_argument("Tabela sem fila de filial: '" + tabelaMestre + "'.");
+    oposta(acao);
+    const char* chave = acao == "E"                          ? reg->configExcluir
+                        : daCompra && reg->configInserirCompra ? reg->configInserirCompra
+                                                                : reg->configInserir;
+    return RetornaConfiguracao(c, chave) == "SIM";
+  });
+  if (!configurado || !ExisteFilial(c, cnpjEmpresa)) return {};
+  if (!AdicionaItemExportarFilial(c, cnpjEmpresa, reg->fila, reg->campoItem, acao, controle))
+    return {};
+  return std::string(acao == "I" ? "TExportaFilial" : "TExcluiFilial") + reg->tarefa;
+}
+
+std::string EnfileiraNuvem(db::Connection& c, const std::string& tabelaMestre,
+                           const std::string& item, const std::string& acao) {
+  const char* tarefa = nullptr;
+  for (const auto& [t, n] : kNuvem)
+    if (tabelaMestre == t) tarefa = n;
+  const bool conhecida = protegido(c, "AdicionaItemExportarGeral", false, [&] {
+    if (!tarefa) throw std::invalid_argument("Tabela sem fila da nuvem: '" + tabelaMestre + "'.");
+    return true;
+  });
+  if (!conhecida || !AdicionaItemExportarGeral(c, tabelaMestre, item, acao)) return {};
+  return std::string(acao == "I" ? "TExportaGeral" : "TExcluiGeral") + tarefa;
+}
+
+}  // namespace lib
