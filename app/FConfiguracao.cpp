@@ -18,7 +18,7 @@
 #include <set>
 
 #include "access/Permissao.h"
-#include "access/TravaRegistro.h"
+#include "lib/Bloqueio.h"
 #include "app/ConfigIni.h"
 #include "app/ConverteTabelas.h"
 #include "app/FRConfiguracao.h"
@@ -325,7 +325,7 @@ void TF_Configuracao::Alterar() {
   if (!atual || !atual->ativo) return;
   const std::int64_t controle = atual->controle;
   try {
-    auto trava = acesso::EstadoTrava(conn_, "tconfiguracao", controle);
+    auto trava = lib::LeBloqueio(conn_, "Configuracao", std::to_string(controle));
     if (!trava) {
       erro(kNaoExiste);
       consultar();
@@ -334,13 +334,13 @@ void TF_Configuracao::Alterar() {
     if (*trava == "A") return aviso("Este registro esta sendo alterado por outro usuario.");
     if (*trava == "E") return aviso("Este registro esta sendo excluido por outro usuario.");
     // "N" is how older releases marked a released lock: free.
-    if (*trava == "N") acesso::Destrava(conn_, "tconfiguracao", controle, "N");
+    if (*trava == "N") lib::Desbloqueia(conn_, "Configuracao", std::to_string(controle));
     setEstado("Alterando");
     if (!preencheEdicao()) {
       voltaLista(false);
       return;
     }
-    if (!acesso::Trava(conn_, "tconfiguracao", controle, "A")) {
+    if (!lib::TomaBloqueio(conn_, "Configuracao", std::to_string(controle), "A")) {
       aviso("Este registro esta sendo alterado por outro usuario.");
       limpaEdicao();
       voltaLista(false);
@@ -363,7 +363,7 @@ void TF_Configuracao::Alterar() {
     return;
   }
   try {
-    acesso::Destrava(conn_, "tconfiguracao", controle, "A");
+    lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(controle));
   } catch (const std::exception& e) {
     ui::showError("liberar registro de Configuração", e.what());
   }
@@ -388,7 +388,7 @@ void TF_Configuracao::Salvar() {
   }
   if (auto& aplica = ConfiguracaoAlterada()) aplica(chave_, valor);
   try {
-    acesso::Destrava(conn_, "tconfiguracao", editando_, "A");
+    lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(editando_));
   } catch (const std::exception& e) {
     ui::showError("liberar registro de Configuração", e.what());
   }
@@ -400,7 +400,7 @@ void TF_Configuracao::Salvar() {
 void TF_Configuracao::Cancelar() {
   if (Estado() == "Alterando" && editando_ != 0) {
     try {
-      acesso::Destrava(conn_, "tconfiguracao", editando_, "A");
+      lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(editando_));
     } catch (const std::exception& e) {
       ui::showError("liberar registro de Configuração", e.what());
     }
@@ -451,7 +451,7 @@ void TF_Configuracao::efetuaDesbloqueio() {
   const Linha* l = linhaAtual();
   if (!l) return;
   try {
-    acesso::Desbloqueia(conn_, "tconfiguracao", l->controle);
+    lib::Desbloqueia(conn_, "Configuracao", std::to_string(l->controle));
     ui::showMessage("Desbloqueio efetuado com sucesso.", ui::Icon::Information);
   } catch (const std::exception& e) {
     ui::showError("efetuar desbloqueio", e.what());

@@ -19,6 +19,7 @@
 #include "app/ConverteTabelas.h"
 #include "app/FConfiguracao.h"
 #include "app/TelasConfiguracao.h"
+#include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
 #include "platform/ini/ini.h"
@@ -36,6 +37,7 @@ class Configuracao : public ::testing::Test {
   void SetUp() override {
     auto t = lib::coreTables();
     for (auto& a : acesso::TabelasAcesso()) t.push_back(a);
+    for (auto& b : lib::TabelasBloqueio()) t.push_back(b);
     t.push_back(schema::table("tempresa", {schema::controle(),
                                            {"Empresa", "varchar(80)"},
                                            {"Rua", "varchar(80)"},
