@@ -49,6 +49,8 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
   return arquivo + "\r\n" + lote;
 }
 
+std::string TRUDaBancoClass::GerarRegistroTransacao240(TRUDaTitulo&) { return {}; }
+
 std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
   struct Zerar {
     TRUDaBancoClass& b;

@@ -101,7 +101,8 @@ void TRUDaBoletoPIXQRCode::PIXQRCodeDinamico(const std::string& AURL, const std:
   TRUDaCedente& cedente = ATitulo.RUDaBoleto().Cedente();
   pix.SetMerchantName(cedente.Nome);
   pix.SetMerchantCity(cedente.Cidade);
-  pix.SetPostalCode(PadLeft(Trim(cedente.CEP), 8, '0'));
+  // Only the digits of the postal code count: a formatted "01310-100" keeps all eight.
+  pix.SetPostalCode(PadLeft(Digits(cedente.CEP), 8, '0'));
   pix.SetURL(AURL);
   url = AURL;
   txId = ATXID;
