@@ -288,4 +288,32 @@ void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {
   picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+int posicaoParaImprimir(TRUDaTitulo& t) {
+  TRUDaBoleto& b = t.RUDaBoleto();
+  if (!b.RUDaBoletoFC()) throw ERUDaBoletoException("Nenhum componente \"RUDaBoletoFC\" associado");
+  if (b.ListadeBoletos().Empty()) throw ERUDaBoletoException("Nenhum Título encontrado na Lista de Boletos");
+  return b.ListadeBoletos().IndexOf(&t);
+}
+}  // namespace
+
+void TRUDaTitulo::Imprimir() { owner_.Imprimir(posicaoParaImprimir(*this)); }
+void TRUDaTitulo::Imprimir(std::ostream& AStream) { owner_.Imprimir(posicaoParaImprimir(*this), AStream); }
+std::string TRUDaTitulo::GerarPDF() { return owner_.GerarPDF(posicaoParaImprimir(*this)); }
+void TRUDaTitulo::GerarPDF(std::ostream& AStream) { owner_.GerarPDF(posicaoParaImprimir(*this), AStream); }
+
+void TRUDaTitulo::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                              const std::vector<std::string>* sMensagem, bool EnviaPDF,
+                              const std::vector<std::string>* sCC, const std::vector<std::string>* Anexos) {
+  const int posicao = posicaoParaImprimir(*this);
+  if (!owner_.MAIL()) throw ERUDaBoletoException("Nenhum componente \"RUDaMail\" associado");
+  TRUDaBoletoFCClass& fc = *owner_.RUDaBoletoFC();
+  fc.IndiceImprimirIndividual = posicao;
+  struct Voltar {
+    TRUDaBoletoFCClass& fc;
+    ~Voltar() { fc.IndiceImprimirIndividual = -1; }
+  } voltar{fc};
+  owner_.EnviarEmail(sPara, sAssunto, sMensagem, EnviaPDF, sCC, Anexos);
+}
+
 }  // namespace boleto

@@ -3,6 +3,7 @@
 // dates, amounts, instructions, linked NF-e and PIX code. Setters that carry rules
 // are methods (SetVencimento, SetNossoNumero, ...); everything else is a plain field.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,15 @@ class TRUDaTitulo {
 
   // Loads the company logo file into `picture` (the file's bytes) when it exists.
   void CarregaLogoEmp(std::string& picture) const;
+
+  // Print, export or e-mail this one title through the component's front end.
+  void Imprimir();
+  void Imprimir(std::ostream& AStream);
+  std::string GerarPDF();
+  void GerarPDF(std::ostream& AStream);
+  void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                   const std::vector<std::string>* sMensagem = nullptr, bool EnviaPDF = true,
+                   const std::vector<std::string>* sCC = nullptr, const std::vector<std::string>* Anexos = nullptr);
 
  private:
   void AtualizaDadosProtesto();
