@@ -69,8 +69,10 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
   // Every record must have the layout's exact width; a malformed file is not written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
   std::vector<std::string> registros;
-  for (const auto& item : linhas)
+  for (const auto& item : linhas) {
+    if (item.empty()) registros.emplace_back();  // a layout that wrote nothing for a title
     for (auto& r : SplitLines(item)) registros.push_back(std::move(r));
+  }
   for (std::size_t i = 0; i < registros.size(); ++i)
     if (Len(registros[i]) != largura)
       throw ERUDaBoletoException("Registro " + std::to_string(i + 1) + " da remessa com " +

@@ -202,7 +202,7 @@ TEST_F(Base, DadosDoRetornoConferemComOCedente) {
   EXPECT_TRUE(banco.ValidarDadosRetorno("9", "9", "1"));
 }
 
-TEST(Componente, TipoDeCobrancaPeloNumeroDoBanco) {
+TEST(BancoPorNumero, TipoDeCobrancaPeloNumeroDoBanco) {
   TRUDaBoleto boleto;
   EXPECT_EQ(boleto.GetTipoCobranca(643, "9"), T::cobBancoPineBradesco);
   EXPECT_EQ(boleto.GetTipoCobranca(643, "10"), T::cobBancoPine);
