@@ -30,6 +30,10 @@ std::string TRUDaBancoClass::ErroNaoEhRetorno() const {
   return RUDaBoleto().NomeArqRetorno + "não é um arquivo de retorno do " + Nome;
 }
 
+std::string TRUDaBancoClass::ErroNaLinha(const std::string& mensagem, std::size_t indice) {
+  return mensagem + " (linha " + std::to_string(indice + 1) + " do arquivo de retorno)";
+}
+
 // --- place of payment, barcode ---------------------------------------------------------
 
 std::string TRUDaBancoClass::GetLocalPagamento() { return "Pagar preferencialmente nas agencias do " + Nome; }

@@ -149,6 +149,8 @@ class TRUDaBancoClass {
   static Currency ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len);
   TRUDaLayoutRemessa Layout() const;
   std::string ErroNaoEhRetorno() const;
+  // A refusal while reading a return record, naming the file's line (0-based index).
+  static std::string ErroNaLinha(const std::string& mensagem, std::size_t indice);
 
  private:
   TRUDaBanco& owner_;

@@ -104,42 +104,46 @@ void TRUDaBancoClass::LerRetorno240(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
-    if (Col(l, 8, 1) != "3") continue;
-    const std::string segmento = Col(l, 14, 1);
-    if (segmento == "T") {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      titulo = &t;
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-      t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()),
-                        static_cast<std::size_t>(std::max(TamanhoCarteira, 0))));
-      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-      switch (StrToInt(Col(l, 58, 1))) {
-        case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
-        case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
-        case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
-        case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
-        case 5: t.CaracTitulo = TRUDaCaracTitulo::tcVendor; break;
-        default: break;
+    try {
+      const std::string& l = retorno[i];
+      if (Col(l, 8, 1) != "3") continue;
+      const std::string segmento = Col(l, 14, 1);
+      if (segmento == "T") {
+        TRUDaTitulo& t = b.CriarTituloNaLista();
+        titulo = &t;
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+        t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()),
+                          static_cast<std::size_t>(std::max(TamanhoCarteira, 0))));
+        t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+        switch (StrToInt(Col(l, 58, 1))) {
+          case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
+          case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
+          case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
+          case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
+          case 5: t.CaracTitulo = TRUDaCaracTitulo::tcVendor; break;
+          default: break;
+        }
+        t.NumeroDocumento = DefineNumeroDocumentoRetorno240(l);
+        if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+        t.SetValorDocumento(ValorCentavos(l, 82, 15));
+        t.SeuNumero = DefineSeuNumeroRetorno240(l);
+        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+        DefineRejeicaoComplementoRetorno(l, t);
+      } else if (titulo != nullptr) {
+        TRUDaTitulo& t = *titulo;
+        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
+        t.ValorDesconto = ValorCentavos(l, 33, 15);
+        t.ValorAbatimento = ValorCentavos(l, 48, 15);
+        t.ValorIOF = ValorCentavos(l, 63, 15);
+        t.ValorRecebido = ValorCentavos(l, 78, 15);
+        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
+        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
+        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+        DefineCanalLiquidacaoRetorno240(l, t);
       }
-      t.NumeroDocumento = DefineNumeroDocumentoRetorno240(l);
-      if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-      t.SetValorDocumento(ValorCentavos(l, 82, 15));
-      t.SeuNumero = DefineSeuNumeroRetorno240(l);
-      t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-      DefineRejeicaoComplementoRetorno(l, t);
-    } else if (titulo != nullptr) {
-      TRUDaTitulo& t = *titulo;
-      t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-      t.ValorDesconto = ValorCentavos(l, 33, 15);
-      t.ValorAbatimento = ValorCentavos(l, 48, 15);
-      t.ValorIOF = ValorCentavos(l, 63, 15);
-      t.ValorRecebido = ValorCentavos(l, 78, 15);
-      t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-      t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
-      if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
-      if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      DefineCanalLiquidacaoRetorno240(l, t);
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }
   }
 }

@@ -85,61 +85,65 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
-    const std::string tipo = Col(l, 1, 1);
-    if (tipo == "4") {
-      LerRetorno400Transacao4(titulo, l);
-      continue;
-    }
-    if (tipo != "1") continue;
-    TRUDaTitulo& t = b.CriarTituloNaLista();
-    titulo = &t;
-    t.SeuNumero = Col(l, 38, 25);
-    t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
-    t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-    const int ocorrencia = static_cast<int>(StrToIntDef(motivo(Col(l, 109, 2)), 0));
-    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-    if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-    t.NumeroDocumento = Col(l, 117, 10);
-    if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-    t.SetValorDocumento(ValorCentavos(l, 153, 13));
-    t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-    t.Liquidacao.Agencia = Col(l, 169, 4);
-    t.Liquidacao.Origem.clear();
-    t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-    t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-    t.ValorIOF = ValorCentavos(l, 215, 13);
-    t.ValorAbatimento = ValorCentavos(l, 228, 13);
-    t.ValorDesconto = ValorCentavos(l, 241, 13);
-    t.ValorRecebido = ValorCentavos(l, 254, 13);
-    t.ValorPago = t.ValorRecebido;
-    t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-    t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-    if (positivo(Col(l, 296, 6))) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-
-    if (ocorrencia == 19) {
-      const std::string aceite = Col(l, 295, 1);
-      t.MotivoRejeicaoComando.push_back(aceite);
-      t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-      continue;
-    }
-    for (int k = 0; k < 5; ++k) {
-      const std::string m = motivo(Col(l, 319 + 2 * static_cast<std::size_t>(k), 2));
-      // A motive that is not a number counts as given (not zero).
-      const bool zero = IsInteger(m) && StrToIntDef(m, 0) == 0;
-      if (k == 0) {
-        const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                            ocorrencia == 15 || ocorrencia == 17;
-        if (!sempre && zero) {
-          t.MotivoRejeicaoComando.push_back("00");
-          t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-          continue;
-        }
-      } else if (zero) {
+    try {
+      const std::string& l = retorno[i];
+      const std::string tipo = Col(l, 1, 1);
+      if (tipo == "4") {
+        LerRetorno400Transacao4(titulo, l);
         continue;
       }
-      t.MotivoRejeicaoComando.push_back(m);
-      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
+      if (tipo != "1") continue;
+      TRUDaTitulo& t = b.CriarTituloNaLista();
+      titulo = &t;
+      t.SeuNumero = Col(l, 38, 25);
+      t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
+      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+      const int ocorrencia = static_cast<int>(StrToIntDef(motivo(Col(l, 109, 2)), 0));
+      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+      if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+      t.NumeroDocumento = Col(l, 117, 10);
+      if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+      t.SetValorDocumento(ValorCentavos(l, 153, 13));
+      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+      t.Liquidacao.Agencia = Col(l, 169, 4);
+      t.Liquidacao.Origem.clear();
+      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+      t.ValorIOF = ValorCentavos(l, 215, 13);
+      t.ValorAbatimento = ValorCentavos(l, 228, 13);
+      t.ValorDesconto = ValorCentavos(l, 241, 13);
+      t.ValorRecebido = ValorCentavos(l, 254, 13);
+      t.ValorPago = t.ValorRecebido;
+      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+      if (positivo(Col(l, 296, 6))) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+
+      if (ocorrencia == 19) {
+        const std::string aceite = Col(l, 295, 1);
+        t.MotivoRejeicaoComando.push_back(aceite);
+        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
+        continue;
+      }
+      for (int k = 0; k < 5; ++k) {
+        const std::string m = motivo(Col(l, 319 + 2 * static_cast<std::size_t>(k), 2));
+        // A motive that is not a number counts as given (not zero).
+        const bool zero = IsInteger(m) && StrToIntDef(m, 0) == 0;
+        if (k == 0) {
+          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
+                              ocorrencia == 15 || ocorrencia == 17;
+          if (!sempre && zero) {
+            t.MotivoRejeicaoComando.push_back("00");
+            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
+            continue;
+          }
+        } else if (zero) {
+          continue;
+        }
+        t.MotivoRejeicaoComando.push_back(m);
+        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
+      }
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }
   }
 }

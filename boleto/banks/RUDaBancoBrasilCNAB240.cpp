@@ -277,44 +277,48 @@ void TRUDaBancoBrasil::LerRetorno240(const TStringList& retorno) {
 
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
-    if (Col(l, 8, 1) != "3") continue;
-    const std::string segmento = Col(l, 14, 1);
-    if (segmento == "T") {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      titulo = &t;
-      t.SeuNumero = Col(l, 106, 25);
-      t.NumeroDocumento = Col(l, 59, 15);
-      t.SetCarteira(Col(l, 58, 1));
-      if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-      t.SetValorDocumento(ValorCentavos(l, 82, 15));
-      t.SetNossoNumero(ExtrairNossoNumero240(l));
-      t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-      for (std::size_t pos = 214; pos <= 222; pos += 2) {
-        const std::string m = Col(l, pos, 2);
-        if (Trim(m).empty()) continue;
-        int numero;
-        if (m[0] == 'A' && m[1] >= '1' && m[1] <= '9')
-          numero = 100 + (m[1] - '0');
-        else
-          numero = static_cast<int>(StrToIntDef(m, 0));
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+    try {
+      const std::string& l = retorno[i];
+      if (Col(l, 8, 1) != "3") continue;
+      const std::string segmento = Col(l, 14, 1);
+      if (segmento == "T") {
+        TRUDaTitulo& t = b.CriarTituloNaLista();
+        titulo = &t;
+        t.SeuNumero = Col(l, 106, 25);
+        t.NumeroDocumento = Col(l, 59, 15);
+        t.SetCarteira(Col(l, 58, 1));
+        if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+        t.SetValorDocumento(ValorCentavos(l, 82, 15));
+        t.SetNossoNumero(ExtrairNossoNumero240(l));
+        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+        for (std::size_t pos = 214; pos <= 222; pos += 2) {
+          const std::string m = Col(l, pos, 2);
+          if (Trim(m).empty()) continue;
+          int numero;
+          if (m[0] == 'A' && m[1] >= '1' && m[1] <= '9')
+            numero = 100 + (m[1] - '0');
+          else
+            numero = static_cast<int>(StrToIntDef(m, 0));
+          t.MotivoRejeicaoComando.push_back(m);
+          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+        }
+      } else if (segmento == "U" && titulo != nullptr) {
+        TRUDaTitulo& t = *titulo;
+        t.CodigoLiquidacao = Col(l, 16, 2);
+        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
+        t.ValorDesconto = ValorCentavos(l, 33, 15);
+        t.ValorAbatimento = ValorCentavos(l, 48, 15);
+        t.ValorIOF = ValorCentavos(l, 63, 15);
+        t.ValorPago = ValorCentavos(l, 78, 15);
+        t.ValorRecebido = ValorCentavos(l, 93, 15);
+        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
+        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }
-    } else if (segmento == "U" && titulo != nullptr) {
-      TRUDaTitulo& t = *titulo;
-      t.CodigoLiquidacao = Col(l, 16, 2);
-      t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-      t.ValorDesconto = ValorCentavos(l, 33, 15);
-      t.ValorAbatimento = ValorCentavos(l, 48, 15);
-      t.ValorIOF = ValorCentavos(l, 63, 15);
-      t.ValorPago = ValorCentavos(l, 78, 15);
-      t.ValorRecebido = ValorCentavos(l, 93, 15);
-      t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-      t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
-      if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-      if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }
   }
 }

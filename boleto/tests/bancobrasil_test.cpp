@@ -386,6 +386,29 @@ TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   EXPECT_EQ(bb().TamanhoMaximoNossoNum, 10);
 }
 
+TEST_F(BancoBrasil, Retorno400MotivoInvalidoParaNaLinha) {
+  titulo("17", "101");
+  titulo("17", "102");
+  TStringList ret = retorno400(remessa400(boleto));
+  // A 6-digit agreement: type-1 details whose motive (81-82) must be a number.
+  boleto.Cedente().Convenio = "123456";
+  ret[0].replace(40, 6, "123456");
+  ret[1] = registro(400, {{1, "1" + col(ret[1], 2, 36)}, {69, "00101"}, {81, "14"}, {107, "1703"}});
+  ret[2] = registro(400, {{1, "1" + col(ret[2], 2, 36)}, {69, "00102"}, {81, "XX"}, {107, "1703"}});
+  std::istringstream in(Join(ret, "\r\n"));
+  try {
+    boleto.LerRetorno(in);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "'XX' is not a valid integer value (linha 3 do arquivo de retorno)");
+  }
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
+  const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
+  EXPECT_EQ(t.NossoNumero(), "00101");
+  EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoComandoRecusado);
+  EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"14-Sacado interligado com o sacador"}));
+}
+
 TEST_F(BancoBrasil, Retorno400DeOutraAgenciaRecusado) {
   titulo("17", "101");
   TStringList ret = retorno400(remessa400(boleto));

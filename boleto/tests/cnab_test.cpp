@@ -166,7 +166,12 @@ TEST_F(Generico, Retorno240ColunaDeCaracteristicaInvalida) {
   std::string ruim = segmentoT("06", "0000000002");
   ruim[57] = 'X';
   const TStringList linhas = {cabecalho240(), segmentoT("06", "0000000001"), ruim, registro(240, {})};
-  EXPECT_THROW(banco.LerRetorno240(linhas), ERUDaBoletoException);
+  try {
+    banco.LerRetorno240(linhas);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "'X' is not a valid integer value (linha 3 do arquivo de retorno)");
+  }
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);  // the first title stays
 }
 

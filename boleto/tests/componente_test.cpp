@@ -55,6 +55,16 @@ TEST_F(Componente, RemessaRecusaListaVaziaEDadosFaltando) {
   EXPECT_FALSE(fs::exists(dir));  // nothing written before the checks pass
 }
 
+TEST_F(Componente, RemessaSemPastaRecusada) {
+  boleto.CriarTituloNaLista();
+  try {
+    boleto.GerarRemessa(1);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "Unable to create directory");
+  }
+}
+
 TEST_F(Componente, Remessa400GravadaNoFimComCRLFEmANSI) {
   boleto.CriarTituloNaLista();
   boleto.DirArqRemessa = (dir / "sub" / "pasta").string();

@@ -151,7 +151,8 @@ TEST_F(Modelo, CarteiraNumericaPreenchidaNaLargura) {
     int largura;
     const char* valor;
     const char* guardado;
-  } casos[] = {{3, "9", "009"}, {3, "SR", "SR"}, {2, "109", "10"}, {3, " 7 ", "007"}, {3, "0", "0"}};
+  } casos[] = {{3, "9", "009"}, {3, "SR", "SR"}, {2, "109", "10"}, {3, " 7 ", "007"}, {3, "0", "0"},
+               {0, "9", "9"}};  // a layout without a width keeps the number
   for (const auto& c : casos) {
     banco.TamanhoCarteira = c.largura;
     titulo.SetCarteira("x");
