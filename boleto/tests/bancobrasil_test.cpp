@@ -2,7 +2,10 @@
 // occurrence tables, CNAB 400 and CNAB 240 remittance, and returns read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
@@ -360,6 +363,8 @@ TStringList retorno400(const TStringList& remessa) {
 TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   titulo("17", "101", 123.45);
   titulo("17", "102", 99.9).SeuNumero = "PARC-02";
+  std::vector<std::string> codigos;
+  for (auto& t : boleto.ListadeBoletos()) codigos.push_back(bb().MontarCodigoBarras(*t));
   const TStringList remessa = remessa400(boleto);
   std::istringstream in(Join(retorno400(remessa), "\r\n") + "\r\n");
   boleto.ListadeBoletos().Clear();
@@ -384,6 +389,31 @@ TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.CodigoLiquidacao, "06");
   EXPECT_EQ(bb().TamanhoMaximoNossoNum, 10);
+  // The titles read back identify the same slips: their barcodes are the ones issued.
+  EXPECT_EQ(bb().MontarCodigoBarras(boleto.ListadeBoletos()[0]), codigos[0]);
+  EXPECT_EQ(bb().MontarCodigoBarras(boleto.ListadeBoletos()[1]), codigos[1]);
+}
+
+TEST_F(BancoBrasil, RemessaERetornoEmArquivos) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vorlen_bb_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  titulo("17", "301", 10.0);
+  boleto.DirArqRemessa = dir.string();
+  const std::string nome = boleto.GerarRemessa(5);
+  EXPECT_EQ(fs::path(nome).filename().string(), "cb" + FormatDate(Date::today(), "ddmm") + "01.rem");
+  std::ifstream in(nome, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TStringList remessa = SplitLines(AnsiToUtf8(bytes));
+  ASSERT_EQ(remessa.size(), 4u);
+  std::ofstream(dir / "retorno.ret", std::ios::binary) << Utf8ToAnsi(Join(retorno400(remessa), "\r\n"));
+  boleto.NomeArqRetorno = "retorno.ret";
+  boleto.DirArqRetorno = dir.string();
+  boleto.LerRetorno();
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "0000000301");
+  EXPECT_EQ(boleto.ListadeBoletos()[0].OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
+  fs::remove_all(dir);
 }
 
 TEST_F(BancoBrasil, Retorno400MotivoInvalidoParaNaLinha) {
