@@ -159,7 +159,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   TRUDaLayoutRemessa layout;
   std::size_t largura;
   if (n == 240 || (n < 240 && !cabecalho400)) {
-    if (PadRight(primeira, 240).substr(142, 1) != "2")
+    if (Copy(PadRight(primeira, 240), 143, 1) != "2")
       throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de Retorno de cobrança com layout CNAB240");
     layout = TRUDaLayoutRemessa::c240;
     largura = 240;
