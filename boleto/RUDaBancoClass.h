@@ -1,0 +1,159 @@
+#pragma once
+// Base of every bank layout. A bank is one class deriving from TRUDaBancoClass that
+// sets its constants in the constructor and overrides only the operations where its
+// layout differs; everything else (field hooks, generic CNAB 240/400 headers,
+// trailers and return readers, barcode and digitable line) comes from here.
+#include <string>
+#include <vector>
+
+#include "boleto/RUDaBoletoTipos.h"
+#include "boleto/RUDaCalcDigito.h"
+#include "boleto/RUDaTitulo.h"
+
+namespace boleto {
+
+class TRUDaBanco;
+class TRUDaBoleto;
+class TRUDaCedente;
+
+using TStringList = std::vector<std::string>;
+
+class TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoClass(TRUDaBanco& owner);
+  virtual ~TRUDaBancoClass();
+  TRUDaBancoClass(const TRUDaBancoClass&) = delete;
+  TRUDaBancoClass& operator=(const TRUDaBancoClass&) = delete;
+
+  TRUDaBanco& RUDaBanco() const { return owner_; }
+  TRUDaBoleto& RUDaBoleto() const;
+  TRUDaCedente& Cedente() const;
+
+  // --- layout properties (each bank constructor overwrites what differs) --------
+  int Digito = 0;
+  std::string Nome = "Não definido";
+  int Numero = 0;
+  TRUDaCalcDigito Modulo;
+  int TamanhoAgencia = 4;
+  int TamanhoCarteira = 0;
+  int TamanhoConta = 10;
+  int TamanhoMaximoNossoNum = 10;
+  int TamanhoNumeroDocumento = 15;
+  TStringList OrientacoesBanco;
+  std::string CodigosMoraAceitos = "12";
+  std::string CodigosGeracaoAceitos = "0123456789";
+  int NumeroCorrespondente = 0;
+  int LayoutVersaoArquivo = 0;
+  int LayoutVersaoLote = 0;
+  int CasasDecimaisMoraJuros = 2;
+  int ModuloMultiplicadorInicial = 0;
+  int ModuloMultiplicadorFinal = 0;
+  int ModuloMultiplicadorAtual = 0;
+  std::string CodParametroMovimento;
+  std::string DensidadeGravacao;
+  int QtdRegsLote = 0;
+  int QtdRegsCobranca = 0;
+  double VlrRegsCobranca = 0;
+
+  std::string LocalPagamento() { return GetLocalPagamento(); }
+
+  // --- virtual operations, in slot order ----------------------------------------
+  virtual std::string GetLocalPagamento();
+  virtual std::string FatorDeVencimento(const rtl::Date& d);
+  virtual std::string DigitoVerificadorCodigoBarras(const std::string& codigo43);
+  virtual std::string ValorMoraJurosEmCampo(int largura, const TRUDaTitulo& t);
+  virtual std::string DoctoDigitoNossoNumero(const TRUDaTitulo& t);
+  virtual std::string TextoDigitoFinal();
+  virtual std::string DefineCampoLivreCodigoBarras(TRUDaTitulo& t);
+  virtual void NossoNumeroEDigitoRemessa(std::string& nossoNumero, std::string& digito, const TRUDaTitulo& t);
+  virtual std::string MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro);
+  virtual std::string DefineEspecieDoc(const TRUDaTitulo& t);
+  virtual std::string CodigoTipoPessoaSacado(const TRUDaTitulo& t);
+  virtual std::string CodigoTipoPessoaAvalista(const TRUDaTitulo& t);
+  virtual std::string CodigoCarteiraEnvio(const TRUDaTitulo& t);
+  virtual std::string InstrucoesProtestoBaixa(const TRUDaTitulo& t);
+  virtual std::string CodigoCaracTitulo(const TRUDaTitulo& t);
+  virtual std::string CodigoNegativacaoProtesto(const TRUDaTitulo& t);
+  virtual std::string CodigoTipoDiasProtesto(const TRUDaTitulo& t);
+  virtual std::string LetraAceiteAN(const TRUDaTitulo& t);
+  virtual std::string CodigoJurosMora(const TRUDaTitulo& t);
+  virtual std::string DataJurosMora(const TRUDaTitulo& t, const std::string& formato);
+  virtual std::string CodigoDescontoTitulo(const TRUDaTitulo& t);
+  virtual std::string DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato);
+  virtual std::string CodigoMultaTitulo(const TRUDaTitulo& t);
+  virtual std::string DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato);
+  virtual std::string DefineNossoNumeroRetorno(const std::string& linha);
+  virtual int TamanhoContaArquivo();
+  virtual int TamanhoAgenciaArquivo();
+  virtual int DefinePosicaoNossoNumeroRetorno();
+  virtual int TamanhoNossoNumeroArquivo();
+  virtual int PosicaoCarteiraArquivo();
+  virtual std::string DataOcorrenciaSegmentoU(const std::string& linha);
+  virtual std::string DefineSeuNumeroRetorno240(const std::string& linha);
+  virtual std::string DefinerCnpjCPFRetorno240(const std::string& linha);
+  virtual std::string DefineNumeroDocumentoRetorno240(const std::string& linha);
+  virtual void DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t);
+  virtual void DefineCanalLiquidacaoRetorno240(const std::string& linha, TRUDaTitulo& t);
+  virtual std::string CodigoTipoInscricaoCedente();
+  virtual std::string CodigoResponEmissao();
+  virtual std::string CampoConvenio240(int largura);
+  virtual std::string CampoDigitoAgencia240();
+  virtual std::string CampoDigitoConta240();
+  virtual std::string CampoDigitoAgenciaConta240();
+  virtual std::string CampoReservadoHeader240();
+  virtual std::string CodigoCedenteHeader240();
+  virtual std::string CodigoTipoDocumento();
+  virtual std::string LetraAceiteSN(const TRUDaTitulo& t);
+  virtual void EhObrigatorioAgencia();
+  virtual void EhObrigatorioAgenciaDV();
+  virtual void EhObrigatorioConta();
+  virtual void EhObrigatorioContaDV();
+  virtual void EhObrigatorioNomeBeneficiario();
+  virtual std::string CalcularDigitoVerificador(const TRUDaTitulo& t);
+  virtual int CalcularTamMaximoNossoNumero(const std::string& carteira, const std::string& nossoNumero,
+                                           const std::string& convenio);
+  virtual std::string TipoDescontoToString(TRUDaTipoDesconto v);
+  virtual std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v);
+  virtual TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo);
+  virtual std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v);
+  virtual std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo);
+  virtual std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, const std::string& motivo);
+  virtual std::string CompOcorrenciaOutrosDadosToDescricao(TRUDaComplementoOcorrenciaOutrosDados v);
+  virtual std::string CompOcorrenciaOutrosDadosToCodigo(TRUDaComplementoOcorrenciaOutrosDados v);
+  virtual TRUDaTipoOcorrencia CodOcorrenciaToTipoRemessa(int codigo);
+  virtual std::string TipoOcorrenciaToCodRemessa(TRUDaTipoOcorrencia v);
+  virtual std::string MontarCodigoBarras(TRUDaTitulo& t);
+  virtual std::string MontarCampoNossoNumero(TRUDaTitulo& t);
+  virtual std::string MontarLinhaDigitavel(const std::string& codigoBarras, TRUDaTitulo* t);
+  virtual std::string MontarCampoCodigoCedente(TRUDaTitulo& t);
+  virtual std::string MontarCampoCarteira(TRUDaTitulo& t);
+  virtual void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa);
+  virtual std::string GerarRegistroHeader240(int numeroRemessa);
+  virtual void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa);
+  virtual std::string GerarRegistroTransacao240(TRUDaTitulo& t);
+  virtual void GerarRegistroTrailler400(TStringList& remessa);
+  virtual std::string GerarRegistroTrailler240(TStringList& remessa);
+  virtual void LerRetorno400(const TStringList& retorno);
+  virtual void LerRetorno240(const TStringList& retorno);
+  virtual void LerRetorno400Transacao4(TRUDaTitulo* t, const std::string& linha);
+  virtual double CalcularPadraoJuros(const TRUDaTitulo& t);
+  virtual double CalcularPadraoMulta(const TRUDaTitulo& t);
+  virtual std::string CalcularNomeArquivoRemessa();
+  virtual bool ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
+                                   const std::string& cnpjcpf = "", bool validaCodCedente = false);
+
+ protected:
+  // Columns of a return line (1-based, characters); blanks past the end of the line.
+  static std::string Col(const std::string& linha, std::size_t pos, std::size_t len);
+  // Cents field of a return line as an amount (0 when not a number).
+  static Currency ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len);
+  TRUDaLayoutRemessa Layout() const;
+  std::string ErroNaoEhRetorno() const;
+  // A refusal while reading a return record, naming the file's line (0-based index).
+  static std::string ErroNaLinha(const std::string& mensagem, std::size_t indice);
+
+ private:
+  TRUDaBanco& owner_;
+};
+
+}  // namespace boleto

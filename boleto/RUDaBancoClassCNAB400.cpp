@@ -1,0 +1,151 @@
+// Generic CNAB 400 header, trailer, message record and return reader of the bank layouts.
+#include "boleto/RUDaBancoClass.h"
+#include "boleto/RUDaBoleto.h"
+
+namespace boleto {
+
+void TRUDaBancoClass::GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) {
+  TRUDaBoleto& b = RUDaBoleto();
+  rtl::Date data = b.DataArquivo.isNull() ? rtl::Date::today() : b.DataArquivo;
+  std::string r = "01REMESSA01" + PadRight("COBRANCA", 15) + PadLeft(Cedente().CodigoCedente, 20, '0') +
+                  PadRight(Cedente().Nome, 30) + IntZero(Numero, 3) + PadRight(Nome, 15) + FormatDate(data, "ddmmyy") +
+                  Replicate(' ', 7) + PadLeft(CodParametroMovimento, 3, ' ') + IntZero(numeroRemessa, 7) +
+                  Replicate(' ', 277) + "000001";
+  remessa.push_back(UpperCase(r));
+}
+
+void TRUDaBancoClass::GerarRegistroTransacao400(TRUDaTitulo&, TStringList&) {}
+
+void TRUDaBancoClass::GerarRegistroTrailler400(TStringList& remessa) {
+  std::string r = "9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6);
+  remessa.push_back(UpperCase(r));
+}
+
+std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
+  if (t.Mensagem.size() <= 1) return {};
+  auto linha = [&](std::size_t i) {
+    return PadRight(i < t.Mensagem.size() ? RemoveAccents(t.Mensagem[i]) : std::string(), 80);
+  };
+  std::string nossoNumero, digito;
+  NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
+  const TRUDaCedente& c = Cedente();
+  return "2" + linha(1) + linha(2) + linha(3) + linha(4) + Replicate('0', 6) + Replicate('0', 13) +
+         Replicate('0', 6) + Replicate('0', 13) + Replicate(' ', 7) +
+         IntZero(StrToIntDef(Trim(t.Carteira()), 0), 3) + IntZero(StrToIntDef(Digits(c.Agencia()), 0), 5) +
+         IntZero(StrToIntDef(Digits(c.Conta()), 0), 7) + c.ContaDigito + nossoNumero + digito +
+         IntZero(nRegistro + 1, 6);
+}
+
+void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, const std::string&) {}
+
+namespace {
+bool positivo(const std::string& s) { return StrToIntDef(s, 0) > 0; }
+std::string motivo(const std::string& m) { return Trim(m).empty() ? std::string("00") : m; }
+}  // namespace
+
+void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
+  if (retorno.empty()) return;
+  const std::string& h = retorno[0];
+  if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
+  TRUDaBoleto& b = RUDaBoleto();
+  TRUDaCedente& c = Cedente();
+
+  const std::string codCedente = Trim(Col(h, 27, 20));
+  const std::string nomeCedente = Trim(Col(h, 47, 30));
+  if (positivo(Col(h, 95, 6))) b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
+  b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
+  if (positivo(Col(h, 380, 6))) b.DataCreditoLanc = ParseDDMMYY(Col(h, 380, 6));
+
+  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string tipoInscricao = Col(d, 2, 2);
+  const std::string cnpj = tipoInscricao == "11" ? Col(d, 7, 11) : Col(d, 4, 14);
+  const int tamConta = TamanhoContaArquivo();
+  const std::string agencia = Trim(Col(d, 26, static_cast<std::size_t>(std::max(TamanhoAgencia, 0))));
+  const std::string conta = Trim(Col(d, 30, static_cast<std::size_t>(std::max(tamConta, 0))));
+  const std::string digitoConta = Col(d, 30 + static_cast<std::size_t>(std::max(tamConta, 0)), 1);
+
+  ValidarDadosRetorno(agencia, conta);
+  if (!b.LeCedenteRetorno && codCedente != PadLeft(c.CodigoCedente, 20, '0'))
+    throw ERUDaBoletoException("Código da Empresa do arquivo inválido");
+  c.TipoInscricao = tipoInscricao == "11" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (b.LeCedenteRetorno) {
+    try {
+      c.SetCNPJCPF(cnpj);
+    } catch (const ERUDaBoletoException&) {
+      // a document the assignor refuses is ignored
+    }
+    c.CodigoCedente = codCedente;
+    c.Nome = nomeCedente;
+    c.SetAgencia(agencia);
+    c.AgenciaDigito = "0";
+    c.SetConta(conta);
+    c.ContaDigito = Trim(digitoConta);
+  }
+
+  b.ListadeBoletos().Clear();
+  TRUDaTitulo* titulo = nullptr;
+  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
+    try {
+      const std::string& l = retorno[i];
+      const std::string tipo = Col(l, 1, 1);
+      if (tipo == "4") {
+        LerRetorno400Transacao4(titulo, l);
+        continue;
+      }
+      if (tipo != "1") continue;
+      TRUDaTitulo& t = b.CriarTituloNaLista();
+      titulo = &t;
+      t.SeuNumero = Col(l, 38, 25);
+      t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
+      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+      const int ocorrencia = static_cast<int>(StrToIntDef(motivo(Col(l, 109, 2)), 0));
+      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+      if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+      t.NumeroDocumento = Col(l, 117, 10);
+      if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+      t.SetValorDocumento(ValorCentavos(l, 153, 13));
+      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+      t.Liquidacao.Agencia = Col(l, 169, 4);
+      t.Liquidacao.Origem.clear();
+      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+      t.ValorIOF = ValorCentavos(l, 215, 13);
+      t.ValorAbatimento = ValorCentavos(l, 228, 13);
+      t.ValorDesconto = ValorCentavos(l, 241, 13);
+      t.ValorRecebido = ValorCentavos(l, 254, 13);
+      t.ValorPago = t.ValorRecebido;
+      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+      if (positivo(Col(l, 296, 6))) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+
+      if (ocorrencia == 19) {
+        const std::string aceite = Col(l, 295, 1);
+        t.MotivoRejeicaoComando.push_back(aceite);
+        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
+        continue;
+      }
+      for (int k = 0; k < 5; ++k) {
+        const std::string m = motivo(Col(l, 319 + 2 * static_cast<std::size_t>(k), 2));
+        // A motive that is not a number counts as given (not zero).
+        const bool zero = IsInteger(m) && StrToIntDef(m, 0) == 0;
+        if (k == 0) {
+          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
+                              ocorrencia == 15 || ocorrencia == 17;
+          if (!sempre && zero) {
+            t.MotivoRejeicaoComando.push_back("00");
+            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
+            continue;
+          }
+        } else if (zero) {
+          continue;
+        }
+        t.MotivoRejeicaoComando.push_back(m);
+        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
+      }
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+    }
+  }
+}
+
+}  // namespace boleto

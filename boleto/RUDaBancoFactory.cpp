@@ -1,0 +1,20 @@
+// The bank layout class of each collection type. A bank layout is added by writing
+// its class in banks/ and naming it here.
+#include "boleto/RUDaBanco.h"
+#include "boleto/banks/RUDaBancoBrasil.h"
+
+namespace boleto {
+
+std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBanco& owner) {
+  using T = TRUDaTipoCobranca;
+  switch (tipo) {
+    case T::cobBancoDoBrasil:
+    case T::cobBancoDoBrasilAPI:
+    case T::cobBancoDoBrasilWS:
+      return std::make_unique<TRUDaBancoBrasil>(owner);
+    default:
+      return std::make_unique<TRUDaBancoClass>(owner);
+  }
+}
+
+}  // namespace boleto

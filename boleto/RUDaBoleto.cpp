@@ -1,0 +1,428 @@
+#include "boleto/RUDaBoleto.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace boleto {
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+const char* const kQuebra = "\r\n";
+}  // namespace
+
+TRUDaBoleto::TRUDaBoleto()
+    : banco_(std::make_unique<TRUDaBanco>(*this)), cedente_(std::make_unique<TRUDaCedente>(*this)) {}
+
+TRUDaBoleto::~TRUDaBoleto() {
+  listadeBoletos_.Clear();
+  if (fc_ && fc_->RUDaBoleto == this) fc_->RUDaBoleto = nullptr;
+}
+
+void TRUDaBoleto::SetRUDaBoletoFC(TRUDaBoletoFCClass* fc) {
+  if (fc == fc_) return;
+  TRUDaBoletoFCClass* antigo = fc_;
+  fc_ = fc;
+  if (antigo && antigo->RUDaBoleto == this) antigo->RUDaBoleto = nullptr;
+  if (fc_) fc_->RUDaBoleto = this;
+}
+
+TRUDaTitulo& TRUDaBoleto::CriarTituloNaLista() {
+  listadeBoletos_.Add(std::make_unique<TRUDaTitulo>(*this));
+  return listadeBoletos_[listadeBoletos_.Count() - 1];
+}
+
+void TRUDaBoleto::ChecarDadosObrigatorios() {
+  TRUDaBancoClass& b = banco_->BancoClass();
+  b.EhObrigatorioNomeBeneficiario();
+  b.EhObrigatorioConta();
+  b.EhObrigatorioContaDV();
+  b.EhObrigatorioAgencia();
+  b.EhObrigatorioAgenciaDV();
+}
+
+// --- remittance ----------------------------------------------------------------------
+
+std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
+  if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
+  ChecarDadosObrigatorios();
+  if (banco_->Numero() == 77) {
+    NumeroArquivo = NumeroRemessa;
+    NomeArqRemessa.clear();
+  }
+  nomeArquivo = NomeArqRemessa.empty() ? banco_->BancoClass().CalcularNomeArquivoRemessa()
+                                       : DirArqRemessa + kSep + NomeArqRemessa;
+  TRUDaBancoClass& b = banco_->BancoClass();
+  TStringList linhas;
+  if (LayoutRemessa == TRUDaLayoutRemessa::c240) {
+    linhas.push_back(b.GerarRegistroHeader240(NumeroRemessa));
+    for (auto& t : listadeBoletos_) linhas.push_back(b.GerarRegistroTransacao240(*t));
+    linhas.push_back(b.GerarRegistroTrailler240(linhas));
+  } else {
+    b.GerarRegistroHeader400(NumeroRemessa, linhas);
+    for (auto& t : listadeBoletos_) b.GerarRegistroTransacao400(*t, linhas);
+    b.GerarRegistroTrailler400(linhas);
+  }
+  // Every record must have the layout's exact width; a malformed file is not written.
+  const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
+  std::vector<std::string> registros;
+  for (const auto& item : linhas) {
+    if (item.empty()) registros.emplace_back();  // a layout that wrote nothing for a title
+    for (auto& r : SplitLines(item)) registros.push_back(std::move(r));
+  }
+  for (std::size_t i = 0; i < registros.size(); ++i)
+    if (Len(registros[i]) != largura)
+      throw ERUDaBoletoException("Registro " + std::to_string(i + 1) + " da remessa com " +
+                                 std::to_string(Len(registros[i])) + " caracteres; o layout exige " +
+                                 std::to_string(largura));
+  return registros;
+}
+
+std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
+  std::string nome;
+  std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
+  std::string texto;
+  for (const auto& r : registros) texto += r + kQuebra;
+  texto = Utf8ToAnsi(texto);
+  if (RemoveAcentosArqRemessa) texto = AnsiToPlainAscii(texto);
+  Stream.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+  return nome;
+}
+
+std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
+  if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
+  ChecarDadosObrigatorios();
+  std::error_code ec;
+  if (DirArqRemessa.empty()) throw ERUDaBoletoException("Unable to create directory");
+  if (!fs::is_directory(DirArqRemessa, ec)) fs::create_directories(DirArqRemessa, ec);
+  if (!fs::is_directory(DirArqRemessa, ec))
+    throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
+  std::ostringstream memoria;
+  std::string nome = GerarRemessaStream(NumeroRemessa, memoria);
+  if (!nome.empty()) {
+    std::ofstream out(nome, std::ios::binary | std::ios::trunc);
+    const std::string dados = memoria.str();
+    out.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+    out.close();
+    if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+  }
+  return nome;
+}
+
+// --- return ----------------------------------------------------------------------------
+
+namespace {
+std::string lerTexto(std::istream& in) {
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  return AnsiToUtf8(bytes);
+}
+}  // namespace
+
+void TRUDaBoleto::LerRetorno() {
+  listadeBoletos_.Clear();
+  if (NomeArqRetorno.empty()) throw ERUDaBoletoException("NomeArqRetorno deve ser informado.");
+  std::error_code ec;
+  std::string caminho = NomeArqRetorno;
+  if (!fs::is_regular_file(caminho, ec)) {
+    std::string dir = DirArqRetorno;
+    if (!dir.empty() && dir.back() != kSep[0]) dir += kSep;
+    caminho = dir + NomeArqRetorno;
+  }
+  if (!fs::is_regular_file(caminho, ec))
+    throw ERUDaBoletoException(std::string("Arquivo não encontrado:") + kQuebra + caminho);
+  std::ifstream in(caminho, std::ios::binary);
+  LerRetornoLinhas(SplitLines(lerTexto(in)), caminho);
+}
+
+void TRUDaBoleto::LerRetorno(std::istream& AStream) {
+  listadeBoletos_.Clear();
+  AStream.clear();
+  AStream.seekg(0);
+  LerRetornoLinhas(SplitLines(lerTexto(AStream)), "");
+}
+
+void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho) {
+  while (!linhas.empty() && Trim(linhas.back()).empty()) linhas.pop_back();
+  if (linhas.empty())
+    throw ERUDaBoletoException(std::string("O Arquivo de Retorno:") + kQuebra + caminho + kQuebra + "está vazio." +
+                               kQuebra + " Não há dados para processar");
+
+  // Files cut short of the record width (trailing blanks dropped by some systems) are
+  // padded; the first line decides the layout.
+  const std::string& primeira = linhas[0];
+  const std::size_t n = Len(primeira);
+  const bool cabecalho400 = Copy(primeira, 1, 9) == "02RETORNO";
+  TRUDaLayoutRemessa layout;
+  std::size_t largura;
+  if (n == 240 || (n < 240 && !cabecalho400)) {
+    if (Copy(PadRight(primeira, 240), 143, 1) != "2")
+      throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de Retorno de cobrança com layout CNAB240");
+    layout = TRUDaLayoutRemessa::c240;
+    largura = 240;
+  } else if (n == 400 || (n < 400 && cabecalho400)) {
+    if (!cabecalho400)
+      throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de Retorno de cobrança com layout CNAB400");
+    layout = TRUDaLayoutRemessa::c400;
+    largura = 400;
+  } else {
+    throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
+  }
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    std::size_t tam = Len(linhas[i]);
+    if (tam > largura)
+      throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
+                                 " caracteres; o layout tem " + std::to_string(largura));
+    if (tam < largura) linhas[i] = PadRight(linhas[i], largura);
+  }
+  const std::string codigoBanco =
+      layout == TRUDaLayoutRemessa::c240 ? Copy(linhas[0], 1, 3) : Copy(linhas[0], 77, 3);
+  LayoutRemessa = layout;
+
+  if (codigoBanco != IntZero(banco_->Numero(), 3) && codigoBanco != IntZero(banco_->NumeroCorrespondente(), 3)) {
+    if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
+    banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
+  }
+  if (layout == TRUDaLayoutRemessa::c240)
+    banco_->BancoClass().LerRetorno240(linhas);
+  else
+    banco_->BancoClass().LerRetorno400(linhas);
+}
+
+TRUDaTipoCobranca TRUDaBoleto::GetTipoCobranca(int NumeroBanco, const std::string& Carteira) {
+  using T = TRUDaTipoCobranca;
+  switch (NumeroBanco) {
+    case 1: return T::cobBancoDoBrasil;
+    case 3: return T::cobBancoDaAmazonia;
+    case 4: return T::cobBancoDoNordeste;
+    case 8:
+    case 33:
+    case 353: return T::cobSantander;
+    case 21: return T::cobBanestes;
+    case 25: return T::cobBancoAlfa;
+    case 41: return T::cobBanrisul;
+    case 47: return T::cobBanese;
+    case 70: return T::cobBRB;
+    case 77: return T::cobBancoInter;
+    case 84: return T::cobUniprimeNortePR;
+    case 85: return T::cobBancoCECRED;
+    case 91: return T::cobUnicredRS;
+    case 97: return T::cobCrediSIS;
+    case 99: return T::cobUniprime;
+    case 104: return T::cobCaixaEconomica;
+    case 133: return T::cobBancoCresol;
+    case 136: return T::cobUnicredES;
+    case 174: return T::cobBancoPefisa;
+    case 208: return T::cobBTGPactual;
+    case 212: return T::cobBancoOriginal;
+    case 218: return T::cobBS2;
+    case 224: return T::cobBancoFibra;
+    case 237: return T::cobBradesco;
+    case 246: return T::cobBancoABCBrasil;
+    case 274: return T::cobMoneyPlus;
+    case 329: return T::cobBancoQITechSCD;
+    case 336: return T::cobBancoC6;
+    case 341: return T::cobItau;
+    case 389: return T::cobBancoMercantil;
+    case 399: return T::cobHSBC;
+    case 422: return T::cobBancoSafra;
+    case 604: return T::cobBancoIndustrialBrasil;
+    case 633: return T::cobBancoRendimento;
+    case 637: return StrToInt(Carteira) == 109 ? T::cobBancoSofisaItau : T::cobBancoSofisaSantander;
+    case 643: return StrToInt(Carteira) == 9 ? T::cobBancoPineBradesco : T::cobBancoPine;
+    case 655: return T::cobBancoVotorantim;
+    case 707: return T::cobDaycoval;
+    case 745: return T::cobCitiBank;
+    case 748: return T::cobSicred;
+    case 756: return T::cobBancoob;
+    default:
+      throw ERUDaBoletoException(std::string("Erro ao configurar o tipo de cobrança.") + kQuebra +
+                                 "Número do Banco inválido: " + std::to_string(NumeroBanco));
+  }
+}
+
+// --- print front end --------------------------------------------------------------------
+
+TRUDaBoletoFCClass& TRUDaBoleto::FrontEnd() {
+  if (!fc_) throw ERUDaBoletoException("Nenhum componente \"RUDaBoletoFC\" associado");
+  return *fc_;
+}
+
+namespace {
+// Restores the front end's single-title index when the output is done or fails.
+struct IndiceIndividual {
+  TRUDaBoletoFCClass& fc;
+  int anterior;
+  IndiceIndividual(TRUDaBoletoFCClass& f, int indice) : fc(f), anterior(f.IndiceImprimirIndividual) {
+    fc.IndiceImprimirIndividual = indice;
+  }
+  ~IndiceIndividual() { fc.IndiceImprimirIndividual = anterior; }
+};
+}  // namespace
+
+#define RUDA_CHECAR_IMPRESSAO()                                                                   \
+  TRUDaBoletoFCClass& fc = FrontEnd();                                                            \
+  if (banco_->Numero() == 0) throw ERUDaBoletoException("Banco não definido, impossivel listar boleto"); \
+  ChecarDadosObrigatorios()
+
+void TRUDaBoleto::Imprimir() {
+  RUDA_CHECAR_IMPRESSAO();
+  fc.Imprimir();
+}
+void TRUDaBoleto::Imprimir(int AIndice) {
+  RUDA_CHECAR_IMPRESSAO();
+  IndiceIndividual guarda(fc, AIndice);
+  fc.Imprimir();
+}
+void TRUDaBoleto::Imprimir(std::ostream& AStream) {
+  RUDA_CHECAR_IMPRESSAO();
+  fc.Imprimir(AStream);
+}
+void TRUDaBoleto::Imprimir(int AIndice, std::ostream& AStream) {
+  RUDA_CHECAR_IMPRESSAO();
+  IndiceIndividual guarda(fc, AIndice);
+  fc.Imprimir(AStream);
+}
+#undef RUDA_CHECAR_IMPRESSAO
+
+std::string TRUDaBoleto::GerarPDF() {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  return fc.GerarPDF();
+}
+std::string TRUDaBoleto::GerarPDF(int AIndex) {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  IndiceIndividual guarda(fc, AIndex);
+  return fc.GerarPDF();
+}
+void TRUDaBoleto::GerarPDF(std::ostream& AStream) {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  fc.GerarPDF(AStream);
+}
+void TRUDaBoleto::GerarPDF(int AIndex, std::ostream& AStream) {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  IndiceIndividual guarda(fc, AIndex);
+  fc.GerarPDF(AStream);
+}
+void TRUDaBoleto::GerarHTML() {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  fc.GerarHTML();
+}
+void TRUDaBoleto::GerarJPG() {
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  ChecarDadosObrigatorios();
+  fc.GerarJPG();
+}
+
+// --- e-mail ------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string> separarEnderecos(const std::string& s) {
+  const char sep = s.find(';') != std::string::npos ? ';' : ',';
+  std::vector<std::string> out;
+  std::string atual;
+  bool aspas = false;
+  for (char c : s) {
+    if (c == '"') aspas = !aspas;
+    if (c == sep && !aspas) {
+      if (!Trim(atual).empty()) out.push_back(Trim(atual));
+      atual.clear();
+    } else {
+      atual += c;
+    }
+  }
+  if (!Trim(atual).empty()) out.push_back(Trim(atual));
+  return out;
+}
+
+std::string semTagsHTML(const std::string& s) {
+  std::string out;
+  bool tag = false;
+  for (char c : s) {
+    if (c == '<') tag = true;
+    else if (c == '>' && tag) tag = false;
+    else if (!tag) out += c;
+  }
+  return out;
+}
+
+std::string semPasta(const std::string& arquivo) { return fs::path(arquivo).filename().string(); }
+}  // namespace
+
+void TRUDaBoleto::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                              const std::vector<std::string>* sMensagem, bool EnviaPDF,
+                              const std::vector<std::string>* sCC, const std::vector<std::string>* Anexos) {
+  if (!mail_) throw ERUDaBoletoException("Componente RUDaMail não associado");
+  TRUDaMail& m = *mail_;
+  m.Clear();
+  for (const auto& e : separarEnderecos(sPara)) m.AddAddress(e, "");
+  m.Subject = sAssunto;
+  if (sMensagem) {
+    if (m.IsHTML) m.Body = *sMensagem;
+    m.AltBody = semTagsHTML(Join(*sMensagem, kQuebra));
+  }
+  m.ClearAttachments();
+  TRUDaBoletoFCClass& fc = FrontEnd();
+  if (EnviaPDF)
+    GerarPDF();
+  else
+    GerarHTML();
+  std::string anexo = (!EnviaPDF || fc.IndiceImprimirIndividual < 0) ? fc.NomeArquivo
+                                                                      : fc.NomeArquivoTitulo(fc.IndiceImprimirIndividual);
+  m.AddAttachment(anexo, semPasta(anexo), true);
+  if (sCC)
+    for (const auto& c : *sCC) m.AddCC(c);
+  if (Anexos)
+    for (const auto& a : *Anexos) m.AddAttachment(a, a, true);
+  m.Send();
+}
+
+// --- online registration --------------------------------------------------------------
+
+bool TRUDaBoleto::Enviar() {
+  if (configuracoes_.WebService.Operacao != TOperacao::tpConsulta && listadeBoletos_.Empty())
+    throw ERUDaBoletoException("Lista de Boletos está vazia");
+  ChecarDadosObrigatorios();
+  if (!CriarBoletoWS) throw ERUDaBoletoException("Registro online de boletos não disponível: nenhum serviço associado");
+  std::unique_ptr<TBoletoWSDriver> ws = CriarBoletoWS(*this);
+  listaConsultaRetornoWeb_.Clear();
+  try {
+    return ws->Enviar();
+  } catch (const std::exception& e) {
+    if (ws->CodRetorno() == 0 && Trim(ws->Msg()).empty()) throw ERUDaBoletoException(std::string("Erro: ") + e.what());
+    throw ERUDaBoletoException("Erro: " + std::to_string(ws->CodRetorno()) + kQuebra + ws->Msg() + kQuebra);
+  }
+}
+
+TRUDaOcorrenciasRemessa TRUDaBoleto::GetOcorrenciasRemessa() const {
+  static const char* const kDescricoes[48] = {
+      "Remessa Registrar", "Remessa Baixar", "Remessa Debitar Em Conta", "Remessa Conceder Abatimento",
+      "Remessa Cancelar Abatimento", "Remessa Conceder Desconto", "Remessa Cancelar Desconto",
+      "Remessa Alterar Vencimento", "Remessa Alterar Vencimento Sustar Protesto", "Remessa Protestar",
+      "Remessa Sustar Protesto", "Remessa Cancelar Instrucao Protesto Baixa", "Remessa Cancelar Instrucao Protesto",
+      "Remessa Dispensar Juros", "Remessa Alterar Nome Endereco Sacado", "Remessa Alterar Numero Controle",
+      "Remessa Outras Ocorrencias", "Remessa Alterar Controle Participante", "Remessa Alterar SeuNumero",
+      "Remessa Transf Cessao Credito ID Prod10", "Remessa Transferencia Carteira",
+      "Remessa Dev Transferencia Carteira", "Remessa Desagendar Debito Automatico", "Remessa Acertar Rateio Credito",
+      "Remessa Cancelar Rateio Credito", "Remessa Alterar Uso Empresa", "Remessa Nao Protestar",
+      "Remessa Protesto Fins Falimentares", "Remessa Baixa Por Pagto Direto Cedente", "Remessa Cancelar Instrucao",
+      "Remessa Alterar Venc Sustar Protesto", "Remessa Cedente Discorda Sacado",
+      "Remessa Cedente Solicita Dispensa Juros", "Remessa Outras Alteracoes", "Remessa Alterar Modalidade",
+      "Remessa Alterar Exclusivo Cliente", "Remessa Nao Cobrar Juros Mora", "Remessa Cobrar Juros Mora",
+      "Remessa Alterar Valor Titulo", "Remessa Excluir Sacador Avalista", "Remessa Alterar Numero Dias Protesto",
+      "Remessa Alterar Prazo Protesto", "Remessa Alterar Prazo Devolucao", "Remessa Alterar Outros Dados",
+      "Remessa Alterar Dados Emissao Bloqueto", "Remessa Alterar Protesto Devolucao",
+      "Remessa Alterar Devolucao Protesto", "Remessa Negativacao Serasa"};
+  TRUDaOcorrenciasRemessa r(77);
+  for (int i = 0; i < 48; ++i) r[static_cast<std::size_t>(i)] = {static_cast<TRUDaTipoOcorrencia>(i), kDescricoes[i]};
+  return r;
+}
+
+}  // namespace boleto

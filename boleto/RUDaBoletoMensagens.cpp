@@ -1,0 +1,126 @@
+// Standard instruction sentences of a printed slip (protest, discounts, interest, fine).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "boleto/RUDaBoleto.h"
+
+namespace boleto {
+
+namespace {
+
+// Amount with a dot for thousands and a comma for decimals: 1.234,50.
+std::string valorBR(double v) {
+  std::int64_t c = Currency(v).Cents();
+  std::string inteiro = std::to_string(std::llabs(c) / 100);
+  std::string agrupado;
+  for (std::size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
+    agrupado += inteiro[i];
+  }
+  char dec[4];
+  std::snprintf(dec, sizeof dec, "%02lld", static_cast<long long>(std::llabs(c) % 100));
+  return (c < 0 ? "-" : "") + agrupado + "," + dec;
+}
+
+std::string moeda(double v) { return "R$ " + valorBR(v); }
+
+// Shortest decimal form with a decimal comma: 1, 1,5, 0,33.
+std::string decimalCurto(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::string s = buf;
+  for (char& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+std::string data(const rtl::Date& d) { return FormatDate(d, "dd/mm/yyyy"); }
+
+std::int64_t diasEntre(const rtl::Date& a, const rtl::Date& b) { return std::llabs(DaysBetween(a, b)); }
+
+bool percentual(TRUDaTipoDesconto k) {
+  return k == TRUDaTipoDesconto::tdPercentualAteDataInformada ||
+         k == TRUDaTipoDesconto::tdPercentualSobreValorNominalDiaCorrido ||
+         k == TRUDaTipoDesconto::tdPercentualSobreValorNominalDiaUtil;
+}
+
+std::string fraseDesconto(const TRUDaTitulo& t, TRUDaTipoDesconto tipo, const rtl::Date& quando, Currency valor) {
+  using K = TRUDaTipoDesconto;
+  double quantia = percentual(tipo) ? t.ValorDocumento().ToDouble() * valor.ToDouble() / 100.0 : valor.ToDouble();
+  const std::string inicio = "Conceder desconto de " + moeda(quantia);
+  switch (tipo) {
+    case K::tdNaoConcederDesconto:
+      if (!quando.isNull()) return inicio + " para pagamento até " + data(quando);
+      if (quantia > 0) return inicio + " por dia de antecipaçao corrido.";
+      return {};
+    case K::tdValorAntecipacaoDiaCorrido:
+    case K::tdPercentualSobreValorNominalDiaCorrido:
+      return inicio + " por dia de antecipaçao corrido.";
+    case K::tdValorAntecipacaoDiaUtil:
+    case K::tdPercentualSobreValorNominalDiaUtil:
+      return inicio + " por dia de antecipaçao útil.";
+    case K::tdValorFixoAteDataInformada:
+    case K::tdPercentualAteDataInformada:
+      if (!quando.isNull()) return inicio + " para pagamento até " + data(quando);
+      return {};
+    case K::tdCancelamentoDesconto:
+      return {};
+  }
+  return {};
+}
+
+std::string frasePrazo(const char* no, const char* em, TRUDaTipoDiasIntrucao tipo, int dias, const rtl::Date& quando,
+                       const rtl::Date& vencimento) {
+  if (tipo == TRUDaTipoDiasIntrucao::diUteis)
+    return std::string(no) + std::to_string(std::max(dias, 1)) + "º dia útil após o vencimento";
+  return std::string(em) + std::to_string(diasEntre(quando, vencimento)) + " dias corridos após o vencimento";
+}
+
+}  // namespace
+
+void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std::string>& AStringList) {
+  if (!ImprimirMensagemPadrao) return;
+  const TRUDaTitulo& t = Titulo;
+  auto& out = AStringList;
+  if (!t.DataProtesto().isNull())
+    out.push_back(frasePrazo("Protestar no ", "Protestar em ", t.TipoDiasProtesto(), t.DiasDeProtesto(),
+                             t.DataProtesto(), t.Vencimento()));
+  if (!t.DataNegativacao().isNull())
+    out.push_back(frasePrazo("Negativar no ", "Negativar em ", t.TipoDiasNegativacao(), t.DiasDeNegativacao(),
+                             t.DataNegativacao(), t.Vencimento()));
+  if (t.ValorAbatimento.Raw() != 0) {
+    std::string s = "Conceder abatimento de " + moeda(t.ValorAbatimento.ToDouble());
+    if (!t.DataAbatimento.isNull()) s += " para pagamento ate " + data(t.DataAbatimento);
+    out.push_back(s);
+  }
+  if (t.ValorDesconto.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto, t.DataDesconto, t.ValorDesconto));
+  if (t.ValorDesconto2.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2));
+  if (t.ValorDesconto3.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3));
+  if (t.ValorMoraJuros.Raw() != 0) {
+    const bool mensal = t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal ||
+                        t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal || t.CodigoMora() == "2" ||
+                        t.CodigoMora() == "B";
+    std::string valor = mensal ? decimalCurto(t.ValorMoraJuros.ToDouble()) + "% ao mês"
+                               : moeda(t.ValorMoraJuros.ToDouble()) + " por dia";
+    std::string quando;
+    if (!t.DataMoraJuros.isNull())
+      quando = t.DataMoraJuros != t.Vencimento() ? "a partir de " + data(t.DataMoraJuros) : "após o vencimento";
+    out.push_back("Cobrar juros de " + valor + " de atraso para pagamento " + quando + ".");
+  }
+  if (t.PercentualMulta != 0) {
+    double multa = t.MultaValorFixo ? t.PercentualMulta
+                                    : RoundABNT2(t.ValorDocumento().ToDouble() * t.PercentualMulta / 100.0);
+    std::string quando = (t.DataMulta.isNull() || t.DataMulta <= t.Vencimento()) ? "após o vencimento"
+                                                                                  : "a partir de " + data(t.DataMulta);
+    out.push_back("Cobrar multa de R$" + valorBR(multa) + " para pagamento " + quando + ".");
+  }
+  if (!t.DataLimitePagto.isNull()) {
+    if (t.Vencimento() >= t.DataLimitePagto)
+      out.push_back("Não Receber após o Vencimento");
+    else
+      out.push_back("Não Receber após " + std::to_string(diasEntre(t.DataLimitePagto, t.Vencimento())) + " dias");
+  }
+}
+
+}  // namespace boleto

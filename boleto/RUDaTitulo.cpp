@@ -1,0 +1,319 @@
+#include "boleto/RUDaTitulo.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaPIXBRCode.h"
+
+namespace boleto {
+
+// --- assignor ------------------------------------------------------------------------
+
+namespace {
+
+// A whole number zero-filled to `largura`; any other text unchanged.
+std::string preencherNumero(const std::string& v, int largura) {
+  std::string t = Trim(v);
+  if (!IsInteger(t)) return v;
+  std::int64_t n = StrToIntDef(t, 0);
+  if (n == 0) return v;
+  std::string s = std::to_string(n);
+  if (largura <= 0) return s;
+  return PadLeft(s, static_cast<std::size_t>(largura), '0');
+}
+
+bool cpfValido(const std::string& d) {
+  if (d.size() != 11) return false;
+  for (int k = 9; k <= 10; ++k) {
+    int soma = 0;
+    for (int i = 0; i < k; ++i) soma += (d[i] - '0') * (k + 1 - i);
+    int dv = (soma * 10) % 11 % 10;
+    if (dv != d[k] - '0') return false;
+  }
+  return true;
+}
+
+bool cnpjValido(const std::string& d) {
+  if (d.size() != 14) return false;
+  static const int p1[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+  static const int p2[13] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+  auto dv = [&](const int* pesos, int n) {
+    int soma = 0;
+    for (int i = 0; i < n; ++i) soma += (d[i] - '0') * pesos[i];
+    int r = soma % 11;
+    return r < 2 ? 0 : 11 - r;
+  };
+  return dv(p1, 12) == d[12] - '0' && dv(p2, 13) == d[13] - '0';
+}
+
+}  // namespace
+
+void TRUDaCedente::SetAgencia(const std::string& v) {
+  if (v == agencia_) return;
+  agencia_ = preencherNumero(v, owner_.Banco().BancoClass().TamanhoAgencia);
+}
+
+void TRUDaCedente::SetConta(const std::string& v) {
+  if (v == conta_) return;
+  conta_ = preencherNumero(v, owner_.Banco().BancoClass().TamanhoConta);
+}
+
+void TRUDaCedente::SetCNPJCPF(const std::string& v) {
+  if (v == cnpjcpf_) return;
+  std::string d = Digits(v);
+  if (d.empty()) {
+    cnpjcpf_.clear();
+    return;
+  }
+  bool cpf = TipoInscricao == TRUDaPessoaCedente::pFisica || d.size() == 11;
+  if (cpf) {
+    std::string n = PadLeft(Right(d, 11), 11, '0');
+    if (!cpfValido(n)) throw ERUDaBoletoException("CPF inválido.");
+    cnpjcpf_ = n.substr(0, 3) + "." + n.substr(3, 3) + "." + n.substr(6, 3) + "-" + n.substr(9, 2);
+  } else {
+    std::string n = PadLeft(Right(d, 14), 14, '0');
+    if (!cnpjValido(n)) throw ERUDaBoletoException("CNPJ inválido.");
+    cnpjcpf_ = n.substr(0, 2) + "." + n.substr(2, 3) + "." + n.substr(5, 3) + "/" + n.substr(8, 4) + "-" +
+               n.substr(12, 2);
+  }
+}
+
+// --- occurrence ----------------------------------------------------------------------
+
+std::string TRUDaOcorrencia::Descricao() const {
+  return owner_.RUDaBoleto().Banco().BancoClass().TipoOcorrenciaToDescricao(Tipo);
+}
+
+std::string TRUDaOcorrencia::CodigoBanco() const {
+  return owner_.RUDaBoleto().Banco().BancoClass().TipoOcorrenciaToCod(Tipo);
+}
+
+// --- PIX code ------------------------------------------------------------------------
+
+void TRUDaBoletoPIXQRCode::PIXQRCodeDinamico(const std::string& AURL, const std::string& ATXID,
+                                              TRUDaTitulo& ATitulo) {
+  if (AURL.empty() || ATXID.empty()) throw ERUDaBoletoException("URL e TXID é obrigatório!");
+  TRUDaPIXQRCodeDinamico pix;
+  pix.IgnoreErrors = true;
+  TRUDaCedente& cedente = ATitulo.RUDaBoleto().Cedente();
+  pix.SetMerchantName(cedente.Nome);
+  pix.SetMerchantCity(cedente.Cidade);
+  // Only the digits of the postal code count: a formatted "01310-100" keeps all eight.
+  pix.SetPostalCode(PadLeft(Digits(cedente.CEP), 8, '0'));
+  pix.SetURL(AURL);
+  url = AURL;
+  txId = ATXID;
+  emv = pix.AsString();
+}
+
+// --- title ---------------------------------------------------------------------------
+
+int DiasUteisEntre(const rtl::Date& from, const rtl::Date& to) {
+  int n = 0;
+  for (std::int64_t s = DaySerial(from) + 1; s <= DaySerial(to); ++s)
+    if (!IsWeekend(rtl::Date::fromSerial(s))) ++n;
+  return n;
+}
+
+rtl::Date ProximoDiaUtil(const rtl::Date& d) {
+  rtl::Date r = d;
+  while (IsWeekend(r)) r = r.addDays(1);
+  return r;
+}
+
+TRUDaTitulo::TRUDaTitulo(TRUDaBoleto& owner) : owner_(owner) {
+  LocalPagamento = owner.Banco().LocalPagamento();
+  DataProcessamento = rtl::Date::today();
+  CarteiraEnvio = owner.Cedente().ResponEmissao == TRUDaResponEmissao::tbCliEmite
+                      ? TRUDaCarteiraEnvio::tceCedente
+                      : TRUDaCarteiraEnvio::tceBanco;
+  CaracTitulo = owner.Cedente().CaracTitulo;
+}
+
+namespace {
+
+// Keeps a protest (or negativação) date and its day count consistent with the due date.
+void atualizarPrazo(const rtl::Date& vencimento, rtl::Date& data, int& dias, TRUDaTipoDiasIntrucao tipo) {
+  if (DaySerial(vencimento) <= 0) return;
+  if (DaySerial(data) > 0) {
+    if (tipo == TRUDaTipoDiasIntrucao::diUteis)
+      dias = DiasUteisEntre(vencimento, data);
+    else
+      dias = static_cast<int>(std::llabs(DaysBetween(vencimento, data)));
+  } else if (dias > 0) {
+    if (tipo == TRUDaTipoDiasIntrucao::diUteis) {
+      rtl::Date d = vencimento;
+      for (int i = 0; i < dias; ++i) d = ProximoDiaUtil(d.addDays(1));
+      data = d;
+    } else {
+      data = vencimento.addDays(dias);
+    }
+  }
+}
+
+rtl::Date ajustarDiaUtil(const rtl::Date& v, TRUDaTipoDiasIntrucao tipo) {
+  if (tipo == TRUDaTipoDiasIntrucao::diUteis && DaySerial(v) > 0) return ProximoDiaUtil(v);
+  return v;
+}
+
+}  // namespace
+
+void TRUDaTitulo::AtualizaDadosProtesto() {
+  atualizarPrazo(vencimento_, dataProtesto_, diasDeProtesto_, tipoDiasProtesto_);
+}
+
+void TRUDaTitulo::AtualizaDadosNegativacao() {
+  atualizarPrazo(vencimento_, dataNegativacao_, diasDeNegativacao_, tipoDiasNegativacao_);
+}
+
+void TRUDaTitulo::SetVencimento(const rtl::Date& v) {
+  if (v == vencimento_) return;
+  vencimento_ = v;
+  AtualizaDadosProtesto();
+  AtualizaDadosNegativacao();
+}
+
+void TRUDaTitulo::SetDiasDeProtesto(int v) {
+  if (v == diasDeProtesto_) return;
+  diasDeProtesto_ = v;
+  dataProtesto_ = {};
+  AtualizaDadosProtesto();
+}
+
+void TRUDaTitulo::SetDataProtesto(const rtl::Date& v) {
+  if (v == dataProtesto_) return;
+  dataProtesto_ = ajustarDiaUtil(v, tipoDiasProtesto_);
+  diasDeProtesto_ = 0;
+  AtualizaDadosProtesto();
+}
+
+void TRUDaTitulo::SetTipoDiasProtesto(TRUDaTipoDiasIntrucao v) {
+  if (v == tipoDiasProtesto_) return;
+  tipoDiasProtesto_ = v;
+  if (diasDeProtesto_ > 0) dataProtesto_ = {};
+  AtualizaDadosProtesto();
+}
+
+void TRUDaTitulo::SetDiasDeNegativacao(int v) {
+  if (v == diasDeNegativacao_) return;
+  diasDeNegativacao_ = v;
+  dataNegativacao_ = {};
+  AtualizaDadosNegativacao();
+}
+
+void TRUDaTitulo::SetDataNegativacao(const rtl::Date& v) {
+  if (v == dataNegativacao_) return;
+  dataNegativacao_ = ajustarDiaUtil(v, tipoDiasNegativacao_);
+  diasDeNegativacao_ = 0;
+  AtualizaDadosNegativacao();
+}
+
+void TRUDaTitulo::SetTipoDiasNegativacao(TRUDaTipoDiasIntrucao v) {
+  if (v == tipoDiasNegativacao_) return;
+  tipoDiasNegativacao_ = v;
+  if (diasDeNegativacao_ > 0) dataNegativacao_ = {};
+  AtualizaDadosNegativacao();
+}
+
+void TRUDaTitulo::SetNossoNumero(const std::string& v) {
+  std::string d = Digits(v);
+  int maximo = owner_.Banco().BancoClass().CalcularTamMaximoNossoNumero(carteira_, d, owner_.Cedente().Convenio);
+  if (static_cast<int>(d.size()) > maximo)
+    throw ERUDaBoletoException("Tamanho Máximo do Nosso Número é: " + std::to_string(maximo));
+  nossoNumero_ = PadLeft(d, static_cast<std::size_t>(maximo), '0');
+}
+
+void TRUDaTitulo::SetCarteira(const std::string& v) {
+  if (v == carteira_) return;
+  carteira_ = v;
+  std::string t = Trim(v);
+  if (IsInteger(t) && StrToIntDef(t, 0) > 0) {
+    std::string n = std::to_string(StrToIntDef(t, 0));
+    int largura = owner_.Banco().BancoClass().TamanhoCarteira;
+    carteira_ = largura > 0 ? PadLeft(n, static_cast<std::size_t>(largura), '0') : n;
+  }
+}
+
+void TRUDaTitulo::SetCodigoMora(const std::string& v) {
+  if (v == codigoMora_) return;
+  const std::string& aceitos = owner_.Banco().BancoClass().CodigosMoraAceitos;
+  if (v.empty() || aceitos.find(v) == std::string::npos)
+    throw ERUDaBoletoException("Código de Mora/Juros informado não é permitido para este banco!");
+  codigoMora_ = v;
+}
+
+void TRUDaTitulo::SetCodigoGeracao(const std::string& v) {
+  if (v == codigoGeracao_) return;
+  const std::string& aceitos = owner_.Banco().BancoClass().CodigosGeracaoAceitos;
+  if (v.empty() || aceitos.find(v) == std::string::npos) throw ERUDaBoletoException("Código de Geração Inválido!");
+  codigoGeracao_ = v;
+}
+
+namespace {
+bool carne(TRUDaBoleto& b) {
+  return b.RUDaBoletoFC() != nullptr && b.RUDaBoletoFC()->LayOut == TRUDaBolLayOut::lCarne;
+}
+}  // namespace
+
+void TRUDaTitulo::SetParcela(int v) {
+  if (carne(owner_) && totalParcelas_ < v)
+    throw ERUDaBoletoException("Numero da Parcela Atual deve ser menor que o Total de Parcelas do Carnê");
+  parcela_ = v;
+}
+
+void TRUDaTitulo::SetTotalParcelas(int v) {
+  if (carne(owner_) && v < parcela_)
+    throw ERUDaBoletoException("Numero da Parcela Atual deve ser menor ou igual o Total de Parcelas do Carnê");
+  totalParcelas_ = v;
+}
+
+TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
+  if (qrCode_.emv.empty()) {
+    const auto& ret = retornoWeb_.DadosRet.TituloRet;
+    qrCode_.emv = ret.EMV;
+    qrCode_.url = ret.URL;
+    qrCode_.txId = ret.TxId;
+  }
+  return qrCode_;
+}
+
+void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {
+  std::error_code ec;
+  if (ArquivoLogoEmp.empty() || !std::filesystem::is_regular_file(ArquivoLogoEmp, ec)) return;
+  std::ifstream in(ArquivoLogoEmp, std::ios::binary);
+  if (!in) return;
+  picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+int posicaoParaImprimir(TRUDaTitulo& t) {
+  TRUDaBoleto& b = t.RUDaBoleto();
+  if (!b.RUDaBoletoFC()) throw ERUDaBoletoException("Nenhum componente \"RUDaBoletoFC\" associado");
+  if (b.ListadeBoletos().Empty()) throw ERUDaBoletoException("Nenhum Título encontrado na Lista de Boletos");
+  return b.ListadeBoletos().IndexOf(&t);
+}
+}  // namespace
+
+void TRUDaTitulo::Imprimir() { owner_.Imprimir(posicaoParaImprimir(*this)); }
+void TRUDaTitulo::Imprimir(std::ostream& AStream) { owner_.Imprimir(posicaoParaImprimir(*this), AStream); }
+std::string TRUDaTitulo::GerarPDF() { return owner_.GerarPDF(posicaoParaImprimir(*this)); }
+void TRUDaTitulo::GerarPDF(std::ostream& AStream) { owner_.GerarPDF(posicaoParaImprimir(*this), AStream); }
+
+void TRUDaTitulo::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                              const std::vector<std::string>* sMensagem, bool EnviaPDF,
+                              const std::vector<std::string>* sCC, const std::vector<std::string>* Anexos) {
+  const int posicao = posicaoParaImprimir(*this);
+  if (!owner_.MAIL()) throw ERUDaBoletoException("Nenhum componente \"RUDaMail\" associado");
+  TRUDaBoletoFCClass& fc = *owner_.RUDaBoletoFC();
+  fc.IndiceImprimirIndividual = posicao;
+  struct Voltar {
+    TRUDaBoletoFCClass& fc;
+    ~Voltar() { fc.IndiceImprimirIndividual = -1; }
+  } voltar{fc};
+  owner_.EnviarEmail(sPara, sAssunto, sMensagem, EnviaPDF, sCC, Anexos);
+}
+
+}  // namespace boleto

@@ -1,0 +1,262 @@
+#pragma once
+// The bank slip model: the assignor, the payer and guarantor, and one title with its
+// dates, amounts, instructions, linked NF-e and PIX code. Setters that carry rules
+// are methods (SetVencimento, SetNossoNumero, ...); everything else is a plain field.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "boleto/RUDaBoletoRetornoWS.h"
+#include "boleto/RUDaBoletoTipos.h"
+#include "boleto/RUDaBoletoUtil.h"
+#include "boleto/RUDaObjectList.h"
+
+namespace boleto {
+
+class TRUDaBoleto;
+class TRUDaTitulo;
+
+// The assignor's PIX key.
+struct TRUDaBoletoChavePIX {
+  TRUDaPIXTipoChave TipoChavePIX = TRUDaPIXTipoChave::tchNenhuma;
+  std::string Chave;
+};
+
+// The assignor (beneficiary) of the batch.
+class TRUDaCedente {
+ public:
+  explicit TRUDaCedente(TRUDaBoleto& owner) : owner_(owner) {}
+
+  std::string CodigoTransmissao, Logradouro, Bairro, NumeroRes, CEP, Cidade, CodigoCedente,
+      Complemento, Telefone, Nome, FantasiaCedente;
+  std::string AgenciaDigito;
+  std::string ContaDigito;
+  std::string Modalidade;
+  std::string Convenio;
+  std::uint8_t TipoDocumento = 1;
+  TRUDaResponEmissao ResponEmissao = TRUDaResponEmissao::tbCliEmite;
+  TRUDaCaracTitulo CaracTitulo = TRUDaCaracTitulo::tcSimples;
+  TRUDaPessoaCedente TipoInscricao = TRUDaPessoaCedente::pJuridica;
+  std::string UF;
+  TRUDaTipoCarteira TipoCarteira = TRUDaTipoCarteira::tctSimples;
+  std::string DigitoVerificadorAgenciaConta;
+  TRUDaCedenteWS CedenteWS;
+  TRUDaIdentDistribuicao IdentDistribuicao = TRUDaIdentDistribuicao::tbClienteDistribui;
+  std::string Operacao;
+  TRUDaBoletoChavePIX PIX;
+
+  TRUDaBoleto& RUDaBoleto() const { return owner_; }
+
+  const std::string& Agencia() const { return agencia_; }
+  const std::string& Conta() const { return conta_; }
+  const std::string& CNPJCPF() const { return cnpjcpf_; }
+  // A whole number is zero-filled to the bank's agency / account width; other texts
+  // stay as given. The bank must be chosen first.
+  void SetAgencia(const std::string& v);
+  void SetConta(const std::string& v);
+  // Validated as CPF or CNPJ and stored formatted; raises the validator's message.
+  void SetCNPJCPF(const std::string& v);
+
+ private:
+  TRUDaBoleto& owner_;
+  std::string agencia_, conta_, cnpjcpf_;
+};
+
+class TRUDaSacadoAvalista {
+ public:
+  TRUDaPessoa Pessoa = TRUDaPessoa::pFisica;
+  std::string NomeAvalista, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email,
+      Fone, InscricaoNr;
+};
+
+class TRUDaSacado {
+ public:
+  TRUDaSacadoAvalista SacadoAvalista;
+  TRUDaPessoa Pessoa = TRUDaPessoa::pFisica;
+  std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email,
+      Fone, Mensagem;
+  const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
+  void SetAvalista(const std::string& v) { SacadoAvalista.NomeAvalista = v; }
+};
+
+struct TRUDaTituloLiquidacao {
+  int Banco = 0;
+  std::string Agencia, Origem, FormaPagto;
+};
+
+struct TRUDaDadosNFe {
+  std::string ChaveNFe;
+  rtl::Date EmissaoNFe;
+  std::string NumNFe;
+  Currency ValorNFe;
+};
+using TRUDaListadeNFes = TObjectList<TRUDaDadosNFe>;
+
+// The PIX payment code of a title.
+class TRUDaBoletoPIXQRCode {
+ public:
+  std::string emv, url, txId;
+  // Builds the dynamic payload for the title's assignor; raises "URL e TXID é
+  // obrigatório!" when either is empty.
+  void PIXQRCodeDinamico(const std::string& AURL, const std::string& ATXID, TRUDaTitulo& ATitulo);
+};
+
+// The command of a title in a remittance, or the event read from a return.
+class TRUDaOcorrencia {
+ public:
+  explicit TRUDaOcorrencia(TRUDaTitulo& owner) : owner_(owner) {}
+  TRUDaTipoOcorrencia Tipo = TRUDaTipoOcorrencia::toRemessaRegistrar;
+  TRUDaComplementoOcorrenciaOutrosDados ComplementoOutrosDados =
+      TRUDaComplementoOcorrenciaOutrosDados::TCompDesconto;
+  std::string Descricao() const;
+  std::string CodigoBanco() const;
+
+ private:
+  TRUDaTitulo& owner_;
+};
+
+class TRUDaTitulo {
+ public:
+  // Created only by TRUDaBoleto::CriarTituloNaLista.
+  explicit TRUDaTitulo(TRUDaBoleto& owner);
+  TRUDaTitulo(const TRUDaTitulo&) = delete;
+  TRUDaTitulo& operator=(const TRUDaTitulo&) = delete;
+
+  std::string Instrucao1, Instrucao2, Instrucao3;
+  std::string LocalPagamento;
+  TRUDaOcorrencia OcorrenciaOriginal{*this};
+  TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  double PercentualMulta = 0;
+  bool MultaValorFixo = false;
+  std::string SeuNumero;
+  TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
+  Currency ValorDescontoAntDia;
+  rtl::Date DataDocumento;
+  std::string NumeroDocumento;
+  std::string EspecieDoc = "DM";
+  TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
+  rtl::Date DataProcessamento;
+  std::string NossoNumeroCorrespondente;
+  std::string UsoBanco;
+  std::string EspecieMod;
+  std::vector<std::string> Mensagem;
+  std::vector<std::string> Informativo;
+  std::vector<std::string> Instrucoes;
+  TRUDaSacado Sacado;
+  TRUDaTituloLiquidacao Liquidacao;
+  std::vector<std::string> Detalhamento;
+  bool Verso = false;
+  std::string ArquivoLogoEmp;
+  std::string Competencia;
+  std::vector<std::string> MotivoRejeicaoComando;
+  std::vector<std::string> DescricaoMotivoRejeicaoComando;
+  rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataDesconto2, DataDesconto3,
+      DataMoraJuros, DataMulta;
+  rtl::Date DataBaixa;
+  std::string HoraBaixa;
+  rtl::Date DataLimitePagto;
+  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
+      ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
+  std::string Referencia, Versao;
+  std::string TextoLivre;
+  std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
+  TRUDaCarteiraEnvio CarteiraEnvio;
+  TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
+  TRUDaCodigoDesconto CodigoDesconto = TRUDaCodigoDesconto::cdSemDesconto;
+  TRUDaCodigoJuros CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
+  TRUDaCodigoMulta CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
+  Currency ValorPago;
+  TRUDaCaracTitulo CaracTitulo;
+  TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
+  int QtdePagamentoParcial = 0, QtdeParcelas = 0;
+  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+  std::string OrgaoNegativador;
+
+  TRUDaBoleto& RUDaBoleto() const { return owner_; }
+  const std::string& LinhaDigitada() const { return linhaDigitada_; }
+  const TRUDaListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
+  TRUDaDadosNFe& CriarNFeNaLista() { return listaDadosNFe_.New(); }
+  TRUDaBoletoRetornoWS& RetornoWeb() { return retornoWeb_; }
+  // The PIX code, first filled from the web answer while it is still empty.
+  TRUDaBoletoPIXQRCode& QrCode();
+
+  // --- properties with rules ----------------------------------------------------
+  rtl::Date Vencimento() const { return vencimento_; }
+  void SetVencimento(const rtl::Date& v);
+  rtl::Date DataProtesto() const { return dataProtesto_; }
+  void SetDataProtesto(const rtl::Date& v);
+  int DiasDeProtesto() const { return diasDeProtesto_; }
+  void SetDiasDeProtesto(int v);
+  TRUDaTipoDiasIntrucao TipoDiasProtesto() const { return tipoDiasProtesto_; }
+  void SetTipoDiasProtesto(TRUDaTipoDiasIntrucao v);
+  rtl::Date DataNegativacao() const { return dataNegativacao_; }
+  void SetDataNegativacao(const rtl::Date& v);
+  int DiasDeNegativacao() const { return diasDeNegativacao_; }
+  void SetDiasDeNegativacao(int v);
+  TRUDaTipoDiasIntrucao TipoDiasNegativacao() const { return tipoDiasNegativacao_; }
+  void SetTipoDiasNegativacao(TRUDaTipoDiasIntrucao v);
+
+  const std::string& NossoNumero() const { return nossoNumero_; }
+  void SetNossoNumero(const std::string& v);
+  const std::string& Carteira() const { return carteira_; }
+  void SetCarteira(const std::string& v);
+  Currency ValorDocumento() const { return valorDocumento_; }
+  void SetValorDocumento(Currency v) { valorDocumento_ = v.RoundABNT2(); }
+  const std::string& CodigoMora() const { return codigoMora_; }
+  void SetCodigoMora(const std::string& v);
+  const std::string& CodigoGeracao() const { return codigoGeracao_; }
+  void SetCodigoGeracao(const std::string& v);
+  int Parcela() const { return parcela_; }
+  void SetParcela(int v);
+  int TotalParcelas() const { return totalParcelas_; }
+  void SetTotalParcelas(int v);
+
+  // Loads the company logo file into `picture` (the file's bytes) when it exists.
+  void CarregaLogoEmp(std::string& picture) const;
+
+  // Print, export or e-mail this one title through the component's front end.
+  void Imprimir();
+  void Imprimir(std::ostream& AStream);
+  std::string GerarPDF();
+  void GerarPDF(std::ostream& AStream);
+  void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                   const std::vector<std::string>* sMensagem = nullptr, bool EnviaPDF = true,
+                   const std::vector<std::string>* sCC = nullptr, const std::vector<std::string>* Anexos = nullptr);
+
+ private:
+  void AtualizaDadosProtesto();
+  void AtualizaDadosNegativacao();
+
+  TRUDaBoleto& owner_;
+  rtl::Date vencimento_;
+  rtl::Date dataProtesto_;
+  int diasDeProtesto_ = 0;
+  TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
+  rtl::Date dataNegativacao_;
+  int diasDeNegativacao_ = 0;
+  TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
+  std::string nossoNumero_;
+  std::string carteira_;
+  Currency valorDocumento_;
+  std::string codigoMora_;
+  std::string codigoGeracao_ = "2";
+  int parcela_ = 0;
+  int totalParcelas_ = 0;
+  std::string linhaDigitada_;
+  TRUDaListadeNFes listaDadosNFe_;
+  TRUDaBoletoRetornoWS retornoWeb_;
+  TRUDaBoletoPIXQRCode qrCode_;
+};
+
+using TListadeBoletos = TObjectList<TRUDaTitulo>;
+
+// Number of business days d (Monday to Friday) with from < d <= to; 0 when `to` is not
+// after `from`.
+int DiasUteisEntre(const rtl::Date& from, const rtl::Date& to);
+// The next Monday for a Saturday or Sunday, the date itself otherwise.
+rtl::Date ProximoDiaUtil(const rtl::Date& d);
+
+}  // namespace boleto

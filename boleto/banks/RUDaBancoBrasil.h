@@ -1,0 +1,51 @@
+#pragma once
+// Banco do Brasil (bank 001): nosso número by agreement length, barcode free field,
+// CNAB 400 and CNAB 240 records and returns, occurrence and motive tables.
+#include "boleto/RUDaBancoClass.h"
+
+namespace boleto {
+
+class TRUDaBancoBrasil : public TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoBrasil(TRUDaBanco& owner);
+
+  // The full nosso número (agreement prefix and number) without check digit.
+  std::string FormatarNossoNumero(const TRUDaTitulo& t);
+
+  void EhObrigatorioAgenciaDV() override;
+  void EhObrigatorioContaDV() override;
+  std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
+  int CalcularTamMaximoNossoNumero(const std::string& carteira, const std::string& nossoNumero,
+                                   const std::string& convenio) override;
+  std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
+  std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v) override;
+  std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo) override;
+  using TRUDaBancoClass::CodMotivoRejeicaoToDescricao;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipoRemessa(int codigo) override;
+  std::string MontarCodigoBarras(TRUDaTitulo& t) override;
+  std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
+  std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
+  std::string MontarCampoCarteira(TRUDaTitulo& t) override;
+  void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
+  void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
+  std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
+  void GerarRegistroTrailler400(TStringList& remessa) override;
+  std::string GerarRegistroTrailler240(TStringList& remessa) override;
+  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno240(const TStringList& retorno) override;
+
+ protected:
+  bool EhAPI() const;
+  // Titles that received a segment S in the current CNAB 240 remittance.
+  int fQtMsg = 0;
+  // Last sequence number written in the current CNAB 240 batch.
+  int fSequencialLote = 0;
+
+ private:
+  void LerRetorno400Convenio(const TStringList& retorno, bool convenio7);
+  std::string ExtrairNossoNumero240(const std::string& linha);
+};
+
+}  // namespace boleto

@@ -1,0 +1,83 @@
+// Standard instruction sentences of a printed slip.
+#include <gtest/gtest.h>
+
+#include "boleto/RUDaBoleto.h"
+
+namespace boleto {
+namespace {
+
+using rtl::Date;
+
+class Mensagens : public ::testing::Test {
+ protected:
+  std::vector<std::string> linhas() {
+    std::vector<std::string> l;
+    boleto.AdicionarMensagensPadroes(t, l);
+    return l;
+  }
+  TRUDaBoleto boleto;
+  TRUDaTitulo& t = boleto.CriarTituloNaLista();
+};
+
+TEST_F(Mensagens, Multa) {
+  t.SetValorDocumento(200.0);
+  t.SetVencimento(Date{2025, 5, 10});
+  t.PercentualMulta = 2;
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Cobrar multa de R$4,00 para pagamento após o vencimento."}));
+  t.MultaValorFixo = true;
+  t.PercentualMulta = 5.5;
+  t.DataMulta = Date{2025, 5, 12};
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Cobrar multa de R$5,50 para pagamento a partir de 12/05/2025."}));
+}
+
+TEST_F(Mensagens, Juros) {
+  t.SetVencimento(Date{2025, 5, 10});
+  t.ValorMoraJuros = 0.33;
+  t.DataMoraJuros = Date{2025, 5, 10};
+  EXPECT_EQ(linhas()[0], "Cobrar juros de R$ 0,33 por dia de atraso para pagamento após o vencimento.");
+  t.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
+  t.ValorMoraJuros = 1;
+  EXPECT_EQ(linhas()[0], "Cobrar juros de 1% ao mês de atraso para pagamento após o vencimento.");
+  t.ValorMoraJuros = 1.5;
+  t.DataMoraJuros = Date{};
+  EXPECT_EQ(linhas()[0], "Cobrar juros de 1,5% ao mês de atraso para pagamento .");
+  t.CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
+  t.ValorMoraJuros = 1234.5;
+  t.DataMoraJuros = Date{2025, 5, 11};
+  EXPECT_EQ(linhas()[0], "Cobrar juros de R$ 1.234,50 por dia de atraso para pagamento a partir de 11/05/2025.");
+}
+
+TEST_F(Mensagens, Descontos) {
+  t.SetValorDocumento(150.0);
+  t.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
+  t.ValorDesconto = 10;
+  t.DataDesconto = Date{2025, 5, 5};
+  t.TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
+  t.ValorDesconto2 = 3;
+  t.TipoDesconto3 = TRUDaTipoDesconto::tdValorAntecipacaoDiaUtil;
+  t.ValorDesconto3 = 0.5;
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Conceder desconto de R$ 15,00 para pagamento até 05/05/2025", "",
+                                                "Conceder desconto de R$ 0,50 por dia de antecipaçao útil."}));
+}
+
+TEST_F(Mensagens, ProtestoAbatimentoELimite) {
+  t.SetTipoDiasProtesto(TRUDaTipoDiasIntrucao::diUteis);
+  t.SetDataProtesto(Date{2025, 5, 20});  // no due date: the days stay 0
+  t.ValorAbatimento = 12.5;
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Protestar no 1º dia útil após o vencimento",
+                                                "Conceder abatimento de R$ 12,50"}));
+  t.SetVencimento(Date{2025, 5, 10});
+  t.SetTipoDiasProtesto(TRUDaTipoDiasIntrucao::diCorridos);
+  t.SetDataProtesto(Date{2025, 5, 25});
+  t.ValorAbatimento = 0;
+  t.DataLimitePagto = Date{2025, 5, 30};
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Protestar em 15 dias corridos após o vencimento",
+                                                "Não Receber após 20 dias"}));
+  t.DataLimitePagto = Date{2025, 5, 10};
+  EXPECT_EQ(linhas().back(), "Não Receber após o Vencimento");
+  boleto.ImprimirMensagemPadrao = false;
+  EXPECT_TRUE(linhas().empty());
+}
+
+}  // namespace
+}  // namespace boleto
