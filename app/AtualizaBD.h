@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/system_helpers.h"
 #include "platform/db/db.h"
 
 namespace app {
@@ -66,7 +67,6 @@ int RetornaFornecedorDoCliente(db::Connection& c, int cliente);
 // The Controle of the nature of operation named `nome`, created when there is none.
 int RetornaNaturezaOperacao(db::Connection& c, const std::string& nome);
 
-// SHA-256 of a file as lower-case hex.
-std::string Sha256Arquivo(const std::filesystem::path& arquivo);
+using lib::Sha256Arquivo;  // SHA-256 of a file as lower-case hex
 
 }  // namespace app

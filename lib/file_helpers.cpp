@@ -1,4 +1,5 @@
 // Files, folders and zip archives of the system helpers (declared in system_helpers.h).
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -224,6 +225,29 @@ bool VerificaDiretorioVazio(const fs::path& pasta) {
     if (!e.is_directory(typeError)) return false;
   }
   return true;
+}
+
+std::string Sha256Arquivo(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) return {};
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(md, EVP_sha256(), nullptr);
+  char buf[65536];
+  while (in) {
+    in.read(buf, sizeof buf);
+    if (in.gcount() > 0) EVP_DigestUpdate(md, buf, static_cast<std::size_t>(in.gcount()));
+  }
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_DigestFinal_ex(md, out, &len);
+  EVP_MD_CTX_free(md);
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned i = 0; i < len; ++i) {
+    s += hex[out[i] >> 4];
+    s += hex[out[i] & 15];
+  }
+  return s;
 }
 
 }  // namespace lib

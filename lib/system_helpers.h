@@ -70,6 +70,9 @@ bool DeletaArquivoAntigo(const std::filesystem::path& pasta, const std::string& 
 // True when the folder holds no file (subfolders do not count, hidden files do); a
 // folder that does not exist is empty.
 bool VerificaDiretorioVazio(const std::filesystem::path& pasta);
+// SHA-256 of a file as lower-case hex; empty when it cannot be read.
+std::string Sha256Arquivo(const std::filesystem::path& arquivo);
+
 // A new random GUID "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", or empty.
 std::string RetornaGUID();
 

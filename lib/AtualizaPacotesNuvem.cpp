@@ -1,0 +1,187 @@
+#include "lib/AtualizaPacotesNuvem.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "lib/ClienteMysql.h"
+#include "lib/Espera.h"
+#include "lib/system_helpers.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+
+namespace lib {
+namespace fs = std::filesystem;
+namespace {
+
+enum class Tipo { Texto, Script, Zip };
+
+struct Pacote {
+  Tipo tipo;
+  const char* colunaCentral;       // tversaosistema
+  const char* pastaFtp;
+  std::vector<const char*> prefixos;  // files: prefix + date digits + extension
+  const char* extensao;
+  const char* pastaLocal;          // below the install folder; "" for the folder itself
+  const char* colunaLocal;         // tconf
+  const char* nomeCampo;           // the column as the failure message names it
+  const char* nome;                // the name in the step texts
+};
+
+const Pacote kNFSe{Tipo::Zip, "nfse", "nfse", {"Schemas_", "ArqINI_"}, ".zip", "NFS-e", "NFSe", "NFSe", "NFS-e Schemas"};
+const Pacote kNFSeX{Tipo::Zip, "nfsex", "nfse", {"SchemasX_"}, ".zip", "NFS-e", "NFSex", "NFSex", "NFS-e SchemasX"};
+const Pacote kNFe{Tipo::Zip, "nfe", "nfe", {"Schemas_"}, ".zip", "NF-e", "NFe", "NFe", "NF-e Schemas"};
+const Pacote kMDFe{Tipo::Zip, "mdfe", "mdfe", {"Schemas_"}, ".zip", "MDF-e", "MDFe", "MDFe", "MDF-e Schemas"};
+const Pacote kGTIN{Tipo::Zip, "gtin", "gtin", {"Schemas_"}, ".zip", "GTIN", "GTIN", "GTIN", "GTIN Schemas"};
+const Pacote kPGWebLib{Tipo::Zip, "pgweblib", "tef", {"PGWebLib_"}, ".zip", "PayGoWeb", "pgweblib", "PGWebLib", "PGWebLib"};
+const Pacote kLibIdBio{Tipo::Zip, "libidbio", "bio", {"LibIdBio_"}, ".zip", "", "libidbio", "LibIdBio", "LibIdBio"};
+const Pacote kFipe{Tipo::Script, "fipe", "fipe", {"fipe_"}, ".sql", "", "Fipe", "Fipe", "tabela Fipe"};
+const Pacote kIBPTax{Tipo::Texto, "ibptax", "ibpt", {"TabelaIBPTax"}, ".csv", "", "IBPTax", "IBPTax", "IBPTax"};
+
+void caixa(const std::string& acao, const std::string& erro) {
+  ui::showMessage("Ação: Tentativa de " + acao + "\n\nErro: " + erro + "\n\n" + ui::kSupportSolution,
+                  ui::Icon::Error);
+}
+
+// The pack's column of the one row of tversaosistema, read on a connection of its own.
+std::string versaoCentral(const ContextoNuvem& ctx, const Pacote& p) {
+  std::string v;
+  ExecutaEmSegundoPlano([&] {
+    db::Connection central;
+    central.connect(ctx.central);
+    auto rows = central.query(std::string("SELECT ") + p.colunaCentral + " AS v FROM tversaosistema LIMIT 1");
+    if (!rows.empty()) v = rows[0]["v"].asString();
+  });
+  return v;
+}
+
+void gravaVersao(ContextoNuvem& ctx, const Pacote& p, const std::string& versao) {
+  auto& c = ctx.ZConnection1;
+  const std::string col = p.colunaLocal;
+  if (c.query("SELECT 1 FROM tconf LIMIT 1").empty())
+    c.execute("INSERT INTO tconf (" + col + ") VALUES (:pV)", {{"pV", versao}});
+  else
+    c.execute("UPDATE tconf SET " + col + " = :pV", {{"pV", versao}});
+  if (ctx.ReabreQryConf) ctx.ReabreQryConf();
+}
+
+bool atualiza(ContextoNuvem& ctx, const Pacote& p) {
+  auto wait = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
+  ui::service().processEvents();
+  if (!ServidorNuvemResponde(ctx.conta)) return false;
+
+  const bool texto = p.tipo == Tipo::Texto;
+  std::string versao, d, estado, acaoDownload;
+  rtl::Date data;
+  std::vector<std::pair<std::string, fs::path>> arquivos;  // remote name, local path
+  const fs::path pasta = *p.pastaLocal ? ctx.CaminhoPadraoVorlen / p.pastaLocal : ctx.CaminhoPadraoVorlen;
+  try {
+    if (texto) {
+      wait->setMessage("Verificando versão do IBPTax disponivel na nuvem aguarde...");
+      auto rows = ctx.ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+      estado = rows.empty() ? std::string() : rows[0]["Estado"].asString();
+    } else if (p.tipo == Tipo::Script) {
+      wait->setMessage("Verificando versão da tabela Fipe disponivel na nuvem aguarde...");
+    } else {
+      wait->setMessage(std::string("Verificando versão ") + p.nome + " disponivel na nuvem aguarde...");
+    }
+    versao = versaoCentral(ctx, p);
+    if (!texto) {
+      data = rtl::parseIsoDate(versao);
+      if (data.isNull()) throw std::runtime_error("Versão não encontrada no servidor nuvem.");
+      versao = rtl::toIsoText(data);
+      d = DigitosVersao(data);
+    } else if (versao.empty()) {
+      throw std::runtime_error("Versão não encontrada no servidor nuvem.");
+    }
+  } catch (const std::exception& e) {
+    caixa(std::string("verificar a versão ") + p.nome + " disponivel na nuvem.", e.what());
+    return false;
+  }
+
+  if (texto) {
+    const std::string nome = os::safeFileName(std::string(p.prefixos[0]) + estado + versao + p.extensao);
+    arquivos.push_back({nome, pasta / nome});
+    wait->setMessage("Versão encontrada " + nome + " aguarde...");
+    acaoDownload = "efetuar download do arquivo " + nome;
+  } else {
+    for (const char* prefixo : p.prefixos) {
+      const std::string nome = prefixo + d + p.extensao;
+      arquivos.push_back({nome, pasta / nome});
+    }
+    wait->setMessage("Versão encontrada " + rtl::FormatDateTime("dd/mm/yyyy", data) + " aguarde...");
+    acaoDownload = p.tipo == Tipo::Script
+                       ? "efetuar download e executar script da tabela Fipe " + rtl::FormatDateTime("dd/mm/yyyy", data) + "."
+                       : std::string("efetuar download da ") + p.nome;
+  }
+
+  try {
+    wait->setMessage("Conectando no servidor nuvem aguarde...");
+    ExecutaEmSegundoPlano([&] {
+      ctx.IdFTP1.disconnect();
+      ctx.IdFTP1.setAccount(ctx.conta);
+      ctx.IdFTP1.connect();
+    });
+    wait->setMessage("Navegando no diretorio do servidor nuvem aguarde...");
+    ExecutaEmSegundoPlano([&] { ctx.IdFTP1.changeDir(std::string("/") + p.pastaFtp); });
+    if (texto)
+      wait->setMessage("Efetuando download do arquivo " + arquivos[0].first + " aguarde...");
+    else if (p.tipo == Tipo::Script)
+      wait->setMessage("Efetuando download da tabela Fipe " + rtl::FormatDateTime("dd/mm/yyyy", data) + " aguarde...");
+    else
+      wait->setMessage(std::string("Efetuando download da ") + p.nome + " " +
+                       rtl::FormatDateTime("dd/mm/yyyy", data) + " aguarde...");
+    fs::create_directories(pasta);
+    for (const auto& [remoto, local] : arquivos) BaixaArquivoConferido(ctx.IdFTP1, remoto, local);
+    if (p.tipo != Tipo::Zip) wait->setMessage("Download concluido com sucesso.");
+    if (p.tipo == Tipo::Script) {
+      wait->setMessage("Download concluido executando script aguarde...");
+      wait->setDetail(arquivos[0].second.string());
+      auto r = ExecutaScriptMysql(ctx.ZConnection1.params(), arquivos[0].second,
+                                  [] { ui::service().processEvents(); });
+      if (!r.ok) throw std::runtime_error(r.erro);
+      wait->setMessage("Script executado com sucesso.");
+    }
+  } catch (const std::exception& e) {
+    ctx.IdFTP1.disconnect();
+    caixa(acaoDownload, e.what());
+    return false;
+  }
+
+  if (p.tipo == Tipo::Zip) {
+    wait->setMessage(std::string("Descompactando ") + p.nome + " aguarde...");
+    for (const auto& [remoto, local] : arquivos) {
+      if (!DescompactaArquivo(local, pasta)) {  // shows its own message
+        AguardaProcessando(2000);
+        return false;
+      }
+    }
+    wait->setMessage("Descompactação concluida com sucesso.");
+  }
+
+  try {
+    gravaVersao(ctx, p, versao);
+  } catch (const std::exception& e) {
+    caixa(std::string("atualizar campo ") + p.nomeCampo + " da tabela tconf.", e.what());
+    return false;
+  }
+  wait->setMessage("Download e atualização efetuado com sucesso.");
+  AguardaProcessando(2000);
+  return true;
+}
+
+}  // namespace
+
+std::string DigitosVersao(const rtl::Date& v) { return rtl::FormatDateTime("ddmmyyyy", v); }
+
+bool AtualizaTabelaIBPTax(ContextoNuvem& ctx) { return atualiza(ctx, kIBPTax); }
+bool AtualizaTabelaFipe(ContextoNuvem& ctx) { return atualiza(ctx, kFipe); }
+bool AtualizaSchemasNFSe(ContextoNuvem& ctx) { return atualiza(ctx, kNFSe); }
+bool AtualizaSchemasNFSeX(ContextoNuvem& ctx) { return atualiza(ctx, kNFSeX); }
+bool AtualizaSchemasNFe(ContextoNuvem& ctx) { return atualiza(ctx, kNFe); }
+bool AtualizaSchemasMDFe(ContextoNuvem& ctx) { return atualiza(ctx, kMDFe); }
+bool AtualizaSchemasGTIN(ContextoNuvem& ctx) { return atualiza(ctx, kGTIN); }
+bool AtualizaPGWebLib(ContextoNuvem& ctx) { return atualiza(ctx, kPGWebLib); }
+bool AtualizaLibIdBio(ContextoNuvem& ctx) { return atualiza(ctx, kLibIdBio); }
+
+}  // namespace lib

@@ -1,0 +1,176 @@
+#include "lib/ClienteMysql.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace lib {
+namespace fs = std::filesystem;
+namespace {
+
+// A temporary file readable only by the current user, removed on destruction.
+class ArquivoPrivado {
+ public:
+  explicit ArquivoPrivado(const std::string& conteudo) {
+    std::string tmpl = (fs::temp_directory_path() / "vorlen-cliente-XXXXXX").string();
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw std::runtime_error("Não foi possivel criar o arquivo de opções do cliente.");
+    fchmod(fd, S_IRUSR | S_IWUSR);
+    const bool ok = ::write(fd, conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size());
+    ::close(fd);
+    path_ = tmpl;
+    if (!ok) throw std::runtime_error("Não foi possivel gravar o arquivo de opções do cliente.");
+  }
+  ~ArquivoPrivado() {
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+fs::path programa(std::initializer_list<const char*> nomes) {
+  const char* path = std::getenv("PATH");
+  std::stringstream in(path ? path : "/usr/bin:/bin");
+  std::vector<fs::path> pastas;
+  for (std::string p; std::getline(in, p, ':');)
+    if (!p.empty()) pastas.emplace_back(p);
+  for (const char* nome : nomes)
+    for (const auto& pasta : pastas)
+      if (::access((pasta / nome).c_str(), X_OK) == 0) return pasta / nome;
+  return {};
+}
+
+std::string leTexto(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string t = s.str();
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+  return t;
+}
+
+// Runs `prog` with `args`, standard input from `entrada` (or /dev/null), standard output
+// into `saida` (or /dev/null), standard error kept for the result.
+ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db::ConnectParams& conexao,
+                         std::vector<std::string> extra, const fs::path& entrada, const fs::path& saida,
+                         const std::function<void()>& aguardando) {
+  ResultadoCliente r;
+  if (prog.empty()) {
+    r.erro = "Programa " + nome + " não encontrado.";
+    return r;
+  }
+  try {
+    std::unique_ptr<ArquivoPrivado> opcoes;
+    if (!conexao.password.empty())
+      opcoes = std::make_unique<ArquivoPrivado>("[client]\n" + LinhaSenhaOpcoes(conexao.password) + "\n");
+    ArquivoPrivado erros("");
+    std::vector<std::string> args{prog.string()};
+    for (auto& a : ArgumentosConexao(conexao, opcoes ? opcoes->path() : fs::path())) args.push_back(a);
+    for (auto& a : extra) args.push_back(a);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, entrada.empty() ? "/dev/null" : entrada.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.empty() ? "/dev/null" : saida.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.path().c_str(), O_WRONLY | O_TRUNC, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (rc != 0) {
+      r.erro = "Não foi possivel iniciar " + nome + ".";
+      return r;
+    }
+    int status = 0;
+    for (;;) {
+      const pid_t w = ::waitpid(pid, &status, WNOHANG);
+      if (w == pid) break;
+      if (w < 0) {
+        r.erro = "Não foi possivel acompanhar " + nome + ".";
+        return r;
+      }
+      if (aguardando) aguardando();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!r.ok) {
+      const std::string err = leTexto(erros.path());
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      r.erro = !err.empty() ? err
+               : code == 127 ? "Não foi possivel abrir os arquivos de " + nome + "."
+                             : "O programa " + nome + " terminou com o código " + std::to_string(code) + ".";
+    }
+  } catch (const std::exception& e) {
+    r.ok = false;
+    r.erro = e.what();
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string LinhaSenhaOpcoes(const std::string& senha) {
+  std::string q;
+  for (char ch : senha) {
+    if (ch == '\\' || ch == '"') q += '\\';
+    q += ch;
+  }
+  return "password=\"" + q + "\"";
+}
+
+std::vector<std::string> ArgumentosConexao(const db::ConnectParams& conexao, const fs::path& arquivoOpcoes) {
+  std::vector<std::string> args;
+  if (!arquivoOpcoes.empty()) args.push_back("--defaults-extra-file=" + arquivoOpcoes.string());  // must be first
+  args.push_back("--host=" + conexao.host);
+  args.push_back("--user=" + conexao.user);
+  args.push_back("--default-character-set=utf8mb4");
+  if (conexao.host == "localhost" && !conexao.unixSocket.empty()) {
+    args.push_back("--socket=" + conexao.unixSocket);
+  } else {
+    args.push_back("--port=" + std::to_string(conexao.port));
+    args.push_back("--protocol=TCP");
+  }
+  return args;
+}
+
+ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexao, const fs::path& script,
+                                    const std::function<void()>& aguardando) {
+  if (!fs::exists(script)) return {false, "Arquivo " + script.string() + " não foi encontrado."};
+  std::vector<std::string> extra;
+  if (!conexao.database.empty()) {
+    db::quoteIdentifier(conexao.database);  // checks the name
+    extra.push_back(conexao.database);
+  }
+  return executa(programa({"mariadb", "mysql"}), "mysql", conexao, extra, script, {}, aguardando);
+}
+
+ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexao, const fs::path& saida,
+                                  const std::function<void()>& aguardando) {
+  if (conexao.database.empty()) return {false, "Banco de dados não informado."};
+  db::quoteIdentifier(conexao.database);
+  if (!fs::is_directory(saida.parent_path().empty() ? fs::path(".") : saida.parent_path()))
+    return {false, "A pasta " + saida.parent_path().string() + " não existe."};
+  return executa(programa({"mariadb-dump", "mysqldump"}), "mysqldump", conexao,
+                 {"--opt", "--hex-blob", conexao.database}, {}, saida, aguardando);
+}
+
+}  // namespace lib

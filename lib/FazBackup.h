@@ -1,0 +1,26 @@
+#pragma once
+// The database backup: a dump by the MariaDB dump tool into "Backup_Vorlen_<long date>.sql"
+// in the destination folder, compressed into the ".zip" of the same name, the ".sql"
+// deleted. The backup counts as made only when the tool exited with status 0, the dump
+// holds at least 1,000,000 bytes and the archive reads back whole.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/db/db.h"
+#include "platform/rtl/datetime.h"
+
+namespace lib {
+
+// `conexao`: the parameters of ZConnection1; `caminhoPadraoVorlen`: the install folder
+// (named in the failure boxes); `destino`: the folder the archive goes to. Shows the
+// dump and compression failure boxes; the caller shows its own result message.
+bool FazBackup(const db::ConnectParams& conexao, const std::filesystem::path& caminhoPadraoVorlen,
+               const std::filesystem::path& destino);
+
+// "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026" for that day.
+std::string NomeBackup(const rtl::DateTime& inicio);
+// Bytes as megabytes (1,000,000 bytes), cut to 3 decimals, with a point: "12.345".
+std::string TamanhoMB(std::uintmax_t bytes);
+
+}  // namespace lib

@@ -1,0 +1,130 @@
+#include "lib/FazBackup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lib/ClienteMysql.h"
+#include "lib/system_helpers.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+using testing_support::TestDatabase;
+
+TEST(FazBackupNomes, DateNameAndSizeText) {
+  EXPECT_EQ(lib::NomeBackup({{2026, 12, 14}, {23, 59, 59}}), "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026");
+  EXPECT_EQ(lib::NomeBackup({{2024, 3, 5}, {}}), "Backup_Vorlen_terça-feira_05_de_março_de_2024");
+  const std::pair<std::uintmax_t, const char*> sizes[] = {
+      {12345678, "12.345"}, {999999, "0.999"}, {1000000, "1.000"}, {0, "0.000"}, {1000999, "1.000"}};
+  for (const auto& [bytes, text] : sizes) EXPECT_EQ(lib::TamanhoMB(bytes), text) << bytes;
+}
+
+TEST(FazBackupArgumentos, ThePasswordNeverReachesTheCommandLine) {
+  db::ConnectParams p{.host = "10.0.0.5", .port = 3307, .user = "vorlen", .password = "segredo\"x", .database = "loja"};
+  const auto com = lib::ArgumentosConexao(p, "/tmp/opcoes");
+  ASSERT_FALSE(com.empty());
+  EXPECT_EQ(com.front(), "--defaults-extra-file=/tmp/opcoes");
+  for (const auto& a : com) EXPECT_EQ(a.find("segredo"), std::string::npos) << a;
+  EXPECT_NE(std::find(com.begin(), com.end(), "--port=3307"), com.end());
+  p.password.clear();
+  for (const auto& a : lib::ArgumentosConexao(p, {})) EXPECT_EQ(a.find("defaults-extra-file"), std::string::npos);
+  EXPECT_EQ(lib::LinhaSenhaOpcoes("a\"b\\c"), "password=\"a\\\"b\\\\c\"");
+}
+
+struct FazBackupDb : ::testing::Test {
+  ui::ScriptedService ui;
+  ui::ScopedService installed{ui};
+  TestDatabase banco;
+  TempDir vorlen, destino;
+
+  // About 1.3 MB of rows, with text that a dump must carry exactly.
+  void enche() {
+    auto& c = banco.conn();
+    c.execute("CREATE TABLE tproduto (Controle INT PRIMARY KEY, Descricao VARCHAR(200), Foto BLOB)");
+    for (int i = 1; i <= 1300; ++i)
+      c.execute("INSERT INTO tproduto VALUES (:pC, :pD, :pF)",
+                {{"pC", i}, {"pD", "Pneu 175/70 R13 'aro' \"13\" ção \\ " + std::to_string(i)},
+                 {"pF", std::string(900, static_cast<char>(i % 256))}});
+  }
+  std::string soma(db::Connection& c) {
+    return c.query("SELECT COUNT(*) AS n, SUM(CRC32(CONCAT(Controle, Descricao, HEX(Foto)))) AS s FROM tproduto")[0]["s"]
+        .asString();
+  }
+  fs::path arquivo(const char* ext) {
+    for (const auto& e : fs::directory_iterator(destino.path()))
+      if (e.path().extension() == ext) return e.path();
+    return {};
+  }
+};
+
+TEST_F(FazBackupDb, ABackupRestoresIntoANewDatabaseWithTheSameRows) {
+  enche();
+  ASSERT_TRUE(lib::FazBackup(banco.params(), vorlen.path(), destino.path()));
+  EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
+  EXPECT_EQ(ui.openWaitScreens(), 0);
+  const fs::path zip = arquivo(".zip");
+  ASSERT_FALSE(zip.empty());
+  EXPECT_EQ(zip.filename().string().rfind("Backup_Vorlen_", 0), 0u);
+  EXPECT_TRUE(arquivo(".sql").empty());  // the dump was deleted after compressing
+
+  TempDir aberto;
+  ASSERT_TRUE(lib::DescompactaArquivo(zip, aberto.path()));
+  const fs::path sql = aberto / (zip.stem().string() + ".sql");
+  ASSERT_TRUE(fs::exists(sql));
+
+  db::ConnectParams novo = banco.params();
+  novo.database = testing_support::uniqueDatabaseName("vtrest");
+  banco.conn().execute("CREATE DATABASE " + db::quoteIdentifier(novo.database));
+  const auto r = lib::ExecutaScriptMysql(novo, sql);
+  EXPECT_TRUE(r.ok) << r.erro;
+  db::Connection restaurado;
+  restaurado.connect(novo);
+  EXPECT_EQ(restaurado.query("SELECT COUNT(*) AS n FROM tproduto")[0]["n"].asInt(), 1300);
+  EXPECT_EQ(soma(restaurado), soma(banco.conn()));
+  restaurado.disconnect();
+  banco.conn().execute("DROP DATABASE " + db::quoteIdentifier(novo.database));
+}
+
+TEST_F(FazBackupDb, AFailedDumpIsReportedAsFailed) {
+  enche();
+  struct Case {
+    const char* name;
+    db::ConnectParams conexao;
+    fs::path destino;
+  };
+  db::ConnectParams senhaErrada = banco.params();
+  senhaErrada.password = "nao-e-a-senha";
+  senhaErrada.host = "127.0.0.1";  // over TCP so the password is asked for
+  db::ConnectParams semBanco = banco.params();
+  semBanco.database = "vt_nao_existe";
+  const Case cases[] = {
+      {"wrong password", senhaErrada, destino.path()},
+      {"database missing", semBanco, destino.path()},
+      {"destination folder missing", banco.params(), destino / "nao-existe"},
+  };
+  const std::string acao = "Ação: Tentativa de fazer backup em " + (vorlen.path() / "Backup").string() + "\n\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    EXPECT_FALSE(lib::FazBackup(c.conexao, vorlen.path(), c.destino));
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.lastText().rfind(acao + "Erro: algum fator do seu computador não permitiu que o backup fosse realizado.", 0), 0u)
+        << ui.lastText();
+    EXPECT_EQ(ui.boxes()[0].box.icon, ui::Icon::Error);
+    EXPECT_TRUE(arquivo(".zip").empty());
+    EXPECT_TRUE(arquivo(".sql").empty());
+    EXPECT_EQ(ui.openWaitScreens(), 0);
+  }
+}
+
+TEST_F(FazBackupDb, ADumpBelowOneMillionBytesCountsAsFailed) {
+  banco.conn().execute("CREATE TABLE tpequena (Controle INT PRIMARY KEY)");
+  EXPECT_FALSE(lib::FazBackup(banco.params(), vorlen.path(), destino.path()));
+  EXPECT_TRUE(ui.shownContaining("não permitiu que o backup fosse realizado"));
+  EXPECT_TRUE(arquivo(".zip").empty());
+}
+
+}  // namespace
