@@ -25,7 +25,7 @@ void iniciaPadrao(const std::string& nome) {
   {
     std::lock_guard l(trava());
     auto it = corpos().find(nome);
-    if (it == corpos().end()) return;
+    if (it == corpos().end() || !it->second) return;
     corpo = it->second;
   }
   std::thread(std::move(corpo)).detach();
