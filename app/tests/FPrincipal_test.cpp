@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTimer>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -483,6 +484,27 @@ TEST_F(Principal, CloseAtTheConfiguredHourNeverLosesUnsavedWork) {
   janela->FechaPorHorario();
   EXPECT_FALSE(doc.isVisible());
   EXPECT_EQ(finalizacoes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window as a picture: set VORLEN_CAPTURA to a PNG path to keep it.
+TEST_F(Principal, WindowRendersToAPicture) {
+  DadosPrincipal d = dados;
+  d.Empresa = "AUTO PECAS ALFA";
+  janela->DefineDados(d);
+  janela->FormShow();
+  janela->resize(1280, 760);  // wide enough for the whole menu bar
+  janela->show();
+  QApplication::processEvents();
+  const QPixmap foto = janela->grab();
+  ASSERT_FALSE(foto.isNull());
+  EXPECT_EQ(foto.size(), janela->size());
+  if (const char* destino = std::getenv("VORLEN_CAPTURA")) {
+    EXPECT_TRUE(foto.save(destino, "PNG"));
+  }
 }
 
 }  // namespace
