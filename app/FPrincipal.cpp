@@ -1,5 +1,7 @@
 #include "app/FPrincipal.h"
 
+#include "lib/FilaExportacao.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -393,13 +395,7 @@ void TF_Principal::Executa(const std::string& nome) {
 
 // ---- routines of the window's own items ----
 
-bool TF_Principal::existeFilial() {
-  // Another active branch: not the company itself, not deactivated.
-  const auto r = dados_.conn->query(
-      "SELECT COUNT(*) AS N FROM tfilial WHERE (CpfCnpj IS NULL OR CpfCnpj <> :pCnpj) AND Ativo IS NULL",
-      {{"pCnpj", dados_.CnpjEmpresa}});
-  return !r.empty() && r[0]["N"].asInt() > 0;
-}
+bool TF_Principal::existeFilial() { return lib::ExisteFilial(*dados_.conn, dados_.CnpjEmpresa); }
 
 void TF_Principal::fechamentoCaixa() {
   if (StatusCaixa == "Fechado") {
