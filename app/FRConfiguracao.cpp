@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include "platform/db/db.h"
+#include "platform/os/paths.h"
+#include "platform/report/preview/PreviewDialog.h"
+#include "platform/ui/messages.h"
 #include "platform/db/schema.h"
 #include "platform/report/exports.h"
 #include "platform/report/report.h"
@@ -68,7 +74,7 @@ EmpresaRelatorio LeEmpresaRelatorio(db::Connection& conn) {
 report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelatorio& empresa,
                                   const rtl::DateTime& impresso) {
   report::Report r;
-  r.title = QStringLiteral("Listagem da Relação da Central de configuração");
+  r.title = q(l.titulo);
   r.page = {297, 210};
   auto& titulo = r.band(report::BandKind::Title, 26);
   titulo.addLabel({0, 0, 277, 7}, r.title, 12, true, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -94,4 +100,20 @@ bool GravaPlanilha(const acesso::Listagem& l, const std::filesystem::path& arqui
   colunasEDetalhe(r, l, celulas, false);
   r.showProgress = false;
   return report::writeXlsx(r.prepare(), QString::fromStdString(arquivo.string()));
+}
+
+void InstalaListagens(db::Connection& conn) {
+  acesso::ImprimeListagem() = [&conn](const acesso::Listagem& l) {
+    report::preview(TF_RConfiguracao(l, LeEmpresaRelatorio(conn), rtl::DateTime::now()));
+  };
+  acesso::ExportaListagem() = [](const acesso::Listagem& l) {
+    const auto arquivo = os::tempFolder() / (os::safeFileName(l.relatorio) + "_" +
+                                             rtl::FormatDateTime("yyyymmdd_hhnnsszzz", rtl::DateTime::now()) +
+                                             ".xlsx");
+    if (!GravaPlanilha(l, arquivo)) {
+      ui::showError("exportar dados para o Excel", "Não foi possível gravar o arquivo " + arquivo.string() + ".");
+      return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo.string())));
+  };
 }

@@ -21,7 +21,7 @@ struct EmpresaRelatorio {
 // company table.
 EmpresaRelatorio LeEmpresaRelatorio(db::Connection& conn);
 
-// A4 landscape: "Listagem da Relação da Central de configuração", the company lines,
+// A4 landscape: the list's title, the company lines,
 // "Imp:" with `impresso`, the column heads of `l`, one line per row and "Quantidade de
 // Registros:" with the count.
 report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelatorio& empresa,
@@ -30,3 +30,7 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
 // The column titles in row 1 and the rows from row 2 of a new xlsx file; false when it
 // cannot be written.
 bool GravaPlanilha(const acesso::Listagem& l, const std::filesystem::path& arquivo);
+
+// Installs the preview and the spreadsheet export of the registry lists
+// (acesso::ImprimeListagem / ExportaListagem) on this report and this spreadsheet.
+void InstalaListagens(db::Connection& conn);

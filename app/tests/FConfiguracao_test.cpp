@@ -19,6 +19,7 @@
 #include "app/ConverteTabelas.h"
 #include "app/FConfiguracao.h"
 #include "app/TelasConfiguracao.h"
+#include "app/FRConfiguracao.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -510,3 +511,19 @@ TEST_F(Configuracao, ScreensAreRegisteredByClassName) {
 }
 
 }  // namespace
+
+// The registry lists of other screens print on the same report under their own title.
+TEST(ListagemRegistros, PrintsUnderTheListTitleWithEveryRow) {
+  acesso::Listagem l;
+  l.relatorio = "TF_RUsuario";
+  l.titulo = "Listagem de Usuarios";
+  l.colunas = {"Controle", "Nome"};
+  l.linhas = {{"1", "ADMIN"}, {"2", "MARIA JOSÉ"}};
+  const QString texto =
+      report::toText(TF_RConfiguracao(l, EmpresaRelatorio{"Auto Peças Bom Preço"}, {{2026, 12, 15}, {9, 30, 0, 0}}));
+  EXPECT_TRUE(texto.contains("Listagem de Usuarios"));
+  EXPECT_FALSE(texto.contains("Central de configuração"));
+  EXPECT_TRUE(texto.contains("MARIA JOSÉ"));
+  EXPECT_TRUE(texto.contains("Quantidade de Registros: 2"));
+  EXPECT_TRUE(texto.contains("Imp: 15/12/2026 09:30:00"));
+}
