@@ -1,0 +1,102 @@
+#include "platform/net/http.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/net/curl_session.h"
+
+namespace net {
+namespace {
+
+bool sameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+size_t onBody(char* data, size_t size, size_t n, void* r) {
+  static_cast<HttpResponse*>(r)->body.append(data, size * n);
+  return size * n;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* r) {
+  auto* resp = static_cast<HttpResponse*>(r);
+  const std::string line(data, size * n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    resp->headers.clear();  // a redirect or "100 Continue" came before the final answer
+  } else {
+    const auto colon = line.find(':');
+    if (colon != std::string::npos)
+      resp->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return size * n;
+}
+
+struct SlistFree {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+std::string HttpResponse::header(const std::string& name) const {
+  for (const auto& [k, v] : headers)
+    if (sameText(k, name)) return v;
+  return {};
+}
+
+HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& options) {
+  if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
+    throw TransferError(TransferError::Kind::Other, "Endereço inválido: " + request.url);
+  detail::CurlSession session;
+  session.prepare(options);
+  CURL* c = session.handle();
+  HttpResponse response;
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
+
+  std::unique_ptr<curl_slist, SlistFree> headers;
+  for (const auto& [k, v] : request.headers) {
+    curl_slist* l = curl_slist_append(headers.release(), (k + ": " + v).c_str());
+    headers.reset(l);
+  }
+  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+  const bool withBody = !request.body.empty() || request.method == "POST" || request.method == "PUT";
+  if (withBody) {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+  }
+  if (request.method == "HEAD")
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  else if (request.method != "GET" && request.method != "POST")
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  else if (request.method == "GET" && withBody)
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
+
+  const std::string cert = request.clientCertificate.string();
+  if (!cert.empty()) {
+    curl_easy_setopt(c, CURLOPT_SSLCERT, cert.c_str());
+    curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+    curl_easy_setopt(c, CURLOPT_KEYPASSWD, request.clientCertificatePassword.c_str());
+  }
+  session.perform(request.method + " " + request.url);
+  response.status = static_cast<int>(session.responseCode());
+  return response;
+}
+
+}  // namespace net

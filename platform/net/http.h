@@ -1,0 +1,38 @@
+#pragma once
+// HTTP(S) requests over libcurl. The server's certificate is always verified (system
+// store plus the extra bundle of the options); a client certificate (PKCS#12 file and its
+// password) can be presented, as the tax and bank web services require. An answer with an
+// error status is still an answer: it is returned, and the caller reads status and body
+// (a SOAP fault comes with status 500). Failures to get any answer throw TransferError.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/transfer.h"
+
+namespace net {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HttpHeaders headers;
+  std::string body;  // sent when not empty or when the method is POST/PUT
+  std::filesystem::path clientCertificate;  // PKCS#12; empty: none
+  std::string clientCertificatePassword;    // never logged
+};
+
+struct HttpResponse {
+  int status = 0;
+  HttpHeaders headers;  // of the final answer, in order
+  std::string body;
+  bool ok() const { return status >= 200 && status < 300; }
+  // First header of that name (letter case ignored), or empty.
+  std::string header(const std::string& name) const;
+};
+
+HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& options = {});
+
+}  // namespace net

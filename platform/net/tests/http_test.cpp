@@ -1,0 +1,114 @@
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/net/http.h"
+#include "platform/net/tests/ftp_test_server.h"
+#include "platform/testing/testing.h"
+
+namespace {
+using net::httpRequest;
+using net::TransferError;
+using testing_support::TempDir;
+
+// Runs a server on a free loopback port for the life of the object.
+template <class S>
+struct Running {
+  S& server;
+  int port;
+  std::thread t;
+  explicit Running(S& s) : server(s), port(s.bind_to_any_port("127.0.0.1")) {
+    t = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~Running() {
+    server.stop();
+    t.join();
+  }
+};
+
+void routes(httplib::Server& s) {
+  s.Post("/eco", [](const httplib::Request& r, httplib::Response& res) {
+    res.set_header("X-Recebido", r.get_header_value("SOAPAction"));
+    res.set_content(r.body, "text/xml");
+  });
+  s.Get("/falha", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("<Fault/>", "text/xml");
+  });
+}
+
+TEST(Http, AnswersAreReturnedWithStatusHeadersAndBody) {
+  httplib::Server s;
+  routes(s);
+  Running<httplib::Server> run(s);
+  const std::string base = "http://127.0.0.1:" + std::to_string(run.port);
+  auto r = httpRequest({"POST", base + "/eco", {{"SOAPAction", "urn:x"}}, "<a>ç</a>"});
+  EXPECT_EQ(r.status, 200);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.body, "<a>ç</a>");
+  EXPECT_EQ(r.header("x-recebido"), "urn:x");
+
+  auto f = httpRequest({"GET", base + "/falha"});
+  EXPECT_EQ(f.status, 500);
+  EXPECT_FALSE(f.ok());
+  EXPECT_EQ(f.body, "<Fault/>");
+
+}
+
+TEST(Http, ServerDownIsAConnectError) {
+  try {
+    httpRequest({"GET", "http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"}, {.connectTimeoutMs = 2000});
+    FAIL();
+  } catch (const TransferError& e) {
+    EXPECT_EQ(e.kind(), TransferError::Kind::Connect) << e.what();
+  }
+}
+
+TEST(Https, TheServerCertificateIsVerified) {
+  TempDir d;
+  const auto key = (d / "key.pem").string(), cert = (d / "cert.pem").string();
+  const auto other = (d / "other.pem").string(), otherKey = (d / "otherkey.pem").string();
+  auto make = [](const std::string& k, const std::string& c, const std::string& san) {
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + k +
+                            " -out " + c + " -addext subjectAltName=" + san + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  };
+  ASSERT_TRUE(make(key, cert, "IP:127.0.0.1"));
+  ASSERT_TRUE(make(otherKey, other, "DNS:outro.example"));
+
+  struct Case {
+    const char* name;
+    std::string serverCert, serverKey, bundle;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"unknown issuer", cert, key, "", false},
+      {"trusted through the bundle", cert, key, cert, true},
+      {"trusted certificate for another host", other, otherKey, other, false},
+      {"unreadable bundle", cert, key, (d / "nao-existe.pem").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    httplib::SSLServer s(c.serverCert.c_str(), c.serverKey.c_str());
+    routes(s);
+    Running<httplib::SSLServer> run(s);
+    net::TransferOptions o;
+    o.caBundle = c.bundle;
+    o.connectTimeoutMs = 5000;
+    try {
+      auto r = httpRequest({"POST", "https://127.0.0.1:" + std::to_string(run.port) + "/eco", {}, "x"}, o);
+      EXPECT_TRUE(c.ok);
+      EXPECT_EQ(r.body, "x");
+    } catch (const TransferError& e) {
+      EXPECT_FALSE(c.ok) << e.what();
+      EXPECT_EQ(e.kind(), TransferError::Kind::Tls) << e.what();
+    }
+  }
+}
+
+}  // namespace
