@@ -164,10 +164,11 @@ std::string TAutoUpdate::PackageName() const {
 void TAutoUpdate::Connect() {
   if (FTPHost.empty()) throw std::runtime_error("FTPHost não definido");
   if (!ftp_) ftp_ = std::make_unique<net::FtpClient>();
-  if (!ftp_->connected()) {
-    ftp_->setAccount({FTPHost, FTPPort, FTPUser, FTPPassword, false});
-    ftp_->connect();
-  }
+  const net::FtpAccount& conta = ftp_->account();
+  if (conta.host != FTPHost || conta.port != FTPPort || conta.user != FTPUser ||
+      conta.password != FTPPassword)
+    ftp_->setAccount({FTPHost, FTPPort, FTPUser, FTPPassword, false});  // disconnects
+  if (!ftp_->connected()) ftp_->connect();
   if (!ftp_->connected()) throw std::runtime_error("Erro na conexão com o servidor de FTP");
   if (!FTPDir.empty()) ftp_->changeDir(FTPDir.front() == '/' ? FTPDir : "/" + FTPDir);
 }
