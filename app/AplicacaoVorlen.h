@@ -1,0 +1,18 @@
+#pragma once
+// The program's application object: every exception that escapes an event handler ends
+// in the application-wide exception handler (app::ApplicationEvents1Exception) instead of
+// ending the program.
+#include <QApplication>
+
+namespace db {
+class Connection;
+}
+
+class TAplicacaoVorlen : public QApplication {
+ public:
+  TAplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv) {}
+  // The connection to reconnect after a lost connection (the data module's ZConnection1).
+  db::Connection* Conexao = nullptr;
+
+  bool notify(QObject* receiver, QEvent* event) override;
+};

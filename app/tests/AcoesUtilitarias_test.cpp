@@ -1,0 +1,199 @@
+// The main window's utility actions: exception handler, access packages, opening the
+// server account to other hosts, manual update check, CF-e page choice.
+#include <gtest/gtest.h>
+
+#include "app/AcoesUtilitarias.h"
+#include "app/AutoUpdate.h"
+#include "app/ConfigIni.h"
+#include "lib/system_helpers.h"
+#include "platform/net/tests/ftp_test_server.h"
+#include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+class AcoesUtilitarias : public ::testing::Test {
+ protected:
+  AcoesUtilitarias() { secrets::setKeyFile(dir / "vorlen.key"); }
+  ~AcoesUtilitarias() override { os::setProgramFolder({}); }
+  bool mostrou(const std::string& texto) const {
+    for (const auto& b : ui.boxes())
+      if (b.box.text == texto) return true;
+    return false;
+  }
+  TempDir dir;
+  ui::ScriptedService ui;
+  ui::ScopedService scoped{ui};
+  testing_support::TestDatabase banco;
+};
+
+TEST_F(AcoesUtilitarias, ExceptionHandlerReconnectsOnlyOnALostConnection) {
+  struct Caso {
+    std::function<void()> lanca;
+    bool perdida;
+    std::string classe;
+  };
+  const Caso casos[] = {
+      {[] { throw db::Error("MySQL server has gone away", 2006); }, true, ""},
+      {[] { throw db::Error("Lost connection to MySQL server during query", 2013); }, true, ""},
+      {[] { throw std::runtime_error("SQL Error: MySQL server has gone away"); }, true, ""},
+      {[] { throw std::runtime_error("SQL Error: Lost connection to MySQL server during query"); }, true, ""},
+      {[] { throw std::runtime_error("SQL Error: MySQL server has gone away (após 30 s)"); }, false,
+       "std::runtime_error"},
+      {[] { throw db::Error("Table 'x' doesn't exist", 1146); }, false, "db::Error"},
+  };
+  for (const Caso& c : casos) {
+    ui.clear();
+    const auto antes = banco.conn().query("SELECT CONNECTION_ID() AS id")[0]["id"].asInt();
+    try {
+      c.lanca();
+    } catch (const std::exception& e) {
+      app::ApplicationEvents1Exception(e, &banco.conn());
+    }
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    const auto depois = banco.conn().query("SELECT CONNECTION_ID() AS id")[0]["id"].asInt();
+    if (c.perdida) {
+      EXPECT_EQ(ui.lastText(), "Houve um erro de comunicação com o servidor, tente novamente.");
+      EXPECT_NE(antes, depois);  // a new session
+      EXPECT_EQ(banco.conn().currentDatabase(), banco.name());
+    } else {
+      EXPECT_EQ(ui.boxes()[0].box.icon, ui::Icon::Error);
+      EXPECT_EQ(ui.lastText().rfind("Ocorreu um erro de excessão registrado pelo (ApplicationEvents).\n\n"
+                                    "Classe do erro: " + c.classe + "\n\nMensagem do erro: ", 0),
+                0u)
+          << ui.lastText();
+      EXPECT_EQ(antes, depois);
+    }
+  }
+}
+
+TEST_F(AcoesUtilitarias, AccessPackageFolderAndIniCopy) {
+  EXPECT_EQ(app::PastaPacoteAcesso("/media/pen"), fs::path("/media/pen/Vorlen/"));
+  EXPECT_EQ(app::PastaPacoteAcesso("/media/pen/"), fs::path("/media/pen/Vorlen/"));
+  EXPECT_EQ(app::PastaPacoteAcesso("/media/pen/Vorlen"), fs::path("/media/pen/Vorlen/"));
+  EXPECT_EQ(app::PastaPacoteAcesso("/media/pen/Vorlen/"), fs::path("/media/pen/Vorlen/"));
+
+  banco.conn().execute("CREATE TABLE tempresa (Controle INT PRIMARY KEY, NFCeWork VARCHAR(200))");
+  const std::string codigo = lib::CodificaTexto("C", "INST-77");
+  banco.conn().execute("INSERT INTO tempresa VALUES (1, :p)", {{"p", codigo}});
+  fs::create_directories(dir / "programa");
+  os::setProgramFolder(dir / "programa");
+  {
+    ini::IniFile f(dir / "programa" / app::kVorlenIni);
+    app::GravaFilial(f, 1, app::FilialPadrao("localhost"));
+    f.save();
+  }
+  std::vector<fs::path> baixados;
+  const fs::path destino = app::PastaPacoteAcesso(dir / "pen");
+  app::GravaPacoteAcesso(banco.conn(), destino, "SERVIDOR-LOJA", [&](const fs::path& p) { baixados.push_back(p); });
+
+  const auto filiais = app::LeFiliais(ini::IniFile(dir / "pen" / "Vorlen" / app::kVorlenIni));
+  ASSERT_EQ(filiais.size(), 1u);
+  EXPECT_EQ(filiais[0].host, "SERVIDOR-LOJA");
+  EXPECT_EQ(filiais[0].hostEsp, "INST-77");
+  EXPECT_EQ(filiais[0].login, "root");
+  EXPECT_EQ(baixados, std::vector<fs::path>{destino});
+  EXPECT_EQ(ui.lastText(), "Parabens arquivos copiados com sucesso.");
+  EXPECT_EQ(ui.waitMessages(), (std::vector<std::string>{"Criando diretorio aguarde...", "Copiando arquivos aguarde..."}));
+
+  // Without a Vorlen.ini to copy the failure is told and the closing message still comes.
+  ui.clear();
+  fs::remove(dir / "programa" / app::kVorlenIni);
+  app::GravaPacoteAcesso(banco.conn(), app::PastaPacoteAcesso(dir / "pen2"), "X", {});
+  ASSERT_EQ(ui.boxes().size(), 2u);
+  EXPECT_EQ(ui.boxes()[0].box.text, "Erro na copia do Vorlen.ini");
+  EXPECT_EQ(ui.boxes()[1].box.text, "Parabens arquivos copiados com sucesso.");
+}
+
+TEST_F(AcoesUtilitarias, ServerAccountIsOpenedOnlyWithAPassword) {
+  db::ConnectParams p = testing_support::testServer();
+  ASSERT_FALSE(p.unixSocket.empty());
+  p.host = "localhost";
+  p.database.clear();
+  p.user = testing_support::uniqueDatabaseName("vtu").substr(0, 30);
+  p.password = "S3nha-Servidor";
+  auto& adm = banco.conn();
+  adm.execute("CREATE USER '" + p.user + "'@'localhost' IDENTIFIED BY '" + p.password + "'");
+  adm.execute("GRANT CREATE USER ON *.* TO '" + p.user + "'@'localhost'");
+  adm.execute("GRANT SELECT ON mysql.* TO '" + p.user + "'@'localhost'");
+  struct Limpa {
+    db::Connection& c;
+    std::string u;
+    ~Limpa() {
+      for (const char* h : {"localhost", "%"}) {
+        try {
+          c.execute("DROP USER IF EXISTS '" + u + "'@'" + h + "'");
+        } catch (...) {
+        }
+      }
+    }
+  } limpa{adm, p.user};
+
+  db::Connection conta;
+  conta.connect(p);
+  app::LiberaHostRemoto(conta);
+  ASSERT_EQ(ui.boxes().size(), 2u) << ui.lastText();
+  EXPECT_EQ(ui.boxes()[0].box.text, "Parabens liberação realizada com sucesso.");
+  EXPECT_EQ(ui.boxes()[1].box.text, app::kInstrucoesFirewall);
+  EXPECT_EQ(adm.query("SELECT Host FROM mysql.user WHERE User = :u", {{"u", p.user}})[0]["Host"].asString(), "%");
+
+  ui.clear();
+  app::LiberaHostRemoto(conta);
+  ASSERT_EQ(ui.boxes().size(), 2u);
+  EXPECT_EQ(ui.boxes()[0].box.text, "Liberação ja realizada anteriormente.");
+  EXPECT_EQ(ui.boxes()[1].box.text, app::kInstrucoesFirewall);
+
+  // An account without a password gets the warning and nothing is changed.
+  ui.clear();
+  db::Connection semSenha;  // never connected: its password is blank
+  app::LiberaHostRemoto(semSenha);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.lastText(), app::kAvisoSenhaEmBranco);
+}
+
+TEST_F(AcoesUtilitarias, ManualUpdateCheck) {
+  TAutoUpdate au;
+  au.Executavel = dir / "vorlen";  // no version resource: 1.0.0.0
+  std::string versaoOnLine;
+  AssociaVersaoOnLine(au, versaoOnLine);
+
+  db::ConnectParams fora;
+  fora.host = "127.0.0.1";
+  fora.port = static_cast<unsigned>(testing_support::closedLoopbackPort());
+  app::Atualizar1Click(au, fora, rtl::Date{2024, 1, 1}, versaoOnLine);
+  EXPECT_EQ(ui.lastText(), "Neste momento o servidor esta indisponivel, tente mais tarde.");
+
+  banco.conn().execute("CREATE TABLE tversao (VersaoData DATE)");
+  banco.conn().execute("INSERT INTO tversao VALUES ('2024-01-10')");
+  ui.clear();
+  app::Atualizar1Click(au, banco.params(), rtl::Date{2024, 2, 1}, versaoOnLine);
+  EXPECT_EQ(ui.lastText(), "Parabéns sua versão ja é a mais recente do Vorlen.");
+  EXPECT_EQ(versaoOnLine, "");
+
+  ui.clear();
+  ui.queueAnswer(ui::Answer::Cancel);
+  app::Atualizar1Click(au, banco.params(), rtl::Date{2024, 1, 1}, versaoOnLine);
+  EXPECT_EQ(versaoOnLine, "1.0.4.100");
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].box.text,
+            "Há uma nova versão do Vorlen disponível.\nDeseja que a atualização automática seja iniciada agora?");
+  EXPECT_EQ(ui.boxes()[0].box.buttons, ui::Buttons::OkCancel);
+}
+
+TEST_F(AcoesUtilitarias, CFePageNeedsADeviceKind) {
+  setenv("VORLEN_PAGINA_CFE_SAT", "https://sat.example/consulta", 1);
+  setenv("VORLEN_PAGINA_CFE_MFE", "https://mfe.example/consulta", 1);
+  EXPECT_EQ(app::EnderecoConsultaCFe("SAT"), "https://sat.example/consulta");
+  EXPECT_EQ(app::EnderecoConsultaCFe("MFE"), "https://mfe.example/consulta");
+  EXPECT_EQ(app::EnderecoConsultaCFe(""), "");
+  app::Consultarnositeestadual1Click("");
+  EXPECT_EQ(ui.lastText(), "Não existe nenhum hardware emissor de CF-e configurado no sistema.");
+  app::ConsultarCNPJ1Click("0");
+  EXPECT_EQ(ui.lastText(), "Consulta desativada, acesse a central de configuração e ative.");
+  ui.clear();
+  app::ConsultarCNPJ1Click("3");
+  EXPECT_TRUE(ui.boxes().empty());
+}
