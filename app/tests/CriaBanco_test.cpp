@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/AtualizaBD.h"
 #include "app/ClienteMysql.h"
 #include "app/ListaTabelas.h"
@@ -129,6 +131,12 @@ TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {
   p.user = user;
   p.database = nome;
   p.password = "errada";
+  // The option files go to a temporary folder of this test alone, so tests running
+  // beside it cannot leave theirs where this one looks.
+  TempDir pastaTemp;
+  const char* tmpAntes = std::getenv("TMPDIR");
+  const std::string tmpAnterior = tmpAntes ? tmpAntes : "";
+  setenv("TMPDIR", pastaTemp.path().c_str(), 1);
   auto ruim = app::ExecutaScriptMysql(p, tmp / "s.sql");
   EXPECT_FALSE(ruim.ok);
   EXPECT_NE(ruim.erro.find("Access denied"), std::string::npos) << ruim.erro;
@@ -140,8 +148,9 @@ TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {
   EXPECT_FALSE(c.query("SHOW TABLES LIKE 'feito'").empty());
   c.execute("DROP USER " + app::LiteralSql(user) + "@'%'");
   // No option file is left behind.
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+  for (const auto& e : std::filesystem::directory_iterator(pastaTemp.path()))
     EXPECT_EQ(e.path().filename().string().rfind("vorlen-cliente-", 0), std::string::npos) << e.path();
+  if (tmpAntes) setenv("TMPDIR", tmpAnterior.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 }  // namespace
