@@ -26,6 +26,7 @@
 #include "lib/cloud_host.h"
 #include "lib/system_helpers.h"
 #include "lib/text_helpers.h"
+#include "platform/db/schema.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
@@ -435,6 +436,7 @@ bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
 
 // Step 17: the CF-e device kind by the company's state.
 void TDm_Base::DefineModoSAT() {
+  if (!schema::find("tempresa")) return;  // the company registry is not part of this build
   const auto r = ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   if (r.empty()) return;
   const std::string uf = r[0]["Estado"].asString();
