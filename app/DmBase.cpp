@@ -1,19 +1,44 @@
 #include "app/DmBase.h"
 
+#include <cxxabi.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <typeinfo>
 
+#include "access/LoginSistema.h"
+#include "access/SenhasInstalacao.h"
+#include "access/TabelasAcesso.h"
+#include "access/TelasAcesso.h"
 #include "app/ConfigIni.h"
+#include "app/CriaBanco.h"
 #include "app/FLoginDB.h"
+#include "app/FRamoNegocio.h"
+#include "app/ListaTabelas.h"
+#include "app/ProcuraServidor.h"
+#include "lib/RegistroConexao.h"
 #include "lib/cloud_host.h"
+#include "lib/system_helpers.h"
+#include "lib/text_helpers.h"
+#include "platform/db/schema.h"
+#include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 
 TDm_Base* Dm_Base = nullptr;
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr const char* kFilial1 = "Filial 1";
 
 std::string trim(const std::string& s) {
   const char* blanks = " \t\r\n";
@@ -31,6 +56,35 @@ db::ConnectParams paramsFrom(const app::FilialIni& f) {
   return p;
 }
 
+// Working folders, each parent before its children.
+const char* const kPastasTemp1[] = {"Vorlen", "Vorlen\\Database", "Vorlen\\Backup",
+                                    "Vorlen\\Backup\\Restauracao", "Vorlen\\Backup\\Nuvem"};
+const char* const kPastasTrabalho1[] = {
+    "Backup", "Boleto", "Exportacao DFe", "NF-e", "NF-e\\PathNFe", "NF-e\\PathInu", "NF-e\\PathEvento",
+    "NF-e\\PathPDF", "NF-e\\PathSalvar", "NF-e\\PathDownload", "MDF-e", "MDF-e\\PathMDFe",
+    "MDF-e\\PathEvento", "MDF-e\\PathPDF", "MDF-e\\PathSalvar", "MDF-e\\PathDownload", "Temp"};
+const char* const kPastasTemp2[] = {"Vorlen\\CF-e", "Vorlen\\CF-e\\Venda", "Vorlen\\CF-e\\Cancelamento",
+                                    "Vorlen\\Imagens", "Vorlen\\NC", "Vorlen\\Mala Direta"};
+const char* const kPastasTrabalho2[] = {
+    "NFS-e", "NFS-e\\ArqINI", "NFS-e\\Schemas", "NFS-e\\Venda", "NFS-e\\Venda\\PDF", "NFS-e\\Venda\\XML",
+    "CF-e", "CF-e\\Venda", "CF-e\\Venda\\PDF", "CF-e\\Venda\\XML", "CF-e\\Cancelamento", "PayGoWeb",
+    "GTIN", "GTIN\\Schemas", "Ponto"};
+
+template <std::size_t N>
+void criaPastas(const fs::path& base, const char* const (&nomes)[N]) {
+  for (const char* n : nomes) {
+    std::error_code ec;
+    fs::create_directory(os::underFolder(base, n), ec);
+  }
+}
+
+std::string nomeClasse(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                             std::free);
+  return status == 0 && nome ? nome.get() : typeid(e).name();
+}
+
 }  // namespace
 
 unsigned PortaConexao(const std::string& texto) {
@@ -41,119 +95,351 @@ unsigned PortaConexao(const std::string& texto) {
   return static_cast<unsigned>(std::stoul(t));
 }
 
+std::vector<std::string> ArquivosBackupDoDia(const rtl::Date& dia) {
+  const std::string d = "Backup_Vorlen_" + rtl::FormatDateTime("dddd_dd\"_de_\"mmmm\"_de_\"yyyy", {dia, {}});
+  return {d + ".zip", d + "_AEN.zip", d + "_AEE.zip", d + "_Enviado.zip"};
+}
+
 TDm_Base::TDm_Base() { Dm_Base = this; }
 
 TDm_Base::~TDm_Base() {
+  if (conexaoRegistrada_ && ZConnection1.connected()) lib::RegistraDesconexao(ZConnection1, PaginaIPExterno);
   if (Dm_Base == this) Dm_Base = nullptr;
 }
 
 bool TDm_Base::DataModuleCreate() {
-  CaminhoPadraoVorlen = os::workFolder();
-  TempWindows = os::tempFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(CaminhoPadraoVorlen, ec);
-  if (!Conecta()) return false;
-  // Workstation options.
-  {
-    ini::IniFile f(os::programFolder() / app::kVorlenIni);
-    BackupLocal = f.readString(app::kSecaoOutros, app::kChaveBackupLocal);
+  app::RegistraTabelas();
+  acesso::registerAccessScreens(ZConnection1, LeitorBimetricoDigital);
+  try {
+    Pastas();
+    Contas();
+    if (ConfiguraCaminhosFiscais) ConfiguraCaminhosFiscais(*this);
+    const fs::path pasta = os::programFolder();
+    if (!app::ConverteTcfg(pasta) || !app::ConverteConexao(pasta)) return false;
+    if (!Conecta()) return false;
+    OpcoesEstacao();
+    if (!BancoDados()) return false;
+    BackupDiario();
+    const bool segue = CheckList();
+    LimpaArquivosAntigos();
+    if (!AtualizaBanco()) return false;
+    LeSignToken();
+    conexaoRegistrada_ = true;
+    lib::RegistraConexao(ZConnection1, PaginaIPExterno);
+    if (ConfiguraSSLNFe) ConfiguraSSLNFe(*this);
+    Downloads();
+    const auto versao = ZConnection1.query("SELECT Versao FROM tmanu ORDER BY Controle LIMIT 1");
+    if (!versao.empty() && !VerificaVersao(versao[0]["Versao"].asString())) return false;
+    DefineModoSAT();
+    // The check list was refused: the program ends once the steps above ran.
+    if (!segue) return false;
+    if (!acesso::LoginInicial(ZConnection1, LeitorBimetricoDigital, acesso::SenhaFabrica(), nullptr))
+      return false;
+    if (VerificaCicloCaixa && !VerificaCicloCaixa(*this)) return false;
+    return true;
+  } catch (const std::exception& e) {
+    // An error no step guards ends the start: the program must not open without its
+    // database or its login.
+    ui::showMessage(e.what(), ui::Icon::Error);
+    return false;
   }
-  return SelecionaBanco();
+}
+
+// Steps 1 and 2: the folders.
+void TDm_Base::Pastas() {
+  CaminhoPadraoVorlen = os::workFolder();
+  std::error_code ec;
+  fs::create_directories(CaminhoPadraoVorlen, ec);
+  const std::string windir = lib::RetornaVariavelAmbiente("windir");
+  SystemWindows = windir.empty() ? os::programFolder() : os::underFolder(windir, "system32");
+  TempWindows = os::tempFolder();
+  std::string casa = lib::RetornaVariavelAmbiente("USERPROFILE");
+  if (casa.empty()) casa = lib::RetornaVariavelAmbiente("HOME");
+  UserWindows = casa;
+  criaPastas(TempWindows, kPastasTemp1);
+  criaPastas(CaminhoPadraoVorlen, kPastasTrabalho1);
+  criaPastas(TempWindows, kPastasTemp2);
+  criaPastas(CaminhoPadraoVorlen, kPastasTrabalho2);
+}
+
+// Step 3: the maker's accounts, from the installation settings.
+void TDm_Base::Contas() {
+  const app::ContasInstalacao c = app::LeContasInstalacao();
+  MailHost = c.MailHost;
+  MailUsuario = c.MailUsuario;
+  MailSenha = c.MailSenha;
+  MailAutentica = c.MailAutentica;
+  MailPorta = c.MailPorta;
+  FtpHost = c.FtpHost;
+  FtpUsuario = c.FtpUsuario;
+  FtpSenha = c.FtpSenha;
+  ZConnectionAdm = c.Adm;
+  ZConnectionGeral = c.Geral;
+  FDConnectionSMS = c.Sms;
+  PaginaIPExterno = c.PaginaIPExterno;
+  TelefonesSuporte = c.TelefonesSuporte;
 }
 
 bool TDm_Base::AbreLoginDB(const std::string& host) {
   TF_LoginDB tela(*this);
   if (!host.empty()) tela.EditHost->setText(QString::fromStdString(host));
   tela.exec();
+  if (SecaoConexao.empty()) SecaoConexao = kFilial1;
   return !tela.TerminaPrograma();
 }
 
-// Connects ZConnection1 to the server, without a database; NomeBD keeps its name.
+// Step 6: ZConnection1 connected to the server, without a database; NomeBD keeps its name.
 bool TDm_Base::Conecta() {
   const auto pasta = os::programFolder();
   const auto arquivo = pasta / app::kVorlenIni;
+  SecaoConexao.clear();
 
   // A one-time redirection written by the branch registry.
   if (auto temp = app::ConsomeVortemp(pasta)) {
     try {
       ZConnection1.connect(paramsFrom(*temp));
       NomeBD = temp->bancoDados;
+      SecaoConexao = kFilial1;
       return true;
     } catch (const std::exception& e) {
       ui::showError("conectar ao servidor (Zeos)", e.what());
       return false;
     }
   }
-
-  if (std::filesystem::exists(arquivo)) {
-    if (!std::ifstream(arquivo)) {
-      ui::showMessage("Problemas ao carregar o arquivo Vorlen.ini.", ui::Icon::Error,
-                      ui::kCaptionInfo);
-      return false;
-    }
-    ini::IniFile f(arquivo);
-    if (app::VariasFiliais(f)) return AbreLoginDB();
-    try {
-      if (app::LayoutAntigo(f)) {
-        const app::FilialIni antigo = app::LeLayoutAntigo(f);
-        ZConnection1.connect(paramsFrom(antigo));
-        NomeBD = antigo.bancoDados;
-        return app::ConverteLayoutAntigo(f, antigo);
-      }
-      const auto filiais = app::LeFiliais(f);
-      app::FilialIni filial = filiais.front();
-      if (filial.host != "localhost") {
-        // When no address answers the configured host is tried, so that the failure
-        // names the server the file points at.
-        const std::string usavel = lib::RetornaHostNuvem(filial.host, filial.hostEsp,
-                                                         filial.porta, app::ExibeMsgRHHE(f));
-        if (!usavel.empty()) filial.host = usavel;
-      }
-      filial.porta = trim(filial.porta);
-      filial.login = trim(filial.login);
-      filial.senha = trim(filial.senha);
-      ZConnection1.connect(paramsFrom(filial));
-      NomeBD = trim(filial.bancoDados);
-      return true;
-    } catch (const std::exception& e) {
-      ui::showError("conectar ao servidor (Zeos)", e.what());
-      return false;
-    }
-  }
-
-  // A new workstation: the local server with the default account.
-  const app::FilialIni local = app::FilialPadrao();
-  try {
-    ZConnection1.connect(paramsFrom(local));
-  } catch (const std::exception&) {
-    return AbreLoginDB();
-  }
-  NomeBD = local.bancoDados;
-  ini::IniFile f(arquivo);
-  try {
-    app::GravaFilial(f, 1, local);
-  } catch (const std::exception& e) {
-    ui::showError("salvar o arquivo Vorlen.ini", e.what());
-    return false;
-  }
-  return app::SalvaVorlenIni(f);
+  if (fs::exists(arquivo)) return ConectaArquivo(arquivo);
+  return ConectaEstacaoNova(arquivo);
 }
 
-// Selects NomeBD when the server has it (the name compared exactly).
-bool TDm_Base::SelecionaBanco() {
-  try {
-    for (const auto& row : ZConnection1.query("SHOW databases"))
-      if (row["Database"].asString() == NomeBD) {
-        ZConnection1.selectDatabase(NomeBD);
-        return true;
-      }
-  } catch (const std::exception& e) {
-    ui::showError("selecionar o banco de dados", e.what());
+bool TDm_Base::ConectaArquivo(const fs::path& arquivo) {
+  if (!std::ifstream(arquivo)) {
+    ui::showMessage("Problemas ao carregar o arquivo Vorlen.ini.", ui::Icon::Error, ui::kCaptionInfo);
     return false;
   }
-  ui::showMessage("O banco de dados \"" + NomeBD +
-                      "\" não existe no servidor. A criação de um banco de dados novo ainda "
-                      "não está disponível nesta versão do sistema.",
-                  ui::Icon::Exclamation);
-  return false;
+  ini::IniFile f(arquivo);
+  if (app::VariasFiliais(f)) return AbreLoginDB();
+  try {
+    SecaoConexao = kFilial1;
+    if (app::LayoutAntigo(f)) {
+      const app::FilialIni antigo = app::LeLayoutAntigo(f);
+      ZConnection1.connect(paramsFrom(antigo));
+      NomeBD = antigo.bancoDados;
+      return app::ConverteLayoutAntigo(f, antigo);
+    }
+    app::FilialIni filial = app::LeFiliais(f).front();
+    if (filial.host != "localhost") {
+      // When no address answers the configured host is tried, so that the failure
+      // names the server the file points at.
+      const std::string usavel =
+          lib::RetornaHostNuvem(filial.host, filial.hostEsp, filial.porta, app::ExibeMsgRHHE(f));
+      if (!usavel.empty()) filial.host = usavel;
+    }
+    filial.porta = trim(filial.porta);
+    filial.login = trim(filial.login);
+    filial.senha = trim(filial.senha);
+    ZConnection1.connect(paramsFrom(filial));
+    NomeBD = trim(filial.bancoDados);
+    return true;
+  } catch (const std::exception& e) {
+    ui::showError("conectar ao servidor (Zeos)", e.what());
+    return false;
+  }
+}
+
+bool TDm_Base::ConectaEstacaoNova(const fs::path& arquivo) {
+  SecaoConexao = kFilial1;
+  // Connects with the default account on `host` and writes "Filial 1" for it.
+  auto conectaPadrao = [&](const std::string& host, bool comBanco) -> int {
+    const app::FilialIni filial = app::FilialPadrao(host);
+    try {
+      db::ConnectParams p = paramsFrom(filial);
+      if (comBanco) p.database = filial.bancoDados;
+      ZConnection1.connect(p);
+    } catch (const std::exception&) {
+      return -1;
+    }
+    NomeBD = filial.bancoDados;
+    ini::IniFile f(arquivo);
+    try {
+      app::GravaFilial(f, 1, filial);
+    } catch (const std::exception& e) {
+      ui::showError("salvar o arquivo Vorlen.ini", e.what());
+      return 0;
+    }
+    return app::SalvaVorlenIni(f) ? 1 : 0;
+  };
+
+  const int local = conectaPadrao("localhost", false);
+  if (local >= 0) return local == 1;
+
+  if (ui::confirm("Deseja procurar o servidor Vorlen na rede local?")) {
+    try {
+      auto espera = ui::openWait("Procurando servidor Vorlen na rede local aguarde...");
+      espera->setProgress(0, 254);
+      const std::string achado = app::ProcuraServidorRede(
+          app::PrefixoRedeLocal(), 3306, 1000, [&](int posicao, const std::string& endereco) {
+            if (posicao >= 0) {
+              espera->setProgress(posicao, 254);
+              espera->setDetail("Realizando ping em " + endereco);
+            }
+            ui::service().processEvents();
+            return true;
+          });
+      espera.reset();
+      if (!achado.empty()) {
+        const int r = conectaPadrao(achado, true);
+        if (r < 0) return AbreLoginDB(achado);
+        return r == 1;
+      }
+    } catch (const std::exception& e) {
+      ui::showError("ping na faixa de IP local", e.what());
+    }
+  }
+  if (!ZConnection1.connected()) return AbreLoginDB();
+  return true;
+}
+
+// Step 7: the workstation options.
+void TDm_Base::OpcoesEstacao() {
+  try {
+    ini::IniFile f(os::programFolder() / app::kVorlenIni);
+    LeitorBimetricoDigital = app::LeitorBiometrico(f);
+    BackupLocal = f.readString(app::kSecaoOutros, app::kChaveBackupLocal);
+  } catch (const std::exception& e) {
+    ui::showError("ler configurações no Vorlen.ini", e.what());
+  }
+}
+
+// Step 8: the company database, selected when the server has it (the name compared
+// exactly), created from the chosen template otherwise.
+bool TDm_Base::BancoDados() {
+  bool existe = false;
+  for (const auto& row : ZConnection1.query("SHOW databases"))
+    existe = existe || row["Database"].asString() == NomeBD;
+  if (existe) {
+    ZConnection1.selectDatabase(NomeBD);
+    if (FDConnection1.connected()) FDConnection1.disconnect();
+    db::ConnectParams p = ZConnection1.params();
+    p.database = NomeBD;
+    FDConnection1.connect(p);
+    return true;
+  }
+  TF_RamoNegocio tela;
+  tela.PastaModelos = os::programFolder() / "Database";
+  tela.TempWindows = TempWindows;
+  tela.exec();
+  if (tela.EncerrarPrograma || tela.ArquivoInicializacao.empty()) return false;
+  return app::CriaBancoDados(ZConnection1, NomeBD, tela.ArquivoInicializacao);
+}
+
+// Step 9: the daily local backup, once a day, on a workstation that keeps one.
+void TDm_Base::BackupDiario() {
+  if (!FDConnection1.connected() || BackupLocal == "NAO" || !FazBackup) return;
+  const fs::path pasta = CaminhoPadraoVorlen / "Backup";
+  for (const auto& nome : ArquivosBackupDoDia(rtl::Date::today()))
+    if (fs::exists(pasta / nome)) return;
+  if (!FazBackup(*this, pasta))
+    ui::showMessage("Erro na realização do backup.", ui::Icon::Error, ui::kCaptionInfo);
+}
+
+// Step 10: the opening check list. False when the user refused it (the program ends).
+bool TDm_Base::CheckList() {
+  if (!FDConnection1.connected()) return true;
+  try {
+    const auto r = ZConnection1.query("SELECT Abertura, AberturaM FROM tmensagem ORDER BY Controle LIMIT 1");
+    if (r.empty() || r[0]["Abertura"].asString() != "SIM") return true;
+    auto espera = ui::openWait("Atenção leia a mensagem inteira...");
+    espera->setDetail(r[0]["AberturaM"].asString());
+    // The message stays on screen for the pause; the window keeps repainting meanwhile.
+    QEventLoop pausa;
+    QTimer::singleShot(PausaCheckList, &pausa, &QEventLoop::quit);
+    pausa.exec();
+    const bool sim = ui::service().ask({ui::kCaption, "Confirma a execução do Check List?", ui::Icon::Question,
+                                        ui::Buttons::YesNo}) == ui::Answer::Yes;
+    return sim;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+// Step 11: old backups, slips and time-clock prints.
+void TDm_Base::LimpaArquivosAntigos() {
+  struct Limpeza {
+    const char* pasta;
+    const char* mascara;
+    int quantidade;
+  };
+  static const Limpeza lista[] = {{"Backup", "*.zip", 30},
+                                  {"Boleto", "*.pdf", 30},
+                                  {"Boleto", "*.txt", 30},
+                                  {"Boleto", "*.json", 60},
+                                  {"Ponto", "*.pdf", 30}};
+  for (const auto& l : lista) lib::DeletaArquivoAntigo(CaminhoPadraoVorlen / l.pasta, l.mascara, l.quantidade);
+}
+
+// Step 12: the schema upgrade and the seeds of the access tables it created.
+bool TDm_Base::AtualizaBanco() {
+  app::ContextoAtualizacao ctx{ZConnection1, os::programFolder(), {}, BaixaScript};
+  ctx.gravaIni = [](const std::string& secao, const std::string& chave, const std::string& valor) {
+    ini::IniFile f(os::programFolder() / app::kVorlenIni);
+    f.writeString(secao, chave, valor);
+    app::SalvaVorlenIni(f);
+  };
+  const app::ResultadoAtualizacao r = app::AtualizaBancoDados(ctx);
+  if (r.encerrar) return false;
+  TipoSistema = r.configuracoes.TipoSistema;
+  TipoVeiculo = r.configuracoes.TipoVeiculo;
+  MalaSMSMecanismo = r.configuracoes.MalaSMSMecanismo;
+  ConsultaCNPJMecanismo = r.configuracoes.ConsultaCNPJMecanismo;
+  acesso::SemeiaTabelasAcesso(ZConnection1, acesso::SenhaFabrica(), acesso::SenhaSuporte());
+  return true;
+}
+
+// Step 13: the electronic-signature account token.
+void TDm_Base::LeSignToken() {
+  try {
+    const auto r = ZConnection1.query("SELECT Token FROM tsign ORDER BY Controle LIMIT 1");
+    if (!r.empty()) SignToken = r[0]["Token"].asString();
+  } catch (const std::exception& e) {
+    std::string suporte = "\n\nSuporte:\n";
+    for (const auto& t : TelefonesSuporte) suporte += "\n" + t;
+    ui::showError("selecionar SignToken", e.what() + suporte);
+  }
+}
+
+// Step 15: newer reference tables and packs, only when the maker's server answers soon.
+void TDm_Base::Downloads() {
+  if (!AtualizaArquivosNuvem || ZConnectionAdm.host.empty()) return;
+  try {
+    const int r = net::PingHost(5000, ZConnectionAdm.host, 3306, [] {
+      ui::service().processEvents();
+      return true;
+    });
+    if (r != 0) return;
+    AtualizaArquivosNuvem(*this);
+  } catch (const std::exception& e) {
+    ui::showMessage("Ação: Tentativa de consultar nova versão de arquivos e schemas.\n\nClasse do erro: " +
+                        nomeClasse(e) + "\n\n" + e.what() + "\n\n" + ui::kSupportSolution,
+                    ui::Icon::Error);
+  }
+}
+
+// Step 16: a database upgraded by a newer build offers the update. False when the
+// update ends the program.
+bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
+  const std::string exe = lib::RetornaVersaoArquivo(QCoreApplication::applicationFilePath().toStdString());
+  const long long banco = rtl::StrToInt64Def(lib::RemoveMascara(versaoBanco), 0);
+  const long long programa = rtl::StrToInt64Def(lib::RemoveMascara(exe), 0);
+  if (banco <= programa) return true;
+  VersaoSistemaOnLine = versaoBanco;
+  return !(ExecutaAtualizacao && ExecutaAtualizacao(*this));
+}
+
+// Step 17: the CF-e device kind by the company's state.
+void TDm_Base::DefineModoSAT() {
+  if (!schema::find("tempresa")) return;  // the company registry is not part of this build
+  const auto r = ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+  if (r.empty()) return;
+  const std::string uf = r[0]["Estado"].asString();
+  if (uf == "SP") ModoSAT = "SAT";
+  else if (uf == "CE") ModoSAT = "MFE";
 }

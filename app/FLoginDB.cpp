@@ -399,6 +399,7 @@ void TF_LoginDB::ConectaDigitado() {
     return;
   }
   dm_.NomeBD = s(EditBancoDados);
+  dm_.SecaoConexao = app::SecaoFilial(1);
 
   ini::IniFile f(arquivoIni());
   bool gravado = false;
@@ -433,6 +434,7 @@ void TF_LoginDB::ConectaFilial() {
     return;
   }
   dm_.NomeBD = f.BancoDados;
+  dm_.SecaoConexao = f.Filial;
   close();
 }
 

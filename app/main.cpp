@@ -1,19 +1,21 @@
 // Program entry: one copy per desktop, the start picture while the data module starts,
 // then the main window.
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include "app/DmBase.h"
 #include "app/FInicio.h"
 #include "app/FPrincipal.h"
+#include "app/FSenhaMySQL.h"
 #include "app/FVorlenAberto.h"
 #include "platform/os/single_instance.h"
 #include "platform/ui/qt_service.h"
+#include "platform/ui/screens.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Vorlen");
-  QApplication::setApplicationVersion(VORLEN_VERSION);
+namespace {
+
+int executa(QApplication& app) {
   ui::QtService service;
   ui::setService(&service);
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
 
   TF_Principal principal;
   TDm_Base dm;
+  ui::registerScreen("TF_SenhaMySQL", [&dm](QWidget* parent) { return new TF_SenhaMySQL(dm, parent); });
   const bool segue = dm.DataModuleCreate();
   TF_VorlenAberto sentinela(guard);
   if (F_Inicio) {
@@ -45,4 +48,17 @@ int main(int argc, char** argv) {
   if (QScreen* tela = QGuiApplication::primaryScreen()) principal.setGeometry(tela->availableGeometry());
   principal.showMaximized();
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Vorlen");
+  QApplication::setApplicationVersion(VORLEN_VERSION);
+  const int r = executa(app);
+  // After a server password change: the new copy starts once this one has let go of the
+  // desktop's instance lock and of its database connection.
+  if (ReiniciarPrograma) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+  return r;
 }

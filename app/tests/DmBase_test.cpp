@@ -1,45 +1,189 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <filesystem>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <thread>
+
+#include "access/FLogin.h"
+#include "access/Logado.h"
+#include "app/AtualizaBD.h"
 #include "app/FLoginDB.h"
+#include "app/FRamoNegocio.h"
+#include "app/ProcuraServidor.h"
 #include "app_fixture.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 
 namespace {
 
+// Acts on the modal screen of type T once it is open, as the user would.
+template <typename T, typename F>
+void naTela(F acao) {
+  QTimer::singleShot(0, [acao] {
+    auto* tela = qobject_cast<T*>(QApplication::activeModalWidget());
+    ASSERT_NE(tela, nullptr);
+    acao(*tela);
+  });
+}
+
+// The first-run choice: the stock template.
+void escolheEstoque(TF_RamoNegocio& t) {
+  t.ComboBox1->setCurrentIndex(0);
+  emit t.ComboBox1->activated(0);
+  t.BotaoConcluir->click();
+}
+
 class DataModule : public AppFixture {
  protected:
-  // Acts on the connection screen once it is open (modal), as the user would.
-  template <typename F>
-  static void naTelaDeConexao(F acao) {
-    QTimer::singleShot(0, [acao] {
-      auto* tela = qobject_cast<TF_LoginDB*>(QApplication::activeModalWidget());
-      ASSERT_NE(tela, nullptr);
-      acao(*tela);
+  void SetUp() override {
+    server.Get("/ip", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><body>Current IP Address: 203.0.113.9</body></html>", "text/html");
     });
+    const int p = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    ::setenv("VORLEN_PAGINA_IP", ("http://127.0.0.1:" + std::to_string(p) + "/ip").c_str(), 1);
+    UsuarioLogado = PapelLogado = 0;
+    std::filesystem::create_directories(dir / "tmp");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    server.stop();
+    thread.join();
+    ::unsetenv("VORLEN_PAGINA_IP");
+  }
+  // Filial 1 on the test server's own account, for a database the start creates.
+  app::FilialIni filialAdministrador(const std::string& bd) const {
+    const auto s = testing_support::testServer();
+    return {"Loja", "127.0.0.1", "", std::to_string(s.port), bd, s.user, s.password};
+  }
+  void modelosAoLadoDoPrograma() {
+    std::filesystem::create_directory_symlink(VORLEN_MODELOS_DIR, dir / "prog" / "Database");
+  }
+
+  httplib::Server server;
+  std::thread thread;
+};
+
+struct DropOnExit {
+  std::string nome;
+  ~DropOnExit() {
+    db::Connection d;
+    d.connect(testing_support::testServer());
+    d.execute("DROP DATABASE IF EXISTS " + db::quoteIdentifier(nome));
   }
 };
 
-TEST_F(DataModule, FilialOneIsConnectedAndTheDatabaseSelected) {
-  gravaIni({filialOnline("Loja", banco.name())});
+TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
+  DropOnExit novo{testing_support::uniqueDatabaseName("vs")};
+  gravaIni({filialAdministrador(novo.nome)});
+  modelosAoLadoDoPrograma();
+  ui.queueInput("Segredo-1");
+  ui.queueInput("Segredo-1");
+  int escolhas = 0;
+  naTela<TF_RamoNegocio>([&](TF_RamoNegocio& t) {
+    ++escolhas;
+    escolheEstoque(t);
+  });
   {
-    ini::IniFile f(ini());
-    app::GravaBackupLocal(f, false);
-    f.save();
+    TDm_Base primeiro;
+    ASSERT_TRUE(primeiro.DataModuleCreate()) << ui.lastText();
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(primeiro.ZConnection1.currentDatabase(), novo.nome);
+    EXPECT_EQ(primeiro.ZConnection1.query("SELECT Versao FROM tmanu")[0]["Versao"].asString(), app::kVersaoAtual);
+    EXPECT_GT(UsuarioLogado, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "work" / "NF-e" / "PathDownload"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "work" / "CF-e" / "Venda" / "XML"));
+    const auto r = primeiro.ZConnection1.query("SELECT Status, IPExterno FROM tconexao");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["Status"].asString(), "Conectado");
+    EXPECT_EQ(r[0]["IPExterno"].asString(), "203.0.113.9");
+
+    // Every shared dataset whose table this build declares opens with its columns.
+    for (const auto& c : app::ConjuntosDm()) {
+      try {
+        app::AbreConjunto(primeiro.ZConnection1, c.Nome);
+      } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1146u) << c.Nome << ": " << e.what();  // table not declared yet
+      }
+    }
   }
-  ASSERT_TRUE(dm.DataModuleCreate());
-  EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
-  EXPECT_EQ(dm.NomeBD, banco.name());
-  EXPECT_EQ(dm.ZConnection1.currentDatabase(), banco.name());
-  EXPECT_EQ(dm.BackupLocal, "NAO");
-  EXPECT_EQ(dm.CaminhoPadraoVorlen, dir / "work");
-  EXPECT_TRUE(std::filesystem::is_directory(dm.CaminhoPadraoVorlen));
+  db::Connection c;
+  auto p = testing_support::testServer();
+  p.database = novo.nome;
+  c.connect(p);
+  EXPECT_EQ(c.query("SELECT Status FROM tconexao")[0]["Status"].asString(), "Desconectado");
+
+  // Second start: no choice screen; the login screen of the ADMIN chosen above.
+  ui.clear();
+  UsuarioLogado = PapelLogado = 0;
+  naTela<TF_Login>([](TF_Login& t) {
+    t.EditLogin->setText("ADMIN");
+    t.EditSenha->setText("Segredo-1");
+    t.BotaoConfirma->click();
+  });
+  {
+    TDm_Base segundo;
+    ASSERT_TRUE(segundo.DataModuleCreate()) << ui.lastText();
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_GT(UsuarioLogado, 0);
+    EXPECT_TRUE(segundo.FDConnection1.connected());
+  }
+
+  // The opening check list refused: the program ends before the login.
+  c.execute("DELETE FROM tmensagem");
+  c.execute("INSERT INTO tmensagem (Abertura, AberturaM) VALUES ('SIM', 'Conferir o troco.')");
+  ui.clear();
+  UsuarioLogado = 0;
+  {
+    TDm_Base terceiro;
+    terceiro.PausaCheckList = std::chrono::milliseconds(10);
+    EXPECT_FALSE(terceiro.DataModuleCreate());
+    EXPECT_TRUE(ui.shownContaining("Confirma a execução do Check List?"));
+    EXPECT_EQ(UsuarioLogado, 0);
+  }
+}
+
+TEST_F(DataModule, DailyBackupRunsOnceADayWhenTheWorkstationKeepsIt) {
+  DropOnExit novo{testing_support::uniqueDatabaseName("vb")};
+  gravaIni({filialAdministrador(novo.nome)});
+  modelosAoLadoDoPrograma();
+  int backups = 0;
+  auto inicia = [&] {
+    TDm_Base d;
+    d.FazBackup = [&](TDm_Base&, const std::filesystem::path& pasta) {
+      ++backups;
+      EXPECT_EQ(pasta, dir / "work" / "Backup");
+      return false;
+    };
+    return d.DataModuleCreate();
+  };
+  // The first start creates the database: no backup of it.
+  naTela<TF_RamoNegocio>(escolheEstoque);
+  ui.queueInput("Segredo-1");
+  ui.queueInput("Segredo-1");
+  ASSERT_TRUE(inicia()) << ui.lastText();
+  EXPECT_EQ(backups, 0);
+
+  naTela<TF_Login>([](TF_Login& t) { t.BotaoCancela->click(); });
+  inicia();
+  EXPECT_EQ(backups, 1);
+  EXPECT_TRUE(ui.shownContaining("Erro na realização do backup."));
+  // Today's archive exists: no second backup.
+  testing_support::writeFile(dir / "work" / "Backup" / ArquivosBackupDoDia(rtl::Date::today())[3], "x");
+  naTela<TF_Login>([](TF_Login& t) { t.BotaoCancela->click(); });
+  inicia();
+  EXPECT_EQ(backups, 1);
+  EXPECT_EQ(ArquivosBackupDoDia({2026, 12, 14})[0], "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026.zip");
 }
 
 TEST_F(DataModule, StartEndsWithItsMessage) {
@@ -47,56 +191,62 @@ TEST_F(DataModule, StartEndsWithItsMessage) {
   senhaErrada.senha = "errada";
   auto portaInvalida = filialOnline("Loja", banco.name());
   portaInvalida.porta = "33o6";
+  const std::string zeos = "Ação: Tentativa de conectar ao servidor (Zeos).\n\nErro: ";
   struct Case {
     const char* nome;
     app::FilialIni filial;
     std::string inicio;
   } cases[] = {
-      {"wrong password", senhaErrada, "Ação: Tentativa de conectar ao servidor (Zeos).\n\nErro: "},
-      {"port that is not a number", portaInvalida,
-       "Ação: Tentativa de conectar ao servidor (Zeos).\n\nErro: "},
-      // The name is compared exactly: another letter case is another database.
+      {"server down", filialOffline("Loja"), zeos},
+      {"wrong password", senhaErrada, zeos},
+      {"port that is not a number", portaInvalida, zeos},
+      // The name is compared exactly: another letter case is another database, and its
+      // creation needs the templates, which are not beside this program.
       {"database missing", filialOnline("Loja", "VT_" + banco.name().substr(3)),
-       "O banco de dados \"VT_"},
+       "Ação: Tentativa de indicar arquivo de Banco de Dados para inicialização."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nome);
     ui.clear();
     if (dm.ZConnection1.connected()) dm.ZConnection1.disconnect();
     gravaIni({c.filial});
+    if (std::string(c.nome) == "database missing") naTela<TF_RamoNegocio>(escolheEstoque);
     EXPECT_FALSE(dm.DataModuleCreate());
     EXPECT_TRUE(boxStartsWith(c.inicio)) << ui.lastText();
   }
 }
 
+TEST_F(DataModule, UpgradeErrorEndsTheStartWithTheError) {
+  banco.conn().execute("CREATE TABLE tseg (Qualquer INT)");
+  banco.conn().execute("INSERT INTO tseg VALUES (1)");
+  gravaIni({filialOnline("Loja", banco.name())});
+  EXPECT_FALSE(dm.DataModuleCreate());
+  ASSERT_FALSE(ui.boxes().empty());
+  EXPECT_EQ(ui.boxes().back().box.icon, ui::Icon::Error);
+  EXPECT_TRUE(ui.inputs().empty());  // no login
+}
+
 TEST_F(DataModule, SeveralBranchesOpenTheConnectionScreen) {
   gravaIni({filialOffline("Loja 2"), filialOnline("Matriz", banco.name())});
-  naTelaDeConexao([](TF_LoginDB& tela) {
+  naTela<TF_LoginDB>([](TF_LoginDB& tela) {
     tela.DBGrid1->setCurrentCell(1, 1);
     tela.BotaoConecta->click();
   });
-  ASSERT_TRUE(dm.DataModuleCreate());
+  ui.queueInput(std::nullopt);             // the first-access password prompt is cancelled
+  EXPECT_FALSE(dm.DataModuleCreate());
   EXPECT_EQ(dm.ZConnection1.currentDatabase(), banco.name());
+  EXPECT_EQ(dm.SecaoConexao, "Filial 2");
 
   // Closed without a connection: the program ends.
   dm.ZConnection1.disconnect();
-  naTelaDeConexao([](TF_LoginDB& tela) { tela.BotaoSair->click(); });
+  naTela<TF_LoginDB>([](TF_LoginDB& tela) { tela.BotaoSair->click(); });
   EXPECT_FALSE(dm.DataModuleCreate());
 }
 
-TEST_F(DataModule, VortempRedirectsOneStart) {
-  gravaIni({filialOffline("Loja")});
-  app::GravaVortemp(dir / "prog", filialOnline("Temporario", banco.name()));
-  ASSERT_TRUE(dm.DataModuleCreate());
-  EXPECT_EQ(dm.ZConnection1.currentDatabase(), banco.name());
-  EXPECT_FALSE(std::filesystem::exists(dir / "prog" / app::kVortempIni));
-}
-
-TEST_F(DataModule, NewWorkstationWithoutLocalServerOpensTheEntryScreen) {
-  if (std::filesystem::exists("/run/mysqld/mysqld.sock") ||
-      net::PingHost(500, "127.0.0.1", 3306) == 0)
+TEST_F(DataModule, NewWorkstationWithoutLocalServerAsksForTheSearchThenOpensTheEntryScreen) {
+  if (std::filesystem::exists("/run/mysqld/mysqld.sock") || net::PingHost(500, "127.0.0.1", 3306) == 0)
     GTEST_SKIP() << "this machine has a server on the default local address";
-  naTelaDeConexao([this](TF_LoginDB& tela) {
+  naTela<TF_LoginDB>([this](TF_LoginDB& tela) {
     EXPECT_TRUE(tela.GBEdits->isEnabled());
     const auto f = filialOnline("Loja", banco.name());
     tela.EditHost->setText(QString::fromStdString(f.host));
@@ -106,9 +256,41 @@ TEST_F(DataModule, NewWorkstationWithoutLocalServerOpensTheEntryScreen) {
     tela.EditSenha->setText(QString::fromStdString(f.senha));
     tela.BotaoConecta->click();
   });
-  ASSERT_TRUE(dm.DataModuleCreate());
+  ui.queueAnswer(ui::Answer::No);
+  ui.queueInput(std::nullopt);
+  dm.DataModuleCreate();
+  EXPECT_TRUE(ui.shownContaining("Deseja procurar o servidor Vorlen na rede local?"));
   EXPECT_EQ(dm.ZConnection1.currentDatabase(), banco.name());
   EXPECT_EQ(app::LeFiliais(ini::IniFile(ini())).size(), 1u);
+}
+
+TEST(NetworkSearch, FirstAddressWhosePortAnswersInOrder) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(0x7F000005);  // 127.0.0.5
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::listen(fd, 4);
+  const int porta = ntohs(a.sin_port);
+
+  std::vector<std::string> vistos;
+  auto aviso = [&](int pos, const std::string& e) {
+    if (pos >= 0) vistos.push_back(e);
+    return true;
+  };
+  EXPECT_EQ(app::ProcuraServidorRede("127.0.0.", porta, 1000, aviso), "127.0.0.5");
+  EXPECT_EQ(vistos, (std::vector<std::string>{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}));
+  // Stopped by its caller, and no network at all: nothing found.
+  EXPECT_EQ(app::ProcuraServidorRede("127.0.0.", porta, 1000, [](int, const std::string&) { return false; }), "");
+  EXPECT_EQ(app::ProcuraServidorRede("", porta, 1000, aviso), "");
+  ::close(fd);
+  const std::string prefixo = app::PrefixoRedeLocal();
+  if (!prefixo.empty()) {
+    EXPECT_EQ(prefixo.back(), '.');
+    EXPECT_NE(prefixo.rfind("127.", 0), 0u);
+  }
 }
 
 }  // namespace
