@@ -180,6 +180,7 @@ void MontarLayoutBoleto(F& fr, report::Report& r) {
     o.autenticacao = QStringLiteral("Autenticação Mecânica");
     auto f = std::make_shared<Ficha>(MontarFicha(d, o));
     ValidarCIP(*f, false);
+    f->qr->visible = false;  // the QR code prints on the compensation part
     const double y = f->altura;
     report::Line& barra = b.addHLine(y + 1, 20, kLargura - 20, 0.4);
     report::Label& orient = d.memo(20, y + 1.5, kLargura - 40, 6, 6);

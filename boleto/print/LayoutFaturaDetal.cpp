@@ -17,7 +17,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
   r.page = report::PageSetup::a4();
   // Invoice header.
   report::Band& cab = NovaBanda(r, 48);
-  report::Band* verso = nullptr;
+  auto verso = std::make_shared<report::Band*>(nullptr);  // the back page, built last
   {
     Desenho d{cab};
     report::Image& logo = d.imagem(0, 0, 45, 20);
@@ -35,7 +35,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
     report::Label& pag1 = d.texto(0.8, 43.4, 150, 2.3, {}, 6);
     report::Label& pag2 = d.texto(0.8, 45.6, 150, 2.3, {}, 6);
     cab.beforePrint = [&fr, &logo, &benef, &end1, &end2, &dataDoc, &comp, &valor, &venc, &numDoc, &baixa, &pag, &pag1,
-                       &pag2, &verso](report::Band&, bool&) {
+                       &pag2, verso](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
       const TRUDaSacado& s = t.Sacado;
@@ -52,7 +52,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       pag.text = Q(s.NomeSacado);
       pag1.text = Q(s.Logradouro + " " + s.Numero + s.Complemento);
       pag2.text = Q("CEP: " + s.CEP + ", " + s.Bairro + ", " + s.Cidade + " - " + s.UF);
-      verso->visible = t.Verso;
+      (*verso)->visible = t.Verso;
     };
   }
   // Detail text.
@@ -165,7 +165,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
   // Mailing back page: a full page of its own.
   {
     report::Band& b = NovaBanda(r, 290);
-    verso = &b;
+    *verso = &b;
     Desenho d{b};
     report::Image& logo1 = d.imagem(5, 5, 40, 20);
     report::Label& fant1 = d.texto(50, 10, 100, 6, {}, 11, true);
