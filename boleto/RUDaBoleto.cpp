@@ -374,7 +374,7 @@ void TRUDaBoleto::EnviarEmail(const std::string& sPara, const std::string& sAssu
     GerarPDF();
   else
     GerarHTML();
-  std::string anexo = (!EnviaPDF || fc.IndiceImprimirIndividual < 0) ? fc.NomeArquivo
+  std::string anexo = (!EnviaPDF || fc.IndiceImprimirIndividual < 0) ? fc.NomeArquivo()
                                                                       : fc.NomeArquivoTitulo(fc.IndiceImprimirIndividual);
   m.AddAttachment(anexo, semPasta(anexo), true);
   if (sCC)

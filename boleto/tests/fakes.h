@@ -24,14 +24,14 @@ struct FrontEndFalso : TRUDaBoletoFCClass {
   std::string GerarPDF() override {
     ++pdfs;
     registrar();
-    NomeArquivo = "/tmp/boletos/boleto.pdf";
-    return NomeArquivo;
+    SetNomeArquivo("/tmp/boletos/boleto.pdf");
+    return NomeArquivo();
   }
   void GerarPDF(std::ostream&) override { ++pdfs; registrar(); }
   void GerarHTML() override {
     ++htmls;
     registrar();
-    NomeArquivo = "/tmp/boletos/boleto.html";
+    SetNomeArquivo("/tmp/boletos/boleto.html");
   }
   void GerarJPG() override { registrar(); }
   std::string NomeArquivoTitulo(int indice) const override {
