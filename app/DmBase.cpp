@@ -1,5 +1,7 @@
 #include "app/DmBase.h"
 
+#include "app/AutoUpdate.h"
+
 #include <cxxabi.h>
 
 #include <QApplication>
@@ -426,10 +428,9 @@ void TDm_Base::Downloads() {
 // Step 16: a database upgraded by a newer build offers the update. False when the
 // update ends the program.
 bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
+  // Field by field: "1.0.10" is newer than "1.0.9", which removing the dots would not say.
   const std::string exe = lib::RetornaVersaoArquivo(QCoreApplication::applicationFilePath().toStdString());
-  const long long banco = rtl::StrToInt64Def(lib::RemoveMascara(versaoBanco), 0);
-  const long long programa = rtl::StrToInt64Def(lib::RemoveMascara(exe), 0);
-  if (banco <= programa) return true;
+  if (CompareVersions(versaoBanco, exe) != 1) return true;
   VersaoSistemaOnLine = versaoBanco;
   return !(ExecutaAtualizacao && ExecutaAtualizacao(*this));
 }

@@ -14,14 +14,13 @@
 #include "app/ConjuntosDm.h"
 #include "app/AtualizaBD.h"
 #include "app/ContasInstalacao.h"
+#include "app/ValoresSistema.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
-// Process-wide values kept beside the data module (UsuarioLogado and PapelLogado are in
-// access/Logado.h).
-inline std::string StatusCaixa;  // latest cash-desk cycle: "Aberto", "Fechado" or empty
-inline std::string ModoSAT;      // "SAT", "MFE" or empty
-inline std::string SignToken;    // account token of the electronic-signature service
+// Process-wide values kept beside the data module: StatusCaixa and ModoSAT in
+// app/ValoresSistema.h, UsuarioLogado and PapelLogado in access/Logado.h.
+inline std::string SignToken;  // account token of the electronic-signature service
 
 class TDm_Base {
  public:

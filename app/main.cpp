@@ -1,9 +1,10 @@
 // Program entry: one copy per desktop, the start picture while the data module starts,
 // then the main window.
-#include <QApplication>
 #include <QProcess>
 #include <QScreen>
 
+#include "app/AplicacaoVorlen.h"
+#include "app/Composicao.h"
 #include "app/DmBase.h"
 #include "app/FInicio.h"
 #include "app/FPrincipal.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-int executa(QApplication& app) {
+int executa(TAplicacaoVorlen& app) {
   ui::QtService service;
   ui::setService(&service);
 
@@ -34,6 +35,8 @@ int executa(QApplication& app) {
 
   TF_Principal principal;
   TDm_Base dm;
+  app::Componentes componentes;
+  app::LigaDataModule(dm, componentes);
   ui::registerScreen("TF_SenhaMySQL", [&dm](QWidget* parent) { return new TF_SenhaMySQL(dm, parent); });
   const bool segue = dm.DataModuleCreate();
   TF_VorlenAberto sentinela(guard);
@@ -42,6 +45,10 @@ int executa(QApplication& app) {
     delete F_Inicio;
   }
   if (!segue) return 0;
+  app.Conexao = &dm.ZConnection1;
+  app::RegistraTelas(dm);
+  app::LigaJanelaPrincipal(principal, dm, componentes);
+  principal.DefineDados(app::DadosDaJanela(dm));
 
   app.setQuitOnLastWindowClosed(true);
   // Without a window manager "maximised" is not applied; start with the screen's size.
@@ -53,7 +60,7 @@ int executa(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TAplicacaoVorlen app(argc, argv);
   QApplication::setApplicationName("Vorlen");
   QApplication::setApplicationVersion(VORLEN_VERSION);
   const int r = executa(app);

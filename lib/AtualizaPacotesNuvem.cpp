@@ -184,4 +184,52 @@ bool AtualizaSchemasGTIN(ContextoNuvem& ctx) { return atualiza(ctx, kGTIN); }
 bool AtualizaPGWebLib(ContextoNuvem& ctx) { return atualiza(ctx, kPGWebLib); }
 bool AtualizaLibIdBio(ContextoNuvem& ctx) { return atualiza(ctx, kLibIdBio); }
 
+std::vector<std::string> AtualizaPacotesPendentes(ContextoNuvem& ctx) {
+  struct Linha {
+    const Pacote& pacote;
+    bool (*rotina)(ContextoNuvem&);
+  };
+  static const Linha kLinhas[] = {
+      {kIBPTax, AtualizaTabelaIBPTax}, {kFipe, AtualizaTabelaFipe},     {kNFSe, AtualizaSchemasNFSe},
+      {kNFSeX, AtualizaSchemasNFSeX},  {kNFe, AtualizaSchemasNFe},       {kMDFe, AtualizaSchemasMDFe},
+      {kGTIN, AtualizaSchemasGTIN},    {kPGWebLib, AtualizaPGWebLib},    {kLibIdBio, AtualizaLibIdBio},
+  };
+  db::Result servidor;
+  ExecutaEmSegundoPlano([&] {
+    db::Connection central;
+    central.connect(ctx.central);
+    servidor = central.query(
+        "SELECT ibptax, fipe, nfse, nfe, mdfe, nfsex, pgweblib, libidbio, gtin FROM tversaosistema LIMIT 1");
+  });
+  if (servidor.empty()) return {};
+  const auto local = ctx.ZConnection1.query("SELECT * FROM tconf LIMIT 1");
+  auto valorLocal = [&](const char* coluna) {
+    return local.empty() || !local[0].has(coluna) ? std::string() : local[0][coluna].asString();
+  };
+
+  std::vector<std::string> baixados;
+  for (const auto& l : kLinhas) {
+    // Each line is guarded on its own: one that fails leaves the others to run.
+    try {
+      const auto& v = servidor[0][l.pacote.colunaCentral];
+      bool baixa = false;
+      if (l.pacote.tipo == Tipo::Texto) {
+        baixa = !v.asString().empty() && v.asString() != valorLocal(l.pacote.colunaLocal);
+      } else if (l.pacote.tipo == Tipo::Script) {
+        baixa = v.asDate() != rtl::parseIsoDate(valorLocal(l.pacote.colunaLocal));
+      } else {
+        const rtl::Date data = v.asDate();
+        if (data.isNull()) continue;
+        const fs::path arquivo = os::underFolder(ctx.CaminhoPadraoVorlen, l.pacote.pastaLocal) /
+                                 (std::string(l.pacote.prefixos[0]) + DigitosVersao(data) + l.pacote.extensao);
+        baixa = !fs::exists(arquivo) || data > rtl::parseIsoDate(valorLocal(l.pacote.colunaLocal));
+      }
+      if (baixa && l.rotina(ctx)) baixados.emplace_back(l.pacote.colunaCentral);
+    } catch (const std::exception&) {
+      // Ignored, as every line of this step: the next start tries again.
+    }
+  }
+  return baixados;
+}
+
 }  // namespace lib

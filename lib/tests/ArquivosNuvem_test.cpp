@@ -194,3 +194,21 @@ TEST_F(Nuvem, ExistenceChecks) {
 }
 
 }  // namespace
+
+TEST_F(Nuvem, StartUpFetchesOnlyThePacksThatAreOutOfDate) {
+  // On offer: IBPT 24.1.A, FIPE, NFS-e and NF-e of 05/03/2024. Installed: the IBPT table
+  // already and the NF-e archive of that date; FIPE and NFS-e are behind.
+  local.conn().execute("UPDATE tconf SET IBPTax = '24.1.A', NFe = '2024-03-05', Fipe = '2023-01-01'");
+  fs::create_directories(vorlen / "NF-e");
+  writeFile(vorlen / "NF-e/Schemas_05032024.zip", "ja baixado");
+  publica("nfse", "Schemas_05032024.zip", zipCom("nfse.xsd", "<xs:schema/>"));
+  publica("nfse", "ArqINI_05032024.zip", zipCom("Cidades.ini", "[3550308]"));
+  publica("fipe", "fipe_05032024.sql", "CREATE TABLE tfipe_teste (n INT);");
+  const auto baixados = lib::AtualizaPacotesPendentes(ctx);
+  EXPECT_EQ(baixados, (std::vector<std::string>{"fipe", "nfse"})) << ui.lastText();
+  EXPECT_EQ(tconf("NFSe"), "2024-03-05");
+  EXPECT_EQ(tconf("Fipe"), "2024-03-05");
+  EXPECT_EQ(readFile(vorlen / "NF-e/Schemas_05032024.zip"), "ja baixado");  // not fetched again
+  // A second start finds everything current and fetches nothing.
+  EXPECT_TRUE(lib::AtualizaPacotesPendentes(ctx).empty());
+}

@@ -1,0 +1,141 @@
+#include "app/Composicao.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QLocale>
+
+#include "access/Permissao.h"
+#include "app/AcoesUtilitarias.h"
+#include "app/DmBase.h"
+#include "app/TelasConfiguracao.h"
+#include "app/ValoresSistema.h"
+#include "lib/ArquivosNuvem.h"
+#include "lib/AtualizaPacotesNuvem.h"
+#include "lib/FazBackup.h"
+#include "lib/system_helpers.h"
+#include "platform/db/schema.h"
+#include "platform/os/paths.h"
+#include "platform/ui/messages.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+rtl::Date dataCompilacao() {
+  const QDate d = QLocale::c().toDate(QString(__DATE__).simplified(), "MMM d yyyy");
+  return d.isValid() ? rtl::Date{d.year(), d.month(), d.day()} : rtl::Date{};
+}
+
+// One value of the first row of `tabela`, or empty text when the table is not part of
+// this build or has no row.
+std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
+  const auto* t = schema::find(tabela);
+  if (!t || !t->column(coluna)) return {};
+  const auto r = c.query(std::string("SELECT ") + db::quoteIdentifier(coluna) + " AS v FROM " +
+                         db::quoteIdentifier(tabela) + " ORDER BY Controle LIMIT 1");
+  return r.empty() ? std::string() : r[0]["v"].asString();
+}
+
+}  // namespace
+
+void LigaDataModule(TDm_Base& dm, Componentes& c) {
+  dm.FazBackup = [](TDm_Base& d, const fs::path& pasta) {
+    return lib::FazBackup(d.ZConnection1.params(), d.CaminhoPadraoVorlen, pasta);
+  };
+  dm.BaixaScript = [&c](const std::string& arquivo) {
+    // Fetched from the maker's "down" folder and checked against its published checksum.
+    c.IdFTP1.disconnect();
+    c.IdFTP1.setAccount(lib::ContaFtpNuvem());
+    c.IdFTP1.connect();
+    c.IdFTP1.changeDir("/down");
+    const fs::path destino = os::tempFolder() / os::safeFileName(arquivo);
+    lib::BaixaArquivoConferido(c.IdFTP1, arquivo, destino);
+    return ScriptBaixado{destino, lib::Sha256Arquivo(destino)};
+  };
+  dm.AtualizaArquivosNuvem = [&c](TDm_Base& d) {
+    lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+                           d.CaminhoPadraoVorlen, {}, {}};
+    lib::AtualizaPacotesPendentes(ctx);
+  };
+  ConfiguraAutoUpdate(c.AutoUpdate1);
+  dm.ExecutaAtualizacao = [&c](TDm_Base& d) {
+    bool termina = false;
+    AssociaVersaoOnLine(c.AutoUpdate1, d.VersaoSistemaOnLine);
+    c.AutoUpdate1.OptionalUpdate = false;
+    c.AutoUpdate1.UpdateMessage =
+        "Há uma nova versão do Vorlen disponível.\r\nDeseja que a atualização automática seja iniciada agora?";
+    c.AutoUpdate1.OnTerminate = [&termina] { termina = true; };
+    try {
+      c.AutoUpdate1.Execute();
+    } catch (const std::exception& e) {
+      ui::showError("atualizar o sistema", e.what());
+      return true;
+    }
+    return termina;
+  };
+}
+
+void RegistraTelas(TDm_Base& dm) {
+  // The user and role screens are registered by the data module itself, before its login.
+  registerConfigScreens(dm.ZConnection1);
+}
+
+DadosPrincipal DadosDaJanela(TDm_Base& dm) {
+  DadosPrincipal d;
+  d.conn = &dm.ZConnection1;
+  d.TipoSistema = dm.TipoSistema;
+  d.NomeBD = dm.NomeBD;
+  d.BackupLocal = dm.BackupLocal;
+  d.Leitor = dm.LeitorBimetricoDigital;
+  auto& c = dm.ZConnection1;
+  d.Empresa = primeiro(c, "tempresa", "Empresa");
+  d.EmailEmpresa = primeiro(c, "tempresa", "Email");
+  d.EmailEmpresaNulo = d.EmailEmpresa.empty();
+  d.CnpjEmpresa = primeiro(c, "tempresa", "CNPJ");
+  d.TEmpresaCidade = primeiro(c, "tempresa", "Cidade");
+  d.TEmpresaEstado = primeiro(c, "tempresa", "Estado");
+  d.IBPTax = primeiro(c, "tconf", "IBPTax");
+  d.Fipe = primeiro(c, "tconf", "Fipe");
+  return d;
+}
+
+void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
+  auto& conn = dm.ZConnection1;
+  auto escolhe = [&janela](const std::string& sugerido) -> std::optional<fs::path> {
+    const QString pasta = QFileDialog::getExistingDirectory(&janela, QString::fromStdString(sugerido));
+    if (pasta.isEmpty()) return std::nullopt;
+    return fs::path(pasta.toStdString());
+  };
+  auto baixaPacote = [&dm, &c](const fs::path& pasta) {
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+                           dm.CaminhoPadraoVorlen, {}, {}};
+    lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", pasta, true, true);
+  };
+  janela.DefineAcao("Atualizar1", [&dm, &c] {
+    c.AutoUpdate1.OnTerminate = [] { QCoreApplication::quit(); };
+    Atualizar1Click(c.AutoUpdate1, dm.ZConnectionAdm, dataCompilacao(), dm.VersaoSistemaOnLine);
+  });
+  janela.DefineAcao("PublicaAtualizacao", [&conn, &c] {
+    // Publishing has no function of its own in the catalogue: it takes the main window's
+    // "Botao Alterar".
+    if (!VerificaPermissao(conn, "Botao Alterar", "TF_Principal")) return;
+    PublicaVersao(c.AutoUpdate1);
+  });
+  janela.DefineAcao("ConsultarCNPJ1", [&dm] { ConsultarCNPJ1Click(dm.ConsultaCNPJMecanismo); });
+  janela.DefineAcao("Consultarnositeestadual1", [] { Consultarnositeestadual1Click(ModoSAT); });
+  janela.DefineAcao("Linksuteis2", [] { AbrePagina(PaginaExterna::PortalNFe); });
+  janela.DefineAcao("Consultarnositenacional2", [] { AbrePagina(PaginaExterna::PortalMDFe); });
+  janela.DefineAcao("ComprarCertificado1", [] { AbrePagina(PaginaExterna::ComprarCertificado); });
+  janela.DefineAcao("ReagendarVideoconferncia1", [] { AbrePagina(PaginaExterna::ReagendarVideoconferencia); });
+  janela.DefineAcao("LIberarPorta", [&conn] { LIberarPortaClick(conn); });
+  janela.DefineAcao("AbrirEncaminhamentoDaPorta", [&conn] { AbrirEncaminhamentoDaPortaClick(conn); });
+  janela.DefineAcao("SalvarParaAcessarRedeLocal",
+                    [&conn, escolhe, baixaPacote] { SalvarParaAcessarRedeLocalClick(conn, escolhe, baixaPacote); });
+  janela.DefineAcao("SalvarParaAcessarRemotamente", [&conn, escolhe, baixaPacote] {
+    SalvarParaAcessarRemotamenteClick(conn, escolhe, baixaPacote);
+  });
+}
+
+}  // namespace app

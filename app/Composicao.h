@@ -1,0 +1,31 @@
+#pragma once
+// Where the program's parts meet: the data module's start-up steps, the main window's
+// data and actions and the screens of every area are connected here, once, by main.
+#include <memory>
+
+#include "app/AutoUpdate.h"
+#include "app/FPrincipal.h"
+#include "platform/net/ftp.h"
+
+class TDm_Base;
+
+namespace app {
+
+// The components the data module owns for the life of the program.
+struct Componentes {
+  TAutoUpdate AutoUpdate1;
+  net::FtpClient IdFTP1;
+};
+
+// Installs the data module's start-up steps: the daily backup, the reference scripts of
+// the schema upgrade, the downloads of tables and packs and the automatic update.
+void LigaDataModule(TDm_Base& dm, Componentes& c);
+// Registers the screens of the areas built so far that the data module does not register
+// itself (after the data module connected).
+void RegistraTelas(TDm_Base& dm);
+// The main window's data, read from the data module and the company database.
+DadosPrincipal DadosDaJanela(TDm_Base& dm);
+// Installs the main window's actions that other parts of the program carry out.
+void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c);
+
+}  // namespace app
