@@ -1,5 +1,9 @@
 #include "platform/os/single_instance.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -7,16 +11,26 @@
 #include <QtGlobal>
 
 namespace os {
+
 namespace {
 
 const QByteArray kRequest = "raise\n";
 const QByteArray kAnswer = "ok\n";
 
-QString defaultKey() {
+}  // namespace
+
+// The lock and the socket live in the temporary folder, beside the program's own
+// "Vorlen" working folder there, so their name must never be just "Vorlen".
+QString SingleInstance::defaultKey() {
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-  return QStringLiteral("Vorlen") + user;
+#ifndef _WIN32
+  if (user.isEmpty()) user = QString::number(getuid());
+#endif
+  return QStringLiteral("vorlen-instancia-") + user;
 }
+
+namespace {
 
 // Lock and socket names are file names on Unix: letters, digits, "-" and "_" only.
 QString cleanKey(const QString& key) {

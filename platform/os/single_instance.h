@@ -18,6 +18,9 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const QString& key = QString(), QObject* parent = nullptr);
   ~SingleInstance() override;
 
+  // The lock's and socket's name when none is given: "vorlen-instancia-" and the user.
+  static QString defaultKey();
+
   // True when no other copy holds the lock (the lock is then taken and kept).
   bool tryLock();
   // Starts listening for a second copy's request (the sentinel's job while it lives).

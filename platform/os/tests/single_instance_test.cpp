@@ -57,3 +57,12 @@ TEST(SingleInstance, AskingWithNoRunningCopyAnswersFalse) {
   os::SingleInstance alone(uniqueKey());
   EXPECT_FALSE(alone.askRunningToRaise(500));
 }
+
+// The running copy's socket and lock sit in the temporary folder next to the program's
+// "Vorlen" working folder; their default name must leave that folder's name free.
+TEST(SingleInstance, DefaultNameLeavesTheTempWorkingFolderFree) {
+  const QString nome = os::SingleInstance::defaultKey();
+  EXPECT_FALSE(nome.isEmpty());
+  EXPECT_NE(nome.compare(QStringLiteral("Vorlen"), Qt::CaseInsensitive), 0);
+  EXPECT_NE(nome.compare(QStringLiteral("Vorlen.lock"), Qt::CaseInsensitive), 0);
+}
