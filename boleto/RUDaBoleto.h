@@ -105,6 +105,19 @@ class TRUDaBoleto {
   void LerRetorno(std::istream& AStream);
   TRUDaTipoCobranca GetTipoCobranca(int NumeroBanco, const std::string& Carteira = "");
 
+  // INI batch interface: `AIniBoletos` is the INI text itself or the name of an INI
+  // file; applies the configuration, appends the titles and fills the online query
+  // filter. True when any section other than [ARQUIVOS] was read.
+  bool LerArqIni(const std::string& AIniBoletos);
+  bool LerConfiguracao(const std::string& AIniBoletos) { return LerArqIni(AIniBoletos); }
+  // The configuration and (unless SomenteConfig) the titles as INI text, starting from
+  // the file NomeArquivo ("Retorno.ini" when empty) in DirIniRetorno when it exists;
+  // that file is not changed. Secrets are written sealed.
+  std::string GravarArqIni(const std::string& DirIniRetorno, const std::string& NomeArquivo,
+                           bool SomenteConfig = false);
+  // Saves the configuration as DirIniRetorno + NomeArquivo in the ANSI code page.
+  bool GravarConfiguracao(const std::string& DirIniRetorno, const std::string& NomeArquivo);
+
   void Imprimir();
   void Imprimir(int AIndice);
   void Imprimir(std::ostream& AStream);

@@ -37,6 +37,9 @@ class TRUDaBoletoWSFiltroConsulta {
   void Clear();
 };
 
+// HTTP back end of the services' transport.
+enum class TSSLHttpLib : std::uint8_t { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
+
 // Settings of the bank web services (the driver of the online registration derives
 // from it and overrides Enviar).
 class TRUDaWebService {
@@ -49,6 +52,8 @@ class TRUDaWebService {
   TRUDaBoletoWSFiltroConsulta Filtro;
   std::string ArquivoCRT;
   std::string ArquivoKEY;
+  std::string ArquivoPFX;
+  TSSLHttpLib SSLHttpLib = TSSLHttpLib::httpOpenSSL;
 
   const std::string& ChavePrivada() const { return chavePrivada_; }
   const std::string& Certificado() const { return certificado_; }

@@ -6,13 +6,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <sstream>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/print/RUDaBoletoFCFortes.h"
 #include "boleto/print/RUDaBoletoFCFortesFr.h"
+#include "exemplo.h"
+#include "ferramentas.h"
 #include "platform/report/exports.h"
 #include "platform/report/report.h"
 
@@ -20,57 +21,20 @@ namespace boleto {
 namespace {
 
 using L = TRUDaBolLayOut;
-const char* const kEmv = "00020101021226830014br.gov.bcb.pix2561qrpix.bb.com.br/pix/v2/cobv/abc5204000053039865406"
-                         "1234.565802BR5920AUTO PECAS SILVA LTD6008CURITIBA62070503***6304ABCD";
+using exemplo::kEmv;
 
 class Impressao : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pasta.isValid());
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
-    TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("3064");
-    c.AgenciaDigito = "3";
-    c.SetConta("10207");
-    c.ContaDigito = "7";
-    c.Convenio = "1234567";
-    c.Logradouro = "Av. Brasil";
-    c.NumeroRes = "500";
-    c.Bairro = "Centro";
-    c.Cidade = "Curitiba";
-    c.UF = "PR";
-    c.CEP = "80010-100";
+    exemplo::cedente(boleto);
     fc.SetRUDaBoleto(&boleto);
     fc.DataCriacaoPDF = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
     fc.MostrarProgresso = false;
     fc.SetDirLogo(pasta.path().toStdString());
   }
   TRUDaTitulo& titulo(int n = 1, const std::string& nome = "José da Silva") {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("17");
-    t.SetNossoNumero(std::to_string(100 + n));
-    t.SetVencimento(rtl::Date{2025, 3, 10});
-    t.SetValorDocumento(1234.56);
-    t.DataDocumento = rtl::Date{2025, 2, 20};
-    t.DataProcessamento = rtl::Date{2025, 2, 21};
-    t.NumeroDocumento = "NF-" + std::to_string(1000 + n);
-    t.LocalPagamento = "Pagável em qualquer banco";
-    t.SetTotalParcelas(12);
-    t.SetParcela(n);
-    t.Sacado.NomeSacado = nome;
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Bacacheri";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "82510-000";
-    t.Mensagem = {"Não receber após 30 dias"};
-    t.Detalhamento = {"Pastilhas de freio dianteiras", "Mão de obra"};
-    t.QrCode().emv = kEmv;
-    return t;
+    return exemplo::titulo(boleto, n, nome);
   }
   report::Document preparar() {
     TRUDaBoletoFCFortesFr fr(fc);
@@ -84,12 +48,7 @@ class Impressao : public ::testing::Test {
           if (auto* c = dynamic_cast<const report::Barcode*>(e.get()); c && c->symbology == s) out.push_back(c);
     return out;
   }
-  QString pdfParaTexto(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
+  static QString pdfParaTexto(const QString& pdf) { return ferramentas::pdfParaTexto(pdf); }
   std::string bancoCodigo() { return boleto.Banco().BancoClass().MontarCodigoBarras(boleto.ListadeBoletos()[0]); }
 
   QTemporaryDir pasta;
