@@ -10,7 +10,9 @@
 #include "app/DmBase.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
+#include "lib/ArquivosBancarios.h"
 #include "lib/ArquivosNuvem.h"
+#include "lib/ConsultaCampo.h"
 #include "lib/AtualizaPacotesNuvem.h"
 #include "lib/FazBackup.h"
 #include "lib/system_helpers.h"
@@ -122,6 +124,10 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     // "Botao Alterar".
     if (!VerificaPermissao(conn, "Botao Alterar", "TF_Principal")) return;
     PublicaVersao(c.AutoUpdate1);
+  });
+  janela.DefineAcao("VerificaArquivosBancarios", [&conn] {
+    lib::VerificaArquivoRemessaRetornoParado(conn, lib::RetornaConfiguracao(conn, "AvisoArquivoRemessaParadoNaPasta"),
+                                             lib::RetornaConfiguracao(conn, "AvisoArquivoRetornoParadoNaPasta"));
   });
   janela.DefineAcao("ConsultarCNPJ1", [&dm] { ConsultarCNPJ1Click(dm.ConsultaCNPJMecanismo); });
   janela.DefineAcao("Consultarnositeestadual1", [] { Consultarnositeestadual1Click(ModoSAT); });

@@ -576,7 +576,7 @@ void TF_Principal::avisosInicio() {
     if (n > 0) ui::showMessage("Atenção existem " + std::to_string(n) + e.texto, ui::Icon::Exclamation);
   }
   // The bank-file folder check ("AvisoArquivoRemessaParadoNaPasta", "AvisoArquivoRetornoParadoNaPasta")
-  // is installed by the bank-slip area.
+  // is installed where the program is put together.
   if (auto it = acoes_.find("VerificaArquivosBancarios"); it != acoes_.end()) it->second();
   const bool semEmail = dados_.EmailEmpresaNulo || dados_.EmailEmpresa.empty() ||
                         (!emailSuporte().empty() && dados_.EmailEmpresa == emailSuporte());
