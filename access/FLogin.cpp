@@ -37,23 +37,11 @@ TF_Login::TF_Login(db::Connection& conn, QWidget* parent) : QDialog(parent), con
 
   GBDigitado = new QGroupBox(this);
   GBDigitado->setObjectName("GBDigitado");
-  auto* g = new QGridLayout(GBDigitado);
-  EditLogin = acesso::EditMaiusculo(GBDigitado, "EditLogin", 50);
-  EditSenha = new QLineEdit(GBDigitado);
-  EditSenha->setObjectName("EditSenha");
-  EditSenha->setMaxLength(50);
-  EditSenha->setEchoMode(QLineEdit::Password);
-  BotaoCancela = new QPushButton("Cancela [F11]", GBDigitado);
-  BotaoCancela->setObjectName("BotaoCancela");
-  BotaoConfirma = new QPushButton("Confirma [F12]", GBDigitado);
-  BotaoConfirma->setObjectName("BotaoConfirma");
-  for (auto* b : {BotaoCancela, BotaoConfirma}) b->setAutoDefault(false);
-  g->addWidget(new QLabel("Usuario:", GBDigitado), 0, 0);
-  g->addWidget(EditLogin, 0, 1, 1, 2);
-  g->addWidget(new QLabel("Senha:", GBDigitado), 1, 0);
-  g->addWidget(EditSenha, 1, 1, 1, 2);
-  g->addWidget(BotaoCancela, 2, 1);
-  g->addWidget(BotaoConfirma, 2, 2);
+  const auto digitado = acesso::MontaLoginDigitado(GBDigitado);
+  EditLogin = digitado.EditLogin;
+  EditSenha = digitado.EditSenha;
+  BotaoCancela = digitado.BotaoCancela;
+  BotaoConfirma = digitado.BotaoConfirma;
 
   auto* direita = new QVBoxLayout;
   direita->addWidget(gbBio);

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,6 +104,32 @@ QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max) {
 std::function<void()>& EncerraAplicacao() {
   static std::function<void()> f = [] { QCoreApplication::quit(); };
   return f;
+}
+
+}  // namespace acesso
+
+namespace acesso {
+
+GrupoLoginDigitado MontaLoginDigitado(QGroupBox* grupo) {
+  auto* g = new QGridLayout(grupo);
+  GrupoLoginDigitado l;
+  l.EditLogin = EditMaiusculo(grupo, "EditLogin", 50);
+  l.EditSenha = new QLineEdit(grupo);
+  l.EditSenha->setObjectName("EditSenha");
+  l.EditSenha->setMaxLength(50);
+  l.EditSenha->setEchoMode(QLineEdit::Password);
+  l.BotaoCancela = new QPushButton("Cancela [F11]", grupo);
+  l.BotaoCancela->setObjectName("BotaoCancela");
+  l.BotaoConfirma = new QPushButton("Confirma [F12]", grupo);
+  l.BotaoConfirma->setObjectName("BotaoConfirma");
+  for (auto* b : {l.BotaoCancela, l.BotaoConfirma}) b->setAutoDefault(false);
+  g->addWidget(new QLabel("Usuario:", grupo), 0, 0);
+  g->addWidget(l.EditLogin, 0, 1, 1, 2);
+  g->addWidget(new QLabel("Senha:", grupo), 1, 0);
+  g->addWidget(l.EditSenha, 1, 1, 1, 2);
+  g->addWidget(l.BotaoCancela, 2, 1);
+  g->addWidget(l.BotaoConfirma, 2, 2);
+  return l;
 }
 
 }  // namespace acesso

@@ -4,8 +4,10 @@
 // program when a login screen closes without a login.
 #include <functional>
 
+class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace acesso {
@@ -24,6 +26,17 @@ void CoresFoco(QWidget* tela);
 
 // A line edit that turns what is typed into upper case, at most `max` characters.
 QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max);
+
+// The typed-login group of the login screens: "Usuario:" (`EditLogin`, upper case, 50),
+// "Senha:" (`EditSenha`, shown as "*", 50), `BotaoCancela` "Cancela [F11]" and
+// `BotaoConfirma` "Confirma [F12]", laid out in `grupo`.
+struct GrupoLoginDigitado {
+  QLineEdit* EditLogin;
+  QLineEdit* EditSenha;
+  QPushButton* BotaoCancela;
+  QPushButton* BotaoConfirma;
+};
+GrupoLoginDigitado MontaLoginDigitado(QGroupBox* grupo);
 
 // Asks the application to end (QCoreApplication::quit by default; tests replace it).
 std::function<void()>& EncerraAplicacao();
