@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "access/Listagem.h"
 #include "access/TelaComum.h"
 #include "lib/Bloqueio.h"
 #include "platform/db/db.h"
@@ -242,3 +243,142 @@ void CadastroPadrao::habilitaPainel(bool habilitado, QWidget* exceto) {
 }
 
 std::string CadastroPadrao::padrao() const { return "%" + EditCriterioRapido->text().toStdString() + "%"; }
+
+namespace {
+void aviso(const char* texto) { ui::showMessage(texto, ui::Icon::Exclamation); }
+}  // namespace
+
+bool CadastroPadrao::exclusivoVorlen() {
+  if (DBGrid1->item(DBGrid1->currentRow(), 1)->text() != "VORLEN") return false;
+  aviso("Este registro é exclusivo da Vorlen.");
+  consultar();
+  return true;
+}
+
+bool CadastroPadrao::podeMexer(std::int64_t controle) {
+  auto trava = lib::LeBloqueio(conn_, tipoBloqueio(), std::to_string(controle));
+  if (!trava) {
+    aviso("Este registro não foi encontrado no banco de dados.");
+    consultar();
+    return false;
+  }
+  if (*trava == "A") {
+    aviso("Este registro esta sendo alterado por outro usuario.");
+    return false;
+  }
+  if (*trava == "E") {
+    aviso("Este registro esta sendo excluido por outro usuario.");
+    return false;
+  }
+  return true;
+}
+
+bool CadastroPadrao::registroExiste(std::int64_t controle) {
+  if (lib::LeBloqueio(conn_, tipoBloqueio(), std::to_string(controle))) return true;
+  aviso("Este registro não foi encontrado no banco de dados.");
+  consultar();
+  return false;
+}
+
+bool CadastroPadrao::abreRegistro(std::int64_t controle, const std::string& estado, const char* tipo,
+                                  const std::string& operacao, bool editavel, const std::function<bool()>& verifica,
+                                  const std::function<bool()>& carrega) {
+  try {
+    if (!verifica()) return false;
+    setEstado(estado);
+    if (!carrega()) {
+      voltaLista(true);
+      return false;
+    }
+    if (tipo && !lib::TomaBloqueio(conn_, tipoBloqueio(), std::to_string(controle), tipo)) {
+      aviso("Este registro esta sendo alterado por outro usuario.");
+      voltaLista(true);
+      return false;
+    }
+  } catch (const std::exception& e) {
+    ui::showError(operacao, e.what());
+    voltaLista(false);
+    return false;
+  }
+  PanelPrincipal->setEnabled(editavel);
+  PageControl->setCurrentWidget(PaginaEdits);
+  return true;
+}
+
+void CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga,
+                                     const char* falha, const std::string& liberar) {
+  if (confirmado) {
+    try {
+      apaga();
+      ui::showMessage("Parabens registro excluido com sucesso.", ui::Icon::Information);
+    } catch (const std::exception&) {
+      ui::showMessage(falha, ui::Icon::Error);
+      try {
+        lib::LiberaBloqueio(conn_, tipoBloqueio(), std::to_string(controle));
+      } catch (const std::exception&) {
+      }
+    }
+  } else {
+    liberaBloqueio(controle, liberar);
+  }
+  limpaEdicao();
+  voltaLista(true);
+}
+
+void CadastroPadrao::liberaBloqueio(std::int64_t controle, const std::string& operacao) {
+  try {
+    lib::LiberaBloqueio(conn_, tipoBloqueio(), std::to_string(controle));
+  } catch (const std::exception& e) {
+    ui::showError(operacao, e.what());
+  }
+}
+
+void CadastroPadrao::desisteDaAlteracao(std::int64_t controle, const std::string& liberar) {
+  liberaBloqueio(controle, liberar);
+  limpaEdicao();
+  voltaLista(true);
+}
+
+void CadastroPadrao::salvo(bool inserindo, std::int64_t controle, const std::string& liberar) {
+  if (inserindo) {
+    ui::showMessage("Parabens registro inserido com sucesso.", ui::Icon::Information);
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+  } else {
+    liberaBloqueio(controle, liberar);
+    ui::showMessage("Parabens registro alterado com sucesso.", ui::Icon::Information);
+  }
+  limpaEdicao();
+  voltaLista(false);
+}
+
+void CadastroPadrao::cancela(std::int64_t controle, const std::string& liberar) {
+  if (estado_ == "Alterando" || estado_ == "Excluindo") liberaBloqueio(controle, liberar);
+  limpaEdicao();
+  voltaLista(false);
+}
+
+bool CadastroPadrao::gradeVazia(const char* mensagem, bool reconsulta) {
+  if (DBGrid1->rowCount() > 0) return false;
+  ui::showMessage(mensagem, ui::Icon::Error);
+  if (reconsulta) consultar();
+  return true;
+}
+
+std::optional<acesso::Listagem> CadastroPadrao::listagemParaImprimir() {
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return std::nullopt;
+  const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
+  if (!naEdicao) {
+    auto espera = ui::openWait("Consultando Dados Aguarde...");
+    consultar();
+  }
+  return listagemDaGrade(naEdicao);
+}
+
+void CadastroPadrao::exporta(const std::string& relatorio, bool reconsulta) {
+  if (gradeVazia("Selecione o registro que deseja exportar.", reconsulta)) return;
+  auto l = listagemDaGrade(PageControl->currentWidget() == PaginaEdits);
+  l.relatorio = relatorio;
+  l.titulo = "Exportando dados do Vorlen Sistema para o Excel";
+  acesso::ExportaListagem()(l);
+}

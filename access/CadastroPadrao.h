@@ -4,6 +4,8 @@
 // status panel, the menu "Outros" / "Efetuar desbloqueio" and the keys.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,10 @@ class CadastroPadrao : public QDialog {
   virtual void Imprimir() = 0;
   virtual void Exportar() = 0;
   virtual std::string tabela() const = 0;
+  // The document kind of the edit locks (lib/Bloqueio.h); the table unless a screen says otherwise.
+  virtual std::string tipoBloqueio() const { return tabela(); }
+  // Empties the edit page.
+  virtual void limpaEdicao() = 0;
 
   void setEstado(const std::string& estado);
   // Runs the query, shows the count and refreshes the buttons; a failure is shown.
@@ -75,6 +81,49 @@ class CadastroPadrao : public QDialog {
   void habilitaPainel(bool habilitado, QWidget* exceto);
   // Pattern of the filter text ("%" + text + "%").
   std::string padrao() const;
+
+  // The grid's current row belongs to the support user "VORLEN": warns "Este registro é
+  // exclusivo da Vorlen." and refreshes the list.
+  bool exclusivoVorlen();
+  // The checks before altering or deleting: the record still exists (otherwise a warning
+  // and the list refreshed) and no other user holds its lock (the lock's warning).
+  bool podeMexer(std::int64_t controle);
+  // The record still exists; otherwise a warning and the list refreshed.
+  bool registroExiste(std::int64_t controle);
+  // Alter, delete and view up to the edit page: `verifica` (false stops), state `estado`,
+  // the record loaded by `carrega` and, unless `tipo` is null, the lock `tipo` ("A" or
+  // "E") taken; when the record or the lock is missing back to the list with an empty
+  // filter, on an exception (shown as `operacao`) back to the list. Then the edit page,
+  // its panel enabled as `editavel`.
+  bool abreRegistro(std::int64_t controle, const std::string& estado, const char* tipo, const std::string& operacao,
+                    bool editavel, const std::function<bool()>& verifica, const std::function<bool()>& carrega);
+  // The end of a delete: when `confirmado`, `apaga` runs ("Parabens registro excluido com
+  // sucesso."; a failure shows `falha` and releases the lock quietly), otherwise the lock
+  // is released (a failure shown as `liberar`). Then the page emptied, back to the list
+  // with an empty filter.
+  void concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga, const char* falha,
+                       const std::string& liberar);
+  // Releases this workstation's lock on `controle`; a failure is shown as `operacao`.
+  void liberaBloqueio(std::int64_t controle, const std::string& operacao);
+  // An alteration not confirmed: the lock released, the page emptied, back to the list
+  // with an empty filter.
+  void desisteDaAlteracao(std::int64_t controle, const std::string& liberar);
+  // After a successful save: the success message (an insert also empties the filter, an
+  // alteration first releases the lock of `controle`), the page emptied, back to the list.
+  void salvo(bool inserindo, std::int64_t controle, const std::string& liberar);
+  // Cancel: the lock of `controle` released when altering or deleting, the page emptied,
+  // back to the list.
+  void cancela(std::int64_t controle, const std::string& liberar);
+  // An empty grid shows `mensagem` (an error) and, with `reconsulta`, runs the query.
+  bool gradeVazia(const char* mensagem, bool reconsulta);
+  // What printing lists: nothing on an empty grid ("Selecione o registro que deseja
+  // imprimir."); on the list page the query is run again first, under a wait box; on the
+  // edit page only the shown record.
+  std::optional<acesso::Listagem> listagemParaImprimir();
+  // Exports the grid (on the edit page the shown record) as report `relatorio`; an empty
+  // grid shows "Selecione o registro que deseja exportar." and, with `reconsulta`, runs
+  // the query.
+  void exporta(const std::string& relatorio, bool reconsulta);
 
   db::Connection& conn_;
 

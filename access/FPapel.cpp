@@ -18,13 +18,10 @@
 #include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "access/TelaComum.h"
-#include "lib/Bloqueio.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
 namespace {
-
-constexpr const char* kSuporte = "VORLEN";
 
 void aviso(const char* texto) { ui::showMessage(texto, ui::Icon::Exclamation); }
 void erro(const char* texto) { ui::showMessage(texto, ui::Icon::Error); }
@@ -232,22 +229,9 @@ bool TF_Papel::carrega(std::int64_t controle) {
   return true;
 }
 
-bool TF_Papel::podeMexer(std::int64_t controle) {
-  auto trava = lib::LeBloqueio(conn_, "tpapel", std::to_string(controle));
-  if (!trava) {
-    aviso("Este registro não foi encontrado no banco de dados.");
-    consultar();
-    return false;
-  }
-  if (*trava == "A") {
-    aviso("Este registro esta sendo alterado por outro usuario.");
-    return false;
-  }
-  if (*trava == "E") {
-    aviso("Este registro esta sendo excluido por outro usuario.");
-    return false;
-  }
-  return true;
+bool TF_Papel::carregaAtualizado(std::int64_t controle) {
+  ExtraiFormRESAtualizaFuncaoSistema();
+  return atualizado_ && carrega(controle);
 }
 
 void TF_Papel::Inserir() {
@@ -267,31 +251,10 @@ void TF_Papel::Inserir() {
 
 void TF_Papel::Alterar() {
   const std::int64_t c = selecionado();
-  try {
-    if (DBGrid1->item(DBGrid1->currentRow(), 1)->text() == kSuporte) {
-      aviso("Este registro é exclusivo da Vorlen.");
-      consultar();
-      return;
-    }
-    if (!podeMexer(c)) return;
-    setEstado("Alterando");
-    ExtraiFormRESAtualizaFuncaoSistema();
-    if (!atualizado_ || !carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-    if (!lib::TomaBloqueio(conn_, "tpapel", std::to_string(c), "A")) {
-      aviso("Este registro esta sendo alterado por outro usuario.");
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("alterar cadastro de Papel", e.what());
-    voltaLista(false);
+  if (!abreRegistro(
+          c, "Alterando", "A", "alterar cadastro de Papel", true, [&] { return !exclusivoVorlen() && podeMexer(c); },
+          [&] { return carregaAtualizado(c); }))
     return;
-  }
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
   montaArvore();
   if (ui::confirm("Atenção leia como funciona a Alteração de um Papel.\n\n- Não existe aviso relevante para esta "
                   "operação.\n\nConfirma a alteração do registro?")) {
@@ -299,23 +262,13 @@ void TF_Papel::Alterar() {
     else CheckBoxAtivo->setFocus();
     return;
   }
-  try {
-    lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
-  } catch (const std::exception& e) {
-    ui::showError("liberar cadastro de Papel", e.what());
-  }
-  limpaEdicao();
-  voltaLista(true);
+  desisteDaAlteracao(c, "liberar cadastro de Papel");
 }
 
 void TF_Papel::Excluir() {
   const std::int64_t c = selecionado();
-  try {
-    if (DBGrid1->item(DBGrid1->currentRow(), 1)->text() == kSuporte) {
-      aviso("Este registro é exclusivo da Vorlen.");
-      consultar();
-      return;
-    }
+  const auto verifica = [&] {
+    if (exclusivoVorlen()) return false;
     if (!conn_.query("SELECT Controle FROM tusuario WHERE Papel = :pC LIMIT 1", {{"pC", c}}).empty()) {
       ui::showMessage(
           ui::errorText("excluir o Papel",
@@ -325,56 +278,30 @@ void TF_Papel::Excluir() {
                         "para que ele não apareca mais nas listas de papeis fora daqui, fazendo isso o historico dele "
                         "sera mantido e podera ser consultado sempre que quiser."),
           ui::Icon::Exclamation);
-      return;
+      return false;
     }
-    if (!podeMexer(c)) return;
+    if (!podeMexer(c)) return false;
     if (c == PapelLogado) {
       erro("Não pode excluir o Papel com o qual voce esta logado.");
-      return;
+      return false;
     }
-    setEstado("Excluindo");
-    ExtraiFormRESAtualizaFuncaoSistema();
-    if (!atualizado_ || !carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-    if (!lib::TomaBloqueio(conn_, "tpapel", std::to_string(c), "E")) {
-      aviso("Este registro esta sendo alterado por outro usuario.");
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("excluir o Papel", e.what());
-    voltaLista(false);
+    return true;
+  };
+  if (!abreRegistro(c, "Excluindo", "E", "excluir o Papel", false, verifica, [&] { return carregaAtualizado(c); }))
     return;
-  }
-  PanelPrincipal->setEnabled(false);
-  PageControl->setCurrentWidget(PaginaEdits);
   montaArvore();
-  if (ui::confirm("Atenção leia como funciona a Exclusão de um Papel.\n\n- Não existe aviso relevante para esta "
-                  "operação.\n\nConfirma a exclusão do registro?")) {
-    try {
-      db::Transaction t(conn_);
-      conn_.execute("DELETE FROM tpapelfuncao WHERE Papel = :pC", {{"pC", c}});
-      conn_.execute("DELETE FROM tpapel WHERE Controle = :pC", {{"pC", c}});
-      t.commit();
-      ui::showMessage("Parabens registro excluido com sucesso.", ui::Icon::Information);
-    } catch (const std::exception&) {
-      erro("Erro de excessão, não foi possivel excluir o registro em tpapel.");
-      try {
-        lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
-      } catch (const std::exception&) {
-      }
-    }
-  } else {
-    try {
-      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(c));
-    } catch (const std::exception& e) {
-      ui::showError("liberar cadastro de Papel", e.what());
-    }
-  }
-  limpaEdicao();
-  voltaLista(true);
+  const bool confirmado =
+      ui::confirm("Atenção leia como funciona a Exclusão de um Papel.\n\n- Não existe aviso relevante para esta "
+                  "operação.\n\nConfirma a exclusão do registro?");
+  concluiExclusao(
+      c, confirmado,
+      [&] {
+        db::Transaction t(conn_);
+        conn_.execute("DELETE FROM tpapelfuncao WHERE Papel = :pC", {{"pC", c}});
+        conn_.execute("DELETE FROM tpapel WHERE Controle = :pC", {{"pC", c}});
+        t.commit();
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tpapel.", "liberar cadastro de Papel");
 }
 
 void TF_Papel::Visualizar() {
@@ -384,26 +311,9 @@ void TF_Papel::Visualizar() {
     return;
   }
   const std::int64_t c = selecionado();
-  try {
-    if (!lib::LeBloqueio(conn_, "tpapel", std::to_string(c))) {
-      aviso("Este registro não foi encontrado no banco de dados.");
-      consultar();
-      return;
-    }
-    setEstado("Visualizando");
-    ExtraiFormRESAtualizaFuncaoSistema();
-    if (!atualizado_ || !carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("visualizar cadastro de Papel", e.what());
-    voltaLista(false);
-    return;
-  }
-  PanelPrincipal->setEnabled(false);
-  PageControl->setCurrentWidget(PaginaEdits);
-  montaArvore();
+  if (abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de Papel", false, [&] { return registroExiste(c); },
+                   [&] { return carregaAtualizado(c); }))
+    montaArvore();
 }
 
 void TF_Papel::Salvar() {
@@ -503,60 +413,20 @@ void TF_Papel::Salvar() {
     ui::showError(operacao, e.what());
     return;
   }
-  if (inserindo) {
-    ui::showMessage("Parabens registro inserido com sucesso.", ui::Icon::Information);
-    const QSignalBlocker b(EditCriterioRapido);
-    EditCriterioRapido->clear();
-  } else {
-    try {
-      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(editando_));
-    } catch (const std::exception& e) {
-      ui::showError("liberar cadastro de Papel", e.what());
-    }
-    ui::showMessage("Parabens registro alterado com sucesso.", ui::Icon::Information);
-  }
-  limpaEdicao();
-  voltaLista(false);
+  salvo(inserindo, editando_, "liberar cadastro de Papel");
 }
 
-void TF_Papel::Cancelar() {
-  try {
-    if (Estado() == "Alterando" || Estado() == "Excluindo")
-      lib::LiberaBloqueio(conn_, "tpapel", std::to_string(editando_));
-  } catch (const std::exception& e) {
-    ui::showError("liberar cadastro de Papel", e.what());
-  }
-  limpaEdicao();
-  voltaLista(false);
-}
+void TF_Papel::Cancelar() { cancela(editando_, "liberar cadastro de Papel"); }
 
 void TF_Papel::Imprimir() {
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja imprimir.");
-    consultar();
-    return;
-  }
-  const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
-  if (!naEdicao) {
-    auto espera = ui::openWait("Consultando Dados Aguarde...");
-    consultar();
-  }
-  auto l = listagemDaGrade(naEdicao);
-  l.relatorio = "TF_RPapel";
-  l.titulo = "Listagem de Papeis";
-  acesso::ImprimeListagem()(l);
+  auto l = listagemParaImprimir();
+  if (!l) return;
+  l->relatorio = "TF_RPapel";
+  l->titulo = "Listagem de Papeis";
+  acesso::ImprimeListagem()(*l);
 }
 
-void TF_Papel::Exportar() {
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja exportar.");
-    return;
-  }
-  auto l = listagemDaGrade(PageControl->currentWidget() == PaginaEdits);
-  l.relatorio = "TF_Papel";
-  l.titulo = "Exportando dados do Vorlen Sistema para o Excel";
-  acesso::ExportaListagem()(l);
-}
+void TF_Papel::Exportar() { exporta("TF_Papel", false); }
 
 void TF_Papel::acessoCompletoAlterado() {
   if (CbAcessoCompleto->currentText() != "NAO") return;

@@ -53,9 +53,10 @@ class TF_Papel : public CadastroPadrao {
 
  private:
   bool montaArvore();
-  void limpaEdicao();
+  void limpaEdicao() override;
   bool carrega(std::int64_t controle);
-  bool podeMexer(std::int64_t controle);
+  // The function catalogue brought up to date, then the record loaded.
+  bool carregaAtualizado(std::int64_t controle);
   void setEstadoNo(QTreeWidgetItem* no, EstadoNo e);
   void acessoCompletoAlterado();
   void ativoAlterado(bool marcado);

@@ -20,7 +20,6 @@
 #include "access/Permissao.h"
 #include "access/Senha.h"
 #include "access/TelaComum.h"
-#include "lib/Bloqueio.h"
 #include "platform/db/db.h"
 #include "platform/devices/fingerprint.h"
 #include "platform/ui/messages.h"
@@ -28,9 +27,7 @@
 namespace {
 
 constexpr const char* kForm = "TF_Usuario";
-constexpr const char* kSuporte = "VORLEN";
 
-void aviso(const char* texto) { ui::showMessage(texto, ui::Icon::Exclamation); }
 void erro(const char* texto) { ui::showMessage(texto, ui::Icon::Error); }
 
 // (DD)D.DDDD-DDDD as the digits arrive: "(" once a second digit is typed, ")" before the
@@ -223,21 +220,10 @@ bool TF_Usuario::carrega(std::int64_t controle) {
   return true;
 }
 
-bool TF_Usuario::podeMexer(std::int64_t controle) {
-  auto trava = lib::LeBloqueio(conn_, "tusuario", std::to_string(controle));
-  if (!trava) {
-    aviso("Este registro não foi encontrado no banco de dados.");
-    consultar();
-    return false;
-  }
-  if (*trava == "A") {
-    aviso("Este registro esta sendo alterado por outro usuario.");
-    return false;
-  }
-  if (*trava == "E") {
-    aviso("Este registro esta sendo excluido por outro usuario.");
-    return false;
-  }
+bool TF_Usuario::administradorDeOutro(std::int64_t controle, const char* recusa) {
+  auto papel = conn_.query("SELECT Papel FROM tusuario WHERE Controle = :pC", {{"pC", controle}});
+  if (papel.empty() || !papelCompleto(papel[0]["Papel"].asInt()) || papelCompleto(PapelLogado)) return false;
+  erro(recusa);
   return true;
 }
 
@@ -254,59 +240,28 @@ void TF_Usuario::Inserir() {
 void TF_Usuario::Alterar() {
   if (!VerificaPermissao(conn_, "Botao Alterar", kForm)) return;
   const std::int64_t c = selecionado();
-  try {
-    if (DBGrid1->item(DBGrid1->currentRow(), 1)->text() == kSuporte) {
-      aviso("Este registro é exclusivo da Vorlen.");
-      consultar();
-      return;
-    }
-    if (!podeMexer(c)) return;
-    auto papel = conn_.query("SELECT Papel FROM tusuario WHERE Controle = :pC", {{"pC", c}});
-    if (!papel.empty() && papelCompleto(papel[0]["Papel"].asInt()) && !papelCompleto(PapelLogado)) {
-      erro("Somente um administrador pode alterar outro administrador.");
-      return;
-    }
-    setEstado("Alterando");
-    if (!carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-    if (!lib::TomaBloqueio(conn_, "tusuario", std::to_string(c), "A")) {
-      aviso("Este registro esta sendo alterado por outro usuario.");
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("alterar cadastro de Usuario", e.what());
-    voltaLista(false);
+  if (!abreRegistro(
+          c, "Alterando", "A", "alterar cadastro de Usuario", true,
+          [&] {
+            return !exclusivoVorlen() && podeMexer(c) &&
+                   !administradorDeOutro(c, "Somente um administrador pode alterar outro administrador.");
+          },
+          [&] { return carrega(c); }))
     return;
-  }
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
   if (ui::confirm("Atenção leia como funciona a Alteração de um Usuario.\n\n- Não existe aviso relevante para esta "
                   "operação.\n\nConfirma a alteração do registro?")) {
     if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
     else CheckBoxAtivo->setFocus();
     return;
   }
-  try {
-    lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
-  } catch (const std::exception& e) {
-    ui::showError("liberar cadastro de Usuario", e.what());
-  }
-  limpaEdicao();
-  voltaLista(true);
+  desisteDaAlteracao(c, "liberar cadastro de Usuario");
 }
 
 void TF_Usuario::Excluir() {
   if (!VerificaPermissao(conn_, "Botao Excluir", kForm)) return;
   const std::int64_t c = selecionado();
-  try {
-    if (DBGrid1->item(DBGrid1->currentRow(), 1)->text() == kSuporte) {
-      aviso("Este registro é exclusivo da Vorlen.");
-      consultar();
-      return;
-    }
+  const auto verifica = [&] {
+    if (exclusivoVorlen()) return false;
     bool ligado = false;
     for (const char* t : {"tfunc", "tvend", "tmec"})
       ligado = ligado || !conn_.query(std::string("SELECT Controle FROM ") + t + " WHERE Usuario = :pC LIMIT 1",
@@ -322,56 +277,25 @@ void TF_Usuario::Excluir() {
                         "mais nas listas de usuarios fora daqui, fazendo isso o historico dele sera mantido e "
                         "podera ser consultado sempre que quiser."),
           ui::Icon::Exclamation);
-      return;
+      return false;
     }
-    if (!podeMexer(c)) return;
+    if (!podeMexer(c)) return false;
     if (c == UsuarioLogado) {
       erro("Não pode excluir o Usuario com o qual voce esta logado.");
-      return;
+      return false;
     }
-    auto papel = conn_.query("SELECT Papel FROM tusuario WHERE Controle = :pC", {{"pC", c}});
-    if (!papel.empty() && papelCompleto(papel[0]["Papel"].asInt()) && !papelCompleto(PapelLogado)) {
-      erro("Somente um administrador pode excluir outro administrador.");
-      return;
-    }
-    setEstado("Excluindo");
-    if (!carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-    if (!lib::TomaBloqueio(conn_, "tusuario", std::to_string(c), "E")) {
-      aviso("Este registro esta sendo alterado por outro usuario.");
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("excluir o Usuario", e.what());
-    voltaLista(false);
-    return;
-  }
-  PanelPrincipal->setEnabled(false);
-  PageControl->setCurrentWidget(PaginaEdits);
-  if (ui::confirm("Atenção leia como funciona a Exclusão de um Usuario.\n\n- Não existe aviso relevante para esta "
-                  "operação.\n\nConfirma a exclusão do registro?")) {
-    try {
-      conn_.execute("DELETE FROM tusuario WHERE Controle = :pC", {{"pC", c}});
-      ui::showMessage("Parabens registro excluido com sucesso.", ui::Icon::Information);
-    } catch (const std::exception&) {
-      erro("Erro de excessão, não foi possivel excluir o registro em tusuario.");
-      try {
-        lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
-      } catch (const std::exception&) {
-      }
-    }
-  } else {
-    try {
-      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(c));
-    } catch (const std::exception& e) {
-      ui::showError("liberar cadastro de Usuario", e.what());
-    }
-  }
-  limpaEdicao();
-  voltaLista(true);
+    return !administradorDeOutro(c, "Somente um administrador pode excluir outro administrador.");
+  };
+  if (!abreRegistro(c, "Excluindo", "E", "excluir o Usuario", false, verifica, [&] { return carrega(c); })) return;
+  const bool confirmado =
+      ui::confirm("Atenção leia como funciona a Exclusão de um Usuario.\n\n- Não existe aviso relevante para esta "
+                  "operação.\n\nConfirma a exclusão do registro?");
+  concluiExclusao(
+      c, confirmado,
+      [&] {
+        conn_.execute("DELETE FROM tusuario WHERE Controle = :pC", {{"pC", c}});
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tusuario.", "liberar cadastro de Usuario");
 }
 
 void TF_Usuario::Visualizar() {
@@ -382,24 +306,8 @@ void TF_Usuario::Visualizar() {
   }
   if (!VerificaPermissao(conn_, "Botao Visualizar", kForm)) return;
   const std::int64_t c = selecionado();
-  try {
-    if (!lib::LeBloqueio(conn_, "tusuario", std::to_string(c))) {
-      aviso("Este registro não foi encontrado no banco de dados.");
-      consultar();
-      return;
-    }
-    setEstado("Visualizando");
-    if (!carrega(c)) {
-      voltaLista(true);
-      return;
-    }
-  } catch (const std::exception& e) {
-    ui::showError("visualizar cadastro de Usuario", e.what());
-    voltaLista(false);
-    return;
-  }
-  PanelPrincipal->setEnabled(false);
-  PageControl->setCurrentWidget(PaginaEdits);
+  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de Usuario", false, [&] { return registroExiste(c); },
+               [&] { return carrega(c); });
 }
 
 void TF_Usuario::Salvar() {
@@ -496,64 +404,25 @@ void TF_Usuario::Salvar() {
     ui::showError(inserindo ? "inserir cadastro de Usuario" : "atualizar cadastro de Usuario", e.what());
     return;
   }
-  if (inserindo) {
-    ui::showMessage("Parabens registro inserido com sucesso.", ui::Icon::Information);
-    const QSignalBlocker b(EditCriterioRapido);
-    EditCriterioRapido->clear();
-  } else {
-    try {
-      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(editando_));
-    } catch (const std::exception& e) {
-      ui::showError("liberar cadastro de Usuario", e.what());
-    }
-    ui::showMessage("Parabens registro alterado com sucesso.", ui::Icon::Information);
-  }
-  limpaEdicao();
-  voltaLista(false);
+  salvo(inserindo, editando_, "liberar cadastro de Usuario");
 }
 
-void TF_Usuario::Cancelar() {
-  try {
-    if (Estado() == "Alterando" || Estado() == "Excluindo")
-      lib::LiberaBloqueio(conn_, "tusuario", std::to_string(editando_));
-  } catch (const std::exception& e) {
-    ui::showError("liberar cadastro de Usuario", e.what());
-  }
-  limpaEdicao();
-  voltaLista(false);
-}
+void TF_Usuario::Cancelar() { cancela(editando_, "liberar cadastro de Usuario"); }
 
 void TF_Usuario::Imprimir() {
   if (!VerificaPermissao(conn_, "Botao Imprimir", kForm)) return;
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja imprimir.");
-    consultar();
-    return;
-  }
-  const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
-  if (!naEdicao) {
-    auto espera = ui::openWait("Consultando Dados Aguarde...");
-    consultar();
-  }
+  auto grade = listagemParaImprimir();
+  if (!grade) return;
   // Report columns, in the report's order.
-  auto grade = listagemDaGrade(naEdicao);
   acesso::Listagem l{"TF_RUsuario", "Listagem de Usuarios",
                      {"Controle", "Usuario", "Descrição", "Papel", "Biometria", "Acesso completo"}, {}};
-  for (const auto& g : grade.linhas) l.linhas.push_back({g[0], g[1], g[4], g[3], g[2], g[5]});
+  for (const auto& g : grade->linhas) l.linhas.push_back({g[0], g[1], g[4], g[3], g[2], g[5]});
   acesso::ImprimeListagem()(l);
 }
 
 void TF_Usuario::Exportar() {
   if (!VerificaPermissao(conn_, "Botao Exportar", kForm)) return;
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja exportar.");
-    consultar();
-    return;
-  }
-  auto l = listagemDaGrade(PageControl->currentWidget() == PaginaEdits);
-  l.relatorio = "TF_Usuario";
-  l.titulo = "Exportando dados do Vorlen Sistema para o Excel";
-  acesso::ExportaListagem()(l);
+  exporta("TF_Usuario", true);
 }
 
 void TF_Usuario::abreBiometria() {

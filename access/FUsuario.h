@@ -42,12 +42,12 @@ class TF_Usuario : public CadastroPadrao {
   std::string tabela() const override { return "tusuario"; }
 
  private:
-  void limpaEdicao();
+  void limpaEdicao() override;
   bool carrega(std::int64_t controle);
   void carregaPapeis();
   bool papelCompleto(std::int64_t papel);
-  // The checks Alterar and Excluir share: the row still there and not locked.
-  bool podeMexer(std::int64_t controle);
+  // The record's role has full access and the logged-in one has not: shows `recusa`.
+  bool administradorDeOutro(std::int64_t controle, const char* recusa);
   void abreBiometria();
   void mostraImagem(bool sim);
   void ativoAlterado(bool marcado);

@@ -362,13 +362,7 @@ void TF_Configuracao::Alterar() {
     else ComboBoxDefinicao->setFocus();
     return;
   }
-  try {
-    lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(controle));
-  } catch (const std::exception& e) {
-    ui::showError("liberar registro de Configuração", e.what());
-  }
-  limpaEdicao();
-  voltaLista(true);
+  desisteDaAlteracao(controle, "liberar registro de Configuração");
 }
 
 void TF_Configuracao::Salvar() {
@@ -387,34 +381,17 @@ void TF_Configuracao::Salvar() {
     return;
   }
   if (auto& aplica = ConfiguracaoAlterada()) aplica(chave_, valor);
-  try {
-    lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(editando_));
-  } catch (const std::exception& e) {
-    ui::showError("liberar registro de Configuração", e.what());
-  }
-  ui::showMessage("Parabens registro alterado com sucesso.", ui::Icon::Information);
-  limpaEdicao();
-  voltaLista(false);
+  salvo(false, editando_, "liberar registro de Configuração");
 }
 
 void TF_Configuracao::Cancelar() {
-  if (Estado() == "Alterando" && editando_ != 0) {
-    try {
-      lib::LiberaBloqueio(conn_, "Configuracao", std::to_string(editando_));
-    } catch (const std::exception& e) {
-      ui::showError("liberar registro de Configuração", e.what());
-    }
-  }
+  if (Estado() == "Alterando" && editando_ != 0) liberaBloqueio(editando_, "liberar registro de Configuração");
   limpaEdicao();
   voltaLista(false);
 }
 
 void TF_Configuracao::Imprimir() {
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja imprimir.");
-    consultar();
-    return;
-  }
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
   const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
   report::Document doc;
   try {
@@ -431,11 +408,7 @@ void TF_Configuracao::Imprimir() {
 }
 
 void TF_Configuracao::Exportar() {
-  if (DBGrid1->rowCount() == 0) {
-    erro("Selecione o registro que deseja exportar.");
-    consultar();
-    return;
-  }
+  if (gradeVazia("Selecione o registro que deseja exportar.", true)) return;
   const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
   const auto arquivo =
       os::tempFolder() / ("Configuracao_" + rtl::FormatDateTime("yyyymmdd_hhnnsszzz", rtl::DateTime::now()) + ".xlsx");

@@ -76,6 +76,7 @@ class TF_Configuracao : public CadastroPadrao {
   void Imprimir() override;
   void Exportar() override;
   std::string tabela() const override { return "tconfiguracao"; }
+  std::string tipoBloqueio() const override { return "Configuracao"; }
 
  private:
   struct Linha {
@@ -86,7 +87,7 @@ class TF_Configuracao : public CadastroPadrao {
   const Linha* linhaAtual() const;
   void atualizaAlterar();
   bool preencheEdicao();
-  void limpaEdicao();
+  void limpaEdicao() override;
   void habilitaEditores(bool habilitado);
   void efetuaDesbloqueio();
   void gravaIni(const std::function<void(ini::IniFile&)>& acao);
