@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/rtl/text.h"
+
 namespace boleto {
 
 // --- money -------------------------------------------------------------------------
@@ -108,11 +110,6 @@ constexpr char kBase[64 + 1] =
     "aaaaaaaceeeeiiii"   // E0-EF
     "onooooo/0uuuuyby";  // F0-FF
 
-// Windows-1252 bytes 0x80-0x9F.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 }  // namespace
 
 std::size_t Len(const std::string& s) {
@@ -335,14 +332,8 @@ std::string Utf8ToAnsi(const std::string& s) {
   if (isAscii(s)) return s;
   std::string out;
   for (char32_t cp : decode(s)) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char sub = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == cp && cp != 0) sub = static_cast<char>(0x80 + i);
-    out += sub;
+    const int byte = rtl::UnicodeToCp1252(cp);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return out;
 }
@@ -352,9 +343,8 @@ std::string AnsiToUtf8(const std::string& s) {
   std::string out;
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
-    char32_t cp = c;
-    if (c >= 0x80 && c < 0xA0) cp = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : U'?';
-    encode(cp, out);
+    const char32_t cp = rtl::Cp1252ToUnicode(c);
+    encode(cp ? cp : U'?', out);
   }
   return out;
 }

@@ -29,11 +29,6 @@ std::string lePrimeiraPalavra(const fs::path& p) {
   return w;
 }
 
-void mostraErroDownload(const std::string& acao, const std::string& erro) {
-  ui::showMessage("Ação: Tentativa de " + acao + "\n\nErro: " + erro + "\n\n" + ui::kSupportSolution,
-                  ui::Icon::Error);
-}
-
 }  // namespace
 
 net::FtpAccount ContaFtpNuvem() {

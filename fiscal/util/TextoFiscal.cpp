@@ -3,17 +3,12 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/rtl/text.h"
+
 namespace fiscal {
 namespace {
 
 bool isBlank(unsigned char c) { return c <= ' '; }
-
-// Unicode code points of Windows-1252 bytes 0x80-0x9F (0 = undefined byte).
-constexpr char32_t kCp1252Alto[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -64,12 +59,7 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
   return cps;
 }
 
-bool representavelCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return true;
-  for (char32_t c : kCp1252Alto)
-    if (c != 0 && c == cp) return true;
-  return false;
-}
+bool representavelCp1252(char32_t cp) { return rtl::UnicodeToCp1252(cp) >= 0; }
 
 // Plain letter of an accented Latin-1 letter, 0 when it is not one.
 char letraSemAcento(char32_t cp) {
@@ -164,8 +154,7 @@ std::string PassarPelaPaginaDeCodigo(std::string_view utf8) {
 
 std::string ByteCp1252ParaUtf8(unsigned char b) {
   std::string out;
-  char32_t cp = b;
-  if (b >= 0x80 && b <= 0x9F) cp = kCp1252Alto[b - 0x80];
+  const char32_t cp = rtl::Cp1252ToUnicode(b);
   if (cp == 0 && b != 0) return "?";
   appendUtf8(out, cp);
   return out;

@@ -253,19 +253,20 @@ void command(CURL* c, curl_slist*& list, const std::string& cmd) {
 
 }  // namespace
 
-void FtpClient::remove(const std::string& file) {
+void FtpClient::runInFolderOf(const std::string& path, const std::string& verb, const char* missing,
+                              const std::string& description) {
   requireConnection();
-  auto parts = resolve(file);
-  if (parts.empty()) throw TransferError(TransferError::Kind::Local, "Arquivo não informado.");
+  auto parts = resolve(path);
+  if (parts.empty()) throw TransferError(TransferError::Kind::Local, missing);
   const std::string name = parts.back();
   parts.pop_back();
   std::string folder = "/";
   for (const auto& s : parts) folder += s + "/";
   prepare(folder, true);
   curl_slist* list = nullptr;
-  command(session_->handle(), list, "DELE " + name);
+  command(session_->handle(), list, verb + " " + name);
   try {
-    run("Exclusão do arquivo " + file);
+    run(description);
   } catch (...) {
     curl_slist_free_all(list);
     throw;
@@ -273,24 +274,12 @@ void FtpClient::remove(const std::string& file) {
   curl_slist_free_all(list);
 }
 
+void FtpClient::remove(const std::string& file) {
+  runInFolderOf(file, "DELE", "Arquivo não informado.", "Exclusão do arquivo " + file);
+}
+
 void FtpClient::makeDir(const std::string& dir) {
-  requireConnection();
-  auto parts = resolve(dir);
-  if (parts.empty()) throw TransferError(TransferError::Kind::Local, "Diretório não informado.");
-  const std::string name = parts.back();
-  parts.pop_back();
-  std::string folder = "/";
-  for (const auto& s : parts) folder += s + "/";
-  prepare(folder, true);
-  curl_slist* list = nullptr;
-  command(session_->handle(), list, "MKD " + name);
-  try {
-    run("Criação do diretório " + dir);
-  } catch (...) {
-    curl_slist_free_all(list);
-    throw;
-  }
-  curl_slist_free_all(list);
+  runInFolderOf(dir, "MKD", "Diretório não informado.", "Criação do diretório " + dir);
 }
 
 void FtpClient::cancel() {

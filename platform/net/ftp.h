@@ -74,6 +74,9 @@ class FtpClient {
   std::vector<std::string> resolve(const std::string& path) const;
   void prepare(const std::string& path, bool folder);
   void run(const std::string& what);
+  // Runs "<verb> <last part of path>" in the folder holding `path` (DELE, MKD).
+  void runInFolderOf(const std::string& path, const std::string& verb, const char* missing,
+                     const std::string& description);
   void requireConnection();
 
   TransferOptions options_;

@@ -168,6 +168,24 @@ std::string Utf8Copy(const std::string& s, std::size_t index, std::size_t count)
 
 bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
+namespace {
+// The characters of bytes 0x80-0x9F (0: undefined); the other bytes are Latin-1.
+constexpr char32_t kCp1252Alto[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+}  // namespace
+
+char32_t Cp1252ToUnicode(unsigned char b) { return b >= 0x80 && b <= 0x9F ? kCp1252Alto[b - 0x80] : b; }
+
+int UnicodeToCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252Alto[i] != 0 && kCp1252Alto[i] == c) return 0x80 + i;
+  return -1;
+}
+
 std::u32string Utf8ToU32(const std::string& s) {
   std::u32string out;
   out.reserve(s.size());

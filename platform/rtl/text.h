@@ -36,6 +36,12 @@ std::string Utf8Copy(const std::string& s, std::size_t index, std::size_t count)
 // Case-insensitive comparison with the case rules above.
 bool SameText(const std::string& a, const std::string& b);
 
+// The single-byte code page of Windows (1252) that files for banks and tax authorities
+// use: the character of byte `b`, 0 for the five bytes the code page leaves undefined.
+char32_t Cp1252ToUnicode(unsigned char b);
+// The byte of character `c` in that code page, or -1 when it has none.
+int UnicodeToCp1252(char32_t c);
+
 // The characters of a UTF-8 text, one code point per element, and back. A byte that
 // does not belong to a valid sequence reads as 0xDC00 + byte (a lone low surrogate,
 // never a real character) and is written back as that same byte, so

@@ -102,3 +102,15 @@ TEST(RtlText, CodePointsRoundTripEvenForBadBytes) {
   EXPECT_EQ(rtl::Utf8ToU32("\xff").size(), 1u);
   EXPECT_EQ(rtl::Utf8ToU32("\xff")[0], char32_t{0xDCFF});
 }
+
+TEST(RtlCp1252, BytesAndCharactersBothWays) {
+  struct Case { unsigned char byte; char32_t ch; };
+  const Case cases[] = {{'A', U'A'}, {0x80, U'€'}, {0x96, U'–'}, {0x9C, U'œ'}, {0xE7, U'ç'}, {0xA0, 0xA0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rtl::Cp1252ToUnicode(c.byte), c.ch) << int(c.byte);
+    EXPECT_EQ(rtl::UnicodeToCp1252(c.ch), int(c.byte)) << int(c.byte);
+  }
+  for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(rtl::Cp1252ToUnicode(undefined), 0u);
+  EXPECT_EQ(rtl::UnicodeToCp1252(U'☺'), -1);
+  EXPECT_EQ(rtl::UnicodeToCp1252(0x81), -1);  // a C1 control has no byte of its own here
+}
