@@ -303,9 +303,11 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
     }
     if (seg && *seg == 1) versao = leVersao(c);
 
-    // Versioned stage: each step in a transaction of its own with its version store, so
-    // that a step that fails leaves nothing of its data behind (table definitions commit
-    // on their own: the server allows no transaction around them).
+    // Versioned stage: the step's table definitions first, then its data in a
+    // transaction of its own with its version store, so that a step that fails leaves
+    // nothing of its data behind (table definitions commit on their own: the server
+    // allows no transaction around them, and each is written to find its work done
+    // when the step runs again).
     const auto& versoes = VersoesSistema();
     atual = versao.value_or("");
     const bool temVersao = versao.has_value();
@@ -317,11 +319,11 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       const auto it = passos::Passos().find(v);
       static const std::vector<Passo> nenhum;
       const auto& acoes = it == passos::Passos().end() ? nenhum : it->second;
-      db::Transaction t(c);
       for (const auto& p : acoes)
         if (p.antesDasTabelas) executa(ctx, v, p);
       const auto tabelas = tabelasDaEtapa(v);
       if (!tabelas.empty()) schema::apply(c, tabelas);
+      db::Transaction t(c);
       for (const auto& p : acoes)
         if (!p.antesDasTabelas) executa(ctx, v, p);
       try {

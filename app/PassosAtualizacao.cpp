@@ -1,6 +1,7 @@
 #include "app/PassosAtualizacao.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "access/TabelasAcesso.h"
@@ -38,6 +39,19 @@ bool temColunas(db::Connection& c, const std::string& t, std::initializer_list<c
             .empty())
       return false;
   return true;
+}
+
+// A text column narrower than `largura` characters, or one of another type, becomes
+// varchar(largura); a wider one is left as it is.
+void alargaTexto(db::Connection& c, const std::string& t, const std::string& col, int largura) {
+  auto r = c.query("SELECT DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT AND COLUMN_NAME = :pC",
+                   {{"pT", t}, {"pC", col}});
+  if (r.empty()) return;
+  const std::string tipo = r[0]["DATA_TYPE"].asString();
+  if ((tipo == "varchar" || tipo == "char") && r[0]["CHARACTER_MAXIMUM_LENGTH"].asInt() >= largura) return;
+  c.execute("ALTER TABLE " + db::quoteIdentifier(t) + " MODIFY " + db::quoteIdentifier(col) + " varchar(" +
+            std::to_string(largura) + ")");
 }
 
 bool vazia(db::Connection& c, const std::string& t) {
@@ -350,10 +364,6 @@ void marcaVendasMixto(ContextoAtualizacao& ctx, const std::string& condicao) {
   if (!temColunas(c, "tvenda", {"Documento", "Numero", "DocFiscal", "NumFiscal"}) ||
       !temColunas(c, "tarquivofiscal", {"DocOrigem", "NumOrigem", "DocFiscal"}))
     return;
-  auto largura = umValor(c,
-                         "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                         "DATABASE() AND TABLE_NAME = 'tvenda' AND COLUMN_NAME = 'NumFiscal'");
-  if (largura && std::stoll(*largura) < 16) c.execute("ALTER TABLE tvenda MODIFY NumFiscal varchar(16)");
   auto wait = ui::openWait("Selecionando vendas de DocFiscal MIXTO aguarde...");
   ui::service().processEvents();
   db::Result vendas;
@@ -459,10 +469,13 @@ std::map<std::string, std::vector<Passo>> construir() {
       c.execute("UPDATE tvenda SET DocFiscal = 'NF-E', NumFiscal = " + padSql("NumFiscal", 9) +
                 " WHERE NumFiscal IS NOT NULL AND NumFiscal <> ''");
   });
-  add("1.0.1.21", [](ContextoAtualizacao& ctx) {
+  antes("1.0.1.21", [](ContextoAtualizacao& ctx) {
     auto& c = ctx.conexao;
     if (temTabela(c, "ttipovenda") && !temTabela(c, "ttipopagamento"))
       c.execute("RENAME TABLE ttipovenda TO ttipopagamento");
+  });
+  add("1.0.1.21", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
     if (temColunas(c, "ttipopagamento", {"Janela"})) {
       c.execute("UPDATE ttipopagamento SET Janela = 'CONTAS' WHERE Janela = 'SIM'");
       c.execute("UPDATE ttipopagamento SET Janela = 'NENHUM' WHERE Janela = 'NãO'");
@@ -695,20 +708,37 @@ std::map<std::string, std::vector<Passo>> construir() {
       if (temColunas(c, "tproduto", {col}))
         c.execute("UPDATE tproduto SET " + std::string(col) + " = '0' WHERE " + col + " IS NULL");
   });
+  antes("1.0.3.11", [](ContextoAtualizacao& ctx) {
+    if (temColunas(ctx.conexao, "tsat", {"Modelo"})) alargaTexto(ctx.conexao, "tsat", "Modelo", 20);
+  });
   add("1.0.3.11", [](ContextoAtualizacao& ctx) {
     auto& c = ctx.conexao;
     redescreve(c, "FrenteCaixaImprimeCupomSemPerguntar");
     c.execute("UPDATE tconfiguracao SET Definicao = IF(Definicao = 'SIM', 'F8', '0') "
               "WHERE Configuracao = 'FrenteCaixaImprimeCupomSemPerguntar'");
     if (!temColunas(c, "tsat", {"Modelo"})) return;
-    c.execute("ALTER TABLE tsat MODIFY Modelo varchar(20)");
-    c.execute("UPDATE tsat SET Modelo = (SELECT CASE m WHEN '0' THEN 'satNenhum' WHEN '1' THEN 'satDinamico_cdecl' "
-              "WHEN '2' THEN 'satDinamico_stdcall' WHEN '3' THEN 'mfe_Integrador_XML' ELSE NULL END FROM "
-              "(SELECT Modelo AS m FROM tsat WHERE Controle = 1) r)");
+    // Every row takes the name of the code that row 1 holds.
+    static const std::map<std::string, std::string> nomes = {
+        {"0", "satNenhum"}, {"1", "satDinamico_cdecl"}, {"2", "satDinamico_stdcall"}, {"3", "mfe_Integrador_XML"}};
+    const auto codigo = umValor(c, "SELECT Modelo FROM tsat WHERE Controle = 1");
+    const auto it = codigo ? nomes.find(*codigo) : nomes.end();
+    db::Params p;
+    p.set("pM", it == nomes.end() ? db::Param(nullptr) : db::Param(it->second));
+    c.execute("UPDATE tsat SET Modelo = :pM", p);
   });
-  add("1.0.3.12", sqlSe("tsat", {"Versao"},
-                        "UPDATE tsat SET Versao = (SELECT REPLACE(v, '.', ',') FROM "
-                        "(SELECT Versao AS v FROM tsat WHERE Controle = 1) r)"));
+  add("1.0.3.12", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    if (!temColunas(c, "tsat", {"Versao"})) return;
+    auto v = umValor(c, "SELECT Versao FROM tsat WHERE Controle = 1");
+    std::string virgula = v.value_or("");
+    std::replace(virgula.begin(), virgula.end(), '.', ',');
+    db::Params p;
+    p.set("pV", v ? db::Param(virgula) : db::Param(nullptr));
+    c.execute("UPDATE tsat SET Versao = :pV", p);
+  });
+  antes("1.0.3.13", [](ContextoAtualizacao& ctx) {
+    if (temColunas(ctx.conexao, "tvenda", {"NumFiscal"})) alargaTexto(ctx.conexao, "tvenda", "NumFiscal", 16);
+  });
   add("1.0.3.13", [](ContextoAtualizacao& ctx) { enfileiraNuvem(ctx.conexao, "tveic", "tveic", "Controle"); });
   add("1.0.3.13", [](ContextoAtualizacao& ctx) {
     marcaVendasMixto(ctx, "DocFiscal = 'NF-E' OR (DocFiscal = 'MIXTO' AND NumFiscal = 'MIXTO')");
@@ -768,10 +798,8 @@ std::map<std::string, std::vector<Passo>> construir() {
   // The last step: every declared table in its final shape and every key of the
   // catalogue present, whatever version the database came from (the columns the chain
   // adds to the declared tables along the way are not listed step by step).
-  add("1.0.3.77", [](ContextoAtualizacao& ctx) {
-    schema::apply(ctx.conexao, schema::tables());
-    SemeiaConfiguracoes(ctx.conexao, true);
-  }, Guarda::Nenhuma);
+  antes("1.0.3.77", [](ContextoAtualizacao& ctx) { schema::apply(ctx.conexao, schema::tables()); });
+  add("1.0.3.77", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, true); }, Guarda::Nenhuma);
   return p;
 }
 

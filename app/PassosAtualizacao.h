@@ -31,7 +31,9 @@ struct Passo {
   std::string frase;      // Mensagem: the action sentence, "realocar o certificado digital"
   bool suporte = false;   // Mensagem: the box carries the support lines
   bool encerra = false;   // Mensagem: the failure ends the program
-  bool antesDasTabelas = false;  // runs before the step creates its tables
+  // A table definition (rename, widening): runs before the step creates its tables and
+  // outside the step's transaction, since the server commits around table definitions.
+  bool antesDasTabelas = false;
 };
 
 // A failure whose own box was shown: it stops the chain and ends the program.
