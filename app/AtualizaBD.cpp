@@ -289,6 +289,9 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       if (!corre) continue;
       etapa = "atualizar o banco de dados do controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer));
       if (g.grava == 1) {
+        // The last group gives tmanu its version column and hands over to the versions.
+        if (c.query("SHOW COLUMNS FROM tmanu LIKE 'Versao'").empty())
+          c.execute("ALTER TABLE tmanu ADD Versao varchar(10)");
         db::Transaction t(c);
         gravaSeg(c, 1);
         gravaVersao(c, "1.0.0.32");

@@ -54,6 +54,30 @@ void alargaTexto(db::Connection& c, const std::string& t, const std::string& col
             std::to_string(largura) + ")");
 }
 
+// The columns of `origem` that `destino` has too, `Controle` aside, in the order of
+// `origem`: for copies between tables made alike.
+std::vector<std::string> colunasComuns(db::Connection& c, const std::string& origem, const std::string& destino) {
+  std::vector<std::string> out;
+  for (const auto& r : c.query("SELECT o.COLUMN_NAME AS n FROM information_schema.COLUMNS o JOIN "
+                               "information_schema.COLUMNS d ON d.TABLE_SCHEMA = o.TABLE_SCHEMA AND "
+                               "d.TABLE_NAME = :pD AND d.COLUMN_NAME = o.COLUMN_NAME WHERE o.TABLE_SCHEMA = DATABASE() "
+                               "AND o.TABLE_NAME = :pO AND o.COLUMN_NAME <> 'Controle' ORDER BY o.ORDINAL_POSITION",
+                               {{"pO", origem}, {"pD", destino}}))
+    out.push_back(db::quoteIdentifier(r["n"].asString()));
+  return out;
+}
+
+// Every row of `origem` copied into `destino` (a new Controle each), in key order.
+void copiaLinhas(db::Connection& c, const std::string& origem, const std::string& destino) {
+  if (!temTabela(c, origem) || !temTabela(c, destino)) return;
+  const auto cols = colunasComuns(c, origem, destino);
+  if (cols.empty()) return;
+  std::string lista;
+  for (const auto& n : cols) lista += (lista.empty() ? "" : ", ") + n;
+  c.execute("INSERT INTO " + db::quoteIdentifier(destino) + " (" + lista + ") SELECT " + lista + " FROM " +
+            db::quoteIdentifier(origem) + " ORDER BY Controle");
+}
+
 bool vazia(db::Connection& c, const std::string& t) {
   return c.query("SELECT 1 FROM " + db::quoteIdentifier(t) + " LIMIT 1").empty();
 }
@@ -517,6 +541,12 @@ std::map<std::string, std::vector<Passo>> construir() {
     if (temTabela(c, "tmedidamodelo")) c.execute("DELETE FROM tmedidamodelo");
   });
   add("1.0.1.50", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, false); });
+  add("1.0.1.52", [](ContextoAtualizacao& ctx) {
+    auto& c = ctx.conexao;
+    if (!temColunas(c, "tproduto", {"DataUltimaVenda"}) || !temColunas(c, "titemvenda", {"Produto", "Data"})) return;
+    c.execute("UPDATE tproduto p JOIN (SELECT Produto, MAX(Data) AS d FROM titemvenda WHERE Data IS NOT NULL "
+              "GROUP BY Produto) v ON v.Produto = p.Controle SET p.DataUltimaVenda = v.d");
+  });
   add("1.0.1.55", [](ContextoAtualizacao& ctx) {
     auto& c = ctx.conexao;
     if (!temColunas(c, "tcompras", {"Documento", "Numero", "DocFiscal", "NumFiscal"})) return;
@@ -699,6 +729,11 @@ std::map<std::string, std::vector<Passo>> construir() {
   // --- 1.0.3
   add("1.0.3.01", sql("UPDATE tconfiguracao SET Definicao = '0' WHERE Configuracao = 'DefiniGrupoExlcRelQtdMecVend' "
                       "AND (Definicao IS NULL OR Definicao = '')"));
+  // Counter sales join the sales: the tables were made alike (tbalc LIKE torc LIKE tvenda).
+  add("1.0.3.09", [](ContextoAtualizacao& ctx) {
+    copiaLinhas(ctx.conexao, "tbalc", "tvenda");
+    copiaLinhas(ctx.conexao, "titembalc", "titemvenda");
+  });
   add("1.0.3.09", sql("UPDATE tconfiguracao SET Ativo = 'N' WHERE Modulo = 'Lancamento de Vendas Balcão'"));
   add("1.0.3.10", [](ContextoAtualizacao& ctx) {
     auto& c = ctx.conexao;

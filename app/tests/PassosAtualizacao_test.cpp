@@ -300,6 +300,44 @@ TEST_F(Passos, SalesWithSeveralFiscalKindsBecomeMixedAndMaintenanceDatesMoveToWo
             (V{rtl::toIsoText(lib::RetornaProximoDiaUtil(domingo)), rtl::toIsoText(passado), "<NULL>"}));
 }
 
+TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
+  emVersao("1.0.1.20");
+  // Payment types under their first name, payment lines, SAT rows by code, counter sales
+  // in their own tables and sold items of an installation of that version.
+  c.execute("CREATE TABLE ttipovenda (Controle int auto_increment unique, Nome varchar(30), Janela varchar(10), "
+            "MeioPgtFiscal varchar(20))");
+  c.execute("INSERT INTO ttipovenda (Nome, Janela) VALUES ('DINHEIRO', 'NãO'), ('BOLETO', 'SIM')");
+  c.execute("CREATE TABLE trecebimento (Controle int auto_increment unique, Documento char(3))");
+  c.execute("INSERT INTO trecebimento (Documento) VALUES (NULL), ('XX')");
+  c.execute("CREATE TABLE tsat (Controle int auto_increment unique, Modelo char(1), Versao varchar(10))");
+  c.execute("INSERT INTO tsat (Modelo, Versao) VALUES ('2', '0.07'), ('0', NULL)");
+  c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
+            "Total decimal(12,2))");
+  c.execute("CREATE TABLE tbalc LIKE tvenda");
+  c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
+            "Produto int, Data date)");
+  c.execute("CREATE TABLE titembalc LIKE titemvenda");
+  c.execute("CREATE TABLE tproduto (Controle int auto_increment unique, DataUltimaVenda date)");
+  c.execute("INSERT INTO tproduto (DataUltimaVenda) VALUES (NULL), (NULL)");
+  c.execute("INSERT INTO tvenda (Documento, Numero, Total) VALUES ('NC', '000001', 10.50)");
+  c.execute("INSERT INTO titemvenda (Documento, Numero, Produto, Data) VALUES ('NC', '000001', 1, '2019-03-01'), "
+            "('NC', '000001', 1, '2019-05-02')");
+  c.execute("INSERT INTO tbalc (Documento, Numero, Total) VALUES ('BC', '000001', 99.99), ('BC', '000002', 0.01)");
+  c.execute("INSERT INTO titembalc (Documento, Numero, Produto, Data) VALUES ('BC', '000002', 2, '2019-04-04')");
+  sobe();
+  EXPECT_TRUE(c.query("SHOW TABLES LIKE 'ttipovenda'").empty());
+  EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', Nome, Janela, MeioPgtFiscal) FROM ttipopagamento ORDER BY Controle"),
+            (V{"DINHEIRO NENHUM OUTROS", "BOLETO CONTAS OUTROS"}));
+  EXPECT_EQ(coluna("SELECT Documento FROM trecebimento ORDER BY Controle"), (V{"NC", "NC"}));
+  EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', Modelo, Versao) FROM tsat ORDER BY Controle"),
+            (V{"satDinamico_stdcall 0,07", "satDinamico_stdcall 0,07"}));
+  EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', Controle, Documento, Numero, Total) FROM tvenda ORDER BY Controle"),
+            (V{"1 NC 000001 10.50", "2 BC 000001 99.99", "3 BC 000002 0.01"}));
+  EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', Documento, Numero, Produto) FROM titemvenda ORDER BY Controle"),
+            (V{"NC 000001 1", "NC 000001 1", "BC 000002 2"}));
+  EXPECT_EQ(coluna("SELECT IFNULL(DataUltimaVenda, '-') FROM tproduto ORDER BY Controle"), (V{"2019-05-02", "-"}));
+}
+
 TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTheNextStart) {
   emVersao("1.0.2.69");
   c.execute("CREATE TABLE tveic (Controle int auto_increment unique, Placa varchar(8))");
