@@ -578,7 +578,9 @@ std::map<std::string, std::vector<Passo>> construir() {
     if (temTabela(c, "tusuario") && !temColunas(c, "tusuario", {"Papel"}) && !temTabela(c, "tusuarioantigo"))
       c.execute("RENAME TABLE tusuario TO tusuarioantigo");
   });
-  comMensagem("1.0.1.73", "cadastrar usuario ADMIN", false, false, [](ContextoAtualizacao& ctx) {
+  // Without its first user nobody could log in: a failed seed shows its box and stops
+  // the chain, so that the next start seeds it again.
+  comMensagem("1.0.1.73", "cadastrar usuario ADMIN", false, true, [](ContextoAtualizacao& ctx) {
     acesso::SemeiaAdministrador(ctx.conexao, ctx.senhaFabrica);
   });
   add("1.0.1.77", [](ContextoAtualizacao& ctx) { semeiaCotacaoVendaDesc(ctx.conexao); });
@@ -699,7 +701,7 @@ std::map<std::string, std::vector<Passo>> construir() {
     semeiaContador(c);
   });
   add("1.0.2.70", [](ContextoAtualizacao& ctx) { reescrevePlacas(ctx.conexao); });
-  comMensagem("1.0.2.70", "cadastrar usuario VORLEN", false, false, [](ContextoAtualizacao& ctx) {
+  comMensagem("1.0.2.70", "cadastrar usuario VORLEN", false, true, [](ContextoAtualizacao& ctx) {
     acesso::SemeiaSuporte(ctx.conexao, ctx.senhaSuporte);
   });
   add("1.0.2.78", [](ContextoAtualizacao& ctx) {

@@ -10,6 +10,7 @@
 #include "app/CriaBanco.h"
 #include "app/ListaTabelas.h"
 #include "app/ModeloBanco.h"
+#include "app/PassosAtualizacao.h"
 #include "lib/date_helpers.h"
 #include "platform/db/schema.h"
 #include "platform/secrets/secrets.h"
@@ -336,6 +337,54 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', Documento, Numero, Produto) FROM titemvenda ORDER BY Controle"),
             (V{"NC 000001 1", "NC 000001 1", "BC 000002 2"}));
   EXPECT_EQ(coluna("SELECT IFNULL(DataUltimaVenda, '-') FROM tproduto ORDER BY Controle"), (V{"2019-05-02", "-"}));
+}
+
+TEST_F(Passos, AFailedAdminSeedShowsItsBoxAndIsSeededAtTheNextStart) {
+  emVersao("1.0.1.72");
+  c.execute("DELETE FROM tusuario");
+  c.execute("DELETE FROM tpapel");
+  c.execute("CREATE TRIGGER recusa BEFORE INSERT ON tusuario FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'usuario recusado'");
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_TRUE(r.encerrar);
+  EXPECT_EQ(coluna("SELECT Versao FROM tmanu"), V{"1.0.1.72"});
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.lastText(), ui::errorText("cadastrar usuario ADMIN", "usuario recusado"));
+  EXPECT_TRUE(c.query("SELECT 1 FROM tpapel").empty());  // the role went back with the step
+
+  c.execute("DROP TRIGGER recusa");
+  boxes.clear();
+  sobe();
+  EXPECT_EQ(coluna("SELECT Nome FROM tusuario ORDER BY Controle"), (V{"ADMIN", "VORLEN"}));
+}
+
+TEST_F(Passos, OnlyTheServerErrorsThatSayTheWorkIsDoneAreToleratedByAGuardedAction) {
+  c.execute("CREATE TABLE t1 (Controle int, Nome varchar(10), UNIQUE KEY u (Controle))");
+  c.execute("INSERT INTO t1 VALUES (1, 'A')");
+  struct Caso {
+    const char* sql;
+    bool toleravel;
+  };
+  const Caso casos[] = {
+      {"ALTER TABLE t1 ADD Nome varchar(10)", true},          // the column exists
+      {"CREATE TABLE t1 (x int)", true},                      // the table exists
+      {"DROP TABLE sumida", true},                            // already dropped
+      {"ALTER TABLE t1 ADD UNIQUE KEY u (Nome)", true},       // the index exists
+      {"INSERT INTO t1 VALUES (1, 'B')", true},               // the seed row is there
+      {"ALTER TABLE t1 DROP COLUMN Sumida", true},            // the column is gone
+      {"UPDATE sumida SET x = 1", false},                     // a table that is not there
+      {"UPDATE t1 SET Sumida = 1", false},                    // a column that is not there
+      {"INSERT INTO t1 VALUES ('x', 'y', 'z')", false},       // a wrong statement
+  };
+  for (const auto& k : casos) {
+    try {
+      c.execute(k.sql);
+      ADD_FAILURE() << k.sql << " did not fail";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(app::passos::ErroToleravel(e), k.toleravel) << k.sql << ": " << e.code() << " " << e.what();
+    }
+  }
+  EXPECT_FALSE(app::passos::ErroToleravel(std::runtime_error("sem servidor")));
 }
 
 TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTheNextStart) {
