@@ -387,6 +387,21 @@ TEST_F(Passos, OnlyTheServerErrorsThatSayTheWorkIsDoneAreToleratedByAGuardedActi
   EXPECT_FALSE(app::passos::ErroToleravel(std::runtime_error("sem servidor")));
 }
 
+TEST_F(Passos, SupplierCreditsTakeTheFiscalDocumentOfTheirOrigin) {
+  emVersao("1.0.3.44");
+  c.execute("CREATE TABLE tcompras (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
+            "DocFiscal varchar(5), NumFiscal varchar(9))");
+  c.execute("CREATE TABLE tcompl LIKE tcompras");
+  c.execute("CREATE TABLE tcreditor (Controle int auto_increment unique, DocOrigem char(3), NumOrigem varchar(6), "
+            "DocFiscal varchar(5), NumFiscal varchar(9))");
+  c.execute("INSERT INTO tcompras (Documento, Numero, DocFiscal, NumFiscal) VALUES ('COM', '000001', 'NF-E', '000000123')");
+  c.execute("INSERT INTO tcompl (Documento, Numero, DocFiscal, NumFiscal) VALUES ('CPT', '000004', 'NF-E', '000000987')");
+  c.execute("INSERT INTO tcreditor (DocOrigem, NumOrigem) VALUES ('COM', '000001'), ('CPT', '000004'), ('CR', '000009')");
+  sobe();
+  EXPECT_EQ(coluna("SELECT CONCAT_WS(' ', DocOrigem, NumOrigem, DocFiscal, NumFiscal) FROM tcreditor ORDER BY Controle"),
+            (V{"COM 000001 NF-E 000000123", "CPT 000004 NF-E 000000987", "CR 000009"}));
+}
+
 TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTheNextStart) {
   emVersao("1.0.2.69");
   c.execute("CREATE TABLE tveic (Controle int auto_increment unique, Placa varchar(8))");
