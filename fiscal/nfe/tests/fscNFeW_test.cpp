@@ -78,7 +78,7 @@ TEST(NFeW, CadaSituacaoDeICMSEscreveSeuGrupoEValidaNoSchema) {
        "<ICMSPart><orig>0</orig><CST>10</CST>"},
       {"Part90", crtRegimeNormal,
        [](TICMS& c) { c.CST = cstPart90; c.vBC = 10; c.pICMS = 10; c.vICMS = 1; c.vBCST = 10; c.pICMSST = 10; c.vICMSST = 1; c.pBCOp = 100; c.UFST = "MG"; },
-       "<vICMS>1.00</vICMS><pBCOp>100.0000</pBCOp><UFST>MG</UFST></ICMSPart>"},
+       "<vICMSST>1.00</vICMSST><pBCOp>100.0000</pBCOp><UFST>MG</UFST></ICMSPart>"},
       {"ST repasse 41", crtRegimeNormal,
        [](TICMS& c) { c.CST = cstRep41; c.vBCSTRet = 10; c.vICMSSTRet = 1; c.vBCSTDest = 10; c.vICMSSTDest = 1; },
        "<ICMSST><orig>0</orig><CST>41</CST>"},
