@@ -646,11 +646,11 @@ void TNFeR::LerImposto(TDetCollectionItem& item) {
 void TNFeR::LerObsItem(TDetCollectionItem& item) {
   if (Leitor.rExtrai(2, "obsItem").empty()) return;
   if (!Leitor.rExtrai(3, "obsCont").empty()) {
-    item.obsCont.xCampo = DecodificarTextoXML(Leitor.rAtributo("xCampo"));
+    item.obsCont.xCampo = Leitor.rAtributo("xCampo");
     item.obsCont.xTexto = texto("xTexto");
   }
   if (!Leitor.rExtrai(3, "obsFisco").empty()) {
-    item.obsFisco.xCampo = DecodificarTextoXML(Leitor.rAtributo("xCampo"));
+    item.obsFisco.xCampo = Leitor.rAtributo("xCampo");
     item.obsFisco.xTexto = texto("xTexto");
   }
 }
@@ -822,7 +822,7 @@ void TNFeR::LerInfAdic() {
     lista.Clear();
     for (int k = 1; !Leitor.rExtrai(2, tag, "", k).empty(); ++k) {
       TobsCollectionItem& o = lista.New();
-      o.xCampo = DecodificarTextoXML(Leitor.rAtributo("xCampo"));
+      o.xCampo = Leitor.rAtributo("xCampo");
       o.xTexto = texto("xTexto");
     }
   };
