@@ -399,3 +399,24 @@ TEST(NFeW, VersoesAntigasEscrevemSeusCampos) {
 
 }  // namespace
 }  // namespace fiscal
+
+namespace fiscal {
+namespace {
+
+TEST(NFeW, UmSchemaCarregadoValidaVariasNotasERecusaAsInvalidas) {
+  const TSchemaXML schema(teste::kSchemaNFe);
+  ASSERT_TRUE(schema.Carregado());
+  TNFe n = teste::NotaBase();
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(teste::Escrever(n), erros)) << erros;
+  n.signature = TSignature();  // the 4.00 layout requires the signature block
+  EXPECT_FALSE(schema.Validar(teste::Escrever(n), erros));
+  EXPECT_NE(erros.find("Signature"), std::string::npos) << erros;
+  n = teste::NotaBase();
+  n.Det[0].Prod.NCM = "7318";  // four digits: the schema takes two or eight
+  EXPECT_FALSE(schema.Validar(teste::Escrever(n), erros));
+  EXPECT_NE(erros.find("NCM"), std::string::npos) << erros;
+}
+
+}  // namespace
+}  // namespace fiscal
