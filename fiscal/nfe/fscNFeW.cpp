@@ -4,6 +4,7 @@
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/base/fscUtil.h"
+#include "fiscal/nfe/fscNFeTXT.h"
 #include "fiscal/util/TextoFiscal.h"
 
 namespace fiscal {
@@ -77,6 +78,7 @@ bool TNFeW::GerarXml() {
   NFe.Ide.cNF = CodigoNumericoDaChave(NFe.infNFe.ID);
 
   Gerador.LayoutArquivoTXT.clear();
+  if (Opcoes.GerarTXTSimultaneamente) Gerador.LayoutArquivoTXT = ObterLayoutTXT(FVersao);
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ArquivoFormatoTXT.clear();
 
