@@ -76,7 +76,7 @@ TEST(NFeTXT, VersoesAntigasTemSeusCampos) {
   n.infNFe.setVersao(3.10);
   auto r = Registros(n);
   EXPECT_EQ(r[0], "A|3.10|" + n.infNFe.ID);
-  EXPECT_EQ(r[1].substr(0, 46), "B|35|12345678|VENDA DE MERCADORIA|0|55|1|1001");
+  EXPECT_EQ(r[1].rfind("B|35|12345678|VENDA DE MERCADORIA|0|55|1|1001|2025", 0), 0u) << r[1];
 
   n.infNFe.setVersao(2.00);
   r = Registros(n);
