@@ -176,6 +176,25 @@ TEST(NFeR, FaltaDeIdOuVersaoLevantaErro) {
   EXPECT_EQ(m.Ide.indPag, ipNenhum);
 }
 
+TEST(NFeR, ItensPeloAtributoEGruposPeloNomeExato) {
+  const std::string inicio =
+      "<NFe><infNFe versao=\"4.00\" Id=\"NFe3525\"><ide><cUF>35</cUF></ide>"
+      "<EMIT><xNome>NAO LIDO</xNome></EMIT><dest><XNOME>LIDO</XNOME></dest>";
+  const std::string itens =
+      "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
+      "<det nItem=\"2\"><prod><cProd>B</cProd></prod></det>"
+      "<det nItem=\"5\"><prod><cProd>C</cProd></prod></det>";
+  TNFe m = Ler(inicio + itens + "<total></total></infNFe></NFe>");
+  ASSERT_EQ(m.Det.Count(), 3u);
+  EXPECT_EQ(m.Det[2].Prod.nItem, 5);
+  EXPECT_EQ(m.Det[2].Prod.cProd, "C");
+  EXPECT_EQ(m.Dest.xNome, "LIDO");  // field tags in any case
+  EXPECT_TRUE(m.Emit.xNome.empty());  // group tags only as written
+  EXPECT_TRUE(Ler(inicio + itens + "</infNFe></NFe>").Det.empty());  // items stand before total
+  EXPECT_THROW(Ler(inicio + "<det nItem=\"x\"><prod></prod></det><total/></infNFe></NFe>"),
+               EConvertError);
+}
+
 // ---- older layouts, written by hand ------------------------------------------------
 
 const char* const kNota200 =

@@ -185,6 +185,16 @@ TEST(NFeWRegras, CadaRegraDeCampoEscreveOQueDiz) {
        },
        {"<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE</xContato><email>a@b.com.br</email><fone>1133334444</fone></infRespTec>"},
        {"<idCSRT>", "<hashCSRT>", "SEGREDO"}},
+      {"quebra de linha de um texto vira ponto e vírgula", 55, 4.00,
+       [](TNFe& n, TNFeW&) { n.InfAdic.infCpl = "linha 1\r\nlinha 2\nlinha 3"; },
+       {"<infCpl>linha 1;linha 2;linha 3</infCpl>"}, {}},
+      {"contingência com data e justificativa", 55, 4.00,
+       [](TNFe& n, TNFeW&) {
+         n.Ide.tpEmis = teSVCAN;
+         n.Ide.dhCont = Momento(2025, 3, 10, 9, 0, 0);
+         n.Ide.xJust = "SEFAZ FORA DO AR PARA TESTE DE CONTINGENCIA";
+       },
+       {"<tpEmis>6</tpEmis>", "<verProc>Vorlen 1.0</verProc><dhCont>2025-03-10T09:00:00-03:00</dhCont><xJust>SEFAZ FORA DO AR PARA TESTE DE CONTINGENCIA</xJust></ide>"}, {}},
       {"NFC-e sem comprador não tem dest", 65, 4.00, [](TNFe&, TNFeW&) {}, {"</emit><det"}, {"<dest>"}},
       {"NF-e 3.10 não tem pagamento", 55, 3.10, [](TNFe&, TNFeW&) {}, {"</transp></infNFe>"}, {"<pag>"}},
       {"referência a nota e a nota modelo 1 no mesmo NFref", 55, 4.00,
