@@ -253,6 +253,10 @@ inline TNFe NotaCompleta() {
   TProd& p2 = ItemSimples(n, 2).Prod;
   TmedCollectionItem& med = p2.med.New();
   med.cProdANVISA = "1234567890123";
+  med.nLote = "LOTE-7";  // the batch fields of the layouts before 4.00
+  med.qLote = 3;
+  med.dFab = Momento(2025, 1, 1);
+  med.dVal = Momento(2026, 1, 1);
   med.vPMC = C("19.9");
   TarmaCollectionItem& arma = ItemSimples(n, 3).Prod.arma.New();
   arma.tpArma = taUsoPermitido;

@@ -43,6 +43,11 @@ TEST(NFeR, NotaCompletaVoltaIgualDoXML) {
   EXPECT_EQ(b.autXML, a.autXML);
   // The reader copies the fuel's consumption state into ICMSCons too.
   a.Det[3].Prod.comb.ICMSCons.UFcons = a.Det[3].Prod.comb.UFcons;
+  // Layout 4.00 carries no batch fields in med (they moved to rastro).
+  TmedCollectionItem& med = a.Det[1].Prod.med[0];
+  med.nLote.clear();
+  med.qLote = 0;
+  med.dFab = med.dVal = TDateTime{};
   ASSERT_EQ(b.Det.Count(), a.Det.Count());
   for (std::size_t i = 0; i < a.Det.Count(); ++i) {
     EXPECT_EQ(b.Det[i].Prod, a.Det[i].Prod) << "item " << i;
@@ -62,6 +67,19 @@ TEST(NFeR, NotaCompletaVoltaIgualDoXML) {
   EXPECT_EQ(b.signature, a.signature);
   EXPECT_EQ(b.infRespTec.hashCSRT.size(), 28u);
   EXPECT_EQ(b.infRespTec.idCSRT, 1);
+}
+
+TEST(NFeR, NotasDosLeiautesAntigosVoltamIguais) {
+  for (double versao : {2.00, 3.00, 3.10}) {
+    TNFe a = NotaCompleta();
+    a.infNFe.setVersao(versao);
+    if (versao < 3.00) a.Dest.IM.clear();  // the reader takes the buyer's IM from 3.00 on
+    IdaEVolta(a, "completa " + std::to_string(versao));
+    TNFe b = NotaBase(65);
+    b.infNFe.setVersao(versao);
+    b.Dest.CNPJCPF = "11144477735";
+    IdaEVolta(b, "nfce " + std::to_string(versao));
+  }
 }
 
 TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {

@@ -18,6 +18,10 @@ struct Regra {
   std::function<void(TNFe&, TNFeW&)> preparar;
   std::vector<std::string> contem;
   std::vector<std::string> naoContem;
+  // False where the text holds what the reader takes otherwise: two PISST groups (the
+  // reader reads the first), an attribute value with leading blanks (the tag reader trims
+  // them).
+  bool idaEVolta = true;
 };
 
 TEST(NFeWRegras, CadaRegraDeCampoEscreveOQueDiz) {
@@ -127,7 +131,7 @@ TEST(NFeWRegras, CadaRegraDeCampoEscreveOQueDiz) {
          p.vBc = 1; p.pPis = 1; p.qBCProd = 1; p.vAliqProd = 1; p.vPIS = 1; p.indSomaPISST = ispPISSTCompoe;
        },
        {"<PISST><vBC>1.00</vBC><pPIS>1.0000</pPIS><vPIS>1.00</vPIS></PISST><PISST><qBCProd>1.0000</qBCProd>"},
-       {"<indSomaPISST>"}},
+       {"<indSomaPISST>"}, false},
       {"ICMS do destino em 3.10 sem a base do FCP", 55, 3.10,
        [](TNFe& n, TNFeW&) { n.Det[0].Imposto.ICMSUFDest.pICMSInterPart = 40; n.Det[0].Imposto.ICMSUFDest.vBCFCPUFDest = 5; },
        {"<ICMSUFDest><vBCUFDest>0.00</vBCUFDest><pFCPUFDest>"}, {"<vBCFCPUFDest>"}},
@@ -168,7 +172,7 @@ TEST(NFeWRegras, CadaRegraDeCampoEscreveOQueDiz) {
          n.InfAdic.obsCont.New() = {" Campo ", "A"};
          n.InfAdic.obsFisco.New() = {" Campo ", "B"};
        },
-       {"<obsCont xCampo=\" Campo \"><xTexto>A</xTexto></obsCont><obsFisco xCampo=\"Campo\"><xTexto>B</xTexto></obsFisco>"}, {}},
+       {"<obsCont xCampo=\" Campo \"><xTexto>A</xTexto></obsCont><obsFisco xCampo=\"Campo\"><xTexto>B</xTexto></obsFisco>"}, {}, false},
       {"atributo com aspas é escapado", 55, 4.00,
        [](TNFe& n, TNFeW&) { n.InfAdic.obsCont.New() = {"a\"b<c", "A"}; },
        {"<obsCont xCampo=\"a&quot;b&lt;c\">"}, {}},
@@ -215,6 +219,15 @@ TEST(NFeWRegras, CadaRegraDeCampoEscreveOQueDiz) {
     const std::string& xml = w.Gerador.ArquivoFormatoXML;
     for (const auto& c : r.contem) EXPECT_NE(xml.find(c), std::string::npos) << r.nome << ": " << c << "\n" << xml;
     for (const auto& c : r.naoContem) EXPECT_EQ(xml.find(c), std::string::npos) << r.nome << ": " << c;
+    // Read back and written again with the same options, the note is the same text.
+    if (!r.idaEVolta) continue;
+    TNFe lida = Ler(xml);
+    TNFeW w2(lida);
+    w2.Opcoes = w.Opcoes;
+    w2.IdCSRT = w.IdCSRT;
+    w2.CSRT = w.CSRT;
+    w2.GerarXml();
+    EXPECT_EQ(w2.Gerador.ArquivoFormatoXML, xml) << r.nome;
   }
 }
 
