@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 
 #include "fiscal/base/fscUtil.h"
@@ -416,6 +417,28 @@ TEST(NFeW, UmSchemaCarregadoValidaVariasNotasERecusaAsInvalidas) {
   n.Det[0].Prod.NCM = "7318";  // four digits: the schema takes two or eight
   EXPECT_FALSE(schema.Validar(teste::Escrever(n), erros));
   EXPECT_NE(erros.find("NCM"), std::string::npos) << erros;
+}
+
+}  // namespace
+}  // namespace fiscal
+
+namespace fiscal {
+namespace {
+
+// The program runs under the Brazilian locale (the toolkit sets it from the environment);
+// numbers in the XML are written and read with "." all the same.
+TEST(NFeW, LocaleBrasileiroNaoMudaOsNumeros) {
+  const std::string anterior = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "pt_BR.UTF-8")) GTEST_SKIP() << "locale pt_BR.UTF-8 ausente";
+  TNFe n = teste::NotaBase();
+  const std::string xml = teste::Escrever(n);
+  TNFe lida = teste::Ler(xml);
+  std::setlocale(LC_ALL, anterior.c_str());
+  EXPECT_NE(xml.find("<qCom>2.0000</qCom><vUnCom>10.5000000000</vUnCom><vProd>21.00</vProd>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<vICMS>3.78</vICMS>"), std::string::npos);
+  EXPECT_EQ(lida.Det[0].Prod.vUnCom, 10.5);
+  EXPECT_EQ(lida.Det[0].Prod.vProd, Currency(21));
 }
 
 }  // namespace
