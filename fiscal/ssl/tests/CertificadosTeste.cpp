@@ -1,11 +1,39 @@
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace fiscal_teste {
 
 bool Executar(const std::string& comando) { return std::system((comando + " >/dev/null 2>&1").c_str()) == 0; }
+
+void CriarPFXVencido(const std::string& arquivo, const std::string& senha, int diasVencido) {
+  EVP_PKEY* chave = EVP_RSA_gen(2048);
+  X509* cert = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 4242);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -static_cast<long>(diasVencido + 30) * 86400);
+  X509_gmtime_adj(X509_getm_notAfter(cert), -static_cast<long>(diasVencido) * 86400);
+  X509_set_pubkey(cert, chave);
+  X509_NAME* nome = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("AUTO PECAS TESTE LTDA:11222333000181"), -1, -1, 0);
+  X509_set_issuer_name(cert, nome);
+  X509_sign(cert, chave, EVP_sha256());
+  PKCS12* p12 = PKCS12_create(senha.c_str(), "vencido", chave, cert, nullptr, 0, 0, 0, 0, 0);
+  FILE* f = std::fopen(arquivo.c_str(), "wb");
+  if (!p12 || !f) throw std::runtime_error("não foi possível criar " + arquivo);
+  i2d_PKCS12_fp(f, p12);
+  std::fclose(f);
+  PKCS12_free(p12);
+  X509_free(cert);
+  EVP_PKEY_free(chave);
+}
 
 std::string DocumentoNFe(int itens) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

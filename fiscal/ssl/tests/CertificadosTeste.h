@@ -27,6 +27,10 @@ struct CertificadosTeste {
 std::string DocumentoNFe(int itens);
 inline const char* kIdNFe = "NFe35240111222333000181550010000012341123456786";
 
+// A self-signed company certificate that expired `diasVencido` days ago, as a PKCS#12
+// file with `senha`.
+void CriarPFXVencido(const std::string& arquivo, const std::string& senha, int diasVencido = 3);
+
 // Runs a shell command of the test (openssl, xmlsec1); true on exit status 0.
 bool Executar(const std::string& comando);
 
