@@ -11,10 +11,18 @@
 
 namespace {
 
+// Milliseconds per call: the best of several batches, so that other work on the machine
+// weighs less.
 double Medir(int vezes, const auto& f) {
-  const auto inicio = std::chrono::steady_clock::now();
-  for (int i = 0; i < vezes; ++i) f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() / vezes;
+  double melhor = 1e9;
+  for (int lote = 0; lote < 5; ++lote) {
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < vezes; ++i) f();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() / vezes;
+    if (ms < melhor) melhor = ms;
+  }
+  return melhor;
 }
 
 // Milliseconds per RSA-2048 signature from `openssl speed -seconds 2 rsa2048`.
@@ -48,7 +56,7 @@ int main() {
     std::cerr << "assinatura não confere: " << erro << "\n";
     return 1;
   }
-  const int vezes = 200;
+  const int vezes = 50;
   const double assinar = Medir(vezes, [&] { assinado = ssl.Assinar(doc, "NFe", "infNFe"); });
   const double verificar = Medir(vezes, [&] { ssl.VerificarAssinatura(assinado, erro, "infNFe"); });
   const double piso = PisoOpenSSL();

@@ -21,6 +21,9 @@ void TDFeHttpCurl::CopiarDoFacade() {
 
 void TDFeHttpCurl::FixarConfiguracao() {
   CopiarDoFacade();
+  // The caller's wait decides the time-out of a send thread; the transfer's own limit
+  // only bounds an abandoned thread.
+  if (timeOut_ > 0) timeOut_ += 1000;
   fixa_ = true;
 }
 

@@ -14,7 +14,7 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/ssl/RUDaDFeHttpCurl.h"
 #include "fiscal/ssl/RUDaDFeSSLOpenSSL.h"
-#include "fiscal/ssl/RUDaDFeXmlSec.h"
+#include "fiscal/ssl/RUDaDFeXmlSignLibXml2.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -437,7 +437,7 @@ void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib v) {
   if (v == xsNone)
     xmlSign_ = std::make_unique<TDFeSSLXmlSignClass>(*this);
   else
-    xmlSign_ = std::make_unique<TDFeXmlSec>(*this);
+    xmlSign_ = std::make_unique<TDFeSSLXmlSignLibXml2>(*this);
   xmlSignLib_ = v;
 }
 

@@ -7,8 +7,9 @@
 // XML signature); the bases here refuse what they do not implement.
 //
 // Back-ends of this build: OpenSSL 3 for the certificate and digests, libcurl (OpenSSL)
-// for HTTPS, xmlsec1 over libxml2 for signatures. The Windows-only choices of older
-// configurations (CryptoAPI, WinINet, WinHTTP, Indy, MSXML) select the same back-ends.
+// for HTTPS, libxml2 (canonical XML) with OpenSSL for signatures. The Windows-only
+// choices of older configurations (CryptoAPI, WinINet, WinHTTP, Indy, MSXML) select the
+// same back-ends.
 #include <atomic>
 #include <cstdint>
 #include <functional>

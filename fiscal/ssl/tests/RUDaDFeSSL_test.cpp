@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "fiscal/base/fscUtil.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/Criptografia.h"
@@ -178,15 +179,19 @@ struct Assinado {
   std::string arquivo;
 };
 
-Assinado AssinarDocumento(TSSLDgst digest, const testing_support::TempDir& d, int itens = 3) {
+Assinado AssinarTexto(const std::string& xml, TSSLDgst digest, const testing_support::TempDir& d) {
   TDFeSSL ssl;
   Preparar(ssl);
   ssl.SSLDgst = digest;
   Assinado a;
-  a.xml = ssl.Assinar(fiscal_teste::DocumentoNFe(itens), "NFe", "infNFe");
+  a.xml = ssl.Assinar(xml, "NFe", "infNFe");
   a.arquivo = (d / "assinado.xml").string();
   writeFile(a.arquivo, a.xml);
   return a;
+}
+
+Assinado AssinarDocumento(TSSLDgst digest, const testing_support::TempDir& d, int itens = 3) {
+  return AssinarTexto(fiscal_teste::DocumentoNFe(itens), digest, d);
 }
 
 bool VerificarComXmlsec1(const std::string& arquivo) {
@@ -195,12 +200,21 @@ bool VerificarComXmlsec1(const std::string& arquivo) {
 }
 
 TEST(Assinatura, DocumentoAssinadoConfereAquiENoXmlsec1) {
-  for (TSSLDgst digest : {dgstSHA1, dgstSHA256}) {
-    SCOPED_TRACE(digest == dgstSHA1 ? "SHA-1" : "SHA-256");
+  // A namespace declared above the signed element and not used in it still belongs to
+  // its canonical form.
+  const std::string comOutroNamespace = [] {
+    std::string x = fiscal_teste::DocumentoNFe(3);
+    x.replace(x.find("<NFe xmlns"), 4, "<NFe xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+    return x;
+  }();
+  for (TSSLDgst digest : {dgstSHA1, dgstSHA256})
+    for (bool outroNamespace : {false, true}) {
+    SCOPED_TRACE(std::string(digest == dgstSHA1 ? "SHA-1" : "SHA-256") + (outroNamespace ? " com xmlns:xsi" : ""));
     testing_support::TempDir d;
-    const Assinado a = AssinarDocumento(digest, d);
+    const Assinado a = outroNamespace ? AssinarTexto(comOutroNamespace, digest, d) : AssinarDocumento(digest, d);
     // The caller's UTF-8 declaration, then the document with the signature closing NFe.
     EXPECT_EQ(a.xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe", 0), 0u) << a.xml.substr(0, 80);
+    EXPECT_NE(a.xml.find("<infNFe Id="), std::string::npos);
     EXPECT_NE(a.xml.find("</infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"), std::string::npos);
     EXPECT_NE(a.xml.find(std::string("<Reference URI=\"#") + fiscal_teste::kIdNFe + "\">"), std::string::npos);
     EXPECT_NE(a.xml.find(digest == dgstSHA1 ? "xmldsig#rsa-sha1" : "xmldsig-more#rsa-sha256"), std::string::npos);
@@ -227,6 +241,7 @@ TEST(Assinatura, DocumentoAlteradoERecusado) {
       {"valor de um item", "<vProd>91.00</vProd>", "<vProd>19.00</vProd>"},
       {"assinatura", "<SignatureValue>", "<SignatureValue>AAAA"},
       {"referência a outro elemento", std::string("URI=\"#") + fiscal_teste::kIdNFe, "URI=\"#NFe1"},
+      {"algoritmo trocado", "xmldsig#rsa-sha1", "xmldsig#dsa-sha1"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -243,6 +258,21 @@ TEST(Assinatura, DocumentoAlteradoERecusado) {
     EXPECT_FALSE(ssl.VerificarAssinatura(x, erro, "infNFe"));
     EXPECT_FALSE(erro.empty());
   }
+}
+
+TEST(Assinatura, DocumentoAssinadoPeloXmlsec1ConfereAqui) {
+  testing_support::TempDir d;
+  std::string modelo = fiscal_teste::DocumentoNFe(2);
+  modelo.insert(modelo.rfind("</NFe>"), MontarModeloAssinatura(fiscal_teste::kIdNFe, true, "", dgstSHA1));
+  const auto entrada = (d / "modelo.xml").string(), saida = (d / "assinado.xml").string();
+  writeFile(entrada, modelo);
+  ASSERT_TRUE(fiscal_teste::Executar("xmlsec1 --sign --pkcs12 " + Certs().pfx + " --pwd '" + Certs().senha +
+                                     "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe --output " + saida +
+                                     " " + entrada));
+  TDFeSSL ssl;
+  ssl.setSSLXmlSignLib(xsLibXml2);
+  std::string erro;
+  EXPECT_TRUE(ssl.VerificarAssinatura(readFile(saida), erro, "infNFe")) << erro;
 }
 
 TEST(Assinatura, AntesDeAssinarQueAlteraOTextoAssinaPorSi) {
