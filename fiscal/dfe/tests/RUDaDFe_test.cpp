@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/dfe/tests/Ambiente.h"
 
@@ -127,6 +129,30 @@ TEST(EnviarEmail, ComposicaoPeloComponenteDeMail) {
   const std::vector<std::string> esperado{"Clear",       "Para cliente@loja", "SemAnexos", "Anexo nfe.xml <nfeProc/>",
                                           "Arquivo /tmp/danfe.pdf", "CC c@d", "Enviar"};
   EXPECT_EQ(m.feitos, esperado);
+}
+
+}  // namespace
+
+namespace {
+using namespace fiscal;
+
+TEST(HoraAtual, NoFusoConfigurado) {
+  TRUDaDFe c;
+  auto& tz = c.Configuracoes().WebServices().TimeZoneConf;
+  const auto diferencaMin = [](const rtl::DateTime& a, const rtl::DateTime& b) {
+    return (a.toSerial() - b.toSerial()) * 1440.0;
+  };
+  EXPECT_NEAR(diferencaMin(DataHoraAtualFusoConfigurado(c), rtl::DateTime::now()), 0, 0.1);
+  tz.setModoDeteccao(tzManual);
+  tz.setTimeZoneStr("-05:00");
+  // UTC minus five hours, whatever the machine's own zone.
+  std::time_t agora = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&agora, &utc);
+  const rtl::DateTime emUtc{{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday}, {utc.tm_hour, utc.tm_min, utc.tm_sec, 0}};
+  EXPECT_NEAR(diferencaMin(DataHoraAtualFusoConfigurado(c), emUtc), -300, 0.1);
+  EXPECT_EQ(TimeZoneConfGlobal().TimeZoneStr(), "-05:00");
+  TimeZoneConfGlobal().setModoDeteccao(tzSistema);
 }
 
 }  // namespace

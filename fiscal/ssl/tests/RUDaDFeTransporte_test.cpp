@@ -6,6 +6,8 @@
 
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/ssl/tests/ProxyTeste.h"
+#include "fiscal/util/Criptografia.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
 #include "platform/testing/testing.h"
 
@@ -71,6 +73,22 @@ TEST(Transporte, EnvelopeEnviadoComCertificadoDoClienteEAcao) {
   ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:acao", "text/xml; charset=utf-8");
   EXPECT_EQ(a.tipoRecebido, "text/xml; charset=utf-8");
   EXPECT_EQ(a.acaoRecebida, "\"urn:acao\"");
+}
+
+TEST(Transporte, PeloProxyComUsuarioESenha) {
+  Autoridade a;
+  fiscal_teste::ProxyTeste proxy;
+  TDFeSSL ssl;
+  Preparar(ssl);
+  ssl.ProxyHost = "127.0.0.1";
+  ssl.ProxyPort = std::to_string(proxy.porta());
+  ssl.ProxyUser = "loja";
+  ssl.ProxyPass = "senha-proxy";
+  EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("<cStat>107</cStat>"),
+            std::string::npos);
+  ASSERT_EQ(proxy.conexoes.size(), 1u);
+  EXPECT_EQ(proxy.conexoes[0], "CONNECT 127.0.0.1:" + std::to_string(a.s.port));
+  EXPECT_EQ(proxy.autorizacao, "Basic " + Base64Encode("loja:senha-proxy"));
 }
 
 TEST(Transporte, SemCertificadoDoClienteOServidorRecusa) {
