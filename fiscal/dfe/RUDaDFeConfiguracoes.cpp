@@ -662,7 +662,13 @@ void TConfiguracoes::LerIni(ini::IniFile& ini) {
   certificados_->LerIni(ini);
   arquivos_->LerIni(ini);
   respTec_->LerIni(ini);
-  if (SegredoLegado && !ini.path().empty()) ini.save();
+  if (SegredoLegado && !ini.path().empty()) {
+    try {
+      ini.save();
+    } catch (const std::exception&) {
+      // A file that cannot be written keeps its older form until the next save.
+    }
+  }
 }
 
 void TConfiguracoes::LerParams(const std::string& nomeArqParams) {

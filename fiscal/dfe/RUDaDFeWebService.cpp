@@ -74,7 +74,13 @@ void TDFeWebService::RegistrarLog(const std::string& msg, bool exibir) {
 
 void TDFeWebService::LancarErro(const std::string& msg, const std::exception* e) {
   if (!owner_) throw ERUDaDFeException(msg + (e ? "\r\n" + std::string(e->what()) : ""));
-  owner_->GerarException(SemSegredos(msg), e);
+  if (!e) {
+    owner_->GerarException(SemSegredos(msg));
+    return;
+  }
+  // The cause's text is masked as well; the message reads as msg + CR LF + cause.
+  const ERUDaDFeException causa(SemSegredos(e->what()));
+  owner_->GerarException(SemSegredos(msg), &causa);
 }
 
 void TDFeWebService::PrepararServico() {
