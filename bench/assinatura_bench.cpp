@@ -59,11 +59,13 @@ int main() {
   const int vezes = 50;
   const double assinar = Medir(vezes, [&] { assinado = ssl.Assinar(doc, "NFe", "infNFe"); });
   const double verificar = Medir(vezes, [&] { ssl.VerificarAssinatura(assinado, erro, "infNFe"); });
+  const double rsa = Medir(vezes, [&] { ssl.CalcHash("SignedInfo", fiscal::dgstSHA1, fiscal::outBinary, true); });
   const double piso = PisoOpenSSL();
   std::printf("documento de 50 itens: %zu bytes\n", doc.size());
   std::printf("assinar:   %.3f ms\n", assinar);
   std::printf("verificar: %.3f ms\n", verificar);
   std::printf("assinar e verificar: %.3f ms\n", assinar + verificar);
+  std::printf("uma assinatura RSA com a chave do certificado: %.3f ms\n", rsa);
   if (piso > 0)
     std::printf("openssl speed rsa2048 (uma assinatura): %.3f ms; assinar+verificar = %.2f x o piso\n", piso,
                 (assinar + verificar) / piso);

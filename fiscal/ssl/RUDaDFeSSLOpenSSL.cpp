@@ -51,13 +51,18 @@ std::string Der(X509* cert) {
 }  // namespace
 
 const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
+  // Fetched once: an implicit fetch at every use costs more than digesting a document.
+  static EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  static EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  static EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  static EVP_MD* sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
   const EVP_MD* md = nullptr;
   switch (digest) {
-    case dgstMD5: md = EVP_md5(); break;
+    case dgstMD5: md = md5; break;
     case dgstSHA:
-    case dgstSHA1: md = EVP_sha1(); break;
-    case dgstSHA256: md = EVP_sha256(); break;
-    case dgstSHA512: md = EVP_sha512(); break;
+    case dgstSHA1: md = sha1; break;
+    case dgstSHA256: md = sha256; break;
+    case dgstSHA512: md = sha512; break;
     default: break;
   }
   if (!md) throw ERUDaDFeException("Digest não suportado em: TDFeSSLCryptOpenSSL");

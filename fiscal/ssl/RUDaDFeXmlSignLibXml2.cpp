@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "fiscal/ssl/CanonicoXML.h"
 #include "fiscal/ssl/RUDaDFeSSLOpenSSL.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -39,7 +40,7 @@ struct Doc {
     static std::once_flag uma;
     std::call_once(uma, [] { xmlInitParser(); });
     d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                      XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   }
   ~Doc() {
     if (d) xmlFreeDoc(d);
@@ -133,52 +134,11 @@ std::string Canonico(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir) {
   return r;
 }
 
-// The same form through a copy of the subtree in a document of its own, which the
-// canonicaliser walks without asking node by node: every namespace in scope at the apex
-// is declared on the copy (inclusive canonical XML renders them all) and the excluded
-// subtree is left out. An ancestor with xml: attributes (which the apex would inherit)
-// takes the general path.
-std::string CanonicoSubarvore(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir) {
-  for (xmlNodePtr a = raiz->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
-    for (xmlAttrPtr at = a->properties; at; at = at->next)
-      if (at->ns && at->ns->prefix && xmlStrEqual(at->ns->prefix, BAD_CAST "xml")) return Canonico(doc, raiz, excluir);
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> copia(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
-  xmlNodePtr apice = xmlDocCopyNode(raiz, copia.get(), 1);
-  if (!apice) throw ERUDaDFeException("Erro ao canonicalizar o XML");
-  xmlDocSetRootElement(copia.get(), apice);
-  if (xmlNsPtr* emEscopo = xmlGetNsList(doc, raiz)) {
-    for (xmlNsPtr* n = emEscopo; *n; ++n) {
-      bool declarado = false;
-      for (xmlNsPtr d = apice->nsDef; d && !declarado; d = d->next)
-        declarado = xmlStrEqual(d->prefix, (*n)->prefix);
-      if (!declarado) xmlNewNs(apice, (*n)->href, (*n)->prefix);
-    }
-    xmlFree(emEscopo);
-  }
-  if (excluir && Dentro(excluir, raiz)) {
-    // the same place in the copy: follow the path of child positions
-    std::vector<int> caminho;
-    for (xmlNodePtr n = excluir; n != raiz; n = n->parent) {
-      int i = 0;
-      for (xmlNodePtr irmao = n->parent->children; irmao != n; irmao = irmao->next) ++i;
-      caminho.push_back(i);
-    }
-    xmlNodePtr alvo = apice;
-    for (auto it = caminho.rbegin(); it != caminho.rend() && alvo; ++it) {
-      alvo = alvo->children;
-      for (int i = 0; i < *it && alvo; ++i) alvo = alvo->next;
-    }
-    if (alvo) {
-      xmlUnlinkNode(alvo);
-      xmlFreeNode(alvo);
-    }
-  }
-  xmlChar* saida = nullptr;
-  const int n = xmlC14NDocDumpMemory(copia.get(), nullptr, XML_C14N_1_0, nullptr, 0, &saida);
-  if (n < 0) throw ERUDaDFeException("Erro ao canonicalizar o XML");
-  std::string r(reinterpret_cast<const char*>(saida), static_cast<std::size_t>(n));
-  xmlFree(saida);
-  return r;
+// The subtree's canonical form: the one-walk canonicaliser, or libxml2's general one for
+// what that leaves to it.
+std::string CanonicoRapido(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir) {
+  if (auto r = CanonicoXML(raiz, excluir)) return std::move(*r);
+  return Canonico(doc, raiz, excluir);
 }
 
 std::string Resumo(const std::string& dados, TSSLDgst digest) {
@@ -203,6 +163,23 @@ bool Preencher(std::string& xml, const std::string& tag, const std::string& valo
   xml.insert(p + tag.size() + 2, valor);
   ate = p;
   return true;
+}
+
+// The public key of a DER certificate. Decoding a certificate costs more than the rest of
+// a verification, and a shop verifies the same few certificates over and over: the last
+// one decoded on this thread is kept.
+EVP_PKEY* ChavePublica(const std::string& der) {
+  struct Cache {
+    std::string der;
+    std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
+  };
+  thread_local Cache cache;
+  if (!cache.cert || cache.der != der) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    cache.cert.reset(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+    cache.der = cache.cert ? der : "";
+  }
+  return cache.cert ? X509_get0_pubkey(cache.cert.get()) : nullptr;
 }
 
 }  // namespace
@@ -239,9 +216,9 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::st
     throw ERUDaDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
 
   const Algoritmo* alg = AlgoritmoDe(ssl_.SSLDgst);
-  const std::string digestValue = Base64Encode(Resumo(Canonico(doc.d, alvo, assinatura), alg->digest));
+  const std::string digestValue = Base64Encode(Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest));
   xmlNodeSetContent(Filho(reference, "DigestValue"), BAD_CAST digestValue.c_str());
-  const std::string infoCanonico = CanonicoSubarvore(doc.d, signedInfo, nullptr);
+  const std::string infoCanonico = CanonicoRapido(doc.d, signedInfo, nullptr);
   const std::string signatureValue =
       Base64Encode(crypto->CalcHash(infoCanonico, alg->digest, true));
   const std::string cert = ssl_.DadosCertificado().DERBase64;
@@ -311,7 +288,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::str
   } catch (const std::exception&) {
     return falha("DigestValue inválido");
   }
-  if (Resumo(Canonico(doc.d, alvo, assinatura), alg->digest) != esperado)
+  if (Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest) != esperado)
     return falha("Assinatura inválida: o resumo do documento não confere");
 
   std::vector<xmlNodePtr> certs;
@@ -324,13 +301,12 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::str
   } catch (const std::exception&) {
     return falha("Certificado ou valor da assinatura inválido");
   }
-  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-  std::unique_ptr<X509, decltype(&X509_free)> cert(d2i_X509(nullptr, &p, static_cast<long>(der.size())), X509_free);
-  if (!cert) return falha("Certificado da assinatura inválido");
-  const std::string info = CanonicoSubarvore(doc.d, signedInfo, nullptr);
+  EVP_PKEY* chave = ChavePublica(der);
+  if (!chave) return falha("Certificado da assinatura inválido");
+  const std::string info = CanonicoRapido(doc.d, signedInfo, nullptr);
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   const bool ok =
-      EVP_DigestVerifyInit(ctx.get(), nullptr, DigestOpenSSL(alg->digest), nullptr, X509_get0_pubkey(cert.get())) == 1 &&
+      EVP_DigestVerifyInit(ctx.get(), nullptr, DigestOpenSSL(alg->digest), nullptr, chave) == 1 &&
       EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
                        reinterpret_cast<const unsigned char*>(info.data()), info.size()) == 1;
   if (!ok) return falha("Assinatura inválida: o valor da assinatura não confere");
