@@ -217,4 +217,37 @@ TEST(CertificadoPorURL, SoPorHttpsVerificadoEGuardaOArquivo) {
   EXPECT_EQ(baixados, 1);
 }
 
+TEST(CertificadoPorURL, PertoDoVencimentoBaixaDeNovoUmaVezPorDia) {
+  CertificadosTeste perto(10);  // ten days of validity left
+  ServidorHttps s(Certs().servidorCert, Certs().servidorChave);
+  std::atomic<int> baixados{0};
+  const std::string pfx = testing_support::readFile(perto.pfx);
+  s.server.Get("/cert.pfx", [&](const httplib::Request&, httplib::Response& res) {
+    ++baixados;
+    res.set_content(pfx, "application/x-pkcs12");
+  });
+  s.Iniciar();
+  testing_support::TempDir d;
+  const auto cache = d / "cache.pfx";
+  testing_support::writeFile(cache, pfx);
+  auto carregar = [&] {
+    TDFeSSL ssl;
+    Preparar(ssl);
+    ssl.setSenha(perto.senha);
+    ssl.setURLPFX(s.Url("/cert.pfx"));
+    ssl.setArquivoPFX(cache.string());
+    ssl.CarregarCertificado();
+    EXPECT_EQ(ssl.CertCNPJ(), perto.cnpj);
+  };
+  // Written today: kept.
+  carregar();
+  EXPECT_EQ(baixados, 0);
+  // Written yesterday with ten days left: fetched again and the file replaced.
+  std::filesystem::last_write_time(cache, std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+  carregar();
+  EXPECT_EQ(baixados, 1);
+  EXPECT_GT(std::filesystem::last_write_time(cache),
+            std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+}
+
 }  // namespace
