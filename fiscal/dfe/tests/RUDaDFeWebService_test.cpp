@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "fiscal/dfe/RUDaDFeWebService.h"
@@ -173,6 +174,32 @@ TEST(WebService, FalhaHttpPeloCaminhoDeErro) {
   c.tratarErros = true;
   TStatusServicoTeste ws2(&c);
   EXPECT_FALSE(ws2.Executar());
+}
+
+TEST(WebService, FalhaAoSalvarARespostaPeloCaminhoDeErro) {
+  fiscal_teste::Instalacao inst;
+  Autoridade a;
+  Componente c(inst, &a);
+  testing_support::writeFile(inst.dir / "arquivo", "");
+  c.Configuracoes().Arquivos().setPathSalvar((inst.dir / "arquivo" / "sub").string());  // cannot be made
+  TStatusServicoTeste ws(&c);
+  ws.ArqEnv.clear();
+  try {
+    ws.Executar();
+    FAIL();
+  } catch (const ERUDaDFeException& e) {
+    EXPECT_NE(std::string(e.what()).find("Erro ao salvar."), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(a.pedidos, 1);
+  EXPECT_EQ(ws.cStat, "107");  // the answer was read; only its file failed
+  // A log handler that takes errors turns the failed save into a logged line; the answer
+  // still counts.
+  c.tratarErros = true;
+  TStatusServicoTeste ws2(&c);
+  ws2.ArqEnv.clear();
+  EXPECT_TRUE(ws2.Executar());
+  EXPECT_TRUE(std::any_of(c.log.begin(), c.log.end(),
+                          [](const std::string& l) { return l.rfind("ERRO: Erro ao salvar.", 0) == 0; }));
 }
 
 TEST(WebService, NovasTentativasPedidasPeloGanchoTemLimite) {
