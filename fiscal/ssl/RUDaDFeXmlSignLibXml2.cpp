@@ -197,7 +197,14 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::st
   const std::string nomeId = idAttr.empty() ? "Id" : idAttr;
   // The template goes in as text, and the values are filled in as text: the signed
   // document is the caller's text with the signature added, byte for byte.
-  std::string texto = InserirModeloAssinatura(xml, true, docElement, idSignature, idAttr);
+  // A document whose writer already put an empty template in it (the signature block of
+  // the document model) is signed in that template; otherwise one is added.
+  const auto fimOriginal = xml.rfind("</" + docElement + ">");
+  const auto inicioDoc = xml.rfind("<" + docElement, fimOriginal);
+  const auto vazio = xml.rfind("<SignatureValue></SignatureValue>", fimOriginal);
+  const bool temModelo = fimOriginal != std::string::npos && inicioDoc != std::string::npos &&
+                         vazio != std::string::npos && vazio > inicioDoc;
+  std::string texto = temModelo ? xml : InserirModeloAssinatura(xml, true, docElement, idSignature, idAttr);
   const auto fimDoc = texto.rfind("</" + docElement + ">");
 
   Doc doc(texto);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "fiscal/base/fscSignature.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
@@ -273,6 +274,24 @@ TEST(Assinatura, DocumentoAssinadoPeloXmlsec1ConfereAqui) {
   ssl.setSSLXmlSignLib(xsLibXml2);
   std::string erro;
   EXPECT_TRUE(ssl.VerificarAssinatura(readFile(saida), erro, "infNFe")) << erro;
+}
+
+TEST(Assinatura, ModeloDoDocumentoEPreenchido) {
+  // The document model writes an empty signature block before the end of NFe.
+  TSignature bloco;
+  bloco.URI = std::string("#") + fiscal_teste::kIdNFe;
+  bloco.GerarXML();
+  std::string doc = fiscal_teste::DocumentoNFe(2);
+  doc.insert(doc.rfind("</NFe>"), bloco.Gerador.ArquivoFormatoXML);
+  TDFeSSL ssl;
+  Preparar(ssl);
+  const std::string assinado = ssl.Assinar(doc, "NFe", "infNFe");
+  EXPECT_EQ(assinado.find("<Signature xmlns"), assinado.rfind("<Signature xmlns"));  // one signature only
+  testing_support::TempDir d;
+  writeFile(d / "a.xml", assinado);
+  EXPECT_TRUE(VerificarComXmlsec1((d / "a.xml").string()));
+  std::string erro;
+  EXPECT_TRUE(ssl.VerificarAssinatura(assinado, erro, "infNFe")) << erro;
 }
 
 TEST(Assinatura, AntesDeAssinarQueAlteraOTextoAssinaPorSi) {
