@@ -17,6 +17,7 @@ void TDFeHttpCurl::CopiarDoFacade() {
   proxySenha_ = ssl_.ProxyPass;
   arquivoCAs_ = ssl_.ArquivoCAs;
   timeOut_ = ssl_.TimeOut;
+  tls13_ = ssl_.SSLType == LT_TLSv1_3;
 }
 
 void TDFeHttpCurl::FixarConfiguracao() {
@@ -59,6 +60,7 @@ void TDFeHttpCurl::Execute() {
   o.timeoutMs = limite;
   o.connectTimeoutMs = limite > 0 ? limite : 15000;
   o.caBundle = arquivoCAs_;
+  o.tls13 = tls13_;
   o.progress = [this](std::int64_t, std::int64_t) { return !abortar_.load(); };
   try {
     net::HttpResponse r = net::httpRequest(req, o);

@@ -137,6 +137,17 @@ TEST(Transporte, ServidorNaoConfiavelERecusado) {
   }
 }
 
+TEST(Transporte, TLS13QuandoPedido) {
+  Autoridade a;
+  SSL_CTX_set_max_proto_version(a.s.server.ssl_context(), TLS1_2_VERSION);
+  TDFeSSL ssl;
+  Preparar(ssl);
+  EXPECT_NO_THROW(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a"));
+  ssl.SSLType = LT_TLSv1_3;
+  EXPECT_THROW(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a"), ERUDaDFeException);
+  EXPECT_EQ(ssl.InternalErrorCode(), 5);
+}
+
 TEST(Transporte, TempoLimiteEmMilissegundos) {
   Autoridade a;
   for (bool porThread : {false, true}) {
