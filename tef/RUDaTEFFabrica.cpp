@@ -1,0 +1,42 @@
+#include "tef/RUDaTEFFabrica.h"
+
+#include "tef/RUDaTEFDGerenciadores.h"
+
+namespace tef {
+
+std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
+  std::unique_ptr<TRUDaTEFDResp> r = std::make_unique<TRUDaTEFDRespTXT>();
+  r->TipoGP = tipo;
+  return r;
+}
+
+std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
+  using T = TRUDaTEFDTipo;
+  auto indisponivel = [&](T t, const char* nome) {
+    return std::make_unique<TRUDaTEFDIndisponivel>(o, t, nome, "não incluído nesta versão");
+  };
+  std::vector<std::unique_ptr<TRUDaTEFDClass>> d;
+  d.push_back(indisponivel(T::gpPayGo, "PagGo"));
+  d.push_back(indisponivel(T::gpPayGoWeb, "PayGoWeb"));
+  d.push_back(CriarDial(o));
+  d.push_back(std::make_unique<TRUDaTEFDAuttar>(o));
+  d.push_back(CriarDisc(o));
+  d.push_back(CriarHiper(o));
+  d.push_back(indisponivel(T::gpCliSiTef, "CliSiTef"));
+  d.push_back(indisponivel(T::gpVeSPague, "VeSPague"));
+  d.push_back(CriarGpu(o));
+  d.push_back(indisponivel(T::gpBanese, "Banese"));
+  d.push_back(CriarGoodCard(o));
+  d.push_back(CriarFoxWin(o));
+  d.push_back(indisponivel(T::gpCliDTEF, "CliDTEF"));
+  d.push_back(CriarPetroCard(o));
+  d.push_back(CriarCrediShop(o));
+  d.push_back(indisponivel(T::gpTicketCar, "TicketCar"));
+  d.push_back(CriarConvCard(o));
+  d.push_back(indisponivel(T::gpCappta, "Cappta"));
+  d.push_back(CriarCliSitefModular(o));
+  d.push_back(CriarDirecao(o));
+  return d;
+}
+
+}  // namespace tef
