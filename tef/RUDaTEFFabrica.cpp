@@ -1,11 +1,16 @@
 #include "tef/RUDaTEFFabrica.h"
 
 #include "tef/RUDaTEFDGerenciadores.h"
+#include "tef/RUDaTEFDPayGo.h"
 
 namespace tef {
 
 std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
-  std::unique_ptr<TRUDaTEFDResp> r = std::make_unique<TRUDaTEFDRespTXT>();
+  std::unique_ptr<TRUDaTEFDResp> r;
+  if (tipo == TRUDaTEFDTipo::gpPayGo)
+    r = std::make_unique<TRUDaTEFDRespPayGo>();
+  else
+    r = std::make_unique<TRUDaTEFDRespTXT>();
   r->TipoGP = tipo;
   return r;
 }
@@ -16,7 +21,7 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
     return std::make_unique<TRUDaTEFDIndisponivel>(o, t, nome, "não incluído nesta versão");
   };
   std::vector<std::unique_ptr<TRUDaTEFDClass>> d;
-  d.push_back(indisponivel(T::gpPayGo, "PagGo"));
+  d.push_back(std::make_unique<TRUDaTEFDPayGo>(o));
   d.push_back(indisponivel(T::gpPayGoWeb, "PayGoWeb"));
   d.push_back(CriarDial(o));
   d.push_back(std::make_unique<TRUDaTEFDAuttar>(o));
