@@ -7,6 +7,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "tef/RUDaTEFDClass.h"
+#include "tef/RUDaTEFDCliSiTef.h"
 #include "tef/RUDaTEFFabrica.h"
 
 namespace tef {
@@ -48,6 +49,7 @@ TRUDaTEFDClassTXT& TRUDaTEFD::TEFDial() { return como<TRUDaTEFDClassTXT>(Driver(
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFAuttar() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefAuttar)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFDisc() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefDisc)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFHiper() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpHiperTef)); }
+TRUDaTEFDCliSiTef& TRUDaTEFD::TEFCliSiTef() { return como<TRUDaTEFDCliSiTef>(Driver(TRUDaTEFDTipo::gpCliSiTef)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFGPU() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefGpu)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFGood() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpGoodCard)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFFoxWin() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpFoxWin)); }

@@ -16,6 +16,7 @@ namespace tef {
 
 class TRUDaTEFDClass;
 class TRUDaTEFDClassTXT;
+class TRUDaTEFDCliSiTef;
 
 struct TRUDaTEFDIdentificacao {
   void SetNomeAplicacao(const std::string& v);
@@ -123,6 +124,7 @@ class TRUDaTEFD {
   TRUDaTEFDClassTXT& TEFAuttar();
   TRUDaTEFDClassTXT& TEFDisc();
   TRUDaTEFDClassTXT& TEFHiper();
+  TRUDaTEFDCliSiTef& TEFCliSiTef();
   TRUDaTEFDClassTXT& TEFGPU();
   TRUDaTEFDClassTXT& TEFGood();
   TRUDaTEFDClassTXT& TEFFoxWin();

@@ -751,6 +751,11 @@ bool TRUDaTEFDClass::CHQ(Currency valor, const std::string& indiceFPG_ECF, const
 }
 
 bool TRUDaTEFDClass::CNC() {
+  if (!EhTXT()) {
+    // Drivers without exchange files cancel through their own call.
+    const std::string rede = resp_->Rede, nsu = resp_->NSU, aut = resp_->CodigoAutorizacaoTransacao;
+    return CNC(rede, nsu, resp_->DataHoraTransacaoComprovante, resp_->ValorTotal, aut);
+  }
   auto copiaPtr = CriarResposta(tipo_);
   copiaPtr->Assign(*resp_);
   const TRUDaTEFDResp& copia = *copiaPtr;

@@ -117,6 +117,7 @@ class TRUDaTEFDClass {
   void SubstituiResposta(std::unique_ptr<TRUDaTEFDResp> r) { resp_ = std::move(r); }
   bool& SalvarBackups() { return salvarBackups_; }
   void SetAguardandoResposta(bool v) { aguardandoResposta_ = v; }
+  void MarcarInicializado(bool v) { inicializado_ = v; }
   int& SequenciaRef() { return sequencia_; }
   // Backup files of this driver, in folder-listing order.
   std::vector<std::string> ArquivosBackup();

@@ -2,6 +2,7 @@
 
 #include "tef/RUDaTEFDGerenciadores.h"
 #include "tef/RUDaTEFDPayGo.h"
+#include "tef/RUDaTEFDCliSiTef.h"
 
 namespace tef {
 
@@ -9,6 +10,8 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
   std::unique_ptr<TRUDaTEFDResp> r;
   if (tipo == TRUDaTEFDTipo::gpPayGo)
     r = std::make_unique<TRUDaTEFDRespPayGo>();
+  else if (tipo == TRUDaTEFDTipo::gpCliSiTef)
+    r = std::make_unique<TRUDaTEFDRespCliSiTef>();
   else
     r = std::make_unique<TRUDaTEFDRespTXT>();
   r->TipoGP = tipo;
@@ -27,7 +30,7 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
   d.push_back(std::make_unique<TRUDaTEFDAuttar>(o));
   d.push_back(CriarDisc(o));
   d.push_back(CriarHiper(o));
-  d.push_back(indisponivel(T::gpCliSiTef, "CliSiTef"));
+  d.push_back(std::make_unique<TRUDaTEFDCliSiTef>(o));
   d.push_back(indisponivel(T::gpVeSPague, "VeSPague"));
   d.push_back(CriarGpu(o));
   d.push_back(indisponivel(T::gpBanese, "Banese"));
