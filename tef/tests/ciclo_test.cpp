@@ -254,7 +254,10 @@ TEST(TEFCiclo, RespostaQueNuncaChegaTemLimite) {
   EXPECT_FALSE(s.c->AguardandoResposta());
   // Interrupting the wait without a response file ends in the not-found error.
   s.c->EsperaResposta = 30;
-  s.c->OnAguardaResp = [](const std::string&, int, bool& interromper) { interromper = true; };
+  const std::string resp = s.gp.Resp();
+  s.c->OnAguardaResp = [resp](const std::string& arquivo, int, bool& interromper) {
+    if (arquivo == resp) interromper = true;
+  };
   EXPECT_THROW(s.c->ADM(), ERUDaTEFArquivo);
 }
 
