@@ -2,6 +2,7 @@
 
 #include "tef/RUDaTEFDGerenciadores.h"
 #include "tef/RUDaTEFDPayGo.h"
+#include "tef/RUDaTEFDCappta.h"
 #include "tef/RUDaTEFDCliSiTef.h"
 
 namespace tef {
@@ -41,7 +42,7 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
   d.push_back(CriarCrediShop(o));
   d.push_back(indisponivel(T::gpTicketCar, "TicketCar"));
   d.push_back(CriarConvCard(o));
-  d.push_back(indisponivel(T::gpCappta, "Cappta"));
+  d.push_back(std::make_unique<TRUDaTEFDCappta>(o));
   d.push_back(CriarCliSitefModular(o));
   d.push_back(CriarDirecao(o));
   return d;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "tef/RUDaTEFDCappta.h"
 #include "tef/RUDaTEFDCliSiTef.h"
 
 using namespace tef;
@@ -238,4 +239,40 @@ TEST(TEFCliSiTef, ParcelasPadrao) {
   r.ConteudoToProperty();
   EXPECT_EQ(r.QtdLinhasComprovante, 5);
   EXPECT_TRUE(r.Confirmar);
+}
+
+TEST(TEFCappta, BibliotecaLigadaOperacoesRecusadas) {
+  auto pasta = PastaTemporaria("cappta");
+  TRUDaTEFD c;
+  FakeAplicacao app;
+  app.Liga(c);
+  c.SetPathBackup((pasta / "bkp").string());
+  auto& d = dynamic_cast<TRUDaTEFDCappta&>(c.Driver(TRUDaTEFDTipo::gpCappta));
+  // Without the library the driver says so when chosen.
+  d.PathDLL = (pasta / "nada").string();
+  try {
+    c.Inicializar(TRUDaTEFDTipo::gpCappta);
+    FAIL();
+  } catch (const ERUDaTEFDErro& e) {
+    EXPECT_STREQ(e.what(), "Erro ao carregar a função:AutenticarPdv de: libCappta.Gp.Api.Com.so");
+  }
+  EXPECT_FALSE(d.Inicializado());
+  d.PathDLL = kPasta;
+  c.Inicializar(TRUDaTEFDTipo::gpCappta);
+  EXPECT_EQ(d.FuncoesCarregadas(), 9);
+  c.Inicializar(TRUDaTEFDTipo::gpCappta);
+  EXPECT_EQ(d.FuncoesCarregadas(), 9);
+  c.DesInicializar(TRUDaTEFDTipo::gpCappta);
+  EXPECT_EQ(d.FuncoesCarregadas(), 0);
+  c.Inicializar(TRUDaTEFDTipo::gpCappta);
+  EXPECT_EQ(d.FuncoesCarregadas(), 9);
+  app.Estado = 'V';
+  app.SubTotal = Currency(10);
+  try {
+    c.CRT(Currency(10), "01");
+    FAIL();
+  } catch (const ERUDaTEFDErro& e) {
+    EXPECT_STREQ(e.what(), "Cappta: operação CRT não disponível nesta versão");
+  }
+  EXPECT_THROW(d.AtivarGP(), ERUDaTEFDErro);
 }
