@@ -8,6 +8,7 @@
 #include "platform/rtl/text.h"
 #include "tef/RUDaTEFDClass.h"
 #include "tef/RUDaTEFDCliSiTef.h"
+#include "tef/RUDaTEFDVeSPague.h"
 #include "tef/RUDaTEFFabrica.h"
 
 namespace tef {
@@ -50,6 +51,7 @@ TRUDaTEFDClassTXT& TRUDaTEFD::TEFAuttar() { return como<TRUDaTEFDClassTXT>(Drive
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFDisc() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefDisc)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFHiper() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpHiperTef)); }
 TRUDaTEFDCliSiTef& TRUDaTEFD::TEFCliSiTef() { return como<TRUDaTEFDCliSiTef>(Driver(TRUDaTEFDTipo::gpCliSiTef)); }
+TRUDaTEFDVeSPague& TRUDaTEFD::TEFVeSPague() { return como<TRUDaTEFDVeSPague>(Driver(TRUDaTEFDTipo::gpVeSPague)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFGPU() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefGpu)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFGood() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpGoodCard)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFFoxWin() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpFoxWin)); }

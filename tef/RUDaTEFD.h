@@ -17,6 +17,7 @@ namespace tef {
 class TRUDaTEFDClass;
 class TRUDaTEFDClassTXT;
 class TRUDaTEFDCliSiTef;
+class TRUDaTEFDVeSPague;
 
 struct TRUDaTEFDIdentificacao {
   void SetNomeAplicacao(const std::string& v);
@@ -125,6 +126,7 @@ class TRUDaTEFD {
   TRUDaTEFDClassTXT& TEFDisc();
   TRUDaTEFDClassTXT& TEFHiper();
   TRUDaTEFDCliSiTef& TEFCliSiTef();
+  TRUDaTEFDVeSPague& TEFVeSPague();
   TRUDaTEFDClassTXT& TEFGPU();
   TRUDaTEFDClassTXT& TEFGood();
   TRUDaTEFDClassTXT& TEFFoxWin();

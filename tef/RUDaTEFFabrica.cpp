@@ -4,6 +4,7 @@
 #include "tef/RUDaTEFDPayGo.h"
 #include "tef/RUDaTEFDCappta.h"
 #include "tef/RUDaTEFDCliSiTef.h"
+#include "tef/RUDaTEFDVeSPague.h"
 
 namespace tef {
 
@@ -11,6 +12,8 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
   std::unique_ptr<TRUDaTEFDResp> r;
   if (tipo == TRUDaTEFDTipo::gpPayGo)
     r = std::make_unique<TRUDaTEFDRespPayGo>();
+  else if (tipo == TRUDaTEFDTipo::gpVeSPague)
+    r = std::make_unique<TRUDaTEFDRespVeSPague>();
   else if (tipo == TRUDaTEFDTipo::gpCliSiTef)
     r = std::make_unique<TRUDaTEFDRespCliSiTef>();
   else
@@ -32,7 +35,7 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
   d.push_back(CriarDisc(o));
   d.push_back(CriarHiper(o));
   d.push_back(std::make_unique<TRUDaTEFDCliSiTef>(o));
-  d.push_back(indisponivel(T::gpVeSPague, "VeSPague"));
+  d.push_back(std::make_unique<TRUDaTEFDVeSPague>(o));
   d.push_back(CriarGpu(o));
   d.push_back(indisponivel(T::gpBanese, "Banese"));
   d.push_back(CriarGoodCard(o));
