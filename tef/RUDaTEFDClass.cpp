@@ -888,4 +888,95 @@ void TRUDaTEFDClass::ExibirMensagemPinPad(const std::string&) {
   throw ERUDaTEFDErro("ExibirMensagemPinPad não disponível para: " + NomeClasse());
 }
 
+// --- drivers without the file cycle ------------------------------------------------------
+
+bool TRUDaTEFDClass::ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, Currency valor,
+                                              std::unique_ptr<TRUDaTEFDResp> copiaPtr, const std::string& pergunta,
+                                              bool desbloquearNoFim) {
+  resp_->SetIndiceFPG_ECF(indiceFPG_ECF);
+  CopiarResposta();
+  resp_->ViaClienteReduzida = owner_.ImprimirViaClienteReduzida;
+  copiaPtr->Assign(*resp_);
+  TRUDaTEFDResp& copia = *copiaPtr;
+  auto& pend = owner_.RespostasPendentes();
+  pend.Add(std::move(copiaPtr));
+  if (owner_.AutoEfetuarPagamento()) {
+    bool feito = false;
+    try {
+      for (;;) {
+        try {
+          owner_.ECFPagamento(indiceFPG_ECF, valor);
+          pend.SaldoAPagar = Arredonda2(pend.SaldoAPagar - valor);
+          copia.SetOrdemPagamento(pend.Count() + 1);
+          feito = true;
+          break;
+        } catch (const ERUDaTEFDECF&) {
+          if (owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmYesNo, pergunta) != mrYes) {
+            try {
+              owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeCancelaCupom);
+            } catch (...) {
+            }
+            break;
+          }
+        }
+      }
+    } catch (...) {
+      owner_.CancelarTransacoesPendentes();
+      throw;
+    }
+    if (!feito) {
+      owner_.CancelarTransacoesPendentes();
+      return true;
+    }
+  }
+  if (!(pend.SaldoRestante() > 0.0) && owner_.AutoFinalizarCupom()) {
+    owner_.FinalizarCupom(desbloquearNoFim);
+    owner_.ImprimirTransacoesPendentes();
+  }
+  return true;
+}
+
+void TRUDaTEFDClass::ImprimirLinhasGerencial(const std::vector<std::string>& linhas, bool comMensagem) {
+  CopiarResposta();
+  if (comMensagem) owner_.BloquearMouseTeclado(true);
+  try {
+    for (int tentativa = 0;; ++tentativa) {
+      bool impresso = false;
+      try {
+        if (tentativa > 0) {
+          char e = owner_.EstadoECF();
+          if (e == 'C') owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeFechaVinculado);
+          else if (e == 'G' || e == 'R') owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeFechaGerencial);
+          else if (e == 'P' || e == 'V') owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeCancelaCupom);
+          if (owner_.EstadoECF() != 'L') throw ERUDaTEFDECF("ECF não está LIVRE");
+        }
+        const rtl::DateTime inicio = owner_.Relogio();
+        if (comMensagem) owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmExibirMsgOperador, "IMPRIMINDO...");
+        if (!linhas.empty()) {
+          owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeAbreGerencial);
+          owner_.ECFImprimeVia(TRUDaTEFDTipoRelatorio::trGerencial, 1, linhas);
+          owner_.ComandarECF(TRUDaTEFDOperacaoECF::opeFechaGerencial);
+          impresso = true;
+        }
+        if (comMensagem) {
+          if (impresso) {
+            const int passos = 5000 / std::max(owner_.EsperaSleep(), 1) + 1;
+            for (int n = 0; n < passos && (owner_.Relogio().toSerial() - inicio.toSerial()) * 86400.0 < 5.0; ++n)
+              owner_.Espera(owner_.EsperaSleep());
+          }
+          owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmRemoverMsgOperador, "");
+        }
+      } catch (const ERUDaTEFDECF&) {
+        impresso = false;
+      }
+      if (impresso) break;
+      if (owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmYesNo, kImpressoraNaoResponde) != mrYes) break;
+    }
+  } catch (...) {
+    if (comMensagem) owner_.BloquearMouseTeclado(false);
+    throw;
+  }
+  if (comMensagem) owner_.BloquearMouseTeclado(false);
+}
+
 }  // namespace tef

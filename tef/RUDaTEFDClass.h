@@ -125,6 +125,18 @@ class TRUDaTEFDClass {
   // handler interrupts or `limiteSegundos` pass; counts down when `regressiva`.
   bool AguardarArquivo(const std::string& arquivo, int limiteSegundos, bool regressiva, bool& interrompido);
 
+  // The payment answer of drivers without the file cycle: the backup, the pending copy,
+  // the payment registered on the receipt (asking `pergunta` on a printer failure), and
+  // the receipt finished when nothing remains to pay. Always true.
+  bool ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, Currency valor,
+                                std::unique_ptr<TRUDaTEFDResp> copia, const std::string& pergunta,
+                                bool desbloquearNoFim);
+  // A receipt in one management report: backup first, retried on a printer failure while
+  // the operator answers yes; with `comMensagem` keyboard blocked and "IMPRIMINDO..." shown
+  // for at least 5 seconds.
+  void ImprimirLinhasGerencial(const std::vector<std::string>& linhas, bool comMensagem);
+  static constexpr const char* kImpressoraNaoResponde = "Impressora não responde\r\nDeseja imprimir novamente ?";
+
   std::string arqReq_, arqTemp_, arqResp_, arqSTS_, gpExeName_;
 
  private:

@@ -5,6 +5,9 @@
 #include "tef/RUDaTEFDCappta.h"
 #include "tef/RUDaTEFDCliSiTef.h"
 #include "tef/RUDaTEFDVeSPague.h"
+#include "tef/RUDaTEFDBanese.h"
+#include "tef/RUDaTEFDTicketCar.h"
+#include "tef/RUDaTEFDRespChaveada.h"
 
 namespace tef {
 
@@ -14,6 +17,8 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
     r = std::make_unique<TRUDaTEFDRespPayGo>();
   else if (tipo == TRUDaTEFDTipo::gpVeSPague)
     r = std::make_unique<TRUDaTEFDRespVeSPague>();
+  else if (tipo == TRUDaTEFDTipo::gpBanese || tipo == TRUDaTEFDTipo::gpTicketCar)
+    r = std::make_unique<TRUDaTEFDRespChaveada>(true);
   else if (tipo == TRUDaTEFDTipo::gpCliSiTef)
     r = std::make_unique<TRUDaTEFDRespCliSiTef>();
   else
@@ -37,13 +42,13 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
   d.push_back(std::make_unique<TRUDaTEFDCliSiTef>(o));
   d.push_back(std::make_unique<TRUDaTEFDVeSPague>(o));
   d.push_back(CriarGpu(o));
-  d.push_back(indisponivel(T::gpBanese, "Banese"));
+  d.push_back(std::make_unique<TRUDaTEFDBanese>(o));
   d.push_back(CriarGoodCard(o));
   d.push_back(CriarFoxWin(o));
   d.push_back(indisponivel(T::gpCliDTEF, "CliDTEF"));
   d.push_back(CriarPetroCard(o));
   d.push_back(CriarCrediShop(o));
-  d.push_back(indisponivel(T::gpTicketCar, "TicketCar"));
+  d.push_back(std::make_unique<TRUDaTEFDTicketCar>(o));
   d.push_back(CriarConvCard(o));
   d.push_back(std::make_unique<TRUDaTEFDCappta>(o));
   d.push_back(CriarCliSitefModular(o));
