@@ -18,7 +18,7 @@ void TRUDaTEFDRespChaveada::GravaInformacao(int id, const std::string& informaca
 }
 
 void TRUDaTEFDRespChaveada::ProcessarTipoInterno(const TRUDaTEFLinha& l) {
-  if (l.Identificacao == 899 && l.Sequencia == 130)
+  if (!dtef_ && l.Identificacao == 899 && l.Sequencia == 130)
     TextoEspecialOperador = l.Informacao;
   else
     TRUDaTEFDResp::ProcessarTipoInterno(l);
@@ -73,7 +73,32 @@ void TRUDaTEFDRespChaveada::ConteudoToProperty() {
       case 628: AgenciaDC = v; break;
       case 629: Conta = v; break;
       case 630: ContaDC = v; break;
-      default: ProcessarTipoInterno(l); break;
+      default:
+        if (!dtef_) {
+          ProcessarTipoInterno(l);
+          break;
+        }
+        switch (l.Identificacao) {
+          case 123: case 124: break;
+          case 125: NumeroRecargaCelular = v; break;
+          case 126: {
+            bool ok = false;
+            Currency c = LeValorDecimal(v, ok);
+            ValorRecargaCelular = ok ? c : Currency();
+            break;
+          }
+          case 127: CodigoOperadoraCelular = v; break;
+          case 128: NomeOperadoraCelular = v; break;
+          case 132: CodigoBandeiraPadrao = v; break;
+          case 135:
+            Desconto = inf::ParaValor(v);
+            ValorTotal = ValorTotal - Desconto;
+            break;
+          case 140: NFCeSAT.CNPJCredenciadora = v; break;
+          case 158: CodigoRedeAutorizada = v; break;
+          default: ProcessarTipoInterno(l); break;
+        }
+        break;
     }
   }
   if (viaLojaComCliente_)

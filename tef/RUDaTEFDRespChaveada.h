@@ -9,7 +9,10 @@ namespace tef {
 class TRUDaTEFDRespChaveada : public TRUDaTEFDResp {
  public:
   // `viaLojaComCliente`: the lines of the first copy are appended to the second.
-  explicit TRUDaTEFDRespChaveada(bool viaLojaComCliente) : viaLojaComCliente_(viaLojaComCliente) {}
+  // `dtef`: the D-TEF fields (top-up, brand, discount, acquirer) are read too and field
+  // 899-130 is not the operator's text.
+  explicit TRUDaTEFDRespChaveada(bool viaLojaComCliente, bool dtef = false)
+      : viaLojaComCliente_(viaLojaComCliente), dtef_(dtef) {}
   bool TransacaoAprovada() const override { return true; }
   void GravaInformacao(int identificacao, const std::string& informacao);
   void ConteudoToProperty() override;
@@ -17,6 +20,7 @@ class TRUDaTEFDRespChaveada : public TRUDaTEFDResp {
 
  private:
   bool viaLojaComCliente_;
+  bool dtef_;
 };
 
 // The lines of a receipt as one escaped field value, and back.

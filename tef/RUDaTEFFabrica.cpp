@@ -6,6 +6,7 @@
 #include "tef/RUDaTEFDCliSiTef.h"
 #include "tef/RUDaTEFDVeSPague.h"
 #include "tef/RUDaTEFDBanese.h"
+#include "tef/RUDaTEFDCliDTEF.h"
 #include "tef/RUDaTEFDTicketCar.h"
 #include "tef/RUDaTEFDRespChaveada.h"
 
@@ -19,6 +20,8 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
     r = std::make_unique<TRUDaTEFDRespVeSPague>();
   else if (tipo == TRUDaTEFDTipo::gpBanese || tipo == TRUDaTEFDTipo::gpTicketCar)
     r = std::make_unique<TRUDaTEFDRespChaveada>(true);
+  else if (tipo == TRUDaTEFDTipo::gpCliDTEF)
+    r = std::make_unique<TRUDaTEFDRespChaveada>(false, true);
   else if (tipo == TRUDaTEFDTipo::gpCliSiTef)
     r = std::make_unique<TRUDaTEFDRespCliSiTef>();
   else
@@ -45,7 +48,7 @@ std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
   d.push_back(std::make_unique<TRUDaTEFDBanese>(o));
   d.push_back(CriarGoodCard(o));
   d.push_back(CriarFoxWin(o));
-  d.push_back(indisponivel(T::gpCliDTEF, "CliDTEF"));
+  d.push_back(std::make_unique<TRUDaTEFDCliDTEF>(o));
   d.push_back(CriarPetroCard(o));
   d.push_back(CriarCrediShop(o));
   d.push_back(std::make_unique<TRUDaTEFDTicketCar>(o));
