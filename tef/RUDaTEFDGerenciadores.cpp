@@ -102,14 +102,4 @@ void TRUDaTEFDAuttar::FinalizarRequisicao() {
   TRUDaTEFDArquivos::FinalizarRequisicao();
 }
 
-TRUDaTEFDIndisponivel::TRUDaTEFDIndisponivel(TRUDaTEFD& owner, TRUDaTEFDTipo tipo, std::string name,
-                                             std::string motivo)
-    : TRUDaTEFDClass(owner, tipo, std::move(name)), motivo_(std::move(motivo)) {}
-
-void TRUDaTEFDIndisponivel::Inicializar() {
-  throw ERUDaTEFDErro("Gerenciador Padrão " + Name() + " não disponível: " + motivo_);
-}
-
-void TRUDaTEFDIndisponivel::AtivarGP() { Inicializar(); }
-
 }  // namespace tef

@@ -22,17 +22,6 @@ class TRUDaTEFDAuttar : public TRUDaTEFDArquivos {
   static std::string ProgramaPadrao(const std::string& programFilesX86, const std::string& programFiles);
 };
 
-// A manager this build cannot reach: choosing it says so instead of appearing to work.
-class TRUDaTEFDIndisponivel : public TRUDaTEFDClass {
- public:
-  TRUDaTEFDIndisponivel(TRUDaTEFD& owner, TRUDaTEFDTipo tipo, std::string name, std::string motivo);
-  void Inicializar() override;
-  void AtivarGP() override;
-
- private:
-  std::string motivo_;
-};
-
 std::unique_ptr<TRUDaTEFDClass> CriarDial(TRUDaTEFD& o);
 std::unique_ptr<TRUDaTEFDClass> CriarDisc(TRUDaTEFD& o);
 std::unique_ptr<TRUDaTEFDClass> CriarHiper(TRUDaTEFD& o);

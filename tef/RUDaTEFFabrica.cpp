@@ -7,6 +7,7 @@
 #include "tef/RUDaTEFDVeSPague.h"
 #include "tef/RUDaTEFDBanese.h"
 #include "tef/RUDaTEFDCliDTEF.h"
+#include "tef/RUDaTEFDPayGoWeb.h"
 #include "tef/RUDaTEFDTicketCar.h"
 #include "tef/RUDaTEFDRespChaveada.h"
 
@@ -20,6 +21,8 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
     r = std::make_unique<TRUDaTEFDRespVeSPague>();
   else if (tipo == TRUDaTEFDTipo::gpBanese || tipo == TRUDaTEFDTipo::gpTicketCar)
     r = std::make_unique<TRUDaTEFDRespChaveada>(true);
+  else if (tipo == TRUDaTEFDTipo::gpPayGoWeb)
+    r = std::make_unique<TRUDaTEFDRespPayGoWeb>();
   else if (tipo == TRUDaTEFDTipo::gpCliDTEF)
     r = std::make_unique<TRUDaTEFDRespChaveada>(false, true);
   else if (tipo == TRUDaTEFDTipo::gpCliSiTef)
@@ -31,13 +34,9 @@ std::unique_ptr<TRUDaTEFDResp> CriarRespostaDoTipo(TRUDaTEFDTipo tipo) {
 }
 
 std::vector<std::unique_ptr<TRUDaTEFDClass>> CriarDrivers(TRUDaTEFD& o) {
-  using T = TRUDaTEFDTipo;
-  auto indisponivel = [&](T t, const char* nome) {
-    return std::make_unique<TRUDaTEFDIndisponivel>(o, t, nome, "não incluído nesta versão");
-  };
   std::vector<std::unique_ptr<TRUDaTEFDClass>> d;
   d.push_back(std::make_unique<TRUDaTEFDPayGo>(o));
-  d.push_back(indisponivel(T::gpPayGoWeb, "PayGoWeb"));
+  d.push_back(std::make_unique<TRUDaTEFDPayGoWeb>(o));
   d.push_back(CriarDial(o));
   d.push_back(std::make_unique<TRUDaTEFDAuttar>(o));
   d.push_back(CriarDisc(o));
