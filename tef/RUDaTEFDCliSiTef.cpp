@@ -339,8 +339,15 @@ std::int32_t TRUDaTEFDCliSiTef::ContinuarRequisicaoSiTef() {
   auto mostra = [&](Msg op, const std::string& texto, int tipoCampo) {
     return o.DoExibeMsg(op, texto, tipoCampo == 5005);
   };
+  // The library leads the dialogue; a library that never ends it is stopped all the same.
+  constexpr int kPassosMaximos = 100000;
+  int passos = 0;
   try {
     do {
+      if (++passos > kPassosMaximos) {
+        FinalizarTransacao(false, o.Resp().DocumentoVinculado, "");
+        throw ERUDaTEFDErro("O gerenciador padrão " + Name() + " não encerrou o diálogo");
+      }
       GravaLog("ContinuaFuncaoSiTefInterativo, Chamando: Continua = " + std::to_string(continua) +
                " Buffer = " + (respostaSigilosa ? Ocultar(respostaTexto) : respostaTexto));
       std::int16_t proximoComando = 0, tamMin = 0, tamMax = 0;

@@ -201,6 +201,7 @@ void TRUDaTEFDPayGoWeb::Inicializar() {
   api_.SuportaSaque = Owner().SuportaSaque;
   api_.ImprimeViaClienteReduzida = Owner().ImprimirViaClienteReduzida;
   api_.Dormir = [this](int ms) { Owner().Espera(ms); };
+  api_.LimiteSegundos = Owner().EsperaResposta;
   api_.SetInicializada(true);
   GravaLog(Name() + " Inicializado " + Name());
   VerificarTransacoesPendentesClass(true);

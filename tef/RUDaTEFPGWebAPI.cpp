@@ -350,7 +350,12 @@ bool TRUDaTEFPGWebAPI::ExecutarTransacao() {
     if (!proc.empty()) exibirMensagem(proc, TRUDaTEFPGWebAPITerminalMensagem::tmCliente, -1);
     codigo = OK;
     std::vector<PW_GetData> capturas(11);
+    const auto inicio = std::chrono::steady_clock::now();
     while (codigo == OK || codigo == NOTHING || codigo == MOREDATA) {
+      if (std::chrono::steady_clock::now() - inicio > std::chrono::seconds(LimiteSegundos)) {
+        codigo = TIMEOUT;
+        break;
+      }
       std::memset(capturas.data(), 0, capturas.size() * sizeof(PW_GetData));
       std::int16_t n = 10;
       GravarLog("PW_iExecTransac()");
@@ -371,6 +376,10 @@ bool TRUDaTEFPGWebAPI::ExecutarTransacao() {
       case NOTINST: mensagem = kInstalacao; break;
       case CANCEL: mensagem = ObterInfo(116); break;
       case TRNNOTINIT: mensagem = kSemTransacao; break;
+      case TIMEOUT:
+        mensagem = msgResultado();
+        if (mensagem.empty()) mensagem = "Tempo limite de espera excedido";
+        break;
       default: mensagem = msgResultado(); break;
     }
   } catch (const std::exception& e) {
@@ -693,7 +702,9 @@ std::int16_t TRUDaTEFPGWebAPI::operacaoPinPad(TRUDaTEFPGWebAPIOperacaoPinPad op,
 
 std::int16_t TRUDaTEFPGWebAPI::aguardarPinPad(TRUDaTEFPGWebAPIOperacaoPinPad op) {
   char buf[512];
+  const auto inicio = std::chrono::steady_clock::now();
   for (;;) {
+    if (std::chrono::steady_clock::now() - inicio > std::chrono::seconds(LimiteSegundos)) return AbortarTransacao();
     std::memset(buf, 0, sizeof buf);
     GravarLog("PW_iPPEventLoop");
     std::int16_t r = reinterpret_cast<FLoop>(f("PW_iPPEventLoop"))(buf, sizeof buf);

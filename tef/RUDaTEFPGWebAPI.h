@@ -107,6 +107,9 @@ class TRUDaTEFPGWebAPI {
   TRUDaTEFPGWebAPIExibicaoQRCode ExibicaoQRCode = TRUDaTEFPGWebAPIExibicaoQRCode::qreAuto;
   bool ConfirmarTransacoesPendentesNoHost = true;
   bool PerguntarCartaoDigitadoAposCancelarLeitura = false;
+  // Longest a transaction or a PIN-pad wait may go on while the library only answers
+  // "nothing yet", in seconds; then it ends as timed out.
+  int LimiteSegundos = 600;
   // The clock of the idle processing; tests may replace it.
   std::function<rtl::DateTime()> Relogio = [] { return rtl::DateTime::now(); };
   std::function<void(int ms)> Dormir;

@@ -174,3 +174,15 @@ TEST(TEFPayGoWeb, ValidacaoDosCampos) {
   r = "999999999";
   EXPECT_EQ(api.ValidarRespostaCampo(r, def), "");  // no upper bound when ValorMaximo is 0
 }
+
+TEST(TEFPayGoWeb, EsperaDaBibliotecaTemLimite) {
+  PGWeb s;
+  s.c.Inicializar(TRUDaTEFDTipo::gpPayGoWeb);
+  s.d.PGWebAPI().LimiteSegundos = 0;
+  std::string roteiro;
+  for (int i = 0; i < 50; ++i) roteiro += "NOTHING\n";
+  s.roteiro(roteiro.c_str());
+  EXPECT_FALSE(s.c.ADM());
+  EXPECT_EQ(s.d.Resp().Conteudo.LeInformacao(0, 0), "-2490");
+  s.roteiro("");
+}
