@@ -487,14 +487,16 @@ void TRUDaTEFDVeSPague::FinalizarRequisicao() {
   if (codigo == 0 && respVS_.IsColeta()) ExecutarColeta();
   const std::string msg = respVS_.IsColeta() ? respVS_.GetParamString("automacao_coleta_mensagem")
                                              : respVS_.GetParamString("mensagem");
-  for (int n = 0; n < kTentativas; ++n) {
+  bool finalizado = false;
+  for (int n = 0; n < kTentativas && !finalizado; ++n) {
     try {
       FinalizarServico();
     } catch (...) {
     }
-    if (respVS_.Retorno() == 1) break;
+    finalizado = respVS_.Retorno() == 1;
   }
   if (!msg.empty()) Owner().DoExibeMsg(Msg::opmOK, msg);
+  if (!finalizado) throw ERUDaTEFDErro("O gerenciador padrão " + Name() + " não finalizou o serviço");
   if (codigo == 9) throw ERUDaTEFDErro("A operação de desfazimento será reiniciada.");
 }
 

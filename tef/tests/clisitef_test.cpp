@@ -276,3 +276,22 @@ TEST(TEFCappta, BibliotecaLigadaOperacoesRecusadas) {
   }
   EXPECT_THROW(d.AtivarGP(), ERUDaTEFDErro);
 }
+
+TEST(TEFCliSiTef, DocumentoFinalizadoUmaVez) {
+  SiTef s;
+  s.define("");
+  s.c.Inicializar(TRUDaTEFDTipo::gpCliSiTef);
+  s.define("10000|0|134|0|0|1\n");
+  s.d.Restricoes = "";
+  EXPECT_TRUE(s.c.ADM());
+  s.d.FinalizarTransacao(true, "123", "");
+  s.d.FinalizarTransacao(true, "123", "");
+  const std::string ch = s.chamadas();
+  EXPECT_EQ(ch.find("Finaliza 1 123"), ch.rfind("Finaliza 1 123"));
+  EXPECT_NE(ch.find("Finaliza 1 123"), std::string::npos);
+  // A reprint dialogue is never finished towards the library.
+  s.define("10000|0|56|0|0|X\n");
+  EXPECT_TRUE(s.c.ADM());
+  s.d.FinalizarTransacao(true, "999", "");
+  EXPECT_EQ(std::string(s.chamadas()).find("Finaliza"), std::string::npos);
+}

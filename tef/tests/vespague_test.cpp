@@ -295,3 +295,38 @@ TEST(TEFVeSPague, ErroDoGerenciador) {
     EXPECT_STREQ(e.what(), "Parâmetros insuficientes ou inválidos");
   }
 }
+
+TEST(TEFVeSPague, AdministrativoOfereceSoAsTransacoesAdministrativas) {
+  VeSPague s;
+  s.gp.Responder = [](TRUDaTEFDVeSPagueCmd& req) -> std::optional<std::string> {
+    if (req.Servico() == "consultar")
+      return FakeVeSPague::Servico(
+          req, 1, "transacao=\"Cartao Vender\";\"Cheque Consultar\";\"Administracao Reimprimir\"\r\n");
+    return FakeVeSPague::Servico(req);
+  };
+  s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
+  std::vector<std::string> oferecidas;
+  s.d.OnExibeMenu = [&](const std::string&, const std::vector<std::string>& op, const std::vector<std::string>&,
+                        int& item) {
+    oferecidas = op;
+    item = 0;
+  };
+  EXPECT_TRUE(s.c.ADM(TRUDaTEFDTipo::gpVeSPague));
+  EXPECT_EQ(oferecidas, (std::vector<std::string>{"Administracao Reimprimir"}));
+  EXPECT_TRUE(s.recebeu("transacao=\"Administracao Reimprimir\""));
+}
+
+TEST(TEFVeSPague, ServicoQueNaoFinalizaTermina) {
+  VeSPague s;
+  s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
+  s.gp.Responder = [](TRUDaTEFDVeSPagueCmd& req) -> std::optional<std::string> {
+    if (req.Servico() == "finalizar") return FakeVeSPague::Servico(req, 0);
+    return FakeVeSPague::Servico(req);
+  };
+  try {
+    s.d.FinalizarRequisicao();
+    FAIL();
+  } catch (const ERUDaTEFDErro& e) {
+    EXPECT_STREQ(e.what(), "O gerenciador padrão VeSPague não finalizou o serviço");
+  }
+}
