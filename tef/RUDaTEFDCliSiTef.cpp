@@ -591,49 +591,8 @@ void TRUDaTEFDCliSiTef::ProcessarResposta() {
 }
 
 bool TRUDaTEFDCliSiTef::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) {
-  TRUDaTEFD& o = Owner();
-  Resp().SetIndiceFPG_ECF(indiceFPG_ECF);
-  CopiarResposta();
-  o.Resp().ViaClienteReduzida = o.ImprimirViaClienteReduzida;
-  auto copiaPtr = std::make_unique<TRUDaTEFDRespCliSiTef>();
-  copiaPtr->Assign(o.Resp());
-  TRUDaTEFDResp& copia = *copiaPtr;
-  auto& pend = o.RespostasPendentes();
-  pend.Add(std::move(copiaPtr));
-  if (o.AutoEfetuarPagamento()) {
-    bool registrado = false;
-    try {
-      for (;;) {
-        try {
-          o.ECFPagamento(indiceFPG_ECF, valor);
-          pend.SaldoAPagar = Arredonda2(pend.SaldoAPagar - valor);
-          copia.SetOrdemPagamento(pend.Count() + 1);
-          registrado = true;
-          break;
-        } catch (const ERUDaTEFDECF&) {
-          if (o.DoExibeMsg(Msg::opmYesNo, "Erro na impressão.\r\nDeseja tentar novamente ?") != mrYes) {
-            try {
-              o.ComandarECF(TRUDaTEFDOperacaoECF::opeCancelaCupom);
-            } catch (...) {
-            }
-            break;
-          }
-        }
-      }
-    } catch (...) {
-      o.CancelarTransacoesPendentes();
-      throw;
-    }
-    if (!registrado) {
-      o.CancelarTransacoesPendentes();
-      return true;
-    }
-  }
-  if (!(pend.SaldoRestante() > 0.0) && o.AutoFinalizarCupom()) {
-    o.FinalizarCupom(false);
-    o.ImprimirTransacoesPendentes();
-  }
-  return true;
+  return ProcessarPagamentoDireto(indiceFPG_ECF, valor, std::make_unique<TRUDaTEFDRespCliSiTef>(),
+                                  "Erro na impressão.\r\nDeseja tentar novamente ?", false);
 }
 
 std::int32_t TRUDaTEFDCliSiTef::executa(std::int32_t modalidade, const std::string& operacao,

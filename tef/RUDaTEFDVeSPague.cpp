@@ -534,44 +534,8 @@ void TRUDaTEFDVeSPague::ProcessarResposta() {
 }
 
 bool TRUDaTEFDVeSPague::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) {
-  TRUDaTEFD& o = Owner();
-  Resp().SetIndiceFPG_ECF(indiceFPG_ECF);
-  CopiarResposta();
-  Resp().ViaClienteReduzida = o.ImprimirViaClienteReduzida;
-  auto copiaPtr = std::make_unique<TRUDaTEFDRespVeSPague>();
-  copiaPtr->Assign(Resp());
-  TRUDaTEFDResp& copia = *copiaPtr;
-  auto& pend = o.RespostasPendentes();
-  pend.Add(std::move(copiaPtr));
-  if (o.AutoEfetuarPagamento()) {
-    bool feito = false;
-    for (;;) {
-      try {
-        o.ECFPagamento(indiceFPG_ECF, valor);
-        pend.SaldoAPagar = Arredonda2(pend.SaldoAPagar - valor);
-        copia.SetOrdemPagamento(pend.Count() + 1);
-        feito = true;
-        break;
-      } catch (const ERUDaTEFDECF&) {
-        if (o.DoExibeMsg(Msg::opmYesNo, "Impressora não responde\r\nDeseja imprimir novamente ?") != mrYes) {
-          try {
-            o.ComandarECF(TRUDaTEFDOperacaoECF::opeCancelaCupom);
-          } catch (...) {
-          }
-          break;
-        }
-      }
-    }
-    if (!feito) {
-      o.CancelarTransacoesPendentes();
-      return true;
-    }
-  }
-  if (!(pend.SaldoRestante() > 0.0) && o.AutoFinalizarCupom()) {
-    o.FinalizarCupom();
-    o.ImprimirTransacoesPendentes();
-  }
-  return true;
+  return ProcessarPagamentoDireto(indiceFPG_ECF, valor, std::make_unique<TRUDaTEFDRespVeSPague>(),
+                                  kImpressoraNaoResponde, true);
 }
 
 void TRUDaTEFDVeSPague::VerificarTransacoesPendentesClass(bool) {
