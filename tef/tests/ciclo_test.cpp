@@ -377,3 +377,29 @@ TEST(TEFCiclo, LogSemDadosDeCartao) {
   EXPECT_EQ(texto.find("4111111111111111"), std::string::npos);
   EXPECT_NE(texto.find("411111******1111"), std::string::npos);
 }
+
+TEST(TEFCiclo, GerenciadorInativoEhAtivado) {
+  Cenario s;
+  s.gp.Ativo = false;
+  s.gp.Iniciar();
+  s.c->SetEsperaSTS(1);
+  s.c->SetAutoAtivarGP(true);
+  // The manager's program: a script whose start the test turns into an active manager.
+  auto prog = s.pasta / "gerenciador";
+  GravarBytes(prog.string(), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ativado\"\n", false);
+  std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
+  s.c->TEFDial().SetGPExeName(prog.string());
+  std::atomic<bool> fim{false};
+  std::thread vigia([&] {
+    while (!fim) {
+      if (std::filesystem::exists(s.pasta / "ativado")) s.gp.Ativo = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  s.c->Dormir = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50))); };
+  EXPECT_NO_THROW(s.c->Inicializar(TRUDaTEFDTipo::gpTefDial));
+  fim = true;
+  vigia.join();
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "O Gerenciador Padrão não está ativo e será ativado automaticamente!"));
+  EXPECT_TRUE(s.c->TEFDial().Inicializado());
+}
