@@ -81,7 +81,7 @@ std::string TRUDaTEFDClass::TextoSeguro(const TRUDaTEFArquivo& conteudo) const {
     TRUDaTEFLinha l = conteudo.GetLinha(i);
     if (CamposSigilosos.count(l.Identificacao)) copia.GravaInformacao(l.Chave(), Ocultar(l.Informacao));
   }
-  return MascararCartoes(copia.Texto());
+  return copia.Texto();
 }
 
 std::unique_ptr<TRUDaTEFDResp> TRUDaTEFDClass::CriarResposta(TRUDaTEFDTipo tipo) {

@@ -58,7 +58,8 @@ class TRUDaTEFDClass {
   void GravaLog(const std::string& linha, bool traduz = false);
   std::unique_ptr<TRUDaTEFDResp> CriarResposta(TRUDaTEFDTipo tipo);
   void VerificaInicializado();
-  // The content as logs and backups may carry it (typed fields masked).
+  // The content as logs and backups may carry it: the typed fields masked (log lines also
+  // mask card numbers; a backup keeps every other value exactly, for the recovery).
   std::string TextoSeguro(const TRUDaTEFArquivo& conteudo) const;
 
   // Steps of an operation, overridden by drivers.
