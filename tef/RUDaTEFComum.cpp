@@ -5,8 +5,11 @@
 #include <fstream>
 #include <system_error>
 
-#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -137,7 +140,11 @@ void GravarBytes(const std::string& nome, const std::string& bytes, bool flush) 
   if (!f) throw ERUDaTEFArquivo("Erro ao gravar o arquivo:\r\n" + nome);
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
+#ifdef _WIN32
+  if (flush) ::_commit(::_fileno(f));
+#else
   if (flush) ::fsync(::fileno(f));
+#endif
   ok = std::fclose(f) == 0 && ok;
   if (!ok) throw ERUDaTEFArquivo("Erro ao gravar o arquivo:\r\n" + nome);
 }
