@@ -114,6 +114,11 @@ struct VeSPague {
       }
     };
   }
+  bool contem_msg(const std::string& inicio) {
+    for (const auto& m : app.Mensagens)
+      if (m.rfind(inicio, 0) == 0) return true;
+    return false;
+  }
   bool recebeu(const std::string& trecho) {
     for (const auto& f : gp.Recebidos())
       if (f.find(trecho) != std::string::npos) return true;
@@ -329,4 +334,32 @@ TEST(TEFVeSPague, ServicoQueNaoFinalizaTermina) {
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "O gerenciador padrão VeSPague não finalizou o serviço");
   }
+}
+
+TEST(TEFVeSPague, PendenteDesfeitaNoProximoInicio) {
+  VeSPague s;
+  s.gp.Responder = [](TRUDaTEFDVeSPagueCmd& req) -> std::optional<std::string> {
+    if (req.Servico() == "executar" && req.Retorno() == 1)
+      return FakeVeSPague::Servico(req, 0,
+                                   "transacao_nsu=\"888\"\r\ntransacao_valor=\"10\"\r\n"
+                                   "transacao_comprovante_1via=\"VIA\"\r\n");
+    return FakeVeSPague::Servico(req);
+  };
+  s.c.SetAutoFinalizarCupom(false);
+  s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(10);
+  ASSERT_TRUE(s.c.CRT(Currency(10), "01", "5"));
+  ASSERT_EQ(ListarArquivos((s.pasta / "backup").string(), "RUDa_VeSPague_", ".tef").size(), 1u);
+  // The program stops before the receipt is finished; the next start undoes it.
+  s.c.RespostasPendentes().Clear();
+  s.c.DesInicializar(TRUDaTEFDTipo::gpVeSPague);
+  s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
+  EXPECT_TRUE(s.contem_msg("Há pelo menos uma transação PENDENTE."));
+  bool desfez = false;
+  for (const auto& f : s.gp.Recebidos())
+    if (f.find("retorno=\"9\"") != std::string::npos && f.find("transacao=\"Cartao Vender\"") != std::string::npos)
+      desfez = true;
+  EXPECT_TRUE(desfez);
+  EXPECT_TRUE(ListarArquivos((s.pasta / "backup").string(), "RUDa_", ".tef").empty());
 }
