@@ -9,6 +9,12 @@
 #include "tef/RUDaTEFDClass.h"
 #include "tef/RUDaTEFDCliSiTef.h"
 #include "tef/RUDaTEFDVeSPague.h"
+#include "tef/RUDaTEFDBanese.h"
+#include "tef/RUDaTEFDCappta.h"
+#include "tef/RUDaTEFDCliDTEF.h"
+#include "tef/RUDaTEFDPayGo.h"
+#include "tef/RUDaTEFDPayGoWeb.h"
+#include "tef/RUDaTEFDTicketCar.h"
 #include "tef/RUDaTEFFabrica.h"
 
 namespace tef {
@@ -45,7 +51,12 @@ T& como(TRUDaTEFDClass& d) {
 }
 }  // namespace
 
-TRUDaTEFDClass& TRUDaTEFD::TEFPayGo() { return Driver(TRUDaTEFDTipo::gpPayGo); }
+TRUDaTEFDPayGo& TRUDaTEFD::TEFPayGo() { return como<TRUDaTEFDPayGo>(Driver(TRUDaTEFDTipo::gpPayGo)); }
+TRUDaTEFDPayGoWeb& TRUDaTEFD::TEFPayGoWeb() { return como<TRUDaTEFDPayGoWeb>(Driver(TRUDaTEFDTipo::gpPayGoWeb)); }
+TRUDaTEFDBanese& TRUDaTEFD::TEFBanese() { return como<TRUDaTEFDBanese>(Driver(TRUDaTEFDTipo::gpBanese)); }
+TRUDaTEFDTicketCar& TRUDaTEFD::TEFTicketCar() { return como<TRUDaTEFDTicketCar>(Driver(TRUDaTEFDTipo::gpTicketCar)); }
+TRUDaTEFDCliDTEF& TRUDaTEFD::TEFCliDTEF() { return como<TRUDaTEFDCliDTEF>(Driver(TRUDaTEFDTipo::gpCliDTEF)); }
+TRUDaTEFDCappta& TRUDaTEFD::TEFCappta() { return como<TRUDaTEFDCappta>(Driver(TRUDaTEFDTipo::gpCappta)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFDial() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefDial)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFAuttar() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefAuttar)); }
 TRUDaTEFDClassTXT& TRUDaTEFD::TEFDisc() { return como<TRUDaTEFDClassTXT>(Driver(TRUDaTEFDTipo::gpTefDisc)); }

@@ -18,6 +18,12 @@ class TRUDaTEFDClass;
 class TRUDaTEFDClassTXT;
 class TRUDaTEFDCliSiTef;
 class TRUDaTEFDVeSPague;
+class TRUDaTEFDPayGo;
+class TRUDaTEFDPayGoWeb;
+class TRUDaTEFDBanese;
+class TRUDaTEFDTicketCar;
+class TRUDaTEFDCliDTEF;
+class TRUDaTEFDCappta;
 
 struct TRUDaTEFDIdentificacao {
   void SetNomeAplicacao(const std::string& v);
@@ -120,7 +126,12 @@ class TRUDaTEFD {
   // --- drivers ----------------------------------------------------------------------
   const std::vector<std::unique_ptr<TRUDaTEFDClass>>& Drivers() const { return drivers_; }
   TRUDaTEFDClass& Driver(TRUDaTEFDTipo tipo);
-  TRUDaTEFDClass& TEFPayGo();
+  TRUDaTEFDPayGo& TEFPayGo();
+  TRUDaTEFDPayGoWeb& TEFPayGoWeb();
+  TRUDaTEFDBanese& TEFBanese();
+  TRUDaTEFDTicketCar& TEFTicketCar();
+  TRUDaTEFDCliDTEF& TEFCliDTEF();
+  TRUDaTEFDCappta& TEFCappta();
   TRUDaTEFDClassTXT& TEFDial();
   TRUDaTEFDClassTXT& TEFAuttar();
   TRUDaTEFDClassTXT& TEFDisc();

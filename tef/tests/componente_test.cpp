@@ -3,7 +3,9 @@
 
 #include "fakes.h"
 #include "platform/os/paths.h"
+#include "tef/RUDaTEFDBanese.h"
 #include "tef/RUDaTEFDGerenciadores.h"
+#include "tef/RUDaTEFDPayGoWeb.h"
 
 using namespace tef;
 using namespace tef_teste;
@@ -28,7 +30,14 @@ TEST(TEFComponente, ValoresIniciaisESelecao) {
   EXPECT_EQ(c.EsperaMinimaMensagemFinal, 5);
   EXPECT_TRUE(c.AutoFinalizarCupom());
   ASSERT_EQ(c.Drivers().size(), 20u);
-  EXPECT_EQ(c.Drivers()[2]->Name(), "TEF_DIAL");
+  std::vector<std::string> nomes;
+  for (const auto& d : c.Drivers()) nomes.push_back(d->Name());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"PagGo", "PayGoWeb", "TEF_DIAL", "TEFAuttar", "TEF_Disc", "HiperTEF",
+                                              "CliSiTef", "VeSPague", "TEF_GPU", "Banese", "GoodCard", "FwTEF",
+                                              "CliDTEF", "PetroCard", "CrediShop", "TicketCar", "ConvCard", "Cappta",
+                                              "CliSiTefModular", "TEF_Direcao"}));
+  EXPECT_EQ(c.TEFBanese().Tipo(), TRUDaTEFDTipo::gpBanese);
+  EXPECT_EQ(c.TEFPayGoWeb().Tipo(), TRUDaTEFDTipo::gpPayGoWeb);
   c.SetGPAtual(TRUDaTEFDTipo::gpTefDial);
   c.SetGPAtual(TRUDaTEFDTipo::gpNenhum);
   EXPECT_EQ(c.GPAtual(), TRUDaTEFDTipo::gpNenhum);
