@@ -35,7 +35,10 @@ void TRUDaTEFDRespPayGoWeb::ConteudoToProperty() {
   TaxaServico = Currency();
   DataHoraTransacaoCancelada = {};
   const rtl::Date hoje = Hoje();
-  auto txt = [&](int c) { return Cp1252ParaUtf8(DesescaparBytes(Conteudo.LeInformacao(c, 0))); };
+  // An absent field is empty here (not the one blank of a plain reading).
+  auto txt = [&](int c) {
+    return Conteudo.AchaLinha(c, 0) < 0 ? std::string() : Cp1252ParaUtf8(DesescaparBytes(Conteudo.LeInformacao(c, 0)));
+  };
   auto cents = [](const std::string& v) { return Currency::FromRaw(rtl::StrToInt64Def(rtl::Trim(v), 0) * 100); };
   auto numero = [](const std::string& v) { return rtl::StrToInt64Def(rtl::Trim(v), 0); };
   auto ultimos4 = [](const std::string& v) { return v.size() > 4 ? v.substr(v.size() - 4) : v; };

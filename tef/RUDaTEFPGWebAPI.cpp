@@ -384,6 +384,7 @@ bool TRUDaTEFPGWebAPI::ExecutarTransacao() {
     }
   } catch (const std::exception& e) {
     mensagem = e.what();
+    if (codigo == MOREDATA) codigo = OK;  // the capture did not end: counts as a failure below
   }
   try {
     if (!mensagem.empty()) {

@@ -186,3 +186,29 @@ TEST(TEFPayGoWeb, EsperaDaBibliotecaTemLimite) {
   EXPECT_EQ(s.d.Resp().Conteudo.LeInformacao(0, 0), "-2490");
   s.roteiro("");
 }
+
+TEST(TEFPayGoWeb, ParametrosAdicionais) {
+  PGWeb s;
+  s.c.Inicializar(TRUDaTEFDTipo::gpPayGoWeb);
+  auto& api = s.d.PGWebAPI();
+  api.SetPontoCaptura("99");
+  api.ParametrosAdicionais.Linhas = {"17=123"};
+  s.roteiro("TYPED 17|Ponto de captura\n");
+  s.c.ADM();
+  std::string ch = s.chamadas();
+  // Sent when the transaction opens, then the list is empty; the question during the
+  // capture is answered from PontoCaptura without asking the operator.
+  EXPECT_NE(ch.find("AddParam 17=123"), std::string::npos) << ch;
+  EXPECT_NE(ch.find("AddParam 17=99"), std::string::npos) << ch;
+  EXPECT_TRUE(api.ParametrosAdicionais.Linhas.empty());
+  EXPECT_TRUE(s.campos.empty());
+  EXPECT_TRUE(s.app.ECF.empty());  // no receipt came, none is printed
+  // A configured menu answer that is not offered fails the capture and the transaction
+  // (the application sets the answer while the transaction runs).
+  api.OnExibeMensagem = [&](const std::string& m, TRUDaTEFPGWebAPITerminalMensagem, int) {
+    if (m == "PROCESSANDO") api.ParametrosAdicionais.Linhas = {"59=7"};
+  };
+  s.roteiro("R 111=PROCESSANDO\nMENU 59|Forma|A vista:1,Parcelado:4\n");
+  EXPECT_FALSE(s.c.ADM());
+  EXPECT_EQ(s.d.Resp().Conteudo.LeInformacao(0, 0), "-2494");
+}
