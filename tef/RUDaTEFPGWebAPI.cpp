@@ -871,6 +871,21 @@ std::string TRUDaTEFPGWebAPI::ObterDadoPinPad(std::uint16_t msg, std::uint8_t mi
   falha(msgResultado());
 }
 
+void TRUDaTEFPGWebAPI::ObterOperacoes(std::uint8_t tipo, TArrPW_OperationsEx& operacoes) {
+  carregar();
+  void* fn = f("PW_iGetOperationsEx");
+  if (!fn) return;
+  GravarLog("xPW_iGetOperationsEx");
+  std::int16_t n = 11;
+  using FOper = std::int16_t (*)(std::uint8_t, TPW_OperationsEx*, std::int16_t*, std::int16_t);
+  std::int16_t r = reinterpret_cast<FOper>(fn)(tipo, operacoes, &n, static_cast<std::int16_t>(sizeof(TPW_OperationsEx)));
+  GravarLog("  " + PWRETToStr(r));
+  if (r == OK) return;
+  if (r == NOTINST) falha(kInstalacao);
+  if (r == DLLNOTINIT) falha(kNaoInicializada);
+  falha(msgResultado());
+}
+
 std::string TRUDaTEFPGWebAPI::VersaoLib() {
   if (!inicializada_) Inicializar();
   IniciarTransacao(252);

@@ -65,8 +65,17 @@ struct PW_GetData {
   std::uint8_t reservado[2];
   std::uint8_t bIndice;  // set by the binding: the record's position in the array
 };
+struct TPW_OperationsEx {
+  std::uint8_t bOperType;
+  char szOperName[21];
+  char szAuthSyst[21];
+  char szValue[21];
+  std::uint8_t fAuthPreferential;
+};
 #pragma pack(pop)
 static_assert(sizeof(PW_GetData) == 12500, "PW_GetData has the library's size");
+static_assert(sizeof(TPW_OperationsEx) == 65, "TPW_OperationsEx has the library's size");
+using TArrPW_OperationsEx = TPW_OperationsEx[11];
 
 class TRUDaTEFPGWebAPI {
  public:
@@ -148,6 +157,8 @@ class TRUDaTEFPGWebAPI {
   std::string ObterDadoPinPad(std::uint16_t iMessageId, std::uint8_t minLen, std::uint8_t maxLen,
                               std::int16_t timeOutSec);
   std::string VersaoLib();
+  // The operations the library offers for a kind (only with PW_iGetOperationsEx).
+  void ObterOperacoes(std::uint8_t tipoOperacao, TArrPW_OperationsEx& operacoes);
   std::string ValidarRespostaCampo(std::string& resposta, const TRUDaTEFPGWebAPIDefinicaoCampo& def);
   // Runs the library's idle processing when its moment has come (the application calls
   // this from its timer; the operations call it too).
