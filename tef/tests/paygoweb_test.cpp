@@ -123,6 +123,12 @@ TEST(TEFPayGoWeb, VersaoAntigaECDP) {
     EXPECT_STREQ(e.what(), "Captura Tipo: 15 não suportada por: TRUDaTEFDPayGoWeb");
   }
   EXPECT_THROW(s.d.AtivarGP(), ERUDaTEFDErro);
+  // Optional entry points the library lacks are never called.
+  TArrPW_OperationsEx ops{};
+  ops[0].bOperType = 7;
+  s.d.PGWebAPI().ObterOperacoes(1, ops);
+  EXPECT_EQ(ops[0].bOperType, 7);
+  EXPECT_THROW(s.d.PGWebAPI().VerificarPresencaPinPad(), ERUDaTEFPayGoWeb);
 }
 
 TEST(TEFPayGoWeb, RespostaEParcelas) {
