@@ -403,3 +403,26 @@ TEST(TEFCiclo, GerenciadorInativoEhAtivado) {
   EXPECT_TRUE(s.contem(s.app.Mensagens, "O Gerenciador Padrão não está ativo e será ativado automaticamente!"));
   EXPECT_TRUE(s.c->TEFDial().Inicializado());
 }
+
+TEST(TEFCiclo, CancelamentoImprimeEConfirma) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) != "CNC") return std::string("009-000 = 0\r\n");
+    return std::string("009-000 = 0\r\n010-000 = " + req.LeInformacao(10, 0) + "\r\n012-000 = 999\r\n027-000 = F\r\n") +
+           "028-000 = 1\r\n029-001 = CANCELAMENTO\r\n";
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  ASSERT_TRUE(s.c->CNC("REDE1", "555", {{2026, 12, 14}, {9, 30, 0, 0}}, Currency(40), "AUT1"));
+  auto h = s.gp.Headers();
+  auto cnc = s.gp.Requisicao(std::find(h.begin(), h.end(), "CNC") - h.begin());
+  EXPECT_EQ(cnc.LeInformacao(3, 0), "4000");
+  EXPECT_EQ(cnc.LeInformacao(10, 0), "REDE1");
+  EXPECT_EQ(cnc.LeInformacao(12, 0), "555");
+  EXPECT_EQ(cnc.LeInformacao(22, 0), "14122026");
+  EXPECT_EQ(cnc.LeInformacao(23, 0), "093000");
+  EXPECT_EQ(cnc.LeInformacao(13, 0), "AUT1");
+  EXPECT_EQ(h.back(), "CNF");
+  EXPECT_EQ(s.app.Vias.size(), 2u);
+  EXPECT_TRUE(s.backups().empty());
+}
