@@ -1,0 +1,428 @@
+// The file-exchange transaction cycle against a manager played by a thread: requests,
+// status and response waits, backups, receipt closing and printing, and the recovery of
+// an interrupted sale at the next start.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "tef/RUDaTEFDGerenciadores.h"
+
+using namespace tef;
+using namespace tef_teste;
+
+namespace {
+
+const char* kComprovante =
+    "009-000 = 0\r\n010-000 = REDE1\r\n012-000 = 555\r\n027-000 = FIN1\r\n028-000 = 2\r\n"
+    "029-001 = \"VIA UNICA 1\"\r\n029-002 = \"VIA UNICA 2\"\r\n";
+
+// The approved card answer, for the amount asked.
+std::string comValor(const TRUDaTEFArquivo& req) {
+  return std::string(kComprovante) + "002-000 = " + req.LeInformacao(2, 0) + "\r\n003-000 = " +
+         req.LeInformacao(3, 0) + "\r\n";
+}
+
+struct Cenario {
+  std::filesystem::path pasta = PastaTemporaria("ciclo");
+  FakeGerenciador gp{pasta / "gp"};
+  FakeAplicacao app;
+  std::unique_ptr<TRUDaTEFD> c;
+
+  Cenario() { novoComponente(); }
+  void novoComponente() {
+    c = std::make_unique<TRUDaTEFD>();
+    app.Liga(*c);
+    c->SetPathBackup((pasta / "backup").string());
+    c->SetEsperaSTS(2);
+    c->EsperaResposta = 3;
+    c->SetAutoAtivarGP(false);
+    gp.Configura(c->TEFDial());
+  }
+  std::vector<std::string> backups() {
+    std::vector<std::string> b;
+    if (!std::filesystem::exists(pasta / "backup")) return b;
+    for (auto& e : std::filesystem::directory_iterator(pasta / "backup")) b.push_back(e.path().filename().string());
+    std::sort(b.begin(), b.end());
+    return b;
+  }
+  bool contem(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  }
+};
+
+}  // namespace
+
+TEST(TEFCiclo, AtvEscreveRequisicaoExata) {
+  Cenario s;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  EXPECT_TRUE(s.c->TEFDial().Inicializado());
+  auto bytes = s.gp.Bytes();
+  ASSERT_EQ(bytes.size(), 1u);
+  const int id = s.c->TEFDial().Sequencia();
+  EXPECT_EQ(bytes[0], "000-000 = ATV\r\n001-000 = " + std::to_string(id) + "\r\n999-999 = 0\r\n");
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Tmp()));
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Sts()));
+}
+
+TEST(TEFCiclo, VendaAprovadaFechaCupomImprimeEConfirma) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+  auto h = s.gp.Headers();
+  // Every request but ATV first checks that the manager is active.
+  EXPECT_EQ(h, (std::vector<std::string>{"ATV", "ATV", "CRT", "ATV", "CNF"}));
+  // The card request carries its fields.
+  auto crt = s.gp.Requisicao(2);
+  EXPECT_EQ(crt.LeInformacao(2, 0), "000123");
+  EXPECT_EQ(crt.LeInformacao(3, 0), "10000");
+  EXPECT_EQ(crt.LeInformacao(4, 0), "0");
+  auto cnf = s.gp.Requisicao(4);
+  EXPECT_EQ(cnf.LeInformacao(10, 0), "REDE1");
+  EXPECT_EQ(cnf.LeInformacao(12, 0), "555");
+  EXPECT_EQ(cnf.LeInformacao(27, 0), "FIN1");
+  // Subtotal, the payment, the closing, then the linked receipt with one copy each.
+  std::vector<std::string> esperado = {"opeSubTotalizaCupom",
+                                       "Pagamento 01 100,00",
+                                       "opeImprimePagamentos",
+                                       "opeFechaCupom",
+                                       "AbreVinculado 000123 01 100,00",
+                                       "ImprimeVia trVinculado 1",
+                                       "opePulaLinhas",
+                                       "ImprimeVia trVinculado 2",
+                                       "opeFechaVinculado"};
+  EXPECT_EQ(s.app.ECF, esperado);
+  EXPECT_EQ(s.app.Vias[0], (std::vector<std::string>{"VIA UNICA 1", "VIA UNICA 2"}));
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "Destaque a 1ª Via"));
+  EXPECT_TRUE(s.backups().empty());
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
+  EXPECT_TRUE(s.c->RespostasPendentes().empty());
+}
+
+TEST(TEFCiclo, VendaNegadaNaoDeixaPendencia) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo&) -> std::optional<std::string> {
+    return std::string("009-000 = FF\r\n030-000 = TRANSACAO NEGADA\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(50);
+  EXPECT_FALSE(s.c->CRT(Currency(50), "01", "9"));
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "TRANSACAO NEGADA"));
+  EXPECT_TRUE(s.backups().empty());
+  EXPECT_TRUE(s.c->RespostasPendentes().empty());
+  EXPECT_TRUE(s.app.ECF.empty());
+}
+
+TEST(TEFCiclo, InterrompidaDesfeitaNoProximoInicio) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->SetAutoFinalizarCupom(false);
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(40);
+  ASSERT_TRUE(s.c->CRT(Currency(40), "01", "77"));
+  ASSERT_EQ(s.backups(), (std::vector<std::string>{"RUDa_TEF_DIAL_001.tef"}));
+  // The backup is readable and carries the payment index; nothing typed is in it.
+  TRUDaTEFDRespTXT bkp;
+  bkp.LeArquivo((s.pasta / "backup" / "RUDa_TEF_DIAL_001.tef").string());
+  EXPECT_EQ(bkp.NSU, "555");
+  EXPECT_EQ(bkp.IndiceFPG_ECF(), "01");
+  EXPECT_FALSE(bkp.CNFEnviado);
+  // The program stops here (power loss): a new start finds the receipt not finished.
+  s.c.reset();
+  s.novoComponente();
+  ASSERT_TRUE(std::filesystem::exists(s.gp.Resp()));
+  TRUDaTEFDRespostasPendentes* desfeitas = nullptr;
+  int nDesfeitas = -1;
+  s.c->OnDepoisCancelarTransacoes = [&](TRUDaTEFDRespostasPendentes& l) {
+    desfeitas = &l;
+    nDesfeitas = l.Count();
+  };
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  auto h = s.gp.Headers();
+  // The backup and the response file left behind are the same transaction: undone once.
+  EXPECT_EQ(std::count(h.begin(), h.end(), "NCN"), 1);
+  EXPECT_EQ(nDesfeitas, 1);
+  EXPECT_NE(desfeitas, nullptr);
+  EXPECT_TRUE(s.backups().empty());
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "Última Transação TEF foi cancelada\r\n\r\nRede: REDE1\r\nNSU: 555\r\nValor: 40,00"));
+}
+
+TEST(TEFCiclo, ConfirmadaNoProximoInicioComCupomFechado) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->SetAutoFinalizarCupom(false);
+  s.c->ConfirmarAntesDosComprovantes = true;
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "5"));
+  s.c.reset();
+  s.novoComponente();
+  s.c->ConfirmarAntesDosComprovantes = true;
+  s.app.Estado = 'L';  // the receipt was finished before the interruption
+  int confirmadas = 0;
+  s.c->OnDepoisConfirmarTransacoes = [&](TRUDaTEFDRespostasPendentes& l) { confirmadas = l.Count(); };
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  auto h = s.gp.Headers();
+  EXPECT_EQ(h.back(), "ATV");
+  EXPECT_EQ(std::count(h.begin(), h.end(), "CNF"), 1);
+  EXPECT_EQ(confirmadas, 1);
+  EXPECT_TRUE(s.backups().empty());
+  EXPECT_TRUE(s.contem(s.app.Mensagens,
+                       "Transação TEF efetuada.\r\nFavor reimprimir último Cupom.\r\nNSU: 555\r\n\r\n(Para Cielo "
+                       "utilizar os 6 últimos dígitos.)"));
+}
+
+TEST(TEFCiclo, ConfirmadaAntesDeCairEhCanceladaComCNC) {
+  Cenario s;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  // A backup whose confirmation was already sent: undoing it needs a cancellation.
+  TRUDaTEFArquivo a;
+  a.SetTexto(std::string("000-000 = CRT\r\n001-000 = 3\r\n003-000 = 2000\r\n") + kComprovante +
+             "899-001 = S\r\n999-999 = 0\r\n");
+  a.GravarArquivo((s.pasta / "backup" / "RUDa_TEF_DIAL_001.tef").string());
+  s.c->CancelarTransacoesPendentes();
+  auto h = s.gp.Headers();
+  EXPECT_EQ(h.back(), "CNC");
+  auto cnc = s.gp.Requisicao(h.size() - 1);
+  EXPECT_EQ(cnc.LeInformacao(12, 0), "555");
+  EXPECT_EQ(cnc.LeInformacao(3, 0), "2000");
+  EXPECT_TRUE(s.backups().empty());
+}
+
+TEST(TEFCiclo, GerenciadorInativo) {
+  Cenario s;
+  s.gp.Ativo = false;
+  s.gp.Iniciar();
+  s.c->SetEsperaSTS(1);
+  try {
+    s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+    FAIL();
+  } catch (const ERUDaTEFDGPNaoResponde& e) {
+    EXPECT_STREQ(e.what(), "O gerenciador padrão TEF_DIAL não está ativo !");
+  }
+  EXPECT_FALSE(s.c->TEFDial().Inicializado());
+}
+
+TEST(TEFCiclo, StatusDeOutraRequisicao) {
+  Cenario s;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.gp.DesvioID = 1;
+  GravarBytes(s.gp.Resp(), "lixo", false);
+  try {
+    s.c->ATV();
+    FAIL();
+  } catch (const ERUDaTEFDSTSInvalido& e) {
+    EXPECT_STREQ(e.what(), "Falha na comunicação com o Gereciador Padrão: TEF_DIAL");
+  }
+}
+
+TEST(TEFCiclo, RespostaQueNuncaChegaTemLimite) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo&) -> std::optional<std::string> { return std::nullopt; };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.c->EsperaResposta = 1;
+  try {
+    s.c->ADM();
+    FAIL();
+  } catch (const ERUDaTEFDGPNaoResponde& e) {
+    EXPECT_STREQ(e.what(), "O gerenciador padrão TEF_DIAL não respondeu em 1 segundos");
+  }
+  EXPECT_FALSE(s.c->AguardandoResposta());
+  // Interrupting the wait without a response file ends in the not-found error.
+  s.c->EsperaResposta = 30;
+  const std::string resp = s.gp.Resp();
+  s.c->OnAguardaResp = [resp](const std::string& arquivo, int, bool& interromper) {
+    if (arquivo == resp) interromper = true;
+  };
+  EXPECT_THROW(s.c->ADM(), ERUDaTEFArquivo);
+}
+
+TEST(TEFCiclo, RespostaDeixadaComFFEhApagada) {
+  Cenario s;
+  s.gp.Iniciar();
+  std::filesystem::create_directories(s.pasta / "gp" / "resp");
+  GravarBytes(s.gp.Resp(), "000-000 = CRT\r\n009-000 = FF\r\n999-999 = 0\r\n", false);
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
+  auto h = s.gp.Headers();
+  EXPECT_EQ(std::count(h.begin(), h.end(), "NCN"), 0);
+}
+
+TEST(TEFCiclo, AdmImprimeRelatorioEConfirma) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo&) -> std::optional<std::string> {
+    return std::string(
+        "009-000 = 0\r\n012-000 = 9\r\n028-000 = 1\r\n029-001 = RELATORIO\r\n029-002 = VIA LOJA\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  ASSERT_TRUE(s.c->ADM());
+  std::vector<std::string> esperado = {"opeAbreGerencial", "ImprimeVia trGerencial 1", "opePulaLinhas",
+                                       "ImprimeVia trGerencial 2", "opeFechaGerencial"};
+  EXPECT_EQ(s.app.ECF, esperado);
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "Destaque a 2ª Via"));
+  auto h = s.gp.Headers();
+  EXPECT_EQ(h.back(), "CNF");
+  // The report's backup is gone once it is confirmed: nothing to recover at the next start.
+  EXPECT_TRUE(s.backups().empty());
+}
+
+TEST(TEFCiclo, FalhaDeImpressaoDesfazTudo) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.c->TEFDial().Habilitado = true;
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  s.app.FalhasImprimeVia = 100;
+  s.app.Respostas = {7};  // no to "try again"
+  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "5"));
+  auto h = s.gp.Headers();
+  EXPECT_EQ(std::count(h.begin(), h.end(), "CNF"), 0);
+  EXPECT_EQ(std::count(h.begin(), h.end(), "NCN"), 1);
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "Erro na impressão.\r\nDeseja tentar novamente ?"));
+  EXPECT_EQ(s.app.ECF.back(), "opeCancelaCupom");
+  EXPECT_TRUE(s.backups().empty());
+  EXPECT_TRUE(s.c->RespostasPendentes().empty());
+}
+
+TEST(TEFCiclo, ValidaPagamento) {
+  Cenario s;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  auto& d = s.c->TEFDial();
+  s.c->TrocoMaximo = Currency(10);
+  EXPECT_NO_THROW(d.ValidarPagamento(Currency(110.00)));
+  EXPECT_THROW(d.ValidarPagamento(Currency(110.02)), ERUDaTEFDErro);
+  s.c->TrocoMaximo = Currency();
+  try {
+    d.ValidarPagamento(Currency(100.01));
+    FAIL();
+  } catch (const ERUDaTEFDErro& e) {
+    EXPECT_STREQ(e.what(), "Operação TEF deve ser limitada ao Saldo restante a Pagar");
+  }
+  EXPECT_THROW(d.ValidarPagamento(Currency()), ERUDaTEFDErro);
+  s.app.Estado = 'L';
+  EXPECT_THROW(d.ValidarPagamento(Currency(10)), ERUDaTEFDErro);
+  // Several cards: the last one allowed must pay the whole balance.
+  s.app.Estado = 'V';
+  s.c->SetMultiplosCartoes(true);
+  s.c->SetNumeroMaximoCartoes(2);
+  s.c->RespostasPendentes().Add(std::make_unique<TRUDaTEFDRespTXT>());
+  try {
+    d.ValidarPagamento(Currency(50));
+    FAIL();
+  } catch (const ERUDaTEFDErro& e) {
+    EXPECT_STREQ(e.what(), "Multiplos Cartões Limitado a 2 operações.\r\nEsta Operação TEF deve ser igual ao Saldo a Pagar");
+  }
+}
+
+TEST(TEFCiclo, AuttarMarcaCartaoAdicional) {
+  Cenario s;
+  s.gp.Configura(s.c->TEFAuttar());
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefAuttar);
+  s.c->CNF("R", "1", "F");
+  EXPECT_EQ(s.gp.Requisicao(s.gp.Bytes().size() - 1).AchaLinha(99, 0), -1);
+  s.c->RespostasPendentes().Add(std::make_unique<TRUDaTEFDRespTXT>());
+  s.c->CNF("R", "1", "F");
+  EXPECT_EQ(s.gp.Requisicao(s.gp.Bytes().size() - 1).LeInformacao(99, 0), "1");
+}
+
+TEST(TEFCiclo, LogSemDadosDeCartao) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo&) -> std::optional<std::string> {
+    return std::string("009-000 = 0\r\n010-004 = 4111111111111111\r\n030-000 = CARTAO 4111111111111111\r\n");
+  };
+  s.gp.Iniciar();
+  const std::string log = (s.pasta / "tef.log").string();
+  s.c->SetArqLOG(log);
+  s.c->TEFDial().LogDebug = true;
+  s.c->OnGravarLog = nullptr;
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.c->ADM();
+  std::string texto;
+  ASSERT_TRUE(LerBytes(log, texto));
+  EXPECT_NE(texto.find("ADM"), std::string::npos);
+  EXPECT_EQ(texto.find("4111111111111111"), std::string::npos);
+  EXPECT_NE(texto.find("411111******1111"), std::string::npos);
+}
+
+TEST(TEFCiclo, GerenciadorInativoEhAtivado) {
+  Cenario s;
+  s.gp.Ativo = false;
+  s.gp.Iniciar();
+  s.c->SetEsperaSTS(1);
+  s.c->SetAutoAtivarGP(true);
+  // The manager's program: a script whose start the test turns into an active manager.
+  auto prog = s.pasta / "gerenciador";
+  GravarBytes(prog.string(), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ativado\"\n", false);
+  std::filesystem::permissions(prog, std::filesystem::perms::owner_all);
+  s.c->TEFDial().SetGPExeName(prog.string());
+  std::atomic<bool> fim{false};
+  std::thread vigia([&] {
+    while (!fim) {
+      if (std::filesystem::exists(s.pasta / "ativado")) s.gp.Ativo = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  s.c->Dormir = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50))); };
+  EXPECT_NO_THROW(s.c->Inicializar(TRUDaTEFDTipo::gpTefDial));
+  fim = true;
+  vigia.join();
+  EXPECT_TRUE(s.contem(s.app.Mensagens, "O Gerenciador Padrão não está ativo e será ativado automaticamente!"));
+  EXPECT_TRUE(s.c->TEFDial().Inicializado());
+}
+
+TEST(TEFCiclo, CancelamentoImprimeEConfirma) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) != "CNC") return std::string("009-000 = 0\r\n");
+    return std::string("009-000 = 0\r\n010-000 = " + req.LeInformacao(10, 0) + "\r\n012-000 = 999\r\n027-000 = F\r\n") +
+           "028-000 = 1\r\n029-001 = CANCELAMENTO\r\n";
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  ASSERT_TRUE(s.c->CNC("REDE1", "555", {{2026, 12, 14}, {9, 30, 0, 0}}, Currency(40), "AUT1"));
+  auto h = s.gp.Headers();
+  auto cnc = s.gp.Requisicao(std::find(h.begin(), h.end(), "CNC") - h.begin());
+  EXPECT_EQ(cnc.LeInformacao(3, 0), "4000");
+  EXPECT_EQ(cnc.LeInformacao(10, 0), "REDE1");
+  EXPECT_EQ(cnc.LeInformacao(12, 0), "555");
+  EXPECT_EQ(cnc.LeInformacao(22, 0), "14122026");
+  EXPECT_EQ(cnc.LeInformacao(23, 0), "093000");
+  EXPECT_EQ(cnc.LeInformacao(13, 0), "AUT1");
+  EXPECT_EQ(h.back(), "CNF");
+  EXPECT_EQ(s.app.Vias.size(), 2u);
+  EXPECT_TRUE(s.backups().empty());
+}
