@@ -372,6 +372,28 @@ std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
   throw ERUDaBoletoException("Todos os nomes de arquivo de remessa do dia já existem em: " + b.DirArqRemessa);
 }
 
+void TRUDaBancoClass::ZerarContadoresRemessa() {
+  QtdRegsLote = 0;
+  QtdRegsCobranca = 0;
+  VlrRegsCobranca = Currency();
+}
+
+TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa) {
+  ZerarContadoresRemessa();
+  TStringList itens;
+  TListadeBoletos& titulos = RUDaBoleto().ListadeBoletos();
+  if (Layout() == TRUDaLayoutRemessa::c240) {
+    itens.push_back(GerarRegistroHeader240(numeroRemessa));
+    for (auto& t : titulos) itens.push_back(GerarRegistroTransacao240(*t));
+    itens.push_back(GerarRegistroTrailler240(itens));
+  } else {
+    GerarRegistroHeader400(numeroRemessa, itens);
+    for (auto& t : titulos) GerarRegistroTransacao400(*t, itens);
+    GerarRegistroTrailler400(itens);
+  }
+  return itens;
+}
+
 bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                           const std::string& cnpjcpf, bool validaCodCedente) {
   if (RUDaBoleto().LeCedenteRetorno) return true;

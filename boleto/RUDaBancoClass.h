@@ -51,9 +51,11 @@ class TRUDaBancoClass {
   int ModuloMultiplicadorAtual = 0;
   std::string CodParametroMovimento;
   std::string DensidadeGravacao;
+  // Counters of the remittance being written, kept by the detail writers; every
+  // remittance starts them from zero (ZerarContadoresRemessa).
   int QtdRegsLote = 0;
   int QtdRegsCobranca = 0;
-  double VlrRegsCobranca = 0;
+  Currency VlrRegsCobranca;
 
   std::string LocalPagamento() { return GetLocalPagamento(); }
 
@@ -141,6 +143,15 @@ class TRUDaBancoClass {
   virtual std::string CalcularNomeArquivoRemessa();
   virtual bool ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                    const std::string& cnpjcpf = "", bool validaCodCedente = false);
+  // Sets every counter of the remittance being written to zero. A layout that keeps
+  // counters of its own extends it (and calls this one).
+  virtual void ZerarContadoresRemessa();
+
+  // The items of one remittance file in the component's layout, in file order: the
+  // header, one item per title of the list, the trailer (an item may hold several
+  // records separated by CR LF). The counters start from zero before the header, so a
+  // remittance that failed half-way leaves nothing behind for the next one.
+  TStringList GerarRegistrosRemessa(int numeroRemessa);
 
  protected:
   // Columns of a return line (1-based, characters); blanks past the end of the line.

@@ -54,16 +54,12 @@ std::string TRUDaBancoClass::GerarRegistroTransacao240(TRUDaTitulo&) { return {}
 std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
   struct Zerar {
     TRUDaBancoClass& b;
-    ~Zerar() {
-      b.QtdRegsLote = 0;
-      b.QtdRegsCobranca = 0;
-      b.VlrRegsCobranca = 0;
-    }
+    ~Zerar() { b.ZerarContadoresRemessa(); }
   } zerar{*this};
   if (QtdRegsLote == 0) QtdRegsLote = 3 * static_cast<int>(remessa.size()) - 3;
   const std::string banco = IntZero(Numero, 3);
   std::string lote = banco + "0001" + "5" + Replicate(' ', 9) + IntZero(QtdRegsLote + 2, 6) +
-                     IntZero(QtdRegsCobranca, 6) + IntZero(RoundHalfEven(VlrRegsCobranca * 100), 17) +
+                     IntZero(QtdRegsCobranca, 6) + IntZero(VlrRegsCobranca.Cents(), 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate('0', 6) + Replicate('0', 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate(' ', 8) + Replicate(' ', 117);
   std::string arquivo = banco + "9999" + "9" + Replicate(' ', 9) + "000001" + IntZero(QtdRegsLote + 4, 6) +

@@ -55,17 +55,7 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
   }
   nomeArquivo = NomeArqRemessa.empty() ? banco_->BancoClass().CalcularNomeArquivoRemessa()
                                        : DirArqRemessa + kSep + NomeArqRemessa;
-  TRUDaBancoClass& b = banco_->BancoClass();
-  TStringList linhas;
-  if (LayoutRemessa == TRUDaLayoutRemessa::c240) {
-    linhas.push_back(b.GerarRegistroHeader240(NumeroRemessa));
-    for (auto& t : listadeBoletos_) linhas.push_back(b.GerarRegistroTransacao240(*t));
-    linhas.push_back(b.GerarRegistroTrailler240(linhas));
-  } else {
-    b.GerarRegistroHeader400(NumeroRemessa, linhas);
-    for (auto& t : listadeBoletos_) b.GerarRegistroTransacao400(*t, linhas);
-    b.GerarRegistroTrailler400(linhas);
-  }
+  const TStringList linhas = banco_->BancoClass().GerarRegistrosRemessa(NumeroRemessa);
   // Every record must have the layout's exact width; a malformed file is not written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
   std::vector<std::string> registros;

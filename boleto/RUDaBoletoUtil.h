@@ -38,6 +38,10 @@ class Currency {
   auto operator<=>(const Currency&) const = default;
   Currency operator+(Currency o) const { return FromRaw(raw_ + o.raw_); }
   Currency operator-(Currency o) const { return FromRaw(raw_ - o.raw_); }
+  Currency& operator+=(Currency o) {
+    raw_ += o.raw_;
+    return *this;
+  }
   bool operator>(double v) const { return ToDouble() > v; }
   bool operator<(double v) const { return ToDouble() < v; }
 

@@ -16,6 +16,12 @@ TRUDaBancoBrasil::TRUDaBancoBrasil(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
   fQtMsg = 0;
 }
 
+void TRUDaBancoBrasil::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fQtMsg = 0;
+  fSequencialLote = 0;
+}
+
 bool TRUDaBancoBrasil::EhAPI() const {
   return RUDaBanco().TipoCobranca() == TRUDaTipoCobranca::cobBancoDoBrasilAPI;
 }

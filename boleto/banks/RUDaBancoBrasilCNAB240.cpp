@@ -64,7 +64,6 @@ std::string valor15(Currency v) { return v > 0 ? IntZero(v.Cents(), 15) : Replic
 std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
   TRUDaBoleto& b = RUDaBoleto();
-  fSequencialLote = 0;
   const std::string banco = IntZero(Numero, 3);
   const int vArquivo = versaoArquivo(LayoutVersaoArquivo);
   const std::string inscricao = c.TipoInscricao == TRUDaPessoaCedente::pJuridica ? "2" : "1";
@@ -226,8 +225,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTrailler240(TStringList& remessa) {
                      Replicate('0', 92) + Replicate(' ', 125);
   std::string arquivo = banco + "9999" + "9" + Replicate(' ', 9) + "000001" + IntZero(titulos * 3 + 4 + fQtMsg, 6) +
                         Replicate(' ', 211);
-  fQtMsg = 0;
-  fSequencialLote = 0;
+  ZerarContadoresRemessa();
   return lote + "\r\n" + arquivo;
 }
 

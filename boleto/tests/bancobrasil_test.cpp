@@ -510,6 +510,22 @@ TEST_F(BancoBrasil, Remessa240SegmentoSEVersao) {
   EXPECT_EQ(col(l[10], 24, 6), "000011");
 }
 
+TEST_F(BancoBrasil, Remessa240DepoisDeUmaQueFalhouContaSoOsSeusRegistros) {
+  TRUDaTitulo& comEmail = titulo("17", "1");
+  comEmail.CarteiraEnvio = TRUDaCarteiraEnvio::tceBancoEmail;
+  comEmail.Sacado.Email = "jose@exemplo.com.br";
+  titulo("17", "2").SetCarteira("");  // without a wallet the nosso número cannot be written
+  EXPECT_THROW(remessa240(boleto), ERUDaBoletoException);
+
+  boleto.ListadeBoletos().Clear();
+  titulo("17", "3");
+  const TStringList l = remessa240(boleto);
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_EQ(col(l[2], 9, 6), "00001P");
+  EXPECT_EQ(col(l[5], 18, 6), "000005");
+  EXPECT_EQ(col(l[6], 18, 12), "000001000007");
+}
+
 // The bank's side of the CNAB 240 round trip: segments T and U built from P.
 TStringList retorno240(const TStringList& remessa) {
   TStringList r;
