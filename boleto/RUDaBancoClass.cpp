@@ -79,13 +79,40 @@ void TRUDaBancoClass::NossoNumeroEDigitoRemessa(std::string& nossoNumero, std::s
   }
 }
 
+namespace {
+bool soDigitos(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+ERUDaBoletoException erroCodigoBarras(const std::string& banco, std::size_t tamanho, bool digitos) {
+  return ERUDaBoletoException("Código de barras do " + banco + " inválido: " + std::to_string(tamanho) +
+                              (digitos ? " dígitos" : " caracteres, não só dígitos") +
+                              "; o código de barras tem 44 dígitos. Confira convênio, carteira e nosso número.");
+}
+}  // namespace
+
+void TRUDaBancoClass::ConferirCodigoBarras(const std::string& codigo) const {
+  if (codigo.size() != 44 || !soDigitos(codigo)) throw erroCodigoBarras(Nome, Len(codigo), soDigitos(codigo));
+}
+
+std::string TRUDaBancoClass::CodigoBarrasComDigito(const std::string& corpo) {
+  // Checked before the digit is placed: the message names the length the barcode would have.
+  if (corpo.size() != 43 || !soDigitos(corpo)) throw erroCodigoBarras(Nome, Len(corpo) + 1, soDigitos(corpo));
+  const std::string codigo = corpo.substr(0, 4) + DigitoVerificadorCodigoBarras(corpo) + corpo.substr(4);
+  ConferirCodigoBarras(codigo);  // a layout's own check digit of more than one character
+  return codigo;
+}
+
+std::string TRUDaBancoClass::ValorCodigoBarras(const TRUDaTitulo& t) {
+  const std::int64_t centavos = t.ValorDocumento().Cents();
+  if (centavos > 9999999999LL)
+    throw ERUDaBoletoException("Valor do documento acima do máximo do código de barras (99.999.999,99)");
+  return IntZero(centavos, 10);
+}
+
 std::string TRUDaBancoClass::MontarCodigoBarras(TRUDaTitulo& t) {
   std::string fator = FatorDeVencimento(t.Vencimento());
-  std::string valor = IntZero(t.ValorDocumento().Cents(), 10);
+  std::string valor = ValorCodigoBarras(t);
   std::string livre = DefineCampoLivreCodigoBarras(t);
-  std::string corpo = IntZero(Numero, 3) + "9" + fator + valor + livre;
-  std::string digito = DigitoVerificadorCodigoBarras(corpo);
-  return corpo.substr(0, 4) + digito + corpo.substr(4);
+  return CodigoBarrasComDigito(IntZero(Numero, 3) + "9" + fator + valor + livre);
 }
 
 std::string TRUDaBancoClass::MontarCampoNossoNumero(TRUDaTitulo& t) { return t.NossoNumero(); }

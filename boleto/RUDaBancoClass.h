@@ -153,7 +153,18 @@ class TRUDaBancoClass {
   // remittance that failed half-way leaves nothing behind for the next one.
   TStringList GerarRegistrosRemessa(int numeroRemessa);
 
+  // Refuses a barcode that is not 44 digits, naming the bank and what was built: every
+  // barcode a layout hands out is checked here (MontarCodigoBarras, the print).
+  void ConferirCodigoBarras(const std::string& codigo) const;
+
  protected:
+  // The barcode of its 43 digits without the check digit: the digit of
+  // DigitoVerificadorCodigoBarras put in position 5. Anything that does not come out as
+  // 44 digits is refused (ConferirCodigoBarras); layouts build their barcode with it.
+  std::string CodigoBarrasComDigito(const std::string& corpo);
+  // The face value of the barcode: ten digits of cents; a value that does not fit
+  // (99.999.999,99 at most) is refused rather than cut.
+  static std::string ValorCodigoBarras(const TRUDaTitulo& t);
   // Columns of a return line (1-based, characters); blanks past the end of the line.
   static std::string Col(const std::string& linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).

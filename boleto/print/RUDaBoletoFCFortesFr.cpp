@@ -157,7 +157,11 @@ std::string TRUDaBoletoFCFortesFr::Orientacoes() const { return Linhas(Banco().O
 std::string TRUDaBoletoFCFortesFr::NossoNumero(TRUDaTitulo& t) const { return Banco().MontarCampoNossoNumero(t); }
 std::string TRUDaBoletoFCFortesFr::CodigoCedente(TRUDaTitulo& t) const { return Banco().MontarCampoCodigoCedente(t); }
 std::string TRUDaBoletoFCFortesFr::Carteira(TRUDaTitulo& t) const { return Banco().MontarCampoCarteira(t); }
-std::string TRUDaBoletoFCFortesFr::CodigoBarras(TRUDaTitulo& t) const { return Banco().MontarCodigoBarras(t); }
+std::string TRUDaBoletoFCFortesFr::CodigoBarras(TRUDaTitulo& t) const {
+  const std::string codigo = Banco().MontarCodigoBarras(t);
+  Banco().ConferirCodigoBarras(codigo);
+  return codigo;
+}
 std::string TRUDaBoletoFCFortesFr::LinhaDigitavel(TRUDaTitulo& t) const {
   return Banco().MontarLinhaDigitavel(CodigoBarras(t), &t);
 }

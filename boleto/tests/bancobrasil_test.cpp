@@ -84,7 +84,7 @@ TEST_F(BancoBrasil, TamanhoDoNossoNumeroPeloConvenio) {
     int tamanho;
   } casos[] = {{"1234", "18", "1", 7},           {"12345", "18", "1", 5},         {"123456", "17", "1", 5},
                {"123456", "11", "1", 11},        {"123456", "16", "12345678901", 17}, {"123456", "16", "1", 11},
-               {"1234567", "17", "1", 10},       {"1234567", "17", "12345678901", 17}, {"12345678", "17", "1", 10}};
+               {"1234567", "17", "1", 10},       {"1234567", "17", "12345678901", 17}};
   for (const auto& c : casos) {
     boleto.Cedente().Convenio = c.convenio;
     EXPECT_EQ(bb().CalcularTamMaximoNossoNumero(c.carteira, c.nn, ""), c.tamanho) << c.convenio << "/" << c.carteira;
@@ -103,6 +103,27 @@ TEST_F(BancoBrasil, TamanhoDoNossoNumeroPeloConvenio) {
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(), "Banco do Brasil requer que a carteira seja informada antes do Nosso Número.");
   }
+}
+
+TEST_F(BancoBrasil, ConvenioSemRegraRecusadoAoDarONossoNumero) {
+  boleto.Cedente().Convenio = "12345678";
+  TRUDaTitulo& t = boleto.CriarTituloNaLista();
+  t.SetCarteira("17");
+  try {
+    t.SetNossoNumero("1");
+    FAIL() << "an 8-digit agreement has no nosso-número rule";
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Banco do Brasil não tem regra de Nosso Número para convênio de 8 dígitos: o convênio tem no "
+                 "máximo 7 dígitos.");
+  }
+  EXPECT_EQ(t.NossoNumero(), "");
+  // Through the online channel an agreement shorter than seven digits leaves blanks and
+  // the agency in the barcode: refused instead of printed.
+  boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasilAPI);
+  boleto.Cedente().Convenio = "1234";
+  TRUDaTitulo& api = titulo("17", "1");
+  EXPECT_THROW(bb().MontarCodigoBarras(api), ERUDaBoletoException);
 }
 
 TEST_F(BancoBrasil, NossoNumeroImpressoPorConvenio) {
