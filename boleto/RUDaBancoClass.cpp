@@ -390,7 +390,7 @@ std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
   TRUDaBoleto& b = RUDaBoleto();
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   if (!b.NomeArqRemessa.empty()) return b.DirArqRemessa + sep + b.NomeArqRemessa;
-  std::string prefixo = b.DirArqRemessa + sep + "cb" + FormatDate(rtl::Date::today(), "ddmm");
+  std::string prefixo = b.DirArqRemessa + sep + "cb" + FormatDate(DataHoraRemessa().date, "ddmm");
   for (int n = 1; n <= 99; ++n) {
     std::string nome = prefixo + IntZero(n, 2) + ".rem";
     std::error_code ec;
@@ -405,10 +405,22 @@ void TRUDaBancoClass::ZerarContadoresRemessa() {
   VlrRegsCobranca = Currency();
 }
 
-TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa) {
+rtl::DateTime TRUDaBancoClass::DataHoraRemessa() const {
+  return dataHoraRemessa_.isNull() ? RUDaBoleto().Agora() : dataHoraRemessa_;
+}
+
+TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo) {
+  TRUDaBoleto& b = RUDaBoleto();
+  dataHoraRemessa_ = b.Agora();
+  struct Fim {
+    rtl::DateTime& dataHora;
+    ~Fim() { dataHora = {}; }
+  } fim{dataHoraRemessa_};
   ZerarContadoresRemessa();
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  nomeArquivo = b.NomeArqRemessa.empty() ? CalcularNomeArquivoRemessa() : b.DirArqRemessa + sep + b.NomeArqRemessa;
   TStringList itens;
-  TListadeBoletos& titulos = RUDaBoleto().ListadeBoletos();
+  TListadeBoletos& titulos = b.ListadeBoletos();
   if (Layout() == TRUDaLayoutRemessa::c240) {
     itens.push_back(GerarRegistroHeader240(numeroRemessa));
     for (auto& t : titulos) itens.push_back(GerarRegistroTransacao240(*t));

@@ -147,11 +147,17 @@ class TRUDaBancoClass {
   // counters of its own extends it (and calls this one).
   virtual void ZerarContadoresRemessa();
 
-  // The items of one remittance file in the component's layout, in file order: the
-  // header, one item per title of the list, the trailer (an item may hold several
-  // records separated by CR LF). The counters start from zero before the header, so a
+  // One remittance file in the component's layout: its full name (the component's
+  // NomeArqRemessa in DirArqRemessa, else CalcularNomeArquivoRemessa) and its items in
+  // file order: the header, one item per title of the list, the trailer (an item may
+  // hold several records separated by CR LF). The clock is read once for the whole file
+  // (DataHoraRemessa) and the counters start from zero before the header, so a
   // remittance that failed half-way leaves nothing behind for the next one.
-  TStringList GerarRegistrosRemessa(int numeroRemessa);
+  TStringList GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo);
+  // Date and time of the remittance being written, read once from the component's clock
+  // when the file starts; outside a remittance, the clock itself. Every date and time a
+  // remittance writer or its file name needs comes from here.
+  rtl::DateTime DataHoraRemessa() const;
 
   // Refuses a barcode that is not 44 digits, naming the bank and what was built: every
   // barcode a layout hands out is checked here (MontarCodigoBarras, the print).
@@ -176,6 +182,7 @@ class TRUDaBancoClass {
 
  private:
   TRUDaBanco& owner_;
+  rtl::DateTime dataHoraRemessa_;  // null outside a remittance
 };
 
 }  // namespace boleto

@@ -28,7 +28,7 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
   TRUDaCedente& c = Cedente();
   if (Len(c.ContaDigito) > 1 && Trim(c.DigitoVerificadorAgenciaConta).empty())
     c.DigitoVerificadorAgenciaConta = Right(c.ContaDigito, 1);
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const std::string banco = IntZero(Numero, 3);
   const std::string conta = campoConta(*this, c);
 

@@ -53,9 +53,7 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     NumeroArquivo = NumeroRemessa;
     NomeArqRemessa.clear();
   }
-  nomeArquivo = NomeArqRemessa.empty() ? banco_->BancoClass().CalcularNomeArquivoRemessa()
-                                       : DirArqRemessa + kSep + NomeArqRemessa;
-  const TStringList linhas = banco_->BancoClass().GerarRegistrosRemessa(NumeroRemessa);
+  const TStringList linhas = banco_->BancoClass().GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
   // Every record must have the layout's exact width; a malformed file is not written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
   std::vector<std::string> registros;

@@ -83,6 +83,10 @@ class TRUDaBoleto {
   bool RemoveAcentosArqRemessa = false;
   bool LerNossoNumeroCompleto = false;
   std::string PrefixArqRemessa;
+  // The clock of the remittance files (their date, time and default name); the system
+  // clock when not set. A remittance reads it once for the whole file.
+  std::function<rtl::DateTime()> Relogio;
+  rtl::DateTime Agora() const { return Relogio ? Relogio() : rtl::DateTime::now(); }
   std::function<void(std::string& token, rtl::DateTime& validade)> OnAntesAutenticar;
   std::function<void(const std::string& token, const rtl::DateTime& validade)> OnDepoisAutenticar;
   // Creates the online registration driver for this component (filled by the bank

@@ -73,7 +73,7 @@ std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
   const std::string digAgencia = PadRight(c.AgenciaDigito, 1, '0');
   const std::string digConta = PadRight(c.ContaDigito, 1, '0');
   const std::string carteira = PadRight(b.ListadeBoletos().Empty() ? std::string() : b.ListadeBoletos()[0].Carteira(), 2);
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
 
   std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + inscricao + PadLeft(Digits(c.CNPJCPF()), 14, '0') +
                         PadLeft(c.Convenio, 9, '0') + "0014" + carteira + variacao + Replicate(' ', 2) + agencia +

@@ -70,7 +70,7 @@ void TRUDaBancoBrasil::GerarRegistroHeader400(int numeroRemessa, TStringList& re
   std::string r = "01REMESSA01" + PadRight("COBRANCA", 15) + Right(c.Agencia(), 4) + PadRight(c.AgenciaDigito, 1) +
                   Right(c.Conta(), 8) + PadRight(c.ContaDigito, 1) +
                   (longo ? std::string("000000") : PadLeft(Trim(c.Convenio), 6, '0')) + PadRight(c.Nome, 30) +
-                  IntZero(Numero, 3) + PadRight(UpperCase(Nome), 15) + FormatDate(rtl::Date::today(), "ddmmyy") +
+                  IntZero(Numero, 3) + PadRight(UpperCase(Nome), 15) + FormatDate(DataHoraRemessa().date, "ddmmyy") +
                   IntZero(numeroRemessa, 7) +
                   (longo ? Replicate(' ', 22) + PadLeft(Trim(c.Convenio), 7, '0') + Replicate(' ', 258)
                          : Replicate(' ', 287)) +

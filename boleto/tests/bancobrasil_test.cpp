@@ -415,6 +415,39 @@ TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   EXPECT_EQ(bb().MontarCodigoBarras(boleto.ListadeBoletos()[1]), codigos[1]);
 }
 
+TEST_F(BancoBrasil, RemessaLeORelogioUmaVezPorArquivo) {
+  int leituras = 0;
+  // A second before midnight at the first reading, the next day at any later one.
+  boleto.Relogio = [&] {
+    ++leituras;
+    return leituras == 1 ? rtl::DateTime{{2025, 3, 14}, {23, 59, 59}} : rtl::DateTime{{2025, 3, 15}, {0, 0, 1}};
+  };
+  titulo("17", "1");
+  boleto.DirArqRemessa = "/nenhuma/pasta";
+  boleto.NomeArqRemessa.clear();
+  struct {
+    TRUDaLayoutRemessa layout;
+    std::size_t linha;
+    std::size_t coluna;
+    std::string data;
+  } casos[] = {{TRUDaLayoutRemessa::c240, 0, 144, "14032025" "235959"},
+               {TRUDaLayoutRemessa::c240, 1, 192, "14032025"},
+               {TRUDaLayoutRemessa::c400, 0, 95, "140325"}};
+  for (const auto& c : casos) {
+    boleto.LayoutRemessa = c.layout;
+    std::ostringstream primeira, segunda;
+    leituras = 0;
+    const std::string nome = boleto.GerarRemessaStream(8, primeira);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(nome, "/nenhuma/pasta/cb140301.rem");
+    EXPECT_EQ(col(SplitLines(primeira.str())[c.linha], c.coluna, c.data.size()), c.data);
+    // The same clock gives the same file, byte for byte.
+    leituras = 0;
+    boleto.GerarRemessaStream(8, segunda);
+    EXPECT_EQ(segunda.str(), primeira.str());
+  }
+}
+
 TEST_F(BancoBrasil, RemessaERetornoEmArquivos) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("vorlen_bb_" + std::to_string(::getpid()));

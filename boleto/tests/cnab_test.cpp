@@ -111,11 +111,13 @@ TEST_F(Generico, RemessaDepoisDeUmaQueFalhouContaSoOsSeusTitulos) {
   };
   novo("1", 100);
   novo("", 50);
-  EXPECT_THROW(b.GerarRegistrosRemessa(1), ERUDaBoletoException);
+  boleto.NomeArqRemessa = "teste.rem";
+  std::string nome;
+  EXPECT_THROW(b.GerarRegistrosRemessa(1, nome), ERUDaBoletoException);
 
   boleto.ListadeBoletos().Clear();
   novo("2", 80);
-  const TStringList itens = b.GerarRegistrosRemessa(2);
+  const TStringList itens = b.GerarRegistrosRemessa(2, nome);
   ASSERT_EQ(itens.size(), 3u);
   const auto trailers = SplitLines(itens[2]);
   ASSERT_EQ(trailers.size(), 2u);
