@@ -259,8 +259,12 @@ std::string TRUDaBancoClass::DefineDataDesconto(const TRUDaTitulo& t, const std:
 std::string TRUDaBancoClass::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta > 0 ? "2" : "0"; }
 
 std::string TRUDaBancoClass::DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.PercentualMulta > 0)
-    return FormatDate(t.DataMulta.isNull() ? t.Vencimento().addDays(1) : t.DataMulta, formato);
+  if (t.PercentualMulta > 0) {
+    if (!t.DataMulta.isNull()) return FormatDate(t.DataMulta, formato);
+    // Without a due date there is no day after it: the date stays empty (zeros), as the
+    // layouts allow, instead of a day computed from no date.
+    if (DaySerial(t.Vencimento()) > 0) return FormatDate(t.Vencimento().addDays(1), formato);
+  }
   return std::string(formato.size(), '0');
 }
 
