@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -284,7 +285,7 @@ std::string TRUDaBancoClass::DataOcorrenciaSegmentoU(const std::string& linha) {
   return Col(linha, 138, 2) + "/" + Col(linha, 140, 2) + "/" + Col(linha, 142, 4);
 }
 std::string TRUDaBancoClass::DefineSeuNumeroRetorno240(const std::string& linha) { return Col(linha, 106, 25); }
-std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(const std::string& linha) { return Digits(Col(linha, 19, 14)); }
+std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(const std::string& linha) { return fiscal::DocumentoSemMascara(Col(linha, 19, 14)); }
 std::string TRUDaBancoClass::DefineNumeroDocumentoRetorno240(const std::string& linha) {
   return Col(linha, 59, static_cast<std::size_t>(std::max(TamanhoNumeroDocumento, 0)));
 }
@@ -441,7 +442,7 @@ bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std:
                                           const std::string& cnpjcpf, bool validaCodCedente) {
   if (RUDaBoleto().LeCedenteRetorno) return true;
   const TRUDaCedente& c = Cedente();
-  if (!cnpjcpf.empty() && cnpjcpf != Digits(c.CNPJCPF()))
+  if (!cnpjcpf.empty() && cnpjcpf != fiscal::DocumentoSemMascara(c.CNPJCPF()))
     throw ERUDaBoletoException("CNPJ\\CPF: " + cnpjcpf + " do arquivo não corresponde aos dados do Cedente!");
   if (!conta.empty()) {
     bool ok;

@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -33,7 +34,7 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
   const std::string conta = campoConta(*this, c);
 
   std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + CodigoTipoInscricaoCedente() +
-                        PadLeft(Digits(c.CNPJCPF()), 14, '0') + PadLeft(CampoConvenio240(20), 20, '0') +
+                        PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') + PadLeft(CampoConvenio240(20), 20, '0') +
                         PadLeft(Digits(c.Agencia()), 5, '0') + PadLeft(CampoDigitoAgencia240(), 1, '0') + conta +
                         PadRight(c.Nome, 30) + PadRight(Nome, 30) + Replicate(' ', 10) + "1" +
                         FormatDateTime(agora, "ddmmyyyy") + FormatDateTime(agora, "hhnnss") +
@@ -41,7 +42,7 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
                         PadLeft(DensidadeGravacao, 5, '0') + PadRight(CampoReservadoHeader240(), 69);
 
   std::string lote = banco + "0001" + "1" + "R" + "01" + Replicate(' ', 2) + IntZero(LayoutVersaoLote, 3) + " " +
-                     CodigoTipoInscricaoCedente() + PadLeft(Digits(c.CNPJCPF()), 15, '0') +
+                     CodigoTipoInscricaoCedente() + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0') +
                      PadLeft(CampoConvenio240(20), 20, '0') + PadLeft(c.Agencia(), 5, '0') +
                      PadLeft(CampoDigitoAgencia240(), 1, '0') + conta + PadRight(c.Nome, 30) + Replicate(' ', 40) +
                      Replicate(' ', 40) + IntZero(numeroRemessa, 8) + FormatDate(agora.date, "ddmmyyyy") +

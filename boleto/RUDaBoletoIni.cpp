@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 #include "platform/ini/ini.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
@@ -346,7 +347,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   s.Complemento = l.texto("Sacado.Complemento");
   s.Cidade = l.texto("Sacado.Cidade");
   s.UF = l.texto("Sacado.UF");
-  s.CNPJCPF = Digits(l.texto("Sacado.CNPJCPF"));
+  s.CNPJCPF = fiscal::DocumentoSemMascara(l.texto("Sacado.CNPJCPF"));
   s.CEP = Digits(l.texto("Sacado.CEP"));
   s.Email = l.texto("Sacado.Email", s.Email);
   t.EspecieMod = l.texto("EspecieMod", t.EspecieMod);

@@ -40,7 +40,8 @@ void TRUDaCedente::SetConta(const std::string& v) {
 
 void TRUDaCedente::SetCNPJCPF(const std::string& v) {
   if (v == cnpjcpf_) return;
-  std::string d = Digits(v);
+  // Digits, and the letters of an alphanumeric CNPJ.
+  std::string d = fiscal::DocumentoSemMascara(v);
   if (d.empty()) {
     cnpjcpf_.clear();
     return;

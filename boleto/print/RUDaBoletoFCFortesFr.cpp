@@ -5,6 +5,7 @@
 #include "boleto/print/RUDaBoletoFCFortes.h"
 #include "fiscal/print/RUDaDFeReport.h"
 #include "fiscal/print/RUDaDFeReportFortes.h"
+#include "fiscal/util/ValidadorDocumento.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 
@@ -112,7 +113,7 @@ std::string TRUDaBoletoFCFortesFr::LinhaCedente() const {
 }
 
 std::string TRUDaBoletoFCFortesFr::FormatarCPFCNPJ(const std::string& numero) {
-  const std::string d = Digits(numero);
+  const std::string d = fiscal::DocumentoSemMascara(numero);  // an alphanumeric CNPJ keeps its letters
   if (d.empty()) return {};
   if (d.size() == 14)
     return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);

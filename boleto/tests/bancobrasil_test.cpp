@@ -608,6 +608,28 @@ TStringList retorno240(const TStringList& remessa) {
   return r;
 }
 
+TEST_F(BancoBrasil, CnpjAlfanumericoNaRemessaENoRetorno) {
+  boleto.Cedente().SetCNPJCPF("12abc34501de35");
+  EXPECT_EQ(boleto.Cedente().CNPJCPF(), "12.ABC.345/01DE-35");
+  TRUDaTitulo& t = titulo("17", "301");
+  t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
+  t.Sacado.CNPJCPF = "AB.CDE.FGH/IJKL-80";
+  t.Sacado.SacadoAvalista.CNPJCPF = "12.ABC.345/01DE-35";
+  const TStringList l = remessa240(boleto);
+  EXPECT_EQ(col(l[0], 18, 15), "2" "12ABC34501DE35");
+  EXPECT_EQ(col(l[1], 18, 16), "2" "012ABC34501DE35");
+  EXPECT_EQ(col(l[3], 18, 16), "2" "0ABCDEFGHIJKL80");
+  EXPECT_EQ(col(l[3], 154, 16), "1" "012ABC34501DE35");
+  std::istringstream in(Utf8ToAnsi(Join(retorno240(l), "\r\n")));
+  boleto.ListadeBoletos().Clear();
+  boleto.LerRetorno(in);  // the file's document is the assignor's, letters included
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
+
+  boleto.LayoutRemessa = TRUDaLayoutRemessa::c400;
+  const TStringList l400 = remessa400(boleto);
+  EXPECT_EQ(col(l400[1], 4, 14), "12ABC34501DE35");
+}
+
 TEST_F(BancoBrasil, Remessa240ERetornoIdaEVolta) {
   titulo("17", "201", 50.0);
   titulo("17", "202", 75.25).SeuNumero = "PARC-02";

@@ -190,6 +190,12 @@ TEST_F(Modelo, DocumentoDoCedente) {
   }
   c.SetCNPJCPF("--");
   EXPECT_EQ(c.CNPJCPF(), "");
+  c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
+  c.SetCNPJCPF("12.ABC.345/01DE-35");  // the alphanumeric CNPJ
+  EXPECT_EQ(c.CNPJCPF(), "12.ABC.345/01DE-35");
+  EXPECT_THROW(c.SetCNPJCPF("12ABC34501DE36"), ERUDaBoletoException);
+  c.SetCNPJCPF("");
+  c.TipoInscricao = TRUDaPessoaCedente::pFisica;
   // One repeated digit passes the check-digit sums but is no document: refused like the
   // registries refuse it.
   for (const char* repetido : {"111.111.111-11", "000.000.000-00", "999.999.999-99"})

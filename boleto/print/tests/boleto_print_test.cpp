@@ -259,6 +259,7 @@ TEST(CamposDoBoleto, RegrasCompartilhadas) {
   EXPECT_EQ(F::FormatarCPFCNPJ("11222333000181"), "11.222.333/0001-81");
   EXPECT_EQ(F::FormatarCPFCNPJ("1114447735"), "011.144.477-35");
   EXPECT_EQ(F::FormatarCPFCNPJ(""), "");
+  EXPECT_EQ(F::FormatarCPFCNPJ("12ABC34501DE35"), "12.ABC.345/01DE-35");
   TRUDaSacado s;
   EXPECT_EQ(F::LinhaAvalista(s), "");
   s.SacadoAvalista.NomeAvalista = "Maria";
