@@ -23,6 +23,20 @@ std::int64_t divRoundEven(std::int64_t v, std::int64_t d) {
 }  // namespace
 
 std::int64_t Currency::Cents() const { return divRoundEven(raw_, 100); }
+
+std::string FormatarValor(Currency v, const std::string& milhar, const std::string& decimal) {
+  const std::int64_t raw = v.Raw();
+  const std::uint64_t absoluto = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  const std::uint64_t centavos = (absoluto + 50) / 100;  // half a cent away from zero
+  const std::string inteiro = std::to_string(centavos / 100);
+  std::string r = raw < 0 && centavos != 0 ? "-" : "";
+  for (std::size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) r += milhar;
+    r += inteiro[i];
+  }
+  const std::uint64_t resto = centavos % 100;
+  return r + decimal + static_cast<char>('0' + resto / 10) + static_cast<char>('0' + resto % 10);
+}
 Currency Currency::RoundABNT2() const { return FromRaw(divRoundEven(raw_, 100) * 100); }
 
 std::int64_t RoundHalfEven(double v) {

@@ -49,6 +49,13 @@ class Currency {
   std::int64_t raw_ = 0;
 };
 
+// Money as the slips show it (the "#,##0.00" patterns of the print and of the
+// instruction sentences, and the PIX amount): two decimals, half a cent rounded away
+// from zero, `milhar` between groups of three digits (none when empty) and `decimal`
+// before the cents. 1234.565 gives 1.234,57. The one formatter of printed amounts; an
+// amount that a rule rounds first (the fine, by ABNT NBR 5891) is rounded before.
+std::string FormatarValor(Currency v, const std::string& milhar = ".", const std::string& decimal = ",");
+
 // Rounding of a real value to a whole number with halves to the even neighbour.
 std::int64_t RoundHalfEven(double v);
 // ABNT NBR 5891 rounding of a real value to two decimals.

@@ -227,13 +227,7 @@ std::string VerificarTxIdPIX(const std::string& txid, int maximo, int minimo) {
   return {};
 }
 
-std::string ValorPIXComPonto(double valor) {
-  std::int64_t centavos = Currency(valor).Cents();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", centavos < 0 ? "-" : "",
-                static_cast<long long>(std::llabs(centavos) / 100), static_cast<long long>(std::llabs(centavos) % 100));
-  return buf;
-}
+std::string ValorPIXComPonto(double valor) { return FormatarValor(Currency(valor), "", "."); }
 
 std::string CRC16HexBRCode(const std::string& texto) {
   std::uint16_t crc = 0xFFFF;

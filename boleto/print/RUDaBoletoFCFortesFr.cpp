@@ -81,13 +81,16 @@ std::string TRUDaBoletoFCFortesFr::DataProcessamento(const TRUDaTitulo& t) {
   return Data(t.DataProcessamento.isNull() ? rtl::Date::today() : t.DataProcessamento);
 }
 
-std::string TRUDaBoletoFCFortesFr::Moeda(Currency v) { return fiscal::FormatarMoeda(v.ToDouble()); }
+std::string TRUDaBoletoFCFortesFr::Moeda(Currency v) { return FormatarValor(v); }
 
 std::string TRUDaBoletoFCFortesFr::MoedaPositiva(Currency v) { return v > 0 ? Moeda(v) : std::string(); }
 
 std::string TRUDaBoletoFCFortesFr::MoedaRegional(Currency v) {
   if (!(v > 0)) return {};
-  return QLocale::system().toString(v.ToDouble(), 'f', 2).toStdString();
+  const QLocale local = QLocale::system();
+  const std::string milhar = local.numberOptions() & QLocale::OmitGroupSeparator ? std::string()
+                                                                                 : local.groupSeparator().toStdString();
+  return FormatarValor(v, milhar, local.decimalPoint().toStdString());
 }
 
 std::string TRUDaBoletoFCFortesFr::Especie(const TRUDaTitulo& t) {
