@@ -20,6 +20,18 @@ TRUDaBoleto::TRUDaBoleto()
 TRUDaBoleto::~TRUDaBoleto() {
   listadeBoletos_.Clear();
   if (fc_ && fc_->RUDaBoleto == this) fc_->RUDaBoleto = nullptr;
+  SetMAIL(nullptr);
+}
+
+void TRUDaBoleto::SetMAIL(TRUDaMail* mail) {
+  if (mail == mail_) return;
+  if (mail_) std::erase(mail_->usuarios_, this);
+  mail_ = mail;
+  if (mail_) mail_->usuarios_.push_back(this);
+}
+
+TRUDaMail::~TRUDaMail() {
+  for (TRUDaBoleto* b : usuarios_) b->mail_ = nullptr;
 }
 
 void TRUDaBoleto::SetRUDaBoletoFC(TRUDaBoletoFCClass* fc) {

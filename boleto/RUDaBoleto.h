@@ -67,7 +67,8 @@ class TRUDaBoleto {
   TRUDaBoletoFCClass* RUDaBoletoFC() const { return fc_; }
   void SetRUDaBoletoFC(TRUDaBoletoFCClass* fc);
   TRUDaMail* MAIL() const { return mail_; }
-  void SetMAIL(TRUDaMail* mail) { mail_ = mail; }
+  // The link is cleared when the mail component is destroyed.
+  void SetMAIL(TRUDaMail* mail);
 
   std::string DirArqRemessa;
   std::string DirArqRetorno;
@@ -152,6 +153,7 @@ class TRUDaBoleto {
   std::unique_ptr<TRUDaCedente> cedente_;
   TConfiguracoes configuracoes_;
   TRUDaBoletoFCClass* fc_ = nullptr;
+  friend class TRUDaMail;  // clears mail_ when it is destroyed
   TRUDaMail* mail_ = nullptr;
 };
 
