@@ -1,6 +1,8 @@
 #include "boleto/print/RUDaBoletoFCFortesFr.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include "boleto/print/RUDaBoletoFCFortes.h"
 #include "fiscal/print/RUDaDFeReport.h"
@@ -40,6 +42,15 @@ TRUDaBoletoFCFortesFr::TRUDaBoletoFCFortesFr(TRUDaBoletoFCFortes& owner)
     if (fc_.IndiceImprimirIndividual >= 0 && n > 1) return false;
     return true;
   };
+  // The preview and PDF title, and the name of the job in the printer's queue.
+  r.title = Q(fc_.LegendaPreviewPadrao());
+  r.jobTitle = Q("boleto " + Boleto().Banco().Nome());
+  // A form designed at the screen's resolution, scaled to the one asked for.
+  if (fc_.AlterarEscalaPadrao && fc_.NovaEscala > 0) {
+    const QScreen* tela = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const double ppi = tela && tela->logicalDotsPerInch() > 0 ? tela->logicalDotsPerInch() : 96.0;
+    report::scale(r, fc_.NovaEscala / ppi);
+  }
 }
 
 TRUDaBoletoFCFortesFr::~TRUDaBoletoFCFortesFr() = default;
