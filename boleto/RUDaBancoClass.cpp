@@ -18,7 +18,41 @@ TRUDaBoleto& TRUDaBancoClass::RUDaBoleto() const { return owner_.RUDaBoleto(); }
 TRUDaCedente& TRUDaBancoClass::Cedente() const { return owner_.RUDaBoleto().Cedente(); }
 TRUDaLayoutRemessa TRUDaBancoClass::Layout() const { return owner_.RUDaBoleto().LayoutRemessa; }
 
+namespace {
+// The lines of the return being read (TLinhasRetorno) and which of them are ASCII.
+thread_local const std::string* tLinhasInicio = nullptr;
+thread_local const std::string* tLinhasFim = nullptr;
+thread_local const std::vector<bool>* tLinhasAscii = nullptr;
+
+bool soAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
+    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
+  ascii_.reserve(linhas.size());
+  for (const auto& l : linhas) ascii_.push_back(soAscii(l));
+  tLinhasInicio = linhas.data();
+  tLinhasFim = linhas.data() + linhas.size();
+  tLinhasAscii = &ascii_;
+}
+
+TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
+  tLinhasInicio = inicio_;
+  tLinhasFim = fim_;
+  tLinhasAscii = asciiAnterior_;
+}
+
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
+  const std::string* p = &linha;
+  if (p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)]) {
+    std::string r(len, ' ');
+    if (pos >= 1 && pos <= linha.size()) linha.copy(r.data(), std::min(len, linha.size() - (pos - 1)), pos - 1);
+    return r;
+  }
   return PadRight(Copy(linha, pos, len), len, ' ');
 }
 

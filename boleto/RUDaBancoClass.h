@@ -154,6 +154,23 @@ class TRUDaBancoClass {
   // (DataHoraRemessa) and the counters start from zero before the header, so a
   // remittance that failed half-way leaves nothing behind for the next one.
   TStringList GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo);
+  // While it lives, the lines of the return being read that hold ASCII text only (as
+  // bank files nearly always do) have their fields cut by bytes: Col then costs only its
+  // field, not a scan of the line. The slip component sets it around the readers.
+  class TLinhasRetorno {
+   public:
+    explicit TLinhasRetorno(const TStringList& linhas);
+    ~TLinhasRetorno();
+    TLinhasRetorno(const TLinhasRetorno&) = delete;
+    TLinhasRetorno& operator=(const TLinhasRetorno&) = delete;
+
+   private:
+    const std::string* inicio_;
+    const std::string* fim_;
+    std::vector<bool> ascii_;
+    const std::vector<bool>* asciiAnterior_;
+  };
+
   // Date and time of the remittance being written, read once from the component's clock
   // when the file starts; outside a remittance, the clock itself. Every date and time a
   // remittance writer or its file name needs comes from here.

@@ -88,6 +88,9 @@ class TRUDaBoleto {
   // clock when not set. A remittance reads it once for the whole file.
   std::function<rtl::DateTime()> Relogio;
   rtl::DateTime Agora() const { return Relogio ? Relogio() : rtl::DateTime::now(); }
+  // Today by the same clock; the system's date is read at most once a second (a return
+  // file creates a title, dated today, per detail).
+  rtl::Date Hoje() const;
   std::function<void(std::string& token, rtl::DateTime& validade)> OnAntesAutenticar;
   std::function<void(const std::string& token, const rtl::DateTime& validade)> OnDepoisAutenticar;
   // Creates the online registration driver for this component (filled by the bank
@@ -145,7 +148,8 @@ class TRUDaBoleto {
  private:
   TRUDaBoletoFCClass& FrontEnd();
   void LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho);
-  std::vector<std::string> MontarRemessa(int NumeroRemessa, std::string& nomeArquivo);
+  // The remittance file's bytes (and its name).
+  std::string MontarRemessa(int NumeroRemessa, std::string& nomeArquivo);
 
   TListadeBoletos listadeBoletos_;
   TListaRUDaBoletoRetornoWS listaConsultaRetornoWeb_;

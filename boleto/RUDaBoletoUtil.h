@@ -71,6 +71,11 @@ std::string PadLeft(const std::string& s, std::size_t n, char c = ' ');
 std::string PadRight(const std::string& s, std::size_t n, char c = ' ');
 // The last `n` characters, or the whole text when it is shorter.
 std::string Right(const std::string& s, std::size_t n);
+// The characters of a text (its code points; a stray byte counts as its Latin-1
+// character), for walking a long text by characters in one pass; Texto gives `n` of them
+// from position `de` (0-based) back as text.
+std::u32string Caracteres(const std::string& s);
+std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n);
 std::string Digits(const std::string& s);
 std::string Trim(const std::string& s);
 std::string TrimRight(const std::string& s);
@@ -107,6 +112,8 @@ bool IsWeekend(const rtl::Date& d);
 // --- file encoding ------------------------------------------------------------------
 // UTF-8 to Windows-1252; characters outside the code page become '?'.
 std::string Utf8ToAnsi(const std::string& s);
+// Appends `s` converted to Windows-1252 to `out` (an ASCII text as it stands).
+void AcrescentarAnsi(std::string& out, const std::string& s);
 // Windows-1252 to UTF-8.
 std::string AnsiToUtf8(const std::string& s);
 // Windows-1252 text reduced to printable ASCII: accented letters to their base letter,

@@ -104,7 +104,7 @@ rtl::Date ProximoDiaUtil(const rtl::Date& d) {
 
 TRUDaTitulo::TRUDaTitulo(TRUDaBoleto& owner) : owner_(owner) {
   LocalPagamento = owner.Banco().LocalPagamento();
-  DataProcessamento = rtl::Date::today();
+  DataProcessamento = owner.Hoje();
   CarteiraEnvio = owner.Cedente().ResponEmissao == TRUDaResponEmissao::tbCliEmite
                       ? TRUDaCarteiraEnvio::tceCedente
                       : TRUDaCarteiraEnvio::tceBanco;
@@ -248,9 +248,14 @@ void TRUDaTitulo::SetTotalParcelas(int v) {
   totalParcelas_ = v;
 }
 
+TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
+  if (!retornoWeb_) retornoWeb_ = std::make_unique<TRUDaBoletoRetornoWS>();
+  return *retornoWeb_;
+}
+
 TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
-  if (qrCode_.emv.empty()) {
-    const auto& ret = retornoWeb_.DadosRet.TituloRet;
+  if (qrCode_.emv.empty() && retornoWeb_) {
+    const auto& ret = retornoWeb_->DadosRet.TituloRet;
     qrCode_.emv = ret.EMV;
     qrCode_.url = ret.URL;
     qrCode_.txId = ret.TxId;
