@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "boleto/RUDaBoleto.h"
@@ -25,9 +26,20 @@ thread_local const std::string* tLinhasFim = nullptr;
 thread_local const std::vector<bool>* tLinhasAscii = nullptr;
 
 bool soAscii(const std::string& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
+}
+
+bool linhaAscii(const std::string& linha) {
+  const std::string* p = &linha;
+  return p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)];
 }
 }  // namespace
 
@@ -47,8 +59,7 @@ TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
 }
 
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
-  const std::string* p = &linha;
-  if (p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)]) {
+  if (linhaAscii(linha)) {
     std::string r(len, ' ');
     if (pos >= 1 && pos <= linha.size()) linha.copy(r.data(), std::min(len, linha.size() - (pos - 1)), pos - 1);
     return r;
@@ -57,6 +68,16 @@ std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std:
 }
 
 Currency TRUDaBancoClass::ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len) {
+  if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size() && len <= 18) {
+    // The usual field, digits (or blanks, for nothing) read where it stands.
+    const std::size_t fim = pos - 1 + len;
+    std::size_t i = pos - 1;
+    while (i < fim && linha[i] == ' ') ++i;
+    std::int64_t c = 0;
+    for (; i < fim && linha[i] >= '0' && linha[i] <= '9'; ++i) c = c * 10 + (linha[i] - '0');
+    while (i < fim && linha[i] == ' ') ++i;
+    if (i == fim) return Currency::FromRaw(c * 100);  // an empty field is no amount
+  }
   std::int64_t c = StrToIntDef(Col(linha, pos, len), 0);
   return Currency::FromRaw(c * 100);
 }
