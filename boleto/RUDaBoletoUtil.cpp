@@ -196,15 +196,25 @@ std::string Copy(const std::string& s, std::size_t pos, std::size_t count) {
 }
 
 std::string PadLeft(const std::string& s, std::size_t n, char c) {
-  std::size_t len = Len(s);
-  if (len >= n) return Copy(s, 1, n);
-  return std::string(n - len, c) + s;
+  const bool ascii = isAscii(s);
+  const std::size_t len = ascii ? s.size() : Len(s);
+  if (len >= n) return ascii ? s.substr(0, n) : Copy(s, 1, n);
+  std::string r;
+  r.reserve(n - len + s.size());
+  r.append(n - len, c);
+  r += s;
+  return r;
 }
 
 std::string PadRight(const std::string& s, std::size_t n, char c) {
-  std::size_t len = Len(s);
-  if (len >= n) return Copy(s, 1, n);
-  return s + std::string(n - len, c);
+  const bool ascii = isAscii(s);
+  const std::size_t len = ascii ? s.size() : Len(s);
+  if (len >= n) return ascii ? s.substr(0, n) : Copy(s, 1, n);
+  std::string r;
+  r.reserve(n - len + s.size());
+  r += s;
+  r.append(n - len, c);
+  return r;
 }
 
 std::string Right(const std::string& s, std::size_t n) {
@@ -286,7 +296,20 @@ std::string RemoveAccents(const std::string& s) {
 
 bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
-std::string IntZero(std::int64_t v, std::size_t n) { return PadLeft(std::to_string(v), n, '0'); }
+std::string IntZero(std::int64_t v, std::size_t n) {
+  if (v < 0) return PadLeft(std::to_string(v), n, '0');
+  char buf[24];
+  std::size_t k = sizeof buf;
+  do {
+    buf[--k] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  const std::size_t digitos = sizeof buf - k;
+  if (digitos >= n) return std::string(buf + k, n);  // a longer number keeps its first n digits
+  std::string r(n - digitos, '0');
+  r.append(buf + k, digitos);
+  return r;
+}
 
 namespace {
 // A trimmed whole number of at most 18 digits with an optional sign, read in place.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <tuple>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaPIXBRCode.h"
@@ -30,6 +31,12 @@ TEST(Texto, CopyELenContamCaracteres) {
   EXPECT_EQ(Len(std::string(100, 'a') + "ç"), 101u);
   EXPECT_EQ(PadRight("Peça", 6, '.'), "Peça..");
   EXPECT_EQ(PadLeft("Peças", 3), "Peç");
+  EXPECT_EQ(PadLeft("12", 5, '0'), "00012");
+  EXPECT_EQ(PadRight("", 3), "   ");
+  for (auto [v, n, esperado] : {std::tuple<std::int64_t, std::size_t, const char*>{42, 6, "000042"},
+                                {0, 3, "000"}, {123456, 4, "1234"}, {7, 1, "7"}, {-5, 4, "00-5"},
+                                {9999999999LL, 10, "9999999999"}})
+    EXPECT_EQ(IntZero(v, n), esperado) << v;
 }
 
 TEST(Texto, MaiusculasDeTodoByteAscii) {
