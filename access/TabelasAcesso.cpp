@@ -60,18 +60,26 @@ void usuario(db::Connection& conn, const std::string& nome, std::int64_t papel, 
 
 }  // namespace
 
-void SemeiaTabelasAcesso(db::Connection& conn, const std::string& senhaFabrica,
-                         const std::string& senhaSuporte) {
-  db::Transaction t(conn);
+void SemeiaAdministrador(db::Connection& conn, const std::string& senhaFabrica) {
   auto admin = papel(conn, "ADMINISTRADOR",
                      "ADMINISTRADOR RESPONSAVEL COM ACESSO COMPLETO AO SISTEMA - DEFINI O CONTROLE DE "
                      "ACESSO DE TODOS OS USUARIOS");
   // The factory password's hash is what tells the first start that ADMIN still has to
   // choose a password of its own.
   usuario(conn, "ADMIN", admin, HashSenha(senhaFabrica));
+}
+
+void SemeiaSuporte(db::Connection& conn, const std::string& senhaSuporte) {
   auto suporte = papel(conn, "VORLEN", "EXCLUSIVO PARA PRESTAÇÃO DE SUPORTE VORLEN");
   usuario(conn, "VORLEN", suporte,
           senhaSuporte.empty() ? db::Param(nullptr) : db::Param(HashSenha(senhaSuporte)));
+}
+
+void SemeiaTabelasAcesso(db::Connection& conn, const std::string& senhaFabrica,
+                         const std::string& senhaSuporte) {
+  db::Transaction t(conn);
+  SemeiaAdministrador(conn, senhaFabrica);
+  SemeiaSuporte(conn, senhaSuporte);
   t.commit();
 }
 

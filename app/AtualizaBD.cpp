@@ -9,25 +9,13 @@
 #include "app/CatalogoConfiguracao.h"
 #include "app/ClienteMysql.h"
 #include "app/ListaTabelas.h"
+#include "app/PassosAtualizacao.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 
 namespace app {
 namespace {
-
-using Acao = std::function<void(ContextoAtualizacao&)>;
-
-// How an action's error is treated.
-enum class Guarda { Nenhuma, Ignora, Mensagem };
-
-struct Passo {
-  Guarda guarda;
-  Acao acao;
-  std::string frase;  // for Mensagem: the action sentence
-};
-
-constexpr const char* kOffline = "Você esta sem internet ou o servidor nuvem esta fora do ar.";
 
 // ------------------------------------------------------------------ versions
 
@@ -145,203 +133,8 @@ std::optional<std::string> umValor(db::Connection& c, const std::string& sql, co
   return r[0].at(0).asString();
 }
 
-void gravaConfiguracao(db::Connection& c, const char* chave, const char* valor) {
-  c.execute("UPDATE tconfiguracao SET Definicao = :pV WHERE Configuracao = :pC",
-            {{"pV", std::string(valor)}, {"pC", std::string(chave)}});
-}
-
-std::string descricaoDe(const std::string& chave) {
-  for (const auto& k : CatalogoConfiguracao(nullptr, true))
-    if (k.chave == chave) return k.descricao;
-  return {};
-}
-
-void redescreve(db::Connection& c, const std::string& chave) {
-  c.execute("UPDATE tconfiguracao SET Descricao = :pD WHERE Configuracao = :pC",
-            {{"pD", descricaoDe(chave)}, {"pC", chave}});
-}
-
-void semeiaFaixa(db::Connection& c, const char* janela, const char* tabela, db::Param inicial,
-                 db::Param atual, db::Param final_) {
-  if (!c.query("SELECT 1 FROM tfaixacontrole WHERE Tabela = :pT", {{"pT", std::string(tabela)}}).empty())
-    return;
-  db::Params p{{"pJ", std::string(janela)}, {"pT", std::string(tabela)}};
-  p.set("pI", inicial).set("pA", atual).set("pF", final_);
-  c.execute("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) VALUES (:pJ, :pT, :pI, :pA, :pF)", p);
-}
-
-// The reference-data download of a step: fetched through the cloud transfer, checked
-// against the checksum published with it, run by the command-line client.
-void baixaEExecuta(ContextoAtualizacao& ctx, const std::string& arquivo, const std::string& oque) {
-  auto wait = ui::openWait("Efetuando download " + oque + " aguarde...");
-  ui::service().processEvents();
-  if (!ctx.baixaScript) throw std::runtime_error(kOffline);
-  ScriptBaixado s = ctx.baixaScript(arquivo);
-  std::string esperado = s.sha256;
-  std::transform(esperado.begin(), esperado.end(), esperado.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  if (esperado.empty() || Sha256Arquivo(s.arquivo) != esperado)
-    throw std::runtime_error("O arquivo " + arquivo +
-                             " não confere com a soma de verificação publicada pelo servidor e não foi executado.");
-  wait->setMessage("Executando script " + oque + " aguarde...");
-  ui::service().processEvents();
-  auto r = ExecutaScriptMysql(ctx.conexao.params(), s.arquivo, [] { ui::service().processEvents(); });
-  if (!r.ok) throw std::runtime_error("Script " + arquivo + " não foi executado: " + r.erro);
-  wait->setMessage("Script executado com sucesso.");
-  ui::service().processEvents();
-}
-
-// A download whose failure the step survives: reported, then the step goes on.
-Acao downloadIgnorado(std::string arquivo, std::string oque) {
-  return [arquivo, oque](ContextoAtualizacao& ctx) {
-    try {
-      baixaEExecuta(ctx, arquivo, oque);
-    } catch (const std::exception& e) {
-      ui::showError("executar o script " + arquivo, e.what());
-    }
-  };
-}
-
-Acao download(std::string arquivo, std::string oque) {
-  return [arquivo, oque](ContextoAtualizacao& ctx) { baixaEExecuta(ctx, arquivo, oque); };
-}
-
-// ------------------------------------------------------------------ the steps
-
-std::map<std::string, std::vector<Passo>> construirPassos() {
-  std::map<std::string, std::vector<Passo>> p;
-  auto add = [&](const char* v, Acao a, Guarda g = Guarda::Ignora) { p[v].push_back({g, std::move(a), {}}); };
-  auto sql = [](std::string s) { return [s](ContextoAtualizacao& ctx) { ctx.conexao.execute(s); }; };
-
-  add("1.0.1.7", download("tbancos.sql", "do cadastro de bancos"), Guarda::Nenhuma);
-  add("1.0.1.29", download("marcamodeloveic.sql", "das marcas e modelos de veiculos"), Guarda::Nenhuma);
-  add("1.0.1.30", download("ano_modelo.sql", "de anos dos modelos de veiculos"), Guarda::Nenhuma);
-  add("1.0.1.40", downloadIgnorado("tcepregiao.sql", "de associação Cep / Região"));
-  add("1.0.1.69", downloadIgnorado("cnv.sql", "do cadastro nacional de veiculos"));
-  add("1.0.2.7", [](ContextoAtualizacao& ctx) {
-    try {
-      baixaEExecuta(ctx, "fipe_completo_26092017.sql", "da tabela de veiculos atualizada");
-    } catch (const std::exception& e) {
-      ui::showError("executar o script fipe_completo_26092017.sql", e.what());
-      return;
-    }
-    auto& c = ctx.conexao;
-    if (c.query("SELECT 1 FROM tconf LIMIT 1").empty()) c.execute("INSERT INTO tconf (Fipe) VALUES (NULL)");
-    c.execute("UPDATE tconf SET Fipe = '2017-09-26'");
-  });
-
-  add("1.0.1.48", [](ContextoAtualizacao& ctx) {
-    auto& c = ctx.conexao;
-    db::Param ini = nullptr, atu = nullptr, fim = nullptr;
-    try {
-      auto r = c.query("SELECT ProdutoConInicial, ProdutoConAtual, ProdutoConFinal FROM tfilialconfigura LIMIT 1");
-      if (!r.empty()) {
-        auto get = [&](const char* n) -> db::Param {
-          return r[0][n].isNull() ? db::Param(nullptr) : db::Param(r[0][n].asInt());
-        };
-        ini = get("ProdutoConInicial"), atu = get("ProdutoConAtual"), fim = get("ProdutoConFinal");
-      }
-    } catch (const db::Error&) {
-      // The former branch options were never set up here.
-    }
-    semeiaFaixa(c, "Cadastro de Produtos", "tproduto", ini, atu, fim);
-    semeiaFaixa(c, "Cadastro de Associação Medida, Modelo de Veiculo", "tmedidamodelo", nullptr, nullptr, nullptr);
-  });
-  add("1.0.1.50", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, false); });
-  add("1.0.1.56", [](ContextoAtualizacao& ctx) {
-    auto& c = ctx.conexao;
-    if (c.query("SELECT 1 FROM tmodem LIMIT 1").empty())
-      c.execute("INSERT INTO tmodem (Modelo, Porta, Baud) VALUES (0, 'COM9', '115200')");
-  });
-  add("1.0.1.91", sql("UPDATE tfilial SET Porta = 3306"));
-  add("1.0.1.99", [](ContextoAtualizacao& ctx) {
-    semeiaFaixa(ctx.conexao, "Cadastro de Natureza de Operação", "tnaturezaoperacao", nullptr, nullptr, nullptr);
-  });
-  add("1.0.1.100", sql("UPDATE tconfiguracao SET Definicao = 'NAO' WHERE Configuracao IN "
-                       "('MalaSMSAniversariantesAuto', 'MalaSMSManutencaoAgendadaAuto', 'MalaSMSBoasVindasAuto')"));
-  add("1.0.2.0", sql("UPDATE tconfiguracao SET Definicao = 'NAO' WHERE Configuracao IN "
-                     "('ContaReceberObrigatorioOrigem', 'ContaPagarObrigatorioOrigem')"));
-  add("1.0.2.2", [](ContextoAtualizacao& ctx) {
-    auto& c = ctx.conexao;
-    auto senha = umValor(c, "SELECT Senha FROM tconfigemail WHERE Controle = 1");
-    c.execute("UPDATE tconfigemail SET Padrao = :pP",
-              {{"pP", std::string(senha && !senha->empty() ? "N" : "S")}});
-  });
-  add("1.0.2.2", sql("UPDATE tempresa SET Controle = 1"));
-  add("1.0.2.25", [](ContextoAtualizacao& ctx) {
-    auto& c = ctx.conexao;
-    if (!c.query("SELECT 1 FROM tramonegocio LIMIT 1").empty()) return;
-    std::optional<std::string> tipo;
-    try {
-      tipo = umValor(c, "SELECT TipoSistema FROM tconfigura WHERE Controle = 1");
-    } catch (const db::Error&) {
-    }
-    if (tipo.value_or("") == "DES")
-      c.execute("INSERT INTO tramonegocio (Codigo, Descricao) VALUES (NULL, NULL)");
-    else
-      c.execute("INSERT INTO tramonegocio (Codigo, Descricao) VALUES ('01', :pD)",
-                {{"pD", std::string("Meu ramo é Centro Automotivo, Auto Center, Eletrica, Troca de oleo, "
-                                    "Oficina Mecanica ou outros serv. em veiculos")}});
-  });
-  add("1.0.2.28", [](ContextoAtualizacao& ctx) {
-    semeiaFaixa(ctx.conexao, "Cadastro de Conta do Caixa", "tcaixaconta", nullptr, nullptr, nullptr);
-  });
-  add("1.0.2.42", [](ContextoAtualizacao& ctx) {
-    ctx.conexao.execute(
-        "UPDATE tconfiguracao SET Configuracao = 'ProdutoDestacaVermelhoVendaNaoRealizada' "
-        "WHERE Configuracao = 'ProdutoDestacaVendaNaoRealizada'");
-    redescreve(ctx.conexao, "ProdutoDestacaVermelhoVendaNaoRealizada");
-  });
-  add("1.0.2.44", sql("UPDATE tconfiguracao SET Modulo = 'Frente de Caixa' WHERE Configuracao = 'FrenteCaixaImprimeCupomSemPerguntar'"));
-  add("1.0.2.46", sql("UPDATE tconfiguracao SET Modulo = 'Lancamento de Caixa' WHERE Configuracao = 'DefiniContaCaixaMovIntegralDinheiro'"));
-  add("1.0.2.50", [](ContextoAtualizacao& ctx) {
-    ctx.conexao.execute(
-        "UPDATE tconfiguracao SET Configuracao = 'CorrigiDadosBasicoCadastroProdutoBaseNuvem' "
-        "WHERE Configuracao = 'CorrigiDurabilidadeCadastroProdutoBaseNuvem'");
-    redescreve(ctx.conexao, "CorrigiDadosBasicoCadastroProdutoBaseNuvem");
-  });
-  add("1.0.2.50", sql("UPDATE tconfiguracao SET Modulo = 'Nuvem' WHERE Configuracao = 'PermitiCadastraConsultaProdutoBaseNuvem'"));
-  add("1.0.2.78", [](ContextoAtualizacao& ctx) {
-    gravaConfiguracao(ctx.conexao, "PermiteFechaCaixaSemPgtVendaInformado", "SIM");
-    gravaConfiguracao(ctx.conexao, "PermiteFechaCaixaSemPgtVendaBalcaoInformado", "SIM");
-  });
-  add("1.0.2.92", [](ContextoAtualizacao& ctx) {
-    gravaConfiguracao(ctx.conexao, "AbreAutomaticoConsultaProdutoBaseNuvem", "NAO");
-  });
-  add("1.0.3.01", sql("UPDATE tconfiguracao SET Definicao = '0' WHERE Configuracao = 'DefiniGrupoExlcRelQtdMecVend' "
-                      "AND (Definicao IS NULL OR Definicao = '')"));
-  add("1.0.3.09", sql("UPDATE tconfiguracao SET Ativo = 'N' WHERE Modulo = 'Lancamento de Vendas Balcão'"));
-  add("1.0.3.11", [](ContextoAtualizacao& ctx) {
-    redescreve(ctx.conexao, "FrenteCaixaImprimeCupomSemPerguntar");
-    ctx.conexao.execute(
-        "UPDATE tconfiguracao SET Definicao = IF(Definicao = 'SIM', 'F8', '0') "
-        "WHERE Configuracao = 'FrenteCaixaImprimeCupomSemPerguntar'");
-  });
-  add("1.0.3.16", sql("UPDATE tconfiguracao SET Ativo = 'N' WHERE Configuracao = 'RelatorioBalcaoVendaDiaHorario'"));
-  add("1.0.3.24", [](ContextoAtualizacao& ctx) { redescreve(ctx.conexao, "ContaPagarModeloRelatorio"); });
-  add("1.0.3.43", [](ContextoAtualizacao& ctx) {
-    for (const char* k : {"ImpressoraExtratoSATMFENomeImpressora", "ImpressoraExtratoSATMFELarguraBobina",
-                          "ImpressoraExtratoSATMFEMargemSuperior", "ImpressoraExtratoSATMFEMargemInferior",
-                          "ImpressoraExtratoSATMFEMargemEsquerda", "ImpressoraExtratoSATMFEMargemDireita"})
-      redescreve(ctx.conexao, k);
-  });
-  add("1.0.3.45", [](ContextoAtualizacao& ctx) { redescreve(ctx.conexao, "NuvemGeralCompVendaAvisaErro"); });
-  add("1.0.3.65", sql("UPDATE tconfiguracao SET Definicao = 'SIM' WHERE Configuracao IN ('MalaSMSBoasVindasAuto', "
-                      "'MalaEmailBoasVindasAuto', 'MalaSMSManutencaoAgendadaAuto', 'MalaEmailManutencaoAgendadaAuto', "
-                      "'MalaSMSAniversariantesAuto')"));
-  // The last step: every declared table in its final shape and every key of the
-  // catalogue present, whatever version the database came from.
-  add("1.0.3.77", [](ContextoAtualizacao& ctx) {
-    schema::apply(ctx.conexao, schema::tables());
-    SemeiaConfiguracoes(ctx.conexao, true);
-  });
-  return p;
-}
-
-const std::map<std::string, std::vector<Passo>>& passos() {
-  static const auto p = construirPassos();
-  return p;
-}
+using passos::Guarda;
+using passos::Passo;
 
 // The error treatment of the version store of step v.
 Guarda guardaVersao(const std::string& v) {
@@ -353,17 +146,24 @@ Guarda guardaVersao(const std::string& v) {
 
 // The treatment of a step's actions: unguarded up to 1.0.1.11, guarded from 1.0.1.12.
 Guarda guardaAcao(const std::string& v, Guarda declarada) {
-  if (entre(v, "1.0.0.33", "1.0.1.11")) return Guarda::Nenhuma;
+  if (entre(v, "1.0.0.33", "1.0.1.11") && declarada != Guarda::Mensagem) return Guarda::Nenhuma;
   return declarada;
 }
 
+// Runs one action. A guarded action passes over only the errors that say its work was
+// already done; any other failure stops the chain. An action guarded with a message
+// shows its box and lets the step go on, unless its failure ends the program.
 void executa(ContextoAtualizacao& ctx, const std::string& v, const Passo& p) {
   const Guarda g = guardaAcao(v, p.guarda);
-  if (g == Guarda::Nenhuma) return p.acao(ctx);
   try {
     p.acao(ctx);
-  } catch (const std::exception&) {
-    // A guarded action that fails is simply missing.
+  } catch (const passos::FalhaMostrada&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (g == Guarda::Ignora && passos::ErroToleravel(e)) return;
+    if (g != Guarda::Mensagem) throw;
+    passos::MostraFalha(ctx, p.frase, p.suporte, e.what());
+    if (p.encerra) throw passos::FalhaMostrada(e.what());
   }
 }
 
@@ -465,67 +265,92 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
     return i >= 0 && *versao != kVersaoAtual;
   };
 
+  // A failure that stops the chain: the standard error box (unless the failed action
+  // showed its own), the version of the last step that succeeded stays, and the program
+  // ends; the next start runs the failed group or step again.
+  std::string etapa = "preparar as tabelas do banco de dados";
+  auto para = [&](const std::exception& e, bool mostrada) {
+    if (!mostrada) ui::showError(etapa, e.what());
+    res.encerrar = true;
+  };
+  std::string atual;
+
   std::unique_ptr<BloqueioAtualizacao> bloqueio;
-  if (leEstado()) {
-    bloqueio = std::make_unique<BloqueioAtualizacao>(c);
-    // Another workstation may have done the work while this one waited.
-    if (leEstado()) schema::apply(c, tabelasBase());
-  }
-
-  // Legacy stage.
-  for (const auto& g : kGrupos) {
-    const bool corre = g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer;
-    if (!corre) continue;
-    if (g.grava == 1) {
-      gravaSeg(c, 1);
-      gravaVersao(c, "1.0.0.32");
-    } else {
-      gravaSeg(c, g.grava);
-      if (g.mensagem) ui::showMessage("O Banco de Dados foi Atualizado com Sucesso!", ui::Icon::None);
+  try {
+    if (leEstado()) {
+      bloqueio = std::make_unique<BloqueioAtualizacao>(c);
+      // Another workstation may have done the work while this one waited.
+      if (leEstado()) schema::apply(c, tabelasBase());
     }
-    seg = g.grava;
-    ++res.gruposLegados;
-    ui::service().processEvents();
-  }
-  if (seg && *seg == 1) versao = leVersao(c);
 
-  // Versioned stage.
-  const auto& versoes = VersoesSistema();
-  std::string atual = versao.value_or("");
-  const bool temVersao = versao.has_value();
-  for (std::size_t i = 1; i < versoes.size(); ++i) {
-    const std::string& v = versoes[i];
-    if (v == "1.0.3.09") importaCupom(ctx);
-    if (!temVersao || atual != versoes[i - 1]) continue;
-    const auto tabelas = tabelasDaEtapa(v);
-    if (!tabelas.empty()) {
-      if (guardaAcao(v, Guarda::Ignora) == Guarda::Nenhuma) {
-        schema::apply(c, tabelas);
+    // Legacy stage.
+    for (const auto& g : kGrupos) {
+      const bool corre = g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer;
+      if (!corre) continue;
+      etapa = "atualizar o banco de dados do controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer));
+      if (g.grava == 1) {
+        // The last group gives tmanu its version column and hands over to the versions.
+        if (c.query("SHOW COLUMNS FROM tmanu LIKE 'Versao'").empty())
+          c.execute("ALTER TABLE tmanu ADD Versao varchar(10)");
+        db::Transaction t(c);
+        gravaSeg(c, 1);
+        gravaVersao(c, "1.0.0.32");
+        t.commit();
       } else {
-        try {
-          schema::apply(c, tabelas);
-        } catch (const std::exception&) {
-        }
+        gravaSeg(c, g.grava);
+        if (g.mensagem) ui::showMessage("O Banco de Dados foi Atualizado com Sucesso!", ui::Icon::None);
       }
+      seg = g.grava;
+      ++res.gruposLegados;
+      ui::service().processEvents();
     }
-    auto it = passos().find(v);
-    if (it != passos().end())
-      for (const auto& p : it->second) executa(ctx, v, p);
-    const Guarda gv = guardaVersao(v);
-    try {
-      gravaVersao(c, v);
-      atual = v;
-      ++res.passos;
-    } catch (const std::exception& e) {
-      if (gv == Guarda::Nenhuma) throw;
-      if (gv == Guarda::Mensagem)
+    if (seg && *seg == 1) versao = leVersao(c);
+
+    // Versioned stage: the step's table definitions first, then its data in a
+    // transaction of its own with its version store, so that a step that fails leaves
+    // nothing of its data behind (table definitions commit on their own: the server
+    // allows no transaction around them, and each is written to find its work done
+    // when the step runs again).
+    const auto& versoes = VersoesSistema();
+    atual = versao.value_or("");
+    const bool temVersao = versao.has_value();
+    for (std::size_t i = 1; i < versoes.size(); ++i) {
+      const std::string& v = versoes[i];
+      if (v == "1.0.3.09") importaCupom(ctx);
+      if (!temVersao || atual != versoes[i - 1]) continue;
+      etapa = "atualizar o banco de dados para a versão " + v;
+      const auto it = passos::Passos().find(v);
+      static const std::vector<Passo> nenhum;
+      const auto& acoes = it == passos::Passos().end() ? nenhum : it->second;
+      for (const auto& p : acoes)
+        if (p.antesDasTabelas) executa(ctx, v, p);
+      const auto tabelas = tabelasDaEtapa(v);
+      if (!tabelas.empty()) schema::apply(c, tabelas);
+      db::Transaction t(c);
+      for (const auto& p : acoes)
+        if (!p.antesDasTabelas) executa(ctx, v, p);
+      try {
+        gravaVersao(c, v);
+        t.commit();
+      } catch (const std::exception& e) {
+        // The step runs again, whole, at the next start; none of the later steps match.
+        if (guardaVersao(v) == Guarda::Nenhuma) throw;
         ui::showMessage(ui::errorText("atualizar a versão do sistema no banco de dados", e.what()),
                         ui::Icon::Exclamation);
+        break;
+      }
+      atual = v;
+      ++res.passos;
+      ui::service().processEvents();
     }
-    ui::service().processEvents();
+  } catch (const passos::FalhaMostrada& e) {
+    para(e, true);
+  } catch (const std::exception& e) {
+    para(e, false);
   }
   res.versao = atual;
   bloqueio.reset();
+  if (res.encerrar) return res;
 
   // The four settings of the data module.
   try {

@@ -2,7 +2,10 @@
 // The schema upgrade run at every start: the legacy stage keyed on tseg.Controle, then
 // the versioned stage keyed on the text of tmanu.Versao, each group or step run once and
 // followed by storing the next value. Tables are brought to their declared shapes at the
-// step that introduces them; the steps' data moves, seeds and fixes follow.
+// step that introduces them; the steps' data moves, seeds and fixes follow
+// (app/PassosAtualizacao.cpp). A step runs in a transaction of its own together with
+// its version store; a step that fails stops the chain with the standard error box and
+// is run again, whole, at the next start.
 //
 // The run holds a named server lock for its database, so two workstations started at
 // once do not run the same steps: the second waits and then finds nothing to do.
@@ -29,6 +32,11 @@ struct ScriptBaixado {
 };
 
 struct ContextoAtualizacao {
+  using GravaIni = std::function<void(const std::string&, const std::string&, const std::string&)>;
+  using BaixaScript = std::function<ScriptBaixado(const std::string&)>;
+  ContextoAtualizacao(db::Connection& c, std::filesystem::path pasta, GravaIni ini = {}, BaixaScript baixa = {})
+      : conexao(c), pastaPrograma(std::move(pasta)), gravaIni(std::move(ini)), baixaScript(std::move(baixa)) {}
+
   db::Connection& conexao;             // the data module's ZConnection1
   std::filesystem::path pastaPrograma; // where "cupom.txt" is looked for
   // Writes a value into the workstation file (Vorlen.ini); unset: nothing is written.
@@ -37,6 +45,16 @@ struct ContextoAtualizacao {
   // Fetches a reference-data script by name into a local file. Unset: the cloud transfer
   // is not available and the step reports the server as unreachable.
   std::function<ScriptBaixado(const std::string& arquivo)> baixaScript;
+  // The installation's factory and support passwords, for the users the chain seeds.
+  std::string senhaFabrica;
+  std::string senhaSuporte;
+  // The installation's telemarketing password; empty: the servers' passwords stay.
+  std::string senhaTelemarketing;
+  // The support lines shown in the boxes that carry them.
+  std::vector<std::string> telefonesSuporte;
+  // The data module's fingerprint reader kind, which a step sets when users have enrolled
+  // fingers ("DigitalPersona").
+  std::string LeitorBimetricoDigital;
 };
 
 // The four settings read into the data module after the chain.
@@ -55,10 +73,18 @@ struct ResultadoAtualizacao {
   ConfiguracoesDm configuracoes;
 };
 
-// Runs the upgrade on ctx.conexao. An error in an unguarded statement leaves here as an
-// exception (the start-up shows it and skips its later stages); the counter or version
-// keeps its value before the failed group or step, so the next start retries it.
+// Runs the upgrade on ctx.conexao. A failure stops the chain with its box and answers
+// encerrar: the counter or version keeps its value before the failed group or step, so
+// the next start retries it.
 ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx);
+
+// The rows the chain seeds at the steps that create their tables (the access roles and
+// users, the key ranges, the modem, the business type, the sale nature, the quotation
+// origin texts, the time-clock classes, timetables and schedules, the one-row fiscal
+// settings, the first cash cycle), each added only where its table exists and lacks it.
+// A database created from a template at the current version runs no step: it gets them
+// once, right after its creation.
+void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const std::string& senhaSuporte);
 
 // Given the Controle of a customer of the old table tcliente: the Controle of the old
 // supplier (tfornecedor) with the same CNPJ, created from the customer when there is

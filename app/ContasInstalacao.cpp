@@ -40,6 +40,7 @@ ContasInstalacao LeContasInstalacao() {
   c.Sms.password = env("VORLEN_SMS_SENHA");
   c.Sms.database = env("VORLEN_SMS_BANCO");
   c.PaginaIPExterno = env("VORLEN_PAGINA_IP");
+  c.SenhaTelemarketing = env("VORLEN_SENHA_TELEMARKETING");
   const std::string tel = env("VORLEN_SUPORTE_TELEFONES");
   std::size_t de = 0;
   while (de <= tel.size() && !tel.empty()) {

@@ -7,7 +7,8 @@
 //   VORLEN_CENTRAL_BANCO_ADM, VORLEN_CENTRAL_BANCO_GERAL (the central databases, port 3306);
 //   VORLEN_SMS_HOST, VORLEN_SMS_USUARIO, VORLEN_SMS_SENHA, VORLEN_SMS_BANCO;
 //   VORLEN_PAGINA_IP (the IP-check page of the connection log);
-//   VORLEN_SUPORTE_TELEFONES (the support lines, separated by ";").
+//   VORLEN_SUPORTE_TELEFONES (the support lines, separated by ";");
+//   VORLEN_SENHA_TELEMARKETING (the default password of the telemarketing servers).
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ContasInstalacao {
   db::ConnectParams Sms;    // SMS database
   std::string PaginaIPExterno;
   std::vector<std::string> TelefonesSuporte;
+  std::string SenhaTelemarketing;
 };
 
 ContasInstalacao LeContasInstalacao();

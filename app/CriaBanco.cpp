@@ -1,5 +1,7 @@
 #include "app/CriaBanco.h"
 
+#include "access/SenhasInstalacao.h"
+#include "app/AtualizaBD.h"
 #include "app/ClienteMysql.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -34,6 +36,14 @@ bool CriaBancoDados(db::Connection& ZConnection1, const std::string& NomeBD,
     } catch (const db::Error&) {
     }
     ui::showError("inicializar o Banco de Dados", r.erro);
+    return false;
+  }
+  // The template is at the current version, so no step of the chain seeds it: its rows
+  // (the ADMIN user with the factory password among them) are added here, once.
+  try {
+    SemeiaBancoNovo(ZConnection1, acesso::SenhaFabrica(), acesso::SenhaSuporte());
+  } catch (const std::exception& e) {
+    ui::showError("inicializar o Banco de Dados", e.what());
     return false;
   }
   return true;

@@ -378,21 +378,26 @@ void TDm_Base::LimpaArquivosAntigos() {
   for (const auto& l : lista) lib::DeletaArquivoAntigo(CaminhoPadraoVorlen / l.pasta, l.mascara, l.quantidade);
 }
 
-// Step 12: the schema upgrade and the seeds of the access tables it created.
+// Step 12: the schema upgrade.
 bool TDm_Base::AtualizaBanco() {
   app::ContextoAtualizacao ctx{ZConnection1, os::programFolder(), {}, BaixaScript};
+  ctx.senhaFabrica = acesso::SenhaFabrica();
+  ctx.senhaSuporte = acesso::SenhaSuporte();
+  ctx.senhaTelemarketing = app::LeContasInstalacao().SenhaTelemarketing;
+  ctx.telefonesSuporte = TelefonesSuporte;
+  ctx.LeitorBimetricoDigital = LeitorBimetricoDigital;
   ctx.gravaIni = [](const std::string& secao, const std::string& chave, const std::string& valor) {
     ini::IniFile f(os::programFolder() / app::kVorlenIni);
     f.writeString(secao, chave, valor);
     app::SalvaVorlenIni(f);
   };
   const app::ResultadoAtualizacao r = app::AtualizaBancoDados(ctx);
+  LeitorBimetricoDigital = ctx.LeitorBimetricoDigital;
   if (r.encerrar) return false;
   TipoSistema = r.configuracoes.TipoSistema;
   TipoVeiculo = r.configuracoes.TipoVeiculo;
   MalaSMSMecanismo = r.configuracoes.MalaSMSMecanismo;
   ConsultaCNPJMecanismo = r.configuracoes.ConsultaCNPJMecanismo;
-  acesso::SemeiaTabelasAcesso(ZConnection1, acesso::SenhaFabrica(), acesso::SenhaSuporte());
   return true;
 }
 

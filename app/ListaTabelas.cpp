@@ -1,6 +1,7 @@
 #include "app/ListaTabelas.h"
 
 #include "access/TabelasAcesso.h"
+#include "app/TabelasSemeadas.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -8,7 +9,9 @@
 namespace app {
 
 void RegistraTabelas() {
-  // One line per area, lowest first.
+  // The upgrade's seeded tables whose areas are not built yet, replaced by an area's own
+  // declaration; then one line per area, lowest first.
+  schema::add(TabelasSemeadas());
   schema::add(lib::coreTables());
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());

@@ -47,16 +47,6 @@ std::string ScriptModelo() {
   s += "INSERT INTO tseg (Controle) VALUES (1);\n";
   s += "INSERT INTO tmanu (Controle, Versao) VALUES (1, " + LiteralSql(kVersaoAtual) + ");\n";
   s += "INSERT INTO tconf (IBPTax) VALUES (NULL);\n";
-  s += "INSERT INTO tfaixacontrole (Janela, Tabela) VALUES "
-       "('Cadastro de Produtos', 'tproduto'), "
-       "('Cadastro de Associação Medida, Modelo de Veiculo', 'tmedidamodelo'), "
-       "('Cadastro de Natureza de Operação', 'tnaturezaoperacao'), "
-       "('Cadastro de Conta do Caixa', 'tcaixaconta');\n";
-  s += "INSERT INTO tmodem (Modelo, Porta, Baud) VALUES (0, 'COM9', '115200');\n";
-  s += "INSERT INTO tramonegocio (Codigo, Descricao) VALUES ('01', " +
-       LiteralSql("Meu ramo é Centro Automotivo, Auto Center, Eletrica, Troca de oleo, Oficina "
-                  "Mecanica ou outros serv. em veiculos") +
-       ");\n";
   for (const auto& k : CatalogoConfiguracao(nullptr, true))
     s += "INSERT INTO tconfiguracao (Modulo, Descricao, Configuracao, Definicao, Data, Ativo) VALUES (" +
          LiteralSql(k.modulo) + ", " + LiteralSql(k.descricao) + ", " + LiteralSql(k.chave) + ", " +

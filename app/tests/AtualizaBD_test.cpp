@@ -188,26 +188,33 @@ TEST_F(Upgrade, StartingPointsOfTheChain) {
 
 TEST_F(Upgrade, UnreachableCloudStopsAtAnUnguardedDownloadAndABadChecksumIsNotRun) {
   estadoMaisAntigo(c);
-  // No cloud transfer: step 1.0.1.7 stops the start with the offline message.
-  try {
-    app::AtualizaBancoDados(ctx);
-    FAIL() << "expected the upgrade to stop";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Você esta sem internet ou o servidor nuvem esta fora do ar.");
-  }
+  // No cloud transfer: step 1.0.1.7 stops the chain with the standard error box naming
+  // the step and the offline message, and the program is to end.
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_TRUE(r.encerrar);
+  EXPECT_EQ(r.versao, "1.0.1.6");
   EXPECT_EQ(versao(), "1.0.1.6");
+  EXPECT_EQ(boxes.lastText(), ui::errorText("atualizar o banco de dados para a versão 1.0.1.7",
+                                            "Você esta sem internet ou o servidor nuvem esta fora do ar."));
+  EXPECT_EQ(boxes.boxes().back().box.icon, ui::Icon::Error);
   // A script whose checksum does not match is refused and the step stays pending.
   ServidorScripts srv;
   srv.somas["tbancos.sql"] = std::string(64, '0');
   ctx.baixaScript = srv.baixa();
-  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  EXPECT_TRUE(app::AtualizaBancoDados(ctx).encerrar);
   EXPECT_EQ(versao(), "1.0.1.6");
   EXPECT_TRUE(c.query("SHOW TABLES LIKE 'ref_tbancos'").empty());
   // A script the client fails on is a failure too.
   testing_support::writeFile(srv.pasta / "tbancos.sql", "THIS IS NOT SQL;\n");
   srv.somas["tbancos.sql"] = app::Sha256Arquivo(srv.pasta / "tbancos.sql");
-  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  EXPECT_TRUE(app::AtualizaBancoDados(ctx).encerrar);
   EXPECT_EQ(versao(), "1.0.1.6");
+  // Once the script is good the step runs and the chain goes on to the end.
+  ServidorScripts bom;
+  ctx.baixaScript = bom.baixa();
+  auto fim = app::AtualizaBancoDados(ctx);
+  EXPECT_FALSE(fim.encerrar);
+  EXPECT_EQ(fim.versao, "1.0.3.77");
 }
 
 TEST_F(Upgrade, FailedVersionStoreWarnsOnceAndTheStepRunsAgainWhole) {

@@ -139,7 +139,9 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
     EXPECT_TRUE(segundo.FDConnection1.connected());
   }
 
-  // The opening check list refused: the program ends before the login.
+  // The opening check list refused: the program ends before the login. The start's
+  // upgrade runs before that and does not bring back a deleted ADMIN.
+  c.execute("DELETE FROM tusuario WHERE Nome = 'ADMIN'");
   c.execute("DELETE FROM tmensagem");
   c.execute("INSERT INTO tmensagem (Abertura, AberturaM) VALUES ('SIM', 'Conferir o troco.')");
   ui.clear();
@@ -151,6 +153,7 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
     EXPECT_TRUE(ui.shownContaining("Confirma a execução do Check List?"));
     EXPECT_EQ(UsuarioLogado, 0);
   }
+  EXPECT_TRUE(c.query("SELECT 1 FROM tusuario WHERE Nome = 'ADMIN'").empty());
 }
 
 TEST_F(DataModule, DailyBackupRunsOnceADayWhenTheWorkstationKeepsIt) {

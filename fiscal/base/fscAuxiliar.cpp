@@ -502,28 +502,45 @@ std::string DecodificarTextoXML(std::string_view texto) {
     if (fim != std::string::npos) r.erase(fim, 3);
     return Trim(r);
   }
-  r = SubstituirTodos(std::move(r), "&amp;", "&");
-  r = SubstituirTodos(std::move(r), "&lt;", "<");
-  r = SubstituirTodos(std::move(r), "&gt;", ">");
-  r = SubstituirTodos(std::move(r), "&quot;", "\"");
-  r = SubstituirTodos(std::move(r), "&#39;", "'");
-  std::size_t p;
-  while ((p = r.find("&#x")) != std::string::npos) {
-    std::size_t fim = r.find(';', p);
-    const std::string ref = fim == std::string::npos ? r.substr(p) : r.substr(p, fim - p + 1);
-    std::string hex = r.substr(p + 3, (fim == std::string::npos ? r.size() : fim) - p - 3);
-    std::string caracteres;
-    bool valido = !hex.empty() && hex.size() % 2 == 0 &&
-                  hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-    if (valido) {
-      for (std::size_t i = 0; i < hex.size(); i += 2)
-        caracteres += ByteCp1252ParaUtf8(
-            static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    } else {
-      caracteres = hex;  // not hexadecimal: the digits stand as they are
+  // One pass from left to right, so an entity that a decoded "&amp;" forms stays text
+  // ("&amp;lt;" reads "&lt;").
+  static const std::pair<std::string_view, char> kEntidades[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string d;
+  d.reserve(r.size());
+  for (std::size_t i = 0; i < r.size();) {
+    if (r[i] != '&') {
+      d += r[i++];
+      continue;
     }
-    r = SubstituirTodos(std::move(r), ref, caracteres);
+    const std::string_view resto = std::string_view(r).substr(i);
+    bool feito = false;
+    for (const auto& [entidade, caractere] : kEntidades) {
+      if (resto.substr(0, entidade.size()) == entidade) {
+        d += caractere;
+        i += entidade.size();
+        feito = true;
+        break;
+      }
+    }
+    if (feito) continue;
+    if (resto.substr(0, 3) == "&#x") {
+      const std::size_t fim = r.find(';', i);
+      const std::string hex = r.substr(i + 3, (fim == std::string::npos ? r.size() : fim) - i - 3);
+      const bool valido = !hex.empty() && hex.size() % 2 == 0 &&
+                          hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+      if (valido) {
+        for (std::size_t k = 0; k < hex.size(); k += 2)
+          d += ByteCp1252ParaUtf8(static_cast<unsigned char>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+      } else {
+        d += hex;  // not hexadecimal: the digits stand as they are
+      }
+      i = fim == std::string::npos ? r.size() : fim + 1;
+      continue;
+    }
+    d += r[i++];
   }
+  r = std::move(d);
   return Trim(r);
 }
 

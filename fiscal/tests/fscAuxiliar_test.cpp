@@ -271,7 +271,8 @@ TEST(Text, FieldTreatment) {
 }
 
 TEST(Text, Decoding) {
-  EXPECT_EQ(DecodificarTextoXML("&amp;lt;"), "<");
+  EXPECT_EQ(DecodificarTextoXML("&amp;lt;"), "&lt;");  // decoded once
+  EXPECT_EQ(DecodificarTextoXML("&amp;amp;&lt;"), "&amp;<");
   EXPECT_EQ(DecodificarTextoXML(" A &amp; B &quot;c&quot; &#39;d&#39; &lt;e&gt; "),
             "A & B \"c\" 'd' <e>");
   EXPECT_EQ(DecodificarTextoXML("<![CDATA[a &amp; b]]>"), "a &amp; b");

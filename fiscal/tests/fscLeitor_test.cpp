@@ -120,7 +120,7 @@ TEST(TagReader, AttributesStopTagAndEntities) {
   EXPECT_EQ(l.rAtributo("versao"), "4.00");
   EXPECT_EQ(l.rAtributo("nada"), "");
   EXPECT_EQ(l.rAtributo(""), "");
-  EXPECT_EQ(l.rCampo(tcStr, "obs"), Variant(std::string("<")));
+  EXPECT_EQ(l.rCampo(tcStr, "obs"), Variant(std::string("&lt;")));  // entities decoded once
   EXPECT_EQ(l.rCampo(tcStr, "Reference"), Variant(std::string("abc")));
   EXPECT_EQ(l.rCampo(tcStr, "xProd", "prod"), Variant(std::string()));  // after the stop tag
   EXPECT_EQ(l.rCampo(tcStr, "cNF", "prod"), Variant(std::string("1")));

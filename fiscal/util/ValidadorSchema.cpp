@@ -25,26 +25,31 @@ void coletarErroMutavel(void* destino, xmlError* erro) {
 
 }  // namespace
 
-bool ValidarXMLComSchema(std::string_view xml, const std::string& arquivoSchema,
-                         std::string& erros) {
+TSchemaXML::TSchemaXML(const std::string& arquivoSchema) {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
-  erros.clear();
-
   std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
       xmlSchemaNewParserCtxt(arquivoSchema.c_str()), xmlSchemaFreeParserCtxt);
   if (!parser) {
-    erros = "Schema não encontrado: " + arquivoSchema + "\n";
-    return false;
+    erroCarga_ = "Schema não encontrado: " + arquivoSchema + "\n";
+    return;
   }
+  std::string erros;
   xmlSchemaSetParserStructuredErrors(parser.get(), coletarErroMutavel, &erros);
-  std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()),
-                                                              xmlSchemaFree);
-  if (!schema) {
-    erros = "Falha ao carregar o schema " + arquivoSchema + "\n" + erros;
+  schema_ = xmlSchemaParse(parser.get());
+  if (!schema_) erroCarga_ = "Falha ao carregar o schema " + arquivoSchema + "\n" + erros;
+}
+
+TSchemaXML::~TSchemaXML() {
+  if (schema_) xmlSchemaFree(schema_);
+}
+
+bool TSchemaXML::Validar(std::string_view xml, std::string& erros) const {
+  erros.clear();
+  if (!schema_) {
+    erros = erroCarga_;
     return false;
   }
-
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) {
     erros = "Falha ao criar o analisador XML\n";
@@ -63,7 +68,7 @@ bool ValidarXMLComSchema(std::string_view xml, const std::string& arquivoSchema,
   xmlFreeParserCtxt(ctxt);
 
   std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> valida(
-      xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
+      xmlSchemaNewValidCtxt(schema_), xmlSchemaFreeValidCtxt);
   if (!valida) {
     erros = "Falha ao criar o validador\n";
     return false;
@@ -72,6 +77,11 @@ bool ValidarXMLComSchema(std::string_view xml, const std::string& arquivoSchema,
   const int r = xmlSchemaValidateDoc(valida.get(), doc.get());
   if (r != 0 && erros.empty()) erros = "Documento inválido\n";
   return r == 0;
+}
+
+bool ValidarXMLComSchema(std::string_view xml, const std::string& arquivoSchema,
+                         std::string& erros) {
+  return TSchemaXML(arquivoSchema).Validar(xml, erros);
 }
 
 }  // namespace fiscal

@@ -1,5 +1,6 @@
 #include "fiscal/xml/Variant.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +72,11 @@ bool VarToDouble(const Variant& v, double& out) {
     std::string t = Trim(*s);
     for (char& c : t)
       if (c == ',') c = '.';
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
     if (t.empty()) return false;
-    char* fim = nullptr;
-    out = std::strtod(t.c_str(), &fim);
-    return fim && *fim == '\0' && std::isfinite(out);
+    // Independent of the process locale (the program runs under the Brazilian one).
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return erro == std::errc() && fim == t.data() + t.size() && std::isfinite(out);
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "fiscal/xml/fscLeitor.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -65,9 +66,10 @@ double lerDecimalTexto(std::string conteudo, int casas, bool floatIsIntString) {
     conteudo = limpo;
   }
   if (conteudo.empty() || conteudo.find_first_not_of("0123456789.") != std::string::npos) return 0;
-  char* fim = nullptr;
-  const double v = std::strtod(conteudo.c_str(), &fim);
-  if (!fim || *fim != '\0' || !std::isfinite(v)) return 0;
+  // Independent of the process locale (the program runs under the Brazilian one).
+  double v = 0;
+  const auto [fim, erro] = std::from_chars(conteudo.data(), conteudo.data() + conteudo.size(), v);
+  if (erro != std::errc() || fim != conteudo.data() + conteudo.size() || !std::isfinite(v)) return 0;
   return negativo ? -v : v;
 }
 

@@ -108,7 +108,8 @@ void CurlSession::prepare(const TransferOptions& o) {
   // the extra bundle; nothing older than TLS 1.2 is accepted.
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                   static_cast<long>(o.tls13 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));
   if (!caBundle_.empty()) {
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlSession::onSslContext);
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);

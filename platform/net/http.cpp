@@ -93,6 +93,20 @@ HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& opti
     curl_easy_setopt(c, CURLOPT_SSLCERT, cert.c_str());
     curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
     curl_easy_setopt(c, CURLOPT_KEYPASSWD, request.clientCertificatePassword.c_str());
+  } else if (!request.clientCertificateData.empty()) {
+    curl_blob blob{const_cast<char*>(request.clientCertificateData.data()),
+                   request.clientCertificateData.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &blob);
+    curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+    curl_easy_setopt(c, CURLOPT_KEYPASSWD, request.clientCertificatePassword.c_str());
+  }
+  if (!request.proxy.empty()) {
+    curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(c, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    if (!request.proxyUser.empty()) {
+      curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+      curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+    }
   }
   session.perform(request.method + " " + request.url);
   response.status = static_cast<int>(session.responseCode());

@@ -21,7 +21,12 @@ struct HttpRequest {
   HttpHeaders headers;
   std::string body;  // sent when not empty or when the method is POST/PUT
   std::filesystem::path clientCertificate;  // PKCS#12; empty: none
+  std::string clientCertificateData;        // PKCS#12 bytes in memory (used when no file is named)
   std::string clientCertificatePassword;    // never logged
+  // HTTP proxy "host:port" (empty: none) and its account; the password is never logged.
+  std::string proxy;
+  std::string proxyUser;
+  std::string proxyPassword;
 };
 
 struct HttpResponse {

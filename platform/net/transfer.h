@@ -22,6 +22,8 @@ struct TransferOptions {
   // Extra trusted certificates (PEM), added to the system's store; empty: the process-wide
   // bundle of setDefaultCaBundle.
   std::filesystem::path caBundle;
+  // TLS 1.3 at least (TLS 1.2 at least otherwise).
+  bool tls13 = false;
 };
 
 // The process-wide extra bundle (initially VORLEN_CA_BUNDLE from the environment, or none).

@@ -1,0 +1,362 @@
+#include "fiscal/nfe/fscNFeR.h"
+
+#include <gtest/gtest.h>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/nfe/tests/NotaTeste.h"
+
+namespace fiscal {
+namespace {
+
+using namespace teste;
+
+std::string EscreverCom(TNFe& n, int idCSRT, const std::string& csrt) {
+  TNFeW w(n);
+  w.IdCSRT = idCSRT;
+  w.CSRT = csrt;
+  w.GerarXml();
+  EXPECT_TRUE(w.Gerador.ListaDeAlertas.empty()) << Juntar(w.Gerador.ListaDeAlertas);
+  return w.Gerador.ArquivoFormatoXML;
+}
+
+// Written, read back and written again: the two texts are byte-equal and the two models
+// read from them are equal.
+TNFe IdaEVolta(TNFe& n, const std::string& caso, int idCSRT = 0, const std::string& csrt = "") {
+  const std::string x1 = EscreverCom(n, idCSRT, csrt);
+  TNFe b = Ler(x1);
+  const std::string x2 = EscreverCom(b, idCSRT, csrt);
+  EXPECT_EQ(x1, x2) << caso;
+  TNFe c = Ler(x2);
+  EXPECT_TRUE(b == c) << caso;
+  return b;
+}
+
+TEST(NFeR, NotaCompletaVoltaIgualDoXML) {
+  TNFe a = NotaCompleta();
+  TNFe b = IdaEVolta(a, "completa", 1, "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+  // The groups the writer does not normalise come back as they were.
+  EXPECT_EQ(b.infNFe, a.infNFe);
+  EXPECT_EQ(b.Emit, a.Emit);
+  EXPECT_EQ(b.Dest, a.Dest);
+  EXPECT_EQ(b.Retirada.xNome, a.Retirada.xNome);
+  EXPECT_EQ(b.Entrega.xNome, "LOJA 2");
+  EXPECT_EQ(b.autXML, a.autXML);
+  // The reader copies the fuel's consumption state into ICMSCons too.
+  a.Det[3].Prod.comb.ICMSCons.UFcons = a.Det[3].Prod.comb.UFcons;
+  // Layout 4.00 carries no batch fields in med (they moved to rastro).
+  TmedCollectionItem& med = a.Det[1].Prod.med[0];
+  med.nLote.clear();
+  med.qLote = 0;
+  med.dFab = med.dVal = TDateTime{};
+  ASSERT_EQ(b.Det.Count(), a.Det.Count());
+  for (std::size_t i = 0; i < a.Det.Count(); ++i) {
+    EXPECT_EQ(b.Det[i].Prod, a.Det[i].Prod) << "item " << i;
+    EXPECT_EQ(b.Det[i].Imposto.PIS, a.Det[i].Imposto.PIS) << "item " << i;
+    EXPECT_EQ(b.Det[i].Imposto.COFINS, a.Det[i].Imposto.COFINS) << "item " << i;
+  }
+  EXPECT_EQ(b.Det[4].Prod.xProd, "PORCA & ARRUELA <M8>");
+  EXPECT_EQ(b.Total, a.Total);
+  EXPECT_EQ(b.Transp, a.Transp);
+  EXPECT_EQ(b.Cobr, a.Cobr);
+  EXPECT_EQ(b.pag, a.pag);
+  EXPECT_EQ(b.infIntermed, a.infIntermed);
+  EXPECT_EQ(b.InfAdic, a.InfAdic);
+  EXPECT_EQ(b.exporta, a.exporta);
+  EXPECT_EQ(b.compra, a.compra);
+  EXPECT_EQ(b.cana, a.cana);
+  EXPECT_EQ(b.signature, a.signature);
+  EXPECT_EQ(b.infRespTec.hashCSRT.size(), 28u);
+  EXPECT_EQ(b.infRespTec.idCSRT, 1);
+}
+
+TEST(NFeR, NotasDosLeiautesAntigosVoltamIguais) {
+  for (double versao : {2.00, 3.00, 3.10}) {
+    TNFe a = NotaCompleta();
+    a.infNFe.setVersao(versao);
+    if (versao < 3.00) a.Dest.IM.clear();  // the reader takes the buyer's IM from 3.00 on
+    IdaEVolta(a, "completa " + std::to_string(versao));
+    TNFe b = NotaBase(65);
+    b.infNFe.setVersao(versao);
+    b.Dest.CNPJCPF = "11144477735";
+    IdaEVolta(b, "nfce " + std::to_string(versao));
+  }
+}
+
+TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {
+  const TfscCSTIcms csts[] = {cst00, cst10, cst20, cst30, cst40, cst41, cst50, cst51,
+                              cst60, cst70, cst90, cstPart10, cstPart90, cstRep41, cstRep60,
+                              cst02, cst15, cst53, cst61};
+  for (TfscCSTIcms cst : csts) {
+    TNFe n = NotaBase();
+    TICMS& c = n.Det[0].Imposto.ICMS;
+    c.CST = cst;
+    c.vBCST = 10;
+    c.pICMSST = 18;
+    c.vICMSST = C("1.8");
+    c.vBCSTRet = 5;
+    c.vICMSSTRet = 1;
+    c.vICMSDeson = 2;
+    c.UFST = "RJ";
+    c.pBCOp = 100;
+    c.qBCMono = 10;
+    c.adRemICMS = C("1.2345");
+    c.vICMSMono = C("12.34");
+    c.pRedAdRem = 10;
+    TNFe b = IdaEVolta(n, CSTIcmsToStr(cst));
+    EXPECT_EQ(b.Det[0].Imposto.ICMS.CST, cst) << CSTIcmsToStr(cst);
+  }
+  const TfscCSOSNIcms csosns[] = {csosn101, csosn102, csosn103, csosn201, csosn202, csosn203,
+                                  csosn300, csosn400, csosn500, csosn900};
+  for (TfscCSOSNIcms csosn : csosns) {
+    TNFe n = NotaBase();
+    n.Emit.CRT = crtSimplesNacional;
+    TICMS& c = n.Det[0].Imposto.ICMS;
+    c.CSOSN = csosn;
+    c.pCredSN = 2;
+    c.vCredICMSSN = C("0.42");
+    c.vBC = 21;
+    TNFe b = IdaEVolta(n, CSOSNIcmsToStr(csosn));
+    EXPECT_EQ(b.Det[0].Imposto.ICMS.CSOSN, csosn);
+    EXPECT_EQ(b.Det[0].Imposto.ICMS.CST, cstVazio);
+  }
+}
+
+TEST(NFeR, NFCeEProcessadaVoltamIguais) {
+  TNFe n = NotaBase(65);
+  Escrever(n);
+  QrCodeNFCe(n);
+  TNFe b = IdaEVolta(n, "nfce");
+  EXPECT_EQ(b.infNFeSupl, n.infNFeSupl);
+  EXPECT_EQ(b.Dest.indIEDest, inNaoContribuinte);  // no dest group
+
+  TNFe p = NotaBase();
+  p.procNFe.verAplic = "SP_NFE_PL009_V4";
+  p.procNFe.chNFe = "35250311222333000181550010000010011123456781";
+  p.procNFe.dhRecbto = Momento(2025, 3, 10, 10, 21, 0);
+  p.procNFe.nProt = "135250000000001";
+  p.procNFe.digVal = "oAXHsyAWA4fmg2eGq8wBq7SPAgA=";
+  p.procNFe.cStat = 100;
+  p.procNFe.xMotivo = "Autorizado o uso da NF-e & mais";
+  p.procNFe.cMsg = 200;
+  p.procNFe.xMsg = "Mensagem";
+  TNFe q = IdaEVolta(p, "nfeProc");
+  EXPECT_EQ(q.procNFe.nProt, "135250000000001");
+  EXPECT_EQ(q.procNFe.dhRecbto, Momento(2025, 3, 10, 10, 21, 0));
+  EXPECT_EQ(q.procNFe.xMotivo, "Autorizado o uso da NF-e & mais");
+  EXPECT_EQ(q.procNFe.cMsg, 200);
+}
+
+TEST(NFeR, LeituraLimpaOModeloAntes) {
+  TNFe n = NotaCompleta();
+  n.procNFe.nProt = "135250000000001";
+  n.procNFe.dhRecbto = Momento(2025, 3, 10, 10, 21, 0);
+  const std::string completa = Escrever(n);
+  TNFe base = NotaBase(65);
+  base.signature = TSignature();
+  const std::string simples = Escrever(base);
+
+  TNFe m;
+  m.SetXMLString(completa);
+  ASSERT_FALSE(m.Cobr.Dup.empty());
+  ASSERT_FALSE(m.Transp.Transporta.xNome.empty());
+  m.SetXMLString(simples);
+  EXPECT_TRUE(m.Cobr.Dup.empty());
+  EXPECT_TRUE(m.Cobr.Fat.nFat.empty());
+  EXPECT_TRUE(m.Transp.Transporta.xNome.empty());
+  EXPECT_TRUE(m.Dest.CNPJCPF.empty());
+  EXPECT_EQ(m.Dest.indIEDest, inNaoContribuinte);
+  EXPECT_TRUE(m.procNFe.nProt.empty());
+  EXPECT_TRUE(m.exporta.UFSaidaPais.empty());
+  EXPECT_TRUE(m.cana.fordia.empty());
+  EXPECT_TRUE(m.signature.DigestValue.empty());
+  EXPECT_EQ(m.Det.Count(), 1u);
+}
+
+TEST(NFeR, EntidadesSaoDecodificadasUmaVez) {
+  TNFe n = NotaBase();
+  n.Det[0].Prod.xProd = "A &lt; B";  // a text that itself holds an entity
+  n.InfAdic.obsCont.New() = {"Nota", "x&amp;y"};
+  const std::string xml = Escrever(n);
+  EXPECT_NE(xml.find("<xProd>A &amp;lt; B</xProd>"), std::string::npos);
+  TNFe b = Ler(xml);
+  EXPECT_EQ(b.Det[0].Prod.xProd, "A &lt; B");
+  EXPECT_EQ(b.InfAdic.obsCont[0].xTexto, "x&amp;y");
+}
+
+TEST(NFeR, FaltaDeIdOuVersaoLevantaErro) {
+  TNFe m;
+  EXPECT_THROW(m.SetXMLString("<NFe><infNFe versao=\"4.00\" Id=\"NFe\"></infNFe></NFe>"),
+               ERUDaException);
+  EXPECT_THROW(m.SetXMLString("<NFe><infNFe Id=\"NFe3525\"></infNFe></NFe>"), ERUDaException);
+  m.SetXMLString("<NFe><infNFe versao=\"4,00\" Id=\"NFe3525\"><ide><cNF>0</cNF></ide></infNFe></NFe>");
+  EXPECT_EQ(m.infNFe.Versao(), 4.0);
+  EXPECT_EQ(m.Ide.cNF, -2);
+  EXPECT_EQ(m.Ide.indPag, ipNenhum);
+}
+
+TEST(NFeR, ItensPeloAtributoEGruposPeloNomeExato) {
+  const std::string inicio =
+      "<NFe><infNFe versao=\"4.00\" Id=\"NFe3525\"><ide><cUF>35</cUF></ide>"
+      "<EMIT><xNome>NAO LIDO</xNome></EMIT><dest><XNOME>LIDO</XNOME></dest>";
+  const std::string itens =
+      "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
+      "<det nItem=\"2\"><prod><cProd>B</cProd></prod></det>"
+      "<det nItem=\"5\"><prod><cProd>C</cProd></prod></det>";
+  TNFe m = Ler(inicio + itens + "<total></total></infNFe></NFe>");
+  ASSERT_EQ(m.Det.Count(), 3u);
+  EXPECT_EQ(m.Det[2].Prod.nItem, 5);
+  EXPECT_EQ(m.Det[2].Prod.cProd, "C");
+  EXPECT_EQ(m.Dest.xNome, "LIDO");  // field tags in any case
+  EXPECT_TRUE(m.Emit.xNome.empty());  // group tags only as written
+  EXPECT_TRUE(Ler(inicio + itens + "</infNFe></NFe>").Det.empty());  // items stand before total
+  EXPECT_THROW(Ler(inicio + "<det nItem=\"x\"><prod></prod></det><total/></infNFe></NFe>"),
+               EConvertError);
+}
+
+// ---- older layouts, written by hand ------------------------------------------------
+
+const char* const kNota200 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35100211222333000181550010000000151000000158\" versao=\"2.00\">"
+    "<ide><cUF>35</cUF><cNF>00000015</cNF><natOp>VENDA</natOp><indPag>1</indPag><mod>55</mod><serie>1</serie>"
+    "<nNF>15</nNF><dEmi>2010-02-03</dEmi><dSaiEnt>2010-02-04</dSaiEnt><hSaiEnt>08:30:00</hSaiEnt><tpNF>1</tpNF>"
+    "<cMunFG>3550308</cMunFG><NFref><refNF><cUF>35</cUF><AAMM>1001</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
+    "<serie>1</serie><nNF>9</nNF></refNF></NFref><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>8</cDV><tpAmb>2</tpAmb>"
+    "<finNFe>1</finNFe><procEmi>0</procEmi><verProc>2.0</verProc></ide>"
+    "<emit><CNPJ>11222333000181</CNPJ><xNome>EMPRESA ANTIGA</xNome><enderEmit><xLgr>RUA</xLgr><nro>1</nro>"
+    "<xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP></enderEmit>"
+    "<IE>ISENTO</IE><CRT>1</CRT></emit>"
+    "<dest><CNPJ>11444777000161</CNPJ><xNome>CLIENTE &amp;amp; FILHOS</xNome><enderDest><xLgr>AV</xLgr><nro>2</nro>"
+    "<xBairro>B</xBairro><cMun>3304557</cMun><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF></enderDest><IE></IE></dest>"
+    "<det nItem=\"1\"><prod><cProd>A1</cProd><cEAN></cEAN><xProd>PNEU 175/70</xProd><NCM>40111000</NCM><CFOP>6102</CFOP>"
+    "<uCom>UN</uCom><qCom>4.0000</qCom><vUnCom>250.5000</vUnCom><vProd>1002.00</vProd><cEANTrib></cEANTrib>"
+    "<uTrib>UN</uTrib><qTrib>4.0000</qTrib><vUnTrib>250.5000</vUnTrib><indTot>1</indTot></prod>"
+    "<imposto><ICMS><ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.25</pCredSN><vCredICMSSN>12.53</vCredICMSSN>"
+    "</ICMSSN101></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
+    "</imposto></det>"
+    "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vBCST>0.00</vBCST><vST>0.00</vST><vProd>1002.00</vProd>"
+    "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS>"
+    "<vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>1002.00</vNF></ICMSTot></total>"
+    "<transp><modFrete>1</modFrete><vol><qVol>4</qVol><esp>PNEU</esp></vol></transp>"
+    "<cobr><dup><nDup>1</nDup><dVenc>2010-03-03</dVenc><vDup>501.00</vDup></dup><dup><nDup>2</nDup>"
+    "<dVenc>2010-04-03</dVenc><vDup>501.00</vDup></dup></cobr>"
+    "<infAdic><infCpl>DOCUMENTO EMITIDO POR ME OU EPP</infCpl></infAdic>"
+    "<exporta><UFEmbarq>SP</UFEmbarq><xLocEmbarq>SANTOS</xLocEmbarq></exporta>"
+    "</infNFe></NFe>";
+
+TEST(NFeR, LeNotaDoLeiaute200) {
+  TNFe m;
+  m.pag.New().vPag = 7;  // nothing read below 3.00 touches the payments
+  TNFeR r(m);
+  r.Leitor.Arquivo = kNota200;
+  ASSERT_TRUE(r.LerXml());
+  // The model was cleared first, so the earlier payment is gone with it.
+  EXPECT_TRUE(m.pag.empty());
+  EXPECT_EQ(m.infNFe.Versao(), 2.0);
+  EXPECT_EQ(m.Ide.indPag, ipPrazo);
+  EXPECT_EQ(m.Ide.dEmi, Momento(2010, 2, 3));
+  EXPECT_EQ(m.Ide.dSaiEnt, Momento(2010, 2, 4));
+  EXPECT_EQ(m.Ide.hSaiEnt.time, (rtl::Time{8, 30, 0, 0}));
+  EXPECT_EQ(m.Ide.tpAmb, taHomologacao);
+  ASSERT_EQ(m.Ide.NFref.Count(), 1u);
+  EXPECT_EQ(m.Ide.NFref[0].RefNF.nNF, 9);
+  EXPECT_EQ(m.Ide.NFref[0].RefNF.modelo, 1);
+  EXPECT_EQ(m.Ide.NFref[0].RefECF.modelo, ECFModRefVazio);
+  EXPECT_EQ(m.Emit.CRT, crtSimplesNacional);
+  EXPECT_EQ(m.Emit.EnderEmit.cPais, 1058);
+  EXPECT_EQ(m.Emit.EnderEmit.xPais, "BRASIL");
+  EXPECT_EQ(m.Dest.xNome, "CLIENTE &amp; FILHOS");
+  EXPECT_EQ(m.Dest.EnderDest.UF, "RJ");
+  ASSERT_EQ(m.Det.Count(), 1u);
+  const TDetCollectionItem& d = m.Det[0];
+  EXPECT_EQ(d.Prod.qCom, Currency(4));
+  EXPECT_EQ(d.Prod.vUnCom, 250.5);
+  EXPECT_EQ(d.Prod.vProd, Currency(1002));
+  EXPECT_EQ(d.Prod.IndTot, itSomaTotalNFe);
+  EXPECT_EQ(d.Imposto.ICMS.CSOSN, csosn101);
+  EXPECT_EQ(d.Imposto.ICMS.pCredSN, C("1.25"));
+  EXPECT_EQ(d.Imposto.PIS.CST, pis07);
+  EXPECT_EQ(m.Total.ICMSTot.vNF, Currency(1002));
+  EXPECT_EQ(m.Transp.modFrete, mfContaDestinatario);
+  ASSERT_EQ(m.Transp.Vol.Count(), 1u);
+  EXPECT_EQ(m.Transp.Vol[0].qVol, 4);
+  ASSERT_EQ(m.Cobr.Dup.Count(), 2u);
+  EXPECT_EQ(m.Cobr.Dup[1].dVenc, Momento(2010, 4, 3));
+  EXPECT_EQ(m.InfAdic.infCpl, "DOCUMENTO EMITIDO POR ME OU EPP");
+  EXPECT_EQ(m.exporta.UFembarq, "SP");
+  EXPECT_EQ(m.exporta.xLocEmbarq, "SANTOS");
+
+  // Written again in its own layout, it keeps the fields of 2.00.
+  const std::string xml = Escrever(m);
+  EXPECT_NE(xml.find("<dEmi>2010-02-03</dEmi><dSaiEnt>2010-02-04</dSaiEnt><hSaiEnt>08:30:00</hSaiEnt>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<cMunFG>3550308</cMunFG><NFref><refNF>"), std::string::npos);
+}
+
+const char* const kNota310 =
+    "<nfeProc versao=\"3.10\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+    "<infNFe versao=\"3.10\" Id=\"NFe35170711222333000181650010000001231000001236\">"
+    "<ide><cUF>35</cUF><cNF>00000123</cNF><natOp>VENDA</natOp><indPag>0</indPag><mod>65</mod><serie>1</serie>"
+    "<nNF>123</nNF><dhEmi>2017-07-14T10:20:30-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
+    "<tpImp>4</tpImp><tpEmis>1</tpEmis><cDV>6</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal>"
+    "<indPres>1</indPres><procEmi>0</procEmi><verProc>3.1</verProc></ide>"
+    "<emit><CNPJ>11222333000181</CNPJ><xNome>LOJA</xNome><enderEmit><xLgr>RUA</xLgr><nro>1</nro><xBairro>C</xBairro>"
+    "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+    "</enderEmit><IE>110042490114</IE><CRT>3</CRT></emit>"
+    "<dest><CPF>11144477735</CPF><indIEDest>9</indIEDest></dest>"
+    "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN/><xProd>OLEO 5W30</xProd><NCM>27101932</NCM><CFOP>5405</CFOP>"
+    "<uCom>LT</uCom><qCom>1.0000</qCom><vUnCom>39.9000000000</vUnCom><vProd>39.90</vProd><cEANTrib/><uTrib>LT</uTrib>"
+    "<qTrib>1.0000</qTrib><vUnTrib>39.9000000000</vUnTrib><indTot>1</indTot></prod>"
+    "<imposto><vTotTrib>12.50</vTotTrib><ICMS><ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet>"
+    "<vICMSSTRet>0.00</vICMSSTRet></ICMS60></ICMS><PIS><PISNT><CST>04</CST></PISNT></PIS><COFINS><COFINSNT><CST>04</CST>"
+    "</COFINSNT></COFINS></imposto></det>"
+    "<det nItem=\"2\"><prod><cProd>2</cProd><cEAN/><xProd>FILTRO\r\nDE OLEO</xProd><NCM>84212300</NCM><CFOP>5102</CFOP>"
+    "<uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>20.1000000000</vUnCom><vProd>20.10</vProd><cEANTrib/><uTrib>UN</uTrib>"
+    "<qTrib>1.0000</qTrib><vUnTrib>20.1000000000</vUnTrib><indTot>1</indTot></prod>"
+    "<imposto><ICMS><ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>1.00</vBCSTRet><vICMSSTRet>0.18</vICMSSTRet>"
+    "<vBCSTDest>0.00</vBCSTDest><vICMSSTDest>0.00</vICMSSTDest></ICMSST></ICMS></imposto></det>"
+    "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>0.00</vBCST><vST>0.00</vST>"
+    "<vProd>60.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
+    "<vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>60.00</vNF><vTotTrib>12.50</vTotTrib></ICMSTot>"
+    "</total><transp><modFrete>9</modFrete></transp>"
+    "<pag><tPag>01</tPag><vPag>50.00</vPag></pag><pag><tPag>03</tPag><vPag>10.00</vPag><card><CNPJ>11222333000181</CNPJ>"
+    "<tBand>01</tBand><cAut>123</cAut></card></pag></infNFe>"
+    "<infNFeSupl><qrCode><![CDATA[https://nfce.exemplo/qrcode?chNFe=35170711222333000181650010000001231000001236&nVersao=100]]></qrCode></infNFeSupl>"
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#NFe35170711222333000181650010000001231000001236\">"
+    "<DigestValue>ZGlnZXN0</DigestValue></Reference></SignedInfo><SignatureValue>c2ln</SignatureValue><KeyInfo><X509Data>"
+    "<X509Certificate>Y2VydA==</X509Certificate></X509Data></KeyInfo></Signature></NFe>"
+    "<protNFe versao=\"3.10\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic>"
+    "<chNFe>35170711222333000181650010000001231000001236</chNFe><dhRecbto>2017-07-14T10:20:35-03:00</dhRecbto>"
+    "<nProt>135170000000123</nProt><digVal>ZGlnZXN0</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+    "</infProt></protNFe></nfeProc>";
+
+TEST(NFeR, LeNFCeProcessadaDoLeiaute310) {
+  TNFe m = Ler(kNota310);
+  EXPECT_EQ(m.infNFe.Versao(), 3.10);
+  EXPECT_EQ(m.Ide.modelo, 65);
+  EXPECT_EQ(m.Ide.dEmi, Momento(2017, 7, 14, 10, 20, 30));
+  EXPECT_EQ(m.Ide.indFinal, cfConsumidorFinal);
+  EXPECT_EQ(m.Dest.CNPJCPF, "11144477735");
+  EXPECT_EQ(m.Dest.indIEDest, inNaoContribuinte);
+  ASSERT_EQ(m.Det.Count(), 2u);
+  EXPECT_EQ(m.Det[0].Imposto.ICMS.CST, cst60);
+  EXPECT_EQ(m.Det[0].Imposto.vTotTrib, C("12.5"));
+  EXPECT_EQ(m.Det[1].Prod.xProd, "FILTRODE OLEO");  // CR LF inside items is dropped
+  EXPECT_EQ(m.Det[1].Imposto.ICMS.CST, cstRep41);
+  EXPECT_EQ(m.Det[1].Imposto.ICMS.vICMSSTRet, C("0.18"));
+  ASSERT_EQ(m.pag.Count(), 2u);
+  EXPECT_EQ(m.pag[1].tPag, fpCartaoCredito);
+  EXPECT_EQ(m.pag[1].tBand, bcVisa);
+  EXPECT_EQ(m.pag[1].cAut, "123");
+  EXPECT_EQ(m.pag[0].tpIntegra, tiNaoInformado);
+  EXPECT_EQ(m.infNFeSupl.qrCode,
+            "https://nfce.exemplo/qrcode?chNFe=35170711222333000181650010000001231000001236&nVersao=100");
+  EXPECT_EQ(m.signature.URI, "#NFe35170711222333000181650010000001231000001236");
+  EXPECT_EQ(m.signature.X509Certificate, "Y2VydA==");
+  EXPECT_EQ(m.procNFe.nProt, "135170000000123");
+  EXPECT_EQ(m.procNFe.cStat, 100);
+  EXPECT_EQ(m.procNFe.dhRecbto, Momento(2017, 7, 14, 10, 20, 35));
+}
+
+}  // namespace
+}  // namespace fiscal

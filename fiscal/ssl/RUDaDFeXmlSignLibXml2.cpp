@@ -1,0 +1,323 @@
+#include "fiscal/ssl/RUDaDFeXmlSignLibXml2.h"
+
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <mutex>
+
+#include "fiscal/ssl/CanonicoXML.h"
+#include "fiscal/ssl/RUDaDFeSSLOpenSSL.h"
+#include "fiscal/util/Criptografia.h"
+#include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace fiscal {
+namespace {
+
+const char* kDSig = "http://www.w3.org/2000/09/xmldsig#";
+const char* kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+const char* kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+
+struct Algoritmo {
+  const char* assinatura;
+  const char* resumo;
+  TSSLDgst digest;
+};
+const Algoritmo kAlgoritmos[] = {
+    {"http://www.w3.org/2000/09/xmldsig#rsa-sha1", "http://www.w3.org/2000/09/xmldsig#sha1", dgstSHA1},
+    {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", "http://www.w3.org/2001/04/xmlenc#sha256", dgstSHA256},
+    {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512", "http://www.w3.org/2001/04/xmlenc#sha512", dgstSHA512},
+};
+
+struct Doc {
+  xmlDocPtr d = nullptr;
+  explicit Doc(const std::string& xml) {
+    static std::once_flag uma;
+    std::call_once(uma, [] { xmlInitParser(); });
+    d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  }
+  ~Doc() {
+    if (d) xmlFreeDoc(d);
+  }
+  xmlNodePtr raiz() const { return xmlDocGetRootElement(d); }
+};
+
+bool Elemento(xmlNodePtr n, const char* nome, const char* ns = nullptr) {
+  if (!n || n->type != XML_ELEMENT_NODE || !xmlStrEqual(n->name, BAD_CAST nome)) return false;
+  return !ns || (n->ns && xmlStrEqual(n->ns->href, BAD_CAST ns));
+}
+
+xmlNodePtr Filho(xmlNodePtr n, const char* nome) {
+  for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+    if (Elemento(c, nome, kDSig)) return c;
+  return nullptr;
+}
+
+std::string Atributo(xmlNodePtr n, const std::string& nome) {
+  xmlChar* v = n ? xmlGetProp(n, BAD_CAST nome.c_str()) : nullptr;
+  std::string r = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return r;
+}
+
+std::string Texto(xmlNodePtr n) {
+  xmlChar* c = n ? xmlNodeGetContent(n) : nullptr;
+  std::string r = c ? reinterpret_cast<const char*>(c) : "";
+  xmlFree(c);
+  return r;
+}
+
+std::string SemBrancos(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '\r' && c != '\n' && c != ' ' && c != '\t') r += c;
+  return r;
+}
+
+// Every element named `nome` (any namespace when `ns` is none), in document order.
+void Coletar(xmlNodePtr n, const char* nome, const char* ns, std::vector<xmlNodePtr>& saida) {
+  for (; n; n = n->next) {
+    if (Elemento(n, nome, ns)) saida.push_back(n);
+    if (n->type == XML_ELEMENT_NODE && n->children) Coletar(n->children, nome, ns, saida);
+  }
+}
+
+// The element whose Id attribute (of the given name) has the value.
+xmlNodePtr PorId(xmlNodePtr n, const std::string& atributo, const std::string& valor) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    xmlAttrPtr a = xmlHasProp(n, BAD_CAST atributo.c_str());
+    if (a && a->children && a->children->type == XML_TEXT_NODE && !a->children->next &&
+        valor == reinterpret_cast<const char*>(a->children->content))
+      return n;
+    if (xmlNodePtr r = PorId(n->children, atributo, valor)) return r;
+  }
+  return nullptr;
+}
+
+bool Dentro(xmlNodePtr n, xmlNodePtr raiz) {
+  for (; n; n = n->parent)
+    if (n == raiz) return true;
+  return false;
+}
+
+// The subtree of `raiz` minus the subtree of `excluir` (the enveloped signature).
+struct Subconjunto {
+  xmlNodePtr raiz;
+  xmlNodePtr excluir;
+};
+
+int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
+  const auto* s = static_cast<const Subconjunto*>(dados);
+  xmlNodePtr n = (no && no->type == XML_NAMESPACE_DECL) ? pai : no;
+  if (!Dentro(n, s->raiz)) return 0;
+  return s->excluir && Dentro(n, s->excluir) ? 0 : 1;
+}
+
+// Canonical XML 1.0 without comments of a subtree of the document.
+std::string Canonico(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir) {
+  Subconjunto s{raiz, excluir};
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlOutputBufferPtr out = xmlOutputBufferCreateBuffer(buf, nullptr);
+  const int rc = xmlC14NExecute(doc, &Visivel, &s, XML_C14N_1_0, nullptr, 0, out);
+  xmlOutputBufferClose(out);
+  std::string r = rc < 0 ? "" : std::string(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                                             static_cast<std::size_t>(xmlBufferLength(buf)));
+  xmlBufferFree(buf);
+  if (rc < 0) throw ERUDaDFeException("Erro ao canonicalizar o XML");
+  return r;
+}
+
+// The subtree's canonical form: the one-walk canonicaliser, or libxml2's general one for
+// what that leaves to it.
+std::string CanonicoRapido(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir) {
+  if (auto r = CanonicoXML(raiz, excluir)) return std::move(*r);
+  return Canonico(doc, raiz, excluir);
+}
+
+std::string Resumo(const std::string& dados, TSSLDgst digest) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_Digest(dados.data(), dados.size(), out, &n, DigestOpenSSL(digest), nullptr) != 1)
+    throw ERUDaDFeException("Erro ao calcular o resumo");
+  return std::string(reinterpret_cast<char*>(out), n);
+}
+
+const Algoritmo* AlgoritmoDe(TSSLDgst d) {
+  for (const auto& a : kAlgoritmos)
+    if (a.digest == (d == dgstSHA256 || d == dgstSHA512 ? d : dgstSHA1)) return &a;
+  return &kAlgoritmos[0];
+}
+
+// Replaces the content of the last `<tag></tag>` before `ate` in the text.
+bool Preencher(std::string& xml, const std::string& tag, const std::string& valor, std::size_t& ate) {
+  const std::string vazio = "<" + tag + "></" + tag + ">";
+  const auto p = xml.rfind(vazio, ate);
+  if (p == std::string::npos) return false;
+  xml.insert(p + tag.size() + 2, valor);
+  ate = p;
+  return true;
+}
+
+// The public key of a DER certificate. Decoding a certificate costs more than the rest of
+// a verification, and a shop verifies the same few certificates over and over: the last
+// one decoded on this thread is kept.
+EVP_PKEY* ChavePublica(const std::string& der) {
+  struct Cache {
+    std::string der;
+    std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
+  };
+  thread_local Cache cache;
+  if (!cache.cert || cache.der != der) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    cache.cert.reset(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+    cache.der = cache.cert ? der : "";
+  }
+  return cache.cert ? X509_get0_pubkey(cache.cert.get()) : nullptr;
+}
+
+}  // namespace
+
+TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL& owner) : TDFeSSLXmlSignClass(owner) {}
+
+std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::string& docElement,
+                                           const std::string& infElement, const std::string& signatureNode,
+                                           const std::string&, const std::string& idSignature,
+                                           const std::string& idAttr) {
+  ssl_.CarregarCertificadoSeNecessario();
+  auto* crypto = dynamic_cast<TDFeSSLCryptOpenSSL*>(&ssl_.SSLCryptClass());
+  if (!crypto || !crypto->ChavePrivada()) throw ERUDaDFeException("Certificado sem chave privada para assinar");
+  const std::string nomeAss = signatureNode.empty() ? "Signature" : signatureNode;
+  const std::string nomeId = idAttr.empty() ? "Id" : idAttr;
+  // The template goes in as text, and the values are filled in as text: the signed
+  // document is the caller's text with the signature added, byte for byte.
+  // A document whose writer already put an empty template in it (the signature block of
+  // the document model) is signed in that template; otherwise one is added.
+  const auto fimOriginal = xml.rfind("</" + docElement + ">");
+  const auto inicioDoc = xml.rfind("<" + docElement, fimOriginal);
+  const auto vazio = xml.rfind("<SignatureValue></SignatureValue>", fimOriginal);
+  const bool temModelo = fimOriginal != std::string::npos && inicioDoc != std::string::npos &&
+                         vazio != std::string::npos && vazio > inicioDoc;
+  std::string texto = temModelo ? xml : InserirModeloAssinatura(xml, true, docElement, idSignature, idAttr);
+  const auto fimDoc = texto.rfind("</" + docElement + ">");
+
+  Doc doc(texto);
+  if (!doc.d) throw ERUDaDFeException("Erro ao assinar: XML mal formado");
+  std::vector<xmlNodePtr> assinaturas;
+  Coletar(doc.raiz(), nomeAss.c_str(), kDSig, assinaturas);
+  xmlNodePtr assinatura = nullptr;
+  for (auto it = assinaturas.rbegin(); it != assinaturas.rend() && !assinatura; ++it)
+    if (Texto(Filho(*it, "SignatureValue")).empty()) assinatura = *it;
+  if (!assinatura) throw ERUDaDFeException("Erro ao assinar: elemento " + nomeAss + " não encontrado");
+  xmlNodePtr signedInfo = Filho(assinatura, "SignedInfo");
+  xmlNodePtr reference = Filho(signedInfo, "Reference");
+  std::string uri = Atributo(reference, "URI");
+  xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
+  if (!alvo || (!infElement.empty() && !Elemento(alvo, infElement.c_str())))
+    throw ERUDaDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
+
+  const Algoritmo* alg = AlgoritmoDe(ssl_.SSLDgst);
+  const std::string digestValue = Base64Encode(Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest));
+  xmlNodeSetContent(Filho(reference, "DigestValue"), BAD_CAST digestValue.c_str());
+  const std::string infoCanonico = CanonicoRapido(doc.d, signedInfo, nullptr);
+  const std::string signatureValue =
+      Base64Encode(crypto->CalcHash(infoCanonico, alg->digest, true));
+  const std::string cert = ssl_.DadosCertificado().DERBase64;
+
+  std::size_t ate = fimDoc;
+  if (!Preencher(texto, "X509Certificate", cert, ate) || !Preencher(texto, "SignatureValue", signatureValue, ate) ||
+      !Preencher(texto, "DigestValue", digestValue, ate))
+    throw ERUDaDFeException("Erro ao assinar: modelo de assinatura incompleto");
+  return AjustarXMLAssinado(texto, cert);
+}
+
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) {
+  return ValidarXMLComSchema(xml, arqSchema, msgErro);
+}
+
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::string& msgErro,
+                                                const std::string& infElement, const std::string& signatureNode,
+                                                const std::string&, const std::string&,
+                                                const std::string& idAttr) {
+  msgErro.clear();
+  auto falha = [&msgErro](const std::string& m) {
+    msgErro = m;
+    return false;
+  };
+  Doc doc(xml);
+  if (!doc.d) return falha("XML mal formado");
+  const std::string nomeAss = signatureNode.empty() ? "Signature" : signatureNode;
+  const std::string nomeId = idAttr.empty() ? "Id" : idAttr;
+  std::vector<xmlNodePtr> assinaturas;
+  Coletar(doc.raiz(), nomeAss.c_str(), kDSig, assinaturas);
+  if (assinaturas.empty()) return falha("Assinatura não encontrada");
+  xmlNodePtr assinatura = assinaturas.back();
+  xmlNodePtr signedInfo = Filho(assinatura, "SignedInfo");
+  if (!signedInfo) return falha("SignedInfo não encontrado");
+
+  // Only the forms the fiscal layouts use are accepted.
+  if (Atributo(Filho(signedInfo, "CanonicalizationMethod"), "Algorithm") != kC14N)
+    return falha("Método de canonicalização não suportado");
+  const std::string metodo = Atributo(Filho(signedInfo, "SignatureMethod"), "Algorithm");
+  const Algoritmo* alg = nullptr;
+  for (const auto& a : kAlgoritmos)
+    if (metodo == a.assinatura) alg = &a;
+  if (!alg) return falha("Algoritmo de assinatura não suportado");
+  std::vector<xmlNodePtr> referencias;
+  for (xmlNodePtr c = signedInfo->children; c; c = c->next)
+    if (Elemento(c, "Reference", kDSig)) referencias.push_back(c);
+  if (referencias.size() != 1) return falha("A assinatura deve ter uma única referência");
+  xmlNodePtr reference = referencias.front();
+  for (xmlNodePtr t = Filho(Filho(reference, "Transforms"), "Transform"); t; t = t->next) {
+    if (t->type != XML_ELEMENT_NODE) continue;
+    const std::string a = Atributo(t, "Algorithm");
+    if (a != kEnveloped && a != kC14N) return falha("Transformação não suportada: " + a);
+  }
+  if (Atributo(Filho(reference, "DigestMethod"), "Algorithm") != alg->resumo)
+    return falha("Algoritmo de resumo não suportado");
+
+  const std::string uri = Atributo(reference, "URI");
+  if (!uri.empty() && uri[0] != '#') return falha("Referência externa não suportada");
+  xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
+  if (!alvo) return falha("Elemento referenciado não encontrado");
+  if (!infElement.empty() && !Elemento(alvo, infElement.c_str()))
+    return falha("A assinatura não se refere ao elemento " + infElement);
+
+  std::string esperado;
+  try {
+    esperado = Base64Decode(SemBrancos(Texto(Filho(reference, "DigestValue"))));
+  } catch (const std::exception&) {
+    return falha("DigestValue inválido");
+  }
+  if (Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest) != esperado)
+    return falha("Assinatura inválida: o resumo do documento não confere");
+
+  std::vector<xmlNodePtr> certs;
+  Coletar(Filho(assinatura, "KeyInfo"), "X509Certificate", kDSig, certs);
+  if (certs.empty()) return falha("Certificado da assinatura não encontrado");
+  std::string der, valor;
+  try {
+    der = Base64Decode(SemBrancos(Texto(certs.back())));
+    valor = Base64Decode(SemBrancos(Texto(Filho(assinatura, "SignatureValue"))));
+  } catch (const std::exception&) {
+    return falha("Certificado ou valor da assinatura inválido");
+  }
+  EVP_PKEY* chave = ChavePublica(der);
+  if (!chave) return falha("Certificado da assinatura inválido");
+  const std::string info = CanonicoRapido(doc.d, signedInfo, nullptr);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  const bool ok =
+      EVP_DigestVerifyInit(ctx.get(), nullptr, DigestOpenSSL(alg->digest), nullptr, chave) == 1 &&
+      EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                       reinterpret_cast<const unsigned char*>(info.data()), info.size()) == 1;
+  if (!ok) return falha("Assinatura inválida: o valor da assinatura não confere");
+  return true;
+}
+
+}  // namespace fiscal
