@@ -42,9 +42,14 @@ std::string doisDigitos(int n) {
   return buf;
 }
 
-// The 44 positions of a key without its blanks: digits, and letters where an
-// alphanumeric CNPJ stands (positions 7 to 20).
-std::string digitosDaChave(std::string_view chave) { return DocumentoSemMascara(chave); }
+// The 44 positions of a key without its blanks and without a prefix such as "NFe" (a key
+// starts with the digits of its state): digits, and letters where an alphanumeric CNPJ
+// stands (positions 7 to 20).
+std::string digitosDaChave(std::string_view chave) {
+  std::size_t i = 0;
+  while (i < chave.size() && !(chave[i] >= '0' && chave[i] <= '9')) ++i;
+  return DocumentoSemMascara(chave.substr(i));
+}
 
 bool letrasSoNoDocumento(const std::string& d) {
   for (std::size_t i = 0; i < d.size(); ++i)

@@ -84,7 +84,9 @@ std::string GerarChaveAcesso(int codigoUF, const rtl::DateTime& dataEmissao,
 }
 
 std::string FormatarChaveAcesso(std::string_view chave) {
-  const std::string d = DocumentoSemMascara(chave);
+  std::size_t inicio = 0;  // a prefix such as "NFe" is not part of the key
+  while (inicio < chave.size() && !(chave[inicio] >= '0' && chave[inicio] <= '9')) ++inicio;
+  const std::string d = DocumentoSemMascara(chave.substr(inicio));
   std::string r;
   for (std::size_t i = 0; i < d.size(); i += 4) {
     if (i) r += ' ';

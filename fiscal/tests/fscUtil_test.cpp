@@ -74,6 +74,11 @@ TEST_F(AccessKeyComposition, AlphanumericIssuer) {
   EXPECT_EQ(DocumentoEmitenteDaChave(chave), "12ABC34501DE35");
   EXPECT_EQ(ModeloDaChave(chave), "55");
   EXPECT_EQ(FormatarChaveAcesso(chave).substr(0, 24), "3526 0812 ABC3 4501 DE35");
+  // As the Id attribute carries it, with its "NFe" prefix.
+  EXPECT_TRUE(ValidarChaveAcesso("NFe" + chave));
+  EXPECT_EQ(DocumentoEmitenteDaChave("NFe" + chave), "12ABC34501DE35");
+  EXPECT_EQ(CodigoNumericoDaChave("NFe" + chave), 12345678);
+  EXPECT_EQ(FormatarChaveAcesso("NFe" + chave), FormatarChaveAcesso(chave));
   // Letters anywhere else, or a CNPJ whose check digits do not match, make it invalid.
   std::string foraDoDocumento = chave;
   foraDoDocumento[21] = 'A';
