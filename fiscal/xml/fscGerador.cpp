@@ -347,7 +347,9 @@ void TGerador::wCampoCNPJ(std::string_view id, std::string_view cnpj, int cPais,
     return;
   }
   const std::string numero = DocumentoSemMascara(Trim(cnpj));
-  wCampo(tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
+  // An alphanumeric CNPJ is no number: written as text, checked by its own rule below.
+  const bool alfanumerico = !SoDigitos(numero);
+  wCampo(alfanumerico ? tcStr : tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
   if (!CNPJValido(numero)) wAlerta(id, "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
 }
 
