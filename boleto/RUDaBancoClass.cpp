@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -17,11 +19,65 @@ TRUDaBoleto& TRUDaBancoClass::RUDaBoleto() const { return owner_.RUDaBoleto(); }
 TRUDaCedente& TRUDaBancoClass::Cedente() const { return owner_.RUDaBoleto().Cedente(); }
 TRUDaLayoutRemessa TRUDaBancoClass::Layout() const { return owner_.RUDaBoleto().LayoutRemessa; }
 
+namespace {
+// The lines of the return being read (TLinhasRetorno) and which of them are ASCII.
+thread_local const std::string* tLinhasInicio = nullptr;
+thread_local const std::string* tLinhasFim = nullptr;
+thread_local const std::vector<bool>* tLinhasAscii = nullptr;
+
+bool soAscii(const std::string& s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+bool linhaAscii(const std::string& linha) {
+  const std::string* p = &linha;
+  return p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)];
+}
+}  // namespace
+
+TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
+    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
+  ascii_.reserve(linhas.size());
+  for (const auto& l : linhas) ascii_.push_back(soAscii(l));
+  tLinhasInicio = linhas.data();
+  tLinhasFim = linhas.data() + linhas.size();
+  tLinhasAscii = &ascii_;
+}
+
+TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
+  tLinhasInicio = inicio_;
+  tLinhasFim = fim_;
+  tLinhasAscii = asciiAnterior_;
+}
+
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
+  if (linhaAscii(linha)) {
+    std::string r(len, ' ');
+    if (pos >= 1 && pos <= linha.size()) linha.copy(r.data(), std::min(len, linha.size() - (pos - 1)), pos - 1);
+    return r;
+  }
   return PadRight(Copy(linha, pos, len), len, ' ');
 }
 
 Currency TRUDaBancoClass::ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len) {
+  if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size() && len <= 18) {
+    // The usual field, digits (or blanks, for nothing) read where it stands.
+    const std::size_t fim = pos - 1 + len;
+    std::size_t i = pos - 1;
+    while (i < fim && linha[i] == ' ') ++i;
+    std::int64_t c = 0;
+    for (; i < fim && linha[i] >= '0' && linha[i] <= '9'; ++i) c = c * 10 + (linha[i] - '0');
+    while (i < fim && linha[i] == ' ') ++i;
+    if (i == fim) return Currency::FromRaw(c * 100);  // an empty field is no amount
+  }
   std::int64_t c = StrToIntDef(Col(linha, pos, len), 0);
   return Currency::FromRaw(c * 100);
 }
@@ -79,13 +135,40 @@ void TRUDaBancoClass::NossoNumeroEDigitoRemessa(std::string& nossoNumero, std::s
   }
 }
 
+namespace {
+bool soDigitos(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+ERUDaBoletoException erroCodigoBarras(const std::string& banco, std::size_t tamanho, bool digitos) {
+  return ERUDaBoletoException("Código de barras do " + banco + " inválido: " + std::to_string(tamanho) +
+                              (digitos ? " dígitos" : " caracteres, não só dígitos") +
+                              "; o código de barras tem 44 dígitos. Confira convênio, carteira e nosso número.");
+}
+}  // namespace
+
+void TRUDaBancoClass::ConferirCodigoBarras(const std::string& codigo) const {
+  if (codigo.size() != 44 || !soDigitos(codigo)) throw erroCodigoBarras(Nome, Len(codigo), soDigitos(codigo));
+}
+
+std::string TRUDaBancoClass::CodigoBarrasComDigito(const std::string& corpo) {
+  // Checked before the digit is placed: the message names the length the barcode would have.
+  if (corpo.size() != 43 || !soDigitos(corpo)) throw erroCodigoBarras(Nome, Len(corpo) + 1, soDigitos(corpo));
+  const std::string codigo = corpo.substr(0, 4) + DigitoVerificadorCodigoBarras(corpo) + corpo.substr(4);
+  ConferirCodigoBarras(codigo);  // a layout's own check digit of more than one character
+  return codigo;
+}
+
+std::string TRUDaBancoClass::ValorCodigoBarras(const TRUDaTitulo& t) {
+  const std::int64_t centavos = t.ValorDocumento().Cents();
+  if (centavos > 9999999999LL)
+    throw ERUDaBoletoException("Valor do documento acima do máximo do código de barras (99.999.999,99)");
+  return IntZero(centavos, 10);
+}
+
 std::string TRUDaBancoClass::MontarCodigoBarras(TRUDaTitulo& t) {
   std::string fator = FatorDeVencimento(t.Vencimento());
-  std::string valor = IntZero(t.ValorDocumento().Cents(), 10);
+  std::string valor = ValorCodigoBarras(t);
   std::string livre = DefineCampoLivreCodigoBarras(t);
-  std::string corpo = IntZero(Numero, 3) + "9" + fator + valor + livre;
-  std::string digito = DigitoVerificadorCodigoBarras(corpo);
-  return corpo.substr(0, 4) + digito + corpo.substr(4);
+  return CodigoBarrasComDigito(IntZero(Numero, 3) + "9" + fator + valor + livre);
 }
 
 std::string TRUDaBancoClass::MontarCampoNossoNumero(TRUDaTitulo& t) { return t.NossoNumero(); }
@@ -232,8 +315,12 @@ std::string TRUDaBancoClass::DefineDataDesconto(const TRUDaTitulo& t, const std:
 std::string TRUDaBancoClass::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta > 0 ? "2" : "0"; }
 
 std::string TRUDaBancoClass::DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.PercentualMulta > 0)
-    return FormatDate(t.DataMulta.isNull() ? t.Vencimento().addDays(1) : t.DataMulta, formato);
+  if (t.PercentualMulta > 0) {
+    if (!t.DataMulta.isNull()) return FormatDate(t.DataMulta, formato);
+    // Without a due date there is no day after it: the date stays empty (zeros), as the
+    // layouts allow, instead of a day computed from no date.
+    if (DaySerial(t.Vencimento()) > 0) return FormatDate(t.Vencimento().addDays(1), formato);
+  }
   return std::string(formato.size(), '0');
 }
 
@@ -253,7 +340,7 @@ std::string TRUDaBancoClass::DataOcorrenciaSegmentoU(const std::string& linha) {
   return Col(linha, 138, 2) + "/" + Col(linha, 140, 2) + "/" + Col(linha, 142, 4);
 }
 std::string TRUDaBancoClass::DefineSeuNumeroRetorno240(const std::string& linha) { return Col(linha, 106, 25); }
-std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(const std::string& linha) { return Digits(Col(linha, 19, 14)); }
+std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(const std::string& linha) { return fiscal::DocumentoSemMascara(Col(linha, 19, 14)); }
 std::string TRUDaBancoClass::DefineNumeroDocumentoRetorno240(const std::string& linha) {
   return Col(linha, 59, static_cast<std::size_t>(std::max(TamanhoNumeroDocumento, 0)));
 }
@@ -363,7 +450,7 @@ std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
   TRUDaBoleto& b = RUDaBoleto();
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   if (!b.NomeArqRemessa.empty()) return b.DirArqRemessa + sep + b.NomeArqRemessa;
-  std::string prefixo = b.DirArqRemessa + sep + "cb" + FormatDate(rtl::Date::today(), "ddmm");
+  std::string prefixo = b.DirArqRemessa + sep + "cb" + FormatDate(DataHoraRemessa().date, "ddmm");
   for (int n = 1; n <= 99; ++n) {
     std::string nome = prefixo + IntZero(n, 2) + ".rem";
     std::error_code ec;
@@ -372,11 +459,45 @@ std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
   throw ERUDaBoletoException("Todos os nomes de arquivo de remessa do dia já existem em: " + b.DirArqRemessa);
 }
 
+void TRUDaBancoClass::ZerarContadoresRemessa() {
+  QtdRegsLote = 0;
+  QtdRegsCobranca = 0;
+  VlrRegsCobranca = Currency();
+}
+
+rtl::DateTime TRUDaBancoClass::DataHoraRemessa() const {
+  return dataHoraRemessa_.isNull() ? RUDaBoleto().Agora() : dataHoraRemessa_;
+}
+
+TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo) {
+  TRUDaBoleto& b = RUDaBoleto();
+  dataHoraRemessa_ = b.Agora();
+  struct Fim {
+    rtl::DateTime& dataHora;
+    ~Fim() { dataHora = {}; }
+  } fim{dataHoraRemessa_};
+  ZerarContadoresRemessa();
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  nomeArquivo = b.NomeArqRemessa.empty() ? CalcularNomeArquivoRemessa() : b.DirArqRemessa + sep + b.NomeArqRemessa;
+  TStringList itens;
+  TListadeBoletos& titulos = b.ListadeBoletos();
+  if (Layout() == TRUDaLayoutRemessa::c240) {
+    itens.push_back(GerarRegistroHeader240(numeroRemessa));
+    for (auto& t : titulos) itens.push_back(GerarRegistroTransacao240(*t));
+    itens.push_back(GerarRegistroTrailler240(itens));
+  } else {
+    GerarRegistroHeader400(numeroRemessa, itens);
+    for (auto& t : titulos) GerarRegistroTransacao400(*t, itens);
+    GerarRegistroTrailler400(itens);
+  }
+  return itens;
+}
+
 bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                           const std::string& cnpjcpf, bool validaCodCedente) {
   if (RUDaBoleto().LeCedenteRetorno) return true;
   const TRUDaCedente& c = Cedente();
-  if (!cnpjcpf.empty() && cnpjcpf != Digits(c.CNPJCPF()))
+  if (!cnpjcpf.empty() && cnpjcpf != fiscal::DocumentoSemMascara(c.CNPJCPF()))
     throw ERUDaBoletoException("CNPJ\\CPF: " + cnpjcpf + " do arquivo não corresponde aos dados do Cedente!");
   if (!conta.empty()) {
     bool ok;

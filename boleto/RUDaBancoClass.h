@@ -51,9 +51,11 @@ class TRUDaBancoClass {
   int ModuloMultiplicadorAtual = 0;
   std::string CodParametroMovimento;
   std::string DensidadeGravacao;
+  // Counters of the remittance being written, kept by the detail writers; every
+  // remittance starts them from zero (ZerarContadoresRemessa).
   int QtdRegsLote = 0;
   int QtdRegsCobranca = 0;
-  double VlrRegsCobranca = 0;
+  Currency VlrRegsCobranca;
 
   std::string LocalPagamento() { return GetLocalPagamento(); }
 
@@ -141,8 +143,51 @@ class TRUDaBancoClass {
   virtual std::string CalcularNomeArquivoRemessa();
   virtual bool ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                    const std::string& cnpjcpf = "", bool validaCodCedente = false);
+  // Sets every counter of the remittance being written to zero. A layout that keeps
+  // counters of its own extends it (and calls this one).
+  virtual void ZerarContadoresRemessa();
+
+  // One remittance file in the component's layout: its full name (the component's
+  // NomeArqRemessa in DirArqRemessa, else CalcularNomeArquivoRemessa) and its items in
+  // file order: the header, one item per title of the list, the trailer (an item may
+  // hold several records separated by CR LF). The clock is read once for the whole file
+  // (DataHoraRemessa) and the counters start from zero before the header, so a
+  // remittance that failed half-way leaves nothing behind for the next one.
+  TStringList GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo);
+  // While it lives, the lines of the return being read that hold ASCII text only (as
+  // bank files nearly always do) have their fields cut by bytes: Col then costs only its
+  // field, not a scan of the line. The slip component sets it around the readers.
+  class TLinhasRetorno {
+   public:
+    explicit TLinhasRetorno(const TStringList& linhas);
+    ~TLinhasRetorno();
+    TLinhasRetorno(const TLinhasRetorno&) = delete;
+    TLinhasRetorno& operator=(const TLinhasRetorno&) = delete;
+
+   private:
+    const std::string* inicio_;
+    const std::string* fim_;
+    std::vector<bool> ascii_;
+    const std::vector<bool>* asciiAnterior_;
+  };
+
+  // Date and time of the remittance being written, read once from the component's clock
+  // when the file starts; outside a remittance, the clock itself. Every date and time a
+  // remittance writer or its file name needs comes from here.
+  rtl::DateTime DataHoraRemessa() const;
+
+  // Refuses a barcode that is not 44 digits, naming the bank and what was built: every
+  // barcode a layout hands out is checked here (MontarCodigoBarras, the print).
+  void ConferirCodigoBarras(const std::string& codigo) const;
 
  protected:
+  // The barcode of its 43 digits without the check digit: the digit of
+  // DigitoVerificadorCodigoBarras put in position 5. Anything that does not come out as
+  // 44 digits is refused (ConferirCodigoBarras); layouts build their barcode with it.
+  std::string CodigoBarrasComDigito(const std::string& corpo);
+  // The face value of the barcode: ten digits of cents; a value that does not fit
+  // (99.999.999,99 at most) is refused rather than cut.
+  static std::string ValorCodigoBarras(const TRUDaTitulo& t);
   // Columns of a return line (1-based, characters); blanks past the end of the line.
   static std::string Col(const std::string& linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).
@@ -154,6 +199,7 @@ class TRUDaBancoClass {
 
  private:
   TRUDaBanco& owner_;
+  rtl::DateTime dataHoraRemessa_;  // null outside a remittance
 };
 
 }  // namespace boleto

@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -28,12 +29,12 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
   TRUDaCedente& c = Cedente();
   if (Len(c.ContaDigito) > 1 && Trim(c.DigitoVerificadorAgenciaConta).empty())
     c.DigitoVerificadorAgenciaConta = Right(c.ContaDigito, 1);
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const std::string banco = IntZero(Numero, 3);
   const std::string conta = campoConta(*this, c);
 
   std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + CodigoTipoInscricaoCedente() +
-                        PadLeft(Digits(c.CNPJCPF()), 14, '0') + PadLeft(CampoConvenio240(20), 20, '0') +
+                        PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') + PadLeft(CampoConvenio240(20), 20, '0') +
                         PadLeft(Digits(c.Agencia()), 5, '0') + PadLeft(CampoDigitoAgencia240(), 1, '0') + conta +
                         PadRight(c.Nome, 30) + PadRight(Nome, 30) + Replicate(' ', 10) + "1" +
                         FormatDateTime(agora, "ddmmyyyy") + FormatDateTime(agora, "hhnnss") +
@@ -41,7 +42,7 @@ std::string TRUDaBancoClass::GerarRegistroHeader240(int numeroRemessa) {
                         PadLeft(DensidadeGravacao, 5, '0') + PadRight(CampoReservadoHeader240(), 69);
 
   std::string lote = banco + "0001" + "1" + "R" + "01" + Replicate(' ', 2) + IntZero(LayoutVersaoLote, 3) + " " +
-                     CodigoTipoInscricaoCedente() + PadLeft(Digits(c.CNPJCPF()), 15, '0') +
+                     CodigoTipoInscricaoCedente() + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0') +
                      PadLeft(CampoConvenio240(20), 20, '0') + PadLeft(c.Agencia(), 5, '0') +
                      PadLeft(CampoDigitoAgencia240(), 1, '0') + conta + PadRight(c.Nome, 30) + Replicate(' ', 40) +
                      Replicate(' ', 40) + IntZero(numeroRemessa, 8) + FormatDate(agora.date, "ddmmyyyy") +
@@ -54,16 +55,12 @@ std::string TRUDaBancoClass::GerarRegistroTransacao240(TRUDaTitulo&) { return {}
 std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
   struct Zerar {
     TRUDaBancoClass& b;
-    ~Zerar() {
-      b.QtdRegsLote = 0;
-      b.QtdRegsCobranca = 0;
-      b.VlrRegsCobranca = 0;
-    }
+    ~Zerar() { b.ZerarContadoresRemessa(); }
   } zerar{*this};
   if (QtdRegsLote == 0) QtdRegsLote = 3 * static_cast<int>(remessa.size()) - 3;
   const std::string banco = IntZero(Numero, 3);
   std::string lote = banco + "0001" + "5" + Replicate(' ', 9) + IntZero(QtdRegsLote + 2, 6) +
-                     IntZero(QtdRegsCobranca, 6) + IntZero(RoundHalfEven(VlrRegsCobranca * 100), 17) +
+                     IntZero(QtdRegsCobranca, 6) + IntZero(VlrRegsCobranca.Cents(), 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate('0', 6) + Replicate('0', 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate(' ', 8) + Replicate(' ', 117);
   std::string arquivo = banco + "9999" + "9" + Replicate(' ', 9) + "000001" + IntZero(QtdRegsLote + 4, 6) +

@@ -6,7 +6,7 @@ namespace boleto {
 
 void TRUDaBancoClass::GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) {
   TRUDaBoleto& b = RUDaBoleto();
-  rtl::Date data = b.DataArquivo.isNull() ? rtl::Date::today() : b.DataArquivo;
+  rtl::Date data = b.DataArquivo.isNull() ? DataHoraRemessa().date : b.DataArquivo;
   std::string r = "01REMESSA01" + PadRight("COBRANCA", 15) + PadLeft(Cedente().CodigoCedente, 20, '0') +
                   PadRight(Cedente().Nome, 30) + IntZero(Numero, 3) + PadRight(Nome, 15) + FormatDate(data, "ddmmyy") +
                   Replicate(' ', 7) + PadLeft(CodParametroMovimento, 3, ' ') + IntZero(numeroRemessa, 7) +

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -20,6 +22,18 @@ TRUDaBoleto::TRUDaBoleto()
 TRUDaBoleto::~TRUDaBoleto() {
   listadeBoletos_.Clear();
   if (fc_ && fc_->RUDaBoleto == this) fc_->RUDaBoleto = nullptr;
+  SetMAIL(nullptr);
+}
+
+void TRUDaBoleto::SetMAIL(TRUDaMail* mail) {
+  if (mail == mail_) return;
+  if (mail_) std::erase(mail_->usuarios_, this);
+  mail_ = mail;
+  if (mail_) mail_->usuarios_.push_back(this);
+}
+
+TRUDaMail::~TRUDaMail() {
+  for (TRUDaBoleto* b : usuarios_) b->mail_ = nullptr;
 }
 
 void TRUDaBoleto::SetRUDaBoletoFC(TRUDaBoletoFCClass* fc) {
@@ -28,6 +42,19 @@ void TRUDaBoleto::SetRUDaBoletoFC(TRUDaBoletoFCClass* fc) {
   fc_ = fc;
   if (antigo && antigo->RUDaBoleto == this) antigo->RUDaBoleto = nullptr;
   if (fc_) fc_->RUDaBoleto = this;
+}
+
+rtl::Date TRUDaBoleto::Hoje() const {
+  if (Relogio) return Relogio().date;
+  using Relogio = std::chrono::steady_clock;
+  thread_local rtl::Date hoje;
+  thread_local Relogio::time_point lido;
+  const auto agora = Relogio::now();
+  if (hoje.isNull() || agora - lido >= std::chrono::seconds(1)) {
+    hoje = rtl::Date::today();
+    lido = agora;
+  }
+  return hoje;
 }
 
 TRUDaTitulo& TRUDaBoleto::CriarTituloNaLista() {
@@ -46,49 +73,46 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
+std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
     NumeroArquivo = NumeroRemessa;
     NomeArqRemessa.clear();
   }
-  nomeArquivo = NomeArqRemessa.empty() ? banco_->BancoClass().CalcularNomeArquivoRemessa()
-                                       : DirArqRemessa + kSep + NomeArqRemessa;
-  TRUDaBancoClass& b = banco_->BancoClass();
-  TStringList linhas;
-  if (LayoutRemessa == TRUDaLayoutRemessa::c240) {
-    linhas.push_back(b.GerarRegistroHeader240(NumeroRemessa));
-    for (auto& t : listadeBoletos_) linhas.push_back(b.GerarRegistroTransacao240(*t));
-    linhas.push_back(b.GerarRegistroTrailler240(linhas));
-  } else {
-    b.GerarRegistroHeader400(NumeroRemessa, linhas);
-    for (auto& t : listadeBoletos_) b.GerarRegistroTransacao400(*t, linhas);
-    b.GerarRegistroTrailler400(linhas);
-  }
-  // Every record must have the layout's exact width; a malformed file is not written.
+  const TStringList itens = banco_->BancoClass().GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
+  // The file's bytes, record by record: each record checked for the layout's exact width
+  // (a malformed file is not written), converted to Windows-1252 and closed by CR LF.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
-  std::vector<std::string> registros;
-  for (const auto& item : linhas) {
-    if (item.empty()) registros.emplace_back();  // a layout that wrote nothing for a title
-    for (auto& r : SplitLines(item)) registros.push_back(std::move(r));
+  std::size_t tamanho = 0;
+  for (const auto& item : itens) tamanho += item.size() + 2;
+  std::string dados;
+  dados.reserve(tamanho);
+  std::size_t numero = 0;
+  auto registro = [&](const std::string& texto) {
+    ++numero;
+    const std::size_t n = Len(texto);
+    if (n != largura)
+      throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
+                                 " caracteres; o layout exige " + std::to_string(largura));
+    AcrescentarAnsi(dados, texto);
+    dados += kQuebra;
+  };
+  for (const auto& item : itens) {
+    if (item.empty()) registro(item);  // a layout that wrote nothing for a title
+    if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
+      registro(item);
+    else
+      for (const auto& r : SplitLines(item)) registro(r);
   }
-  for (std::size_t i = 0; i < registros.size(); ++i)
-    if (Len(registros[i]) != largura)
-      throw ERUDaBoletoException("Registro " + std::to_string(i + 1) + " da remessa com " +
-                                 std::to_string(Len(registros[i])) + " caracteres; o layout exige " +
-                                 std::to_string(largura));
-  return registros;
+  if (RemoveAcentosArqRemessa) dados = AnsiToPlainAscii(dados);
+  return dados;
 }
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string nome;
-  std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
-  std::string texto;
-  for (const auto& r : registros) texto += r + kQuebra;
-  texto = Utf8ToAnsi(texto);
-  if (RemoveAcentosArqRemessa) texto = AnsiToPlainAscii(texto);
-  Stream.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+  const std::string dados = MontarRemessa(NumeroRemessa, nome);
+  Stream.write(dados.data(), static_cast<std::streamsize>(dados.size()));
   return nome;
 }
 
@@ -100,11 +124,10 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec)) fs::create_directories(DirArqRemessa, ec);
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
-  std::ostringstream memoria;
-  std::string nome = GerarRemessaStream(NumeroRemessa, memoria);
+  std::string nome;
+  const std::string dados = MontarRemessa(NumeroRemessa, nome);
   if (!nome.empty()) {
     std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    const std::string dados = memoria.str();
     out.write(dados.data(), static_cast<std::streamsize>(dados.size()));
     out.close();
     if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
@@ -115,10 +138,56 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
 // --- return ----------------------------------------------------------------------------
 
 namespace {
-std::string lerTexto(std::istream& in) {
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
-  return AnsiToUtf8(bytes);
+// The lines of a return file, read in blocks: the file is never held whole beside its
+// lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
+// otherwise each line is Windows-1252 (as the banks write them).
+std::vector<std::string> lerLinhas(std::istream& in) {
+  std::vector<std::string> linhas;
+  std::string bloco(1 << 20, '\0');
+  std::string atual;
+  bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
+  auto fechar = [&] {
+    linhas.push_back(utf8 ? std::move(atual) : AnsiToUtf8(atual));
+    atual.clear();
+    temLinha = false;
+  };
+  while (in) {
+    in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    std::size_t n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) break;
+    std::size_t i = 0;
+    if (inicio) {
+      inicio = false;
+      if (n >= 3 && bloco.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        utf8 = true;
+        i = 3;
+      }
+    }
+    while (i < n) {
+      if (crPendente) {
+        crPendente = false;
+        if (bloco[i] == '\n') {
+          ++i;
+          continue;
+        }
+      }
+      const char* p = bloco.data() + i;
+      const void* fim = std::memchr(p, '\n', n - i);
+      const void* cr = std::memchr(p, '\r', fim ? static_cast<const char*>(fim) - p : n - i);
+      const char* quebra = static_cast<const char*>(cr ? cr : fim);
+      if (!quebra) {
+        atual.append(p, n - i);
+        temLinha = true;
+        break;
+      }
+      atual.append(p, static_cast<std::size_t>(quebra - p));
+      fechar();
+      i = static_cast<std::size_t>(quebra - bloco.data()) + 1;
+      if (*quebra == '\r') crPendente = true;
+    }
+  }
+  if (temLinha) fechar();
+  return linhas;
 }
 }  // namespace
 
@@ -135,14 +204,14 @@ void TRUDaBoleto::LerRetorno() {
   if (!fs::is_regular_file(caminho, ec))
     throw ERUDaBoletoException(std::string("Arquivo não encontrado:") + kQuebra + caminho);
   std::ifstream in(caminho, std::ios::binary);
-  LerRetornoLinhas(SplitLines(lerTexto(in)), caminho);
+  LerRetornoLinhas(lerLinhas(in), caminho);
 }
 
 void TRUDaBoleto::LerRetorno(std::istream& AStream) {
   listadeBoletos_.Clear();
   AStream.clear();
   AStream.seekg(0);
-  LerRetornoLinhas(SplitLines(lerTexto(AStream)), "");
+  LerRetornoLinhas(lerLinhas(AStream), "");
 }
 
 void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho) {
@@ -186,6 +255,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
     if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
+  const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
   if (layout == TRUDaLayoutRemessa::c240)
     banco_->BancoClass().LerRetorno240(linhas);
   else

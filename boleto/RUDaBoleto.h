@@ -67,7 +67,8 @@ class TRUDaBoleto {
   TRUDaBoletoFCClass* RUDaBoletoFC() const { return fc_; }
   void SetRUDaBoletoFC(TRUDaBoletoFCClass* fc);
   TRUDaMail* MAIL() const { return mail_; }
-  void SetMAIL(TRUDaMail* mail) { mail_ = mail; }
+  // The link is cleared when the mail component is destroyed.
+  void SetMAIL(TRUDaMail* mail);
 
   std::string DirArqRemessa;
   std::string DirArqRetorno;
@@ -83,6 +84,13 @@ class TRUDaBoleto {
   bool RemoveAcentosArqRemessa = false;
   bool LerNossoNumeroCompleto = false;
   std::string PrefixArqRemessa;
+  // The clock of the remittance files (their date, time and default name); the system
+  // clock when not set. A remittance reads it once for the whole file.
+  std::function<rtl::DateTime()> Relogio;
+  rtl::DateTime Agora() const { return Relogio ? Relogio() : rtl::DateTime::now(); }
+  // Today by the same clock; the system's date is read at most once a second (a return
+  // file creates a title, dated today, per detail).
+  rtl::Date Hoje() const;
   std::function<void(std::string& token, rtl::DateTime& validade)> OnAntesAutenticar;
   std::function<void(const std::string& token, const rtl::DateTime& validade)> OnDepoisAutenticar;
   // Creates the online registration driver for this component (filled by the bank
@@ -140,7 +148,8 @@ class TRUDaBoleto {
  private:
   TRUDaBoletoFCClass& FrontEnd();
   void LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho);
-  std::vector<std::string> MontarRemessa(int NumeroRemessa, std::string& nomeArquivo);
+  // The remittance file's bytes (and its name).
+  std::string MontarRemessa(int NumeroRemessa, std::string& nomeArquivo);
 
   TListadeBoletos listadeBoletos_;
   TListaRUDaBoletoRetornoWS listaConsultaRetornoWeb_;
@@ -148,6 +157,7 @@ class TRUDaBoleto {
   std::unique_ptr<TRUDaCedente> cedente_;
   TConfiguracoes configuracoes_;
   TRUDaBoletoFCClass* fc_ = nullptr;
+  friend class TRUDaMail;  // clears mail_ when it is destroyed
   TRUDaMail* mail_ = nullptr;
 };
 

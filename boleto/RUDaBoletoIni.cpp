@@ -3,15 +3,13 @@
 // Numbers are decimal, enumerations their position, Booleans 1/0, fractions and dates
 // in the Brazilian formats, multi-line texts joined with "|". The web-service client
 // secret and user key are written sealed; a legacy clear value is still read.
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "boleto/RUDaBoleto.h"
+#include "fiscal/util/ValidadorDocumento.h"
 #include "platform/ini/ini.h"
-#include "platform/os/paths.h"
 #include "platform/rtl/format.h"
 #include "platform/secrets/secrets.h"
 
@@ -57,32 +55,6 @@ std::string umaLinha(const std::string& v) {
   }
   return r;
 }
-
-// The INI layer works on files: a text is parsed and produced through a private
-// temporary file, removed at the end.
-class IniTemporario {
- public:
-  explicit IniTemporario(const std::string& conteudo) {
-    static std::atomic<int> contador{0};
-    path_ = os::tempFolder() / ("vorlen_boleto_ini_" + std::to_string(::getpid()) + "_" +
-                                std::to_string(++contador) + ".ini");
-    gravarArquivo(path_, conteudo);
-    ini_ = std::make_unique<ini::IniFile>(path_);
-  }
-  ~IniTemporario() {
-    std::error_code ec;
-    fs::remove(path_, ec);
-  }
-  ini::IniFile& ini() { return *ini_; }
-  std::string texto() {
-    ini_->save();
-    return lerArquivo(path_);
-  }
-
- private:
-  fs::path path_;
-  std::unique_ptr<ini::IniFile> ini_;
-};
 
 // "\xNN" in an INI text stands for the byte NN.
 std::string decodificarHex(const std::string& s) {
@@ -346,7 +318,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   s.Complemento = l.texto("Sacado.Complemento");
   s.Cidade = l.texto("Sacado.Cidade");
   s.UF = l.texto("Sacado.UF");
-  s.CNPJCPF = Digits(l.texto("Sacado.CNPJCPF"));
+  s.CNPJCPF = fiscal::DocumentoSemMascara(l.texto("Sacado.CNPJCPF"));
   s.CEP = Digits(l.texto("Sacado.CEP"));
   s.Email = l.texto("Sacado.Email", s.Email);
   t.EspecieMod = l.texto("EspecieMod", t.EspecieMod);
@@ -466,8 +438,8 @@ bool TRUDaBoleto::LerArqIni(const std::string& AIniBoletos) {
     conteudo = lerArquivo(AIniBoletos);
     if (!utf8Valido(conteudo)) conteudo = AnsiToUtf8(conteudo);  // files written in the ANSI code page
   }
-  IniTemporario tmp(conteudo);
-  const ini::IniFile& ini = tmp.ini();
+  // Parsed in memory: the text (legacy clear secrets included) is never written out.
+  const ini::IniFile ini = ini::IniFile::fromText(conteudo);
 
   bool lido = false;
   if (ini.sectionExists("Cedente")) {
@@ -500,8 +472,7 @@ std::string TRUDaBoleto::GravarArqIni(const std::string& DirIniRetorno, const st
   fs::path origem = fs::path(DirIniRetorno.empty() ? fs::current_path() : fs::path(DirIniRetorno)) /
                     (NomeArquivo.empty() ? std::string("Retorno.ini") : NomeArquivo);
   std::error_code ec;
-  IniTemporario tmp(fs::is_regular_file(origem, ec) ? lerArquivo(origem) : std::string());
-  ini::IniFile& ini = tmp.ini();
+  ini::IniFile ini = ini::IniFile::fromText(fs::is_regular_file(origem, ec) ? lerArquivo(origem) : std::string());
   auto w = [&ini](const char* secao) {
     return [&ini, secao](const std::string& k, const std::string& v) { ini.writeString(secao, k, umaLinha(v)); };
   };
@@ -608,7 +579,7 @@ std::string TRUDaBoleto::GravarArqIni(const std::string& DirIniRetorno, const st
         tit("MotivoRejeicao" + std::to_string(m + 1), t.DescricaoMotivoRejeicaoComando[m]);
     }
   }
-  return tmp.texto();
+  return ini.text();
 }
 
 bool TRUDaBoleto::GravarConfiguracao(const std::string& DirIniRetorno, const std::string& NomeArquivo) {

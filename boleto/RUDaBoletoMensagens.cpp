@@ -9,21 +9,7 @@ namespace boleto {
 
 namespace {
 
-// Amount with a dot for thousands and a comma for decimals: 1.234,50.
-std::string valorBR(double v) {
-  std::int64_t c = Currency(v).Cents();
-  std::string inteiro = std::to_string(std::llabs(c) / 100);
-  std::string agrupado;
-  for (std::size_t i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
-    agrupado += inteiro[i];
-  }
-  char dec[4];
-  std::snprintf(dec, sizeof dec, "%02lld", static_cast<long long>(std::llabs(c) % 100));
-  return (c < 0 ? "-" : "") + agrupado + "," + dec;
-}
-
-std::string moeda(double v) { return "R$ " + valorBR(v); }
+std::string moeda(Currency v) { return "R$ " + FormatarValor(v); }
 
 // Shortest decimal form with a decimal comma: 1, 1,5, 0,33.
 std::string decimalCurto(double v) {
@@ -47,7 +33,7 @@ bool percentual(TRUDaTipoDesconto k) {
 
 std::string fraseDesconto(const TRUDaTitulo& t, TRUDaTipoDesconto tipo, const rtl::Date& quando, Currency valor) {
   using K = TRUDaTipoDesconto;
-  double quantia = percentual(tipo) ? t.ValorDocumento().ToDouble() * valor.ToDouble() / 100.0 : valor.ToDouble();
+  const Currency quantia = percentual(tipo) ? Currency(t.ValorDocumento().ToDouble() * valor.ToDouble() / 100.0) : valor;
   const std::string inicio = "Conceder desconto de " + moeda(quantia);
   switch (tipo) {
     case K::tdNaoConcederDesconto:
@@ -90,7 +76,7 @@ void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std
     out.push_back(frasePrazo("Negativar no ", "Negativar em ", t.TipoDiasNegativacao(), t.DiasDeNegativacao(),
                              t.DataNegativacao(), t.Vencimento()));
   if (t.ValorAbatimento.Raw() != 0) {
-    std::string s = "Conceder abatimento de " + moeda(t.ValorAbatimento.ToDouble());
+    std::string s = "Conceder abatimento de " + moeda(t.ValorAbatimento);
     if (!t.DataAbatimento.isNull()) s += " para pagamento ate " + data(t.DataAbatimento);
     out.push_back(s);
   }
@@ -102,18 +88,19 @@ void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std
                         t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal || t.CodigoMora() == "2" ||
                         t.CodigoMora() == "B";
     std::string valor = mensal ? decimalCurto(t.ValorMoraJuros.ToDouble()) + "% ao mês"
-                               : moeda(t.ValorMoraJuros.ToDouble()) + " por dia";
+                               : moeda(t.ValorMoraJuros) + " por dia";
     std::string quando;
     if (!t.DataMoraJuros.isNull())
       quando = t.DataMoraJuros != t.Vencimento() ? "a partir de " + data(t.DataMoraJuros) : "após o vencimento";
     out.push_back("Cobrar juros de " + valor + " de atraso para pagamento " + quando + ".");
   }
   if (t.PercentualMulta != 0) {
-    double multa = t.MultaValorFixo ? t.PercentualMulta
-                                    : RoundABNT2(t.ValorDocumento().ToDouble() * t.PercentualMulta / 100.0);
+    const Currency multa = t.MultaValorFixo
+                               ? Currency(t.PercentualMulta)
+                               : Currency(t.ValorDocumento().ToDouble() * t.PercentualMulta / 100.0).RoundABNT2();
     std::string quando = (t.DataMulta.isNull() || t.DataMulta <= t.Vencimento()) ? "após o vencimento"
                                                                                   : "a partir de " + data(t.DataMulta);
-    out.push_back("Cobrar multa de R$" + valorBR(multa) + " para pagamento " + quando + ".");
+    out.push_back("Cobrar multa de R$" + FormatarValor(multa) + " para pagamento " + quando + ".");
   }
   if (!t.DataLimitePagto.isNull()) {
     if (t.Vencimento() >= t.DataLimitePagto)

@@ -1,7 +1,10 @@
 #include "boleto/RUDaBoletoUtil.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/text.h"
 
@@ -23,6 +26,20 @@ std::int64_t divRoundEven(std::int64_t v, std::int64_t d) {
 }  // namespace
 
 std::int64_t Currency::Cents() const { return divRoundEven(raw_, 100); }
+
+std::string FormatarValor(Currency v, const std::string& milhar, const std::string& decimal) {
+  const std::int64_t raw = v.Raw();
+  const std::uint64_t absoluto = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  const std::uint64_t centavos = (absoluto + 50) / 100;  // half a cent away from zero
+  const std::string inteiro = std::to_string(centavos / 100);
+  std::string r = raw < 0 && centavos != 0 ? "-" : "";
+  for (std::size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) r += milhar;
+    r += inteiro[i];
+  }
+  const std::uint64_t resto = centavos % 100;
+  return r + decimal + static_cast<char>('0' + resto / 10) + static_cast<char>('0' + resto % 10);
+}
 Currency Currency::RoundABNT2() const { return FromRaw(divRoundEven(raw_, 100) * 100); }
 
 std::int64_t RoundHalfEven(double v) {
@@ -97,10 +114,38 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
   return out;
 }
 
-bool isAscii(const std::string& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// True when bytes [0, n) hold no byte above 0x7F; eight bytes at a time.
+bool asciiAte(const std::string& s, std::size_t n) {
+  if (n > s.size()) n = s.size();
+  const char* p = s.data();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
+}
+
+bool isAscii(const std::string& s) { return asciiAte(s, s.size()); }
+
+// Length of the well-formed UTF-8 sequence at byte i, or 0 for a stray byte (which the
+// decoder keeps as its Latin-1 character).
+std::size_t sequencia(const std::string& s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  std::size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
 }
 
 // Base letters of U+00C0..U+00FF.
@@ -114,36 +159,79 @@ constexpr char kBase[64 + 1] =
 
 std::size_t Len(const std::string& s) {
   if (isAscii(s)) return s.size();
-  return decode(s).size();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) i += std::max<std::size_t>(sequencia(s, i), 1);
+  return n;
 }
 
+// Only the characters up to the end of the field are looked at: a field of a long line
+// costs its position, not the line.
 std::string Copy(const std::string& s, std::size_t pos, std::size_t count) {
   if (pos == 0) pos = 1;
-  if (isAscii(s)) {
+  const std::size_t fim = count > s.size() ? s.size() : std::min(s.size(), pos - 1 + count);
+  if (asciiAte(s, fim)) {
     if (pos > s.size()) return {};
     return s.substr(pos - 1, count);
   }
+  // Walk to the field by characters; well-formed text is cut as it stands, text with
+  // stray bytes goes through the decoder (each stray byte is a Latin-1 character).
+  std::size_t i = 0, k = 1;
+  bool limpo = true;
+  for (; i < s.size() && k < pos; ++k) {
+    const std::size_t n = sequencia(s, i);
+    limpo = limpo && n > 0;
+    i += std::max<std::size_t>(n, 1);
+  }
+  if (i >= s.size()) return {};
+  const std::size_t inicio = i;
+  for (std::size_t c = 0; i < s.size() && c < count; ++c) {
+    const std::size_t n = sequencia(s, i);
+    limpo = limpo && n > 0;
+    i += std::max<std::size_t>(n, 1);
+  }
+  if (limpo) return s.substr(inicio, i - inicio);
   auto cps = decode(s);
   if (pos > cps.size()) return {};
   return encodeAll(cps, pos - 1, pos - 1 + std::min(count, cps.size() - (pos - 1)));
 }
 
 std::string PadLeft(const std::string& s, std::size_t n, char c) {
-  std::size_t len = Len(s);
-  if (len >= n) return Copy(s, 1, n);
-  return std::string(n - len, c) + s;
+  const bool ascii = isAscii(s);
+  const std::size_t len = ascii ? s.size() : Len(s);
+  if (len >= n) return ascii ? s.substr(0, n) : Copy(s, 1, n);
+  std::string r;
+  r.reserve(n - len + s.size());
+  r.append(n - len, c);
+  r += s;
+  return r;
 }
 
 std::string PadRight(const std::string& s, std::size_t n, char c) {
-  std::size_t len = Len(s);
-  if (len >= n) return Copy(s, 1, n);
-  return s + std::string(n - len, c);
+  const bool ascii = isAscii(s);
+  const std::size_t len = ascii ? s.size() : Len(s);
+  if (len >= n) return ascii ? s.substr(0, n) : Copy(s, 1, n);
+  std::string r;
+  r.reserve(n - len + s.size());
+  r += s;
+  r.append(n - len, c);
+  return r;
 }
 
 std::string Right(const std::string& s, std::size_t n) {
   std::size_t len = Len(s);
   if (len <= n) return s;
   return Copy(s, len - n + 1, n);
+}
+
+std::u32string Caracteres(const std::string& s) {
+  const std::vector<char32_t> cps = decode(s);
+  return std::u32string(cps.begin(), cps.end());
+}
+
+std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n) {
+  std::string out;
+  for (std::size_t i = de; i < cs.size() && i - de < n; ++i) encode(cs[i], out);
+  return out;
 }
 
 std::string Digits(const std::string& s) {
@@ -167,6 +255,25 @@ std::string TrimRight(const std::string& s) {
 }
 
 std::string UpperCase(const std::string& s) {
+  if (isAscii(s)) {
+    std::string out = s;
+    // Eight letters at a time: the bytes from 'a' to 'z' lose their 0x20 bit.
+    char* p = out.data();
+    std::size_t i = 0;
+    for (; i + 8 <= out.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
+      const std::uint64_t desdeA = w + (0x80 - 'a') * uns;     // high bit: byte >= 'a'
+      const std::uint64_t depoisZ = w + (0x80 - 'z' - 1) * uns;  // high bit: byte > 'z'
+      const std::uint64_t minusculas = desdeA & ~depoisZ & altos;
+      w ^= minusculas >> 2;
+      std::memcpy(p + i, &w, 8);
+    }
+    for (; i < out.size(); ++i)
+      if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+    return out;
+  }
   std::string out;
   for (char32_t cp : decode(s)) {
     if (cp >= 'a' && cp <= 'z') cp -= 32;
@@ -189,45 +296,74 @@ std::string RemoveAccents(const std::string& s) {
 
 bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
-std::string IntZero(std::int64_t v, std::size_t n) { return PadLeft(std::to_string(v), n, '0'); }
+std::string IntZero(std::int64_t v, std::size_t n) {
+  if (v < 0) return PadLeft(std::to_string(v), n, '0');
+  char buf[24];
+  std::size_t k = sizeof buf;
+  do {
+    buf[--k] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  const std::size_t digitos = sizeof buf - k;
+  if (digitos >= n) return std::string(buf + k, n);  // a longer number keeps its first n digits
+  std::string r(n - digitos, '0');
+  r.append(buf + k, digitos);
+  return r;
+}
+
+namespace {
+// A trimmed whole number of at most 18 digits with an optional sign, read in place.
+bool lerInteiro(const std::string& s, std::int64_t& v) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  if (b == e) return false;
+  const bool negativo = s[b] == '-';
+  if (s[b] == '-' || s[b] == '+') ++b;
+  if (b == e || e - b > 18) return false;
+  std::int64_t n = 0;
+  for (std::size_t i = b; i < e; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = n * 10 + (s[i] - '0');
+  }
+  v = negativo ? -n : n;
+  return true;
+}
+}  // namespace
 
 bool IsInteger(const std::string& s) {
-  std::string t = Trim(s);
-  if (t.empty()) return false;
-  std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  if (i == t.size() || t.size() - i > 18) return false;
-  for (; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return true;
+  std::int64_t v;
+  return lerInteiro(s, v);
 }
 
 std::int64_t StrToIntDef(const std::string& s, std::int64_t def) {
-  if (!IsInteger(s)) return def;
-  return std::stoll(Trim(s));
+  std::int64_t v;
+  return lerInteiro(s, v) ? v : def;
 }
 
 std::int64_t StrToInt(const std::string& s) {
-  if (!IsInteger(s)) throw ERUDaBoletoException("'" + s + "' is not a valid integer value");
-  return std::stoll(Trim(s));
+  std::int64_t v;
+  if (!lerInteiro(s, v)) throw ERUDaBoletoException("'" + s + "' is not a valid integer value");
+  return v;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::string cur;
-  bool pending = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      pending = false;
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
-      pending = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char* p = text.data() + i;
+    const std::size_t resto = text.size() - i;
+    const void* lf = std::memchr(p, '\n', resto);
+    const void* cr = std::memchr(p, '\r', lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : resto);
+    const char* q = static_cast<const char*>(cr ? cr : lf);
+    const std::size_t fim = q ? static_cast<std::size_t>(q - text.data()) : text.size();
+    if (fim == text.size()) {
+      lines.emplace_back(text, i, std::string::npos);
+      break;
     }
+    lines.emplace_back(text, i, fim - i);
+    i = fim + (text[fim] == '\r' && fim + 1 < text.size() && text[fim + 1] == '\n' ? 2 : 1);
   }
-  if (pending) lines.push_back(cur);
   return lines;
 }
 
@@ -249,39 +385,50 @@ rtl::Date FromDaySerial(std::int64_t serial) {
   return serial == 0 ? rtl::Date{} : rtl::Date::fromSerial(serial);
 }
 
+namespace {
+// The last `n` decimal digits of a non-negative v, zero-filled.
+void digitos(int v, int n, std::string& out) {
+  if (v < 0) {  // not a calendar value: written as printf would
+    char neg[16];
+    std::snprintf(neg, sizeof neg, "%0*d", n, v);
+    out += neg;
+    return;
+  }
+  char buf[4];
+  for (int k = n - 1; k >= 0; --k) {
+    buf[k] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  out.append(buf, static_cast<std::size_t>(n));
+}
+}  // namespace
+
 std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask) {
   rtl::Date d = dt.date.isNull() ? rtl::Date{1899, 12, 30} : dt.date;
   std::string out;
-  char buf[8];
+  out.reserve(mask.size());
   for (std::size_t i = 0; i < mask.size();) {
     auto starts = [&](const char* p) { return mask.compare(i, std::char_traits<char>::length(p), p) == 0; };
     if (starts("yyyy")) {
-      std::snprintf(buf, sizeof buf, "%04d", d.year % 10000);
-      out += buf;
+      digitos(d.year % 10000, 4, out);
       i += 4;
     } else if (starts("yy")) {
-      std::snprintf(buf, sizeof buf, "%02d", d.year % 100);
-      out += buf;
+      digitos(d.year % 100, 2, out);
       i += 2;
     } else if (starts("dd")) {
-      std::snprintf(buf, sizeof buf, "%02d", d.day);
-      out += buf;
+      digitos(d.day, 2, out);
       i += 2;
     } else if (starts("mm")) {
-      std::snprintf(buf, sizeof buf, "%02d", d.month);
-      out += buf;
+      digitos(d.month, 2, out);
       i += 2;
     } else if (starts("hh")) {
-      std::snprintf(buf, sizeof buf, "%02d", dt.time.hour);
-      out += buf;
+      digitos(dt.time.hour, 2, out);
       i += 2;
     } else if (starts("nn")) {
-      std::snprintf(buf, sizeof buf, "%02d", dt.time.minute);
-      out += buf;
+      digitos(dt.time.minute, 2, out);
       i += 2;
     } else if (starts("ss")) {
-      std::snprintf(buf, sizeof buf, "%02d", dt.time.second);
-      out += buf;
+      digitos(dt.time.second, 2, out);
       i += 2;
     } else {
       out += mask[i++];
@@ -307,19 +454,41 @@ bool allDigits(const std::string& s) {
 }
 }  // namespace
 
+namespace {
+int numero(const std::string& s, std::size_t pos, std::size_t n) {
+  int v = 0;
+  for (std::size_t i = pos; i < pos + n; ++i) v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+// The current year, read from the clock at most once a minute (a return file parses a
+// date per field).
+int anoAtual() {
+  using Relogio = std::chrono::steady_clock;
+  thread_local int ano = 0;
+  thread_local Relogio::time_point lido;
+  const auto agora = Relogio::now();
+  if (ano == 0 || agora - lido > std::chrono::minutes(1)) {
+    ano = rtl::Date::today().year;
+    lido = agora;
+  }
+  return ano;
+}
+}  // namespace
+
 rtl::Date ParseDDMMYY(const std::string& s) {
   if (s.size() != 6 || !allDigits(s)) return {};
-  int yy = std::stoi(s.substr(4, 2));
-  int now = rtl::Date::today().year;
+  int yy = numero(s, 4, 2);
+  int now = anoAtual();
   int year = (now / 100) * 100 + yy;
   if (year > now + 50) year -= 100;
   else if (year <= now - 50) year += 100;
-  return makeDate(year, std::stoi(s.substr(2, 2)), std::stoi(s.substr(0, 2)));
+  return makeDate(year, numero(s, 2, 2), numero(s, 0, 2));
 }
 
 rtl::Date ParseDDMMYYYY(const std::string& s) {
   if (s.size() != 8 || !allDigits(s)) return {};
-  return makeDate(std::stoi(s.substr(4, 4)), std::stoi(s.substr(2, 2)), std::stoi(s.substr(0, 2)));
+  return makeDate(numero(s, 4, 4), numero(s, 2, 2), numero(s, 0, 2));
 }
 
 std::int64_t DaysBetween(const rtl::Date& a, const rtl::Date& b) { return DaySerial(b) - DaySerial(a); }
@@ -331,11 +500,19 @@ bool IsWeekend(const rtl::Date& d) { return !d.isNull() && d.isoDayOfWeek() >= 6
 std::string Utf8ToAnsi(const std::string& s) {
   if (isAscii(s)) return s;
   std::string out;
+  AcrescentarAnsi(out, s);
+  return out;
+}
+
+void AcrescentarAnsi(std::string& out, const std::string& s) {
+  if (isAscii(s)) {
+    out += s;
+    return;
+  }
   for (char32_t cp : decode(s)) {
     const int byte = rtl::UnicodeToCp1252(cp);
     out += byte < 0 ? '?' : static_cast<char>(byte);
   }
-  return out;
 }
 
 std::string AnsiToUtf8(const std::string& s) {

@@ -38,12 +38,23 @@ class Currency {
   auto operator<=>(const Currency&) const = default;
   Currency operator+(Currency o) const { return FromRaw(raw_ + o.raw_); }
   Currency operator-(Currency o) const { return FromRaw(raw_ - o.raw_); }
+  Currency& operator+=(Currency o) {
+    raw_ += o.raw_;
+    return *this;
+  }
   bool operator>(double v) const { return ToDouble() > v; }
   bool operator<(double v) const { return ToDouble() < v; }
 
  private:
   std::int64_t raw_ = 0;
 };
+
+// Money as the slips show it (the "#,##0.00" patterns of the print and of the
+// instruction sentences, and the PIX amount): two decimals, half a cent rounded away
+// from zero, `milhar` between groups of three digits (none when empty) and `decimal`
+// before the cents. 1234.565 gives 1.234,57. The one formatter of printed amounts; an
+// amount that a rule rounds first (the fine, by ABNT NBR 5891) is rounded before.
+std::string FormatarValor(Currency v, const std::string& milhar = ".", const std::string& decimal = ",");
 
 // Rounding of a real value to a whole number with halves to the even neighbour.
 std::int64_t RoundHalfEven(double v);
@@ -60,6 +71,11 @@ std::string PadLeft(const std::string& s, std::size_t n, char c = ' ');
 std::string PadRight(const std::string& s, std::size_t n, char c = ' ');
 // The last `n` characters, or the whole text when it is shorter.
 std::string Right(const std::string& s, std::size_t n);
+// The characters of a text (its code points; a stray byte counts as its Latin-1
+// character), for walking a long text by characters in one pass; Texto gives `n` of them
+// from position `de` (0-based) back as text.
+std::u32string Caracteres(const std::string& s);
+std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n);
 std::string Digits(const std::string& s);
 std::string Trim(const std::string& s);
 std::string TrimRight(const std::string& s);
@@ -96,6 +112,8 @@ bool IsWeekend(const rtl::Date& d);
 // --- file encoding ------------------------------------------------------------------
 // UTF-8 to Windows-1252; characters outside the code page become '?'.
 std::string Utf8ToAnsi(const std::string& s);
+// Appends `s` converted to Windows-1252 to `out` (an ASCII text as it stands).
+void AcrescentarAnsi(std::string& out, const std::string& s);
 // Windows-1252 to UTF-8.
 std::string AnsiToUtf8(const std::string& s);
 // Windows-1252 text reduced to printable ASCII: accented letters to their base letter,

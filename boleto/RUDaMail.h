@@ -6,9 +6,15 @@
 
 namespace boleto {
 
+class TRUDaBoleto;
+
 class TRUDaMail {
  public:
-  virtual ~TRUDaMail() = default;
+  TRUDaMail() = default;
+  TRUDaMail(const TRUDaMail&) = delete;
+  TRUDaMail& operator=(const TRUDaMail&) = delete;
+  // A mail component that goes away clears the link of every slip component using it.
+  virtual ~TRUDaMail();
   bool IsHTML = false;
   std::string Subject;
   std::vector<std::string> Body;
@@ -22,6 +28,10 @@ class TRUDaMail {
   virtual void AddAttachment(const std::string& file, const std::string& description, bool inlineDisposition) = 0;
   // Sends; reports its own failures by raising.
   virtual void Send() = 0;
+
+ private:
+  friend class TRUDaBoleto;
+  std::vector<TRUDaBoleto*> usuarios_;  // slip components linked to this one (TRUDaBoleto::SetMAIL)
 };
 
 }  // namespace boleto

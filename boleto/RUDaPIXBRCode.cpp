@@ -73,14 +73,14 @@ std::string TRUDaEMVList::AsString() const {
 
 void TRUDaEMVList::SetAsString(const std::string& s) {
   entries_.clear();
-  std::string t = Trim(s);
-  std::size_t len = Len(t);
-  std::size_t pos = 1;
-  while (pos < len) {
+  // Walked by characters in one pass: the cost grows with the payload, not its square.
+  const std::u32string t = Caracteres(Trim(s));
+  std::size_t pos = 0;
+  while (pos + 1 < t.size()) {
     int id = 0, l = 0;
-    if (!twoDigitNumber(Copy(t, pos, 2), id)) throw ERUDaPixException("String EMV inválida");
-    if (!twoDigitNumber(Copy(t, pos + 2, 2), l) || l < 1) throw ERUDaPixException("String EMV inválida");
-    SetValueID(id, Copy(t, pos + 4, static_cast<std::size_t>(l)));
+    if (!twoDigitNumber(Texto(t, pos, 2), id)) throw ERUDaPixException("String EMV inválida");
+    if (!twoDigitNumber(Texto(t, pos + 2, 2), l) || l < 1) throw ERUDaPixException("String EMV inválida");
+    SetValueID(id, Texto(t, pos + 4, static_cast<std::size_t>(l)));
     pos += static_cast<std::size_t>(l) + 4;
   }
 }
@@ -227,13 +227,7 @@ std::string VerificarTxIdPIX(const std::string& txid, int maximo, int minimo) {
   return {};
 }
 
-std::string ValorPIXComPonto(double valor) {
-  std::int64_t centavos = Currency(valor).Cents();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", centavos < 0 ? "-" : "",
-                static_cast<long long>(std::llabs(centavos) / 100), static_cast<long long>(std::llabs(centavos) % 100));
-  return buf;
-}
+std::string ValorPIXComPonto(double valor) { return FormatarValor(Currency(valor), "", "."); }
 
 std::string CRC16HexBRCode(const std::string& texto) {
   std::uint16_t crc = 0xFFFF;

@@ -7,6 +7,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaPIXBRCode.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -25,30 +26,6 @@ std::string preencherNumero(const std::string& v, int largura) {
   return PadLeft(s, static_cast<std::size_t>(largura), '0');
 }
 
-bool cpfValido(const std::string& d) {
-  if (d.size() != 11) return false;
-  for (int k = 9; k <= 10; ++k) {
-    int soma = 0;
-    for (int i = 0; i < k; ++i) soma += (d[i] - '0') * (k + 1 - i);
-    int dv = (soma * 10) % 11 % 10;
-    if (dv != d[k] - '0') return false;
-  }
-  return true;
-}
-
-bool cnpjValido(const std::string& d) {
-  if (d.size() != 14) return false;
-  static const int p1[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  static const int p2[13] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  auto dv = [&](const int* pesos, int n) {
-    int soma = 0;
-    for (int i = 0; i < n; ++i) soma += (d[i] - '0') * pesos[i];
-    int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
-  };
-  return dv(p1, 12) == d[12] - '0' && dv(p2, 13) == d[13] - '0';
-}
-
 }  // namespace
 
 void TRUDaCedente::SetAgencia(const std::string& v) {
@@ -63,7 +40,8 @@ void TRUDaCedente::SetConta(const std::string& v) {
 
 void TRUDaCedente::SetCNPJCPF(const std::string& v) {
   if (v == cnpjcpf_) return;
-  std::string d = Digits(v);
+  // Digits, and the letters of an alphanumeric CNPJ.
+  std::string d = fiscal::DocumentoSemMascara(v);
   if (d.empty()) {
     cnpjcpf_.clear();
     return;
@@ -71,11 +49,11 @@ void TRUDaCedente::SetCNPJCPF(const std::string& v) {
   bool cpf = TipoInscricao == TRUDaPessoaCedente::pFisica || d.size() == 11;
   if (cpf) {
     std::string n = PadLeft(Right(d, 11), 11, '0');
-    if (!cpfValido(n)) throw ERUDaBoletoException("CPF inválido.");
+    if (!fiscal::ValidarCPF(n).empty()) throw ERUDaBoletoException("CPF inválido.");
     cnpjcpf_ = n.substr(0, 3) + "." + n.substr(3, 3) + "." + n.substr(6, 3) + "-" + n.substr(9, 2);
   } else {
     std::string n = PadLeft(Right(d, 14), 14, '0');
-    if (!cnpjValido(n)) throw ERUDaBoletoException("CNPJ inválido.");
+    if (!fiscal::ValidarCNPJ(n).empty()) throw ERUDaBoletoException("CNPJ inválido.");
     cnpjcpf_ = n.substr(0, 2) + "." + n.substr(2, 3) + "." + n.substr(5, 3) + "/" + n.substr(8, 4) + "-" +
                n.substr(12, 2);
   }
@@ -126,7 +104,7 @@ rtl::Date ProximoDiaUtil(const rtl::Date& d) {
 
 TRUDaTitulo::TRUDaTitulo(TRUDaBoleto& owner) : owner_(owner) {
   LocalPagamento = owner.Banco().LocalPagamento();
-  DataProcessamento = rtl::Date::today();
+  DataProcessamento = owner.Hoje();
   CarteiraEnvio = owner.Cedente().ResponEmissao == TRUDaResponEmissao::tbCliEmite
                       ? TRUDaCarteiraEnvio::tceCedente
                       : TRUDaCarteiraEnvio::tceBanco;
@@ -270,9 +248,14 @@ void TRUDaTitulo::SetTotalParcelas(int v) {
   totalParcelas_ = v;
 }
 
+TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
+  if (!retornoWeb_) retornoWeb_ = std::make_unique<TRUDaBoletoRetornoWS>();
+  return *retornoWeb_;
+}
+
 TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
-  if (qrCode_.emv.empty()) {
-    const auto& ret = retornoWeb_.DadosRet.TituloRet;
+  if (qrCode_.emv.empty() && retornoWeb_) {
+    const auto& ret = retornoWeb_->DadosRet.TituloRet;
     qrCode_.emv = ret.EMV;
     qrCode_.url = ret.URL;
     qrCode_.txId = ret.TxId;

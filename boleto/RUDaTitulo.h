@@ -179,7 +179,9 @@ class TRUDaTitulo {
   const std::string& LinhaDigitada() const { return linhaDigitada_; }
   const TRUDaListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
   TRUDaDadosNFe& CriarNFeNaLista() { return listaDadosNFe_.New(); }
-  TRUDaBoletoRetornoWS& RetornoWeb() { return retornoWeb_; }
+  // The bank web service's answer for this title, created when first asked for (most
+  // titles, those of CNAB files, never have one).
+  TRUDaBoletoRetornoWS& RetornoWeb();
   // The PIX code, first filled from the web answer while it is still empty.
   TRUDaBoletoPIXQRCode& QrCode();
 
@@ -247,7 +249,7 @@ class TRUDaTitulo {
   int totalParcelas_ = 0;
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
-  TRUDaBoletoRetornoWS retornoWeb_;
+  std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   TRUDaBoletoPIXQRCode qrCode_;
 };
 

@@ -60,10 +60,16 @@ std::string padDigits(const std::string& texto, std::size_t width) {
 // The check digits themselves are the fiscal document validator's (one rule for the
 // whole system); what is accepted around them (separators, length) is decided here.
 bool ValidaCNPJ(const std::string& texto) {
-  std::vector<int> d;
-  int l1, l2;
-  if (!splitTaxNumber(texto, d, l1, l2) || d.size() != 12) return false;
-  return fiscal::ValidarCNPJ(digitText(d, l1, l2)).empty();
+  const std::u32string s = rtl::Utf8ToU32(texto);
+  if (s.size() < 2 || !isDigit(s[s.size() - 2]) || !isDigit(s.back())) return false;
+  std::string d;
+  for (char32_t c : s) {
+    if (c == '/' || c == '-' || c == '.') continue;
+    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';  // an alphanumeric CNPJ typed in lower case
+    if (!isDigit(c) && !isUpperLetter(c)) return false;
+    d += static_cast<char>(c);
+  }
+  return d.size() == 14 && fiscal::ValidarCNPJ(d).empty();
 }
 
 bool ValidaCPF(const std::string& texto) {
@@ -101,7 +107,8 @@ std::string CalculaDigitoEAN13(const std::string& texto) {
 
 std::string MascaraCNPJ(const std::string& texto) {
   if (rtl::Utf8Length(texto) <= 11) return {};
-  const std::string d = padDigits(texto, 14);
+  std::string d = fiscal::DocumentoSemMascara(texto);  // the letters of an alphanumeric CNPJ stay
+  if (d.size() < 14) d.insert(0, 14 - d.size(), '0');
   return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) +
          "-" + d.substr(12, 2);
 }

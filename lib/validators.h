@@ -12,10 +12,12 @@
 
 namespace lib {
 
-// CNPJ check digits (modulus 11, weights 5..2, 9..2 and 6..2, 9..2) of the digits
+// CNPJ check digits (modulus 11, weights 5..2, 9..2 and 6..2, 9..2) of the positions
 // before the last two characters; "/", "-" and "." are skipped, any other character
 // makes it invalid. Plain "11222333000181" and masked "11.222.333/0001-81" both pass.
-// Sound check beyond the old rule: exactly 14 digits, not all the same digit.
+// The first twelve positions may hold letters (the alphanumeric CNPJ, "12.ABC.345/01DE-35";
+// either case); the last two are digits.
+// Sound check beyond the old rule: exactly 14 positions, not all the same digit.
 bool ValidaCNPJ(const std::string& texto);
 // CPF check digits (modulus 11, weights 10..2 and 11..2); separators as for the CNPJ.
 // Sound check beyond the old rule: exactly 11 digits, not all the same digit
@@ -31,8 +33,9 @@ bool ValidaGTIN(const std::string& texto);
 // the text does not start with 12 digits.
 std::string CalculaDigitoEAN13(const std::string& texto);
 
-// 99.999.999/9999-99 from the digits padded with zeros in front to 14 (digits beyond
-// the 14th dropped); empty text when the text has 11 characters or fewer.
+// 99.999.999/9999-99 from the digits (and the upper-cased letters of an alphanumeric
+// CNPJ) padded with zeros in front to 14 (positions beyond the 14th dropped); empty text
+// when the text has 11 characters or fewer.
 std::string MascaraCNPJ(const std::string& texto);
 // 999.999.999-99 from the digits padded to 11; empty text for 9 characters or fewer.
 std::string MascaraCPF(const std::string& texto);

@@ -16,6 +16,12 @@ TRUDaBancoBrasil::TRUDaBancoBrasil(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
   fQtMsg = 0;
 }
 
+void TRUDaBancoBrasil::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fQtMsg = 0;
+  fSequencialLote = 0;
+}
+
 bool TRUDaBancoBrasil::EhAPI() const {
   return RUDaBanco().TipoCobranca() == TRUDaTipoCobranca::cobBancoDoBrasilAPI;
 }
@@ -41,7 +47,11 @@ int TRUDaBancoBrasil::CalcularTamMaximoNossoNumero(const std::string& carteira, 
   if (L <= 4) return 7;
   if (L == 5) return 5;
   if (L == 6) return (c == "12" || c == "15" || c == "17" || c == "18") ? 5 : 11;
-  return 10;
+  if (L == 7) return 10;
+  // The bank's agreements have at most seven digits: a longer one has no nosso-número
+  // rule and would give a barcode of the wrong length.
+  throw ERUDaBoletoException(Nome + " não tem regra de Nosso Número para convênio de " + std::to_string(L) +
+                             " dígitos: o convênio tem no máximo 7 dígitos.");
 }
 
 std::string TRUDaBancoBrasil::FormatarNossoNumero(const TRUDaTitulo& t) {
@@ -90,7 +100,7 @@ std::string TRUDaBancoBrasil::MontarCodigoBarras(TRUDaTitulo& t) {
   std::string nn = FormatarNossoNumero(t);
   const int tam = CalcularTamMaximoNossoNumero(t.Carteira(), t.NossoNumero(), "");
   const std::string fator = FatorDeVencimento(t.Vencimento());
-  const std::string valor = IntZero(t.ValorDocumento().Cents(), 10);
+  const std::string valor = ValorCodigoBarras(t);
   const std::string banco = IntZero(Numero, 3);
   if (EhAPI()) nn = Copy(nn, 4, std::string::npos);
   std::string corpo;
@@ -104,8 +114,7 @@ std::string TRUDaBancoBrasil::MontarCodigoBarras(TRUDaTitulo& t) {
       corpo += PadLeft(Digits(c.Agencia()), 4, '0') + IntZero(StrToIntDef(Digits(c.Conta()), 0), 8);
     corpo += t.Carteira();
   }
-  const std::string digito = DigitoVerificadorCodigoBarras(corpo);
-  return Copy(corpo, 1, 4) + digito + Copy(corpo, 5, std::string::npos);
+  return CodigoBarrasComDigito(corpo);
 }
 
 std::string TRUDaBancoBrasil::MontarCampoCodigoCedente(TRUDaTitulo&) {

@@ -35,6 +35,7 @@ class TRUDaBancoBrasil : public TRUDaBancoClass {
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TStringList& retorno) override;
   void LerRetorno240(const TStringList& retorno) override;
+  void ZerarContadoresRemessa() override;
 
  protected:
   bool EhAPI() const;

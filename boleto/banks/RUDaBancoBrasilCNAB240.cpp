@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -64,7 +65,6 @@ std::string valor15(Currency v) { return v > 0 ? IntZero(v.Cents(), 15) : Replic
 std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
   TRUDaBoleto& b = RUDaBoleto();
-  fSequencialLote = 0;
   const std::string banco = IntZero(Numero, 3);
   const int vArquivo = versaoArquivo(LayoutVersaoArquivo);
   const std::string inscricao = c.TipoInscricao == TRUDaPessoaCedente::pJuridica ? "2" : "1";
@@ -74,9 +74,9 @@ std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
   const std::string digAgencia = PadRight(c.AgenciaDigito, 1, '0');
   const std::string digConta = PadRight(c.ContaDigito, 1, '0');
   const std::string carteira = PadRight(b.ListadeBoletos().Empty() ? std::string() : b.ListadeBoletos()[0].Carteira(), 2);
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
 
-  std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + inscricao + PadLeft(Digits(c.CNPJCPF()), 14, '0') +
+  std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + inscricao + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') +
                         PadLeft(c.Convenio, 9, '0') + "0014" + carteira + variacao + Replicate(' ', 2) + agencia +
                         digAgencia + conta + digConta + " " + PadRight(UpperCase(RemoveAccents(c.Nome)), 30) +
                         PadRight(UpperCase(Nome), 30) + Replicate(' ', 10) + "1" + FormatDateTime(agora, "ddmmyyyy") +
@@ -84,7 +84,7 @@ std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
                         IntZero(vArquivo, 3) + "00000" + Replicate(' ', 20) + Replicate('0', 20) + Replicate(' ', 11) +
                         (vArquivo == 30 ? "CSP" : "   ") + (vArquivo == 30 ? "000" : "   ") + Replicate(' ', 12);
   std::string lote = banco + "0001" + "1" + "R" + "01" + Replicate(' ', 2) + IntZero(versaoLote(vArquivo), 3) + " " +
-                     inscricao + PadLeft(Digits(c.CNPJCPF()), 15, '0') + PadLeft(c.Convenio, 9, '0') + "0014" +
+                     inscricao + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0') + PadLeft(c.Convenio, 9, '0') + "0014" +
                      carteira + variacao + (b.Homologacao ? "TS" : "  ") + agencia + digAgencia + conta + digConta +
                      " " + PadRight(c.Nome, 30) + Replicate(' ', 80) +
                      PadLeft(std::to_string(numeroRemessa), 8, '0') + FormatDate(agora.date, "ddmmyyyy") +
@@ -198,10 +198,10 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string tipoAvalista =
       av.Pessoa == TRUDaPessoa::pJuridica ? "2" : (av.CNPJCPF.empty() ? "0" : "1");
   std::string q = inicio("Q") + (s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1") +
-                  PadLeft(Digits(s.CNPJCPF), 15, '0') + PadRight(s.NomeSacado, 40) +
+                  PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0') + PadRight(s.NomeSacado, 40) +
                   PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40) + PadRight(s.Bairro, 15) +
                   PadLeft(Digits(s.CEP), 8, '0') + PadRight(s.Cidade, 15) + PadRight(s.UF, 2) + tipoAvalista +
-                  PadLeft(Digits(av.CNPJCPF), 15, '0') + PadRight(av.NomeAvalista, 40) + "000" + Replicate(' ', 28);
+                  PadLeft(fiscal::DocumentoSemMascara(av.CNPJCPF), 15, '0') + PadRight(av.NomeAvalista, 40) + "000" + Replicate(' ', 28);
 
   const bool multa = t.PercentualMulta > 0;
   std::string r = inicio("R") + codDesconto + dataDesconto2 + valor15(t.ValorDesconto2) + codDesconto + dataDesconto3 +
@@ -226,8 +226,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTrailler240(TStringList& remessa) {
                      Replicate('0', 92) + Replicate(' ', 125);
   std::string arquivo = banco + "9999" + "9" + Replicate(' ', 9) + "000001" + IntZero(titulos * 3 + 4 + fQtMsg, 6) +
                         Replicate(' ', 211);
-  fQtMsg = 0;
-  fSequencialLote = 0;
+  ZerarContadoresRemessa();
   return lote + "\r\n" + arquivo;
 }
 
@@ -251,7 +250,7 @@ void TRUDaBancoBrasil::LerRetorno240(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 73, 30));
   const bool fisica = Col(h, 18, 1) == "1";
-  const std::string documento = fisica ? Digits(Col(h, 22, 11)) : Digits(Col(h, 19, 14));
+  const std::string documento = fisica ? Digits(Col(h, 22, 11)) : fiscal::DocumentoSemMascara(Col(h, 19, 14));
   std::string convenio = Col(h, 33, 9);
   convenio.erase(0, std::min(convenio.find_first_not_of('0'), convenio.size()));
   convenio = Trim(convenio);

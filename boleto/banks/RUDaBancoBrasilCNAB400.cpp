@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -70,7 +71,7 @@ void TRUDaBancoBrasil::GerarRegistroHeader400(int numeroRemessa, TStringList& re
   std::string r = "01REMESSA01" + PadRight("COBRANCA", 15) + Right(c.Agencia(), 4) + PadRight(c.AgenciaDigito, 1) +
                   Right(c.Conta(), 8) + PadRight(c.ContaDigito, 1) +
                   (longo ? std::string("000000") : PadLeft(Trim(c.Convenio), 6, '0')) + PadRight(c.Nome, 30) +
-                  IntZero(Numero, 3) + PadRight(UpperCase(Nome), 15) + FormatDate(rtl::Date::today(), "ddmmyy") +
+                  IntZero(Numero, 3) + PadRight(UpperCase(Nome), 15) + FormatDate(DataHoraRemessa().date, "ddmmyy") +
                   IntZero(numeroRemessa, 7) +
                   (longo ? Replicate(' ', 22) + PadLeft(Trim(c.Convenio), 7, '0') + Replicate(' ', 258)
                          : Replicate(' ', 287)) +
@@ -191,7 +192,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   const TRUDaSacado& s = t.Sacado;
   const std::string dias = t.DiasDeNegativacao() > 0 ? PadLeft(std::to_string(t.DiasDeNegativacao()), 2, '0')
                                                      : PadLeft(diasProtesto, 2, '0');
-  const std::string identificacao = (longo ? "7" : "1") + tipoCedente + PadLeft(Digits(c.CNPJCPF()), 14, '0') +
+  const std::string identificacao = (longo ? "7" : "1") + tipoCedente + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') +
                                     PadLeft(c.Agencia(), 4, '0') + PadRight(c.AgenciaDigito, 1) + Right(c.Conta(), 8) +
                                     PadRight(c.ContaDigito, 1);
   std::string meio;
@@ -210,7 +211,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
       PadLeft(especie, 2, '0') + aceite + FormatDate(t.DataDocumento, "ddmmyy") + instrucao +
       IntZero(t.ValorMoraJuros.Cents(), 13) + dataDesconto + IntZero(t.ValorDesconto.Cents(), 13) +
       IntZero(t.ValorIOF.Cents(), 13) + IntZero(t.ValorAbatimento.Cents(), 13) + tipoPessoa(s.Pessoa) +
-      PadLeft(Digits(s.CNPJCPF), 14, '0') + PadRight(s.NomeSacado, 37) + Replicate(' ', 3) +
+      PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0') + PadRight(s.NomeSacado, 37) + Replicate(' ', 3) +
       PadRight(Trim(s.Logradouro) + ", " + Trim(s.Numero) + ", " + Trim(s.Complemento), 40) +
       PadRight(Trim(s.Bairro), 12) + PadLeft(Digits(s.CEP), 8, ' ') + PadRight(Trim(s.Cidade), 15) +
       PadRight(s.UF, 2) + PadRight(observacao, 40) + dias + " " + sequencia;

@@ -50,7 +50,6 @@ void TRUDaBoletoFCFortes::ExecutarImpressao(std::ostream* stream) {
   if (NumCopias() > 0 && impressora.copies != NumCopias()) impressora.copies = NumCopias();
   r.showPrintDialog = MostrarSetup;
   r.showProgress = MostrarProgresso;
-  r.title = Q(LegendaPreviewPadrao());
   if (!PrinterName.empty()) impressora.printerName = Q(PrinterName);
 
   if (Filtro == TRUDaBoletoFCFiltro::fiNenhum) {

@@ -1,10 +1,13 @@
 #include "boleto/print/RUDaBoletoFCFortesFr.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include "boleto/print/RUDaBoletoFCFortes.h"
 #include "fiscal/print/RUDaDFeReport.h"
 #include "fiscal/print/RUDaDFeReportFortes.h"
+#include "fiscal/util/ValidadorDocumento.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 
@@ -39,6 +42,15 @@ TRUDaBoletoFCFortesFr::TRUDaBoletoFCFortesFr(TRUDaBoletoFCFortes& owner)
     if (fc_.IndiceImprimirIndividual >= 0 && n > 1) return false;
     return true;
   };
+  // The preview and PDF title, and the name of the job in the printer's queue.
+  r.title = Q(fc_.LegendaPreviewPadrao());
+  r.jobTitle = Q("boleto " + Boleto().Banco().Nome());
+  // A form designed at the screen's resolution, scaled to the one asked for.
+  if (fc_.AlterarEscalaPadrao && fc_.NovaEscala > 0) {
+    const QScreen* tela = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const double ppi = tela && tela->logicalDotsPerInch() > 0 ? tela->logicalDotsPerInch() : 96.0;
+    report::scale(r, fc_.NovaEscala / ppi);
+  }
 }
 
 TRUDaBoletoFCFortesFr::~TRUDaBoletoFCFortesFr() = default;
@@ -80,13 +92,16 @@ std::string TRUDaBoletoFCFortesFr::DataProcessamento(const TRUDaTitulo& t) {
   return Data(t.DataProcessamento.isNull() ? rtl::Date::today() : t.DataProcessamento);
 }
 
-std::string TRUDaBoletoFCFortesFr::Moeda(Currency v) { return fiscal::FormatarMoeda(v.ToDouble()); }
+std::string TRUDaBoletoFCFortesFr::Moeda(Currency v) { return FormatarValor(v); }
 
 std::string TRUDaBoletoFCFortesFr::MoedaPositiva(Currency v) { return v > 0 ? Moeda(v) : std::string(); }
 
 std::string TRUDaBoletoFCFortesFr::MoedaRegional(Currency v) {
   if (!(v > 0)) return {};
-  return QLocale::system().toString(v.ToDouble(), 'f', 2).toStdString();
+  const QLocale local = QLocale::system();
+  const std::string milhar = local.numberOptions() & QLocale::OmitGroupSeparator ? std::string()
+                                                                                 : local.groupSeparator().toStdString();
+  return FormatarValor(v, milhar, local.decimalPoint().toStdString());
 }
 
 std::string TRUDaBoletoFCFortesFr::Especie(const TRUDaTitulo& t) {
@@ -112,7 +127,7 @@ std::string TRUDaBoletoFCFortesFr::LinhaCedente() const {
 }
 
 std::string TRUDaBoletoFCFortesFr::FormatarCPFCNPJ(const std::string& numero) {
-  const std::string d = Digits(numero);
+  const std::string d = fiscal::DocumentoSemMascara(numero);  // an alphanumeric CNPJ keeps its letters
   if (d.empty()) return {};
   if (d.size() == 14)
     return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
@@ -157,7 +172,11 @@ std::string TRUDaBoletoFCFortesFr::Orientacoes() const { return Linhas(Banco().O
 std::string TRUDaBoletoFCFortesFr::NossoNumero(TRUDaTitulo& t) const { return Banco().MontarCampoNossoNumero(t); }
 std::string TRUDaBoletoFCFortesFr::CodigoCedente(TRUDaTitulo& t) const { return Banco().MontarCampoCodigoCedente(t); }
 std::string TRUDaBoletoFCFortesFr::Carteira(TRUDaTitulo& t) const { return Banco().MontarCampoCarteira(t); }
-std::string TRUDaBoletoFCFortesFr::CodigoBarras(TRUDaTitulo& t) const { return Banco().MontarCodigoBarras(t); }
+std::string TRUDaBoletoFCFortesFr::CodigoBarras(TRUDaTitulo& t) const {
+  const std::string codigo = Banco().MontarCodigoBarras(t);
+  Banco().ConferirCodigoBarras(codigo);
+  return codigo;
+}
 std::string TRUDaBoletoFCFortesFr::LinhaDigitavel(TRUDaTitulo& t) const {
   return Banco().MontarLinhaDigitavel(CodigoBarras(t), &t);
 }

@@ -19,7 +19,8 @@ namespace boleto {
 
 class TRUDaBoletoFCFortesFr {
  public:
-  // FormCreate: links the front end and builds the report of its LayOut.
+  // FormCreate: links the front end, builds the report of its LayOut with its titles,
+  // and scales it by NovaEscala over the screen's pixels per inch when AlterarEscalaPadrao.
   explicit TRUDaBoletoFCFortesFr(TRUDaBoletoFCFortes& owner);
   ~TRUDaBoletoFCFortesFr();
 

@@ -113,8 +113,11 @@ TEST_F(Base, CodigosDeJurosDescontoEMulta) {
   EXPECT_EQ(banco.CodigoJurosMora(t), "2");
   t.DataMoraJuros = Date{2025, 1, 2};
   EXPECT_EQ(banco.DataJurosMora(t, "ddmmyy"), "020125");
-  t.SetVencimento(Date{2025, 1, 31});
   t.PercentualMulta = 2;
+  // No fine date and no due date: no day after the due date to write.
+  EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyyyy"), "00000000");
+  EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyy"), "000000");
+  t.SetVencimento(Date{2025, 1, 31});
   EXPECT_EQ(banco.CodigoMultaTitulo(t), "2");
   EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyyyy"), "01022025");  // the day after the due date
   t.ValorDesconto = 5;

@@ -84,7 +84,7 @@ TEST_F(BancoBrasil, TamanhoDoNossoNumeroPeloConvenio) {
     int tamanho;
   } casos[] = {{"1234", "18", "1", 7},           {"12345", "18", "1", 5},         {"123456", "17", "1", 5},
                {"123456", "11", "1", 11},        {"123456", "16", "12345678901", 17}, {"123456", "16", "1", 11},
-               {"1234567", "17", "1", 10},       {"1234567", "17", "12345678901", 17}, {"12345678", "17", "1", 10}};
+               {"1234567", "17", "1", 10},       {"1234567", "17", "12345678901", 17}};
   for (const auto& c : casos) {
     boleto.Cedente().Convenio = c.convenio;
     EXPECT_EQ(bb().CalcularTamMaximoNossoNumero(c.carteira, c.nn, ""), c.tamanho) << c.convenio << "/" << c.carteira;
@@ -103,6 +103,27 @@ TEST_F(BancoBrasil, TamanhoDoNossoNumeroPeloConvenio) {
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(), "Banco do Brasil requer que a carteira seja informada antes do Nosso Número.");
   }
+}
+
+TEST_F(BancoBrasil, ConvenioSemRegraRecusadoAoDarONossoNumero) {
+  boleto.Cedente().Convenio = "12345678";
+  TRUDaTitulo& t = boleto.CriarTituloNaLista();
+  t.SetCarteira("17");
+  try {
+    t.SetNossoNumero("1");
+    FAIL() << "an 8-digit agreement has no nosso-número rule";
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Banco do Brasil não tem regra de Nosso Número para convênio de 8 dígitos: o convênio tem no "
+                 "máximo 7 dígitos.");
+  }
+  EXPECT_EQ(t.NossoNumero(), "");
+  // Through the online channel an agreement shorter than seven digits leaves blanks and
+  // the agency in the barcode: refused instead of printed.
+  boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasilAPI);
+  boleto.Cedente().Convenio = "1234";
+  TRUDaTitulo& api = titulo("17", "1");
+  EXPECT_THROW(bb().MontarCodigoBarras(api), ERUDaBoletoException);
 }
 
 TEST_F(BancoBrasil, NossoNumeroImpressoPorConvenio) {
@@ -394,6 +415,39 @@ TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   EXPECT_EQ(bb().MontarCodigoBarras(boleto.ListadeBoletos()[1]), codigos[1]);
 }
 
+TEST_F(BancoBrasil, RemessaLeORelogioUmaVezPorArquivo) {
+  int leituras = 0;
+  // A second before midnight at the first reading, the next day at any later one.
+  boleto.Relogio = [&] {
+    ++leituras;
+    return leituras == 1 ? rtl::DateTime{{2025, 3, 14}, {23, 59, 59}} : rtl::DateTime{{2025, 3, 15}, {0, 0, 1}};
+  };
+  titulo("17", "1");
+  boleto.DirArqRemessa = "/nenhuma/pasta";
+  boleto.NomeArqRemessa.clear();
+  struct {
+    TRUDaLayoutRemessa layout;
+    std::size_t linha;
+    std::size_t coluna;
+    std::string data;
+  } casos[] = {{TRUDaLayoutRemessa::c240, 0, 144, "14032025" "235959"},
+               {TRUDaLayoutRemessa::c240, 1, 192, "14032025"},
+               {TRUDaLayoutRemessa::c400, 0, 95, "140325"}};
+  for (const auto& c : casos) {
+    boleto.LayoutRemessa = c.layout;
+    std::ostringstream primeira, segunda;
+    leituras = 0;
+    const std::string nome = boleto.GerarRemessaStream(8, primeira);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(nome, "/nenhuma/pasta/cb140301.rem");
+    EXPECT_EQ(col(SplitLines(primeira.str())[c.linha], c.coluna, c.data.size()), c.data);
+    // The same clock gives the same file, byte for byte.
+    leituras = 0;
+    boleto.GerarRemessaStream(8, segunda);
+    EXPECT_EQ(segunda.str(), primeira.str());
+  }
+}
+
 TEST_F(BancoBrasil, RemessaERetornoEmArquivos) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("vorlen_bb_" + std::to_string(::getpid()));
@@ -510,6 +564,22 @@ TEST_F(BancoBrasil, Remessa240SegmentoSEVersao) {
   EXPECT_EQ(col(l[10], 24, 6), "000011");
 }
 
+TEST_F(BancoBrasil, Remessa240DepoisDeUmaQueFalhouContaSoOsSeusRegistros) {
+  TRUDaTitulo& comEmail = titulo("17", "1");
+  comEmail.CarteiraEnvio = TRUDaCarteiraEnvio::tceBancoEmail;
+  comEmail.Sacado.Email = "jose@exemplo.com.br";
+  titulo("17", "2").SetCarteira("");  // without a wallet the nosso número cannot be written
+  EXPECT_THROW(remessa240(boleto), ERUDaBoletoException);
+
+  boleto.ListadeBoletos().Clear();
+  titulo("17", "3");
+  const TStringList l = remessa240(boleto);
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_EQ(col(l[2], 9, 6), "00001P");
+  EXPECT_EQ(col(l[5], 18, 6), "000005");
+  EXPECT_EQ(col(l[6], 18, 12), "000001000007");
+}
+
 // The bank's side of the CNAB 240 round trip: segments T and U built from P.
 TStringList retorno240(const TStringList& remessa) {
   TStringList r;
@@ -536,6 +606,28 @@ TStringList retorno240(const TStringList& remessa) {
   r.push_back(registro(240, {{1, "00100015"}}));
   r.push_back(registro(240, {{1, "00199999"}}));
   return r;
+}
+
+TEST_F(BancoBrasil, CnpjAlfanumericoNaRemessaENoRetorno) {
+  boleto.Cedente().SetCNPJCPF("12abc34501de35");
+  EXPECT_EQ(boleto.Cedente().CNPJCPF(), "12.ABC.345/01DE-35");
+  TRUDaTitulo& t = titulo("17", "301");
+  t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
+  t.Sacado.CNPJCPF = "AB.CDE.FGH/IJKL-80";
+  t.Sacado.SacadoAvalista.CNPJCPF = "12.ABC.345/01DE-35";
+  const TStringList l = remessa240(boleto);
+  EXPECT_EQ(col(l[0], 18, 15), "2" "12ABC34501DE35");
+  EXPECT_EQ(col(l[1], 18, 16), "2" "012ABC34501DE35");
+  EXPECT_EQ(col(l[3], 18, 16), "2" "0ABCDEFGHIJKL80");
+  EXPECT_EQ(col(l[3], 154, 16), "1" "012ABC34501DE35");
+  std::istringstream in(Utf8ToAnsi(Join(retorno240(l), "\r\n")));
+  boleto.ListadeBoletos().Clear();
+  boleto.LerRetorno(in);  // the file's document is the assignor's, letters included
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
+
+  boleto.LayoutRemessa = TRUDaLayoutRemessa::c400;
+  const TStringList l400 = remessa400(boleto);
+  EXPECT_EQ(col(l400[1], 4, 14), "12ABC34501DE35");
 }
 
 TEST_F(BancoBrasil, Remessa240ERetornoIdaEVolta) {

@@ -87,6 +87,45 @@ TEST_F(Generico, Trailers240ContamRegistrosEZeramContadores) {
   EXPECT_EQ(banco.VlrRegsCobranca, 0);
 }
 
+// A layout whose detail writer keeps the batch counters as the banks do; a title
+// without a document number makes it fail half-way through the file.
+class ContaRegistros : public TRUDaBancoClass {
+ public:
+  using TRUDaBancoClass::TRUDaBancoClass;
+  std::string GerarRegistroTransacao240(TRUDaTitulo& t) override {
+    QtdRegsLote += 2;
+    ++QtdRegsCobranca;
+    VlrRegsCobranca += t.ValorDocumento();
+    if (t.NumeroDocumento.empty()) throw ERUDaBoletoException("sem documento");
+    return registro(240, {{1, "P"}}) + "\r\n" + registro(240, {{1, "Q"}});
+  }
+};
+
+TEST_F(Generico, RemessaDepoisDeUmaQueFalhouContaSoOsSeusTitulos) {
+  boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
+  ContaRegistros b(boleto.Banco());
+  auto novo = [&](const std::string& documento, double valor) {
+    TRUDaTitulo& t = boleto.CriarTituloNaLista();
+    t.NumeroDocumento = documento;
+    t.SetValorDocumento(valor);
+  };
+  novo("1", 100);
+  novo("", 50);
+  boleto.NomeArqRemessa = "teste.rem";
+  std::string nome;
+  EXPECT_THROW(b.GerarRegistrosRemessa(1, nome), ERUDaBoletoException);
+
+  boleto.ListadeBoletos().Clear();
+  novo("2", 80);
+  const TStringList itens = b.GerarRegistrosRemessa(2, nome);
+  ASSERT_EQ(itens.size(), 3u);
+  const auto trailers = SplitLines(itens[2]);
+  ASSERT_EQ(trailers.size(), 2u);
+  // One title: two records of details, the batch header and trailer; one title of 80,00.
+  EXPECT_EQ(col(trailers[0], 18, 29), "000004" "000001" "00000000000008000");
+  EXPECT_EQ(col(trailers[1], 24, 6), "000006");
+}
+
 std::string cabecalho240(const std::string& banco = "033", const std::string& cnpj = "11222333000181") {
   return registro(240, {{1, banco + "00000"}, {18, "2" + cnpj}, {33, "00000000000000123456"}, {53, "003214"},
                         {59, "000000098765" "12"}, {73, "AUTO PECAS SILVA"}, {143, "2" "15032025"}, {158, "000077"}});

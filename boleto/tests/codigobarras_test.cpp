@@ -77,10 +77,42 @@ TEST(CodigoDeBarras, RestoZeroOuUmDaDigitoUm) {
   EXPECT_GT(vistos, 0);
 }
 
-TEST(CodigoDeBarras, BaseSemCampoLivreDaCodigoCurto) {
+TEST(CodigoDeBarras, SoSai44DigitosOuUmErro) {
   TRUDaBoleto boleto;
+  BancoDeTeste banco(boleto.Banco());
   TRUDaTitulo& t = boleto.CriarTituloNaLista();
-  EXPECT_EQ(boleto.Banco().BancoClass().MontarCodigoBarras(t).size(), 19u);
+  t.SetVencimento(Date{2025, 2, 22});
+  t.SetValorDocumento(87.9);
+  auto erro = [&]() -> std::string {
+    try {
+      banco.MontarCodigoBarras(t);
+    } catch (const ERUDaBoletoException& e) {
+      return e.what();
+    }
+    return {};
+  };
+  const std::string certo = "; o código de barras tem 44 dígitos. Confira convênio, carteira e nosso número.";
+  struct {
+    std::string livre, erro;
+  } casos[] = {{std::string(25, '7'), ""},
+               {std::string(24, '7'), "Código de barras do Teste inválido: 43 dígitos" + certo},
+               {std::string(26, '7'), "Código de barras do Teste inválido: 45 dígitos" + certo},
+               {std::string(20, '7') + "  123", "Código de barras do Teste inválido: 44 caracteres, não só dígitos" + certo},
+               {"", "Código de barras do Teste inválido: 19 dígitos" + certo}};
+  for (const auto& c : casos) {
+    banco.campoLivre = c.livre;
+    EXPECT_EQ(erro(), c.erro) << "[" << c.livre << "]";
+  }
+  // The base layout has no free field: it never hands out its 19 digits.
+  EXPECT_THROW(boleto.Banco().BancoClass().MontarCodigoBarras(t), ERUDaBoletoException);
+  // A face value beyond ten digits of cents is refused, not cut to its first digits.
+  banco.campoLivre = std::string(25, '7');
+  t.SetValorDocumento(99999999.99);
+  EXPECT_EQ(banco.MontarCodigoBarras(t).substr(9, 10), "9999999999");
+  t.SetValorDocumento(100000000.00);
+  EXPECT_EQ(erro(), "Valor do documento acima do máximo do código de barras (99.999.999,99)");
+  EXPECT_NO_THROW(banco.ConferirCodigoBarras(std::string(44, '1')));
+  EXPECT_THROW(banco.ConferirCodigoBarras(std::string(31, '1')), ERUDaBoletoException);
 }
 
 TEST(LinhaDigitavel, CamposEDigitosDoModulo10) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -268,6 +269,33 @@ TEST_F(Componente, EmailSeparaDestinatariosEAnexaOPdf) {
   EXPECT_EQ(fc.IndiceImprimirIndividual, -1);
   EXPECT_EQ(mail.enviados, 3);
   boleto.SetRUDaBoletoFC(nullptr);
+}
+
+TEST_F(Componente, LigacaoAoEmailDesfeitaQuandoOEmailSai) {
+  {
+    testing::MailFalso mail;
+    boleto.SetMAIL(&mail);
+    EXPECT_EQ(boleto.MAIL(), &mail);
+  }
+  EXPECT_EQ(boleto.MAIL(), nullptr);
+  // Sending now refuses as without a mail component, instead of reaching a destroyed one.
+  try {
+    boleto.EnviarEmail("jose@exemplo.com.br", "Boleto");
+    FAIL() << "no refusal";
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "Componente RUDaMail não associado");
+  }
+  // Two slip components on one mail component; the one that goes first is forgotten by
+  // it, the other loses its link with it.
+  auto mail = std::make_unique<testing::MailFalso>();
+  {
+    TRUDaBoleto outro;
+    outro.SetMAIL(mail.get());
+    boleto.SetMAIL(mail.get());
+  }
+  EXPECT_EQ(boleto.MAIL(), mail.get());
+  mail.reset();
+  EXPECT_EQ(boleto.MAIL(), nullptr);
 }
 
 struct DriverFalso : TBoletoWSDriver {

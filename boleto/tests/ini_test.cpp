@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "boleto/RUDaBoleto.h"
@@ -185,6 +186,33 @@ TEST_F(Ini, SegredosSelados) {
   v.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
   const std::string vazio = v.GravarArqIni(dir.string(), "", true);
   EXPECT_NE(vazio.find("ClientSecret=\n"), std::string::npos);
+}
+
+// The INI text carries legacy clear secrets: reading and writing it creates no file in
+// the temporary folder (watched for any file created while the component works).
+TEST_F(Ini, TextoLidoEGravadoSemArquivoTemporario) {
+  const fs::path temporaria = dir / "tmp";
+  fs::create_directories(temporaria);
+  const char* antes = std::getenv("TMPDIR");
+  const std::string salvo = antes ? antes : "";
+  ::setenv("TMPDIR", temporaria.c_str(), 1);
+  const int fd = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(::inotify_add_watch(fd, temporaria.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+
+  TRUDaBoleto b;
+  EXPECT_TRUE(b.LerArqIni("[WEBSERVICE]\nClientSecret=antigo-claro\n[Banco]\nNumero=1\n"));
+  EXPECT_EQ(b.Cedente().CedenteWS.ClientSecret, "antigo-claro");
+  EXPECT_FALSE(b.GravarArqIni(dir.string(), "").empty());
+
+  char eventos[4096];
+  EXPECT_LE(::read(fd, eventos, sizeof eventos), 0) << "a file was created in the temporary folder";
+  ::close(fd);
+  if (antes)
+    ::setenv("TMPDIR", salvo.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(temporaria));
 }
 
 TEST_F(Ini, SecoesLidasERetorno) {

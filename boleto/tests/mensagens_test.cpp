@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaPIXBRCode.h"
 
 namespace boleto {
 namespace {
@@ -58,6 +59,33 @@ TEST_F(Mensagens, Descontos) {
   t.ValorDesconto3 = 0.5;
   EXPECT_EQ(linhas(), (std::vector<std::string>{"Conceder desconto de R$ 15,00 para pagamento até 05/05/2025", "",
                                                 "Conceder desconto de R$ 0,50 por dia de antecipaçao útil."}));
+}
+
+// Printed amounts: half a cent away from zero, as the "#,##0.00" patterns print, in the
+// print, the sentences and the PIX amount alike; only the fine is rounded by ABNT first.
+TEST(FormatarValor, DuasCasasMeioCentavoParaLongeDoZero) {
+  struct {
+    double valor;
+    const char* br;
+    const char* pix;
+  } casos[] = {{0.125, "0,13", "0.13"},         {0.135, "0,14", "0.14"},        {-0.125, "-0,13", "-0.13"},
+               {1234.565, "1.234,57", "1234.57"}, {0, "0,00", "0.00"},          {0.004, "0,00", "0.00"},
+               {1000000, "1.000.000,00", "1000000.00"}, {999.995, "1.000,00", "1000.00"}, {-0.004, "0,00", "0.00"}};
+  for (const auto& c : casos) {
+    EXPECT_EQ(FormatarValor(Currency(c.valor)), c.br) << c.valor;
+    EXPECT_EQ(ValorPIXComPonto(c.valor), c.pix) << c.valor;
+  }
+}
+
+TEST_F(Mensagens, DescontoPercentualEMultaNoMesmoTitulo) {
+  t.SetValorDocumento(12.50);
+  t.SetVencimento(Date{2025, 5, 10});
+  t.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
+  t.ValorDesconto = 1;  // 1 % of 12,50 is 0,125
+  t.DataDesconto = Date{2025, 5, 5};
+  t.PercentualMulta = 1;  // the fine's 0,125 is rounded by ABNT NBR 5891 first
+  EXPECT_EQ(linhas(), (std::vector<std::string>{"Conceder desconto de R$ 0,13 para pagamento até 05/05/2025",
+                                                "Cobrar multa de R$0,12 para pagamento após o vencimento."}));
 }
 
 TEST_F(Mensagens, ProtestoAbatimentoELimite) {

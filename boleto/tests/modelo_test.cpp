@@ -190,6 +190,20 @@ TEST_F(Modelo, DocumentoDoCedente) {
   }
   c.SetCNPJCPF("--");
   EXPECT_EQ(c.CNPJCPF(), "");
+  c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
+  c.SetCNPJCPF("12.ABC.345/01DE-35");  // the alphanumeric CNPJ
+  EXPECT_EQ(c.CNPJCPF(), "12.ABC.345/01DE-35");
+  EXPECT_THROW(c.SetCNPJCPF("12ABC34501DE36"), ERUDaBoletoException);
+  c.SetCNPJCPF("");
+  c.TipoInscricao = TRUDaPessoaCedente::pFisica;
+  // One repeated digit passes the check-digit sums but is no document: refused like the
+  // registries refuse it.
+  for (const char* repetido : {"111.111.111-11", "000.000.000-00", "999.999.999-99"})
+    EXPECT_THROW(c.SetCNPJCPF(repetido), ERUDaBoletoException) << repetido;
+  c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
+  for (const char* repetido : {"11.111.111/1111-11", "00.000.000/0000-00"})
+    EXPECT_THROW(c.SetCNPJCPF(repetido), ERUDaBoletoException) << repetido;
+  EXPECT_EQ(c.CNPJCPF(), "");
 }
 
 TEST_F(Modelo, ValorDocumentoGuardadoComDuasCasas) {

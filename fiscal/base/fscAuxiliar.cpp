@@ -42,7 +42,20 @@ std::string doisDigitos(int n) {
   return buf;
 }
 
-std::string digitosDaChave(std::string_view chave) { return SomenteNumeros(chave); }
+// The 44 positions of a key without its blanks and without a prefix such as "NFe" (a key
+// starts with the digits of its state): digits, and letters where an alphanumeric CNPJ
+// stands (positions 7 to 20).
+std::string digitosDaChave(std::string_view chave) {
+  std::size_t i = 0;
+  while (i < chave.size() && !(chave[i] >= '0' && chave[i] <= '9')) ++i;
+  return DocumentoSemMascara(chave.substr(i));
+}
+
+bool letrasSoNoDocumento(const std::string& d) {
+  for (std::size_t i = 0; i < d.size(); ++i)
+    if (!(d[i] >= '0' && d[i] <= '9') && (i < 6 || i >= 20)) return false;
+  return true;
+}
 
 // Digits `de` to `ate` (1-based, inclusive) of the key as an integer; 0 when absent.
 std::int64_t trecho(const std::string& d, std::size_t de, std::size_t ate) {
@@ -294,10 +307,10 @@ rtl::DateTime AjustarDataHoraUF(int codigoUF, const rtl::DateTime& dataHora) {
 
 bool CalcularDigitoChave(std::string_view chave43, int& digito) {
   static const char kPesos[] = "4329876543298765432987654329876543298765432";
-  const std::string d = SomenteNumeros(chave43);
-  if (d.size() != 43) return false;
+  const std::string d = digitosDaChave(chave43);
+  if (d.size() != 43 || !letrasSoNoDocumento(d)) return false;
   int soma = 0;
-  for (std::size_t i = 0; i < 43; ++i) soma += (d[i] - '0') * (kPesos[i] - '0');
+  for (std::size_t i = 0; i < 43; ++i) soma += ValorPosicaoDocumento(d[i]) * (kPesos[i] - '0');
   const int r = soma % 11;
   digito = r < 2 ? 0 : 11 - r;
   return true;
@@ -305,7 +318,7 @@ bool CalcularDigitoChave(std::string_view chave43, int& digito) {
 
 bool ValidarChaveAcesso(std::string_view chave) {
   const std::string d = digitosDaChave(chave);
-  if (d.size() != 44) return false;
+  if (d.size() != 44 || !letrasSoNoDocumento(d)) return false;
   int dv = 0;
   if (!CalcularDigitoChave(d.substr(0, 43), dv) || dv != d[43] - '0') return false;
   if (!ValidarCodigoUF(static_cast<int>(trecho(d, 1, 2)))) return false;
@@ -443,7 +456,7 @@ bool InscricaoSuframaValida(std::string_view inscricao) {
 bool CNPJValido(std::string_view cnpj) { return ValidarCNPJ(cnpj).empty(); }
 bool CPFValido(std::string_view cpf) { return ValidarCPF(cpf).empty(); }
 bool CNPJouCPFValido(std::string_view documento) {
-  return SomenteNumeros(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);
+  return DocumentoSemMascara(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);
 }
 bool GTINValido(std::string_view gtin) { return ValidarGTIN(gtin).empty(); }
 bool PrefixoGTINValido(std::string_view gtin) { return ValidarPrefixoGTIN(gtin).empty(); }

@@ -7,6 +7,7 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace fiscal {
 namespace {
@@ -74,7 +75,7 @@ std::string GerarChaveAcesso(int codigoUF, const rtl::DateTime& dataEmissao,
   else if (codigo < 0)
     codigo = 0;
   const rtl::DateTime ajustada = AjustarDataHoraUF(codigoUF, dataEmissao);
-  std::string documento = PreencherEsquerda(SomenteNumeros(cnpjCpf), 14).substr(0, 14);
+  std::string documento = PreencherEsquerda(DocumentoSemMascara(cnpjCpf), 14).substr(0, 14);
   std::string chave = campo(codigoUF, 2) + campo(ajustada.date.year % 100, 2) +
                       campo(ajustada.date.month, 2) + documento + campo(modelo, 2) +
                       campo(serie, 3) + campo(numero, 9) + campo(tipoEmissao, 1);
@@ -83,7 +84,9 @@ std::string GerarChaveAcesso(int codigoUF, const rtl::DateTime& dataEmissao,
 }
 
 std::string FormatarChaveAcesso(std::string_view chave) {
-  const std::string d = SomenteNumeros(chave);
+  std::size_t inicio = 0;  // a prefix such as "NFe" is not part of the key
+  while (inicio < chave.size() && !(chave[inicio] >= '0' && chave[inicio] <= '9')) ++inicio;
+  const std::string d = DocumentoSemMascara(chave.substr(inicio));
   std::string r;
   for (std::size_t i = 0; i < d.size(); i += 4) {
     if (i) r += ' ';

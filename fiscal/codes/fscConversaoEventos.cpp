@@ -6,6 +6,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/codes/TabelaCodigos.h"
+#include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/util/TextoFiscal.h"
 
 namespace fiscal {
@@ -113,6 +114,14 @@ struct Registro {
 };
 Registro& registro() {
   static Registro r;
+  // The library's own family converters are registered here, when the registry is first
+  // used: a start-up initializer in a unit of a static library is dropped by the linker
+  // from a program that names nothing else of that unit.
+  static const bool daBiblioteca = [] {
+    r.entradas.push_back({StrToTpEventoNFe, "NFE"});
+    return true;
+  }();
+  (void)daBiblioteca;
   return r;
 }
 

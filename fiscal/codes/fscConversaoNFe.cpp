@@ -303,9 +303,4 @@ TfscTpEvento StrToTpEventoNFe(bool& ok, std::string_view s) {
 
 void RegistrarConversaoNFe() { RegistrarStrToTpEvento(StrToTpEventoNFe, "NFe"); }
 
-namespace {
-// The unit's start-up registration.
-const bool kRegistrado = (RegistrarConversaoNFe(), true);
-}  // namespace
-
 }  // namespace fiscal

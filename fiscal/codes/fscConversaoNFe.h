@@ -99,7 +99,8 @@ std::string TipoArmaToDescricao(TfscTipoArma v);
 std::string ModalidadeFreteToDescricao(TfscModalidadeFrete v, TfscVersaoDF versao);
 
 TfscTpEvento StrToTpEventoNFe(bool& ok, std::string_view s);
-// Registers StrToTpEventoNFe under "NFe"; runs at program start and may be called again.
+// Registers StrToTpEventoNFe under "NFe"; the registry does it itself when first used
+// (a second call changes nothing).
 void RegistrarConversaoNFe();
 
 }  // namespace fiscal

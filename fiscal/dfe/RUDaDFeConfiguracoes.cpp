@@ -8,6 +8,7 @@
 #include "fiscal/dfe/RUDaDFeServicos.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorDocumento.h"
 #include "platform/os/paths.h"
 #include "platform/secrets/secrets.h"
 
@@ -532,10 +533,10 @@ std::string TArquivosConf::GetPath(const std::string& aPath, const std::string& 
     switch (item) {
       case opNenhum: break;
       case opCNPJ: {
-        std::string digitos = SomenteNumeros(cnpj);
+        std::string digitos = DocumentoSemMascara(cnpj);  // an alphanumeric CNPJ keeps its letters
         if (digitos.empty() && conf_.Owner()) {
           try {
-            digitos = SomenteNumeros(conf_.SSL()->CertCNPJ());
+            digitos = DocumentoSemMascara(conf_.SSL()->CertCNPJ());
           } catch (const std::exception&) {
             // no certificate: no CNPJ folder
           }

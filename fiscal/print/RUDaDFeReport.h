@@ -5,9 +5,9 @@
 // rules of its PDF files. It prints nothing itself.
 #include <string>
 
-namespace fiscal {
+#include "fiscal/codes/fscConversao.h"  // TDetFormato
 
-enum class TDetFormato { tdetInteger, tdetMascara };
+namespace fiscal {
 
 // Decimal formats of quantities, unit values and tax rates.
 class TCasasDecimais {

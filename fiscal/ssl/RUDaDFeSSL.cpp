@@ -1,5 +1,6 @@
 #include "fiscal/ssl/RUDaDFeSSL.h"
 
+#include <cctype>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -81,6 +82,11 @@ std::string CNPJDoSubject(const std::string& subject) {
   if (doisPontos == std::string::npos) return "";
   const std::string numero = SomenteNumeros(subject.substr(doisPontos + 1, 14));
   if (ValidarCNPJ(numero).empty() || ValidarCPF(numero).empty()) return numero;
+  // An alphanumeric CNPJ: the letters and digits right after the colon.
+  std::size_t fim = doisPontos + 1;
+  while (fim < subject.size() && fim < doisPontos + 15 && std::isalnum(static_cast<unsigned char>(subject[fim]))) ++fim;
+  const std::string alfanumerico = DocumentoSemMascara(subject.substr(doisPontos + 1, fim - doisPontos - 1));
+  if (ValidarCNPJ(alfanumerico).empty()) return alfanumerico;
   return "";
 }
 
@@ -536,9 +542,10 @@ bool TDFeSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64) {
 }
 
 void TDFeSSL::ValidarCNPJCertificado(const std::string& cnpjDocumento) {
-  const std::string doc = SomenteNumeros(cnpjDocumento);
+  // Digits, and the letters of an alphanumeric CNPJ.
+  const std::string doc = DocumentoSemMascara(cnpjDocumento);
   if (doc.size() != 14) return;
-  const std::string cert = SomenteNumeros(CertCNPJ());
+  const std::string cert = DocumentoSemMascara(CertCNPJ());
   if (cert.size() != 14) return;
   const std::string erro = ValidarCNPJ(doc);
   if (!erro.empty()) throw ERUDaDFeException("Erro CNPJ Documento: " + erro);

@@ -14,6 +14,23 @@ TEST(DocumentValidator, Cnpj) {
     EXPECT_NE(ValidarCNPJ(invalido), "") << invalido;
 }
 
+// The alphanumeric CNPJ: letters in the first twelve positions count as their ASCII code
+// minus 48; the federal revenue's published example is 12.ABC.345/01DE-35.
+TEST(DocumentValidator, AlphanumericCnpj) {
+  for (const char* valido : {"12ABC34501DE35", "12.ABC.345/01DE-35", "AB.CDE.FGH/IJKL-80"})
+    EXPECT_EQ(ValidarCNPJ(valido), "") << valido;
+  for (const char* invalido : {"12ABC34501DE36", "12ABC34501DE53", "12ABC34501D3E5", "12ABC34501DEA5",
+                               "12abc34501de35", "12ÁBC34501DE35", "12ABC3450DE35", "12ABC34501DE35X"})
+    EXPECT_NE(ValidarCNPJ(invalido), "") << invalido;
+  EXPECT_EQ(ValorPosicaoDocumento('0'), 0);
+  EXPECT_EQ(ValorPosicaoDocumento('9'), 9);
+  EXPECT_EQ(ValorPosicaoDocumento('A'), 17);
+  EXPECT_EQ(ValorPosicaoDocumento('Z'), 42);
+  EXPECT_EQ(DocumentoSemMascara("12.abc.345/01de-35"), "12ABC34501DE35");
+  EXPECT_EQ(DocumentoSemMascara("111.444.777-35"), "11144477735");
+  EXPECT_EQ(DocumentoSemMascara(" 11.222.333/0001-81 "), "11222333000181");
+}
+
 TEST(DocumentValidator, Cpf) {
   for (const char* valido : {"111.444.777-35", "11144477735", "529.982.247-25"})
     EXPECT_EQ(ValidarCPF(valido), "") << valido;

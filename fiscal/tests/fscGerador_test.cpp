@@ -192,6 +192,13 @@ TEST(FieldWriter, CnpjCpfVariants) {
   valido.wCampoCPF("E03", "111.444.777-35", 1058, true);
   EXPECT_EQ(valido.ArquivoFormatoXML, "<CPF>11144477735</CPF>");
   EXPECT_TRUE(valido.ListaDeAlertas.empty());
+
+  // The alphanumeric CNPJ is written with its letters, in both writers, and passes.
+  TGerador alfa;
+  alfa.wCampoCNPJCPF("C02", "C02a", "12.ABC.345/01DE-35");
+  alfa.wCampoCNPJ("E02", "12.abc.345/01de-35", 1058, true);
+  EXPECT_EQ(alfa.ArquivoFormatoXML, "<CNPJ>12ABC34501DE35</CNPJ><CNPJ>12ABC34501DE35</CNPJ>");
+  EXPECT_TRUE(alfa.ListaDeAlertas.empty());
 }
 
 TEST(FieldWriter, GroupsIndentationAndLevelPath) {

@@ -53,6 +53,40 @@ TEST_F(AccessKeyComposition, NumericCodeIssuerAndWidths) {
   EXPECT_EQ(largo.substr(2, 4), "2403");
 }
 
+// An alphanumeric CNPJ stands in the key as it is; its letters weigh their ASCII code
+// minus 48 in the key's check digit like in the CNPJ's own.
+TEST_F(AccessKeyComposition, AlphanumericIssuer) {
+  const rtl::DateTime quando{{2026, 8, 3}, {9, 0, 0, 0}};
+  const std::string chave = GerarChaveAcesso(35, quando, "12.ABC.345/01DE-35", 1, 123, 1, 12345678, 55);
+  ASSERT_EQ(chave.size(), 44u);
+  EXPECT_EQ(chave.substr(0, 20), "352608" "12ABC34501DE35");
+  int soma = 0, peso = 2;
+  for (std::size_t i = 43; i-- > 0;) {
+    soma += (chave[i] - 48) * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int r = soma % 11;
+  EXPECT_EQ(chave[43] - '0', r < 2 ? 0 : 11 - r);
+  int dv = -1;
+  ASSERT_TRUE(CalcularDigitoChave(chave.substr(0, 43), dv));
+  EXPECT_EQ(dv, chave[43] - '0');
+  EXPECT_TRUE(ValidarChaveAcesso(chave));
+  EXPECT_EQ(DocumentoEmitenteDaChave(chave), "12ABC34501DE35");
+  EXPECT_EQ(ModeloDaChave(chave), "55");
+  EXPECT_EQ(FormatarChaveAcesso(chave).substr(0, 24), "3526 0812 ABC3 4501 DE35");
+  // As the Id attribute carries it, with its "NFe" prefix.
+  EXPECT_TRUE(ValidarChaveAcesso("NFe" + chave));
+  EXPECT_EQ(DocumentoEmitenteDaChave("NFe" + chave), "12ABC34501DE35");
+  EXPECT_EQ(CodigoNumericoDaChave("NFe" + chave), 12345678);
+  EXPECT_EQ(FormatarChaveAcesso("NFe" + chave), FormatarChaveAcesso(chave));
+  // Letters anywhere else, or a CNPJ whose check digits do not match, make it invalid.
+  std::string foraDoDocumento = chave;
+  foraDoDocumento[21] = 'A';
+  EXPECT_FALSE(ValidarChaveAcesso(foraDoDocumento));
+  const std::string outroDigito = GerarChaveAcesso(35, quando, "12ABC34501DE36", 1, 123, 1, 12345678, 55);
+  EXPECT_FALSE(ValidarChaveAcesso(outroDigito));
+}
+
 TEST(AccessKeyCheckDigit, ZeroForRemainderZeroOrOne) {
   // Search the numeric code until the weighted sum leaves remainder 0 or 1 and compare
   // with an independent sum.

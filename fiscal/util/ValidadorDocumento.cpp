@@ -257,14 +257,37 @@ const Faixa kPrefixosGS1[] = {
 
 }  // namespace
 
+int ValorPosicaoDocumento(char c) { return static_cast<unsigned char>(c) - '0'; }
+
+std::string DocumentoSemMascara(std::string_view documento) {
+  std::string r;
+  r.reserve(documento.size());
+  for (char c : documento) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) r += c;
+  }
+  return r;
+}
+
 std::string ValidarCNPJ(std::string_view cnpj) {
-  std::string t = Trim(cnpj);
-  if (!soMascara(t, "./-")) return "CNPJ com caracteres inválidos";
-  std::string d = SomenteNumeros(t);
+  const std::string t = Trim(cnpj);
+  std::string d;
+  for (char c : t) {
+    if (c == '.' || c == '/' || c == '-') continue;
+    const bool letra = c >= 'A' && c <= 'Z';
+    if (!(c >= '0' && c <= '9') && !letra) return "CNPJ com caracteres inválidos";
+    if (letra && d.size() >= 12) return "CNPJ inválido: dígito verificador";
+    d += c;
+  }
   if (d.size() != 14) return "CNPJ deve ter 14 dígitos";
   if (umDigitoRepetido(d)) return "CNPJ inválido";
-  int dv1 = dvModulo11(somaPonderada(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
-  int dv2 = dvModulo11(somaPonderada(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
+  auto dv = [&](const std::vector<int>& pesos) {
+    int soma = 0;
+    for (std::size_t i = 0; i < pesos.size(); ++i) soma += ValorPosicaoDocumento(d[i]) * pesos[i];
+    return dvModulo11(soma);
+  };
+  const int dv1 = dv({5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+  const int dv2 = dv({6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
   if (digito(d[12]) != dv1 || digito(d[13]) != dv2) return "CNPJ inválido: dígito verificador";
   return "";
 }

@@ -8,6 +8,7 @@
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace fiscal {
 namespace {
@@ -317,7 +318,7 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
 
 void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2,
                              std::string_view cnpjcpf, bool obrigatorio, bool preencheZeros) {
-  std::string numero = SomenteNumeros(Trim(cnpjcpf));
+  std::string numero = DocumentoSemMascara(Trim(cnpjcpf));
   std::size_t n = numero.size();
   const int ocorrencia = obrigatorio ? 1 : 0;
   if (n > 0 && n <= 11) {
@@ -345,8 +346,10 @@ void TGerador::wCampoCNPJ(std::string_view id, std::string_view cnpj, int cPais,
     wCampo(tcStr, id, "CNPJ", 0, 0, 1, std::string());
     return;
   }
-  const std::string numero = SomenteNumeros(Trim(cnpj));
-  wCampo(tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
+  const std::string numero = DocumentoSemMascara(Trim(cnpj));
+  // An alphanumeric CNPJ is no number: written as text, checked by its own rule below.
+  const bool alfanumerico = !SoDigitos(numero);
+  wCampo(alfanumerico ? tcStr : tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
   if (!CNPJValido(numero)) wAlerta(id, "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
 }
 

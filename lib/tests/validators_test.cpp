@@ -38,6 +38,9 @@ TEST(LibValidators, Cnpj) {
       {"12345678905", false},        {"10000000957", false},       {"00000000000000", false},
       {"11111111111111", false},     {"1222333000181", false},
       {"11 222 333 0001 81", false}, {"11.222.333/0001-8X", false}, {"", false},
+      // The alphanumeric CNPJ: letters in the first twelve positions, digits at the end.
+      {"12ABC34501DE35", true},      {"12.ABC.345/01DE-35", true}, {"12.abc.345/01de-35", true},
+      {"12ABC34501DE36", false},     {"12ABC34501DEA5", false},    {"12ÁBC34501DE35", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ValidaCNPJ(c.text), c.valid) << c.text;
   EXPECT_TRUE(VerificaCNPJNumerico("11222333000181"));
@@ -95,6 +98,8 @@ TEST(LibValidators, Masks) {
       {MascaraCNPJ("222333000181"), "00.222.333/0001-81"},  // 12 digits: two zeros in front
       {MascaraCNPJ("12345678909"), ""},                     // 11 characters
       {MascaraCNPJ("112223330001812"), "11.222.333/0001-81"},
+      {MascaraCNPJ("12abc34501de35"), "12.ABC.345/01DE-35"},
+      {MascaraCNPJ("12.ABC.345/01DE-35"), "12.ABC.345/01DE-35"},
       {MascaraCPF("12345678909"), "123.456.789-09"},
       {MascaraCPF("2345678909"), "023.456.789-09"},
       {MascaraCPF("123456789"), ""},

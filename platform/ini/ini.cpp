@@ -40,7 +40,16 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
   if (!in) return;
   std::ostringstream buf;
   buf << in.rdbuf();
-  std::string text = buf.str();
+  parse(buf.str());
+}
+
+IniFile IniFile::fromText(const std::string& text) {
+  IniFile ini{std::filesystem::path()};
+  ini.parse(text);
+  return ini;
+}
+
+void IniFile::parse(std::string text) {
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   auto firstEnd = text.find('\n');
   if (firstEnd != std::string::npos) crlf_ = firstEnd > 0 && text[firstEnd - 1] == '\r';
@@ -166,7 +175,7 @@ std::vector<std::string> IniFile::keys(const std::string& section) const {
   return names;
 }
 
-void IniFile::save() const {
+std::string IniFile::text() const {
   const char* eol = crlf_ ? "\r\n" : "\n";
   std::string out;
   auto put = [&](const Line& l) {
@@ -178,10 +187,16 @@ void IniFile::save() const {
     out += "[" + s.name + "]" + eol;
     for (const auto& l : s.lines) put(l);
   }
+  return out;
+}
+
+void IniFile::save() const {
+  const std::string out = text();
 
   auto fail = [&](const std::string& what) {
     throw std::runtime_error("Não foi possível gravar o arquivo " + path_.string() + ": " + what);
   };
+  if (path_.empty()) fail("o INI não tem nome de arquivo");
   std::filesystem::path tmp = path_;
   tmp += ".tmp" + std::to_string(std::random_device{}());
   {

@@ -16,6 +16,9 @@ class IniFile {
  public:
   // Reads `path` when it exists; an absent file is an empty one.
   explicit IniFile(std::filesystem::path path);
+  // An INI held in memory, read from `text` (the content of a file); it has no path, so
+  // it is written out with text(), not save().
+  static IniFile fromText(const std::string& text);
 
   std::string readString(const std::string& section, const std::string& key,
                          const std::string& def = {}) const;
@@ -34,6 +37,8 @@ class IniFile {
   // Writes the file (atomically: a temporary file renamed over it). Throws
   // std::runtime_error with the reason when it cannot be written.
   void save() const;
+  // The content that save() writes.
+  std::string text() const;
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -46,6 +51,7 @@ class IniFile {
     std::string name;
     std::vector<Line> lines;
   };
+  void parse(std::string text);
   Section* find(const std::string& name);
   const Section* find(const std::string& name) const;
 

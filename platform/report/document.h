@@ -33,6 +33,7 @@ struct Page {
 
 struct Document {
   QString title;
+  QString jobTitle;  // name of the print job (empty: the title)
   QImage watermark;
   double watermarkOpacity = 0.15;
   bool showProgress = true;

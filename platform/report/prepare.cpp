@@ -16,6 +16,7 @@ class Layout {
   Document run() {
     if (r_.beforePrint) r_.beforePrint(r_);
     doc_.title = r_.title;
+    doc_.jobTitle = r_.jobTitle;
     doc_.watermark = r_.watermark;
     doc_.watermarkOpacity = r_.watermarkOpacity;
     doc_.showProgress = r_.showProgress;

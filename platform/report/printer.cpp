@@ -35,7 +35,7 @@ void configurePrinter(QPrinter& printer, const Document& doc, const PrinterSelec
     printer.setPrinterName(sel.printerName);
   printer.setCopyCount(std::max(1, sel.copies));
   printer.setDuplex(sel.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
-  printer.setDocName(doc.title);
+  printer.setDocName(doc.jobTitle.isEmpty() ? doc.title : doc.jobTitle);
   printer.setFullPage(true);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   if (!doc.pages.empty()) printer.setPageSize(pageSizeOf(doc.pages.front()));

@@ -110,4 +110,40 @@ Band& Report::band(BandKind kind, double heightMm) {
   return ref;
 }
 
+namespace {
+
+void scaleBand(Band* b, double f) {
+  if (!b) return;
+  b->height *= f;
+  for (auto& e : b->elements) {
+    e->rect = QRectF(e->rect.x() * f, e->rect.y() * f, e->rect.width() * f, e->rect.height() * f);
+    if (auto* l = dynamic_cast<Label*>(e.get())) l->font.setPointSizeF(l->font.pointSizeF() * f);
+    if (auto* l = dynamic_cast<Line*>(e.get())) {
+      l->from *= f;
+      l->to *= f;
+    }
+  }
+}
+
+void scaleSection(Section& s, double f) {
+  scaleBand(s.columnHeader.get(), f);
+  scaleBand(s.detail.get(), f);
+  scaleBand(s.summary.get(), f);
+  for (auto& g : s.groups) {
+    scaleBand(g.header.get(), f);
+    scaleBand(g.footer.get(), f);
+  }
+  for (auto& sub : s.subDetails) scaleSection(*sub, f);
+}
+
+}  // namespace
+
+void scale(Report& r, double factor) {
+  scaleBand(r.pageHeader.get(), factor);
+  scaleBand(r.titleBand.get(), factor);
+  scaleBand(r.summary.get(), factor);
+  scaleBand(r.pageFooter.get(), factor);
+  scaleSection(r.main, factor);
+}
+
 }  // namespace report

@@ -105,6 +105,7 @@ class Report {
   Document prepare();
 
   QString title;      // document title of the preview and of PDF files
+  QString jobTitle;   // name of the print job in the printer's queue (empty: the title)
   PageSetup page;
   Section main;
   std::unique_ptr<Band> pageHeader, titleBand, summary, pageFooter;
@@ -114,5 +115,10 @@ class Report {
   bool showPrintDialog = false;  // ask for the printer before printing
   std::function<void(Report&)> beforePrint;
 };
+
+// Scales the designed report by `factor`: every band's height, every element's position
+// and size (line ends included) and every font size; the page and its margins stay.
+// A form designed at one resolution is fitted to another this way.
+void scale(Report& r, double factor);
 
 }  // namespace report

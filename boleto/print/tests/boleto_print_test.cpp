@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -205,6 +207,45 @@ TEST_F(Impressao, PdfDeterministicoComDataFixaEStream) {
   }
 }
 
+TEST_F(Impressao, TitulosDoRelatorioEDoTrabalhoDeImpressao) {
+  titulo();
+  const report::Document doc = preparar();
+  EXPECT_EQ(doc.title.toStdString(), fc.LegendaPreviewPadrao());
+  EXPECT_EQ(doc.jobTitle, QStringLiteral("boleto Banco do Brasil"));
+}
+
+TEST_F(Impressao, EscalaPedidaAplicadaAoFormulario) {
+  titulo();
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  ASSERT_NE(tela, nullptr);
+  const double ppi = tela->logicalDotsPerInch();
+  TRUDaBoletoFCFortesFr padrao(fc);
+  fc.AlterarEscalaPadrao = true;
+  fc.NovaEscala = static_cast<int>(2 * ppi);  // twice the screen's resolution
+  TRUDaBoletoFCFortesFr dobro(fc);
+  const report::Band& a = *padrao.Relatorio().main.detail;
+  const report::Band& b = *dobro.Relatorio().main.detail;
+  const double f = static_cast<int>(2 * ppi) / ppi;
+  EXPECT_DOUBLE_EQ(b.height, a.height * f);
+  ASSERT_EQ(a.elements.size(), b.elements.size());
+  int textos = 0;
+  for (std::size_t i = 0; i < a.elements.size(); ++i) {
+    EXPECT_NEAR(b.elements[i]->rect.width(), a.elements[i]->rect.width() * f, 1e-9);
+    EXPECT_NEAR(b.elements[i]->rect.y(), a.elements[i]->rect.y() * f, 1e-9);
+    const auto* la = dynamic_cast<const report::Label*>(a.elements[i].get());
+    const auto* lb = dynamic_cast<const report::Label*>(b.elements[i].get());
+    if (la && lb) {
+      ++textos;
+      EXPECT_NEAR(lb->font.pointSizeF(), la->font.pointSizeF() * f, 1e-9);
+    }
+  }
+  EXPECT_GT(textos, 0);
+  // Off, or with no scale, the form is as designed.
+  fc.NovaEscala = 0;
+  TRUDaBoletoFCFortesFr semEscala(fc);
+  EXPECT_DOUBLE_EQ(semEscala.Relatorio().main.detail->height, a.height);
+}
+
 TEST_F(Impressao, NomesDeArquivoEExportacoes) {
   titulo(1);
   titulo(2);
@@ -253,12 +294,15 @@ TEST(CamposDoBoleto, RegrasCompartilhadas) {
   using F = TRUDaBoletoFCFortesFr;
   EXPECT_EQ(F::Moeda(Currency(1234.56)), "1.234,56");
   EXPECT_EQ(F::Moeda(Currency(0.5)), "0,50");
+  EXPECT_EQ(F::Moeda(Currency(0.125)), "0,13");  // the sentences and the PIX amount print the same
+  EXPECT_EQ(F::Moeda(Currency(-0.125)), "-0,13");
   EXPECT_EQ(F::MoedaPositiva(Currency(0.0)), "");
   EXPECT_EQ(F::Data(rtl::Date{}), "30/12/1899");
   EXPECT_EQ(F::DataEmBranco(rtl::Date{}), "");
   EXPECT_EQ(F::FormatarCPFCNPJ("11222333000181"), "11.222.333/0001-81");
   EXPECT_EQ(F::FormatarCPFCNPJ("1114447735"), "011.144.477-35");
   EXPECT_EQ(F::FormatarCPFCNPJ(""), "");
+  EXPECT_EQ(F::FormatarCPFCNPJ("12ABC34501DE35"), "12.ABC.345/01DE-35");
   TRUDaSacado s;
   EXPECT_EQ(F::LinhaAvalista(s), "");
   s.SacadoAvalista.NomeAvalista = "Maria";

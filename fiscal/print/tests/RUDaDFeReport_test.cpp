@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "fiscal/codes/fscConversao.h"
 #include "fiscal/print/RUDaDFeReport.h"
 
 using fiscal::TDetFormato;
@@ -100,6 +101,17 @@ TEST(FiscalPrintBase, NumberFormats) {
   EXPECT_EQ(r.FormatarValorUnitario(1234.5), "1234,500");
   EXPECT_EQ(fiscal::FormatarMoeda(1234.5), "1.234,50");
   EXPECT_EQ(fiscal::FormatarMoeda(0.5), "0,50");
+}
+
+// The print's number format is the shared fiscal enumeration: a unit may include both
+// headers (the invoice print does) and pass the one value to the other.
+TEST(FiscalPrintBase, FormatIsTheSharedEnumeration) {
+  TRUDaDFeReport r;
+  const fiscal::TDetFormato compartilhado = fiscal::tdetMascara;
+  r.CasasDecimais.Formato = compartilhado;
+  EXPECT_EQ(r.CasasDecimais.Formato, fiscal::tdetMascara);
+  EXPECT_EQ(static_cast<int>(fiscal::tdetInteger), 0);
+  EXPECT_EQ(static_cast<int>(fiscal::tdetMascara), 1);
 }
 
 TEST(FiscalPrintBase, TagAroundEveryOccurrence) {

@@ -163,10 +163,15 @@ TEST(Certificado, CNPJDoDocumentoContraODoCertificado) {
   } catch (const ERUDaDFeException& e) {
     EXPECT_STREQ(e.what(), "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
   }
+  // An alphanumeric CNPJ is checked too, not skipped for having letters.
+  EXPECT_THROW(ssl.ValidarCNPJCertificado("12.ABC.345/01DE-35"), ERUDaDFeException);
+  EXPECT_THROW(ssl.ValidarCNPJCertificado("12.ABC.345/01DE-36"), ERUDaDFeException);
 }
 
 TEST(Certificado, NomesDoSubjectEDoEmissor) {
   EXPECT_EQ(CNPJDoSubject("CN=EMPRESA X LTDA:11222333000181, OU=A1, O=ICP-Brasil"), "11222333000181");
+  EXPECT_EQ(CNPJDoSubject("CN=EMPRESA Y LTDA:12ABC34501DE35, OU=A1, O=ICP-Brasil"), "12ABC34501DE35");
+  EXPECT_EQ(CNPJDoSubject("CN=JOSE DA SILVA:11144477735, OU=A1"), "11144477735");
   EXPECT_EQ(RazaoSocialDoSubject("CN=EMPRESA X LTDA:11222333000181, OU=A1, O=ICP-Brasil"), "EMPRESA X LTDA");
   EXPECT_EQ(CNPJDoSubject("CN=EMPRESA X LTDA:11222333000100, OU=A1"), "");
   EXPECT_EQ(CertificadoraDoIssuer("CN=AC SOLUTI Multipla v5, OU=AC, O=ICP-Brasil"), "AC SOLUTI Multipla v5");

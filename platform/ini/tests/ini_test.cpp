@@ -134,3 +134,15 @@ TEST(IniFile, FailedSaveThrowsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries, 1);  // the temporary file was renamed over the old one
   EXPECT_EQ(readFile(dir / "a.ini"), "[A]\nx=2\n");
 }
+
+namespace {
+TEST(IniFile, TextInMemoryNeverTouchesTheDisk) {
+  ini::IniFile f = ini::IniFile::fromText("; notas\r\n[Cedente]\r\nNome = Auto Peças\r\n[Banco]\r\nNumero=1\r\n");
+  EXPECT_EQ(f.readString("cedente", "NOME"), "Auto Peças");
+  EXPECT_TRUE(f.path().empty());
+  f.writeString("Banco", "CNAB", "0");
+  EXPECT_EQ(f.text(), "; notas\r\n[Cedente]\r\nNome=Auto Peças\r\n[Banco]\r\nNumero=1\r\nCNAB=0\r\n");
+  EXPECT_THROW(f.save(), std::runtime_error);  // no file to write to
+  EXPECT_EQ(ini::IniFile::fromText("").text(), "");
+}
+}  // namespace

@@ -155,3 +155,28 @@ TEST(ReportLayout, ChainedReportsKeepTheirOwnPageNumbers) {
   EXPECT_EQ(textsOf(*doc.pages[1].bandsOf(BandKind::PageFooter)[0])[0], "2/2");
   EXPECT_EQ(textsOf(*doc.pages[2].bandsOf(BandKind::PageFooter)[0])[0], "1/1");
 }
+
+TEST(ReportLayout, ScaleMultipliesBandsElementsAndFonts) {
+  report::Report r;
+  auto& cab = r.band(report::BandKind::PageHeader, 10);
+  auto& titulo = cab.addLabel({5, 2, 40, 6}, QStringLiteral("Título"), 10);
+  auto& det = r.main.band(report::BandKind::Detail, 8);
+  auto& linha = det.addHLine(7, 1, 101);
+  auto& grupo = r.main.addGroup([] { return QString(); }, 4, 3);
+  auto& sub = r.main.addSubDetail().band(report::BandKind::Detail, 5);
+  auto& img = sub.addImage({2, 1, 20, 3});
+  report::scale(r, 1.5);
+  EXPECT_DOUBLE_EQ(cab.height, 15);
+  EXPECT_EQ(titulo.rect, QRectF(7.5, 3, 60, 9));
+  EXPECT_DOUBLE_EQ(titulo.font.pointSizeF(), 15);
+  EXPECT_DOUBLE_EQ(det.height, 12);
+  EXPECT_EQ(linha.from, QPointF(1.5, 10.5));
+  EXPECT_EQ(linha.to, QPointF(151.5, 10.5));
+  EXPECT_DOUBLE_EQ(linha.width, 0.2);  // pens keep their width
+  EXPECT_DOUBLE_EQ(grupo.header->height, 6);
+  EXPECT_DOUBLE_EQ(grupo.footer->height, 4.5);
+  EXPECT_EQ(img.rect, QRectF(3, 1.5, 30, 4.5));
+  EXPECT_DOUBLE_EQ(sub.height, 7.5);
+  EXPECT_DOUBLE_EQ(r.page.width, 210);  // the page stays
+  EXPECT_DOUBLE_EQ(r.page.marginLeft, 10);
+}

@@ -146,6 +146,13 @@ TEST(ReportOutputs, PrintsEveryPageThroughQtPrinting) {
   report::configurePrinter(printer, doc, {QString(), 2, false});
   EXPECT_EQ(printer.copyCount(), 2);
   EXPECT_EQ(printer.docName(), QStringLiteral("Lista de clientes"));
+  // A job title of its own names the job instead of the document title.
+  report::Document comNome = list.r.prepare();
+  comNome.jobTitle = QStringLiteral("clientes da loja");
+  QPrinter outra(QPrinter::HighResolution);
+  outra.setOutputFormat(QPrinter::PdfFormat);
+  report::configurePrinter(outra, comNome, {});
+  EXPECT_EQ(outra.docName(), QStringLiteral("clientes da loja"));
   ASSERT_TRUE(report::printDocument(doc, printer));
   QFile f(printer.outputFileName());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,0 +1,287 @@
+// Speed and memory of the CNAB files against the machine's own speed on the same bytes,
+// printed from one run (not asserted):
+//   - a CNAB 400 return of N details read by the slip component, against reading the
+//     same file and splitting it into lines;
+//   - a remittance of N titles written by the component, against writing the same
+//     records to a file line by line;
+//   - PIX payloads of growing length parsed, time per byte (linear when it stays flat).
+// Each measurement runs in a child process of its own, so its peak memory is its own.
+//
+//   vorlen_bench_cnab [titles] [retorno|remessa]   (100000 titles, both by default)
+// Naming one part runs it alone in this process (for a profiler).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaPIXBRCode.h"
+
+namespace fs = std::filesystem;
+using namespace boleto;
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double segundos(Relogio::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Medida {
+  double segundos = 0;  // the time the child measured
+  double mib = 0;       // the child's peak resident memory
+};
+
+// Runs `f` in a child process: its time (returned by f) and the child's peak memory.
+Medida emFilho(const std::function<double()>& f) {
+  int canal[2];
+  if (::pipe(canal) != 0) std::exit(2);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(canal[0]);
+    double t = -1;
+    try {
+      t = f();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "falha: %s\n", e.what());
+    }
+    if (::write(canal[1], &t, sizeof t) != sizeof t) ::_exit(3);
+    ::_exit(t < 0 ? 1 : 0);
+  }
+  ::close(canal[1]);
+  Medida m;
+  if (::read(canal[0], &m.segundos, sizeof m.segundos) != sizeof m.segundos) m.segundos = -1;
+  ::close(canal[0]);
+  int estado = 0;
+  struct rusage uso {};
+  ::wait4(pid, &estado, 0, &uso);
+  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+    std::fprintf(stderr, "a medida falhou\n");
+    std::exit(1);
+  }
+  m.mib = static_cast<double>(uso.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return m;
+}
+
+void configurar(TRUDaBoleto& b, const fs::path& pasta) {
+  b.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
+  b.LayoutRemessa = TRUDaLayoutRemessa::c400;
+  b.Relogio = [] { return rtl::DateTime{{2025, 3, 12}, {10, 0, 0}}; };
+  TRUDaCedente& c = b.Cedente();
+  c.Nome = "Auto Pecas Silva Ltda";
+  c.SetCNPJCPF("11222333000181");
+  c.SetAgencia("3064");
+  c.AgenciaDigito = "3";
+  c.SetConta("10207");
+  c.ContaDigito = "7";
+  c.Convenio = "1234567";
+  b.DirArqRemessa = pasta.string();
+  b.NomeArqRemessa = "remessa.rem";
+}
+
+void titulos(TRUDaBoleto& b, int n) {
+  for (int i = 0; i < n; ++i) {
+    TRUDaTitulo& t = b.CriarTituloNaLista();
+    t.SetCarteira("17");
+    t.SetNossoNumero(std::to_string(i + 1));
+    t.SetVencimento(rtl::Date{2025, 4, 10});
+    t.SetValorDocumento(Currency::FromRaw(1000000 + i * 100));
+    t.DataDocumento = rtl::Date{2025, 3, 10};
+    t.NumeroDocumento = "NF" + std::to_string(i + 1);
+    t.SeuNumero = "PARC-" + std::to_string(i + 1);
+    t.Sacado.NomeSacado = "Cliente " + std::to_string(i + 1);
+    t.Sacado.CNPJCPF = "11144477735";
+    t.Sacado.Logradouro = "Rua das Flores";
+    t.Sacado.Numero = "12";
+    t.Sacado.Bairro = "Centro";
+    t.Sacado.Cidade = "Curitiba";
+    t.Sacado.UF = "PR";
+    t.Sacado.CEP = "80010000";
+  }
+}
+
+std::vector<std::string> linhasDoArquivo(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<std::string> linhas;
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    linhas.push_back(std::move(l));
+  }
+  return linhas;
+}
+
+std::string campo(const std::string& r, std::size_t pos, std::size_t n) { return r.substr(pos - 1, n); }
+
+void colocar(std::string& r, std::size_t pos, const std::string& texto) { r.replace(pos - 1, texto.size(), texto); }
+
+// The bank's answer to the remittance: one liquidation detail per title.
+void escreverRetorno(const fs::path& remessa, const fs::path& retorno) {
+  const std::vector<std::string> rem = linhasDoArquivo(remessa);
+  std::ofstream out(retorno, std::ios::binary);
+  std::string h(400, ' ');
+  colocar(h, 1, "02RETORNO01COBRANCA");
+  colocar(h, 27, campo(rem[0], 27, 14));
+  colocar(h, 47, "AUTO PECAS SILVA LTDA");
+  colocar(h, 77, "001BANCO DO BRASIL");
+  colocar(h, 95, "120325");
+  colocar(h, 101, "0000003");
+  colocar(h, 150, campo(rem[0], 130, 7));
+  out << h << "\r\n";
+  for (std::size_t i = 1; i + 1 < rem.size(); ++i) {
+    const std::string& d = rem[i];
+    if (d[0] != '7') continue;
+    std::string r(400, ' ');
+    colocar(r, 1, "7" + campo(d, 2, 37));
+    colocar(r, 39, campo(d, 39, 25));
+    colocar(r, 64, campo(d, 64, 17));
+    colocar(r, 107, campo(d, 107, 2) + "06" + "120325" + campo(d, 111, 10));
+    colocar(r, 147, campo(d, 121, 6) + campo(d, 127, 13));
+    colocar(r, 176, "130325" "0000250");
+    colocar(r, 254, campo(d, 127, 13));
+    colocar(r, 395, std::string(6, '0'));
+    out << r << "\r\n";
+  }
+  std::string t(400, ' ');
+  t[0] = '9';
+  out << t << "\r\n";
+}
+
+// A payload of `elementos` unreserved elements of 99 characters each after the fixed
+// ones: the parser walks it element by element.
+std::string payloadPix(int elementos) {
+  std::string s = "000201" "010212";
+  for (int id = 2; id < 2 + elementos && id < 100; ++id) {
+    if (id == 26 || id == 27 || id == 62 || id == 80 || id == 63) continue;
+    char cab[5];
+    std::snprintf(cab, sizeof cab, "%02d99", id);
+    s += cab + std::string(98, 'x') + "\xC3\xA9";  // an accented letter at the end of each value
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const fs::path pasta = fs::temp_directory_path() / ("vorlen_bench_cnab_" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  const fs::path remessa = pasta / "remessa.rem";
+  const fs::path copia = pasta / "copia.rem";
+  const fs::path retorno = pasta / "retorno.ret";
+  const std::string so = argc > 2 ? argv[2] : "";
+  if (so == "remessa" || so == "retorno") {
+    TRUDaBoleto b;
+    configurar(b, pasta);
+    titulos(b, n);
+    const auto t0 = Relogio::now();
+    b.GerarRemessa(1);
+    if (so == "retorno") {
+      escreverRetorno(remessa, retorno);
+      b.ListadeBoletos().Clear();
+      const Medida m = emFilho([&] {
+        TRUDaBoleto r;
+        configurar(r, pasta);
+        r.NomeArqRetorno = retorno.string();
+        const auto t1 = Relogio::now();
+        r.LerRetorno();
+        return segundos(Relogio::now() - t1);
+      });
+      std::printf("LerRetorno %.3f s (processo à parte)\n", m.segundos);
+    } else {
+      std::printf("GerarRemessa %.3f s\n", segundos(Relogio::now() - t0));
+    }
+    fs::remove_all(pasta);
+    return 0;
+  }
+
+  // Remittance: the component's file, then the same records written line by line.
+  double escrita = 0;
+  const Medida rem = emFilho([&] {
+    TRUDaBoleto b;
+    configurar(b, pasta);
+    titulos(b, n);
+    const auto t0 = Relogio::now();
+    b.GerarRemessa(1);
+    return segundos(Relogio::now() - t0);
+  });
+  const Medida esc = emFilho([&] {
+    const std::vector<std::string> linhas = linhasDoArquivo(remessa);
+    const auto t0 = Relogio::now();
+    std::ofstream out(copia, std::ios::binary);
+    for (const auto& l : linhas) out << l << "\r\n";
+    out.close();
+    return segundos(Relogio::now() - t0);
+  });
+  escrita = esc.segundos;
+  const Medida titulosSo = emFilho([&] {
+    TRUDaBoleto b;
+    configurar(b, pasta);
+    titulos(b, n);
+    return 0.0;
+  });
+  const Medida vazios = emFilho([&] {
+    TRUDaBoleto b;
+    configurar(b, pasta);
+    const auto t0 = Relogio::now();
+    for (int i = 0; i < n; ++i) b.CriarTituloNaLista();
+    return segundos(Relogio::now() - t0);
+  });
+
+  // Return: splitting the file into lines, then the component reading it.
+  escreverRetorno(remessa, retorno);
+  const double mibArquivo = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
+  std::size_t linhasRetorno = 0;
+  const Medida div = emFilho([&] {
+    const auto t0 = Relogio::now();
+    const std::vector<std::string> linhas = linhasDoArquivo(retorno);
+    const double t = segundos(Relogio::now() - t0);
+    return linhas.size() > 2 ? t : -1.0;
+  });
+  linhasRetorno = linhasDoArquivo(retorno).size();
+  const Medida ler = emFilho([&] {
+    TRUDaBoleto b;
+    configurar(b, pasta);
+    b.NomeArqRetorno = retorno.string();
+    const auto t0 = Relogio::now();
+    b.LerRetorno();
+    const double t = segundos(Relogio::now() - t0);
+    return b.ListadeBoletos().Count() == n ? t : -1.0;
+  });
+
+  std::printf("CNAB 400, %d títulos\n", n);
+  std::printf("retorno (%.1f MiB, %zu linhas):\n", mibArquivo, linhasRetorno);
+  std::printf("  dividir em linhas     %8.3f s  %9.0f linhas/s  pico %7.1f MiB\n", div.segundos,
+              linhasRetorno / div.segundos, div.mib);
+  std::printf("  LerRetorno            %8.3f s  %9.0f linhas/s  pico %7.1f MiB  (%.2fx)\n", ler.segundos,
+              linhasRetorno / ler.segundos, ler.mib, ler.segundos / div.segundos);
+  std::printf("  só os títulos (sem arquivo)                          pico %7.1f MiB\n", titulosSo.mib);
+  std::printf("  criar %d títulos vazios %6.3f s                      pico %7.1f MiB\n", n, vazios.segundos, vazios.mib);
+  std::printf("remessa (%.1f MiB):\n", static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0));
+  std::printf("  gravar as linhas      %8.3f s\n", escrita);
+  std::printf("  GerarRemessa          %8.3f s                      pico %7.1f MiB  (%.2fx)\n", rem.segundos,
+              rem.mib, rem.segundos / escrita);
+
+  std::printf("PIX (leitura do texto):\n");
+  for (int elementos : {10, 20, 40, 80}) {
+    const std::string texto = payloadPix(elementos);
+    const int vezes = 20000 / elementos;
+    const auto t0 = Relogio::now();
+    for (int i = 0; i < vezes; ++i) {
+      TRUDaEMVList lido;
+      lido.SetAsString(texto);
+    }
+    const double t = segundos(Relogio::now() - t0) / vezes;
+    std::printf("  %6zu bytes  %10.1f us  %7.2f ns/byte\n", texto.size(), t * 1e6, t * 1e9 / texto.size());
+  }
+  fs::remove_all(pasta);
+  return 0;
+}

@@ -1,0 +1,145 @@
+// The text, number and date helpers of the bank files, which every field of a CNAB
+// record goes through: counted in characters, fast on ASCII, the same on accented text
+// and on stray bytes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <tuple>
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaPIXBRCode.h"
+
+namespace boleto {
+namespace {
+
+TEST(Texto, CopyELenContamCaracteres) {
+  const std::string acentos = "Peças Ação";        // 10 characters, 13 bytes
+  const std::string solto = std::string("ab\xE9") + "cd";  // a stray Latin-1 byte: one character
+  struct {
+    std::string texto;
+    std::size_t pos, n;
+    std::string esperado;
+  } casos[] = {{"ABCDEFGH", 3, 4, "CDEF"},       {"ABCDEFGH", 7, 10, "GH"},   {"ABCDEFGH", 9, 2, ""},
+               {"ABCDEFGH", 0, 2, "AB"},         {acentos, 3, 3, "ças"},       {acentos, 7, 4, "Ação"},
+               {acentos, 1, std::string::npos, acentos},                        {acentos, 11, 1, ""},
+               {std::string(40, 'x') + "é" + "yz", 41, 2, "éy"},               {solto, 3, 2, "\xC3\xA9" "c"},
+               {solto, 4, 2, "cd"},              {"", 1, 3, ""}};
+  for (const auto& c : casos) EXPECT_EQ(Copy(c.texto, c.pos, c.n), c.esperado) << c.texto << " " << c.pos;
+  EXPECT_EQ(Len(acentos), 10u);
+  EXPECT_EQ(Len(solto), 5u);
+  EXPECT_EQ(Len(std::string(100, 'a') + "ç"), 101u);
+  EXPECT_EQ(PadRight("Peça", 6, '.'), "Peça..");
+  EXPECT_EQ(PadLeft("Peças", 3), "Peç");
+  EXPECT_EQ(PadLeft("12", 5, '0'), "00012");
+  EXPECT_EQ(PadRight("", 3), "   ");
+  for (auto [v, n, esperado] : {std::tuple<std::int64_t, std::size_t, const char*>{42, 6, "000042"},
+                                {0, 3, "000"}, {123456, 4, "1234"}, {7, 1, "7"}, {-5, 4, "00-5"},
+                                {9999999999LL, 10, "9999999999"}})
+    EXPECT_EQ(IntZero(v, n), esperado) << v;
+}
+
+TEST(Texto, MaiusculasDeTodoByteAscii) {
+  std::string todos;
+  for (int c = 1; c < 128; ++c) todos += static_cast<char>(c);
+  todos += todos.substr(0, 13);  // a tail that is not a multiple of eight
+  std::string esperado = todos;
+  for (char& c : esperado)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  EXPECT_EQ(UpperCase(todos), esperado);
+  EXPECT_EQ(UpperCase("peças e ação ÿ"), "PEÇAS E AÇÃO Ÿ");
+}
+
+TEST(Texto, LinhasNumerosEDatas) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\r\nb\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
+  struct {
+    const char* texto;
+    std::int64_t valor;
+  } numeros[] = {{" 0042 ", 42}, {"-7", -7}, {"+15", 15}, {"12a", -1}, {"", -1}, {"-", -1},
+                 {"123456789012345678", 123456789012345678}, {"1234567890123456789", -1}};
+  for (const auto& n : numeros) EXPECT_EQ(StrToIntDef(n.texto, -1), n.valor) << n.texto;
+  EXPECT_THROW(StrToInt("x1"), ERUDaBoletoException);
+  EXPECT_EQ(FormatDate(rtl::Date{2025, 3, 7}, "ddmmyyyy"), "07032025");
+  EXPECT_EQ(FormatDate(rtl::Date{2025, 3, 7}, "dd/mm/yy"), "07/03/25");
+  EXPECT_EQ(FormatDate(rtl::Date{}, "ddmmyy"), "301299");
+  EXPECT_EQ(FormatDateTime(rtl::DateTime{{2025, 3, 7}, {9, 5, 3}}, "hhnnss"), "090503");
+  EXPECT_EQ(ParseDDMMYYYY("07032025"), (rtl::Date{2025, 3, 7}));
+  EXPECT_EQ(ParseDDMMYYYY("31022025"), rtl::Date{});
+  EXPECT_EQ(ParseDDMMYY("070325"), (rtl::Date{2025, 3, 7}));
+  EXPECT_EQ(ParseDDMMYY("07032A"), rtl::Date{});
+}
+
+// A return whose lines hold accented text (a Windows-1252 file) is read field by field
+// like an ASCII one: the fields are counted in characters on every line.
+TEST(Texto, RetornoComAcentosLidoPorCaracteres) {
+  TRUDaBoleto b;
+  b.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
+  TRUDaCedente& c = b.Cedente();
+  c.Nome = "Auto Peças";
+  c.SetAgencia("3064");
+  c.AgenciaDigito = "3";
+  c.SetConta("10207");
+  c.ContaDigito = "7";
+  c.Convenio = "1234567";
+  auto linha = [](std::initializer_list<std::pair<std::size_t, std::string>> campos) {
+    std::u32string r(400, U' ');
+    for (const auto& [pos, texto] : campos) {
+      const std::u32string t = Caracteres(texto);
+      r.replace(pos - 1, t.size(), t);
+    }
+    return Texto(r, 0, 400);
+  };
+  const std::string h = linha({{1, "02RETORNO01COBRANCA"}, {27, "30643000102077"}, {47, "AUTO PEÇAS AÇÃO"},
+                               {77, "001BANCO DO BRASIL"}, {95, "120325"}, {101, "0000003"}, {150, "1234567"}});
+  auto detalhe = [&](const std::string& seuNumero, const std::string& documento) {
+    return linha({{1, "7"}, {39, seuNumero}, {71, "0000000101"}, {107, "1706120325"}, {117, documento},
+                  {147, "200325" "0000000012345"}});
+  };
+  const std::string ascii = detalhe("PARC-01", "NF-1");
+  const std::string acentuado = detalhe("AÇÃO-ÚNICA", "NFÇ-2");
+  std::istringstream in(Utf8ToAnsi(h + "\r\n" + ascii + "\r\n" + acentuado + "\r\n" + linha({{1, "9"}}) + "\r\n"));
+  b.LerRetorno(in);
+  ASSERT_EQ(b.ListadeBoletos().Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TRUDaTitulo& t = b.ListadeBoletos()[i];
+    EXPECT_EQ(t.NossoNumero(), "0000000101");
+    EXPECT_EQ(t.Vencimento(), (rtl::Date{2025, 3, 20}));
+    EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+  }
+  EXPECT_EQ(Trim(b.ListadeBoletos()[0].SeuNumero), "PARC-01");
+  EXPECT_EQ(Trim(b.ListadeBoletos()[1].SeuNumero), "AÇÃO-ÚNICA");
+  EXPECT_EQ(Trim(b.ListadeBoletos()[1].NumeroDocumento), "NFÇ-2");
+}
+
+// PIX payloads are parsed in one pass: eight times the payload takes about eight times
+// as long, not sixty-four (a generous bound against a quadratic walk).
+TEST(Texto, LeituraPixCresceComOTamanho) {
+  auto payload = [](int elementos) {
+    std::string s = "000201";
+    for (int i = 0; i < elementos; ++i) {
+      char cab[5];
+      std::snprintf(cab, sizeof cab, "%02d99", 2 + i % 24);
+      s += cab + std::string(98, 'x') + "é";  // 99 characters
+    }
+    return s;
+  };
+  auto tempo = [](const std::string& texto, int vezes) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < vezes; ++i) {
+      TRUDaEMVList l;
+      l.SetAsString(texto);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes;
+  };
+  TRUDaEMVList l;
+  l.SetAsString(payload(3));
+  EXPECT_EQ(l.GetValueID(2), std::string(98, 'x') + "é");
+  const std::string pequeno = payload(24), grande = payload(192);
+  const double a = tempo(pequeno, 400), b = tempo(grande, 50);
+  EXPECT_LT(b, a * 8 * 3) << "small " << a << " s, large " << b << " s";
+}
+
+}  // namespace
+}  // namespace boleto
