@@ -1,6 +1,7 @@
 // The bank layout class of each collection type. A bank layout is added by writing
 // its class in banks/ and naming it here.
 #include "boleto/RUDaBanco.h"
+#include "boleto/banks/RUDaBancoBradesco.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
 
 namespace boleto {
@@ -12,6 +13,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
     case T::cobBancoDoBrasilAPI:
     case T::cobBancoDoBrasilWS:
       return std::make_unique<TRUDaBancoBrasil>(owner);
+    case T::cobBradesco:
+      return std::make_unique<TRUDaBancoBradesco>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

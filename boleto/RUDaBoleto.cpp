@@ -74,7 +74,9 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     for (auto& r : SplitLines(item)) registros.push_back(std::move(r));
   }
   for (std::size_t i = 0; i < registros.size(); ++i)
-    if (Len(registros[i]) != largura)
+    if (Len(registros[i]) != largura &&
+        !(LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
+          Len(registros[i]) == static_cast<std::size_t>(b.LarguraDetalheNFe400)))
       throw ERUDaBoletoException("Registro " + std::to_string(i + 1) + " da remessa com " +
                                  std::to_string(Len(registros[i])) + " caracteres; o layout exige " +
                                  std::to_string(largura));

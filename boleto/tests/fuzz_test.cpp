@@ -132,6 +132,15 @@ TEST(FuzzRetorno, BancoDoBrasil400) {
   EXPECT_GT(n, 100);
 }
 
+// The bank layouts that read with the base readers and their own tables and hooks.
+void fuzzBanco(TRUDaTipoCobranca tipo, const std::string& numero, std::uint32_t semente) {
+  EXPECT_GT(fuzzRetorno({semente240(numero), semente400(numero, "1")}, {{tipo, false, ""}, {tipo, true, ""}}, 2.0,
+                        semente),
+            100);
+}
+
+TEST(FuzzRetorno, Bradesco) { fuzzBanco(TRUDaTipoCobranca::cobBradesco, "237", 237); }
+
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
       "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"

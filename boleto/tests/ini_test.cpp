@@ -207,7 +207,7 @@ TEST_F(Ini, EscolhaDoBanco) {
     bool recusado;
   } casos[] = {
       {"[Banco]\nIndiceRUDa=6\nNumero=1\n", TRUDaTipoCobranca::cobItau, true},  // no Itaú layout here
-      {"[Banco]\nNumero=237\n", TRUDaTipoCobranca::cobBradesco, true},
+      {"[Banco]\nNumero=237\n", TRUDaTipoCobranca::cobBradesco, false},
       {"[Banco]\nNumero=1\n", TRUDaTipoCobranca::cobBancoDoBrasil, false},
       {"[Banco]\nTipoCobranca=1\n", TRUDaTipoCobranca::cobBancoDoBrasil, false},
       {"[Banco]\nNumero=abc\n", TRUDaTipoCobranca::cobNenhum, true},
