@@ -3,6 +3,7 @@
 #include "boleto/RUDaBanco.h"
 #include "boleto/banks/RUDaBancoBradesco.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "boleto/banks/RUDaBancoItau.h"
 
 namespace boleto {
 
@@ -15,6 +16,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBrasil>(owner);
     case T::cobBradesco:
       return std::make_unique<TRUDaBancoBradesco>(owner);
+    case T::cobItau:
+      return std::make_unique<TRUDaBancoItau>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

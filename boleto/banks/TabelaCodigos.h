@@ -1,6 +1,7 @@
 #pragma once
-// Lookup of the bank code tables: occurrence code <-> type and code -> text pairs kept
-// as constant arrays next to each bank's layout.
+// Lookup of the bank code tables: occurrence code <-> type and code -> text, kept as
+// constant arrays next to each bank's layout. An entry type has `codigo` and `tipo`
+// and/or `texto` members.
 #include <string>
 
 #include "boleto/RUDaBoletoTipos.h"
@@ -17,9 +18,16 @@ struct CodigoTexto {
   const char* texto;
 };
 
+// An occurrence code with its type and its description.
+struct Ocorrencia {
+  int codigo;
+  TRUDaTipoOcorrencia tipo;
+  const char* texto;
+};
+
 // The type of `codigo` in `t`; false when the table lacks it.
-template <std::size_t N>
-bool Tipo(const CodigoTipo (&t)[N], int codigo, TRUDaTipoOcorrencia& tipo) {
+template <typename T, std::size_t N>
+bool Tipo(const T (&t)[N], int codigo, TRUDaTipoOcorrencia& tipo) {
   for (const auto& e : t)
     if (e.codigo == codigo) {
       tipo = e.tipo;
@@ -28,9 +36,9 @@ bool Tipo(const CodigoTipo (&t)[N], int codigo, TRUDaTipoOcorrencia& tipo) {
   return false;
 }
 
-// The code of `tipo` in `t` (first entry), two digits; false when the table lacks it.
-template <std::size_t N>
-bool Codigo(const CodigoTipo (&t)[N], TRUDaTipoOcorrencia tipo, std::string& codigo) {
+// The code of `tipo` in `t` (first entry), at least two digits; false when the table lacks it.
+template <typename T, std::size_t N>
+bool Codigo(const T (&t)[N], TRUDaTipoOcorrencia tipo, std::string& codigo) {
   for (const auto& e : t)
     if (e.tipo == tipo) {
       codigo = e.codigo < 10 ? "0" + std::to_string(e.codigo) : std::to_string(e.codigo);
@@ -39,8 +47,9 @@ bool Codigo(const CodigoTipo (&t)[N], TRUDaTipoOcorrencia tipo, std::string& cod
   return false;
 }
 
-template <std::size_t N>
-const char* Texto(const CodigoTexto (&t)[N], int codigo) {
+// The text of `codigo` in `t`, or nullptr.
+template <typename T, std::size_t N>
+const char* Texto(const T (&t)[N], int codigo) {
   for (const auto& e : t)
     if (e.codigo == codigo) return e.texto;
   return nullptr;

@@ -140,6 +140,7 @@ void fuzzBanco(TRUDaTipoCobranca tipo, const std::string& numero, std::uint32_t 
 }
 
 TEST(FuzzRetorno, Bradesco) { fuzzBanco(TRUDaTipoCobranca::cobBradesco, "237", 237); }
+TEST(FuzzRetorno, Itau) { fuzzBanco(TRUDaTipoCobranca::cobItau, "341", 341); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
