@@ -4,6 +4,7 @@
 #include "boleto/banks/RUDaBancoBradesco.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
 #include "boleto/banks/RUDaBancoItau.h"
+#include "boleto/banks/RUDaBancoSantander.h"
 
 namespace boleto {
 
@@ -18,6 +19,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradesco>(owner);
     case T::cobItau:
       return std::make_unique<TRUDaBancoItau>(owner);
+    case T::cobSantander:
+      return std::make_unique<TRUDaBancoSantander>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

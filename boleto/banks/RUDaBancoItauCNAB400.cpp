@@ -53,8 +53,8 @@ std::string enderecoSacado(const TRUDaSacado& s) { return s.Logradouro + " " + s
 
 void TRUDaBancoItau::GerarRegistroHeader400(int, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  TRUDaBoleto& b = RUDaBoleto();
-  const rtl::Date data = b.DataArquivo.isNull() ? rtl::Date::today() : b.DataArquivo;
+  // Today's date: the file date a return left in the component is not the remittance's.
+  const rtl::Date data = rtl::Date::today();
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 4, PadLeft(Digits(c.Agencia()), 4, '0'), "Agência")(31, 2, "00", "Zeros")
