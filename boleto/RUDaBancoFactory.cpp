@@ -5,6 +5,7 @@
 #include "boleto/banks/RUDaBancoBrasil.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RUDaBancoSantander.h"
+#include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
 
@@ -21,6 +22,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoItau>(owner);
     case T::cobSantander:
       return std::make_unique<TRUDaBancoSantander>(owner);
+    case T::cobCaixaEconomica:
+      return std::make_unique<TRUDaCaixaEconomica>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

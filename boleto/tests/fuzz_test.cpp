@@ -142,6 +142,7 @@ void fuzzBanco(TRUDaTipoCobranca tipo, const std::string& numero, std::uint32_t 
 TEST(FuzzRetorno, Bradesco) { fuzzBanco(TRUDaTipoCobranca::cobBradesco, "237", 237); }
 TEST(FuzzRetorno, Itau) { fuzzBanco(TRUDaTipoCobranca::cobItau, "341", 341); }
 TEST(FuzzRetorno, Santander) { fuzzBanco(TRUDaTipoCobranca::cobSantander, "033", 33); }
+TEST(FuzzRetorno, Caixa) { fuzzBanco(TRUDaTipoCobranca::cobCaixaEconomica, "104", 104); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
