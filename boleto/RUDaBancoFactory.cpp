@@ -5,6 +5,7 @@
 #include "boleto/banks/RUDaBancoBrasil.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RUDaBancoSantander.h"
+#include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
@@ -24,6 +25,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoSantander>(owner);
     case T::cobCaixaEconomica:
       return std::make_unique<TRUDaCaixaEconomica>(owner);
+    case T::cobSicred:
+      return std::make_unique<TRUDaBancoSicredi>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }
