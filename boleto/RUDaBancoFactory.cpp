@@ -6,6 +6,7 @@
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
+#include "boleto/banks/RUDaBanrisul.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
@@ -27,6 +28,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaCaixaEconomica>(owner);
     case T::cobSicred:
       return std::make_unique<TRUDaBancoSicredi>(owner);
+    case T::cobBanrisul:
+      return std::make_unique<TRUDaBanrisul>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

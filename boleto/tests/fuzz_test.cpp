@@ -144,6 +144,7 @@ TEST(FuzzRetorno, Itau) { fuzzBanco(TRUDaTipoCobranca::cobItau, "341", 341); }
 TEST(FuzzRetorno, Santander) { fuzzBanco(TRUDaTipoCobranca::cobSantander, "033", 33); }
 TEST(FuzzRetorno, Caixa) { fuzzBanco(TRUDaTipoCobranca::cobCaixaEconomica, "104", 104); }
 TEST(FuzzRetorno, Sicredi) { fuzzBanco(TRUDaTipoCobranca::cobSicred, "748", 748); }
+TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 41); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
