@@ -7,6 +7,7 @@
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RUDaBanrisul.h"
+#include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
@@ -30,6 +31,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoSicredi>(owner);
     case T::cobBanrisul:
       return std::make_unique<TRUDaBanrisul>(owner);
+    case T::cobBanestes:
+      return std::make_unique<TRUDaBancoBanestes>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -145,6 +145,7 @@ TEST(FuzzRetorno, Santander) { fuzzBanco(TRUDaTipoCobranca::cobSantander, "033",
 TEST(FuzzRetorno, Caixa) { fuzzBanco(TRUDaTipoCobranca::cobCaixaEconomica, "104", 104); }
 TEST(FuzzRetorno, Sicredi) { fuzzBanco(TRUDaTipoCobranca::cobSicred, "748", 748); }
 TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 41); }
+TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
