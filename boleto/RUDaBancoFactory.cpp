@@ -8,6 +8,7 @@
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RUDaBanrisul.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
+#include "boleto/banks/RUDaBancoMercantil.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
@@ -33,6 +34,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBanrisul>(owner);
     case T::cobBanestes:
       return std::make_unique<TRUDaBancoBanestes>(owner);
+    case T::cobBancoMercantil:
+      return std::make_unique<TRUDaBancoMercantil>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }
