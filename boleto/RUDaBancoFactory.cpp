@@ -9,6 +9,7 @@
 #include "boleto/banks/RUDaBanrisul.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RUDaBancoMercantil.h"
+#include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
@@ -36,6 +37,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBanestes>(owner);
     case T::cobBancoMercantil:
       return std::make_unique<TRUDaBancoMercantil>(owner);
+    case T::cobBancoDaAmazonia:
+      return std::make_unique<TRUDaBancoAmazonia>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -146,6 +146,8 @@ TEST(FuzzRetorno, Caixa) { fuzzBanco(TRUDaTipoCobranca::cobCaixaEconomica, "104"
 TEST(FuzzRetorno, Sicredi) { fuzzBanco(TRUDaTipoCobranca::cobSicred, "748", 748); }
 TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 41); }
 TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
+TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
+TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
