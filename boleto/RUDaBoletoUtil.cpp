@@ -1,7 +1,9 @@
 #include "boleto/RUDaBoletoUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/text.h"
 
@@ -97,11 +99,22 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
   return out;
 }
 
-bool isAscii(const std::string& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// True when the first `n` bytes of `s` are ASCII; checked eight bytes at a time.
+bool isAsciiPrefix(const std::string& s, std::size_t n) {
+  n = std::min(n, s.size());
+  const char* p = s.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
 }
+
+bool isAscii(const std::string& s) { return isAsciiPrefix(s, s.size()); }
 
 // Base letters of U+00C0..U+00FF.
 constexpr char kBase[64 + 1] =
@@ -119,7 +132,9 @@ std::size_t Len(const std::string& s) {
 
 std::string Copy(const std::string& s, std::size_t pos, std::size_t count) {
   if (pos == 0) pos = 1;
-  if (isAscii(s)) {
+  // Character positions up to the end of the piece depend only on the bytes before it.
+  const std::size_t fim = count > s.size() ? s.size() : std::min(s.size(), pos - 1 + count);
+  if (isAsciiPrefix(s, fim)) {
     if (pos > s.size()) return {};
     return s.substr(pos - 1, count);
   }
