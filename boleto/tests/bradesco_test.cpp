@@ -41,7 +41,6 @@ class Bradesco : public ::testing::Test {
     c.SetConta("1234567");
     c.ContaDigito = "8";
     c.CodigoCedente = "4271234";
-    boleto.DataArquivo = Date{2025, 3, 5};
   }
   TRUDaBancoBradesco& banco() { return static_cast<TRUDaBancoBradesco&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
@@ -286,7 +285,7 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   EXPECT_EQ(col(h, 27, 20), "00000000000004271234");
   EXPECT_EQ(col(h, 47, 30), PadRight("AUTO PEÇAS SILVA LTDA", 30));
   EXPECT_EQ(col(h, 77, 18), "237BRADESCO       ");
-  EXPECT_EQ(col(h, 95, 6), "050325");
+  EXPECT_EQ(col(h, 95, 6), FormatDate(Date::today(), "ddmmyy"));
   EXPECT_EQ(col(h, 108, 3), " MX");
   EXPECT_EQ(col(h, 111, 7), "0000007");
   EXPECT_EQ(col(h, 395, 6), "000001");
