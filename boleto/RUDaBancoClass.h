@@ -51,6 +51,9 @@ class TRUDaBancoClass {
   int ModuloMultiplicadorAtual = 0;
   std::string CodParametroMovimento;
   std::string DensidadeGravacao;
+  // Width of a CNAB 400 detail that carries an NF-e key after the 400 characters, for
+  // layouts that write one (0: every record has 400).
+  int LarguraDetalheNFe400 = 0;
   // Counters of the remittance being written, kept by the detail writers; every
   // remittance starts them from zero (ZerarContadoresRemessa).
   int QtdRegsLote = 0;

@@ -67,8 +67,10 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   ValidarDadosRetorno(agencia, conta);
   if (!b.LeCedenteRetorno && codCedente != PadLeft(c.CodigoCedente, 20, '0'))
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido");
-  c.TipoInscricao = tipoInscricao == "11" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   if (b.LeCedenteRetorno) {
+    // The assignor's registration type is the file's only when the file may replace
+    // the assignor's data; a checked return leaves it as configured.
+    c.TipoInscricao = tipoInscricao == "11" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
     try {
       c.SetCNPJCPF(cnpj);
     } catch (const ERUDaBoletoException&) {

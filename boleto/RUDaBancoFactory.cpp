@@ -1,7 +1,16 @@
 // The bank layout class of each collection type. A bank layout is added by writing
 // its class in banks/ and naming it here.
 #include "boleto/RUDaBanco.h"
+#include "boleto/banks/RUDaBancoBradesco.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "boleto/banks/RUDaBancoItau.h"
+#include "boleto/banks/RUDaBancoSantander.h"
+#include "boleto/banks/RUDaBancoSicredi.h"
+#include "boleto/banks/RUDaBanrisul.h"
+#include "boleto/banks/RUDaBancoBanestes.h"
+#include "boleto/banks/RUDaBancoMercantil.h"
+#include "boleto/banks/RUDaBancoAmazonia.h"
+#include "boleto/banks/RUDaCaixaEconomica.h"
 
 namespace boleto {
 
@@ -12,6 +21,24 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
     case T::cobBancoDoBrasilAPI:
     case T::cobBancoDoBrasilWS:
       return std::make_unique<TRUDaBancoBrasil>(owner);
+    case T::cobBradesco:
+      return std::make_unique<TRUDaBancoBradesco>(owner);
+    case T::cobItau:
+      return std::make_unique<TRUDaBancoItau>(owner);
+    case T::cobSantander:
+      return std::make_unique<TRUDaBancoSantander>(owner);
+    case T::cobCaixaEconomica:
+      return std::make_unique<TRUDaCaixaEconomica>(owner);
+    case T::cobSicred:
+      return std::make_unique<TRUDaBancoSicredi>(owner);
+    case T::cobBanrisul:
+      return std::make_unique<TRUDaBanrisul>(owner);
+    case T::cobBanestes:
+      return std::make_unique<TRUDaBancoBanestes>(owner);
+    case T::cobBancoMercantil:
+      return std::make_unique<TRUDaBancoMercantil>(owner);
+    case T::cobBancoDaAmazonia:
+      return std::make_unique<TRUDaBancoAmazonia>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

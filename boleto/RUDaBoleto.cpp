@@ -80,7 +80,8 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     NumeroArquivo = NumeroRemessa;
     NomeArqRemessa.clear();
   }
-  const TStringList itens = banco_->BancoClass().GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
+  TRUDaBancoClass& b = banco_->BancoClass();
+  const TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
   // The file's bytes, record by record: each record checked for the layout's exact width
   // (a malformed file is not written), converted to Windows-1252 and closed by CR LF.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
@@ -92,7 +93,9 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
   auto registro = [&](const std::string& texto) {
     ++numero;
     const std::size_t n = Len(texto);
-    if (n != largura)
+    const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
+                            n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
+    if (n != largura && !detalheNFe)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
     AcrescentarAnsi(dados, texto);

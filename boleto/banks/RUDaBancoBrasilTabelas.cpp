@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "boleto/banks/RUDaBancoBrasilTextos.h"
 
 namespace boleto {
 
@@ -528,3 +529,17 @@ std::string TRUDaBancoBrasil::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
 }
 
 }  // namespace boleto
+
+namespace boleto::bancobrasil {
+
+std::string DescricaoOcorrencia(TRUDaLayoutRemessa layout, int codigo) {
+  return texto(layout == TRUDaLayoutRemessa::c240 ? kDescricao240 : kDescricao400, codigo);
+}
+std::string TextoBaixa240(int motivo) { return texto(kBaixa240, motivo); }
+std::string TextoConfirmacao240(int motivo) { return texto(kConfirmacao240, motivo); }
+std::string TextoTarifas240(int motivo) { return texto(kTarifas240, motivo); }
+std::string TextoLiquidacao400(int motivo) { return texto(kLiquidacao400, motivo); }
+std::string TextoRecusa400(int motivo) { return texto(kRecusa400, motivo); }
+std::string TextoTransferencia400(int motivo) { return texto(kTransferencia400, motivo); }
+
+}  // namespace boleto::bancobrasil

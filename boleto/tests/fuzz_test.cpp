@@ -132,6 +132,23 @@ TEST(FuzzRetorno, BancoDoBrasil400) {
   EXPECT_GT(n, 100);
 }
 
+// The bank layouts that read with the base readers and their own tables and hooks.
+void fuzzBanco(TRUDaTipoCobranca tipo, const std::string& numero, std::uint32_t semente) {
+  EXPECT_GT(fuzzRetorno({semente240(numero), semente400(numero, "1")}, {{tipo, false, ""}, {tipo, true, ""}}, 2.0,
+                        semente),
+            100);
+}
+
+TEST(FuzzRetorno, Bradesco) { fuzzBanco(TRUDaTipoCobranca::cobBradesco, "237", 237); }
+TEST(FuzzRetorno, Itau) { fuzzBanco(TRUDaTipoCobranca::cobItau, "341", 341); }
+TEST(FuzzRetorno, Santander) { fuzzBanco(TRUDaTipoCobranca::cobSantander, "033", 33); }
+TEST(FuzzRetorno, Caixa) { fuzzBanco(TRUDaTipoCobranca::cobCaixaEconomica, "104", 104); }
+TEST(FuzzRetorno, Sicredi) { fuzzBanco(TRUDaTipoCobranca::cobSicred, "748", 748); }
+TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 41); }
+TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
+TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
+TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
+
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
       "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"

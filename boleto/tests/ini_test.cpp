@@ -234,8 +234,8 @@ TEST_F(Ini, EscolhaDoBanco) {
     TRUDaTipoCobranca tipo;
     bool recusado;
   } casos[] = {
-      {"[Banco]\nIndiceRUDa=6\nNumero=1\n", TRUDaTipoCobranca::cobItau, true},  // no Itaú layout here
-      {"[Banco]\nNumero=237\n", TRUDaTipoCobranca::cobBradesco, true},
+      {"[Banco]\nIndiceRUDa=6\nNumero=1\n", TRUDaTipoCobranca::cobItau, false},  // the index wins
+      {"[Banco]\nNumero=237\n", TRUDaTipoCobranca::cobBradesco, false},
       {"[Banco]\nNumero=1\n", TRUDaTipoCobranca::cobBancoDoBrasil, false},
       {"[Banco]\nTipoCobranca=1\n", TRUDaTipoCobranca::cobBancoDoBrasil, false},
       {"[Banco]\nNumero=abc\n", TRUDaTipoCobranca::cobNenhum, true},

@@ -1,0 +1,96 @@
+// CNAB 400 return reading and remittance writing for 100,000 titles (Bradesco), against
+// the floor of reading the same file line by line without parsing. Prints lines per
+// second and the ratio to the floor.
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "boleto/RUDaBoleto.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double segundos(Relogio::time_point inicio) {
+  return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+std::string linha(std::size_t largura, std::initializer_list<std::pair<std::size_t, std::string>> campos) {
+  std::string r(largura, ' ');
+  for (const auto& [pos, texto] : campos) r.replace(pos - 1, texto.size(), texto);
+  return r;
+}
+
+void configurar(boleto::TRUDaBoleto& b) {
+  b.Banco().SetTipoCobranca(boleto::TRUDaTipoCobranca::cobBradesco);
+  b.Cedente().Nome = "AUTO PECAS SILVA LTDA";
+  b.Cedente().SetCNPJCPF("11222333000181");
+  b.Cedente().SetAgencia("3064");
+  b.Cedente().SetConta("1234567");
+  b.Cedente().ContaDigito = "8";
+  b.Cedente().AgenciaDigito = "3";
+  b.Cedente().CodigoCedente = "4271234";
+}
+
+}  // namespace
+
+int main() {
+  constexpr int kTitulos = 100000;
+  std::string arquivo = linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"},
+                                    {47, "AUTO PECAS SILVA LTDA"}, {77, "237BRADESCO"}, {95, "120325"},
+                                    {109, "00007"}}) + "\r\n";
+  for (int i = 0; i < kTitulos; ++i) {
+    const std::string nn = boleto::IntZero(i + 1, 11);
+    arquivo += linha(400, {{1, "102" "11222333000181"}, {21, "0009" "03064" "1234567" "8"}, {38, "PARC"},
+                           {71, nn + "0"}, {109, "06" "120325" "NF-1001"}, {147, "100325" "0000000012345"},
+                           {254, "0000000012345"}, {296, "130325"}, {319, "00"}}) +
+               "\r\n";
+  }
+  arquivo += linha(400, {{1, "9"}}) + "\r\n";
+
+  auto inicio = Relogio::now();
+  {
+    std::istringstream in(arquivo);
+    std::string l;
+    std::size_t n = 0, bytes = 0;
+    while (std::getline(in, l)) {
+      ++n;
+      bytes += l.size();
+    }
+    std::printf("(%zu linhas, %zu bytes)\n", n, bytes);
+  }
+  const double piso = segundos(inicio);
+
+  boleto::TRUDaBoleto b;
+  configurar(b);
+  inicio = Relogio::now();
+  std::istringstream in(arquivo);
+  b.LerRetorno(in);
+  const double leitura = segundos(inicio);
+  std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs)\n",
+              b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso);
+
+  boleto::TRUDaBoleto r;
+  configurar(r);
+  for (int i = 0; i < kTitulos; ++i) {
+    boleto::TRUDaTitulo& t = r.CriarTituloNaLista();
+    t.SetCarteira("9");
+    t.SetNossoNumero(std::to_string(i + 1));
+    t.SetVencimento(rtl::Date{2025, 3, 10});
+    t.SetValorDocumento(123.45);
+    t.DataDocumento = rtl::Date{2025, 2, 20};
+    t.NumeroDocumento = "NF-1001";
+    t.Sacado.NomeSacado = "JOSE DA SILVA";
+    t.Sacado.CNPJCPF = "11144477735";
+  }
+  r.DirArqRemessa = "/tmp";
+  r.NomeArqRemessa = "bench.rem";
+  inicio = Relogio::now();
+  std::ostringstream out;
+  r.GerarRemessaStream(1, out);
+  const double escrita = segundos(inicio);
+  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s (%.3fs, %zu bytes)\n", kTitulos, (kTitulos + 2) / escrita,
+              escrita, out.str().size());
+  return 0;
+}

@@ -1,0 +1,266 @@
+#include "boleto/banks/RUDaBancoBradesco.h"
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RegistroCNAB.h"
+
+namespace boleto {
+
+TRUDaBancoBradesco::TRUDaBancoBradesco(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
+  Numero = 237;
+  Digito = 2;
+  Nome = "BRADESCO";
+  TamanhoMaximoNossoNum = 11;
+  TamanhoAgencia = 4;
+  TamanhoConta = 7;
+  TamanhoCarteira = 2;
+  LayoutVersaoArquivo = 84;
+  LayoutVersaoLote = 42;
+  DensidadeGravacao = "06250";
+  ModuloMultiplicadorInicial = 0;
+  ModuloMultiplicadorFinal = 7;
+  CodParametroMovimento = "MX";
+  LarguraDetalheNFe400 = 444;
+}
+
+// --- nosso número, barcode -------------------------------------------------------------
+
+std::string TRUDaBancoBradesco::TextoDigitoFinal() {
+  const int r = Modulo.ModuloFinal;
+  if (r == 1) return "P";
+  if (r == 0) return "0";
+  return std::to_string(11 - r);
+}
+
+std::string TRUDaBancoBradesco::MontarCampoNossoNumero(TRUDaTitulo& t) {
+  return t.Carteira() + "/" + t.NossoNumero() + "-" + CalcularDigitoVerificador(t);
+}
+
+void TRUDaBancoBradesco::NossoNumeroEDigitoRemessa(std::string& nossoNumero, std::string& digito,
+                                                   const TRUDaTitulo& t) {
+  nossoNumero = "0";
+  digito = "0";
+  const std::string& nn = t.NossoNumero();
+  if (Cedente().ResponEmissao == TRUDaResponEmissao::tbBancoEmite) {
+    const std::string zeros(static_cast<std::size_t>(TamanhoMaximoNossoNum), '0');
+    if (!nn.empty() && nn != zeros) {
+      nossoNumero = nn;
+      digito = CalcularDigitoVerificador(t);
+    } else {
+      nossoNumero = std::string(static_cast<std::size_t>(CalcularTamMaximoNossoNumero(t.Carteira(), nn, "")), '0');
+    }
+    return;
+  }
+  nossoNumero = nn;
+  digito = nn.empty() ? "0" : CalcularDigitoVerificador(t);
+}
+
+std::string TRUDaBancoBradesco::DefineCampoLivreCodigoBarras(TRUDaTitulo& t) {
+  const TRUDaCedente& c = Cedente();
+  return PadLeft(Digits(c.Agencia()), static_cast<std::size_t>(TamanhoAgencia), '0') + t.Carteira() +
+         t.NossoNumero() + PadLeft(Right(c.Conta(), 7), 7, '0') + "0";
+}
+
+double TRUDaBancoBradesco::ConverterMultaEmPercentual(const TRUDaTitulo& t) const {
+  if (!t.MultaValorFixo) return t.PercentualMulta;
+  const double valor = t.ValorDocumento().ToDouble();
+  return valor > 0 ? t.PercentualMulta / valor * 100 : 0;
+}
+
+void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, const std::string& linha) {
+  TRUDaBancoClass::LerRetorno400Transacao4(t, linha);
+  if (t == nullptr) return;
+  const std::string url = Trim(Col(linha, 29, 77));
+  const std::string txid = Trim(Col(linha, 106, 35));
+  // A type-4 record without PIX data leaves the title without a QR code instead of
+  // refusing the whole return.
+  if (url.empty() || txid.empty()) return;
+  t->QrCode().PIXQRCodeDinamico(url, txid, *t);
+}
+
+// --- CNAB 400 --------------------------------------------------------------------------
+
+namespace {
+
+std::string zeros(std::int64_t v, std::size_t n) { return IntZero(v, n); }
+std::string dataDesde2000(const rtl::Date& d, const std::string& mascara) {
+  return (!d.isNull() && d >= rtl::Date{2000, 1, 1}) ? FormatDate(d, mascara) : std::string(mascara.size(), '0');
+}
+
+}  // namespace
+
+std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const TStringList& remessa) {
+  const TRUDaCedente& c = Cedente();
+  const TRUDaSacado& s = t.Sacado;
+  std::string nn, dv;
+  NossoNumeroEDigitoRemessa(nn, dv, t);
+  TRegistroCNAB r("detalhe tipo 1", &t);
+  r(1, 1, "1", "Identificação do registro")(2, 19, Replicate('0', 19), "Débito automático")(21, 1, "0", "Zero")
+   (22, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
+   (25, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
+   (30, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")
+   (37, 1, PadLeft(Trim(c.ContaDigito), 1, '0'), "Dígito da conta")
+   (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, "000", "Banco")
+   (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
+   (67, 4, zeros(RoundHalfEven(ConverterMultaEmPercentual(t) * 100), 4), "Percentual de multa")
+   (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
+   (83, 10, zeros(t.ValorDescontoAntDia.Cents(), 10), "Desconto por dia")
+   (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")(94, 1, " ", "Débito automático")
+   (95, 10, Replicate(' ', 10), "Operação do banco")(105, 1, " ", "Rateio")(106, 1, "2", "Aviso de débito")
+   (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
+   (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
+   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
+   (127, 13, zeros(t.ValorDocumento().Cents(), 13), "Valor do título")(140, 8, "00000000", "Banco e agência")
+   (148, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")(150, 1, "N", "Aceite")
+   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
+   (157, 4, InstrucoesProtestoBaixa(t), "Instruções")
+   (161, 13, zeros(t.ValorMoraJuros.Cents(), 13), "Mora por dia")
+   (174, 6, dataDesde2000(t.DataDesconto, "ddmmyy"), "Data do desconto")
+   (180, 13, zeros(t.ValorDesconto.Cents(), 13), "Valor do desconto")
+   (193, 13, zeros(t.ValorIOF.Cents(), 13), "Valor do IOF")
+   (206, 13, zeros(t.ValorAbatimento.Cents(), 13), "Valor do abatimento")
+   (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
+   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+   (235, 40, PadRight(s.NomeSacado, 40), "Nome do pagador")
+   (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro, 40), "Endereço")
+   (315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
+   (335, 60, PadRight(t.Mensagem.empty() ? std::string() : t.Mensagem[0], 60), "Segunda mensagem")
+   (395, 6, zeros(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
+  if (t.ListaDadosNFe().Empty()) return MaiusculasASCII(r.Texto(400));
+  r(401, 44, t.ListaDadosNFe()[0].ChaveNFe, "Chave da NF-e");
+  return MaiusculasASCII(r.Texto(444));
+}
+
+std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
+  if (t.Mensagem.size() <= 1) return {};
+  const TRUDaCedente& c = Cedente();
+  auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 80); };
+  std::string nn, dv;
+  NossoNumeroEDigitoRemessa(nn, dv, t);
+  TRegistroCNAB r("mensagens tipo 2", &t);
+  r(1, 1, "2", "Identificação do registro")(2, 80, linha(1), "Mensagem 1")(82, 80, linha(2), "Mensagem 2")
+   (162, 80, linha(3), "Mensagem 3")(242, 80, linha(4), "Mensagem 4")
+   (322, 6, DataOuZeros(t.DataDesconto2, "ddmmyy"), "Data do desconto 2")
+   (328, 13, zeros(t.ValorDesconto2.Cents(), 13), "Valor do desconto 2")
+   (341, 6, DataOuZeros(t.DataDesconto3, "ddmmyy"), "Data do desconto 3")
+   (347, 13, zeros(t.ValorDesconto3.Cents(), 13), "Valor do desconto 3")(360, 7, Replicate(' ', 7), "Brancos")
+   (367, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
+   (370, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
+   (375, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
+   (383, 11, nn, "Nosso número")(394, 1, dv, "Dígito do nosso número")
+   (395, 6, zeros(nRegistro + 1, 6), "Sequencial");
+  return MaiusculasASCII(r.Texto(400));
+}
+
+void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  remessa.push_back(MontarRegistroTransacao400(t, remessa));
+  std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
+  if (!tipo2.empty()) remessa.push_back(std::move(tipo2));
+  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista;
+  if (g.NomeAvalista.empty()) return;
+  const TRUDaCedente& c = Cedente();
+  std::string nn, dv;
+  NossoNumeroEDigitoRemessa(nn, dv, t);
+  TRegistroCNAB r("avalista tipo 7", &t);
+  r(1, 1, "7", "Identificação do registro")
+   (2, 45, PadRight(Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), 45), "Endereço do avalista")
+   (47, 8, PadRight(Digits(g.CEP), 8, '0'), "CEP do avalista")(55, 20, PadRight(g.Cidade, 20), "Cidade do avalista")
+   (75, 2, PadRight(g.UF, 2), "UF do avalista")(77, 290, Replicate(' ', 290), "Brancos")
+   (367, 3, PadLeft(t.Carteira(), 3, '0'), "Carteira")(370, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")
+   (375, 7, PadLeft(c.Conta(), 7, '0'), "Conta")(382, 1, PadLeft(c.ContaDigito, 1), "Dígito da conta")
+   (383, 11, PadLeft(nn, 11, '0'), "Nosso número")(394, 1, PadLeft(dv, 1), "Dígito do nosso número")
+   (395, 6, zeros(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
+  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+}
+
+// --- CNAB 240 --------------------------------------------------------------------------
+
+std::string TRUDaBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
+  fpSequencialLote = 0;
+  return TRUDaBancoClass::GerarRegistroHeader240(numeroRemessa);
+}
+
+std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  using TD = TRUDaTipoDesconto;
+  const TRUDaCedente& c = Cedente();
+  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const std::string banco = IntZero(Numero, 3);
+  const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
+  auto inicio = [&](TRegistroCNAB& r, const char* segmento) {
+    r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Tipo de registro")
+     (9, 5, zeros(++fpSequencialLote, 5), "Sequencial")(14, 1, segmento, "Segmento")(15, 1, " ", "Branco")
+     (16, 2, movimento, "Movimento");
+  };
+  const bool protesto = DaySerial(t.DataProtesto()) != 0 && t.DiasDeProtesto() > 0;
+  const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
+  const std::string responsavel = CodigoResponEmissao();
+
+  TRegistroCNAB p("segmento P", &t);
+  inicio(p, "P");
+  p(18, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")(23, 1, PadRight(c.AgenciaDigito, 1, '0'), "Dígito da agência")
+   (24, 12, PadLeft(c.Conta(), 12, '0'), "Conta")(36, 1, PadLeft(c.ContaDigito, 1, '0'), "Dígito da conta")
+   (37, 1, " ", "Dígito agência/conta")(38, 3, PadLeft(t.Carteira(), 3, '0'), "Carteira")
+   (41, 5, "00000", "Zeros")(46, 11, PadLeft(t.NossoNumero(), 11, '0'), "Nosso número")
+   (57, 1, CalcularDigitoVerificador(t), "Dígito do nosso número")(58, 1, CodigoCaracTitulo(t), "Carteira")
+   (59, 1, "1", "Cadastramento")(60, 1, "1", "Tipo de documento")(61, 1, responsavel, "Emissão do boleto")
+   (62, 1, responsavel, "Distribuição do boleto")(63, 15, PadRight(t.NumeroDocumento, 15), "Número do documento")
+   (78, 8, DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Vencimento")
+   (86, 15, zeros(t.ValorDocumento().Cents(), 15), "Valor do título")(101, 5, "00000", "Agência cobradora")
+   (106, 1, "0", "Dígito da agência cobradora")(107, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")
+   (109, 1, LetraAceiteAN(t), "Aceite")(110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")
+   (118, 1, CodigoJurosMora(t), "Código de juros")(119, 8, DataJurosMora(t, "ddmmyyyy"), "Data de juros")
+   (127, 15, t.ValorMoraJuros > 0 ? zeros(t.ValorMoraJuros.Cents(), 15) : Replicate('0', 15), "Juros")
+   (142, 1, CodigoDescontoTitulo(t), "Código de desconto")(143, 8, DefineDataDesconto(t, "ddmmyyyy"), "Data do desconto")
+   (151, 15, t.ValorDesconto > 0 ? zeros(t.ValorDesconto.Cents(), 15) : Replicate('0', 15), "Desconto")
+   (166, 15, zeros(t.ValorIOF.Cents(), 15), "IOF")(181, 15, zeros(t.ValorAbatimento.Cents(), 15), "Abatimento")
+   (196, 25, PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 25), "Uso da empresa")
+   (221, 1, protesto ? CodigoTipoDiasProtesto(t) : "3", "Código de protesto")
+   (222, 2, protesto ? PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0') : "00", "Prazo de protesto")
+   (224, 1, baixa ? "1" : "2", "Código de baixa")
+   (225, 3, baixa ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataBaixa)), 3, '0') : "000",
+    "Prazo de baixa")
+   (228, 2, "09", "Moeda")(230, 10, Replicate('0', 10), "Contrato")(240, 1, " ", "Branco");
+
+  const std::string cep = Digits(s.CEP);
+  TRegistroCNAB q("segmento Q", &t);
+  inicio(q, "Q");
+  q(18, 1, s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1", "Tipo de inscrição do pagador")
+   (19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro, 40), "Endereço")
+   (114, 15, PadRight(s.Bairro, 15), "Bairro")(129, 5, PadLeft(Copy(cep, 1, 5), 5, '0'), "CEP")
+   (134, 3, PadRight(Right(cep, 3), 3), "Sufixo do CEP")(137, 15, PadRight(s.Cidade, 15), "Cidade")
+   (152, 2, PadRight(s.UF, 2), "UF")(154, 1, "0", "Tipo de inscrição do avalista")
+   (155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")(210, 3, "000", "Banco correspondente")
+   (213, 20, Replicate(' ', 20), "Nosso número no correspondente")(233, 8, Replicate(' ', 8), "Brancos");
+
+  std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
+  QtdRegsLote += 2;
+  if (t.TipoDesconto2 == TD::tdNaoConcederDesconto && t.TipoDesconto3 == TD::tdNaoConcederDesconto &&
+      !(t.PercentualMulta > 0))
+    return texto;
+
+  auto desconto = [&](TRegistroCNAB& r, std::size_t pos, TD tipo, const rtl::Date& data, Currency valor,
+                      const char* nome) {
+    const bool ativo = tipo != TD::tdNaoConcederDesconto;
+    r(pos, 1, TipoDescontoToString(tipo), nome)
+     (pos + 1, 8, ativo && DaySerial(data) > 0 ? FormatDate(data, "ddmmyyyy") : "00000000", nome)
+     (pos + 9, 15, ativo && valor > 0 ? zeros(valor.Cents(), 15) : Replicate('0', 15), nome);
+  };
+  TRegistroCNAB rr("segmento R", &t);
+  inicio(rr, "R");
+  desconto(rr, 18, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2, "Desconto 2");
+  desconto(rr, 42, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3, "Desconto 3");
+  rr(66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
+   (75, 15, t.PercentualMulta > 0 ? zeros(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (90, 10, Replicate(' ', 10), "Informação ao pagador")(100, 28, Replicate(' ', 28), "Brancos")
+   (128, 8, "00000000", "Data limite")(136, 4, Replicate(' ', 4), "Brancos")(140, 40, Replicate(' ', 40), "Brancos")
+   (180, 20, Replicate(' ', 20), "Brancos")(200, 8, "00000000", "Zeros")(208, 3, "000", "Banco de débito")
+   (211, 5, "00000", "Agência de débito")(216, 1, " ", "Dígito da agência")(217, 12, Replicate('0', 12), "Conta")
+   (229, 1, " ", "Dígito da conta")(230, 1, " ", "Dígito agência/conta")(231, 1, "3", "Aviso de débito")
+   (232, 9, Replicate(' ', 9), "Brancos");
+  QtdRegsLote += 1;
+  return texto + "\r\n" + rr.Texto(240);
+}
+
+}  // namespace boleto

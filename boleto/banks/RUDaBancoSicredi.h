@@ -1,0 +1,43 @@
+#pragma once
+// Sicredi (bank 748): nosso número with year and generation code, barcode free field with
+// its own digit, remittance file names, CNAB 400 records (1, 2, 5E, 6, 7, 8) and CNAB 240
+// segments (P, Q, R, Y), both return readers, code tables and motive texts.
+#include "boleto/RUDaBancoClass.h"
+
+namespace boleto {
+
+class TRUDaBancoSicredi : public TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoSicredi(TRUDaBanco& owner);
+
+  std::string GetLocalPagamento() override;
+  std::string DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato) override;
+  std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
+  std::string TipoDescontoToString(TRUDaTipoDesconto v) override;
+  std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
+  std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v) override;
+  std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, const std::string& motivo) override;
+  using TRUDaBancoClass::CodMotivoRejeicaoToDescricao;
+  std::string CompOcorrenciaOutrosDadosToDescricao(TRUDaComplementoOcorrenciaOutrosDados v) override;
+  std::string CompOcorrenciaOutrosDadosToCodigo(TRUDaComplementoOcorrenciaOutrosDados v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipoRemessa(int codigo) override;
+  std::string MontarCodigoBarras(TRUDaTitulo& t) override;
+  std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
+  std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
+  void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
+  void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
+  std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
+  void GerarRegistroTrailler400(TStringList& remessa) override;
+  std::string GerarRegistroTrailler240(TStringList& remessa) override;
+  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno240(const TStringList& retorno) override;
+  std::string CalcularNomeArquivoRemessa() override;
+
+ protected:
+  // Segments written in the current CNAB 240 batch.
+  int fpSequencialLote = 0;
+};
+
+}  // namespace boleto

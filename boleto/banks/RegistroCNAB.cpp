@@ -1,0 +1,52 @@
+#include "boleto/banks/RegistroCNAB.h"
+
+namespace boleto {
+
+TRegistroCNAB::TRegistroCNAB(std::string nome, const TRUDaTitulo* titulo)
+    : nome_(std::move(nome)), titulo_(titulo) {
+  texto_.reserve(444);
+}
+
+void TRegistroCNAB::Recusar(const std::string& detalhe) const {
+  std::string quem;
+  if (titulo_ != nullptr) {
+    quem = "Título";
+    if (!Trim(titulo_->NossoNumero()).empty()) quem += " nosso número " + Trim(titulo_->NossoNumero());
+    if (!Trim(titulo_->NumeroDocumento).empty()) quem += " documento " + Trim(titulo_->NumeroDocumento);
+    quem += ": ";
+  }
+  throw ERUDaBoletoException(quem + "registro " + nome_ + " não gerado: " + detalhe);
+}
+
+TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor,
+                                         const char* campo) {
+  if (posicao != tamanho_ + 1)
+    Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
+            std::to_string(posicao));
+  const std::size_t n = Len(valor);
+  if (n != tamanho)
+    Recusar(std::string("campo ") + campo + " (posição " + std::to_string(posicao) + ") com " + std::to_string(n) +
+            " caracteres; o layout exige " + std::to_string(tamanho));
+  texto_ += valor;
+  tamanho_ += n;
+  return *this;
+}
+
+std::string TRegistroCNAB::Texto(std::size_t largura) const {
+  if (tamanho_ != largura)
+    Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
+  return texto_;
+}
+
+std::string MaiusculasASCII(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string DataOuZeros(const rtl::Date& d, const std::string& mascara) {
+  if (d.isNull() || DaySerial(d) == 0) return std::string(FormatDate(rtl::Date{2000, 1, 1}, mascara).size(), '0');
+  return FormatDate(d, mascara);
+}
+
+}  // namespace boleto

@@ -1,0 +1,40 @@
+#pragma once
+// A fixed-width CNAB record assembled field by field. Every field is given with its
+// first position and width; a value of another width, or a field that does not start
+// where the previous one ended, is refused with a message naming the title, the record
+// and the field, so that a record of the wrong length is never written.
+#include <string>
+
+#include "boleto/RUDaTitulo.h"
+
+namespace boleto {
+
+class TRegistroCNAB {
+ public:
+  // `nome` names the record in messages ("detalhe tipo 1", "segmento P").
+  TRegistroCNAB(std::string nome, const TRUDaTitulo* titulo);
+
+  // Appends `valor` at 1-based `posicao`; it must have exactly `tamanho` characters.
+  TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo);
+
+  // The record, which must have exactly `largura` characters.
+  std::string Texto(std::size_t largura) const;
+  std::size_t Tamanho() const { return tamanho_; }
+
+ private:
+  [[noreturn]] void Recusar(const std::string& detalhe) const;
+
+  std::string nome_;
+  const TRUDaTitulo* titulo_;
+  std::string texto_;
+  std::size_t tamanho_ = 0;  // in characters
+};
+
+// Only the letters a to z raised; accented letters stay as they are.
+std::string MaiusculasASCII(std::string s);
+
+// A date in `mascara`, or zeros of the mask's width when the date is not set (day 0),
+// the CNAB form of "no date".
+std::string DataOuZeros(const rtl::Date& d, const std::string& mascara);
+
+}  // namespace boleto

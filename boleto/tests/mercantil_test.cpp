@@ -1,0 +1,144 @@
+// Banco Mercantil: nosso-número digit, barcode and line, CNAB 400 records, return through
+// the base reader.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RUDaBancoMercantil.h"
+#include "referencia.h"
+#include "registro.h"
+
+namespace boleto {
+namespace {
+
+using rtl::Date;
+using testing::col;
+using testing::registro;
+using TO = TRUDaTipoOcorrencia;
+
+std::string dv11(const std::string& s) {
+  int soma = 0, peso = 2;
+  for (auto it = s.rbegin(); it != s.rend(); ++it) {
+    soma += (*it - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int r = soma % 11;
+  return r <= 1 ? "0" : std::to_string(11 - r);
+}
+
+class Mercantil : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoMercantil);
+    TRUDaCedente& c = boleto.Cedente();
+    c.Nome = "Auto Peças Silva Ltda";
+    c.SetCNPJCPF("11222333000181");
+    c.SetAgencia("0123");
+    c.AgenciaDigito = "4";
+    c.SetConta("98765");
+    c.ContaDigito = "1";
+    c.CodigoCedente = "1234567";
+  }
+  TRUDaBancoMercantil& banco() { return static_cast<TRUDaBancoMercantil&>(boleto.Banco().BancoClass()); }
+  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
+    TRUDaTitulo& t = boleto.CriarTituloNaLista();
+    t.SetCarteira("6");
+    t.SetNossoNumero(nn);
+    t.SetVencimento(vencimento);
+    t.SetValorDocumento(valor);
+    t.DataDocumento = Date{2025, 2, 20};
+    t.NumeroDocumento = "NF-1001";
+    t.SeuNumero = "A1";
+    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado.NomeSacado = "José da Silva";
+    t.Sacado.CNPJCPF = "111.444.777-35";
+    t.Sacado.Logradouro = "Rua das Flores";
+    t.Sacado.Numero = "12";
+    t.Sacado.CEP = "01310-100";
+    return t;
+  }
+  TRUDaBoleto boleto;
+};
+
+TEST_F(Mercantil, DigitoCodigoDeBarrasELinha) {
+  TRUDaTitulo& t = titulo("42");
+  EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv11("0123" "22" "06" "000042"));
+  EXPECT_EQ(banco().MontarCampoNossoNumero(t), "22" "06" "000042" + dv11("0123" "22" "06" "000042"));
+  boleto.Cedente().Modalidade = "07";
+  EXPECT_EQ(banco().MontarNossoNumeroCompleto(t).substr(4, 2), "07");
+  boleto.Cedente().Modalidade = "5";
+  EXPECT_EQ(banco().MontarNossoNumeroCompleto(t).substr(4, 2), "22");
+  EXPECT_EQ(banco().MontarCampoCodigoCedente(t), "0123-4/1234567");
+  const Date vencimentos[] = {Date{2025, 2, 21}, Date{2025, 2, 22}, Date{2024, 12, 31}, Date{2026, 7, 1}};
+  std::set<char> gerais, digitos;
+  for (int n = 1; n < 40; ++n) {
+    const Date v = vencimentos[n % 4];
+    TRUDaTitulo& x = titulo(std::to_string(n * 37), 10.0 * n, v);
+    if (n % 3 == 0) x.ValorDesconto = 1;
+    const std::string completo = "0123" "22" "06" + x.NossoNumero() + dv11("012322" "06" + x.NossoNumero());
+    digitos.insert(completo.back());
+    const std::string corpo = "3899" +
+                              referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
+                              IntZero(x.ValorDocumento().Cents(), 10) + completo + "123456700" +
+                              (n % 3 == 0 ? "0" : "2");
+    const std::string cb = banco().MontarCodigoBarras(x);
+    EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
+    EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
+    gerais.insert(cb[4]);
+  }
+  EXPECT_GE(gerais.size(), 3u);
+  EXPECT_GE(digitos.size(), 3u);
+  EXPECT_EQ(banco().CodOcorrenciaToTipoRemessa(31), TO::toRemessaOutrasOcorrencias);
+  EXPECT_EQ(banco().CodOcorrenciaToTipoRemessa(7), TO::toRemessaRegistrar);
+}
+
+TEST_F(Mercantil, Remessa400CampoACampoERetorno) {
+  TRUDaTitulo& a = titulo("42", 123.45);
+  a.Instrucao1 = "07";
+  TRUDaTitulo& b = titulo("43", 50.0);
+  b.PercentualMulta = 2;
+  b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarDesconto;
+  std::ostringstream out;
+  boleto.DirArqRemessa = "/tmp";
+  boleto.NomeArqRemessa = "mercantil.rem";
+  boleto.GerarRemessaStream(7, out);
+  const TStringList l = SplitLines(AnsiToUtf8(out.str()));
+  ASSERT_EQ(l.size(), 4u);
+  for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
+  EXPECT_EQ(col(l[0], 1, 46), "01REMESSA01COBRANCA       " "0123" "011222333000181" " ");
+  EXPECT_EQ(col(l[0], 77, 18), "389BANCO MERCANTIL");
+  EXPECT_EQ(col(l[0], 382, 19), "01600   " "00007" "000001");
+  const std::string& d = l[1];
+  const std::string completo = banco().MontarNossoNumeroCompleto(a);
+  EXPECT_EQ(col(d, 1, 37), "1" "000" + std::string(13, '0') + "110325" "     " "001234567");
+  EXPECT_EQ(col(d, 38, 25), std::string(23, '0') + "A1");
+  EXPECT_EQ(col(d, 63, 15), completo);
+  EXPECT_EQ(col(d, 83, 28), "011222333000181" "0000012345" "1" "01");
+  EXPECT_EQ(col(d, 121, 40), "100325" "0000000012345" "389" "00000" "01" "N" "200225" "0700");
+  EXPECT_EQ(col(d, 219, 16), "01" "00011144477735");
+  EXPECT_EQ(col(d, 235, 40), PadRight("JOSé DA SILVA", 40));
+  EXPECT_EQ(col(d, 275, 40), PadRight("RUA DAS FLORES12", 40));
+  EXPECT_EQ(col(d, 327, 8), "01310100");
+  EXPECT_EQ(col(d, 394, 7), "1" "000002");
+  EXPECT_EQ(col(l[2], 2, 16), "092" "0000000000200");
+  EXPECT_EQ(col(l[2], 109, 2), "01");
+  EXPECT_EQ(l[3], "9" + std::string(393, ' ') + "000004");
+
+  // The base reader with this bank's number.
+  boleto.Cedente().CodigoCedente = "00000000000001234567";
+  TStringList ret = {registro(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000001234567"}, {77, "389"},
+                                    {95, "120325"}, {109, "00007"}}),
+                     registro(400, {{1, "102" "11222333000181"}, {26, "0123" "0000098765" "1"},
+                                    {71, "000042"}, {109, "06" "120325"}, {153, "0000000012345"}}),
+                     registro(400, {{1, "9"}})};
+  std::istringstream in(Join(ret, "\r\n") + "\r\n");
+  boleto.LerRetorno(in);
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "000042");
+  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().Raw(), 1234500);
+}
+
+}  // namespace
+}  // namespace boleto
