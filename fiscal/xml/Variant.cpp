@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fiscal/util/TextoFiscal.h"
+#include "platform/rtl/plain_number.h"
 
 namespace fiscal {
 
@@ -13,11 +14,7 @@ std::string VarToStr(const Variant& v) {
     std::string operator()(std::monostate) const { return ""; }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(std::int64_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", d);
-      return buf;
-    }
+    std::string operator()(double d) const { return rtl::toPlainText(d, 15); }
     std::string operator()(bool b) const { return b ? "True" : "False"; }
     std::string operator()(const rtl::Date& d) const { return rtl::toIsoText(d); }
     std::string operator()(const rtl::Time& t) const { return rtl::toIsoText(t); }
@@ -72,9 +69,10 @@ bool VarToDouble(const Variant& v, double& out) {
     for (char& c : t)
       if (c == ',') c = '.';
     if (t.empty()) return false;
-    char* fim = nullptr;
-    out = std::strtod(t.c_str(), &fim);
-    return fim && *fim == '\0' && std::isfinite(out);
+    const auto lido = rtl::parsePlainDouble(t);
+    if (!lido) return false;
+    out = *lido;
+    return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "platform/rtl/plain_number.h"
 
 namespace fiscal {
 namespace {
@@ -65,10 +66,9 @@ double lerDecimalTexto(std::string conteudo, int casas, bool floatIsIntString) {
     conteudo = limpo;
   }
   if (conteudo.empty() || conteudo.find_first_not_of("0123456789.") != std::string::npos) return 0;
-  char* fim = nullptr;
-  const double v = std::strtod(conteudo.c_str(), &fim);
-  if (!fim || *fim != '\0' || !std::isfinite(v)) return 0;
-  return negativo ? -v : v;
+  const auto v = rtl::parsePlainDouble(conteudo);
+  if (!v) return 0;
+  return negativo ? -*v : *v;
 }
 
 int casasDecimais(TfscTipoCampo tipo) {
