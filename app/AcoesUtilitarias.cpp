@@ -16,6 +16,7 @@
 #include "lib/system_helpers_qt.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 
@@ -208,6 +209,8 @@ void GravaPacoteAcesso(db::Connection& conexao, const fs::path& pasta, const std
         // The company row keeps the installation code already encoded: copied as stored.
         GravaHostEspCodificado(f, 1, empresa.empty() ? std::string() : empresa[0]["NFCeWork"].asString());
         f.save();
+        // The other computer opens the sealed values with the installation's key.
+        secrets::exportKey(pasta / kArquivoChave);
       } catch (const std::exception& e) {
         ui::showError("gravar o Vorlen.ini do pacote de acesso", e.what());
       }

@@ -31,6 +31,7 @@
 #include "platform/db/schema.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 
@@ -196,8 +197,26 @@ bool TDm_Base::Conecta() {
   const auto arquivo = pasta / app::kVorlenIni;
   SecaoConexao.clear();
 
+  // An access package carries the installation key beside Vorlen.ini.
+  const auto chave = pasta / app::kArquivoChave;
+  std::error_code ec;
+  if (fs::exists(chave, ec) && !fs::equivalent(chave, secrets::keyFile(), ec)) {
+    try {
+      app::ImportaChaveInstalacao(chave, arquivo);
+    } catch (const std::exception& e) {
+      ui::showError("importar a chave da instalação", e.what());
+    }
+  }
+
   // A one-time redirection written by the branch registry.
-  if (auto temp = app::ConsomeVortemp(pasta)) {
+  std::optional<app::FilialIni> temp;
+  try {
+    temp = app::ConsomeVortemp(pasta);
+  } catch (const std::exception& e) {
+    ui::showError("conectar ao servidor (Zeos)", e.what());
+    return false;
+  }
+  if (temp) {
     try {
       ZConnection1.connect(paramsFrom(*temp));
       NomeBD = temp->bancoDados;

@@ -99,6 +99,27 @@ TEST_F(AcoesUtilitarias, AccessPackageFolderAndIniCopy) {
   EXPECT_EQ(ui.lastText(), "Parabens arquivos copiados com sucesso.");
   EXPECT_EQ(ui.waitMessages(), (std::vector<std::string>{"Criando diretorio aguarde...", "Copiando arquivos aguarde..."}));
 
+  // Another workstation of the installation, with a work folder (and a key made) of its
+  // own: without the package's key it says it lacks the key; with it, it reads the
+  // package, and its own former values are sealed again with the installation key.
+  const fs::path pacoteIni = dir / "pen" / "Vorlen" / app::kVorlenIni;
+  ASSERT_TRUE(fs::exists(dir / "pen" / "Vorlen" / app::kArquivoChave));
+  secrets::setKeyFile(dir / "caixa" / "vorlen.key");
+  ini::IniFile doCaixa(dir / "caixa" / app::kVorlenIni);
+  app::GravaFilial(doCaixa, 1, app::FilialPadrao("caixa-antigo"));
+  doCaixa.save();
+  try {
+    app::LeFiliais(ini::IniFile(pacoteIni));
+    ADD_FAILURE() << "read without the installation key";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("não tem a chave da instalação"), std::string::npos) << e.what();
+  }
+  app::ImportaChaveInstalacao(dir / "pen" / "Vorlen" / app::kArquivoChave, dir / "caixa" / app::kVorlenIni);
+  EXPECT_EQ(app::LeFiliais(ini::IniFile(pacoteIni))[0].host, "SERVIDOR-LOJA");
+  const std::string hostCaixa = ini::IniFile(dir / "caixa" / app::kVorlenIni).readString("Filial 1", "Host");
+  secrets::setKeyFile(dir / "vorlen.key");  // the server's key again
+  EXPECT_EQ(secrets::open(hostCaixa), "caixa-antigo");
+
   // Without a Vorlen.ini to copy the failure is told and the closing message still comes.
   ui.clear();
   fs::remove(dir / "programa" / app::kVorlenIni);
