@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "lib/ClienteMysql.h"
 #include "lib/system_helpers.h"
@@ -120,11 +121,29 @@ TEST_F(FazBackupDb, AFailedDumpIsReportedAsFailed) {
   }
 }
 
-TEST_F(FazBackupDb, ADumpBelowOneMillionBytesCountsAsFailed) {
+// A new shop's database dumps to far less than a megabyte: that is a backup, not a
+// failure box at every start. A dump the tool did not finish is a failure whatever its
+// size (a stand-in for the tool that writes much and stops without its closing line).
+TEST_F(FazBackupDb, ASmallWholeDumpIsABackupAndACutOneIsNot) {
   banco.conn().execute("CREATE TABLE tpequena (Controle INT PRIMARY KEY)");
-  EXPECT_FALSE(lib::FazBackup(banco.params(), vorlen.path(), destino.path()));
+  ASSERT_TRUE(lib::FazBackup(banco.params(), vorlen.path(), destino.path())) << ui.lastText();
+  EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
+  EXPECT_FALSE(arquivo(".zip").empty());
+  fs::remove(arquivo(".zip"));
+
+  TempDir ferramentas;
+  const fs::path falso = ferramentas / "mariadb-dump";
+  testing_support::writeFile(falso, "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' x\necho\necho '-- Dump'\nexit 0\n");
+  fs::permissions(falso, fs::perms::owner_all);
+  const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  const bool feito = lib::FazBackup(banco.params(), vorlen.path(), destino.path());
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_FALSE(feito);
   EXPECT_TRUE(ui.shownContaining("não permitiu que o backup fosse realizado"));
+  EXPECT_FALSE(ui.shownContaining("Arquivos de Programas"));
   EXPECT_TRUE(arquivo(".zip").empty());
+  EXPECT_TRUE(arquivo(".sql").empty());
 }
 
 }  // namespace
