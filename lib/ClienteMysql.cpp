@@ -129,10 +129,21 @@ ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db
 }  // namespace
 
 std::string LinhaSenhaOpcoes(const std::string& senha) {
+  // Inside the quotes the option-file reader reads \\, \", \n, \r, \t and \b; any other
+  // character ("#" among them) stands for itself. So no character of the password can end
+  // the value or the line, or start another option.
   std::string q;
   for (char ch : senha) {
-    if (ch == '\\' || ch == '"') q += '\\';
-    q += ch;
+    switch (ch) {
+      case '\\': q += "\\\\"; break;
+      case '"': q += "\\\""; break;
+      case '\n': q += "\\n"; break;
+      case '\r': q += "\\r"; break;
+      case '\t': q += "\\t"; break;
+      case '\b': q += "\\b"; break;
+      case '\0': throw std::runtime_error("A senha contém um caractere que o cliente do MariaDB não aceita.");
+      default: q += ch;
+    }
   }
   return "password=\"" + q + "\"";
 }

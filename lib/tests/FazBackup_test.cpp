@@ -32,7 +32,34 @@ TEST(FazBackupArgumentos, ThePasswordNeverReachesTheCommandLine) {
   EXPECT_NE(std::find(com.begin(), com.end(), "--port=3307"), com.end());
   p.password.clear();
   for (const auto& a : lib::ArgumentosConexao(p, {})) EXPECT_EQ(a.find("defaults-extra-file"), std::string::npos);
+  // Nothing in a password ends the option line: a newline cannot add an option.
   EXPECT_EQ(lib::LinhaSenhaOpcoes("a\"b\\c"), "password=\"a\\\"b\\\\c\"");
+  EXPECT_EQ(lib::LinhaSenhaOpcoes("x\nhost=evil\r\t"), "password=\"x\\nhost=evil\\r\\t\"");
+  EXPECT_THROW(lib::LinhaSenhaOpcoes(std::string("a\0b", 3)), std::runtime_error);
+}
+
+// Passwords with the characters an option file treats specially reach the server as typed.
+TEST(ClienteMysqlSenha, EveryCharacterOfThePasswordReachesTheServer) {
+  TestDatabase banco;
+  const std::string conta = testing_support::uniqueDatabaseName("cm").substr(0, 30);
+  for (const std::string senha : {"a\"b\\c#d", "linha\nuser=root", "tab\tfim ", "'aspas' \\n"}) {
+    SCOPED_TRACE(senha);
+    db::ConnectParams p = banco.params();
+    p.user = conta;
+    p.password = senha;
+    p.host = "127.0.0.1";
+    p.unixSocket.clear();
+    banco.conn().execute("CREATE USER '" + conta + "'@'%'");
+    banco.conn().execute("ALTER USER '" + conta + "'@'%' IDENTIFIED BY PASSWORD '" +
+                         banco.conn().query("SELECT PASSWORD(:p) AS h", {{"p", senha}})[0]["h"].asString() + "'");
+    banco.conn().execute("GRANT ALL ON " + db::quoteIdentifier(banco.name()) + ".* TO '" + conta + "'@'%'");
+    TempDir d;
+    testing_support::writeFile(d / "s.sql", "CREATE TABLE tcliente_ok (Controle INT);\n");
+    const auto r = lib::ExecutaScriptMysql(p, d / "s.sql");
+    EXPECT_TRUE(r.ok) << r.erro;
+    banco.conn().execute("DROP TABLE IF EXISTS tcliente_ok");
+    banco.conn().execute("DROP USER '" + conta + "'@'%'");
+  }
 }
 
 struct FazBackupDb : ::testing::Test {
