@@ -30,11 +30,10 @@ rtl::Date dataCompilacao() {
   return d.isValid() ? rtl::Date{d.year(), d.month(), d.day()} : rtl::Date{};
 }
 
-// One value of the first row of `tabela`, or empty text when the table is not part of
-// this build or has no row.
+// One value of the first row of `tabela`, or empty text when the database lacks the
+// column or the table has no row.
 std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
-  const auto* t = schema::find(tabela);
-  if (!t || !t->column(coluna)) return {};
+  if (!schema::columnExists(c, tabela, coluna)) return {};
   const auto r = c.query(std::string("SELECT ") + db::quoteIdentifier(coluna) + " AS v FROM " +
                          db::quoteIdentifier(tabela) + " ORDER BY Controle LIMIT 1");
   return r.empty() ? std::string() : r[0]["v"].asString();

@@ -456,7 +456,7 @@ bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
 
 // Step 17: the CF-e device kind by the company's state.
 void TDm_Base::DefineModoSAT() {
-  if (!schema::find("tempresa")) return;  // the company registry is not part of this build
+  if (!schema::columnExists(ZConnection1, "tempresa", "Estado")) return;  // no company registry yet
   const auto r = ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   if (r.empty()) return;
   const std::string uf = r[0]["Estado"].asString();

@@ -136,8 +136,8 @@ bool itemOfKind(db::Connection& c, const std::string& documento, const std::stri
 std::string RetornaValorCampo(db::Connection& c, const std::string& campo,
                               const std::string& tabela, const std::string& campoChave,
                               const std::string& valorChave) {
-  schema::requireColumn(tabela, campo);
-  schema::requireColumn(tabela, campoChave);
+  schema::requireLiveColumn(c, tabela, campo);
+  schema::requireLiveColumn(c, tabela, campoChave);
   auto r = c.query("SELECT " + db::quoteIdentifier(campo) + " AS v FROM " +
                        db::quoteIdentifier(tabela) + " WHERE " + db::quoteIdentifier(campoChave) +
                        " = :pV LIMIT 1",

@@ -45,10 +45,14 @@ TEST(Composicao, ReferenceScriptWithServerDownFails) {
 // the schema.
 TEST(Composicao, WindowDataReadTheInstallationValues) {
   TestDatabase tdb;
-  const auto tconf = schema::table("tconf", {schema::controle(), {"IBPTax", "varchar(10)"}, {"Fipe", "date"}});
-  if (!schema::find("tconf")) schema::add({tconf});
-  schema::apply(tdb.conn(), {*schema::find("tconf")});
+  // Tables of areas this build does not declare yet, as a shop's restored backup holds
+  // them: the window's data asks the database.
+  ASSERT_EQ(schema::find("tconf"), nullptr);
+  ASSERT_EQ(schema::find("tempresa"), nullptr);
+  tdb.conn().execute("CREATE TABLE tconf (Controle INT AUTO_INCREMENT PRIMARY KEY, IBPTax VARCHAR(10), Fipe DATE)");
   tdb.conn().execute("INSERT INTO tconf (IBPTax, Fipe) VALUES ('24.1.A', '2024-03-05')");
+  tdb.conn().execute("CREATE TABLE tempresa (Controle INT AUTO_INCREMENT PRIMARY KEY, Empresa VARCHAR(60))");
+  tdb.conn().execute("INSERT INTO tempresa (Empresa) VALUES ('PNEUS DO ZE')");
   TDm_Base dm;
   dm.ZConnection1.connect(tdb.params());
   dm.NomeBD = tdb.name();
@@ -59,6 +63,8 @@ TEST(Composicao, WindowDataReadTheInstallationValues) {
   EXPECT_EQ(d.Fipe, "2024-03-05");
   EXPECT_EQ(d.TipoSistema, "1");
   EXPECT_EQ(d.NomeBD, tdb.name());
+  EXPECT_EQ(d.Empresa, "PNEUS DO ZE");
+  EXPECT_EQ(d.CnpjEmpresa, "");  // a column the database lacks reads as empty
 }
 
 }  // namespace
