@@ -37,10 +37,6 @@ class Usuario : public BaseAcesso {
  protected:
   void SetUp() override {
     BaseAcesso::SetUp();
-    std::vector<schema::Table> ligados;
-    for (const char* t : {"tfunc", "tvend", "tmec"}) ligados.push_back(schema::table(t, {schema::controle(), {"Usuario", "int(11)"}}));
-    schema::add(ligados);
-    schema::apply(c(), ligados);
     c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (3, 'VORLEN', 'S')");
     admin_ = addUser("ADMIN", "admin1", 1);
     suporte_ = addUser("VORLEN", "sup", 3);
@@ -281,6 +277,19 @@ TEST_F(Usuario, AlterTakesTheLockAndKeepsTheStoredPassword) {
 TEST_F(Usuario, DeleteRefusesLinkedAndLoggedInUsers) {
   const auto vend = addUser("VENDEDOR", "v");
   const auto livre = addUser("LIVRE", "l");
+  const auto outro = addUser("OUTRO", "o");
+  {
+    // The database the program creates has no staff tables yet: nothing refers to a user.
+    QPointer<TF_Usuario> t = abre();
+    seleciona(t, "OUTRO");
+    s_.queueAnswer(ui::Answer::Yes);
+    t->BotaoExcluir->click();
+    EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+    EXPECT_TRUE(c().query("SELECT Controle FROM tusuario WHERE Controle = :pC", {{"pC", outro}}).empty());
+    t->close();
+  }
+  // A salesperson registry (from a later area, or a restored backup) refers to one.
+  c().execute("CREATE TABLE tvend (Controle INT AUTO_INCREMENT PRIMARY KEY, Usuario INT)");
   c().execute("INSERT INTO tvend (Usuario) VALUES (:pU)", {{"pU", vend}});
   QPointer<TF_Usuario> t = abre();
   seleciona(t, "VENDEDOR");
