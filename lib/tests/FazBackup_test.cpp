@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "lib/ClienteMysql.h"
@@ -60,6 +61,39 @@ TEST(ClienteMysqlSenha, EveryCharacterOfThePasswordReachesTheServer) {
     banco.conn().execute("DROP TABLE IF EXISTS tcliente_ok");
     banco.conn().execute("DROP USER '" + conta + "'@'%'");
   }
+}
+
+// The client's end is seen when it comes, not at the next tenth of a second: a client
+// that ends at once costs a few milliseconds (every restore and script paid up to 100 ms).
+TEST(ClienteMysqlEspera, TheEndOfTheClientIsSeenAtOnce) {
+  TempDir ferramentas, d;
+  for (const char* nome : {"mariadb", "mysql"}) {
+    testing_support::writeFile(ferramentas / nome, "#!/bin/sh\nexec cat >/dev/null\n");
+    fs::permissions(ferramentas / nome, fs::perms::owner_all);
+  }
+  testing_support::writeFile(d / "s.sql", "SELECT 1;\n");
+  const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  db::ConnectParams p{.host = "127.0.0.1", .port = 3306, .user = "x"};
+  auto menor = std::chrono::steady_clock::duration::max();
+  int chamadas = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto r = lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; });
+    menor = std::min(menor, std::chrono::steady_clock::now() - t0);
+    EXPECT_TRUE(r.ok) << r.erro;
+  }
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_LT(menor, std::chrono::milliseconds(60));
+
+  // A slower client still gets the wait screen's calls every 100 ms.
+  testing_support::writeFile(ferramentas / "mariadb", "#!/bin/sh\nsleep 0.35\n");
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  chamadas = 0;
+  EXPECT_TRUE(lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; }).ok);
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_GE(chamadas, 2);
+  EXPECT_LE(chamadas, 4);
 }
 
 struct FazBackupDb : ::testing::Test {
