@@ -8,6 +8,8 @@
 #include "access/Permissao.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
+#include "app/FConfiguracao.h"
+#include "app/Logotipos.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
 #include "lib/ArquivosBancarios.h"
@@ -42,6 +44,9 @@ std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) 
 }  // namespace
 
 void LigaDataModule(TDm_Base& dm, Componentes& c) {
+  ConfiguracaoAlterada() = [&dm](const std::string& chave, const std::optional<std::string>& valor) {
+    dm.AplicaConfiguracao(chave, valor);
+  };
   dm.FazBackup = [](TDm_Base& d, const fs::path& pasta) {
     return lib::FazBackup(d.ZConnection1.params(), d.CaminhoPadraoVorlen, pasta);
   };
@@ -124,6 +129,8 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     if (!VerificaPermissao(conn, "Botao Alterar", "TF_Principal")) return;
     PublicaVersao(c.AutoUpdate1);
   });
+  // The fiscal prints that show the logo come with their own area; the files are ready.
+  janela.DefineAcao("CarregaLogotipos", [&dm] { AtualizaLogotipos(dm.ZConnection1, dm.CaminhoPadraoVorlen); });
   janela.DefineAcao("VerificaArquivosBancarios", [&conn] {
     lib::VerificaArquivoRemessaRetornoParado(conn, lib::RetornaConfiguracao(conn, "AvisoArquivoRemessaParadoNaPasta"),
                                              lib::RetornaConfiguracao(conn, "AvisoArquivoRetornoParadoNaPasta"));

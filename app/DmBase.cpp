@@ -454,6 +454,23 @@ bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
   return !(ExecutaAtualizacao && ExecutaAtualizacao(*this));
 }
 
+void TDm_Base::AplicaConfiguracao(const std::string& chave, const std::optional<std::string>& valor) {
+  const std::string v = valor.value_or("");
+  const std::pair<const char*, std::string*> campos[] = {
+      {"ImpressoraExtratoSATMFENomeImpressora", &ImpressoraExtratoSATMFENomeImpressora},
+      {"ImpressoraExtratoSATMFELarguraBobina", &ImpressoraExtratoSATMFELarguraBobina},
+      {"ImpressoraExtratoSATMFEMargemSuperior", &ImpressoraExtratoSATMFEMargemSuperior},
+      {"ImpressoraExtratoSATMFEMargemInferior", &ImpressoraExtratoSATMFEMargemInferior},
+      {"ImpressoraExtratoSATMFEMargemEsquerda", &ImpressoraExtratoSATMFEMargemEsquerda},
+      {"ImpressoraExtratoSATMFEMargemDireita", &ImpressoraExtratoSATMFEMargemDireita},
+      {"ModoOperacaoPadraoVorlenTipoSistema", &TipoSistema},
+      {"ListarTipoCadastroVeiculoTabelaFipe", &TipoVeiculo},
+  };
+  for (const auto& [nome, campo] : campos)
+    if (chave == nome) *campo = v;
+  if (chave == "NF-eDanfeMostraDadosFatura" && ConfiguraSSLNFe) ConfiguraSSLNFe(*this);
+}
+
 // Step 17: the CF-e device kind by the company's state.
 void TDm_Base::DefineModoSAT() {
   if (!schema::columnExists(ZConnection1, "tempresa", "Estado")) return;  // no company registry yet

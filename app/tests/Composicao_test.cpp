@@ -4,6 +4,8 @@
 
 #include "app/Composicao.h"
 #include "app/DmBase.h"
+#include "app/FConfiguracao.h"
+#include "app/Logotipos.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -65,6 +67,61 @@ TEST(Composicao, WindowDataReadTheInstallationValues) {
   EXPECT_EQ(d.NomeBD, tdb.name());
   EXPECT_EQ(d.Empresa, "PNEUS DO ZE");
   EXPECT_EQ(d.CnpjEmpresa, "");  // a column the database lacks reads as empty
+}
+
+// A setting saved in the configuration centre reaches the running program's copies.
+TEST(Composicao, SavedSettingsReachTheDataModule) {
+  TDm_Base dm;
+  app::Componentes c;
+  app::LigaDataModule(dm, c);
+  int nfe = 0;
+  dm.ConfiguraSSLNFe = [&](TDm_Base&) { ++nfe; };
+  auto& aplica = ConfiguracaoAlterada();
+  ASSERT_TRUE(aplica);
+  aplica("ImpressoraExtratoSATMFEMargemEsquerda", std::string("7"));
+  aplica("ImpressoraExtratoSATMFENomeImpressora", std::nullopt);
+  aplica("ModoOperacaoPadraoVorlenTipoSistema", std::string("1"));
+  aplica("ListarTipoCadastroVeiculoTabelaFipe", std::string("motos"));
+  aplica("AvisoArquivoRemessaParadoNaPasta", std::string("SIM"));  // no copy of this one
+  EXPECT_EQ(dm.ImpressoraExtratoSATMFEMargemEsquerda, "7");
+  EXPECT_EQ(dm.ImpressoraExtratoSATMFENomeImpressora, "");
+  EXPECT_EQ(dm.TipoSistema, "1");
+  EXPECT_EQ(dm.TipoVeiculo, "motos");
+  EXPECT_EQ(nfe, 0);
+  aplica("NF-eDanfeMostraDadosFatura", std::string("SIM"));
+  EXPECT_EQ(nfe, 1);
+  ConfiguracaoAlterada() = nullptr;
+}
+
+// The main window's start refreshes the logo files from the company row.
+TEST(Composicao, TheWindowStartWritesTheCompanyLogoAgain) {
+  TestDatabase tdb;
+  testing_support::TempDir pasta;
+  std::filesystem::create_directories(pasta / "NFS-e");
+  testing_support::writeFile(pasta / app::kLogoNormal, "antigo");
+  testing_support::writeFile(pasta / "NFS-e" / "logoprefeitura.jpg", "x");
+  // The company registry comes with its own area; a restored backup holds it already.
+  tdb.conn().execute(
+      "CREATE TABLE tempresa (Controle INT PRIMARY KEY, Logotipo LONGBLOB, LogotipoEstendido LONGBLOB, Site VARCHAR(60))");
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "imagem";
+  tdb.conn().execute("INSERT INTO tempresa VALUES (1, :pL, NULL, 'www.loja.com.br')", {{"pL", jpeg}});
+  TDm_Base dm;
+  dm.ZConnection1.connect(tdb.params());
+  dm.CaminhoPadraoVorlen = pasta.path();
+  TF_Principal janela;
+  app::Componentes c;
+  app::LigaJanelaPrincipal(janela, dm, c);
+  ASSERT_TRUE(janela.TemAcao("CarregaLogotipos"));
+  janela.Executa("CarregaLogotipos");
+  EXPECT_EQ(testing_support::readFile(pasta / app::kLogoNormal), jpeg);
+  EXPECT_FALSE(std::filesystem::exists(pasta / "NFS-e" / "logoprefeitura.jpg"));
+  const auto l = app::CarregaLogotipos(tdb.conn(), pasta.path());
+  EXPECT_EQ(l.arquivo, pasta / app::kLogoNormal);
+  EXPECT_FALSE(l.expande);
+  EXPECT_EQ(l.site, "www.loja.com.br");
+
+  tdb.conn().execute("UPDATE tempresa SET LogotipoEstendido = 'nao e jpeg'");
+  EXPECT_THROW(app::AtualizaLogotipos(tdb.conn(), pasta.path()), std::runtime_error);
 }
 
 }  // namespace
