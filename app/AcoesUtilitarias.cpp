@@ -274,16 +274,21 @@ void AbrirEncaminhamentoDaPortaClick(db::Connection& conexao) {
 
 void Atualizar1Click(TAutoUpdate& au, const db::ConnectParams& adm, const rtl::Date& dataVersao,
                      std::string& versaoSistemaOnLine) {
-  const int r = net::PingHost(10000, adm.host, static_cast<int>(adm.port), [] {
+  const auto indisponivel = [] {
+    ui::showMessage("Neste momento o servidor esta indisponivel, tente mais tarde.", ui::Icon::Exclamation);
+  };
+  // An installation without the central server's address has no server to reach.
+  const int r = adm.host.empty() ? -1 : net::PingHost(10000, adm.host, static_cast<int>(adm.port), [] {
     ui::service().processEvents();
     return true;
   });
-  if (r != 0) {
-    ui::showMessage("Neste momento o servidor esta indisponivel, tente mais tarde.", ui::Icon::Exclamation);
-    return;
-  }
+  if (r != 0) return indisponivel();
   db::Connection central;
-  central.connect(adm);
+  try {
+    central.connect(adm);
+  } catch (const std::exception&) {
+    return indisponivel();  // the port answers but the server does not take the connection
+  }
   const auto publicada =
       central.query("SELECT VersaoData FROM tversao WHERE VersaoData > :pVersaoData LIMIT 1",
                     {{"pVersaoData", dataVersao}});
@@ -293,9 +298,14 @@ void Atualizar1Click(TAutoUpdate& au, const db::ConnectParams& adm, const rtl::D
     return;
   }
   versaoSistemaOnLine = "1.0.4.100";
+  AssociaVersaoOnLine(au, versaoSistemaOnLine);  // as the start-up's update does
   au.OptionalUpdate = true;
-  au.UpdateMessage = "Há uma nova versão do Vorlen disponível.\nDeseja que a atualização automática seja iniciada agora?";
-  au.Execute();
+  au.UpdateMessage = "Há uma nova versão do Vorlen disponível.\r\nDeseja que a atualização automática seja iniciada agora?";
+  try {
+    au.Execute();
+  } catch (const std::exception& e) {
+    ui::showError("atualizar o sistema", e.what());
+  }
 }
 
 void ConsultarCNPJ1Click(const std::string& mecanismo) {
@@ -303,12 +313,20 @@ void ConsultarCNPJ1Click(const std::string& mecanismo) {
     ui::showMessage("Consulta desativada, acesse a central de configuração e ative.", ui::Icon::Exclamation);
   } else if (mecanismo == "1") {
     std::unique_ptr<QWidget> tela(ui::createScreen("TF_ConsultaCNPJ"));
-    if (!tela) return;
+    if (!tela) {
+      ui::showMessage("A tela TF_ConsultaCNPJ ainda não está disponível nesta versão do sistema.",
+                      ui::Icon::Exclamation);
+      return;
+    }
     if (auto* fica = tela->findChild<QCheckBox*>("CkNaoFecha")) {
       fica->setChecked(true);
       fica->setEnabled(false);
     }
     if (auto* d = qobject_cast<QDialog*>(tela.get())) d->exec();
+  } else if (mecanismo == "2") {
+    // The Federal Revenue lookup with its captcha browser is not part of this build.
+    ui::showMessage("A consulta de CNPJ na Receita Federal ainda não está disponível nesta versão do sistema.",
+                    ui::Icon::Exclamation);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
+#include "app/FInicio.h"
 #include "app/Logotipos.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
@@ -21,6 +22,7 @@
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -86,6 +88,8 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
 void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
+  // "Sobre o Sistema": the start picture with its exit button.
+  ui::registerScreen("TF_Inicio", [](QWidget* parent) { return new TF_Inicio(parent); });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <cstdlib>
 
 #include "app/Composicao.h"
@@ -9,6 +10,7 @@
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 
 namespace {
 
@@ -122,6 +124,18 @@ TEST(Composicao, TheWindowStartWritesTheCompanyLogoAgain) {
 
   tdb.conn().execute("UPDATE tempresa SET LogotipoEstendido = 'nao e jpeg'");
   EXPECT_THROW(app::AtualizaLogotipos(tdb.conn(), pasta.path()), std::runtime_error);
+}
+
+// "Sobre o Sistema" opens the start picture with its exit button.
+TEST(Composicao, AboutOpensTheStartPicture) {
+  TDm_Base dm;
+  app::RegistraTelas(dm);
+  ASSERT_TRUE(ui::isScreenRegistered("TF_Inicio"));
+  QWidget* w = ui::createScreen("TF_Inicio");
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(w->metaObject()->className(), "TF_Inicio");
+  EXPECT_NE(w->findChild<QWidget*>("BotaoSair"), nullptr);
+  delete w;
 }
 
 }  // namespace
