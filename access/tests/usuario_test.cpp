@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -121,6 +122,21 @@ TEST_F(Usuario, ListFilterAndButtonsByState) {
   QTest::keyClick(t->EditCriterioRapido, Qt::Key_Escape);  // Esc while viewing: back
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaGrid);
+  t->close();
+}
+
+// The registry's list shows its texts whole, the last column stretching to the width.
+TEST_F(Usuario, ListColumnsShowTheirTexts) {
+  addUser("UM NOME DE USUARIO BEM COMPRIDO PARA A COLUNA", "x");
+  QPointer<TF_Usuario> t = abre();
+  EXPECT_TRUE(t->DBGrid1->horizontalHeader()->stretchLastSection());
+  const QFontMetrics fm(t->DBGrid1->font());
+  for (int j = 0; j + 1 < t->DBGrid1->columnCount(); ++j) {
+    EXPECT_GE(t->DBGrid1->columnWidth(j), t->DBGrid1->horizontalHeader()->sectionSizeHint(j)) << j;
+    for (int i = 0; i < t->DBGrid1->rowCount(); ++i)
+      EXPECT_GT(t->DBGrid1->columnWidth(j), fm.horizontalAdvance(t->DBGrid1->item(i, j)->text()))
+          << t->DBGrid1->item(i, j)->text().toStdString();
+  }
   t->close();
 }
 
