@@ -12,6 +12,7 @@
 #include "access/Permissao.h"
 #include "app/AutoUpdate.h"
 #include "app/ConfigIni.h"
+#include "app/ContasInstalacao.h"
 #include "lib/system_helpers.h"
 #include "lib/system_helpers_qt.h"
 #include "platform/net/ping.h"
@@ -82,11 +83,6 @@ namespace {
 
 constexpr const char* kTelaSenha = "TF_SenhaMySQL";
 
-std::string ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
-
 std::string nomeClasse(const std::exception& e) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
@@ -121,11 +117,11 @@ void AbreEndereco(const std::string& endereco) { lib::AbreLink(endereco); }
 
 std::string EnderecoPagina(PaginaExterna pagina) {
   switch (pagina) {
-    case PaginaExterna::SiteFabricante: return ambiente("VORLEN_PAGINA_SITE");
-    case PaginaExterna::PortalNFe: return ambiente("VORLEN_PAGINA_NFE");
-    case PaginaExterna::PortalMDFe: return ambiente("VORLEN_PAGINA_MDFE");
-    case PaginaExterna::ComprarCertificado: return ambiente("VORLEN_PAGINA_CERTIFICADO");
-    case PaginaExterna::ReagendarVideoconferencia: return ambiente("VORLEN_PAGINA_VIDEOCONFERENCIA");
+    case PaginaExterna::SiteFabricante: return LeAjuste(ajuste::PaginaSite);
+    case PaginaExterna::PortalNFe: return LeAjuste(ajuste::PaginaNFe);
+    case PaginaExterna::PortalMDFe: return LeAjuste(ajuste::PaginaMDFe);
+    case PaginaExterna::ComprarCertificado: return LeAjuste(ajuste::PaginaCertificado);
+    case PaginaExterna::ReagendarVideoconferencia: return LeAjuste(ajuste::PaginaVideoconferencia);
   }
   return {};
 }
@@ -136,8 +132,8 @@ void AbrePagina(PaginaExterna pagina) {
 }
 
 std::string EnderecoConsultaCFe(const std::string& modoSAT) {
-  if (modoSAT == "SAT") return ambiente("VORLEN_PAGINA_CFE_SAT");
-  if (modoSAT == "MFE") return ambiente("VORLEN_PAGINA_CFE_MFE");
+  if (modoSAT == "SAT") return LeAjuste(ajuste::PaginaCFeSAT);
+  if (modoSAT == "MFE") return LeAjuste(ajuste::PaginaCFeMFE);
   return {};
 }
 

@@ -55,7 +55,7 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
   dm.BaixaScript = [&c](const std::string& arquivo) {
     // Fetched from the maker's "down" folder and checked against its published checksum.
     c.IdFTP1.disconnect();
-    c.IdFTP1.setAccount(lib::ContaFtpNuvem());
+    c.IdFTP1.setAccount(LeContasInstalacao().Ftp);
     c.IdFTP1.connect();
     c.IdFTP1.changeDir("/down");
     const fs::path destino = os::tempFolder() / os::safeFileName(arquivo);
@@ -63,7 +63,7 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
     return ScriptBaixado{destino, lib::Sha256Arquivo(destino)};
   };
   dm.AtualizaArquivosNuvem = [&c](TDm_Base& d) {
-    lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+    lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            d.CaminhoPadraoVorlen, {}, {}};
     lib::AtualizaPacotesPendentes(ctx);
   };
@@ -119,7 +119,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     return fs::path(pasta.toStdString());
   };
   auto baixaPacote = [&dm, &c](const fs::path& pasta) {
-    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            dm.CaminhoPadraoVorlen, {}, {}};
     lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", pasta, true, true);
   };

@@ -178,6 +178,7 @@ void TDm_Base::Contas() {
   FtpSenha = c.FtpSenha;
   ZConnectionAdm = c.Adm;
   ZConnectionGeral = c.Geral;
+  lib::DefineParametrosNuvem(c.Nuvem);
   FDConnectionSMS = c.Sms;
   PaginaIPExterno = c.PaginaIPExterno;
   TelefonesSuporte = c.TelefonesSuporte;
