@@ -11,6 +11,7 @@
 #include "app/FConfiguracao.h"
 #include "app/FInicio.h"
 #include "app/Logotipos.h"
+#include "app/ScriptsReferencia.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
 #include "lib/ArquivosBancarios.h"
@@ -53,14 +54,10 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
     return lib::FazBackup(d.ZConnection1.params(), d.CaminhoPadraoVorlen, pasta);
   };
   dm.BaixaScript = [&c](const std::string& arquivo) {
-    // Fetched from the maker's "down" folder and checked against its published checksum.
-    c.IdFTP1.disconnect();
-    c.IdFTP1.setAccount(LeContasInstalacao().Ftp);
-    c.IdFTP1.connect();
-    c.IdFTP1.changeDir("/down");
-    const fs::path destino = os::tempFolder() / os::safeFileName(arquivo);
-    lib::BaixaArquivoConferido(c.IdFTP1, arquivo, destino);
-    return ScriptBaixado{destino, lib::Sha256Arquivo(destino)};
+    // Fetched from the maker's "down" folder with the list of scripts signed by the
+    // update key; the checksum comes from that list, never from the download itself.
+    return BaixaScriptAssinado(c.IdFTP1, LeContasInstalacao().Ftp, LeAjuste(ajuste::AtualizacaoChavePublica),
+                               arquivo, os::tempFolder());
   };
   dm.AtualizaArquivosNuvem = [&c](TDm_Base& d) {
     lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,

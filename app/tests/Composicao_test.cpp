@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <QWidget>
 #include <cstdlib>
 
@@ -7,6 +10,9 @@
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
+#include "app/AssinaturaPacote.h"
+#include "lib/ArquivosNuvem.h"
+#include "platform/net/tests/ftp_test_server.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -43,6 +49,75 @@ TEST(Composicao, ReferenceScriptWithServerDownFails) {
   EXPECT_ANY_THROW(dm.BaixaScript("cidades.sql"));
   unsetenv("VORLEN_FTP_HOST");
   unsetenv("VORLEN_FTP_PORTA");
+}
+
+// An Ed25519 key pair as PEM files ("<nome>.pem", "<nome>.pub") in `pasta`.
+void geraChaves(const std::filesystem::path& pasta, const std::string& nome) {
+  EVP_PKEY* k = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+  ASSERT_NE(k, nullptr);
+  FILE* f = std::fopen((pasta / (nome + ".pem")).c_str(), "wb");
+  PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr);
+  std::fclose(f);
+  f = std::fopen((pasta / (nome + ".pub")).c_str(), "wb");
+  PEM_write_PUBKEY(f, k);
+  std::fclose(f);
+  EVP_PKEY_free(k);
+}
+
+// A reference script runs only with the list of scripts signed by the update key and a
+// file that has the list's checksum; the checksum never comes from the download itself.
+TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
+  testing_support::TempDir servidor, chaves, temp;
+  std::filesystem::create_directories(servidor / "down");
+  geraChaves(chaves.path(), "editor");
+  geraChaves(chaves.path(), "intruso");
+  testing_support::FtpTestServer ftp(servidor.path(), "vorlen", "ftp-senha");
+  setenv("VORLEN_FTP_HOST", "127.0.0.1", 1);
+  setenv("VORLEN_FTP_PORTA", std::to_string(ftp.port()).c_str(), 1);
+  setenv("VORLEN_FTP_USUARIO", "vorlen", 1);
+  setenv("VORLEN_FTP_SENHA", "ftp-senha", 1);
+  setenv("VORLEN_ATUALIZACAO_CHAVE_PUBLICA", (chaves / "editor.pub").c_str(), 1);
+  const char* tmpAntes = std::getenv("TMPDIR");
+  const std::string tmpdir = tmpAntes ? tmpAntes : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  const std::string script = "INSERT INTO tcidade VALUES (1, 'SAO PAULO');\n";
+  testing_support::writeFile(servidor / "down" / "cidades.sql", script);
+  const auto publica = [&](const std::string& lista, const std::string& chave) {
+    testing_support::writeFile(servidor / "down" / "scripts.lst", lista);
+    testing_support::writeFile(servidor / "down" / "scripts.lst.sig",
+                               app::AssinaPacote(lista, chaves / (chave + ".pem")));
+  };
+  const std::string soma = lib::Sha256Arquivo(servidor / "down" / "cidades.sql");
+  TDm_Base dm;
+  app::Componentes c;
+  app::LigaDataModule(dm, c);
+
+  publica(soma + "  cidades.sql\n" + std::string(64, '0') + "  outro.sql\n", "editor");
+  const auto s = dm.BaixaScript("cidades.sql");
+  EXPECT_EQ(s.sha256, soma);
+  EXPECT_EQ(testing_support::readFile(s.arquivo), script);
+
+  struct Caso {
+    const char* oque;
+    std::string lista, chave, conteudo;
+  };
+  for (const Caso& k : {Caso{"signed by another key", soma + "  cidades.sql\n", "intruso", script},
+                        Caso{"not in the list", soma + "  outro.sql\n", "editor", script},
+                        Caso{"script changed after signing", soma + "  cidades.sql\n", "editor", script + "DROP TABLE x;"}}) {
+    SCOPED_TRACE(k.oque);
+    publica(k.lista, k.chave);
+    testing_support::writeFile(servidor / "down" / "cidades.sql", k.conteudo);
+    EXPECT_THROW(dm.BaixaScript("cidades.sql"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(temp / "cidades.sql") &&
+                 testing_support::readFile(temp / "cidades.sql") == k.conteudo && k.conteudo != script);
+  }
+  unsetenv("VORLEN_ATUALIZACAO_CHAVE_PUBLICA");  // no key: nothing can be checked
+  publica(soma + "  cidades.sql\n", "editor");
+  testing_support::writeFile(servidor / "down" / "cidades.sql", script);
+  EXPECT_THROW(dm.BaixaScript("cidades.sql"), std::runtime_error);
+  for (const char* v : {"VORLEN_FTP_HOST", "VORLEN_FTP_PORTA", "VORLEN_FTP_USUARIO", "VORLEN_FTP_SENHA"}) unsetenv(v);
+  if (tmpdir.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", tmpdir.c_str(), 1);
 }
 
 // The main window's data come from the company database as far as its tables are part of
