@@ -6,6 +6,7 @@
 //
 // The run holds a named server lock for its database, so two workstations started at
 // once do not run the same steps: the second waits and then finds nothing to do.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,6 +60,9 @@ struct ResultadoAtualizacao {
 // exception (the start-up shows it and skips its later stages); the counter or version
 // keeps its value before the failed group or step, so the next start retries it.
 ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx);
+// How long the upgrade waits for another workstation's upgrade of the same database
+// (10 minutes; the wait shows the wait screen and keeps the screen working).
+void DefineEsperaBloqueioAtualizacao(std::chrono::milliseconds espera);
 
 // Given the Controle of a customer of the old table tcliente: the Controle of the old
 // supplier (tfornecedor) with the same CNPJ, created from the customer when there is
