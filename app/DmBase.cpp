@@ -31,8 +31,8 @@
 #include "platform/db/schema.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
-#include "platform/secrets/secrets.h"
 #include "platform/rtl/format.h"
+#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
 TDm_Base* Dm_Base = nullptr;
