@@ -22,6 +22,7 @@
 #include "app_fixture.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
 
 namespace {
 
@@ -241,6 +242,26 @@ TEST_F(DataModule, SeveralBranchesOpenTheConnectionScreen) {
   dm.ZConnection1.disconnect();
   naTela<TF_LoginDB>([](TF_LoginDB& tela) { tela.BotaoSair->click(); });
   EXPECT_FALSE(dm.DataModuleCreate());
+}
+
+// A workstation started from an access package: the installation key beside Vorlen.ini
+// is imported before the file is read, so the server's sealed values open here.
+TEST_F(DataModule, TheAccessPackagesKeyIsImportedAtStart) {
+  secrets::setKeyFile(dir / "servidor" / "vorlen.key");
+  gravaIni({filialOffline("Loja 2"), filialOnline("Matriz", banco.name())});
+  secrets::exportKey(dir / "prog" / app::kArquivoChave);
+  secrets::setKeyFile(dir / "work" / "vorlen.key");
+  secrets::seal("valor desta estação");  // the workstation had made a key of its own
+  std::size_t filiais = 0;
+  naTela<TF_LoginDB>([&](TF_LoginDB& tela) {
+    filiais = tela.FDMemTableFiliais.size();
+    tela.BotaoSair->click();
+  });
+  EXPECT_FALSE(dm.DataModuleCreate());  // the connection screen was closed
+  EXPECT_EQ(filiais, 2u);
+  EXPECT_FALSE(ui.shownContaining("não tem a chave da instalação")) << ui.lastText();
+  EXPECT_EQ(testing_support::readFile(dir / "work" / "vorlen.key"),
+            testing_support::readFile(dir / "prog" / app::kArquivoChave));
 }
 
 TEST_F(DataModule, NewWorkstationWithoutLocalServerAsksForTheSearchThenOpensTheEntryScreen) {
