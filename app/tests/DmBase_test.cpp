@@ -124,7 +124,12 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
   c.connect(p);
   EXPECT_EQ(c.query("SELECT Status FROM tconexao")[0]["Status"].asString(), "Desconectado");
 
-  // Second start: no choice screen; the login screen of the ADMIN chosen above.
+  // Second start: no choice screen; the login screen of the ADMIN chosen above. The
+  // database now holds a company row of São Paulo (as a restored backup would, before
+  // this build declares the company registry): the CF-e device kind follows it.
+  c.execute("CREATE TABLE tempresa (Controle INT PRIMARY KEY, Estado CHAR(2))");
+  c.execute("INSERT INTO tempresa VALUES (1, 'SP')");
+  ModoSAT.clear();
   ui.clear();
   UsuarioLogado = PapelLogado = 0;
   naTela<TF_Login>([](TF_Login& t) {
@@ -138,7 +143,9 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
     EXPECT_EQ(escolhas, 1);
     EXPECT_GT(UsuarioLogado, 0);
     EXPECT_TRUE(segundo.FDConnection1.connected());
+    EXPECT_EQ(ModoSAT, "SAT");
   }
+  ModoSAT.clear();
 
   // The opening check list refused: the program ends before the login.
   c.execute("DELETE FROM tmensagem");
