@@ -80,6 +80,7 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->verticalHeader()->hide();
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
   auto* filtro = new QHBoxLayout;
   auto* rotuloCampo = new QLabel("Campo:", PaginaGrid);
   rotuloCampo->setObjectName("LabelCampo");
@@ -203,6 +204,8 @@ void CadastroPadrao::preencheGrade(const db::Result& r, const std::vector<std::s
     }
     if (r[i]["Controle"].asInt() == atual) linhaAtual = i;
   }
+  // Every column as wide as its texts; the last one takes the rest of the width.
+  DBGrid1->resizeColumnsToContents();
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(linhaAtual);
 }
 

@@ -226,6 +226,7 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
 bool AtualizaFuncaoSistema(db::Connection& conn) {
   auto wait = ui::openWait("Atualizando funções do sistema aguarde...");
   ui::service().processEvents();
+  bool todas = true;
   for (const auto& tela : CatalogoFuncoes()) {
     for (const auto& funcao : tela.funcoes) {
       db::Params p{{"pNome", funcao}, {"pForm", tela.formulario}};
@@ -244,10 +245,11 @@ bool AtualizaFuncaoSistema(db::Connection& conn) {
         conn.execute("INSERT INTO tfuncao (Nome, Formulario, Descricao) VALUES (:pNome, :pForm, :pDesc)", p);
       } catch (const std::exception& e) {
         ui::showError("cadastrar função", e.what());
+        todas = false;
       }
     }
   }
-  return true;
+  return todas;
 }
 
 }  // namespace acesso

@@ -24,7 +24,8 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes();
 
 // Adds to tfuncao every catalogued pair it lacks (Nome, Formulario, Descricao), with the
 // wait screen shown; never changes or deletes a row. A failed insert is shown and the
-// refresh goes on; a failed lookup is shown and ends it with false.
+// refresh goes on, answering false at the end; a failed lookup is shown and ends it with
+// false.
 bool AtualizaFuncaoSistema(db::Connection& conn);
 
 }  // namespace acesso

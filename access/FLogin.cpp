@@ -54,12 +54,8 @@ TF_Login::TF_Login(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   // Without a login, closing by any path ends the program (done below).
   connect(BotaoCancela, &QPushButton::clicked, this, &QDialog::reject);
   acesso::CoresFoco(this);
-  acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-      BotaoCancela->click();
-      return true;
-    }
-    return acesso::TeclasPadrao(this, e);
+  acesso::PreviaTeclas(this, [this, digitado](QKeyEvent* e) {
+    return acesso::TeclasLoginDigitado(digitado, e) || acesso::TeclasPadrao(this, e);
   });
   EditLogin->setFocus();
 }

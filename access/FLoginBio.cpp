@@ -86,12 +86,8 @@ TF_LoginBio::TF_LoginBio(db::Connection& conn, std::string leitor, QWidget* pare
   };
   DPFPVerificationControl1->OnError = [this](const std::string& e) { erroBiometria(e); };
   acesso::CoresFoco(this);
-  acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-      BotaoCancela->click();
-      return true;
-    }
-    return acesso::TeclasPadrao(this, e);
+  acesso::PreviaTeclas(this, [this, digitado](QKeyEvent* e) {
+    return acesso::TeclasLoginDigitado(digitado, e) || acesso::TeclasPadrao(this, e);
   });
 }
 

@@ -21,6 +21,7 @@
 #include "access/Senha.h"
 #include "access/TelaComum.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/devices/fingerprint.h"
 #include "platform/ui/messages.h"
 
@@ -262,11 +263,14 @@ void TF_Usuario::Excluir() {
   const std::int64_t c = selecionado();
   const auto verifica = [&] {
     if (exclusivoVorlen()) return false;
+    // Staff, salespeople and mechanics refer to users; a database without one of those
+    // registries has nothing there that refers to this user.
     bool ligado = false;
     for (const char* t : {"tfunc", "tvend", "tmec"})
-      ligado = ligado || !conn_.query(std::string("SELECT Controle FROM ") + t + " WHERE Usuario = :pC LIMIT 1",
-                                      {{"pC", c}})
-                              .empty();
+      ligado = ligado || (schema::tableExists(conn_, t) &&
+                          !conn_.query(std::string("SELECT Controle FROM ") + t + " WHERE Usuario = :pC LIMIT 1",
+                                       {{"pC", c}})
+                               .empty());
     if (ligado) {
       ui::showMessage(
           ui::errorText("excluir o Usuario",

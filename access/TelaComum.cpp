@@ -132,4 +132,31 @@ GrupoLoginDigitado MontaLoginDigitado(QGroupBox* grupo) {
   return l;
 }
 
+bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F11:
+      grupo.BotaoCancela->click();
+      return true;
+    case Qt::Key_F12:
+      grupo.BotaoConfirma->click();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      QWidget* atual = grupo.EditSenha->window()->focusWidget();
+      if (atual == grupo.EditSenha) {
+        grupo.BotaoConfirma->click();
+        return true;
+      }
+      if (atual == grupo.BotaoConfirma || atual == grupo.BotaoCancela) {
+        static_cast<QPushButton*>(atual)->click();
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace acesso

@@ -37,6 +37,10 @@ struct GrupoLoginDigitado {
   QPushButton* BotaoConfirma;
 };
 GrupoLoginDigitado MontaLoginDigitado(QGroupBox* grupo);
+// The keys of the typed login: Esc and F11 cancel, F12 confirms, Enter in the password
+// confirms and Enter on a button presses it (Enter elsewhere is left to TeclasPadrao,
+// which moves the focus). True when the key was taken.
+bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e);
 
 // Asks the application to end (QCoreApplication::quit by default; tests replace it).
 std::function<void()>& EncerraAplicacao();

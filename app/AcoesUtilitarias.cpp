@@ -12,10 +12,12 @@
 #include "access/Permissao.h"
 #include "app/AutoUpdate.h"
 #include "app/ConfigIni.h"
+#include "app/ContasInstalacao.h"
 #include "lib/system_helpers.h"
 #include "lib/system_helpers_qt.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 
@@ -81,11 +83,6 @@ namespace {
 
 constexpr const char* kTelaSenha = "TF_SenhaMySQL";
 
-std::string ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
-
 std::string nomeClasse(const std::exception& e) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
@@ -120,11 +117,11 @@ void AbreEndereco(const std::string& endereco) { lib::AbreLink(endereco); }
 
 std::string EnderecoPagina(PaginaExterna pagina) {
   switch (pagina) {
-    case PaginaExterna::SiteFabricante: return ambiente("VORLEN_PAGINA_SITE");
-    case PaginaExterna::PortalNFe: return ambiente("VORLEN_PAGINA_NFE");
-    case PaginaExterna::PortalMDFe: return ambiente("VORLEN_PAGINA_MDFE");
-    case PaginaExterna::ComprarCertificado: return ambiente("VORLEN_PAGINA_CERTIFICADO");
-    case PaginaExterna::ReagendarVideoconferencia: return ambiente("VORLEN_PAGINA_VIDEOCONFERENCIA");
+    case PaginaExterna::SiteFabricante: return LeAjuste(ajuste::PaginaSite);
+    case PaginaExterna::PortalNFe: return LeAjuste(ajuste::PaginaNFe);
+    case PaginaExterna::PortalMDFe: return LeAjuste(ajuste::PaginaMDFe);
+    case PaginaExterna::ComprarCertificado: return LeAjuste(ajuste::PaginaCertificado);
+    case PaginaExterna::ReagendarVideoconferencia: return LeAjuste(ajuste::PaginaVideoconferencia);
   }
   return {};
 }
@@ -135,8 +132,8 @@ void AbrePagina(PaginaExterna pagina) {
 }
 
 std::string EnderecoConsultaCFe(const std::string& modoSAT) {
-  if (modoSAT == "SAT") return ambiente("VORLEN_PAGINA_CFE_SAT");
-  if (modoSAT == "MFE") return ambiente("VORLEN_PAGINA_CFE_MFE");
+  if (modoSAT == "SAT") return LeAjuste(ajuste::PaginaCFeSAT);
+  if (modoSAT == "MFE") return LeAjuste(ajuste::PaginaCFeMFE);
   return {};
 }
 
@@ -208,6 +205,8 @@ void GravaPacoteAcesso(db::Connection& conexao, const fs::path& pasta, const std
         // The company row keeps the installation code already encoded: copied as stored.
         GravaHostEspCodificado(f, 1, empresa.empty() ? std::string() : empresa[0]["NFCeWork"].asString());
         f.save();
+        // The other computer opens the sealed values with the installation's key.
+        secrets::exportKey(pasta / kArquivoChave);
       } catch (const std::exception& e) {
         ui::showError("gravar o Vorlen.ini do pacote de acesso", e.what());
       }
@@ -271,16 +270,21 @@ void AbrirEncaminhamentoDaPortaClick(db::Connection& conexao) {
 
 void Atualizar1Click(TAutoUpdate& au, const db::ConnectParams& adm, const rtl::Date& dataVersao,
                      std::string& versaoSistemaOnLine) {
-  const int r = net::PingHost(10000, adm.host, static_cast<int>(adm.port), [] {
+  const auto indisponivel = [] {
+    ui::showMessage("Neste momento o servidor esta indisponivel, tente mais tarde.", ui::Icon::Exclamation);
+  };
+  // An installation without the central server's address has no server to reach.
+  const int r = adm.host.empty() ? -1 : net::PingHost(10000, adm.host, static_cast<int>(adm.port), [] {
     ui::service().processEvents();
     return true;
   });
-  if (r != 0) {
-    ui::showMessage("Neste momento o servidor esta indisponivel, tente mais tarde.", ui::Icon::Exclamation);
-    return;
-  }
+  if (r != 0) return indisponivel();
   db::Connection central;
-  central.connect(adm);
+  try {
+    central.connect(adm);
+  } catch (const std::exception&) {
+    return indisponivel();  // the port answers but the server does not take the connection
+  }
   const auto publicada =
       central.query("SELECT VersaoData FROM tversao WHERE VersaoData > :pVersaoData LIMIT 1",
                     {{"pVersaoData", dataVersao}});
@@ -290,9 +294,14 @@ void Atualizar1Click(TAutoUpdate& au, const db::ConnectParams& adm, const rtl::D
     return;
   }
   versaoSistemaOnLine = "1.0.4.100";
+  AssociaVersaoOnLine(au, versaoSistemaOnLine);  // as the start-up's update does
   au.OptionalUpdate = true;
-  au.UpdateMessage = "Há uma nova versão do Vorlen disponível.\nDeseja que a atualização automática seja iniciada agora?";
-  au.Execute();
+  au.UpdateMessage = "Há uma nova versão do Vorlen disponível.\r\nDeseja que a atualização automática seja iniciada agora?";
+  try {
+    au.Execute();
+  } catch (const std::exception& e) {
+    ui::showError("atualizar o sistema", e.what());
+  }
 }
 
 void ConsultarCNPJ1Click(const std::string& mecanismo) {
@@ -300,12 +309,20 @@ void ConsultarCNPJ1Click(const std::string& mecanismo) {
     ui::showMessage("Consulta desativada, acesse a central de configuração e ative.", ui::Icon::Exclamation);
   } else if (mecanismo == "1") {
     std::unique_ptr<QWidget> tela(ui::createScreen("TF_ConsultaCNPJ"));
-    if (!tela) return;
+    if (!tela) {
+      ui::showMessage("A tela TF_ConsultaCNPJ ainda não está disponível nesta versão do sistema.",
+                      ui::Icon::Exclamation);
+      return;
+    }
     if (auto* fica = tela->findChild<QCheckBox*>("CkNaoFecha")) {
       fica->setChecked(true);
       fica->setEnabled(false);
     }
     if (auto* d = qobject_cast<QDialog*>(tela.get())) d->exec();
+  } else if (mecanismo == "2") {
+    // The Federal Revenue lookup with its captcha browser is not part of this build.
+    ui::showMessage("A consulta de CNPJ na Receita Federal ainda não está disponível nesta versão do sistema.",
+                    ui::Icon::Exclamation);
   }
 }
 

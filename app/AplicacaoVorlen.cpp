@@ -1,6 +1,9 @@
 #include "app/AplicacaoVorlen.h"
 
 #include "app/AcoesUtilitarias.h"
+#include "platform/ui/translations.h"
+
+TAplicacaoVorlen::TAplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv) { ui::loadQtTranslations(*this); }
 
 bool TAplicacaoVorlen::notify(QObject* receiver, QEvent* event) {
   try {

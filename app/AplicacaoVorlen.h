@@ -10,7 +10,8 @@ class Connection;
 
 class TAplicacaoVorlen : public QApplication {
  public:
-  TAplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Qt's own texts (dialog buttons and the like) are loaded in Portuguese.
+  TAplicacaoVorlen(int& argc, char** argv);
   // The connection to reconnect after a lost connection (the data module's ZConnection1).
   db::Connection* Conexao = nullptr;
 

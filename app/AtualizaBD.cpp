@@ -1,6 +1,7 @@
 #include "app/AtualizaBD.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "app/ListaTabelas.h"
 #include "app/PassosAtualizacao.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/Espera.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 
@@ -193,15 +195,27 @@ void gravaVersao(db::Connection& c, const std::string& v) {
   if (r.affectedRows == 0) c.execute("INSERT INTO tmanu (Versao) VALUES (:pV)", {{"pV", v}});
 }
 
-// The server lock of one database's upgrade, held for the run.
+std::chrono::milliseconds& esperaBloqueio() {
+  static std::chrono::milliseconds espera = std::chrono::minutes(10);
+  return espera;
+}
+
+// The server lock of one database's upgrade, held for the run. While another workstation
+// upgrades, the wait runs off the user-interface thread behind the wait screen, and it
+// ends with an error after esperaBloqueio().
 class BloqueioAtualizacao {
  public:
   explicit BloqueioAtualizacao(db::Connection& c) : c_(c) {
-    while (true) {
-      auto r = c_.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), 1) AS l");
-      if (!r.empty() && r[0]["l"].asInt() == 1) break;
-      ui::service().processEvents();
-    }
+    if (toma(0)) return;
+    auto wait = ui::openWait("Aguardando outra estação concluir a atualização do banco de dados aguarde...");
+    const auto limite = std::chrono::steady_clock::now() + esperaBloqueio();
+    bool tomado = false;
+    lib::ExecutaEmSegundoPlano([&] {
+      while (!tomado && std::chrono::steady_clock::now() < limite) tomado = toma(1);
+    });
+    if (!tomado)
+      throw std::runtime_error(
+          "Outra estação está atualizando o banco de dados e não concluiu a tempo; tente novamente mais tarde.");
   }
   ~BloqueioAtualizacao() {
     try {
@@ -211,6 +225,11 @@ class BloqueioAtualizacao {
   }
 
  private:
+  bool toma(int segundos) {
+    auto r = c_.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), :pS) AS l",
+                      {{"pS", static_cast<std::int64_t>(segundos)}});
+    return !r.empty() && r[0]["l"].asInt() == 1;
+  }
   db::Connection& c_;
 };
 
@@ -244,6 +263,8 @@ const std::vector<std::string>& VersoesSistema() {
   static const auto v = buildVersions();
   return v;
 }
+
+void DefineEsperaBloqueioAtualizacao(std::chrono::milliseconds espera) { esperaBloqueio() = espera; }
 
 ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
   RegistraTabelas();

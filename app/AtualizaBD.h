@@ -9,6 +9,7 @@
 //
 // The run holds a named server lock for its database, so two workstations started at
 // once do not run the same steps: the second waits and then finds nothing to do.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -77,6 +78,9 @@ struct ResultadoAtualizacao {
 // encerrar: the counter or version keeps its value before the failed group or step, so
 // the next start retries it.
 ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx);
+// How long the upgrade waits for another workstation's upgrade of the same database
+// (10 minutes; the wait shows the wait screen and keeps the screen working).
+void DefineEsperaBloqueioAtualizacao(std::chrono::milliseconds espera);
 
 // The rows the chain seeds at the steps that create their tables (the access roles and
 // users, the key ranges, the modem, the business type, the sale nature, the quotation

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/AssinaturaPacote.h"
+#include "app/ContasInstalacao.h"
 #include "app/PacoteZib.h"
 #include "app/SubstituiExecutavel.h"
 #include "lib/system_helpers.h"
@@ -32,11 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
 
 long long campoVersao(const std::string& texto, std::size_t inicio, std::size_t fim) {
   long long v = 0;
@@ -351,15 +347,14 @@ void TAutoUpdate::Deploy() {
 }
 
 void ConfiguraAutoUpdate(TAutoUpdate& au) {
-  au.FTPHost = ambiente("VORLEN_ATUALIZACAO_FTP_HOST");
-  const std::string porta = ambiente("VORLEN_ATUALIZACAO_FTP_PORTA");
+  au.FTPHost = app::LeAjuste(app::ajuste::AtualizacaoFtpHost);
+  const std::string porta = app::LeAjuste(app::ajuste::AtualizacaoFtpPorta);
   au.FTPPort = porta.empty() ? 21 : static_cast<int>(campoVersao(porta, 0, porta.size()));
-  au.FTPUser = ambiente("VORLEN_ATUALIZACAO_FTP_USUARIO");
-  const std::string senha = ambiente("VORLEN_ATUALIZACAO_FTP_SENHA");
-  au.FTPPassword = secrets::isSealed(senha) ? secrets::open(senha).value_or("") : senha;
-  au.FTPDir = ambiente("VORLEN_ATUALIZACAO_FTP_PASTA");
-  au.ChavePublica = ambiente("VORLEN_ATUALIZACAO_CHAVE_PUBLICA");
-  au.ChavePrivada = ambiente("VORLEN_ATUALIZACAO_CHAVE_PRIVADA");
+  au.FTPUser = app::LeAjuste(app::ajuste::AtualizacaoFtpUsuario);
+  au.FTPPassword = app::LeAjuste(app::ajuste::AtualizacaoFtpSenha);
+  au.FTPDir = app::LeAjuste(app::ajuste::AtualizacaoFtpPasta);
+  au.ChavePublica = app::LeAjuste(app::ajuste::AtualizacaoChavePublica);
+  au.ChavePrivada = app::LeAjuste(app::ajuste::AtualizacaoChavePrivada);
   au.UpdateMessage = "Há uma nova versão do sistema disponível.\nA atualização automática será iniciada.";
 }
 
@@ -369,7 +364,7 @@ void AssociaVersaoOnLine(TAutoUpdate& au, const std::string& versaoSistemaOnLine
   };
 }
 
-bool PublicacaoPermitida() { return ambiente("VORLEN_ATUALIZACAO_PUBLICAR") == "SIM"; }
+bool PublicacaoPermitida() { return app::LeAjuste(app::ajuste::AtualizacaoPublicar) == "SIM"; }
 
 void PublicaVersao(TAutoUpdate& au) {
   if (!PublicacaoPermitida()) {

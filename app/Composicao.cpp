@@ -8,6 +8,10 @@
 #include "access/Permissao.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
+#include "app/FConfiguracao.h"
+#include "app/FInicio.h"
+#include "app/Logotipos.h"
+#include "app/ScriptsReferencia.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
 #include "lib/ArquivosBancarios.h"
@@ -19,6 +23,7 @@
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -30,11 +35,10 @@ rtl::Date dataCompilacao() {
   return d.isValid() ? rtl::Date{d.year(), d.month(), d.day()} : rtl::Date{};
 }
 
-// One value of the first row of `tabela`, or empty text when the table is not part of
-// this build or has no row.
+// One value of the first row of `tabela`, or empty text when the database lacks the
+// column or the table has no row.
 std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
-  const auto* t = schema::find(tabela);
-  if (!t || !t->column(coluna)) return {};
+  if (!schema::columnExists(c, tabela, coluna)) return {};
   const auto r = c.query(std::string("SELECT ") + db::quoteIdentifier(coluna) + " AS v FROM " +
                          db::quoteIdentifier(tabela) + " ORDER BY Controle LIMIT 1");
   return r.empty() ? std::string() : r[0]["v"].asString();
@@ -43,21 +47,20 @@ std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) 
 }  // namespace
 
 void LigaDataModule(TDm_Base& dm, Componentes& c) {
+  ConfiguracaoAlterada() = [&dm](const std::string& chave, const std::optional<std::string>& valor) {
+    dm.AplicaConfiguracao(chave, valor);
+  };
   dm.FazBackup = [](TDm_Base& d, const fs::path& pasta) {
     return lib::FazBackup(d.ZConnection1.params(), d.CaminhoPadraoVorlen, pasta);
   };
   dm.BaixaScript = [&c](const std::string& arquivo) {
-    // Fetched from the maker's "down" folder and checked against its published checksum.
-    c.IdFTP1.disconnect();
-    c.IdFTP1.setAccount(lib::ContaFtpNuvem());
-    c.IdFTP1.connect();
-    c.IdFTP1.changeDir("/down");
-    const fs::path destino = os::tempFolder() / os::safeFileName(arquivo);
-    lib::BaixaArquivoConferido(c.IdFTP1, arquivo, destino);
-    return ScriptBaixado{destino, lib::Sha256Arquivo(destino)};
+    // Fetched from the maker's "down" folder with the list of scripts signed by the
+    // update key; the checksum comes from that list, never from the download itself.
+    return BaixaScriptAssinado(c.IdFTP1, LeContasInstalacao().Ftp, LeAjuste(ajuste::AtualizacaoChavePublica),
+                               arquivo, os::tempFolder());
   };
   dm.AtualizaArquivosNuvem = [&c](TDm_Base& d) {
-    lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+    lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            d.CaminhoPadraoVorlen, {}, {}};
     lib::AtualizaPacotesPendentes(ctx);
   };
@@ -82,6 +85,8 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
 void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
+  // "Sobre o Sistema": the start picture with its exit button.
+  ui::registerScreen("TF_Inicio", [](QWidget* parent) { return new TF_Inicio(parent); });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -111,7 +116,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     return fs::path(pasta.toStdString());
   };
   auto baixaPacote = [&dm, &c](const fs::path& pasta) {
-    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            dm.CaminhoPadraoVorlen, {}, {}};
     lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", pasta, true, true);
   };
@@ -125,6 +130,8 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     if (!VerificaPermissao(conn, "Botao Alterar", "TF_Principal")) return;
     PublicaVersao(c.AutoUpdate1);
   });
+  // The fiscal prints that show the logo come with their own area; the files are ready.
+  janela.DefineAcao("CarregaLogotipos", [&dm] { AtualizaLogotipos(dm.ZConnection1, dm.CaminhoPadraoVorlen); });
   janela.DefineAcao("VerificaArquivosBancarios", [&conn] {
     lib::VerificaArquivoRemessaRetornoParado(conn, lib::RetornaConfiguracao(conn, "AvisoArquivoRemessaParadoNaPasta"),
                                              lib::RetornaConfiguracao(conn, "AvisoArquivoRetornoParadoNaPasta"));

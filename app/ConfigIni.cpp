@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "lib/system_helpers.h"
+#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
 namespace app {
@@ -33,19 +34,30 @@ std::string encode(const std::string& plain) {
   return c;
 }
 
-std::string decode(const std::string& stored) {
-  return stored.empty() ? std::string() : lib::CodificaTexto("D", stored);
+// A stored value opened; one that cannot be opened stops the reading with a message
+// naming it, never standing in as some other value.
+std::string decode(const std::string& stored, const std::string& secao, const std::string& chave) {
+  if (stored.empty()) return {};
+  auto r = secrets::openDetailed(stored);
+  if (r.plain) return *r.plain;
+  const std::string qual = "O valor \"" + chave + "\" da seção \"" + secao + "\" do Vorlen.ini não pôde ser aberto: ";
+  if (r.how == secrets::Opened::keyMissing) throw std::runtime_error(qual + secrets::missingKeyMessage());
+  throw std::runtime_error(qual + "ele foi alterado ou não foi gravado por este sistema.");
+}
+
+std::string decode(const ini::IniFile& f, const std::string& secao, const std::string& chave) {
+  return decode(trim(f.readString(secao, chave)), secao, chave);
 }
 
 FilialIni readSection(const ini::IniFile& f, const std::string& s) {
   FilialIni r;
   r.nome = f.readString(s, kNome);
-  r.host = decode(f.readString(s, kHost));
-  r.hostEsp = decode(f.readString(s, kHostEsp));
-  r.porta = decode(f.readString(s, kPorta));
-  r.bancoDados = decode(f.readString(s, kBancoDados));
-  r.login = decode(f.readString(s, kLogin));
-  r.senha = decode(f.readString(s, kSenha));
+  r.host = decode(f, s, kHost);
+  r.hostEsp = decode(f, s, kHostEsp);
+  r.porta = decode(f, s, kPorta);
+  r.bancoDados = decode(f, s, kBancoDados);
+  r.login = decode(f, s, kLogin);
+  r.senha = decode(f, s, kSenha);
   return r;
 }
 
@@ -245,11 +257,11 @@ std::optional<FilialIni> ConsomeVortemp(const std::filesystem::path& pasta) {
   const std::string s = SecaoFilial(1);
   FilialIni r;
   r.nome = f.readString(s, kNome);
-  r.host = trim(decode(trim(f.readString(s, kHost))));
-  r.porta = trim(decode(trim(f.readString(s, kPorta))));
-  r.bancoDados = trim(decode(trim(f.readString(s, kBancoDados))));
-  r.login = trim(decode(trim(f.readString(s, kLogin))));
-  r.senha = trim(decode(trim(f.readString(s, kSenha))));
+  r.host = trim(decode(f, s, kHost));
+  r.porta = trim(decode(f, s, kPorta));
+  r.bancoDados = trim(decode(f, s, kBancoDados));
+  r.login = trim(decode(f, s, kLogin));
+  r.senha = trim(decode(f, s, kSenha));
   return r;
 }
 
@@ -264,10 +276,10 @@ void GravaVortemp(const std::filesystem::path& pasta, const FilialIni& filial) {
 
 FilialIni LeLayoutAntigo(const ini::IniFile& f) {
   FilialIni r;
-  r.host = trim(decode(trim(f.readString("Servidor", kHost))));
-  r.bancoDados = trim(decode(trim(f.readString("Servidor", kBancoDados))));
-  r.login = trim(decode(trim(f.readString("Adm", kLogin))));
-  r.senha = trim(decode(trim(f.readString("Adm", kSenha))));
+  r.host = trim(decode(f, "Servidor", kHost));
+  r.bancoDados = trim(decode(f, "Servidor", kBancoDados));
+  r.login = trim(decode(f, "Adm", kLogin));
+  r.senha = trim(decode(f, "Adm", kSenha));
   r.porta = "3306";
   return r;
 }
@@ -321,6 +333,25 @@ bool ConverteConexao(const std::filesystem::path& pasta) {
       GravaFilial(f, ++k, v);
     }
   });
+}
+
+bool ResselaValores(ini::IniFile& f) {
+  bool mudou = false;
+  for (const auto& secao : f.sections())
+    for (const auto& chave : f.keys(secao))
+      if (auto novo = secrets::reseal(trim(f.readString(secao, chave)))) {
+        f.writeString(secao, chave, *novo);
+        mudou = true;
+      }
+  return mudou;
+}
+
+void ImportaChaveInstalacao(const std::filesystem::path& arquivoChave, const std::filesystem::path& vorlenIni) {
+  secrets::importKey(arquivoChave);
+  std::error_code ec;
+  if (!std::filesystem::exists(vorlenIni, ec)) return;
+  ini::IniFile f(vorlenIni);
+  if (ResselaValores(f)) f.save();
 }
 
 }  // namespace app

@@ -17,6 +17,8 @@
 namespace app {
 
 inline constexpr const char* kVorlenIni = "Vorlen.ini";
+// The installation key's copy that an access package carries beside Vorlen.ini.
+inline constexpr const char* kArquivoChave = "vorlen.key";
 inline constexpr const char* kVortempIni = "Vortemp.ini";
 inline constexpr const char* kTcfgTxt = "tcfg.txt";
 inline constexpr const char* kConexaoTxt = "conexao.txt";
@@ -50,8 +52,9 @@ std::string SecaoFilial(int n);
 FilialIni FilialPadrao(const std::string& host = "localhost");
 
 // The branch list: "Filial 1", "Filial 2", ... up to the first section whose "Nome" is
-// empty or missing; values decoded (one that cannot be decoded reads as "1"; an empty or
-// missing one reads as empty).
+// empty or missing; values decoded (an empty or missing one reads as empty). A value that
+// cannot be decoded throws std::runtime_error naming it, and saying so when this
+// workstation lacks the installation key. The readers below do the same.
 std::vector<FilialIni> LeFiliais(const ini::IniFile& f);
 // "Filial 2" has a "Nome": several servers are configured (the start-up then opens the
 // connection screen).
@@ -113,5 +116,13 @@ bool ConverteLayoutAntigo(ini::IniFile& f, const FilialIni& conexao);
 // file was converted or is not there.
 bool ConverteTcfg(const std::filesystem::path& pasta);
 bool ConverteConexao(const std::filesystem::path& pasta);
+
+// The values of `f` sealed with a key this workstation held before the installation's,
+// sealed again with the installation key. True when something changed.
+bool ResselaValores(ini::IniFile& f);
+// Makes the key file `arquivoChave` (from the access package or exported by another
+// workstation) this workstation's installation key and seals again the values of
+// `vorlenIni` that the workstation's former key sealed. Throws std::runtime_error.
+void ImportaChaveInstalacao(const std::filesystem::path& arquivoChave, const std::filesystem::path& vorlenIni);
 
 }  // namespace app

@@ -2,46 +2,57 @@
 
 #include <cstdlib>
 
+#include "platform/secrets/secrets.h"
+
 namespace app {
 
 namespace {
 
-std::string env(const char* nome, const char* padrao = "") {
-  const char* v = std::getenv(nome);
-  return v && *v ? v : padrao;
-}
-
-db::ConnectParams central(const char* banco) {
+db::ConnectParams central(const AjusteInstalacao& banco) {
   db::ConnectParams p;
-  p.host = env("VORLEN_CENTRAL_HOST");
+  p.host = LeAjuste(ajuste::CentralHost);
   p.port = 3306;
-  p.user = env("VORLEN_CENTRAL_USUARIO");
-  p.password = env("VORLEN_CENTRAL_SENHA");
-  p.database = env(banco);
+  p.user = LeAjuste(ajuste::CentralUsuario);
+  p.password = LeAjuste(ajuste::CentralSenha);
+  p.database = LeAjuste(banco);
   return p;
 }
 
 }  // namespace
 
+std::string LeAjuste(const AjusteInstalacao& a) {
+  const char* v = std::getenv(a.nome);
+  const std::string valor = v && *v ? v : a.padrao;
+  if (a.segredo && secrets::isSealed(valor)) return secrets::open(valor).value_or("");
+  return valor;
+}
+
 ContasInstalacao LeContasInstalacao() {
   ContasInstalacao c;
-  c.MailHost = env("VORLEN_MAIL_HOST");
-  c.MailUsuario = env("VORLEN_MAIL_USUARIO");
-  c.MailSenha = env("VORLEN_MAIL_SENHA");
-  c.MailAutentica = env("VORLEN_MAIL_AUTENTICA", "SSL");
-  c.MailPorta = env("VORLEN_MAIL_PORTA", "465");
-  c.FtpHost = env("VORLEN_FTP_HOST");
-  c.FtpUsuario = env("VORLEN_FTP_USUARIO");
-  c.FtpSenha = env("VORLEN_FTP_SENHA");
-  c.Adm = central("VORLEN_CENTRAL_BANCO_ADM");
-  c.Geral = central("VORLEN_CENTRAL_BANCO_GERAL");
-  c.Sms.host = env("VORLEN_SMS_HOST");
-  c.Sms.user = env("VORLEN_SMS_USUARIO");
-  c.Sms.password = env("VORLEN_SMS_SENHA");
-  c.Sms.database = env("VORLEN_SMS_BANCO");
-  c.PaginaIPExterno = env("VORLEN_PAGINA_IP");
-  c.SenhaTelemarketing = env("VORLEN_SENHA_TELEMARKETING");
-  const std::string tel = env("VORLEN_SUPORTE_TELEFONES");
+  c.MailHost = LeAjuste(ajuste::MailHost);
+  c.MailUsuario = LeAjuste(ajuste::MailUsuario);
+  c.MailSenha = LeAjuste(ajuste::MailSenha);
+  c.MailAutentica = LeAjuste(ajuste::MailAutentica);
+  c.MailPorta = LeAjuste(ajuste::MailPorta);
+  c.FtpHost = LeAjuste(ajuste::FtpHost);
+  c.FtpUsuario = LeAjuste(ajuste::FtpUsuario);
+  c.FtpSenha = LeAjuste(ajuste::FtpSenha);
+  c.Ftp.host = c.FtpHost;
+  c.Ftp.port = std::atoi(LeAjuste(ajuste::FtpPorta).c_str());
+  if (c.Ftp.port <= 0) c.Ftp.port = 21;
+  c.Ftp.user = c.FtpUsuario;
+  c.Ftp.password = c.FtpSenha;
+  c.Ftp.tlsIfOffered = true;  // the password travels protected wherever the server allows
+  c.Adm = central(ajuste::CentralBancoAdm);
+  c.Geral = central(ajuste::CentralBancoGeral);
+  c.Nuvem = central(ajuste::CentralBancoNuvem);
+  c.Sms.host = LeAjuste(ajuste::SmsHost);
+  c.Sms.user = LeAjuste(ajuste::SmsUsuario);
+  c.Sms.password = LeAjuste(ajuste::SmsSenha);
+  c.Sms.database = LeAjuste(ajuste::SmsBanco);
+  c.PaginaIPExterno = LeAjuste(ajuste::PaginaIP);
+  c.SenhaTelemarketing = LeAjuste(ajuste::SenhaTelemarketing);
+  const std::string tel = LeAjuste(ajuste::SuporteTelefones);
   std::size_t de = 0;
   while (de <= tel.size() && !tel.empty()) {
     const auto ate = tel.find(';', de);

@@ -2,16 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/ContasInstalacao.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
 namespace app {
 namespace {
-
-std::string ambiente(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
 
 void falha(const std::string& erro) { ui::showMessage(TextoFalhaEngine(erro), ui::Icon::Error); }
 
@@ -24,7 +20,9 @@ std::string junta(const std::vector<std::string>& nomes) {
 }  // namespace
 
 std::vector<std::string> TelefonesSuporte() {
-  return {ambiente("VORLEN_SUPORTE_TELEFONE1"), ambiente("VORLEN_SUPORTE_TELEFONE2")};
+  auto t = LeContasInstalacao().TelefonesSuporte;
+  t.resize(2);  // the box names two lines, empty when not configured
+  return t;
 }
 
 std::string TextoFalhaEngine(const std::string& erro) {

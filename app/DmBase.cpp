@@ -32,6 +32,7 @@
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
+#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
 TDm_Base* Dm_Base = nullptr;
@@ -177,6 +178,7 @@ void TDm_Base::Contas() {
   FtpSenha = c.FtpSenha;
   ZConnectionAdm = c.Adm;
   ZConnectionGeral = c.Geral;
+  lib::DefineParametrosNuvem(c.Nuvem);
   FDConnectionSMS = c.Sms;
   PaginaIPExterno = c.PaginaIPExterno;
   TelefonesSuporte = c.TelefonesSuporte;
@@ -196,8 +198,26 @@ bool TDm_Base::Conecta() {
   const auto arquivo = pasta / app::kVorlenIni;
   SecaoConexao.clear();
 
+  // An access package carries the installation key beside Vorlen.ini.
+  const auto chave = pasta / app::kArquivoChave;
+  std::error_code ec;
+  if (fs::exists(chave, ec) && !fs::equivalent(chave, secrets::keyFile(), ec)) {
+    try {
+      app::ImportaChaveInstalacao(chave, arquivo);
+    } catch (const std::exception& e) {
+      ui::showError("importar a chave da instalação", e.what());
+    }
+  }
+
   // A one-time redirection written by the branch registry.
-  if (auto temp = app::ConsomeVortemp(pasta)) {
+  std::optional<app::FilialIni> temp;
+  try {
+    temp = app::ConsomeVortemp(pasta);
+  } catch (const std::exception& e) {
+    ui::showError("conectar ao servidor (Zeos)", e.what());
+    return false;
+  }
+  if (temp) {
     try {
       ZConnection1.connect(paramsFrom(*temp));
       NomeBD = temp->bancoDados;
@@ -440,9 +460,26 @@ bool TDm_Base::VerificaVersao(const std::string& versaoBanco) {
   return !(ExecutaAtualizacao && ExecutaAtualizacao(*this));
 }
 
+void TDm_Base::AplicaConfiguracao(const std::string& chave, const std::optional<std::string>& valor) {
+  const std::string v = valor.value_or("");
+  const std::pair<const char*, std::string*> campos[] = {
+      {"ImpressoraExtratoSATMFENomeImpressora", &ImpressoraExtratoSATMFENomeImpressora},
+      {"ImpressoraExtratoSATMFELarguraBobina", &ImpressoraExtratoSATMFELarguraBobina},
+      {"ImpressoraExtratoSATMFEMargemSuperior", &ImpressoraExtratoSATMFEMargemSuperior},
+      {"ImpressoraExtratoSATMFEMargemInferior", &ImpressoraExtratoSATMFEMargemInferior},
+      {"ImpressoraExtratoSATMFEMargemEsquerda", &ImpressoraExtratoSATMFEMargemEsquerda},
+      {"ImpressoraExtratoSATMFEMargemDireita", &ImpressoraExtratoSATMFEMargemDireita},
+      {"ModoOperacaoPadraoVorlenTipoSistema", &TipoSistema},
+      {"ListarTipoCadastroVeiculoTabelaFipe", &TipoVeiculo},
+  };
+  for (const auto& [nome, campo] : campos)
+    if (chave == nome) *campo = v;
+  if (chave == "NF-eDanfeMostraDadosFatura" && ConfiguraSSLNFe) ConfiguraSSLNFe(*this);
+}
+
 // Step 17: the CF-e device kind by the company's state.
 void TDm_Base::DefineModoSAT() {
-  if (!schema::find("tempresa")) return;  // the company registry is not part of this build
+  if (!schema::columnExists(ZConnection1, "tempresa", "Estado")) return;  // no company registry yet
   const auto r = ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   if (r.empty()) return;
   const std::string uf = r[0]["Estado"].asString();

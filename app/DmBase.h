@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TDm_Base {
   // The start-up sequence. False when the program is to end: a step that ends it showed
   // its message (or the user chose so), or an error escaped a step and was shown.
   bool DataModuleCreate();
+  // A setting saved in the configuration centre reaches the copies the data module keeps
+  // (the SAT receipt printer and margins, TipoSistema, TipoVeiculo; the NF-e set-up is
+  // applied again). Other keys change nothing here. NULL reads as empty text.
+  void AplicaConfiguracao(const std::string& chave, const std::optional<std::string>& valor);
 
   // Opens the connection screen modally; false when it was closed without a connection
   // (the program then ends). `host` pre-fills its host field when not empty.

@@ -181,7 +181,7 @@ TF_Geral::TF_Geral(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   auto* fb = new QFormLayout(balanca);
   fb->addRow("Tipo", CbBalancaTipo);
   fb->addRow("Porta", EditBalancaPorta);
-  fb->addRow("Baud rate", CbBalancaBaudRate);
+  fb->addRow("Velocidade (baud)", CbBalancaBaudRate);
   CBRamoNegocio = combo(outros, "CBRamoNegocio", RamosNegocio());
   auto* fo = new QFormLayout(outros);
   fo->addRow("Cabecalho  (Sup.)", EditCabecalho1);
@@ -301,10 +301,10 @@ void TF_Geral::showEvent(QShowEvent* e) {
     CBRamoNegocio->setCurrentIndex(-1);
     CBRamoNegocio->setFocus();
   }
-  LabelSystem->setText(QString::fromStdString("System: " + lib::RetornaVariavelAmbiente("windir")));
+  LabelSystem->setText(QString::fromStdString("Sistema: " + lib::RetornaVariavelAmbiente("windir")));
   LabelTemp->setText(QString::fromStdString("Temp: " + os::tempFolder().string()));
   LabelMAC->setText(QString::fromStdString("MAC: (" + lib::RetornaMacAddress() + ")"));
-  LabelUser->setText(QString::fromStdString("User:" + lib::RetornaUsuarioWindows()));
+  LabelUser->setText(QString::fromStdString("Usuário: " + lib::RetornaUsuarioWindows()));
 }
 
 void TF_Geral::regraImpressora() {

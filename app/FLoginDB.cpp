@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -202,6 +203,8 @@ TF_LoginDB::TF_LoginDB(TDm_Base& dm, QWidget* parent)
   AlterarFilial->setObjectName("AlterarFilial");
   ExcluirFilial = PopupMenu1->addAction("Excluir Filial");
   ExcluirFilial->setObjectName("ExcluirFilial");
+  ImportarChave = PopupMenu1->addAction("Importar Chave da Instalação");
+  ImportarChave->setObjectName("ImportarChave");
   ImageList1 = {statusIcon(QColor(0x2e, 0xa0, 0x4f)), statusIcon(QColor(0xd0, 0x30, 0x30)),
                 statusIcon(QColor(0x90, 0x90, 0x90))};
 
@@ -212,6 +215,7 @@ TF_LoginDB::TF_LoginDB(TDm_Base& dm, QWidget* parent)
   connect(InserirFilial, &QAction::triggered, this, [this] { InserirFilialClick(); });
   connect(AlterarFilial, &QAction::triggered, this, [this] { AlterarFilialClick(); });
   connect(ExcluirFilial, &QAction::triggered, this, [this] { ExcluirFilialClick(); });
+  connect(ImportarChave, &QAction::triggered, this, [this] { ImportarChaveClick(); });
   connect(Image1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { AbreMenu(Image1->mapToGlobal(p)); });
   connect(DBGrid1, &QWidget::customContextMenuRequested, this,
@@ -237,12 +241,38 @@ TF_LoginDB::TF_LoginDB(TDm_Base& dm, QWidget* parent)
   }
 }
 
+void TF_LoginDB::ImportarChaveClick() {
+  const auto arquivo = EscolheChave ? EscolheChave() : [this]() -> std::optional<std::filesystem::path> {
+    const QString nome = QFileDialog::getOpenFileName(this, "Chave da instalação", QString(),
+                                                      "Chave da instalação (vorlen.key);;Todos (*)");
+    if (nome.isEmpty()) return std::nullopt;
+    return std::filesystem::path(nome.toStdString());
+  }();
+  if (!arquivo) return;
+  try {
+    app::ImportaChaveInstalacao(*arquivo, arquivoIni());
+  } catch (const std::exception& e) {
+    ui::showError("importar a chave da instalação", e.what());
+    return;
+  }
+  ui::showMessage("Chave da instalação importada.", ui::Icon::Information);
+  if (Estado == "Navegando") LeFiliais();
+}
+
 void TF_LoginDB::LeFiliais() {
   auto espera = ui::openWait("Realizando leitura do arquivo Vorlen.ini aguarde...");
   const ini::IniFile f(arquivoIni());
   const std::string exibeMsg = app::ExibeMsgRHHE(f);
+  std::vector<app::FilialIni> filiais;
+  try {
+    filiais = app::LeFiliais(f);
+  } catch (const std::exception& e) {
+    espera.reset();
+    ui::showError("ler o arquivo Vorlen.ini", e.what());
+  }
+  FDMemTableFiliais.clear();
   int n = 0;
-  for (const auto& lida : app::LeFiliais(f)) {
+  for (const auto& lida : filiais) {
     ++n;
     espera->setMessage("Consultando se o servidor da filial " + lida.nome +
                        " esta online aguarde...");

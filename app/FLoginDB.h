@@ -10,6 +10,9 @@
 #include <QDialog>
 #include <QIcon>
 #include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +58,12 @@ class TF_LoginDB : public QDialog {
   QAction* InserirFilial;
   QAction* AlterarFilial;
   QAction* ExcluirFilial;
+  QAction* ImportarChave;
   std::array<QIcon, 3> ImageList1;  // online, offline, other
+
+  // Asks for the installation key file to import (a file dialog unless set); nothing
+  // when the user cancels.
+  std::function<std::optional<std::filesystem::path>()> EscolheChave;
 
   std::vector<Filial> FDMemTableFiliais;
   // "Navegando", "Inserindo", "Alterando", "Excluindo", or empty (entry mode).
@@ -73,6 +81,7 @@ class TF_LoginDB : public QDialog {
 
  private:
   void LeFiliais();
+  void ImportarChaveClick();
   void AtualizaGrade(int linha);
   void CopiaLinha();
   void LimpaEdits();

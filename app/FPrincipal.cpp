@@ -32,6 +32,7 @@
 #include "access/Logado.h"
 #include "access/LoginSistema.h"
 #include "access/Permissao.h"
+#include "app/ContasInstalacao.h"
 #include "app/TimersPrincipal.h"
 #include "app/ValoresSistema.h"
 #include "lib/ConsultaCampo.h"
@@ -53,9 +54,12 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Installation values: the maker's site and support lines.
-std::string site() { return lib::RetornaVariavelAmbiente("VORLEN_SITE"); }
-std::string foneSuporte(int n) { return lib::RetornaVariavelAmbiente("VORLEN_FONE_SUPORTE" + std::to_string(n)); }
-std::string emailSuporte() { return lib::RetornaVariavelAmbiente("VORLEN_EMAIL_SUPORTE"); }
+std::string site() { return app::LeAjuste(app::ajuste::PaginaSite); }
+std::string foneSuporte(int n) {
+  const auto t = app::LeContasInstalacao().TelefonesSuporte;
+  return n >= 1 && static_cast<std::size_t>(n) <= t.size() ? t[static_cast<std::size_t>(n) - 1] : std::string();
+}
+std::string emailSuporte() { return app::LeAjuste(app::ajuste::SuporteEmail); }
 
 // The build date of the program, DD/MM/YYYY.
 QString dataCompilacao() {

@@ -13,7 +13,6 @@
 
 #include "app/ConfigIni.h"
 #include "app/DmBase.h"
-#include "app/ModeloBanco.h"
 #include "lib/system_helpers.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
@@ -134,11 +133,13 @@ bool TF_SenhaMySQL::AlteraSenha(const std::string& nova) {
   const std::string hash = h.empty() ? std::string() : h[0]["Hash"].asString();
   if (!std::regex_match(hash, std::regex("\\*[0-9A-F]{40}")))
     throw std::runtime_error("O servidor não gerou a senha.");
-  const auto hosts = c.query("SELECT Host FROM mysql.user WHERE User = :pU", {{"pU", usuario}});
-  if (hosts.empty()) throw std::runtime_error("Usuário " + usuario + " não encontrado no servidor.");
-  for (const auto& r : hosts)
-    c.execute("ALTER USER " + app::LiteralSql(usuario) + "@" + app::LiteralSql(r["Host"].asString()) +
-              " IDENTIFIED BY PASSWORD '" + hash + "'");
+  // The server itself quotes the account names it holds and the hash into the statements.
+  const auto comandos = c.query(
+      "SELECT CONCAT('ALTER USER ', QUOTE(User), '@', QUOTE(Host), ' IDENTIFIED BY PASSWORD ', "
+      "QUOTE(:pHash)) AS Comando FROM mysql.user WHERE User = :pU",
+      {{"pU", usuario}, {"pHash", hash}});
+  if (comandos.empty()) throw std::runtime_error("Usuário " + usuario + " não encontrado no servidor.");
+  for (const auto& r : comandos) c.execute(r["Comando"].asString());
   c.execute("FLUSH PRIVILEGES");
 
   ini::IniFile f(os::programFolder() / app::kVorlenIni);

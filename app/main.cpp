@@ -26,6 +26,9 @@ int executa(TAplicacaoVorlen& app) {
     return 0;
   }
 
+  // The second copy's request is taken from here on, while the start-up runs.
+  TF_VorlenAberto sentinela(guard);
+
   // The start-up's own screens open and close before the message loop runs.
   app.setQuitOnLastWindowClosed(false);
   F_Inicio = new TF_Inicio;
@@ -39,7 +42,6 @@ int executa(TAplicacaoVorlen& app) {
   app::LigaDataModule(dm, componentes);
   ui::registerScreen("TF_SenhaMySQL", [&dm](QWidget* parent) { return new TF_SenhaMySQL(dm, parent); });
   const bool segue = dm.DataModuleCreate();
-  TF_VorlenAberto sentinela(guard);
   if (F_Inicio) {
     F_Inicio->hide();
     delete F_Inicio;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
+#include "platform/rtl/plain_number.h"
 
 namespace boleto {
 
@@ -13,9 +14,7 @@ std::string moeda(Currency v) { return "R$ " + FormatarValor(v); }
 
 // Shortest decimal form with a decimal comma: 1, 1,5, 0,33.
 std::string decimalCurto(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string s = buf;
+  std::string s = rtl::toPlainText(v, 15);
   for (char& c : s)
     if (c == '.') c = ',';
   return s;

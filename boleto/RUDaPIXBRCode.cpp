@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoletoUtil.h"
+#include "platform/rtl/plain_number.h"
 
 namespace boleto {
 
@@ -126,9 +127,7 @@ double TRUDaBRCode::TransactionAmount() const {
   std::string s = GetValueID(54);
   for (char& c : s)
     if (c == ',') c = '.';
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  return (end && *end == '\0' && !s.empty()) ? v : 0;
+  return rtl::parsePlainDouble(s).value_or(0);
 }
 void TRUDaBRCode::SetTransactionAmount(double v) { SetValueID(54, v > 0 ? ValorPIXComPonto(v) : std::string()); }
 void TRUDaBRCode::SetCountryCode(const std::string& v) { SetValueID(58, PadRight(UpperCase(v), 2, ' ')); }

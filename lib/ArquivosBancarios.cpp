@@ -13,8 +13,9 @@ void VerificaArquivoRemessaRetornoParado(db::Connection& c, const std::string& r
                                          const std::string& retorno) {
   const bool r = remessa == "SIM";
   const bool t = retorno == "SIM";
-  if ((!r && !t) || !schema::find("tconveniobancario")) return;
+  if (!r && !t) return;
   try {
+    if (!schema::tableExists(c, "tconveniobancario")) return;
     std::string filtro = "Ativo IS NULL";
     if (r) filtro += " AND CaminhoRemessa IS NOT NULL AND CaminhoRemessa <> ''";
     if (t) filtro += " AND CaminhoRetorno IS NOT NULL AND CaminhoRetorno <> ''";

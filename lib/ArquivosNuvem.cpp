@@ -9,17 +9,11 @@
 #include "lib/system_helpers.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
-#include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
 namespace lib {
 namespace fs = std::filesystem;
 namespace {
-
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 std::string lePrimeiraPalavra(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -30,17 +24,6 @@ std::string lePrimeiraPalavra(const fs::path& p) {
 }
 
 }  // namespace
-
-net::FtpAccount ContaFtpNuvem() {
-  net::FtpAccount a;
-  a.host = env("VORLEN_FTP_HOST");
-  const std::string porta = env("VORLEN_FTP_PORTA");
-  a.port = porta.empty() ? 21 : std::atoi(porta.c_str());
-  a.user = env("VORLEN_FTP_USUARIO");
-  const std::string senha = env("VORLEN_FTP_SENHA");
-  a.password = secrets::isSealed(senha) ? secrets::open(senha).value_or("") : senha;
-  return a;
-}
 
 bool ServidorNuvemResponde(const net::FtpAccount& conta) {
   int rc = 10;

@@ -15,12 +15,6 @@
 
 namespace lib {
 
-// The maker's FTP account, an installation setting read from the environment:
-// VORLEN_FTP_HOST (empty: none configured), VORLEN_FTP_PORTA (default 21),
-// VORLEN_FTP_USUARIO and VORLEN_FTP_SENHA (sealed with the installation key; a value in
-// clear is still read).
-net::FtpAccount ContaFtpNuvem();
-
 // What the cloud routines use of the data module.
 struct ContextoNuvem {
   db::Connection& ZConnection1;

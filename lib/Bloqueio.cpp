@@ -1,13 +1,17 @@
 #include "lib/Bloqueio.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <stdexcept>
 
 #include "lib/system_helpers.h"
 #include "platform/db/db.h"
+#include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 
 namespace lib {
@@ -176,15 +180,9 @@ void desbloqueia(db::Connection& c, const Alvo& a) {
   });
 }
 
-std::string hostName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
-
 std::string& estacao() {
   static std::string e = [] {
-    std::string s = hostName() + "/" + RetornaUsuarioWindows();
+    std::string s = IdEstacao(os::workFolder()) + "/" + std::to_string(::getpid());
     return s.substr(0, 100);
   }();
   return e;
@@ -206,6 +204,31 @@ std::vector<schema::Table> TabelasBloqueio() {
                          {"Chave", "varchar(20)", true},
                          {"Estacao", "varchar(100)", true}},
                         {{"TabelaChave", {"Tabela", "Chave"}, true}})};
+}
+
+std::string IdEstacao(const std::filesystem::path& pastaTrabalho) {
+  const auto arquivo = pastaTrabalho / "estacao.id";
+  const auto le = [&]() -> std::string {
+    std::ifstream in(arquivo);
+    std::string id;
+    std::getline(in, id);
+    return id.size() == 38 && id.front() == '{' && id.back() == '}' ? id : std::string();
+  };
+  if (std::string id = le(); !id.empty()) return id;
+  std::error_code ec;
+  std::filesystem::create_directories(pastaTrabalho, ec);
+  const std::string novo = RetornaGUID();
+  if (novo.empty()) throw std::runtime_error("Não foi possível gerar a identificação da estação.");
+  // Made once: a copy that loses the race reads the winner's.
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    const std::string linha = novo + "\n";
+    const bool ok = ::write(fd, linha.data(), linha.size()) == static_cast<ssize_t>(linha.size());
+    ::close(fd);
+    if (ok) return novo;
+  }
+  if (std::string id = le(); !id.empty()) return id;
+  throw std::runtime_error("Não foi possível gravar a identificação da estação em " + arquivo.string() + ".");
 }
 
 const std::string& EstacaoBloqueio() { return estacao(); }

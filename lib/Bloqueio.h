@@ -12,6 +12,7 @@
 //   if (!lib::BloqueiaDocumento(c, "Cli", "12", "A")) return;   // refused: warning shown
 //   ...
 //   lib::EfetuaBloqueioDocumento(c, "Cli", "N", "12");
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,13 @@ namespace lib {
 // The owners of the locks.
 std::vector<schema::Table> TabelasBloqueio();
 
-// The name this workstation signs its locks with: the host name and the operating-system
-// user, unless the program set another one.
+// The name this copy of the program signs its locks with: the workstation's id and the
+// process id ("{...}/4242"), unless the program set another one. Host and user names
+// are not used: cloned machines share them.
 const std::string& EstacaoBloqueio();
+// The workstation's id, a random GUID made once and kept in "estacao.id" of the work
+// folder. Throws std::runtime_error when it can be neither read nor made.
+std::string IdEstacao(const std::filesystem::path& pastaTrabalho);
 void DefineEstacaoBloqueio(const std::string& estacao);
 
 // The routines below address a record by a document kind ("Orc", "Venda", "Cli",

@@ -1,8 +1,10 @@
 #include "lib/ClienteMysql.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,38 @@ std::string leTexto(const fs::path& p) {
   return t;
 }
 
+// Waits for `pid` to end, calling `aguardando` every 100 ms while it runs; returns as soon
+// as the process ends (a descriptor of the process wakes the wait), not at the next tick.
+bool aguardaProcesso(pid_t pid, int& status, const std::function<void()>& aguardando) {
+  const int pfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    const pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    if (w < 0) {
+      if (pfd >= 0) ::close(pfd);
+      return false;
+    }
+    if (pfd >= 0) {
+      pollfd p{pfd, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) continue;  // ended: collected above
+    } else {
+      // Without process descriptors: short naps (the process is looked at, not collected),
+      // the same 100 ms between calls.
+      bool terminou = false;
+      for (int i = 0; i < 20 && !terminou; ++i) {
+        siginfo_t info{};
+        terminou = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid;
+        if (!terminou) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (terminou) continue;
+    }
+    if (aguardando) aguardando();
+  }
+  if (pfd >= 0) ::close(pfd);
+  return true;
+}
+
 // Runs `prog` with `args`, standard input from `entrada` (or /dev/null), standard output
 // into `saida` (or /dev/null), standard error kept for the result.
 ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db::ConnectParams& conexao,
@@ -101,15 +135,9 @@ ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db
       return r;
     }
     int status = 0;
-    for (;;) {
-      const pid_t w = ::waitpid(pid, &status, WNOHANG);
-      if (w == pid) break;
-      if (w < 0) {
-        r.erro = "Não foi possivel acompanhar " + nome + ".";
-        return r;
-      }
-      if (aguardando) aguardando();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!aguardaProcesso(pid, status, aguardando)) {
+      r.erro = "Não foi possivel acompanhar " + nome + ".";
+      return r;
     }
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!r.ok) {
@@ -129,10 +157,21 @@ ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db
 }  // namespace
 
 std::string LinhaSenhaOpcoes(const std::string& senha) {
+  // Inside the quotes the option-file reader reads \\, \", \n, \r, \t and \b; any other
+  // character ("#" among them) stands for itself. So no character of the password can end
+  // the value or the line, or start another option.
   std::string q;
   for (char ch : senha) {
-    if (ch == '\\' || ch == '"') q += '\\';
-    q += ch;
+    switch (ch) {
+      case '\\': q += "\\\\"; break;
+      case '"': q += "\\\""; break;
+      case '\n': q += "\\n"; break;
+      case '\r': q += "\\r"; break;
+      case '\t': q += "\\t"; break;
+      case '\b': q += "\\b"; break;
+      case '\0': throw std::runtime_error("A senha contém um caractere que o cliente do MariaDB não aceita.");
+      default: q += ch;
+    }
   }
   return "password=\"" + q + "\"";
 }

@@ -7,6 +7,7 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
 
 namespace lib {
@@ -135,8 +136,8 @@ bool itemOfKind(db::Connection& c, const std::string& documento, const std::stri
 std::string RetornaValorCampo(db::Connection& c, const std::string& campo,
                               const std::string& tabela, const std::string& campoChave,
                               const std::string& valorChave) {
-  schema::requireColumn(tabela, campo);
-  schema::requireColumn(tabela, campoChave);
+  schema::requireLiveColumn(c, tabela, campo);
+  schema::requireLiveColumn(c, tabela, campoChave);
   auto r = c.query("SELECT " + db::quoteIdentifier(campo) + " AS v FROM " +
                        db::quoteIdentifier(tabela) + " WHERE " + db::quoteIdentifier(campoChave) +
                        " = :pV LIMIT 1",
@@ -187,13 +188,12 @@ bool ConsultaRegistroIgual(db::Connection& c, const std::string& tipo, const std
     std::string t = RemoveMascara(total);
     for (auto& ch : t)
       if (ch == ',') ch = '.';
-    std::size_t used = 0;
-    double valor = std::stod(t, &used);
-    if (used != t.size()) throw std::runtime_error("'" + total + "' não é um valor válido.");
+    const auto valor = rtl::parsePlainDouble(t);
+    if (!valor) throw std::runtime_error("'" + total + "' não é um valor válido.");
     return anyRow(c,
                   std::string("SELECT 1 FROM ") + tabela + " WHERE " + pessoaCol +
                       " = :pP AND Data = :pD AND Total = :pT LIMIT 1",
-                  {{"pP", static_cast<std::int64_t>(pessoa)}, {"pD", rtl::Date::today()}, {"pT", valor}});
+                  {{"pP", static_cast<std::int64_t>(pessoa)}, {"pD", rtl::Date::today()}, {"pT", *valor}});
   });
 }
 

@@ -13,8 +13,10 @@ namespace lib {
 
 // The column `campo` of the first row of `tabela` whose `campoChave` equals `valorChave`
 // (bound as text), in its text form: empty for NULL or when no row matches; dates as
-// "dd/mm/yyyy", decimals with a comma. Does not catch: an unknown table or column
-// (db::Error before any statement) and database errors reach the caller.
+// "dd/mm/yyyy", decimals with a comma. Names are checked against the connected database
+// (a restored backup may hold tables this build does not declare). Does not catch: a
+// table or column the database lacks (db::Error before the value is read) and database
+// errors reach the caller.
 //   RetornaValorCampo(c, "Definicao", "tconfiguracao", "Configuracao", "MalaSMSMecanismo")
 std::string RetornaValorCampo(db::Connection& c, const std::string& campo,
                               const std::string& tabela, const std::string& campoChave,

@@ -2,7 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 #include "lib/ClienteMysql.h"
@@ -15,8 +17,6 @@ namespace lib {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::uintmax_t kTamanhoMinimo = 1000000;
-
 std::uintmax_t tamanho(const fs::path& p) {
   std::error_code ec;
   const auto n = fs::file_size(p, ec);
@@ -27,9 +27,23 @@ void caixaFalha(const std::string& acao, const std::string& oque) {
   ui::showMessage(acao + "\n\nErro: algum fator do seu computador não permitiu que o backup fosse " + oque +
                       ".\n\nPrezado usuario não ignore este aviso pois é de sua integral responsabilidade "
                       "cuidar dos seus dados.\n\nPara fazer o backup manualmente copie para um pendrive a "
-                      "pasta MySQL que fica dentro de Arquivos de Programas.\n\n" +
+                      "pasta de dados do servidor MariaDB (a pasta \"datadir\" da configuração do servidor, "
+                      "normalmente /var/lib/mysql), com o servidor parado.\n\n" +
                       ui::kSupportSolution,
                   ui::Icon::Error);
+}
+
+// The dump tool writes its closing comment only once every table was written: a dump
+// cut short (the tool killed, the disk full) lacks it, whatever its size.
+bool dumpCompleto(const fs::path& sql) {
+  std::ifstream in(sql, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff fim = in.tellg();
+  const std::streamoff n = std::min<std::streamoff>(fim, 512);
+  in.seekg(fim - n);
+  std::string cauda(static_cast<std::size_t>(n), '\0');
+  in.read(cauda.data(), n);
+  return in.gcount() == n && cauda.find("\n-- Dump completed") != std::string::npos;
 }
 
 // True when the archive holds exactly `entrada` with `bytes` bytes and it reads back
@@ -88,10 +102,10 @@ bool FazBackup(const db::ConnectParams& conexao, const fs::path& caminhoPadraoVo
       wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB");
       AguardaProcessando(3000);
     }
-    if (!r.ok || bytes < kTamanhoMinimo) {
+    if (!r.ok || !dumpCompleto(sql)) {
       wait.reset();
       std::error_code ec;
-      if (!r.ok) fs::remove(sql, ec);  // a broken dump is not left for a later restore
+      fs::remove(sql, ec);  // a broken dump is not left for a later restore
       caixaFalha("Ação: Tentativa de fazer backup em " + (caminhoPadraoVorlen / "Backup").string(), "realizado");
       return false;
     }

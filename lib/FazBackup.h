@@ -2,7 +2,8 @@
 // The database backup: a dump by the MariaDB dump tool into "Backup_Vorlen_<long date>.sql"
 // in the destination folder, compressed into the ".zip" of the same name, the ".sql"
 // deleted. The backup counts as made only when the tool exited with status 0, the dump
-// holds at least 1,000,000 bytes and the archive reads back whole.
+// ends with the tool's closing line (it was written whole, however small the database)
+// and the archive reads back whole.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "lib/Espera.h"
 #include "lib/system_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
@@ -69,9 +70,25 @@ bool RegistraConexao(db::Connection& conn, const DadosEstacao& d) {
   }
 }
 
+namespace {
+
+// The public address comes from a web page: asked off the user-interface thread, which
+// keeps processing events meanwhile.
+bool coletaEmSegundoPlano(const std::string& paginaIPExterno, DadosEstacao& d) {
+  bool ok = false;
+  try {
+    ExecutaEmSegundoPlano([&] { ok = ColetaDadosEstacao(paginaIPExterno, d); });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool RegistraConexao(db::Connection& conn, const std::string& paginaIPExterno) {
   DadosEstacao d;
-  return ColetaDadosEstacao(paginaIPExterno, d) && RegistraConexao(conn, d);
+  return coletaEmSegundoPlano(paginaIPExterno, d) && RegistraConexao(conn, d);
 }
 
 bool RegistraDesconexao(db::Connection& conn, const DadosEstacao& d) {
@@ -89,7 +106,7 @@ bool RegistraDesconexao(db::Connection& conn, const DadosEstacao& d) {
 
 bool RegistraDesconexao(db::Connection& conn, const std::string& paginaIPExterno) {
   DadosEstacao d;
-  return ColetaDadosEstacao(paginaIPExterno, d) && RegistraDesconexao(conn, d);
+  return coletaEmSegundoPlano(paginaIPExterno, d) && RegistraDesconexao(conn, d);
 }
 
 }  // namespace lib

@@ -34,7 +34,8 @@ bool RegistraConexao(db::Connection& conn, const std::string& paginaIPExterno);
 
 // Records the disconnection on the row of this address: date and time, the names and
 // addresses refreshed, "Status" "Desconectado"; "SO" and "Servidor" stay. No row: nothing
-// changes. Failures are silent: false.
+// changes. Failures are silent: false. The forms with the IP-check page ask it off the
+// user-interface thread, which keeps processing events meanwhile.
 bool RegistraDesconexao(db::Connection& conn, const DadosEstacao& dados);
 bool RegistraDesconexao(db::Connection& conn, const std::string& paginaIPExterno);
 

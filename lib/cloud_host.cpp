@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kTimeoutMs = 5000;
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
 int portNumber(const std::string& text) {
   const auto b = text.find_first_not_of(" \t");
   const std::string t =
@@ -42,15 +37,16 @@ bool answers(const std::string& host, int port) {
 
 }  // namespace
 
-db::ConnectParams ParametrosNuvem() {
-  db::ConnectParams p;
-  p.host = env("VORLEN_NUVEM_HOST");
-  p.port = 3306;
-  p.user = env("VORLEN_NUVEM_USUARIO");
-  p.password = env("VORLEN_NUVEM_SENHA");
-  p.database = env("VORLEN_NUVEM_BANCO");
+namespace {
+db::ConnectParams& nuvem() {
+  static db::ConnectParams p;
   return p;
 }
+}  // namespace
+
+db::ConnectParams ParametrosNuvem() { return nuvem(); }
+
+void DefineParametrosNuvem(const db::ConnectParams& p) { nuvem() = p; }
 
 std::string RetornaHostNuvem(const std::string& host, const std::string& hostEsp,
                              const std::string& porta, const std::string& exibeMsg,

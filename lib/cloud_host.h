@@ -8,10 +8,10 @@
 
 namespace lib {
 
-// The maker's central database (installations registry): an installation setting read
-// from the environment: VORLEN_NUVEM_HOST (empty: no central server configured),
-// VORLEN_NUVEM_USUARIO, VORLEN_NUVEM_SENHA and VORLEN_NUVEM_BANCO; port 3306.
+// The maker's central database (installations registry), as the start-up set it from
+// the installation's settings (an empty host: no central server configured).
 db::ConnectParams ParametrosNuvem();
+void DefineParametrosNuvem(const db::ConnectParams& p);
 
 // The host to connect to for one branch, or empty text when none answers. `hostEsp` is
 // the (decoded) installation code. Boxes are shown only when `exibeMsg` is "SIM", except

@@ -87,7 +87,7 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
   c().execute(
       "CREATE TRIGGER tfuncao_recusa BEFORE INSERT ON tfuncao FOR EACH ROW "
       "IF NEW.Formulario = 'TF_Cli' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF");
-  ASSERT_TRUE(AtualizaFuncaoSistema(c()));
+  EXPECT_FALSE(AtualizaFuncaoSistema(c()));  // the rest was added, yet not every function
   EXPECT_EQ(count(), 725 - 18);
   ASSERT_EQ(s_.boxes().size(), 18u);
   EXPECT_EQ(s_.boxes()[0].box.text,

@@ -144,6 +144,42 @@ TEST_F(Login, KeysAndDatabaseError) {
   EXPECT_TRUE(!t2 || !t2->isVisible());
 }
 
+// A login by keyboard alone, on both login screens: Enter walks from the name to the
+// password and confirms there, F12 confirms from anywhere, F11 cancels.
+TEST_F(Login, KeyboardAloneLogsIn) {
+  const auto ana = addUser("ANA", "Senha Certa");
+  const auto porTeclado = [&](QDialog* t, QLineEdit* login, QLineEdit* senha, bool comF12) {
+    SCOPED_TRACE(t->metaObject()->className());
+    QPointer<QDialog> vivo = t;
+    t->show();
+    UsuarioLogado = PapelLogado = 0;
+    login->setFocus();
+    QTest::keyClicks(login, "ana");
+    QTest::keyClick(login, Qt::Key_Return);
+    EXPECT_EQ(t->focusWidget(), senha);
+    QTest::keyClicks(senha, "Senha Certa");
+    if (comF12) QTest::keyClick(login, Qt::Key_F12);  // from the name field, too
+    else QTest::keyClick(senha, Qt::Key_Return);
+    EXPECT_EQ(UsuarioLogado, ana);
+    EXPECT_EQ(PapelLogado, 2);
+    EXPECT_TRUE(!vivo || !vivo->isVisible());
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  };
+  for (bool comF12 : {false, true}) {
+    auto* t = new TF_Login(c());
+    porTeclado(t, t->EditLogin, t->EditSenha, comF12);
+    auto* b = new TF_LoginBio(c(), "");
+    porTeclado(b, b->EditLogin, b->EditSenha, comF12);
+  }
+  EXPECT_EQ(encerrou_, 0);
+  QPointer<TF_Login> t = new TF_Login(c());
+  t->show();
+  PapelLogado = 0;
+  QTest::keyClick(t->EditLogin, Qt::Key_F11);
+  EXPECT_TRUE(!t || !t->isVisible());
+  EXPECT_EQ(encerrou_, 1);
+}
+
 // Runs `acao` on the modal screen that the next exec() opens.
 void naTelaModal(std::function<void(QWidget*)> acao) {
   QTimer::singleShot(0, [acao] {

@@ -56,12 +56,23 @@ class Papel : public BaseAcesso {
 };
 
 TEST_F(Papel, TheAreaRegistersItsScreensByClassName) {
-  acesso::registerAccessScreens(c(), "IDBio");
+  // The start-up registers the screens before it reads the workstation options: the
+  // reader kind read afterwards is the one the screens get.
+  std::string leitor;
+  acesso::registerAccessScreens(c(), leitor);
+  leitor = "IDBio";
   for (const char* nome : {"TF_Usuario", "TF_Papel", "TF_Login", "TF_LoginBio"}) {
     std::unique_ptr<QWidget> w(ui::createScreen(nome));
     ASSERT_NE(w, nullptr) << nome;
     EXPECT_STREQ(w->metaObject()->className(), nome);
   }
+  std::unique_ptr<QWidget> bio(ui::createScreen("TF_LoginBio"));
+  bio->show();
+  EXPECT_TRUE(bio->windowTitle().endsWith(" [IDBio]")) << bio->windowTitle().toStdString();
+  bio->hide();
+  bio.reset();
+  static const std::string semLeitor;  // the registry keeps the reference past this test
+  acesso::registerAccessScreens(c(), semLeitor);
 }
 
 TEST_F(Papel, OnlyAFullAccessRoleOpensTheScreen) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -37,10 +38,6 @@ class Usuario : public BaseAcesso {
  protected:
   void SetUp() override {
     BaseAcesso::SetUp();
-    std::vector<schema::Table> ligados;
-    for (const char* t : {"tfunc", "tvend", "tmec"}) ligados.push_back(schema::table(t, {schema::controle(), {"Usuario", "int(11)"}}));
-    schema::add(ligados);
-    schema::apply(c(), ligados);
     c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (3, 'VORLEN', 'S')");
     admin_ = addUser("ADMIN", "admin1", 1);
     suporte_ = addUser("VORLEN", "sup", 3);
@@ -125,6 +122,21 @@ TEST_F(Usuario, ListFilterAndButtonsByState) {
   QTest::keyClick(t->EditCriterioRapido, Qt::Key_Escape);  // Esc while viewing: back
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaGrid);
+  t->close();
+}
+
+// The registry's list shows its texts whole, the last column stretching to the width.
+TEST_F(Usuario, ListColumnsShowTheirTexts) {
+  addUser("UM NOME DE USUARIO BEM COMPRIDO PARA A COLUNA", "x");
+  QPointer<TF_Usuario> t = abre();
+  EXPECT_TRUE(t->DBGrid1->horizontalHeader()->stretchLastSection());
+  const QFontMetrics fm(t->DBGrid1->font());
+  for (int j = 0; j + 1 < t->DBGrid1->columnCount(); ++j) {
+    EXPECT_GE(t->DBGrid1->columnWidth(j), t->DBGrid1->horizontalHeader()->sectionSizeHint(j)) << j;
+    for (int i = 0; i < t->DBGrid1->rowCount(); ++i)
+      EXPECT_GT(t->DBGrid1->columnWidth(j), fm.horizontalAdvance(t->DBGrid1->item(i, j)->text()))
+          << t->DBGrid1->item(i, j)->text().toStdString();
+  }
   t->close();
 }
 
@@ -281,6 +293,19 @@ TEST_F(Usuario, AlterTakesTheLockAndKeepsTheStoredPassword) {
 TEST_F(Usuario, DeleteRefusesLinkedAndLoggedInUsers) {
   const auto vend = addUser("VENDEDOR", "v");
   const auto livre = addUser("LIVRE", "l");
+  const auto outro = addUser("OUTRO", "o");
+  {
+    // The database the program creates has no staff tables yet: nothing refers to a user.
+    QPointer<TF_Usuario> t = abre();
+    seleciona(t, "OUTRO");
+    s_.queueAnswer(ui::Answer::Yes);
+    t->BotaoExcluir->click();
+    EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+    EXPECT_TRUE(c().query("SELECT Controle FROM tusuario WHERE Controle = :pC", {{"pC", outro}}).empty());
+    t->close();
+  }
+  // A salesperson registry (from a later area, or a restored backup) refers to one.
+  c().execute("CREATE TABLE tvend (Controle INT AUTO_INCREMENT PRIMARY KEY, Usuario INT)");
   c().execute("INSERT INTO tvend (Usuario) VALUES (:pU)", {{"pU", vend}});
   QPointer<TF_Usuario> t = abre();
   seleciona(t, "VENDEDOR");

@@ -99,6 +99,27 @@ TEST_F(AcoesUtilitarias, AccessPackageFolderAndIniCopy) {
   EXPECT_EQ(ui.lastText(), "Parabens arquivos copiados com sucesso.");
   EXPECT_EQ(ui.waitMessages(), (std::vector<std::string>{"Criando diretorio aguarde...", "Copiando arquivos aguarde..."}));
 
+  // Another workstation of the installation, with a work folder (and a key made) of its
+  // own: without the package's key it says it lacks the key; with it, it reads the
+  // package, and its own former values are sealed again with the installation key.
+  const fs::path pacoteIni = dir / "pen" / "Vorlen" / app::kVorlenIni;
+  ASSERT_TRUE(fs::exists(dir / "pen" / "Vorlen" / app::kArquivoChave));
+  secrets::setKeyFile(dir / "caixa" / "vorlen.key");
+  ini::IniFile doCaixa(dir / "caixa" / app::kVorlenIni);
+  app::GravaFilial(doCaixa, 1, app::FilialPadrao("caixa-antigo"));
+  doCaixa.save();
+  try {
+    app::LeFiliais(ini::IniFile(pacoteIni));
+    ADD_FAILURE() << "read without the installation key";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("não tem a chave da instalação"), std::string::npos) << e.what();
+  }
+  app::ImportaChaveInstalacao(dir / "pen" / "Vorlen" / app::kArquivoChave, dir / "caixa" / app::kVorlenIni);
+  EXPECT_EQ(app::LeFiliais(ini::IniFile(pacoteIni))[0].host, "SERVIDOR-LOJA");
+  const std::string hostCaixa = ini::IniFile(dir / "caixa" / app::kVorlenIni).readString("Filial 1", "Host");
+  secrets::setKeyFile(dir / "vorlen.key");  // the server's key again
+  EXPECT_EQ(secrets::open(hostCaixa), "caixa-antigo");
+
   // Without a Vorlen.ini to copy the failure is told and the closing message still comes.
   ui.clear();
   fs::remove(dir / "programa" / app::kVorlenIni);
@@ -157,14 +178,23 @@ TEST_F(AcoesUtilitarias, ServerAccountIsOpenedOnlyWithAPassword) {
 TEST_F(AcoesUtilitarias, ManualUpdateCheck) {
   TAutoUpdate au;
   au.Executavel = dir / "vorlen";  // no version resource: 1.0.0.0
-  std::string versaoOnLine;
-  AssociaVersaoOnLine(au, versaoOnLine);
+  std::string versaoOnLine;  // the version event is bound by the check itself
 
+  // A closed port, no address at all, a server that refuses the account: all unavailable.
   db::ConnectParams fora;
   fora.host = "127.0.0.1";
   fora.port = static_cast<unsigned>(testing_support::closedLoopbackPort());
-  app::Atualizar1Click(au, fora, rtl::Date{2024, 1, 1}, versaoOnLine);
-  EXPECT_EQ(ui.lastText(), "Neste momento o servidor esta indisponivel, tente mais tarde.");
+  db::ConnectParams semHost;
+  db::ConnectParams recusa = banco.params();
+  recusa.unixSocket.clear();
+  recusa.host = "127.0.0.1";
+  recusa.password = "nao-e-esta";
+  for (const auto& central : {fora, semHost, recusa}) {
+    ui.clear();
+    app::Atualizar1Click(au, central, rtl::Date{2024, 1, 1}, versaoOnLine);
+    ASSERT_EQ(ui.boxes().size(), 1u) << central.host;
+    EXPECT_EQ(ui.lastText(), "Neste momento o servidor esta indisponivel, tente mais tarde.");
+  }
 
   banco.conn().execute("CREATE TABLE tversao (VersaoData DATE)");
   banco.conn().execute("INSERT INTO tversao VALUES ('2024-01-10')");
@@ -179,7 +209,7 @@ TEST_F(AcoesUtilitarias, ManualUpdateCheck) {
   EXPECT_EQ(versaoOnLine, "1.0.4.100");
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].box.text,
-            "Há uma nova versão do Vorlen disponível.\nDeseja que a atualização automática seja iniciada agora?");
+            "Há uma nova versão do Vorlen disponível.\r\nDeseja que a atualização automática seja iniciada agora?");
   EXPECT_EQ(ui.boxes()[0].box.buttons, ui::Buttons::OkCancel);
 }
 
@@ -193,6 +223,9 @@ TEST_F(AcoesUtilitarias, CFePageNeedsADeviceKind) {
   EXPECT_EQ(ui.lastText(), "Não existe nenhum hardware emissor de CF-e configurado no sistema.");
   app::ConsultarCNPJ1Click("0");
   EXPECT_EQ(ui.lastText(), "Consulta desativada, acesse a central de configuração e ative.");
+  // The seeded mechanism "2" says it is not available rather than doing nothing.
+  app::ConsultarCNPJ1Click("2");
+  EXPECT_EQ(ui.lastText(), "A consulta de CNPJ na Receita Federal ainda não está disponível nesta versão do sistema.");
   ui.clear();
   app::ConsultarCNPJ1Click("3");
   EXPECT_TRUE(ui.boxes().empty());

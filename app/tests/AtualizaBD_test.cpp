@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <map>
 #include <thread>
 
@@ -317,6 +320,42 @@ TEST(UpgradeConcurrency, TwoWorkstationsStartingTogetherUpgradeOnce) {
   EXPECT_EQ(results[1].versao, "1.0.3.77");
   EXPECT_EQ(chaves(tdb.conn()).size(), 298u);
   EXPECT_EQ(tdb.conn().query("SELECT * FROM tfaixacontrole").size(), 4u);
+}
+
+// While another workstation holds the upgrade, the wait keeps the screen working behind
+// the wait screen and ends, after its bound, with an error instead of waiting for ever.
+TEST(UpgradeConcurrency, WaitForAnotherUpgradeKeepsTheScreenWorkingAndIsBounded) {
+  app::RegistraTabelas();
+  TestDatabase tdb;
+  estadoMaisAntigo(tdb.conn());
+  const auto tabelas = [&] {
+    return tdb.conn().query("SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")[0]["n"].asInt();
+  };
+  const auto antes = tabelas();
+  db::Connection outra;
+  outra.connect(tdb.params());
+  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), 0) AS l")[0]["l"].asInt(), 1);
+  struct Tela : ui::ScriptedService {
+    std::atomic<int> eventos{0};
+    void processEvents() override { ++eventos; }
+  } tela;
+  ui::ScopedService in(tela);
+  app::DefineEsperaBloqueioAtualizacao(std::chrono::milliseconds(1500));
+  db::Connection propria;
+  propria.connect(tdb.params());
+  app::ContextoAtualizacao ctx{propria, {}, {}, {}};
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  const auto passou = std::chrono::steady_clock::now() - t0;
+  app::DefineEsperaBloqueioAtualizacao(std::chrono::minutes(10));
+  EXPECT_GE(passou, std::chrono::milliseconds(1400));
+  EXPECT_LT(passou, std::chrono::seconds(6));
+  EXPECT_GE(tela.eventos.load(), 20);  // the screen went on every 20 ms
+  ASSERT_FALSE(tela.waitMessages().empty());
+  EXPECT_EQ(tela.waitMessages().front(),
+            "Aguardando outra estação concluir a atualização do banco de dados aguarde...");
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+  EXPECT_EQ(tabelas(), antes);  // nothing was upgraded
 }
 
 TEST(Helpers, SupplierFromCustomerAndNatureByName) {

@@ -80,14 +80,40 @@ TEST_F(ConfigIni, ListStopsAtTheFirstEmptyNome) {
   EXPECT_EQ(app::LeFiliais(ini::IniFile(ini())).size(), 1u);
 }
 
-TEST_F(ConfigIni, ValueThatCannotBeDecodedReadsAsOne) {
-  writeFile(ini(), "[Filial 1]\nNome=Loja\nHost=localhost\nSenha=" + enc("x").substr(0, 20) +
-                       "\nPorta=\n");
-  auto list = app::LeFiliais(ini::IniFile(ini()));
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].host, "1");   // clear text is not an encoded value
-  EXPECT_EQ(list[0].senha, "1");  // altered
-  EXPECT_EQ(list[0].porta, "");   // nothing stored: nothing read
+TEST_F(ConfigIni, ValueThatCannotBeDecodedIsReportedNeverReadAsOne) {
+  struct Caso {
+    std::string linhas, chave, motivo;
+  };
+  const std::string senha = enc("x");
+  for (const Caso& c : {Caso{"Host=localhost\n", "Host", "alterado"},  // clear text is not sealed
+                        Caso{"Host=" + enc("h") + "\nSenha=" + senha.substr(0, 50) + "\n", "Senha", "alterado"},
+                        Caso{"Host=" + enc("h") + "\nPorta=\n", "", ""}}) {  // nothing stored: nothing read
+    writeFile(ini(), "[Filial 1]\nNome=Loja\n" + c.linhas);
+    if (c.chave.empty()) {
+      auto list = app::LeFiliais(ini::IniFile(ini()));
+      ASSERT_EQ(list.size(), 1u);
+      EXPECT_EQ(list[0].host, "h");
+      EXPECT_EQ(list[0].porta, "");
+      continue;
+    }
+    try {
+      app::LeFiliais(ini::IniFile(ini()));
+      ADD_FAILURE() << c.linhas;
+    } catch (const std::runtime_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("\"" + c.chave + "\" da seção \"Filial 1\""), std::string::npos) << m;
+      EXPECT_NE(m.find(c.motivo), std::string::npos) << m;
+    }
+  }
+  // Sealed on a workstation whose key this one does not hold.
+  writeFile(ini(), "[Filial 1]\nNome=Loja\nHost=" + enc("h") + "\n");
+  secrets::setKeyFile(keyDir / "outra" / "vorlen.key");
+  EXPECT_THROW(
+      try { app::LeFiliais(ini::IniFile(ini())); } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(secrets::missingKeyMessage()), std::string::npos);
+        throw;
+      },
+      std::runtime_error);
 }
 
 TEST_F(ConfigIni, RewriteAfterDeleteRenumbersAndKeepsOtherSections) {

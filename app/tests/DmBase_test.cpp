@@ -22,6 +22,7 @@
 #include "app_fixture.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/secrets/secrets.h"
 
 namespace {
 
@@ -123,7 +124,12 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
   c.connect(p);
   EXPECT_EQ(c.query("SELECT Status FROM tconexao")[0]["Status"].asString(), "Desconectado");
 
-  // Second start: no choice screen; the login screen of the ADMIN chosen above.
+  // Second start: no choice screen; the login screen of the ADMIN chosen above. The
+  // database now holds a company row of São Paulo (as a restored backup would, before
+  // this build declares the company registry): the CF-e device kind follows it.
+  c.execute("CREATE TABLE tempresa (Controle INT PRIMARY KEY, Estado CHAR(2))");
+  c.execute("INSERT INTO tempresa VALUES (1, 'SP')");
+  ModoSAT.clear();
   ui.clear();
   UsuarioLogado = PapelLogado = 0;
   naTela<TF_Login>([](TF_Login& t) {
@@ -137,7 +143,9 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
     EXPECT_EQ(escolhas, 1);
     EXPECT_GT(UsuarioLogado, 0);
     EXPECT_TRUE(segundo.FDConnection1.connected());
+    EXPECT_EQ(ModoSAT, "SAT");
   }
+  ModoSAT.clear();
 
   // The opening check list refused: the program ends before the login. The start's
   // upgrade runs before that and does not bring back a deleted ADMIN.
@@ -244,6 +252,26 @@ TEST_F(DataModule, SeveralBranchesOpenTheConnectionScreen) {
   dm.ZConnection1.disconnect();
   naTela<TF_LoginDB>([](TF_LoginDB& tela) { tela.BotaoSair->click(); });
   EXPECT_FALSE(dm.DataModuleCreate());
+}
+
+// A workstation started from an access package: the installation key beside Vorlen.ini
+// is imported before the file is read, so the server's sealed values open here.
+TEST_F(DataModule, TheAccessPackagesKeyIsImportedAtStart) {
+  secrets::setKeyFile(dir / "servidor" / "vorlen.key");
+  gravaIni({filialOffline("Loja 2"), filialOnline("Matriz", banco.name())});
+  secrets::exportKey(dir / "prog" / app::kArquivoChave);
+  secrets::setKeyFile(dir / "work" / "vorlen.key");
+  secrets::seal("valor desta estação");  // the workstation had made a key of its own
+  std::size_t filiais = 0;
+  naTela<TF_LoginDB>([&](TF_LoginDB& tela) {
+    filiais = tela.FDMemTableFiliais.size();
+    tela.BotaoSair->click();
+  });
+  EXPECT_FALSE(dm.DataModuleCreate());  // the connection screen was closed
+  EXPECT_EQ(filiais, 2u);
+  EXPECT_FALSE(ui.shownContaining("não tem a chave da instalação")) << ui.lastText();
+  EXPECT_EQ(testing_support::readFile(dir / "work" / "vorlen.key"),
+            testing_support::readFile(dir / "prog" / app::kArquivoChave));
 }
 
 TEST_F(DataModule, NewWorkstationWithoutLocalServerAsksForTheSearchThenOpensTheEntryScreen) {

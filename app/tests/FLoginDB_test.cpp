@@ -10,6 +10,7 @@
 #include "app/FLoginDB.h"
 #include "app_fixture.h"
 #include "lib/system_helpers.h"
+#include "platform/secrets/secrets.h"
 
 namespace {
 
@@ -313,3 +314,23 @@ TEST_F(LoginDB, CancelWithAnEmptyListGoesBackToEntryMode) {
 }
 
 }  // namespace
+
+// A workstation that has not received the installation key: the list says so, and the
+// key imported from the screen's menu opens it.
+TEST_F(LoginDB, BranchListWithoutTheKeySaysSoAndTheImportedKeyOpensIt) {
+  gravaIni({filialOnline("Matriz", "banco_escolhido")});
+  secrets::exportKey(dir / "pacote" / "vorlen.key");
+  secrets::setKeyFile(dir / "outra-estacao" / "vorlen.key");
+  TF_LoginDB tela(dm);
+  EXPECT_TRUE(tela.FDMemTableFiliais.empty());
+  EXPECT_TRUE(boxStartsWith("Ação: Tentativa de ler o arquivo Vorlen.ini.")) << ui.lastText();
+  EXPECT_NE(ui.lastText().find(secrets::missingKeyMessage()), std::string::npos) << ui.lastText();
+
+  ui.clear();
+  tela.EscolheChave = [&]() -> std::optional<std::filesystem::path> { return dir / "pacote" / "vorlen.key"; };
+  tela.ImportarChave->trigger();
+  EXPECT_EQ(ui.lastText(), "Chave da instalação importada.");
+  ASSERT_EQ(tela.FDMemTableFiliais.size(), 1u);
+  EXPECT_EQ(tela.FDMemTableFiliais[0].Nome, "Matriz");
+  EXPECT_EQ(tela.DBGrid1->rowCount(), 1);
+}

@@ -12,7 +12,8 @@
 
 TEST(TelasPrincipal, ListsWhichScreensTheWindowOpensAreRegistered) {
   db::Connection semServidor;  // the screens are only registered, never made
-  acesso::registerAccessScreens(semServidor, "");
+  static const std::string semLeitor;
+  acesso::registerAccessScreens(semServidor, semLeitor);
   const auto telas = principal::TelasAbertas();
   std::string registradas, faltam;
   for (const std::string& t : telas) (ui::isScreenRegistered(t) ? registradas : faltam) += " " + t;

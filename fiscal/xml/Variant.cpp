@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fiscal/util/TextoFiscal.h"
+#include "platform/rtl/plain_number.h"
 
 namespace fiscal {
 
@@ -14,11 +15,7 @@ std::string VarToStr(const Variant& v) {
     std::string operator()(std::monostate) const { return ""; }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(std::int64_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", d);
-      return buf;
-    }
+    std::string operator()(double d) const { return rtl::toPlainText(d, 15); }
     std::string operator()(bool b) const { return b ? "True" : "False"; }
     std::string operator()(const rtl::Date& d) const { return rtl::toIsoText(d); }
     std::string operator()(const rtl::Time& t) const { return rtl::toIsoText(t); }
@@ -74,9 +71,10 @@ bool VarToDouble(const Variant& v, double& out) {
       if (c == ',') c = '.';
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
     if (t.empty()) return false;
-    // Independent of the process locale (the program runs under the Brazilian one).
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return erro == std::errc() && fim == t.data() + t.size() && std::isfinite(out);
+    const auto lido = rtl::parsePlainDouble(t);
+    if (!lido) return false;
+    out = *lido;
+    return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "platform/rtl/plain_number.h"
 
 namespace fiscal {
 namespace {
@@ -66,11 +67,9 @@ double lerDecimalTexto(std::string conteudo, int casas, bool floatIsIntString) {
     conteudo = limpo;
   }
   if (conteudo.empty() || conteudo.find_first_not_of("0123456789.") != std::string::npos) return 0;
-  // Independent of the process locale (the program runs under the Brazilian one).
-  double v = 0;
-  const auto [fim, erro] = std::from_chars(conteudo.data(), conteudo.data() + conteudo.size(), v);
-  if (erro != std::errc() || fim != conteudo.data() + conteudo.size() || !std::isfinite(v)) return 0;
-  return negativo ? -v : v;
+  const auto v = rtl::parsePlainDouble(conteudo);
+  if (!v) return 0;
+  return negativo ? -*v : *v;
 }
 
 int casasDecimais(TfscTipoCampo tipo) {

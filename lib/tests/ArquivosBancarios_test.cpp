@@ -19,12 +19,12 @@ struct ArquivosBancarios : ::testing::Test {
   std::string cheia, vazia;
 
   void SetUp() override {
-    const auto t = schema::table("tconveniobancario", {schema::controle(),
-                                                       {"CaminhoRemessa", "varchar(200)"},
-                                                       {"CaminhoRetorno", "varchar(200)"},
-                                                       {"Ativo", "char(1)"}});
-    if (!schema::find("tconveniobancario")) schema::add({t});
-    schema::apply(tdb.conn(), {*schema::find("tconveniobancario")});
+    // The bank agreements come with a later area; a shop's restored backup holds them
+    // already, and the check asks the database, not this build's table list.
+    ASSERT_EQ(schema::find("tconveniobancario"), nullptr);
+    tdb.conn().execute(
+        "CREATE TABLE tconveniobancario (Controle INT AUTO_INCREMENT PRIMARY KEY, "
+        "CaminhoRemessa VARCHAR(200), CaminhoRetorno VARCHAR(200), Ativo CHAR(1))");
     std::filesystem::create_directories(pastas / "cheia");
     std::filesystem::create_directories(pastas / "vazia" / "sub");
     writeFile(pastas / "cheia" / ".CB150101.REM", "x");  // hidden files count
@@ -69,10 +69,16 @@ TEST_F(ArquivosBancarios, WarnsForEachFolderHoldingAFileByTheSettings) {
 }
 
 TEST_F(ArquivosBancarios, AFailureIsShownAndEndsTheCheck) {
-  tdb.conn().execute("DROP TABLE tconveniobancario");
+  tdb.conn().execute("ALTER TABLE tconveniobancario DROP COLUMN CaminhoRetorno");
   lib::VerificaArquivoRemessaRetornoParado(tdb.conn(), "SIM", "SIM");
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].box.text.rfind("Ação: Tentativa de verificar se existe arquivo de remessa/retorno parado.", 0), 0u);
+
+  // A database without bank agreements has nothing to warn about.
+  ui.clear();
+  tdb.conn().execute("DROP TABLE tconveniobancario");
+  lib::VerificaArquivoRemessaRetornoParado(tdb.conn(), "SIM", "SIM");
+  EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
 }
 
 }  // namespace

@@ -15,6 +15,20 @@
 
 namespace {
 
+// Two workstations, even clones with one host and user name, sign their locks apart:
+// the id is made once per work folder and read back the same afterwards.
+TEST(EstacaoBloqueio, EachWorkstationHasItsOwnIdMadeOnce) {
+  testing_support::TempDir a, b;
+  const std::string idA = lib::IdEstacao(a / "work");
+  EXPECT_EQ(idA.size(), 38u);
+  EXPECT_EQ(lib::IdEstacao(a / "work"), idA);
+  EXPECT_EQ(testing_support::readFile(a / "work" / "estacao.id"), idA + "\n");
+  EXPECT_NE(lib::IdEstacao(b / "work"), idA);
+  std::filesystem::create_directories(b / "estragado");
+  testing_support::writeFile(b / "estragado" / "estacao.id", "x");
+  EXPECT_THROW(lib::IdEstacao(b / "estragado"), std::runtime_error);  // never silently replaced
+}
+
 // The core tables, the lock owners and a few document tables; two workstations, each on
 // a connection of its own.
 struct Bloqueio : ::testing::Test {

@@ -47,6 +47,12 @@ TEST_F(Fixture, FieldLookupReadsBoundValuesAndRefusesUnknownNames) {
                                       "Configuracao = Configuracao OR 1", "x"),
                db::Error);
   EXPECT_THROW(lib::RetornaValorCampo(c, "Definicao", "tnada", "Controle", "1"), db::Error);
+  // A table of a restored backup that this build does not declare is asked of the database.
+  c.execute("CREATE TABLE tlegado (Controle INT PRIMARY KEY, Nome VARCHAR(20))");
+  c.execute("INSERT INTO tlegado VALUES (7, 'ANTIGO')");
+  ASSERT_EQ(schema::find("tlegado"), nullptr);
+  EXPECT_EQ(lib::RetornaValorCampo(c, "Nome", "tlegado", "Controle", "7"), "ANTIGO");
+  EXPECT_THROW(lib::RetornaValorCampo(c, "Nada", "tlegado", "Controle", "7"), db::Error);
   EXPECT_TRUE(boxes.boxes().empty());
   // Dates come in their Brazilian text form.
   c.execute("INSERT INTO tveic (Placa, Data) VALUES ('ABC-1234', '2024-03-05'), ('ABC-1234', '2025-01-31')");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "lib/ClienteMysql.h"
 #include "lib/system_helpers.h"
@@ -31,7 +33,67 @@ TEST(FazBackupArgumentos, ThePasswordNeverReachesTheCommandLine) {
   EXPECT_NE(std::find(com.begin(), com.end(), "--port=3307"), com.end());
   p.password.clear();
   for (const auto& a : lib::ArgumentosConexao(p, {})) EXPECT_EQ(a.find("defaults-extra-file"), std::string::npos);
+  // Nothing in a password ends the option line: a newline cannot add an option.
   EXPECT_EQ(lib::LinhaSenhaOpcoes("a\"b\\c"), "password=\"a\\\"b\\\\c\"");
+  EXPECT_EQ(lib::LinhaSenhaOpcoes("x\nhost=evil\r\t"), "password=\"x\\nhost=evil\\r\\t\"");
+  EXPECT_THROW(lib::LinhaSenhaOpcoes(std::string("a\0b", 3)), std::runtime_error);
+}
+
+// Passwords with the characters an option file treats specially reach the server as typed.
+TEST(ClienteMysqlSenha, EveryCharacterOfThePasswordReachesTheServer) {
+  TestDatabase banco;
+  const std::string conta = testing_support::uniqueDatabaseName("cm").substr(0, 30);
+  for (const std::string senha : {"a\"b\\c#d", "linha\nuser=root", "tab\tfim ", "'aspas' \\n"}) {
+    SCOPED_TRACE(senha);
+    db::ConnectParams p = banco.params();
+    p.user = conta;
+    p.password = senha;
+    p.host = "127.0.0.1";
+    p.unixSocket.clear();
+    banco.conn().execute("CREATE USER '" + conta + "'@'%'");
+    banco.conn().execute("ALTER USER '" + conta + "'@'%' IDENTIFIED BY PASSWORD '" +
+                         banco.conn().query("SELECT PASSWORD(:p) AS h", {{"p", senha}})[0]["h"].asString() + "'");
+    banco.conn().execute("GRANT ALL ON " + db::quoteIdentifier(banco.name()) + ".* TO '" + conta + "'@'%'");
+    TempDir d;
+    testing_support::writeFile(d / "s.sql", "CREATE TABLE tcliente_ok (Controle INT);\n");
+    const auto r = lib::ExecutaScriptMysql(p, d / "s.sql");
+    EXPECT_TRUE(r.ok) << r.erro;
+    banco.conn().execute("DROP TABLE IF EXISTS tcliente_ok");
+    banco.conn().execute("DROP USER '" + conta + "'@'%'");
+  }
+}
+
+// The client's end is seen when it comes, not at the next tenth of a second: a client
+// that ends at once costs a few milliseconds (every restore and script paid up to 100 ms).
+TEST(ClienteMysqlEspera, TheEndOfTheClientIsSeenAtOnce) {
+  TempDir ferramentas, d;
+  for (const char* nome : {"mariadb", "mysql"}) {
+    testing_support::writeFile(ferramentas / nome, "#!/bin/sh\nexec cat >/dev/null\n");
+    fs::permissions(ferramentas / nome, fs::perms::owner_all);
+  }
+  testing_support::writeFile(d / "s.sql", "SELECT 1;\n");
+  const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  db::ConnectParams p{.host = "127.0.0.1", .port = 3306, .user = "x"};
+  auto menor = std::chrono::steady_clock::duration::max();
+  int chamadas = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto r = lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; });
+    menor = std::min(menor, std::chrono::steady_clock::now() - t0);
+    EXPECT_TRUE(r.ok) << r.erro;
+  }
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_LT(menor, std::chrono::milliseconds(60));
+
+  // A slower client still gets the wait screen's calls every 100 ms.
+  testing_support::writeFile(ferramentas / "mariadb", "#!/bin/sh\nsleep 0.35\n");
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  chamadas = 0;
+  EXPECT_TRUE(lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; }).ok);
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_GE(chamadas, 2);
+  EXPECT_LE(chamadas, 4);
 }
 
 struct FazBackupDb : ::testing::Test {
@@ -120,11 +182,29 @@ TEST_F(FazBackupDb, AFailedDumpIsReportedAsFailed) {
   }
 }
 
-TEST_F(FazBackupDb, ADumpBelowOneMillionBytesCountsAsFailed) {
+// A new shop's database dumps to far less than a megabyte: that is a backup, not a
+// failure box at every start. A dump the tool did not finish is a failure whatever its
+// size (a stand-in for the tool that writes much and stops without its closing line).
+TEST_F(FazBackupDb, ASmallWholeDumpIsABackupAndACutOneIsNot) {
   banco.conn().execute("CREATE TABLE tpequena (Controle INT PRIMARY KEY)");
-  EXPECT_FALSE(lib::FazBackup(banco.params(), vorlen.path(), destino.path()));
+  ASSERT_TRUE(lib::FazBackup(banco.params(), vorlen.path(), destino.path())) << ui.lastText();
+  EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
+  EXPECT_FALSE(arquivo(".zip").empty());
+  fs::remove(arquivo(".zip"));
+
+  TempDir ferramentas;
+  const fs::path falso = ferramentas / "mariadb-dump";
+  testing_support::writeFile(falso, "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' x\necho\necho '-- Dump'\nexit 0\n");
+  fs::permissions(falso, fs::perms::owner_all);
+  const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
+  const bool feito = lib::FazBackup(banco.params(), vorlen.path(), destino.path());
+  ::setenv("PATH", antes.c_str(), 1);
+  EXPECT_FALSE(feito);
   EXPECT_TRUE(ui.shownContaining("não permitiu que o backup fosse realizado"));
+  EXPECT_FALSE(ui.shownContaining("Arquivos de Programas"));
   EXPECT_TRUE(arquivo(".zip").empty());
+  EXPECT_TRUE(arquivo(".sql").empty());
 }
 
 }  // namespace

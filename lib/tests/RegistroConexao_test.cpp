@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "lib/core_tables.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -100,6 +103,38 @@ TEST_F(ConnectionLog, WithoutThePublicAddressNothingIsWritten) {
   EXPECT_FALSE(lib::RegistraDesconexao(c, base + "/fora"));
   EXPECT_EQ(linhas()[0]["Status"].asString(), "Conectado");
   EXPECT_TRUE(lib::RegistraDesconexao(c, base + "/ip"));
+  EXPECT_EQ(linhas()[0]["Status"].asString(), "Desconectado");
+  server.stop();
+  t.join();
+}
+
+// A slow IP-check page never freezes the screen: the page is asked off the user-interface
+// thread, which goes on processing events until the answer comes.
+TEST_F(ConnectionLog, ASlowIpPageLeavesTheScreenWorking) {
+  struct Tela : ui::ScriptedService {
+    std::atomic<int> eventos{0};
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<bool> foraDaThread{false};
+    void processEvents() override {
+      ++eventos;
+      if (std::this_thread::get_id() != uiThread) foraDaThread = true;
+    }
+  } tela;
+  ui::ScopedService in(tela);
+  httplib::Server server;
+  server.Get("/ip", [](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.set_content("<html><body>Current IP Address: 203.0.113.9</body></html>", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { server.listen_after_bind(); });
+  const std::string pagina = "http://127.0.0.1:" + std::to_string(port) + "/ip";
+  EXPECT_TRUE(lib::RegistraConexao(c, pagina));
+  EXPECT_GE(tela.eventos.load(), 5);
+  const int antes = tela.eventos;
+  EXPECT_TRUE(lib::RegistraDesconexao(c, pagina));
+  EXPECT_GE(tela.eventos.load() - antes, 5);
+  EXPECT_FALSE(tela.foraDaThread);
   EXPECT_EQ(linhas()[0]["Status"].asString(), "Desconectado");
   server.stop();
   t.join();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/plain_number.h"
+
 namespace db {
 namespace {
 
@@ -27,11 +29,7 @@ std::string paramText(const Param& p) {
     std::string operator()(std::nullptr_t) const { return {}; }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(std::int64_t v) const { return std::to_string(v); }
-    std::string operator()(double v) const {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.17g", v);
-      return buf;
-    }
+    std::string operator()(double v) const { return rtl::toPlainText(v); }
     std::string operator()(bool v) const { return v ? "1" : "0"; }
     std::string operator()(const rtl::Date& d) const { return rtl::toIsoText(d); }
     std::string operator()(const rtl::Time& t) const { return rtl::toIsoText(t); }
@@ -81,13 +79,7 @@ std::int64_t Field::asInt(std::int64_t def) const {
 
 double Field::asDouble(double def) const {
   if (!value_ || value_->empty()) return def;
-  try {
-    std::size_t pos = 0;
-    double v = std::stod(*value_, &pos);
-    return pos == value_->size() ? v : def;
-  } catch (...) {
-    return def;
-  }
+  return rtl::parsePlainDouble(*value_).value_or(def);
 }
 
 rtl::Date Field::asDate() const { return value_ ? rtl::parseIsoDate(*value_) : rtl::Date{}; }

@@ -148,6 +148,27 @@ void requireColumn(const std::string& table, const std::string& column) {
     throw db::Error("Coluna desconhecida: \"" + table + "." + column + "\"");
 }
 
+bool tableExists(db::Connection& c, const std::string& table) {
+  return !c.query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "LOWER(TABLE_NAME) = LOWER(:pT) LIMIT 1",
+                  {{"pT", table}})
+              .empty();
+}
+
+bool columnExists(db::Connection& c, const std::string& table, const std::string& column) {
+  return !c.query("SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "LOWER(TABLE_NAME) = LOWER(:pT) AND LOWER(COLUMN_NAME) = LOWER(:pC) LIMIT 1",
+                  {{"pT", table}, {"pC", column}})
+              .empty();
+}
+
+void requireLiveColumn(db::Connection& c, const std::string& table, const std::string& column) {
+  if (!columnExists(c, table, column)) {
+    if (!tableExists(c, table)) throw db::Error("Tabela desconhecida: \"" + table + "\"");
+    throw db::Error("Coluna desconhecida: \"" + table + "." + column + "\"");
+  }
+}
+
 std::string normaliseType(const std::string& type) {
   std::string t;
   for (unsigned char ch : type)

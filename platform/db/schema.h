@@ -65,6 +65,14 @@ bool hasColumn(const std::string& table, const std::string& column);
 void requireTable(const std::string& table);
 void requireColumn(const std::string& table, const std::string& column);
 
+// The connected database itself, asked through information_schema: for features that
+// must also work on a database restored from a shop's backup, whatever this build
+// declares. Names are compared without regard to case.
+bool tableExists(db::Connection& c, const std::string& table);
+bool columnExists(db::Connection& c, const std::string& table, const std::string& column);
+// Throws db::Error naming the table or column when the connected database lacks it.
+void requireLiveColumn(db::Connection& c, const std::string& table, const std::string& column);
+
 // "CREATE TABLE IF NOT EXISTS ..." for one table, InnoDB, utf8mb4.
 std::string createStatement(const Table& t);
 

@@ -27,6 +27,9 @@ struct FtpAccount {
   std::string user;
   std::string password;
   bool tls = false;
+  // Without `tls`: TLS is asked for (AUTH TLS) and used, its certificate verified, when the
+  // server offers it; a server that does not goes on in clear.
+  bool tlsIfOffered = false;
 };
 
 class FtpClient {

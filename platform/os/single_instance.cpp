@@ -54,7 +54,12 @@ bool SingleInstance::tryLock() {
   lock_ = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(key_ + ".lock"));
   // Never stale by age: only a lock whose process is gone is taken over.
   lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return true;
+  if (lock_->tryLock(0)) {
+    // Listening from the moment the lock is held: a second copy started while this one
+    // is still starting up reaches it.
+    if (!listen()) qWarning("single instance: cannot listen on %s", qPrintable(key_));
+    return true;
+  }
   if (lock_->error() == QLockFile::LockFailedError) return false;
   // The lock file cannot be made (no temp folder, no right): nothing proves that another
   // copy runs, so this one goes on without the guard.

@@ -21,9 +21,10 @@ class SingleInstance : public QObject {
   // The lock's and socket's name when none is given: "vorlen-instancia-" and the user.
   static QString defaultKey();
 
-  // True when no other copy holds the lock (the lock is then taken and kept).
+  // True when no other copy holds the lock (the lock is then taken and kept, and the
+  // socket listens at once).
   bool tryLock();
-  // Starts listening for a second copy's request (the sentinel's job while it lives).
+  // Listens for a second copy's request; true when listening (tryLock starts it).
   bool listen();
   // Run by a second copy: asks the running one to raise its main window. True when the
   // running copy received the request.

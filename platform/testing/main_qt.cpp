@@ -1,12 +1,15 @@
 // Test entry for tests with screens: a QApplication on the platform named by
-// QT_QPA_PLATFORM (offscreen under CTest) and a scripted message service.
+// QT_QPA_PLATFORM (offscreen under CTest), the Brazilian locale and a scripted message
+// service.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 
 int main(int argc, char** argv) {
+  if (!testing_support::useBrazilianLocale()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

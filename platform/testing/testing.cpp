@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -16,6 +18,17 @@ std::string env(const char* name, const char* def = "") {
   return v ? v : def;
 }
 }  // namespace
+
+bool useBrazilianLocale() {
+  ::setenv("LANG", "pt_BR.UTF-8", 1);
+  ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
+  ::unsetenv("LANGUAGE");
+  if (!std::setlocale(LC_ALL, "")) {
+    std::fprintf(stderr, "the pt_BR.UTF-8 locale is missing: run scripts/setup\n");
+    return false;
+  }
+  return true;
+}
 
 db::ConnectParams testServer() {
   db::ConnectParams p;

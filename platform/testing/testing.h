@@ -8,6 +8,12 @@
 
 namespace testing_support {
 
+// Puts the process under pt_BR.UTF-8, the locale every shop's workstation runs (the
+// environment first, so Qt reads the same, then the C library's setlocale as the
+// program's start does). Returns false, with the reason on stderr, when the machine
+// lacks that locale (scripts/setup generates it).
+bool useBrazilianLocale();
+
 // The private test server, from the environment scripts/testdb sets:
 // VORLEN_TEST_DB_HOST, VORLEN_TEST_DB_PORT, VORLEN_TEST_DB_SOCKET, VORLEN_TEST_DB_USER,
 // VORLEN_TEST_DB_PASSWORD. Throws std::runtime_error when no server was started.

@@ -84,9 +84,18 @@ std::unique_ptr<WaitScreen> openWait(const std::string& message) {
 
 class ScriptedWait : public WaitScreen {
  public:
-  explicit ScriptedWait(ScriptedService& s) : s_(s) { ++s_.openWaits_; }
-  ~ScriptedWait() override { --s_.openWaits_; }
-  void setMessage(const std::string& t) override { s_.waitMessages_.push_back(t); }
+  explicit ScriptedWait(ScriptedService& s) : s_(s) {
+    std::lock_guard g(s_.mutex_);
+    ++s_.openWaits_;
+  }
+  ~ScriptedWait() override {
+    std::lock_guard g(s_.mutex_);
+    --s_.openWaits_;
+  }
+  void setMessage(const std::string& t) override {
+    std::lock_guard g(s_.mutex_);
+    s_.waitMessages_.push_back(t);
+  }
   void setDetail(const std::string&) override {}
   void setProgress(int, int) override {}
 
@@ -96,6 +105,7 @@ class ScriptedWait : public WaitScreen {
 
 Answer ScriptedService::ask(const Box& box) {
   if (onBox) onBox(box);
+  std::lock_guard g(mutex_);
   Answer a = defaultAnswer(box.buttons);
   if (!answers_.empty()) {
     a = answers_.front();
@@ -106,6 +116,7 @@ Answer ScriptedService::ask(const Box& box) {
 }
 
 std::optional<std::string> ScriptedService::input(const InputRequest& request) {
+  std::lock_guard g(mutex_);
   inputRequests_.push_back(request);
   if (inputs_.empty()) return std::nullopt;
   auto v = inputs_.front();

@@ -10,6 +10,7 @@
 // error's message. This header has no Qt in it: libraries below the screens use it too.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ class ScriptedService : public Service {
   std::vector<InputRequest> inputRequests_;
   std::vector<std::string> waitMessages_;
   int openWaits_ = 0;
+  // Boxes and wait screens may come from a worker thread (waits run off the UI thread).
+  std::mutex mutex_;
 };
 
 // Installs a service for the life of the object and puts the previous one back.

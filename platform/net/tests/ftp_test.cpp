@@ -69,6 +69,23 @@ TEST_F(FtpFixture, RoundTripThroughFolders) {
   for (const auto& c : server.commands()) EXPECT_EQ(c.find("s3nh"), std::string::npos) << c;
 }
 
+// TLS is asked for where it may be offered; a server that does not offer it still serves
+// (the loopback server answers AUTH with 502). Without the option it is never asked for.
+TEST_F(FtpFixture, TlsIsAskedForWhereItMayBeOffered) {
+  writeFile(root / "a.txt", "conteudo");
+  client.download("a.txt", local / "a.txt");
+  EXPECT_FALSE(sent("AUTH"));
+  client.disconnect();
+  FtpClient seOferecido;
+  seOferecido.options().connectTimeoutMs = 3000;
+  net::FtpAccount conta{"127.0.0.1", server.port(), "loja", "s3nh@ \"x\""};
+  conta.tlsIfOffered = true;
+  seOferecido.setAccount(conta);
+  seOferecido.download("a.txt", local / "b.txt");
+  EXPECT_EQ(readFile(local / "b.txt"), "conteudo");
+  EXPECT_TRUE(sent("AUTH TLS"));
+}
+
 TEST_F(FtpFixture, ServerRefusalsCarryTheReplyAndLeaveLocalFilesAlone) {
   writeFile(local / "pack.zip", "old");
   client.changeDir("/");

@@ -19,8 +19,7 @@ QString uniqueKey() {
 TEST(SingleInstance, SecondCopyIsRefusedAndRaisesTheFirst) {
   const QString key = uniqueKey();
   os::SingleInstance first(key);
-  ASSERT_TRUE(first.tryLock());
-  ASSERT_TRUE(first.listen());
+  ASSERT_TRUE(first.tryLock());  // listens from here on, before any screen exists
   int raised = 0;
   QObject::connect(&first, &os::SingleInstance::raiseRequested, [&] { ++raised; });
 

@@ -53,7 +53,7 @@ TEST(Secrets, AlteredOrForeignTextOpensToNothing) {
   KeyInTemp key;
   const std::string s = secrets::seal("senha-do-banco");
   std::vector<std::string> bad = {
-      "", "root", "VS1:", "VS2:" + s.substr(4), s.substr(0, s.size() - 1), s + "A",
+      "", "root", "VS1:", "VS2:", "VS1:" + s.substr(4), "VS3:" + s.substr(4), s.substr(0, s.size() - 1), s + "A",
       s.substr(0, 10) + "*" + s.substr(11)};
   for (std::size_t i : {4ul, 10ul, s.size() / 2, s.size() - 2}) {
     std::string t = s;
@@ -78,4 +78,50 @@ TEST(Secrets, DamagedKeyFileIsNotReplaced) {
   EXPECT_THROW(secrets::seal("x"), std::runtime_error);
   EXPECT_EQ(testing_support::readFile(secrets::keyFile()), "curta");
   EXPECT_EQ(secrets::mask("segredo"), "****");
+}
+
+// Two workstations of one installation, each with its own work folder: the second made a
+// key of its own before it received the installation's (the fault of every workstation
+// making its own key), a third never received it.
+TEST(Secrets, WorkstationsOfOneInstallationShareTheKey) {
+  TempDir servidor, caixa, pacote, semChave;
+  secrets::setKeyFile(servidor / "vorlen.key");
+  const std::string doServidor = secrets::seal("senha-do-banco");
+  secrets::exportKey(pacote / "vorlen.key");
+  struct stat st {};
+  ASSERT_EQ(::stat((pacote / "vorlen.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  secrets::setKeyFile(caixa / "vorlen.key");
+  const std::string proprioDoCaixa = secrets::seal("senha-do-ftp");  // its own key, made here
+  EXPECT_EQ(secrets::openDetailed(doServidor).how, secrets::Opened::keyMissing);
+  EXPECT_EQ(secrets::open(doServidor), std::nullopt);
+  secrets::importKey(pacote / "vorlen.key");
+  EXPECT_EQ(secrets::open(doServidor), "senha-do-banco");
+  const std::string doCaixa = secrets::seal("senha-smtp");
+  auto antigo = secrets::openDetailed(proprioDoCaixa);
+  EXPECT_EQ(antigo.how, secrets::Opened::withPreviousKey);
+  EXPECT_EQ(antigo.plain, "senha-do-ftp");
+  const auto novo = secrets::reseal(proprioDoCaixa);
+  ASSERT_TRUE(novo);
+  EXPECT_EQ(secrets::reseal(*novo), std::nullopt);  // already sealed with the installation key
+  EXPECT_EQ(secrets::reseal(doServidor), std::nullopt);
+  secrets::importKey(pacote / "vorlen.key");  // again: nothing changes
+  EXPECT_EQ(secrets::openDetailed(proprioDoCaixa).how, secrets::Opened::withPreviousKey);
+
+  secrets::setKeyFile(servidor / "vorlen.key");
+  EXPECT_EQ(secrets::open(doCaixa), "senha-smtp");
+  EXPECT_EQ(secrets::open(*novo), "senha-do-ftp");
+  EXPECT_EQ(secrets::openDetailed(proprioDoCaixa).how, secrets::Opened::keyMissing);
+
+  secrets::setKeyFile(semChave / "vorlen.key");
+  EXPECT_FALSE(secrets::hasKey());
+  EXPECT_EQ(secrets::openDetailed(doCaixa).how, secrets::Opened::keyMissing);
+  EXPECT_NE(secrets::missingKeyMessage().find("não tem a chave da instalação"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(semChave / "vorlen.key"));  // reading never makes a key
+
+  testing_support::writeFile(pacote / "curta.key", "curta");
+  EXPECT_THROW(secrets::importKey(pacote / "curta.key"), std::runtime_error);
+  EXPECT_THROW(secrets::importKey(pacote / "falta.key"), std::runtime_error);
+  secrets::setKeyFile({});
 }
