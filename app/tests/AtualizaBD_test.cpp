@@ -323,7 +323,7 @@ TEST(UpgradeConcurrency, TwoWorkstationsStartingTogetherUpgradeOnce) {
 }
 
 // While another workstation holds the upgrade, the wait keeps the screen working behind
-// the wait screen and ends, after its bound, with an error instead of waiting for ever.
+// the wait screen and ends, after its bound, with the error box instead of waiting for ever.
 TEST(UpgradeConcurrency, WaitForAnotherUpgradeKeepsTheScreenWorkingAndIsBounded) {
   app::RegistraTabelas();
   TestDatabase tdb;
@@ -345,8 +345,12 @@ TEST(UpgradeConcurrency, WaitForAnotherUpgradeKeepsTheScreenWorkingAndIsBounded)
   propria.connect(tdb.params());
   app::ContextoAtualizacao ctx{propria, {}, {}, {}};
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_THROW(app::AtualizaBancoDados(ctx), std::runtime_error);
+  const auto r = app::AtualizaBancoDados(ctx);
   const auto passou = std::chrono::steady_clock::now() - t0;
+  // The chain stops with the standard error box and the start ends.
+  EXPECT_TRUE(r.encerrar);
+  ASSERT_EQ(tela.boxes().size(), 1u);
+  EXPECT_NE(tela.boxes()[0].box.text.find("Outra estação está atualizando o banco de dados"), std::string::npos);
   app::DefineEsperaBloqueioAtualizacao(std::chrono::minutes(10));
   EXPECT_GE(passou, std::chrono::milliseconds(1400));
   EXPECT_LT(passou, std::chrono::seconds(6));
