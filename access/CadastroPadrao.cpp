@@ -37,8 +37,9 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   setAttribute(Qt::WA_DeleteOnClose);
   resize(900, 560);
 
-  auto* menu = new QMenuBar(this);
-  auto* outros = menu->addMenu("Outros");
+  auto* menu = MainMenu1 = new QMenuBar(this);
+  menu->setObjectName("MainMenu1");
+  auto* outros = Outros = menu->addMenu("Outros");
   EfetuarDesbloqueio = outros->addAction("Efetuar desbloqueio");
   EfetuarDesbloqueio->setObjectName("EfetuarDesbloqueio");
 

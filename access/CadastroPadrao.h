@@ -26,6 +26,8 @@ class QGroupBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -52,6 +54,8 @@ class CadastroPadrao : public QDialog {
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoVisualizar, *BotaoImprimir, *BotaoExportar,
       *BotaoSalvar, *BotaoCancelar, *BotaoSair;
   QAction* EfetuarDesbloqueio;
+  QMenuBar* MainMenu1;
+  QMenu* Outros;  // the menu "Outros" a registry adds its own entries to
   QStackedWidget* PageControl;
   QWidget* PaginaGrid;
   QWidget* PaginaEdits;

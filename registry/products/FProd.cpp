@@ -24,6 +24,13 @@
 #include "registry/products/CalculoPreco.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Produto.h"
+#include "registry/products/FAtualizaEstoque.h"
+#include "registry/products/FProdCodSim.h"
+#include "access/Permissao.h"
+#include "platform/ui/screens.h"
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 using produtos::Decimal;
 
@@ -94,6 +101,7 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
   defineLimpaFiltroAoTrocarCampo(true);
   montaLista();
   montaEdicao();
+  montaMenus();
   try {
     RegimeTributario = regimeDaEmpresa(conn_);
   } catch (const std::exception&) {
@@ -739,4 +747,101 @@ void TF_Prod::Imprimir() {
 void TF_Prod::Exportar() {
   if (!permite("Botao Exportar")) return;
   exporta("TF_Prod", true);
+}
+
+void TF_Prod::montaMenus() {
+  auto* cadastros = new QMenu("Cadastros", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), cadastros);
+  const auto abreLista = [this](const char* tela) {
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) w->exec();
+    if (Estado() == "Inserindo" || Estado() == "Alterando") {
+      try {
+        recarregaListas();
+      } catch (const std::exception& e) {
+        ui::showError("consultar grupos, marcas e medidas", e.what());
+      }
+    }
+  };
+  CadastrodeGrupo1 = cadastros->addAction("Cadastro de Grupo", this, [=] { abreLista("TF_Grupo"); });
+  CadastrodeMarca1 = cadastros->addAction("Cadastro de Marca", this, [=] { abreLista("TF_Marca"); });
+  CadastrodeMedida1 = cadastros->addAction("Cadastro de Medida", this, [=] { abreLista("TF_Medida"); });
+  auto* etiquetas = Outros->addMenu("Impressão de Etiquetas");
+  CodigodeBarras1 = etiquetas->addAction("Codigo de Barras", this, [this] {
+    const std::int64_t c = selecionado();
+    if (c <= 0) return;
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_EtiquetaQtd", this))) {
+      w->setProperty("Controle", QVariant::fromValue<qlonglong>(c));
+      w->exec();
+    }
+  });
+  Atualizardadosemmassa1 = Outros->addAction("Atualizar dados em massa", this, [this] {
+    std::vector<std::int64_t> listados;
+    for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+    auto* w = new TF_AtualizaEstoque(conn_, std::move(listados), LabelRegistros->text(), RegimeTributario, this);
+    w->exec();
+    consultar();
+  });
+  Atualizarcodigossimilares1 = Outros->addAction("Atualizar codigos similares", this, [this] {
+    const int r = DBGrid1->currentRow();
+    if (r < 0) return;
+    auto* w = new TF_ProdCodSim(conn_, selecionado(), DBGrid1->item(r, 4)->text(), this);
+    w->exec();
+    ConsultaSimilares();
+  });
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
+    if (r != pr) ConsultaSimilares();
+  });
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return teclaProduto(e); });
+}
+
+void TF_Prod::ConsultaSimilares() {
+  std::string codigos;
+  if (const std::int64_t c = selecionado(); c > 0) {
+    try {
+      for (const auto& r : conn_.query("SELECT Produto, CodigoFabricante FROM tprodutocodsim WHERE Produto = :pC ORDER BY "
+                                       "Controle",
+                                       {{"pC", c}}))
+        codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
+    } catch (const std::exception& e) {
+      ui::showError("consultar codigos similares", e.what());
+    }
+  }
+  setWindowTitle(codigos.empty() ? "Cadastro de Produtos" : str("Codigos de Fabricantes Similires:   " + codigos));
+}
+
+bool TF_Prod::teclaProduto(QKeyEvent* e) {
+  const std::int64_t c = selecionado();
+  const auto indisponivel = [](const char* o) {
+    ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
+  };
+  switch (e->key()) {
+    case Qt::Key_F2:
+      indisponivel("A consulta de estoque nas filiais");
+      return true;
+    case Qt::Key_F5:
+      indisponivel("A localização de medidas de pneu");
+      return true;
+    case Qt::Key_F7:
+      indisponivel("O cadastro de produtos da nuvem");
+      return true;
+    case Qt::Key_F10: {
+      if (Estado() == "Inserindo" || c <= 0) return true;
+      const auto r = conn_.query("SELECT Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty()) ui::showMessage("O Registro que você selecionou não existe no banco de dados.", ui::Icon::Exclamation);
+      else if (r[0]["Foto"].isNull()) ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
+      else indisponivel("A visualização da foto");
+      return true;
+    }
+    case Qt::Key_F11: {
+      if (c <= 0) return true;
+      const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty()) return true;
+      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+                      ui::Icon::Information);
+      return true;
+    }
+    default:
+      return false;
+  }
 }

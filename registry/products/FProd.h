@@ -7,7 +7,9 @@
 
 #include "access/CadastroPadrao.h"
 
+class QAction;
 class QCheckBox;
+class QKeyEvent;
 class QGroupBox;
 class QPlainTextEdit;
 
@@ -54,6 +56,11 @@ class TF_Prod : public CadastroPadrao {
   // choice, so the service defaults are written; when a stored row is shown only the
   // labels and enabled states follow, and the stored values stay.
   void ICMSouISSouST(bool aplicaValores);
+  // The selected product's similar manufacturer codes in the window caption.
+  void ConsultaSimilares();
+
+  QAction *Atualizardadosemmassa1, *Atualizarcodigossimilares1, *CodigodeBarras1, *CadastrodeGrupo1,
+      *CadastrodeMarca1, *CadastrodeMedida1;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -82,4 +89,6 @@ class TF_Prod : public CadastroPadrao {
   // The WHERE and ORDER BY of the list for the chooser and filters, with its parameters.
   std::string condicao(db::Params& p) const;
   QWidget* campo(const std::string& nome) const;
+  void montaMenus();
+  bool teclaProduto(QKeyEvent* e);
 };
