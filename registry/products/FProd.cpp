@@ -26,6 +26,7 @@
 #include "registry/products/Produto.h"
 #include "registry/products/FAtualizaEstoque.h"
 #include "registry/products/FProdCodSim.h"
+#include "registry/products/FEtiquetaQtd.h"
 #include "access/Permissao.h"
 #include "platform/ui/screens.h"
 #include <QKeyEvent>
@@ -767,12 +768,16 @@ void TF_Prod::montaMenus() {
   CadastrodeMedida1 = cadastros->addAction("Cadastro de Medida", this, [=] { abreLista("TF_Medida"); });
   auto* etiquetas = Outros->addMenu("Impressão de Etiquetas");
   CodigodeBarras1 = etiquetas->addAction("Codigo de Barras", this, [this] {
-    const std::int64_t c = selecionado();
-    if (c <= 0) return;
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_EtiquetaQtd", this))) {
-      w->setProperty("Controle", QVariant::fromValue<qlonglong>(c));
-      w->exec();
-    }
+    const int r = DBGrid1->currentRow();
+    if (r < 0) return;
+    auto* w = new TF_EtiquetaQtd(conn_, this);
+    w->Controle = selecionado();
+    const auto texto = [&](int col) { return DBGrid1->item(r, col) ? DBGrid1->item(r, col)->text().toStdString() : ""; };
+    w->Produto = texto(4);
+    w->CodigoBarras = texto(1);
+    w->CodigoFornecedor = texto(2);
+    w->Marca = texto(7);
+    w->exec();
   });
   Atualizardadosemmassa1 = Outros->addAction("Atualizar dados em massa", this, [this] {
     std::vector<std::int64_t> listados;
