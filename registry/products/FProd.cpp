@@ -27,6 +27,10 @@
 #include "registry/products/FAtualizaEstoque.h"
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
+#include "registry/products/ConsultaGTIN.h"
+#include "registry/products/FConsultaGTIN.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/validators.h"
 #include "access/Permissao.h"
 #include "platform/ui/screens.h"
 #include <QKeyEvent>
@@ -103,6 +107,7 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
   montaLista();
   montaEdicao();
   montaMenus();
+  ligaGTIN();
   try {
     RegimeTributario = regimeDaEmpresa(conn_);
   } catch (const std::exception&) {
@@ -849,4 +854,62 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
     default:
       return false;
   }
+}
+
+void TF_Prod::ligaGTIN() {
+  SBGTIN = new QPushButton("GTIN", PanelPrincipal);
+  SBGTIN->setObjectName("SBGTIN");
+  SBGTIN->setToolTip("Consulta o GTIN na base do CCG via SVRS");
+  SBGTIN->setAutoDefault(false);
+  if (auto* g = qobject_cast<QGridLayout*>(PanelPrincipal->layout())) g->addWidget(SBGTIN, 0, 7);
+  connect(SBGTIN, &QPushButton::clicked, this, [this] {
+    auto* w = new TF_ConsultaGTIN(this);
+    if (lib::ValidaGTIN(txt(EditCodBarras))) w->EditCodBarras->setText(EditCodBarras->text());
+    w->escolhido = [this](const std::string& produto, const std::string& ncm, const std::string& cest) {
+      EditProduto->setText(str(produto));
+      EditNCM->setText(str(ncm));
+      EditCEST->setText(str(cest));
+      EditProduto->setFocus();
+    };
+    w->exec();
+  });
+  connect(EditCodBarras, &QLineEdit::editingFinished, this, &TF_Prod::codigoBarrasSaiu);
+}
+
+void TF_Prod::codigoBarrasSaiu() {
+  if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+  const std::string cb = txt(EditCodBarras);
+  if (cb.empty() || cb == "SEM GTIN") return;
+  if (!lib::ValidaGTIN(cb)) {
+    erro("Codigo de barras invalido digite novamente ou deixe em branco.");
+    EditCodBarras->setFocus();
+    return;
+  }
+  try {
+    const auto r = conn_.query("SELECT Controle FROM tproduto WHERE CodigoBarras = :pB AND Controle <> :pC LIMIT 1",
+                               {{"pB", cb}, {"pC", EmEdicao()}});
+    if (!r.empty()) {
+      erro("Já existe um produto cadastrado com este codigo de barras, digite outro codigo ou deixe em branco.");
+      EditCodBarras->setFocus();
+      return;
+    }
+    if (lib::RetornaValorCampo(conn_, "Definicao", "tconfiguracao", "Configuracao", "ProdutoConsultaOnlineGTIN") != "SIM")
+      return;
+  } catch (const std::exception& e) {
+    ui::showError("consultar codigo de barras", e.what());
+    return;
+  }
+  const auto resposta = produtos::ConsultaGTIN(cb);
+  auto& aviso = produtos::AvisoBandeja();
+  if (!resposta) {
+    if (aviso) aviso("Vorlen informa", "Não foi possivel consultar o codigo de barras", true);
+    return;
+  }
+  if (resposta->xProd.empty()) {
+    if (aviso) aviso("Vorlen informa", resposta->xMotivo, false);
+    return;
+  }
+  EditProduto->setText(str(resposta->xProd));
+  if (!resposta->NCM.empty()) EditNCM->setText(str(resposta->NCM));
+  if (!resposta->CEST.empty()) EditCEST->setText(str(resposta->CEST));
 }

@@ -46,6 +46,7 @@ class TF_Prod : public CadastroPadrao {
       *EditIPI, *EditMVA, *EditRBC, *EditCSP, *EditPOSECF, *EditLocalFisico;
   QPlainTextEdit* MemoNCM;
   QLabel *LabelICMS, *LabelNCM, *LabelCST, *LabelCSP, *ImageProd;
+  QPushButton* SBGTIN;  // the GTIN registry lookup window
 
   // The company's tax regime ("01", "02", "03"); read from the company record.
   std::string RegimeTributario;
@@ -90,5 +91,7 @@ class TF_Prod : public CadastroPadrao {
   std::string condicao(db::Params& p) const;
   QWidget* campo(const std::string& nome) const;
   void montaMenus();
+  void ligaGTIN();
+  void codigoBarrasSaiu();
   bool teclaProduto(QKeyEvent* e);
 };
