@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 #include "registry/products/Decimal.h"
+#include "registry/products/TabelaIBPTax.h"
 
 namespace produtos {
 namespace {
@@ -117,14 +118,7 @@ std::optional<ResultadoMassa> AtualizaEmMassa(db::Connection& c, int acao, const
       break;
     case 15:
       if (t.empty()) return std::nullopt;
-      if (t.size() <= 3) {
-        erro(ui::errorText(
-            "cadastrar o codigo NCM para produtos ou NBS para serviços",
-            "o codigo NCM para produtos ou NBS para serviços devem conter entre 4 e 9 digitos.",
-            "Solução: consulte seu escritorio de contabilidade, pois eles lhe informaram corretamente qual codigo NCM "
-            "corresponde a este item em questão."));
-        return std::nullopt;
-      }
+      if (!ConsultaNCM(ArquivoIBPTax(c), t)) return std::nullopt;
       break;
     case 16:
       ok = !t.empty() && t.size() <= 4;

@@ -28,6 +28,7 @@
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
 #include "registry/products/ConsultaGTIN.h"
+#include "registry/products/TabelaIBPTax.h"
 #include "registry/products/FConsultaGTIN.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/validators.h"
@@ -874,6 +875,15 @@ void TF_Prod::ligaGTIN() {
     w->exec();
   });
   connect(EditCodBarras, &QLineEdit::editingFinished, this, &TF_Prod::codigoBarrasSaiu);
+  connect(EditNCM, &QLineEdit::editingFinished, this, [this] {
+    if (EditNCM->text().isEmpty() || (Estado() != "Inserindo" && Estado() != "Alterando")) return;
+    try {
+      if (const auto i = produtos::ConsultaNCM(produtos::ArquivoIBPTax(conn_), txt(EditNCM)))
+        MemoNCM->setPlainText(str(produtos::TextoMemoNCM(*i)));
+    } catch (const std::exception& e) {
+      ui::showError("consultar o codigo NCM", e.what());
+    }
+  });
 }
 
 void TF_Prod::codigoBarrasSaiu() {
