@@ -27,6 +27,12 @@
 #include "registry/products/FAtualizaEstoque.h"
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
+#include "registry/products/FotoProduto.h"
+#include "registry/products/Agendamento.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QPixmap>
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/TabelaIBPTax.h"
 #include "registry/products/FConsultaGTIN.h"
@@ -109,6 +115,8 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
   montaEdicao();
   montaMenus();
   ligaGTIN();
+  ligaFoto();
+  ligaManutencao();
   try {
     RegimeTributario = regimeDaEmpresa(conn_);
   } catch (const std::exception&) {
@@ -478,9 +486,8 @@ void TF_Prod::limpaEdicao() {
   CBOrigem->setCurrentIndex(0);
   EditCSTpiscofins->setText(RegimeTributario == "03" ? "04" : "49");
   MemoNCM->clear();
-  ImageProd->clear();
-  ImageProd->setProperty("foto", QByteArray());
-  ImageProd->setText("Sem foto");
+  mostraFoto({});
+  ImageProd->setScaledContents(false);
   ICMSouISSouST(false);
   aplicaDireitos();
 }
@@ -538,10 +545,7 @@ bool TF_Prod::carrega(std::int64_t controle) {
   EditCSP->setText(str(p.csp));
   EditPOSECF->setText(str(p.paecf));
   EditLocalFisico->setText(str(p.local));
-  if (!p.foto.empty()) {
-    ImageProd->setProperty("foto", QByteArray::fromStdString(p.foto));
-    ImageProd->setText("Foto");
-  }
+  if (!p.foto.empty()) mostraFoto(QByteArray::fromStdString(p.foto));
   {
     const QSignalBlocker b(CheckBoxAtivo);
     CheckBoxAtivo->setChecked(p.ativo);
@@ -837,10 +841,16 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
       return true;
     case Qt::Key_F10: {
       if (Estado() == "Inserindo" || c <= 0) return true;
-      const auto r = conn_.query("SELECT Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
-      if (r.empty()) ui::showMessage("O Registro que você selecionou não existe no banco de dados.", ui::Icon::Exclamation);
-      else if (r[0]["Foto"].isNull()) ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
-      else indisponivel("A visualização da foto");
+      const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      // A row deleted meanwhile is told and the list refreshed; the program goes on.
+      if (r.empty()) {
+        ui::showMessage("O Registro que você selecionou não existe no Banco de Dados.", ui::Icon::Exclamation);
+        consultar();
+      } else if (r[0]["Foto"].isNull()) {
+        ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
+      } else {
+        (new TF_Foto(QByteArray::fromStdString(r[0]["Foto"].asString()), this))->exec();
+      }
       return true;
     }
     case Qt::Key_F11: {
@@ -922,4 +932,119 @@ void TF_Prod::codigoBarrasSaiu() {
   EditProduto->setText(str(resposta->xProd));
   if (!resposta->NCM.empty()) EditNCM->setText(str(resposta->NCM));
   if (!resposta->CEST.empty()) EditCEST->setText(str(resposta->CEST));
+}
+
+void TF_Prod::mostraFoto(const QByteArray& jpeg) {
+  ImageProd->setProperty("foto", QByteArray());
+  ImageProd->clear();
+  ImageProd->setText("Sem foto");
+  if (jpeg.isEmpty()) return;
+  QPixmap p;
+  if (!p.loadFromData(jpeg, "JPG")) {
+    ui::showMessage(ui::errorText("carregar imagem", "A imagem gravada não é um arquivo *.jpg válido."),
+                    ui::Icon::Exclamation);
+    return;
+  }
+  ImageProd->setPixmap(p);
+  ImageProd->setProperty("foto", jpeg);
+}
+
+void TF_Prod::ligaFoto() {
+  ImageProd->setToolTip("Proporção de 100% de largura por 75% de altura");
+  ImageProd->setContextMenuPolicy(Qt::ActionsContextMenu);
+  escolheArquivoFoto = [this] {
+    return QFileDialog::getOpenFileName(this, "Selecionar imagen no formato *.jpg", QString(),
+                                        "Imagens no Formato *.jpg (*.jpg)");
+  };
+  const auto adiciona = [this](const char* texto, auto f) {
+    auto* a = new QAction(texto, ImageProd);
+    ImageProd->addAction(a);
+    connect(a, &QAction::triggered, this, f);
+    return a;
+  };
+  const auto poe = [this](const QImage& img) {
+    if (auto jpeg = produtos::JpegDaImagem(img)) mostraFoto(*jpeg);
+  };
+  Colar1 = adiciona("Colar", [=] {
+    const QImage img = QApplication::clipboard()->image();
+    if (img.isNull()) {
+      ui::showMessage(ui::errorText("inserir a Imagem", "Não existe nenhuma imagen na area de transferencia.",
+                                    "Solução: Copie a imagen corretamente e tente novamente."),
+                      ui::Icon::Error);
+      return;
+    }
+    poe(img);
+  });
+  Procurar1 = adiciona("Procurar", [=, this] {
+    const QString f = escolheArquivoFoto();
+    if (!f.isEmpty()) poe(QImage(f));
+  });
+  Excluir1 = adiciona("Excluir", [this] { mostraFoto({}); });
+  Ajustartamanho1 = adiciona("Ajustar tamanho", [this] { ImageProd->setScaledContents(true); });
+  Mantertamanho1 = adiciona("Manter tamanho", [this] { ImageProd->setScaledContents(false); });
+}
+
+void TF_Prod::selecao(const std::string& condicao) {
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  try {
+    const auto r = conn_.query(
+        "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
+        " tproduto.EstMinimo, tproduto.Custo, tproduto.Lucro, tproduto.Venda, tproduto.DataUltimaCompra, tproduto.NCM,"
+        " tproduto.CEST, tproduto.DataUltimaVenda, tproduto.Ativo, tproduto.DataUltimaAltPreco,"
+        " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca, tmedida.Medida AS NomeMedida FROM tproduto"
+        " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle"
+        " LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle WHERE " + condicao + " ORDER BY tproduto.Produto");
+    preencheGrade(r,
+                  {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
+                   "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
+                   "CEST"},
+                  {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
+                   "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
+                   "NomeMedida", "NCM", "CEST"});
+  } catch (const std::exception& e) {
+    ui::showError("consultar", e.what());
+  }
+  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  setEstado(Estado());
+}
+
+void TF_Prod::ligaManutencao() {
+  auto* m = new QMenu("Manutenção Agendada", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), m);
+  SelecionarSemDurabilidade1 = m->addAction("Selecionar itens sem Durabilidade", this, [this] {
+    selecao("tproduto.Durabilidade IS NULL");
+  });
+  SelecionarSemValidade1 = m->addAction("Selecionar itens sem Validade", this, [this] {
+    selecao("(tproduto.Validade IS NULL OR tproduto.Validade = '')");
+  });
+  SelecionarDurabilidadeZero1 = m->addAction("Selecionar itens com Durabilidade = 0", this, [this] {
+    selecao("tproduto.Durabilidade = 0");
+  });
+  SelecionarValidadeZero1 = m->addAction("Selecionar itens com validade = 0", this, [this] {
+    selecao("tproduto.Validade = '0'");
+  });
+  RecalcularManutencaoAgendada1 = m->addAction("Recalcular Manutenção Agendada", this, [this] {
+    if (!ui::confirm("Atenção leia como funciona o calculo da manutenção agendada.\n\n- Sera calculado uma data para "
+                     "manutenção agendada de todos os itens listados.\n- A manutenção agendada sera feita para todos "
+                     "os clientes que esses itens listados foram vendidos.\n- O calculo sera feito baseada na "
+                     "durabilidade media em km rodados ou validade em numero de meses.\n- A data do agendamento sera a "
+                     "mais proxima o que ocorrer primeiro entre a durabilidade e validade.\n\nConfirma o calculo da "
+                     "manutenção agendada?"))
+      return;
+    auto espera = ui::openWait("Iniciando procedimento de manutenção agendada automaticamente aguarde...");
+    for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+      const std::int64_t k = DBGrid1->item(i, 0)->text().toLongLong();
+      try {
+        const auto r = conn_.query("SELECT Produto, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
+                                   {{"pC", k}});
+        if (r.empty()) continue;
+        espera->setMessage("Selecionando vendas de " + r[0]["Produto"].asString() + " aguarde...");
+        db::Transaction t(conn_);
+        produtos::RecalculaAgendamento(conn_, k, r[0]["Durabilidade"].asString(), r[0]["Validade"].asString());
+        t.commit();
+      } catch (const std::exception& e) {
+        ui::showError("recalcular manutenção agendada", e.what());
+      }
+    }
+  });
 }

@@ -3,6 +3,7 @@
 // list with its field chooser, group, brand and stock-level filters; the edit page with
 // every field of the product, the price and profit calculations, the goods/services
 // switch of the fiscal fields and the rights per field group.
+#include <functional>
 #include <string>
 
 #include "access/CadastroPadrao.h"
@@ -47,6 +48,13 @@ class TF_Prod : public CadastroPadrao {
   QPlainTextEdit* MemoNCM;
   QLabel *LabelICMS, *LabelNCM, *LabelCST, *LabelCSP, *ImageProd;
   QPushButton* SBGTIN;  // the GTIN registry lookup window
+  QAction *Colar1, *Procurar1, *Excluir1, *Ajustartamanho1, *Mantertamanho1;  // the picture's menu
+  QAction *SelecionarSemDurabilidade1, *SelecionarSemValidade1, *SelecionarDurabilidadeZero1,
+      *SelecionarValidadeZero1, *RecalcularManutencaoAgendada1;
+  // The file the picture's "Procurar" loads (a file dialog by default); tests set it.
+  std::function<QString()> escolheArquivoFoto;
+  // Shows the picture bytes on the edit page (empty: the placeholder).
+  void mostraFoto(const QByteArray& jpeg);
 
   // The company's tax regime ("01", "02", "03"); read from the company record.
   std::string RegimeTributario;
@@ -92,6 +100,9 @@ class TF_Prod : public CadastroPadrao {
   QWidget* campo(const std::string& nome) const;
   void montaMenus();
   void ligaGTIN();
+  void ligaFoto();
+  void ligaManutencao();
+  void selecao(const std::string& condicao);
   void codigoBarrasSaiu();
   bool teclaProduto(QKeyEvent* e);
 };
