@@ -24,6 +24,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/products/Decimal.h"
+#include "registry/products/Destaques.h"
 #include "registry/products/Produto.h"
 
 using produtos::Decimal;
@@ -143,10 +144,7 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent) : QDialog(pa
   lay->addWidget(DBGrid1, 1);
   lay->addLayout(filtro);
 
-  gruposAmarelo_ = configuracao(conn_, "ProdutoDestacaAmareloVendaNaoRealizada");
-  gruposVermelho_ = configuracao(conn_, "ProdutoDestacaVermelhoVendaNaoRealizada");
-  pintaAmarelo_ = configuracao(conn_, "ProdutoPintaAmareloVendaNaoRealizada") == "SIM";
-  pintaVermelho_ = configuracao(conn_, "ProdutoPintaVermelhoVendaNaoRealizada") == "SIM";
+  regra_ = produtos::LeRegraDestaque(conn_);
   permiteCadastro_ = configuracao(conn_, "PermitiCadastraProdutoDiretoConsulta") == "SIM";
 
   Timer1 = new QTimer(this);
@@ -247,26 +245,7 @@ void TF_ConProduto::AtualizaConsulta() {
   if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
   try {
     const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem, p);
-    DBGrid1->clear();
-    DBGrid1->setColumnCount(12);
-    DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto",
-                                        "Quant.", "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
-    DBGrid1->setRowCount(static_cast<int>(r.size()));
-    for (int i = 0; i < static_cast<int>(r.size()); ++i) {
-      for (int j = 0; j < 12; ++j) {
-        std::string v = r[i][kColunas[j]].asString();
-        if (j == 9 && !v.empty())
-          if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
-        if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
-        auto* it = new QTableWidgetItem(str(v));
-        it->setData(Qt::UserRole, str(r[i][j == 10 ? "DataUltimaCompra" : j == 11 ? "DataUltimaVenda" : kColunas[j]]
-                                          .asString()));
-        DBGrid1->setItem(i, j, it);
-      }
-      DBGrid1->item(i, 0)->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
-      DBGrid1->item(i, 0)->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
-    }
-    if (!r.empty()) DBGrid1->selectRow(0);
+    preencheLista(r);
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }
@@ -275,6 +254,28 @@ void TF_ConProduto::AtualizaConsulta() {
   pinta();
   ConsultaSimilares();
   Timer1Timer();
+}
+
+void TF_ConProduto::preencheLista(const db::Result& r) {
+  DBGrid1->clear();
+  DBGrid1->setColumnCount(12);
+  DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
+                                      "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
+  DBGrid1->setRowCount(static_cast<int>(r.size()));
+  for (int i = 0; i < static_cast<int>(r.size()); ++i) {
+    for (int j = 0; j < 12; ++j) {
+      std::string v = r[i][kColunas[j]].asString();
+      if (j == 9 && !v.empty())
+        if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
+      if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
+      auto* it = new QTableWidgetItem(str(v));
+      it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
+      DBGrid1->setItem(i, j, it);
+    }
+    DBGrid1->item(i, 0)->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
+    DBGrid1->item(i, 0)->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
+  }
+  if (!r.empty()) DBGrid1->selectRow(0);
 }
 
 void TF_ConProduto::Timer1Timer() {
@@ -310,76 +311,33 @@ void TF_ConProduto::ConsultaSimilares() {
 
 void TF_ConProduto::pinta() {
   const rtl::Date h = hoje();
-  const auto antes = [](const QString& iso, const rtl::Date& limite) {
-    const rtl::Date d = rtl::parseIsoDate(iso.toStdString());
-    return d.isNull() || d < limite;
-  };
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    const std::int64_t grupo = DBGrid1->item(i, 0)->data(Qt::UserRole + 1).toLongLong();
     const auto qtd = Decimal::doBanco(DBGrid1->item(i, 0)->data(Qt::UserRole + 2).toString().toStdString());
-    const QString compra = DBGrid1->item(i, 10)->data(Qt::UserRole).toString();
-    const QString venda = DBGrid1->item(i, 11)->data(Qt::UserRole).toString();
-    const bool base = qtd && qtd->positivo() && grupo > 0;
-    const std::string g = std::to_string(grupo);
-    const bool amarelo =
-        base && !gruposAmarelo_.empty() &&
-        (selecaoAmarelo_ || (pintaAmarelo_ && lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(g, gruposAmarelo_))) &&
-        antes(compra, h.addDays(-15)) && antes(venda, h.addDays(-15)) && !antes(venda, h.addDays(-30));
-    const bool vermelho =
-        base && !gruposVermelho_.empty() &&
-        (selecaoVermelho_ ||
-         (pintaVermelho_ && lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(g, gruposVermelho_))) &&
-        antes(compra, h.addDays(-30)) && antes(venda, h.addDays(-30));
-    const QColor cor = amarelo ? QColor(0xFF, 0xFF, 0x99) : vermelho ? QColor(0xFF, 0xCC, 0x99) : QColor();
+    const auto d = produtos::DestaqueDe(
+        regra_, selecaoAmarelo_, selecaoVermelho_,
+        qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
+        DBGrid1->item(i, 0)->data(Qt::UserRole + 1).toLongLong(),
+        rtl::parseIsoDate(DBGrid1->item(i, 10)->data(Qt::UserRole).toString().toStdString()),
+        rtl::parseIsoDate(DBGrid1->item(i, 11)->data(Qt::UserRole).toString().toStdString()), h);
+    const QBrush cor = d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
+                       : d == produtos::Destaque::Vermelho ? QBrush(QColor(0xFF, 0xCC, 0x99))
+                                                           : QBrush();
     for (int j = 0; j < DBGrid1->columnCount(); ++j)
-      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor.isValid() ? QBrush(cor) : QBrush());
+      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor);
   }
 }
 
 void TF_ConProduto::selecaoParada(bool amarelo) {
-  const std::string& lista = amarelo ? gruposAmarelo_ : gruposVermelho_;
-  if (lista.empty()) return;
+  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
   if (!amarelo) QApplication::clipboard()->clear();
-  // The group list is a setting: only whole numbers reach the statement.
-  std::string in;
-  std::size_t ini = 0;
-  while (ini <= lista.size()) {
-    const std::size_t fim = std::min(lista.find(',', ini), lista.size());
-    const std::string item = lista.substr(ini, fim - ini);
-    const std::int64_t n = rtl::StrToInt64Def(item, -1);
-    if (n >= 0) in += (in.empty() ? "" : ",") + std::to_string(n);
-    ini = fim + 1;
-  }
-  if (in.empty()) return;
-  const rtl::Date h = hoje();
-  db::Params p{{"pD15", h.addDays(-15)}, {"pD30", h.addDays(-30)}};
-  const std::string onde =
-      amarelo ? "tproduto.Qtd > 0 AND tproduto.Grupo IN (" + in +
-                    ") AND (tproduto.DataUltimaCompra IS NULL OR tproduto.DataUltimaCompra < :pD15) AND "
-                    "tproduto.DataUltimaVenda < :pD15 AND tproduto.DataUltimaVenda >= :pD30"
-              : "tproduto.Qtd > 0 AND tproduto.Grupo IN (" + in +
-                    ") AND (tproduto.DataUltimaCompra IS NULL OR tproduto.DataUltimaCompra < :pD30) AND "
-                    "(tproduto.DataUltimaVenda IS NULL OR tproduto.DataUltimaVenda < :pD30)";
+  db::Params p;
+  const std::string onde = produtos::CondicaoSelecao(regra_, amarelo, hoje(), p);
+  if (onde.empty()) return;
   // Re-runs the list through the common filler with the selection's condition.
   const QSignalBlocker b(EditCriterioRapido);
   try {
     const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
-    DBGrid1->setRowCount(static_cast<int>(r.size()));
-    for (int i = 0; i < static_cast<int>(r.size()); ++i) {
-      for (int j = 0; j < 12; ++j) {
-        std::string v = r[i][kColunas[j]].asString();
-        if (j == 9 && !v.empty())
-          if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
-        if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
-        auto* it = new QTableWidgetItem(str(v));
-        it->setData(Qt::UserRole, str(r[i][j == 10 ? "DataUltimaCompra" : j == 11 ? "DataUltimaVenda" : kColunas[j]]
-                                          .asString()));
-        DBGrid1->setItem(i, j, it);
-      }
-      DBGrid1->item(i, 0)->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
-      DBGrid1->item(i, 0)->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
-    }
-    if (!r.empty()) DBGrid1->selectRow(0);
+    preencheLista(r);
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }

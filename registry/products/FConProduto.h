@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/rtl/datetime.h"
+#include "registry/products/Destaques.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,8 @@ class QTimer;
 
 namespace db {
 class Connection;
-}
+class Result;
+}  // namespace db
 
 // The tag of the screen waiting for a product ("venda", "compra", "orcamento", ...);
 // emptied when the dialog closes.
@@ -63,6 +65,7 @@ class TF_ConProduto : public QDialog {
 
  private:
   void ConsultaSimilares();
+  void preencheLista(const db::Result& r);
   void escreveNoChamador(std::int64_t controle);
   void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
   void selecaoParada(bool amarelo);
@@ -72,7 +75,6 @@ class TF_ConProduto : public QDialog {
   db::Connection& conn_;
   std::string tag_;
   bool permiteCadastro_ = false;
-  bool pintaAmarelo_ = false, pintaVermelho_ = false;
+  produtos::RegraDestaque regra_;
   bool selecaoAmarelo_ = false, selecaoVermelho_ = false;
-  std::string gruposAmarelo_, gruposVermelho_;
 };

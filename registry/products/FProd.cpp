@@ -110,6 +110,7 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
                      parent) {
   setObjectName("F_Prod");
   defineItensData({6, 7, 8});
+  regra_ = produtos::LeRegraDestaque(conn_);
   defineLimpaFiltroAoTrocarCampo(true);
   montaLista();
   montaEdicao();
@@ -437,6 +438,8 @@ void TF_Prod::Consulta() {
                 {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
                  "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
                  "NomeMedida", "NCM", "CEST"});
+  SelecaoAmarelo = SelecaoVermelho = false;
+  pintaDestaques(r);
   // Display formats: money and percentage with two decimals, dates day first.
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     for (int col : {8, 9, 10})
@@ -736,11 +739,11 @@ void TF_Prod::Imprimir() {
   if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
   acesso::Listagem l;
   l.relatorio = "TF_RProd";
-  l.titulo = "Listagem de Produtos";
+  l.titulo = std::string("Listagem de Produtos") + (SelecaoAmarelo ? " Amarelo" : SelecaoVermelho ? " Vermelho" : "");
   l.colunas = {"Controle", "Cod.Barras", "Cod.Fabric.", "Grupo", "Produto", "Qtd", "Min", "Custo", "(%)", "Venda",
                "Data Compra", "Marca"};
   const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
-  if (!naEdicao) {
+  if (!naEdicao && !SelecaoAmarelo && !SelecaoVermelho) {
     auto espera = ui::openWait("Consultando dados aguarde...");
     consultar();
   }
@@ -862,6 +865,11 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
                       ui::Icon::Information);
       return true;
     }
+    case Qt::Key_A:
+    case Qt::Key_V:
+      if (!(e->modifiers() & Qt::ControlModifier)) return false;
+      selecaoParada(e->key() == Qt::Key_A);
+      return true;
     default:
       return false;
   }
@@ -984,16 +992,41 @@ void TF_Prod::ligaFoto() {
   Mantertamanho1 = adiciona("Manter tamanho", [this] { ImageProd->setScaledContents(false); });
 }
 
-void TF_Prod::selecao(const std::string& condicao) {
+void TF_Prod::pintaDestaques(const db::Result& r) {
+  const rtl::Date h = hoje();
+  for (int i = 0; i < static_cast<int>(r.size()) && i < DBGrid1->rowCount(); ++i) {
+    if (r[i]["Ativo"].asString() == "N") continue;  // inactive rows keep their grey
+    const auto d = produtos::DestaqueDe(regra_, SelecaoAmarelo, SelecaoVermelho, r[i]["Qtd"].asDouble(),
+                                        r[i]["Grupo"].asInt(), r[i]["DataUltimaCompra"].asDate(),
+                                        r[i]["DataUltimaVenda"].asDate(), h);
+    if (d == produtos::Destaque::Nenhum) continue;
+    const QBrush cor(d == produtos::Destaque::Amarelo ? QColor(0xFF, 0xFF, 0x99) : QColor(0xFF, 0xCC, 0x99));
+    for (int j = 0; j < DBGrid1->columnCount(); ++j)
+      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor);
+  }
+}
+
+void TF_Prod::selecaoParada(bool amarelo) {
+  if (PageControl->currentWidget() != PaginaGrid) return;
+  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
+  if (!amarelo) QApplication::clipboard()->clear();
+  db::Params p;
+  const std::string onde = produtos::CondicaoSelecao(regra_, amarelo, hoje(), p);
+  if (onde.empty()) return;
+  selecao(onde, &p, amarelo, !amarelo);
+}
+
+void TF_Prod::selecao(const std::string& condicao, const db::Params* parametros, bool amarelo, bool vermelho) {
   auto espera = ui::openWait("Consultando Dados Aguarde...");
   try {
     const auto r = conn_.query(
         "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
         " tproduto.EstMinimo, tproduto.Custo, tproduto.Lucro, tproduto.Venda, tproduto.DataUltimaCompra, tproduto.NCM,"
-        " tproduto.CEST, tproduto.DataUltimaVenda, tproduto.Ativo, tproduto.DataUltimaAltPreco,"
+        " tproduto.CEST, tproduto.DataUltimaVenda, tproduto.Ativo, tproduto.DataUltimaAltPreco, tproduto.Grupo,"
         " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca, tmedida.Medida AS NomeMedida FROM tproduto"
         " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle"
-        " LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle WHERE " + condicao + " ORDER BY tproduto.Produto");
+        " LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle WHERE " + condicao + " ORDER BY tproduto.Produto",
+        parametros ? *parametros : db::Params{});
     preencheGrade(r,
                   {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
                    "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
@@ -1001,6 +1034,9 @@ void TF_Prod::selecao(const std::string& condicao) {
                   {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
                    "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
                    "NomeMedida", "NCM", "CEST"});
+    SelecaoAmarelo = amarelo;
+    SelecaoVermelho = vermelho;
+    pintaDestaques(r);
   } catch (const std::exception& e) {
     ui::showError("consultar", e.what());
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "access/CadastroPadrao.h"
+#include "registry/products/Destaques.h"
 
 class QAction;
 class QCheckBox;
@@ -16,7 +17,8 @@ class QPlainTextEdit;
 
 namespace db {
 class Params;
-}
+class Result;
+}  // namespace db
 
 namespace produtos {
 struct Produto;
@@ -55,6 +57,9 @@ class TF_Prod : public CadastroPadrao {
   std::function<QString()> escolheArquivoFoto;
   // Shows the picture bytes on the edit page (empty: the placeholder).
   void mostraFoto(const QByteArray& jpeg);
+
+  // The yellow or red stale-stock selection is listed (Ctrl+A, Ctrl+V) until the next search.
+  bool SelecaoAmarelo = false, SelecaoVermelho = false;
 
   // The company's tax regime ("01", "02", "03"); read from the company record.
   std::string RegimeTributario;
@@ -98,11 +103,15 @@ class TF_Prod : public CadastroPadrao {
   // The WHERE and ORDER BY of the list for the chooser and filters, with its parameters.
   std::string condicao(db::Params& p) const;
   QWidget* campo(const std::string& nome) const;
+  produtos::RegraDestaque regra_;
   void montaMenus();
   void ligaGTIN();
   void ligaFoto();
   void ligaManutencao();
-  void selecao(const std::string& condicao);
+  void selecao(const std::string& condicao, const db::Params* parametros = nullptr, bool amarelo = false,
+               bool vermelho = false);
+  void pintaDestaques(const db::Result& r);
+  void selecaoParada(bool amarelo);
   void codigoBarrasSaiu();
   bool teclaProduto(QKeyEvent* e);
 };

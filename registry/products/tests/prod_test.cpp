@@ -410,4 +410,36 @@ TEST_F(Prod, PrintAndExportListWhatTheGridShows) {
   acesso::ExportaListagem() = nullptr;
 }
 
+TEST_F(Prod, StaleStockIsHighlightedAndSelectedAndPrintsItsTitle) {
+  setConfig("ProdutoDestacaVermelhoVendaNaoRealizada", "3");
+  setConfig("ProdutoDestacaAmareloVendaNaoRealizada", "3");
+  setConfig("ProdutoPintaVermelhoVendaNaoRealizada", "SIM");
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (3, 'PNEUS')");
+  produto("A PARADO", ", Grupo, Qtd", ", 3, 2");                               // never bought nor sold: red
+  produto("B AMARELO", ", Grupo, Qtd, DataUltimaVenda", ", 3, 2, '2026-11-25'");  // sold 20 days ago
+  produto("C INATIVO", ", Grupo, Qtd, Ativo", ", 3, 2, 'N'");
+  acesso::Listagem impressa;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressa = l; };
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 3);
+  EXPECT_EQ(t->DBGrid1->item(0, 4)->background().color(), QColor(0xFF, 0xCC, 0x99));
+  EXPECT_EQ(t->DBGrid1->item(1, 4)->background().style(), Qt::NoBrush);  // yellow painting is off
+  EXPECT_EQ(t->DBGrid1->item(2, 4)->background().color(), QColor(0xC8, 0xC8, 0xC8));
+  QTest::keyClick(t->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "B AMARELO");
+  EXPECT_EQ(t->DBGrid1->item(0, 4)->background().color(), QColor(0xFF, 0xFF, 0x99));
+  t->BotaoImprimir->click();
+  EXPECT_EQ(impressa.titulo, "Listagem de Produtos Amarelo");
+  ASSERT_EQ(impressa.linhas.size(), 1u);
+  QTest::keyClick(t->DBGrid1, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);  // the selection ignores the active flag
+  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "A PARADO");
+  t->BotaoConsultar->click();  // a normal search ends the selection
+  EXPECT_FALSE(t->SelecaoVermelho);
+  EXPECT_EQ(t->DBGrid1->rowCount(), 3);
+  t->close();
+  acesso::ImprimeListagem() = nullptr;
+}
+
 }  // namespace
