@@ -379,6 +379,12 @@ void TF_Prod::montaEdicao() {
 
 void TF_Prod::showEvent(QShowEvent* e) {
   CadastroPadrao::showEvent(e);
+  // The main window's "Estoque Baixo" and "Estoque Alto" open the list on that stock level.
+  if (const QVariant i = RGEstoque->property("ItemIndex"); i.isValid()) {
+    const QSignalBlocker b(RGEstoque);
+    RGEstoque->setCurrentIndex(i.toInt());
+    RGEstoque->setProperty("ItemIndex", QVariant());
+  }
   voltaLista(false);
 }
 

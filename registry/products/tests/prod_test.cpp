@@ -382,6 +382,15 @@ TEST_F(Prod, OpeningTheScreenDeletesNothingAndTheAreaRegistersItsScreens) {
   w->show();
   EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tproduto")[0]["n"].asInt(), 2);
   w->close();
+  // The main window's "Estoque Baixo" preset.
+  c().execute("INSERT INTO tproduto (Controle, Produto, Qtd, EstMinimo) VALUES (3, 'BAIXO', 1, 5)");
+  auto* b = qobject_cast<TF_Prod*>(ui::createScreen("TF_Prod"));
+  b->RGEstoque->setProperty("ItemIndex", QString("2"));
+  b->show();
+  EXPECT_EQ(b->RGEstoque->currentText(), "B");
+  ASSERT_EQ(b->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(b->DBGrid1->item(0, 4)->text(), "BAIXO");
+  b->close();
 }
 
 TEST_F(Prod, PrintAndExportListWhatTheGridShows) {
