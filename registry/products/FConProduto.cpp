@@ -25,6 +25,7 @@
 #include "platform/ui/screens.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Destaques.h"
+#include "registry/products/PrecoGenerico.h"
 #include "registry/products/Produto.h"
 
 using produtos::Decimal;
@@ -394,41 +395,7 @@ void TF_ConProduto::BtCadastraClick() {
   accept();
 }
 
-void TF_ConProduto::precoGenerico() {
-  const std::int64_t c = atual();
-  if (c <= 0) return;
-  if (!schema::find("tprodutoregcom")) {
-    ui::showMessage("As regras de preço de produtos genericos ainda não estão disponíveis nesta versão do sistema.",
-                    ui::Icon::Exclamation);
-    return;
-  }
-  const auto resposta = ui::inputBox("Informe o custo real na auto peças", "Informe o custo real deste produto", "");
-  if (!resposta || resposta->empty()) return;
-  const auto custo = Decimal::deTexto(*resposta);
-  if (!custo || !custo->positivo()) return;
-  try {
-    const auto r = conn_.query(
-        "SELECT tprodutoregcom.Lucro, tprodutoregcom.Desmembra, tproduto.Produto FROM tprodutoregcom, tproduto WHERE "
-        "tprodutoregcom.Produto = :pC AND tproduto.Controle = tprodutoregcom.Produto AND "
-        "tprodutoregcom.CustoInicial <= :pV AND tprodutoregcom.CustoFinal >= :pV LIMIT 1",
-        {{"pC", c}, {"pV", custo->sql()}});
-    if (r.empty()) {
-      ui::showMessage("Não existe regra cadastrada para este produto generico com este valor de custo.",
-                      ui::Icon::Exclamation);
-      return;
-    }
-    const Decimal l = Decimal::doBanco(r[0]["Lucro"].asString()).value_or(Decimal());
-    const Decimal d = Decimal::doBanco(r[0]["Desmembra"].asString()).value_or(Decimal());
-    const Decimal cem = Decimal::inteiro(100);
-    const Decimal v = *custo + *custo * l / cem;
-    const Decimal mao = v * d / cem;
-    ui::showMessage("Produto: " + r[0]["Produto"].asString() + "\n\nValor minimo para venda: " + v.mascara(2) +
-                        "\n\nValor da peça: " + (v - mao).mascara(2) + "\n\nValor da mão de obra: " + mao.mascara(2),
-                    ui::Icon::Information);
-  } catch (const std::exception& e) {
-    ui::showError("calcular preço minimo do produto generico", e.what());
-  }
-}
+void TF_ConProduto::precoGenerico() { produtos::MostraPrecoGenerico(conn_, atual()); }
 
 void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada) {
   tratada = true;

@@ -29,6 +29,7 @@
 #include "registry/products/FEtiquetaQtd.h"
 #include "registry/products/FotoProduto.h"
 #include "registry/products/Agendamento.h"
+#include "registry/products/PrecoGenerico.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -871,6 +872,10 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
                       ui::Icon::Information);
       return true;
     }
+    case Qt::Key_R:
+      if (!(e->modifiers() & Qt::ControlModifier)) return false;
+      produtos::MostraPrecoGenerico(conn_, c);
+      return true;
     case Qt::Key_A:
     case Qt::Key_V:
       if (!(e->modifiers() & Qt::ControlModifier)) return false;

@@ -8,6 +8,7 @@
 #include "registry/products/CalculoPreco.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/FConProduto.h"
+#include "registry/products/PrecoGenerico.h"
 
 namespace {
 
@@ -101,6 +102,20 @@ TEST(Agendamento, EarlierOfMileageAndValidityOnTheNextWorkingDay) {
   ASSERT_TRUE(feriado);
   EXPECT_GT(*feriado, (rtl::Date{2026, 6, 4}));
   EXPECT_THROW(produtos::ProximaManutencao(seg, "10000", "4,5", ""), rtl::ConvertError);
+}
+
+TEST(PrecoGenerico, PriceSplitIntoPartAndLabour) {
+  struct Caso {
+    const char *custo, *lucro, *desmembra, *venda, *peca, *mao;
+  } casos[] = {{"100,00", "50", "40", "150,00", "90,00", "60,00"},
+               {"33,33", "10", "0", "36,66", "36,66", "0,00"},
+               {"80,00", "0", "25", "80,00", "60,00", "20,00"}};
+  for (const auto& c : casos) {
+    const auto p = produtos::CalculaPrecoGenerico(*d(c.custo), *d(c.lucro), *d(c.desmembra));
+    EXPECT_EQ(p.venda.mascara(2), c.venda) << c.custo;
+    EXPECT_EQ(p.peca.mascara(2), c.peca) << c.custo;
+    EXPECT_EQ(p.maoDeObra.mascara(2), c.mao) << c.custo;
+  }
 }
 
 TEST(ConProduto, TyreSizesOrderByPrice) {
