@@ -24,6 +24,7 @@
 #include "registry/products/CalculoPreco.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Produto.h"
+#include "lib/text_helpers.h"
 #include "registry/products/FAtualizaEstoque.h"
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
@@ -359,6 +360,42 @@ void TF_Prod::montaEdicao() {
       erro("A Durabilidade em km deve conter entre 3 e 6 numeros.");
       EditDura->clear();
       EditDura->setFocus();
+    }
+  });
+  // Leaving the key and the manufacturer code warns at once; the save checks again.
+  connect(EditControle, &QLineEdit::editingFinished, this, [this] {
+    if (Estado() != "Inserindo" || EditControle->text().isEmpty()) return;
+    try {
+      if (lib::VerificaSeCampoJaExiste(conn_, "Controle", "tproduto", txt(EditControle))) {
+        erro("Já existe um produto cadastrado com este codigo de controle, digite outro codigo de controle ou deixe "
+             "em branco.");
+        EditControle->setFocus();
+      }
+    } catch (const std::exception& e) {
+      ui::showError("consultar produto", e.what());
+    }
+  });
+  connect(EditCodFabricante, &QLineEdit::editingFinished, this, [this] {
+    if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+    const std::string cf = txt(EditCodFabricante);
+    if (cf.empty()) return;
+    try {
+      if (cf.find(' ') == std::string::npos && lib::ContemSomenteNumeros(cf) && cf.size() <= 11 &&
+          lib::VerificaSeCampoJaExiste(conn_, "Controle", "tproduto", cf)) {
+        erro("Já existe um produto cadastrado com este codigo de fabricante porem no campo controle, sendo assim "
+             "digite outro codigo de fabricante ou deixe em branco.");
+        EditCodFabricante->setFocus();
+        return;
+      }
+      if (!conn_.query("SELECT Controle FROM tproduto WHERE CodigoFornecedor = :pF AND Controle <> :pC LIMIT 1",
+                       {{"pF", cf}, {"pC", EmEdicao()}})
+               .empty()) {
+        erro("Já existe um produto cadastrado com este codigo de fabricante, digite outro codigo de fabricante ou "
+             "deixe em branco.");
+        EditCodFabricante->setFocus();
+      }
+    } catch (const std::exception& e) {
+      ui::showError("consultar produto", e.what());
     }
   });
   connect(EditProduto, &QLineEdit::editingFinished, this, [this] {

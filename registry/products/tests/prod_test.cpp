@@ -419,6 +419,32 @@ TEST_F(Prod, PrintAndExportListWhatTheGridShows) {
   acesso::ExportaListagem() = nullptr;
 }
 
+TEST_F(Prod, LeavingKeyAndManufacturerCodeWarnsAtOnce) {
+  const auto p = produto("JUNTA", ", CodigoFornecedor", ", 'J-1'");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  struct Caso {
+    QLineEdit* campo;
+    QString texto;
+    const char* inicio;  // nullptr: no warning
+  } casos[] = {
+      {t->EditControle, QString::number(p), "Já existe um produto cadastrado com este codigo de controle"},
+      {t->EditControle, "999", nullptr},
+      {t->EditCodFabricante, QString::number(p), "Já existe um produto cadastrado com este codigo de fabricante porem"},
+      {t->EditCodFabricante, "J-1", "Já existe um produto cadastrado com este codigo de fabricante, digite"},
+      {t->EditCodFabricante, "J-2", nullptr},
+  };
+  for (const auto& c : casos) {
+    s_.clear();
+    c.campo->setText(c.texto);
+    emit c.campo->editingFinished();
+    if (c.inicio) EXPECT_EQ(s_.lastText().rfind(c.inicio, 0), 0u) << c.texto.toStdString() << " " << s_.lastText();
+    else EXPECT_TRUE(s_.boxes().empty()) << c.texto.toStdString();
+  }
+  t->BotaoCancelar->click();
+  t->close();
+}
+
 TEST_F(Prod, StaleStockIsHighlightedAndSelectedAndPrintsItsTitle) {
   setConfig("ProdutoDestacaVermelhoVendaNaoRealizada", "3");
   setConfig("ProdutoDestacaAmareloVendaNaoRealizada", "3");
