@@ -12,7 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <QFile>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPixmap>
+
 #include "access/CadastroPadrao.h"
+#include "lib/ConsultaCampo.h"
 #include "access/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -68,7 +74,48 @@ TF_CadastroLista::TF_CadastroLista(db::Connection& conn, const Tipo& tipo, QWidg
     g->addWidget(new QLabel(tipo.extra, Cadastro), 2, 0);
     g->addWidget(EditExtra, 2, 1);
   }
-  g->setRowStretch(3, 1);
+  Image1 = nullptr;
+  SpeedButton1 = SpeedButton3 = nullptr;
+  Outros = nullptr;
+  Pintaramarelo1 = Pintarvermelho1 = Pintarquantidades1 = nullptr;
+  const bool comFoto = std::string(tipo.tabela) != "tmedida";
+  if (comFoto) {
+    Image1 = new QLabel(Cadastro);
+    Image1->setObjectName("Image1");
+    Image1->setFixedSize(160, 120);
+    Image1->setScaledContents(true);
+    SpeedButton1 = new QPushButton("Carregar", Cadastro);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton3 = new QPushButton("Excluir", Cadastro);
+    SpeedButton3->setObjectName("SpeedButton3");
+    for (auto* b : {SpeedButton1, SpeedButton3}) b->setAutoDefault(false);
+    g->addWidget(Image1, 0, 2, 3, 1);
+    g->addWidget(SpeedButton1, 3, 2);
+    g->addWidget(SpeedButton3, 4, 2);
+    escolheArquivo = [this] {
+      return QFileDialog::getOpenFileName(this, QString(), QString(), "Imagens Formato (*.JPG) (*.jpg)");
+    };
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+      const QString f = escolheArquivo();
+      if (f.isEmpty()) return;
+      QFile arq(f);
+      if (!arq.open(QIODevice::ReadOnly)) {
+        ui::showError("carregar imagem", "não foi possivel abrir " + f.toStdString());
+        return;
+      }
+      foto_ = arq.readAll();
+      fotoModificada_ = true;
+      mostraFoto();
+      ui::showMessage("Imagem inserida, mas você precisa Gravar para confirmar!", ui::Icon::Information);
+    });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] {
+      if (!ui::confirm("Confirma a eliminação da Imagem?")) return;
+      foto_.clear();
+      fotoModificada_ = true;
+      mostraFoto();
+    });
+  }
+  g->setRowStretch(5, 1);
 
   DBGrid1 = new QTableWidget(Consulta);
   DBGrid1->setObjectName("DBGrid1");
@@ -94,6 +141,32 @@ TF_CadastroLista::TF_CadastroLista(db::Connection& conn, const Tipo& tipo, QWidg
   barra->addStretch();
   for (auto* b : {BitBtn1, BitBtn2, BitBtn4, BitBtn3}) barra->addWidget(b);
   auto* lay = new QVBoxLayout(this);
+  if (std::string(tipo.tabela) == "tgrupo") {
+    // The list colouring of the groups: the stale-stock rules and the quantity report's exclusions.
+    auto* menu = new QMenuBar(this);
+    Outros = menu->addMenu("Outros");
+    const auto regra = [this](int n) {
+      regra_ = n;
+      if (PageControl1->currentWidget() == Consulta) lista();
+      else {
+        lista();
+        PageControl1->setCurrentWidget(Consulta);
+      }
+    };
+    Pintaramarelo1 = Outros->addAction("Pintar grupos definidos na regra amarelo", this, [=] { regra(1); });
+    Pintarvermelho1 = Outros->addAction("Pintar grupos definidos na regra vermelho", this, [=] { regra(2); });
+    Pintarquantidades1 =
+        Outros->addAction("Pintar grupos excluidos do relatorio de quantidades", this, [=] { regra(3); });
+    const char* chaves[] = {nullptr, "ProdutoDestacaAmareloVendaNaoRealizada", "ProdutoDestacaVermelhoVendaNaoRealizada",
+                            "DefiniGrupoExlcRelQtdMecVend"};
+    for (int i = 1; i <= 3; ++i) {
+      try {
+        listas_[i] = lib::RetornaValorCampo(conn_, "Definicao", "tconfiguracao", "Configuracao", chaves[i]);
+      } catch (const std::exception&) {
+      }
+    }
+    lay->setMenuBar(menu);
+  }
   lay->addLayout(barra);
   lay->addWidget(PageControl1, 1);
 
@@ -111,10 +184,13 @@ TF_CadastroLista::TF_CadastroLista(db::Connection& conn, const Tipo& tipo, QWidg
     editaRegistro(DBGrid1->item(r, 0)->text().toLongLong());
     PageControl1->setCurrentWidget(Cadastro);
   });
-  connect(EditControle, &QLineEdit::editingFinished, this, [this] {
-    const std::int64_t k = EditControle->text().toLongLong();
-    if (k > 0 && k != editando_) editaRegistro(k);
-  });
+  // Groups: a typed key of an existing group switches to editing it. Brands and measures
+  // take the typed key for the new row.
+  if (std::string(tipo.tabela) == "tgrupo")
+    connect(EditControle, &QLineEdit::editingFinished, this, [this] {
+      const std::int64_t k = EditControle->text().toLongLong();
+      if (k > 0 && k != editando_) editaRegistro(k);
+    });
   acesso::CoresFoco(this);
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
@@ -126,8 +202,31 @@ TF_CadastroLista::TF_CadastroLista(db::Connection& conn, const Tipo& tipo, QWidg
   novo();
 }
 
+void TF_CadastroLista::mostraFoto() {
+  if (!Image1) return;
+  QPixmap p;
+  if (!foto_.isEmpty() && p.loadFromData(foto_)) {
+    Image1->setPixmap(p);
+    Image1->show();
+  } else {
+    Image1->clear();
+    Image1->hide();
+  }
+}
+
+void TF_CadastroLista::pinta() {
+  if (regra_ == 0 || listas_[regra_].empty()) return;
+  const QColor cor = regra_ == 1 ? QColor(255, 255, 153) : regra_ == 2 ? QColor(255, 204, 153) : QColor(0, 255, 255);
+  for (int i = 0; i < DBGrid1->rowCount(); ++i)
+    if (lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(DBGrid1->item(i, 0)->text().toStdString(), listas_[regra_]))
+      for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(cor);
+}
+
 void TF_CadastroLista::novo() {
   editando_ = 0;
+  foto_.clear();
+  fotoModificada_ = false;
+  mostraFoto();
   EditControle->clear();
   EditControle->setEnabled(true);
   EditNome->clear();
@@ -148,6 +247,7 @@ void TF_CadastroLista::lista() {
       DBGrid1->setItem(i, 0, new QTableWidgetItem(str(r[i]["Controle"].asString())));
       DBGrid1->setItem(i, 1, new QTableWidgetItem(str(r[i][col].asString())));
     }
+    pinta();
   } catch (const std::exception& e) {
     ui::showError("consultar " + col, e.what());
   }
@@ -155,12 +255,17 @@ void TF_CadastroLista::lista() {
 
 void TF_CadastroLista::editaRegistro(std::int64_t controle) {
   const std::string col = tipo_.coluna;
-  const std::string extra = tipo_.extra ? std::string(", ") + tipo_.extra : "";
+  const std::string extra = (tipo_.extra ? std::string(", ") + tipo_.extra : "") + (Image1 ? ", Foto" : "");
   try {
     const auto r = conn_.query("SELECT Controle, " + col + extra + " FROM " + tipo_.tabela + " WHERE Controle = :pC",
                                {{"pC", controle}});
     if (r.empty()) return;
     editando_ = controle;
+    if (Image1) {
+      foto_ = QByteArray::fromStdString(r[0]["Foto"].asString());
+      fotoModificada_ = false;
+      mostraFoto();
+    }
     EditControle->setText(QString::number(controle));
     EditNome->setText(str(r[0][col].asString()));
     if (EditExtra) EditExtra->setText(str(r[0][tipo_.extra].asString()));
@@ -181,6 +286,7 @@ void TF_CadastroLista::Gravar() {
   db::Params p{{"pNome", nome}};
   const std::string extra = EditExtra ? EditExtra->text().trimmed().toStdString() : "";
   p.set("pExtra", extra.empty() ? db::Param(nullptr) : db::Param(extra));
+  p.set("pFoto", foto_.isEmpty() ? db::Param(nullptr) : db::Param(foto_.toStdString()));
   std::vector<std::string> tarefas;
   try {
     db::Transaction t(conn_);
@@ -188,13 +294,19 @@ void TF_CadastroLista::Gravar() {
     if (k > 0) {
       p.set("pC", k);
       conn_.execute("UPDATE " + std::string(tipo_.tabela) + " SET " + col + " = :pNome" +
-                        (tipo_.extra ? std::string(", ") + tipo_.extra + " = :pExtra" : "") + " WHERE Controle = :pC",
+                        (tipo_.extra ? std::string(", ") + tipo_.extra + " = :pExtra" : "") +
+                        (Image1 && fotoModificada_ ? ", Foto = :pFoto, ModificadoFoto = 'SIM'" : "") +
+                        " WHERE Controle = :pC",
                     p);
     } else {
       std::string cols = col, vals = ":pNome";
       if (tipo_.extra) {
         cols += std::string(", ") + tipo_.extra;
         vals += ", :pExtra";
+      }
+      if (Image1 && fotoModificada_) {
+        cols += ", Foto, ModificadoFoto";
+        vals += ", :pFoto, 'SIM'";
       }
       if (!EditControle->text().isEmpty()) {
         cols += ", Controle";

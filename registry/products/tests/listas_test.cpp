@@ -1,5 +1,8 @@
 // The group, brand and measure lists: saved in place, edited by key, deleted after the
 // question; nothing goes to the cloud queue.
+#include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -68,6 +71,45 @@ TEST_F(Listas, BrandsKeepTheSiteInLowerCaseAndMeasuresOnlyTheirName) {
   d->BitBtn1->click();
   EXPECT_EQ(c().query("SELECT Medida FROM tmedida")[0]["Medida"].asString(), "175/70R13");
   d->close();
+}
+
+TEST_F(Listas, GroupPicturesAreKeptAtGravarAndTheListIsColouredByRule) {
+  setConfig("ProdutoDestacaVermelhoVendaNaoRealizada", "2");
+  setConfig("DefiniGrupoExlcRelQtdMecVend", "1,2");
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+  testing_support::TempDir d;
+  QImage img(20, 20, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  const QString arq = QString::fromStdString((d / "g.jpg").string());
+  ASSERT_TRUE(img.save(arq, "JPG"));
+  auto* t = new TF_CadastroLista(c(), TF_CadastroLista::kGrupo);
+  t->show();
+  t->editaRegistro(3);
+  t->escolheArquivo = [&] { return arq; };
+  t->SpeedButton1->click();
+  EXPECT_EQ(s_.lastText(), "Imagem inserida, mas você precisa Gravar para confirmar!");
+  EXPECT_TRUE(c().query("SELECT Foto FROM tgrupo WHERE Controle = 3")[0]["Foto"].isNull());  // not before Gravar
+  t->BitBtn1->click();
+  auto r = c().query("SELECT Foto, ModificadoFoto FROM tgrupo WHERE Controle = 3")[0];
+  EXPECT_FALSE(r["Foto"].isNull());
+  EXPECT_EQ(r["ModificadoFoto"].asString(), "SIM");
+  t->editaRegistro(3);
+  EXPECT_TRUE(t->Image1->isVisible());
+  s_.queueAnswer(ui::Answer::Yes);
+  t->SpeedButton3->click();
+  t->BitBtn1->click();
+  EXPECT_TRUE(c().query("SELECT Foto FROM tgrupo WHERE Controle = 3")[0]["Foto"].isNull());
+
+  t->Pintarvermelho1->trigger();
+  EXPECT_EQ(t->PageControl1->currentWidget(), t->Consulta);
+  ASSERT_EQ(t->DBGrid1->rowCount(), 3);
+  EXPECT_EQ(t->DBGrid1->item(1, 1)->background().color(), QColor(255, 204, 153));
+  EXPECT_EQ(t->DBGrid1->item(0, 1)->background().style(), Qt::NoBrush);
+  t->Pintarquantidades1->trigger();
+  EXPECT_EQ(t->DBGrid1->item(0, 1)->background().color(), QColor(0, 255, 255));
+  t->Pintaramarelo1->trigger();  // an empty list paints nothing
+  EXPECT_EQ(t->DBGrid1->item(1, 1)->background().style(), Qt::NoBrush);
+  t->close();
 }
 
 }  // namespace
