@@ -348,6 +348,10 @@ void TF_Prod::montaEdicao() {
       {"Funcao Alt. Local Fisico", {EditLocalFisico}},
   });
   ligaCheckBoxAtivo(CheckBoxAtivo);
+  // Re-activating the row gives the fiscal fields back the states of the goods/services switch.
+  connect(CheckBoxAtivo, &QCheckBox::toggled, this, [this](bool ativo) {
+    if (ativo) ICMSouISSouST(false);
+  });
 
   connect(EditCusto, &QLineEdit::editingFinished, this, &TF_Prod::CalculaVenda);
   connect(EditLucro, &QLineEdit::editingFinished, this, &TF_Prod::CalculaVenda);

@@ -308,6 +308,17 @@ TEST_F(Prod, StoredFiscalFieldsSurviveTheSwitchUnlessTheUserChangesIt) {
   emit t->CBItemSpeed->activated(0);
   EXPECT_EQ(t->EditCFOPde->text(), "5933");
   EXPECT_TRUE(t->EditMVA->isEnabled());
+  // Unticking the active box locks the page but the box; ticking it again keeps the switch's states.
+  t->CBItemSpeed->setCurrentIndex(1);
+  emit t->CBItemSpeed->activated(1);
+  t->CheckBoxAtivo->setChecked(false);
+  EXPECT_FALSE(t->EditProduto->isEnabled());
+  EXPECT_TRUE(t->CheckBoxAtivo->isEnabled());
+  t->CheckBoxAtivo->setChecked(true);
+  EXPECT_TRUE(t->EditProduto->isEnabled());
+  EXPECT_FALSE(t->EditMVA->isEnabled());
+  t->CBItemSpeed->setCurrentIndex(0);
+  emit t->CBItemSpeed->activated(0);
   t->CBST->setCurrentText("NAO");
   emit t->CBST->activated(1);
   EXPECT_TRUE(t->EditCFOPde->text().isEmpty());
