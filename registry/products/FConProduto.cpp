@@ -235,7 +235,13 @@ void TF_ConProduto::AtualizaConsulta() {
   static const char* kItens[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
   const int item = ComboBoxCampos->currentIndex();
   std::string onde, ordem;
-  if (item >= 1 && item <= 5) {
+  if (item == 3 && texto.size() >= 13) {
+    // A whole bar code: in a column of 13 characters containing it means being it, and
+    // the equality uses the index.
+    ordem = "tproduto.CodigoBarras";
+    onde = "tproduto.CodigoBarras = :pT" + filtros;
+    p.set("pT", texto);
+  } else if (item >= 1 && item <= 5) {
     ordem = std::string("tproduto.") + kItens[item];
     onde = ordem + " LIKE :pP" + filtros;
   } else {

@@ -456,6 +456,12 @@ std::string TF_Prod::condicao(db::Params& p) const {
     return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto";
   }
   p.set("pP", padrao());
+  if (item == 3 && EditCriterioRapido->text().size() >= 13) {
+    // A whole bar code: in a column of 13 characters containing it means being it, and
+    // the equality uses the index.
+    p.set("pT", EditCriterioRapido->text().toStdString());
+    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras";
+  }
   if (item >= 1 && item <= 5) {
     const std::string col = std::string("tproduto.") + kTexto[item];
     return col + " LIKE :pP" + sufixo + " ORDER BY " + col;

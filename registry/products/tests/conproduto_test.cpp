@@ -60,6 +60,16 @@ TEST_F(ConProdutoDb, SearchListsActiveProductsAndTyreSizesByPrice) {
   t->EditCriterioRapido->setText("XYZ");
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   EXPECT_EQ(t->atual(), o);
+  // By bar code: a part of it, or the whole code.
+  c().execute("UPDATE tproduto SET CodigoBarras = '7891234567895' WHERE Controle = :pC", {{"pC", o}});
+  t->ComboBoxCampos->setCurrentText("Codigo de Barras");
+  t->EditCriterioRapido->setText("1234567");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->EditCriterioRapido->setText("7891234567895");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->atual(), o);
+  t->EditCriterioRapido->setText("78912345678951");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
   t->ComboBoxCampos->setCurrentText("Produto");
   EXPECT_TRUE(t->EditCriterioRapido->text().isEmpty());
   t->EditCriterioRapido->setText("XYZ");

@@ -68,6 +68,13 @@ TEST_F(Prod, ListSearchesByChooserFiltersAndPeriod) {
   t->EditCriterioRapido->setText("7891234567895");  // "Todos Pesquisáveis" covers the bar code
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), f1);
+  t->ComboBoxCampos->setCurrentText("Codigo de Barras");
+  t->EditCriterioRapido->setText("7891234567895");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), f1);
+  t->EditCriterioRapido->setText("4567");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 1);
+  t->ComboBoxCampos->setCurrentIndex(0);
 
   // Group filter, then stock below the minimum.
   t->CheckBoxGrupo->setChecked(false);
