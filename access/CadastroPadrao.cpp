@@ -22,6 +22,7 @@
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
 #include "lib/FilaExportacao.h"
 #include "lib/Numeracao.h"
 #include "lib/TarefaReplicacao.h"
@@ -340,6 +341,16 @@ rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
 rtl::Date CadastroPadrao::periodoInicial() const { return deQDate(DataInicial->date()); }
 rtl::Date CadastroPadrao::periodoFinal() const { return deQDate(DataFinal->date()); }
+
+int CadastroPadrao::limiteDaConfiguracao(const std::string& chave) {
+  std::string v;
+  try {
+    v = lib::RetornaValorCampo(conn_, "Definicao", "tconfiguracao", "Configuracao", chave);
+  } catch (const std::exception&) {
+  }
+  const bool numero = !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos;
+  return numero ? std::stoi(v) : 50000;
+}
 
 std::string CadastroPadrao::clausulaLimite() const {
   return limiteLinhas_ > 0 ? " LIMIT " + std::to_string(limiteLinhas_) : std::string();

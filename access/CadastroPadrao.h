@@ -131,6 +131,10 @@ class CadastroPadrao : public QDialog {
   rtl::Date periodoFinal() const;
   // The most rows a query lists (0: no limit) and its clause (" LIMIT n" or "").
   void defineLimiteLinhas(int limite) { limiteLinhas_ = limite; }
+  int limiteLinhas() const { return limiteLinhas_; }
+  // A registry's row limit setting ("ClienteCadastroLimiteConsulta", ...): its whole
+  // number, or 50000 when it is empty or not all digits.
+  int limiteDaConfiguracao(const std::string& chave);
   std::string clausulaLimite() const;
 
   void setEstado(const std::string& estado);

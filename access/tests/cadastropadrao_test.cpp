@@ -41,6 +41,8 @@ class TF_Teste : public CadastroPadrao {
   QCheckBox* CheckBoxAtivo;
   int consultas = 0;
   using CadastroPadrao::chaveNova;
+  using CadastroPadrao::defineLimiteLinhas;
+  using CadastroPadrao::limiteDaConfiguracao;
   using CadastroPadrao::periodoFinal;
   using CadastroPadrao::periodoInicial;
   using CadastroPadrao::selecionado;
@@ -199,6 +201,23 @@ TEST_F(Template, ClosingWhileAlteringReleasesTheLockAndTheUnlockIsGuarded) {
   EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
   EXPECT_EQ(trava(2), "");
   u->close();
+}
+
+TEST_F(Template, TheRowLimitComesFromTheRegistrySetting) {
+  auto* t = new TF_Teste(c());
+  t->show();
+  EXPECT_EQ(t->limiteDaConfiguracao("TesteLimiteConsulta"), 50000);  // no setting
+  for (auto [valor, limite] : {std::pair{"2", 2}, {"", 50000}, {"12a", 50000}}) {
+    c().execute("DELETE FROM tconfiguracao WHERE Configuracao = 'TesteLimiteConsulta'");
+    c().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('TesteLimiteConsulta', :pD)",
+                {{"pD", std::string(valor)}});
+    EXPECT_EQ(t->limiteDaConfiguracao("TesteLimiteConsulta"), limite) << valor;
+  }
+  t->defineLimiteLinhas(2);
+  t->BotaoConsultar->click();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(t->LabelRegistros->text(), "2 Registros encontrados.");
+  t->close();
 }
 
 TEST_F(Template, NewKeysComeFromTheTypedKeyOrTheRange) {

@@ -45,8 +45,10 @@ int RecalculaAgendamento(db::Connection& c, std::int64_t produto, const std::str
     try {
       if (progresso) progresso->item(i["Placa"].asString());
       const auto data = ProximaManutencao(i["Data"].asDate(), durabilidade, i["KmMediaDia"].asString(), validade);
-      c.execute("UPDATE titemvenda SET Agendamento = :pAgendamento WHERE Controle = :pC",
-                {{"pAgendamento", data ? db::Param(*data) : db::Param(nullptr)}, {"pC", i["Controle"].asInt()}});
+      db::Params p{{"pC", i["Controle"].asInt()}};
+      if (data) p.set("pAgendamento", *data);
+      else p.set("pAgendamento", nullptr);
+      c.execute("UPDATE titemvenda SET Agendamento = :pAgendamento WHERE Controle = :pC", p);
       ++feitos;
     } catch (const std::exception& e) {
       ui::showError("recalcular manutenção agendada", e.what());

@@ -3,7 +3,7 @@
 namespace produtos {
 namespace {
 
-using i128 = __int128;
+__extension__ typedef __int128 i128;
 
 // n / d rounded once, half away from zero (d > 0).
 std::int64_t divide(i128 n, i128 d) {

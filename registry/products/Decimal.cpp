@@ -5,7 +5,7 @@
 namespace produtos {
 namespace {
 
-using i128 = __int128;
+__extension__ typedef __int128 i128;
 
 // q = n / d rounded half away from zero.
 std::int64_t divideArredondando(i128 n, i128 d) {
