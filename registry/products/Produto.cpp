@@ -1,6 +1,8 @@
 #include "registry/products/Produto.h"
 
 #include "access/CadastroPadrao.h"
+#include <memory>
+
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
@@ -230,7 +232,24 @@ std::optional<Gravacao> GravaProduto(db::Connection& c, const Produto& p, std::i
       c.execute("UPDATE tproduto SET " + sets + " WHERE Controle = :pC", par);
       g.controle = alterado;
     }
-    if (recalcula) g.itensReagendados = RecalculaAgendamento(c, g.controle, recalcDur, recalcVal);
+    if (recalcula) {
+      // The wait screen tells the steps and counts the sale items.
+      struct Espera : ProgressoAgendamento {
+        std::unique_ptr<ui::WaitScreen> w;
+        std::size_t total = 0, feitos = 0;
+        void inicio(std::size_t itens) override {
+          total = itens;
+          if (itens) w->setMessage("Recalculando data da proxima manutenção agendada automaticamente aguarde...");
+        }
+        void item(const std::string& placa) override {
+          w->setDetail(placa);
+          w->setProgress(static_cast<int>(++feitos), static_cast<int>(total));
+        }
+      } espera;
+      espera.w = ui::openWait("Iniciando recalculo da manutenção agendada automaticamente aguarde...");
+      espera.w->setMessage("Selecionando vendas de " + p.produto + " aguarde...");
+      g.itensReagendados = RecalculaAgendamento(c, g.controle, recalcDur, recalcVal, &espera);
+    }
     g.tarefas = EnfileiraRegistro(c, "tproduto", g.controle, "I", true);
     t.commit();
   } catch (const std::exception& e) {

@@ -225,6 +225,18 @@ TEST_F(Prod, AlterKeepsThePriceDateUnlessThePriceChangesAndReleasesItsLock) {
   EXPECT_EQ(r["DataUltimaAltPreco"].asString(), "2026-12-15");
   EXPECT_EQ(r["Lucro"].asString(), "23.46");  // recalculated from the typed price
 
+  // Changing the validity recalculates the maintenance dates of the product's sales.
+  seleciona(t, p);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  t->EditValidade->setText("12");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(linha(p)["Validade"].asString(), "12");
+  ASSERT_GE(s_.waitMessages().size(), 2u);
+  EXPECT_EQ(s_.waitMessages()[s_.waitMessages().size() - 2],
+            "Iniciando recalculo da manutenção agendada automaticamente aguarde...");
+  EXPECT_EQ(s_.waitMessages().back(), "Selecionando vendas de AMORTECEDOR DIANT aguarde...");
+
   // A name that another product has is refused; its own name passes.
   produto("MOLA");
   t->close();
