@@ -176,6 +176,14 @@ TEST_F(Template, ClosingWhileAlteringReleasesTheLockAndTheUnlockIsGuarded) {
   t->BotaoAlterar->click();
   ASSERT_EQ(t->Estado(), "Alterando");
   EXPECT_EQ(trava(1), "A");
+  // F4 never reaches a field; Esc asks before leaving the alteration.
+  t->EditNome->setFocus();
+  QTest::keyClick(t->EditNome, Qt::Key_F4);
+  EXPECT_EQ(s_.lastText(), "Tecla bloqueada.");
+  s_.queueAnswer(ui::Answer::No);
+  QTest::keyClick(t->EditNome, Qt::Key_Escape);
+  EXPECT_EQ(s_.lastText(), "Confirma realmente cancelar a alteração deste resgistro?");
+  EXPECT_EQ(t->Estado(), "Alterando");
   t->close();
   QTest::qWait(0);
   EXPECT_TRUE(t.isNull());

@@ -14,6 +14,8 @@
 
 #include "BaseProduto.h"
 #include "registry/products/FConProduto.h"
+#include "registry/products/TelasProduto.h"
+#include <QTimer>
 
 namespace {
 
@@ -115,6 +117,19 @@ TEST_F(ConProdutoDb, KeysOnTheCurrentProduct) {
   EXPECT_EQ(s_.lastText(), "Produto sem medida cadastrada.");
   QTest::keyClick(t->DBGrid1, Qt::Key_F11);
   EXPECT_EQ(s_.lastText(), "Local: A-12\nCusto Real: R$ 1.234,50");
+  // F3 opens the product registry and searches again when it closes.
+  produtos::registraTelasProduto(c());
+  bool abriu = false;
+  QTimer::singleShot(0, [&abriu] {
+    if (auto* w = QApplication::activeModalWidget(); w && w->objectName() == "F_Prod") {
+      abriu = true;
+      w->close();
+    } else if (w) {
+      w->close();  // never leave the test waiting on another window
+    }
+  });
+  QTest::keyClick(t->DBGrid1, Qt::Key_F3);
+  EXPECT_TRUE(abriu);
   PapelLogado = 2;  // no right to view the registry: F11 and F3 are refused
   papelBalcao({"Botao Visualizar"});
   QTest::keyClick(t->DBGrid1, Qt::Key_F11);
