@@ -19,6 +19,7 @@
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "registry/products/TelasProduto.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -82,6 +83,7 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
 void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
+  produtos::registraTelasProduto(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
