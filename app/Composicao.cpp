@@ -19,6 +19,7 @@
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 
 namespace app {
@@ -84,6 +85,12 @@ void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
   produtos::registraTelasProduto(dm.ZConnection1);
+  clientes::registraTelasCliente(
+      dm.ZConnection1,
+      [&dm] {
+        return OpcoesCliente{dm.TipoSistema, dm.TipoVeiculo, dm.ConsultaCNPJMecanismo, &dm.ClienteCadastroLimiteConsulta};
+      },
+      [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

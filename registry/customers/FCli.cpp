@@ -835,7 +835,7 @@ bool TF_Cli::carrega(std::int64_t controle) {
   }
   paraFormulario(*k);
   EditControle->setEnabled(false);
-  if (GBOtica->isVisible() || !GBOtica->isHidden()) {
+  if (!GBOtica->isHidden()) {
     if (auto o = clientes::LeOtica(conn_, controle)) {
       EditGeLd->setText(str(o->geLd));
       EditGeLe->setText(str(o->geLe));
