@@ -12,8 +12,10 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "BaseCliente.h"
+#include "lib/ConsultaCadastro.h"
 #include "platform/report/exports.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/FRCli.h"
@@ -314,6 +316,126 @@ TEST_F(Tela, PrintsRenderTheListAndTheCustomerWithVehicles) {
   const std::string com = report::toText(clientes::TF_RCliVeic(c(), a, {}, rtl::DateTime::now())).toStdString();
   ASSERT_NE(com.find("DEF5G67"), std::string::npos);
   EXPECT_LT(com.find("DEF5G67"), com.find("ABC-1234"));  // newest first
+}
+
+// A registry lookup service that answers from a table, as the company lookups will.
+struct ConsultaFalsa : lib::ConsultaCadastro {
+  std::vector<std::string> pedidos;
+  std::vector<lib::EnderecoCep> BuscaPorCep(const std::string& cep) override {
+    pedidos.push_back("cep " + cep);
+    return {{"11010000", "RUA", "XV DE NOVEMBRO", "até 200", "CENTRO", "SANTOS", "SP", "3548500"}};
+  }
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
+                                                   const std::string&) override {
+    return {};
+  }
+  std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
+    pedidos.push_back("municipio " + nome + "/" + uf);
+    return {{"SP", "São Paulo", "3550308"}};
+  }
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string& cnpj) override {
+    pedidos.push_back("cnpj " + cnpj);
+    lib::EmpresaReceita e;
+    e.nome = "AUTO PECAS BOA VIAGEM LTDA";
+    e.cidade = "SAO PAULO";
+    e.uf = "SP";
+    e.telefone = "(11) 3333-4444";
+    e.situacao = situacao;
+    return e;
+  }
+  std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return std::nullopt; }
+  std::string InscricaoEstadual(const std::string& uf, const std::string& cnpj) override {
+    pedidos.push_back("ie " + uf + " " + cnpj);
+    return "110042490114";
+  }
+  std::string situacao = "ATIVA";
+};
+
+TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
+  ConsultaFalsa f;
+  lib::DefineServicoConsultaCadastro(&f);
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->EditCpfCnpj->setText("11222333000181");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_EQ(t->EditNome->text(), "AUTO PECAS BOA VIAGEM LTDA");
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  EXPECT_EQ(t->EditRgInscEst->text(), "110042490114");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  EXPECT_EQ(f.pedidos, (std::vector<std::string>{"cnpj 11222333000181", "ie SP 11222333000181",
+                                                 "municipio SAO PAULO/SP"}));
+  t->EditCep->setText("11010-000");
+  t->EditCepExit();
+  EXPECT_EQ(t->EditEndereco->text(), "RUA XV DE NOVEMBRO");  // "até 200" is a number range
+  EXPECT_EQ(t->EditCidade->text(), "SANTOS");
+  t->EditCep->setText("1101");
+  s_.clear();
+  t->EditCepExit();
+  EXPECT_EQ(s_.lastText(), "Cep inválido, tente novamente.");
+  EXPECT_TRUE(t->EditCep->text().isEmpty());
+
+  // A wrong document is refused at the exit and looks nothing up; while altering only
+  // duplicates are checked.
+  f.pedidos.clear();
+  t->EditCpfCnpj->setText("11222333000182");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(s_.lastText(), "CNPJ inválido, tente novamente.");
+  EXPECT_TRUE(f.pedidos.empty());
+
+  // A company reported "BAIXADA" and the answer No abandons the insertion.
+  f.situacao = "BAIXADA";
+  t->EditCpfCnpj->setText("11222333000181");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
+  t->close();
+  lib::DefineServicoConsultaCadastro(nullptr);
+}
+
+TEST_F(Tela, TheSaveHandsTheNewKeyToTheWelcomeJobAndOpensTheCompulsoryQuote) {
+  std::vector<std::string> boasVindas;
+  int sms = 0;
+  clientes::IniciaBoasVindasEmail() = [&](const std::string& k) { boasVindas.push_back(k); };
+  clientes::IniciaBoasVindasSMS() = [&] { ++sms; };
+  setConfig("ClienteNovoObrigatorioOrcamento", "SIM");
+  std::vector<qlonglong> orcamentos;
+  ui::registerScreen("TF_Orc", [&](QWidget* p) {
+    auto* d = new QDialog(p);
+    QTimer::singleShot(0, d, [d, &orcamentos] {
+      orcamentos.push_back(d->property("ClienteNovoObrigatorioOrcamento").toLongLong());
+      d->reject();
+    });
+    return d;
+  });
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->EditNome->setText("DANIELA");
+  t->BotaoSalvar->click();
+  const auto k = c().query("SELECT Controle FROM tcli")[0]["Controle"].asInt();
+  EXPECT_EQ(boasVindas, std::vector<std::string>{std::to_string(k)});
+  EXPECT_EQ(sms, 1);
+  EXPECT_EQ(orcamentos, std::vector<qlonglong>{k});
+
+  // Without the right to insert quotes no quote opens and nothing is said about it.
+  c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES ('Botao Inserir', 'TF_Orc'), ('Botao Visualizar', 'TF_Orc')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Botao Inserir', 'N',"
+              " 'S') FROM tfuncao WHERE Formulario = 'TF_Orc'");
+  PapelLogado = 2;
+  c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES ('Botao Inserir', 'TF_Cli')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, 'S' FROM tfuncao WHERE"
+              " Formulario = 'TF_Cli'");
+  t->BotaoInserir->click();
+  t->EditNome->setText("EDUARDO");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(orcamentos.size(), 1u);
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(boasVindas.size(), 2u);
+  t->close();
+  clientes::IniciaBoasVindasEmail() = nullptr;
+  clientes::IniciaBoasVindasSMS() = nullptr;
+  ui::registerScreen("TF_Orc", nullptr);
 }
 
 // ---- The lookup dialog ---------------------------------------------------------------
