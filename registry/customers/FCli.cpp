@@ -31,6 +31,7 @@
 #include "platform/db/schema.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/FRCli.h"
@@ -435,6 +436,16 @@ void TF_Cli::montaEdicao() {
     }
   });
   connect(EditCep, &QLineEdit::editingFinished, this, [this] { EditCepExit(); });
+  connect(EditEndereco, &QLineEdit::editingFinished, this, [this] { EditEnderecoExit(); });
+  connect(SBCep, &QPushButton::clicked, this, [this] {
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
+      w->setProperty("EditCEP", EditCep->text().size() == 9 ? EditCep->text() : QString());
+      w->setProperty("EditEndereco", EditEndereco->text());
+      w->setProperty("EditCidade", EditCidade->text());
+      w->setProperty("EditEstado", EditEstado->text());
+      w->exec();
+    }
+  });
   connect(EditControle, &QLineEdit::editingFinished, this, [this] {
     if (Estado() != "Inserindo" || txt(EditControle).empty()) return;
     if (lib::VerificaSeCampoJaExiste(conn_, "Controle", "tcli", txt(EditControle))) {
@@ -1203,10 +1214,21 @@ void TF_Cli::BotaoConfVeiculoClick() {
   const std::string valor = DBAnoMod->currentIndex() >= 0 ? DBAnoMod->currentData(Qt::UserRole + 1).toString().toStdString() : "";
   preencheVeiculos();
   BotaoCancVeicClick();
-  if (AvisoMensagemCadastroVeiculoValorFipe && !valor.empty())
+  if (AvisoMensagemCadastroVeiculoValorFipe && !valor.empty()) {
+    // The date of the loaded FIPE table, as "dezembro de 2026".
+    std::string tabela;
+    try {
+      const auto r = conn_.query("SELECT Fipe FROM tconf ORDER BY Controle LIMIT 1");
+      if (!r.empty() && !r[0]["Fipe"].isNull()) {
+        const rtl::Date d = r[0]["Fipe"].asDate();
+        tabela = rtl::FormatDateTime("mmmm", rtl::DateTime{d, {}}) + " de " + std::to_string(d.year);
+      }
+    } catch (const std::exception&) {
+    }
     ui::showMessage("R$ " + produtos::Decimal::doBanco(valor).value_or(produtos::Decimal()).mascara(2) +
-                        " valor tabela fipe",
+                        " valor tabela fipe em " + tabela,
                     ui::Icon::Information, "Vorlen informa");
+  }
 }
 
 bool TF_Cli::operacaoVeiculo() {
@@ -1436,6 +1458,32 @@ void TF_Cli::EditCepExit() {
       if (!txt(EditEndereco).empty()) EditNumero->setFocus();
     } else if (achados.size() > 1) {
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) w->exec();
+    }
+  } catch (const std::exception& e) {
+    erro(e.what());
+  }
+}
+
+void TF_Cli::EditEnderecoExit() {
+  if (Estado() != "Inserindo" || lib::RemoveMascara(txt(EditCep)).size() == 8) return;
+  const auto tam = [](const QLineEdit* e) { return rtl::Utf8ToU32(e->text().trimmed().toStdString()).size(); };
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s || tam(EditEndereco) < 3) return;
+  try {
+    if (tam(EditCidade) >= 3 && tam(EditEstado) == 2) {
+      const auto achados = s->BuscaPorLogradouro(txt(EditEstado), lib::RemoveAcentos(txt(EditCidade)),
+                                                 lib::RemoveAcentos(txt(EditEndereco)), lib::RemoveAcentos(txt(EditBairro)));
+      if (achados.size() == 1) {
+        clientes::Cliente k = doFormulario();
+        clientes::PreencheEndereco(achados[0], k);
+        paraFormulario(k);
+        return;
+      }
+      if (achados.empty()) return;
+    }
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
+      w->setProperty("EditEndereco", EditEndereco->text());
+      w->exec();
     }
   } catch (const std::exception& e) {
     erro(e.what());

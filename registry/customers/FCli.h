@@ -78,6 +78,7 @@ class TF_Cli : public CadastroPadrao {
   void ConsultaValorFipe();
   void EditCpfCnpjExit();
   void EditCepExit();
+  void EditEnderecoExit();
   void FiltraErroBoasVindas(bool ordemCadastro);
   void BotaoMala(clientes::TipoMala tipo);
   void ConsultaPlacas();

@@ -208,6 +208,8 @@ TEST_F(Tela, VehiclesAddedChangedToMercosulAndTransferred) {
   const auto ana = cliente("ANA"), beto = cliente("BETO");
   c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (59, 'VW - VOLKSWAGEN', 1)");
   c().execute("INSERT INTO fp_modelo (codigo_modelo, codigo_marca, modelo) VALUES (5940, 59, 'GOL 1.0')");
+  c().execute("INSERT INTO fp_ano (id_ano, ano, valor, combustivel, codigo_modelo) VALUES (7, '2015', 45210, 'Gasolina', 5940)");
+  c().execute("INSERT INTO tconf (Fipe) VALUES ('2017-09-26')");
   auto* t = abre("1");
   EXPECT_FALSE(t->GBVeiculo->isHidden());
   s_.queueAnswer(ui::Answer::Yes);
@@ -222,13 +224,19 @@ TEST_F(Tela, VehiclesAddedChangedToMercosulAndTransferred) {
   emit t->DBMarcaVeic->activated(0);
   ASSERT_EQ(t->DBModeloVeic->count(), 1);
   t->DBModeloVeic->setCurrentIndex(0);
+  emit t->DBModeloVeic->activated(0);
+  ASSERT_EQ(t->DBAnoMod->count(), 1);
+  t->DBAnoMod->setCurrentIndex(0);
   t->BotaoConfVeiculo->click();
+  EXPECT_EQ(s_.boxes().back().box.caption, "Vorlen informa");
+  EXPECT_EQ(s_.lastText(), "R$ 45.210,00 valor tabela fipe em setembro de 2017");
   EXPECT_EQ(t->LabelQtdVeiculos->text(), "1 Veiculo cadastrado.");
   t->BotaoSalvar->click();
   auto v = c().query("SELECT Cliente, Placa, Marca, Modelo, KmMediaDia FROM tveic");
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0]["Cliente"].asInt(), ana);
   EXPECT_EQ(v[0]["Modelo"].asInt(), 5940);
+  EXPECT_EQ(c().query("SELECT AnoMod FROM tveic")[0]["AnoMod"].asString(), "2015");
   EXPECT_EQ(v[0]["KmMediaDia"].asString(), "55");  // an empty distance per day
 
   // Immediate operations need the alteration state.
@@ -325,9 +333,10 @@ struct ConsultaFalsa : lib::ConsultaCadastro {
     pedidos.push_back("cep " + cep);
     return {{"11010000", "RUA", "XV DE NOVEMBRO", "até 200", "CENTRO", "SANTOS", "SP", "3548500"}};
   }
-  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
-                                                   const std::string&) override {
-    return {};
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string& uf, const std::string& cidade,
+                                                   const std::string& rua, const std::string&) override {
+    pedidos.push_back("rua " + uf + "/" + cidade + "/" + rua);
+    return {{"01001000", "PRAÇA", "DA SE", "lado ímpar", "SE", "SAO PAULO", "SP", "3550308"}};
   }
   std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
     pedidos.push_back("municipio " + nome + "/" + uf);
@@ -374,6 +383,14 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   t->EditCepExit();
   EXPECT_EQ(s_.lastText(), "Cep inválido, tente novamente.");
   EXPECT_TRUE(t->EditCep->text().isEmpty());
+  // Without a postal code the street, city and state search by street.
+  t->EditCidade->setText("SÃO PAULO");
+  t->EditEstado->setText("SP");
+  t->EditEndereco->setText("PRAÇA DA SÉ");
+  t->EditEnderecoExit();
+  EXPECT_EQ(f.pedidos.back(), "rua SP/SAO PAULO/PRACA DA SE");
+  EXPECT_EQ(t->EditCep->text(), "01001-000");
+  EXPECT_EQ(t->EditEndereco->text(), "PRAÇA DA SE lado ímpar");
 
   // A wrong document is refused at the exit and looks nothing up; while altering only
   // duplicates are checked.
