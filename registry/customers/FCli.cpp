@@ -411,6 +411,7 @@ void TF_Cli::montaEdicao() {
   g->addWidget(ListViewItems, linha++, 0, 1, 6);
   g->addWidget(ListViewAgendAuto, linha++, 0, 1, 6);
   ligaCheckBoxAtivo(CheckBoxAtivo);
+  connect(CheckBoxAtivo, &QCheckBox::toggled, this, [this] { bloqueiaFonesCotacao(); });
 
   // Field exits.
   connect(EditCpfCnpj, &QLineEdit::editingFinished, this, [this] { EditCpfCnpjExit(); });
@@ -871,8 +872,27 @@ bool TF_Cli::carrega(std::int64_t controle) {
     Veiculos.itens = clientes::LeVeiculos(conn_, controle);
     preencheVeiculos();
   }
+  bloqueiaFonesCotacao();
   preencheHistorico(controle);
   return true;
+}
+
+void TF_Cli::bloqueiaFonesCotacao() {
+  // A number this customer gave in a quotation stays as it is (setting BloqueiaFoneClienteCotacao).
+  if (!schema::hasColumn("tcotacaocliente", "Fone") || !schema::hasColumn("tcotacaocliente", "Cliente")) return;
+  const std::int64_t k = rtl::StrToInt64Def(txt(EditControle), 0);
+  try {
+    if (k <= 0 || lib::RetornaConfiguracao(conn_, "BloqueiaFoneClienteCotacao") != "SIM") return;
+    for (auto* e : {EditTelefone, EditTelefone2, EditCelular, EditCelular2}) {
+      const bool movel = e == EditCelular || e == EditCelular2;
+      if (movel ? !lib::ValidaCelular(txt(e)) : !lib::ValidaTelefone(txt(e))) continue;
+      const auto r = conn_.query("SELECT Cliente FROM tcotacaocliente WHERE Fone = :pF LIMIT 1",
+                                 {{"pF", lib::RemoveMascara(txt(e))}});
+      if (!r.empty() && r[0]["Cliente"].asInt() == k) e->setEnabled(false);
+    }
+  } catch (const std::exception& e) {
+    ui::showError("consultar telefones da cotação", e.what());
+  }
 }
 
 void TF_Cli::preencheHistorico(std::int64_t controle) {

@@ -111,6 +111,7 @@ class TF_Cli : public CadastroPadrao {
   void paraFormulario(const clientes::Cliente& k);
   void preencheVeiculos();
   void preencheHistorico(std::int64_t controle);
+  void bloqueiaFonesCotacao();
   void listaMarcas();
   bool entradaAberta() const;
   bool operacaoVeiculo();

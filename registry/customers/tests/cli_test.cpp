@@ -455,6 +455,36 @@ TEST_F(Tela, TheSaveHandsTheNewKeyToTheWelcomeJobAndOpensTheCompulsoryQuote) {
   ui::registerScreen("TF_Orc", nullptr);
 }
 
+TEST_F(Tela, TheOpticalBoxIsWrittenOnlyWhenShown) {
+  auto* t = abre();
+  EXPECT_TRUE(t->GBOtica->isHidden());
+  t->BotaoInserir->click();
+  t->EditNome->setText("SEM OTICA");
+  t->EditGeLd->setText("-1,00");
+  t->BotaoSalvar->click();
+  EXPECT_TRUE(c().query("SELECT 1 FROM totica").empty());
+  t->close();
+
+  setConfig("ExibeQuadroOtica", "SIM");
+  auto* u = abre();
+  EXPECT_FALSE(u->GBOtica->isHidden());
+  u->BotaoInserir->click();
+  u->EditNome->setText("COM OTICA");
+  u->EditGeLd->setText("-2,50");
+  u->EditGeLe->setText("+1,25");
+  u->EditAdicao->setText("2,00");
+  emit u->EditAdicao->editingFinished();
+  EXPECT_EQ(u->EditGePd->text(), "-0,50");
+  EXPECT_EQ(u->EditGePe->text(), "+3,25");
+  u->BotaoSalvar->click();
+  const auto o = c().query("SELECT totica.GePd, totica.GePe, totica.Gcd FROM totica INNER JOIN tcli ON tcli.Controle ="
+                           " totica.Cliente WHERE tcli.Nome = 'COM OTICA'");
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0]["GePe"].asString(), "+3,25");
+  EXPECT_TRUE(o[0]["Gcd"].isNull());
+  u->close();
+}
+
 // ---- The lookup dialog ---------------------------------------------------------------
 
 class Consulta : public BaseCliente {
