@@ -37,6 +37,7 @@
 #include "registry/customers/FRCli.h"
 #include "registry/customers/Fipe.h"
 #include "registry/customers/FVeiculoTipo.h"
+#include "registry/customers/OrdenaLista.h"
 #include "registry/customers/PreencheCadastro.h"
 #include "registry/products/Decimal.h"
 
@@ -408,6 +409,11 @@ void TF_Cli::montaEdicao() {
                                              "Custo Real", "Total", "Time", "Peso"});
   ListViewAgendAuto = grade(p, "ListViewAgendAuto", {"Vendedor", "Produto", "Placa", "Veiculo", "Km", "Data", "Doc.",
                                                      "Numero", "Unitario", "Quant...", "Total"});
+  for (auto* lista : {ListViewItems, ListViewAgendAuto}) {
+    lista->setStyleSheet("QTableWidget { background-color: #FFFFE1; }");
+    connect(lista->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, lista](int coluna) { ordenaLista(lista, coluna); });
+  }
   g->addWidget(ListViewItems, linha++, 0, 1, 6);
   g->addWidget(ListViewAgendAuto, linha++, 0, 1, 6);
   ligaCheckBoxAtivo(CheckBoxAtivo);
@@ -954,6 +960,25 @@ void TF_Cli::preencheHistorico(std::int64_t controle) {
   } catch (const std::exception& e) {
     ui::showError("consultar vendas do cliente", e.what());
   }
+}
+
+void TF_Cli::ordenaLista(QTableWidget* lista, int coluna) {
+  const clientes::ModoOrdem modo = coluna == 5 ? clientes::ModoOrdem::Data
+                                   : (coluna <= 3 || coluna == 6) ? clientes::ModoOrdem::Texto
+                                                                  : clientes::ModoOrdem::Inteiro;
+  bool& desc = descendente_[{lista, coluna}];
+  std::vector<QStringList> linhas;
+  for (int i = 0; i < lista->rowCount(); ++i) {
+    QStringList l;
+    for (int j = 0; j < lista->columnCount(); ++j) l << (lista->item(i, j) ? lista->item(i, j)->text() : QString());
+    linhas.push_back(l);
+  }
+  std::stable_sort(linhas.begin(), linhas.end(), [&](const QStringList& a, const QStringList& b) {
+    return clientes::ComparaItensLista(a[coluna].toStdString(), b[coluna].toStdString(), modo, desc) < 0;
+  });
+  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
+    for (int j = 0; j < lista->columnCount(); ++j) lista->setItem(i, j, new QTableWidgetItem(linhas[i][j]));
+  desc = !desc;
 }
 
 void TF_Cli::Inserir() {

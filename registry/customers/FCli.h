@@ -6,6 +6,7 @@
 // and the latest sales; the save and delete of the customer record, the prints, the
 // export and the campaign hand-off.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "access/CadastroPadrao.h"
@@ -112,6 +113,7 @@ class TF_Cli : public CadastroPadrao {
   void preencheVeiculos();
   void preencheHistorico(std::int64_t controle);
   void bloqueiaFonesCotacao();
+  void ordenaLista(QTableWidget* lista, int coluna);
   void listaMarcas();
   bool entradaAberta() const;
   bool operacaoVeiculo();
@@ -125,4 +127,5 @@ class TF_Cli : public CadastroPadrao {
   std::string* limite_;
   bool filtroBoasVindas_ = false;
   bool ordemCadastro_ = false;
+  std::map<std::pair<const QTableWidget*, int>, bool> descendente_;
 };

@@ -4,6 +4,7 @@
 #include "BaseCliente.h"
 #include "registry/customers/Cliente.h"
 #include "registry/customers/Otica.h"
+#include "registry/customers/OrdenaLista.h"
 #include "registry/customers/Veiculo.h"
 
 namespace {
@@ -340,6 +341,36 @@ TEST_F(Registro, DeleteTakesPrescriptionAndVehiclesWithItAndQueuesThem) {
   EXPECT_EQ(tarefas, (std::vector<std::string>{"TExcluiGeralCliente", "TExcluiGeralVeiculo"}));
   EXPECT_NE(clientes::TextoClienteReferenciado({"Contratos", "Cheques"}).find("sistema: Contratos, Cheques."),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrdemLista, TextsDatesAndNumbersCompareAsTheirKind) {
+  using clientes::ComparaItensLista;
+  using clientes::ModoOrdem;
+  struct Caso {
+    const char *a, *b;
+    ModoOrdem modo;
+    bool desc;
+    int esperado;
+  };
+  const Caso casos[] = {
+      {"ANA", "BETO", ModoOrdem::Texto, false, -1},
+      {"ANA", "BETO", ModoOrdem::Texto, true, 1},
+      {"10", "9", ModoOrdem::Inteiro, false, -1},      // numbers: the larger first
+      {"1.234,56", "999", ModoOrdem::Inteiro, false, 1},  // not a whole number: its leading digits, 1
+      {"ABC", "", ModoOrdem::Inteiro, false, 0},        // neither converts
+      {"", "5", ModoOrdem::Inteiro, false, 1},
+      {"01/02/2026", "15/01/2026", ModoOrdem::Data, false, 1},
+      {"15/01/2026", "01/02/2026", ModoOrdem::Data, true, 1},
+      {"x", "y", ModoOrdem::Data, false, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_EQ(ComparaItensLista(c.a, c.b, c.modo, c.desc), c.esperado);
+  }
 }
 
 }  // namespace
