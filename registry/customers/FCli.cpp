@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
@@ -163,6 +164,11 @@ TF_Cli::TF_Cli(db::Connection& conn, OpcoesCliente opcoes, QWidget* parent)
     ui::showError("ler configurações do cadastro de cliente", e.what());
   }
   GBVeiculo->setVisible(op_.TipoSistema != "0");
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(900);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  Timer1->start();
   acesso::CoresFoco(this);
   limpaEdicao();
 }
@@ -386,13 +392,19 @@ void TF_Cli::montaEdicao() {
   par("Estado", EditEstado, 0);
   par("Cod. Municipio", EditCodMunicipio, 1);
   ++linha;
-  par("E-mail", EditEmail, 0);
+  LabelEmail = new QLabel("E-mail", p);
+  LabelEmail->setObjectName("LabelEmail");
+  LabelCelular = new QLabel("Celular", p);
+  LabelCelular->setObjectName("LabelCelular");
+  g->addWidget(LabelEmail, linha, 0);
+  g->addWidget(EditEmail, linha, 1);
   par("E-mail 2", EditEmail2, 1);
   ++linha;
   par("Telefone", EditTelefone, 0);
   par("Telefone 2", EditTelefone2, 1);
   ++linha;
-  par("Celular", EditCelular, 0);
+  g->addWidget(LabelCelular, linha, 0);
+  g->addWidget(EditCelular, linha, 1);
   par("Celular 2", EditCelular2, 1);
   ++linha;
   par("Site", EditSite, 0);
@@ -652,6 +664,22 @@ bool TF_Cli::teclaCliente(QKeyEvent* e) {
     return true;
   }
   return false;
+}
+
+void TF_Cli::Timer1Timer() {
+  if (PageControl->currentWidget() != PaginaEdits) return;
+  const auto pisca = [](QLabel* l, const QLineEdit* e, const QString& fixo, const QString& aviso) {
+    l->setText(!e->text().isEmpty() || l->text() == aviso ? fixo : aviso);
+  };
+  pisca(LabelEmail, EditEmail, "E-mail", "Cadastre o E-mail");
+  pisca(LabelCelular, EditCelular, "Celular", "Cadastre o Celular");
+}
+
+void TF_Cli::trataBotoesProprios() {
+  const bool nav = Estado() == "Navegando", vis = Estado() == "Visualizando";
+  const bool mostra = (nav && DBGrid1->rowCount() > 0) || vis;
+  for (auto* b : {BotaoMapa, BotaoMalaEmail, BotaoMalaEtiqueta, BotaoMalaSMS})
+    if (b) b->setVisible(mostra);
 }
 
 void TF_Cli::showEvent(QShowEvent* e) {

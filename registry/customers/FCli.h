@@ -19,6 +19,7 @@ class QAction;
 class QGroupBox;
 class QKeyEvent;
 class QPlainTextEdit;
+class QTimer;
 
 // What the screen takes from the data module.
 struct OpcoesCliente {
@@ -35,7 +36,7 @@ class TF_Cli : public CadastroPadrao {
 
   // List page.
   QComboBox *RGGeneroCons, *RGTipoPessoa, *ComboBoxMala, *ComboBoxMesI, *ComboBoxDiaI, *ComboBoxMesF, *ComboBoxDiaF;
-  QPushButton *BotaoMalaEmail, *BotaoMalaEtiqueta, *BotaoMalaSMS, *BotaoMapa;
+  QPushButton *BotaoMalaEmail = nullptr, *BotaoMalaEtiqueta = nullptr, *BotaoMalaSMS = nullptr, *BotaoMapa = nullptr;
   // Edit page.
   QCheckBox* CheckBoxAtivo;
   QLineEdit *EditControle, *EditCpfCnpj, *EditRgInscEst, *EditNome, *EditNomeFantasia, *EditIM, *EditCep, *EditEndereco,
@@ -57,6 +58,9 @@ class TF_Cli : public CadastroPadrao {
   QAction *Alterarveiculo1, *Excluirveiculo1, *Ativarveiculo1, *Desativarveiculo1, *Corrigirplacacadastradaerrada1,
       *Alterarplacaparapadromercosul1, *Transferirpropriedadeveiculo1, *Consultarvalordatabelafipe1;
   QTableWidget *ListViewItems, *ListViewAgendAuto;
+  QLabel *LabelEmail, *LabelCelular;
+  QTimer* Timer1;  // blinks the hints of the e-mail and mobile labels while they are empty
+  void Timer1Timer();
   QAction *Alteraotemporariadolimitederegistros1, *ConsultarEmailenviado1, *ConsultarSMSenviado1;
 
   // The working list of the vehicles and its pending changes.
@@ -100,6 +104,7 @@ class TF_Cli : public CadastroPadrao {
   std::string tipoBloqueio() const override { return "Cli"; }
   std::string formulario() const override { return "TF_Cli"; }
   int minimoBusca() const override { return 3; }
+  void trataBotoesProprios() override;
 
  private:
   void montaLista();
