@@ -742,7 +742,7 @@ void TF_Cli::Consulta() {
     }
     onde = *cond;
   }
-  const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + onde + " LIMIT " + *limite_, p);
+  const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + onde + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
   preencheGrade(r,
                 {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
                  "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
@@ -1151,7 +1151,7 @@ void TF_Cli::Imprimir() {
       db::Params p;
       const auto cond = clientes::CondicaoCliente(conn_, filtro(), p);
       if (!cond) return;
-      r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + *limite_, p);
+      r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
     }
     previa(clientes::TF_RCli(r, empresa, rtl::DateTime::now()));
   } catch (const std::exception& e) {

@@ -171,7 +171,7 @@ void TF_ConCliente::AtualizaConsulta() {
     db::Params p;
     const auto cond = clientes::CondicaoCliente(conn_, f, p);
     if (!cond) return;  // a plate needs three characters: the list stays as it is
-    const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + *limite_, p);
+    const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
     const char* campos[] = {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
                             "Telefone2", "Celular", "Celular2", "DataCadastro", "Endereco"};
     DBGrid1->clear();

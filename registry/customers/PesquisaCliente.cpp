@@ -31,6 +31,10 @@ std::optional<std::string> termoPlaca(db::Connection& c, const std::string& crit
 
 }  // namespace
 
+std::string LimiteLinhas(const std::string& limite) {
+  return !limite.empty() && limite.size() <= 9 && lib::ContemSomenteNumeros(limite) ? limite : "50000";
+}
+
 bool PlacaCurta(const std::string& criterio) { return rtl::Utf8ToU32(lib::RemoveMascara(criterio)).size() < 3; }
 
 std::string ColunasListaCliente() {

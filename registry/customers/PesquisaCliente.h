@@ -38,6 +38,10 @@ bool PlacaCurta(const std::string& criterio);
 // on "Placa" with a criterion too short to search (no query should run).
 std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroCliente& f, db::Params& p);
 
+// The row limit as the query gets it: the digits of `limite`, or 50000 when it is empty,
+// not all digits or too long to be a count.
+std::string LimiteLinhas(const std::string& limite);
+
 // The columns of the list: every field of the grid and the composed address.
 std::string ColunasListaCliente();
 
