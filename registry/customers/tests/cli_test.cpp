@@ -300,6 +300,21 @@ TEST_F(Tela, CampaignHandOffWarnsAboutUnreachableCustomers) {
   EXPECT_EQ(envios[0].controle, std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(sem));
   EXPECT_EQ(envios[0].assunto, "Promocao por tempo limitado");
   EXPECT_EQ(envios[0].destinatarios, "Todos os Clientes que estão na lista");
+
+  // From the edit page one customer is handed over; the traditional mail does nothing there.
+  envios.clear();
+  c().execute("UPDATE tcli SET Celular = '11988887777' WHERE Controle = :pC", {{"pC", a}});
+  t->DBGrid1->selectRow(0);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando");
+  t->BotaoMalaSMS->click();
+  t->BotaoMalaEmail->click();
+  t->BotaoMalaEtiqueta->click();
+  ASSERT_EQ(envios.size(), 2u);
+  EXPECT_EQ(envios[0].formulario, "TF_MalaSMS");
+  EXPECT_EQ(envios[0].controle, std::to_string(a));
+  EXPECT_EQ(envios[0].destinatarios, "Cliente unico selecionado");
+  EXPECT_EQ(envios[1].destinatarios, "Todos os Clientes que estão na lista");
   t->close();
   clientes::AbreMalaDireta() = nullptr;
 }
