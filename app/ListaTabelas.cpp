@@ -6,6 +6,8 @@
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
 #include "registry/products/TabelasProduto.h"
+#include "registry/staff/TabelasEquipe.h"
+#include "sales/TabelasVenda.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ void RegistraTabelas() {
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
   schema::add(produtos::TabelasProduto());
+  schema::add(equipe::TabelasEquipe());
+  schema::add(vendas::TabelasVenda());
 }
 
 }  // namespace app
