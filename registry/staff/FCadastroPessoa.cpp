@@ -30,6 +30,7 @@
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 
 namespace equipe {
 
@@ -379,14 +380,26 @@ void CadastroPessoa::documentoSaiu() {
 void CadastroPessoa::consultaDocumento() {
   const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
   auto* s = lib::ServicoConsultaCadastro();
+  // The lookup screens of the registers write into this screen by its name.
+  const auto abreTela = [this](const char* tela) {
+    auto* w = ui::createScreen(tela, this);
+    if (!w) return;
+    if (auto* e = w->findChild<QLineEdit*>("EditCNPJ")) e->setText(EditCpfCnpj->text());
+    if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->exec();
+  };
   if (d.size() == 11) {
     EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+    abreTela("TF_ConsultaCPF");
     return;
   }
   if (d.size() != 14) return;
   EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
-  // The direct company query; the other mechanisms belong to the company lookup screen.
-  if (!s || lib::RetornaConfiguracao(conn_, "ConsultaCNPJMecanismo") != "2") return;
+  const std::string mecanismo = lib::RetornaConfiguracao(conn_, "ConsultaCNPJMecanismo");
+  if (mecanismo == "1") {
+    abreTela("TF_ConsultaCNPJ");
+    return;
+  }
+  if (!s || mecanismo != "2") return;
   std::optional<lib::EmpresaReceita> e;
   try {
     e = s->ConsultaCNPJ(d);
