@@ -500,17 +500,17 @@ void CadastroPessoa::Consulta() {
   const auto r = Lista(conn_, k_, f);
   preencheGrade(r,
                 {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
-                 "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro", "Usuario"},
+                 "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
                 {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
-                 "Celular2", "DataCadastro", "Usuario"});
-  // The phones with their display masks; the tied user kept hidden for the user list.
+                 "Celular2", "DataCadastro"});
+  // The phones with their display masks; the tied user kept with the row for the user list.
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+    DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));
     for (int col : {5, 6})
       DBGrid1->item(i, col)->setText(str(lib::MascaraTelefone(DBGrid1->item(i, col)->text().toStdString())));
     for (int col : {7, 8})
       DBGrid1->item(i, col)->setText(str(lib::MascaraCelular(DBGrid1->item(i, col)->text().toStdString())));
   }
-  DBGrid1->setColumnHidden(10, true);
 }
 
 void CadastroPessoa::escolheChave(QComboBox* c, int chave) {
@@ -536,8 +536,8 @@ void CadastroPessoa::recarregaUsuarios(int proprio) {
 void CadastroPessoa::limpaEdicao() {
   // The user of the grid's row stays offered unless a new record is being inserted.
   int proprio = 0;
-  if (!inserindo() && DBGrid1->currentRow() >= 0 && DBGrid1->item(DBGrid1->currentRow(), 10))
-    proprio = DBGrid1->item(DBGrid1->currentRow(), 10)->text().toInt();
+  if (!inserindo() && DBGrid1->currentRow() >= 0 && DBGrid1->item(DBGrid1->currentRow(), 0))
+    proprio = DBGrid1->item(DBGrid1->currentRow(), 0)->data(Qt::UserRole).toInt();
   try {
     recarregaUsuarios(proprio);
   } catch (const std::exception& e) {
@@ -727,12 +727,9 @@ void CadastroPessoa::Imprimir() {
   if (!l) return;
   l->relatorio = k_.relatorio;
   l->titulo = k_.tituloLista;
-  // The report's columns: the grid's without the hidden user; phones as stored.
-  l->colunas.resize(10);
-  for (auto& linha : l->linhas) {
-    linha.resize(10);
+  // The report shows the phones as stored.
+  for (auto& linha : l->linhas)
     for (int col : {5, 6, 7, 8}) linha[col] = lib::RemoveMascara(linha[col]);
-  }
   l->colunas = {"Controle",        "Nome - Razão Social", "Apelido - N. Fantasia", "CPF - CNPJ", "RG - Insc. Est.",
                 "Telefone",        "Telefone 2",          "Celular",               "Celular 2",  "Data Cadastro"};
   acesso::ImprimeListagem()(*l);

@@ -346,3 +346,47 @@ TEST_F(Telas, MechanicScreenOpensTheWorkSequenceAndSalespersonPicker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Telas, PickerWritesThePointOfSalesSalesperson) {
+  const auto a = pessoa("tvend", "ANA");
+  pessoa("tvend", "BETO");
+  // The point of sale as it waits for the choice: its lookup of the active salespeople and its label.
+  QWidget frente;
+  frente.setObjectName("F_FrenteCaixa");
+  auto* db = new QComboBox(&frente);
+  db->setObjectName("DbVendedor");
+  db->addItem("ANA", static_cast<int>(a));
+  db->addItem("BETO", static_cast<int>(a + 1));
+  db->setCurrentIndex(-1);
+  auto* rotulo = new QLabel("Não Informado", &frente);
+  rotulo->setObjectName("LabelVendedor");
+  frente.show();
+  ConsultaVendedor() = "frente";
+  auto* v = new TF_ConVendedor(c());
+  v->DBLookupComboBox1->setCurrentIndex(v->DBLookupComboBox1->findData(static_cast<int>(a)));
+  v->BitBtn1->click();
+  EXPECT_EQ(db->currentData().toInt(), a);
+  EXPECT_EQ(rotulo->text(), "ANA");
+  EXPECT_TRUE(ConsultaVendedor().empty());
+}
+
+TEST_F(Telas, OnePersonPrintFromTheEditPage) {
+  const auto a = pessoa("tmec", "ANA");
+  pessoa("tmec", "BETO");
+  std::optional<acesso::Listagem> impressa;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressa = l; };
+  auto* t = abre<TF_Mec>();
+  seleciona(t->DBGrid1, a);
+  t->BotaoVisualizar->click();
+  t->BotaoImprimir->click();
+  acesso::ImprimeListagem() = nullptr;
+  ASSERT_TRUE(impressa);
+  EXPECT_EQ(impressa->titulo, "Listagem de Mecanicos");
+  ASSERT_EQ(impressa->linhas.size(), 1u);
+  EXPECT_EQ(impressa->linhas[0][1], "ANA");
+  t->close();
+}
+
+}  // namespace
