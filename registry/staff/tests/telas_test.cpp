@@ -390,3 +390,30 @@ TEST_F(Telas, OnePersonPrintFromTheEditPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Telas, WorkSequenceRowTakenOutComesBackOnCancel) {
+  const auto a = pessoa("tmec", "ANA");
+  c().execute("INSERT INTO tmecsequencia (Mecanico, Sequencia, Ativo) VALUES (:pM, 3, 'N')", {{"pM", a}});
+  auto* t = new TF_MecSequencia(c());
+  t->show();
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(3), "NAO");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->background(0).color(), QColor(0xC8, 0xC8, 0xC8));
+  t->ListViewItems->setCurrentItem(t->ListViewItems->topLevelItem(0));
+  t->ListViewItemsDblClick();
+  EXPECT_EQ(t->ListViewItems->topLevelItemCount(), 0);
+  EXPECT_EQ(t->EditNome->text(), "ANA");
+  EXPECT_FALSE(t->EditNome->isEnabled());  // taken again by its exact name
+  EXPECT_EQ(t->EditSequencia->text(), "3");
+  EXPECT_TRUE(t->BotaoCancelar->isVisible());
+  t->BotaoCancelarClick();
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_TRUE(t->EditNome->isEnabled());
+  EXPECT_FALSE(t->BotaoSalvar->isVisible());
+  t->close();
+  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tmecsequencia")[0]["n"].asInt(), 1);
+}
+
+}  // namespace
