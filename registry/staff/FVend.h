@@ -3,6 +3,8 @@
 // on tvend with the goal panel of eleven figures (mailed as a follow-up report) in the
 // mode "Analise de Metas", and otherwise the latest sales, counter sales and
 // complementary notes of the salesperson.
+#include <QTreeWidget>
+
 #include "registry/staff/FCadastroPessoa.h"
 
 class TF_Vend : public equipe::CadastroPessoa {
@@ -20,6 +22,8 @@ class TF_Vend : public equipe::CadastroPessoa {
 
  protected:
   void preencheInferior() override;
+  // The goal panel (and its e-mail item) follows the active box; the documents stay.
+  void habilitaExtras(bool habilitado) override { ListViewMeta->setEnabled(habilitado); }
 
  private:
   void documentos();

@@ -200,6 +200,7 @@ TEST_F(Telas, GoalModeListsThePeriodsSalespeopleAndShowsThePanel) {
   ASSERT_EQ(m.size(), 16u);
   EXPECT_EQ(m[0], "AUTO PECAS CENTRAL");
   EXPECT_EQ(m[3], "Para: ANA");
+  EXPECT_TRUE(t->ListViewMeta->isEnabled());
   t->BotaoVisualizar->click();
   EXPECT_EQ(t->Estado(), "Navegando");
   t->close();
@@ -414,6 +415,24 @@ TEST_F(Telas, WorkSequenceRowTakenOutComesBackOnCancel) {
   EXPECT_FALSE(t->BotaoSalvar->isVisible());
   t->close();
   EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tmecsequencia")[0]["n"].asInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Telas, InactiveSalespersonShowsDisabledFieldsAndGoalPanel) {
+  const auto v = pessoa("tvend", "ANA", ", Ativo", ", 'N'");
+  auto* t = abre<TF_Vend>();
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->background().color(), QColor(0xC8, 0xC8, 0xC8));
+  t->ComboBoxMala->setCurrentIndex(0);
+  seleciona(t->DBGrid1, v);
+  t->BotaoVisualizar->click();
+  EXPECT_FALSE(t->CheckBoxAtivo->isChecked());
+  EXPECT_FALSE(t->EditNome->isEnabled());
+  EXPECT_FALSE(t->ListViewMeta->isEnabled());
+  EXPECT_TRUE(t->ListViewItems->isEnabled());
+  t->close();
 }
 
 }  // namespace
