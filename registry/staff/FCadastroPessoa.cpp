@@ -39,6 +39,7 @@ namespace {
 QString str(const std::string& s) { return QString::fromStdString(s); }
 std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
+int letrasDe(const QLineEdit* e) { return static_cast<int>(e->text().trimmed().size()); }
 
 QLineEdit* edit(QWidget* pai, const char* nome, int max, bool digitos = false) {
   auto* e = new QLineEdit(pai);
@@ -345,28 +346,61 @@ void CadastroPessoa::ligaSaidas() {
       }
     });
   connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { consultaDocumento(); });
-  connect(SBCep, &QPushButton::clicked, this, [this] {
+  connect(SBCep, &QPushButton::clicked, this, [this] { abreConsultaCep({}); });
+  saida(EditEndereco, [this] {
+    if (!inserindo() || letrasDe(EditEndereco) <= 2 || lib::ExtraiNumeros(txt(EditCep)).size() == 8) return;
     auto* s = lib::ServicoConsultaCadastro();
-    const auto cep = lib::ExtraiNumeros(txt(EditCep));
-    if (!s || cep.size() != 8) return;
-    try {
-      const auto r = s->BuscaPorCep(cep);
-      if (r.size() == 1) {
-        const auto& e = r.front();
-        EditCep->setText(str(lib::MascaraCEP(e.cep)));
-        std::string rua = e.tipoLogradouro.empty() ? e.logradouro : e.tipoLogradouro + " " + e.logradouro;
-        if (!e.complemento.empty() && e.complemento.rfind("de", 0) != 0 && e.complemento.rfind("at", 0) != 0)
-          rua += " " + e.complemento;
-        EditEndereco->setText(str(rua));
-        EditBairro->setText(str(e.bairro));
-        EditCidade->setText(str(e.municipio));
-        EditEstado->setText(str(e.uf));
-        EditCodMunicipio->setText(str(e.codigoIBGE));
+    if (s && letrasDe(EditCidade) >= 3 && letrasDe(EditEstado) == 2) {
+      try {
+        buscaEnderecos(s->BuscaPorLogradouro(txt(EditEstado), lib::RemoveAcentos(txt(EditCidade)),
+                                             lib::RemoveAcentos(txt(EditEndereco)),
+                                             lib::RemoveAcentos(txt(EditBairro))));
+      } catch (const std::exception& e) {
+        erro(e.what());
       }
-    } catch (const std::exception& e) {
-      erro(e.what());
+      return;
     }
+    abreConsultaCep({});
   });
+}
+
+void CadastroPessoa::buscaEnderecos(const std::vector<lib::EnderecoCep>& achados) {
+  if (achados.size() > 1) {
+    abreConsultaCep(achados);
+    return;
+  }
+  if (achados.empty()) return;
+  const auto& e = achados.front();
+  EditCep->setText(str(lib::MascaraCEP(e.cep)));
+  std::string rua = e.tipoLogradouro.empty() ? e.logradouro : e.tipoLogradouro + " " + e.logradouro;
+  if (!e.complemento.empty() && e.complemento.rfind("de", 0) != 0 && e.complemento.rfind("at", 0) != 0)
+    rua += " " + e.complemento;
+  EditEndereco->setText(str(rua));
+  EditBairro->setText(str(e.bairro));
+  EditCidade->setText(str(e.municipio));
+  EditEstado->setText(str(e.uf));
+  EditCodMunicipio->setText(str(e.codigoIBGE));
+}
+
+void CadastroPessoa::abreConsultaCep(const std::vector<lib::EnderecoCep>& achados) {
+  // The postal-code lookup screen writes the chosen address into this screen by its name.
+  auto* w = ui::createScreen("TF_ConsultaCEP", this);
+  if (!w) return;
+  auto poe = [w](const char* nome, const QString& texto) {
+    if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(texto);
+  };
+  if (EditCep->text().size() == 9) poe("EditCEP", EditCep->text());
+  poe("EditEndereco", EditEndereco->text());
+  poe("EditCidade", EditCidade->text());
+  poe("EditEstado", EditEstado->text());
+  if (auto* lista = w->findChild<QTreeWidget*>("ListView1"))
+    for (const auto& e : achados) {
+      std::string rua = e.tipoLogradouro + " " + e.logradouro;
+      if (!e.complemento.empty()) rua += " " + e.complemento;
+      new QTreeWidgetItem(lista, {str(lib::MascaraCEP(e.cep)), str(rua), str(e.bairro), str(e.municipio), str(e.uf),
+                                  str(e.codigoIBGE)});
+    }
+  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
 }
 
 void CadastroPessoa::documentoSaiu() {
@@ -453,10 +487,16 @@ void CadastroPessoa::cepSaiu() {
     EditCep->setFocus();
     return;
   }
-  if (inserindo()) {
-    SBCep->click();
-    if (!EditEndereco->text().isEmpty()) EditNumero->setFocus();
+  if (!inserindo()) return;
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s) return;
+  try {
+    buscaEnderecos(s->BuscaPorCep(cep));
+  } catch (const std::exception& e) {
+    erro(e.what());
+    return;
   }
+  if (!EditEndereco->text().isEmpty()) EditNumero->setFocus();
 }
 
 void CadastroPessoa::municipioSaiu() {

@@ -8,8 +8,10 @@
 // registry's configuration and their own lower panel.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "access/CadastroPadrao.h"
+#include "lib/ConsultaCadastro.h"
 #include "registry/staff/Pessoa.h"
 
 class QComboBox;
@@ -98,6 +100,9 @@ class CadastroPessoa : public CadastroPadrao {
   void documentoSaiu();
   void consultaDocumento();
   void cepSaiu();
+  // One address fills the page, several open the postal-code lookup screen with them.
+  void buscaEnderecos(const std::vector<lib::EnderecoCep>& achados);
+  void abreConsultaCep(const std::vector<lib::EnderecoCep>& achados);
   void municipioSaiu();
 
   const Cadastro& k_;

@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
 
 #include "BaseEquipe.h"
 #include "lib/ConsultaCadastro.h"
+#include "platform/ui/screens.h"
 #include "registry/staff/FComp.h"
 #include "registry/staff/FMec.h"
 
@@ -28,9 +31,10 @@ struct Servico : lib::ConsultaCadastro {
     pedidos.push_back("cep " + cep);
     return enderecos;
   }
-  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
-                                                   const std::string&) override {
-    return {};
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string& uf, const std::string& cidade,
+                                                   const std::string& rua, const std::string&) override {
+    pedidos.push_back("rua " + uf + "/" + cidade + "/" + rua);
+    return enderecos;
   }
   std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
     pedidos.push_back("municipio " + nome + "/" + uf);
@@ -151,6 +155,43 @@ TEST_F(Consultas, PostalCodeAndFieldExits) {
   EXPECT_EQ(t->EditCelular->text(), "(11)9.8765-4321");
   QTest::keyClicks(t->EditTelefone, "11a33334444");  // a letter is dropped
   EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  t->close();
+}
+
+TEST_F(Consultas, StreetLookupFillsOneAddressAndListsSeveral) {
+  servico.enderecos = {{"01310100", "Avenida", "Paulista", "", "Bela Vista", "São Paulo", "SP", "3550308"}};
+  auto* t = novo();
+  t->EditCidade->setText("SÃO PAULO");
+  t->EditEstado->setText("SP");
+  t->EditEndereco->setText("PAULISTA");
+  emit t->EditEndereco->editingFinished();
+  EXPECT_EQ(servico.pedidos.back(), "rua SP/SAO PAULO/PAULISTA");
+  EXPECT_EQ(t->EditCep->text(), "01310-100");
+  EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");
+
+  // Several addresses go to the postal-code lookup screen, one row each.
+  int linhas = -1;
+  QString rua;
+  ui::registerScreen("TF_ConsultaCEP", [&](QWidget* p) {
+    auto* d = new QDialog(p);
+    auto* e = new QLineEdit(d);
+    e->setObjectName("EditEndereco");
+    auto* l = new QTreeWidget(d);
+    l->setObjectName("ListView1");
+    QTimer::singleShot(0, d, [d, l, e, &linhas, &rua] {
+      linhas = l->topLevelItemCount();
+      rua = e->text();
+      d->reject();
+    });
+    return d;
+  });
+  servico.enderecos.push_back({"01311000", "Avenida", "Paulista", "lado par", "Bela Vista", "São Paulo", "SP", "3550308"});
+  t->EditCep->clear();
+  t->EditEndereco->setText("PAULISTA");
+  emit t->EditEndereco->editingFinished();
+  EXPECT_EQ(linhas, 2);
+  EXPECT_EQ(rua, "PAULISTA");
+  ui::registerScreen("TF_ConsultaCEP", [](QWidget*) { return static_cast<QWidget*>(nullptr); });
   t->close();
 }
 
