@@ -19,6 +19,10 @@
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "registry/products/ConsultaGTIN.h"
+#include "registry/products/TelasProduto.h"
+
+#include <QSystemTrayIcon>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -82,6 +86,7 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
 void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
+  produtos::registraTelasProduto(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -105,6 +110,11 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
+    if (janela.TrayIcon1)
+      janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
+                                    erro ? QSystemTrayIcon::Critical : QSystemTrayIcon::Warning);
+  };
   auto escolhe = [&janela](const std::string& sugerido) -> std::optional<fs::path> {
     const QString pasta = QFileDialog::getExistingDirectory(&janela, QString::fromStdString(sugerido));
     if (pasta.isEmpty()) return std::nullopt;
