@@ -21,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/TelasProduto.h"
+#include "access/empresa/TelasEmpresa.h"
 
 #include <QSystemTrayIcon>
 
@@ -87,6 +88,7 @@ void RegistraTelas(TDm_Base& dm) {
   // The user and role screens are registered by the data module itself, before its login.
   registerConfigScreens(dm.ZConnection1);
   produtos::registraTelasProduto(dm.ZConnection1);
+  empresa::registerEmpresaScreens(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

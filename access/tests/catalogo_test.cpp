@@ -35,8 +35,8 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
       ++total;
     }
   }
-  EXPECT_EQ(CatalogoFuncoes().size(), 106u);
-  EXPECT_EQ(total, 725u);
+  EXPECT_EQ(CatalogoFuncoes().size(), 107u);
+  EXPECT_EQ(total, 729u);
   // Names that screens pass in their shortened form.
   EXPECT_TRUE(pares.count({"Menu Permite Salvar Vorlen Rede Loc", "TF_SenhaMySQL"}));
   EXPECT_TRUE(pares.count({"Funcao Meta 11 Qtd. Vermelho Vend.", "TF_Vend"}));
