@@ -1,6 +1,9 @@
 // The company screen, the postal-code lookup writing back into the screen that opened it,
 // and the state tax rates, driven through their widgets on the private database.
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -56,9 +59,14 @@ struct ServicoFalso : lib::ConsultaCadastro {
     throw std::runtime_error("fora do ar");
   }
   std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string&, const std::string&) override { return {}; }
-  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string&) override { return std::nullopt; }
+  std::optional<lib::EmpresaReceita> empresa;
+  int consultasIE = 0;
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string&) override { return empresa; }
   std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return std::nullopt; }
-  std::string InscricaoEstadual(const std::string&, const std::string&) override { return {}; }
+  std::string InscricaoEstadual(const std::string&, const std::string&) override {
+    ++consultasIE;
+    return "123456789";
+  }
 };
 
 }  // namespace
@@ -240,4 +248,86 @@ TEST_F(Telas, StateRatesAreSeededCheckedAndKeptWhileInUse) {
   // A table with rows gets nothing added, even with states missing.
   TF_Estado outra(c());
   EXPECT_EQ(outra.DBGrid1->rowCount(), 26);
+}
+
+TEST_F(Telas, CompanyNumberLookupFillsTheScreen) {
+  c().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('Configurações Diversas', "
+              "'ConsultaCNPJMecanismo', '2')");
+  ServicoFalso servico;
+  auto* anterior = lib::DefineServicoConsultaCadastro(&servico);
+  lib::EmpresaReceita r;
+  r.nome = "LOJA NOVA LTDA";
+  r.abertura = {2001, 3, 5};
+  r.fantasia = "LOJA NOVA";
+  r.logradouro = "R DAS OFICINAS";
+  r.numero = "100";
+  r.complemento = "****";
+  r.bairro = std::string(45, 'C');
+  r.cidade = "CAMPINAS";
+  r.uf = "SP";
+  r.cep = "13015-100";
+  r.telefone = "(19) 3333-4444 / (19) 5555-6666";
+  r.situacao = "ATIVA";
+  servico.empresa = r;
+  TF_DadosEmpresa t(c());
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  t.EditCompl->setText("SALA 2");
+  t.EditRgInscEst->clear();
+  t.SBCpfCnpj->click();
+  EXPECT_EQ(t.EditNome->text(), "LOJA NOVA LTDA");
+  EXPECT_EQ(t.EditDataNasc->date(), QDate(2001, 3, 5));
+  EXPECT_EQ(t.EditCompl->text(), "SALA 2");  // "****" leaves the complement
+  EXPECT_EQ(t.EditBairro->text(), QString(40, 'C'));
+  EXPECT_EQ(t.EditTelefone->text(), "(19)3333-4444");
+  EXPECT_EQ(t.EditTelefone2->text(), "(19)5555-6666");
+  EXPECT_EQ(t.EditRgInscEst->text(), "123456789");
+  EXPECT_EQ(servico.consultasIE, 1);
+
+  // A filled registration is never asked again; one mobile number fills the first mobile.
+  servico.empresa->telefone = "(19) 9.8888-7777";
+  t.EditTelefone->clear();
+  t.SBCpfCnpj->click();
+  EXPECT_EQ(servico.consultasIE, 1);
+  EXPECT_EQ(t.EditCelular->text(), "(19)9.8888-7777");
+  EXPECT_EQ(t.EditTelefone->text(), "");
+
+  // A closed company asks; No cancels the alteration.
+  servico.empresa->situacao = "BAIXADA";
+  t.SBCpfCnpj->click();
+  EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
+  EXPECT_EQ(t.Estado(), "Navegando");
+  EXPECT_EQ(campo("SELECT EmpresaRazaoSocial FROM tempresa"), "AUTO PECAS SOL LTDA");
+
+  // Twelve digits do nothing.
+  servico.consultasIE = 0;
+  t.EditCpfCnpj->setText("112223330001");
+  const auto caixas = s_.boxes().size();
+  t.SBCpfCnpj->click();
+  EXPECT_EQ(s_.boxes().size(), caixas);
+  lib::DefineServicoConsultaCadastro(anterior);
+}
+
+TEST_F(Telas, LogosUpTo64000BytesAreTaken) {
+  testing_support::TempDir d;
+  auto jpeg = [&](const char* nome, int tamanho) {
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    b.append(QByteArray(tamanho - b.size(), '\0'));  // trailing bytes after the image end
+    std::ofstream((d / nome).string(), std::ios::binary).write(b.constData(), b.size());
+    return QString::fromStdString((d / nome).string());
+  };
+  TF_DadosEmpresa t(c());
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  t.carregaLogo(jpeg("grande.jpg", 64001), false);
+  EXPECT_NE(s_.lastText().find("Tamanho da imagem excedeu o permitido que é de 64Kb."), std::string::npos);
+  t.carregaLogo(jpeg("certo.jpg", 64000), false);
+  t.BotaoSalvar->click();
+  ASSERT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  EXPECT_EQ(c().query("SELECT LENGTH(Logotipo) AS n FROM tempresa")[0]["n"].asInt(), 64000);
 }
