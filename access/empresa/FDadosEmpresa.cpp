@@ -22,7 +22,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
@@ -33,6 +35,7 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
+#include "platform/devices/modem.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -99,6 +102,15 @@ QString mascaraDocumento(const std::string& n) {
   if (n.size() == 14) return q(lib::MascaraCNPJ(n));
   if (n.size() == 11) return q(lib::MascaraCPF(n));
   return {};
+}
+
+// Runs `trabalho` off the user-interface thread, keeping the screen painted until it ends;
+// its exception reaches the caller.
+template <class F>
+auto foraDaTela(F trabalho) {
+  auto f = std::async(std::launch::async, std::move(trabalho));
+  while (f.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) ui::service().processEvents();
+  return f.get();
 }
 
 }  // namespace
@@ -415,11 +427,8 @@ TF_DadosEmpresa::TF_DadosEmpresa(db::Connection& conn, QWidget* parent)
   connect(SBCpfCnpj, &QToolButton::clicked, this, [this] { consultaCpfCnpj(); });
   connect(SBCep, &QToolButton::clicked, this, [this] { consultaCep(); });
   connect(BotaoTestarEmail, &QPushButton::clicked, this, [this] { testaEmail(); });
-  connect(BotaoModemAtivar, &QPushButton::clicked, this, [] {
-    ui::showMessage("Ação: Tentativa de ativar o modem.\n\nErro: Modem SMS não disponível nesta versão.\n\n" +
-                        std::string(ui::kSupportSolution),
-                    ui::Icon::Error);
-  });
+  connect(BotaoModemAtivar, &QPushButton::clicked, this, [this] { ativaModem(); });
+  connect(BotaoModemTestar, &QPushButton::clicked, this, [this] { testaModem(); });
   for (auto* e : {EditCpfCnpj, EditRgInscEst, EditNome, EditCep, EditCodMunicipio, EditEmail, EditEmail2, EditCidade,
                   EditEstado})
     connect(e, &QLineEdit::editingFinished, this, [this, e] { saidaCampo(e); });
@@ -439,6 +448,8 @@ TF_DadosEmpresa::TF_DadosEmpresa(db::Connection& conn, QWidget* parent)
     connect(excluir, &QAction::triggered, this, [this, estendido] { excluiLogo(estendido); });
   }
   ligaCheckBoxAtivo(CheckBoxAtivo);
+  connect(CheckBoxAtivo, &QCheckBox::toggled, this,
+          [this](bool marcado) { BotaoModemTestar->setEnabled(marcado && modemAtivadoAqui_); });
   acesso::CoresFoco(this);
   limpaEdicao();
   consultar();
@@ -913,6 +924,7 @@ void TF_DadosEmpresa::Alterar() {
   if (!abreRegistro(c, "Alterando", "A", "alterar cadastro dos Dados de sua Empresa", true,
                     [&] { return podeMexer(c); }, [&] { return carrega(c); }))
     return;
+  BotaoModemTestar->setEnabled(modemAtivadoAqui_);
   if (ui::confirm("Atenção leia como funciona a Alteração dos Dados de sua Empresa.\n\n- Modificar os dados pode "
                   "implicar em como o sistema se comporta.\n- No lancamento de tudo dentro do sistema.\n\nConfirma a "
                   "alteração do registro?")) {
@@ -965,4 +977,90 @@ void TF_DadosEmpresa::Imprimir() { VerificaPermissao(conn_, "Botao Imprimir", kF
 void TF_DadosEmpresa::Exportar() {
   if (!VerificaPermissao(conn_, "Botao Exportar", kForm)) return;
   exporta("TF_DadosEmpresa", true);
+}
+
+void TF_DadosEmpresa::ativaModem() {
+  if (CBModemModelo->currentIndex() <= 0) {
+    erro("O Modelo tem que ser preenchido.");
+    CBModemModelo->setFocus();
+    return;
+  }
+  if (CBModemPorta->currentText().size() <= 3) {
+    erro("A Porta tem que ser preenchida.");
+    CBModemPorta->setFocus();
+    return;
+  }
+  if (CBModemBaud->currentText().size() <= 3) {
+    erro("A Velocidade tem que ser preenchida.");
+    CBModemBaud->setFocus();
+    return;
+  }
+  auto& m = devices::ModemSMS();
+  m.Modelo = static_cast<devices::ModeloModem>(CBModemModelo->currentIndex());
+  m.Porta = CBModemPorta->currentText().toStdString();
+  m.Baud = CBModemBaud->currentText().toInt();
+  if (m.Ativo()) {
+    m.Desativar();
+    modemAtivadoAqui_ = false;
+    BotaoModemAtivar->setText("Ativar");
+    BotaoModemTestar->setEnabled(false);
+    ui::showMessage("Modem desativado com sucesso.");
+    return;
+  }
+  try {
+    auto espera = ui::openWait("Ativando modem aguarde...");
+    foraDaTela([&m] { m.Ativar(); });
+  } catch (const std::exception& e) {
+    modemAtivadoAqui_ = false;
+    BotaoModemAtivar->setText("Ativar");
+    BotaoModemTestar->setEnabled(false);
+    ui::showError("ativar o modem", e.what());
+    return;
+  }
+  modemAtivadoAqui_ = true;
+  BotaoModemAtivar->setText("Desativar");
+  BotaoModemTestar->setEnabled(true);
+  ui::showMessage("Modem ativado com sucesso.");
+}
+
+void TF_DadosEmpresa::testaModem() {
+  auto& m = devices::ModemSMS();
+  auto espera = ui::openWait("Verificando sincronismo com a operadora aguarde...");
+  devices::Sincronismo s;
+  try {
+    s = foraDaTela([&m] { return m.LeSincronismo(); });
+  } catch (const std::exception& e) {
+    espera.reset();
+    ui::showError("verificar sincronismo com a operadora", e.what());
+    return;
+  }
+  const char* falha = s == devices::Sincronismo::Erro       ? "Sincronismo = Erro."
+                      : s == devices::Sincronismo::Buscando ? "Sincronismo = Buscando rede..."
+                      : s == devices::Sincronismo::NaoSincronizado ? "Sincronismo = Não sincronizado."
+                                                                    : nullptr;
+  if (falha) {
+    espera.reset();
+    ui::showMessage(ui::errorText("verificar operadora", falha), ui::Icon::Error);
+    return;
+  }
+  espera->setMessage("Sincronizado com a operadora com sucesso...");
+  const auto numero = ui::inputBox("Digite o numero com ddd que vai receber o SMS", "Exemplo: 11999999999",
+                                   digitos(EditCelular->text()));
+  if (!numero) return;
+  if (!lib::ValidaCelular(*numero)) {
+    espera.reset();
+    erro("Numero de celular invalido.");
+    return;
+  }
+  const std::string n = lib::RemoveMascara(*numero);
+  espera->setMessage("Enviando SMS para " + lib::MascaraCelular(n) + " Aguarde...");
+  try {
+    const int indice = foraDaTela([&] { return m.EnviarSMS(n, textoSmsTeste); });
+    espera.reset();
+    ui::showMessage("Mensagem envida com sucesso.\n\nIndice: " + std::to_string(indice) +
+                    "\n\nUltima resposta: " + m.UltimaResposta());
+  } catch (const std::exception& e) {
+    espera.reset();
+    ui::showError("enviar SMS teste", e.what());
+  }
 }

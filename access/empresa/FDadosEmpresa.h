@@ -53,6 +53,11 @@ class TF_DadosEmpresa : public CadastroPadrao {
   // The serial ports the modem list offers.
   std::function<QStringList()> portasSeriais;
 
+  // The test message of the modem (the installation may change it).
+  std::string textoSmsTeste = "Vorlen: mensagem de teste do modem SMS.";
+  void ativaModem();
+  void testaModem();
+
   // Loads a logo file into the picture (refused above 64,000 bytes); `estendido` for the wide logo.
   void carregaLogo(const QString& arquivo, bool estendido);
   void excluiLogo(bool estendido);
@@ -89,6 +94,7 @@ class TF_DadosEmpresa : public CadastroPadrao {
   bool recusa(const std::optional<empresa::Recusa>& r);
 
   std::int64_t editando_ = 0;
+  bool modemAtivadoAqui_ = false;  // "Testar" follows the activation made on this screen
   QByteArray logo_, logoEstendido_;
   std::string certificado_;  // the PFX bytes the next save stores
   rtl::Date dataCadastro_;

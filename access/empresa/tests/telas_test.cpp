@@ -25,6 +25,8 @@
 #include "access/empresa/tests/BaseEmpresa.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "lib/ConsultaCadastro.h"
+#include "platform/devices/modem.h"
+#include "platform/devices/tests/ModemFalso.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -330,4 +332,50 @@ TEST_F(Telas, LogosUpTo64000BytesAreTaken) {
   t.BotaoSalvar->click();
   ASSERT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
   EXPECT_EQ(c().query("SELECT LENGTH(Logotipo) AS n FROM tempresa")[0]["n"].asInt(), 64000);
+}
+
+TEST_F(Telas, ModemIsActivatedTestedAndDeactivatedFromTheScreen) {
+  testing_support::ModemFalso f;
+  std::string creg = "2";
+  f.responde = [&](const std::string& cmd) { return testing_support::RespostaModem(cmd, creg); };
+  TF_DadosEmpresa t(c());
+  t.portasSeriais = [&] { return QStringList{QString::fromStdString(f.escravo)}; };
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  EXPECT_EQ(t.BotaoModemAtivar->text(), "Ativar");
+  EXPECT_FALSE(t.BotaoModemTestar->isEnabled());
+  t.CBModemModelo->setCurrentIndex(0);
+  t.BotaoModemAtivar->click();
+  EXPECT_EQ(s_.lastText(), "O Modelo tem que ser preenchido.");
+  t.CBModemModelo->setCurrentIndex(3);
+  t.CBModemPorta->setEditable(true);
+  t.CBModemPorta->setEditText("COM");
+  t.BotaoModemAtivar->click();
+  EXPECT_EQ(s_.lastText(), "A Porta tem que ser preenchida.");
+  t.CBModemPorta->setEditText(QString::fromStdString(f.escravo));
+  t.BotaoModemAtivar->click();
+  EXPECT_EQ(s_.lastText(), "Modem ativado com sucesso.");
+  EXPECT_EQ(t.BotaoModemAtivar->text(), "Desativar");
+  EXPECT_TRUE(t.BotaoModemTestar->isEnabled());
+
+  t.BotaoModemTestar->click();  // still searching for a network
+  EXPECT_NE(s_.lastText().find("Erro: Sincronismo = Buscando rede..."), std::string::npos);
+  creg = "1";
+  s_.queueInput(std::string("1199999"));
+  t.BotaoModemTestar->click();
+  EXPECT_EQ(s_.lastText(), "Numero de celular invalido.");
+  s_.queueInput(std::string("11999999999"));
+  t.BotaoModemTestar->click();
+  EXPECT_EQ(s_.lastText(), "Mensagem envida com sucesso.\n\nIndice: 17\n\nUltima resposta: +CMGS: 17\r\n\r\nOK");
+  EXPECT_EQ(f.recebidos().back(), t.textoSmsTeste);
+  EXPECT_NE(std::find(s_.waitMessages().begin(), s_.waitMessages().end(), "Enviando SMS para (11)9.9999-9999 Aguarde..."),
+            s_.waitMessages().end());
+
+  t.BotaoModemAtivar->click();
+  EXPECT_EQ(s_.lastText(), "Modem desativado com sucesso.");
+  EXPECT_FALSE(devices::ModemSMS().Ativo());
+  EXPECT_FALSE(t.BotaoModemTestar->isEnabled());
+  // The choice is saved with the company.
+  t.BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT CONCAT_WS(' ', Modelo, Porta) FROM tmodem"), "3 " + f.escravo);
 }
