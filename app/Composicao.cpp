@@ -21,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/TelasProduto.h"
+#include "access/empresa/FDadosEmpresa.h"
 #include "access/empresa/TelasEmpresa.h"
 
 #include <QSystemTrayIcon>
@@ -112,6 +113,11 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+                           dm.CaminhoPadraoVorlen, {}, {}};
+    lib::EnviaLogotipoNuvem(ctx);
+  };
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),

@@ -31,9 +31,7 @@ net::SmtpAccount ContaSmtp(const ContaEmail& conta) {
   return a;
 }
 
-void EnviaEmailTeste(db::Connection& c, const ContaEmail& conta, const std::string& para,
-                     const net::TransferOptions& opcoes) {
-  const auto a = ContaSmtp(conta);
+net::MailMessage MensagemTeste(db::Connection& c, const ContaEmail& conta, const std::string& para) {
   net::MailMessage m;
   m.from = conta.usuario;
   m.to = {para};
@@ -43,7 +41,13 @@ void EnviaEmailTeste(db::Connection& c, const ContaEmail& conta, const std::stri
   m.body = "Este é um e-mail de teste enviado pelo Vorlen" +
            (e.empty() || e[0]["Empresa"].isNull() ? std::string() : " de " + e[0]["Empresa"].asString()) +
            ".\nA conta de e-mail está configurada corretamente.\n";
-  net::sendMail(a, m, opcoes);
+  return m;
+}
+
+void EnviaEmailTeste(db::Connection& c, const ContaEmail& conta, const std::string& para,
+                     const net::TransferOptions& opcoes) {
+  const auto a = ContaSmtp(conta);
+  net::sendMail(a, MensagemTeste(c, conta, para), opcoes);
 }
 
 }  // namespace empresa

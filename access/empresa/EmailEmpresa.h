@@ -18,6 +18,9 @@ namespace empresa {
 // system's default one ("SMTP Padrão" SIM), which this installation does not configure.
 net::SmtpAccount ContaSmtp(const ContaEmail& conta);
 
+// The test message to `para`: the account's user as sender, the company's e-mail as reply-to.
+net::MailMessage MensagemTeste(db::Connection& c, const ContaEmail& conta, const std::string& para);
+
 // Sends the test message to `para` through `conta`, with the account's user as sender
 // and the company's e-mail as reply-to. Throws on any failure.
 void EnviaEmailTeste(db::Connection& c, const ContaEmail& conta, const std::string& para,

@@ -1,5 +1,6 @@
 #include "access/empresa/FDadosEmpresa.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -460,6 +461,24 @@ void TF_DadosEmpresa::showEvent(QShowEvent* e) {
   voltaLista(false);
 }
 
+void TF_DadosEmpresa::done(int r) {
+  // The main window shows the trade name of the company just seen, and the user is
+  // reminded of a missing logo.
+  try {
+    const auto e = conn_.query("SELECT Empresa, Logotipo IS NULL AS SemLogo FROM tempresa ORDER BY Controle LIMIT 1");
+    if (!e.empty()) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = w->findChild<QLabel*>("LabelCabecalho")) l->setText(q(e[0]["Empresa"].asString()));
+      if (e[0]["SemLogo"].asInt() != 0)
+        ui::showMessage("Cadastre seu logotipo em Dados de sua Empresa.", ui::Icon::Information, ui::kCaptionInfo);
+      else if (EnviaLogotipoNuvem)
+        EnviaLogotipoNuvem();
+    }
+  } catch (...) {
+  }
+  CadastroPadrao::done(r);
+}
+
 void TF_DadosEmpresa::Consulta() {
   static const char* kSelect =
       "Select Controle,EmpresaRazaoSocial,Empresa,CNPJ,IE,IM,Telefone,Fax,Celular,Celular2,Pessoa,DataCadastro,Ativo "
@@ -532,7 +551,7 @@ bool TF_DadosEmpresa::carrega(std::int64_t controle) {
   EditControle->setText(QString::number(controle));
   EditControle->setEnabled(false);
   EditCpfCnpj->setText(mascaraDocumento(d.cnpj));
-  EditRgInscEst->setText(q(lib::RemoveMascara(d.ie) == d.ie ? d.ie : d.ie));
+  EditRgInscEst->setText(q(lib::RemoveMascara(d.ie)));
   EditNome->setText(q(d.razaoSocial));
   EditNomeFantasia->setText(q(d.fantasia));
   EditIM->setText(q(d.im));
@@ -885,7 +904,9 @@ void TF_DadosEmpresa::testaEmail() {
   }
   try {
     auto espera = ui::openWait("Enviando e-mail teste aguarde...");
-    empresa::EnviaEmailTeste(conn_, conta, *para);
+    const auto smtp = empresa::ContaSmtp(conta);
+    const auto mensagem = empresa::MensagemTeste(conn_, conta, *para);
+    foraDaTela([&] { net::sendMail(smtp, mensagem); });
   } catch (const std::exception& e) {
     ui::showError("enviar e-mail teste", e.what());
     return;

@@ -62,8 +62,12 @@ class TF_DadosEmpresa : public CadastroPadrao {
   void carregaLogo(const QString& arquivo, bool estendido);
   void excluiLogo(bool estendido);
 
+ // Uploads the company logo to the cloud when the window closes (set by the program; errors ignored).
+  static inline std::function<void()> EnviaLogotipoNuvem;
+
  protected:
   void showEvent(QShowEvent* e) override;
+  void done(int r) override;
   void Consulta() override;
   void Inserir() override {}
   void Alterar() override;

@@ -26,6 +26,7 @@
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "lib/ConsultaCadastro.h"
 #include "platform/devices/modem.h"
+#include "platform/net/tests/smtp_test_server.h"
 #include "platform/devices/tests/ModemFalso.h"
 #include "platform/ui/messages.h"
 
@@ -118,6 +119,10 @@ TEST_F(Telas, CompanyIsAlteredUnderItsLockAndSavedOrRefused) {
   t.BotaoAlterar->click();
   EXPECT_EQ(s_.lastText(), "Este registro esta sendo alterado por outro usuario.");
   EXPECT_EQ(t.Estado(), "Navegando");
+  // Closing without a logo reminds the user.
+  t.reject();
+  EXPECT_EQ(s_.lastText(), "Cadastre seu logotipo em Dados de sua Empresa.");
+  EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
 }
 
 TEST_F(Telas, CertificateStoredFromItsFileAndExportedOnlyWithItsRight) {
@@ -378,4 +383,37 @@ TEST_F(Telas, ModemIsActivatedTestedAndDeactivatedFromTheScreen) {
   // The choice is saved with the company.
   t.BotaoSalvar->click();
   EXPECT_EQ(campo("SELECT CONCAT_WS(' ', Modelo, Porta) FROM tmodem"), "3 " + f.escravo);
+}
+
+TEST_F(Telas, TestMailGoesThroughTheTypedAccount) {
+  // The port field takes three digits, so the server listens on a free three-digit port.
+  std::unique_ptr<testing_support::SmtpTestServer> servidor;
+  for (int p = 600; p < 1000 && !servidor; ++p) {
+    try {
+      servidor = std::make_unique<testing_support::SmtpTestServer>("loja@sol.com.br", "s3nha", p);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  ASSERT_TRUE(servidor);
+  auto& smtp = *servidor;
+  TF_DadosEmpresa t(c());
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  t.RBSmtpNao->setChecked(true);
+  t.EditSMTPServidor->setText("127.0.0.1");
+  t.EditSMTPUsuario->setText("loja@sol.com.br");
+  t.EditSMTPSenha->setText("s3nha");
+  t.CBSMTPAutenticacao->setCurrentText("NAO");
+  t.EditSMTPPorta->setText(QString::number(smtp.port()));
+  s_.queueInput(std::string("dono@sol.com.br"));
+  t.BotaoTestarEmail->click();
+  EXPECT_EQ(s_.lastText(), "E-mail enviado com sucesso.");
+  ASSERT_EQ(smtp.mails().size(), 1u);
+  EXPECT_EQ(smtp.mails()[0].to, (std::vector<std::string>{"<dono@sol.com.br>"}));
+  // A refused account is a failure, never shown as sent.
+  t.EditSMTPSenha->setText("errada");
+  s_.queueInput(std::string("dono@sol.com.br"));
+  t.BotaoTestarEmail->click();
+  EXPECT_NE(s_.lastText().find("Ação: Tentativa de enviar e-mail teste."), std::string::npos);
+  EXPECT_EQ(smtp.mails().size(), 1u);
 }

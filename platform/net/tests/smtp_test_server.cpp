@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace testing_support {
@@ -125,14 +126,19 @@ void session(SmtpTestServer::State& st, int fd) {
 
 }  // namespace
 
-SmtpTestServer::SmtpTestServer(std::string user, std::string password) : state_(std::make_shared<State>()) {
+SmtpTestServer::SmtpTestServer(std::string user, std::string password, int port)
+    : state_(std::make_shared<State>()) {
   state_->user = std::move(user);
   state_->password = std::move(password);
   state_->listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(state_->listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (::bind(state_->listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(state_->listenFd);
+    throw std::runtime_error("porta " + std::to_string(port) + " ocupada");
+  }
   socklen_t len = sizeof a;
   ::getsockname(state_->listenFd, reinterpret_cast<sockaddr*>(&a), &len);
   state_->port = ntohs(a.sin_port);

@@ -16,7 +16,8 @@ struct ReceivedMail {
 
 class SmtpTestServer {
  public:
-  SmtpTestServer(std::string user, std::string password);
+  // `port` 0: any free port. Throws std::runtime_error when the port cannot be bound.
+  SmtpTestServer(std::string user, std::string password, int port = 0);
   ~SmtpTestServer();
   SmtpTestServer(const SmtpTestServer&) = delete;
   SmtpTestServer& operator=(const SmtpTestServer&) = delete;
