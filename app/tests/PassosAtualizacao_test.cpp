@@ -320,6 +320,7 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Produto int, Data date)");
   c.execute("CREATE TABLE titembalc LIKE titemvenda");
+  c.execute("DROP TABLE IF EXISTS tproduto");
   c.execute("CREATE TABLE tproduto (Controle int auto_increment unique, DataUltimaVenda date)");
   c.execute("INSERT INTO tproduto (DataUltimaVenda) VALUES (NULL), (NULL)");
   c.execute("INSERT INTO tvenda (Documento, Numero, Total) VALUES ('NC', '000001', 10.50)");
