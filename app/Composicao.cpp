@@ -28,6 +28,8 @@
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
+#include "access/empresa/FDadosEmpresa.h"
+#include "access/empresa/TelasEmpresa.h"
 
 #include <QSystemTrayIcon>
 
@@ -101,6 +103,7 @@ void RegistraTelas(TDm_Base& dm) {
       },
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
   equipe::registraTelasEquipe(dm.ZConnection1);
+  empresa::registerEmpresaScreens(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -124,6 +127,11 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+                           dm.CaminhoPadraoVorlen, {}, {}};
+    lib::EnviaLogotipoNuvem(ctx);
+  };
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),

@@ -154,7 +154,7 @@ std::vector<schema::Table> coreTables() {
                                             {"DataValidade", "date"}}));
   t.push_back(table("tmodem", {controle(),
                                {"Modelo", "int(11)"},
-                               {"Porta", "varchar(5)"},
+                               {"Porta", "varchar(30)"},
                                {"Baud", "varchar(6)"},
                                {"Cmd", "int(11)"}}));
   return t;
