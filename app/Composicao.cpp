@@ -128,7 +128,7 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
   TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
-    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, lib::ContaFtpNuvem(),
+    lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            dm.CaminhoPadraoVorlen, {}, {}};
     lib::EnviaLogotipoNuvem(ctx);
   };
