@@ -125,10 +125,10 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
   EXPECT_EQ(c.query("SELECT Status FROM tconexao")[0]["Status"].asString(), "Desconectado");
 
   // Second start: no choice screen; the login screen of the ADMIN chosen above. The
-  // database now holds a company row of São Paulo (as a restored backup would, before
-  // this build declares the company registry): the CF-e device kind follows it.
-  c.execute("CREATE TABLE tempresa (Controle INT PRIMARY KEY, Estado CHAR(2))");
-  c.execute("INSERT INTO tempresa VALUES (1, 'SP')");
+  // company row the first start created is now of São Paulo: the CF-e device kind
+  // follows it.
+  ASSERT_EQ(c.query("SELECT COUNT(*) AS n FROM tempresa")[0]["n"].asInt(), 1);
+  c.execute("UPDATE tempresa SET Estado = 'SP'");
   ModoSAT.clear();
   ui.clear();
   UsuarioLogado = PapelLogado = 0;
