@@ -76,7 +76,7 @@ void Empresa::criaLojas() {
     filiais::Filial f;
     f.controle = n;
     f.nome = "LOJA " + std::to_string(n);
-    f.cpfCnpj = n == 2 ? "22333444000155" : n == 3 ? "33444555000166" : "44555666000177";
+    f.cpfCnpj = n == 2 ? "22333444000181" : n == 3 ? "33444555000181" : "44555666000177";
     f.host = hostTcp();
     f.porta = static_cast<int>(portaTcp());
     f.bancoDados = l->banco;
