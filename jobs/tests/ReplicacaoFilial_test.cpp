@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "jobs/ListaTarefas.h"
 #include "jobs/tests/Lojas.h"
 #include "lib/FilaExportacao.h"
+#include "lib/TarefaReplicacao.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
@@ -27,6 +29,7 @@ struct Replicacao : ::testing::Test {
   std::unique_ptr<Empresa> empresa;
   std::mutex avisosTrava;
   std::vector<std::string> avisos;
+  std::condition_variable fim;
 
   void SetUp() override {
     secrets::setKeyFile(dir / "vorlen.key");
@@ -74,7 +77,8 @@ struct Replicacao : ::testing::Test {
   // Waits until the server has rolled back the transactions of a killed run.
   void esperaSemTransacoes() {
     for (int i = 0; i < 200; ++i) {
-      if (local().query("SELECT 1 FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id <> CONNECTION_ID()")
+      if (local().query("SELECT 1 FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id <> CONNECTION_ID() "
+                        "AND trx_rows_locked > 0")
               .empty())
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -314,4 +318,28 @@ TEST_F(Replicacao, ARunKilledMidwayAndRunAgainLeavesEveryBranchExactlyRight) {
   }
 }
 
+TEST_F(Replicacao, ASaveStartsItsWorkerByNameAndTheProductRunRearmsTheHourlyTimer) {
+  jobs::RegistraReplicacaoFilial([this] { return contexto(); },
+                                 [this](bool ativo) {
+                                   std::lock_guard l(avisosTrava);
+                                   avisos.push_back(ativo ? "timer ligado" : "timer desligado");
+                                   fim.notify_all();
+                                 });
+  local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('FilialCompEstoqueInserir', 'SIM')");
+  local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda) VALUES (9, 'PALHETA', 5, 100, 10)");
+  const std::string tarefa = lib::EnfileiraFilial(local(), lojas_teste::kCnpjEmpresa, "tproduto", "I", 9);
+  EXPECT_EQ(tarefa, "TExportaFilialProduto");
+  lib::IniciaTarefaReplicacao(tarefa);
+  {
+    std::unique_lock l(avisosTrava);
+    ASSERT_TRUE(fim.wait_for(l, std::chrono::seconds(30), [this] { return avisos.size() >= 2; }));
+  }
+  EXPECT_EQ(avisos, (std::vector<std::string>{"timer desligado", "timer ligado"}));
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tproduto", "Produto"), (std::vector<std::string>{"9:PALHETA"}));
+  EXPECT_EQ(fila("tfilialproduto"), 0);
+  jobs::RegistraReplicacaoFilial([] { return jobs::ContextoReplicacao{}; });
+}
+
 }  // namespace
+
