@@ -11,6 +11,7 @@
 #include "access/TelasFilial.h"
 #include "app/FSenhaMySQL.h"
 #include "app/TimersPrincipal.h"
+#include "jobs/ExportaNuvem.h"
 #include "jobs/ListaTarefas.h"
 #include "jobs/ReplicacaoFilial.h"
 #include "app/AcoesUtilitarias.h"
@@ -163,6 +164,14 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
           }
         });
       });
+  // The cloud registry workers, on the cloud connection's settings.
+  const db::ConnectParams geral = dm.ZConnectionGeral;
+  jobs::RegistraExportacaoNuvem([parametros, geral] {
+    jobs::ContextoNuvem ctx;
+    ctx.local = parametros;
+    ctx.nuvem = geral;
+    return ctx;
+  });
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
