@@ -313,7 +313,8 @@ void AtualizaGeralRamoNegocio(const ContextoNuvem& dado) {
 std::vector<schema::Table> TabelasNuvem() {
   using schema::table;
   const auto dono = [](std::vector<schema::Column> c) {
-    std::vector<schema::Column> v{{"Empresa", "varchar(14)", true},
+    std::vector<schema::Column> v{{"ID", "int(11)", true, true},
+                                  {"Empresa", "varchar(14)", true},
                                   {"RamoNegocio", "char(2)"},
                                   {"Controle", "int(11)", true},
                                   {"DataExclusao", "date"}};
