@@ -1,5 +1,6 @@
 #include "access/TelasFilial.h"
 
+#include "access/FConProdutoFilial.h"
 #include "access/FFaixaControle.h"
 #include "access/FFilial.h"
 #include "platform/ui/screens.h"
@@ -13,6 +14,8 @@ void registraTelasFilial(db::Connection& conn, std::function<void()> reinicia) {
     return t;
   });
   ui::registerScreen("TF_FaixaControle", [&conn](QWidget* p) { return new TF_FaixaControle(conn, p); });
+  ui::registerScreen("TF_ConProdutoFilial", [&conn](QWidget* p) { return new TF_ConProdutoFilial(conn, p); });
+  ui::registerScreen("TF_ConProdutoFilialComp", [&conn](QWidget* p) { return new TF_ConProdutoFilialComp(conn, p); });
 }
 
 }  // namespace acesso

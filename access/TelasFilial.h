@@ -1,7 +1,9 @@
 #pragma once
-// Registers the branch screens: TF_Filial (the branch registry) and TF_FaixaControle (the
-// numbering ranges). `reinicia` ends this copy of the program so that a new one starts
-// (the branch switch); `conn` must outlive the registration.
+// Registers the branch screens: TF_Filial (the branch registry), TF_FaixaControle (the
+// numbering ranges) and the per-branch product lookups TF_ConProdutoFilial and
+// TF_ConProdutoFilialComp (the caller sets ControleProduto before showing them).
+// `reinicia` ends this copy of the program so that a new one starts (the branch switch);
+// `conn` must outlive the registration.
 #include <functional>
 
 namespace db {

@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTableWidget>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "BaseAcesso.h"
+#include "access/FConProdutoFilial.h"
 #include "access/FFaixaControle.h"
 #include "access/FFilial.h"
 #include "access/TelasFilial.h"
@@ -53,11 +56,19 @@ class TelaFilial : public BaseAcesso {
 
 TEST_F(TelaFilial, TheBranchScreensAreRegisteredByClassName) {
   acesso::registraTelasFilial(c(), [] {});
-  for (const char* nome : {"TF_Filial", "TF_FaixaControle"}) {
+  for (const char* nome : {"TF_Filial", "TF_FaixaControle", "TF_ConProdutoFilial", "TF_ConProdutoFilialComp"}) {
     std::unique_ptr<QWidget> w(ui::createScreen(nome));
     ASSERT_NE(w, nullptr) << nome;
     EXPECT_STREQ(w->metaObject()->className(), nome);
   }
+  // No active branch: an empty list and no progress bar.
+  c().execute("INSERT INTO tfilial (Controle, Nome, Ativo) VALUES (1, 'INATIVA', 'N')");
+  std::unique_ptr<QWidget> w(ui::createScreen("TF_ConProdutoFilialComp"));
+  w->show();
+  auto* t = static_cast<TF_ConProdutoFilialComp*>(w.get());
+  EXPECT_EQ(t->ListView1->topLevelItemCount(), 0);
+  EXPECT_FALSE(t->ProgressBar1->isVisible());
+  EXPECT_EQ(t->ListView1->headerItem()->text(7), "Venda");
 }
 
 TEST_F(TelaFilial, SaveSealsThePasswordAndTheListNeverShowsIt) {
