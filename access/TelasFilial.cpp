@@ -3,6 +3,8 @@
 #include "access/FConProdutoFilial.h"
 #include "access/FFaixaControle.h"
 #include "access/FFilial.h"
+#include "access/FProdNuvem.h"
+#include "jobs/ExportaNuvem.h"
 #include "platform/ui/screens.h"
 
 namespace acesso {
@@ -16,6 +18,18 @@ void registraTelasFilial(db::Connection& conn, std::function<void()> reinicia) {
   ui::registerScreen("TF_FaixaControle", [&conn](QWidget* p) { return new TF_FaixaControle(conn, p); });
   ui::registerScreen("TF_ConProdutoFilial", [&conn](QWidget* p) { return new TF_ConProdutoFilial(conn, p); });
   ui::registerScreen("TF_ConProdutoFilialComp", [&conn](QWidget* p) { return new TF_ConProdutoFilialComp(conn, p); });
+}
+
+void registraTelaProdNuvem(db::Connection& conn, const db::ConnectParams& nuvem) {
+  ui::registerScreen("TF_ProdNuvem", [&conn, nuvem](QWidget* p) -> QWidget* {
+    if (!PodeAbrirProdNuvem(conn)) return nullptr;
+    std::string codigo;
+    try {
+      codigo = jobs::CodigoInstalacaoLocal(conn);
+    } catch (const std::exception&) {
+    }
+    return new TF_ProdNuvem(conn, nuvem, codigo, p);
+  });
 }
 
 }  // namespace acesso

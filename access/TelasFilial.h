@@ -6,12 +6,13 @@
 // `conn` must outlive the registration.
 #include <functional>
 
-namespace db {
-class Connection;
-}
+#include "platform/db/db.h"
 
 namespace acesso {
 
 void registraTelasFilial(db::Connection& conn, std::function<void()> reinicia);
+// TF_ProdNuvem, on the cloud registry's connection parameters `nuvem` (after the opening
+// checks of PodeAbrirProdNuvem).
+void registraTelaProdNuvem(db::Connection& conn, const db::ConnectParams& nuvem);
 
 }  // namespace acesso

@@ -106,6 +106,7 @@ void RegistraTelas(TDm_Base& dm) {
     ReiniciarPrograma = true;
     QCoreApplication::quit();
   });
+  acesso::registraTelaProdNuvem(dm.ZConnection1, dm.ZConnectionGeral);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

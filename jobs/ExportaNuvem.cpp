@@ -144,17 +144,13 @@ std::string ramoNegocio(db::Connection& c) {
   return r.empty() ? std::string() : r[0]["Codigo"].asString();
 }
 
-// The installation's code: the context's, or the company record's (kept encoded) when the
-// database has one.
+// The installation's code: the context's, or the company record's.
 std::string codigoInstalacao(const ContextoNuvem& ctx) {
   if (!ctx.codigoInstalacao.empty()) return ctx.codigoInstalacao;
   try {
     db::Connection c;
     c.connect(ctx.local);
-    if (!schema::tableExists(c, "tempresa")) return {};
-    auto r = c.query("SELECT NFCeWork FROM tempresa ORDER BY Controle LIMIT 1");
-    if (r.empty() || r[0]["NFCeWork"].asString().empty()) return {};
-    return lib::CodificaTexto("D", r[0]["NFCeWork"].asString());
+    return CodigoInstalacaoLocal(c);
   } catch (const std::exception&) {
     return {};
   }
@@ -179,6 +175,13 @@ db::ConnectParams comTempo(db::ConnectParams p) {
 const char* const kSolucao = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
 
 }  // namespace
+
+std::string CodigoInstalacaoLocal(db::Connection& c) {
+  if (!schema::tableExists(c, "tempresa")) return {};
+  auto r = c.query("SELECT NFCeWork FROM tempresa ORDER BY Controle LIMIT 1");
+  if (r.empty() || r[0]["NFCeWork"].asString().empty()) return {};
+  return lib::CodificaTexto("D", r[0]["NFCeWork"].asString());
+}
 
 ResultadoReplicacao ExecutaExportacaoNuvem(EntidadeNuvem qual, const std::string& acao, const ContextoNuvem& dado) {
   ResultadoReplicacao res;

@@ -32,6 +32,9 @@ struct ContextoNuvem {
   int tempoSondaMs = 5000;        // the probe of the cloud host's port
 };
 
+// The installation's code kept (encoded) in the company record, or empty text without one.
+std::string CodigoInstalacaoLocal(db::Connection& c);
+
 // One run of the export ("I") or delete ("E") worker of the entity. Nothing happens
 // (and nothing is counted) while another run of the entity holds its busy flag, without
 // a 14-digit installation code, or when the cloud host does not answer the probe.
