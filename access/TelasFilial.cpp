@@ -1,6 +1,9 @@
 #include "access/TelasFilial.h"
 
 #include "access/FConProdutoFilial.h"
+#include "access/FConProdutoFilialTodos.h"
+#include "lib/FilaExportacao.h"
+#include "platform/ui/messages.h"
 #include "access/FFaixaControle.h"
 #include "access/FFilial.h"
 #include "access/FProdNuvem.h"
@@ -18,6 +21,14 @@ void registraTelasFilial(db::Connection& conn, std::function<void()> reinicia) {
   ui::registerScreen("TF_FaixaControle", [&conn](QWidget* p) { return new TF_FaixaControle(conn, p); });
   ui::registerScreen("TF_ConProdutoFilial", [&conn](QWidget* p) { return new TF_ConProdutoFilial(conn, p); });
   ui::registerScreen("TF_ConProdutoFilialComp", [&conn](QWidget* p) { return new TF_ConProdutoFilialComp(conn, p); });
+  // The all-branches table opens only when another active branch exists.
+  ui::registerScreen("TF_ConProdutoFilialTodos", [&conn](QWidget* p) -> QWidget* {
+    if (!lib::ExisteFilial(conn, CnpjEmpresa(conn))) {
+      ui::showMessage("Não existe nenhuma filial cadastrada.", ui::Icon::Exclamation);
+      return nullptr;
+    }
+    return new TF_ConProdutoFilialTodos(conn, p);
+  });
 }
 
 void registraTelaProdNuvem(db::Connection& conn, const db::ConnectParams& nuvem) {
