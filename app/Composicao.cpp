@@ -4,8 +4,16 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QLocale>
+#include <QTime>
+#include <QTreeWidget>
 
 #include "access/Permissao.h"
+#include "access/TelasFilial.h"
+#include "app/FSenhaMySQL.h"
+#include "app/TimersPrincipal.h"
+#include "jobs/ExportaNuvem.h"
+#include "jobs/ListaTarefas.h"
+#include "jobs/ReplicacaoFilial.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
@@ -104,6 +112,13 @@ void RegistraTelas(TDm_Base& dm) {
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
   equipe::registraTelasEquipe(dm.ZConnection1);
   empresa::registerEmpresaScreens(dm.ZConnection1);
+  // The branch switch restarts the program the way a server password change does: the new
+  // copy starts once this one has let go of the instance lock.
+  acesso::registraTelasFilial(dm.ZConnection1, [] {
+    ReiniciarPrograma = true;
+    QCoreApplication::quit();
+  });
+  acesso::registraTelaProdNuvem(dm.ZConnection1, dm.ZConnectionGeral);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -132,6 +147,49 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
                            dm.CaminhoPadraoVorlen, {}, {}};
     lib::EnviaLogotipoNuvem(ctx);
   };
+  // The background jobs report to the job list and the tray, on the user-interface thread.
+  jobs::DefineReceptorTarefa([&janela](const std::string& tarefa, const std::string& estado, const std::string& texto) {
+    QMetaObject::invokeMethod(&janela, [&janela, tarefa, estado, texto] {
+      if (janela.ListViewMalaEmail) {
+        const QString quando = QTime::currentTime().toString("HH:mm:ss");
+        new QTreeWidgetItem(janela.ListViewMalaEmail,
+                            {QString::fromStdString(estado),
+                             quando + " " + QString::fromStdString(tarefa) + ": " + QString::fromStdString(texto)});
+      }
+      if (janela.TrayIcon1 && estado == "Erro")
+        janela.TrayIcon1->showMessage(QString::fromStdString(tarefa), QString::fromStdString(texto),
+                                      QSystemTrayIcon::Critical);
+    });
+  });
+  // The branch replication workers: each run opens its own connections with the main
+  // connection's parameters (read now; a branch switch restarts the program).
+  const db::ConnectParams parametros = conn.params();
+  jobs::RegistraReplicacaoFilial(
+      [parametros] {
+        jobs::ContextoReplicacao ctx;
+        ctx.local = parametros;
+        return ctx;  // the company's own number is read by the run from its own connection
+      },
+      [&janela](bool ativo) {
+        QMetaObject::invokeMethod(&janela, [&janela, ativo] {
+          auto* t = janela.timers();
+          if (!t) return;
+          if (ativo) {
+            t->SetInterval(principal::kTimerAtualizaFilial, 3600000);
+            t->SetEnabled(principal::kTimerAtualizaFilial, true);
+          } else {
+            t->SetEnabled(principal::kTimerAtualizaFilial, false);
+          }
+        });
+      });
+  // The cloud registry workers, on the cloud connection's settings.
+  const db::ConnectParams geral = dm.ZConnectionGeral;
+  jobs::RegistraExportacaoNuvem([parametros, geral] {
+    jobs::ContextoNuvem ctx;
+    ctx.local = parametros;
+    ctx.nuvem = geral;
+    return ctx;
+  });
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),

@@ -137,4 +137,33 @@ int RetornaFaixaControle(db::Connection& c, const std::string& tabela) {
   }
 }
 
+std::string ValidaFaixaControle(const FaixaControle& f, const std::vector<FaixaOutraLoja>& outras) {
+  if (f.inicial.has_value() != f.final_.has_value())
+    return "Informe o controle inicial e o controle final, ou deixe os dois vazios para não usar faixa.";
+  if (!f.inicial) return {};
+  if (*f.inicial <= 0) return "O controle inicial deve ser maior que zero.";
+  if (*f.final_ < *f.inicial) return "O controle final deve ser maior ou igual ao controle inicial.";
+  for (const auto& o : outras)
+    if (o.inicial > 0 && o.final_ >= o.inicial && *f.inicial <= o.final_ && o.inicial <= *f.final_)
+      return "A faixa informada se sobrepõe à faixa da filial " + o.loja + " (" + std::to_string(o.inicial) + " a " +
+             std::to_string(o.final_) + ").";
+  return {};
+}
+
+void SalvaFaixaControle(db::Connection& c, std::int64_t controle, const FaixaControle& f,
+                        std::optional<std::int64_t> atualLido) {
+  const auto p = [](const std::optional<std::int64_t>& v) { return v ? db::Param(*v) : db::Param(nullptr); };
+  inTransaction(c, [&] {
+    auto r = c.query("SELECT Atual FROM tfaixacontrole WHERE Controle = :pC FOR UPDATE", {{"pC", controle}});
+    if (r.empty()) throw std::runtime_error("O Registro que você selecionou não existe no Banco de Dados.");
+    std::optional<std::int64_t> atual = f.atual;
+    const std::optional<std::int64_t> guardado =
+        r[0]["Atual"].isNull() ? std::nullopt : std::optional<std::int64_t>(r[0]["Atual"].asInt());
+    if (atual == atualLido && guardado && (!atual || *guardado > *atual)) atual = guardado;
+    c.execute("UPDATE tfaixacontrole SET Inicial = :pInicial, Atual = :pAtual, Final = :pFinal WHERE Controle = :pC",
+              {{"pInicial", p(f.inicial)}, {"pAtual", p(atual)}, {"pFinal", p(f.final_)}, {"pC", controle}});
+    return 0;
+  });
+}
+
 }  // namespace lib

@@ -4,7 +4,10 @@
 // two workstations never take the same number or key. When the caller already has a
 // transaction open on the connection the drawing joins it and its locks last until the
 // caller's commit.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -33,5 +36,25 @@ std::string RetornaNumeroSequencialINVE(db::Connection& c);  // "INV-E", tinv
 // when the table has no usable range. After a failed read the failure box is shown and
 // the answer is 0, so the insert is refused.
 int RetornaFaixaControle(db::Connection& c, const std::string& tabela);
+
+// A numbering range as the range screen edits it (an empty field is nothing).
+struct FaixaControle {
+  std::optional<std::int64_t> inicial, atual, final_;
+};
+// The range of the same table at another shop, for the overlap check.
+struct FaixaOutraLoja {
+  std::string loja;
+  std::int64_t inicial = 0, final_ = 0;
+};
+// The refusal of a range before it is saved, or empty text when it may be saved: start
+// and end both set (or both empty: no range), the start above 0, the end not below the
+// start, and no key shared with the range of the same table at another shop.
+std::string ValidaFaixaControle(const FaixaControle& f, const std::vector<FaixaOutraLoja>& outras);
+// Saves the three numbers of range row `controle` under its row lock. `atualLido` is the
+// current key the screen showed: when the user left it as shown and keys were drawn in the
+// meantime, the stored (higher) one is kept, so a save never hands out a key twice.
+// Throws.
+void SalvaFaixaControle(db::Connection& c, std::int64_t controle, const FaixaControle& f,
+                        std::optional<std::int64_t> atualLido);
 
 }  // namespace lib

@@ -140,4 +140,55 @@ TEST_F(Numbering, ConcurrentDrawingsNeverShareANumberOrKey) {
   EXPECT_EQ(*keys.rbegin(), 1000 + threads * each - 1);
 }
 
+TEST_F(Numbering, RangeChecksBeforeSaving) {
+  using F = lib::FaixaControle;
+  const std::vector<lib::FaixaOutraLoja> outras = {{"LOJA 2", 1001, 2000}, {"LOJA 3", 0, 0}};
+  struct Case {
+    F faixa;
+    const char* recusa;  // start of the refusal; "" accepted
+  } cases[] = {
+      {F{}, ""},                                    // no range: the auto-increment decides
+      {F{std::nullopt, 40, std::nullopt}, ""},      // Atual alone follows the auto-increment
+      {F{1, std::nullopt, 1000}, ""},
+      {F{1, 999, 1000}, ""},
+      {F{2001, std::nullopt, 3000}, ""},
+      {F{1, std::nullopt, std::nullopt}, "Informe o controle inicial e o controle final"},
+      {F{std::nullopt, std::nullopt, 50}, "Informe o controle inicial e o controle final"},
+      {F{0, std::nullopt, 50}, "O controle inicial deve ser maior que zero."},
+      {F{100, std::nullopt, 50}, "O controle final deve ser maior ou igual ao controle inicial."},
+      {F{1000, std::nullopt, 1001}, "A faixa informada se sobrepõe à faixa da filial LOJA 2 (1001 a 2000)."},
+      {F{1500, std::nullopt, 1600}, "A faixa informada se sobrepõe à faixa da filial LOJA 2"},
+      {F{500, std::nullopt, 5000}, "A faixa informada se sobrepõe à faixa da filial LOJA 2"},
+  };
+  for (const auto& k : cases) {
+    const std::string r = lib::ValidaFaixaControle(k.faixa, outras);
+    EXPECT_EQ(r.substr(0, std::string(k.recusa).size()), k.recusa) << r;
+    EXPECT_EQ(r.empty(), !*k.recusa) << r;
+  }
+}
+
+TEST_F(Numbering, SavingARangeNeverMovesTheCurrentKeyBackOverKeysDrawnMeanwhile) {
+  c.execute("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) "
+            "VALUES ('Cadastro de Produtos', 'tproduto', 1, 10, 1000)");
+  const auto id = c.query("SELECT Controle FROM tfaixacontrole")[0]["Controle"].asInt();
+  auto linha = [&] {
+    auto r = c.query("SELECT Inicial, Atual, Final FROM tfaixacontrole");
+    return r[0]["Inicial"].asString() + "/" + r[0]["Atual"].asString() + "/" + r[0]["Final"].asString();
+  };
+  // The screen showed Atual 10; two keys were drawn before the administrator saved a new end.
+  EXPECT_EQ(lib::RetornaFaixaControle(c, "tproduto"), 11);
+  EXPECT_EQ(lib::RetornaFaixaControle(c, "tproduto"), 12);
+  lib::SalvaFaixaControle(c, id, {1, 10, 2000}, 10);
+  EXPECT_EQ(linha(), "1/12/2000");
+  EXPECT_EQ(lib::RetornaFaixaControle(c, "tproduto"), 13);
+  // A current key the administrator typed is stored as typed.
+  lib::SalvaFaixaControle(c, id, {1, 500, 2000}, 13);
+  EXPECT_EQ(linha(), "1/500/2000");
+  // Emptying the three fields turns the range off.
+  lib::SalvaFaixaControle(c, id, {}, 500);
+  EXPECT_EQ(linha(), "//");
+  EXPECT_EQ(lib::RetornaFaixaControle(c, "tproduto"), -1);
+}
+
 }  // namespace
+

@@ -357,6 +357,8 @@ void Connection::connect(const ConnectParams& p) {
   if (!m) throw Error("Falha ao iniciar a biblioteca do MySQL.");
   unsigned timeout = p.connectTimeoutSeconds;
   mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  if (p.readTimeoutSeconds) mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &p.readTimeoutSeconds);
+  if (p.writeTimeoutSeconds) mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &p.writeTimeoutSeconds);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   const bool useSocket = !p.unixSocket.empty() && (p.host.empty() || p.host == "localhost");
   if (!useSocket) {

@@ -48,6 +48,9 @@ struct ConnectParams {
   std::string database;       // empty: connect without selecting one
   std::string unixSocket;     // used when host is "localhost" and this is set
   unsigned connectTimeoutSeconds = 10;
+  // Time-outs of each read from and write to the server once connected; 0: none.
+  unsigned readTimeoutSeconds = 0;
+  unsigned writeTimeoutSeconds = 0;
 };
 
 // A value bound to a ":pName" parameter.

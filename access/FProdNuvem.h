@@ -1,0 +1,61 @@
+#pragma once
+// TF_ProdNuvem, the cloud product catalogue ("Cadastro de Produtos da Nuvem"): the
+// products other companies of the same business type share in the cloud registry,
+// browsed on the screen's own cloud connection, one row per product name, and copied
+// into the local registry with "&Inserir o item selecionado no meu cadastro de produtos".
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "platform/db/db.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+
+// The opening checks: the business type is not "00", the setting
+// PermitiCadastraConsultaProdutoBaseNuvem is "SIM" and the access check passes.
+bool PodeAbrirProdNuvem(db::Connection& conn);
+
+class TF_ProdNuvem : public QDialog {
+  Q_OBJECT
+ public:
+  TF_ProdNuvem(db::Connection& conn, db::ConnectParams nuvem, std::string codigoInstalacao, QWidget* parent = nullptr);
+
+  QLabel* PanelStatus;
+  QComboBox* ComboBoxCampos;
+  QLineEdit* EditCriterioRapido;
+  QPushButton *BotaoConsultar, *BotaoInserir, *BotaoVisualizar, *BotaoSair;
+  QSlider* TrackBar1;
+  QLabel *LabelRegistrosMostrar, *LabelRegistros;
+  QTableWidget* DBGrid1;
+  QStackedWidget* PageControl;
+  QLabel* LabelDetalhe;  // the viewed row's data
+
+  const std::string& Estado() const { return estado_; }
+  void BotaoConsultarClick();
+  void BotaoInserirClick();
+  void BotaoVisualizarClick();
+  void MostraFoto();  // F10
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  bool conecta();
+  std::int64_t idAtual() const;
+  void trataBotoes();
+  void rotuloLimite();
+  db::Connection& conn_;
+  db::ConnectParams parametrosNuvem_;
+  db::Connection nuvem_;
+  std::string codigoInstalacao_;
+  std::string ramo_;
+  std::string estado_ = "Navegando";
+  bool mostrado_ = false;
+};

@@ -1,0 +1,78 @@
+#include "jobs/ProdutoFilialTodos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "jobs/tests/Lojas.h"
+#include "platform/secrets/secrets.h"
+
+namespace {
+
+struct Todos : ::testing::Test {
+  testing_support::TempDir dir;
+  std::unique_ptr<lojas_teste::Empresa> empresa;
+  std::unique_ptr<lojas_teste::ServidorMudo> mudo;
+  jobs::ContextoConsultaFilial ctx;
+
+  void SetUp() override {
+    secrets::setKeyFile(dir / "vorlen.key");
+    empresa = std::make_unique<lojas_teste::Empresa>();
+    mudo = std::make_unique<lojas_teste::ServidorMudo>();
+    auto& l = empresa->local();
+    l.execute("INSERT INTO tproduto (Controle, Produto, Qtd, Venda, Ativo) VALUES "
+              "(1, 'PNEU 175/70R13', 3, 300, NULL), (2, 'PNEU 165/70R13', 4, 250, NULL), (3, 'VELHO', 9, 1, 'N')");
+    empresa->loja(0).conn.execute("INSERT INTO tproduto (Controle, Produto, Qtd) VALUES (1, 'PNEU 175/70R13', 5)");
+    empresa->loja(2).conn.execute("INSERT INTO tproduto (Controle, Produto, Qtd) VALUES (2, 'X', 7), (99, 'SO AQUI', 1)");
+    l.execute("UPDATE tfilial SET Porta = :pP WHERE Controle = 3", {{"pP", std::int64_t{mudo->porta()}}});
+    ctx.local = empresa->localParams();
+    ctx.cnpjEmpresa = lojas_teste::kCnpjEmpresa;
+    ctx.tempo = 2;
+  }
+  rtl::DateTime quando() const { return rtl::DateTime{{2026, 12, 15}, {10, 30, 0}}; }
+};
+
+TEST_F(Todos, RebuildCopiesTheMatrixAndEachBranchsStockAndListsTheFailures) {
+  auto r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx, {}, [this] { return quando(); });
+  ASSERT_TRUE(r.feito) << r.recusa;
+  std::sort(r.falharam.begin(), r.falharam.end());
+  EXPECT_EQ(r.falharam, (std::vector<std::string>{"LOJA 3", "SEM CNPJ"}));
+  auto linhas = jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "");
+  ASSERT_EQ(linhas.size(), 2u);  // the matrix's active products only
+  std::map<std::string, const db::Row*> por;
+  for (const auto& row : linhas) por[row["Controle"].asString()] = &row;
+  EXPECT_EQ((*por["1"])["Filial_1"].asString(), "3.00");
+  EXPECT_EQ((*por["1"])["Filial_2"].asString(), "5.00");
+  EXPECT_TRUE((*por["1"])["Filial_3"].isNull());  // the branch that did not answer
+  EXPECT_TRUE((*por["1"])["Filial_4"].isNull());  // not stocked there
+  EXPECT_EQ((*por["2"])["Filial_4"].asString(), "7.00");
+  EXPECT_EQ((*por["2"])["Data"].asString(), "2026-12-15");
+  // A tyre size sorts by price.
+  auto medida = jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "PNEU");
+  ASSERT_EQ(medida.size(), 2u);
+  EXPECT_EQ(medida[0]["Controle"].asString(), "2");
+  auto u = jobs::LeUltimaReconstrucao(empresa->local());
+  EXPECT_EQ(u.data + " " + u.hora, "2026-12-15 10:30:00");
+  EXPECT_EQ(u.falharam.size(), 2u);
+}
+
+TEST_F(Todos, ASecondWorkstationOrAMissingMatrixIsRefusedAtOnce) {
+  // The first snapshot stays while another workstation rebuilds.
+  ASSERT_TRUE(jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx).feito);
+  db::Connection outra;
+  outra.connect(empresa->localParams());
+  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT('vorlen_produtofilialtodos_', DATABASE()), 0) AS l")[0]["l"].asInt(), 1);
+  auto r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx);
+  EXPECT_FALSE(r.feito);
+  EXPECT_EQ(r.recusa.rfind("Outra estação está atualizando", 0), 0u);
+  EXPECT_EQ(jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "").size(), 2u);
+  outra.query("SELECT RELEASE_LOCK(CONCAT('vorlen_produtofilialtodos_', DATABASE())) AS l");
+  empresa->local().execute("UPDATE tfilial SET Ativo = 'N' WHERE Controle = 1");
+  r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx);
+  EXPECT_FALSE(r.feito);
+  EXPECT_EQ(r.recusa.rfind("A filial matriz (Controle 1)", 0), 0u);
+  EXPECT_EQ(jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "").size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+#include "jobs/ReplicacaoFilial.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "jobs/ListaTarefas.h"
+#include "jobs/tests/Lojas.h"
+#include "lib/FilaExportacao.h"
+#include "lib/TarefaReplicacao.h"
+#include "platform/secrets/secrets.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+using lojas_teste::Empresa;
+
+struct Replicacao : ::testing::Test {
+  testing_support::TempDir dir;
+  ui::ScriptedService boxes;
+  ui::ScopedService scoped{boxes};
+  std::unique_ptr<Empresa> empresa;
+  std::mutex avisosTrava;
+  std::vector<std::string> avisos;
+  std::condition_variable fim;
+
+  void SetUp() override {
+    secrets::setKeyFile(dir / "vorlen.key");
+    empresa = std::make_unique<Empresa>();
+    jobs::DefineReceptorTarefa([this](const std::string& t, const std::string& e, const std::string& x) {
+      std::lock_guard l(avisosTrava);
+      avisos.push_back(t + "|" + e + "|" + x);
+    });
+    for (const char* k : {"FilialCompGrupoAvisaErro", "FilialCompEstoqueAvisaErro", "FilialCompMarcaAvisaErro"})
+      local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES (:pC, 'SIM')", {{"pC", k}});
+  }
+  void TearDown() override { jobs::DefineReceptorTarefa({}); }
+
+  db::Connection& local() { return empresa->local(); }
+  jobs::ContextoReplicacao contexto(unsigned tempo = 5) {
+    jobs::ContextoReplicacao c;
+    c.local = empresa->localParams();
+    c.cnpjEmpresa = lojas_teste::kCnpjEmpresa;
+    c.tempoFilial = tempo;
+    return c;
+  }
+  jobs::ResultadoReplicacao roda(const std::string& tabela, const std::string& acao, unsigned tempo = 5) {
+    return jobs::ExecutaReplicacao(jobs::RegistroFilialDe(tabela), acao, contexto(tempo));
+  }
+  void enfileira(const std::string& fila, const std::string& item, const std::string& acao, std::int64_t k) {
+    ASSERT_TRUE(lib::AdicionaItemExportarFilial(local(), lojas_teste::kCnpjEmpresa, fila, item, acao, k));
+  }
+  // A table's rows as "Controle:Col" lines.
+  static std::vector<std::string> linhas(db::Connection& c, const std::string& tabela, const std::string& col) {
+    std::vector<std::string> out;
+    for (const auto& r : c.query("SELECT Controle, " + col + " AS v FROM " + tabela + " ORDER BY Controle"))
+      out.push_back(r["Controle"].asString() + ":" + r["v"].asString());
+    return out;
+  }
+  std::int64_t fila(const std::string& tabela) {
+    return local().query("SELECT COUNT(*) AS n FROM " + tabela)[0]["n"].asInt();
+  }
+  void insereGrupos(int n) {
+    for (int i = 1; i <= n; ++i) {
+      local().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (:pC, :pG)",
+                      {{"pC", i}, {"pG", "GRUPO " + std::to_string(i)}});
+      enfileira("tfilialgrupo", "Grupo", "I", i);
+    }
+  }
+  // Waits until the server has rolled back the transactions of a killed run.
+  void esperaSemTransacoes() {
+    for (int i = 0; i < 200; ++i) {
+      if (local().query("SELECT 1 FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id <> CONNECTION_ID() "
+                        "AND trx_rows_locked > 0")
+              .empty())
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+};
+
+TEST_F(Replicacao, GroupsReachEveryOtherActiveBranchInBatchesOfTen) {
+  insereGrupos(12);
+  EXPECT_EQ(fila("tfilialgrupo"), 36);  // three branches; the own, inactive and unnumbered rows get nothing
+  auto r = roda("tgrupo", "I");
+  EXPECT_EQ(r.aplicados, 30);
+  EXPECT_EQ(r.falhas, 0);  // the rows pointing nowhere were never tried
+  EXPECT_EQ(fila("tfilialgrupo"), 6);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo").size(), 10u);
+  r = roda("tgrupo", "I");
+  EXPECT_EQ(r.aplicados, 6);
+  EXPECT_EQ(fila("tfilialgrupo"), 0);
+  const auto esperado = linhas(local(), "tgrupo", "Grupo");
+  for (std::size_t i = 0; i < empresa->quantas(); ++i) EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo"), esperado);
+  EXPECT_TRUE(avisos.empty());
+}
+
+TEST_F(Replicacao, AlterationsUpdateAndDeletionsDeleteUnderTheSameKey) {
+  insereGrupos(2);
+  roda("tgrupo", "I");
+  local().execute("UPDATE tgrupo SET Grupo = 'RODAS' WHERE Controle = 1");
+  enfileira("tfilialgrupo", "Grupo", "I", 1);
+  local().execute("DELETE FROM tgrupo WHERE Controle = 2");
+  enfileira("tfilialgrupo", "Grupo", "E", 2);
+  enfileira("tfilialgrupo", "Grupo", "E", 99);  // a row no branch ever had
+  EXPECT_EQ(roda("tgrupo", "I").aplicados, 3);
+  auto r = roda("tgrupo", "E");
+  EXPECT_EQ(r.aplicados, 6);
+  EXPECT_EQ(r.falhas, 0);
+  EXPECT_EQ(fila("tfilialgrupo"), 0);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo"), (std::vector<std::string>{"1:RODAS"}));
+  // A brand queued and deleted before any run: only the deletion is applied.
+  local().execute("INSERT INTO tmarca (Controle, Marca) VALUES (7, 'ACME')");
+  enfileira("tfilialmarca", "Marca", "I", 7);
+  empresa->loja(0).conn.execute("INSERT INTO tmarca (Controle, Marca) VALUES (7, 'VELHA')");
+  enfileira("tfilialmarca", "Marca", "E", 7);
+  EXPECT_EQ(roda("tmarca", "I").aplicados, 0);
+  EXPECT_EQ(roda("tmarca", "E").aplicados, 3);
+  EXPECT_TRUE(linhas(empresa->loja(0).conn, "tmarca", "Marca").empty());
+}
+
+TEST_F(Replicacao, ProductPriceRuleOfTheBranchSettings) {
+  struct Caso {
+    const char* custo;
+    const char* lucro;
+    const char* venda;
+    const char* ramoCusto;  // the branch copy before the run
+    const char* ramoVenda;
+    // local product: cost 40, margin 30, price 80
+    const char* esperado;   // Custo/Lucro/Venda at the branch afterwards
+  };
+  const Caso casos[] = {
+      {"SIM", "SIM", "SIM", "50.00", "70.00", "40.00/30.00/80.00"},
+      {"NAO", "CAL", "SIM", "50.00", "70.00", "50.00/60.00/80.00"},
+      {"NAO", "CAL", "SIM", "0.00", "70.00", "0.00/11.00/80.00"},  // keeps its own margin
+      {"SIM", "CAL", "NAO", "50.00", "50.00", "40.00/25.00/50.00"},
+      {"SIM", "CAL", "NAO", "50.00", "0.00", "40.00/0.00/0.00"},
+      {"NAO", "NAO", "NAO", "50.00", "70.00", "50.00/11.00/70.00"},
+      {"NAO", "SIM", "CAL", "50.00", "70.00", "50.00/30.00/65.00"},
+      {"", "", "", "50.00", "70.00", "50.00/11.00/70.00"},  // no settings row
+  };
+  local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda, Qtd, Ativo, CodigoBarras) "
+                  "VALUES (1, 'PNEU 175/70', 40, 30, 80, 25, 'N', '')");
+  auto& ramo = empresa->loja(0).conn;
+  bool primeiro = true;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.custo) + c.lucro + c.venda + " " + c.ramoCusto + "/" + c.ramoVenda);
+    local().execute("DELETE FROM tfilialconfigura");
+    if (*c.custo)
+      local().execute("INSERT INTO tfilialconfigura (ProdutoExpCusto, ProdutoExpLucro, ProdutoExpVenda) "
+                      "VALUES (:pC, :pL, :pV)",
+                      {{"pC", c.custo}, {"pL", c.lucro}, {"pV", c.venda}});
+    ramo.execute("DELETE FROM tproduto");
+    ramo.execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda, Qtd) VALUES (1, 'X', :pC, 11, :pV, 3)",
+                 {{"pC", c.ramoCusto}, {"pV", c.ramoVenda}});
+    enfileira("tfilialproduto", "Produto", "I", 1);
+    EXPECT_EQ(roda("tproduto", "I").aplicados, 3);
+    auto b = ramo.query("SELECT Produto, Custo, Lucro, Venda, Qtd, Ativo FROM tproduto WHERE Controle = 1");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0]["Custo"].asString() + "/" + b[0]["Lucro"].asString() + "/" + b[0]["Venda"].asString(), c.esperado);
+    EXPECT_EQ(b[0]["Produto"].asString(), "PNEU 175/70");
+    EXPECT_EQ(b[0]["Qtd"].asString(), "3");  // an alteration never touches the branch's stock
+    EXPECT_EQ(b[0]["Ativo"].asString(), "N");
+    if (primeiro) {
+      // A new product reaches the other branches with the local prices and stock 0.
+      auto n = empresa->loja(1).conn.query("SELECT Custo, Lucro, Venda, Qtd FROM tproduto WHERE Controle = 1");
+      ASSERT_EQ(n.size(), 1u);
+      EXPECT_EQ(n[0]["Custo"].asString() + "/" + n[0]["Lucro"].asString() + "/" + n[0]["Venda"].asString() + "/" +
+                    n[0]["Qtd"].asString(),
+                "40.00/30.00/80.00/0");
+      primeiro = false;
+    }
+  }
+}
+
+TEST_F(Replicacao, BranchesDownAreReportedWithinTheirTimeOutAndKeepTheirRows) {
+  lojas_teste::ServidorMudo mudo;
+  local().execute("UPDATE tfilial SET Porta = :pP WHERE Controle = 2", {{"pP", std::int64_t{lojas_teste::PortaFechada()}}});
+  local().execute("UPDATE tfilial SET Porta = :pP WHERE Controle = 3", {{"pP", std::int64_t{mudo.porta()}}});
+  local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda) VALUES (5, 'CALOTA', 1, 2, 3)");
+  enfileira("tfilialproduto", "Produto", "I", 5);
+  const auto antes = std::chrono::steady_clock::now();
+  auto r = roda("tproduto", "I", 2);
+  const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
+  EXPECT_LT(segundos, 8.0);
+  EXPECT_EQ(r.aplicados, 1);  // branch 4 received its change in the same run
+  EXPECT_EQ(r.falhas, 2);
+  EXPECT_EQ(local().query("SELECT Filial FROM tfilialproduto ORDER BY Filial").size(), 2u);
+  ASSERT_EQ(avisos.size(), 2u);
+  EXPECT_NE(avisos[0].find("TExportaFilialProduto|Erro|Ação: Tentativa de TExportaFilialProduto na filial LOJA 2."),
+            std::string::npos);
+  EXPECT_NE(avisos[0].find("Item: \n"), std::string::npos);  // no product read yet
+  for (const auto& a : avisos) EXPECT_EQ(a.find("senha-"), std::string::npos);  // never the password
+  EXPECT_EQ(empresa->loja(2).conn.query("SELECT Controle FROM tproduto").size(), 1u);
+  // Nothing queued: no connection is tried, so no time is spent on the dead branches.
+  avisos.clear();
+  const auto t0 = std::chrono::steady_clock::now();
+  local().execute("DELETE FROM tfilialproduto");
+  EXPECT_EQ(roda("tproduto", "I", 2).falhas, 0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+  EXPECT_TRUE(avisos.empty());
+}
+
+TEST_F(Replicacao, AFailingRowIsRetriedAndDoesNotBlockTheRestOfTheBatch) {
+  // Branch 3 refuses group 1 (a rule of its own there).
+  empresa->loja(1).conn.execute(
+      "CREATE TRIGGER recusa BEFORE INSERT ON tgrupo FOR EACH ROW IF NEW.Controle = 1 THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'grupo recusado'; END IF");
+  insereGrupos(3);
+  auto r = roda("tgrupo", "I");
+  EXPECT_EQ(r.aplicados, 8);
+  EXPECT_EQ(r.falhas, 1);
+  EXPECT_EQ(linhas(empresa->loja(1).conn, "tgrupo", "Grupo"), (std::vector<std::string>{"2:GRUPO 2", "3:GRUPO 3"}));
+  auto resta = local().query("SELECT Filial, Grupo FROM tfilialgrupo");
+  ASSERT_EQ(resta.size(), 1u);
+  EXPECT_EQ(resta[0]["Filial"].asString() + ":" + resta[0]["Grupo"].asString(), "3:1");
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_NE(avisos[0].find("TExportaFilialGrupo na filial LOJA 3.\n\nErro: grupo recusado"), std::string::npos);
+  // Mended at the branch, the next run applies it.
+  empresa->loja(1).conn.execute("DROP TRIGGER recusa");
+  EXPECT_EQ(roda("tgrupo", "I").aplicados, 1);
+  EXPECT_EQ(fila("tfilialgrupo"), 0);
+}
+
+TEST_F(Replicacao, OverlappingRunsNeverTakeTheSameRow) {
+  insereGrupos(10);
+  auto ctx = contexto();
+  ctx.aposEscrita = [](std::int64_t, std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  jobs::ResultadoReplicacao a, b;
+  std::thread t1([&] { a = jobs::ExecutaReplicacao(jobs::RegistroFilialDe("tgrupo"), "I", ctx); });
+  std::thread t2([&] { b = jobs::ExecutaReplicacao(jobs::RegistroFilialDe("tgrupo"), "I", ctx); });
+  t1.join();
+  t2.join();
+  EXPECT_EQ(a.aplicados + b.aplicados, 30);
+  EXPECT_GT(a.aplicados, 0);
+  EXPECT_GT(b.aplicados, 0);
+  EXPECT_EQ(a.falhas + b.falhas, 0);  // no duplicate insert raced
+  EXPECT_EQ(fila("tfilialgrupo"), 0);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo").size(), 10u);
+}
+
+TEST_F(Replicacao, ASaveWhileItsRowIsBeingSentIsQueuedAgainNotSwallowed) {
+  insereGrupos(1);
+  auto ctx = contexto();
+  std::thread salva;
+  db::Connection outra;
+  outra.connect(empresa->localParams());
+  ctx.aposEscrita = [&](std::int64_t filial, std::int64_t) {
+    if (filial != 2 || salva.joinable()) return;
+    // Another workstation saves the group again while this run holds its queue row.
+    salva = std::thread([&] {
+      db::Transaction t(outra);
+      outra.execute("UPDATE tgrupo SET Grupo = 'NOVO' WHERE Controle = 1");
+      lib::AdicionaItemExportarFilial(outra, lojas_teste::kCnpjEmpresa, "tfilialgrupo", "Grupo", "I", 1);
+      t.commit();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  jobs::ExecutaReplicacao(jobs::RegistroFilialDe("tgrupo"), "I", ctx);
+  salva.join();
+  roda("tgrupo", "I");
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo"), (std::vector<std::string>{"1:NOVO"}));
+  EXPECT_EQ(fila("tfilialgrupo"), 0);
+}
+
+TEST_F(Replicacao, ARunKilledMidwayAndRunAgainLeavesEveryBranchExactlyRight) {
+  insereGrupos(5);
+  for (int i = 1; i <= 4; ++i) {
+    local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda, Qtd) VALUES (:pC, :pP, 10, 50, 15, 9)",
+                    {{"pC", i}, {"pP", "PRODUTO " + std::to_string(i)}});
+    enfileira("tfilialproduto", "Produto", "I", i);
+  }
+  for (const char* tabela : {"tgrupo", "tproduto"}) {
+    SCOPED_TRACE(tabela);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The worker dies right after its seventh branch write, before that row leaves the queue.
+      auto ctx = contexto();
+      int escritas = 0;
+      ctx.aposEscrita = [&](std::int64_t, std::int64_t) {
+        if (++escritas == 7) kill(getpid(), SIGKILL);
+      };
+      jobs::ExecutaReplicacao(jobs::RegistroFilialDe(tabela), "I", ctx);
+      _exit(3);  // not reached when the kill came
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    esperaSemTransacoes();
+    const std::string filaT = std::string("tfilial") + (std::string(tabela) == "tgrupo" ? "grupo" : "produto");
+    EXPECT_EQ(fila(filaT), (std::string(tabela) == "tgrupo" ? 15 : 12) - 6);  // the seventh stays queued
+    auto r = roda(tabela, "I");
+    EXPECT_EQ(r.falhas, 0);
+    EXPECT_EQ(fila(filaT), 0);
+  }
+  const auto grupos = linhas(local(), "tgrupo", "Grupo");
+  for (std::size_t i = 0; i < empresa->quantas(); ++i) {
+    auto& ramo = empresa->loja(i).conn;
+    EXPECT_EQ(linhas(ramo, "tgrupo", "Grupo"), grupos);
+    std::vector<std::string> p;
+    for (const auto& r : ramo.query("SELECT Controle, Produto, Custo, Lucro, Venda, Qtd FROM tproduto ORDER BY Controle"))
+      p.push_back(r["Controle"].asString() + ":" + r["Produto"].asString() + ":" + r["Custo"].asString() + ":" +
+                  r["Lucro"].asString() + ":" + r["Venda"].asString() + ":" + r["Qtd"].asString());
+    EXPECT_EQ(p, (std::vector<std::string>{"1:PRODUTO 1:10.00:50.00:15.00:0", "2:PRODUTO 2:10.00:50.00:15.00:0",
+                                           "3:PRODUTO 3:10.00:50.00:15.00:0", "4:PRODUTO 4:10.00:50.00:15.00:0"}));
+  }
+}
+
+TEST_F(Replicacao, ASaveStartsItsWorkerByNameAndTheProductRunRearmsTheHourlyTimer) {
+  jobs::RegistraReplicacaoFilial([this] { return contexto(); },
+                                 [this](bool ativo) {
+                                   std::lock_guard l(avisosTrava);
+                                   avisos.push_back(ativo ? "timer ligado" : "timer desligado");
+                                   fim.notify_all();
+                                 });
+  local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('FilialCompEstoqueInserir', 'SIM')");
+  local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda) VALUES (9, 'PALHETA', 5, 100, 10)");
+  const std::string tarefa = lib::EnfileiraFilial(local(), lojas_teste::kCnpjEmpresa, "tproduto", "I", 9);
+  EXPECT_EQ(tarefa, "TExportaFilialProduto");
+  lib::IniciaTarefaReplicacao(tarefa);
+  {
+    std::unique_lock l(avisosTrava);
+    ASSERT_TRUE(fim.wait_for(l, std::chrono::seconds(30), [this] { return avisos.size() >= 2; }));
+  }
+  EXPECT_EQ(avisos, (std::vector<std::string>{"timer desligado", "timer ligado"}));
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(linhas(empresa->loja(i).conn, "tproduto", "Produto"), (std::vector<std::string>{"9:PALHETA"}));
+  EXPECT_EQ(fila("tfilialproduto"), 0);
+  jobs::RegistraReplicacaoFilial([] { return jobs::ContextoReplicacao{}; });
+}
+
+}  // namespace
+
