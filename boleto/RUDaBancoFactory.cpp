@@ -11,6 +11,7 @@
 #include "boleto/banks/RUDaBancoMercantil.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
+#include "boleto/banks/RUDaUniprime.h"
 
 namespace boleto {
 
@@ -39,6 +40,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoMercantil>(owner);
     case T::cobBancoDaAmazonia:
       return std::make_unique<TRUDaBancoAmazonia>(owner);
+    case T::cobUniprime:
+      return std::make_unique<TRUDaUniprime>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }
