@@ -12,6 +12,7 @@
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RUDaUniprime.h"
+#include "boleto/banks/RUDaBancoBic.h"
 
 namespace boleto {
 
@@ -42,6 +43,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoAmazonia>(owner);
     case T::cobUniprime:
       return std::make_unique<TRUDaUniprime>(owner);
+    case T::cobBicBanco:
+      return std::make_unique<TRUDaBancoBic>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }
