@@ -13,6 +13,7 @@
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RUDaUniprime.h"
 #include "boleto/banks/RUDaBancoBic.h"
+#include "boleto/banks/RUDaBancoHSBC.h"
 
 namespace boleto {
 
@@ -45,6 +46,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaUniprime>(owner);
     case T::cobBicBanco:
       return std::make_unique<TRUDaBancoBic>(owner);
+    case T::cobHSBC:
+      return std::make_unique<TRUDaBancoHSBC>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -149,6 +149,7 @@ TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 2
 TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
 TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
 TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
+TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
