@@ -14,6 +14,7 @@
 #include "boleto/banks/RUDaUniprime.h"
 #include "boleto/banks/RUDaBancoBic.h"
 #include "boleto/banks/RUDaBancoHSBC.h"
+#include "boleto/banks/RUDaBancoNordeste.h"
 
 namespace boleto {
 
@@ -48,6 +49,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBic>(owner);
     case T::cobHSBC:
       return std::make_unique<TRUDaBancoHSBC>(owner);
+    case T::cobBancoDoNordeste:
+      return std::make_unique<TRUDaBancoNordeste>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

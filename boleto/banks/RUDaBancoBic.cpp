@@ -186,7 +186,7 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   std::string instrucao, diasProtesto = "  ";
   if (!t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento()) {
     instrucao = "0700";
-    diasProtesto = PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataProtesto())), 2, '0');
+    diasProtesto = NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
   } else if (ocorrencia == "31") {
     instrucao = "9999";
   } else {

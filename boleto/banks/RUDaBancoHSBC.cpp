@@ -293,7 +293,7 @@ void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   else
     multaAbatimento = Replicate('0', 13);
   const std::string diasProtesto =
-      t.DataProtesto().isNull() ? "  " : IntZero(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
+      t.DataProtesto().isNull() ? "  " : NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
   const std::string agencia = PadLeft(Digits(c.Agencia()), 4, '0');
   const std::string cep = Digits(s.CEP);
 

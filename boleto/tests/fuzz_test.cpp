@@ -150,6 +150,7 @@ TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "
 TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
 TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
 TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
+TEST(FuzzRetorno, Nordeste) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoNordeste, "004", 4); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
