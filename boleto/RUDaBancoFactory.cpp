@@ -15,6 +15,7 @@
 #include "boleto/banks/RUDaBancoBic.h"
 #include "boleto/banks/RUDaBancoHSBC.h"
 #include "boleto/banks/RUDaBancoNordeste.h"
+#include "boleto/banks/RUDaBancoBRB.h"
 
 namespace boleto {
 
@@ -51,6 +52,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoHSBC>(owner);
     case T::cobBancoDoNordeste:
       return std::make_unique<TRUDaBancoNordeste>(owner);
+    case T::cobBRB:
+      return std::make_unique<TRUDaBancoBRB>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

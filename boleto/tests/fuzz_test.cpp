@@ -151,6 +151,7 @@ TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "
 TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
 TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
 TEST(FuzzRetorno, Nordeste) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoNordeste, "004", 4); }
+TEST(FuzzRetorno, BRB) { fuzzBanco(TRUDaTipoCobranca::cobBRB, "070", 70); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
