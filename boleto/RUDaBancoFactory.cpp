@@ -16,6 +16,7 @@
 #include "boleto/banks/RUDaBancoHSBC.h"
 #include "boleto/banks/RUDaBancoNordeste.h"
 #include "boleto/banks/RUDaBancoBRB.h"
+#include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 
 namespace boleto {
 
@@ -54,6 +55,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoNordeste>(owner);
     case T::cobBRB:
       return std::make_unique<TRUDaBancoBRB>(owner);
+    case T::cobBradescoSICOOB:
+      return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }
