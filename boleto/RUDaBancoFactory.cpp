@@ -17,6 +17,7 @@
 #include "boleto/banks/RUDaBancoNordeste.h"
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
+#include "boleto/banks/RUDaBancoBanese.h"
 
 namespace boleto {
 
@@ -57,6 +58,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBRB>(owner);
     case T::cobBradescoSICOOB:
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
+    case T::cobBanese:
+      return std::make_unique<TRUDaBancoBanese>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

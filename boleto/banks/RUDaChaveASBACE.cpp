@@ -28,18 +28,18 @@ int CalculaPrimeiroDigitoASBACE(const std::string& chave) {
   return soma % 10 == 0 ? 0 : 10 - soma % 10;
 }
 
-int CalculaSegundoDigitoASBACE(const std::string& chave, int& primeiro) {
-  for (;;) {
+int CalculaSegundoDigitoASBACE(const std::string& chave, int& primeiro, bool repeteDez) {
+  for (bool repetido = false;; repetido = true) {
     const int r = static_cast<int>(StrToInt(CalculaModulo11(chave + std::to_string(primeiro), 7, true)));
     if (r == 0) return 0;
-    if (r > 1) return 11 - r;
+    if (r > 1 && !(repeteDez && repetido && r == 10)) return 11 - r;
     primeiro = (primeiro + 1) % 10;
   }
 }
 
-std::string CalculaDigitosChaveASBACE(const std::string& chaveSemDigito) {
+std::string CalculaDigitosChaveASBACE(const std::string& chaveSemDigito, bool repeteDez) {
   int primeiro = CalculaPrimeiroDigitoASBACE(chaveSemDigito);
-  const int segundo = CalculaSegundoDigitoASBACE(chaveSemDigito, primeiro);
+  const int segundo = CalculaSegundoDigitoASBACE(chaveSemDigito, primeiro, repeteDez);
   return std::to_string(primeiro) + std::to_string(segundo);
 }
 

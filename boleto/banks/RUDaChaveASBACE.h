@@ -14,9 +14,10 @@ std::string CalculaModulo11(const std::string& texto, int pesoMaximo, bool resto
 // sum that is a multiple of 10, else 10 minus its last digit.
 int CalculaPrimeiroDigitoASBACE(const std::string& chave);
 // The second digit: modulo 11 (weights up to 7) of the key and the first digit; a
-// remainder of 1 raises the first digit (9 to 0) and the step is repeated.
-int CalculaSegundoDigitoASBACE(const std::string& chave, int& primeiro);
+// remainder of 1 raises the first digit (9 to 0) and the step is repeated. With
+// `repeteDez`, a repeated step whose remainder is 10 (a second digit of 1) is repeated too.
+int CalculaSegundoDigitoASBACE(const std::string& chave, int& primeiro, bool repeteDez = false);
 // Both digits of a 23-digit key, as two characters.
-std::string CalculaDigitosChaveASBACE(const std::string& chaveSemDigito);
+std::string CalculaDigitosChaveASBACE(const std::string& chaveSemDigito, bool repeteDez = false);
 
 }  // namespace boleto
