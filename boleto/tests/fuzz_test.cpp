@@ -148,6 +148,13 @@ TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 4
 TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
 TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
 TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
+TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
+TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
+TEST(FuzzRetorno, Nordeste) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoNordeste, "004", 4); }
+TEST(FuzzRetorno, BRB) { fuzzBanco(TRUDaTipoCobranca::cobBRB, "070", 70); }
+TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICOOB, "756", 756); }
+TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
+TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
