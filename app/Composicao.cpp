@@ -28,6 +28,8 @@
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
+#include "registry/stock/TelasEstoque.h"
+#include "registry/suppliers/TelasFornecedor.h"
 
 #include <QSystemTrayIcon>
 
@@ -101,6 +103,8 @@ void RegistraTelas(TDm_Base& dm) {
       },
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
   equipe::registraTelasEquipe(dm.ZConnection1);
+  fornecedores::registraTelasFornecedor(dm.ZConnection1);
+  estoque::registraTelasEstoque(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
