@@ -844,6 +844,7 @@ void TF_Prod::montaMenus() {
   cadastros->addAction("Cadastro de Associação Medida, Modelo de Veiculo", this,
                        [=] { abreRegra("TF_MedidaModelo"); });
   cadastros->addAction("Cadastro de Regra Compra Produto", this, [=] { abreRegra("TF_RegraCompraProduto"); });
+  cadastros->addAction("Cadastro de Regra Sucata Produto", this, [=] { abreRegra("TF_RegraSucataProduto"); });
   auto* etiquetas = Outros->addMenu("Impressão de Etiquetas");
   CodigodeBarras1 = etiquetas->addAction("Codigo de Barras", this, [this] {
     const int r = DBGrid1->currentRow();

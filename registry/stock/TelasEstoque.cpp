@@ -8,6 +8,7 @@
 #include "registry/stock/FRMovEstoqueTodosPeriodo.h"
 #include "registry/stock/FRegraCompraProdAtuaEmMassa.h"
 #include "registry/stock/FRegraCompraProduto.h"
+#include "registry/stock/FRegraSucataProduto.h"
 
 namespace estoque {
 
@@ -15,6 +16,7 @@ void registraTelasEstoque(db::Connection& conn) {
   ui::registerScreen("TF_RegraCompraProduto", [&conn](QWidget* p) { return new TF_RegraCompraProduto(conn, p); });
   ui::registerScreen("TF_RegraCompraProdAtuaEmMassa",
                      [&conn](QWidget* p) { return new TF_RegraCompraProdAtuaEmMassa(conn, p); });
+  ui::registerScreen("TF_RegraSucataProduto", [&conn](QWidget* p) { return new TF_RegraSucataProduto(conn, p); });
   ui::registerScreen("TF_MedidaModelo", [&conn](QWidget* p) { return new TF_MedidaModelo(conn, p); });
   ui::registerScreen("TF_MedidaLocaliza", [&conn](QWidget* p) { return new TF_MedidaLocaliza(conn, p); });
   ui::registerScreen("TF_REstoqueTodosSelecao", [&conn](QWidget* p) { return new TF_REstoqueTodosSelecao(conn, p); });

@@ -176,3 +176,58 @@ TEST_F(Telas, ReportSelectionSimpleFormWithoutTheRight) {
 }
 
 }  // namespace
+
+#include "registry/stock/FRegraSucataProduto.h"
+
+namespace {
+
+TEST_F(Telas, ScrapRecordEnteredAlteredAndReplaced) {
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (1, 'PNEUS')");
+  const auto sucata = produto("CARCACA"), pneu = produto("PNEU NOVO");
+  auto* t = new TF_RegraSucataProduto(c());
+  t->show();
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O Produto sucata tem que ser preenchido.");
+  t->DBProduto->setCurrentIndex(t->DBProduto->findData(static_cast<int>(sucata)));
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O Item tem que ser preenchido.");
+  t->EditCodigo->setText(QString::number(pneu));
+  t->EditQtd->setText("1");
+  t->GravaItem();
+  t->EditCodigo->setText(QString::number(pneu));  // the same product again replaces its quantity
+  t->EditQtd->setText("2");
+  t->GravaItem();
+  t->RGTipo->setCurrentIndex(1);
+  t->DBGrupo->setCurrentIndex(0);
+  t->GravaItem();
+  EXPECT_EQ(s_.lastText(), "A Quantidade tem que ser preenchido.");
+  t->EditQtd->setText("1");
+  t->GravaItem();
+  ASSERT_EQ(t->Linhas().size(), 2u);
+  EXPECT_EQ(t->Linhas()[0].qtd, "2,000");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tprodutosuccar WHERE ProdutoSucata = " + std::to_string(sucata)), 2);
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 2)->text(), "CARCACA");
+  // Altering: one line removed; the save replaces the record's lines.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  ASSERT_EQ(t->Linhas().size(), 2u);
+  EXPECT_EQ(t->Linhas()[0].tipo, "Produto");  // "Produto", "Medida", "Grupo"
+  s_.queueAnswer(ui::Answer::Yes);
+  t->RemoveLinha(0);
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  const auto r = c().query("SELECT Tipo, Edit FROM tprodutosuccar");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["Tipo"].asString(), "Grupo");
+  EXPECT_TRUE(r[0]["Edit"].isNull());
+  delete t;
+}
+
+}  // namespace
