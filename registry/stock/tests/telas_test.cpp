@@ -231,3 +231,36 @@ TEST_F(Telas, ScrapRecordEnteredAlteredAndReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Telas, UnlockAsksAndMeetsAVanishedRowAndTheRetroactivePassNeedsItsRight) {
+  c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
+  c().execute("INSERT INTO tmedidamodelo (Medida, Marca, Modelo, AnoMod, Edit) VALUES (1, 21, 4400, '2015', 'A')");
+  auto* t = new TF_MedidaModelo(c());
+  t->show();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  c().execute("DELETE FROM tmedidamodelo");
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  t->EfetuarDesbloqueio->trigger();
+  EXPECT_TRUE(s_.shownContaining("Confirma o desbloqueio deste registro?"));
+  EXPECT_EQ(s_.lastText(), "Este registro não foi encontrado no banco de dados.");
+  EXPECT_FALSE(s_.shownContaining("Desbloqueio efetuado com sucesso."));
+  // A role without the right to insert associations learns none.
+  const auto pneu = c().execute("INSERT INTO tproduto (Produto, Medida) VALUES ('PNEU', 1)").lastInsertId;
+  c().execute("INSERT INTO tveic (Placa, Marca, Modelo, AnoMod) VALUES ('ABC-1234', 21, 4400, '2015')");
+  c().execute("INSERT INTO titemvenda (NumMaterial, Placa, Data) VALUES (:pP, 'ABC-1234', '2026-01-05')",
+              {{"pP", static_cast<std::int64_t>(pneu)}});
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', NULL)");
+  PapelLogado = 2;
+  t->ProcessarAssociacaoRetroativa();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tmedidamodelo"), 0);
+  PapelLogado = 1;
+  t->ProcessarAssociacaoRetroativa();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tmedidamodelo"), 1);
+  delete t;
+}
+
+}  // namespace
