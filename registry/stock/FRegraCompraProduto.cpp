@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/products/Decimal.h"
+#include "registry/stock/EscolheProduto.h"
 #include "registry/stock/RegraCompra.h"
 
 namespace {
@@ -90,11 +92,23 @@ TF_RegraCompraProduto::TF_RegraCompraProduto(db::Connection& conn, QWidget* pare
     consultar();
   });
   connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { codigoSaiu(); });
+  EditCodigo->installEventFilter(this);
   for (auto* e : {EditCustoInicial, EditCustoFinal})
     connect(e, &QLineEdit::editingFinished, this, [this, e] { custoSaiu(e); });
   for (auto* e : {EditLucro, EditDesmembra})
     connect(e, &QLineEdit::editingFinished, this,
             [e] { e->setText(str(estoque::FormataValor(txt(e), false))); });
+}
+
+bool TF_RegraCompraProduto::eventFilter(QObject* o, QEvent* e) {
+  // F2 in the code field: the product picker.
+  if (o == EditCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+    if (estoque::EscolheProduto(conn_, this, "regracompraproduto", EditCodigo->text()) &&
+        !EditCodigo->text().isEmpty())
+      codigoSaiu();
+    return true;
+  }
+  return CadastroPadrao::eventFilter(o, e);
 }
 
 void TF_RegraCompraProduto::showEvent(QShowEvent* e) {
@@ -166,9 +180,12 @@ void TF_RegraCompraProduto::codigoSaiu() {
                                 {"pF", x},
                                 {"pP", x}});
     if (r.empty()) {
-      ui::showMessage("Produto não encontrado.", ui::Icon::Exclamation);
+      // The picker, with the typed text as its search; a chosen key is looked up again.
       EditCodigo->clear();
-      EditCodigo->setFocus();
+      if (estoque::EscolheProduto(conn_, this, "regracompraproduto", str(x)) && !EditCodigo->text().isEmpty())
+        codigoSaiu();
+      else
+        EditCodigo->setFocus();
       return;
     }
     EditCodigo->setText(str(r[0]["Controle"].asString()));

@@ -36,6 +36,7 @@ class TF_RegraCompraProduto : public CadastroPadrao {
   std::string tipoBloqueio() const override { return "RegraCompraProduto"; }
   std::string formulario() const override { return "TF_RegraCompraProduto"; }
   void limpaEdicao() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   bool carrega(std::int64_t controle);

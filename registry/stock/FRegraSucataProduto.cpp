@@ -16,6 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Decimal.h"
+#include "registry/stock/EscolheProduto.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ TF_RegraSucataProduto::TF_RegraSucataProduto(db::Connection& conn, QWidget* pare
   connect(RGTipo, &QComboBox::currentIndexChanged, this, [this] { tipoEscolhido(); });
   connect(BotaoGravaItem, &QPushButton::clicked, this, [this] { GravaItem(); });
   ListViewItems->installEventFilter(this);
+  EditCodigo->installEventFilter(this);
   ListViewItems->header()->setSectionsClickable(true);
   connect(ListViewItems->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     static bool inverso[5] = {};
@@ -96,6 +98,10 @@ TF_RegraSucataProduto::TF_RegraSucataProduto(db::Connection& conn, QWidget* pare
 }
 
 bool TF_RegraSucataProduto::eventFilter(QObject* o, QEvent* e) {
+  if (o == EditCodigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+    estoque::EscolheProduto(conn_, this, "regrasucataproduto", EditCodigo->text());
+    return true;
+  }
   if (o == ListViewItems && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
     if (auto* i = ListViewItems->currentItem()) RemoveLinha(ListViewItems->indexOfTopLevelItem(i));
     return true;
@@ -185,9 +191,12 @@ void TF_RegraSucataProduto::GravaItem() {
                                 {"pF", x},
                                 {"pP", x}});
     if (r.empty()) {
-      ui::showMessage("Produto não encontrado.", ui::Icon::Exclamation);
+      // The picker, with the typed text as its search; a chosen key is entered again.
       EditCodigo->clear();
-      EditCodigo->setFocus();
+      if (estoque::EscolheProduto(conn_, this, "regrasucataproduto", str(x)) && !EditCodigo->text().isEmpty())
+        GravaItem();
+      else
+        EditCodigo->setFocus();
       return;
     }
     codigo = r[0]["Controle"].asInt();

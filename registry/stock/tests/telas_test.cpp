@@ -264,3 +264,38 @@ TEST_F(Telas, UnlockAsksAndMeetsAVanishedRowAndTheRetroactivePassNeedsItsRight) 
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QTimer>
+
+#include "platform/ui/screens.h"
+#include "registry/products/FConProduto.h"
+
+namespace {
+
+TEST_F(Telas, UnknownCodeOpensThePickerWhoseChoiceIsTaken) {
+  const auto p = produto("PNEU 175/70R13");
+  ui::registerScreen("TF_ConProduto", [this](QWidget* pai) { return new TF_ConProduto(c(), pai); });
+  auto* t = new TF_RegraCompraProduto(c());
+  t->show();
+  t->BotaoInserir->click();
+  t->EditCodigo->setFocus();
+  t->EditCodigo->setText("PNEU 175");
+  bool aberto = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TF_ConProduto*>(w)) {
+        aberto = true;
+        EXPECT_EQ(d->EditCriterioRapido->text(), "PNEU 175");
+        d->DBGrid1->selectRow(0);
+        d->Bt2->click();
+      }
+  });
+  emit t->EditCodigo->editingFinished();  // leaving the code field
+  EXPECT_TRUE(aberto);
+  EXPECT_EQ(t->EditCodigo->text(), QString::number(p));
+  EXPECT_EQ(t->PanelProduto->text(), "PNEU 175/70R13");
+  delete t;
+}
+
+}  // namespace
