@@ -169,6 +169,8 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
     if (c <= 0 || !permite("Botao Alterar")) return;
     if (!ui::confirm("Confirma o desbloqueio deste registro?")) return;
     try {
+      // A row deleted meanwhile has no lock to clear: said, and the list refreshed.
+      if (!registroExiste(c)) return;
       lib::Desbloqueia(conn_, tipoBloqueio(), std::to_string(c));
       ui::showMessage("Desbloqueio efetuado com sucesso.", ui::Icon::Information);
     } catch (const std::exception& e) {

@@ -38,6 +38,8 @@
 #include "registry/staff/TelasEquipe.h"
 #include "access/empresa/FDadosEmpresa.h"
 #include "access/empresa/TelasEmpresa.h"
+#include "registry/stock/TelasEstoque.h"
+#include "registry/suppliers/TelasFornecedor.h"
 
 #include <QSystemTrayIcon>
 
@@ -119,6 +121,8 @@ void RegistraTelas(TDm_Base& dm) {
     QCoreApplication::quit();
   });
   acesso::registraTelaProdNuvem(dm.ZConnection1, dm.ZConnectionGeral);
+  fornecedores::registraTelasFornecedor(dm.ZConnection1);
+  estoque::registraTelasEstoque(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

@@ -9,6 +9,8 @@
 #include "registry/customers/TabelasCliente.h"
 #include "registry/products/TabelasProduto.h"
 #include "registry/staff/TabelasEquipe.h"
+#include "registry/stock/TabelasEstoque.h"
+#include "registry/suppliers/TabelasFornecedor.h"
 #include "sales/TabelasVenda.h"
 
 namespace app {
@@ -24,6 +26,8 @@ void RegistraTabelas() {
   schema::add(produtos::TabelasProduto());
   schema::add(clientes::TabelasCliente());
   schema::add(equipe::TabelasEquipe());
+  schema::add(fornecedores::TabelasFornecedor());
+  schema::add(estoque::TabelasEstoque());
   schema::add(vendas::TabelasVenda());
 }
 

@@ -438,7 +438,14 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       }
       return;
     case Qt::Key_F5:
-      indisponivel("A localização de medidas de pneu");
+      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
+        w->exec();
+        delete w;
+        EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
+        AtualizaConsulta();
+      } else {
+        indisponivel("A localização de medidas de pneu");
+      }
       return;
     case Qt::Key_F7:
       indisponivel("O cadastro de produtos da nuvem");

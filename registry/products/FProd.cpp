@@ -833,6 +833,18 @@ void TF_Prod::montaMenus() {
   CadastrodeGrupo1 = cadastros->addAction("Cadastro de Grupo", this, [=] { abreLista("TF_Grupo"); });
   CadastrodeMarca1 = cadastros->addAction("Cadastro de Marca", this, [=] { abreLista("TF_Marca"); });
   CadastrodeMedida1 = cadastros->addAction("Cadastro de Medida", this, [=] { abreLista("TF_Medida"); });
+  // The stock rule and tyre size registries, after their own access check.
+  const auto abreRegra = [this](const char* tela) {
+    if (!VerificaPermissao(conn_, "Botao Visualizar", tela)) return;
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) {
+      w->exec();
+      delete w;
+    }
+  };
+  cadastros->addAction("Cadastro de Associação Medida, Modelo de Veiculo", this,
+                       [=] { abreRegra("TF_MedidaModelo"); });
+  cadastros->addAction("Cadastro de Regra Compra Produto", this, [=] { abreRegra("TF_RegraCompraProduto"); });
+  cadastros->addAction("Cadastro de Regra Sucata Produto", this, [=] { abreRegra("TF_RegraSucataProduto"); });
   auto* etiquetas = Outros->addMenu("Impressão de Etiquetas");
   CodigodeBarras1 = etiquetas->addAction("Codigo de Barras", this, [this] {
     const int r = DBGrid1->currentRow();
@@ -891,7 +903,14 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
       indisponivel("A consulta de estoque nas filiais");
       return true;
     case Qt::Key_F5:
-      indisponivel("A localização de medidas de pneu");
+      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
+        w->exec();
+        delete w;
+        EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
+        consultar();
+      } else {
+        indisponivel("A localização de medidas de pneu");
+      }
       return true;
     case Qt::Key_F7:
       indisponivel("O cadastro de produtos da nuvem");

@@ -240,6 +240,7 @@ void CadastroPessoa::montaEdicao() {
   DBUsuario->addAction(DesmarcaConta1);
   connect(DesmarcaConta1, &QAction::triggered, this, [this] { escolheChave(DBUsuario, -1); });
   (new QVBoxLayout(GBUsuario))->addWidget(DBUsuario);
+  GBUsuario->setVisible(k_.temUsuario);
 
   int linha = 0;
   const auto par = [&](const char* rotulo, QWidget* w, int col, QWidget* extra = nullptr) {
@@ -428,8 +429,8 @@ void CadastroPessoa::consultaDocumento() {
   }
   if (d.size() != 14) return;
   EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
-  const std::string mecanismo = lib::RetornaConfiguracao(conn_, "ConsultaCNPJMecanismo");
-  if (mecanismo == "1") {
+  const std::string mecanismo = k_.cnpjPorTela ? "1" : lib::RetornaConfiguracao(conn_, "ConsultaCNPJMecanismo");
+  if (mecanismo == "1" || k_.cnpjPorTela) {
     abreTela("TF_ConsultaCNPJ");
     return;
   }
@@ -545,7 +546,7 @@ void CadastroPessoa::Consulta() {
                  "Celular2", "DataCadastro"});
   // The phones with their display masks; the tied user kept with the row for the user list.
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));
+    if (k_.temUsuario) DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));
     for (int col : {5, 6})
       DBGrid1->item(i, col)->setText(str(lib::MascaraTelefone(DBGrid1->item(i, col)->text().toStdString())));
     for (int col : {7, 8})
@@ -579,7 +580,7 @@ void CadastroPessoa::limpaEdicao() {
   if (!inserindo() && DBGrid1->currentRow() >= 0 && DBGrid1->item(DBGrid1->currentRow(), 0))
     proprio = DBGrid1->item(DBGrid1->currentRow(), 0)->data(Qt::UserRole).toInt();
   try {
-    recarregaUsuarios(proprio);
+    if (k_.temUsuario) recarregaUsuarios(proprio);
   } catch (const std::exception& e) {
     ui::showError("consultar usuarios", e.what());
   }
@@ -725,10 +726,12 @@ void CadastroPessoa::Excluir() {
     return;
   const bool confirmado = ui::confirm("Confirma a exclusão do registro?");
   concluiExclusao(
-      c, confirmado, [&] { ExcluiPessoa(conn_, k_, c); },
+      c, confirmado, [&] { excluiRegistro(c); },
       ("Erro de excessão, não foi possivel excluir o registro em " + k_.tabela + ".").c_str(),
       "liberar cadastro de " + k_.entidade);
 }
+
+void CadastroPessoa::excluiRegistro(std::int64_t controle) { ExcluiPessoa(conn_, k_, controle); }
 
 void CadastroPessoa::Visualizar() {
   if (!permite("Botao Visualizar")) return;

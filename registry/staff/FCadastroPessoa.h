@@ -78,6 +78,11 @@ class CadastroPessoa : public CadastroPadrao {
   virtual void habilitaExtras(bool) {}
 
   Pessoa doFormulario() const;
+  void mostraRecusa(const Recusa& r);
+  // The grid row's stored document, registration and name while altering.
+  Original original() const;
+  // Deletes the confirmed record (the person row by default; a carrier takes its vehicles).
+  virtual void excluiRegistro(std::int64_t controle);
   // The list mode "Analise de Metas" is on.
   bool modoMetas() const;
   // Puts the chosen key into a list whose item data are the keys (-1: nothing chosen).
@@ -94,8 +99,6 @@ class CadastroPessoa : public CadastroPadrao {
   void modoAlterado();
   bool carrega(std::int64_t controle);
   void recarregaUsuarios(int proprio);
-  void mostraRecusa(const Recusa& r);
-  Original original() const;
   bool inserindo() const { return Estado() == "Inserindo"; }
   void documentoSaiu();
   void consultaDocumento();

@@ -203,7 +203,8 @@ std::vector<std::string> colunasGravadas(const Cadastro& k) {
                              "Estado",  "CodigoMunicipio", "Email",    "Email2",       "Site",      "Telefone",
                              "Telefone2", "Celular",       "Celular2", "IDRadio"};
   if (k.temObs) c.push_back("Obs");
-  for (const char* x : {"Pessoa", "Epdv", "Usuario"}) c.push_back(x);
+  for (const char* x : {"Pessoa", "Epdv"}) c.push_back(x);
+  if (k.temUsuario) c.push_back("Usuario");
   if (k.escala) c.push_back("Escala");
   c.push_back("Ativo");
   return c;
@@ -298,7 +299,7 @@ std::optional<Pessoa> LePessoa(db::Connection& c, const Cadastro& k, std::int64_
   p.obs = l["Obs"].asString();
   p.nascimento = l["DataNascimento"].isNull() ? DataVazia() : l["DataNascimento"].asDate();
   p.ativo = l["Ativo"].asString() != "N";
-  p.usuario = l["Usuario"].isNull() ? -1 : static_cast<int>(l["Usuario"].asInt());
+  p.usuario = !l.has("Usuario") || l["Usuario"].isNull() ? -1 : static_cast<int>(l["Usuario"].asInt());
   if (k.escala) p.escala = l["Escala"].isNull() ? -1 : static_cast<int>(l["Escala"].asInt());
   return p;
 }
@@ -361,8 +362,8 @@ std::string ConsultaLista(const Cadastro& k, const Filtro& f, db::Params& p) {
     p.set("pUsuarioLogado", std::int64_t{*f.somenteUsuario});
   }
   return "Select Controle,Nome,NomeFantasia,CpfCnpj,RgInscEst,Telefone,Telefone2,Celular,Celular2,Pessoa,"
-         "DataCadastro,Ativo,Usuario From " +
-         tabela + " WHERE " + condicao + " ORDER BY " + ordem;
+         "DataCadastro,Ativo" +
+         std::string(k.temUsuario ? ",Usuario" : "") + " From " + tabela + " WHERE " + condicao + " ORDER BY " + ordem;
 }
 
 db::Result Lista(db::Connection& c, const Cadastro& k, const Filtro& f) {

@@ -33,6 +33,8 @@ struct Cadastro {
   // The list mode "Analise de Metas": "venda" (salespeople of the period's sales),
   // "item" (mechanics of the period's sale items), "" (the plain list).
   std::string metas;
+  bool temUsuario = true;   // suppliers and carriers tie no user (their tables have no Usuario)
+  bool cnpjPorTela = false;  // carriers: a CNPJ always opens the company lookup screen
 };
 const Cadastro& CadastroVendedor();
 const Cadastro& CadastroMecanico();

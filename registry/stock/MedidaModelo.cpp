@@ -1,0 +1,120 @@
+#include "registry/stock/MedidaModelo.h"
+
+#include <algorithm>
+
+#include "access/CadastroPadrao.h"
+#include "lib/Numeracao.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+
+namespace estoque {
+
+std::optional<RecusaAssociacao> ChecaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
+                                                std::int64_t controle) {
+  if (a.medida <= 0) return RecusaAssociacao{"DBMedida", "A Medida tem que ser preenchida."};
+  if (a.marca <= 0) return RecusaAssociacao{"DBMarcaVeic", "A Marca tem que ser preenchida."};
+  if (a.modelo <= 0) return RecusaAssociacao{"DBModeloVeic", "O Modelo tem que ser preenchido."};
+  if (a.anoMod.size() != 4) return RecusaAssociacao{"DBAnoMod", "O Ano Modelo tem que ser preenchido."};
+  const auto r = c.query("SELECT Controle FROM tmedidamodelo WHERE Medida = :pM AND Marca = :pMa AND Modelo = :pMo AND "
+                         "AnoMod = :pA",
+                         {{"pM", std::int64_t{a.medida}},
+                          {"pMa", std::int64_t{a.marca}},
+                          {"pMo", std::int64_t{a.modelo}},
+                          {"pA", a.anoMod}});
+  for (const auto& l : r)
+    if (inserindo || l["Controle"].asInt() != controle)
+      return RecusaAssociacao{"DBMedida", "Já existe uma associação identica a esta."};
+  return std::nullopt;
+}
+
+namespace {
+
+void junta(std::vector<std::string>* destino, const std::vector<std::string>& t) {
+  if (!destino) return;
+  for (const auto& x : t)
+    if (!x.empty() && std::find(destino->begin(), destino->end(), x) == destino->end()) destino->push_back(x);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
+                                            std::int64_t controle, const std::string& hoje,
+                                            std::vector<std::string>* tarefas) {
+  db::Params p{{"pMedida", std::int64_t{a.medida}},
+               {"pMarca", std::int64_t{a.marca}},
+               {"pModelo", std::int64_t{a.modelo}},
+               {"pAnoMod", a.anoMod}};
+  db::Transaction t(c);
+  if (inserindo) {
+    const auto chave = ChaveNovaRegistro(c, "tmedidamodelo", a.controle, "inserir Associação");
+    if (!chave) return std::nullopt;
+    p.set("pControle", *chave > 0 ? db::Param(*chave) : db::Param(nullptr));
+    p.set("pData", hoje);
+    const auto r = c.execute("insert into tmedidamodelo ( Controle, Medida, Marca, Modelo, AnoMod, Data) values ( "
+                             ":pControle, :pMedida, :pMarca, :pModelo, :pAnoMod, :pData)",
+                             p);
+    controle = *chave > 0 ? *chave : static_cast<std::int64_t>(r.lastInsertId);
+  } else {
+    p.set("pC", controle);
+    c.execute("update tmedidamodelo set Medida = :pMedida, Marca = :pMarca, Modelo = :pModelo, AnoMod = :pAnoMod "
+              "where Controle = :pC",
+              p);
+  }
+  const auto tt = EnfileiraRegistro(c, "tmedidamodelo", controle, "I", false);
+  t.commit();
+  junta(tarefas, tt);
+  return controle;
+}
+
+void ExcluiAssociacao(db::Connection& c, std::int64_t controle, std::vector<std::string>* tarefas) {
+  db::Transaction t(c);
+  c.execute("delete from tmedidamodelo where Controle = :pC", {{"pC", controle}});
+  const auto tt = EnfileiraRegistro(c, "tmedidamodelo", controle, "E", false);
+  t.commit();
+  junta(tarefas, tt);
+}
+
+int AssociacaoRetroativa(db::Connection& c, std::vector<std::string>* tarefas) {
+  const auto linhas = c.query(
+      "SELECT tmedida.Controle,tmedida.Medida as Nome,tproduto.Medida AS MedidaProduto,titemvenda.Data,"
+      "tveic.Marca,tveic.Modelo,tveic.AnoMod FROM tmedida,tproduto,titemvenda,tveic WHERE titemvenda.Placa IS NOT "
+      "NULL AND titemvenda.NumMaterial=tproduto.Controle AND tproduto.Medida=tmedida.Controle AND "
+      "tveic.Placa=titemvenda.Placa AND tveic.Marca IS NOT NULL AND tveic.Modelo IS NOT NULL AND tveic.AnoMod IS "
+      "NOT NULL Order By Nome, titemvenda.Data");
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  int inseridas = 0;
+  for (const auto& l : linhas) {
+    if (espera) espera->setMessage("Associando medida " + l["Nome"].asString() + " aguarde...");
+    const std::int64_t medida = l["MedidaProduto"].asInt(), marca = l["Marca"].asInt(), modelo = l["Modelo"].asInt();
+    const std::string ano = l["AnoMod"].asString();
+    db::Transaction t(c);
+    if (!c.query("SELECT Controle FROM tmedidamodelo WHERE Medida = :pM AND Marca = :pMa AND Modelo = :pMo AND "
+                 "AnoMod = :pA",
+                 {{"pM", medida}, {"pMa", marca}, {"pMo", modelo}, {"pA", ano}})
+             .empty())
+      continue;
+    const int chave = lib::RetornaFaixaControle(c, "tmedidamodelo");
+    if (chave == 0) {
+      ui::showMessage("Ação: Tentativa de Cadastrar Associação Medida, Modelo.\n\nAviso: Faixa de numeração do campo "
+                      "controle foi esgotada\n\nSolução: Acesse o cadastro de faixa de controle e corrija.",
+                      ui::Icon::Exclamation);
+      break;
+    }
+    const auto r = c.execute("insert into tmedidamodelo ( Controle, Medida, Marca, Modelo, AnoMod, Data) values ( "
+                             ":pControle, :pMedida, :pMarca, :pModelo, :pAnoMod, :pData)",
+                             {{"pControle", chave > 0 ? db::Param(std::int64_t{chave}) : db::Param(nullptr)},
+                              {"pMedida", medida},
+                              {"pMarca", marca},
+                              {"pModelo", modelo},
+                              {"pAnoMod", ano},
+                              {"pData", l["Data"].asString()}});
+    const std::int64_t controle = chave > 0 ? chave : static_cast<std::int64_t>(r.lastInsertId);
+    const auto tt = EnfileiraRegistro(c, "tmedidamodelo", controle, "I", false);
+    t.commit();
+    junta(tarefas, tt);
+    ++inseridas;
+  }
+  return inseridas;
+}
+
+}  // namespace estoque

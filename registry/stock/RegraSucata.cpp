@@ -1,0 +1,62 @@
+#include "registry/stock/RegraSucata.h"
+
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+
+namespace estoque {
+
+using produtos::Decimal;
+
+std::string NomeLinha(db::Connection& c, const std::string& tipo, std::int64_t codigo) {
+  const char* sql = tipo == "Produto" ? "SELECT Produto AS Nome FROM tproduto WHERE Controle = :pC"
+                    : tipo == "Grupo" ? "SELECT Grupo AS Nome FROM tgrupo WHERE Controle = :pC"
+                                      : "SELECT Medida AS Nome FROM tmedida WHERE Controle = :pC";
+  const auto r = c.query(sql, {{"pC", codigo}});
+  return r.empty() ? std::string() : r[0]["Nome"].asString();
+}
+
+std::vector<LinhaSucata> LinhasSucata(db::Connection& c, std::int64_t produtoSucata) {
+  std::vector<LinhaSucata> v;
+  for (const auto& l : c.query("SELECT Controle,ProdutoSucata,Tipo,Codigo,Qtd FROM tprodutosuccar WHERE "
+                               "ProdutoSucata=:pPS ORDER BY Tipo",
+                               {{"pPS", produtoSucata}})) {
+    LinhaSucata x;
+    x.tipo = l["Tipo"].asString();
+    x.codigo = l["Codigo"].asInt();
+    x.nome = NomeLinha(c, x.tipo, x.codigo);
+    const auto q = Decimal::doBanco(l["Qtd"].asString());
+    x.qtd = q ? q->mascara(3) : std::string();
+    v.push_back(std::move(x));
+  }
+  return v;
+}
+
+std::optional<RecusaSucata> ChecaSucata(std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas) {
+  if (produtoSucata < 1) return RecusaSucata{"DBProduto", "O Produto sucata tem que ser preenchido."};
+  if (linhas.empty()) return RecusaSucata{"RGTipo", "O Item tem que ser preenchido."};
+  for (const auto& l : linhas)
+    if (l.qtd.empty() || !Decimal::deTexto(l.qtd))
+      return RecusaSucata{"EditQtd", "A Quantidade tem que ser preenchido."};
+  return std::nullopt;
+}
+
+void GravaSucata(db::Connection& c, std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas,
+                 bool alterando, std::int64_t sucataAnterior) {
+  db::Transaction t(c);
+  if (alterando)
+    c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}});
+  for (const auto& l : linhas) {
+    const auto q = Decimal::deTexto(l.qtd);
+    if (!q) throw std::invalid_argument("Quantidade inválida: '" + l.qtd + "'.");
+    c.execute("insert into tprodutosuccar ( ProdutoSucata, Tipo, Codigo, Qtd) values ( :pProdutoSucata, :pTipo, "
+              ":pCodigo, :pQtd)",
+              {{"pProdutoSucata", produtoSucata}, {"pTipo", l.tipo}, {"pCodigo", l.codigo}, {"pQtd", q->sql()}});
+  }
+  t.commit();
+}
+
+void ExcluiSucata(db::Connection& c, std::int64_t produtoSucata) {
+  c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", produtoSucata}});
+}
+
+}  // namespace estoque

@@ -1,0 +1,191 @@
+// The supplier registry: a new supplier from an NF-e issuer (CNPJ and CPF issuers), the
+// refusals of a note for another company and of a registered issuer, the command refused
+// during an alteration, the purchase screens' direct insert, and the documents list sort.
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "BaseFornecedor.h"
+#include "fiscal/nfe/fscNFe.h"
+#include "registry/suppliers/DocumentosFornecedor.h"
+#include "registry/suppliers/FForn.h"
+#include "registry/suppliers/FornecedorNFe.h"
+
+namespace {
+
+class Fornecedor : public BaseFornecedor {
+ protected:
+  TF_Forn* abre() {
+    auto* t = new TF_Forn(c());
+    t->show();
+    return t;
+  }
+};
+
+TEST_F(Fornecedor, CnpjIssuerFillsTheNewSupplierWhichIsStoredOnlyOnSave) {
+  auto* t = abre();
+  Nota n;
+  n.cep = "";  // no postal code: "00000-000"
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(n))));
+  ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
+  EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_EQ(t->EditRgInscEst->text(), "110042490114");
+  EXPECT_EQ(t->EditNome->text(), "PNEUS SUL LTDA");
+  EXPECT_EQ(t->EditNomeFantasia->text(), "PNEUS SUL");
+  EXPECT_EQ(t->EditCep->text(), "00000-000");
+  EXPECT_EQ(t->EditEndereco->text(), "AV PAULISTA");
+  EXPECT_EQ(t->EditCidade->text(), "SAO PAULO");
+  EXPECT_EQ(t->EditEstado->text(), "SP");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  EXPECT_EQ(t->EditTelefone->text(), "11999998888");  // 11 digits stay unmasked
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tforn"), 0);
+  t->EditNumero->setText("100");
+  t->EditCep->setText("01310-100");
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  const auto r = c().query("SELECT CpfCnpj, Pessoa, Cep, Epdv FROM tforn");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["CpfCnpj"].asString(), "11222333000181");
+  EXPECT_EQ(r[0]["Pessoa"].asString(), "J");
+  EXPECT_EQ(r[0]["Cep"].asString(), "01310100");
+  EXPECT_EQ(r[0]["Epdv"].asString(), "S");
+  delete t;
+}
+
+TEST_F(Fornecedor, CpfIssuerKeepsItsCpf) {
+  auto* t = abre();
+  Nota n;
+  n.tagDoc = "CPF";
+  n.doc = "52998224725";
+  n.fone = "1133334444";
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(n))));
+  ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
+  EXPECT_EQ(t->EditCpfCnpj->text(), "529.982.247-25");
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  EXPECT_EQ(t->EditCep->text(), "01310-100");
+  t->EditNumero->setText("1");
+  t->BotaoSalvar->click();
+  const auto r = c().query("SELECT CpfCnpj, Pessoa FROM tforn");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["CpfCnpj"].asString(), "52998224725");
+  EXPECT_EQ(r[0]["Pessoa"].asString(), "F");
+  delete t;
+}
+
+TEST_F(Fornecedor, RefusalsLeaveTheScreenAsItWas) {
+  auto* t = abre();
+  // Not an NF-e at all.
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava("<html>nada</html>")));
+  EXPECT_EQ(s_.lastText(), "Não foi possivel abrir o XML informado.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  // Addressed to another company.
+  Nota outra;
+  outra.dest = "11222333000181";
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(outra))));
+  EXPECT_EQ(s_.lastText(),
+            "O CPF e ou CNPJ do destinatario constante neste XML não é igual ao de sua empresa, portanto o fornecedor "
+            "não pode ser cadastrado.\r\rCPF e ou CNPJ do destinatario constante neste XML: 11222333000181");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  // An issuer already registered: said, and the list shows it.
+  c().execute("INSERT INTO tforn (Nome, CpfCnpj) VALUES ('PNEUS SUL LTDA', '11222333000181'), ('OUTRO', NULL)");
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(Nota{}))));
+  EXPECT_EQ(s_.lastText(),
+            "O CPF e ou CNPJ do emitente constante neste XML ja esta cadastrado como um fornecedor.\r\rCPF e ou CNPJ "
+            "do emitente constante neste XML: 11222333000181");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(t->EditCriterioRapido->text(), "11222333000181");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 1)->text(), "PNEUS SUL LTDA");
+  delete t;
+}
+
+TEST_F(Fornecedor, CommandIsRefusedWhileARecordIsAltered) {
+  c().execute("INSERT INTO tforn (Nome) VALUES ('FORNECEDOR A')");
+  auto* t = abre();
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(Nota{}))));
+  EXPECT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(t->EditNome->text(), "FORNECEDOR A");
+  EXPECT_EQ(c().query("SELECT Edit FROM tforn")[0]["Edit"].asString(), "A");
+  delete t;
+}
+
+TEST_F(Fornecedor, DirectInsertFromTheNoteTableOfCases) {
+  struct Caso {
+    const char* tag;
+    const char* doc;
+    const char* nro;
+    const char* cep;
+    const char* fone;
+    const char* numero;
+    const char* cepGravado;
+    const char* telefone;
+    const char* celular;
+    const char* pessoa;
+  };
+  const Caso casos[] = {
+      {"CNPJ", "11222333000181", "SEM NUMERO", "1310100", "1133334444", "S/N", "01310100", "1133334444", "", "J"},
+      {"CNPJ", "11222333000181", "123456", "20040002", "551133334444", "12345", "20040002", "1133334444", "", "J"},
+      {"CPF", "52998224725", "7", "1310100", "11999998888", "7", "01310100", "", "11999998888", "F"},
+      {"CNPJ", "11222333000181", "7", "1310100", "123", "7", "01310100", "", "", "J"},
+  };
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM tforn");
+    Nota n;
+    n.tagDoc = k.tag;
+    n.doc = k.doc;
+    n.nro = k.nro;
+    n.cep = k.cep;
+    n.fone = k.fone;
+    const auto nfe = fornecedores::PrimeiraNFe(xmlNota(n));
+    ASSERT_TRUE(fornecedores::InsereFornecedorXML(c(), nfe));
+    const auto r = c().query("SELECT * FROM tforn");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["Numero"].asString(), k.numero) << k.nro;
+    EXPECT_EQ(r[0]["Cep"].asString(), k.cepGravado) << k.cep;
+    EXPECT_EQ(r[0]["Telefone"].asString(), k.telefone) << k.fone;
+    EXPECT_EQ(r[0]["Celular"].asString(), k.celular) << k.fone;
+    EXPECT_EQ(r[0]["Pessoa"].asString(), k.pessoa) << k.doc;
+    EXPECT_EQ(r[0]["CpfCnpj"].asString(), k.doc);
+    EXPECT_EQ(r[0]["CodigoMunicipio"].asString(), "3550308");
+  }
+  // Several notes in one file: the first one's issuer.
+  Nota segunda;
+  segunda.doc = "06990590000123";
+  const auto nfe = fornecedores::PrimeiraNFe(xmlNota(Nota{}) + xmlNota(segunda));
+  EXPECT_EQ(nfe.Emit.CNPJCPF, "11222333000181");
+  EXPECT_THROW(fornecedores::PrimeiraNFe("<NFeX/>"), std::exception);
+}
+
+TEST(DocumentosFornecedor, ColumnClicksSortByTheColumnsComparison) {
+  QTreeWidget l;
+  l.setHeaderLabels(fornecedores::ColunasDocumentos());
+  const auto linha = [&](const char* data, const char* numero, const char* total) {
+    l.addTopLevelItem(new QTreeWidgetItem(QStringList{"COMPRA", "B", "T", "1", data, "COM", numero, total, "", ""}));
+  };
+  linha("10/12/2026", "5", "1.234,56");
+  linha("02/01/2027", "30", "99,90");
+  linha("15/11/2026", "100", "10.000,00");
+  const auto coluna = [&](int c) {
+    std::vector<std::string> v;
+    for (int i = 0; i < l.topLevelItemCount(); ++i) v.push_back(l.topLevelItem(i)->text(c).toStdString());
+    return v;
+  };
+  using V = std::vector<std::string>;
+  fornecedores::OrdenaDocumentos(&l, 7);  // amounts: largest first, then smallest first
+  EXPECT_EQ(coluna(7), (V{"10.000,00", "1.234,56", "99,90"}));
+  fornecedores::OrdenaDocumentos(&l, 7);
+  EXPECT_EQ(coluna(7), (V{"99,90", "1.234,56", "10.000,00"}));
+  fornecedores::OrdenaDocumentos(&l, 6);  // numbers as numbers, not as text
+  EXPECT_EQ(coluna(6), (V{"100", "30", "5"}));
+  fornecedores::OrdenaDocumentos(&l, 4);  // dates: earliest first
+  EXPECT_EQ(coluna(4), (V{"15/11/2026", "10/12/2026", "02/01/2027"}));
+  fornecedores::OrdenaDocumentos(&l, 4);
+  EXPECT_EQ(coluna(4), (V{"02/01/2027", "10/12/2026", "15/11/2026"}));
+}
+
+}  // namespace
