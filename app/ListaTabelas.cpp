@@ -1,6 +1,7 @@
 #include "app/ListaTabelas.h"
 
 #include "access/TabelasAcesso.h"
+#include "access/empresa/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -17,6 +18,7 @@ void RegistraTabelas() {
   schema::add(lib::coreTables());
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
+  schema::add(empresa::TabelasEmpresa());
   schema::add(produtos::TabelasProduto());
   schema::add(clientes::TabelasCliente());
 }

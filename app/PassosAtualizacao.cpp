@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "access/TabelasAcesso.h"
+#include "access/empresa/TabelasEmpresa.h"
 #include "app/CatalogoConfiguracao.h"
 #include "app/ClienteMysql.h"
 #include "lib/date_helpers.h"
@@ -888,6 +889,7 @@ void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const s
   semeiaFaixa(c, "Cadastro de Natureza de Operação", "tnaturezaoperacao", nullptr, nullptr, nullptr);
   semeiaFaixa(c, "Cadastro de Conta do Caixa", "tcaixaconta", nullptr, nullptr, nullptr);
   semeiaModem(c);
+  empresa::GaranteLinhasEmpresa(c);
   semeiaRamoNegocio(c);
   semeiaNaturezaVenda(c);
   semeiaCotacaoVendaDesc(c);

@@ -34,6 +34,7 @@ constexpr Especie kEspecies[] = {
     {"Complementar", "tcompl", false},
     {"Balc", "tbalc", false},
     {"Cli", "tcli", false},
+    {"Emp", "tempresa", false},
     {"CartaoR", "tcartaor", false},
     {"MedidaModelo", "tmedidamodelo", false},
     {"RegraCompraProduto", "tprodutoregcom", false},

@@ -309,6 +309,8 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   c.execute("INSERT INTO ttipovenda (Nome, Janela) VALUES ('DINHEIRO', 'NãO'), ('BOLETO', 'SIM')");
   c.execute("CREATE TABLE trecebimento (Controle int auto_increment unique, Documento char(3))");
   c.execute("INSERT INTO trecebimento (Documento) VALUES (NULL), ('XX')");
+  // tsat as that version left it (its declared shape comes later).
+  c.execute("DROP TABLE IF EXISTS tsat");
   c.execute("CREATE TABLE tsat (Controle int auto_increment unique, Modelo char(1), Versao varchar(10))");
   c.execute("INSERT INTO tsat (Modelo, Versao) VALUES ('2', '0.07'), ('0', NULL)");
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "

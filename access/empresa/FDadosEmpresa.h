@@ -1,0 +1,95 @@
+#pragma once
+// TF_DadosEmpresa, "Cadastro de sua Empresa": the installation's company row with its mail
+// account, SAT data, GSM modem and digital certificate, viewed and altered on the registry
+// template (no insert, delete or printout). The company row is locked ("Emp") while it is
+// altered, and the save writes the five rows in one transaction.
+#include <QByteArray>
+#include <functional>
+
+#include "access/CadastroPadrao.h"
+#include "access/empresa/Empresa.h"
+
+class QLabel;
+class QRadioButton;
+class QButtonGroup;
+class QToolButton;
+
+class TF_DadosEmpresa : public CadastroPadrao {
+  Q_OBJECT
+ public:
+  explicit TF_DadosEmpresa(db::Connection& conn, QWidget* parent = nullptr);
+
+  QLineEdit *EditControle, *EditCpfCnpj, *EditRgInscEst, *EditNome, *EditNomeFantasia, *EditEndereco, *EditNumero,
+      *EditCompl, *EditBairro, *EditCidade, *EditEstado, *EditCodMunicipio, *EditCep, *EditEmail, *EditEmail2,
+      *EditSite, *EditTelefone, *EditTelefone2, *EditCelular, *EditCelular2, *EditIDRadio, *EditCNAE, *EditIM;
+  QDateEdit *EditDataNasc, *EditDataAdesaoSN;
+  QCheckBox* CheckBoxAtivo;
+  QComboBox* CBRegimeTributario;
+  QToolButton *SBCpfCnpj, *SBCep;
+  QLabel *ImageLogo, *ImageLogoEstendido;
+  QLineEdit *EditNfeRefCFOPde, *EditNfeRefCFOPfe, *EditNfeRefCST, *EditNfeSTCFOPde, *EditNfeSTCFOPfe, *EditNfeSTCST;
+  // Certificate group.
+  QGroupBox* RGCertificadoDigital;
+  QRadioButton *RBA1, *RBA3, *RBNenhum;
+  QPushButton *BotaoProcurarCertificado, *BotaoExportarCertificado;
+  QLineEdit *EditNomeCertificado, *EditSenhaCertificado, *EditNumeroSerie;
+  // Mail group.
+  QLineEdit *EditSMTPServidor, *EditSMTPUsuario, *EditSMTPSenha, *EditSMTPPorta;
+  QComboBox* CBSMTPAutenticacao;
+  QGroupBox* RGSmtp;
+  QRadioButton *RBSmtpSim, *RBSmtpNao;
+  QPushButton* BotaoTestarEmail;
+  // SAT group.
+  QLineEdit *EditCFeAssinSW, *EditCfeCodigoAtivacao, *EditCfeNomeDLL, *EditCFeVersao, *EditNumSerieRPS;
+  QComboBox* CbModeloCFe;
+  // Modem group.
+  QComboBox *CBModemModelo, *CBModemPorta, *CBModemBaud, *CBModemCmd;
+  QPushButton *BotaoModemAtivar, *BotaoModemTestar;
+
+  // File choices (tests replace them): the A1 file to store, a logo, where to export.
+  std::function<QString()> escolheCertificado;
+  std::function<QString()> escolheLogo;
+  std::function<QString(const QString& proposto)> escolheDestinoCertificado;
+  // The serial ports the modem list offers.
+  std::function<QStringList()> portasSeriais;
+
+  // Loads a logo file into the picture (refused above 64,000 bytes); `estendido` for the wide logo.
+  void carregaLogo(const QString& arquivo, bool estendido);
+  void excluiLogo(bool estendido);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void Consulta() override;
+  void Inserir() override {}
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override;
+  void Exportar() override;
+  std::string tabela() const override { return "tempresa"; }
+  std::string tipoBloqueio() const override { return "Emp"; }
+  std::string formulario() const override { return "TF_DadosEmpresa"; }
+
+ private:
+  void limpaEdicao() override;
+  bool carrega(std::int64_t controle);
+  empresa::CadastroEmpresa lidoDaTela() const;
+  void mostraModeloCertificado();
+  void procuraCertificado();
+  void exportaCertificado();
+  void smtpPadraoAlterado();
+  void saidaCampo(QLineEdit* e);
+  void consultaCpfCnpj();
+  void consultaCep();
+  void consultaMunicipio();
+  void testaEmail();
+  void regimeAlterado();
+  bool recusa(const std::optional<empresa::Recusa>& r);
+
+  std::int64_t editando_ = 0;
+  QByteArray logo_, logoEstendido_;
+  std::string certificado_;  // the PFX bytes the next save stores
+  rtl::Date dataCadastro_;
+};

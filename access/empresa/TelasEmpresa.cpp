@@ -1,0 +1,27 @@
+#include "access/empresa/TelasEmpresa.h"
+
+#include "access/empresa/ConsultaCadastroWeb.h"
+#include "access/empresa/FConsultaCEP.h"
+#include "access/empresa/FConsultaCNPJ.h"
+#include "access/empresa/FDadosEmpresa.h"
+#include "access/empresa/FEstado.h"
+#include "access/empresa/FCaptcha.h"
+#include "lib/ConsultaCadastro.h"
+#include "platform/ui/screens.h"
+
+namespace empresa {
+
+void registerEmpresaScreens(db::Connection& conn) {
+  ui::registerScreen("TF_DadosEmpresa", [&conn](QWidget* p) { return new TF_DadosEmpresa(conn, p); });
+  ui::registerScreen("TF_Estado", [&conn](QWidget* p) { return new TF_Estado(conn, p); });
+  ui::registerScreen("TF_ConsultaCEP", [](QWidget* p) { return new TF_ConsultaCEP(p); });
+  ui::registerScreen("TF_ConsultaCNPJ", [](QWidget* p) { return new TF_ConsultaCNPJ(p); });
+  ui::registerScreen("TF_ConsultaCPF", [](QWidget* p) { return new TF_ConsultaCPF(p); });
+  // The lookups the registry screens ask go to the outside services; the company
+  // register's captcha is read by the user in a small box.
+  static ConsultaCadastroWeb servico;
+  servico.SolicitaCaptcha = [](const std::string& imagem) { return PedeCaptcha(imagem); };
+  lib::DefineServicoConsultaCadastro(&servico);
+}
+
+}  // namespace empresa
