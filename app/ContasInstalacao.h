@@ -30,6 +30,10 @@ inline constexpr AjusteInstalacao FtpHost{"VORLEN_FTP_HOST", "", false};
 inline constexpr AjusteInstalacao FtpPorta{"VORLEN_FTP_PORTA", "21", false};
 inline constexpr AjusteInstalacao FtpUsuario{"VORLEN_FTP_USUARIO", "", false};
 inline constexpr AjusteInstalacao FtpSenha{"VORLEN_FTP_SENHA", "", true};
+// The installation's code at the maker (14 digits): its folder on the cloud server.
+inline constexpr AjusteInstalacao CodigoInstalacao{"VORLEN_CODIGO_INSTALACAO", "", false};
+// The key (64 hex digits) that encrypts the backups sent off the machine.
+inline constexpr AjusteInstalacao ChaveBackup{"VORLEN_CHAVE_BACKUP", "", true};
 // The maker's central server (port 3306) and its databases.
 inline constexpr AjusteInstalacao CentralHost{"VORLEN_CENTRAL_HOST", "", false};
 inline constexpr AjusteInstalacao CentralUsuario{"VORLEN_CENTRAL_USUARIO", "", false};
