@@ -28,6 +28,8 @@
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 #include "access/empresa/TelasEmpresa.h"
+#include "access/TelasManutencao.h"
+#include "app/ContasInstalacao.h"
 
 #include <QSystemTrayIcon>
 
@@ -50,7 +52,48 @@ std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) 
   return r.empty() ? std::string() : r[0]["v"].asString();
 }
 
+net::SmtpAccount contaMail(const ContasInstalacao& a) {
+  net::SmtpAccount m;
+  m.host = a.MailHost;
+  m.port = a.MailPorta.empty() ? 25 : std::atoi(a.MailPorta.c_str());
+  m.security = a.MailAutentica == "SSL"   ? net::SmtpSecurity::Tls
+               : a.MailAutentica == "SIM" ? net::SmtpSecurity::StartTls
+                                          : net::SmtpSecurity::None;
+  m.user = a.MailUsuario;
+  m.password = a.MailSenha;
+  return m;
+}
+
 }  // namespace
+
+lib::ContatosFabricante ContatosDoFabricante() {
+  const ContasInstalacao a = LeContasInstalacao();
+  lib::ContatosFabricante c;
+  c.site = LeAjuste(ajuste::PaginaSite);
+  c.videoInstalacao = LeAjuste(ajuste::VideoInstalacao);
+  c.videoPrimeirosPassos = LeAjuste(ajuste::VideoPrimeirosPassos);
+  c.canalVideos = LeAjuste(ajuste::CanalVideos);
+  c.telefones = a.TelefonesSuporte;
+  c.emailSuporte = LeAjuste(ajuste::SuporteEmail);
+  c.paginaCertificado = LeAjuste(ajuste::PaginaCertificado);
+  return c;
+}
+
+acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c) {
+  const ContasInstalacao a = LeContasInstalacao();
+  acesso::ContextoBackup x;
+  x.conn = &dm.ZConnection1;
+  x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+  x.TempWindows = dm.TempWindows;
+  x.IdFTP1 = &c.IdFTP1;
+  x.ftp = a.Ftp;
+  x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+  x.ChaveBackup = LeAjuste(ajuste::ChaveBackup);
+  x.mail = contaMail(a);
+  x.MailUsuario = a.MailUsuario;
+  x.contatos = ContatosDoFabricante();
+  return x;
+}
 
 void LigaDataModule(TDm_Base& dm, Componentes& c) {
   ConfiguracaoAlterada() = [&dm](const std::string& chave, const std::optional<std::string>& valor) {
@@ -124,6 +167,7 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),

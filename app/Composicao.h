@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/AutoUpdate.h"
+#include "access/ContextoBackup.h"
 #include "app/FPrincipal.h"
 #include "platform/net/ftp.h"
 
@@ -25,6 +26,10 @@ void LigaDataModule(TDm_Base& dm, Componentes& c);
 void RegistraTelas(TDm_Base& dm);
 // The main window's data, read from the data module and the company database.
 DadosPrincipal DadosDaJanela(TDm_Base& dm);
+// The maker's contact data the texts quote (installation settings).
+lib::ContatosFabricante ContatosDoFabricante();
+// What the backup and restore screens and the backup jobs use.
+acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c);
 // Installs the main window's actions that other parts of the program carry out.
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c);
 

@@ -52,6 +52,9 @@ inline constexpr AjusteInstalacao SenhaTelemarketing{"VORLEN_SENHA_TELEMARKETING
 inline constexpr AjusteInstalacao SuporteTelefones{"VORLEN_SUPORTE_TELEFONES", "", false};  // ";" between lines
 inline constexpr AjusteInstalacao SuporteEmail{"VORLEN_SUPORTE_EMAIL", "", false};
 inline constexpr AjusteInstalacao PaginaSite{"VORLEN_PAGINA_SITE", "", false};
+inline constexpr AjusteInstalacao VideoInstalacao{"VORLEN_VIDEO_INSTALACAO", "", false};
+inline constexpr AjusteInstalacao VideoPrimeirosPassos{"VORLEN_VIDEO_PRIMEIROS_PASSOS", "", false};
+inline constexpr AjusteInstalacao CanalVideos{"VORLEN_CANAL_VIDEOS", "", false};
 inline constexpr AjusteInstalacao PaginaIP{"VORLEN_PAGINA_IP", "", false};  // the connection log's IP check
 inline constexpr AjusteInstalacao PaginaNFe{"VORLEN_PAGINA_NFE", "", false};
 inline constexpr AjusteInstalacao PaginaMDFe{"VORLEN_PAGINA_MDFE", "", false};

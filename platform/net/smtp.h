@@ -30,12 +30,12 @@ struct MailAttachment {
 
 struct MailMessage {
   std::string from;  // the address; also the envelope sender
-  std::string fromName;  // shown before the address when not empty
   std::vector<std::string> to;
-  std::vector<std::string> cc;
   std::string replyTo;
   std::string subject;
   std::string body;      // plain text
+  std::string fromName;  // shown before the address when not empty
+  std::vector<std::string> cc;
   std::string htmlBody;  // HTML alternative, empty for none
   std::vector<MailAttachment> attachments;
 };
