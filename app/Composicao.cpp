@@ -32,6 +32,15 @@
 #include "app/ContasInstalacao.h"
 
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTreeWidget>
+#include <type_traits>
+
+#include "app/TimersPrincipal.h"
+#include "jobs/Avisos.h"
+#include "jobs/IniciaTarefa.h"
+#include "jobs/TarefasBackup.h"
+#include "lib/system_helpers_qt.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -62,6 +71,60 @@ net::SmtpAccount contaMail(const ContasInstalacao& a) {
   m.user = a.MailUsuario;
   m.password = a.MailSenha;
   return m;
+}
+
+// Runs `f` on the thread of `alvo` (the user-interface thread) and waits for it.
+template <typename F>
+auto naTela(QObject* alvo, F f) {
+  using R = decltype(f());
+  if (QThread::currentThread() == alvo->thread()) return f();
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(alvo, f, Qt::BlockingQueuedConnection);
+  } else {
+    R r{};
+    QMetaObject::invokeMethod(alvo, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
+    return r;
+  }
+}
+
+// The job's reports on the main window: the e-mail job list, the tray icon, boxes and the
+// job's own timer.
+jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer) {
+  jobs::RelatoTarefa r;
+  QObject* alvo = &janela;
+  r.adicionaLinha = [&janela, alvo](const std::string& estado, const std::string& texto) {
+    return naTela(alvo, [&] {
+      new QTreeWidgetItem(janela.ListViewMalaEmail, {QString::fromStdString(estado), QString::fromStdString(texto)});
+      return janela.ListViewMalaEmail->topLevelItemCount() - 1;
+    });
+  };
+  r.alteraLinha = [&janela, alvo](int linha, const std::string& estado, const std::string& texto) {
+    naTela(alvo, [&] {
+      if (QTreeWidgetItem* i = janela.ListViewMalaEmail->topLevelItem(linha)) {
+        i->setText(0, QString::fromStdString(estado));
+        i->setText(1, QString::fromStdString(texto));
+      }
+    });
+  };
+  r.balao = [&janela, alvo](bool aviso, const std::string& titulo, const std::string& texto) {
+    naTela(alvo, [&] {
+      if (janela.TrayIcon1)
+        janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
+                                      aviso ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+    });
+  };
+  r.caixa = [alvo](const std::string& texto, ui::Icon icone) { naTela(alvo, [&] { ui::showMessage(texto, icone); }); };
+  r.pergunta = [alvo](const std::string& texto, ui::Icon icone) {
+    return naTela(alvo, [&] {
+      return ui::service().ask({ui::kCaption, texto, icone, ui::Buttons::YesNo}) == ui::Answer::Yes;
+    });
+  };
+  r.intervaloTimer = [&janela, alvo, timer](int ms) {
+    naTela(alvo, [&] {
+      if (janela.timers()) janela.timers()->SetInterval(timer, ms);
+    });
+  };
+  return r;
 }
 
 }  // namespace
@@ -168,6 +231,42 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
   acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });
+  // The backup jobs and the notices, started by the main window's timers.
+  auto ambienteBackup = [&dm, &janela](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteBackup x;
+    x.conexao = dm.ZConnection1.params();
+    x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+    x.ftp = a.Ftp;
+    x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+    x.ChaveBackup = LeAjuste(ajuste::ChaveBackup);
+    x.mail = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.contatos = ContatosDoFabricante();
+    x.relato = RelatoNaJanela(janela, timer);
+    return x;
+  };
+  jobs::RegistraTarefa("TUploadBackupFTP",
+                       [ambienteBackup] { jobs::UploadBackupFTP(ambienteBackup(principal::kTimerUploadBackupFTP)); });
+  jobs::RegistraTarefa("TEnviaBackupEmail",
+                       [ambienteBackup] { jobs::EnviaBackupEmail(ambienteBackup(principal::kTimerEnviaBackupEmail)); });
+  jobs::RegistraTarefa("TAvisos", [&dm, &janela] {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteAvisos x;
+    x.conexao = dm.ZConnection1.params();
+    x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+    x.mail = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.contatos = ContatosDoFabricante();
+    x.relato = RelatoNaJanela(janela, principal::kTimerAvisos);
+    QObject* alvo = &janela;
+    x.abreLink = [alvo](const std::string& url) { naTela(alvo, [&] { lib::AbreLink(url); }); };
+    try {
+      jobs::Avisos(x);
+    } catch (const std::exception&) {
+      // An e-mail that failed is tried again at the next start (no marker was written).
+    }
+  });
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
