@@ -39,7 +39,10 @@
 #include "app/TimersPrincipal.h"
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
+#include "jobs/MalaEmailAuto.h"
 #include "jobs/TarefasBackup.h"
+#include "registry/customers/MalaDireta.h"
+#include <thread>
 #include "lib/system_helpers_qt.h"
 
 namespace app {
@@ -250,6 +253,50 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
                        [ambienteBackup] { jobs::UploadBackupFTP(ambienteBackup(principal::kTimerUploadBackupFTP)); });
   jobs::RegistraTarefa("TEnviaBackupEmail",
                        [ambienteBackup] { jobs::EnviaBackupEmail(ambienteBackup(principal::kTimerEnviaBackupEmail)); });
+  auto ambienteMala = [&dm, &janela](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteMala x;
+    x.conexao = dm.ZConnection1.params();
+    x.mailPadrao = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.html.siteFabricante = LeAjuste(ajuste::PaginaSite);
+    x.html.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
+    x.html.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+    x.html.macAddress = lib::RetornaMacAddress();
+    if (timer) {
+      x.relato = RelatoNaJanela(janela, timer);
+      QObject* alvo = &janela;
+      const std::string nome = timer;
+      x.relato.ativaTimer = [&janela, alvo, nome](bool ligado) {
+        naTela(alvo, [&] {
+          if (janela.timers()) janela.timers()->SetEnabled(nome, ligado);
+        });
+      };
+    }
+    return x;
+  };
+  jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
+    jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
+  });
+  clientes::IniciaBoasVindasEmail() = [ambienteMala](const std::string& lista) {
+    std::vector<std::int64_t> chaves;
+    std::size_t de = 0;
+    while (de < lista.size()) {
+      const auto ate = lista.find(',', de);
+      const std::string k = lista.substr(de, ate == std::string::npos ? std::string::npos : ate - de);
+      if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos) chaves.push_back(std::stoll(k));
+      if (ate == std::string::npos) break;
+      de = ate + 1;
+    }
+    if (chaves.empty()) return;
+    std::thread([x = ambienteMala(nullptr), chaves] {
+      try {
+        jobs::MalaEmailBoasVindasAuto(x, chaves);
+      } catch (const std::exception&) {
+        // Nothing was logged; the next save of the customer tries again.
+      }
+    }).detach();
+  };
   jobs::RegistraTarefa("TAvisos", [&dm, &janela] {
     const ContasInstalacao a = LeContasInstalacao();
     jobs::AmbienteAvisos x;

@@ -18,6 +18,7 @@ struct RelatoTarefa {
   // A question box with Yes and No; true for Yes.
   std::function<bool(const std::string& texto, ui::Icon icone)> pergunta;
   std::function<void(int ms)> intervaloTimer;
+  std::function<void(bool ligado)> ativaTimer;
 };
 
 // One job-list row that the job changes as it goes.

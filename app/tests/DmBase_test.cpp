@@ -125,10 +125,9 @@ TEST_F(DataModule, FirstStartCreatesTheDatabaseAndTheNextGoesStraightThrough) {
   EXPECT_EQ(c.query("SELECT Status FROM tconexao")[0]["Status"].asString(), "Desconectado");
 
   // Second start: no choice screen; the login screen of the ADMIN chosen above. The
-  // database now holds a company row of São Paulo (as a restored backup would, before
-  // this build declares the company registry): the CF-e device kind follows it.
-  c.execute("CREATE TABLE tempresa (Controle INT PRIMARY KEY, Estado CHAR(2))");
-  c.execute("INSERT INTO tempresa VALUES (1, 'SP')");
+  // company row is now of São Paulo: the CF-e device kind follows it.
+  c.execute("DELETE FROM tempresa");
+  c.execute("INSERT INTO tempresa (Controle, Estado) VALUES (1, 'SP')");
   ModoSAT.clear();
   ui.clear();
   UsuarioLogado = PapelLogado = 0;
