@@ -40,6 +40,7 @@
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
 #include "jobs/MalaEmailAuto.h"
+#include "lib/EnviaSMS.h"
 #include "jobs/TarefasBackup.h"
 #include "registry/customers/MalaDireta.h"
 #include <thread>
@@ -308,6 +309,17 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.relato = RelatoNaJanela(janela, principal::kTimerAvisos);
     QObject* alvo = &janela;
     x.abreLink = [alvo](const std::string& url) { naTela(alvo, [&] { lib::AbreLink(url); }); };
+    // SMS to the company's own mobiles through the gateway, when the installation uses it.
+    lib::AmbienteSMS sms;
+    sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) sms.central = a.Sms;
+    const db::ConnectParams conexao = x.conexao;
+    x.enviaSMSEmpresa = [sms, conexao](const std::string& texto) {
+      db::Connection c;
+      c.connect(conexao);
+      if (lib::RetornaConfiguracao(c, "MalaSMSMecanismo") != "1" || sms.gateway.url.empty()) return false;
+      return lib::EnviaSMSEmpresa(c, sms, "1", texto);
+    };
     try {
       jobs::Avisos(x);
     } catch (const std::exception&) {

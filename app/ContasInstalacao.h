@@ -46,6 +46,9 @@ inline constexpr AjusteInstalacao SmsHost{"VORLEN_SMS_HOST", "", false};
 inline constexpr AjusteInstalacao SmsUsuario{"VORLEN_SMS_USUARIO", "", false};
 inline constexpr AjusteInstalacao SmsSenha{"VORLEN_SMS_SENHA", "", true};
 inline constexpr AjusteInstalacao SmsBanco{"VORLEN_SMS_BANCO", "", false};
+// The SMS gateway: its message endpoint and the account's API token.
+inline constexpr AjusteInstalacao SmsGatewayUrl{"VORLEN_SMS_GATEWAY_URL", "", false};
+inline constexpr AjusteInstalacao SmsGatewayToken{"VORLEN_SMS_GATEWAY_TOKEN", "", true};
 // The default password of the telemarketing servers.
 inline constexpr AjusteInstalacao SenhaTelemarketing{"VORLEN_SENHA_TELEMARKETING", "", true};
 // Support and the maker's pages.

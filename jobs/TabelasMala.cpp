@@ -15,7 +15,18 @@ std::vector<schema::Table> TabelasMala() {
                                       {"Data", "date"},
                                       {"Hora", "time"},
                                       {"Obs", "varchar(35)"},
-                                      {"Edit", "char(1)"}})};
+                                      {"Edit", "char(1)"}}),
+          table("tmalasmsenviado", {controle(),
+                                    {"Status", "varchar(8)"},
+                                    {"MalaDireta", "varchar(20)"},
+                                    {"Assunto", "varchar(40)"},
+                                    {"Cliente", "int(11)"},
+                                    {"Celular", "varchar(11)"},
+                                    {"Celular2", "varchar(11)"},
+                                    {"Data", "date"},
+                                    {"Hora", "time"},
+                                    {"Obs", "varchar(35)"},
+                                    {"Edit", "char(1)"}})};
 }
 
 }  // namespace jobs

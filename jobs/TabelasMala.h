@@ -1,5 +1,5 @@
 #pragma once
-// The log of the automatic and campaign e-mails, written by the jobs.
+// The logs of the automatic and campaign e-mails and SMS, written by the jobs.
 #include <vector>
 
 #include "platform/db/schema.h"

@@ -1,0 +1,145 @@
+// SMS through the gateway, played by a loopback HTTP server; the maker's SMS database by a
+// second database on the private server.
+#include "lib/EnviaSMS.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <thread>
+
+#include "access/empresa/TabelasEmpresa.h"
+#include "jobs/TabelasMala.h"
+#include "lib/core_tables.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+#include "registry/customers/TabelasCliente.h"
+
+namespace {
+
+class Gateway {
+ public:
+  Gateway() {
+    server_.Post("/v2/channels/sms/messages", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m_);
+      tokens.push_back(req.get_header_value("X-API-Token"));
+      const auto j = nlohmann::json::parse(req.body);
+      const std::string para = j["to"];
+      pedidos.push_back(para + "|" + std::string(j["contents"][0]["text"]));
+      if (para == falhaPara) {
+        res.status = 400;
+        res.set_content("{\"message\":\"numero recusado pelo operador\"}", "application/json");
+        return;
+      }
+      nlohmann::json r = {{"id", "m" + std::to_string(pedidos.size())}, {"from", ""}, {"to", para},
+                          {"direction", "OUT"}, {"contents", j["contents"]}};
+      res.set_content(r.dump(), "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    t_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~Gateway() {
+    server_.stop();
+    t_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v2/channels/sms/messages"; }
+  std::vector<std::string> tokens, pedidos;
+  std::string falhaPara;
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread t_;
+  std::mutex m_;
+};
+
+class SMS : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto t = lib::coreTables();
+    for (auto& e : empresa::TabelasEmpresa()) t.push_back(e);
+    for (auto& e : clientes::TabelasCliente()) t.push_back(e);
+    for (auto& e : jobs::TabelasMala()) t.push_back(e);
+    schema::add(t);
+    schema::apply(banco.conn(), t);
+    banco.conn().execute("INSERT INTO tempresa (Controle, CNPJ, EmpresaRazaoSocial, Celular, Celular2) VALUES "
+                         "(1, '12345678000195', 'PNEUS LTDA', '11987654321', '1133334444')");
+    // The maker's SMS database.
+    central.conn().execute("CREATE TABLE tmessage (controle INT AUTO_INCREMENT PRIMARY KEY, id VARCHAR(14), "
+                           "direction VARCHAR(10), mid VARCHAR(40), mfrom VARCHAR(20), mto VARCHAR(20), text TEXT, "
+                           "timestamp DATETIME, idref VARCHAR(40), Origem CHAR(1))");
+  }
+  lib::AmbienteSMS ambiente() {
+    lib::AmbienteSMS a;
+    a.gateway = {gateway.url(), "token-secreto", {}};
+    a.central = central.params();
+    a.agora = [] { return rtl::DateTime{{2026, 12, 14}, {9, 30, 0}}; };
+    return a;
+  }
+  std::int64_t cliente(const std::string& nome, const char* cel, const char* cel2) {
+    return static_cast<std::int64_t>(
+        banco.conn()
+            .execute("INSERT INTO tcli (Nome, Celular, Celular2) VALUES (:pN, :pC, :pC2)",
+                     {{"pN", nome},
+                      {"pC", cel ? db::Param(std::string(cel)) : db::Param(nullptr)},
+                      {"pC2", cel2 ? db::Param(std::string(cel2)) : db::Param(nullptr)}})
+            .lastInsertId);
+  }
+  std::vector<std::string> log() {
+    std::vector<std::string> r;
+    for (const auto& l : banco.conn().query("SELECT Status, MalaDireta, Cliente, Celular, Celular2, Obs FROM "
+                                            "tmalasmsenviado ORDER BY Controle"))
+      r.push_back(l["Status"].asString() + "|" + l["MalaDireta"].asString() + "|" + l["Celular"].asString() + "|" +
+                  l["Celular2"].asString() + "|" + (l["Obs"].isNull() ? "NULL" : l["Obs"].asString()));
+    return r;
+  }
+
+  testing_support::TestDatabase banco, central;
+  Gateway gateway;
+};
+
+TEST_F(SMS, AValidMobileIsSentCopiedAndLogged) {
+  const auto k = cliente("ANA", "11999998888", nullptr);
+  cliente("BRUNO", "11977776666", nullptr);  // second by name: not served
+  EXPECT_TRUE(lib::EnviaSMS(banco.conn(), ambiente(), std::to_string(k) + ",2", "Aniversariantes", "Parabens",
+                            "Feliz aniversario Ana", ""));
+  EXPECT_EQ(gateway.pedidos, std::vector<std::string>{"5511999998888|Feliz aniversario Ana"});
+  EXPECT_EQ(gateway.tokens, std::vector<std::string>{"token-secreto"});
+  EXPECT_EQ(log(), std::vector<std::string>{"Enviado|Aniversariantes|11999998888||NULL"});
+  const auto copia = central.conn().query("SELECT id, mid, mto, text, Origem, mfrom FROM tmessage");
+  ASSERT_EQ(copia.size(), 1u);
+  EXPECT_EQ(copia[0]["id"].asString(), "12345678000195");
+  EXPECT_EQ(copia[0]["mid"].asString(), "m1");
+  EXPECT_EQ(copia[0]["Origem"].asString(), "C");
+  EXPECT_TRUE(copia[0]["mfrom"].isNull());
+}
+
+TEST_F(SMS, FailuresGiveOneErrorRowPerCampaignAndDay) {
+  const auto k = cliente("CARLOS", "1199998888", "11955554444");  // the first has ten digits
+  gateway.falhaPara = "5511955554444";
+  EXPECT_FALSE(lib::EnviaSMS(banco.conn(), ambiente(), std::to_string(k), "Boas Vindas", "", "Bem vindo", ""));
+  EXPECT_FALSE(lib::EnviaSMS(banco.conn(), ambiente(), std::to_string(k), "Boas Vindas", "", "Bem vindo", ""));
+  const auto l = log();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].rfind("Erro|Boas Vindas|1199998888|11955554444|Cel 1 numero inval Cel 2 O serviço", 0), 0u) << l[0];
+  EXPECT_TRUE(central.conn().query("SELECT 1 FROM tmessage").empty());
+  // A list that is not made of keys is refused before any statement.
+  EXPECT_THROW(lib::EnviaSMS(banco.conn(), ambiente(), "1) OR (1=1", "x", "", "t", ""), std::invalid_argument);
+  EXPECT_FALSE(lib::EnviaSMS(banco.conn(), ambiente(), "999", "x", "", "t", ""));
+}
+
+TEST_F(SMS, TheCompanyGetsItsNoticeOnItsValidMobiles) {
+  EXPECT_TRUE(lib::EnviaSMSEmpresa(banco.conn(), ambiente(), "1", "Certificado vence"));
+  EXPECT_EQ(gateway.pedidos, std::vector<std::string>{"5511987654321|Certificado vence"});
+  const auto copia = central.conn().query("SELECT id, Origem FROM tmessage");
+  ASSERT_EQ(copia.size(), 1u);
+  EXPECT_EQ(copia[0]["id"].asString(), "00000000000000");
+  EXPECT_EQ(copia[0]["Origem"].asString(), "A");
+  EXPECT_TRUE(log().empty());
+  gateway.falhaPara = "5511987654321";
+  EXPECT_FALSE(lib::EnviaSMSEmpresa(banco.conn(), ambiente(), "1", "Certificado vence"));
+}
+
+}  // namespace
