@@ -40,6 +40,7 @@
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
 #include "jobs/MalaEmailAuto.h"
+#include "jobs/MalaSMSAuto.h"
 #include "lib/EnviaSMS.h"
 #include "jobs/TarefasBackup.h"
 #include "registry/customers/MalaDireta.h"
@@ -93,18 +94,19 @@ auto naTela(QObject* alvo, F f) {
 
 // The job's reports on the main window: the e-mail job list, the tray icon, boxes and the
 // job's own timer.
-jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer) {
+jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms = false) {
   jobs::RelatoTarefa r;
   QObject* alvo = &janela;
-  r.adicionaLinha = [&janela, alvo](const std::string& estado, const std::string& texto) {
+  QTreeWidget* lista = sms ? janela.ListViewMalaSMS : janela.ListViewMalaEmail;
+  r.adicionaLinha = [lista, alvo](const std::string& estado, const std::string& texto) {
     return naTela(alvo, [&] {
-      new QTreeWidgetItem(janela.ListViewMalaEmail, {QString::fromStdString(estado), QString::fromStdString(texto)});
-      return janela.ListViewMalaEmail->topLevelItemCount() - 1;
+      new QTreeWidgetItem(lista, {QString::fromStdString(estado), QString::fromStdString(texto)});
+      return lista->topLevelItemCount() - 1;
     });
   };
-  r.alteraLinha = [&janela, alvo](int linha, const std::string& estado, const std::string& texto) {
+  r.alteraLinha = [lista, alvo](int linha, const std::string& estado, const std::string& texto) {
     naTela(alvo, [&] {
-      if (QTreeWidgetItem* i = janela.ListViewMalaEmail->topLevelItem(linha)) {
+      if (QTreeWidgetItem* i = lista->topLevelItem(linha)) {
         i->setText(0, QString::fromStdString(estado));
         i->setText(1, QString::fromStdString(texto));
       }
@@ -126,6 +128,11 @@ jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer
   r.intervaloTimer = [&janela, alvo, timer](int ms) {
     naTela(alvo, [&] {
       if (janela.timers()) janela.timers()->SetInterval(timer, ms);
+    });
+  };
+  r.ativaTimer = [&janela, alvo, timer](bool ligado) {
+    naTela(alvo, [&] {
+      if (janela.timers()) janela.timers()->SetEnabled(timer, ligado);
     });
   };
   return r;
@@ -264,18 +271,28 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.html.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
     x.html.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
     x.html.macAddress = lib::RetornaMacAddress();
-    if (timer) {
-      x.relato = RelatoNaJanela(janela, timer);
-      QObject* alvo = &janela;
-      const std::string nome = timer;
-      x.relato.ativaTimer = [&janela, alvo, nome](bool ligado) {
-        naTela(alvo, [&] {
-          if (janela.timers()) janela.timers()->SetEnabled(nome, ligado);
-        });
-      };
-    }
+    if (timer) x.relato = RelatoNaJanela(janela, timer);
     return x;
   };
+  auto ambienteSMS = [&dm, &janela](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteMalaSMS x;
+    x.conexao = dm.ZConnection1.params();
+    x.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) x.sms.central = a.Sms;
+    x.relato = RelatoNaJanela(janela, timer, true);
+    return x;
+  };
+  jobs::RegistraTarefa("MalaSMSAniversariantesAuto", [ambienteSMS] {
+    jobs::MalaSMSAniversariantesAuto(ambienteSMS(principal::kTimerSMSAniversariantes));
+  });
+  // After a customer's save the customer screen runs the welcome SMS timer's tick (which
+  // keeps the SMS jobs apart).
+  clientes::IniciaBoasVindasSMS() = [&janela] {
+    if (janela.timers()) janela.timers()->TimerSMSBoasVindasTimer();
+  };
+  jobs::RegistraTarefa("MalaSMSBoasVindasAuto",
+                       [ambienteSMS] { jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas)); });
   jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
     jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
   });
@@ -307,6 +324,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.MailUsuario = a.MailUsuario;
     x.contatos = ContatosDoFabricante();
     x.relato = RelatoNaJanela(janela, principal::kTimerAvisos);
+    x.relato.intervaloTimer = nullptr;
     QObject* alvo = &janela;
     x.abreLink = [alvo](const std::string& url) { naTela(alvo, [&] { lib::AbreLink(url); }); };
     // SMS to the company's own mobiles through the gateway, when the installation uses it.

@@ -1,6 +1,8 @@
 // SMS through the gateway, played by a loopback HTTP server; the maker's SMS database by a
 // second database on the private server.
 #include "lib/EnviaSMS.h"
+#include "jobs/MalaSMSAuto.h"
+#include "jobs/TextosSMS.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -140,6 +142,72 @@ TEST_F(SMS, TheCompanyGetsItsNoticeOnItsValidMobiles) {
   EXPECT_TRUE(log().empty());
   gateway.falhaPara = "5511987654321";
   EXPECT_FALSE(lib::EnviaSMSEmpresa(banco.conn(), ambiente(), "1", "Certificado vence"));
+}
+
+class MalaSMS : public SMS {
+ protected:
+  void SetUp() override {
+    SMS::SetUp();
+    banco.conn().execute("UPDATE tempresa SET Empresa = 'PNEUS SÃO JOSÉ', Telefone = '(19)3333-4444'");
+    banco.conn().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('Mala Direta', "
+                         "'MalaSMSMecanismo', '1')");
+  }
+  jobs::AmbienteMalaSMS ambienteJob() {
+    jobs::AmbienteMalaSMS a;
+    a.conexao = banco.params();
+    a.sms = ambiente();
+    a.relato.balao = [this](bool aviso, const std::string& t, const std::string& x) {
+      baloes.push_back((aviso ? "!" : "") + t + "|" + x);
+    };
+    a.relato.ativaTimer = [this](bool l) { timer.push_back(l); };
+    return a;
+  }
+  std::vector<std::string> baloes;
+  std::vector<bool> timer;
+};
+
+TEST_F(MalaSMS, BirthdaysThroughTheGatewayAreLoggedAndRetriedOnlyWhenTheyFailed) {
+  const auto ana = cliente("ANA MARIA", "11999998888", nullptr);
+  const auto beto = cliente("BETO", "123", nullptr);  // invalid mobile
+  banco.conn().execute("UPDATE tcli SET DataNascimento = '1990-12-14' WHERE Controle IN (:p1, :p2)",
+                       {{"p1", ana}, {"p2", beto}});
+  cliente("CAIO", "11911112222", nullptr);  // no birthday
+  jobs::MalaSMSAniversariantesAuto(ambienteJob());
+  ASSERT_EQ(gateway.pedidos.size(), 1u);
+  EXPECT_EQ(gateway.pedidos[0],
+            "5511999998888|Pneus Sao Jose: Feliz Aniversario Ana, lhe desejamos paz, saude, sucesso e muitos mais anos "
+            "de vida parabens amigo(a). (19)3333-4444");
+  EXPECT_EQ(log(), (std::vector<std::string>{"Enviado|Aniversariantes|11999998888||Aniversariantes de 14/12 a 14/12",
+                                             "Erro|Aniversariantes|||Cel 1 numero inval "}));
+  ASSERT_EQ(baloes.size(), 1u);
+  EXPECT_EQ(baloes[0], "!Vorlen aproxima seu cliente de sua empresa|Dos 2 clientes aniversariantes do dia 1 foram "
+                       "parabenizados por SMS com sucesso");
+  EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+  // Again the same day: Ana is served already; Beto is tried again without a second error row.
+  jobs::MalaSMSAniversariantesAuto(ambienteJob());
+  EXPECT_EQ(gateway.pedidos.size(), 1u);
+  EXPECT_EQ(log().size(), 2u);
+}
+
+TEST_F(MalaSMS, WelcomesGoToTheCustomersRegisteredTodayAndOtherMechanismsSendNothing) {
+  const auto k = cliente("JOÃO", "11988887777", nullptr);
+  banco.conn().execute("UPDATE tcli SET DataCadastro = '2026-12-14' WHERE Controle = :p", {{"p", k}});
+  EXPECT_EQ(jobs::RetornaTextoBoasVindas(banco.conn(), k),
+            "Pneus Sao Jose: Bem vindo Joao, trabalhamos com profissionalismo e competencia para lhe atender bem e "
+            "sempre. (19)3333-4444");
+  banco.conn().execute("UPDATE tconfiguracao SET Definicao = '2' WHERE Configuracao = 'MalaSMSMecanismo'");
+  jobs::MalaSMSBoasVindasAuto(ambienteJob());
+  EXPECT_TRUE(gateway.pedidos.empty());
+  EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+  banco.conn().execute("UPDATE tconfiguracao SET Definicao = '1' WHERE Configuracao = 'MalaSMSMecanismo'");
+  jobs::MalaSMSBoasVindasAuto(ambienteJob());
+  EXPECT_EQ(gateway.pedidos.size(), 1u);
+  EXPECT_EQ(baloes.back(), "Vorlen aproxima seu cliente de sua empresa|Todos os 1 clientes cadastrados hoje "
+                           "receberam boas vindas por SMS com sucesso");
+  // Without a valid landline or mobile the text ends with its last sentence.
+  banco.conn().execute("UPDATE tempresa SET Telefone = NULL, Celular = '999'");
+  EXPECT_EQ(jobs::RetornaTextoPromocaoPadrao(banco.conn(), k, {2026, 3, 1}),
+            "Pneus Sao Jose: Ola Joao neste mes de Março temos promocoes, venha aproveitar por tempo limitado.");
 }
 
 }  // namespace
