@@ -274,13 +274,15 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     if (timer) x.relato = RelatoNaJanela(janela, timer);
     return x;
   };
-  auto ambienteSMS = [&dm, &janela](const char* timer) {
+  auto ambienteSMS = [&dm, &janela, &c](const char* timer) {
     const ContasInstalacao a = LeContasInstalacao();
     jobs::AmbienteMalaSMS x;
     x.conexao = dm.ZConnection1.params();
     x.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
     if (!a.Sms.host.empty()) x.sms.central = a.Sms;
     x.relato = RelatoNaJanela(janela, timer, true);
+    x.modem = &c.RUDaSMS1;
+    x.modemUso = &c.RUDaSMS1Uso;
     return x;
   };
   jobs::RegistraTarefa("MalaSMSAniversariantesAuto", [ambienteSMS] {

@@ -2,10 +2,12 @@
 // Where the program's parts meet: the data module's start-up steps, the main window's
 // data and actions and the screens of every area are connected here, once, by main.
 #include <memory>
+#include <mutex>
 
 #include "app/AutoUpdate.h"
 #include "access/ContextoBackup.h"
 #include "app/FPrincipal.h"
+#include "platform/devices/gsm_modem.h"
 #include "platform/net/ftp.h"
 
 class TDm_Base;
@@ -16,6 +18,8 @@ namespace app {
 struct Componentes {
   TAutoUpdate AutoUpdate1;
   net::FtpClient IdFTP1;
+  devices::GsmModem RUDaSMS1;  // the workstation's GSM modem, shared by the SMS jobs
+  std::mutex RUDaSMS1Uso;
 };
 
 // Installs the data module's start-up steps: the daily backup, the reference scripts of

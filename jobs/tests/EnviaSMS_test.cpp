@@ -3,11 +3,13 @@
 #include "lib/EnviaSMS.h"
 #include "jobs/MalaSMSAuto.h"
 #include "jobs/TextosSMS.h"
+#include "platform/devices/tests/modem_falso.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -187,6 +189,50 @@ TEST_F(MalaSMS, BirthdaysThroughTheGatewayAreLoggedAndRetriedOnlyWhenTheyFailed)
   jobs::MalaSMSAniversariantesAuto(ambienteJob());
   EXPECT_EQ(gateway.pedidos.size(), 1u);
   EXPECT_EQ(log().size(), 2u);
+}
+
+TEST_F(MalaSMS, ThroughTheModemEachCustomerIsLoggedByTheJob) {
+  testing_support::ModemFalso falso;
+  devices::GsmModem modem;
+  modem.TimeOut = std::chrono::milliseconds(1000);
+  std::mutex uso;
+  banco.conn().execute("UPDATE tconfiguracao SET Definicao = '0' WHERE Configuracao = 'MalaSMSMecanismo'");
+  banco.conn().execute("DELETE FROM tmodem");
+  banco.conn().execute("INSERT INTO tmodem (Modelo, Porta, Baud) VALUES (3, 'COM9', '115200')");
+  const auto ana = cliente("ANA", "11999998888", "123");
+  const auto beto = cliente("BETO", "11900000000", nullptr);  // the modem refuses it
+  banco.conn().execute("UPDATE tcli SET DataNascimento = '1990-12-14' WHERE Controle IN (:p1, :p2)",
+                       {{"p1", ana}, {"p2", beto}});
+  falso.recusado = "11900000000";
+  auto a = ambienteJob();
+  a.modem = &modem;
+  a.modemUso = &uso;
+  a.esperaEntreClientesMs = 0;
+  std::string pedida;
+  a.dispositivo = [&](const std::string& porta) {
+    pedida = porta;
+    return falso.escravo;
+  };
+  jobs::MalaSMSAniversariantesAuto(a);
+  EXPECT_EQ(pedida, "COM9");
+  EXPECT_TRUE(gateway.pedidos.empty());
+  const auto r = falso.recebidos();
+  EXPECT_NE(std::find(r.begin(), r.end(), "AT+CMGS=\"11999998888\""), r.end());
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("TEXTO ", 0) == 0; }), 1);
+  const auto l = log();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0], "Erro|Aniversariantes|11999998888||Cel 2 numero inva");
+  EXPECT_EQ(l[1], "Erro|Aniversariantes|11900000000||Cel 1 O modem resp ");  // 12 characters of the error
+  EXPECT_FALSE(modem.Ativo());
+  EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+  // A network that is still searching: nothing is sent, the modem stays active.
+  falso.registro = '2';
+  jobs::MalaSMSAniversariantesAuto(a);
+  EXPECT_EQ(log().size(), 2u);
+  EXPECT_TRUE(modem.Ativo());
+  EXPECT_EQ(jobs::DispositivoSerial("COM3"), "/dev/ttyS2");
+  EXPECT_EQ(jobs::DispositivoSerial("USB0"), "/dev/ttyUSB0");
+  EXPECT_THROW(jobs::DispositivoSerial("../x"), std::runtime_error);
 }
 
 TEST_F(MalaSMS, WelcomesGoToTheCustomersRegisteredTodayAndOtherMechanismsSendNothing) {
