@@ -40,8 +40,24 @@
 #include "access/empresa/TelasEmpresa.h"
 #include "registry/stock/TelasEstoque.h"
 #include "registry/suppliers/TelasFornecedor.h"
+#include "access/TelasManutencao.h"
+#include "app/ContasInstalacao.h"
 
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTreeWidget>
+#include <type_traits>
+
+#include "app/TimersPrincipal.h"
+#include "jobs/Avisos.h"
+#include "jobs/IniciaTarefa.h"
+#include "jobs/MalaEmailAuto.h"
+#include "jobs/MalaSMSAuto.h"
+#include "lib/EnviaSMS.h"
+#include "jobs/TarefasBackup.h"
+#include "registry/customers/MalaDireta.h"
+#include <thread>
+#include "lib/system_helpers_qt.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -62,7 +78,108 @@ std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) 
   return r.empty() ? std::string() : r[0]["v"].asString();
 }
 
+net::SmtpAccount contaMail(const ContasInstalacao& a) {
+  net::SmtpAccount m;
+  m.host = a.MailHost;
+  m.port = a.MailPorta.empty() ? 25 : std::atoi(a.MailPorta.c_str());
+  m.security = a.MailAutentica == "SSL"   ? net::SmtpSecurity::Tls
+               : a.MailAutentica == "SIM" ? net::SmtpSecurity::StartTls
+                                          : net::SmtpSecurity::None;
+  m.user = a.MailUsuario;
+  m.password = a.MailSenha;
+  return m;
+}
+
+// Runs `f` on the thread of `alvo` (the user-interface thread) and waits for it.
+template <typename F>
+auto naTela(QObject* alvo, F f) {
+  using R = decltype(f());
+  if (QThread::currentThread() == alvo->thread()) return f();
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(alvo, f, Qt::BlockingQueuedConnection);
+  } else {
+    R r{};
+    QMetaObject::invokeMethod(alvo, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
+    return r;
+  }
+}
+
+// The job's reports on the main window: the e-mail job list, the tray icon, boxes and the
+// job's own timer.
+jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms = false) {
+  jobs::RelatoTarefa r;
+  QObject* alvo = &janela;
+  QTreeWidget* lista = sms ? janela.ListViewMalaSMS : janela.ListViewMalaEmail;
+  r.adicionaLinha = [lista, alvo](const std::string& estado, const std::string& texto) {
+    return naTela(alvo, [&] {
+      new QTreeWidgetItem(lista, {QString::fromStdString(estado), QString::fromStdString(texto)});
+      return lista->topLevelItemCount() - 1;
+    });
+  };
+  r.alteraLinha = [lista, alvo](int linha, const std::string& estado, const std::string& texto) {
+    naTela(alvo, [&] {
+      if (QTreeWidgetItem* i = lista->topLevelItem(linha)) {
+        i->setText(0, QString::fromStdString(estado));
+        i->setText(1, QString::fromStdString(texto));
+      }
+    });
+  };
+  r.balao = [&janela, alvo](bool aviso, const std::string& titulo, const std::string& texto) {
+    naTela(alvo, [&] {
+      if (janela.TrayIcon1)
+        janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
+                                      aviso ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+    });
+  };
+  r.caixa = [alvo](const std::string& texto, ui::Icon icone) { naTela(alvo, [&] { ui::showMessage(texto, icone); }); };
+  r.pergunta = [alvo](const std::string& texto, ui::Icon icone) {
+    return naTela(alvo, [&] {
+      return ui::service().ask({ui::kCaption, texto, icone, ui::Buttons::YesNo}) == ui::Answer::Yes;
+    });
+  };
+  r.intervaloTimer = [&janela, alvo, timer](int ms) {
+    naTela(alvo, [&] {
+      if (janela.timers()) janela.timers()->SetInterval(timer, ms);
+    });
+  };
+  r.ativaTimer = [&janela, alvo, timer](bool ligado) {
+    naTela(alvo, [&] {
+      if (janela.timers()) janela.timers()->SetEnabled(timer, ligado);
+    });
+  };
+  return r;
+}
+
 }  // namespace
+
+lib::ContatosFabricante ContatosDoFabricante() {
+  const ContasInstalacao a = LeContasInstalacao();
+  lib::ContatosFabricante c;
+  c.site = LeAjuste(ajuste::PaginaSite);
+  c.videoInstalacao = LeAjuste(ajuste::VideoInstalacao);
+  c.videoPrimeirosPassos = LeAjuste(ajuste::VideoPrimeirosPassos);
+  c.canalVideos = LeAjuste(ajuste::CanalVideos);
+  c.telefones = a.TelefonesSuporte;
+  c.emailSuporte = LeAjuste(ajuste::SuporteEmail);
+  c.paginaCertificado = LeAjuste(ajuste::PaginaCertificado);
+  return c;
+}
+
+acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c) {
+  const ContasInstalacao a = LeContasInstalacao();
+  acesso::ContextoBackup x;
+  x.conn = &dm.ZConnection1;
+  x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+  x.TempWindows = dm.TempWindows;
+  x.IdFTP1 = &c.IdFTP1;
+  x.ftp = a.Ftp;
+  x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+  x.ChaveBackup = LeAjuste(ajuste::ChaveBackup);
+  x.mail = contaMail(a);
+  x.MailUsuario = a.MailUsuario;
+  x.contatos = ContatosDoFabricante();
+  return x;
+}
 
 void LigaDataModule(TDm_Base& dm, Componentes& c) {
   ConfiguracaoAlterada() = [&dm](const std::string& chave, const std::optional<std::string>& valor) {
@@ -193,6 +310,110 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     ctx.local = parametros;
     ctx.nuvem = geral;
     return ctx;
+  acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });
+  // The backup jobs and the notices, started by the main window's timers.
+  auto ambienteBackup = [&dm, &janela](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteBackup x;
+    x.conexao = dm.ZConnection1.params();
+    x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+    x.ftp = a.Ftp;
+    x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+    x.ChaveBackup = LeAjuste(ajuste::ChaveBackup);
+    x.mail = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.contatos = ContatosDoFabricante();
+    x.relato = RelatoNaJanela(janela, timer);
+    return x;
+  };
+  jobs::RegistraTarefa("TUploadBackupFTP",
+                       [ambienteBackup] { jobs::UploadBackupFTP(ambienteBackup(principal::kTimerUploadBackupFTP)); });
+  jobs::RegistraTarefa("TEnviaBackupEmail",
+                       [ambienteBackup] { jobs::EnviaBackupEmail(ambienteBackup(principal::kTimerEnviaBackupEmail)); });
+  auto ambienteMala = [&dm, &janela](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteMala x;
+    x.conexao = dm.ZConnection1.params();
+    x.mailPadrao = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.html.siteFabricante = LeAjuste(ajuste::PaginaSite);
+    x.html.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
+    x.html.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+    x.html.macAddress = lib::RetornaMacAddress();
+    if (timer) x.relato = RelatoNaJanela(janela, timer);
+    return x;
+  };
+  auto ambienteSMS = [&dm, &janela, &c](const char* timer) {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteMalaSMS x;
+    x.conexao = dm.ZConnection1.params();
+    x.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) x.sms.central = a.Sms;
+    x.relato = RelatoNaJanela(janela, timer, true);
+    x.modem = &c.RUDaSMS1;
+    x.modemUso = &c.RUDaSMS1Uso;
+    return x;
+  };
+  jobs::RegistraTarefa("MalaSMSAniversariantesAuto", [ambienteSMS] {
+    jobs::MalaSMSAniversariantesAuto(ambienteSMS(principal::kTimerSMSAniversariantes));
+  });
+  // After a customer's save the customer screen runs the welcome SMS timer's tick (which
+  // keeps the SMS jobs apart).
+  clientes::IniciaBoasVindasSMS() = [&janela] {
+    if (janela.timers()) janela.timers()->TimerSMSBoasVindasTimer();
+  };
+  jobs::RegistraTarefa("MalaSMSBoasVindasAuto",
+                       [ambienteSMS] { jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas)); });
+  jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
+    jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
+  });
+  clientes::IniciaBoasVindasEmail() = [ambienteMala](const std::string& lista) {
+    std::vector<std::int64_t> chaves;
+    std::size_t de = 0;
+    while (de < lista.size()) {
+      const auto ate = lista.find(',', de);
+      const std::string k = lista.substr(de, ate == std::string::npos ? std::string::npos : ate - de);
+      if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos) chaves.push_back(std::stoll(k));
+      if (ate == std::string::npos) break;
+      de = ate + 1;
+    }
+    if (chaves.empty()) return;
+    std::thread([x = ambienteMala(nullptr), chaves] {
+      try {
+        jobs::MalaEmailBoasVindasAuto(x, chaves);
+      } catch (const std::exception&) {
+        // Nothing was logged; the next save of the customer tries again.
+      }
+    }).detach();
+  };
+  jobs::RegistraTarefa("TAvisos", [&dm, &janela] {
+    const ContasInstalacao a = LeContasInstalacao();
+    jobs::AmbienteAvisos x;
+    x.conexao = dm.ZConnection1.params();
+    x.CaminhoPadraoVorlen = dm.CaminhoPadraoVorlen;
+    x.mail = contaMail(a);
+    x.MailUsuario = a.MailUsuario;
+    x.contatos = ContatosDoFabricante();
+    x.relato = RelatoNaJanela(janela, principal::kTimerAvisos);
+    x.relato.intervaloTimer = nullptr;
+    QObject* alvo = &janela;
+    x.abreLink = [alvo](const std::string& url) { naTela(alvo, [&] { lib::AbreLink(url); }); };
+    // SMS to the company's own mobiles through the gateway, when the installation uses it.
+    lib::AmbienteSMS sms;
+    sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) sms.central = a.Sms;
+    const db::ConnectParams conexao = x.conexao;
+    x.enviaSMSEmpresa = [sms, conexao](const std::string& texto) {
+      db::Connection c;
+      c.connect(conexao);
+      if (lib::RetornaConfiguracao(c, "MalaSMSMecanismo") != "1" || sms.gateway.url.empty()) return false;
+      return lib::EnviaSMSEmpresa(c, sms, "1", texto);
+    };
+    try {
+      jobs::Avisos(x);
+    } catch (const std::exception&) {
+      // An e-mail that failed is tried again at the next start (no marker was written).
+    }
   });
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)

@@ -2,9 +2,12 @@
 // Where the program's parts meet: the data module's start-up steps, the main window's
 // data and actions and the screens of every area are connected here, once, by main.
 #include <memory>
+#include <mutex>
 
 #include "app/AutoUpdate.h"
+#include "access/ContextoBackup.h"
 #include "app/FPrincipal.h"
+#include "platform/devices/gsm_modem.h"
 #include "platform/net/ftp.h"
 
 class TDm_Base;
@@ -15,6 +18,8 @@ namespace app {
 struct Componentes {
   TAutoUpdate AutoUpdate1;
   net::FtpClient IdFTP1;
+  devices::GsmModem RUDaSMS1;  // the workstation's GSM modem, shared by the SMS jobs
+  std::mutex RUDaSMS1Uso;
 };
 
 // Installs the data module's start-up steps: the daily backup, the reference scripts of
@@ -25,6 +30,10 @@ void LigaDataModule(TDm_Base& dm, Componentes& c);
 void RegistraTelas(TDm_Base& dm);
 // The main window's data, read from the data module and the company database.
 DadosPrincipal DadosDaJanela(TDm_Base& dm);
+// The maker's contact data the texts quote (installation settings).
+lib::ContatosFabricante ContatosDoFabricante();
+// What the backup and restore screens and the backup jobs use.
+acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c);
 // Installs the main window's actions that other parts of the program carry out.
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c);
 

@@ -30,6 +30,10 @@ inline constexpr AjusteInstalacao FtpHost{"VORLEN_FTP_HOST", "", false};
 inline constexpr AjusteInstalacao FtpPorta{"VORLEN_FTP_PORTA", "21", false};
 inline constexpr AjusteInstalacao FtpUsuario{"VORLEN_FTP_USUARIO", "", false};
 inline constexpr AjusteInstalacao FtpSenha{"VORLEN_FTP_SENHA", "", true};
+// The installation's code at the maker (14 digits): its folder on the cloud server.
+inline constexpr AjusteInstalacao CodigoInstalacao{"VORLEN_CODIGO_INSTALACAO", "", false};
+// The key (64 hex digits) that encrypts the backups sent off the machine.
+inline constexpr AjusteInstalacao ChaveBackup{"VORLEN_CHAVE_BACKUP", "", true};
 // The maker's central server (port 3306) and its databases.
 inline constexpr AjusteInstalacao CentralHost{"VORLEN_CENTRAL_HOST", "", false};
 inline constexpr AjusteInstalacao CentralUsuario{"VORLEN_CENTRAL_USUARIO", "", false};
@@ -42,12 +46,18 @@ inline constexpr AjusteInstalacao SmsHost{"VORLEN_SMS_HOST", "", false};
 inline constexpr AjusteInstalacao SmsUsuario{"VORLEN_SMS_USUARIO", "", false};
 inline constexpr AjusteInstalacao SmsSenha{"VORLEN_SMS_SENHA", "", true};
 inline constexpr AjusteInstalacao SmsBanco{"VORLEN_SMS_BANCO", "", false};
+// The SMS gateway: its message endpoint and the account's API token.
+inline constexpr AjusteInstalacao SmsGatewayUrl{"VORLEN_SMS_GATEWAY_URL", "", false};
+inline constexpr AjusteInstalacao SmsGatewayToken{"VORLEN_SMS_GATEWAY_TOKEN", "", true};
 // The default password of the telemarketing servers.
 inline constexpr AjusteInstalacao SenhaTelemarketing{"VORLEN_SENHA_TELEMARKETING", "", true};
 // Support and the maker's pages.
 inline constexpr AjusteInstalacao SuporteTelefones{"VORLEN_SUPORTE_TELEFONES", "", false};  // ";" between lines
 inline constexpr AjusteInstalacao SuporteEmail{"VORLEN_SUPORTE_EMAIL", "", false};
 inline constexpr AjusteInstalacao PaginaSite{"VORLEN_PAGINA_SITE", "", false};
+inline constexpr AjusteInstalacao VideoInstalacao{"VORLEN_VIDEO_INSTALACAO", "", false};
+inline constexpr AjusteInstalacao VideoPrimeirosPassos{"VORLEN_VIDEO_PRIMEIROS_PASSOS", "", false};
+inline constexpr AjusteInstalacao CanalVideos{"VORLEN_CANAL_VIDEOS", "", false};
 inline constexpr AjusteInstalacao PaginaIP{"VORLEN_PAGINA_IP", "", false};  // the connection log's IP check
 inline constexpr AjusteInstalacao PaginaNFe{"VORLEN_PAGINA_NFE", "", false};
 inline constexpr AjusteInstalacao PaginaMDFe{"VORLEN_PAGINA_MDFE", "", false};

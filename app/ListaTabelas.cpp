@@ -3,6 +3,7 @@
 #include "access/TabelasAcesso.h"
 #include "access/empresa/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
+#include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -23,6 +24,7 @@ void RegistraTabelas() {
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
   schema::add(empresa::TabelasEmpresa());
+  schema::add(jobs::TabelasMala());
   schema::add(produtos::TabelasProduto());
   schema::add(clientes::TabelasCliente());
   schema::add(equipe::TabelasEquipe());

@@ -33,9 +33,9 @@ void caixaFalha(const std::string& acao, const std::string& oque) {
                   ui::Icon::Error);
 }
 
-// The dump tool writes its closing comment only once every table was written: a dump
-// cut short (the tool killed, the disk full) lacks it, whatever its size.
-bool dumpCompleto(const fs::path& sql) {
+}  // namespace
+
+bool DumpCompleto(const fs::path& sql) {
   std::ifstream in(sql, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff fim = in.tellg();
@@ -45,6 +45,8 @@ bool dumpCompleto(const fs::path& sql) {
   in.read(cauda.data(), n);
   return in.gcount() == n && cauda.find("\n-- Dump completed") != std::string::npos;
 }
+
+namespace {
 
 // True when the archive holds exactly `entrada` with `bytes` bytes and it reads back
 // whole (the library checks the CRC at the end of the entry).
@@ -102,7 +104,7 @@ bool FazBackup(const db::ConnectParams& conexao, const fs::path& caminhoPadraoVo
       wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB");
       AguardaProcessando(3000);
     }
-    if (!r.ok || !dumpCompleto(sql)) {
+    if (!r.ok || !DumpCompleto(sql)) {
       wait.reset();
       std::error_code ec;
       fs::remove(sql, ec);  // a broken dump is not left for a later restore

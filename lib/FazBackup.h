@@ -19,6 +19,10 @@ namespace lib {
 bool FazBackup(const db::ConnectParams& conexao, const std::filesystem::path& caminhoPadraoVorlen,
                const std::filesystem::path& destino);
 
+// The dump tool writes its closing comment only once every table was written: a dump
+// cut short (the tool killed, the disk full) lacks it, whatever its size.
+bool DumpCompleto(const std::filesystem::path& sql);
+
 // "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026" for that day.
 std::string NomeBackup(const rtl::DateTime& inicio);
 // Bytes as megabytes (1,000,000 bytes), cut to 3 decimals, with a point: "12.345".

@@ -276,6 +276,47 @@ void FtpClient::runInFolderOf(const std::string& path, const std::string& verb, 
   curl_slist_free_all(list);
 }
 
+std::optional<std::int64_t> FtpClient::modified(const std::string& file) {
+  requireConnection();
+  prepare(file, false);
+  CURL* c = session_->handle();
+  curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
+  try {
+    run("Consulta do arquivo " + file);
+  } catch (const TransferError& e) {
+    if (e.kind() == TransferError::Kind::Server) return std::nullopt;
+    throw;
+  }
+  curl_off_t t = -1;
+  curl_easy_getinfo(c, CURLINFO_FILETIME_T, &t);
+  if (t < 0) return std::nullopt;
+  return static_cast<std::int64_t>(t);
+}
+
+void FtpClient::rename(const std::string& from, const std::string& to) {
+  if (to.empty() || to.find('/') != std::string::npos || to.find_first_of("\r\n") != std::string::npos)
+    throw TransferError(TransferError::Kind::Local, "Nome de arquivo inválido.");
+  requireConnection();
+  auto parts = resolve(from);
+  if (parts.empty()) throw TransferError(TransferError::Kind::Local, "Arquivo não informado.");
+  const std::string name = parts.back();
+  parts.pop_back();
+  std::string folder = "/";
+  for (const auto& s : parts) folder += s + "/";
+  prepare(folder, true);
+  curl_slist* list = nullptr;
+  command(session_->handle(), list, "RNFR " + name);
+  command(session_->handle(), list, "RNTO " + to);
+  try {
+    run("Renomeação do arquivo " + from);
+  } catch (...) {
+    curl_slist_free_all(list);
+    throw;
+  }
+  curl_slist_free_all(list);
+}
+
 void FtpClient::remove(const std::string& file) {
   runInFolderOf(file, "DELE", "Arquivo não informado.", "Exclusão do arquivo " + file);
 }

@@ -60,6 +60,8 @@ class FtpClient {
   // The size the server reports for a file, or nothing when it reports none (no such
   // file, or a folder).
   std::optional<std::int64_t> size(const std::string& file);
+  // The modification time the server reports for a file (MDTM), or nothing.
+  std::optional<std::int64_t> modified(const std::string& file);
 
   // Downloads into `local`, replacing it only when the transfer completed (the data goes
   // to "<local>.part" first).
@@ -67,6 +69,8 @@ class FtpClient {
   void upload(const std::filesystem::path& local, const std::string& file);
   void remove(const std::string& file);
   void makeDir(const std::string& dir);
+  // Renames a file of the folder holding `from` to `to` (a name in the same folder).
+  void rename(const std::string& from, const std::string& to);
 
   // May be called from another thread: the running (or next) operation ends with
   // TransferError::Kind::Cancelled.

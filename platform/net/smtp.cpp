@@ -50,30 +50,101 @@ size_t le(char* buf, size_t size, size_t n, void* p) {
 
 }  // namespace
 
+namespace {
+
+std::string base64(const std::string& v) {
+  static const char* b64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0, linha = 0;
+  auto poe = [&](char c) {
+    out += c;
+    if (++linha == 76) out += "\r\n", linha = 0;
+  };
+  for (; i + 2 < v.size(); i += 3) {
+    const unsigned n = (unsigned char)v[i] << 16 | (unsigned char)v[i + 1] << 8 | (unsigned char)v[i + 2];
+    poe(b64[n >> 18 & 63]), poe(b64[n >> 12 & 63]), poe(b64[n >> 6 & 63]), poe(b64[n & 63]);
+  }
+  if (i + 1 == v.size()) {
+    const unsigned n = (unsigned char)v[i] << 16;
+    poe(b64[n >> 18 & 63]), poe(b64[n >> 12 & 63]), poe('='), poe('=');
+  } else if (i + 2 == v.size()) {
+    const unsigned n = (unsigned char)v[i] << 16 | (unsigned char)v[i + 1] << 8;
+    poe(b64[n >> 18 & 63]), poe(b64[n >> 12 & 63]), poe(b64[n >> 6 & 63]), poe('=');
+  }
+  if (linha) out += "\r\n";
+  return out;
+}
+
+// The text with CR LF line ends.
+std::string crlf(const std::string& t) {
+  std::string s;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) s += '\r';
+    // A line that starts with a dot is doubled by curl's own dot-stuffing.
+    s += t[i];
+  }
+  return s;
+}
+
+std::string parteTexto(const char* tipo, const std::string& t) {
+  return std::string("Content-Type: ") + tipo + "; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+         base64(crlf(t));
+}
+
+std::string fronteira(const char* tipo, const MailMessage& m) {
+  // A boundary that no part can contain: base64 parts never hold "=_" followed by text.
+  return std::string("=_vorlen_") + tipo + "_" + std::to_string(m.body.size() + m.htmlBody.size()) + "_" +
+         std::to_string(m.attachments.size());
+}
+
+}  // namespace
+
 std::string formatMessage(const MailMessage& m) {
-  if (m.to.empty()) throw std::invalid_argument("e-mail sem destinatário");
+  if (m.to.empty() && m.cc.empty()) throw std::invalid_argument("e-mail sem destinatário");
   semQuebra(m.from);
+  semQuebra(m.fromName);
   semQuebra(m.replyTo);
   semQuebra(m.subject);
   for (const auto& t : m.to) semQuebra(t);
-  std::string to;
-  for (const auto& t : m.to) to += (to.empty() ? "" : ", ") + t;
+  for (const auto& t : m.cc) semQuebra(t);
+  for (const auto& a : m.attachments) semQuebra(a.name), semQuebra(a.contentType);
+  auto lista = [](const std::vector<std::string>& v) {
+    std::string r;
+    for (const auto& t : v) r += (r.empty() ? "" : ", ") + t;
+    return r;
+  };
   char data[64];
   const std::time_t agora = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&agora, &tm);
   std::strftime(data, sizeof data, "%a, %d %b %Y %H:%M:%S +0000", &tm);
-  std::string s = std::string("Date: ") + data + "\r\nFrom: " + m.from + "\r\nTo: " + to + "\r\n";
+  const std::string from = m.fromName.empty() ? m.from : cabecalho(m.fromName) + " <" + m.from + ">";
+  std::string s = std::string("Date: ") + data + "\r\nFrom: " + from + "\r\n";
+  if (!m.to.empty()) s += "To: " + lista(m.to) + "\r\n";
+  if (!m.cc.empty()) s += "Cc: " + lista(m.cc) + "\r\n";
   if (!m.replyTo.empty()) s += "Reply-To: " + m.replyTo + "\r\n";
-  s += "Subject: " + cabecalho(m.subject) + "\r\nMIME-Version: 1.0\r\n"
-       "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
-  for (std::size_t i = 0; i < m.body.size(); ++i) {
-    const char c = m.body[i];
-    if (c == '\n' && (i == 0 || m.body[i - 1] != '\r')) s += '\r';
-    // A line that starts with a dot is doubled by curl's own dot-stuffing.
-    s += c;
+  s += "Subject: " + cabecalho(m.subject) + "\r\nMIME-Version: 1.0\r\n";
+  if (m.htmlBody.empty() && m.attachments.empty()) {
+    s += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + crlf(m.body) + "\r\n";
+    return s;
   }
-  s += "\r\n";
+  std::string corpo;
+  if (m.htmlBody.empty()) {
+    corpo = parteTexto("text/plain", m.body);
+  } else {
+    const std::string alt = fronteira("alt", m);
+    corpo = "Content-Type: multipart/alternative; boundary=\"" + alt + "\"\r\n\r\n--" + alt + "\r\n" +
+            parteTexto("text/plain", m.body) + "--" + alt + "\r\n" + parteTexto("text/html", m.htmlBody) + "--" +
+            alt + "--\r\n";
+  }
+  if (m.attachments.empty()) return s + corpo;
+  const std::string mix = fronteira("mix", m);
+  s += "Content-Type: multipart/mixed; boundary=\"" + mix + "\"\r\n\r\n--" + mix + "\r\n" + corpo;
+  for (const auto& a : m.attachments)
+    s += "--" + mix + "\r\nContent-Type: " + a.contentType + "; name=\"" + cabecalho(a.name) +
+         "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" +
+         cabecalho(a.name) + "\"\r\n\r\n" + base64(a.data);
+  s += "--" + mix + "--\r\n";
   return s;
 }
 
@@ -94,13 +165,14 @@ void sendMail(const SmtpAccount& a, const MailMessage& m, const TransferOptions&
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
   curl_slist* rcpt = nullptr;
   for (const auto& t : m.to) rcpt = curl_slist_append(rcpt, ("<" + t + ">").c_str());
+  for (const auto& t : m.cc) rcpt = curl_slist_append(rcpt, ("<" + t + ">").c_str());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
   Leitura l{&texto};
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &le);
   curl_easy_setopt(c, CURLOPT_READDATA, &l);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   try {
-    s.perform("Envio de e-mail para " + m.to.front());
+    s.perform("Envio de e-mail para " + (m.to.empty() ? m.cc.front() : m.to.front()));
   } catch (...) {
     curl_slist_free_all(rcpt);
     throw;

@@ -311,6 +311,23 @@ class Session {
         reply("257 \"" + arg + "\" created");
       else
         reply("550 Could not create directory");
+    } else if (cmd == "RNFR") {
+      const fs::path p = disk(arg);
+      if (fs::exists(p, ec)) {
+        renomeia_ = p;
+        reply("350 Ready for RNTO");
+      } else {
+        reply("550 No such file");
+      }
+    } else if (cmd == "RNTO") {
+      const fs::path p = disk(arg);
+      if (!renomeia_.empty() && !fs::exists(p, ec)) {
+        fs::rename(renomeia_, p, ec);
+        reply(ec ? "550 Rename failed" : "250 Renamed");
+      } else {
+        reply("503 Bad sequence of commands");
+      }
+      renomeia_.clear();
     } else if (cmd == "RMD") {
       const fs::path p = disk(arg);
       if (fs::is_directory(p, ec) && fs::remove(p, ec))
@@ -324,6 +341,7 @@ class Session {
   }
 
   FtpTestServer::State& st_;
+  fs::path renomeia_;
   int fd_;
   std::string buf_;
   std::string user_;

@@ -1,7 +1,7 @@
 #pragma once
 // A small FTP server on a free loopback port for the tests: one account, a folder on disk
 // as its root, passive mode only (PASV and EPSV). It answers USER PASS SYST FEAT PWD CWD
-// CDUP TYPE PASV EPSV REST RETR STOR LIST NLST SIZE MDTM DELE MKD RMD NOOP QUIT; anything
+// CDUP TYPE PASV EPSV REST RETR STOR LIST NLST SIZE MDTM DELE MKD RMD RNFR RNTO NOOP QUIT; anything
 // else gets 502. Paths never leave the root.
 #include <filesystem>
 #include <memory>

@@ -1,0 +1,200 @@
+#include "jobs/MalaEmailAuto.h"
+
+#include "access/empresa/EmailEmpresa.h"
+#include "access/empresa/Empresa.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
+#include "platform/rtl/format.h"
+
+namespace jobs {
+namespace {
+
+constexpr int kUmaHora = 3600000;
+
+struct Conta {
+  net::SmtpAccount smtp;
+  std::string remetente, responder;
+};
+
+// The company's own account when it chose one ("Padrao" N), the system's otherwise.
+Conta conta(db::Connection& c, const AmbienteMala& a) {
+  const auto r = c.query("SELECT Controle, Email FROM tempresa ORDER BY Controle LIMIT 1");
+  const std::string emailEmpresa = r.empty() ? "" : r[0]["Email"].asString();
+  Conta k;
+  std::optional<empresa::CadastroEmpresa> cad;
+  if (!r.empty()) cad = empresa::LeCadastroEmpresa(c, r[0]["Controle"].asInt());
+  if (cad && !cad->email.padrao) {
+    k.smtp = empresa::ContaSmtp(cad->email);
+    k.remetente = cad->email.usuario;
+    if (lib::ValidaEmail(emailEmpresa) && emailEmpresa != k.remetente) k.responder = emailEmpresa;
+  } else {
+    k.smtp = a.mailPadrao;
+    k.remetente = a.MailUsuario;
+    if (lib::ValidaEmail(emailEmpresa)) k.responder = emailEmpresa;
+  }
+  return k;
+}
+
+// The first `n` characters (not bytes) of a UTF-8 text.
+std::string corta(const std::string& t, std::size_t n) {
+  std::size_t i = 0, k = 0;
+  while (i < t.size() && k < n) {
+    ++k;
+    ++i;
+    while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+  }
+  return t.substr(0, i);
+}
+
+db::Param valido(const std::string& e) { return lib::ValidaEmail(e) ? db::Param(e) : db::Param(nullptr); }
+
+struct Cliente {
+  std::int64_t controle;
+  std::string nome, email, email2, cadastro;
+};
+
+// One message to one customer, logged. True when sent.
+bool envia(db::Connection& c, const AmbienteMala& a, const Conta& k, const std::string& remetenteNome,
+           const char* malaDireta, const Cliente& cli, const std::string& assunto, const std::string& html,
+           const std::string& obs) {
+  net::MailMessage m;
+  m.from = k.remetente;
+  m.fromName = remetenteNome;
+  m.replyTo = k.responder;
+  if (lib::ValidaEmail(cli.email)) m.to.push_back(cli.email);
+  if (lib::ValidaEmail(cli.email2)) m.cc.push_back(cli.email2);
+  m.subject = assunto;
+  m.htmlBody = html;
+  std::string erro;
+  try {
+    net::sendMail(k.smtp, m);
+  } catch (const std::exception& e) {
+    erro = e.what();
+    if (erro.empty()) erro = "Erro no envio";
+  }
+  const rtl::DateTime agora = a.agora();
+  c.execute(
+      "insert into tmalaemailenviado ( Status, MalaDireta, Assunto, Cliente, Email, Email2, Data, Hora, Obs) values "
+      "( :pStatus, :pMalaDireta, :pAssunto, :pCliente, :pEmail, :pEmail2, :pData, :pHora, :pObs)",
+      {{"pStatus", std::string(erro.empty() ? "Sucesso" : "Erro")},
+       {"pMalaDireta", std::string(malaDireta)},
+       {"pAssunto", corta(assunto, 40)},
+       {"pCliente", cli.controle},
+       {"pEmail", valido(cli.email)},
+       {"pEmail2", valido(cli.email2)},
+       {"pData", rtl::FormatDateTime("yyyy-mm-dd", agora)},
+       {"pHora", rtl::FormatDateTime("hh:nn:ss", agora)},
+       {"pObs", corta(erro.empty() ? obs : erro, 35)}});
+  return erro.empty();
+}
+
+std::string s(const db::Row& r, const char* campo) { return r[campo].isNull() ? std::string() : r[campo].asString(); }
+
+}  // namespace
+
+void MalaEmailAniversariantesAuto(const AmbienteMala& a) {
+  const std::string hora = rtl::FormatDateTime("hh:nn:ss", a.agora());
+  LinhaTarefa linha(a.relato, "Selecionando", hora + " Aniversariantes do dia.");
+  if (a.relato.ativaTimer) a.relato.ativaTimer(false);
+  int selecionados = 0, enviados = 0;
+  try {
+    db::Connection c;
+    c.connect(a.conexao);
+    const rtl::DateTime agora = a.agora();
+    const std::string md = rtl::FormatDateTime("mm-dd", agora);
+    const std::string ddmm = rtl::FormatDateTime("dd/mm", agora);
+    std::vector<Cliente> clientes;
+    for (const auto& r : c.query("SELECT Controle, Nome, Email, Email2 FROM tcli WHERE DATE_FORMAT(DataNascimento, "
+                                 "'%m-%d') = :pMD AND (Email IS NOT NULL OR Email2 IS NOT NULL) AND Ativo IS NULL "
+                                 "ORDER BY Nome",
+                                 {{"pMD", md}}))
+      clientes.push_back({r["Controle"].asInt(), s(r, "Nome"), s(r, "Email"), s(r, "Email2"), {}});
+    selecionados = static_cast<int>(clientes.size());
+    const Conta k = conta(c, a);
+    const auto emp = c.query("SELECT EmpresaRazaoSocial FROM tempresa ORDER BY Controle LIMIT 1");
+    const std::string remetente = lib::PrimeiraLetraMaiuscula(emp.empty() ? "" : s(emp[0], "EmpresaRazaoSocial"));
+    for (const Cliente& cli : clientes) {
+      try {
+        linha("Enviando", rtl::FormatDateTime("hh:nn:ss", a.agora()) + " Aniversariante " + cli.nome);
+        if (!c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD",
+                     {{"pM", std::string("Aniversariantes")},
+                      {"pC", cli.controle},
+                      {"pD", rtl::FormatDateTime("yyyy-mm-dd", agora)}})
+                 .empty()) {
+          ++enviados;
+          continue;
+        }
+        const std::string html = RetornaHTMLAniversariante(c, cli.controle, a.html);
+        if (envia(c, a, k, remetente, "Aniversariantes", cli, "Feliz Aniversario " + PrimeiroNome(cli.nome), html,
+                  "Aniversariantes de " + ddmm + " a " + ddmm))
+          ++enviados;
+      } catch (const std::exception&) {
+        // One customer's failure does not stop the others.
+      }
+    }
+  } catch (const std::exception& e) {
+    linha("Erro", hora + " " + e.what());
+  }
+  if (a.relato.intervaloTimer) a.relato.intervaloTimer(kUmaHora);
+  if (a.relato.ativaTimer) a.relato.ativaTimer(true);
+  const char* titulo = "Vorlen aproxima seu cliente de sua empresa";
+  std::string texto;
+  bool aviso = false;
+  std::string estado;
+  if (selecionados == 0) {
+    if (a.relato.balao)
+      a.relato.balao(false, "Vorlen informa você não tem aniversariantes hoje",
+                     "Cadastre data nascimento e e-mail dos seus clientes para serem parabenizados");
+    linha("Informação", "Cadastre data nascimento e e-mail dos seus clientes para serem parabenizados");
+    return;
+  }
+  if (selecionados == enviados) {
+    texto = "Todos os " + std::to_string(enviados) + " clientes aniversariantes do dia foram parabenizados por e-mail "
+            "com sucesso";
+    estado = "Sucesso";
+  } else {
+    texto = "Dos " + std::to_string(selecionados) + " clientes aniversariantes do dia " + std::to_string(enviados) +
+            " foram parabenizados por e-mail com sucesso";
+    estado = "Atenção";
+    aviso = true;
+  }
+  if (a.relato.balao) a.relato.balao(aviso, titulo, texto);
+  linha(estado, texto);
+}
+
+void MalaEmailBoasVindasAuto(const AmbienteMala& a, const std::vector<std::int64_t>& chaves) {
+  if (chaves.empty()) return;
+  db::Connection c;
+  c.connect(a.conexao);
+  std::string lista;
+  db::Params p;
+  for (std::size_t i = 0; i < chaves.size(); ++i) {
+    const std::string nome = "pK" + std::to_string(i);
+    lista += (i ? ", :" : ":") + nome;
+    p.set(nome, chaves[i]);
+  }
+  std::vector<Cliente> clientes;
+  for (const auto& r : c.query("SELECT Controle, Nome, Email, Email2, DataCadastro FROM tcli WHERE Controle IN (" +
+                                   lista + ") AND (Email IS NOT NULL OR Email2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
+                               p))
+    clientes.push_back({r["Controle"].asInt(), s(r, "Nome"), s(r, "Email"), s(r, "Email2"),
+                        r["DataCadastro"].isNull() ? std::string()
+                                                   : rtl::FormatDateTime(rtl::kShortDateFormat,
+                                                                         rtl::DateTime{r["DataCadastro"].asDate(), {}})});
+  const Conta k = conta(c, a);
+  const auto emp = c.query("SELECT Empresa FROM tempresa ORDER BY Controle LIMIT 1");
+  const std::string remetente = lib::PrimeiraLetraMaiuscula(emp.empty() ? "" : s(emp[0], "Empresa"));
+  for (const Cliente& cli : clientes) {
+    try {
+      if (!c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Status = :pS",
+                   {{"pM", std::string("Boas Vindas")}, {"pC", cli.controle}, {"pS", std::string("Sucesso")}})
+               .empty())
+        continue;
+      envia(c, a, k, remetente, "Boas Vindas", cli, "Seja bem-vindo " + PrimeiroNome(cli.nome),
+            RetornaHTMLBoasVindas(c, cli.controle, a.html), "Boas Vindas cadastrado " + cli.cadastro);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+}  // namespace jobs

@@ -1,0 +1,35 @@
+#pragma once
+// The automatic e-mails to customers: MalaEmailAniversariantesAuto (every customer whose
+// birthday is today) and MalaEmailBoasVindasAuto (customers just saved in the registry).
+// Each message is logged in `tmalaemailenviado`, and the log keeps a customer from getting
+// the same message twice (birthday: once a day; welcome: one success ever).
+//
+// Each run has its own connection, its own message and body, so runs never share a mail
+// component or a body file. The birthday run switches its timer off while it works and
+// on again, hourly, when it ends, also after a failure.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jobs/RelatoTarefa.h"
+#include "jobs/RetornaHTML.h"
+#include "platform/db/db.h"
+#include "platform/net/smtp.h"
+#include "platform/rtl/datetime.h"
+
+namespace jobs {
+
+struct AmbienteMala {
+  db::ConnectParams conexao;
+  net::SmtpAccount mailPadrao;  // the system's default account (MailHost, ...)
+  std::string MailUsuario;      // its sender address
+  ContextoHTML html;
+  std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
+  RelatoTarefa relato;
+};
+
+void MalaEmailAniversariantesAuto(const AmbienteMala& a);
+void MalaEmailBoasVindasAuto(const AmbienteMala& a, const std::vector<std::int64_t>& clientes);
+
+}  // namespace jobs

@@ -1,0 +1,217 @@
+#include "jobs/MalaSMSAuto.h"
+
+#include "jobs/TextosSMS.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/validators.h"
+#include "platform/rtl/format.h"
+
+#include <chrono>
+#include <thread>
+
+namespace jobs {
+namespace {
+
+constexpr int kUmaHora = 3600000;
+
+struct Membro {
+  const char* malaDireta;
+  const char* condicao;  // the customers' condition, with :pV bound to `valor`
+  bool aniversario;
+  const char* titulo;
+};
+
+std::string corta(const std::string& t, std::size_t n) {
+  std::size_t i = 0, k = 0;
+  while (i < t.size() && k < n) {
+    ++k, ++i;
+    while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+  }
+  return t.substr(0, i);
+}
+
+// The modem path: the customers of the day through the workstation's modem.
+void porModem(db::Connection& c, const AmbienteMalaSMS& a, const Membro& m, const std::string& valor) {
+  const auto hora = [&a] { return rtl::FormatDateTime("hh:nn:ss", a.sms.agora()); };
+  const auto cfg = c.query("SELECT Modelo, Porta, Baud FROM tmodem ORDER BY Controle LIMIT 1");
+  if (cfg.empty() || cfg[0]["Modelo"].asInt() <= 0 || cfg[0]["Porta"].asString().size() < 4 ||
+      cfg[0]["Baud"].asString().size() < 4 || !a.modem || !a.modemUso)
+    return;  // no modem configured: nothing is sent
+  std::lock_guard<std::mutex> uso(*a.modemUso);
+  devices::GsmModem& modem = *a.modem;
+  const std::string tarefa = std::string(" ") + m.malaDireta;
+  if (!modem.Ativo()) {
+    const std::string porta = cfg[0]["Porta"].asString();
+    modem.Porta = a.dispositivo ? a.dispositivo(porta) : DispositivoSerial(porta);
+    modem.Baud = static_cast<int>(cfg[0]["Baud"].asInt());
+    modem.Ativar();
+  }
+  LinhaTarefa(a.relato, "Ativado", hora() + tarefa);
+  try {
+    const auto s = modem.Sincronismo();
+    const char* problema = s == devices::SincronismoRede::Erro              ? " Sincronismo = Erro"
+                           : s == devices::SincronismoRede::NaoSincronizado ? " Sincronismo = Não sincronizado"
+                           : s == devices::SincronismoRede::BuscandoRede    ? " Sincronismo = Buscando rede..."
+                                                                            : nullptr;
+    if (problema) {
+      LinhaTarefa(a.relato, "Erro operadora", hora() + problema);
+      return;
+    }
+  } catch (const std::exception& e) {
+    LinhaTarefa(a.relato, "Erro try sinc", hora() + " " + e.what());
+    return;
+  }
+  LinhaTarefa linha(a.relato, "Enviando", hora() + tarefa);
+  const auto clientes = c.query(std::string("SELECT Controle, Nome, Celular, Celular2, DataCadastro FROM tcli WHERE ") +
+                                    m.condicao +
+                                    " AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
+                                {{"pV", valor}});
+  const rtl::DateTime agora = a.sms.agora();
+  const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
+  const std::string ddmm = rtl::FormatDateTime("dd/mm", agora);
+  for (const auto& cli : clientes) {
+    try {
+      const std::int64_t k = cli["Controle"].asInt();
+      linha("Enviando", hora() + tarefa + " " + cli["Nome"].asString());
+      if (!c.query("SELECT Controle From tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD AND "
+                   "Status = :pS",
+                   {{"pM", std::string(m.malaDireta)}, {"pC", k}, {"pD", hoje}, {"pS", std::string("Sucesso")}})
+               .empty())
+        continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(a.esperaEntreClientesMs));
+      std::string nota;
+      const std::string numeros[] = {cli["Celular"].asString(), cli["Celular2"].asString()};
+      for (int i = 0; i < 2; ++i) {
+        const std::string& n = numeros[i];
+        if (n.empty()) continue;
+        if (!lib::ValidaCelular(n)) {
+          nota = i == 0 ? "Cel 1 numero inval " : "Cel 2 numero inva";
+          continue;
+        }
+        try {
+          modem.EnviarSMS(n, m.aniversario ? RetornaTextoAniversariante(c, k) : RetornaTextoBoasVindas(c, k));
+        } catch (const std::exception& e) {
+          nota = i == 0 ? "Cel 1 " + corta(e.what(), 12) + " " : nota + "Cel 2 " + corta(e.what(), 10);
+        }
+      }
+      const std::string obs = !nota.empty() ? corta(nota, 35)
+                              : m.aniversario
+                                  ? "Aniversariantes de " + ddmm + " a " + ddmm
+                                  : corta("Boas Vindas cadastrado " +
+                                              (cli["DataCadastro"].isNull()
+                                                   ? std::string()
+                                                   : rtl::FormatDateTime(rtl::kShortDateFormat,
+                                                                         rtl::DateTime{cli["DataCadastro"].asDate(), {}})),
+                                          35);
+      auto celular = [](const std::string& n) {
+        return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
+      };
+      c.execute("INSERT INTO tmalasmsenviado (Status, MalaDireta, Cliente, Celular, Celular2, Data, Hora, Obs) VALUES "
+                "(:pS, :pM, :pC, :pC1, :pC2, :pD, :pH, :pO)",
+                {{"pS", std::string(nota.empty() ? "Sucesso" : "Erro")},
+                 {"pM", std::string(m.malaDireta)},
+                 {"pC", k},
+                 {"pC1", celular(numeros[0])},
+                 {"pC2", celular(numeros[1])},
+                 {"pD", hoje},
+                 {"pH", rtl::FormatDateTime("hh:nn:ss", agora)},
+                 {"pO", obs}});
+    } catch (const std::exception&) {
+      // One customer's failure does not stop the others.
+    }
+  }
+  linha("Enviando", hora() + tarefa + " total de " + std::to_string(clientes.size()) + " clientes processados");
+  LinhaTarefa(a.relato, "Finalizado", hora() + tarefa);
+  modem.Desativar();
+  LinhaTarefa(a.relato, "Desativado", hora() + tarefa);
+}
+
+void executa(const AmbienteMalaSMS& a, const Membro& m) {
+  if (a.relato.ativaTimer) a.relato.ativaTimer(false);
+  const auto hora = [&a] { return rtl::FormatDateTime("hh:nn:ss", a.sms.agora()); };
+  try {
+    db::Connection c;
+    c.connect(a.conexao);
+    const std::string mecanismo = lib::RetornaConfiguracao(c, "MalaSMSMecanismo");
+    if (mecanismo == "0") porModem(c, a, m, rtl::FormatDateTime(m.aniversario ? "mm-dd" : "yyyy-mm-dd", a.sms.agora()));
+    if (mecanismo == "1") {
+      const rtl::DateTime agora = a.sms.agora();
+      const std::string tarefa = std::string(" ") + m.malaDireta;
+      LinhaTarefa linha(a.relato, "Enviando", hora() + tarefa);
+      const std::string valor = rtl::FormatDateTime(m.aniversario ? "mm-dd" : "yyyy-mm-dd", agora);
+      const auto clientes = c.query(std::string("SELECT Controle, Nome FROM tcli WHERE ") + m.condicao +
+                                        " AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
+                                    {{"pV", valor}});
+      const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
+      const std::string ddmm = rtl::FormatDateTime("dd/mm", agora);
+      int enviados = 0;
+      for (const auto& cli : clientes) {
+        const std::int64_t k = cli["Controle"].asInt();
+        linha("Enviando", hora() + tarefa + " " + cli["Nome"].asString());
+        if (!c.query("SELECT Controle From tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD "
+                     "AND Status = :pS",
+                     {{"pM", std::string(m.malaDireta)}, {"pC", k}, {"pD", hoje}, {"pS", std::string("Enviado")}})
+                 .empty()) {
+          ++enviados;
+          continue;
+        }
+        const std::string texto = m.aniversario ? RetornaTextoAniversariante(c, k) : RetornaTextoBoasVindas(c, k);
+        const std::string nota = m.aniversario ? "Aniversariantes de " + ddmm + " a " + ddmm : "";
+        if (lib::EnviaSMS(c, a.sms, std::to_string(k), m.malaDireta, "", texto, nota)) ++enviados;
+      }
+      const int n = static_cast<int>(clientes.size());
+      linha("Enviando", hora() + tarefa + " total de " + std::to_string(n) + " clientes processados");
+      std::string texto, estado;
+      bool aviso = false;
+      if (n == 0) {
+        if (m.aniversario) {
+          texto = "Cadastre data nascimento e celular dos seus clientes para serem parabenizados";
+          if (a.relato.balao) a.relato.balao(false, "Vorlen informa você não tem aniversariantes hoje", texto);
+          linha("Informação", texto);
+        }
+      } else {
+        const std::string todos = std::to_string(enviados);
+        if (n == enviados) {
+          texto = m.aniversario ? "Todos os " + todos + " clientes aniversariantes do dia foram parabenizados por SMS com sucesso"
+                                : "Todos os " + todos + " clientes cadastrados hoje receberam boas vindas por SMS com sucesso";
+          estado = m.aniversario ? "Sucesso" : "Enviado";
+        } else {
+          texto = m.aniversario ? "Dos " + std::to_string(n) + " clientes aniversariantes do dia " + todos +
+                                      " foram parabenizados por SMS com sucesso"
+                                : "Dos " + std::to_string(n) + " clientes cadastrados hoje " + todos +
+                                      " receberam boas vindas por SMS com sucesso";
+          estado = "Atenção";
+          aviso = true;
+        }
+        if (a.relato.balao) a.relato.balao(aviso, m.titulo, texto);
+        linha(estado, texto);
+      }
+    }
+  } catch (const std::exception& e) {
+    LinhaTarefa(a.relato, "Erro", hora() + " " + e.what());
+  }
+  if (a.relato.intervaloTimer) a.relato.intervaloTimer(kUmaHora);
+  if (a.relato.ativaTimer) a.relato.ativaTimer(true);
+}
+
+}  // namespace
+
+std::string DispositivoSerial(const std::string& porta) {
+  auto numero = [&](std::size_t de) { return porta.substr(de); };
+  if (porta.rfind("COM", 0) == 0 && porta.size() > 3 && porta.find_first_not_of("0123456789", 3) == std::string::npos)
+    if (const int n = std::stoi(numero(3)); n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+  for (const char* p : {"USB", "ACM"})
+    if (porta.rfind(p, 0) == 0 && porta.size() > 3 && porta.find_first_not_of("0123456789", 3) == std::string::npos)
+      return std::string("/dev/tty") + p + numero(3);
+  throw std::runtime_error("Porta do modem inválida: " + porta);
+}
+
+void MalaSMSAniversariantesAuto(const AmbienteMalaSMS& a) {
+  executa(a, {"Aniversariantes", "DATE_FORMAT(DataNascimento, '%m-%d') = :pV", true,
+              "Vorlen aproxima seu cliente de sua empresa"});
+}
+
+void MalaSMSBoasVindasAuto(const AmbienteMalaSMS& a) {
+  executa(a, {"Boas Vindas", "DataCadastro = :pV", false, "Vorlen aproxima seu cliente de sua empresa"});
+}
+
+}  // namespace jobs

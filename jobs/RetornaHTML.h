@@ -1,0 +1,35 @@
+#pragma once
+// The HTML bodies of the birthday and welcome e-mails: one 600-pixel table-based page with
+// the company's header, the greeting, the picture, the maintenance band and the maker's
+// band. Every text taken from the database (names, address, site) is HTML-escaped exactly
+// once, here.
+//
+// The builders answer the body itself; a job keeps it for its own message, so two jobs
+// never share a body file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+namespace jobs {
+
+// What the bodies show of the maker and the installation.
+struct ContextoHTML {
+  std::string siteFabricante;     // the maker's web address (images and links)
+  std::string telefoneSuporte;
+  std::string CodigoInstalacao;   // the company logo's folder when 14 digits
+  std::string macAddress;         // otherwise the logo's folder is this workstation's
+};
+
+std::string EscapaHTML(const std::string& texto);
+
+// The customer's first name (before the first blank) with capital initials.
+std::string PrimeiroNome(const std::string& nome);
+
+std::string RetornaHTMLAniversariante(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
+std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
+
+}  // namespace jobs

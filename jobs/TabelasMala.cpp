@@ -1,0 +1,32 @@
+#include "jobs/TabelasMala.h"
+
+namespace jobs {
+
+std::vector<schema::Table> TabelasMala() {
+  using schema::controle;
+  using schema::table;
+  return {table("tmalaemailenviado", {controle(),
+                                      {"Status", "varchar(8)"},
+                                      {"MalaDireta", "varchar(20)"},
+                                      {"Assunto", "varchar(40)"},
+                                      {"Cliente", "int(11)"},
+                                      {"Email", "varchar(50)"},
+                                      {"Email2", "varchar(50)"},
+                                      {"Data", "date"},
+                                      {"Hora", "time"},
+                                      {"Obs", "varchar(35)"},
+                                      {"Edit", "char(1)"}}),
+          table("tmalasmsenviado", {controle(),
+                                    {"Status", "varchar(8)"},
+                                    {"MalaDireta", "varchar(20)"},
+                                    {"Assunto", "varchar(40)"},
+                                    {"Cliente", "int(11)"},
+                                    {"Celular", "varchar(11)"},
+                                    {"Celular2", "varchar(11)"},
+                                    {"Data", "date"},
+                                    {"Hora", "time"},
+                                    {"Obs", "varchar(35)"},
+                                    {"Edit", "char(1)"}})};
+}
+
+}  // namespace jobs

@@ -1,0 +1,176 @@
+#include "lib/EnviaSMS.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <vector>
+
+#include "lib/validators.h"
+#include "platform/net/http.h"
+#include "platform/rtl/format.h"
+
+namespace lib {
+namespace {
+
+// The keys of a "1,2,3" list, each checked to be a number.
+db::Params chaves(const std::string& lista, std::string& marcadores) {
+  db::Params p;
+  std::size_t de = 0;
+  int n = 0;
+  while (de <= lista.size()) {
+    const auto ate = lista.find(',', de);
+    std::string k = lista.substr(de, ate == std::string::npos ? std::string::npos : ate - de);
+    while (!k.empty() && k.front() == ' ') k.erase(0, 1);
+    while (!k.empty() && k.back() == ' ') k.pop_back();
+    if (!k.empty()) {
+      if (k.find_first_not_of("0123456789") != std::string::npos || k.size() > 18)
+        throw std::invalid_argument("Código inválido na lista: " + k);
+      const std::string nome = "pK" + std::to_string(n++);
+      marcadores += (marcadores.empty() ? ":" : ", :") + nome;
+      p.set(nome, static_cast<std::int64_t>(std::stoll(k)));
+    }
+    if (ate == std::string::npos) break;
+    de = ate + 1;
+  }
+  if (marcadores.empty()) marcadores = "NULL";
+  return p;
+}
+
+void copiaCentral(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem) {
+  if (!a.central) return;
+  db::Connection c;
+  c.connect(*a.central);
+  c.execute("INSERT INTO tmessage (id, direction, mid, mfrom, mto, text, timestamp, Origem) VALUES "
+            "(:pId, :pDirection, :pMid, :pFrom, :pTo, :pText, :pTimestamp, :pOrigem)",
+            {{"pId", id},
+             {"pDirection", r.direction},
+             {"pMid", r.id},
+             {"pFrom", r.from.empty() ? db::Param(nullptr) : db::Param(r.from)},
+             {"pTo", r.to},
+             {"pText", r.text},
+             {"pTimestamp", rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", a.agora())},
+             {"pOrigem", std::string(origem)}});
+}
+
+std::string s(const db::Row& r, const char* campo) { return r[campo].isNull() ? std::string() : r[campo].asString(); }
+
+std::string corta(const std::string& t, std::size_t n) {
+  std::size_t i = 0, k = 0;
+  while (i < t.size() && k < n) {
+    ++k, ++i;
+    while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+  }
+  return t.substr(0, i);
+}
+
+}  // namespace
+
+RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero, const std::string& texto) {
+  const nlohmann::json corpo = {{"from", ""}, {"to", "55" + numero}, {"contents", {{{"type", "text"}, {"text", texto}}}}};
+  net::HttpRequest req;
+  req.method = "POST";
+  req.url = g.url;
+  req.headers = {{"Content-Type", "application/json"}, {"X-API-Token", g.token}};
+  req.body = corpo.dump();
+  const net::HttpResponse resp = net::httpRequest(req, g.opcoes);
+  if (!resp.ok())
+    throw std::runtime_error("O serviço de SMS respondeu " + std::to_string(resp.status) + ": " + corta(resp.body, 200));
+  try {
+    const auto j = nlohmann::json::parse(resp.body);
+    RespostaSMS r;
+    r.id = j.value("id", "");
+    r.from = j.value("from", "");
+    r.to = j.value("to", "");
+    r.direction = j.value("direction", "");
+    if (j.contains("contents") && j["contents"].is_array() && !j["contents"].empty())
+      r.text = j["contents"][0].value("text", "");
+    if (r.id.empty()) throw std::runtime_error("sem id");
+    return r;
+  } catch (const std::exception&) {
+    throw std::runtime_error("O serviço de SMS deu uma resposta inválida.");
+  }
+}
+
+bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista, const std::string& malaDireta,
+              const std::string& assunto, const std::string& texto, const std::string& obsPadrao) {
+  std::string marcadores;
+  const db::Params p = chaves(lista, marcadores);
+  const auto r = c.query("SELECT Controle, Nome, Celular, Celular2 FROM tcli WHERE Controle IN (" + marcadores +
+                             ") AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
+                         p);
+  if (r.empty()) return false;
+  const auto& cli = r[0];
+  const auto emp = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+  const std::string cnpj = emp.empty() ? "" : s(emp[0], "CNPJ");
+  std::string nota;
+  const std::string numeros[] = {s(cli, "Celular"), s(cli, "Celular2")};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& n = numeros[i];
+    if (n.empty()) continue;
+    if (!ValidaCelular(n)) {
+      nota = i == 0 ? "Cel 1 numero inval " : "Cel 2 numero inva";
+      continue;
+    }
+    try {
+      const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
+      try {
+        copiaCentral(a, resp, cnpj, "C");
+      } catch (const std::exception&) {
+        // The message went out; only its copy is missing.
+      }
+    } catch (const std::exception& e) {
+      const std::string erro = e.what();
+      nota = i == 0 ? "Cel 1 " + corta(erro, 12) + " " : nota + "Cel 2 " + corta(erro, 10);
+    }
+  }
+  const rtl::DateTime agora = a.agora();
+  const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
+  if (!nota.empty() &&
+      !c.query("SELECT Controle FROM tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD AND "
+               "Status = 'Erro'",
+               {{"pM", malaDireta}, {"pC", cli["Controle"].asInt()}, {"pD", hoje}})
+           .empty())
+    return false;
+  auto celular = [](const std::string& n) {
+    return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
+  };
+  const std::string obs = nota.empty() ? obsPadrao : corta(nota, 35);
+  c.execute("INSERT INTO tmalasmsenviado (Status, MalaDireta, Assunto, Cliente, Celular, Celular2, Data, Hora, Obs) "
+            "VALUES (:pS, :pM, :pA, :pC, :pC1, :pC2, :pD, :pH, :pO)",
+            {{"pS", std::string(nota.empty() ? "Enviado" : "Erro")},
+             {"pM", malaDireta.empty() ? db::Param(nullptr) : db::Param(malaDireta)},
+             {"pA", assunto.empty() ? db::Param(nullptr) : db::Param(corta(assunto, 40))},
+             {"pC", cli["Controle"].asInt()},
+             {"pC1", celular(numeros[0])},
+             {"pC2", celular(numeros[1])},
+             {"pD", hoje},
+             {"pH", rtl::FormatDateTime("hh:nn:ss", agora)},
+             {"pO", obs.empty() ? db::Param(nullptr) : db::Param(obs)}});
+  return nota.empty();
+}
+
+bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string& lista, const std::string& texto) {
+  std::string marcadores;
+  const db::Params p = chaves(lista, marcadores);
+  bool enviou = false;
+  for (const auto& e : c.query("SELECT Controle, EmpresaRazaoSocial, Celular, Celular2 FROM tempresa WHERE Controle IN (" +
+                                   marcadores + ") AND (Celular IS NOT NULL OR Celular2 IS NOT NULL)",
+                               p)) {
+    for (const char* campo : {"Celular", "Celular2"}) {
+      const std::string n = s(e, campo);
+      if (n.empty() || !ValidaCelular(n)) continue;
+      try {
+        const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
+        enviou = true;
+        try {
+          copiaCentral(a, resp, "00000000000000", "A");
+        } catch (const std::exception&) {
+        }
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return enviou;
+}
+
+}  // namespace lib

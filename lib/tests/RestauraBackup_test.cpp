@@ -1,0 +1,136 @@
+#include "lib/RestauraBackup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "lib/ClienteMysql.h"
+#include "platform/testing/testing.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::TestDatabase;
+using testing_support::writeFile;
+
+const rtl::DateTime kAgora{{2026, 12, 14}, {14, 30, 5}};
+
+class Restauracao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& c = banco.conn();
+    c.execute("CREATE TABLE tcli (Controle INT PRIMARY KEY, Nome VARCHAR(60), Saldo DECIMAL(12,2), Foto BLOB)");
+    c.execute("CREATE TABLE tproduto (Controle INT PRIMARY KEY, Descricao VARCHAR(60))");
+    for (int i = 1; i <= 50; ++i)
+      c.execute("INSERT INTO tcli VALUES (:pC, :pN, :pS, :pF)",
+                {{"pC", i}, {"pN", "Cliente ção " + std::to_string(i)}, {"pS", std::to_string(i) + ".25"},
+                 {"pF", std::string("\0\x01\xff", 3)}});
+    c.execute("INSERT INTO tproduto VALUES (1, 'Pneu 175/70 R13'), (2, 'Óleo 5W30')");
+  }
+
+  // Row counts and checksums of the two tables.
+  std::string estado() {
+    std::string s;
+    for (const char* t : {"tcli", "tproduto"}) {
+      const auto r = banco.conn().query(std::string("CHECKSUM TABLE ") + t);
+      const auto n = banco.conn().query(std::string("SELECT COUNT(*) AS n FROM ") + t);
+      s += std::string(t) + ":" + n[0]["n"].asString() + ":" + r[0]["Checksum"].asString() + ";";
+    }
+    return s;
+  }
+
+  fs::path dump() {
+    const fs::path p = pasta / "Backup Vorlen copia.sql";  // a name with blanks
+    const auto r = lib::ExecutaDumpMysql(banco.params(), p);
+    EXPECT_TRUE(r.ok) << r.erro;
+    return p;
+  }
+
+  TestDatabase banco;
+  TempDir pasta, temp;
+};
+
+TEST_F(Restauracao, BackupThenRestoreGivesTheSameRowsAndChecksums) {
+  const std::string antes = estado();
+  const fs::path arquivo = dump();
+  auto& c = banco.conn();
+  c.execute("UPDATE tcli SET Saldo = Saldo + 1 WHERE Controle < 10");
+  c.execute("DELETE FROM tproduto WHERE Controle = 2");
+  ASSERT_NE(estado(), antes);
+  c.execute("DROP TABLE tcli");
+
+  std::vector<std::string> etapas;
+  const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora,
+                                     [&](const std::string& m, const std::string&) { etapas.push_back(m); });
+  ASSERT_TRUE(r.ok) << r.erro;
+  EXPECT_EQ(estado(), antes);
+  // The restore point was written first and holds the database as it was just before.
+  EXPECT_EQ(r.pontoRestauracao, temp.path() / "Vorlen/Backup/Restauracao/"
+                                              "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026_14_30_05.sql");
+  const std::string ponto = readFile(r.pontoRestauracao);
+  EXPECT_EQ(ponto.find("CREATE TABLE `tcli`"), std::string::npos);
+  EXPECT_NE(ponto.find("CREATE TABLE `tproduto`"), std::string::npos);
+  ASSERT_EQ(etapas.size(), 2u);
+  EXPECT_EQ(etapas[0], "Criando ponto de restauração aguarde...");
+  EXPECT_EQ(etapas[1], "Restaurando backup aguarde...");
+}
+
+TEST_F(Restauracao, ADamagedDumpIsRefusedAndTheDatabaseIsUntouched) {
+  const fs::path arquivo = dump();
+  const std::string inteiro = readFile(arquivo);
+  banco.conn().execute("UPDATE tcli SET Nome = 'depois do backup' WHERE Controle = 1");
+  const std::string antes = estado();
+  struct Caso {
+    const char* nome;
+    std::string conteudo;
+  } casos[] = {
+      {"cut short", inteiro.substr(0, inteiro.size() / 2)},
+      {"empty", ""},
+      {"not a dump", "isto não é um backup\n"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    writeFile(arquivo, caso.conteudo);
+    const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.erro.find("Nada foi restaurado"), std::string::npos) << r.erro;
+    EXPECT_TRUE(r.pontoRestauracao.empty());
+    EXPECT_EQ(estado(), antes);
+  }
+  EXPECT_FALSE(fs::exists(temp.path() / "Vorlen/Backup/Restauracao"));
+}
+
+// A dump the client rejects half-way (its tables already dropped) is a failure, and the
+// database goes back to the restore point.
+TEST_F(Restauracao, AClientFailureIsReportedAndTheRestorePointPutBack) {
+  const fs::path arquivo = dump();
+  std::string texto = readFile(arquivo);
+  const auto pos = texto.find("INSERT INTO `tcli`");
+  ASSERT_NE(pos, std::string::npos);
+  texto.insert(pos, "INSERT INTO tabela_que_nao_existe VALUES (1);\n");
+  writeFile(arquivo, texto);
+  banco.conn().execute("UPDATE tproduto SET Descricao = 'novo' WHERE Controle = 1");
+  const std::string antes = estado();
+
+  const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.erro.find("A restauração do backup falhou"), std::string::npos) << r.erro;
+  EXPECT_NE(r.erro.find("tabela_que_nao_existe"), std::string::npos) << r.erro;
+  EXPECT_TRUE(r.pontoReaplicado);
+  EXPECT_EQ(estado(), antes);
+}
+
+TEST_F(Restauracao, AnUnreachableServerWritesNoRestorePointAndRestoresNothing) {
+  const fs::path arquivo = dump();
+  db::ConnectParams p = banco.params();
+  p.host = "127.0.0.1";
+  p.unixSocket.clear();
+  p.port = 1;  // nothing listens there
+  const auto r = lib::RestauraBackup(p, arquivo, temp.path(), kAgora);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.erro.find("ponto de restauração não pôde ser criado"), std::string::npos) << r.erro;
+  EXPECT_TRUE(r.pontoRestauracao.empty());
+}
+
+}  // namespace
