@@ -310,6 +310,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     ctx.local = parametros;
     ctx.nuvem = geral;
     return ctx;
+  });
   acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });
   // The backup jobs and the notices, started by the main window's timers.
   auto ambienteBackup = [&dm, &janela](const char* timer) {
