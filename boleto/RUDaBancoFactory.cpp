@@ -11,6 +11,9 @@
 #include "boleto/banks/RUDaBancoMercantil.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
+#include "boleto/banks/RUDaBancoAthenaBradesco.h"
+#include "boleto/banks/RUDaBancoPenseBank.h"
+#include "boleto/banks/RUDaBancoQITechSCD.h"
 
 namespace boleto {
 
@@ -39,6 +42,12 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoMercantil>(owner);
     case T::cobBancoDaAmazonia:
       return std::make_unique<TRUDaBancoAmazonia>(owner);
+    case T::cobPenseBankAPI:
+      return std::make_unique<TRUDaBancoPenseBank>(owner);
+    case T::cobBancoAthenaBradesco:
+      return std::make_unique<TRUDaBancoAthenaBradesco>(owner);
+    case T::cobBancoQITechSCD:
+      return std::make_unique<TRUDaBancoQITechSCD>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

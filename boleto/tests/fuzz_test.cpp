@@ -148,6 +148,9 @@ TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 4
 TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
 TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
 TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
+TEST(FuzzRetorno, PenseBank) { fuzzBanco(TRUDaTipoCobranca::cobPenseBankAPI, "001", 1001); }
+TEST(FuzzRetorno, AthenaBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoAthenaBradesco, "237", 2370); }
+TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "329", 329); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
