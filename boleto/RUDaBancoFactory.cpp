@@ -12,6 +12,8 @@
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RUDaBancoAthenaBradesco.h"
+#include "boleto/banks/RUDaBancoC6.h"
+#include "boleto/banks/RUDaBancoCitiBank.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
 
@@ -48,6 +50,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoAthenaBradesco>(owner);
     case T::cobBancoQITechSCD:
       return std::make_unique<TRUDaBancoQITechSCD>(owner);
+    case T::cobCitiBank:
+      return std::make_unique<TRUDaBancoCitiBank>(owner);
+    case T::cobBancoC6:
+      return std::make_unique<TRUDaBancoC6>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

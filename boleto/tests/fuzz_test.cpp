@@ -151,6 +151,13 @@ TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "
 TEST(FuzzRetorno, PenseBank) { fuzzBanco(TRUDaTipoCobranca::cobPenseBankAPI, "001", 1001); }
 TEST(FuzzRetorno, AthenaBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoAthenaBradesco, "237", 2370); }
 TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "329", 329); }
+TEST(FuzzRetorno, CitiBank) { fuzzBanco(TRUDaTipoCobranca::cobCitiBank, "745", 745); }
+// C6 reads CNAB 400 only and checks the assignor code of the first detail.
+TEST(FuzzRetorno, C6) {
+  EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
+                        2.0, 336),
+            100);
+}
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
