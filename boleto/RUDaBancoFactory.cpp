@@ -14,6 +14,7 @@
 #include "boleto/banks/RUDaBancoAthenaBradesco.h"
 #include "boleto/banks/RUDaBancoC6.h"
 #include "boleto/banks/RUDaBancoCitiBank.h"
+#include "boleto/banks/RUDaBancoDaycoval.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
 
@@ -54,6 +55,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoCitiBank>(owner);
     case T::cobBancoC6:
       return std::make_unique<TRUDaBancoC6>(owner);
+    case T::cobDaycoval:
+      return std::make_unique<TRUDaBancoDaycoval>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -152,6 +152,7 @@ TEST(FuzzRetorno, PenseBank) { fuzzBanco(TRUDaTipoCobranca::cobPenseBankAPI, "00
 TEST(FuzzRetorno, AthenaBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoAthenaBradesco, "237", 2370); }
 TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "329", 329); }
 TEST(FuzzRetorno, CitiBank) { fuzzBanco(TRUDaTipoCobranca::cobCitiBank, "745", 745); }
+TEST(FuzzRetorno, Daycoval) { fuzzBanco(TRUDaTipoCobranca::cobDaycoval, "707", 707); }
 // C6 reads CNAB 400 only and checks the assignor code of the first detail.
 TEST(FuzzRetorno, C6) {
   EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
