@@ -15,6 +15,7 @@
 #include "boleto/banks/RUDaBancoC6.h"
 #include "boleto/banks/RUDaBancoCitiBank.h"
 #include "boleto/banks/RUDaBancoDaycoval.h"
+#include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
 
@@ -57,6 +58,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoC6>(owner);
     case T::cobDaycoval:
       return std::make_unique<TRUDaBancoDaycoval>(owner);
+    case T::cobBancoSofisaItau:
+      return std::make_unique<TRUDaBancoSofisaItau>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -153,6 +153,7 @@ TEST(FuzzRetorno, AthenaBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoAthenaB
 TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "329", 329); }
 TEST(FuzzRetorno, CitiBank) { fuzzBanco(TRUDaTipoCobranca::cobCitiBank, "745", 745); }
 TEST(FuzzRetorno, Daycoval) { fuzzBanco(TRUDaTipoCobranca::cobDaycoval, "707", 707); }
+TEST(FuzzRetorno, SofisaItau) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaItau, "637", 637); }
 // C6 reads CNAB 400 only and checks the assignor code of the first detail.
 TEST(FuzzRetorno, C6) {
   EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
