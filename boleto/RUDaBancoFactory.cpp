@@ -18,6 +18,7 @@
 #include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
+#include "boleto/banks/RUDaUniprime.h"
 
 namespace boleto {
 
@@ -60,6 +61,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoDaycoval>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
+    case T::cobUniprime:
+      return std::make_unique<TRUDaUniprime>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

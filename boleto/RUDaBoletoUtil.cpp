@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace boleto {
@@ -478,12 +479,7 @@ int anoAtual() {
 
 rtl::Date ParseDDMMYY(const std::string& s) {
   if (s.size() != 6 || !allDigits(s)) return {};
-  int yy = numero(s, 4, 2);
-  int now = anoAtual();
-  int year = (now / 100) * 100 + yy;
-  if (year > now + 50) year -= 100;
-  else if (year <= now - 50) year += 100;
-  return makeDate(year, numero(s, 2, 2), numero(s, 0, 2));
+  return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoAtual()), numero(s, 2, 2), numero(s, 0, 2));
 }
 
 rtl::Date ParseDDMMYYYY(const std::string& s) {

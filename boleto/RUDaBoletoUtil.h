@@ -102,7 +102,8 @@ rtl::Date FromDaySerial(std::int64_t serial);
 std::string FormatDate(const rtl::Date& d, const std::string& mask);
 std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask);
 // "ddmmyy" / "ddmmyyyy" texts of a return file; a null date when they are not a date.
-// Two-digit years are placed in the century window around the current year.
+// Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
+// current year.
 rtl::Date ParseDDMMYY(const std::string& s);
 rtl::Date ParseDDMMYYYY(const std::string& s);
 // Whole days from a to b (b - a).

@@ -133,7 +133,7 @@ std::string TRUDaBancoAmazonia::MontarCampoCodigoCedente(TRUDaTitulo&) {
 std::string TRUDaBancoAmazonia::MontarCodigoBarras(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const std::string cabeca = "0039" + PadLeft(FatorDeVencimento(t.Vencimento()), 4, '0') +
-                             IntZero(t.ValorDocumento().Cents(), 10);
+                             ValorCodigoBarras(t);
   std::string corpo;
   if (carteira001(t))
     corpo = cabeca + c.Agencia() + c.AgenciaDigito + Right(Digits(t.NossoNumero()), 7) +
@@ -147,7 +147,7 @@ std::string TRUDaBancoAmazonia::MontarCodigoBarras(TRUDaTitulo& t) {
   if (Len(corpo) != 43)
     throw ERUDaBoletoException("Título " + Trim(t.NumeroDocumento) +
                                ": agência (3 dígitos) e dígito (1) não formam o código de barras da carteira 001");
-  return "0039" + DigitoVerificadorCodigoBarras(corpo) + Copy(corpo, 5, std::string::npos);
+  return CodigoBarrasComDigito(corpo);
 }
 
 std::string TRUDaBancoAmazonia::CalcularNomeArquivoRemessa() {
@@ -155,7 +155,7 @@ std::string TRUDaBancoAmazonia::CalcularNomeArquivoRemessa() {
   TRUDaBoleto& b = RUDaBoleto();
   const fs::path pasta(b.DirArqRemessa);
   if (!b.NomeArqRemessa.empty()) return (pasta / b.NomeArqRemessa).string();
-  const std::string base = "VAN_AMZ" + FormatDate(rtl::Date::today(), "yyyymmdd") +
+  const std::string base = "VAN_AMZ" + FormatDate(DataHoraRemessa().date, "yyyymmdd") +
                            PadLeft(Cedente().CodigoCedente, 10, '0') +
                            (b.LayoutRemessa == TRUDaLayoutRemessa::c400 ? "_CNAB400REM" : "_CNAB240REM");
   std::error_code ec;
@@ -229,6 +229,11 @@ std::string TRUDaBancoAmazonia::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
       return motivo == 0 || motivo == 52 ? bancobrasil::TextoTransferencia400(motivo) : std::string();
     default: return {};
   }
+}
+
+void TRUDaBancoAmazonia::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fpSequencia = 0;
 }
 
 }  // namespace boleto

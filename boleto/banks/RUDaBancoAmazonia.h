@@ -10,6 +10,8 @@ class TRUDaBancoAmazonia : public TRUDaBancoClass {
  public:
   explicit TRUDaBancoAmazonia(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
   int CalcularTamMaximoNossoNumero(const std::string& carteira, const std::string& nossoNumero,
                                    const std::string& convenio) override;

@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -29,10 +30,10 @@ DadosCedente dadosCedente(const TRUDaCedente& c) {
 std::string TRUDaBancoAmazonia::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
   const DadosCedente d = dadosCedente(c);
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 3, "003", "Banco")(4, 4, "0000", "Lote")(8, 1, "0", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
-   (18, 1, d.tipo, "Tipo de inscrição")(19, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
+   (18, 1, d.tipo, "Tipo de inscrição")(19, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
    (33, 20, d.convenio, "Convênio")(53, 5, d.agencia, "Agência")(58, 1, d.digitoAgencia, "Dígito da agência")
    (59, 12, d.conta, "Conta")(71, 1, d.digitoConta, "Dígito da conta")(72, 1, " ", "Branco")(73, 30, d.nome, "Nome")
    (103, 30, PadRight("BANCO DA AMAZONIA", 30), "Banco")(133, 10, Replicate(' ', 10), "Brancos")(143, 1, "1", "Remessa")
@@ -44,13 +45,13 @@ std::string TRUDaBancoAmazonia::GerarRegistroHeader240(int numeroRemessa) {
   TRegistroCNAB l("header de lote", nullptr);
   l(1, 3, "003", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, "  ", "Brancos")(14, 3, "047", "Versão")(17, 1, " ", "Branco")
-   (18, 1, d.tipo, "Tipo de inscrição")(19, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (18, 1, d.tipo, "Tipo de inscrição")(19, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (34, 20, d.convenio, "Convênio")(54, 5, d.agencia, "Agência")(59, 1, d.digitoAgencia, "Dígito da agência")
    (60, 12, d.conta, "Conta")(72, 1, d.digitoConta, "Dígito da conta")(73, 1, " ", "Branco")(74, 30, d.nome, "Nome")
    (104, 80, Replicate(' ', 80), "Mensagens")(184, 8, PadLeft(std::to_string(numeroRemessa), 8, '0'), "Número")
    (192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")(200, 8, "00000000", "Data do crédito")
    (208, 33, Replicate(' ', 33), "Brancos");
-  fpSequencia = 0;
+  ZerarContadoresRemessa();
   return a.Texto(240) + "\r\n" + l.Texto(240);
 }
 
@@ -138,7 +139,7 @@ std::string TRUDaBancoAmazonia::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q");
   q(18, 1, s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1", "Tipo de inscrição")
-   (19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF")(34, 40, PadLeft(RemoveAccents(s.NomeSacado), 40), "Nome")
+   (19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF")(34, 40, PadLeft(RemoveAccents(s.NomeSacado), 40), "Nome")
    (74, 40, PadLeft(RemoveAccents(s.Logradouro + " " + s.Numero + " " + s.Complemento), 40), "Endereço")
    (114, 15, PadLeft(RemoveAccents(s.Bairro), 15), "Bairro")(129, 8, PadLeft(s.CEP, 8), "CEP")
    (137, 15, PadLeft(RemoveAccents(s.Cidade), 15), "Cidade")(152, 2, PadLeft(s.UF, 2), "UF")(154, 1, "0", "Avalista")
@@ -166,7 +167,7 @@ std::string TRUDaBancoAmazonia::GerarRegistroTrailler240(TStringList& remessa) {
   a(1, 8, "00399999", "Controle")(9, 9, Replicate(' ', 9), "Brancos")(18, 6, "000001", "Lotes")
    (24, 6, IntZero(3 * n + 4, 6), "Registros")(30, 6, TamanhoMaximoNossoNum == 20 ? "000003" : "      ", "Contas")
    (36, 205, Replicate(' ', 205), "Brancos");
-  fpSequencia = 0;
+  ZerarContadoresRemessa();
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
@@ -179,11 +180,11 @@ void TRUDaBancoAmazonia::LerRetorno240(const TStringList& retorno) {
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 73, 30));
-  const std::string documento = Digits(Col(h, 19, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(h, 19, 14));
   std::string convenio = Col(h, 33, 20);
   convenio.erase(0, std::min(convenio.find_first_not_of('0'), convenio.size()));
   convenio = Trim(convenio);
-  if (!b.LeCedenteRetorno && documento != Digits(c.CNPJCPF())) throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");
+  if (!b.LeCedenteRetorno && documento != fiscal::DocumentoSemMascara(c.CNPJCPF())) throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");
   // The assignor, its registration type included, changes only when the component is told
   // to read it from the file.
   if (b.LeCedenteRetorno) {

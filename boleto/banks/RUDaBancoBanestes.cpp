@@ -76,8 +76,15 @@ std::string TRUDaBancoBanestes::ASBACE() const {
 
 std::string TRUDaBancoBanestes::MontarCodigoBarras(TRUDaTitulo& t) {
   fASBACE = CalcularCampoASBACE(t);
-  const std::string corpo = "0219" + FatorDeVencimento(t.Vencimento()) + IntZero(t.ValorDocumento().Cents(), 10) + fASBACE;
-  return "0219" + DigitoVerificadorCodigoBarras(corpo) + Copy(corpo, 5, std::string::npos);
+  const std::string corpo = "0219" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) + fASBACE;
+  return CodigoBarrasComDigito(corpo);
+}
+
+void TRUDaBancoBanestes::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fSequencialRegistro = 0;
+  fQuantidadeDesconto = fQuantidadeSimples = fQuantidadeCaucionada = 0;
+  fTotalCobrancaDesconto = fTotalCobrancaSimples = fTotalCobrancaCaucionada = Currency{};
 }
 
 }  // namespace boleto

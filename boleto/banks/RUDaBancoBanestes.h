@@ -10,6 +10,8 @@ class TRUDaBancoBanestes : public TRUDaBancoClass {
  public:
   explicit TRUDaBancoBanestes(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   void EhObrigatorioAgenciaDV() override;
   void EhObrigatorioContaDV() override;
   std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;

@@ -3,6 +3,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -23,12 +24,12 @@ rtl::Date data8(const std::string& s, const rtl::Date& seInvalida) {
 
 std::string TRUDaBancoBanestes::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const std::string tipo = c.TipoInscricao == TRUDaPessoaCedente::pJuridica ? "2" : "1";
   const std::string numero = std::to_string(numeroRemessa);
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 8, "02100000", "Controle")(9, 9, Replicate(' ', 9), "Brancos")(18, 1, tipo, "Tipo de inscrição")
-   (19, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 20, Replicate(' ', 20), "Convênio")
+   (19, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 20, Replicate(' ', 20), "Convênio")
    (53, 5, "00000", "Agência")(58, 1, " ", "Branco")(59, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")
    (71, 2, "00", "Dígitos")(73, 30, PadRight(c.Nome, 30), "Nome")(103, 30, PadRight("BANESTES", 30), "Banco")
    (133, 10, Replicate(' ', 10), "Brancos")(143, 1, "1", "Remessa")(144, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")
@@ -38,15 +39,13 @@ std::string TRUDaBancoBanestes::GerarRegistroHeader240(int numeroRemessa) {
   TRegistroCNAB l("header de lote", nullptr);
   l(1, 3, "021", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, "  ", "Brancos")(14, 3, "040", "Versão")(17, 1, " ", "Branco")
-   (18, 1, tipo, "Tipo de inscrição")(19, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (18, 1, tipo, "Tipo de inscrição")(19, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (34, 20, Replicate(' ', 20), "Convênio")(54, 5, "00000", "Agência")(59, 1, " ", "Branco")
    (60, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")(72, 1, "0", "Dígito")(73, 1, " ", "Branco")
    (74, 30, PadRight(c.Nome, 30), "Nome")(104, 80, Replicate(' ', 80), "Mensagens")
    (184, 8, PadLeft(Digits(numero), 8, '0'), "Número da remessa")(192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")
    (200, 8, "00000000", "Data do crédito")(208, 33, Replicate(' ', 33), "Brancos");
-  fSequencialRegistro = 0;
-  fQuantidadeDesconto = fQuantidadeSimples = fQuantidadeCaucionada = 0;
-  fTotalCobrancaDesconto = fTotalCobrancaSimples = fTotalCobrancaCaucionada = Currency{};
+  ZerarContadoresRemessa();
   return a.Texto(240) + "\r\n" + l.Texto(240);
 }
 
@@ -116,12 +115,12 @@ std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q");
   q(18, 1, s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1", "Tipo de inscrição")
-   (19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
    (74, 40, PadRight(s.Logradouro, 40), "Endereço")(114, 15, PadRight(s.Bairro, 15), "Bairro")
    // The postal code as digits: a stored hyphen would cut its last digit.
    (129, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")(137, 15, PadRight(s.Cidade, 15), "Cidade")
    (152, 2, PadRight(s.UF, 2), "UF")(154, 1, gt, "Tipo do avalista")
-   (155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")(210, 3, "000", "Banco correspondente")
    (213, 6, Replicate(' ', 6), "Brancos")(219, 4, "0000", "Zeros")(223, 18, Replicate(' ', 18), "Brancos");
 
@@ -184,12 +183,12 @@ void TRUDaBancoBanestes::LerRetorno240(const TStringList& retorno) {
             // an invalid document in the file leaves the assignor's as it was
           }
         } else {
-          if (StrToIntDef(Col(l, 19, 14), -1) != StrToIntDef(Digits(c.CNPJCPF()), -2))
+          if (StrToIntDef(Col(l, 19, 14), -1) != StrToIntDef(fiscal::DocumentoSemMascara(c.CNPJCPF()), -2))
             throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido.");
           if (StrToIntDef(Col(l, 59, 12), -1) != StrToIntDef(Digits(c.Conta()), -2))
             throw ERUDaBoletoException("Conta do arquivo inválida.");
         }
-        b.DataArquivo = data8(Col(l, 144, 8), rtl::Date::today());
+        b.DataArquivo = data8(Col(l, 144, 8), DataHoraRemessa().date);
         b.ListadeBoletos().Clear();
         titulo = nullptr;
       } else if (tipo == "1") {

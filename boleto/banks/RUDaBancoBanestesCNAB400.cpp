@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -23,7 +24,7 @@ void TRUDaBancoBanestes::GerarRegistroHeader400(int, TStringList& remessa) {
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 11, contaArquivo(c), "Conta")(38, 9, Replicate(' ', 9), "Brancos")(47, 30, PadRight(c.Nome, 30), "Nome")
    (77, 3, "021", "Banco")(80, 8, "BANESTES", "Nome do banco")(88, 7, Replicate(' ', 7), "Brancos")
-   (95, 6, FormatDate(rtl::Date::today(), "ddmmyy"), "Data")(101, 294, Replicate(' ', 294), "Brancos")
+   (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
 }
@@ -60,12 +61,12 @@ void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02", "Tipo de inscrição")
    // The bank's layout fills the document with zeros on the right.
-   (4, 14, PadRight(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(18, 11, contaArquivo(c), "Conta")
+   (4, 14, PadRight(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(18, 11, contaArquivo(c), "Conta")
    (29, 9, Replicate(' ', 9), "Brancos")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
    (63, 10, PadRight(Copy(t.NossoNumero(), 1, 8) + CalcularDigitoVerificador(t), 10, '0'), "Nosso número")
    (73, 1, t.PercentualMulta > 0 ? "1" : "0", "Multa")(74, 9, IntZero(RoundHalfEven(t.PercentualMulta * 100), 9), "Multa")
    (83, 6, Replicate(' ', 6), "Brancos")(89, 4, "0000", "Zeros")(93, 1, gt, "Tipo do avalista")
-   (94, 14, PadLeft(Digits(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")(108, 1, carteira, "Carteira")
+   (94, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")(108, 1, carteira, "Carteira")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 3, "000", "Zeros")
@@ -76,7 +77,7 @@ void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (162, 12, cents(t.ValorMoraJuros, 12), "Juros")(174, 6, desconto, "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
    (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, pt, "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
    (275, 40, PadRight(s.Logradouro + s.Numero, 40), "Endereço")(315, 12, PadRight(s.Bairro, 12), "Bairro")
    (327, 8, PadRight(s.CEP, 8), "CEP")(335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, PadRight(ms, 40), "Mensagem")(392, 2, "00", "Prazo")(394, 1, "0", "Moeda")(395, 6, seq(remessa), "Sequencial");
@@ -100,7 +101,7 @@ void TRUDaBancoBanestes::LerRetorno400(const TStringList& retorno) {
   const bool cpf = StrToIntDef(Col(d1, 2, 2), 0) == 1;
   const std::string documento = Trim(cpf ? Col(d1, 7, 11) : Col(d1, 4, 14));
   if (!b.LeCedenteRetorno) {
-    if (documento != Digits(c.CNPJCPF())) throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");
+    if (documento != fiscal::DocumentoSemMascara(c.CNPJCPF())) throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");
     // The account as the remittance header writes it (without its first digit, followed by
     // the check digit) is the assignor's too.
     if (conta != Right(Digits(c.Conta()), Len(conta)) && conta != contaArquivo(c))

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -119,7 +120,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
    (193, 13, zeros(t.ValorIOF.Cents(), 13), "Valor do IOF")
    (206, 13, zeros(t.ValorAbatimento.Cents(), 13), "Valor do abatimento")
    (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (235, 40, PadRight(s.NomeSacado, 40), "Nome do pagador")
    (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro, 40), "Endereço")
    (315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
@@ -175,7 +176,7 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
 // --- CNAB 240 --------------------------------------------------------------------------
 
 std::string TRUDaBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
-  fpSequencialLote = 0;
+  ZerarContadoresRemessa();
   return TRUDaBancoClass::GerarRegistroHeader240(numeroRemessa);
 }
 
@@ -225,12 +226,12 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q");
   q(18, 1, s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1", "Tipo de inscrição do pagador")
-   (19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
    (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro, 40), "Endereço")
    (114, 15, PadRight(s.Bairro, 15), "Bairro")(129, 5, PadLeft(Copy(cep, 1, 5), 5, '0'), "CEP")
    (134, 3, PadRight(Right(cep, 3), 3), "Sufixo do CEP")(137, 15, PadRight(s.Cidade, 15), "Cidade")
    (152, 2, PadRight(s.UF, 2), "UF")(154, 1, "0", "Tipo de inscrição do avalista")
-   (155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")(210, 3, "000", "Banco correspondente")
    (213, 20, Replicate(' ', 20), "Nosso número no correspondente")(233, 8, Replicate(' ', 8), "Brancos");
 
@@ -261,6 +262,11 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (232, 9, Replicate(' ', 9), "Brancos");
   QtdRegsLote += 1;
   return texto + "\r\n" + rr.Texto(240);
+}
+
+void TRUDaBancoBradesco::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fpSequencialLote = 0;
 }
 
 }  // namespace boleto

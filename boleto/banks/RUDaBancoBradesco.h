@@ -11,6 +11,8 @@ class TRUDaBancoBradesco : public TRUDaBancoClass {
  public:
   explicit TRUDaBancoBradesco(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   std::string TextoDigitoFinal() override;
   std::string DefineCampoLivreCodigoBarras(TRUDaTitulo& t) override;
   void NossoNumeroEDigitoRemessa(std::string& nossoNumero, std::string& digito, const TRUDaTitulo& t) override;

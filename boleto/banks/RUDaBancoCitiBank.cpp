@@ -64,6 +64,9 @@ std::string TRUDaBancoCitiBank::MontarCodigoBarras(TRUDaTitulo& t) {
                                livre);
 }
 
+// The bank takes no CNAB 400 remittance: a file of headers and empty lines is refused.
+void TRUDaBancoCitiBank::GerarRegistroHeader400(int, TStringList&) { RecusarRemessa(TRUDaLayoutRemessa::c400); }
+
 // --- CNAB 240 --------------------------------------------------------------------------
 
 std::string TRUDaBancoCitiBank::GerarRegistroHeader240(int numeroRemessa) {

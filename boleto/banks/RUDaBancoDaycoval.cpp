@@ -99,6 +99,9 @@ std::string TRUDaBancoDaycoval::CalcularNomeArquivoRemessa() {
   throw ERUDaBoletoException("Todos os nomes de arquivo de remessa do dia já existem em: " + b.DirArqRemessa);
 }
 
+// The bank takes no CNAB 240 remittance: a file of headers and empty lines is refused.
+std::string TRUDaBancoDaycoval::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
+
 // --- CNAB 400 --------------------------------------------------------------------------
 
 void TRUDaBancoDaycoval::GerarRegistroHeader400(int, TStringList& remessa) {

@@ -2,7 +2,8 @@
 // Banco Daycoval (bank 707): nosso-número digit by wallet, barcode, CNAB 400 header,
 // detail, message and NF-e records, the remittance file name, the CNAB 400 return
 // reader and the code tables. The file versions the user sets (LayoutVersaoArquivo,
-// LayoutVersaoLote) place the nosso número in the return and in the detail.
+// LayoutVersaoLote) place the nosso número in the return and in the detail. A CNAB 240
+// remittance is refused.
 #include "boleto/RUDaBancoClass.h"
 
 namespace boleto {
@@ -27,6 +28,7 @@ class TRUDaBancoDaycoval : public TRUDaBancoClass {
   std::string MontarCodigoBarras(TRUDaTitulo& t) override;
   std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void LerRetorno400(const TStringList& retorno) override;
   std::string CalcularNomeArquivoRemessa() override;

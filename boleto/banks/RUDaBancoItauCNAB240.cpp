@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -20,7 +21,7 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string dd = DefineDataDesconto(t, "ddmmyyyy");
   const std::string pt = CodigoTipoPessoaSacado(t);
   const std::string gt = CodigoTipoPessoaAvalista(t);
-  VlrRegsCobranca += t.ValorDocumento().ToDouble();
+  VlrRegsCobranca = VlrRegsCobranca + t.ValorDocumento();
   const std::string pz = PrazoProtestoNegativacao(t);
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const std::string bx = baixa ? "1" : "0";
@@ -54,12 +55,12 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q");
-  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
+  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
    (34, 30, PadRight(s.NomeSacado, 30), "Nome")(64, 10, Replicate(' ', 10), "Brancos")
    (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (114, 15, PadRight(s.Bairro, 15), "Bairro")(129, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (137, 15, PadRight(s.Cidade, 15), "Cidade")(152, 2, PadRight(s.UF, 2), "UF")
-   (154, 1, gt, "Tipo de inscrição do avalista")(155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (154, 1, gt, "Tipo de inscrição do avalista")(155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 30, PadRight(g.NomeAvalista, 30), "Nome do avalista")(200, 10, Replicate(' ', 10), "Brancos")
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);

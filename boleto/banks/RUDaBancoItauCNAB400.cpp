@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -22,7 +23,7 @@ bool carteiraDeRegistro61(const std::string& carteira) {
 
 // The inscription code of positions 2-3: the guarantor's when one is named by document.
 std::string codigoInscricao(const TRUDaTitulo& t, const TRUDaCedente& c) {
-  const std::string doc = Digits(t.Sacado.SacadoAvalista.CNPJCPF);
+  const std::string doc = fiscal::DocumentoSemMascara(t.Sacado.SacadoAvalista.CNPJCPF);
   if (!doc.empty()) return doc.size() == 11 ? "3" : doc.size() == 14 ? "4" : "9";
   return c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "1" : "2";
 }
@@ -54,7 +55,7 @@ std::string enderecoSacado(const TRUDaSacado& s) { return s.Logradouro + " " + s
 void TRUDaBancoItau::GerarRegistroHeader400(int, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   // Today's date: the file date a return left in the component is not the remittance's.
-  const rtl::Date data = rtl::Date::today();
+  const rtl::Date data = DataHoraRemessa().date;
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 4, PadLeft(Digits(c.Agencia()), 4, '0'), "Agência")(31, 2, "00", "Zeros")
@@ -85,7 +86,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   const std::string dm = DataJurosMora(t, "ddmmyy");
   const std::string dd = DefineDataDesconto(t, "ddmmyy");
   const std::string ci = codigoInscricao(t, c);
-  const std::string id = (ci == "3" || ci == "4") ? Digits(g.CNPJCPF) : c.CNPJCPF();
+  const std::string id = (ci == "3" || ci == "4") ? fiscal::DocumentoSemMascara(g.CNPJCPF) : c.CNPJCPF();
   const std::string pt = CodigoTipoPessoaSacado(t);
   const std::string gt = CodigoTipoPessoaAvalista(t);
   DefineCodigoProtesto(t);
@@ -104,7 +105,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
      (55, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(61, 2, PadLeft(es, 2, '0'), "Espécie")
      (63, 1, ac, "Aceite")(64, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
      (70, 2, PadLeft(pt, 2, '0'), "Tipo de inscrição do pagador")
-     (72, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
+     (72, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
      (87, 30, PadRight(s.NomeSacado, 30), "Nome do pagador")(117, 9, Replicate(' ', 9), "Brancos")
      (126, 40, PadRight(enderecoSacado(s), 40), "Endereço")(166, 12, PadRight(s.Bairro, 12), "Bairro")
      (178, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")(186, 15, PadRight(s.Cidade, 15), "Cidade")
@@ -135,7 +136,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
      (180, 13, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 13) : Replicate('0', 13), "Valor do desconto")
      (193, 13, cents(t.ValorIOF, 13), "Valor do IOF")(206, 13, cents(t.ValorAbatimento, 13), "Abatimento")
      (219, 2, PadLeft(pt, 2, '0'), "Tipo de inscrição do pagador")
-     (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+     (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
      (235, 30, PadRight(s.NomeSacado, 30), "Nome do pagador")(265, 10, Replicate(' ', 10), "Brancos")
      (275, 40, PadRight(enderecoSacado(s), 40), "Logradouro")(315, 12, PadRight(s.Bairro, 12), "Bairro")
      (327, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")(335, 15, PadRight(s.Cidade, 15), "Cidade")
@@ -159,7 +160,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
       TRegistroCNAB e("complemento tipo 5", &t);
       e(1, 1, "5", "Identificação")(2, 120, PadRight(s.Email, 120), "E-mail")
        (122, 2, PadLeft(gt, 2, '0'), "Tipo de inscrição do avalista")
-       (124, 14, PadLeft(Digits(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
+       (124, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
        (138, 40, PadRight(g.Logradouro + " " + g.Numero + " " + g.Complemento, 40), "Endereço do avalista")
        (178, 12, PadRight(g.Bairro, 12), "Bairro do avalista")(190, 8, PadLeft(Digits(g.CEP), 8, '0'), "CEP do avalista")
        (198, 15, PadRight(g.Cidade, 15), "Cidade do avalista")(213, 2, PadRight(g.UF, 2), "UF do avalista")

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -46,10 +47,10 @@ std::string TRUDaBancoMercantil::MontarCampoCodigoCedente(TRUDaTitulo&) {
 }
 
 std::string TRUDaBancoMercantil::MontarCodigoBarras(TRUDaTitulo& t) {
-  const std::string corpo = "3899" + FatorDeVencimento(t.Vencimento()) + cents(t.ValorDocumento(), 10) +
+  const std::string corpo = "3899" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) +
                             MontarNossoNumeroCompleto(t) + PadRight(Cedente().CodigoCedente, 9, '0') +
                             (t.ValorDesconto > 0 ? "0" : "2");
-  return "3899" + DigitoVerificadorCodigoBarras(corpo) + Copy(corpo, 5, std::string::npos);
+  return CodigoBarrasComDigito(corpo);
 }
 
 TO TRUDaBancoMercantil::CodOcorrenciaToTipoRemessa(int codigo) {
@@ -71,9 +72,9 @@ void TRUDaBancoMercantil::GerarRegistroHeader400(int numeroRemessa, TStringList&
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
-   (27, 4, PadRight(Digits(c.Agencia()), 4), "Agência")(31, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (27, 4, PadRight(Digits(c.Agencia()), 4), "Agência")(31, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (46, 1, " ", "Branco")(47, 30, PadRight(c.Nome, 30), "Nome")(77, 3, "389", "Banco")
-   (80, 15, "BANCO MERCANTIL", "Nome do banco")(95, 6, FormatDate(rtl::Date::today(), "ddmmyy"), "Data")
+   (80, 15, "BANCO MERCANTIL", "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 281, Replicate(' ', 281), "Brancos")(382, 8, "01600   ", "Densidade")
    (390, 5, IntZero(numeroRemessa, 5), "Número da remessa")(395, 6, "000001", "Sequencial");
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
@@ -102,7 +103,7 @@ void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (18, 6, t.Vencimento().isNull() ? "000000" : FormatDate(t.Vencimento().addDays(1), "ddmmyy"), "Data da multa")
    (24, 5, Replicate(' ', 5), "Brancos")(29, 9, PadLeft(c.CodigoCedente, 9, '0'), "Código do beneficiário")
    (38, 25, PadLeft(t.SeuNumero, 25, '0'), "Seu número")(63, 15, MontarNossoNumeroCompleto(t), "Nosso número")
-   (78, 5, Replicate(' ', 5), "Brancos")(83, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (78, 5, Replicate(' ', 5), "Brancos")(83, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (98, 10, cents(t.ValorDocumento(), 10), "Valor")(108, 1, "1", "Carteira")(109, 2, oc, "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
@@ -112,7 +113,7 @@ void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (157, 2, PadRight(t.Instrucao1, 2, '0'), "Instrução 1")(159, 2, PadRight(t.Instrucao2, 2, '0'), "Instrução 2")
    (161, 13, cents(t.ValorMoraJuros, 13), "Juros")(174, 6, DataOuZeros(t.DataDesconto, "ddmmyy"), "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 26, Replicate('0', 26), "Zeros")
-   (219, 2, pt, "Tipo de inscrição do pagador")(221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+   (219, 2, pt, "Tipo de inscrição do pagador")(221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(s.Logradouro + s.Numero, 40), "Endereço")
    (315, 12, PadRight(s.Bairro, 12), "Bairro")
    // The postal code as digits: a stored hyphen would cut its last digit.

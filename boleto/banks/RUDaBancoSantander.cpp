@@ -151,4 +151,9 @@ std::string TRUDaBancoSantander::CodEspecieDocToTipo(int codigo) {
   }
 }
 
+void TRUDaBancoSantander::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  FvTotalTitulos = Currency{};
+}
+
 }  // namespace boleto

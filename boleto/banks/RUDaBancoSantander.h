@@ -10,6 +10,8 @@ class TRUDaBancoSantander : public TRUDaBancoClass {
  public:
   explicit TRUDaBancoSantander(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   std::string DoctoDigitoNossoNumero(const TRUDaTitulo& t) override;
   std::string DefineCampoLivreCodigoBarras(TRUDaTitulo& t) override;
   std::string DefineEspecieDoc(const TRUDaTitulo& t) override;

@@ -4,6 +4,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -22,10 +23,10 @@ rtl::Date data8(const std::string& s) { return ParseDDMMYYYY(s); }
 
 std::string TRUDaBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
-  const std::string hoje = FormatDate(rtl::Date::today(), "ddmmyyyy");
+  const std::string hoje = FormatDate(DataHoraRemessa().date, "ddmmyyyy");
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 3, "033", "Banco")(4, 4, "0000", "Lote")(8, 1, "0", "Tipo de registro")(9, 8, Replicate(' ', 8), "Brancos")
-   (17, 1, tipoCedente(c), "Tipo de inscrição")(18, 15, PadLeft(Trim(Digits(c.CNPJCPF())), 15, '0'), "CNPJ/CPF")
+   (17, 1, tipoCedente(c), "Tipo de inscrição")(18, 15, PadLeft(Trim(fiscal::DocumentoSemMascara(c.CNPJCPF())), 15, '0'), "CNPJ/CPF")
    (33, 15, PadLeft(c.CodigoTransmissao, 15), "Código de transmissão")(48, 25, Replicate(' ', 25), "Brancos")
    (73, 30, PadRight(c.Nome, 30), "Nome da empresa")(103, 30, PadRight(Nome, 30), "Nome do banco")
    (133, 10, Replicate(' ', 10), "Brancos")(143, 1, "1", "Remessa")(144, 8, hoje, "Data de geração")
@@ -35,7 +36,7 @@ std::string TRUDaBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
   l(1, 3, "033", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, "  ", "Brancos")(14, 3, IntZero(LayoutVersaoLote, 3), "Versão do lote")
    (17, 1, " ", "Branco")(18, 1, tipoCedente(c), "Tipo de inscrição")
-   (19, 15, PadLeft(Trim(Digits(c.CNPJCPF())), 15, '0'), "CNPJ/CPF")(34, 20, Replicate(' ', 20), "Brancos")
+   (19, 15, PadLeft(Trim(fiscal::DocumentoSemMascara(c.CNPJCPF())), 15, '0'), "CNPJ/CPF")(34, 20, Replicate(' ', 20), "Brancos")
    (54, 15, PadLeft(c.CodigoTransmissao, 15), "Código de transmissão")(69, 5, Replicate(' ', 5), "Brancos")
    (74, 30, PadRight(c.Nome, 30), "Nome do beneficiário")(104, 80, Replicate(' ', 80), "Mensagens")
    (184, 8, IntZero(numeroRemessa, 8), "Número da remessa")(192, 8, hoje, "Data da gravação")
@@ -114,13 +115,13 @@ std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
     const std::string cep = Digits(s.CEP);
     TRegistroCNAB q("segmento Q", &t);
     inicio(q, "Q");
-    q(18, 1, tipoSacado, "Tipo de inscrição do pagador")(19, 15, PadLeft(Trim(Digits(s.CNPJCPF)), 15, '0'), "CNPJ/CPF")
+    q(18, 1, tipoSacado, "Tipo de inscrição do pagador")(19, 15, PadLeft(Trim(fiscal::DocumentoSemMascara(s.CNPJCPF)), 15, '0'), "CNPJ/CPF")
      (34, 40, PadRight(Trim(s.NomeSacado), 40), "Nome")
      (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
      (114, 15, PadRight(Trim(s.Bairro), 15), "Bairro")(129, 5, PadLeft(Copy(cep, 1, 5), 5, '0'), "CEP")
      (134, 3, PadLeft(Copy(cep, 6, 3), 3, '0'), "Sufixo do CEP")(137, 15, PadRight(Trim(s.Cidade), 15), "Cidade")
      (152, 2, PadRight(s.UF, 2), "UF")(154, 1, CodigoTipoPessoaAvalista(t), "Tipo de inscrição do avalista")
-     (155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+     (155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
      (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")(210, 12, "000000000000", "Banco correspondente")
      (222, 19, Replicate(' ', 19), "Brancos");
     registros.push_back(q.Texto(240));

@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -35,13 +36,13 @@ std::string textoSimples(const std::string& s) {
 }  // namespace
 
 void TRUDaBancoSantander::GerarRegistroHeader400(int, TStringList& remessa) {
-  FvTotalTitulos = Currency{};
+  ZerarContadoresRemessa();
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 20, PadLeft(c.CodigoTransmissao, 20, '0'), "Código de transmissão")(47, 30, PadRight(c.Nome, 30), "Nome")
    (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight("SANTANDER", 15), "Nome do banco")
-   (95, 6, FormatDate(rtl::Date::today(), "ddmmyy"), "Data de gravação")(101, 16, Replicate('0', 16), "Zeros")
+   (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 16, Replicate('0', 16), "Zeros")
    (117, 275, Replicate(' ', 275), "Brancos")(392, 3, "000", "Versão")(395, 6, "000001", "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
 }
@@ -60,7 +61,7 @@ void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, tipoCedente, "Tipo de inscrição")
-   (4, 14, PadLeft(Trim(Digits(c.CNPJCPF())), 14, '0'), "CNPJ/CPF")
+   (4, 14, PadLeft(Trim(fiscal::DocumentoSemMascara(c.CNPJCPF())), 14, '0'), "CNPJ/CPF")
    (18, 20, PadRight(Trim(c.CodigoTransmissao), 20, '0'), "Código de transmissão")
    (38, 25, PadRight(t.SeuNumero, 25), "Controle do participante")
    (63, 7, PadLeft(Right(t.NossoNumero(), 7), 7, '0'), "Nosso número")(70, 1, dv, "Dígito do nosso número")
@@ -77,7 +78,7 @@ void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (161, 13, cents(t.ValorMoraJuros, 13), "Mora")(174, 6, desde2000(t.DataDesconto), "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
    (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
    (275, 40, PadRight(s.Logradouro + " " + s.Numero, 40), "Endereço")(315, 12, PadRight(s.Bairro, 12), "Bairro")
    (327, 8, PadRight(Digits(s.CEP), 8), "CEP")(335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 30, PadRight(s.Avalista(), 30), "Sacador/avalista")(382, 2, " I", "Complemento")

@@ -64,8 +64,8 @@ std::string TRUDaBancoSicredi::MontarCodigoBarras(TRUDaTitulo& t) {
   Modulo.Calcular();
   livre += std::to_string(Modulo.DigitoFinal);
   const std::string corpo =
-      "7489" + FatorDeVencimento(t.Vencimento()) + IntZero(t.ValorDocumento().Cents(), 10) + livre;
-  return "7489" + DigitoVerificadorCodigoBarras(corpo) + Copy(corpo, 5, std::string::npos);
+      "7489" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) + livre;
+  return CodigoBarrasComDigito(corpo);
 }
 
 std::string TRUDaBancoSicredi::TipoDescontoToString(TRUDaTipoDesconto v) {
@@ -119,7 +119,7 @@ std::string TRUDaBancoSicredi::CalcularNomeArquivoRemessa() {
   TRUDaBoleto& b = RUDaBoleto();
   const fs::path pasta(b.DirArqRemessa);
   if (!b.NomeArqRemessa.empty()) return (pasta / b.NomeArqRemessa).string();
-  const rtl::Date hoje = rtl::Date::today();
+  const rtl::Date hoje = DataHoraRemessa().date;
   static const char kMeses[] = "123456789OND";
   const std::string base = PadLeft(Copy(Cedente().CodigoCedente, 1, 5), 5, '0') + kMeses[hoje.month - 1] +
                            FormatDate(hoje, "dd");
@@ -130,6 +130,11 @@ std::string TRUDaBancoSicredi::CalcularNomeArquivoRemessa() {
     if (!fs::exists(nome, ec)) return nome.string();
   }
   throw ERUDaBoletoException("Número máximo de 10 arquivos de remessa alcançado");
+}
+
+void TRUDaBancoSicredi::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fpSequencialLote = 0;
 }
 
 }  // namespace boleto

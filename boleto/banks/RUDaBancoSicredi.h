@@ -10,6 +10,8 @@ class TRUDaBancoSicredi : public TRUDaBancoClass {
  public:
   explicit TRUDaBancoSicredi(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   std::string GetLocalPagamento() override;
   std::string DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato) override;
   std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;

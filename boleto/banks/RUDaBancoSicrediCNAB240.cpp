@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -65,11 +66,11 @@ std::string tipoInscricao(TRUDaPessoaCedente p) {
 
 std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const std::string it = tipoInscricao(c.TipoInscricao);
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 8, "74800000", "Controle")(9, 9, Replicate(' ', 9), "Brancos")(18, 1, it, "Tipo de inscrição")
-   (19, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 20, Replicate(' ', 20), "Convênio")
+   (19, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 20, Replicate(' ', 20), "Convênio")
    (53, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")(58, 1, " ", "Branco")
    (59, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")(71, 1, PadRight(c.ContaDigito, 1, '0'), "Dígito da conta")
    (72, 1, PadRight(c.DigitoVerificadorAgenciaConta, 1), "Dígito agência/conta")(73, 30, PadRight(c.Nome, 30), "Nome")
@@ -80,14 +81,14 @@ std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
   TRegistroCNAB l("header de lote", nullptr);
   l(1, 3, "748", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, "  ", "Brancos")(14, 3, IntZero(LayoutVersaoLote, 3), "Versão")(17, 1, " ", "Branco")
-   (18, 1, it, "Tipo de inscrição")(19, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (18, 1, it, "Tipo de inscrição")(19, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (34, 20, Replicate(' ', 20), "Convênio")(54, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")(59, 1, " ", "Branco")
    (60, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")(72, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")
    (73, 1, PadRight(c.DigitoVerificadorAgenciaConta, 1), "Dígito agência/conta")(74, 30, PadRight(c.Nome, 30), "Nome")
    (104, 80, Replicate(' ', 80), "Mensagens")(184, 8, IntZero(numeroRemessa, 8), "Número da remessa")
    (192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")(200, 8, "00000000", "Data do crédito")
    (208, 33, Replicate(' ', 33), "Brancos");
-  fpSequencialLote = 0;
+  ZerarContadoresRemessa();
   return UpperCase(a.Texto(240) + "\r\n" + l.Texto(240));
 }
 
@@ -145,11 +146,11 @@ std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q", oc);
-  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
+  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
    (34, 40, PadRight(semAcentos(s.NomeSacado), 40), "Nome")(74, 40, endereco, "Endereço")
    (114, 15, PadRight(semAcentos(s.Bairro), 15), "Bairro")(129, 5, Copy(cep, 1, 5), "CEP")(134, 3, Right(cep, 3), "Sufixo")
    (137, 15, PadRight(semAcentos(s.Cidade), 15), "Cidade")(152, 2, PadLeft(s.UF, 2), "UF")
-   (154, 1, gt, "Tipo do avalista")(155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (154, 1, gt, "Tipo do avalista")(155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(semAcentos(g.NomeAvalista), 40), "Nome do avalista")(210, 3, "000", "Banco correspondente")
    (213, 28, Replicate(' ', 28), "Brancos");
 
@@ -185,7 +186,7 @@ std::string TRUDaBancoSicredi::GerarRegistroTrailler240(TStringList& remessa) {
   a(1, 3, "748", "Banco")(4, 4, "9999", "Lote")(8, 1, "9", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
    (18, 6, "000001", "Lotes")(24, 6, IntZero(titulos * QtdRegsCobranca + 4, 6), "Registros")(30, 6, "000000", "Contas")
    (36, 205, Replicate(' ', 205), "Brancos");
-  fpSequencialLote = 0;
+  ZerarContadoresRemessa();
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 

@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -70,9 +71,9 @@ void TRUDaBancoSicredi::GerarRegistroHeader400(int numeroRemessa, TStringList& r
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
-   (27, 5, PadLeft(c.CodigoCedente, 5, '0'), "Código do beneficiário")(32, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ")
+   (27, 5, PadLeft(c.CodigoCedente, 5, '0'), "Código do beneficiário")(32, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ")
    (46, 31, Replicate(' ', 31), "Brancos")(77, 3, "748", "Banco")(80, 15, PadRight("SICREDI", 15), "Nome do banco")
-   (95, 8, FormatDate(rtl::Date::today(), "yyyymmdd"), "Data de gravação")(103, 8, Replicate(' ', 8), "Brancos")
+   (95, 8, FormatDate(DataHoraRemessa().date, "yyyymmdd"), "Data de gravação")(103, 8, Replicate(' ', 8), "Brancos")
    (111, 7, IntZero(numeroRemessa, 7), "Número da remessa")(118, 273, Replicate(' ', 273), "Brancos")
    (391, 4, "2.00", "Versão")(395, 6, "000001", "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
@@ -92,7 +93,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
   const std::string cl = oc == "31" ? CompOcorrenciaOutrosDadosToCodigo(t.OcorrenciaOriginal.ComplementoOutrosDados) : " ";
   const auto [p1, p2] = prazo(t, t.DataProtesto());
   const auto [n1, n2] = prazo(t, t.DataNegativacao());
-  const std::string pt = Len(Digits(s.CNPJCPF)) <= 11 ? "1" : "2";
+  const std::string pt = Len(fiscal::DocumentoSemMascara(s.CNPJCPF)) <= 11 ? "1" : "2";
   const std::string es = letraEspecie(t.EspecieDoc);
   t.EspecieDoc = es;
   const std::string ac = t.Aceite == TRUDaAceiteTitulo::atSim ? "S" : "N";
@@ -105,12 +106,12 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
   const std::string parcelas =
       carne && t.TotalParcelas() > 0 ? PadLeft(std::to_string(t.TotalParcelas()), 2, '0') : "  ";
   const std::string banco = t.CarteiraEnvio == TRUDaCarteiraEnvio::tceBanco ? "S" : "N";
-  const std::string bloco57 = tipoA ? Replicate(' ', 6) + FormatDate(rtl::Date::today(), "yyyymmdd") + cl + banco + " " +
+  const std::string bloco57 = tipoA ? Replicate(' ', 6) + FormatDate(DataHoraRemessa().date, "yyyymmdd") + cl + banco + " " +
                                           emissao + parcela + parcelas
                                     : " B" + Replicate(' ', 13) + banco + "  " + parcela + parcelas;
   std::string endereco = s.Logradouro + "," + s.Numero + "," + s.Bairro;
   if (tipoA) endereco += "," + s.Cidade + "," + s.UF;
-  const std::string bloco335 = tipoA ? "00000" + PadRight(Digits(g.CNPJCPF), 14) + PadRight(semAcentos(s.Avalista()), 41)
+  const std::string bloco335 = tipoA ? "00000" + PadRight(fiscal::DocumentoSemMascara(g.CNPJCPF), 14) + PadRight(semAcentos(s.Avalista()), 41)
                                      : PadRight(semAcentos(s.Cidade), 25) + PadRight(s.UF, 2) + "00000" + Replicate(' ', 28);
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -128,7 +129,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
    (193, 4, tipoA ? n1 + n2 : "    ", "Negativação")
    (197, 22, tipoA ? "000000000" + cents(t.ValorAbatimento, 13) : Replicate('0', 22), "Abatimento")
    (219, 1, pt, "Tipo de pessoa do pagador")(220, 1, tipoA ? "0" : " ", "Zero")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (235, 40, PadRight(semAcentos(s.NomeSacado), 40), "Nome do pagador")
    (275, 40, PadRight(semAcentos(endereco), 40), "Endereço")(315, 5, "00000", "Código do pagador")
    (320, 6, "000000", "Zeros")(326, 1, " ", "Branco")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
@@ -162,7 +163,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
       !Trim(g.CEP).empty() && !Trim(g.UF).empty() && !Trim(g.Cidade).empty()) {
     TRegistroCNAB a("avalista tipo 6", &t);
     a(1, 1, "6", "Identificação")(2, 15, PadLeft(nn, 15), "Nosso número")(17, 10, sn, "Seu número")
-     (27, 5, "00000", "Código do avalista")(32, 14, PadLeft(Digits(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
+     (27, 5, "00000", "Código do avalista")(32, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
      (46, 41, PadRight(semAcentos(g.NomeAvalista), 41), "Nome do avalista")
      (87, 45, PadRight(semAcentos(g.Logradouro + "," + g.Numero + "," + g.Bairro + "," + g.Complemento), 45), "Endereço")
      (132, 20, PadRight(semAcentos(g.Cidade), 20), "Cidade")(152, 8, PadRight(g.CEP, 8), "CEP")
@@ -172,8 +173,8 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
   if (t.ValorDesconto2 > 0 && DaySerial(t.DataDesconto2) > 0) {
     TRegistroCNAB d("desconto tipo 7", &t);
     d(1, 1, "7", "Identificação")(2, 15, PadLeft(nn, 15), "Nosso número")(17, 10, sn, "Seu número")
-     (27, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-     (41, 14, PadLeft(Digits(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
+     (27, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
+     (41, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
      (55, 6, desde2000(t.DataDesconto2), "Data do desconto 2")(61, 13, cents(t.ValorDesconto2, 13), "Desconto 2")
      (74, 6, "000000", "Zeros")(80, 13, Replicate('0', 13), "Zeros")(93, 302, Replicate(' ', 302), "Brancos")
      (395, 6, seq(remessa), "Sequencial");

@@ -69,9 +69,17 @@ std::string TRUDaBanrisul::MontarCodigoBarras(TRUDaTitulo& t) {
   const std::string chave = std::string(c.ResponEmissao == TRUDaResponEmissao::tbCliEmite ? "2" : "1") + "1" +
                             PadLeft(Copy(Trim(c.Agencia()), 1, 4), 4, '0') + PadLeft(Digits(codigo), 7, '0') +
                             PadLeft(t.NossoNumero(), 8, '0') + "40";
-  const std::string corpo = "0419" + FatorDeVencimento(t.Vencimento()) + IntZero(t.ValorDocumento().Cents(), 10) +
+  const std::string corpo = "0419" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) +
                             chave + CalculaDigitosChaveASBACE(chave);
-  return "0419" + DigitoVerificadorCodigoBarras(corpo) + Copy(corpo, 5, std::string::npos);
+  return CodigoBarrasComDigito(corpo);
+}
+
+void TRUDaBanrisul::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fSequencia240 = 0;
+  fTotal240 = Currency{};
+  FiQtdSegmentoR = 0;
+  fTotal400 = Currency{};
 }
 
 }  // namespace boleto

@@ -10,6 +10,8 @@ class TRUDaBanrisul : public TRUDaBancoClass {
  public:
   explicit TRUDaBanrisul(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   void EhObrigatorioAgenciaDV() override;
   std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
   TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;

@@ -5,6 +5,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBanrisul.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -24,12 +25,12 @@ std::int64_t diasApos(const rtl::Date& vencimento, const rtl::Date& d) {
 
 std::string TRUDaBanrisul::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const bool nova = LayoutVersaoArquivo > 102;
   const std::string it = tipoInscricao(c.TipoInscricao);
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 8, "04100000", "Controle")(9, 9, Replicate(' ', 9), "Brancos")(18, 1, it, "Tipo de inscrição")
-   (19, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 13, PadLeft(Digits(c.Convenio), 13, '0'), "Convênio")
+   (19, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(33, 13, PadLeft(Digits(c.Convenio), 13, '0'), "Convênio")
    (46, 7, Replicate(' ', 7), "Brancos")(53, 1, "0", "Zero")(54, 4, PadLeft(Digits(c.Agencia()), 4, '0'), "Agência")
    (58, 1, PadLeft(c.AgenciaDigito, 1), "Dígito da agência")(59, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")
    (71, 1, c.ContaDigito, "Dígito da conta")(72, 1, " ", "Branco")(73, 30, PadRight(c.Nome, 30), "Nome")
@@ -40,16 +41,14 @@ std::string TRUDaBanrisul::GerarRegistroHeader240(int numeroRemessa) {
   TRegistroCNAB l("header de lote", nullptr);
   l(1, 3, "041", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, nova ? "  " : "00", "Zeros")(14, 3, IntZero(LayoutVersaoLote, 3), "Versão")
-   (17, 1, " ", "Branco")(18, 1, it, "Tipo de inscrição")(19, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (17, 1, " ", "Branco")(18, 1, it, "Tipo de inscrição")(19, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (34, 13, PadLeft(Digits(c.Convenio), 13, '0'), "Convênio")(47, 7, Replicate(' ', 7), "Brancos")
    (54, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")(59, 1, PadLeft(c.AgenciaDigito, 1), "Dígito da agência")
    (60, 12, PadLeft(Digits(c.Conta()), 12, '0'), "Conta")(72, 1, c.ContaDigito, "Dígito da conta")(73, 1, " ", "Branco")
    (74, 30, nova ? PadRight(c.Nome, 30) : PadLeft(c.Nome, 30), "Nome")(104, 80, Replicate(' ', 80), "Mensagens")
    (184, 8, IntZero(numeroRemessa, 8), "Número da remessa")(192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")
    (200, 8, nova ? Replicate(' ', 8) : "00000000", "Data do crédito")(208, 33, Replicate(' ', 33), "Brancos");
-  fSequencia240 = 0;
-  fTotal240 = Currency{};
-  FiQtdSegmentoR = 0;
+  ZerarContadoresRemessa();
   return a.Texto(240) + "\r\n" + l.Texto(240);
 }
 
@@ -130,7 +129,7 @@ std::string TRUDaBanrisul::GerarRegistroTransacao240(TRUDaTitulo& t) {
   inicio(q, "Q");
   std::string cep = s.CEP;
   cep.erase(std::remove(cep.begin(), cep.end(), '-'), cep.end());
-  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF")
+  q(18, 1, pt, "Tipo de inscrição do pagador")(19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF")
    (34, 40, PadRight(s.NomeSacado, 40), "Nome")
    (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (114, 15, PadRight(s.Bairro, 15), "Bairro")(129, 8, cep, "CEP")(137, 15, PadRight(s.Cidade, 15), "Cidade")
@@ -160,10 +159,7 @@ std::string TRUDaBanrisul::GerarRegistroTrailler240(TStringList& remessa) {
   const std::int64_t n = static_cast<std::int64_t>(remessa.size());
   struct Zerar {
     TRUDaBanrisul& b;
-    ~Zerar() {
-      b.FiQtdSegmentoR = 0;
-      b.fSequencia240 = 0;
-    }
+    ~Zerar() { b.ZerarContadoresRemessa(); }
   } zerar{*this};
   const bool novaLote = LayoutVersaoLote > 59;
   TRegistroCNAB l("trailer de lote", nullptr);
@@ -196,7 +192,7 @@ void TRUDaBanrisul::LerRetorno240(const TStringList& retorno) {
   const std::string conta = Trim(Col(l2, 60, 12));
   const std::string digitoConta = Trim(Col(l2, 72, 1));
   b.DataCreditoLanc = ParseDDMMYYYY(Col(l2, 200, 8));
-  const std::string documento = Digits(Col(l2, 20, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(l2, 20, 14));
   try {
     ValidarDadosRetorno(agencia, conta, documento, false);
     // Only a return the component is told to read the assignor from replaces it.

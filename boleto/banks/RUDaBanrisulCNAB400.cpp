@@ -4,6 +4,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBanrisul.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -26,12 +27,12 @@ std::string agenciaECodigo(const TRUDaCedente& c) {
 }  // namespace
 
 void TRUDaBanrisul::GerarRegistroHeader400(int, TStringList& remessa) {
-  fTotal400 = Currency{};
+  ZerarContadoresRemessa();
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
   r(1, 9, "01REMESSA", "Identificação")(10, 17, Replicate(' ', 17), "Brancos")(27, 13, agenciaECodigo(c), "Código")
    (40, 7, Replicate(' ', 7), "Brancos")(47, 30, PadRight(c.Nome, 30), "Nome")(77, 11, "041BANRISUL", "Banco")
-   (88, 7, Replicate(' ', 7), "Brancos")(95, 6, FormatDate(rtl::Date::today(), "ddmmyy"), "Data")
+   (88, 7, Replicate(' ', 7), "Brancos")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 294, Replicate(' ', 294), "Brancos")(395, 6, "000001", "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
 }
@@ -87,7 +88,7 @@ void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (174, 6, DaySerial(t.DataDesconto) == 0 ? Replicate(' ', 6) : FormatDate(t.DataDesconto, "ddmmyy"), "Data do desconto")
    (180, 13, seMaior(t.ValorDesconto, 13), "Desconto")(193, 13, seMaior(t.ValorIOF, 13), "IOF")
    (206, 13, seMaior(t.ValorAbatimento, 13), "Abatimento")(219, 2, pt, "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF")(235, 35, PadRight(s.NomeSacado, 35), "Nome")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF")(235, 35, PadRight(s.NomeSacado, 35), "Nome")
    (270, 5, Replicate(' ', 5), "Brancos")(275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 7, Replicate(' ', 7), "Brancos")
    (322, 3, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 10), 3) : "   ", "Multa")

@@ -96,9 +96,8 @@ std::string TRUDaCaixaEconomica::MontarCodigoBarras(TRUDaTitulo& t) {
   const std::string corpo = parteCodigo + Copy(n, 3, 3) + Copy(n, 1, 1) + Copy(n, 6, 3) + Copy(n, 2, 1) + Copy(n, 9, 9);
   const std::string livre = corpo + DigitoModulo11(corpo);
   const std::string barras = IntZero(Numero, 3) + "9" + FatorDeVencimento(t.Vencimento()) +
-                             IntZero(t.ValorDocumento().Cents(), 10) + livre;
-  const std::string digito = DigitoVerificadorCodigoBarras(barras);
-  return Copy(barras, 1, 4) + digito + Copy(barras, 5, std::string::npos);
+                             ValorCodigoBarras(t) + livre;
+  return CodigoBarrasComDigito(barras);
 }
 
 std::string TRUDaCaixaEconomica::CodigoLiquidacao_Descricao(int codigo) {
@@ -109,6 +108,12 @@ std::string TRUDaCaixaEconomica::CodigoLiquidacao_Descricao(int codigo) {
                                   "Protestado"};
   if (codigo < 2 || codigo > 14) return {};
   return k[codigo - 2];
+}
+
+void TRUDaCaixaEconomica::ZerarContadoresRemessa() {
+  TRUDaBancoClass::ZerarContadoresRemessa();
+  fQtRegLote = 0;
+  fValorTotalDocs = Currency{};
 }
 
 }  // namespace boleto

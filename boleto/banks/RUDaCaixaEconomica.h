@@ -10,6 +10,8 @@ class TRUDaCaixaEconomica : public TRUDaBancoClass {
  public:
   explicit TRUDaCaixaEconomica(TRUDaBanco& owner);
 
+  void ZerarContadoresRemessa() override;
+
   std::string GetLocalPagamento() override;
   void EhObrigatorioAgenciaDV() override;
   std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
@@ -47,7 +49,7 @@ class TRUDaCaixaEconomica : public TRUDaBancoClass {
   std::string DigitoModulo11(const std::string& documento);
   bool CodigoDe7Digitos() const;
 
-  double fValorTotalDocs = 0;
+  Currency fValorTotalDocs;
   int fQtRegLote = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -20,13 +21,13 @@ rtl::Date dataDDMMYY(const std::string& dia, const std::string& mes, const std::
 
 std::string TRUDaCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
   const TRUDaCedente& c = Cedente();
-  const rtl::DateTime agora = rtl::DateTime::now();
+  const rtl::DateTime agora = DataHoraRemessa();
   const std::string tipo = c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "1" : "2";
   const std::string codigo = FormatarCodigoCedente();
   const std::string codigo7 = PadRight(codigo, 7, '0');
   TRegistroCNAB a("header de arquivo", nullptr);
   a(1, 3, "104", "Banco")(4, 4, "0000", "Lote")(8, 1, "0", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
-   (18, 1, tipo, "Tipo de inscrição")(19, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
+   (18, 1, tipo, "Tipo de inscrição")(19, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
    (33, 20, Replicate('0', 20), "Zeros")(53, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")
    (58, 1, primeiroOuZero(c.AgenciaDigito), "Dígito da agência")(59, 7, codigo7, "Código do beneficiário")
    (66, 6, "000000", "Zeros")(72, 1, "0", "Zero")(73, 30, PadRight(c.Nome, 30), "Nome da empresa")
@@ -40,15 +41,14 @@ std::string TRUDaCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
   TRegistroCNAB l("header de lote", nullptr);
   l(1, 3, "104", "Banco")(4, 4, "0001", "Lote")(8, 1, "1", "Tipo de registro")(9, 1, "R", "Operação")
    (10, 2, "01", "Serviço")(12, 2, "00", "Zeros")(14, 3, IntZero(LayoutVersaoLote, 3), "Versão do lote")
-   (17, 1, " ", "Branco")(18, 1, tipo, "Tipo de inscrição")(19, 15, PadLeft(Digits(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
+   (17, 1, " ", "Branco")(18, 1, tipo, "Tipo de inscrição")(19, 15, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0'), "CNPJ/CPF")
    (34, 7, codigo7, "Código do beneficiário")(41, 13, Replicate('0', 13), "Zeros")
    (54, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")(59, 1, primeiroOuZero(c.AgenciaDigito), "Dígito da agência")
    (60, 6, Len(codigo) == 6 ? codigo : "000000", "Código do convênio")(66, 7, "0000000", "Zeros")(73, 1, "0", "Zero")
    (74, 30, PadRight(c.Nome, 30), "Nome da empresa")(104, 80, Replicate(' ', 80), "Mensagens")
    (184, 8, IntZero(numeroRemessa, 8), "Número da remessa")(192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data da gravação")
    (200, 8, "00000000", "Data do crédito")(208, 33, Replicate(' ', 33), "Brancos");
-  fQtRegLote = 0;
-  fValorTotalDocs = 0;
+  ZerarContadoresRemessa();
   return a.Texto(240) + "\r\n" + l.Texto(240);
 }
 
@@ -92,7 +92,7 @@ std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const bool protesto = DaySerial(t.DataProtesto()) != 0 && t.DiasDeProtesto() > 0;
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const bool codigoBaixa1 = DaySerial(t.DataProtesto()) == 0 || t.DataProtesto() <= t.Vencimento() || baixa;
-  fValorTotalDocs += t.ValorDocumento().ToDouble();
+  fValorTotalDocs = fValorTotalDocs + t.ValorDocumento();
   const std::string agencia = PadLeft(Digits(c.Agencia()), 5, '0');
   const std::string codigo7 = PadRight(FormatarCodigoCedente(), 7, '0');
 
@@ -130,12 +130,12 @@ std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB q("segmento Q", &t);
   inicio(q, "Q");
   q(18, 1, s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1", "Tipo de inscrição do pagador")
-   (19, 15, PadLeft(Digits(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (19, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")(34, 40, PadRight(s.NomeSacado, 40), "Nome")
    (74, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (114, 15, PadRight(s.Bairro, 15), "Bairro")(129, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (137, 15, PadRight(s.Cidade, 15), "Cidade")(152, 2, PadRight(s.UF, 2), "UF")
    (154, 1, g.NomeAvalista.empty() ? "0" : (g.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1"), "Tipo do avalista")
-   (155, 15, PadLeft(Digits(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")
    (210, 3, LayoutVersaoArquivo == 50 ? "   " : "000", "Banco correspondente")(213, 20, Replicate(' ', 20), "Brancos")
    (233, 8, Replicate(' ', 8), "Brancos");
@@ -171,16 +171,13 @@ std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
 std::string TRUDaCaixaEconomica::GerarRegistroTrailler240(TStringList& remessa) {
   struct Zerar {
     TRUDaCaixaEconomica& b;
-    ~Zerar() {
-      b.fQtRegLote = 0;
-      b.fValorTotalDocs = 0;
-    }
+    ~Zerar() { b.ZerarContadoresRemessa(); }
   } zerar{*this};
   TRegistroCNAB l("trailer de lote", nullptr);
   l(1, 3, "104", "Banco")(4, 4, "0001", "Lote")(8, 1, "5", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
    (18, 6, IntZero(fQtRegLote + 2, 6), "Registros do lote")
    (24, 6, IntZero(static_cast<std::int64_t>(remessa.size()) - 1, 6), "Títulos")
-   (30, 17, IntZero(RoundHalfEven(fValorTotalDocs * 100), 17), "Valor total")(47, 6, "000000", "Zeros")
+   (30, 17, IntZero(fValorTotalDocs.Cents(), 17), "Valor total")(47, 6, "000000", "Zeros")
    (53, 17, Replicate('0', 17), "Zeros")(70, 6, "000000", "Zeros")(76, 17, Replicate('0', 17), "Zeros")
    (93, 31, Replicate(' ', 31), "Brancos")(124, 117, Replicate(' ', 117), "Brancos");
   TRegistroCNAB a("trailer de arquivo", nullptr);

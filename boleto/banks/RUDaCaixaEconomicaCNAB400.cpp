@@ -2,6 +2,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
 
@@ -46,7 +47,7 @@ void TRUDaCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, TStringList&
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 4, PadLeft(Right(c.Agencia(), 4), 4, '0'), "Agência")(31, 7, PadRight(FormatarCodigoCedente(), 7), "Código do beneficiário")
    (38, 9, Replicate(' ', 9), "Brancos")(47, 30, PadRight(c.Nome, 30), "Nome da empresa")(77, 3, "104", "Banco")
-   (80, 15, PadRight("C ECON FEDERAL", 15), "Nome do banco")(95, 6, FormatDate(rtl::Date::today(), "ddmmyy"), "Data de gravação")
+   (80, 15, PadRight("C ECON FEDERAL", 15), "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")
    (101, 3, CodigoDe7Digitos() ? "007" : "   ", "Versão")(104, 286, Replicate(' ', 286), "Brancos")
    (390, 5, IntZero(numeroRemessa, 5), "Número da remessa")(395, 6, "000001", "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
@@ -89,7 +90,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, tipoCedente, "Tipo de inscrição")
-   (4, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(18, 10, beneficiario, "Beneficiário")
+   (4, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(18, 10, beneficiario, "Beneficiário")
    (28, 2, emissao, "Emissão")(30, 2, "00", "Entrega")(32, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")
    (57, 2, modalidade, "Modalidade")(59, 15, nossoNumero, "Nosso número")(74, 3, "   ", "Brancos")
    (77, 1, " ", "Branco")(78, 6, dataJuros, "Data de juros")(84, 1, codigoDesconto, "Código de desconto")
@@ -103,7 +104,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
    (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")
    (219, 2, s.Pessoa == TRUDaPessoa::pFisica ? "01" : "02", "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(Digits(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
+   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")(235, 40, PadRight(s.NomeSacado, 40), "Nome")
    (275, 40, PadRight(Trim(s.Logradouro) + ", " + Trim(s.Numero) + " " + Trim(s.Complemento), 40), "Endereço")
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (335, 15, PadRight(Trim(s.Cidade), 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")(352, 6, dataMulta, "Data da multa")
@@ -116,7 +117,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 40); };
   TRegistroCNAB m("mensagens tipo 2", &t);
   m(1, 1, "2", "Identificação")(2, 2, tipoCedente, "Tipo de inscrição")
-   (4, 14, PadLeft(Digits(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
+   (4, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
    (18, 4, PadLeft(Right(Digits(c.Agencia()), 4), 4, '0'), "Agência")(22, 7, PadRight(codigo, 7), "Código do beneficiário")
    (29, 3, "   ", "Brancos")(32, 25, Replicate(' ', 25), "Brancos")(57, 2, modalidade, "Modalidade")
    (59, 15, nossoNumero, "Nosso número")(74, 33, Replicate(' ', 33), "Brancos")(107, 2, "01", "Carteira")

@@ -49,4 +49,9 @@ std::string DataOuZeros(const rtl::Date& d, const std::string& mascara) {
   return FormatDate(d, mascara);
 }
 
+void RecusarRemessa(TRUDaLayoutRemessa layout) {
+  throw ERUDaBoletoException(std::string(layout == TRUDaLayoutRemessa::c240 ? "CNAB 240" : "CNAB 400") +
+                             " não implementado para esse Banco!");
+}
+
 }  // namespace boleto

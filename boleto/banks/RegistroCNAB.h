@@ -37,4 +37,9 @@ std::string MaiusculasASCII(std::string s);
 // the CNAB form of "no date".
 std::string DataOuZeros(const rtl::Date& d, const std::string& mascara);
 
+// Refuses a remittance in a layout the bank's layout class does not write, rather than a
+// file of headers and trailers without a detail: "CNAB 240 não implementado para esse
+// Banco!" (or 400). A layout class calls it from the header writer of that layout.
+[[noreturn]] void RecusarRemessa(TRUDaLayoutRemessa layout);
+
 }  // namespace boleto

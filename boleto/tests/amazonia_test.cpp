@@ -33,6 +33,7 @@ std::string dvAmazonia(const std::string& s) {
 class Amazonia : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDaAmazonia);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -115,7 +116,7 @@ TEST_F(Amazonia, NomeDoArquivoETabelas) {
   fs::create_directories(dir);
   boleto.DirArqRemessa = dir.string();
   boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
-  const std::string base = "VAN_AMZ" + FormatDate(Date::today(), "yyyymmdd") + "0000000987_CNAB240REM";
+  const std::string base = "VAN_AMZ" + FormatDate(Date{2025, 3, 14}, "yyyymmdd") + "0000000987_CNAB240REM";
   EXPECT_EQ(fs::path(banco().CalcularNomeArquivoRemessa()).filename().string(), base + ".001");
   std::ofstream(dir / (base + ".001")) << "x";
   EXPECT_EQ(fs::path(banco().CalcularNomeArquivoRemessa()).filename().string(), base + ".002");

@@ -57,6 +57,7 @@ struct Campo {
 class Banestes : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBanestes);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -164,7 +165,7 @@ TEST_F(Banestes, Remessa400CampoACampo) {
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
   ASSERT_EQ(l.size(), 4u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
-  conferir(l[0], {{1, 37, "01REMESSA01COBRANCA       " "23456789019"}, {77, 11, "021BANESTES"}}, "header");
+  conferir(l[0], {{1, 37, "01REMESSA01COBRANCA       " "23456789019"}, {77, 11, "021BANESTES"}, {95, 6, "140325"}}, "header");
   const std::string dv = banco().CalcularDigitoVerificador(a);
   conferir(l[1], {{1, 28, "1" "01" "52998224725000" "23456789019"}, {38, 25, PadRight("PARC-01", 25)},
                   {63, 10, "00000123" + dv}, {73, 10, "1" "000000200"}, {93, 16, "0" + std::string(14, '0') + "1"},
@@ -230,7 +231,7 @@ TEST_F(Banestes, Remessa240CampoACampo) {
   ASSERT_EQ(l.size(), 16u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   conferir(l[0], {{1, 32, "02100000" + std::string(9, ' ') + "2" "11222333000181"},
-                  {53, 20, "00000" " " "012345678901" "00"}, {158, 21, "000005" "040" "00000" "REMESSA"}},
+                  {53, 20, "00000" " " "012345678901" "00"}, {144, 14, "14032025" "093015"}, {158, 21, "000005" "040" "00000" "REMESSA"}},
            "header de arquivo");
   const std::string dv = banco().CalcularDigitoVerificador(a);
   conferir(l[2], {{1, 17, "0210001300001P 01"}, {38, 10, "00000123" + dv}, {58, 5, "11 22"},

@@ -48,6 +48,7 @@ struct Campo {
 class Banrisul : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBanrisul);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -180,7 +181,7 @@ TEST_F(Banrisul, Remessa400CampoACampo) {
   ASSERT_EQ(l.size(), 4u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 39, "01REMESSA" + std::string(17, ' ') + "0100123456789"}, {77, 11, "041BANRISUL"},
-                  {95, 6, FormatDate(Date::today(), "ddmmyy")}, {395, 6, "000001"}},
+                  {95, 6, FormatDate(Date{2025, 3, 14}, "ddmmyy")}, {395, 6, "000001"}},
            "header");
   conferir(l[1], {{1, 30, "1" + std::string(16, ' ') + "0100123456789"}, {38, 25, PadRight("PARC-01", 25)},
                   {63, 10, "00000123" + asbace("00000123")}, {108, 3, "101"}, {111, 10, "NF-1001   "},

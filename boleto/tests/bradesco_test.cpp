@@ -32,6 +32,7 @@ std::string dvBradesco(const std::string& s) {
 class Bradesco : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBradesco);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -285,7 +286,7 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   EXPECT_EQ(col(h, 27, 20), "00000000000004271234");
   EXPECT_EQ(col(h, 47, 30), PadRight("AUTO PEÇAS SILVA LTDA", 30));
   EXPECT_EQ(col(h, 77, 18), "237BRADESCO       ");
-  EXPECT_EQ(col(h, 95, 6), FormatDate(Date::today(), "ddmmyy"));
+  EXPECT_EQ(col(h, 95, 6), FormatDate(Date{2025, 3, 14}, "ddmmyy"));
   EXPECT_EQ(col(h, 108, 3), " MX");
   EXPECT_EQ(col(h, 111, 7), "0000007");
   EXPECT_EQ(col(h, 395, 6), "000001");

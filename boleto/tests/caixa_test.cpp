@@ -37,6 +37,7 @@ struct Campo {
 class Caixa : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobCaixaEconomica);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -290,7 +291,7 @@ TEST_F(Caixa, Remessa400CampoACampo) {
   ASSERT_EQ(l.size(), 5u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 46, "01REMESSA01COBRANCA       " "1234" "123456 " + std::string(9, ' ')},
-                  {77, 18, "104C ECON FEDERAL "}, {95, 6, FormatDate(Date::today(), "ddmmyy")}, {101, 3, "   "},
+                  {77, 18, "104C ECON FEDERAL "}, {95, 6, FormatDate(Date{2025, 3, 14}, "ddmmyy")}, {101, 3, "   "},
                   {390, 11, "00006" "000001"}},
            "header");
   conferir(l[1], {{1, 31, "1" "02" "11222333000181" "1234" "123456" "20" "00"}, {32, 25, PadRight("PARC-01", 25)},

@@ -135,6 +135,13 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   titulo("1", "3", 10.0);
   const TStringList outra = remessa(TRUDaLayoutRemessa::c240);
   EXPECT_EQ(col(outra[4], 18, 29), "000004" "000001" "00000000000001000");
+  // The bank takes no CNAB 400 remittance.
+  try {
+    remessa(TRUDaLayoutRemessa::c400);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "CNAB 400 não implementado para esse Banco!");
+  }
 }
 
 TEST_F(CitiBank, RetornoPelosLeitoresGenericos) {

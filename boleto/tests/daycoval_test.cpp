@@ -96,6 +96,12 @@ TEST_F(Daycoval, Remessa400PorVersao) {
              "detalhe 2");
     EXPECT_EQ(l[5], "9" + std::string(393, ' ') + "000006");
   }
+  try {
+    remessa(TRUDaLayoutRemessa::c240);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "CNAB 240 não implementado para esse Banco!");
+  }
 }
 
 TEST_F(Daycoval, NomeDoArquivoDeRemessa) {

@@ -160,6 +160,7 @@ TEST(FuzzRetorno, C6) {
                         2.0, 336),
             100);
 }
+TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =

@@ -29,6 +29,7 @@ struct Campo {
 class Itau : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobItau);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -221,7 +222,7 @@ TEST_F(Itau, Remessa400RegistrosCampoACampo) {
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
   ASSERT_EQ(l.size(), 6u);  // header, 1 + 2, 1 + 5, trailer
   conferir(l[0], {{1, 26, "01REMESSA01COBRANCA       "}, {27, 12, "0057" "00" "12345" "6"}, {39, 8, std::string(8, ' ')},
-                  {47, 30, PadRight("AUTO PEÇAS SILVA LTDA", 30)}, {77, 18, "341BANCO ITAU SA  "}, {95, 6, FormatDate(Date::today(), "ddmmyy")},
+                  {47, 30, PadRight("AUTO PEÇAS SILVA LTDA", 30)}, {77, 18, "341BANCO ITAU SA  "}, {95, 6, FormatDate(Date{2025, 3, 14}, "ddmmyy")},
                   {101, 294, std::string(294, ' ')}, {395, 6, "000001"}},
            "header");
   conferir(l[1],

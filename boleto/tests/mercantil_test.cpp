@@ -31,6 +31,7 @@ std::string dv11(const std::string& s) {
 class Mercantil : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoMercantil);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -109,6 +110,7 @@ TEST_F(Mercantil, Remessa400CampoACampoERetorno) {
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   EXPECT_EQ(col(l[0], 1, 46), "01REMESSA01COBRANCA       " "0123" "011222333000181" " ");
   EXPECT_EQ(col(l[0], 77, 18), "389BANCO MERCANTIL");
+  EXPECT_EQ(col(l[0], 95, 6), "140325");  // the clock of the file
   EXPECT_EQ(col(l[0], 382, 19), "01600   " "00007" "000001");
   const std::string& d = l[1];
   const std::string completo = banco().MontarNossoNumeroCompleto(a);

@@ -38,6 +38,7 @@ struct Campo {
 class Santander : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobSantander);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -204,7 +205,7 @@ TEST_F(Santander, Remessa240CampoACampo) {
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(l.size(), 10u);  // 2 headers, P Q R Y S, P, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
-  const std::string hoje = FormatDate(Date::today(), "ddmmyyyy");
+  const std::string hoje = FormatDate(Date{2025, 3, 14}, "ddmmyyyy");
   conferir(l[0], {{1, 17, "03300000" + std::string(8, ' ') + "2"}, {18, 15, "011222333000181"},
                   {33, 15, "306400001234567"}, {48, 25, std::string(25, ' ')}, {73, 30, PadRight("Auto Peças Silva Ltda", 30)},
                   {103, 30, PadRight("BANCO SANTANDER", 30)}, {143, 9, "1" + hoje}, {152, 15, "      000004040"},
@@ -287,7 +288,7 @@ TEST_F(Santander, Remessa400CampoACampo) {
   ASSERT_EQ(l.size(), 8u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 26, "01REMESSA01COBRANCA       "}, {27, 20, "00000306400001234567"}, {77, 18, "033SANTANDER      "},
-                  {95, 6, FormatDate(Date::today(), "ddmmyy")}, {101, 16, std::string(16, '0')}, {392, 9, "000000001"}},
+                  {95, 6, FormatDate(Date{2025, 3, 14}, "ddmmyy")}, {101, 16, std::string(16, '0')}, {392, 9, "000000001"}},
            "header");
   conferir(l[1], {{1, 17, "1" "02" "11222333000181"}, {18, 20, "306400001234567" "00000"}, {38, 25, PadRight("PARC-01", 25)},
                   {63, 8, "1234567" "9"}, {71, 7, "000000 "}, {78, 5, "40200"}, {83, 15, std::string(15, '0')},

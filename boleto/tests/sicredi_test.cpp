@@ -40,6 +40,7 @@ struct Campo {
 class Sicredi : public ::testing::Test {
  protected:
   void SetUp() override {
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
     boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobSicred);
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
@@ -133,7 +134,7 @@ TEST_F(Sicredi, NomeDoArquivoDeRemessa) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   boleto.DirArqRemessa = dir.string();
-  const Date hoje = Date::today();
+  const Date hoje = Date{2025, 3, 14};
   const std::string base = std::string("00623") + "123456789OND"[hoje.month - 1] + FormatDate(hoje, "dd");
   std::vector<std::string> esperados = {".crm", ".rm2", ".rm3", ".rm4", ".rm5", ".rm6", ".rm7", ".rm8", ".rm9", ".rm0"};
   for (const auto& e : esperados) {
@@ -222,10 +223,10 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   ASSERT_EQ(l.size(), 11u);  // header, 1 2 5E 5E 6 7 8, 1 8, trailer
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 45, "01REMESSA01COBRANCA       " "00623" "11222333000181"}, {77, 18, "748SICREDI        "},
-                  {95, 8, FormatDate(Date::today(), "yyyymmdd")}, {111, 7, "0000003"}, {391, 10, "2.00000001"}},
+                  {95, 8, FormatDate(Date{2025, 3, 14}, "yyyymmdd")}, {111, 7, "0000003"}, {391, 10, "2.00000001"}},
            "header");
   conferir(l[1], {{1, 19, "1AAA H" + std::string(10, ' ') + "AAA"}, {48, 9, "252" "00001" + dv},
-                  {57, 22, std::string(6, ' ') + FormatDate(Date::today(), "yyyymmdd") + " N B    "},
+                  {57, 22, std::string(6, ' ') + FormatDate(Date{2025, 3, 14}, "yyyymmdd") + " N B    "},
                   {93, 4, "0200"}, {109, 12, "01" "PARC-01   "}, {121, 19, "100325" "0000000012345"},
                   {149, 12, "AN" "200225" "0603"}, {193, 26, "0000" "000000000" "0000000000000"},
                   {219, 16, "10" "00011144477735"}, {235, 40, PadRight("JOSE DA SILVA", 40)},

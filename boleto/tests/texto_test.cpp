@@ -9,6 +9,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaPIXBRCode.h"
+#include "platform/rtl/format.h"
 
 namespace boleto {
 namespace {
@@ -69,6 +70,17 @@ TEST(Texto, LinhasNumerosEDatas) {
   EXPECT_EQ(ParseDDMMYYYY("31022025"), rtl::Date{});
   EXPECT_EQ(ParseDDMMYY("070325"), (rtl::Date{2025, 3, 7}));
   EXPECT_EQ(ParseDDMMYY("07032A"), rtl::Date{});
+  // A two-digit year of a bank file takes the century the system gives every two-digit
+  // year: the same as a typed "dd/mm/yy", at every year of the hundred.
+  const rtl::Date hoje = rtl::Date::today();
+  for (int yy = 0; yy < 100; ++yy) {
+    const std::string ano = IntZero(yy, 2);
+    const auto digitada = rtl::TryStrToDate("15/06/" + ano, hoje);
+    ASSERT_TRUE(digitada.has_value()) << ano;
+    EXPECT_EQ(ParseDDMMYY("1506" + ano), *digitada) << ano;
+    EXPECT_GE(digitada->year, hoje.year - 50) << ano;
+    EXPECT_LE(digitada->year, hoje.year + 49) << ano;
+  }
 }
 
 // A return whose lines hold accented text (a Windows-1252 file) is read field by field

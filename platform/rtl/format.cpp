@@ -761,6 +761,13 @@ double TruncFloat(double value, int decimals) {
   return v;
 }
 
+int YearOfTwoDigits(int twoDigitYear, int currentYear) {
+  const int centuryBase = currentYear - 50;
+  int year = twoDigitYear + centuryBase / 100 * 100;
+  if (year < centuryBase) year += 100;
+  return year;
+}
+
 std::optional<Date> TryStrToDate(const std::string& text, const Date& today) {
   Scanner sc{text};
   int n1, n2, n3, l1, l2, l3;
@@ -770,11 +777,7 @@ std::optional<Date> TryStrToDate(const std::string& text, const Date& today) {
   if (sc.ch('/')) {
     if (!sc.number(n3, l3)) return std::nullopt;
     d = Date{n3, n2, n1};
-    if (l3 <= 2) {
-      const int centuryBase = currentYear - 50;
-      d.year += centuryBase / 100 * 100;
-      if (d.year < centuryBase) d.year += 100;
-    }
+    if (l3 <= 2) d.year = YearOfTwoDigits(d.year, currentYear);
   } else {
     d = Date{currentYear, n2, n1};
   }

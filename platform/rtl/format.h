@@ -83,6 +83,11 @@ std::string FloatToStr(double value);
 // text: TruncFloat(1.23456, 3) == 1.234, TruncFloat(-2.9999, 2) == -2.99.
 double TruncFloat(double value, int decimals);
 
+// The year of a two-digit year: the one of the hundred years from fifty before
+// `currentYear` to forty-nine after it (in 2026: 76 is 1976, 75 is 2075). Every
+// two-digit year the system reads goes through this one rule.
+int YearOfTwoDigits(int twoDigitYear, int currentYear);
+
 // Delphi StrToDate with the day-first short format: "15/12/2026", "1/3/24" (two-digit
 // years in the window around `today`), "15/12" (the year of `today`); blanks around
 // the numbers are allowed, nothing else. Invalid days ("31/04/2026") do not convert.

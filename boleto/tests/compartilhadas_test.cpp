@@ -1,0 +1,152 @@
+// The code tables several bank layouts share: the CNAB 400 rejection-reason list with
+// its members' variants, and the occurrence codes of both layouts with their texts.
+#include <gtest/gtest.h>
+
+#include "boleto/banks/RUDaMotivosRejeicao400.h"
+#include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
+
+namespace boleto {
+namespace {
+
+using TO = TRUDaTipoOcorrencia;
+using L = TListaMotivos400;
+
+TEST(MotivosRejeicao400, ListaDeReferencia) {
+  struct {
+    TO tipo;
+    int codigo;
+    const char* texto;
+  } casos[] = {
+      {TO::toRetornoBaixadoInstAgencia, 0, "00-Baixado conforme instrucoes na agencia"},
+      {TO::toRetornoBaixadoInstAgencia, 14, "14-Titulo protestado"},
+      {TO::toRetornoBaixadoInstAgencia, 15, "15-Titulo excluido"},
+      {TO::toRetornoBaixadoInstAgencia, 16, "16-Titulo baixado pelo banco por decurso de prazo"},
+      {TO::toRetornoBaixadoInstAgencia, 20, "20-Titulo baixado e transferido para desconto"},
+      {TO::toRetornoBaixadoViaArquivo, 0, "00-Ocorrencia aceita"},
+      {TO::toRetornoBaixadoViaArquivo, 10, "10=Baixa comandada pelo cliente"},
+      {TO::toRetornoBaixaRejeitada, 42, "42-Codigo para baixa/devolucao via Telebradesco invalido"},
+      {TO::toRetornoBaixaRejeitada, 77, "70-Transferencia para desconto nao permitido para a carteira"},
+      {TO::toRetornoComandoRecusado, 28, "28-Código de desconto via Telebradesco inválido"},
+      {TO::toRetornoDebitoTarifas, 13, "13-Tarifa titulo pago no Bradesco"},
+      {TO::toRetornoDebitoTarifas, 110, "110-Tarifa reg/pagto Bradesco Expresso"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, 81, "81-Tentativas esgotadas, baixado"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, 82, "82-Tentativas esgotadas, pendente"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, 83, "83-Cancelado pelo Sacado e Mantido Pendente, conforme negociação"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, 84, "84-Cancelado pelo sacado e baixado, conforme negociação"},
+      {TO::toRetornoEntradaRejeitaCEPIrregular, 48, "48-CEP invalido"},
+      {TO::toRetornoLiquidado, 0, "00-Titulo pago com dinheiro"},
+      {TO::toRetornoLiquidado, 15, "15-Titulo pago com cheque"},
+      {TO::toRetornoLiquidado, 42, "42-Rateio nao efetuado"},
+      {TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, 0, "00-Pago com dinheiro"},
+      {TO::toRetornoLiquidadoEmCartorio, 0, "00-Pago com dinheiro"},
+      {TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, 15, "15-Pago com cheque"},
+      {TO::toRetornoLiquidadoEmCartorio, 15, "15-Pago com cheque"},
+      {TO::toRetornoOcorrenciasDoSacado, 78, "78-Sacado alega que faturamento e indevido"},
+      {TO::toRetornoOcorrenciasDoSacado, 116, "116-Sacado aceita/reconhece o faturamento"},
+      {TO::toRetornoRegistroConfirmado, 0, "00-Ocorrencia aceita"},
+      {TO::toRetornoRegistroRecusado, 7, "Agencia\\Conta\\Digito invalido"},
+      {TO::toRetornoRegistroRecusado, 45, "Nome cedente nao informado"},
+      // codes and types the list lacks get the default text, the code cut to two digits
+      {TO::toRetornoLiquidado, 1, "01 - Outros Motivos"},
+      {TO::toRetornoTituloEmSer, 2, "02 - Outros Motivos"},
+      {TO::toRetornoBaixaRejeitada, 70, "70 - Outros Motivos"},
+      {TO::toRetornoRegistroRecusado, 123, "12 - Outros Motivos"},
+      {TO::toRetornoRegistroConfirmado, 27, "27 - Outros Motivos"},
+      {TO::toRetornoRegistroConfirmado, 76, "76 - Outros Motivos"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(MotivoRejeicao400(c.tipo, c.codigo), c.texto) << EnumName(c.tipo) << " " << c.codigo;
+}
+
+TEST(MotivosRejeicao400, DiferencasDosMembros) {
+  struct {
+    L lista;
+    TO tipo;
+    int codigo;
+    const char* texto;
+  } casos[] = {
+      {L::Uniprime, TO::toRetornoBaixaRejeitada, 42, "42-Codigo para baixa/devolucao invalido"},
+      {L::Uniprime, TO::toRetornoComandoRecusado, 28, "28-Código de desconto inválido"},
+      {L::Uniprime, TO::toRetornoDebitoTarifas, 13, "13-Tarifa titulo pago no Uniprime"},
+      {L::Uniprime, TO::toRetornoDebitoTarifas, 110, "110-Tarifa reg/pagto Uniprime"},
+      {L::Uniprime, TO::toRetornoRegistroConfirmado, 27, "27 - Outros Motivos"},
+      {L::UniprimeNortePR, TO::toRetornoDebitoTarifas, 13, "13-Tarifa titulo pago no banco cedente"},
+      {L::UniprimeNortePR, TO::toRetornoDebitoTarifas, 110, "110-Tarifa reg/pagto Bradesco Expresso"},
+      {L::UniprimeNortePR, TO::toRetornoRegistroConfirmado, 27, "27-Valor/taxa de juros mora inválido"},
+      {L::UniprimeNortePR, TO::toRetornoRegistroConfirmado, 76, "76 - Outros Motivos"},
+      {L::UniprimeNortePR, TO::toRetornoRegistroRecusado, 45, "Nome do pagador nao informado"},
+      {L::MoneyPlus, TO::toRetornoRegistroConfirmado, 76,
+       "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno para as "
+       "empresas cadastradas nessa condição"},
+      {L::MoneyPlus, TO::toRetornoRegistroConfirmado, 27, "27 - Outros Motivos"},
+      {L::MoneyPlus, TO::toRetornoRegistroRecusado, 45, "Nome cedente nao informado"},
+      {L::MoneyPlus, TO::toRetornoBaixaRejeitada, 42, "42-Codigo para baixa/devolucao via Telebradesco invalido"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(MotivoRejeicao400(c.tipo, c.codigo, c.lista), c.texto) << EnumName(c.tipo) << " " << c.codigo;
+}
+
+TEST(OcorrenciasCompartilhadas, CodigosTiposETextosPorLayout) {
+  using ocorrencias::CodOcorrenciaToTipo;
+  using ocorrencias::TipoOcorrenciaToCod;
+  using ocorrencias::TipoOcorrenciaToDescricao;
+  const auto c240 = TRUDaLayoutRemessa::c240, c400 = TRUDaLayoutRemessa::c400;
+  struct {
+    TRUDaLayoutRemessa layout;
+    int codigo;
+    TO tipo;
+    const char* cod;  // TipoOcorrenciaToCod of the type
+    const char* texto;
+  } casos[] = {
+      {c400, 25, TO::toRetornoProtestoImediatoFalencia, "25",
+       "25-Confirmação Recebimento Instrução de Protesto Falimentar"},
+      {c240, 25, TO::toRetornoBaixaPorProtesto, "25", "25-Protestado e Baixado"},
+      {c240, 47, TO::toRetornoProtestoImediatoFalencia, "47",
+       "47-Instrução para Protesto para Fins Falimentares Confirmada"},
+      {c240, 99, TO::toRetornoOutrasOcorrencias, "02", "02-Entrada Confirmada"},
+      {c400, 99, TO::toRetornoOutrasOcorrencias, "02", "02-Entrada Confirmada"},
+      {c400, 2, TO::toRetornoRegistroConfirmado, "02", "02-Entrada Confirmada"},
+      {c240, 2, TO::toRetornoRegistroConfirmado, "02", "02-Entrada Confirmada"},
+      // a type in the layout's rows and in the common rows: the layout's row wins
+      {c240, 20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "46",
+       "46-Instrução para Cancelar Protesto Confirmada"},
+      {c400, 20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20",
+       "20-Confirmação Recebimento Instrução Sustação de Protesto"},
+      {c240, 48, TO::toRemessaTransferenciaCarteira, "48",
+       "48-Confirmação de Instrução de Transferência de Carteira/Modalidade de Cobrança"},
+      {c400, 74, TO::toRetornoConfirmacaoPedidoExclNegativacao, "74",
+       "74-Confirmação Pedido de Exclusão de Negatativação"},
+      {c400, 6, TO::toRetornoLiquidado, "06", "06-Liquidação Normal"},
+      {c240, 73, TO::toRetornoConfirmacaoRecebPedidoNegativacao, "73",
+       "73-Confirmação Recebimento Pedido de Negativação"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(CodOcorrenciaToTipo(c.codigo, c.layout), c.tipo) << c.codigo;
+    EXPECT_EQ(TipoOcorrenciaToCod(c.tipo, c.layout), c.cod) << c.codigo;
+    EXPECT_EQ(TipoOcorrenciaToDescricao(c.tipo, c.layout), c.texto) << c.codigo;
+  }
+  EXPECT_EQ(TipoOcorrenciaToCod(TO::toRetornoProtestoImediatoFalencia, c400), "25");
+  // every type has a text: one without a row reads the default code's
+  EXPECT_EQ(TipoOcorrenciaToDescricao(TO::toRetornoChequeDevolvido, c400), "02-Entrada Confirmada");
+  EXPECT_EQ(TipoOcorrenciaToDescricao(TO::toRetornoChequeDevolvido, c240), "44-Título Pago com Cheque Devolvido");
+}
+
+TEST(OcorrenciasCompartilhadas, MovimentosDeRemessa) {
+  struct {
+    int codigo;
+    TO tipo;
+  } casos[] = {{2, TO::toRemessaBaixar},
+               {3, TO::toRemessaProtestoFinsFalimentares},
+               {9, TO::toRemessaProtestar},
+               {18, TO::toRemessaCancelarInstrucaoProtestoBaixa},
+               {19, TO::toRemessaCancelarInstrucaoProtesto},
+               {24, TO::toRemessaDevTransferenciaCarteira},
+               {69, TO::toRemessaCancelarRateioCredito},
+               {1, TO::toRemessaRegistrar},
+               {10, TO::toRemessaRegistrar},
+               {99, TO::toRemessaRegistrar}};
+  for (const auto& c : casos) EXPECT_EQ(ocorrencias::CodOcorrenciaToTipoRemessa(c.codigo), c.tipo) << c.codigo;
+}
+
+}  // namespace
+}  // namespace boleto
