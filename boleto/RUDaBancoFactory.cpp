@@ -15,6 +15,7 @@
 #include "boleto/banks/RUDaBancoC6.h"
 #include "boleto/banks/RUDaBancoCitiBank.h"
 #include "boleto/banks/RUDaBancoDaycoval.h"
+#include "boleto/banks/RUDaBancoInter.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
@@ -59,6 +60,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoC6>(owner);
     case T::cobDaycoval:
       return std::make_unique<TRUDaBancoDaycoval>(owner);
+    case T::cobBancoInter:
+      return std::make_unique<TRUDaBancoInter>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:

@@ -154,6 +154,7 @@ TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "
 TEST(FuzzRetorno, CitiBank) { fuzzBanco(TRUDaTipoCobranca::cobCitiBank, "745", 745); }
 TEST(FuzzRetorno, Daycoval) { fuzzBanco(TRUDaTipoCobranca::cobDaycoval, "707", 707); }
 TEST(FuzzRetorno, SofisaItau) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaItau, "637", 637); }
+TEST(FuzzRetorno, Inter) { fuzzBanco(TRUDaTipoCobranca::cobBancoInter, "077", 77); }
 // C6 reads CNAB 400 only and checks the assignor code of the first detail.
 TEST(FuzzRetorno, C6) {
   EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
