@@ -16,6 +16,7 @@
 #include "boleto/banks/RUDaBancoCitiBank.h"
 #include "boleto/banks/RUDaBancoDaycoval.h"
 #include "boleto/banks/RUDaBancoInter.h"
+#include "boleto/banks/RUDaBancoBS2.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
@@ -62,6 +63,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoDaycoval>(owner);
     case T::cobBancoInter:
       return std::make_unique<TRUDaBancoInter>(owner);
+    case T::cobBS2:
+      return std::make_unique<TRUDaBancoBS2>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:
