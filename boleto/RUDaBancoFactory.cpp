@@ -16,6 +16,7 @@
 #include "boleto/banks/RUDaBancoCitiBank.h"
 #include "boleto/banks/RUDaBancoDaycoval.h"
 #include "boleto/banks/RUDaBancoInter.h"
+#include "boleto/banks/RUDaBancoOriginal.h"
 #include "boleto/banks/RUDaBancoBS2.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
@@ -65,6 +66,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoInter>(owner);
     case T::cobBS2:
       return std::make_unique<TRUDaBancoBS2>(owner);
+    case T::cobBancoOriginal:
+      return std::make_unique<TRUDaBancoOriginal>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:

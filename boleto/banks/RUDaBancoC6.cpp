@@ -213,7 +213,7 @@ void TRUDaBancoC6::LerRetorno400(const TStringList& retorno) {
           tipo == TO::toRetornoRegistroRecusado) {
         for (std::size_t k = 0; k < 3; ++k) {
           const std::string m = Col(l, 378 + 2 * k, 2);
-          if (m == "00") continue;
+          if (m == "00" || Trim(m).empty()) continue;  // blanks are no code
           t.MotivoRejeicaoComando.push_back(m);
           // The reason texts are numbered: a code that is not a number has none.
           t.DescricaoMotivoRejeicaoComando.push_back(

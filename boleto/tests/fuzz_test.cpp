@@ -156,6 +156,7 @@ TEST(FuzzRetorno, Daycoval) { fuzzBanco(TRUDaTipoCobranca::cobDaycoval, "707", 7
 TEST(FuzzRetorno, SofisaItau) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaItau, "637", 637); }
 TEST(FuzzRetorno, Inter) { fuzzBanco(TRUDaTipoCobranca::cobBancoInter, "077", 77); }
 TEST(FuzzRetorno, BS2) { fuzzBanco(TRUDaTipoCobranca::cobBS2, "218", 218); }
+TEST(FuzzRetorno, Original) { fuzzBanco(TRUDaTipoCobranca::cobBancoOriginal, "212", 212); }
 // C6 reads CNAB 400 only and checks the assignor code of the first detail.
 TEST(FuzzRetorno, C6) {
   EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
