@@ -17,6 +17,7 @@
 #include "boleto/banks/RUDaBancoDaycoval.h"
 #include "boleto/banks/RUDaBancoInter.h"
 #include "boleto/banks/RUDaBancoOriginal.h"
+#include "boleto/banks/RUDaBancoIndustrialBrasil.h"
 #include "boleto/banks/RUDaBancoBS2.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
 #include "boleto/banks/RUDaBancoPenseBank.h"
@@ -68,6 +69,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBS2>(owner);
     case T::cobBancoOriginal:
       return std::make_unique<TRUDaBancoOriginal>(owner);
+    case T::cobBancoIndustrialBrasil:
+      return std::make_unique<TRUDaBancoIndustrialBrasil>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:
