@@ -18,6 +18,7 @@
 #include "boleto/banks/RUDaBancoInter.h"
 #include "boleto/banks/RUDaBancoOriginal.h"
 #include "boleto/banks/RUDaBancoVotorantim.h"
+#include "boleto/banks/RUDaBancoPefisa.h"
 #include "boleto/banks/RUDaBancoIndustrialBrasil.h"
 #include "boleto/banks/RUDaBancoBS2.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
@@ -74,6 +75,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoIndustrialBrasil>(owner);
     case T::cobBancoVotorantim:
       return std::make_unique<TRUDaBancoVotorantim>(owner);
+    case T::cobBancoPefisa:
+      return std::make_unique<TRUDaBancoPefisa>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:

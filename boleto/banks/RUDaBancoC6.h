@@ -32,4 +32,8 @@ class TRUDaBancoC6 : public TRUDaBancoClass {
   static std::string DefineCodigoTipoPagamento(TTipo_Pagamento v);
 };
 
+// The reason texts of the registration service that C6BANK and Pefisa share: the list of
+// the occurrence type first, then the general list; false when neither has the code.
+bool MotivoRejeicaoRegistro(TRUDaTipoOcorrencia v, int motivo, std::string& texto);
+
 }  // namespace boleto

@@ -132,6 +132,7 @@ const CodigoTexto kGeral[] = {
      "9045-Campo nosso numero deve ter um valor de, no máximo , 10 digitos quando a carteira de cobrança não é "
      "direta"},
     {9052, "9052-Data de desconto inválida"},
+    {9059, "9059-Código de ocorrência inválida ou inexistente"},
     {9224, "9224-Carteira do Tipo G não pode inserir titulos"},
 };
 
@@ -178,14 +179,25 @@ std::string TRUDaBancoC6::TipoOcorrenciaToCod(TO v) {
   return tabela::Codigo(kOcorrencias, v, codigo) ? codigo : "02";
 }
 
-std::string TRUDaBancoC6::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
+bool MotivoRejeicaoRegistro(TO v, int motivo, std::string& texto) {
   for (const auto& m : kMotivos) {
     if (m.tipo != v) continue;
     for (std::size_t i = 0; i < m.n; ++i)
-      if (m.inicio[i].codigo == motivo) return m.inicio[i].texto;
+      if (m.inicio[i].codigo == motivo) {
+        texto = m.inicio[i].texto;
+        return true;
+      }
   }
-  if (const char* texto = tabela::Texto(kGeral, motivo)) return texto;
-  return IntZero(motivo, 4) + " - Outros Motivos";
+  if (const char* geral = tabela::Texto(kGeral, motivo)) {
+    texto = geral;
+    return true;
+  }
+  return false;
+}
+
+std::string TRUDaBancoC6::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
+  std::string texto;
+  return MotivoRejeicaoRegistro(v, motivo, texto) ? texto : IntZero(motivo, 4) + " - Outros Motivos";
 }
 
 TO TRUDaBancoC6::CodOcorrenciaToTipoRemessa(int codigo) {
