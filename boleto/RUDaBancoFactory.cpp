@@ -20,6 +20,7 @@
 #include "boleto/banks/RUDaBancoVotorantim.h"
 #include "boleto/banks/RUDaBancoPefisa.h"
 #include "boleto/banks/RUDaBancoFibra.h"
+#include "boleto/banks/RUDaBancoBradescoMoneyPlus.h"
 #include "boleto/banks/RUDaBancoIndustrialBrasil.h"
 #include "boleto/banks/RUDaBancoBS2.h"
 #include "boleto/banks/RUDaBancoSofisaItau.h"
@@ -80,6 +81,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoPefisa>(owner);
     case T::cobBancoFibra:
       return std::make_unique<TRUDaBancoFibra>(owner);
+    case T::cobMoneyPlus:
+      return std::make_unique<TRUDaBancoBradescoMoneyPlus>(owner);
     case T::cobBancoSofisaItau:
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:

@@ -161,6 +161,7 @@ TEST(FuzzRetorno, IndustrialBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoIndus
 TEST(FuzzRetorno, Votorantim) { fuzzBanco(TRUDaTipoCobranca::cobBancoVotorantim, "655", 655); }
 TEST(FuzzRetorno, Pefisa) { fuzzBanco(TRUDaTipoCobranca::cobBancoPefisa, "174", 174); }
 TEST(FuzzRetorno, Fibra) { fuzzBanco(TRUDaTipoCobranca::cobBancoFibra, "224", 224); }
+TEST(FuzzRetorno, MoneyPlus) { fuzzBanco(TRUDaTipoCobranca::cobMoneyPlus, "274", 274); }
 // C6 reads CNAB 400 only and checks the assignor code of the first detail.
 TEST(FuzzRetorno, C6) {
   EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
