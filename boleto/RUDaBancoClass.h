@@ -54,6 +54,9 @@ class TRUDaBancoClass {
   // Width of a CNAB 400 detail that carries an NF-e key after the 400 characters, for
   // layouts that write one (0: every record has 400).
   int LarguraDetalheNFe400 = 0;
+  // Width of the CNAB 400 header of a layout whose header is shorter than its records
+  // (0: 400 like every record).
+  int LarguraHeader400 = 0;
   // Counters of the remittance being written, kept by the detail writers; every
   // remittance starts them from zero (ZerarContadoresRemessa).
   int QtdRegsLote = 0;

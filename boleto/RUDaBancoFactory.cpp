@@ -27,6 +27,12 @@
 #include "boleto/banks/RUDaBancoPenseBank.h"
 #include "boleto/banks/RUDaBancoQITechSCD.h"
 #include "boleto/banks/RUDaUniprime.h"
+#include "boleto/banks/RUDaBancoBic.h"
+#include "boleto/banks/RUDaBancoHSBC.h"
+#include "boleto/banks/RUDaBancoNordeste.h"
+#include "boleto/banks/RUDaBancoBRB.h"
+#include "boleto/banks/RUDaBancoBradescoSICOOB.h"
+#include "boleto/banks/RUDaBancoBanese.h"
 
 namespace boleto {
 
@@ -87,6 +93,18 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:
       return std::make_unique<TRUDaUniprime>(owner);
+    case T::cobBicBanco:
+      return std::make_unique<TRUDaBancoBic>(owner);
+    case T::cobHSBC:
+      return std::make_unique<TRUDaBancoHSBC>(owner);
+    case T::cobBancoDoNordeste:
+      return std::make_unique<TRUDaBancoNordeste>(owner);
+    case T::cobBRB:
+      return std::make_unique<TRUDaBancoBRB>(owner);
+    case T::cobBradescoSICOOB:
+      return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
+    case T::cobBanese:
+      return std::make_unique<TRUDaBancoBanese>(owner);
     default:
       return std::make_unique<TRUDaBancoClass>(owner);
   }

@@ -95,7 +95,9 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     const std::size_t n = Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
-    if (n != largura && !detalheNFe)
+    const bool headerCurto = LayoutRemessa == TRUDaLayoutRemessa::c400 && numero == 1 && b.LarguraHeader400 > 0 &&
+                             n == static_cast<std::size_t>(b.LarguraHeader400);
+    if (n != largura && !detalheNFe && !headerCurto)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
     AcrescentarAnsi(dados, texto);

@@ -184,9 +184,9 @@ std::string TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao240(TRUDaTitulo& 
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 25), "Uso da empresa")
    (221, 1, protesto ? CodigoTipoDiasProtesto(t) : "3", "Código de protesto")
-   (222, 2, protesto ? PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0') : "00", "Prazo de protesto")
+   (222, 2, protesto ? NumeroSemCorte(t.DiasDeProtesto(), 2) : "00", "Prazo de protesto")
    (224, 1, baixa ? "1" : "2", "Código de baixa")
-   (225, 3, baixa ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataBaixa)), 3, '0') : "000", "Prazo de baixa")
+   (225, 3, baixa ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataBaixa), 3) : "000", "Prazo de baixa")
    (228, 2, "09", "Moeda")(230, 10, Replicate('0', 10), "Contrato")(240, 1, " ", "Branco");
   const std::string cep = Digits(s.CEP);
   TRegistroCNAB q("segmento Q", &t);

@@ -140,7 +140,7 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (352, 30, PadRight(mensagem, 30), "Mensagem")(382, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")
    (383, 2, PadLeft(std::to_string(RoundHalfEven(multa)), 2, '0'), "Multa")(385, 1, " ", "Branco")
    (386, 6, dataDesde2000(t.DataMoraJuros, "ddmmyy"), "Data dos juros")
-   (392, 2, PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0'), "Dias de protesto")(394, 1, " ", "Branco")
+   (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial")
    (401, 2, PadLeft(CodigoTipoInscricaoCedente(), 2, '0'), "Tipo de inscrição do beneficiário")
    (403, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF do beneficiário")

@@ -118,7 +118,7 @@ std::string TRUDaBancoCitiBank::GerarRegistroTransacao240(TRUDaTitulo& t) {
   std::string protesto = "3", diasProtesto = "00";
   if (DaySerial(t.DataProtesto()) != 0 && t.DataProtesto() > t.Vencimento()) {
     protesto = "1";
-    diasProtesto = PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataProtesto())), 2, '0');
+    diasProtesto = NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
   }
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "1"

@@ -155,7 +155,7 @@ void TRUDaBancoDaycoval::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   // The protest term, in whole days after the due date.
   const std::string diasProtesto =
       DaySerial(t.DataProtesto()) != 0 && t.DataProtesto() > t.Vencimento()
-          ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataProtesto())), 2, '0')
+          ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2)
           : "00";
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, PadLeft(CodigoTipoInscricaoCedente(), 2, '0'), "Tipo de inscrição")

@@ -165,7 +165,7 @@ void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
   const TRUDaSacadoAvalista& g = s.SacadoAvalista;
   const std::string diasMulta =
       !t.DataMulta.isNull() && t.DataMulta > t.Vencimento()
-          ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataMulta)), 2, '0')
+          ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataMulta), 2)
           : "00";
   const bool desconto2000 = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -194,7 +194,7 @@ void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 30, PadRight(g.NomeAvalista, 30), "Avalista")(382, 10, Replicate(' ', 10), "Brancos")
-   (392, 2, PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0'), "Dias de protesto")(394, 1, "0", "Zero")
+   (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, "0", "Zero")
    (395, 6, sequencial(remessa), "Sequencial");
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
   if (!t.ListaDadosNFe().Empty()) GerarRegistrosNFe(t, remessa);

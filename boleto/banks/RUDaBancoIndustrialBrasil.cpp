@@ -117,7 +117,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStri
    (315, 12, PadRight(RemoveAccents(s.Bairro), 12), "Bairro")(327, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (335, 15, PadRight(RemoveAccents(s.Cidade), 15), "Cidade")(350, 2, PadRight(RemoveAccents(s.UF), 2), "UF")
    (352, 30, PadLeft(Copy(g.NomeAvalista, 1, 30), 30), "Avalista")(382, 10, Replicate(' ', 10), "Brancos")
-   (392, 2, dias > 0 ? PadLeft(std::to_string(dias), 2, '0') : "00", "Protesto")(394, 1, "0", "Zero")
+   (392, 2, dias > 0 ? NumeroSemCorte(dias, 2) : "00", "Protesto")(394, 1, "0", "Zero")
    (395, 6, sequencial(remessa), "Sequencial");
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
   GerarRegistroSacadorAvalista400(t, remessa);

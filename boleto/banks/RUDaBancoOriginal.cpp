@@ -128,7 +128,7 @@ void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (275, 40, PadRight(RemoveAccents(s.Logradouro) + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 12, PadRight(RemoveAccents(s.Bairro), 12), "Bairro")(327, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (335, 15, PadRight(RemoveAccents(s.Cidade), 15), "Cidade")(350, 2, PadRight(RemoveAccents(s.UF), 2), "UF")
-   (352, 40, Replicate(' ', 40), "Brancos")(392, 2, dias > 0 ? PadLeft(std::to_string(dias), 2, '0') : "00", "Protesto")
+   (352, 40, Replicate(' ', 40), "Brancos")(392, 2, dias > 0 ? NumeroSemCorte(dias, 2) : "00", "Protesto")
    (394, 1, "0", "Zero")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
   GerarRegistroMensagem400(t, remessa);

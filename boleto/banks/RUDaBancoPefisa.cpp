@@ -143,7 +143,7 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (382, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")
    (383, 2, PadLeft(std::to_string(RoundHalfEven(DefinePercentualMulta(t))), 2, '0'), "Multa")(385, 1, " ", "Branco")
    (386, 6, dataDesde2000(t.DataMoraJuros), "Data dos juros")
-   (392, 2, PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0'), "Dias de protesto")(394, 1, " ", "Branco")
+   (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial")
    (401, 2, inscricao, "Tipo de inscrição do beneficiário")(403, 14, documento, "CNPJ/CPF do beneficiário")
    (417, 40, PadRight(c.Nome, 40), "Nome do beneficiário")

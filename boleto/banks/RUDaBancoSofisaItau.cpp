@@ -203,7 +203,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   // Protest: the days after the due date, and instruction 06 on the title itself.
   std::string diasProtesto = "00";
   if (DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento()) {
-    diasProtesto = PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataProtesto())), 2, '0');
+    diasProtesto = NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
     if (Trim(t.Instrucao1) != "06" && Trim(t.Instrucao2) != "06") {
       if (Trim(t.Instrucao1).empty()) t.Instrucao1 = "06";
       else t.Instrucao2 = "06";
@@ -211,7 +211,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   }
   const std::string diasMulta =
       DaySerial(t.DataMulta) > 0 && t.DataMulta > t.Vencimento()
-          ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataMulta)), 2, '0')
+          ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataMulta), 2)
           : "00";
   const std::int64_t multa = RoundHalfEven(t.PercentualMulta * (t.MultaValorFixo ? 100 : 10000));
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "01"

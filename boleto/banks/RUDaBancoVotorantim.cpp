@@ -121,7 +121,7 @@ void TRUDaBancoVotorantim::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (312, 15, PadRight(s.Cidade, 15), "Cidade")(327, 2, PadRight(s.UF, 2), "UF")
    (329, 40, PadRight(s.SacadoAvalista.NomeAvalista, 40), "Avalista")
    (369, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   (375, 2, PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0'), "Dias de protesto")(377, 1, "0", "Zero")
+   (375, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(377, 1, "0", "Zero")
    (378, 17, Replicate(' ', 17), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(r.Texto(400));

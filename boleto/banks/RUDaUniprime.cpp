@@ -133,7 +133,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   const std::string movimento = codigoMovimento(t.OcorrenciaOriginal.Tipo);
   std::string instrucao;
   if (!t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento())
-    instrucao = "06" + PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataProtesto())), 2, '0');
+    instrucao = "06" + NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
   else if (movimento == "31")
     instrucao = "9999";
   else
@@ -156,7 +156,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (107, 2, "  ", "Brancos")(109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
    (140, 8, "00000000", "Zeros")(148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, Copy(instrucao, 1, 4), "Instruções")
+   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, instrucao, "Instruções")
    (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
    (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")

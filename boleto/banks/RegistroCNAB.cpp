@@ -49,6 +49,11 @@ std::string DataOuZeros(const rtl::Date& d, const std::string& mascara) {
   return FormatDate(d, mascara);
 }
 
+std::string NumeroSemCorte(std::int64_t v, std::size_t n) {
+  const std::string s = std::to_string(v);
+  return s.size() >= n ? s : std::string(n - s.size(), '0') + s;
+}
+
 void RecusarRemessa(TRUDaLayoutRemessa layout) {
   throw ERUDaBoletoException(std::string(layout == TRUDaLayoutRemessa::c240 ? "CNAB 240" : "CNAB 400") +
                              " não implementado para esse Banco!");

@@ -37,6 +37,10 @@ std::string MaiusculasASCII(std::string s);
 // the CNAB form of "no date".
 std::string DataOuZeros(const rtl::Date& d, const std::string& mascara);
 
+// A count (days, for instance) zero-padded to at least `n` digits and never cut: a number
+// wider than its field makes the record refuse it instead of writing its first digits.
+std::string NumeroSemCorte(std::int64_t v, std::size_t n);
+
 // Refuses a remittance in a layout the bank's layout class does not write, rather than a
 // file of headers and trailers without a detail: "CNAB 240 não implementado para esse
 // Banco!" (or 400). A layout class calls it from the header writer of that layout.

@@ -89,7 +89,7 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.EspecieDoc = "NP";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarAbatimento;
-  b.SetDataProtesto(Date{2025, 8, 7});  // 150 days: the first two digits
+  b.SetDataProtesto(Date{2025, 3, 25});
   b.DataBaixa = Date{2025, 3, 30};
   b.Sacado.Numero.clear();
   b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
@@ -135,6 +135,15 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   titulo("1", "3", 10.0);
   const TStringList outra = remessa(TRUDaLayoutRemessa::c240);
   EXPECT_EQ(col(outra[4], 18, 29), "000004" "000001" "00000000000001000");
+  // A protest term of three digits does not fit the field: refused, not cut to 15 days.
+  boleto.ListadeBoletos().Clear();
+  titulo("1", "4", 10.0).SetDataProtesto(Date{2025, 8, 7});
+  try {
+    remessa(TRUDaLayoutRemessa::c240);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_NE(std::string(e.what()).find("Prazo de protesto"), std::string::npos) << e.what();
+  }
   // The bank takes no CNAB 400 remittance.
   try {
     remessa(TRUDaLayoutRemessa::c400);

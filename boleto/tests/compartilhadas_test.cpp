@@ -2,6 +2,7 @@
 // its members' variants, and the occurrence codes of both layouts with their texts.
 #include <gtest/gtest.h>
 
+#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
 
@@ -146,6 +147,40 @@ TEST(OcorrenciasCompartilhadas, MovimentosDeRemessa) {
                {10, TO::toRemessaRegistrar},
                {99, TO::toRemessaRegistrar}};
   for (const auto& c : casos) EXPECT_EQ(ocorrencias::CodOcorrenciaToTipoRemessa(c.codigo), c.tipo) << c.codigo;
+}
+
+// Every collection type of the family, by the name the bank agreement rows store, makes
+// a layout; the built ones answer with their bank's number and name, the others with the
+// base behaviour.
+TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
+  struct {
+    const char* nome;
+    int numero;  // 0: not built yet (the base layout answers); -1: the other bank group's
+    const char* banco;
+  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 0, ""},
+               {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
+               {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
+               {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
+               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 0, ""},
+               {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
+               {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
+               {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
+               {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
+               {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
+               {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},
+               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", -1, ""},
+               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", -1, ""},
+               {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
+  for (const auto& t : tipos) {
+    const auto tipo = EnumFromName<TRUDaTipoCobranca>(t.nome);
+    ASSERT_TRUE(tipo.has_value()) << t.nome;
+    TRUDaBoleto boleto;
+    boleto.Banco().SetTipoCobranca(*tipo);
+    TRUDaBancoClass& layout = boleto.Banco().BancoClass();
+    if (t.numero <= 0) continue;  // only that a layout answers
+    EXPECT_EQ(layout.Numero, t.numero) << t.nome;
+    EXPECT_EQ(layout.Nome, t.banco) << t.nome;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,12 @@ TEST(FuzzRetorno, C6) {
                         2.0, 336),
             100);
 }
+TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
+TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
+TEST(FuzzRetorno, Nordeste) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoNordeste, "004", 4); }
+TEST(FuzzRetorno, BRB) { fuzzBanco(TRUDaTipoCobranca::cobBRB, "070", 70); }
+TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICOOB, "756", 756); }
+TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {

@@ -160,6 +160,9 @@ TEST_F(Uniprime, Remessa400CampoACampo) {
   TRUDaTitulo& d = titulo("");
   d.SetNossoNumero("0");
   EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c400)[1], 71, 12), "00000000000" "0");
+  // A protest more than 99 days after the due date does not fit the instruction: refused.
+  d.SetDataProtesto(Date{2025, 7, 10});
+  EXPECT_THROW(remessa(TRUDaLayoutRemessa::c400), ERUDaBoletoException);
 }
 
 TEST_F(Uniprime, Remessa240Recusada) {

@@ -1,0 +1,36 @@
+#pragma once
+// Banese (bank 047): nosso-número digit, the ASBACE key as the barcode's free field,
+// printed fields, CNAB 400 remittance and return, code tables.
+#include "boleto/RUDaBancoClass.h"
+
+namespace boleto {
+
+class TRUDaBancoBanese : public TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoBanese(TRUDaBanco& owner);
+
+  void EhObrigatorioAgenciaDV() override;
+  void EhObrigatorioContaDV() override;
+  std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
+  std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
+  std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v) override;
+  std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo) override;
+  using TRUDaBancoClass::CodMotivoRejeicaoToDescricao;
+  std::string MontarCodigoBarras(TRUDaTitulo& t) override;
+  std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
+  std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
+  void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
+  void LerRetorno400(const TStringList& retorno) override;
+
+  // The key of the last barcode built, in groups of four characters.
+  std::string ASBACE() const;
+  std::string CalcularCampoASBACE(TRUDaTitulo& t);
+
+ private:
+  std::string fASBACE;
+};
+
+}  // namespace boleto
