@@ -11,6 +11,21 @@
 #include "boleto/banks/RUDaBancoMercantil.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
+#include "boleto/banks/RUDaBancoAthenaBradesco.h"
+#include "boleto/banks/RUDaBancoC6.h"
+#include "boleto/banks/RUDaBancoCitiBank.h"
+#include "boleto/banks/RUDaBancoDaycoval.h"
+#include "boleto/banks/RUDaBancoInter.h"
+#include "boleto/banks/RUDaBancoOriginal.h"
+#include "boleto/banks/RUDaBancoVotorantim.h"
+#include "boleto/banks/RUDaBancoPefisa.h"
+#include "boleto/banks/RUDaBancoFibra.h"
+#include "boleto/banks/RUDaBancoBradescoMoneyPlus.h"
+#include "boleto/banks/RUDaBancoIndustrialBrasil.h"
+#include "boleto/banks/RUDaBancoBS2.h"
+#include "boleto/banks/RUDaBancoSofisaItau.h"
+#include "boleto/banks/RUDaBancoPenseBank.h"
+#include "boleto/banks/RUDaBancoQITechSCD.h"
 #include "boleto/banks/RUDaUniprime.h"
 #include "boleto/banks/RUDaBancoBic.h"
 #include "boleto/banks/RUDaBancoHSBC.h"
@@ -46,6 +61,36 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoMercantil>(owner);
     case T::cobBancoDaAmazonia:
       return std::make_unique<TRUDaBancoAmazonia>(owner);
+    case T::cobPenseBankAPI:
+      return std::make_unique<TRUDaBancoPenseBank>(owner);
+    case T::cobBancoAthenaBradesco:
+      return std::make_unique<TRUDaBancoAthenaBradesco>(owner);
+    case T::cobBancoQITechSCD:
+      return std::make_unique<TRUDaBancoQITechSCD>(owner);
+    case T::cobCitiBank:
+      return std::make_unique<TRUDaBancoCitiBank>(owner);
+    case T::cobBancoC6:
+      return std::make_unique<TRUDaBancoC6>(owner);
+    case T::cobDaycoval:
+      return std::make_unique<TRUDaBancoDaycoval>(owner);
+    case T::cobBancoInter:
+      return std::make_unique<TRUDaBancoInter>(owner);
+    case T::cobBS2:
+      return std::make_unique<TRUDaBancoBS2>(owner);
+    case T::cobBancoOriginal:
+      return std::make_unique<TRUDaBancoOriginal>(owner);
+    case T::cobBancoIndustrialBrasil:
+      return std::make_unique<TRUDaBancoIndustrialBrasil>(owner);
+    case T::cobBancoVotorantim:
+      return std::make_unique<TRUDaBancoVotorantim>(owner);
+    case T::cobBancoPefisa:
+      return std::make_unique<TRUDaBancoPefisa>(owner);
+    case T::cobBancoFibra:
+      return std::make_unique<TRUDaBancoFibra>(owner);
+    case T::cobMoneyPlus:
+      return std::make_unique<TRUDaBancoBradescoMoneyPlus>(owner);
+    case T::cobBancoSofisaItau:
+      return std::make_unique<TRUDaBancoSofisaItau>(owner);
     case T::cobUniprime:
       return std::make_unique<TRUDaUniprime>(owner);
     case T::cobBicBanco:

@@ -148,6 +148,26 @@ TEST(FuzzRetorno, Banrisul) { fuzzBanco(TRUDaTipoCobranca::cobBanrisul, "041", 4
 TEST(FuzzRetorno, Banestes) { fuzzBanco(TRUDaTipoCobranca::cobBanestes, "021", 21); }
 TEST(FuzzRetorno, Mercantil) { fuzzBanco(TRUDaTipoCobranca::cobBancoMercantil, "389", 389); }
 TEST(FuzzRetorno, Amazonia) { fuzzBanco(TRUDaTipoCobranca::cobBancoDaAmazonia, "003", 3); }
+TEST(FuzzRetorno, PenseBank) { fuzzBanco(TRUDaTipoCobranca::cobPenseBankAPI, "001", 1001); }
+TEST(FuzzRetorno, AthenaBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoAthenaBradesco, "237", 2370); }
+TEST(FuzzRetorno, QITechSCD) { fuzzBanco(TRUDaTipoCobranca::cobBancoQITechSCD, "329", 329); }
+TEST(FuzzRetorno, CitiBank) { fuzzBanco(TRUDaTipoCobranca::cobCitiBank, "745", 745); }
+TEST(FuzzRetorno, Daycoval) { fuzzBanco(TRUDaTipoCobranca::cobDaycoval, "707", 707); }
+TEST(FuzzRetorno, SofisaItau) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaItau, "637", 637); }
+TEST(FuzzRetorno, Inter) { fuzzBanco(TRUDaTipoCobranca::cobBancoInter, "077", 77); }
+TEST(FuzzRetorno, BS2) { fuzzBanco(TRUDaTipoCobranca::cobBS2, "218", 218); }
+TEST(FuzzRetorno, Original) { fuzzBanco(TRUDaTipoCobranca::cobBancoOriginal, "212", 212); }
+TEST(FuzzRetorno, IndustrialBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoIndustrialBrasil, "604", 604); }
+TEST(FuzzRetorno, Votorantim) { fuzzBanco(TRUDaTipoCobranca::cobBancoVotorantim, "655", 655); }
+TEST(FuzzRetorno, Pefisa) { fuzzBanco(TRUDaTipoCobranca::cobBancoPefisa, "174", 174); }
+TEST(FuzzRetorno, Fibra) { fuzzBanco(TRUDaTipoCobranca::cobBancoFibra, "224", 224); }
+TEST(FuzzRetorno, MoneyPlus) { fuzzBanco(TRUDaTipoCobranca::cobMoneyPlus, "274", 274); }
+// C6 reads CNAB 400 only and checks the assignor code of the first detail.
+TEST(FuzzRetorno, C6) {
+  EXPECT_GT(fuzzRetorno({semente400("336", "1")}, {{TRUDaTipoCobranca::cobBancoC6, false, ""}, {TRUDaTipoCobranca::cobBancoC6, true, ""}},
+                        2.0, 336),
+            100);
+}
 TEST(FuzzRetorno, Bic) { fuzzBanco(TRUDaTipoCobranca::cobBicBanco, "237", 320); }
 TEST(FuzzRetorno, HSBC) { fuzzBanco(TRUDaTipoCobranca::cobHSBC, "399", 399); }
 TEST(FuzzRetorno, Nordeste) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoNordeste, "004", 4); }

@@ -1,0 +1,42 @@
+#pragma once
+// Banco Original (bank 212): nosso-número digit, barcode, printed fields, CNAB 400
+// header, detail, message record and trailer, the CNAB 400 return reader and the code
+// tables. Banco Industrial do Brasil derives from it.
+#include "boleto/RUDaBancoClass.h"
+
+namespace boleto {
+
+class TRUDaBancoOriginal : public TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoOriginal(TRUDaBanco& owner);
+
+  std::string GetLocalPagamento() override;
+  std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
+  std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
+  std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, const std::string& motivo) override;
+  using TRUDaBancoClass::CodMotivoRejeicaoToDescricao;
+  std::string MontarCodigoBarras(TRUDaTitulo& t) override;
+  std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
+  std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
+  void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
+  void GerarRegistroTrailler400(TStringList& remessa) override;
+  void LerRetorno400(const TStringList& retorno) override;
+
+  // "090", agency, agency digit and operation: 15 characters.
+  std::string MontarCampoIdentificacaoEmpresa();
+  void GerarRegistroMensagem400(const TRUDaTitulo& t, TStringList& remessa);
+
+ protected:
+  // Protest days: the title's, or the days from the due date to the protest date.
+  static int DiasProtesto(const TRUDaTitulo& t);
+  // The reason codes at 378-383 of a refused or rejected occurrence.
+  void LerMotivos(const std::string& linha, TRUDaTitulo& t);
+  // The species of a return code, "OUT" or `outros` for 99; false when not listed.
+  static bool EspecieRetorno(const std::string& codigo, const char* outros, std::string& especie);
+  // The title's characteristic from position 108; a character that is not a digit is refused.
+  static void CaracteristicaRetorno(const std::string& linha, TRUDaTitulo& t);
+};
+
+}  // namespace boleto

@@ -1,0 +1,97 @@
+#pragma once
+// A slip component set to one bank layout, with an assignor, titles of a payer, a
+// remittance written at a fixed clock and a return read from lines.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "boleto/RUDaBoleto.h"
+#include "referencia.h"
+#include "registro.h"
+
+namespace boleto::testing {
+
+class FixtureBanco : public ::testing::Test {
+ protected:
+  // 14 March 2025, 09:08:07: every remittance header of these tests is written then.
+  static rtl::DateTime Agora() { return rtl::DateTime{{2025, 3, 14}, {9, 8, 7}}; }
+
+  void Configurar(TRUDaTipoCobranca tipo) {
+    boleto.Banco().SetTipoCobranca(tipo);
+    boleto.Relogio = [] { return Agora(); };
+    TRUDaCedente& c = boleto.Cedente();
+    c.Nome = "Auto Peças Silva Ltda";
+    c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
+    c.SetCNPJCPF("11222333000181");
+    c.SetAgencia("3064");
+    c.AgenciaDigito = "3";
+    c.SetConta("1234567");
+    c.ContaDigito = "8";
+    c.CodigoCedente = "4271234";
+  }
+  TRUDaBancoClass& banco() { return boleto.Banco().BancoClass(); }
+
+  TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0,
+                      rtl::Date vencimento = rtl::Date{2025, 3, 10}) {
+    TRUDaTitulo& t = boleto.CriarTituloNaLista();
+    t.SetCarteira(carteira);
+    t.SetNossoNumero(nn);
+    t.SetVencimento(vencimento);
+    t.SetValorDocumento(valor);
+    t.DataDocumento = rtl::Date{2025, 2, 20};
+    t.NumeroDocumento = "NF-1001";
+    t.SeuNumero = "PARC-01";
+    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado.NomeSacado = "José da Silva";
+    t.Sacado.CNPJCPF = "111.444.777-35";
+    t.Sacado.Logradouro = "Rua das Flores";
+    t.Sacado.Numero = "12";
+    t.Sacado.Bairro = "Centro";
+    t.Sacado.Cidade = "Curitiba";
+    t.Sacado.UF = "PR";
+    t.Sacado.CEP = "01310-100";
+    return t;
+  }
+
+  TStringList remessa(TRUDaLayoutRemessa layout, int numero = 7) {
+    boleto.LayoutRemessa = layout;
+    std::ostringstream out;
+    boleto.DirArqRemessa = "/tmp";
+    boleto.NomeArqRemessa = "teste.rem";
+    boleto.GerarRemessaStream(numero, out);
+    return SplitLines(AnsiToUtf8(out.str()));
+  }
+
+  // Reads `linhas` as a return file with CRLF endings and the trailing blanks of each
+  // line dropped, as some bank systems send them.
+  void lerRetorno(const TStringList& linhas, bool cortarBrancos = true) {
+    std::string texto;
+    for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + "\r\n";
+    std::istringstream in(texto);
+    boleto.LerRetorno(in);
+  }
+
+  // Barcode expected for a bank number and free field, by the independent reference.
+  static std::string codigoBarras(const std::string& banco, const TRUDaTitulo& t, const std::string& livre) {
+    const rtl::Date v = t.Vencimento();
+    const std::string corpo =
+        banco + "9" +
+        (v.isNull() ? std::string("0000")
+                    : referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day))) +
+        IntZero(t.ValorDocumento().Cents(), 10) + livre;
+    return corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4);
+  }
+
+  struct Campo {
+    std::size_t pos, len;
+    std::string valor;
+  };
+  static void conferir(const std::string& registro, std::initializer_list<Campo> campos, const char* nome) {
+    for (const auto& c : campos) EXPECT_EQ(col(registro, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
+  }
+
+  TRUDaBoleto boleto;
+};
+
+}  // namespace boleto::testing
