@@ -1,7 +1,11 @@
 #include "access/CadastroPadrao.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,9 +19,16 @@
 #include <QVBoxLayout>
 
 #include "access/Listagem.h"
+#include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/FilaExportacao.h"
+#include "lib/Numeracao.h"
+#include "lib/TarefaReplicacao.h"
+#include "lib/date_helpers.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 
 CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, const QStringList& campos,
@@ -27,8 +38,9 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   setAttribute(Qt::WA_DeleteOnClose);
   resize(900, 560);
 
-  auto* menu = new QMenuBar(this);
-  auto* outros = menu->addMenu("Outros");
+  auto* menu = MainMenu1 = new QMenuBar(this);
+  menu->setObjectName("MainMenu1");
+  auto* outros = Outros = menu->addMenu("Outros");
   EfetuarDesbloqueio = outros->addAction("Efetuar desbloqueio");
   EfetuarDesbloqueio->setObjectName("EfetuarDesbloqueio");
 
@@ -47,14 +59,23 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   BotaoSalvar = botao("BotaoSalvar", "S&alvar");
   BotaoCancelar = botao("BotaoCancelar", "&Cancelar");
   BotaoSair = botao("BotaoSair", "&Sair");
+  BotaoSalvar->setToolTip("Salvar [F12]");
+  BotaoAlterar->setToolTip("Alterar [F3]");
+  BotaoCancelar->setToolTip("Cancelar [F11]");
+  BotaoInserir->setToolTip("Inserir [F2]");
+  BotaoExcluir->setToolTip("Excluir [F4]");
+  BotaoVisualizar->setToolTip("Visualizar [F5]");
+  BotaoImprimir->setToolTip("Imprimir [F7]");
+  BotaoSair->setToolTip("Sair [F8]");
+  BotaoExportar->setToolTip("Imprimir [F7]");
   auto* barra = new QHBoxLayout;
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoVisualizar, BotaoImprimir, BotaoExportar,
                   BotaoSalvar, BotaoCancelar, BotaoSair})
     barra->addWidget(b);
   barra->addStretch();
 
-  PanelStatus = new QLabel(this);
-  PanelStatus->setObjectName("PanelStatus");
+  PanelStatus = new QLabel("STATUS:", this);
+  PanelStatus->setObjectName("Panel4");
 
   PageControl = new QStackedWidget(this);
   PageControl->setObjectName("PageControl");
@@ -65,15 +86,32 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   PageControl->addWidget(PaginaGrid);
   PageControl->addWidget(PaginaEdits);
 
-  ComboBoxCampos = new QComboBox(PaginaGrid);
+  PanelFiltroRapido = new QWidget(PaginaGrid);
+  PanelFiltroRapido->setObjectName("PanelFiltroRapido");
+  ComboBoxCampos = new QComboBox(PanelFiltroRapido);
   ComboBoxCampos->setObjectName("ComboBoxCampos");
   ComboBoxCampos->addItems(campos);
-  EditCriterioRapido = acesso::EditMaiusculo(PaginaGrid, "EditCriterioRapido", 100);
-  BotaoConsultar = new QPushButton("Consultar [F9]", PaginaGrid);
+  EditCriterioRapido = acesso::EditMaiusculo(PanelFiltroRapido, "EditCriterioRapido", 100);
+  BotaoConsultar = new QPushButton("Consultar [F9]", PanelFiltroRapido);
   BotaoConsultar->setObjectName("BotaoConsultar");
   BotaoConsultar->setAutoDefault(false);
-  LabelRegistros = new QLabel(PaginaGrid);
+  LabelRegistros = new QLabel(PanelFiltroRapido);
   LabelRegistros->setObjectName("LabelRegistros");
+  GBPeriodo = new QGroupBox("Selecione o periodo", PanelFiltroRapido);
+  GBPeriodo->setObjectName("GBPeriodo");
+  DataInicial = new QDateEdit(GBPeriodo);
+  DataInicial->setObjectName("DataInicial");
+  DataFinal = new QDateEdit(GBPeriodo);
+  DataFinal->setObjectName("DataFinal");
+  for (auto* d : {DataInicial, DataFinal}) {
+    d->setCalendarPopup(true);
+    d->setDisplayFormat("dd/MM/yyyy");
+  }
+  auto* periodoLay = new QHBoxLayout(GBPeriodo);
+  periodoLay->addWidget(DataInicial);
+  periodoLay->addWidget(new QLabel("a", GBPeriodo));
+  periodoLay->addWidget(DataFinal);
+  GBPeriodo->hide();
   DBGrid1 = new QTableWidget(PaginaGrid);
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -81,16 +119,18 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->verticalHeader()->hide();
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
-  auto* filtro = new QHBoxLayout;
-  auto* rotuloCampo = new QLabel("Campo:", PaginaGrid);
+  auto* filtro = new QHBoxLayout(PanelFiltroRapido);
+  filtro->setContentsMargins(0, 0, 0, 0);
+  auto* rotuloCampo = new QLabel("Campo:", PanelFiltroRapido);
   rotuloCampo->setObjectName("LabelCampo");
   filtro->addWidget(rotuloCampo);
   filtro->addWidget(ComboBoxCampos);
   filtro->addWidget(EditCriterioRapido, 1);
+  filtro->addWidget(GBPeriodo);
   filtro->addWidget(BotaoConsultar);
   filtro->addWidget(LabelRegistros);
   auto* gridLay = new QVBoxLayout(PaginaGrid);
-  gridLay->addLayout(filtro);
+  gridLay->addWidget(PanelFiltroRapido);
   gridLay->addWidget(DBGrid1, 1);
 
   PanelPrincipal = new QFrame(PaginaEdits);
@@ -114,15 +154,22 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   connect(BotaoCancelar, &QPushButton::clicked, this, [this] { Cancelar(); });
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(BotaoConsultar, &QPushButton::clicked, this, [this] { consultar(); });
-  connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this] { consultar(); });
+  connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() >= minimoBusca()) consultar();
+  });
   connect(EditCriterioRapido, &QLineEdit::returnPressed, this, [this] { consultar(); });
-  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] { consultar(); });
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] { campoAlterado(); });
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
     if (estado_ == "Navegando") Visualizar();
   });
+  // Clearing another user's lock is an alteration of the row: it needs the right to
+  // alter and the user's word.
   connect(EfetuarDesbloqueio, &QAction::triggered, this, [this] {
+    const std::int64_t c = selecionado();
+    if (c <= 0 || !permite("Botao Alterar")) return;
+    if (!ui::confirm("Confirma o desbloqueio deste registro?")) return;
     try {
-      lib::Desbloqueia(conn_, tabela(), std::to_string(selecionado()));
+      lib::Desbloqueia(conn_, tipoBloqueio(), std::to_string(c));
       ui::showMessage("Desbloqueio efetuado com sucesso.", ui::Icon::Information);
     } catch (const std::exception& e) {
       ui::showError("efetuar desbloqueio", e.what());
@@ -217,6 +264,7 @@ std::int64_t CadastroPadrao::selecionado() const {
 
 void CadastroPadrao::voltaLista(bool limpaFiltro) {
   estado_ = "Navegando";
+  emEdicao_ = 0;
   PageControl->setCurrentWidget(PaginaGrid);
   if (limpaFiltro) {
     const QSignalBlocker b(EditCriterioRapido);
@@ -242,7 +290,149 @@ acesso::Listagem CadastroPadrao::listagemDaGrade(bool soAtual) const {
 
 void CadastroPadrao::habilitaPainel(bool habilitado, QWidget* exceto) {
   for (auto* w : PanelPrincipal->findChildren<QWidget*>())
-    if (w != exceto && !w->isAncestorOf(exceto)) w->setEnabled(habilitado);
+    if (w != exceto && !w->isAncestorOf(exceto)) habilita(w, habilitado);
+}
+
+void CadastroPadrao::habilita(QWidget* w, bool habilitado) { w->setEnabled(habilitado && !negadoPorDireito(w)); }
+
+bool CadastroPadrao::permite(const std::string& funcao) {
+  return formulario().empty() || VerificaPermissao(conn_, funcao, formulario());
+}
+
+void CadastroPadrao::aplicaDireitos() {
+  negados_.clear();
+  if (formulario().empty()) return;
+  for (const auto& g : grupos_) {
+    if (VerificaPermissaoSilenciosa(conn_, g.funcao, formulario())) continue;
+    for (auto* w : g.campos) {
+      negados_.insert(w);
+      w->setEnabled(false);
+    }
+  }
+}
+
+void CadastroPadrao::ligaCheckBoxAtivo(QCheckBox* box) {
+  connect(box, &QCheckBox::toggled, this, [this, box](bool marcado) {
+    habilitaPainel(marcado, box);
+    habilita(box, true);
+  });
+}
+
+void CadastroPadrao::campoAlterado() {
+  const bool data = itemData();
+  GBPeriodo->setVisible(data);
+  EditCriterioRapido->setVisible(!data);
+  LabelRegistros->setVisible(!data);
+  if (data) {
+    const rtl::Date h = hoje();
+    const rtl::Date p = lib::RetornaPrimeiroDiaMes(h);
+    DataInicial->setDate(QDate(p.year, p.month, p.day));
+    DataFinal->setDate(QDate(h.year, h.month, h.day));
+  } else if (limpaFiltroNoCampo_) {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+    EditCriterioRapido->setFocus();
+  }
+  consultar();
+}
+
+bool CadastroPadrao::itemData() const { return itensData_.count(ComboBoxCampos->currentIndex()) > 0; }
+
+namespace {
+rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+}  // namespace
+
+rtl::Date CadastroPadrao::periodoInicial() const { return deQDate(DataInicial->date()); }
+rtl::Date CadastroPadrao::periodoFinal() const { return deQDate(DataFinal->date()); }
+
+int CadastroPadrao::limiteDaConfiguracao(const std::string& chave) {
+  std::string v;
+  try {
+    v = lib::RetornaValorCampo(conn_, "Definicao", "tconfiguracao", "Configuracao", chave);
+  } catch (const std::exception&) {
+  }
+  const bool numero = !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos;
+  return numero ? std::stoi(v) : 50000;
+}
+
+std::string CadastroPadrao::clausulaLimite() const {
+  return limiteLinhas_ > 0 ? " LIMIT " + std::to_string(limiteLinhas_) : std::string();
+}
+
+std::optional<std::int64_t> ChaveNovaRegistro(db::Connection& c, const std::string& tabela, const std::string& digitada,
+                                              const std::string& operacao) {
+  const QString d = QString::fromStdString(digitada).trimmed();
+  if (!d.isEmpty()) return d.toLongLong();
+  const int faixa = lib::RetornaFaixaControle(c, tabela);
+  if (faixa == 0) {
+    ui::showMessage(ui::errorText(operacao, "Faixa de numeração do campo controle foi esgotada",
+                                  "Solução: Acesse o cadastro de faixa de controle e corrija."),
+                    ui::Icon::Error);
+    return std::nullopt;
+  }
+  return faixa < 0 ? 0 : faixa;
+}
+
+std::string CnpjEmpresa(db::Connection& c) {
+  const auto* t = schema::find("tempresa");
+  if (!t || !t->column("CNPJ")) return {};
+  const auto r = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+  return r.empty() ? std::string() : r[0]["CNPJ"].asString();
+}
+
+std::vector<std::string> EnfileiraRegistro(db::Connection& c, const std::string& tabelaMestre, std::int64_t controle,
+                                           const std::string& acao, bool nuvem) {
+  std::vector<std::string> tarefas;
+  tarefas.push_back(lib::EnfileiraFilial(c, CnpjEmpresa(c), tabelaMestre, acao, controle));
+  if (nuvem) tarefas.push_back(lib::EnfileiraNuvem(c, tabelaMestre, std::to_string(controle), acao));
+  return tarefas;
+}
+
+void IniciaTarefasRegistro(const std::vector<std::string>& tarefas) {
+  for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
+}
+
+std::optional<std::int64_t> CadastroPadrao::chaveNova(const std::string& tabela, const QString& digitada,
+                                                      const std::string& operacao) {
+  return ChaveNovaRegistro(conn_, tabela, digitada.toStdString(), operacao);
+}
+
+void CadastroPadrao::moveFaixa(const std::string& tabela, std::int64_t chave) {
+  try {
+    // Only forward and inside the range: moving back would hand out keys already taken.
+    conn_.execute("UPDATE tfaixacontrole SET Atual = :pAtual WHERE Tabela = :pT AND :pAtual BETWEEN Inicial AND Final"
+                  " AND (Atual IS NULL OR Atual < :pAtual)",
+                  {{"pAtual", chave}, {"pT", tabela}});
+  } catch (const std::exception&) {
+  }
+}
+
+std::string CadastroPadrao::cnpjEmpresa() { return CnpjEmpresa(conn_); }
+
+std::vector<std::string> CadastroPadrao::enfileira(const std::string& tabelaMestre, std::int64_t controle,
+                                                   const std::string& acao, bool nuvem) {
+  return EnfileiraRegistro(conn_, tabelaMestre, controle, acao, nuvem);
+}
+
+void CadastroPadrao::iniciaTarefas(const std::vector<std::string>& tarefas) { IniciaTarefasRegistro(tarefas); }
+
+void CadastroPadrao::liberaAoFechar() {
+  if (emEdicao_ <= 0 || (estado_ != "Alterando" && estado_ != "Excluindo")) return;
+  try {
+    lib::LiberaBloqueio(conn_, tipoBloqueio(), std::to_string(emEdicao_));
+  } catch (const std::exception&) {
+  }
+  emEdicao_ = 0;
+}
+
+void CadastroPadrao::closeEvent(QCloseEvent* e) {
+  liberaAoFechar();
+  QDialog::closeEvent(e);
+}
+
+void CadastroPadrao::done(int r) {
+  liberaAoFechar();
+  QDialog::done(r);
 }
 
 std::string CadastroPadrao::padrao() const { return "%" + EditCriterioRapido->text().toStdString() + "%"; }
@@ -298,6 +488,7 @@ bool CadastroPadrao::abreRegistro(std::int64_t controle, const std::string& esta
       voltaLista(true);
       return false;
     }
+    if (tipo) emEdicao_ = controle;
   } catch (const std::exception& e) {
     ui::showError(operacao, e.what());
     voltaLista(false);
@@ -308,11 +499,13 @@ bool CadastroPadrao::abreRegistro(std::int64_t controle, const std::string& esta
   return true;
 }
 
-void CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga,
+bool CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga,
                                      const char* falha, const std::string& liberar) {
+  bool apagado = false;
   if (confirmado) {
     try {
       apaga();
+      apagado = true;
       ui::showMessage("Parabens registro excluido com sucesso.", ui::Icon::Information);
     } catch (const std::exception&) {
       ui::showMessage(falha, ui::Icon::Error);
@@ -324,8 +517,10 @@ void CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, con
   } else {
     liberaBloqueio(controle, liberar);
   }
+  emEdicao_ = 0;
   limpaEdicao();
   voltaLista(true);
+  return apagado;
 }
 
 void CadastroPadrao::liberaBloqueio(std::int64_t controle, const std::string& operacao) {

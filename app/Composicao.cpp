@@ -24,6 +24,10 @@
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/products/ConsultaGTIN.h"
+#include "registry/products/TelasProduto.h"
+
+#include <QSystemTrayIcon>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -87,6 +91,7 @@ void RegistraTelas(TDm_Base& dm) {
   registerConfigScreens(dm.ZConnection1);
   // "Sobre o Sistema": the start picture with its exit button.
   ui::registerScreen("TF_Inicio", [](QWidget* parent) { return new TF_Inicio(parent); });
+  produtos::registraTelasProduto(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -110,6 +115,11 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
+    if (janela.TrayIcon1)
+      janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
+                                    erro ? QSystemTrayIcon::Critical : QSystemTrayIcon::Warning);
+  };
   auto escolhe = [&janela](const std::string& sugerido) -> std::optional<fs::path> {
     const QString pasta = QFileDialog::getExistingDirectory(&janela, QString::fromStdString(sugerido));
     if (pasta.isEmpty()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
+#include "registry/products/TabelasProduto.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ void RegistraTabelas() {
   schema::add(lib::coreTables());
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
+  schema::add(produtos::TabelasProduto());
 }
 
 }  // namespace app

@@ -241,6 +241,7 @@ TEST_F(Usuario, AlterTakesTheLockAndKeepsTheStoredPassword) {
   seleciona(t, "BETO");
   t->BotaoAlterar->click();
   EXPECT_EQ(s_.lastText(), "Este registro esta sendo excluido por outro usuario.");
+  s_.queueAnswer(ui::Answer::Yes);  // the unlock asks first
   t->EfetuarDesbloqueio->trigger();
   EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
   EXPECT_TRUE(c().query("SELECT Edit FROM tusuario WHERE Controle = :pC", {{"pC", beto}})[0]["Edit"].isNull());

@@ -14,6 +14,7 @@ int zintType(Symbology s) {
     case Symbology::Code128C: return BARCODE_CODE128;
     case Symbology::Interleaved2of5: return BARCODE_C25INTER;
     case Symbology::QRCode: return BARCODE_QRCODE;
+    case Symbology::Ean13: return BARCODE_EANX;
   }
   return BARCODE_CODE128;
 }

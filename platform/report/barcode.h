@@ -1,6 +1,7 @@
 #pragma once
 // Barcode and QR symbols through libzint: Code 128 (subset C for digit strings),
-// interleaved 2 of 5 without an added check digit (the bank slip barcode) and QR codes.
+// interleaved 2 of 5 without an added check digit (the bank slip barcode), EAN-13 (12
+// digits and the check digit zint adds, or 13 with it) and QR codes.
 #include <QRectF>
 #include <string>
 #include <vector>

@@ -105,7 +105,7 @@ class Image : public Element {
   double opacity = 1.0;
 };
 
-enum class Symbology { Code128C, Interleaved2of5, QRCode };
+enum class Symbology { Code128C, Interleaved2of5, QRCode, Ean13 };
 
 class Barcode : public Element {
  public:

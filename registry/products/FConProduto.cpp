@@ -1,0 +1,498 @@
+#include "registry/products/FConProduto.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "access/CadastroPadrao.h"
+#include "access/Permissao.h"
+#include "access/TelaComum.h"
+#include "lib/ConsultaCampo.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+#include "registry/products/Decimal.h"
+#include "registry/products/Destaques.h"
+#include "registry/products/PrecoGenerico.h"
+#include "registry/products/Produto.h"
+
+using produtos::Decimal;
+
+std::string& ConsultaProduto() {
+  static std::string tag;
+  return tag;
+}
+
+bool PareceMedidaPneu(const std::string& t) {
+  const std::size_t n = t.size();
+  if (!(n == 4 || n == 5 || n >= 9)) return false;
+  return t.rfind("PNEU", 0) == 0 || (n >= 7 && t[3] == '/' && t[6] == 'R') || (n >= 12 && t[8] == '/' && t[11] == 'R');
+}
+
+namespace {
+
+QString str(const std::string& s) { return QString::fromStdString(s); }
+
+std::string configuracao(db::Connection& c, const char* chave) {
+  try {
+    return lib::RetornaValorCampo(c, "Definicao", "tconfiguracao", "Configuracao", chave);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The screens that receive a product, by tag: class name and the field written.
+struct Chamador {
+  const char* tag;
+  const char* tela;
+};
+constexpr Chamador kChamadores[] = {
+    {"venda", "TF_Venda"},         {"compra", "TF_Compra"},
+    {"orcamento", "TF_Orc"},       {"complementar", "TF_Complementar"},
+    {"regracompraproduto", "TF_RegraCompraProduto"}, {"ped", "TF_Ped"},
+    {"regrasucataproduto", "TF_RegraSucataProduto"}, {"inversao", "TF_Inversao"},
+    {"inversaoespecial", "TF_InversaoEspecial"},     {"importaxml", "TF_ImportaArquivoXML"},
+    {"frente", "TF_FrenteCaixa"}};
+
+// The open screen of class `tela` (its object name is the class name without "T").
+QWidget* telaAberta(const char* tela) {
+  const QString nome = QString(tela).mid(1);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (QString(w->metaObject()->className()) == tela || w->objectName() == nome) return w;
+  return nullptr;
+}
+
+constexpr const char* kColunas[] = {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd",
+                                    "EstMinimo", "Impar", "NomeMarca", "Venda", "DataUltimaCompra",
+                                    "DataUltimaVenda"};
+constexpr const char* kSelect =
+    "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
+    " tproduto.EstMinimo, tproduto.Custo, tproduto.Medida, tproduto.Lucro, tproduto.Venda, tproduto.DataUltimaCompra,"
+    " tproduto.Local, tproduto.Marca, tproduto.Impar, tproduto.Generico, tproduto.Grupo, tproduto.DataUltimaVenda,"
+    " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca FROM tproduto"
+    " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle ";
+
+}  // namespace
+
+TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+  setObjectName("F_ConProduto");
+  setWindowTitle("Consulta de Produtos");
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(1000, 560);
+  tag_ = ConsultaProduto();
+
+  DBGrid1 = new QTableWidget(this);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->verticalHeader()->hide();
+  DBGrid1->setToolTip(
+      "Comandos especiais\n\nF2 - Consulta estoque nas filiais caso existam.\n\nF3 - Abre a janela de cadastro de "
+      "produtos.\n\nF7 - Abre a janela de baixar produtos da nuvem para seu cadastro de produtos local.\n\nF9 - Abre "
+      "a janela de lançamento de cotação de pneu.\n\nF10 - Mostra a foto do produto caso exista.\n\nF11 - Mostra "
+      "dados adicionais do produto como localização fisica do estoque.\n");
+  ComboBoxCampos = new QComboBox(this);
+  ComboBoxCampos->setObjectName("ComboBoxCampos");
+  ComboBoxCampos->addItems({"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
+                            "Local Fisico do Estoque"});
+  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 100);
+  CheckBoxGrupo = new QCheckBox("Todos os Grupo", this);
+  CheckBoxGrupo->setObjectName("CheckBoxGrupo");
+  CheckBoxGrupo->setChecked(true);
+  DBGrupo = new QComboBox(this);
+  DBGrupo->setObjectName("DBGrupo");
+  DBGrupo->setEnabled(false);
+  CheckBoxMarca = new QCheckBox("Todas as Marcas", this);
+  CheckBoxMarca->setObjectName("CheckBoxMarca");
+  CheckBoxMarca->setChecked(true);
+  DBMarca = new QComboBox(this);
+  DBMarca->setObjectName("DBMarca");
+  DBMarca->setEnabled(false);
+  LabelRegistros = new QLabel("Registros encontrados.", this);
+  LabelRegistros->setObjectName("LabelRegistros");
+  Bt2 = new QPushButton("Confirma", this);
+  Bt2->setObjectName("Bt2");
+  BitBtn1 = new QPushButton("&Sair", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BtCadastra = new QPushButton("Cadastre agóra clicando aqui", this);
+  BtCadastra->setObjectName("BtCadastra");
+  BtCadastra->hide();
+  for (auto* b : {Bt2, BitBtn1, BtCadastra}) b->setAutoDefault(false);
+  Bt2->setVisible(!tag_.empty());
+
+  auto* filtro = new QHBoxLayout;
+  filtro->addWidget(new QLabel("Campo:", this));
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCampos, EditCriterioRapido, CheckBoxGrupo, DBGrupo,
+                                                    CheckBoxMarca, DBMarca, LabelRegistros, Bt2, BitBtn1, BtCadastra})
+    filtro->addWidget(w);
+  auto* lay = new QVBoxLayout(this);
+  auto* titulo = new QLabel("Consulta de Produtos", this);
+  titulo->setObjectName("PanelTitulo");
+  lay->addWidget(titulo);
+  lay->addWidget(DBGrid1, 1);
+  lay->addLayout(filtro);
+
+  regra_ = produtos::LeRegraDestaque(conn_);
+  permiteCadastro_ = configuracao(conn_, "PermitiCadastraProdutoDiretoConsulta") == "SIM";
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(900);
+  connect(Timer1, &QTimer::timeout, this, &TF_ConProduto::Timer1Timer);
+
+  connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() > 2) AtualizaConsulta();
+  });
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] { filtroAlterado(); });
+  const auto caixa = [this](QCheckBox* box, QComboBox* lista, const char* sql, const char* coluna) {
+    connect(box, &QCheckBox::toggled, this, [=, this](bool todos) {
+      lista->setEnabled(!todos);
+      if (!todos) {
+        lista->clear();
+        try {
+          for (const auto& r : conn_.query(sql))
+            lista->addItem(str(r[coluna].asString()), QVariant::fromValue<qlonglong>(r["Controle"].asInt()));
+        } catch (const std::exception& e) {
+          ui::showError("consultar", e.what());
+        }
+        lista->setCurrentIndex(0);
+      }
+      filtroAlterado();
+    });
+    connect(lista, &QComboBox::activated, this, [this] { filtroAlterado(); });
+  };
+  caixa(CheckBoxGrupo, DBGrupo, "SELECT Controle, Grupo FROM tgrupo ORDER BY Grupo", "Grupo");
+  caixa(CheckBoxMarca, DBMarca, "SELECT Controle, Marca FROM tmarca ORDER BY Marca", "Marca");
+  connect(Bt2, &QPushButton::clicked, this, &TF_ConProduto::Bt2Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(BtCadastra, &QPushButton::clicked, this, &TF_ConProduto::BtCadastraClick);
+  connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (Bt2->isVisible()) Bt2Click();
+  });
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
+    if (r != pr) ConsultaSimilares();
+  });
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
+    bool tratada = false;
+    teclas(e->key(), e->modifiers(), tratada);
+    return tratada;
+  });
+}
+
+void TF_ConProduto::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  EditCriterioRapido->setFocus();
+  EditCriterioRapido->end(false);
+  AtualizaConsulta();
+  Timer1->start();
+}
+
+void TF_ConProduto::done(int r) {
+  ConsultaProduto().clear();
+  QDialog::done(r);
+}
+
+void TF_ConProduto::filtroAlterado() {
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+  }
+  EditCriterioRapido->setFocus();
+  AtualizaConsulta();
+}
+
+std::int64_t TF_ConProduto::atual() const {
+  const int r = DBGrid1->currentRow();
+  if (r < 0 || !DBGrid1->item(r, 0)) return 0;
+  return DBGrid1->item(r, 0)->text().toLongLong();
+}
+
+void TF_ConProduto::AtualizaConsulta() {
+  const std::string texto = EditCriterioRapido->text().toStdString();
+  db::Params p{{"pP", "%" + texto + "%"}};
+  std::string filtros = " AND tproduto.Ativo IS NULL";
+  if (!CheckBoxMarca->isChecked()) {
+    filtros += " AND tproduto.Marca = :pMarca";
+    p.set("pMarca", static_cast<std::int64_t>(DBMarca->currentData().toLongLong()));
+  }
+  if (!CheckBoxGrupo->isChecked()) {
+    filtros += " AND tproduto.Grupo = :pGrupo";
+    p.set("pGrupo", static_cast<std::int64_t>(DBGrupo->currentData().toLongLong()));
+  }
+  static const char* kItens[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
+  const int item = ComboBoxCampos->currentIndex();
+  std::string onde, ordem;
+  if (item == 3 && texto.size() >= 13) {
+    // A whole bar code: in a column of 13 characters containing it means being it, and
+    // the equality uses the index.
+    ordem = "tproduto.CodigoBarras";
+    onde = "tproduto.CodigoBarras = :pT" + filtros;
+    p.set("pT", texto);
+  } else if (item >= 1 && item <= 5) {
+    ordem = std::string("tproduto.") + kItens[item];
+    onde = ordem + " LIKE :pP" + filtros;
+  } else {
+    ordem = "tproduto.Produto";
+    for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"})
+      onde += std::string(onde.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + filtros + ")";
+  }
+  if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
+  try {
+    const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem, p);
+    preencheLista(r);
+  } catch (const std::exception& e) {
+    ui::showError("consultar produtos", e.what());
+  }
+  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  selecaoAmarelo_ = selecaoVermelho_ = false;
+  pinta();
+  ConsultaSimilares();
+  Timer1Timer();
+}
+
+void TF_ConProduto::preencheLista(const db::Result& r) {
+  DBGrid1->clear();
+  DBGrid1->setColumnCount(12);
+  DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
+                                      "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
+  DBGrid1->setRowCount(static_cast<int>(r.size()));
+  for (int i = 0; i < static_cast<int>(r.size()); ++i) {
+    for (int j = 0; j < 12; ++j) {
+      std::string v = r[i][kColunas[j]].asString();
+      if (j == 9 && !v.empty())
+        if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
+      if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
+      auto* it = new QTableWidgetItem(str(v));
+      it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
+      DBGrid1->setItem(i, j, it);
+    }
+    DBGrid1->item(i, 0)->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
+    DBGrid1->item(i, 0)->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
+  }
+  if (!r.empty()) DBGrid1->selectRow(0);
+}
+
+void TF_ConProduto::Timer1Timer() {
+  LabelRegistros->setVisible(!LabelRegistros->isVisible());
+  const bool vazio = DBGrid1->rowCount() == 0;
+  if (permiteCadastro_ && vazio) {
+    BtCadastra->setVisible(LabelRegistros->isVisible());
+    Bt2->hide();
+    BitBtn1->hide();
+  } else {
+    BtCadastra->hide();
+    BitBtn1->show();
+    Bt2->setVisible(!tag_.empty());
+  }
+}
+
+void TF_ConProduto::ConsultaSimilares() {
+  const std::int64_t c = atual();
+  std::string codigos;
+  if (c > 0) {
+    try {
+      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = :pC ORDER BY "
+                                       "Controle",
+                                       {{"pC", c}}))
+        codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
+    } catch (const std::exception& e) {
+      ui::showError("consultar codigos similares", e.what());
+    }
+  }
+  setWindowTitle(codigos.empty() ? "Consulta de Produtos"
+                                 : str("Codigos de Fabricantes Similires:   " + codigos));
+}
+
+void TF_ConProduto::pinta() {
+  const rtl::Date h = hoje();
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+    const auto qtd = Decimal::doBanco(DBGrid1->item(i, 0)->data(Qt::UserRole + 2).toString().toStdString());
+    const auto d = produtos::DestaqueDe(
+        regra_, selecaoAmarelo_, selecaoVermelho_,
+        qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
+        DBGrid1->item(i, 0)->data(Qt::UserRole + 1).toLongLong(),
+        rtl::parseIsoDate(DBGrid1->item(i, 10)->data(Qt::UserRole).toString().toStdString()),
+        rtl::parseIsoDate(DBGrid1->item(i, 11)->data(Qt::UserRole).toString().toStdString()), h);
+    const QBrush cor = d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
+                       : d == produtos::Destaque::Vermelho ? QBrush(QColor(0xFF, 0xCC, 0x99))
+                                                           : QBrush();
+    for (int j = 0; j < DBGrid1->columnCount(); ++j)
+      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor);
+  }
+}
+
+void TF_ConProduto::selecaoParada(bool amarelo) {
+  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
+  if (!amarelo) QApplication::clipboard()->clear();
+  db::Params p;
+  const std::string onde = produtos::CondicaoSelecao(regra_, amarelo, hoje(), p);
+  if (onde.empty()) return;
+  // Re-runs the list through the common filler with the selection's condition.
+  const QSignalBlocker b(EditCriterioRapido);
+  try {
+    const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
+    preencheLista(r);
+  } catch (const std::exception& e) {
+    ui::showError("consultar produtos", e.what());
+  }
+  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  selecaoAmarelo_ = amarelo;
+  selecaoVermelho_ = !amarelo;
+  pinta();
+}
+
+void TF_ConProduto::escreveNoChamador(std::int64_t controle) {
+  for (const auto& c : kChamadores) {
+    if (tag_ != c.tag) continue;
+    QWidget* tela = telaAberta(c.tela);
+    if (!tela) return;
+    if (tag_ == "importaxml") tela->setProperty("Controle", QVariant::fromValue<qlonglong>(controle));
+    else if (auto* e = tela->findChild<QLineEdit*>("EditCodigo")) e->setText(QString::number(controle));
+    return;
+  }
+}
+
+void TF_ConProduto::Bt2Click() {
+  if (tag_.empty()) return;
+  if (const std::int64_t c = atual(); c > 0) escreveNoChamador(c);
+  accept();
+}
+
+void TF_ConProduto::BtCadastraClick() {
+  const std::string nome = EditCriterioRapido->text().trimmed().toStdString();
+  if (nome.empty()) return;
+  // The quick creation is an insert of the product registry: its right, its checks, its
+  // key range and its queues.
+  if (!VerificaPermissao(conn_, "Botao Inserir", "TF_Prod")) return;
+  produtos::Produto p;
+  p.produto = nome;
+  for (auto* d : {&p.custo, &p.lucro, &p.venda, &p.qtd, &p.descMaximo, &p.comissao}) *d = Decimal();
+  try {
+    if (auto recusa = produtos::VerificaProduto(conn_, p, 0)) {
+      ui::showMessage(recusa->mensagem, ui::Icon::Error);
+      return;
+    }
+  } catch (const std::exception& e) {
+    ui::showError("inserir cadastro de produto via rapida", e.what());
+    return;
+  }
+  auto g = produtos::GravaProduto(conn_, p, 0, hoje());
+  if (!g) return;
+  IniciaTarefasRegistro(g->tarefas);
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    AtualizaConsulta();
+  }
+  ui::showMessage("Parabens registro cadastrado no estoque com sucesso.", ui::Icon::Information);
+  if (!tag_.empty()) escreveNoChamador(g->controle);
+  accept();
+}
+
+void TF_ConProduto::precoGenerico() { produtos::MostraPrecoGenerico(conn_, atual()); }
+
+void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada) {
+  tratada = true;
+  const bool ctrl = mods & Qt::ControlModifier;
+  const std::int64_t c = atual();
+  const auto indisponivel = [](const char* o) {
+    ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
+  };
+  switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (Bt2->isVisible()) Bt2Click();
+      else focusNextChild();
+      return;
+    case Qt::Key_Escape:
+      BitBtn1->click();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (focusWidget() == EditCriterioRapido && DBGrid1->rowCount() > 0) {
+        const int r = std::clamp(DBGrid1->currentRow() + (tecla == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
+        DBGrid1->selectRow(r);
+        DBGrid1->setFocus();
+        return;
+      }
+      break;
+    case Qt::Key_F2:
+      indisponivel("A consulta de estoque nas filiais");
+      return;
+    case Qt::Key_F3:
+      if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) {
+        if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Prod", this))) w->exec();
+        AtualizaConsulta();
+      }
+      return;
+    case Qt::Key_F5:
+      indisponivel("A localização de medidas de pneu");
+      return;
+    case Qt::Key_F7:
+      indisponivel("O cadastro de produtos da nuvem");
+      return;
+    case Qt::Key_F9: {
+      if (c <= 0) return;
+      const auto r = conn_.query("SELECT Medida FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty() || r[0]["Medida"].asInt() <= 0) ui::showMessage("Produto sem medida cadastrada.", ui::Icon::Exclamation);
+      else indisponivel("O lançamento de cotação de pneu");
+      return;
+    }
+    case Qt::Key_F10: {
+      if (c <= 0) return;
+      const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty()) {
+        ui::showMessage("O Registro que você selecionou não existe no banco de dados.", ui::Icon::Exclamation);
+        AtualizaConsulta();
+        EditCriterioRapido->setFocus();
+      } else if (r[0]["Foto"].isNull()) {
+        ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
+      } else {
+        indisponivel("A visualização da foto");
+      }
+      return;
+    }
+    case Qt::Key_F11: {
+      if (c <= 0 || !VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) return;
+      const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty()) return;
+      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+                      ui::Icon::Information);
+      return;
+    }
+    case Qt::Key_R:
+      if (ctrl) {
+        precoGenerico();
+        return;
+      }
+      break;
+    case Qt::Key_A:
+      if (ctrl) {
+        selecaoParada(true);
+        return;
+      }
+      break;
+    case Qt::Key_V:
+      if (ctrl) {
+        selecaoParada(false);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  tratada = false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// TF_ConProduto, the product lookup dialog ("Consulta de Produtos") through which the
+// document screens pick a product by name, code, bar code or manufacturer code. The
+// caller puts its tag in ConsultaProduto() before opening it; "Confirma" writes the
+// chosen key into that caller's code field and closes. Without a tag it only browses.
+// From an empty result a product with the typed name can be created through the
+// product save (its rights, checks, key range and queues).
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+#include "registry/products/Destaques.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace db {
+class Connection;
+class Result;
+}  // namespace db
+
+// The tag of the screen waiting for a product ("venda", "compra", "orcamento", ...);
+// emptied when the dialog closes.
+std::string& ConsultaProduto();
+
+// The tyre-size look of a search text, which orders the list by sale price.
+bool PareceMedidaPneu(const std::string& texto);
+
+class TF_ConProduto : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_ConProduto(db::Connection& conn, QWidget* parent = nullptr);
+
+  QComboBox* ComboBoxCampos;
+  QLineEdit* EditCriterioRapido;
+  QCheckBox* CheckBoxGrupo;
+  QComboBox* DBGrupo;
+  QCheckBox* CheckBoxMarca;
+  QComboBox* DBMarca;
+  QLabel* LabelRegistros;
+  QPushButton* Bt2;         // "Confirma"
+  QPushButton* BitBtn1;     // "&Sair"
+  QPushButton* BtCadastra;  // "Cadastre agóra clicando aqui"
+  QTableWidget* DBGrid1;
+  QTimer* Timer1;
+
+  void AtualizaConsulta();
+  void Bt2Click();
+  void BtCadastraClick();
+  // The timer's tick: blinks the count label and keeps the buttons in step with the result.
+  void Timer1Timer();
+  std::int64_t atual() const;
+  // The clock of the stale-stock rules; tests set it.
+  std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void ConsultaSimilares();
+  void preencheLista(const db::Result& r);
+  void escreveNoChamador(std::int64_t controle);
+  void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
+  void selecaoParada(bool amarelo);
+  void pinta();
+  void precoGenerico();
+  void filtroAlterado();
+  db::Connection& conn_;
+  std::string tag_;
+  bool permiteCadastro_ = false;
+  produtos::RegraDestaque regra_;
+  bool selecaoAmarelo_ = false, selecaoVermelho_ = false;
+};

@@ -1,0 +1,1144 @@
+#include "registry/products/FProd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+#include "access/Listagem.h"
+#include "access/TelaComum.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "registry/products/CalculoPreco.h"
+#include "registry/products/Decimal.h"
+#include "registry/products/Produto.h"
+#include "lib/text_helpers.h"
+#include "registry/products/FAtualizaEstoque.h"
+#include "registry/products/FProdCodSim.h"
+#include "registry/products/FEtiquetaQtd.h"
+#include "registry/products/FotoProduto.h"
+#include "registry/products/Agendamento.h"
+#include "registry/products/PrecoGenerico.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QPixmap>
+#include "registry/products/ConsultaGTIN.h"
+#include "registry/products/TabelaIBPTax.h"
+#include "registry/products/FConsultaGTIN.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/validators.h"
+#include "access/Permissao.h"
+#include "platform/ui/screens.h"
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+using produtos::Decimal;
+
+namespace {
+
+constexpr const char* kForm = "TF_Prod";
+
+void erro(const std::string& texto) { ui::showMessage(texto, ui::Icon::Error); }
+
+QLineEdit* edit(QWidget* pai, const char* nome, int max, const char* filtro = nullptr) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  e->setMaxLength(max);
+  if (filtro) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
+  return e;
+}
+constexpr const char* kNumero = "[0-9]*";
+// Digits and the comma (the masks shown on the page bring the thousands point and a sign).
+constexpr const char* kDecimal = "-?[0-9.]*,?[0-9]*";
+
+QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens = {}) {
+  auto* c = new QComboBox(pai);
+  c->setObjectName(nome);
+  c->addItems(itens);
+  return c;
+}
+
+std::optional<Decimal> dec(const QLineEdit* e) { return Decimal::deTexto(e->text().toStdString()); }
+QString mascara(const std::optional<Decimal>& d, int casas = 2) {
+  return d ? QString::fromStdString(d->mascara(casas)) : QString();
+}
+QString str(const std::string& s) { return QString::fromStdString(s); }
+std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+
+void escolhe(QComboBox* c, const std::string& texto) { c->setCurrentIndex(c->findText(str(texto))); }
+void escolheChave(QComboBox* c, std::int64_t k) {
+  const int i = c->findData(QVariant::fromValue<qlonglong>(k));
+  c->setCurrentIndex(i >= 0 ? i : 0);
+}
+std::int64_t chave(const QComboBox* c) { return c->currentData().toLongLong(); }
+
+void carregaLista(db::Connection& conn, QComboBox* c, const char* sql, const char* coluna, bool vazio) {
+  const QSignalBlocker b(c);
+  const auto atual = c->currentData();
+  c->clear();
+  if (vazio) c->addItem(QString(), QVariant::fromValue<qlonglong>(0));
+  for (const auto& r : conn.query(sql))
+    c->addItem(str(r[coluna].asString()), QVariant::fromValue<qlonglong>(r["Controle"].asInt()));
+  const int i = c->findData(atual);
+  c->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+std::string regimeDaEmpresa(db::Connection& c) {
+  if (!schema::hasColumn("tempresa", "RegimeTributario")) return {};
+  const auto r = c.query("SELECT RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
+  return r.empty() ? std::string() : r[0]["RegimeTributario"].asString().substr(0, 2);
+}
+
+}  // namespace
+
+TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
+    : CadastroPadrao(conn, "Cadastro de Produtos",
+                     {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
+                      "Local Fisico do Estoque", "Data Ultima Alt. Preço", "Data Ultima Compra", "Data Ultima Venda"},
+                     parent) {
+  setObjectName("F_Prod");
+  defineItensData({6, 7, 8});
+  regra_ = produtos::LeRegraDestaque(conn_);
+  defineLimpaFiltroAoTrocarCampo(true);
+  montaLista();
+  montaEdicao();
+  montaMenus();
+  ligaGTIN();
+  ligaFoto();
+  ligaManutencao();
+  try {
+    RegimeTributario = regimeDaEmpresa(conn_);
+  } catch (const std::exception&) {
+  }
+  acesso::CoresFoco(this);
+  consultar();
+}
+
+void TF_Prod::montaLista() {
+  auto* filtros = new QHBoxLayout;
+  CheckBoxGrupo = new QCheckBox("Todos os Grupo", PaginaGrid);
+  CheckBoxGrupo->setObjectName("CheckBoxGrupo");
+  CheckBoxGrupo->setChecked(true);
+  DBGrupoCons = combo(PaginaGrid, "DBGrupoCons");
+  DBGrupoCons->setEnabled(false);
+  CheckBoxMarca = new QCheckBox("Todas as Marcas", PaginaGrid);
+  CheckBoxMarca->setObjectName("CheckBoxMarca");
+  CheckBoxMarca->setChecked(true);
+  DBMarcaCons = combo(PaginaGrid, "DBMarcaCons");
+  DBMarcaCons->setEnabled(false);
+  RGEstoque = combo(PaginaGrid, "RGEstoque", {"T", "A", "B"});
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxGrupo, DBGrupoCons, CheckBoxMarca, DBMarcaCons, RGEstoque})
+    filtros->addWidget(w);
+  filtros->addStretch();
+  static_cast<QVBoxLayout*>(PaginaGrid->layout())->insertLayout(1, filtros);
+
+  const auto caixa = [this](QCheckBox* box, QComboBox* lista, const char* sql, const char* coluna) {
+    connect(box, &QCheckBox::toggled, this, [=, this](bool todos) {
+      lista->setEnabled(!todos);
+      if (!todos) {
+        try {
+          carregaLista(conn_, lista, sql, coluna, false);
+        } catch (const std::exception& e) {
+          ui::showError("consultar", e.what());
+        }
+        lista->setCurrentIndex(0);
+        lista->setFocus();
+      }
+      filtroAlterado();
+    });
+    connect(lista, &QComboBox::activated, this, [this] { filtroAlterado(); });
+  };
+  caixa(CheckBoxGrupo, DBGrupoCons, "SELECT Controle, Grupo FROM tgrupo ORDER BY Grupo", "Grupo");
+  caixa(CheckBoxMarca, DBMarcaCons, "SELECT Controle, Marca FROM tmarca ORDER BY Marca", "Marca");
+  connect(RGEstoque, &QComboBox::currentIndexChanged, this, [this] { filtroAlterado(); });
+}
+
+void TF_Prod::filtroAlterado() {
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+  }
+  EditCriterioRapido->setFocus();
+  consultar();
+}
+
+void TF_Prod::montaEdicao() {
+  auto* rolagem = new QScrollArea(PaginaEdits);
+  rolagem->setObjectName("ScrollBox");
+  rolagem->setWidgetResizable(true);
+  PaginaEdits->layout()->removeWidget(PanelPrincipal);
+  rolagem->setWidget(PanelPrincipal);
+  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(0, rolagem, 1);
+
+  auto* p = PanelPrincipal;
+  CheckBoxAtivo = new QCheckBox("Ativo", p);
+  CheckBoxAtivo->setObjectName("CheckBoxAtivo");
+  EditControle = edit(p, "EditControle", 11, kNumero);
+  EditCodBarras = acesso::EditMaiusculo(p, "EditCodBarras", 13);
+  EditCodFabricante = edit(p, "EditCodFabricante", 20);
+  EditProduto = acesso::EditMaiusculo(p, "EditProduto", 120);
+  CbUnidade = combo(p, "CbUnidade", {"UN", "PC", "CX", "LT", "GF", "CT", "KG", "MT", "KIT", "PAR", "BOX", "OEM"});
+  CbUnidade->setEditable(true);
+  DBGrupo = combo(p, "DBGrupo");
+  DBMarca = combo(p, "DBMarca");
+  DBMedida = combo(p, "DBMedida");
+  EditCusto = edit(p, "EditCusto", 12, kDecimal);
+  EditLucro = edit(p, "EditLucro", 10, kDecimal);
+  EditVenda = edit(p, "EditVenda", 12, kDecimal);
+  EditEstAtual = edit(p, "EditEstAtual", 9, kDecimal);
+  EditEstMinimo = edit(p, "EditEstMinimo", 9, kDecimal);
+  EditEstMaximo = edit(p, "EditEstMaximo", 9, kDecimal);
+  EditObr = edit(p, "EditObr", 9, kDecimal);
+  CheckBoxImpar = new QCheckBox("Impar", p);
+  CheckBoxImpar->setObjectName("CheckBoxImpar");
+  CheckBoxGenerico = new QCheckBox("Gener", p);
+  CheckBoxGenerico->setObjectName("CheckBoxGenerico");
+  CheckBoxPromo = new QCheckBox("Promo", p);
+  CheckBoxPromo->setObjectName("CheckBoxPromo");
+  EditDesconto = edit(p, "EditDesconto", 8, kDecimal);
+  EditComissao = edit(p, "EditComissao", 8, kDecimal);
+  EditPeso = edit(p, "EditPeso", 10, kDecimal);
+  EditGarantia = edit(p, "EditGarantia", 2, kNumero);
+  EditDura = edit(p, "EditDura", 5, kNumero);
+  EditValidade = edit(p, "EditValidade", 2, kNumero);
+  EditLocalFisico = edit(p, "EditLocalFisico", 30);
+  ImageProd = new QLabel(p);
+  ImageProd->setObjectName("ImageProd");
+  ImageProd->setFixedSize(120, 120);
+  ImageProd->setFrameShape(QFrame::Box);
+
+  GroupBoxFiscal = new QGroupBox(
+      "Dados Fiscal - Preencha somente se você emite NF-e ou SAT CF-e ou NFC-e, havendo duvidas no preenchimento se "
+      "informe com seu escritorio de contabilidade",
+      p);
+  GroupBoxFiscal->setObjectName("GroupBoxFiscal");
+  auto* f = GroupBoxFiscal;
+  CBItemSpeed = combo(f, "CBItemSpeed", {"00 - MERCADORIA PARA REVENDA", "09 - SERVIÇOS"});
+  CBST = combo(f, "CBST", {"SIM", "NAO"});
+  CBOrigem = combo(f, "CBOrigem", {"0", "1", "2", "3", "4", "5", "6", "7"});
+  EditCFOPde = edit(f, "EditCFOPde", 4, kNumero);
+  EditCFOPfe = edit(f, "EditCFOPfe", 4, kNumero);
+  EditCST = edit(f, "EditCST", 3, kNumero);
+  EditCEST = edit(f, "EditCEST", 7, kNumero);
+  EditCSTpiscofins = edit(f, "EditCSTpiscofins", 2, kNumero);
+  EditCSTipi = edit(f, "EditCSTipi", 2, "[0-9,]*");
+  EditNCM = edit(f, "EditNCM", 9, kNumero);
+  EditICMS = edit(f, "EditICMS", 8, kDecimal);
+  EditIPI = edit(f, "EditIPI", 8, kDecimal);
+  EditMVA = edit(f, "EditMVA", 9, kDecimal);
+  EditRBC = edit(f, "EditRBC", 8, kDecimal);
+  EditCSP = edit(f, "EditCSP", 5, kNumero);
+  EditPOSECF = edit(f, "EditPOSECF", 2);
+  MemoNCM = new QPlainTextEdit(f);
+  MemoNCM->setObjectName("MemoNCM");
+  MemoNCM->setReadOnly(true);
+  MemoNCM->setMaximumHeight(70);
+  LabelICMS = new QLabel("ICMS", f);
+  LabelICMS->setObjectName("LabelICMS");
+  LabelNCM = new QLabel("NCM", f);
+  LabelNCM->setObjectName("LabelNCM");
+  LabelCST = new QLabel("CST", f);
+  LabelCST->setObjectName("LabelCST");
+  LabelCSP = new QLabel("CSP", f);
+  LabelCSP->setObjectName("LabelCSP");
+
+  auto* g = new QGridLayout(p);
+  int linha = 0;
+  const auto par = [&](const char* rotulo, QWidget* w, int col) {
+    g->addWidget(new QLabel(rotulo, p), linha, col * 2);
+    g->addWidget(w, linha, col * 2 + 1);
+  };
+  par("Controle", EditControle, 0);
+  par("Codigo Barras", EditCodBarras, 1);
+  par("Cod. Fab.", EditCodFabricante, 2);
+  g->addWidget(CheckBoxAtivo, linha++, 6);
+  par("Produto", EditProduto, 0);
+  par("Unidade", CbUnidade, 1);
+  par("Grupo", DBGrupo, 2);
+  ++linha;
+  par("Marca Fabricante", DBMarca, 0);
+  par("Medida", DBMedida, 1);
+  par("Localização Fisica no Estoque", EditLocalFisico, 2);
+  ++linha;
+  par("Custo R$", EditCusto, 0);
+  par("Lucro (%)", EditLucro, 1);
+  par("Venda R$", EditVenda, 2);
+  ++linha;
+  par("Atual", EditEstAtual, 0);
+  par("Minimo", EditEstMinimo, 1);
+  par("Maximo", EditEstMaximo, 2);
+  ++linha;
+  par("Obr", EditObr, 0);
+  par("Desc(%)", EditDesconto, 1);
+  par("Comis(%)", EditComissao, 2);
+  ++linha;
+  par("Peso(kg)", EditPeso, 0);
+  par("Garantia", EditGarantia, 1);
+  par("Dura(Km)", EditDura, 2);
+  ++linha;
+  par("Valid", EditValidade, 0);
+  g->addWidget(CheckBoxImpar, linha, 2);
+  g->addWidget(CheckBoxGenerico, linha, 3);
+  g->addWidget(CheckBoxPromo, linha, 4);
+  g->addWidget(ImageProd, linha - 2, 6, 3, 1);
+  ++linha;
+  auto* gf = new QGridLayout(f);
+  int lf = 0;
+  const auto parF = [&](QWidget* rotulo, QWidget* w, int col) {
+    gf->addWidget(rotulo, lf, col * 2);
+    gf->addWidget(w, lf, col * 2 + 1);
+  };
+  const auto rot = [f](const char* t) { return new QLabel(t, f); };
+  parF(rot("Tipo Item Sped"), CBItemSpeed, 0);
+  parF(rot("ST"), CBST, 1);
+  parF(rot("Origem"), CBOrigem, 2);
+  ++lf;
+  parF(rot("CFOP D-E"), EditCFOPde, 0);
+  parF(rot("CFOP F-E"), EditCFOPfe, 1);
+  parF(LabelCST, EditCST, 2);
+  ++lf;
+  parF(rot("CEST"), EditCEST, 0);
+  parF(rot("CST PIS COFINS"), EditCSTpiscofins, 1);
+  parF(rot("CST IPI"), EditCSTipi, 2);
+  ++lf;
+  parF(LabelNCM, EditNCM, 0);
+  parF(LabelICMS, EditICMS, 1);
+  parF(rot("IPI (%)"), EditIPI, 2);
+  ++lf;
+  parF(rot("IVA (%)"), EditMVA, 0);
+  parF(rot("RBC (%)"), EditRBC, 1);
+  parF(LabelCSP, EditCSP, 2);
+  ++lf;
+  parF(rot("POS ECF"), EditPOSECF, 0);
+  gf->addWidget(MemoNCM, lf, 2, 1, 4);
+  g->addWidget(f, linha++, 0, 1, 7);
+  g->setRowStretch(linha, 1);
+
+  defineGruposDireito({
+      {"Funcao Alt. Controle", {CheckBoxAtivo, EditControle}},
+      {"Funcao Alt. Codigo de Barras", {EditCodBarras}},
+      {"Funcao Alt. Codigo Fabricante", {EditCodFabricante}},
+      {"Funcao Alt. Nome", {EditProduto}},
+      {"Funcao Alt. Unidade", {CbUnidade}},
+      {"Funcao Alt. Grupo", {DBGrupo}},
+      {"Funcao Alt. Marca", {DBMarca}},
+      {"Funcao Alt. Medida", {DBMedida}},
+      {"Funcao Alt. Valores", {EditCusto, EditLucro, EditVenda}},
+      {"Funcao Alt. Quantidades", {EditEstAtual, EditEstMinimo, EditEstMaximo, EditObr}},
+      {"Funcao Alt. Outros", {CheckBoxImpar, CheckBoxGenerico, CheckBoxPromo}},
+      {"Funcao Alt. Desc, comis, etc...", {EditDesconto, EditComissao, EditPeso, EditGarantia, EditDura}},
+      {"Funcao Alt. Dados Fiscal",
+       {CBItemSpeed, CBST, EditCFOPde, EditCFOPfe, EditCST, EditCEST, CBOrigem, EditCSTpiscofins, EditCSTipi,
+        EditICMS, EditIPI, EditMVA, EditRBC, EditCSP, EditPOSECF, EditNCM, MemoNCM}},
+      {"Funcao Alt. Foto", {ImageProd}},
+      {"Funcao Alt. Local Fisico", {EditLocalFisico}},
+  });
+  ligaCheckBoxAtivo(CheckBoxAtivo);
+  // Re-activating the row gives the fiscal fields back the states of the goods/services switch.
+  connect(CheckBoxAtivo, &QCheckBox::toggled, this, [this](bool ativo) {
+    if (ativo) ICMSouISSouST(false);
+  });
+
+  connect(EditCusto, &QLineEdit::editingFinished, this, &TF_Prod::CalculaVenda);
+  connect(EditLucro, &QLineEdit::editingFinished, this, &TF_Prod::CalculaVenda);
+  connect(EditVenda, &QLineEdit::editingFinished, this, &TF_Prod::CalculaLucro);
+  connect(CBItemSpeed, &QComboBox::activated, this, [this] { ICMSouISSouST(true); });
+  connect(CBST, &QComboBox::activated, this, [this] { ICMSouISSouST(true); });
+  connect(EditDura, &QLineEdit::editingFinished, this, [this] {
+    const QString d = EditDura->text();
+    if ((d.size() == 1 && d != "0") || d.size() == 2) {
+      erro("A Durabilidade em km deve conter entre 3 e 6 numeros.");
+      EditDura->clear();
+      EditDura->setFocus();
+    }
+  });
+  // Leaving the key and the manufacturer code warns at once; the save checks again.
+  connect(EditControle, &QLineEdit::editingFinished, this, [this] {
+    if (Estado() != "Inserindo" || EditControle->text().isEmpty()) return;
+    try {
+      if (lib::VerificaSeCampoJaExiste(conn_, "Controle", "tproduto", txt(EditControle))) {
+        erro("Já existe um produto cadastrado com este codigo de controle, digite outro codigo de controle ou deixe "
+             "em branco.");
+        EditControle->setFocus();
+      }
+    } catch (const std::exception& e) {
+      ui::showError("consultar produto", e.what());
+    }
+  });
+  connect(EditCodFabricante, &QLineEdit::editingFinished, this, [this] {
+    if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+    const std::string cf = txt(EditCodFabricante);
+    if (cf.empty()) return;
+    try {
+      if (cf.find(' ') == std::string::npos && lib::ContemSomenteNumeros(cf) && cf.size() <= 11 &&
+          lib::VerificaSeCampoJaExiste(conn_, "Controle", "tproduto", cf)) {
+        erro("Já existe um produto cadastrado com este codigo de fabricante porem no campo controle, sendo assim "
+             "digite outro codigo de fabricante ou deixe em branco.");
+        EditCodFabricante->setFocus();
+        return;
+      }
+      if (!conn_.query("SELECT Controle FROM tproduto WHERE CodigoFornecedor = :pF AND Controle <> :pC LIMIT 1",
+                       {{"pF", cf}, {"pC", EmEdicao()}})
+               .empty()) {
+        erro("Já existe um produto cadastrado com este codigo de fabricante, digite outro codigo de fabricante ou "
+             "deixe em branco.");
+        EditCodFabricante->setFocus();
+      }
+    } catch (const std::exception& e) {
+      ui::showError("consultar produto", e.what());
+    }
+  });
+  connect(EditProduto, &QLineEdit::editingFinished, this, [this] {
+    if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+    const std::string nome = txt(EditProduto);
+    if (nome.empty()) return;
+    try {
+      const auto r = conn_.query("SELECT Controle FROM tproduto WHERE Produto = :pN AND Controle <> :pC LIMIT 1",
+                                 {{"pN", nome}, {"pC", EmEdicao()}});
+      if (!r.empty()) {
+        erro("Já existe um Produto cadastrado exatamente com este nome.");
+        EditProduto->setFocus();
+      }
+    } catch (const std::exception& e) {
+      ui::showError("consultar produto", e.what());
+    }
+  });
+}
+
+void TF_Prod::showEvent(QShowEvent* e) {
+  CadastroPadrao::showEvent(e);
+  // The main window's "Estoque Baixo" and "Estoque Alto" open the list on that stock level.
+  if (const QVariant i = RGEstoque->property("ItemIndex"); i.isValid()) {
+    const QSignalBlocker b(RGEstoque);
+    RGEstoque->setCurrentIndex(i.toInt());
+    RGEstoque->setProperty("ItemIndex", QVariant());
+  }
+  voltaLista(false);
+}
+
+QWidget* TF_Prod::campo(const std::string& nome) const { return findChild<QWidget*>(str(nome)); }
+
+std::string TF_Prod::condicao(db::Params& p) const {
+  std::string sufixo;
+  if (!CheckBoxGrupo->isChecked()) {
+    sufixo += " AND tproduto.Grupo = :pGrupo";
+    p.set("pGrupo", chave(DBGrupoCons));
+  }
+  if (!CheckBoxMarca->isChecked()) {
+    sufixo += " AND tproduto.Marca = :pMarca";
+    p.set("pMarca", chave(DBMarcaCons));
+  }
+  const QString est = RGEstoque->currentText();
+  if (est == "A") sufixo += " AND tproduto.Qtd > tproduto.EstMaximo AND tproduto.EstMaximo > 0";
+  else if (est == "B") sufixo += " AND tproduto.Qtd < tproduto.EstMinimo AND tproduto.EstMinimo > 0";
+
+  static const char* kTexto[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
+  static const char* kData[] = {"DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda"};
+  const int item = ComboBoxCampos->currentIndex();
+  if (item >= 6 && item <= 8) {
+    const std::string col = std::string("tproduto.") + kData[item - 6];
+    p.set("pDI", periodoInicial());
+    p.set("pDF", periodoFinal());
+    return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto";
+  }
+  p.set("pP", padrao());
+  if (item == 3 && EditCriterioRapido->text().size() >= 13) {
+    // A whole bar code: in a column of 13 characters containing it means being it, and
+    // the equality uses the index.
+    p.set("pT", EditCriterioRapido->text().toStdString());
+    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras";
+  }
+  if (item >= 1 && item <= 5) {
+    const std::string col = std::string("tproduto.") + kTexto[item];
+    return col + " LIKE :pP" + sufixo + " ORDER BY " + col;
+  }
+  std::string ou;
+  for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
+    ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
+  return ou + " ORDER BY tproduto.Produto";
+}
+
+void TF_Prod::Consulta() {
+  db::Params p;
+  const std::string onde = condicao(p);
+  const auto r = conn_.query(
+      "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
+      " tproduto.EstMinimo, tproduto.EstMaximo, tproduto.Custo, tproduto.Lucro, tproduto.Venda,"
+      " tproduto.DataUltimaCompra, tproduto.NCM, tproduto.CEST, tproduto.Marca, tproduto.Medida,"
+      " tproduto.Durabilidade, tproduto.Validade, tproduto.Grupo, tproduto.DataUltimaVenda, tproduto.Ativo,"
+      " tproduto.Generico, tproduto.DataUltimaAltPreco, tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca,"
+      " tmedida.Medida AS NomeMedida FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
+      " LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle"
+      " WHERE " + onde + clausulaLimite(),
+      p);
+  preencheGrade(r,
+                {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
+                 "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
+                 "CEST"},
+                {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
+                 "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
+                 "NomeMedida", "NCM", "CEST"});
+  SelecaoAmarelo = SelecaoVermelho = false;
+  pintaDestaques(r);
+  // Display formats: money and percentage with two decimals, dates day first.
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+    for (int col : {8, 9, 10})
+      if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
+        if (auto d = Decimal::doBanco(it->text().toStdString()))
+          it->setText(str(col == 9 ? d->texto(2) : d->mascara(2)));
+    for (int col : {5, 6})
+      if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
+        if (auto d = Decimal::doBanco(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
+            static_cast<double>(d->valorBruto()) / Decimal::kEscala)));
+    for (int col : {11, 12, 13})
+      if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
+        it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
+  }
+}
+
+void TF_Prod::recarregaListas() {
+  carregaLista(conn_, DBGrupo, "SELECT Controle, Grupo FROM tgrupo ORDER BY Grupo", "Grupo", true);
+  carregaLista(conn_, DBMarca, "SELECT Controle, Marca FROM tmarca ORDER BY Marca", "Marca", true);
+  carregaLista(conn_, DBMedida, "SELECT Controle, Medida FROM tmedida ORDER BY Medida", "Medida", true);
+}
+
+void TF_Prod::limpaEdicao() {
+  try {
+    recarregaListas();
+  } catch (const std::exception& e) {
+    ui::showError("consultar grupos, marcas e medidas", e.what());
+  }
+  {
+    const QSignalBlocker b(CheckBoxAtivo);
+    CheckBoxAtivo->setChecked(true);
+  }
+  habilitaPainel(true, nullptr);
+  for (auto* e : {EditControle, EditCodBarras, EditCodFabricante, EditProduto, EditEstMinimo, EditEstMaximo, EditObr,
+                  EditPeso, EditDura, EditValidade, EditCFOPde, EditCFOPfe, EditCST, EditCEST, EditCSTipi, EditNCM,
+                  EditICMS, EditIPI, EditMVA, EditRBC, EditCSP, EditPOSECF, EditLocalFisico})
+    e->clear();
+  CbUnidade->setCurrentIndex(0);
+  CbUnidade->setEditText("UN");
+  for (auto* c : {DBGrupo, DBMarca, DBMedida}) c->setCurrentIndex(0);
+  for (auto* e : {EditCusto, EditLucro, EditVenda, EditDesconto, EditComissao}) e->setText("0,00");
+  EditEstAtual->setText("0");
+  for (auto* c : {CheckBoxImpar, CheckBoxGenerico, CheckBoxPromo}) c->setChecked(false);
+  EditGarantia->setText("3");
+  CBItemSpeed->setCurrentIndex(0);
+  CBST->setCurrentIndex(0);
+  CBOrigem->setCurrentIndex(0);
+  EditCSTpiscofins->setText(RegimeTributario == "03" ? "04" : "49");
+  MemoNCM->clear();
+  mostraFoto({});
+  ImageProd->setScaledContents(false);
+  ICMSouISSouST(false);
+  aplicaDireitos();
+}
+
+bool TF_Prod::carrega(std::int64_t controle) {
+  limpaEdicao();
+  const auto lido = produtos::LeProduto(conn_, controle);
+  if (!lido) {
+    ui::showMessage("Este registro não foi encontrado no banco de dados.", ui::Icon::Exclamation);
+    return false;
+  }
+  const auto& p = *lido;
+  EditControle->setText(str(p.controle));
+  EditControle->setEnabled(false);
+  EditCodBarras->setText(str(p.codigoBarras));
+  EditCodFabricante->setText(str(p.codigoFornecedor));
+  EditProduto->setText(str(p.produto));
+  CbUnidade->setEditText(str(p.unidade));
+  escolheChave(DBGrupo, p.grupo);
+  escolheChave(DBMarca, p.marca);
+  escolheChave(DBMedida, p.medida);
+  EditCusto->setText(mascara(p.custo));
+  EditLucro->setText(mascara(p.lucro));
+  EditVenda->setText(mascara(p.venda));
+  const auto semZeros = [](const std::optional<Decimal>& d) {
+    return d ? str(rtl::FloatToStr(static_cast<double>(d->valorBruto()) / Decimal::kEscala)) : QString();
+  };
+  EditEstAtual->setText(semZeros(p.qtd));
+  EditEstMinimo->setText(semZeros(p.estMinimo));
+  EditEstMaximo->setText(semZeros(p.estMaximo));
+  EditObr->setText(semZeros(p.obr));
+  CheckBoxImpar->setChecked(p.impar);
+  CheckBoxGenerico->setChecked(p.generico);
+  CheckBoxPromo->setChecked(p.promo);
+  EditDesconto->setText(mascara(p.descMaximo));
+  EditComissao->setText(mascara(p.comissao));
+  EditPeso->setText(mascara(p.peso, 3));
+  EditGarantia->setText(str(p.garantia));
+  EditDura->setText(str(p.durabilidade));
+  EditValidade->setText(str(p.validade));
+  escolhe(CBItemSpeed, p.tipoItemSped);
+  escolhe(CBST, p.st);
+  escolhe(CBOrigem, p.origem);
+  EditCFOPde->setText(str(p.cfop));
+  EditCFOPfe->setText(str(p.cfop1));
+  EditCST->setText(str(p.cst));
+  EditCEST->setText(str(p.cest));
+  if (!p.cstPisCofins.empty()) EditCSTpiscofins->setText(str(p.cstPisCofins));
+  EditCSTipi->setText(str(p.cstIpi));
+  EditNCM->setText(str(p.ncm));
+  EditICMS->setText(mascara(p.icms));
+  EditIPI->setText(mascara(p.ipi));
+  EditMVA->setText(mascara(p.mva));
+  EditRBC->setText(mascara(p.rbc));
+  EditCSP->setText(str(p.csp));
+  EditPOSECF->setText(str(p.paecf));
+  EditLocalFisico->setText(str(p.local));
+  if (!p.foto.empty()) mostraFoto(QByteArray::fromStdString(p.foto));
+  {
+    const QSignalBlocker b(CheckBoxAtivo);
+    CheckBoxAtivo->setChecked(p.ativo);
+  }
+  habilitaPainel(p.ativo, CheckBoxAtivo);
+  habilita(CheckBoxAtivo, true);
+  if (p.ativo) ICMSouISSouST(false);
+  EditControle->setEnabled(false);
+  return true;
+}
+
+produtos::Produto TF_Prod::doFormulario() const {
+  produtos::Produto p;
+  p.controle = txt(EditControle);
+  p.codigoBarras = txt(EditCodBarras);
+  p.codigoFornecedor = txt(EditCodFabricante);
+  p.produto = txt(EditProduto);
+  p.unidade = CbUnidade->currentText().trimmed().toUpper().toStdString();
+  p.grupo = chave(DBGrupo);
+  p.marca = chave(DBMarca);
+  p.medida = chave(DBMedida);
+  p.custo = dec(EditCusto);
+  p.lucro = dec(EditLucro);
+  p.venda = dec(EditVenda);
+  p.qtd = dec(EditEstAtual);
+  p.estMinimo = dec(EditEstMinimo);
+  p.estMaximo = dec(EditEstMaximo);
+  p.obr = dec(EditObr);
+  p.descMaximo = dec(EditDesconto);
+  p.comissao = dec(EditComissao);
+  p.peso = dec(EditPeso);
+  p.icms = dec(EditICMS);
+  p.ipi = dec(EditIPI);
+  p.mva = dec(EditMVA);
+  p.rbc = dec(EditRBC);
+  p.impar = CheckBoxImpar->isChecked();
+  p.generico = CheckBoxGenerico->isChecked();
+  p.promo = CheckBoxPromo->isChecked();
+  p.ativo = CheckBoxAtivo->isChecked();
+  p.garantia = txt(EditGarantia);
+  p.durabilidade = txt(EditDura);
+  p.validade = txt(EditValidade);
+  p.tipoItemSped = CBItemSpeed->currentText().toStdString();
+  p.st = CBST->currentText().toStdString();
+  p.origem = CBOrigem->currentText().toStdString();
+  p.cfop = txt(EditCFOPde);
+  p.cfop1 = txt(EditCFOPfe);
+  p.cst = txt(EditCST);
+  p.cest = txt(EditCEST);
+  p.cstPisCofins = txt(EditCSTpiscofins);
+  p.cstIpi = txt(EditCSTipi);
+  p.ncm = txt(EditNCM);
+  p.csp = txt(EditCSP);
+  p.paecf = txt(EditPOSECF);
+  p.local = txt(EditLocalFisico);
+  p.foto = ImageProd->property("foto").toByteArray().toStdString();
+  return p;
+}
+
+void TF_Prod::CalculaVenda() {
+  if (auto v = produtos::CalculaVenda(dec(EditCusto), dec(EditLucro))) EditVenda->setText(str(v->texto(2)));
+}
+
+void TF_Prod::CalculaLucro() {
+  if (auto l = produtos::CalculaLucro(dec(EditCusto), dec(EditVenda))) EditLucro->setText(str(l->texto(2)));
+}
+
+void TF_Prod::ICMSouISSouST(bool aplicaValores) {
+  const bool servico = CBItemSpeed->currentText().left(2) == "09";
+  LabelICMS->setText(servico ? "ISS" : "ICMS");
+  LabelNCM->setText(servico ? "NBS" : "NCM");
+  habilita(EditCSP, servico);
+  LabelCSP->setEnabled(servico);
+  if (!servico && aplicaValores) EditCSP->clear();
+  for (auto* e : {EditCFOPde, EditCFOPfe, EditCST}) habilita(e, true);
+  if (servico && aplicaValores) {
+    EditCFOPde->setText("5933");
+    EditCFOPfe->setText("6933");
+    EditCST->setText(RegimeTributario == "01" ? "300" : "90");
+    EditCSTpiscofins->setText("49");
+    CBOrigem->setCurrentIndex(0);
+  }
+  habilita(EditMVA, !servico);
+  habilita(EditRBC, !servico);
+  habilita(CBOrigem, !servico);
+  const bool st = CBST->currentText() == "SIM";
+  for (auto* e : {EditICMS, EditCFOPde, EditCFOPfe, EditCST}) {
+    habilita(e, st);
+    if (!st && aplicaValores) e->clear();
+  }
+  LabelICMS->setEnabled(st);
+  LabelCST->setEnabled(st);
+  LabelCST->setText(RegimeTributario == "03" ? "CST" : "CSOSN");
+}
+
+void TF_Prod::Inserir() {
+  if (!permite("Botao Inserir")) return;
+  setEstado("Inserindo");
+  limpaEdicao();
+  PanelPrincipal->setEnabled(true);
+  PageControl->setCurrentWidget(PaginaEdits);
+  if (EditProduto->isEnabled()) EditProduto->setFocus();
+}
+
+void TF_Prod::Alterar() {
+  if (!permite("Botao Alterar")) return;
+  const std::int64_t c = selecionado();
+  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de produto", true, [&] { return podeMexer(c); },
+                    [&] { return carrega(c); }))
+    return;
+  if (ui::confirm("Atenção leia como funciona a Alteração de um Produto.\n\n- Modificar um Produto pode implicar em "
+                  "como o sistema se comporta.\n- No lancamento de vendas, lancamento de compras, relatorios e "
+                  "outros.\n\nConfirma a alteração do registro?")) {
+    if (CheckBoxAtivo->isChecked()) EditProduto->setFocus();
+    else CheckBoxAtivo->setFocus();
+    return;
+  }
+  desisteDaAlteracao(c, "liberar cadastro de produto");
+}
+
+void TF_Prod::Excluir() {
+  if (!permite("Botao Excluir")) return;
+  const std::int64_t c = selecionado();
+  const auto verifica = [&] {
+    if (produtos::ProdutoReferenciado(conn_, c)) {
+      ui::showMessage(produtos::TextoProdutoReferenciado(), ui::Icon::Exclamation);
+      return false;
+    }
+    return podeMexer(c);
+  };
+  if (!abreRegistro(c, "Excluindo", "E", "excluir o Produto", false, verifica, [&] { return carrega(c); })) return;
+  const bool confirmado = ui::confirm(
+      "Atenção leia como funciona a Exclusão de um Produto.\n\n- Excluir um Produto pode causar desordem no sistema, "
+      "nas seguintes situações.\n- Caso ja exista lancamentos de venda com este tipo produto.\n- Caso ja exista "
+      "lancamentos de compra com este produto.\n- Caso ja exista lancamentos de orcamento com este produto.\n- Veja "
+      "na lista abaixo se existe algum lancamento e analise se pode excluir.\n\nConfirma a exclusão do registro?");
+  std::vector<std::string> tarefas;
+  concluiExclusao(
+      c, confirmado, [&] { tarefas = produtos::ExcluiProduto(conn_, c); },
+      "Erro de excessão, não foi possivel excluir o registro em tproduto.", "liberar cadastro de produto");
+  iniciaTarefas(tarefas);
+}
+
+void TF_Prod::Visualizar() {
+  if (Estado() == "Visualizando") {
+    limpaEdicao();
+    voltaLista(false);
+    return;
+  }
+  const std::int64_t c = selecionado();
+  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de produto", false, [&] { return registroExiste(c); },
+               [&] { return carrega(c); });
+}
+
+void TF_Prod::Cancelar() { cancela(EmEdicao(), "liberar cadastro de produto"); }
+
+void TF_Prod::Salvar() {
+  const bool inserindo = Estado() == "Inserindo";
+  if (!inserindo && Estado() != "Alterando") return;
+  // A calculation still pending in the field that has the focus.
+  if (focusWidget() == EditCusto || focusWidget() == EditLucro) CalculaVenda();
+  else if (focusWidget() == EditVenda) CalculaLucro();
+  const produtos::Produto p = doFormulario();
+  const std::int64_t alterado = inserindo ? 0 : EmEdicao();
+  try {
+    if (auto recusa = produtos::VerificaProduto(conn_, p, alterado)) {
+      erro(recusa->mensagem);
+      if (auto* w = campo(recusa->campo)) {
+        if (recusa->limpaCampo)
+          if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+        w->setFocus();
+      }
+      return;
+    }
+  } catch (const std::exception& e) {
+    ui::showError(inserindo ? "inserir cadastro de produto" : "atualizar cadastro de produto", e.what());
+    return;
+  }
+  auto g = produtos::GravaProduto(conn_, p, alterado, hoje());
+  if (!g) return;
+  EditControle->setText(QString::number(g->controle));
+  salvo(inserindo, g->controle, "liberar cadastro de produto");
+  iniciaTarefas(g->tarefas);
+}
+
+void TF_Prod::Imprimir() {
+  if (!permite("Botao Imprimir")) return;
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
+  acesso::Listagem l;
+  l.relatorio = "TF_RProd";
+  l.titulo = std::string("Listagem de Produtos") + (SelecaoAmarelo ? " Amarelo" : SelecaoVermelho ? " Vermelho" : "");
+  l.colunas = {"Controle", "Cod.Barras", "Cod.Fabric.", "Grupo", "Produto", "Qtd", "Min", "Custo", "(%)", "Venda",
+               "Data Compra", "Marca"};
+  const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
+  if (!naEdicao && !SelecaoAmarelo && !SelecaoVermelho) {
+    auto espera = ui::openWait("Consultando dados aguarde...");
+    consultar();
+  }
+  // The grid's columns in the report's order.
+  const int cols[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 7};
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+    if (naEdicao && DBGrid1->item(i, 0)->text() != EditControle->text()) continue;
+    std::vector<std::string> linha;
+    for (int c : cols) linha.push_back(DBGrid1->item(i, c) ? DBGrid1->item(i, c)->text().toStdString() : "");
+    l.linhas.push_back(std::move(linha));
+  }
+  acesso::ImprimeListagem()(l);
+}
+
+void TF_Prod::Exportar() {
+  if (!permite("Botao Exportar")) return;
+  exporta("TF_Prod", true);
+}
+
+void TF_Prod::montaMenus() {
+  auto* cadastros = new QMenu("Cadastros", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), cadastros);
+  const auto abreLista = [this](const char* tela) {
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) w->exec();
+    if (Estado() == "Inserindo" || Estado() == "Alterando") {
+      try {
+        recarregaListas();
+      } catch (const std::exception& e) {
+        ui::showError("consultar grupos, marcas e medidas", e.what());
+      }
+    }
+  };
+  CadastrodeGrupo1 = cadastros->addAction("Cadastro de Grupo", this, [=] { abreLista("TF_Grupo"); });
+  CadastrodeMarca1 = cadastros->addAction("Cadastro de Marca", this, [=] { abreLista("TF_Marca"); });
+  CadastrodeMedida1 = cadastros->addAction("Cadastro de Medida", this, [=] { abreLista("TF_Medida"); });
+  auto* etiquetas = Outros->addMenu("Impressão de Etiquetas");
+  CodigodeBarras1 = etiquetas->addAction("Codigo de Barras", this, [this] {
+    const int r = DBGrid1->currentRow();
+    if (r < 0) return;
+    auto* w = new TF_EtiquetaQtd(conn_, this);
+    w->Controle = selecionado();
+    const auto texto = [&](int col) { return DBGrid1->item(r, col) ? DBGrid1->item(r, col)->text().toStdString() : ""; };
+    w->Produto = texto(4);
+    w->CodigoBarras = texto(1);
+    w->CodigoFornecedor = texto(2);
+    w->Marca = texto(7);
+    w->exec();
+  });
+  Atualizardadosemmassa1 = Outros->addAction("Atualizar dados em massa", this, [this] {
+    std::vector<std::int64_t> listados;
+    for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+    auto* w = new TF_AtualizaEstoque(conn_, std::move(listados), LabelRegistros->text(), RegimeTributario, this);
+    w->exec();
+    consultar();
+  });
+  Atualizarcodigossimilares1 = Outros->addAction("Atualizar codigos similares", this, [this] {
+    const int r = DBGrid1->currentRow();
+    if (r < 0) return;
+    auto* w = new TF_ProdCodSim(conn_, selecionado(), DBGrid1->item(r, 4)->text(), this);
+    w->exec();
+    ConsultaSimilares();
+  });
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
+    if (r != pr) ConsultaSimilares();
+  });
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return teclaProduto(e); });
+}
+
+void TF_Prod::ConsultaSimilares() {
+  std::string codigos;
+  if (const std::int64_t c = selecionado(); c > 0) {
+    try {
+      for (const auto& r : conn_.query("SELECT Produto, CodigoFabricante FROM tprodutocodsim WHERE Produto = :pC ORDER BY "
+                                       "Controle",
+                                       {{"pC", c}}))
+        codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
+    } catch (const std::exception& e) {
+      ui::showError("consultar codigos similares", e.what());
+    }
+  }
+  setWindowTitle(codigos.empty() ? "Cadastro de Produtos" : str("Codigos de Fabricantes Similires:   " + codigos));
+}
+
+bool TF_Prod::teclaProduto(QKeyEvent* e) {
+  const std::int64_t c = selecionado();
+  const auto indisponivel = [](const char* o) {
+    ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
+  };
+  switch (e->key()) {
+    case Qt::Key_F2:
+      indisponivel("A consulta de estoque nas filiais");
+      return true;
+    case Qt::Key_F5:
+      indisponivel("A localização de medidas de pneu");
+      return true;
+    case Qt::Key_F7:
+      indisponivel("O cadastro de produtos da nuvem");
+      return true;
+    case Qt::Key_F10: {
+      if (Estado() == "Inserindo" || c <= 0) return true;
+      const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      // A row deleted meanwhile is told and the list refreshed; the program goes on.
+      if (r.empty()) {
+        ui::showMessage("O Registro que você selecionou não existe no Banco de Dados.", ui::Icon::Exclamation);
+        consultar();
+      } else if (r[0]["Foto"].isNull()) {
+        ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
+      } else {
+        (new TF_Foto(QByteArray::fromStdString(r[0]["Foto"].asString()), this))->exec();
+      }
+      return true;
+    }
+    case Qt::Key_F11: {
+      if (c <= 0) return true;
+      const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+      if (r.empty()) return true;
+      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+                      ui::Icon::Information);
+      return true;
+    }
+    case Qt::Key_R:
+      if (!(e->modifiers() & Qt::ControlModifier)) return false;
+      produtos::MostraPrecoGenerico(conn_, c);
+      return true;
+    case Qt::Key_A:
+    case Qt::Key_V:
+      if (!(e->modifiers() & Qt::ControlModifier)) return false;
+      selecaoParada(e->key() == Qt::Key_A);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TF_Prod::ligaGTIN() {
+  SBGTIN = new QPushButton("GTIN", PanelPrincipal);
+  SBGTIN->setObjectName("SBGTIN");
+  SBGTIN->setToolTip("Consulta o GTIN na base do CCG via SVRS");
+  SBGTIN->setAutoDefault(false);
+  if (auto* g = qobject_cast<QGridLayout*>(PanelPrincipal->layout())) g->addWidget(SBGTIN, 0, 7);
+  connect(SBGTIN, &QPushButton::clicked, this, [this] {
+    auto* w = new TF_ConsultaGTIN(this);
+    if (lib::ValidaGTIN(txt(EditCodBarras))) w->EditCodBarras->setText(EditCodBarras->text());
+    w->escolhido = [this](const std::string& produto, const std::string& ncm, const std::string& cest) {
+      EditProduto->setText(str(produto));
+      EditNCM->setText(str(ncm));
+      EditCEST->setText(str(cest));
+      EditProduto->setFocus();
+    };
+    w->exec();
+  });
+  connect(EditCodBarras, &QLineEdit::editingFinished, this, &TF_Prod::codigoBarrasSaiu);
+  connect(EditNCM, &QLineEdit::editingFinished, this, [this] {
+    if (EditNCM->text().isEmpty() || (Estado() != "Inserindo" && Estado() != "Alterando")) return;
+    try {
+      if (const auto i = produtos::ConsultaNCM(produtos::ArquivoIBPTax(conn_), txt(EditNCM)))
+        MemoNCM->setPlainText(str(produtos::TextoMemoNCM(*i)));
+    } catch (const std::exception& e) {
+      ui::showError("consultar o codigo NCM", e.what());
+    }
+  });
+}
+
+void TF_Prod::codigoBarrasSaiu() {
+  if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+  const std::string cb = txt(EditCodBarras);
+  if (cb.empty() || cb == "SEM GTIN") return;
+  if (!lib::ValidaGTIN(cb)) {
+    erro("Codigo de barras invalido digite novamente ou deixe em branco.");
+    EditCodBarras->setFocus();
+    return;
+  }
+  try {
+    const auto r = conn_.query("SELECT Controle FROM tproduto WHERE CodigoBarras = :pB AND Controle <> :pC LIMIT 1",
+                               {{"pB", cb}, {"pC", EmEdicao()}});
+    if (!r.empty()) {
+      erro("Já existe um produto cadastrado com este codigo de barras, digite outro codigo ou deixe em branco.");
+      EditCodBarras->setFocus();
+      return;
+    }
+    if (lib::RetornaValorCampo(conn_, "Definicao", "tconfiguracao", "Configuracao", "ProdutoConsultaOnlineGTIN") != "SIM")
+      return;
+  } catch (const std::exception& e) {
+    ui::showError("consultar codigo de barras", e.what());
+    return;
+  }
+  const auto resposta = produtos::ConsultaGTIN(cb);
+  auto& aviso = produtos::AvisoBandeja();
+  if (!resposta) {
+    if (aviso) aviso("Vorlen informa", "Não foi possivel consultar o codigo de barras", true);
+    return;
+  }
+  if (resposta->xProd.empty()) {
+    if (aviso) aviso("Vorlen informa", resposta->xMotivo, false);
+    return;
+  }
+  EditProduto->setText(str(resposta->xProd));
+  if (!resposta->NCM.empty()) EditNCM->setText(str(resposta->NCM));
+  if (!resposta->CEST.empty()) EditCEST->setText(str(resposta->CEST));
+}
+
+void TF_Prod::mostraFoto(const QByteArray& jpeg) {
+  ImageProd->setProperty("foto", QByteArray());
+  ImageProd->clear();
+  ImageProd->setText("Sem foto");
+  if (jpeg.isEmpty()) return;
+  QPixmap p;
+  if (!p.loadFromData(jpeg, "JPG")) {
+    ui::showMessage(ui::errorText("carregar imagem", "A imagem gravada não é um arquivo *.jpg válido."),
+                    ui::Icon::Exclamation);
+    return;
+  }
+  ImageProd->setPixmap(p);
+  ImageProd->setProperty("foto", jpeg);
+}
+
+void TF_Prod::ligaFoto() {
+  ImageProd->setToolTip("Proporção de 100% de largura por 75% de altura");
+  ImageProd->setContextMenuPolicy(Qt::ActionsContextMenu);
+  escolheArquivoFoto = [this] {
+    return QFileDialog::getOpenFileName(this, "Selecionar imagen no formato *.jpg", QString(),
+                                        "Imagens no Formato *.jpg (*.jpg)");
+  };
+  const auto adiciona = [this](const char* texto, auto f) {
+    auto* a = new QAction(texto, ImageProd);
+    ImageProd->addAction(a);
+    connect(a, &QAction::triggered, this, f);
+    return a;
+  };
+  const auto poe = [this](const QImage& img) {
+    if (auto jpeg = produtos::JpegDaImagem(img)) mostraFoto(*jpeg);
+  };
+  Colar1 = adiciona("Colar", [=] {
+    const QImage img = QApplication::clipboard()->image();
+    if (img.isNull()) {
+      ui::showMessage(ui::errorText("inserir a Imagem", "Não existe nenhuma imagen na area de transferencia.",
+                                    "Solução: Copie a imagen corretamente e tente novamente."),
+                      ui::Icon::Error);
+      return;
+    }
+    poe(img);
+  });
+  Procurar1 = adiciona("Procurar", [=, this] {
+    const QString f = escolheArquivoFoto();
+    if (!f.isEmpty()) poe(QImage(f));
+  });
+  Excluir1 = adiciona("Excluir", [this] { mostraFoto({}); });
+  Ajustartamanho1 = adiciona("Ajustar tamanho", [this] { ImageProd->setScaledContents(true); });
+  Mantertamanho1 = adiciona("Manter tamanho", [this] { ImageProd->setScaledContents(false); });
+}
+
+void TF_Prod::pintaDestaques(const db::Result& r) {
+  const rtl::Date h = hoje();
+  for (int i = 0; i < static_cast<int>(r.size()) && i < DBGrid1->rowCount(); ++i) {
+    if (r[i]["Ativo"].asString() == "N") continue;  // inactive rows keep their grey
+    const auto d = produtos::DestaqueDe(regra_, SelecaoAmarelo, SelecaoVermelho, r[i]["Qtd"].asDouble(),
+                                        r[i]["Grupo"].asInt(), r[i]["DataUltimaCompra"].asDate(),
+                                        r[i]["DataUltimaVenda"].asDate(), h);
+    if (d == produtos::Destaque::Nenhum) continue;
+    const QBrush cor(d == produtos::Destaque::Amarelo ? QColor(0xFF, 0xFF, 0x99) : QColor(0xFF, 0xCC, 0x99));
+    for (int j = 0; j < DBGrid1->columnCount(); ++j)
+      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor);
+  }
+}
+
+void TF_Prod::selecaoParada(bool amarelo) {
+  if (PageControl->currentWidget() != PaginaGrid) return;
+  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
+  if (!amarelo) QApplication::clipboard()->clear();
+  db::Params p;
+  const std::string onde = produtos::CondicaoSelecao(regra_, amarelo, hoje(), p);
+  if (onde.empty()) return;
+  selecao(onde, &p, amarelo, !amarelo);
+}
+
+void TF_Prod::selecao(const std::string& condicao, const db::Params* parametros, bool amarelo, bool vermelho) {
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  try {
+    const auto r = conn_.query(
+        "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
+        " tproduto.EstMinimo, tproduto.Custo, tproduto.Lucro, tproduto.Venda, tproduto.DataUltimaCompra, tproduto.NCM,"
+        " tproduto.CEST, tproduto.DataUltimaVenda, tproduto.Ativo, tproduto.DataUltimaAltPreco, tproduto.Grupo,"
+        " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca, tmedida.Medida AS NomeMedida FROM tproduto"
+        " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle"
+        " LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle WHERE " + condicao + " ORDER BY tproduto.Produto",
+        parametros ? *parametros : db::Params{});
+    preencheGrade(r,
+                  {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
+                   "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
+                   "CEST"},
+                  {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
+                   "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
+                   "NomeMedida", "NCM", "CEST"});
+    SelecaoAmarelo = amarelo;
+    SelecaoVermelho = vermelho;
+    pintaDestaques(r);
+  } catch (const std::exception& e) {
+    ui::showError("consultar", e.what());
+  }
+  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  setEstado(Estado());
+}
+
+void TF_Prod::ligaManutencao() {
+  auto* m = new QMenu("Manutenção Agendada", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), m);
+  SelecionarSemDurabilidade1 = m->addAction("Selecionar itens sem Durabilidade", this, [this] {
+    selecao("tproduto.Durabilidade IS NULL");
+  });
+  SelecionarSemValidade1 = m->addAction("Selecionar itens sem Validade", this, [this] {
+    selecao("(tproduto.Validade IS NULL OR tproduto.Validade = '')");
+  });
+  SelecionarDurabilidadeZero1 = m->addAction("Selecionar itens com Durabilidade = 0", this, [this] {
+    selecao("tproduto.Durabilidade = 0");
+  });
+  SelecionarValidadeZero1 = m->addAction("Selecionar itens com validade = 0", this, [this] {
+    selecao("tproduto.Validade = '0'");
+  });
+  RecalcularManutencaoAgendada1 = m->addAction("Recalcular Manutenção Agendada", this, [this] {
+    if (!ui::confirm("Atenção leia como funciona o calculo da manutenção agendada.\n\n- Sera calculado uma data para "
+                     "manutenção agendada de todos os itens listados.\n- A manutenção agendada sera feita para todos "
+                     "os clientes que esses itens listados foram vendidos.\n- O calculo sera feito baseada na "
+                     "durabilidade media em km rodados ou validade em numero de meses.\n- A data do agendamento sera a "
+                     "mais proxima o que ocorrer primeiro entre a durabilidade e validade.\n\nConfirma o calculo da "
+                     "manutenção agendada?"))
+      return;
+    auto espera = ui::openWait("Iniciando procedimento de manutenção agendada automaticamente aguarde...");
+    for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+      const std::int64_t k = DBGrid1->item(i, 0)->text().toLongLong();
+      try {
+        const auto r = conn_.query("SELECT Produto, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
+                                   {{"pC", k}});
+        if (r.empty()) continue;
+        espera->setMessage("Selecionando vendas de " + r[0]["Produto"].asString() + " aguarde...");
+        db::Transaction t(conn_);
+        produtos::RecalculaAgendamento(conn_, k, r[0]["Durabilidade"].asString(), r[0]["Validade"].asString());
+        t.commit();
+      } catch (const std::exception& e) {
+        ui::showError("recalcular manutenção agendada", e.what());
+      }
+    }
+  });
+}

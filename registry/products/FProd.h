@@ -1,0 +1,117 @@
+#pragma once
+// TF_Prod, the product registry ("Cadastro de Produtos") on the registry template: the
+// list with its field chooser, group, brand and stock-level filters; the edit page with
+// every field of the product, the price and profit calculations, the goods/services
+// switch of the fiscal fields and the rights per field group.
+#include <functional>
+#include <string>
+
+#include "access/CadastroPadrao.h"
+#include "registry/products/Destaques.h"
+
+class QAction;
+class QCheckBox;
+class QKeyEvent;
+class QGroupBox;
+class QPlainTextEdit;
+
+namespace db {
+class Params;
+class Result;
+}  // namespace db
+
+namespace produtos {
+struct Produto;
+}
+
+class TF_Prod : public CadastroPadrao {
+  Q_OBJECT
+ public:
+  explicit TF_Prod(db::Connection& conn, QWidget* parent = nullptr);
+
+  // List page filters.
+  QCheckBox* CheckBoxGrupo;
+  QComboBox* DBGrupoCons;
+  QCheckBox* CheckBoxMarca;
+  QComboBox* DBMarcaCons;
+  QComboBox* RGEstoque;  // "T" all, "A" above the maximum, "B" below the minimum
+
+  // Edit page.
+  QCheckBox* CheckBoxAtivo;
+  QLineEdit *EditControle, *EditCodBarras, *EditCodFabricante, *EditProduto;
+  QComboBox *CbUnidade, *DBGrupo, *DBMarca, *DBMedida;
+  QLineEdit *EditCusto, *EditLucro, *EditVenda, *EditEstAtual, *EditEstMinimo, *EditEstMaximo, *EditObr;
+  QCheckBox *CheckBoxImpar, *CheckBoxGenerico, *CheckBoxPromo;
+  QLineEdit *EditDesconto, *EditComissao, *EditPeso, *EditGarantia, *EditDura, *EditValidade;
+  QGroupBox* GroupBoxFiscal;
+  QComboBox *CBItemSpeed, *CBST, *CBOrigem;
+  QLineEdit *EditCFOPde, *EditCFOPfe, *EditCST, *EditCEST, *EditCSTpiscofins, *EditCSTipi, *EditNCM, *EditICMS,
+      *EditIPI, *EditMVA, *EditRBC, *EditCSP, *EditPOSECF, *EditLocalFisico;
+  QPlainTextEdit* MemoNCM;
+  QLabel *LabelICMS, *LabelNCM, *LabelCST, *LabelCSP, *ImageProd;
+  QPushButton* SBGTIN;  // the GTIN registry lookup window
+  QAction *Colar1, *Procurar1, *Excluir1, *Ajustartamanho1, *Mantertamanho1;  // the picture's menu
+  QAction *SelecionarSemDurabilidade1, *SelecionarSemValidade1, *SelecionarDurabilidadeZero1,
+      *SelecionarValidadeZero1, *RecalcularManutencaoAgendada1;
+  // The file the picture's "Procurar" loads (a file dialog by default); tests set it.
+  std::function<QString()> escolheArquivoFoto;
+  // Shows the picture bytes on the edit page (empty: the placeholder).
+  void mostraFoto(const QByteArray& jpeg);
+
+  // The yellow or red stale-stock selection is listed (Ctrl+A, Ctrl+V) until the next search.
+  bool SelecaoAmarelo = false, SelecaoVermelho = false;
+
+  // The company's tax regime ("01", "02", "03"); read from the company record.
+  std::string RegimeTributario;
+
+  void CalculaVenda();
+  void CalculaLucro();
+  // The goods/services and tax-substitution switch. `aplicaValores`: the user changed the
+  // choice, so the service defaults are written; when a stored row is shown only the
+  // labels and enabled states follow, and the stored values stay.
+  void ICMSouISSouST(bool aplicaValores);
+  // The selected product's similar manufacturer codes in the window caption.
+  void ConsultaSimilares();
+
+  QAction *Atualizardadosemmassa1, *Atualizarcodigossimilares1, *CodigodeBarras1, *CadastrodeGrupo1,
+      *CadastrodeMarca1, *CadastrodeMedida1;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void Consulta() override;
+  void Inserir() override;
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override;
+  void Exportar() override;
+  std::string tabela() const override { return "tproduto"; }
+  std::string tipoBloqueio() const override { return "Prod"; }
+  std::string formulario() const override { return "TF_Prod"; }
+  int minimoBusca() const override { return 3; }
+
+ private:
+  void montaLista();
+  void montaEdicao();
+  void limpaEdicao() override;
+  bool carrega(std::int64_t controle);
+  produtos::Produto doFormulario() const;
+  void recarregaListas();
+  void filtroAlterado();
+  // The WHERE and ORDER BY of the list for the chooser and filters, with its parameters.
+  std::string condicao(db::Params& p) const;
+  QWidget* campo(const std::string& nome) const;
+  produtos::RegraDestaque regra_;
+  void montaMenus();
+  void ligaGTIN();
+  void ligaFoto();
+  void ligaManutencao();
+  void selecao(const std::string& condicao, const db::Params* parametros = nullptr, bool amarelo = false,
+               bool vermelho = false);
+  void pintaDestaques(const db::Result& r);
+  void selecaoParada(bool amarelo);
+  void codigoBarrasSaiu();
+  bool teclaProduto(QKeyEvent* e);
+};

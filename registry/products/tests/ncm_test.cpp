@@ -1,0 +1,70 @@
+// The NCM/NBS lookup in the approximate-tax table (a small table in the IBPT's layout,
+// tests/data/TabelaIBPTax_exemplo.csv, written for these tests): the memo of a found
+// code, the refusals, and the mass update's NCM action.
+#include <filesystem>
+
+#include "BaseProduto.h"
+#include "platform/os/paths.h"
+#include "registry/products/AtualizaMassa.h"
+#include "registry/products/TabelaIBPTax.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NCM : public BaseProduto {
+ protected:
+  void SetUp() override {
+    BaseProduto::SetUp();
+    antes_ = os::workFolder();
+    os::setWorkFolder(pasta_.path());
+    c().execute("INSERT INTO tconf (IBPTax) VALUES ('26.1.A')");
+    arquivo_ = produtos::ArquivoIBPTax(c());
+  }
+  void TearDown() override {
+    os::setWorkFolder(antes_);
+    BaseProduto::TearDown();
+  }
+  void copiaTabela() { fs::copy_file(fs::path(VORLEN_DADOS_TESTE) / "TabelaIBPTax_exemplo.csv", arquivo_); }
+  testing_support::TempDir pasta_;
+  fs::path antes_, arquivo_;
+};
+
+TEST_F(NCM, FoundCodesGiveTheirRatesAndTheOthersSayWhy) {
+  EXPECT_EQ(arquivo_.filename(), "TabelaIBPTax26.1.A.csv");
+  EXPECT_FALSE(produtos::ConsultaNCM(arquivo_, "27101932"));
+  EXPECT_NE(s_.lastText().find("Ação: Tentativa de localizar o arquivo do IBPT."), std::string::npos);
+  EXPECT_NE(s_.lastText().find("Erro: não foi encontrado " + arquivo_.string()), std::string::npos);
+  copiaTabela();
+  const auto i = produtos::ConsultaNCM(arquivo_, "27101932");
+  ASSERT_TRUE(i);
+  EXPECT_EQ(produtos::TextoMemoNCM(*i),
+            "Óleos lubrificantes\nFed. Nac. 13.45\nFed. Imp. 15.20\nEstadual 18.00\nMunicipal 0.00");
+  EXPECT_TRUE(produtos::ConsultaNCM(arquivo_, "1401"));  // an NBS code
+  s_.clear();
+  EXPECT_FALSE(produtos::ConsultaNCM(arquivo_, "123"));
+  EXPECT_NE(s_.lastText().find("devem conter entre 4 e 9 digitos."), std::string::npos);
+  EXPECT_FALSE(produtos::ConsultaNCM(arquivo_, "99999999"));
+  EXPECT_NE(s_.lastText().find("Erro: não foi possivel localizar o codigo digitado 99999999"), std::string::npos);
+  // A table that cannot be read is removed, so the next lookup takes a fresh one.
+  testing_support::writeFile(arquivo_, "codigo;ex\n");
+  EXPECT_FALSE(produtos::ConsultaNCM(arquivo_, "27101932"));
+  EXPECT_NE(s_.lastText().find("Ação: Tentativa de abrir o arquivo do IBPT."), std::string::npos);
+  EXPECT_FALSE(fs::exists(arquivo_));
+}
+
+TEST_F(NCM, TheMassUpdateWritesOnlyCodesOfTheTable) {
+  const auto p = produto("OLEO");
+  copiaTabela();
+  produtos::EntradaMassa e;
+  produtos::SelecaoMassa s;
+  s.listados = {p};
+  e.texto = "99999999";
+  EXPECT_FALSE(produtos::AtualizaEmMassa(c(), 15, e, s, "03", {2026, 12, 15}));
+  EXPECT_TRUE(linha(p)["NCM"].isNull());
+  e.texto = "27101932";
+  ASSERT_TRUE(produtos::AtualizaEmMassa(c(), 15, e, s, "03", {2026, 12, 15}));
+  EXPECT_EQ(linha(p)["NCM"].asString(), "27101932");
+}
+
+}  // namespace
