@@ -220,6 +220,7 @@ void CadastroPadrao::setEstado(const std::string& estado) {
   BotaoSair->setVisible(nav || vis);
   BotaoSalvar->setVisible(!nav && !vis);
   BotaoCancelar->setVisible(!nav && !vis);
+  trataBotoesProprios();
 }
 
 void CadastroPadrao::consultar() {

@@ -138,6 +138,8 @@ class CadastroPadrao : public QDialog {
   std::string clausulaLimite() const;
 
   void setEstado(const std::string& estado);
+  // Called after every state change and list refresh, for the buttons a registry adds.
+  virtual void trataBotoesProprios() {}
   // Runs the query, shows the count and refreshes the buttons; a failure is shown.
   void consultar();
   // Grid columns are `titulos`; `campos` the result's fields in the same order. Rows whose

@@ -25,6 +25,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/products/ConsultaGTIN.h"
+#include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 
 #include <QSystemTrayIcon>
@@ -92,6 +93,12 @@ void RegistraTelas(TDm_Base& dm) {
   // "Sobre o Sistema": the start picture with its exit button.
   ui::registerScreen("TF_Inicio", [](QWidget* parent) { return new TF_Inicio(parent); });
   produtos::registraTelasProduto(dm.ZConnection1);
+  clientes::registraTelasCliente(
+      dm.ZConnection1,
+      [&dm] {
+        return OpcoesCliente{dm.TipoSistema, dm.TipoVeiculo, dm.ConsultaCNPJMecanismo, &dm.ClienteCadastroLimiteConsulta};
+      },
+      [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

@@ -5,6 +5,7 @@
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
+#include "registry/customers/TabelasCliente.h"
 #include "registry/products/TabelasProduto.h"
 
 namespace app {
@@ -17,6 +18,7 @@ void RegistraTabelas() {
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
   schema::add(produtos::TabelasProduto());
+  schema::add(clientes::TabelasCliente());
 }
 
 }  // namespace app

@@ -124,8 +124,7 @@ TEST_F(Passos, TheUsersOfTheOldLayoutAreKeptAsideWhenTheNewTablesComeIn) {
 
 TEST_F(Passos, PlatesAreRewrittenBadOnesRemovedAndEnrolledFingersChooseTheReader) {
   emVersao("1.0.2.68");
-  // The vehicles and sales of an installation of that version.
-  c.execute("CREATE TABLE tveic (Controle int auto_increment unique, Placa varchar(8), KmMediaDia varchar(10))");
+  // The sales of an installation of that version (its vehicles are a declared table).
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Placa varchar(8))");
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Placa varchar(8))");
@@ -404,7 +403,6 @@ TEST_F(Passos, SupplierCreditsTakeTheFiscalDocumentOfTheirOrigin) {
 
 TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTheNextStart) {
   emVersao("1.0.2.69");
-  c.execute("CREATE TABLE tveic (Controle int auto_increment unique, Placa varchar(8))");
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Placa varchar(8))");
   c.execute("INSERT INTO tveic (Placa) VALUES ('abc1234')");
   c.execute("INSERT INTO tvenda (Placa) VALUES ('abc1234')");

@@ -1,0 +1,56 @@
+#pragma once
+// The registry lookups a screen asks of the outside services: addresses by postal code
+// or by street, municipality codes by name, companies in the federal register, persons
+// by CPF and the state taxpayer registry. The service that talks to the post office, the
+// federal revenue and the tax authorities installs itself here; until one is installed
+// every lookup answers nothing.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+
+namespace lib {
+
+struct EnderecoCep {
+  std::string cep, tipoLogradouro, logradouro, complemento, bairro, municipio, uf, codigoIBGE;
+};
+
+struct MunicipioIBGE {
+  std::string uf, municipio, codMunicipio;
+};
+
+struct EmpresaReceita {
+  std::string nome;
+  rtl::Date abertura;
+  std::string fantasia, logradouro, numero, complemento, bairro, cidade, uf, cep, email;
+  std::string telefone;  // as the register writes it, possibly two numbers
+  std::string situacao;  // "ATIVA", "BAIXADA", ...
+};
+
+struct PessoaReceita {
+  std::string nome;
+  rtl::Date nascimento;
+};
+
+class ConsultaCadastro {
+ public:
+  virtual ~ConsultaCadastro() = default;
+  // Failures of the services throw std::runtime_error with their message.
+  virtual std::vector<EnderecoCep> BuscaPorCep(const std::string& cep) = 0;
+  virtual std::vector<EnderecoCep> BuscaPorLogradouro(const std::string& uf, const std::string& cidade,
+                                                      const std::string& logradouro, const std::string& bairro) = 0;
+  virtual std::vector<MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) = 0;
+  virtual std::optional<EmpresaReceita> ConsultaCNPJ(const std::string& cnpj) = 0;
+  virtual std::optional<PessoaReceita> ConsultaCPF(const std::string& cpf, const rtl::Date& nascimento) = 0;
+  // The state registration of `cnpj` in state `uf`; empty when none.
+  virtual std::string InscricaoEstadual(const std::string& uf, const std::string& cnpj) = 0;
+};
+
+// The installed service, or null.
+ConsultaCadastro* ServicoConsultaCadastro();
+// Installs `s` (the caller keeps ownership); answers the previous one.
+ConsultaCadastro* DefineServicoConsultaCadastro(ConsultaCadastro* s);
+
+}  // namespace lib

@@ -1,0 +1,260 @@
+#include "registry/customers/FConCliente.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "access/Permissao.h"
+#include "access/TelaComum.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+#include "registry/customers/PesquisaCliente.h"
+
+namespace {
+
+QString str(const std::string& s) { return QString::fromStdString(s); }
+
+// The callers by tag, in the order the tag is compared, and what "Confirma" writes there.
+enum class Escrita { Documento, Cheque, Picker };
+struct Chamador {
+  const char* tag;
+  Escrita escrita;
+};
+constexpr Chamador kChamadores[] = {{"F_Venda", Escrita::Documento},   {"F_Orc", Escrita::Documento},
+                                    {"F_Cheque", Escrita::Cheque},     {"F_ContaR", Escrita::Picker},
+                                    {"F_CartaoR", Escrita::Picker},    {"F_RVendaCliProdutoPeriodo", Escrita::Documento},
+                                    {"F_RVendaCliVeiculoPeriodo", Escrita::Documento},
+                                    {"F_FrenteCaixa", Escrita::Documento}, {"F_Contrato", Escrita::Documento}};
+
+QWidget* telaAberta(const QString& nome) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == nome) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+TF_ConCliente::TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWidget* parent)
+    : QDialog(parent),
+      conn_(conn),
+      op_(std::move(opcoes)),
+      tag_(op_.ConsultaCliente ? op_.ConsultaCliente : &tagProprio_),
+      limite_(op_.ClienteConsultaLimiteConsulta ? op_.ClienteConsultaLimiteConsulta : &limiteProprio_) {
+  setObjectName("F_ConCliente");
+  setWindowTitle("Consulta de Clientes");
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(900, 500);
+  ComboBoxCampos = new QComboBox(this);
+  ComboBoxCampos->setObjectName("ComboBoxCampos");
+  ComboBoxCampos->addItems({"Todos Pesquisáveis", "Placa", "Controle", "Nome - Razão Social", "Apelido - Fantasia",
+                            "CPF - CNPJ", "RG - Insc. Estadual", "Todos os Telefones"});
+  RGTipoPessoa = new QComboBox(this);
+  RGTipoPessoa->setObjectName("RGTipoPessoa");
+  RGTipoPessoa->addItems({"T", "F", "J"});
+  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 80);
+  LabelRegistros = new QLabel(this);
+  LabelRegistros->setObjectName("LabelRegistros");
+  DBGrid1 = new QTableWidget(this);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Bt2 = new QPushButton("Confirma", this);
+  Bt2->setObjectName("Bt2");
+  BitBtn1 = new QPushButton("&Sair", this);
+  BitBtn1->setObjectName("BitBtn1");
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(800);
+
+  auto* topo = new QHBoxLayout;
+  topo->addWidget(ComboBoxCampos);
+  topo->addWidget(EditCriterioRapido, 1);
+  topo->addWidget(new QLabel("Pessoa", this));
+  topo->addWidget(RGTipoPessoa);
+  topo->addWidget(LabelRegistros);
+  auto* baixo = new QHBoxLayout;
+  baixo->addStretch();
+  baixo->addWidget(Bt2);
+  baixo->addWidget(BitBtn1);
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(topo);
+  l->addWidget(DBGrid1, 1);
+  l->addLayout(baixo);
+
+  Bt2->setVisible(!tag_->empty());
+  connect(Bt2, &QPushButton::clicked, this, [this] { Bt2Click(); });
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this] { AtualizaConsulta(); });
+  const auto troca = [this] {
+    {
+      const QSignalBlocker b(EditCriterioRapido);
+      EditCriterioRapido->clear();
+    }
+    EditCriterioRapido->setFocus();
+    if (ComboBoxCampos->currentIndex() != 1) AtualizaConsulta();
+  };
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, troca);
+  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, troca);
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
+    if (r != pr) ConsultaPlacas();
+  });
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return tecla(e); });
+}
+
+bool TF_ConCliente::tecla(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      BitBtn1->click();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focusWidget() == DBGrid1 && !Bt2->isHidden()) {
+        Bt2Click();
+        return true;
+      }
+      return acesso::TeclasPadrao(this, e);
+    case Qt::Key_F3:
+      if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Cli"))
+        if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Cli", this))) w->exec();
+      AtualizaConsulta();
+      return true;
+    case Qt::Key_F9:
+      AtualizaConsulta();
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (focusWidget() == EditCriterioRapido && DBGrid1->rowCount() > 0) {
+        const int r = DBGrid1->currentRow() + (e->key() == Qt::Key_Down ? 1 : -1);
+        DBGrid1->selectRow(std::clamp(r, 0, DBGrid1->rowCount() - 1));
+        DBGrid1->setFocus();
+        return true;
+      }
+      return false;
+    default:
+      return acesso::TeclasPadrao(this, e);
+  }
+}
+
+void TF_ConCliente::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  EditCriterioRapido->setFocus();
+  try {
+    const std::string l = lib::RetornaConfiguracao(conn_, "ClienteConsultaLimiteConsulta");
+    *limite_ = (!l.empty() && lib::ContemSomenteNumeros(l)) ? l : "50000";
+  } catch (const std::exception&) {
+    *limite_ = "50000";
+  }
+  AtualizaConsulta();
+  Timer1->start();
+}
+
+void TF_ConCliente::AtualizaConsulta() {
+  clientes::FiltroCliente f;
+  f.consulta = true;
+  f.campo = ComboBoxCampos->currentIndex();
+  f.criterio = EditCriterioRapido->text().toUpper().toStdString();
+  f.pessoa = RGTipoPessoa->currentText().toStdString();
+  try {
+    db::Params p;
+    const auto cond = clientes::CondicaoCliente(conn_, f, p);
+    if (!cond) return;  // a plate needs three characters: the list stays as it is
+    const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
+    const char* campos[] = {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
+                            "Telefone2", "Celular", "Celular2", "DataCadastro", "Endereco"};
+    DBGrid1->clear();
+    DBGrid1->setColumnCount(11);
+    DBGrid1->setHorizontalHeaderLabels({"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ",
+                                        "RG - Insc. Estadual", "Telefone", "Telefone 2", "Celular", "Celular 2",
+                                        "Data Cadastro", "Endereco"});
+    DBGrid1->setColumnHidden(10, true);
+    DBGrid1->setRowCount(static_cast<int>(r.size()));
+    for (int i = 0; i < static_cast<int>(r.size()); ++i)
+      for (int j = 0; j < 11; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(str(r[i][campos[j]].asString())));
+    if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
+  } catch (const std::exception& e) {
+    ui::showError("consultar clientes", e.what());
+  }
+  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  ConsultaPlacas();
+}
+
+std::int64_t TF_ConCliente::atual() const {
+  const int r = DBGrid1->currentRow();
+  return r >= 0 && DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text().toLongLong() : 0;
+}
+
+void TF_ConCliente::ConsultaPlacas() {
+  std::string titulo = "Consulta de Clientes";
+  const std::int64_t k = atual();
+  if (op_.TipoSistema == "0" && k > 0) {
+    try {
+      const auto v = conn_.query("SELECT tveic.Placa, fp_modelo.modelo FROM tveic LEFT JOIN fp_modelo ON"
+                                 " fp_modelo.codigo_modelo = tveic.Modelo WHERE tveic.Cliente = :pC ORDER BY tveic.Controle",
+                                 {{"pC", k}});
+      if (!v.empty()) {
+        titulo = "Veiculos:   ";
+        for (std::size_t i = 0; i < v.size(); ++i)
+          titulo += (i ? "   |   " : "") + v[i]["Placa"].asString() + " " + v[i]["modelo"].asString();
+      } else {
+        const std::string end = DBGrid1->item(DBGrid1->currentRow(), 10)->text().trimmed().toStdString();
+        if (!end.empty() && lib::RemoveEspacos(end) != "--") titulo = end;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  setWindowTitle(str(titulo));
+}
+
+void TF_ConCliente::Timer1Timer() {
+  LabelRegistros->setVisible(!LabelRegistros->isVisible());
+  if (!tag_->empty()) Bt2->setVisible(DBGrid1->rowCount() > 0);
+}
+
+void TF_ConCliente::escreveNoChamador(std::int64_t controle, const std::string& nome) {
+  for (const auto& c : kChamadores) {
+    if (*tag_ != c.tag) continue;
+    QWidget* tela = telaAberta(c.tag);
+    if (!tela) return;
+    tela->setProperty("Cliente", QVariant::fromValue<qlonglong>(controle));
+    if (c.escrita == Escrita::Documento) {
+      if (auto* cb = tela->findChild<QComboBox*>("CbCliente")) cb->setCurrentText(str(nome));
+      if (*tag_ == "F_FrenteCaixa")
+        if (auto* l = tela->findChild<QLabel*>("LabelCliente")) l->setText(str(nome));
+    } else if (c.escrita == Escrita::Picker) {
+      if (auto* cb = tela->findChild<QComboBox*>("DbCliente")) {
+        const int i = cb->findData(QVariant::fromValue<qlonglong>(controle));
+        if (i >= 0) cb->setCurrentIndex(i);
+      }
+    } else {
+      tela->setProperty("TChequeCliente", QVariant::fromValue<qlonglong>(controle));
+    }
+    return;
+  }
+}
+
+void TF_ConCliente::Bt2Click() {
+  if (tag_->empty()) return;
+  const std::int64_t c = atual();
+  if (c > 0) escreveNoChamador(c, DBGrid1->item(DBGrid1->currentRow(), 1)->text().toStdString());
+  tag_->clear();
+  accept();
+}
+
+void TF_ConCliente::done(int r) {
+  tag_->clear();
+  Timer1->stop();
+  QDialog::done(r);
+}

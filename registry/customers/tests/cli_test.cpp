@@ -1,0 +1,591 @@
+// The customer registry screen and the customer lookup dialog: the list's search modes,
+// insert, alter and delete through the screen with their messages and queues, a row gone
+// between listing and loading, vehicles added, changed to the Mercosul plate and
+// transferred, the campaign hand-off, the prints, and the lookup dialog's search modes,
+// tag and caption.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "BaseCliente.h"
+#include "lib/ConsultaCadastro.h"
+#include "platform/report/exports.h"
+#include "platform/ui/screens.h"
+#include "registry/customers/FRCli.h"
+#include "registry/customers/TelasCliente.h"
+
+namespace {
+
+class Tela : public BaseCliente {
+ protected:
+  TF_Cli* abre(const std::string& tipoSistema = "0") {
+    OpcoesCliente o;
+    o.TipoSistema = tipoSistema;
+    o.TipoVeiculo = "0";
+    o.ClienteCadastroLimiteConsulta = &limite_;
+    auto* t = new TF_Cli(c(), o);
+    t->hoje = [] { return rtl::Date{2026, 12, 15}; };
+    t->previa = [this](report::Document d) { impresso_ = report::toText(d).toStdString(); };
+    t->show();
+    return t;
+  }
+  void seleciona(QTableWidget* g, std::int64_t controle) {
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 0)->text().toLongLong() == controle) {
+        g->selectRow(i);
+        return;
+      }
+    FAIL() << controle;
+  }
+  std::vector<std::string> nomes(QTableWidget* g, int col = 1) {
+    std::vector<std::string> r;
+    for (int i = 0; i < g->rowCount(); ++i) r.push_back(g->item(i, col)->text().toStdString());
+    return r;
+  }
+  std::string limite_;
+  std::string impresso_;
+};
+
+TEST_F(Tela, ListSearchesByChooserFiltersPlateAndBirthdays) {
+  const auto ana = cliente("ANA", ", Sexo, Pessoa, DataNascimento", ", 'F', 'F', '1990-12-20'");
+  const auto beto = cliente("BETO", ", Sexo, Pessoa, Email, DataNascimento", ", 'M', 'F', 'beto@x.com', '1985-01-05'");
+  const auto oficina = cliente("OFICINA ABC", ", Pessoa, Cidade", ", 'J', 'SANTOS'");
+  veiculo(beto, "XYZ1A23");
+  auto* t = abre();
+  EXPECT_EQ(t->windowTitle().toStdString().rfind("Cadastrado 1 Veiculo(s)", 0), std::string::npos);  // Ana first
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"ANA", "BETO", "OFICINA ABC"}));
+  EXPECT_EQ(t->LabelRegistros->text(), "3 Registros encontrados.");
+  EXPECT_EQ(t->LimiteConsulta(), "50000");
+
+  // "Todos Pesquisáveis": the plate alternative ignores the person filter.
+  t->RGTipoPessoa->setCurrentText("J");
+  t->EditCriterioRapido->setText("XYZ");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"BETO"}));
+  t->EditCriterioRapido->setText("SANTOS");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"OFICINA ABC"}));
+  // With "Placa" the filters apply.
+  t->ComboBoxCampos->setCurrentIndex(1);
+  t->EditCriterioRapido->setText("XYZ");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  t->RGTipoPessoa->setCurrentText("T");
+  t->ComboBoxCampos->setCurrentIndex(1);
+  t->EditCriterioRapido->setText("XYZ1");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"BETO"}));
+  // A plate shorter than three characters is refused before any query.
+  s_.clear();
+  t->EditCriterioRapido->setText("X-");
+  t->BotaoConsultar->click();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  EXPECT_EQ(s_.lastText(), "Informe pelo menos 3 caracteres da placa para consultar.");
+
+  // Gender, e-mail and city items.
+  t->ComboBoxCampos->setCurrentIndex(0);
+  t->RGGeneroCons->setCurrentText("F");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"ANA"}));
+  t->RGGeneroCons->setCurrentText("T");
+  t->ComboBoxCampos->setCurrentIndex(8);
+  t->EditCriterioRapido->setText("beto@");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"BETO"}));
+
+  // Birthdays: 15/12 to 31/12 finds Ana; 20/12 to 10/01 compares as text and finds nobody.
+  t->ComboBoxMala->setCurrentIndex(1);
+  t->ComboBoxDiaF->setCurrentText("31");
+  t->BotaoConsultar->click();
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"ANA"}));
+  t->ComboBoxDiaI->setCurrentText("20");
+  t->ComboBoxMesF->setCurrentText("01");
+  t->ComboBoxDiaF->setCurrentText("10");
+  t->BotaoConsultar->click();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  // Scheduled maintenance: nobody in a build without sales.
+  t->ComboBoxMala->setCurrentIndex(2);
+  EXPECT_TRUE(t->GBPeriodo->isVisibleTo(t));
+  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  (void)ana;
+  (void)oficina;
+  t->close();
+}
+
+TEST_F(Tela, RowLimitFromTheSettingAndTheTemporaryChange) {
+  for (int i = 0; i < 5; ++i) cliente("CLIENTE " + std::to_string(i));
+  setConfig("ClienteCadastroLimiteConsulta", "ABC");
+  auto* t = abre();
+  EXPECT_EQ(t->LimiteConsulta(), "50000");
+  s_.queueInput("2");
+  t->Alteraotemporariadolimitederegistros1->trigger();
+  t->BotaoConsultar->click();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 2);
+  s_.queueInput("x1");
+  t->Alteraotemporariadolimitederegistros1->trigger();
+  EXPECT_EQ(t->LimiteConsulta(), "50000");
+  t->close();
+  setConfig("ClienteCadastroLimiteConsulta", "3");
+  auto* u = abre();
+  EXPECT_EQ(u->DBGrid1->rowCount(), 3);
+  u->close();
+}
+
+TEST_F(Tela, InsertAlterAndDeleteThroughTheScreen) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  t->EditNome->setText("CARLOS");
+  QTest::keyClicks(t->EditTelefone, "1133334444");
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  QTest::keyClicks(t->EditCelular, "11988887777");
+  EXPECT_EQ(t->EditCelular->text(), "(11)9.8888-7777");
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  const auto k = c().query("SELECT Controle, Telefone, Celular FROM tcli WHERE Nome = 'CARLOS'");
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(k[0]["Telefone"].asString(), "1133334444");
+  const std::int64_t carlos = k[0]["Controle"].asInt();
+  EXPECT_EQ(filaNuvem(), std::vector<std::string>{"tcli:" + std::to_string(carlos) + ":I"});
+
+  // A two-letter name is refused and the screen stays on the page.
+  t->BotaoInserir->click();
+  t->EditNome->setText("AB");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Nome ou Razão Social deve conter entre 3 e 80 digitos.");
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  t->BotaoCancelar->click();
+
+  // Another workstation holds the lock.
+  c().execute("UPDATE tcli SET Edit = 'A' WHERE Controle = :pC", {{"pC", carlos}});
+  seleciona(t->DBGrid1, carlos);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Este registro esta sendo alterado por outro usuario.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  c().execute("UPDATE tcli SET Edit = NULL");
+
+  s_.queueAnswer(ui::Answer::Yes);
+  seleciona(t->DBGrid1, carlos);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  t->EditEmail->setText("carlos@x.com.br");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  EXPECT_EQ(linha(carlos)["Email"].asString(), "carlos@x.com.br");
+  EXPECT_TRUE(linha(carlos)["Edit"].isNull());
+
+  // Delete: the customer, its vehicles and the queue.
+  veiculo(carlos, "ABC-1234");
+  s_.queueAnswer(ui::Answer::Yes);
+  seleciona(t->DBGrid1, carlos);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
+  EXPECT_TRUE(c().query("SELECT 1 FROM tveic").empty());
+  EXPECT_EQ(filaNuvem().back().substr(0, 6), "tveic:");
+  t->close();
+}
+
+TEST_F(Tela, ARowGoneBetweenListingAndLoadingGivesAMessage) {
+  const auto a = cliente("ANA");
+  auto* t = abre();
+  QPointer<TF_Cli> vivo(t);
+  c().execute("DELETE FROM tcli WHERE Controle = :pC", {{"pC", a}});
+  seleciona(t->DBGrid1, a);
+  s_.clear();
+  t->BotaoVisualizar->click();
+  EXPECT_TRUE(s_.shownContaining("não foi encontrado") || s_.shownContaining("não existe"));
+  ASSERT_TRUE(vivo);
+  EXPECT_EQ(t->Estado(), "Navegando");
+  t->close();
+}
+
+TEST_F(Tela, VehiclesAddedChangedToMercosulAndTransferred) {
+  const auto ana = cliente("ANA"), beto = cliente("BETO");
+  c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (59, 'VW - VOLKSWAGEN', 1)");
+  c().execute("INSERT INTO fp_modelo (codigo_modelo, codigo_marca, modelo) VALUES (5940, 59, 'GOL 1.0')");
+  c().execute("INSERT INTO fp_ano (id_ano, ano, valor, combustivel, codigo_modelo) VALUES (7, '2015', 45210, 'Gasolina', 5940)");
+  c().execute("INSERT INTO tconf (Fipe) VALUES ('2017-09-26')");
+  auto* t = abre("1");
+  EXPECT_FALSE(t->GBVeiculo->isHidden());
+  s_.queueAnswer(ui::Answer::Yes);
+  seleciona(t->DBGrid1, ana);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(t->LabelQtdVeiculos->text(), "Clique no botão adicionar veiculo para cadastrar.");
+  t->BotaoAdicVeic->click();
+  QTest::keyClicks(t->EditPlaca, "abc1234");
+  EXPECT_EQ(t->EditPlaca->text(), "ABC-1234");
+  t->DBMarcaVeic->setCurrentIndex(0);
+  emit t->DBMarcaVeic->activated(0);
+  ASSERT_EQ(t->DBModeloVeic->count(), 1);
+  t->DBModeloVeic->setCurrentIndex(0);
+  emit t->DBModeloVeic->activated(0);
+  ASSERT_EQ(t->DBAnoMod->count(), 1);
+  t->DBAnoMod->setCurrentIndex(0);
+  t->BotaoConfVeiculo->click();
+  EXPECT_EQ(s_.boxes().back().box.caption, "Vorlen informa");
+  EXPECT_EQ(s_.lastText(), "R$ 45.210,00 valor tabela fipe em setembro de 2017");
+  EXPECT_EQ(t->LabelQtdVeiculos->text(), "1 Veiculo cadastrado.");
+  t->BotaoSalvar->click();
+  auto v = c().query("SELECT Cliente, Placa, Marca, Modelo, KmMediaDia FROM tveic");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0]["Cliente"].asInt(), ana);
+  EXPECT_EQ(v[0]["Modelo"].asInt(), 5940);
+  EXPECT_EQ(c().query("SELECT AnoMod FROM tveic")[0]["AnoMod"].asString(), "2015");
+  EXPECT_EQ(v[0]["KmMediaDia"].asString(), "55");  // an empty distance per day
+
+  // Immediate operations need the alteration state.
+  s_.queueAnswer(ui::Answer::Yes);
+  seleciona(t->DBGrid1, ana);
+  t->BotaoVisualizar->click();
+  t->Alterarplacaparapadromercosul1->trigger();
+  EXPECT_EQ(s_.lastText(), "Operação só é permitida quando esta alterando o cadastro.");
+  t->BotaoVisualizar->click();
+
+  s_.queueAnswer(ui::Answer::Yes);
+  seleciona(t->DBGrid1, ana);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->DBGridVeiculos->rowCount(), 1);
+  s_.queueInput("abc12c4");
+  t->Alterarplacaparapadromercosul1->trigger();
+  EXPECT_EQ(s_.lastText(), "Placa padrão mercosul invalida.");
+  s_.queueInput("abc1c34");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Alterarplacaparapadromercosul1->trigger();
+  EXPECT_EQ(s_.lastText(), "Parabens placa alterada com sucesso.");
+  EXPECT_EQ(c().query("SELECT Placa FROM tveic")[0]["Placa"].asString(), "ABC1C34");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Alterarplacaparapadromercosul1->trigger();
+  EXPECT_EQ(s_.lastText(), "Placa já esta no padrão mercosul.");
+
+  s_.queueInput("");
+  t->Transferirpropriedadeveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Cliente proprietario novo não localizado no cadastro.");
+  s_.queueInput(std::to_string(beto));
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Transferirpropriedadeveiculo1->trigger();
+  EXPECT_EQ(c().query("SELECT Cliente FROM tveic")[0]["Cliente"].asInt(), beto);
+  EXPECT_EQ(t->DBGridVeiculos->rowCount(), 0);
+  t->BotaoSalvar->click();
+  EXPECT_EQ(c().query("SELECT Cliente FROM tveic")[0]["Cliente"].asInt(), beto);  // the save left it alone
+  t->close();
+}
+
+TEST_F(Tela, CampaignHandOffWarnsAboutUnreachableCustomers) {
+  const auto a = cliente("ANA", ", Email", ", 'ana@x.com'");
+  const auto b = cliente("BETO", ", Email", ", 'beto@x.com'");
+  const auto sem = cliente("CARLOS");
+  std::vector<clientes::EnvioMala> envios;
+  clientes::AbreMalaDireta() = [&](const clientes::EnvioMala& e) { envios.push_back(e); };
+  auto* t = abre();
+  s_.clear();
+  t->BotaoMalaEmail->click();  // No: the list keeps the unreachable one
+  EXPECT_TRUE(s_.shownContaining("Total de clientes na lista: 3"));
+  EXPECT_TRUE(s_.shownContaining("Deseja gerar a mala direta para os 2 clientes que contem e-mail cadastrado?"));
+  EXPECT_TRUE(envios.empty());
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), sem);
+  t->BotaoMalaEmail->click();  // all unreachable
+  EXPECT_TRUE(s_.lastText().rfind("Ação: Tentativa de gerar e-mails para mala direta.", 0) == 0);
+  t->BotaoConsultar->click();
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoMalaEmail->click();
+  ASSERT_EQ(envios.size(), 1u);
+  EXPECT_EQ(envios[0].formulario, "TF_MalaEmail");
+  EXPECT_EQ(envios[0].controle, std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(sem));
+  EXPECT_EQ(envios[0].assunto, "Promocao por tempo limitado");
+  EXPECT_EQ(envios[0].destinatarios, "Todos os Clientes que estão na lista");
+
+  // From the edit page one customer is handed over; the traditional mail does nothing there.
+  envios.clear();
+  c().execute("UPDATE tcli SET Celular = '11988887777' WHERE Controle = :pC", {{"pC", a}});
+  t->DBGrid1->selectRow(0);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando");
+  t->BotaoMalaSMS->click();
+  t->BotaoMalaEmail->click();
+  t->BotaoMalaEtiqueta->click();
+  ASSERT_EQ(envios.size(), 2u);
+  EXPECT_EQ(envios[0].formulario, "TF_MalaSMS");
+  EXPECT_EQ(envios[0].controle, std::to_string(a));
+  EXPECT_EQ(envios[0].destinatarios, "Cliente unico selecionado");
+  EXPECT_EQ(envios[1].destinatarios, "Todos os Clientes que estão na lista");
+  t->close();
+  clientes::AbreMalaDireta() = nullptr;
+}
+
+TEST_F(Tela, PrintsRenderTheListAndTheCustomerWithVehicles) {
+  const auto a = cliente("ANA");
+  cliente("BETO");
+  cliente("CARLOS");
+  auto* t = abre();
+  t->BotaoImprimir->click();
+  EXPECT_NE(impresso_.find("Listagem de Clientes"), std::string::npos);
+  EXPECT_NE(impresso_.find("CARLOS"), std::string::npos);
+  EXPECT_NE(impresso_.find("Quatidade de Registros: 3"), std::string::npos) << impresso_;
+  t->close();
+
+  const auto sem = clientes::TF_RCliVeic(c(), a, {}, rtl::DateTime::now());
+  const std::string s = report::toText(sem).toStdString();
+  EXPECT_NE(s.find("Km media por Dia"), std::string::npos) << s;  // one empty vehicle band
+  EXPECT_NE(s.find("Quatidade de Registros: 1"), std::string::npos);
+  veiculo(a, "ABC-1234", "40");
+  veiculo(a, "DEF5G67", "20");
+  const std::string com = report::toText(clientes::TF_RCliVeic(c(), a, {}, rtl::DateTime::now())).toStdString();
+  ASSERT_NE(com.find("DEF5G67"), std::string::npos);
+  EXPECT_LT(com.find("DEF5G67"), com.find("ABC-1234"));  // newest first
+}
+
+// A registry lookup service that answers from a table, as the company lookups will.
+struct ConsultaFalsa : lib::ConsultaCadastro {
+  std::vector<std::string> pedidos;
+  std::vector<lib::EnderecoCep> BuscaPorCep(const std::string& cep) override {
+    pedidos.push_back("cep " + cep);
+    return {{"11010000", "RUA", "XV DE NOVEMBRO", "até 200", "CENTRO", "SANTOS", "SP", "3548500"}};
+  }
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string& uf, const std::string& cidade,
+                                                   const std::string& rua, const std::string&) override {
+    pedidos.push_back("rua " + uf + "/" + cidade + "/" + rua);
+    return {{"01001000", "PRAÇA", "DA SE", "lado ímpar", "SE", "SAO PAULO", "SP", "3550308"}};
+  }
+  std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
+    pedidos.push_back("municipio " + nome + "/" + uf);
+    return {{"SP", "São Paulo", "3550308"}};
+  }
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string& cnpj) override {
+    pedidos.push_back("cnpj " + cnpj);
+    lib::EmpresaReceita e;
+    e.nome = "AUTO PECAS BOA VIAGEM LTDA";
+    e.cidade = "SAO PAULO";
+    e.uf = "SP";
+    e.telefone = "(11) 3333-4444";
+    e.situacao = situacao;
+    return e;
+  }
+  std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return std::nullopt; }
+  std::string InscricaoEstadual(const std::string& uf, const std::string& cnpj) override {
+    pedidos.push_back("ie " + uf + " " + cnpj);
+    return "110042490114";
+  }
+  std::string situacao = "ATIVA";
+};
+
+TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
+  ConsultaFalsa f;
+  lib::DefineServicoConsultaCadastro(&f);
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->EditCpfCnpj->setText("11222333000181");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_EQ(t->EditNome->text(), "AUTO PECAS BOA VIAGEM LTDA");
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  EXPECT_EQ(t->EditRgInscEst->text(), "110042490114");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  EXPECT_EQ(f.pedidos, (std::vector<std::string>{"cnpj 11222333000181", "ie SP 11222333000181",
+                                                 "municipio SAO PAULO/SP"}));
+  t->EditCep->setText("11010-000");
+  t->EditCepExit();
+  EXPECT_EQ(t->EditEndereco->text(), "RUA XV DE NOVEMBRO");  // "até 200" is a number range
+  EXPECT_EQ(t->EditCidade->text(), "SANTOS");
+  t->EditCep->setText("1101");
+  s_.clear();
+  t->EditCepExit();
+  EXPECT_EQ(s_.lastText(), "Cep inválido, tente novamente.");
+  EXPECT_TRUE(t->EditCep->text().isEmpty());
+  // Without a postal code the street, city and state search by street.
+  t->EditCidade->setText("SÃO PAULO");
+  t->EditEstado->setText("SP");
+  t->EditEndereco->setText("PRAÇA DA SÉ");
+  t->EditEnderecoExit();
+  EXPECT_EQ(f.pedidos.back(), "rua SP/SAO PAULO/PRACA DA SE");
+  EXPECT_EQ(t->EditCep->text(), "01001-000");
+  EXPECT_EQ(t->EditEndereco->text(), "PRAÇA DA SE lado ímpar");
+
+  // A wrong document is refused at the exit and looks nothing up; while altering only
+  // duplicates are checked.
+  f.pedidos.clear();
+  t->EditCpfCnpj->setText("11222333000182");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(s_.lastText(), "CNPJ inválido, tente novamente.");
+  EXPECT_TRUE(f.pedidos.empty());
+
+  // A company reported "BAIXADA" and the answer No abandons the insertion.
+  f.situacao = "BAIXADA";
+  t->EditCpfCnpj->setText("11222333000181");
+  t->EditCpfCnpjExit();
+  EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
+  t->close();
+  lib::DefineServicoConsultaCadastro(nullptr);
+}
+
+TEST_F(Tela, TheSaveHandsTheNewKeyToTheWelcomeJobAndOpensTheCompulsoryQuote) {
+  std::vector<std::string> boasVindas;
+  int sms = 0;
+  clientes::IniciaBoasVindasEmail() = [&](const std::string& k) { boasVindas.push_back(k); };
+  clientes::IniciaBoasVindasSMS() = [&] { ++sms; };
+  setConfig("ClienteNovoObrigatorioOrcamento", "SIM");
+  std::vector<qlonglong> orcamentos;
+  ui::registerScreen("TF_Orc", [&](QWidget* p) {
+    auto* d = new QDialog(p);
+    QTimer::singleShot(0, d, [d, &orcamentos] {
+      orcamentos.push_back(d->property("ClienteNovoObrigatorioOrcamento").toLongLong());
+      d->reject();
+    });
+    return d;
+  });
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->EditNome->setText("DANIELA");
+  t->BotaoSalvar->click();
+  const auto k = c().query("SELECT Controle FROM tcli")[0]["Controle"].asInt();
+  EXPECT_EQ(boasVindas, std::vector<std::string>{std::to_string(k)});
+  EXPECT_EQ(sms, 1);
+  EXPECT_EQ(orcamentos, std::vector<qlonglong>{k});
+
+  // Without the right to insert quotes no quote opens and nothing is said about it.
+  c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES ('Botao Inserir', 'TF_Orc'), ('Botao Visualizar', 'TF_Orc')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Botao Inserir', 'N',"
+              " 'S') FROM tfuncao WHERE Formulario = 'TF_Orc'");
+  PapelLogado = 2;
+  c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES ('Botao Inserir', 'TF_Cli')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, 'S' FROM tfuncao WHERE"
+              " Formulario = 'TF_Cli'");
+  t->BotaoInserir->click();
+  t->EditNome->setText("EDUARDO");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(orcamentos.size(), 1u);
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(boasVindas.size(), 2u);
+  t->close();
+  clientes::IniciaBoasVindasEmail() = nullptr;
+  clientes::IniciaBoasVindasSMS() = nullptr;
+  ui::registerScreen("TF_Orc", nullptr);
+}
+
+TEST_F(Tela, TheOpticalBoxIsWrittenOnlyWhenShown) {
+  auto* t = abre();
+  EXPECT_TRUE(t->GBOtica->isHidden());
+  t->BotaoInserir->click();
+  t->EditNome->setText("SEM OTICA");
+  t->EditGeLd->setText("-1,00");
+  t->BotaoSalvar->click();
+  EXPECT_TRUE(c().query("SELECT 1 FROM totica").empty());
+  t->close();
+
+  setConfig("ExibeQuadroOtica", "SIM");
+  auto* u = abre();
+  EXPECT_FALSE(u->GBOtica->isHidden());
+  u->BotaoInserir->click();
+  u->EditNome->setText("COM OTICA");
+  u->EditGeLd->setText("-2,50");
+  u->EditGeLe->setText("+1,25");
+  u->EditAdicao->setText("2,00");
+  emit u->EditAdicao->editingFinished();
+  EXPECT_EQ(u->EditGePd->text(), "-0,50");
+  EXPECT_EQ(u->EditGePe->text(), "+3,25");
+  u->BotaoSalvar->click();
+  const auto o = c().query("SELECT totica.GePd, totica.GePe, totica.Gcd FROM totica INNER JOIN tcli ON tcli.Controle ="
+                           " totica.Cliente WHERE tcli.Nome = 'COM OTICA'");
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0]["GePe"].asString(), "+3,25");
+  EXPECT_TRUE(o[0]["Gcd"].isNull());
+  u->close();
+}
+
+// ---- The lookup dialog ---------------------------------------------------------------
+
+class Consulta : public BaseCliente {
+ protected:
+  TF_ConCliente* abre(const std::string& tag, const std::string& tipoSistema = "0") {
+    tag_ = tag;
+    OpcoesConCliente o{tipoSistema, &tag_, &limite_};
+    auto* d = new TF_ConCliente(c(), o);
+    d->show();
+    return d;
+  }
+  std::vector<std::string> nomes(TF_ConCliente* d) {
+    std::vector<std::string> r;
+    for (int i = 0; i < d->DBGrid1->rowCount(); ++i) r.push_back(d->DBGrid1->item(i, 1)->text().toStdString());
+    return r;
+  }
+  std::string tag_, limite_;
+};
+
+TEST_F(Consulta, SearchModesPlateInactiveAndPersonKind) {
+  const auto ana = cliente("ANA", ", Pessoa", ", 'F'");
+  const auto velho = cliente("ANTIGO", ", Ativo, Pessoa", ", 'N', 'F'");
+  cliente("ABC PECAS", ", Pessoa", ", 'J'");
+  veiculo(ana, "ABC1234");
+  veiculo(velho, "ABC-1234");
+  auto* d = abre("");
+  EXPECT_TRUE(d->Bt2->isHidden());  // browsing only
+  EXPECT_EQ(nomes(d), (std::vector<std::string>{"ABC PECAS", "ANA"}));
+  d->EditCriterioRapido->setText("ABC-1234");
+  EXPECT_EQ(nomes(d), (std::vector<std::string>{"ANA"}));  // plate without mask; the inactive owner is left out
+  d->RGTipoPessoa->setCurrentText("J");
+  d->EditCriterioRapido->setText("ANA");
+  EXPECT_TRUE(nomes(d).empty());
+  d->RGTipoPessoa->setCurrentText("T");
+  d->ComboBoxCampos->setCurrentIndex(1);
+  d->EditCriterioRapido->setText("AB");  // too short: the list stays
+  d->EditCriterioRapido->setText("C12");
+  EXPECT_EQ(nomes(d), (std::vector<std::string>{"ANA"}));
+  d->EditCriterioRapido->setText("ZZZ9");
+  EXPECT_TRUE(nomes(d).empty());
+  d->close();
+
+  setConfig("ClienteConsultaLimiteConsulta", "0");
+  auto* z = abre("");
+  EXPECT_TRUE(nomes(z).empty());
+  z->close();
+}
+
+TEST_F(Consulta, ConfirmWritesIntoTheCallerAndEmptiesTheTag) {
+  const auto ana = cliente("ANA", ", Endereco, Numero, Bairro, Cidade, Estado, Cep",
+                           ", 'RUA A', '10', 'CENTRO', 'SANTOS', 'SP', '11010000'");
+  QWidget venda;
+  venda.setObjectName("F_Venda");
+  auto* cb = new QComboBox(&venda);
+  cb->setObjectName("CbCliente");
+  cb->setEditable(true);
+  auto* d = abre("F_Venda");
+  EXPECT_EQ(d->windowTitle().toStdString(), "RUA A 10 CENTRO - SANTOS - SP 11010000");
+  d->Timer1Timer();
+  EXPECT_FALSE(d->Bt2->isHidden());
+  d->Bt2->click();
+  EXPECT_EQ(venda.property("Cliente").toLongLong(), ana);
+  EXPECT_EQ(cb->currentText(), "ANA");
+  EXPECT_TRUE(tag_.empty());
+
+  // Leaving with "&Sair" also empties the tag.
+  auto* e = abre("F_Orc");
+  e->BitBtn1->click();
+  EXPECT_TRUE(tag_.empty());
+  veiculo(ana, "ABC-1234");
+  auto* f = abre("");
+  EXPECT_TRUE(f->Bt2->isHidden());
+  EXPECT_EQ(f->windowTitle().toStdString(), "Veiculos:   ABC-1234 ");
+  f->close();
+  auto* g = abre("", "1");
+  EXPECT_EQ(g->windowTitle().toStdString(), "Consulta de Clientes");
+  g->close();
+}
+
+TEST_F(Consulta, TheAreaRegistersItsScreens) {
+  clientes::registraTelasCliente(
+      c(), [] { return OpcoesCliente{}; }, [] { return OpcoesConCliente{}; });
+  for (const char* n : {"TF_Cli", "TF_ConCliente"}) EXPECT_TRUE(ui::isScreenRegistered(n)) << n;
+  auto* w = ui::createScreen("TF_Cli");
+  ASSERT_NE(qobject_cast<TF_Cli*>(w), nullptr);
+  w->close();
+}
+
+}  // namespace
