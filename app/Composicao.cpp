@@ -27,6 +27,7 @@
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
+#include "registry/staff/TelasEquipe.h"
 
 #include <QSystemTrayIcon>
 
@@ -99,6 +100,7 @@ void RegistraTelas(TDm_Base& dm) {
         return OpcoesCliente{dm.TipoSistema, dm.TipoVeiculo, dm.ConsultaCNPJMecanismo, &dm.ClienteCadastroLimiteConsulta};
       },
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
+  equipe::registraTelasEquipe(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

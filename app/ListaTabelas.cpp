@@ -7,6 +7,8 @@
 #include "platform/db/schema.h"
 #include "registry/customers/TabelasCliente.h"
 #include "registry/products/TabelasProduto.h"
+#include "registry/staff/TabelasEquipe.h"
+#include "sales/TabelasVenda.h"
 
 namespace app {
 
@@ -19,6 +21,8 @@ void RegistraTabelas() {
   schema::add(acesso::TabelasAcesso());
   schema::add(produtos::TabelasProduto());
   schema::add(clientes::TabelasCliente());
+  schema::add(equipe::TabelasEquipe());
+  schema::add(vendas::TabelasVenda());
 }
 
 }  // namespace app

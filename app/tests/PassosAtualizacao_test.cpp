@@ -125,8 +125,10 @@ TEST_F(Passos, TheUsersOfTheOldLayoutAreKeptAsideWhenTheNewTablesComeIn) {
 TEST_F(Passos, PlatesAreRewrittenBadOnesRemovedAndEnrolledFingersChooseTheReader) {
   emVersao("1.0.2.68");
   // The sales of an installation of that version (its vehicles are a declared table).
+  c.execute("DROP TABLE IF EXISTS tvenda");  // the old layout of that version
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Placa varchar(8))");
+  c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Placa varchar(8))");
   c.execute("INSERT INTO tveic (Placa) VALUES ('abc1234'), ('XYZ-9876'), ('AB12'), (NULL), ('BRA2E19'), "
             "('ABCD123'), ('A1B2C3D')");
@@ -269,8 +271,10 @@ TEST_F(Passos, DocumentsOfTheOldNumberingMoveToTheirOrigins) {
 
 TEST_F(Passos, SalesWithSeveralFiscalKindsBecomeMixedAndMaintenanceDatesMoveToWorkingDays) {
   emVersao("1.0.3.12");
+  c.execute("DROP TABLE IF EXISTS tvenda");  // the old layout of that version
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");
+  c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Agendamento date)");
   c.execute("CREATE TABLE tarquivofiscal (Controle int auto_increment unique, DocOrigem char(3), NumOrigem varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");
@@ -311,12 +315,15 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   c.execute("INSERT INTO trecebimento (Documento) VALUES (NULL), ('XX')");
   c.execute("CREATE TABLE tsat (Controle int auto_increment unique, Modelo char(1), Versao varchar(10))");
   c.execute("INSERT INTO tsat (Modelo, Versao) VALUES ('2', '0.07'), ('0', NULL)");
+  c.execute("DROP TABLE IF EXISTS tvenda");  // the old layout of that version
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Total decimal(12,2))");
   c.execute("CREATE TABLE tbalc LIKE tvenda");
+  c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Produto int, Data date)");
   c.execute("CREATE TABLE titembalc LIKE titemvenda");
+  c.execute("DROP TABLE IF EXISTS tproduto");  // the old layout of that version
   c.execute("CREATE TABLE tproduto (Controle int auto_increment unique, DataUltimaVenda date)");
   c.execute("INSERT INTO tproduto (DataUltimaVenda) VALUES (NULL), (NULL)");
   c.execute("INSERT INTO tvenda (Documento, Numero, Total) VALUES ('NC', '000001', 10.50)");
@@ -403,6 +410,7 @@ TEST_F(Passos, SupplierCreditsTakeTheFiscalDocumentOfTheirOrigin) {
 
 TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTheNextStart) {
   emVersao("1.0.2.69");
+  c.execute("DROP TABLE IF EXISTS tvenda");  // the old layout of that version
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Placa varchar(8))");
   c.execute("INSERT INTO tveic (Placa) VALUES ('abc1234')");
   c.execute("INSERT INTO tvenda (Placa) VALUES ('abc1234')");
@@ -428,6 +436,7 @@ TEST_F(Passos, AStepThatFailsStopsTheChainLeavesNothingOfItsDataAndRunsAgainAtTh
 TEST_F(Passos, AFailingActionGuardedWithAMessageEndsTheProgramWithItsSupportBox) {
   emVersao("1.0.3.71");
   // A maintenance date the server refuses to move.
+  c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Agendamento date)");
   rtl::Date domingo = rtl::Date::today().addDays(7);
   while (domingo.isoDayOfWeek() != 7) domingo = domingo.addDays(1);

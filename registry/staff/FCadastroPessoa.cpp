@@ -1,0 +1,746 @@
+#include "registry/staff/FCadastroPessoa.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "access/Listagem.h"
+#include "access/Logado.h"
+#include "access/Permissao.h"
+#include "access/TelaComum.h"
+#include "lib/ConsultaCadastro.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/date_helpers.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+
+namespace equipe {
+
+namespace {
+
+QString str(const std::string& s) { return QString::fromStdString(s); }
+std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
+
+QLineEdit* edit(QWidget* pai, const char* nome, int max, bool digitos = false) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  e->setMaxLength(max);
+  if (digitos) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+  return e;
+}
+
+QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
+  auto* c = new QComboBox(pai);
+  c->setObjectName(nome);
+  c->addItems(itens);
+  return c;
+}
+
+QStringList numeros(int ate) {
+  QStringList l;
+  for (int i = 1; i <= ate; ++i) l << QString("%1").arg(i, 2, 10, QChar('0'));
+  return l;
+}
+
+// The live masks: the digits typed so far laid out as (99)9999-9999, (99)9.9999-9999 or
+// 99999-999.
+QString mascaraParcial(const QString& texto, const char* forma) {
+  QString digitos;
+  for (QChar ch : texto)
+    if (ch.isDigit()) digitos += ch;
+  QString out;
+  int i = 0;
+  for (const char* f = forma; *f && i < digitos.size(); ++f) out += (*f == '9') ? digitos[i++] : QChar(*f);
+  return out;
+}
+
+void ligaMascara(QLineEdit* e, const char* forma) {
+  QObject::connect(e, &QLineEdit::textEdited, e, [e, forma](const QString& t) {
+    const QString m = mascaraParcial(t, forma);
+    if (m != t) {
+      e->setText(m);
+      e->setCursorPosition(static_cast<int>(m.size()));
+    }
+  });
+}
+
+QDate qdate(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
+rtl::Date rdate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+
+}  // namespace
+
+CadastroPessoa::CadastroPessoa(db::Connection& conn, const Cadastro& k, QWidget* parent)
+    : CadastroPadrao(conn, str(k.titulo), [] {
+        QStringList l;
+        for (const auto& c : CamposBusca()) l << str(c);
+        return l;
+      }(), parent),
+      k_(k) {
+  setObjectName(str("F" + k.formulario.substr(2)));
+  montaLista();
+  montaEdicao();
+  ligaSaidas();
+  defineLimpaFiltroAoTrocarCampo(true);
+  if (k_.restringeAoUsuario)
+    FuncaoVisualizarTodosCadastros = VerificaPermissaoSilenciosa(conn_, "Funcao Visualizar todos Cadastros", k_.formulario);
+}
+
+void CadastroPessoa::montaLista() {
+  RGTipoPessoa = combo(PanelFiltroRapido, "RGTipoPessoa", {"T", "F", "J"});
+  RGGeneroCons = combo(PanelFiltroRapido, "RGGeneroCons", {"T", "M", "F", "O"});
+  QStringList modos{"Todos Listados", "Aniversariantes"};
+  if (!k_.metas.empty() || k_.escala) modos << "Analise de Metas";
+  ComboBoxMala = combo(PanelFiltroRapido, "ComboBoxMala", modos);
+  PanelAniversario = new QWidget(PanelFiltroRapido);
+  PanelAniversario->setObjectName("PanelAniversario");
+  auto* an = new QHBoxLayout(PanelAniversario);
+  an->setContentsMargins(0, 0, 0, 0);
+  ComboBoxDiaI = combo(PanelAniversario, "ComboBoxDiaI", numeros(31));
+  ComboBoxMesI = combo(PanelAniversario, "ComboBoxMesI", numeros(12));
+  ComboBoxDiaF = combo(PanelAniversario, "ComboBoxDiaF", numeros(31));
+  ComboBoxMesF = combo(PanelAniversario, "ComboBoxMesF", numeros(12));
+  for (auto* c : {ComboBoxDiaI, ComboBoxMesI, ComboBoxDiaF, ComboBoxMesF}) c->setEditable(true);
+  an->addWidget(new QLabel("Dia Inicial", PanelAniversario));
+  an->addWidget(ComboBoxDiaI);
+  an->addWidget(new QLabel("Mes Inicial", PanelAniversario));
+  an->addWidget(ComboBoxMesI);
+  an->addWidget(new QLabel("a", PanelAniversario));
+  an->addWidget(new QLabel("Dia Final", PanelAniversario));
+  an->addWidget(ComboBoxDiaF);
+  an->addWidget(new QLabel("Mes Final", PanelAniversario));
+  an->addWidget(ComboBoxMesF);
+  PanelAniversario->hide();
+  auto* lay = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout());
+  lay->insertWidget(0, new QLabel("Pessoa", PanelFiltroRapido));
+  lay->insertWidget(1, RGTipoPessoa);
+  lay->insertWidget(2, new QLabel("Genero", PanelFiltroRapido));
+  lay->insertWidget(3, RGGeneroCons);
+  auto* rotulo = new QLabel("Mala Direta:", PanelFiltroRapido);
+  rotulo->setObjectName("LabelMalaDireta");
+  lay->insertWidget(4, rotulo);
+  lay->insertWidget(5, ComboBoxMala);
+  lay->insertWidget(6, PanelAniversario);
+
+  const auto filtroClicado = [this] {
+    if (ComboBoxMala->currentIndex() == 0) {
+      const QSignalBlocker b(EditCriterioRapido);
+      EditCriterioRapido->clear();
+      EditCriterioRapido->setFocus();
+    }
+    if (ComboBoxCampos->currentIndex() != 1) consultar();
+  };
+  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, filtroClicado);
+  connect(RGGeneroCons, &QComboBox::currentIndexChanged, this, filtroClicado);
+  connect(ComboBoxMala, &QComboBox::currentIndexChanged, this, [this] { modoAlterado(); });
+}
+
+void CadastroPessoa::modoAlterado() {
+  const int modo = ComboBoxMala->currentIndex();
+  PanelAniversario->setVisible(modo == 1);
+  GBPeriodo->setVisible(modo == 2);
+  {
+    const QSignalBlocker b(ComboBoxCampos);
+    ComboBoxCampos->setCurrentIndex(0);
+  }
+  ComboBoxCampos->setEnabled(modo == 0);
+  EditCriterioRapido->setVisible(modo == 0);
+  LabelRegistros->setVisible(modo == 0);
+  const rtl::Date h = hoje();
+  if (modo == 1) {
+    for (auto* c : {ComboBoxDiaI, ComboBoxDiaF}) c->setCurrentText(str(lib::CompletaZeros2(std::to_string(h.day))));
+    for (auto* c : {ComboBoxMesI, ComboBoxMesF}) c->setCurrentText(str(lib::CompletaZeros2(std::to_string(h.month))));
+  } else if (modo == 2) {
+    DataInicial->setDate(qdate(lib::RetornaPrimeiroDiaMes(h)));
+    DataFinal->setDate(qdate(h));
+  } else {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+    EditCriterioRapido->setFocus();
+  }
+  consultar();
+}
+
+bool CadastroPessoa::modoMetas() const { return ComboBoxMala->currentIndex() == 2; }
+
+void CadastroPessoa::montaEdicao() {
+  auto* p = PanelPrincipal;
+  grade_ = new QGridLayout(p);
+  CheckBoxAtivo = new QCheckBox("Ativo", p);
+  CheckBoxAtivo->setObjectName("CheckBoxAtivo");
+  CheckBoxAtivo->setChecked(true);
+  EditControle = edit(p, "EditControle", 11, true);
+  EditCpfCnpj = edit(p, "EditCpfCnpj", 18);
+  EditCpfCnpj->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9./-]*"), EditCpfCnpj));
+  SBCpfCnpj = new QPushButton("...", p);
+  SBCpfCnpj->setObjectName("SBCpfCnpj");
+  SBCpfCnpj->setToolTip("Consulta o CNPJ ou CPF na base da Receita Federal");
+  EditRgInscEst = edit(p, "EditRgInscEst", 20);
+  EditNome = acesso::EditMaiusculo(p, "EditNome", 80);
+  EditNomeFantasia = acesso::EditMaiusculo(p, "EditNomeFantasia", 80);
+  EditDataNasc = new QDateEdit(p);
+  EditDataNasc->setObjectName("EditDataNasc");
+  EditDataNasc->setDisplayFormat("dd/MM/yyyy");
+  EditDataNasc->setMinimumDate(QDate(1899, 12, 30));
+  EditDataNasc->setCalendarPopup(true);
+  EditCep = edit(p, "EditCep", 9);
+  ligaMascara(EditCep, "99999-999");
+  SBCep = new QPushButton("...", p);
+  SBCep->setObjectName("SBCep");
+  SBCep->setToolTip("Consulta o CEP e ou Endereço na base dos correios");
+  EditEndereco = acesso::EditMaiusculo(p, "EditEndereco", 80);
+  EditNumero = edit(p, "EditNumero", 5, true);
+  EditCompl = acesso::EditMaiusculo(p, "EditCompl", 30);
+  EditBairro = acesso::EditMaiusculo(p, "EditBairro", 40);
+  EditCidade = acesso::EditMaiusculo(p, "EditCidade", 40);
+  EditEstado = acesso::EditMaiusculo(p, "EditEstado", 2);
+  EditCodMunicipio = edit(p, "EditCodMunicipio", 7, true);
+  EditEmail = edit(p, "EditEmail", 50);
+  EditEmail2 = edit(p, "EditEmail2", 50);
+  EditSite = edit(p, "EditSite", 50);
+  EditTelefone = edit(p, "EditTelefone", 13);
+  EditTelefone2 = edit(p, "EditTelefone2", 13);
+  EditCelular = edit(p, "EditCelular", 15);
+  EditCelular2 = edit(p, "EditCelular2", 15);
+  for (auto* e : {EditTelefone, EditTelefone2}) ligaMascara(e, "(99)9999-9999");
+  for (auto* e : {EditCelular, EditCelular2}) ligaMascara(e, "(99)9.9999-9999");
+  EditIDRadio = edit(p, "EditIDRadio", 15);
+  RGGenero = combo(p, "RGGenero", {"", "M", "F", "O"});
+  MemoObs = nullptr;
+  if (k_.temObs) {
+    MemoObs = new QPlainTextEdit(p);
+    MemoObs->setObjectName("MemoObs");
+  }
+  GBUsuario = new QGroupBox("Nome de Usuario", p);
+  GBUsuario->setObjectName("GBUsuario");
+  DBUsuario = new QComboBox(GBUsuario);
+  DBUsuario->setObjectName("DBUsuario");
+  DBUsuario->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DesmarcaConta1 = new QAction("Desmarca Usuario", DBUsuario);
+  DesmarcaConta1->setObjectName("DesmarcaConta1");
+  DBUsuario->addAction(DesmarcaConta1);
+  connect(DesmarcaConta1, &QAction::triggered, this, [this] { escolheChave(DBUsuario, -1); });
+  (new QVBoxLayout(GBUsuario))->addWidget(DBUsuario);
+
+  int linha = 0;
+  const auto par = [&](const char* rotulo, QWidget* w, int col, QWidget* extra = nullptr) {
+    grade_->addWidget(new QLabel(rotulo, p), linha, col * 3);
+    grade_->addWidget(w, linha, col * 3 + 1);
+    if (extra) grade_->addWidget(extra, linha, col * 3 + 2);
+  };
+  grade_->addWidget(CheckBoxAtivo, linha++, 0);
+  par("Controle", EditControle, 0);
+  par("CPF - CNPJ", EditCpfCnpj, 1, SBCpfCnpj);
+  par("RG - Insc. Est.", EditRgInscEst, 2);
+  ++linha;
+  par("Nome - Razão Social", EditNome, 0);
+  par("Apelido - Nome Fantasia", EditNomeFantasia, 1);
+  par("Data Nascimento", EditDataNasc, 2);
+  ++linha;
+  par("CEP", EditCep, 0, SBCep);
+  par("Endereço", EditEndereco, 1);
+  par("Numero", EditNumero, 2);
+  ++linha;
+  par("Compl.", EditCompl, 0);
+  par("Bairro", EditBairro, 1);
+  par("Cidade", EditCidade, 2);
+  ++linha;
+  par("UF", EditEstado, 0);
+  par("Codigo Municipio", EditCodMunicipio, 1);
+  par("Genero - Sexo", RGGenero, 2);
+  ++linha;
+  par("E-mail", EditEmail, 0);
+  par("E-mail 2", EditEmail2, 1);
+  par("Site", EditSite, 2);
+  ++linha;
+  par("Telefone", EditTelefone, 0);
+  par("Telefone 2", EditTelefone2, 1);
+  par("ID Radio", EditIDRadio, 2);
+  ++linha;
+  par("Celular", EditCelular, 0);
+  par("Celular 2", EditCelular2, 1);
+  ++linha;
+  grade_->addWidget(GBUsuario, linha, 0, 1, 3);
+  if (MemoObs) grade_->addWidget(MemoObs, linha, 3, 1, 6);
+  proximaLinha_ = ++linha;
+
+  ListViewItems = new QTreeWidget(PaginaEdits);
+  ListViewItems->setObjectName("ListViewItems");
+  ListViewItems->setRootIsDecorated(false);
+  ListViewItems->setSortingEnabled(false);
+  qobject_cast<QHBoxLayout*>(PaginaEdits->layout())->setDirection(QBoxLayout::TopToBottom);
+  PaginaEdits->layout()->addWidget(ListViewItems);
+
+  connect(CheckBoxAtivo, &QCheckBox::toggled, this, [this](bool marcado) {
+    habilitaPainel(marcado, CheckBoxAtivo);
+    habilita(CheckBoxAtivo, true);
+    // The key of a stored record never changes.
+    if (!inserindo()) EditControle->setEnabled(false);
+    habilitaExtras(marcado);
+  });
+}
+
+void CadastroPessoa::mostraRecusa(const Recusa& r) {
+  erro(r.mensagem);
+  if (auto* w = findChild<QWidget*>(str(r.campo))) {
+    if (r.limpa)
+      if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    w->setFocus();
+  }
+}
+
+Original CadastroPessoa::original() const { return inserindo() ? Original{} : originalCarregado_; }
+
+void CadastroPessoa::ligaSaidas() {
+  const auto saida = [this](QLineEdit* e, auto acao) {
+    connect(e, &QLineEdit::editingFinished, this, [this, acao] {
+      if (Estado() == "Inserindo" || Estado() == "Alterando") acao();
+    });
+  };
+  saida(EditControle, [this] {
+    if (!inserindo() || EditControle->text().isEmpty()) return;
+    if (auto r = ChecaControle(conn_, k_, txt(EditControle))) mostraRecusa(*r);
+  });
+  saida(EditCpfCnpj, [this] { documentoSaiu(); });
+  saida(EditRgInscEst, [this] {
+    if (auto r = ChecaRg(conn_, k_, txt(EditRgInscEst), inserindo(), original())) mostraRecusa(*r);
+  });
+  saida(EditNome, [this] {
+    if (auto r = ChecaNome(conn_, k_, txt(EditNome), inserindo(), original())) mostraRecusa(*r);
+  });
+  saida(EditCep, [this] { cepSaiu(); });
+  saida(EditCidade, [this] { municipioSaiu(); });
+  saida(EditEstado, [this] { municipioSaiu(); });
+  saida(EditCodMunicipio, [this] {
+    const auto d = lib::ExtraiNumeros(txt(EditCodMunicipio));
+    if (!d.empty() && d.size() != 7) {
+      erro("Codigo do municipio inválido, tente novamente.");
+      EditCodMunicipio->clear();
+      EditCodMunicipio->setFocus();
+    }
+  });
+  for (auto* e : {EditEmail, EditEmail2})
+    saida(e, [this, e] {
+      if (!e->text().isEmpty() && !lib::ValidaEmail(txt(e))) {
+        erro("E-mail inválido, tente novamente.");
+        e->setFocus();
+      }
+    });
+  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { consultaDocumento(); });
+  connect(SBCep, &QPushButton::clicked, this, [this] {
+    auto* s = lib::ServicoConsultaCadastro();
+    const auto cep = lib::ExtraiNumeros(txt(EditCep));
+    if (!s || cep.size() != 8) return;
+    try {
+      const auto r = s->BuscaPorCep(cep);
+      if (r.size() == 1) {
+        const auto& e = r.front();
+        EditCep->setText(str(lib::MascaraCEP(e.cep)));
+        std::string rua = e.tipoLogradouro.empty() ? e.logradouro : e.tipoLogradouro + " " + e.logradouro;
+        if (!e.complemento.empty() && e.complemento.rfind("de", 0) != 0 && e.complemento.rfind("at", 0) != 0)
+          rua += " " + e.complemento;
+        EditEndereco->setText(str(rua));
+        EditBairro->setText(str(e.bairro));
+        EditCidade->setText(str(e.municipio));
+        EditEstado->setText(str(e.uf));
+        EditCodMunicipio->setText(str(e.codigoIBGE));
+      }
+    } catch (const std::exception& e) {
+      erro(e.what());
+    }
+  });
+}
+
+void CadastroPessoa::documentoSaiu() {
+  if (auto r = ChecaDocumento(conn_, k_, txt(EditCpfCnpj), inserindo(), original())) {
+    mostraRecusa(*r);
+    return;
+  }
+  if (inserindo()) consultaDocumento();
+}
+
+void CadastroPessoa::consultaDocumento() {
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
+  auto* s = lib::ServicoConsultaCadastro();
+  // The lookup screens of the registers write into this screen by its name.
+  const auto abreTela = [this](const char* tela) {
+    auto* w = ui::createScreen(tela, this);
+    if (!w) return;
+    if (auto* e = w->findChild<QLineEdit*>("EditCNPJ")) e->setText(EditCpfCnpj->text());
+    if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->exec();
+  };
+  if (d.size() == 11) {
+    EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+    abreTela("TF_ConsultaCPF");
+    return;
+  }
+  if (d.size() != 14) return;
+  EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+  const std::string mecanismo = lib::RetornaConfiguracao(conn_, "ConsultaCNPJMecanismo");
+  if (mecanismo == "1") {
+    abreTela("TF_ConsultaCNPJ");
+    return;
+  }
+  if (!s || mecanismo != "2") return;
+  std::optional<lib::EmpresaReceita> e;
+  try {
+    e = s->ConsultaCNPJ(d);
+  } catch (const std::exception& x) {
+    erro(x.what());
+    return;
+  }
+  if (!e) return;
+  EditNome->setText(str(e->nome));
+  if (!e->abertura.isNull()) EditDataNasc->setDate(qdate(e->abertura));
+  EditNomeFantasia->setText(str(e->fantasia));
+  EditEndereco->setText(str(e->logradouro));
+  EditNumero->setText(str(e->numero));
+  EditBairro->setText(QString::fromStdString(e->bairro).left(40));
+  if (!e->complemento.empty() && e->complemento.find_first_not_of('*') != std::string::npos)
+    EditCompl->setText(str(e->complemento));
+  EditCidade->setText(str(e->cidade));
+  EditEstado->setText(str(e->uf));
+  EditCep->setText(str(lib::MascaraCEP(e->cep)));
+  EditEmail->setText(str(e->email));
+  std::string fone;
+  for (char ch : lib::RemoveMascara(e->telefone))
+    if (ch != ' ') fone += ch;
+  if (fone.size() == 10) EditTelefone->setText(str(lib::MascaraTelefone(fone)));
+  else if (fone.size() == 11) EditCelular->setText(str(lib::MascaraCelular(fone)));
+  else if (fone.size() == 20) {
+    EditTelefone->setText(str(lib::MascaraTelefone(fone.substr(0, 10))));
+    EditTelefone2->setText(str(lib::MascaraTelefone(fone.substr(10))));
+  }
+  if (EditRgInscEst->text().isEmpty()) {
+    try {
+      EditRgInscEst->setText(str(s->InscricaoEstadual(txt(EditEstado), d)));
+    } catch (const std::exception& x) {
+      ui::showMessage(ui::errorText("consultar inscrição estadual", x.what(), "Solução: Digite manualmente essa informação."),
+                      ui::Icon::Error);
+    }
+    if (!EditRgInscEst->text().isEmpty()) EditEmail->setFocus();
+  }
+  municipioSaiu();
+  if (e->situacao == "BAIXADA" &&
+      !ui::confirm("CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?"))
+    Cancelar();
+}
+
+void CadastroPessoa::cepSaiu() {
+  const auto cep = lib::ExtraiNumeros(txt(EditCep));
+  if (cep.empty()) return;
+  if (cep.size() != 8) {
+    erro("Cep inválido, tente novamente.");
+    EditCep->clear();
+    EditCep->setFocus();
+    return;
+  }
+  if (inserindo()) {
+    SBCep->click();
+    if (!EditEndereco->text().isEmpty()) EditNumero->setFocus();
+  }
+}
+
+void CadastroPessoa::municipioSaiu() {
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s || EditCidade->text().isEmpty() || EditEstado->text().isEmpty()) return;
+  if (lib::ExtraiNumeros(txt(EditCodMunicipio)).size() == 7) return;
+  try {
+    const auto cidade = lib::ConverteMaiuscula(lib::RemoveAcentos(txt(EditCidade)));
+    std::string codigo;
+    for (const auto& m : s->BuscaMunicipio(lib::RemoveAcentos(txt(EditCidade)), txt(EditEstado)))
+      if (m.uf == txt(EditEstado) && lib::ConverteMaiuscula(lib::RemoveAcentos(m.municipio)) == cidade)
+        codigo = m.codMunicipio;
+    if (!codigo.empty()) EditCodMunicipio->setText(str(codigo));
+  } catch (const std::exception& e) {
+    erro(e.what());
+  }
+}
+
+void CadastroPessoa::showEvent(QShowEvent* e) {
+  CadastroPadrao::showEvent(e);
+  setEstado("Navegando");
+  PageControl->setCurrentWidget(PaginaGrid);
+  modoAlterado();
+  EditCriterioRapido->setFocus();
+}
+
+void CadastroPessoa::Consulta() {
+  Filtro f;
+  f.modo = ComboBoxMala->currentIndex();
+  f.campo = ComboBoxCampos->currentIndex();
+  f.texto = EditCriterioRapido->text().toStdString();
+  f.genero = RGGeneroCons->currentText().toStdString()[0];
+  f.pessoa = RGTipoPessoa->currentText().toStdString()[0];
+  f.diaI = ComboBoxDiaI->currentText().toInt();
+  f.mesI = ComboBoxMesI->currentText().toInt();
+  f.diaF = ComboBoxDiaF->currentText().toInt();
+  f.mesF = ComboBoxMesF->currentText().toInt();
+  f.inicio = rdate(DataInicial->date());
+  f.fim = rdate(DataFinal->date());
+  if (k_.restringeAoUsuario && !FuncaoVisualizarTodosCadastros) f.somenteUsuario = UsuarioLogado;
+  const auto r = Lista(conn_, k_, f);
+  preencheGrade(r,
+                {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
+                 "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro", "Usuario"},
+                {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
+                 "Celular2", "DataCadastro", "Usuario"});
+  // The phones with their display masks; the tied user kept hidden for the user list.
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
+    for (int col : {5, 6})
+      DBGrid1->item(i, col)->setText(str(lib::MascaraTelefone(DBGrid1->item(i, col)->text().toStdString())));
+    for (int col : {7, 8})
+      DBGrid1->item(i, col)->setText(str(lib::MascaraCelular(DBGrid1->item(i, col)->text().toStdString())));
+  }
+  DBGrid1->setColumnHidden(10, true);
+}
+
+void CadastroPessoa::escolheChave(QComboBox* c, int chave) {
+  const int i = c->findData(chave);
+  c->setCurrentIndex(i);
+  if (i < 0) c->setProperty("chave", chave);
+  else c->setProperty("chave", QVariant());
+}
+
+int CadastroPessoa::chaveEscolhida(const QComboBox* c) {
+  if (c->currentIndex() >= 0) return c->currentData().toInt();
+  const QVariant guardada = c->property("chave");
+  return guardada.isValid() ? guardada.toInt() : -1;
+}
+
+void CadastroPessoa::recarregaUsuarios(int proprio) {
+  DBUsuario->clear();
+  for (const auto& l : UsuariosLivres(conn_, k_, proprio))
+    DBUsuario->addItem(str(l["Nome"].asString()), static_cast<int>(l["Controle"].asInt()));
+  escolheChave(DBUsuario, -1);
+}
+
+void CadastroPessoa::limpaEdicao() {
+  // The user of the grid's row stays offered unless a new record is being inserted.
+  int proprio = 0;
+  if (!inserindo() && DBGrid1->currentRow() >= 0 && DBGrid1->item(DBGrid1->currentRow(), 10))
+    proprio = DBGrid1->item(DBGrid1->currentRow(), 10)->text().toInt();
+  try {
+    recarregaUsuarios(proprio);
+  } catch (const std::exception& e) {
+    ui::showError("consultar usuarios", e.what());
+  }
+  CheckBoxAtivo->setChecked(true);
+  for (auto* e : {EditControle, EditCpfCnpj, EditRgInscEst, EditNome, EditNomeFantasia, EditCep, EditEndereco,
+                  EditNumero, EditCompl, EditBairro, EditCidade, EditEstado, EditCodMunicipio, EditEmail, EditEmail2,
+                  EditSite, EditTelefone, EditTelefone2, EditCelular, EditCelular2, EditIDRadio})
+    e->clear();
+  EditControle->setEnabled(true);
+  RGGenero->setCurrentIndex(0);
+  EditDataNasc->setDate(QDate(1899, 12, 30));
+  if (MemoObs) MemoObs->clear();
+  ListViewItems->clear();
+  limpaExtras();
+}
+
+bool CadastroPessoa::carrega(std::int64_t controle) {
+  limpaEdicao();
+  const auto lido = LePessoa(conn_, k_, controle);
+  if (!lido) {
+    // The row went away after the list was read: said, and back to the list.
+    ui::showMessage("O Registro que você selecionou não existe no Banco de Dados.", ui::Icon::Error);
+    return false;
+  }
+  const auto& p = *lido;
+  originalCarregado_ = {p.cpfCnpj, p.rgInscEst, p.nome};
+  EditControle->setText(str(p.controle));
+  EditControle->setEnabled(false);
+  EditCpfCnpj->setText(str(p.cpfCnpj.size() == 11   ? lib::MascaraCPF(p.cpfCnpj)
+                           : p.cpfCnpj.size() == 14 ? lib::MascaraCNPJ(p.cpfCnpj)
+                                                    : std::string()));
+  EditRgInscEst->setText(str(p.rgInscEst));
+  EditNome->setText(str(p.nome));
+  EditNomeFantasia->setText(str(p.nomeFantasia));
+  EditDataNasc->setDate(qdate(p.nascimento));
+  EditCep->setText(p.cep.size() == 8 ? str(lib::MascaraCEP(p.cep)) : QString());
+  EditEndereco->setText(str(p.endereco));
+  EditNumero->setText(str(p.numero));
+  EditCompl->setText(str(p.complemento));
+  EditBairro->setText(str(p.bairro));
+  EditCidade->setText(str(p.cidade));
+  EditEstado->setText(str(p.estado));
+  EditCodMunicipio->setText(str(p.codigoMunicipio));
+  EditEmail->setText(str(p.email));
+  EditEmail2->setText(str(p.email2));
+  EditSite->setText(str(p.site));
+  EditTelefone->setText(str(lib::MascaraTelefone(p.telefone)));
+  EditTelefone2->setText(str(lib::MascaraTelefone(p.telefone2)));
+  EditCelular->setText(str(lib::MascaraCelular(p.celular)));
+  EditCelular2->setText(str(lib::MascaraCelular(p.celular2)));
+  EditIDRadio->setText(str(p.idRadio));
+  const int g = RGGenero->findText(str(p.sexo));
+  RGGenero->setCurrentIndex(p.sexo.empty() || g < 0 ? 0 : g);
+  if (MemoObs) MemoObs->setPlainText(str(p.obs));
+  escolheChave(DBUsuario, p.usuario);
+  carregaExtras(p);
+  CheckBoxAtivo->setChecked(p.ativo);
+  if (!p.ativo) {
+    habilitaPainel(false, CheckBoxAtivo);
+    habilitaExtras(false);
+  }
+  preencheInferior();
+  return true;
+}
+
+std::int64_t CadastroPessoa::controleEditado() const { return EditControle->text().toLongLong(); }
+
+Pessoa CadastroPessoa::doFormulario() const {
+  Pessoa p;
+  p.controle = txt(EditControle);
+  p.cpfCnpj = txt(EditCpfCnpj);
+  p.rgInscEst = txt(EditRgInscEst);
+  p.nome = txt(EditNome);
+  p.nomeFantasia = txt(EditNomeFantasia);
+  p.sexo = RGGenero->currentText().toStdString();
+  p.nascimento = rdate(EditDataNasc->date());
+  p.cep = txt(EditCep);
+  p.endereco = txt(EditEndereco);
+  p.numero = txt(EditNumero);
+  p.complemento = EditCompl->text().toStdString();
+  p.bairro = txt(EditBairro);
+  p.cidade = txt(EditCidade);
+  p.estado = txt(EditEstado);
+  p.codigoMunicipio = txt(EditCodMunicipio);
+  p.email = txt(EditEmail);
+  p.email2 = txt(EditEmail2);
+  p.site = txt(EditSite);
+  p.telefone = txt(EditTelefone);
+  p.telefone2 = txt(EditTelefone2);
+  p.celular = txt(EditCelular);
+  p.celular2 = txt(EditCelular2);
+  p.idRadio = txt(EditIDRadio);
+  if (MemoObs) p.obs = MemoObs->toPlainText().toStdString();
+  p.ativo = CheckBoxAtivo->isChecked();
+  p.usuario = chaveEscolhida(DBUsuario);
+  extrasDoFormulario(p);
+  return p;
+}
+
+void CadastroPessoa::Inserir() {
+  if (!permite("Botao Inserir")) return;
+  setEstado("Inserindo");
+  limpaEdicao();
+  PanelPrincipal->setEnabled(true);
+  PageControl->setCurrentWidget(PaginaEdits);
+  EditCpfCnpj->setFocus();
+}
+
+void CadastroPessoa::Alterar() {
+  if (!permite("Botao Alterar")) return;
+  const std::int64_t c = selecionado();
+  const std::string liberar = "liberar cadastro de " + k_.entidade;
+  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de " + k_.entidade, true, [&] { return podeMexer(c); },
+                    [&] { return carrega(c); }))
+    return;
+  if (!CheckBoxAtivo->isChecked()) {
+    habilitaPainel(false, CheckBoxAtivo);
+    habilitaExtras(false);
+  }
+  if (ui::confirm(k_.perguntaAlteracao)) {
+    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
+    else CheckBoxAtivo->setFocus();
+    return;
+  }
+  desisteDaAlteracao(c, liberar);
+}
+
+void CadastroPessoa::Excluir() {
+  if (!permite("Botao Excluir")) return;
+  const std::int64_t c = selecionado();
+  if (c <= 0) return;
+  try {
+    if (EmUso(conn_, k_, c)) {
+      ui::showMessage(k_.recusaExclusao, ui::Icon::Exclamation);
+      return;
+    }
+  } catch (const std::exception& e) {
+    ui::showError("excluir o " + k_.entidade, e.what());
+    return;
+  }
+  if (!abreRegistro(c, "Excluindo", "E", "excluir o " + k_.entidade, false, [&] { return podeMexer(c); },
+                    [&] { return carrega(c); }))
+    return;
+  const bool confirmado = ui::confirm("Confirma a exclusão do registro?");
+  concluiExclusao(
+      c, confirmado, [&] { ExcluiPessoa(conn_, k_, c); },
+      ("Erro de excessão, não foi possivel excluir o registro em " + k_.tabela + ".").c_str(),
+      "liberar cadastro de " + k_.entidade);
+}
+
+void CadastroPessoa::Visualizar() {
+  if (!permite("Botao Visualizar")) return;
+  if (Estado() == "Visualizando") {
+    voltaLista(false);
+    return;
+  }
+  const std::int64_t c = selecionado();
+  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de " + k_.entidade, false,
+               [&] { return registroExiste(c); }, [&] { return carrega(c); });
+}
+
+void CadastroPessoa::Cancelar() { cancela(EmEdicao(), "liberar cadastro de " + k_.entidade); }
+
+void CadastroPessoa::Salvar() {
+  const bool ins = inserindo();
+  if (!ins && Estado() != "Alterando") return;
+  const Pessoa p = doFormulario();
+  const std::string operacao = (ins ? "inserir cadastro de " : "atualizar cadastro de ") + k_.entidade;
+  try {
+    if (auto r = ChecaPessoa(conn_, k_, p, ins, original())) {
+      mostraRecusa(*r);
+      return;
+    }
+    const auto controle = GravaPessoa(conn_, k_, p, ins, ins ? 0 : EmEdicao());
+    EditControle->setText(QString::number(controle));
+    salvo(ins, controle, "liberar cadastro de " + k_.entidade);
+  } catch (const std::exception& e) {
+    ui::showError(operacao, e.what());
+  }
+}
+
+void CadastroPessoa::Imprimir() {
+  if (!permite("Botao Imprimir")) return;
+  auto l = listagemParaImprimir();
+  if (!l) return;
+  l->relatorio = k_.relatorio;
+  l->titulo = k_.tituloLista;
+  // The report's columns: the grid's without the hidden user; phones as stored.
+  l->colunas.resize(10);
+  for (auto& linha : l->linhas) {
+    linha.resize(10);
+    for (int col : {5, 6, 7, 8}) linha[col] = lib::RemoveMascara(linha[col]);
+  }
+  l->colunas = {"Controle",        "Nome - Razão Social", "Apelido - N. Fantasia", "CPF - CNPJ", "RG - Insc. Est.",
+                "Telefone",        "Telefone 2",          "Celular",               "Celular 2",  "Data Cadastro"};
+  acesso::ImprimeListagem()(*l);
+}
+
+void CadastroPessoa::Exportar() {
+  if (!permite("Botao Exportar")) return;
+  exporta(k_.formulario, true);
+}
+
+}  // namespace equipe

@@ -1,0 +1,108 @@
+#pragma once
+// The staff person registry screen on the registry template: the list with its field
+// chooser, gender and person filters, the list modes "Todos Listados", "Aniversariantes"
+// and "Analise de Metas" (period box), the own-record restriction; the edit page with the
+// person fields, their exits and live masks, the address, company and municipality
+// lookups, the user tie; the save with its checks in order, delete with its references,
+// print and export. TF_Vend, TF_Mec, TF_Comp and TF_Func are this screen with their
+// registry's configuration and their own lower panel.
+#include <cstdint>
+#include <string>
+
+#include "access/CadastroPadrao.h"
+#include "registry/staff/Pessoa.h"
+
+class QComboBox;
+class QGridLayout;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace equipe {
+
+class CadastroPessoa : public CadastroPadrao {
+  Q_OBJECT
+ public:
+  // List page.
+  QComboBox *RGTipoPessoa, *RGGeneroCons, *ComboBoxMala, *ComboBoxDiaI, *ComboBoxMesI, *ComboBoxDiaF, *ComboBoxMesF;
+  QWidget* PanelAniversario;
+  // Edit page.
+  QCheckBox* CheckBoxAtivo;
+  QLineEdit *EditControle, *EditCpfCnpj, *EditRgInscEst, *EditNome, *EditNomeFantasia, *EditCep, *EditEndereco,
+      *EditNumero, *EditCompl, *EditBairro, *EditCidade, *EditEstado, *EditCodMunicipio, *EditEmail, *EditEmail2,
+      *EditSite, *EditTelefone, *EditTelefone2, *EditCelular, *EditCelular2, *EditIDRadio;
+  QPushButton *SBCpfCnpj, *SBCep;
+  QDateEdit* EditDataNasc;
+  QComboBox* RGGenero;  // "", "M", "F", "O"
+  QPlainTextEdit* MemoObs;  // absent (null) on the employee registry
+  QGroupBox* GBUsuario;
+  QComboBox* DBUsuario;     // item data: tusuario.Controle; -1 nothing chosen
+  QAction* DesmarcaConta1;  // "Desmarca Usuario"
+  // The lower panel's report lists.
+  QTreeWidget* ListViewItems;
+
+  // Whether the role may see every record (read once when the screen is created).
+  bool FuncaoVisualizarTodosCadastros = true;
+  const Cadastro& cadastro() const { return k_; }
+
+  // The salesperson of the record on the edit page, for the lower panels.
+  std::int64_t controleEditado() const;
+
+ protected:
+  CadastroPessoa(db::Connection& conn, const Cadastro& k, QWidget* parent);
+
+  void showEvent(QShowEvent* e) override;
+  void Consulta() override;
+  void Inserir() override;
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override;
+  void Exportar() override;
+  std::string tabela() const override { return k_.tabela; }
+  std::string tipoBloqueio() const override { return k_.tipoBloqueio; }
+  std::string formulario() const override { return k_.formulario; }
+  int minimoBusca() const override { return 3; }
+  void limpaEdicao() override;
+
+  // The registry's lower panel, built after a record is loaded (nothing by default).
+  virtual void preencheInferior() {}
+  // The registry's extra fields of the record (the employee's schedule).
+  virtual void limpaExtras() {}
+  virtual void carregaExtras(const Pessoa&) {}
+  virtual void extrasDoFormulario(Pessoa&) const {}
+  // Enables the user's (and the employee's) lists with the active box.
+  virtual void habilitaExtras(bool) {}
+
+  Pessoa doFormulario() const;
+  // The list mode "Analise de Metas" is on.
+  bool modoMetas() const;
+  // Puts the chosen key into a list whose item data are the keys (-1: nothing chosen).
+  static void escolheChave(QComboBox* c, int chave);
+  static int chaveEscolhida(const QComboBox* c);
+
+  QGridLayout* grade_ = nullptr;  // the edit page's grid, for the registries' extra rows
+  int proximaLinha_ = 0;
+
+ private:
+  void montaLista();
+  void montaEdicao();
+  void ligaSaidas();
+  void modoAlterado();
+  bool carrega(std::int64_t controle);
+  void recarregaUsuarios(int proprio);
+  void mostraRecusa(const Recusa& r);
+  Original original() const;
+  bool inserindo() const { return Estado() == "Inserindo"; }
+  void documentoSaiu();
+  void consultaDocumento();
+  void cepSaiu();
+  void municipioSaiu();
+
+  const Cadastro& k_;
+  Original originalCarregado_;
+  int usuarioDoRegistro_ = 0;
+};
+
+}  // namespace equipe

@@ -1,0 +1,187 @@
+// The registers' lookups on the staff edit page through the lookup interface (played
+// here by a service of the test): company by CNPJ with its phones, complement and state
+// registration, a closed company, the postal code and the municipality code; the field
+// exits; the mechanic's latest items.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QHeaderView>
+
+#include "BaseEquipe.h"
+#include "lib/ConsultaCadastro.h"
+#include "registry/staff/FComp.h"
+#include "registry/staff/FMec.h"
+
+namespace {
+
+struct Servico : lib::ConsultaCadastro {
+  std::vector<lib::EnderecoCep> enderecos;
+  std::vector<lib::MunicipioIBGE> municipios;
+  std::optional<lib::EmpresaReceita> empresa;
+  std::string ie = "123456789";
+  std::vector<std::string> pedidos;
+  std::vector<lib::EnderecoCep> BuscaPorCep(const std::string& cep) override {
+    pedidos.push_back("cep " + cep);
+    return enderecos;
+  }
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
+                                                   const std::string&) override {
+    return {};
+  }
+  std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
+    pedidos.push_back("municipio " + nome + "/" + uf);
+    return municipios;
+  }
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string& cnpj) override {
+    pedidos.push_back("cnpj " + cnpj);
+    return empresa;
+  }
+  std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return {}; }
+  std::string InscricaoEstadual(const std::string& uf, const std::string& cnpj) override {
+    pedidos.push_back("ie " + uf + " " + cnpj);
+    return ie;
+  }
+};
+
+class Consultas : public BaseEquipe {
+ protected:
+  void SetUp() override {
+    BaseEquipe::SetUp();
+    anterior_ = lib::DefineServicoConsultaCadastro(&servico);
+    setConfig("ConsultaCNPJMecanismo", "2");
+  }
+  void TearDown() override {
+    lib::DefineServicoConsultaCadastro(anterior_);
+    BaseEquipe::TearDown();
+  }
+  TF_Comp* novo() {
+    auto* t = new TF_Comp(c());
+    t->show();
+    t->BotaoInserir->click();
+    return t;
+  }
+  Servico servico;
+  lib::ConsultaCadastro* anterior_ = nullptr;
+};
+
+TEST_F(Consultas, CompanyFillsThePageWithPhonesAndStateRegistration) {
+  lib::EmpresaReceita e;
+  e.nome = "AUTO PECAS LTDA";
+  e.abertura = {2001, 5, 3};
+  e.complemento = "****";
+  e.bairro = std::string(45, 'B');
+  e.cidade = "SAO PAULO";
+  e.uf = "SP";
+  e.cep = "01310100";
+  e.telefone = "(11) 3333-4444 / (11) 5555-6666";
+  e.situacao = "ATIVA";
+  servico.empresa = e;
+  servico.municipios = {{"RJ", "SAO PAULO", "3300000"}, {"SP", "São Paulo", "3550308"}};
+  auto* t = novo();
+  t->EditCompl->setText("SALA 1");
+  t->EditCpfCnpj->setText("11222333000181");
+  emit t->EditCpfCnpj->editingFinished();
+  EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_EQ(t->EditNome->text(), "AUTO PECAS LTDA");
+  EXPECT_EQ(t->EditCompl->text(), "SALA 1");  // asterisks are not copied
+  EXPECT_EQ(t->EditBairro->text().size(), 40);
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  EXPECT_EQ(t->EditTelefone2->text(), "(11)5555-6666");
+  EXPECT_EQ(t->EditCep->text(), "01310-100");
+  EXPECT_EQ(t->EditRgInscEst->text(), "123456789");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");  // only the city of the typed state
+  EXPECT_EQ(servico.pedidos[0], "cnpj 11222333000181");
+  t->close();
+}
+
+TEST_F(Consultas, ClosedCompanyAnsweredNoDiscardsTheRecord) {
+  lib::EmpresaReceita e;
+  e.nome = "FECHADA LTDA";
+  e.telefone = "11987654321";
+  e.situacao = "BAIXADA";
+  servico.empresa = e;
+  auto* t = novo();
+  t->EditCpfCnpj->setText("11222333000181");
+  s_.queueAnswer(ui::Answer::No);
+  emit t->EditCpfCnpj->editingFinished();
+  EXPECT_TRUE(s_.shownContaining("CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?"));
+  EXPECT_EQ(t->Estado(), "Navegando");
+  t->close();
+
+  // Altering never looks up on leaving the field.
+  const auto k = pessoa("tcomp", "OUTRO");
+  t = new TF_Comp(c());
+  t->show();
+  servico.pedidos.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  t->EditCpfCnpj->setText("11222333000181");
+  emit t->EditCpfCnpj->editingFinished();
+  EXPECT_TRUE(servico.pedidos.empty());
+  (void)k;
+  t->close();
+}
+
+TEST_F(Consultas, PostalCodeAndFieldExits) {
+  servico.enderecos = {{"01310100", "Avenida", "Paulista", "de 1 a 600", "Bela Vista", "São Paulo", "SP", "3550308"}};
+  auto* t = novo();
+  t->EditCep->setText("0131");
+  emit t->EditCep->editingFinished();
+  EXPECT_EQ(s_.lastText(), "Cep inválido, tente novamente.");
+  EXPECT_TRUE(t->EditCep->text().isEmpty());
+  t->EditCep->setText("01310-100");
+  emit t->EditCep->editingFinished();
+  EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");  // a number range is not a complement
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  t->EditEmail->setText("Errado@");
+  emit t->EditEmail->editingFinished();
+  EXPECT_EQ(s_.lastText(), "E-mail inválido, tente novamente.");
+  EXPECT_EQ(t->EditEmail->text(), "Errado@");
+  t->EditCodMunicipio->setText("123");
+  emit t->EditCodMunicipio->editingFinished();
+  EXPECT_EQ(s_.lastText(), "Codigo do municipio inválido, tente novamente.");
+  EXPECT_TRUE(t->EditCodMunicipio->text().isEmpty());
+  // Live masks of the phones.
+  QTest::keyClicks(t->EditCelular, "11987654321");
+  EXPECT_EQ(t->EditCelular->text(), "(11)9.8765-4321");
+  QTest::keyClicks(t->EditTelefone, "11a33334444");  // a letter is dropped
+  EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
+  t->close();
+}
+
+TEST_F(Consultas, MechanicItemsNewestFirstAtMostFiftyOfEachKind) {
+  const auto m = pessoa("tmec", "MECANICO");
+  for (int i = 1; i <= 60; ++i) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%06d", i);
+    const std::string data = "2026-10-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+    c().execute("INSERT INTO tvenda (Documento, Numero, Data, Placa) VALUES ('NC', :pN, :pD, 'ABC1234')",
+                {{"pN", std::string(num)}, {"pD", data}});
+    c().execute("INSERT INTO titemvenda (Documento, Numero, Data, Produto, Custo, Quantidade, Total, Mecanico)"
+                " VALUES ('NC', :pN, :pD, 'OLEO', 1234.5, 2, 2469, :pM)",
+                {{"pN", std::string(num)}, {"pD", data}, {"pM", m}});
+  }
+  auto* t = new TF_Mec(c());
+  t->show();
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando");
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 50);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(4), "28/10/2026");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "1.234,50");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(8), "ABC1234");
+  // The next click on "Data" sorts ascending; "Numero" sorts from the largest.
+  emit t->ListViewItems->header()->sectionClicked(4);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(4).right(7), "10/2026");
+  EXPECT_LE(QDate::fromString(t->ListViewItems->topLevelItem(0)->text(4), "dd/MM/yyyy"),
+            QDate::fromString(t->ListViewItems->topLevelItem(49)->text(4), "dd/MM/yyyy"));
+  emit t->ListViewItems->header()->sectionClicked(3);
+  EXPECT_GT(t->ListViewItems->topLevelItem(0)->text(3).toInt(), t->ListViewItems->topLevelItem(49)->text(3).toInt());
+  t->close();
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "sales/TabelasVenda.h"
+
+namespace vendas {
+
+using schema::Column;
+using schema::controle;
+using schema::table;
+
+namespace {
+
+std::vector<Column> cabecalho() {
+  return {controle(),
+          {"Documento", "char(3)"},
+          {"Numero", "varchar(6)"},
+          {"Cliente", "int(11)"},
+          {"Placa", "varchar(8)"},
+          {"Veiculo", "varchar(50)"},
+          {"Data", "date"},
+          {"Hora", "time"},
+          {"Total", "decimal(12,2)"},
+          {"Vendedor", "int(11)"},
+          {"Mecanico", "int(11)"},
+          {"CepRegiao", "int(11)"},
+          {"Transportadora", "int(11)"},
+          {"Finalizada", "char(3)"},
+          {"TipoFrete", "char(1)"},
+          {"TipoVolume", "varchar(20)"},
+          {"QuantidadeVolume", "int(11)"},
+          {"Valor", "decimal(12,2)"},
+          {"Desconto", "decimal(12,2)"},
+          {"Obs", "text"},
+          {"Comissao", "decimal(12,2)"},
+          {"Km", "varchar(10)"},
+          {"CustoReal", "decimal(12,2)"},
+          {"TotalMO", "decimal(12,2)"},
+          {"TotalMT", "decimal(12,2)"},
+          {"Margem", "decimal(10,2)"},
+          {"VlrMargem", "decimal(12,2)"},
+          {"Extra", "decimal(12,2)"},
+          {"Frete", "decimal(10,2)"},
+          {"Outros", "decimal(10,2)"},
+          {"IPI", "decimal(10,2)"},
+          {"ST", "decimal(10,2)"},
+          {"Seguro", "decimal(10,2)"},
+          {"DocFiscal", "varchar(5)"},
+          {"NumFiscal", "varchar(16)"},
+          {"Edit", "char(1)"}};
+}
+
+std::vector<Column> itens() {
+  return {controle(),
+          {"Documento", "char(3)"},
+          {"Numero", "varchar(6)"},
+          {"Data", "date"},
+          {"NumMaterial", "int(11)"},
+          {"Produto", "varchar(120)"},
+          {"Quantidade", "decimal(12,3)"},
+          {"Custo", "decimal(12,2)"},
+          {"Total", "decimal(12,2)"},
+          {"CustoReal", "decimal(12,2)"},
+          {"VlrDesconto", "decimal(12,2)"},
+          {"Grupo", "int(11)"},
+          {"Comissao", "decimal(12,2)"},
+          {"Placa", "varchar(8)"},
+          {"Mecanico", "int(11)"},
+          {"Extra", "decimal(12,2)"},
+          {"VlrMargem", "decimal(12,2)"},
+          {"Margem", "decimal(10,2)"},
+          {"ComissaoPV", "decimal(12,2)"},
+          {"NumItem", "int(11)"},
+          {"TIS", "char(2)"},
+          {"Agendamento", "date"},
+          // The quantity of scrap credited, as text (one character was too narrow).
+          {"MovSucata", "varchar(15)"},
+          {"VlrTaxaTipoVenda", "decimal(12,2)"}};
+}
+
+std::vector<Column> associacao() {
+  return {controle(),          {"Tipo", "char(1)"},  {"Documento", "char(3)"},         {"Numero", "varchar(6)"},
+          {"Data", "date"}, {"VlrDesconto", "decimal(12,2)"}, {"Total", "decimal(12,2)"}};
+}
+
+}  // namespace
+
+std::vector<schema::Table> TabelasVenda() {
+  const std::vector<schema::Index> porNumero{{"Numero", {"Numero"}, false}};
+  return {
+      table("tvenda", cabecalho(), {{"Numero", {"Numero"}, false}, {"Vendedor", {"Vendedor"}, false}}),
+      table("titemvenda", itens(), {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}}),
+      table("torc", cabecalho(), porNumero),
+      table("titemorc", itens(), porNumero),
+      table("tvendamaoobra", associacao(), porNumero),
+      table("tvendagartotal", associacao(), porNumero),
+      table("tretornodefeito", {controle(),
+                                {"Documento", "char(3)"},
+                                {"Numero", "varchar(6)"},
+                                {"Data", "date"},
+                                {"NumMaterial", "int(11)"},
+                                {"DocOrigem", "char(3)"},
+                                {"NumOrigem", "varchar(6)"},
+                                {"NumMatOrigem", "int(11)"},
+                                {"NumItemOrigem", "int(11)"},
+                                {"MecOrigem", "int(11)"}}),
+      table("tvendaamaverm", {controle(),
+                              {"Produto", "int(11)"},
+                              {"Cor", "char(1)"},
+                              {"Qtd", "decimal(10,2)"},
+                              {"Documento", "char(3)"},
+                              {"Numero", "varchar(6)"},
+                              {"Data", "date"},
+                              {"Hora", "time"},
+                              {"Vendedor", "int(11)"}}),
+  };
+}
+
+}  // namespace vendas
