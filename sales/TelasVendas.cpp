@@ -1,0 +1,12 @@
+#include "sales/TelasVendas.h"
+
+#include "platform/ui/screens.h"
+#include "sales/FOrc.h"
+
+namespace vendas {
+
+void registraTelasVendas(db::Connection& conn) {
+  ui::registerScreen("TF_Orc", [&conn](QWidget* p) { return new TF_Orc(conn, p); });
+}
+
+}  // namespace vendas
