@@ -28,6 +28,7 @@
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
+#include "sales/TelasVendas.h"
 
 #include <QSystemTrayIcon>
 
@@ -101,6 +102,7 @@ void RegistraTelas(TDm_Base& dm) {
       },
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
   equipe::registraTelasEquipe(dm.ZConnection1);
+  vendas::registraTelasVendas(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
