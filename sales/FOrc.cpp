@@ -1,5 +1,6 @@
 #include "sales/FOrc.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -24,7 +25,11 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "lib/FilaExportacao.h"
+#include "registry/products/Agendamento.h"
+#include "registry/products/FProdCorDadBasico.h"
 #include "sales/ConverteOrcamento.h"
+#include "sales/FMsgOrcVenda.h"
 #include "sales/GravaDocumento.h"
 
 using vendas::Decimal;
@@ -67,6 +72,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   setWindowTitle("Lancamento de Orcamento");
   coringas_ = vendas::Coringas::Le(conn_);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
+  confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
+  mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -226,6 +233,12 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(EditExtra, &QLineEdit::editingFinished, this, [this] {
     if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
   });
+
+  auto* desbloqueio = new QAction("Efetuar desbloqueio", DBGrid1);
+  desbloqueio->setObjectName("Efetuardesbloqueio1");
+  DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DBGrid1->addAction(desbloqueio);
+  connect(desbloqueio, &QAction::triggered, this, &TF_Orc::Efetuardesbloqueio1Click);
 
   trataBotoes();
   BotaoConsultarClick();
@@ -783,10 +796,14 @@ void TF_Orc::BotaoNFeClick() {
     lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
     BotaoNFe->setEnabled(true);
   };
-  if (!ui::confirm(
-          "Atenção a conferencia antes de confirmar.\r\r- Cliente esta correto.\r- Placa veiculo esta correta.\r- "
-          "Todos os itens estão correto.\r\rConfirma gerar a venda?"))
-    return libera();
+  // "SIM" confirms with the check-box dialog; "NAO" and any other value with the question.
+  const bool confirmado =
+      lib::RetornaConfiguracao(conn_, "OrcamentoMostrarMsgAvisoConfirmacao") == "SIM"
+          ? confirmaGerarVenda()
+          : ui::confirm(
+                "Atenção a conferencia antes de confirmar.\r\r- Cliente esta correto.\r- Placa veiculo esta "
+                "correta.\r- Todos os itens estão correto.\r\rConfirma gerar a venda?");
+  if (!confirmado) return libera();
   if (const auto r = vendas::RecusaEstoque(conn_, n)) {
     ui::showMessage(*r, ui::Icon::Error, ui::kCaptionInfo);
     return libera();
@@ -820,7 +837,101 @@ void TF_Orc::BotaoNFeClick() {
                             : "Parabens Orcamento transformado em Venda com sucesso.");
 }
 
+void TF_Orc::Efetuardesbloqueio1Click() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  lib::Desbloqueia(conn_, "Orc", n);
+  ui::showMessage("Desbloqueio efetuado com sucesso.");
+}
+
+namespace {
+
+// The row of the item being entered: the last row with the code of the code field.
+std::optional<std::size_t> ultimaLinha(const std::vector<vendas::ItemDocumento>& itens, std::int64_t codigo) {
+  for (std::size_t i = itens.size(); i-- > 0;)
+    if (itens[i].codigo == codigo) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void TF_Orc::EditQtdF5() {
+  const std::string codigo = s(EditCodigo->text());
+  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
+  if (lib::RetornaConfiguracao(conn_, "PermitiAlterarDescricaoF5") == "NAO") return;
+  const auto l = ultimaLinha(itens, rtl::StrToInt64Def(codigo, 0));
+  if (!l) return;
+  const auto r = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser",
+                              itens[*l].descricao);
+  if (r && !r->empty()) itens[*l].descricao = s(q(*r).toUpper());
+  mostraItens();
+}
+
+void TF_Orc::EditQtdF6() {
+  const std::string codigo = s(EditCodigo->text());
+  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
+  if (lib::RetornaConfiguracao(conn_, "PermitiCorrigiDadosBasicoF6") == "NAO") return;
+  const std::int64_t produto = rtl::StrToInt64Def(codigo, 0);
+  const auto l = ultimaLinha(itens, produto);
+  if (!l) return;
+  // The correction rewrites the product registry: it takes the registry's alteration right.
+  if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
+  auto r = conn_.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
+                       {{"pC", produto}});
+  if (r.empty()) return;
+  TF_ProdCorDadBasico::DadosBasicos atuais;
+  atuais.Produto = r[0]["Produto"].asString();
+  atuais.Custo = dec(r[0]["Custo"]);
+  atuais.Lucro = dec(r[0]["Lucro"]);
+  atuais.Venda = dec(r[0]["Venda"]);
+  atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
+  atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
+  TF_ProdCorDadBasico d(conn_, atuais, false, this);
+  mostraDadosBasicos(d);
+  if (d.Cancelar) {
+    ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
+    return;
+  }
+  const auto& n = d.Dados;
+  try {
+    std::vector<std::string> tarefas;
+    {
+      db::Transaction t(conn_);
+      conn_.execute(
+          "update tproduto set Produto = :pProduto, Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, Durabilidade = "
+          ":pDurabilidade, Validade = :pValidade where Controle = :pC",
+          {{"pProduto", n.Produto}, {"pCusto", n.Custo.sql()}, {"pLucro", n.Lucro.sql()}, {"pVenda", n.Venda.sql()},
+           {"pDurabilidade", n.Durabilidade >= 0 ? db::Param(static_cast<std::int64_t>(n.Durabilidade)) : db::Param(nullptr)},
+           {"pValidade", n.Validade >= 0 ? db::Param(std::to_string(n.Validade)) : db::Param(nullptr)},
+           {"pC", produto}});
+      tarefas.push_back(lib::EnfileiraFilial(conn_, cnpjEmpresa, "tproduto", "I", produto));
+      tarefas.push_back(lib::EnfileiraNuvem(conn_, "tproduto", std::to_string(produto), "I"));
+      t.commit();
+    }
+    for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
+    ui::showMessage("Parabens registro alterado com sucesso.");
+    if (n.Durabilidade > 0 || n.Validade > 0) {
+      auto espera = ui::openWait("Iniciando recalculo da manutenção agendada automaticamente aguarde...");
+      produtos::RecalculaAgendamento(conn_, produto, n.Durabilidade > 0 ? std::to_string(n.Durabilidade) : "",
+                                     n.Validade > 0 ? std::to_string(n.Validade) : "");
+    }
+  } catch (const std::exception& e) {
+    ui::showMessage("Ação: Tentativa de alterar produto via corrigir dados basico.\r\rErro: " + std::string(e.what()) +
+                        "\r\r" + ui::kSupportSolution,
+                    ui::Icon::Error);
+  }
+  EditCusto->setText(q(vendas::Dinheiro(n.Venda)));
+  itens[*l].preco = n.Venda;
+  itens[*l].descricao = s(q(n.Produto).toUpper());
+  vendas::CalculaItem(itens[*l]);
+  mostraItens();
+}
+
 void TF_Orc::keyPressEvent(QKeyEvent* e) {
+  if (EditQtd->hasFocus() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6)) {
+    e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_F12:
       BotaoSalvarClick();

@@ -16,6 +16,7 @@
 #include "sales/ItemProduto.h"
 
 class QComboBox;
+class TF_ProdCorDadBasico;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,8 @@ class TF_Orc : public QDialog {
   // The clock of the screen (the system's by default).
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   std::string cnpjEmpresa;
+  // The check-box confirmation of "Gerar Venda" (TF_MsgOrcVenda, shown modally).
+  std::function<bool()> confirmaGerarVenda;
 
   void BotaoConsultarClick();
   void BotaoInserirClick();
@@ -73,6 +76,14 @@ class TF_Orc : public QDialog {
   void CbClienteExit();
   void CalculaTotal();
   void VerificaDocFiscal();
+  // F5 and F6 of the quantity field: the row's description, and the product's basic data
+  // corrected in the registry (with the product registry's alteration right).
+  void EditQtdF5();
+  void EditQtdF6();
+  // "Efetuar desbloqueio" of the list: frees the quote's lock (with the alteration right).
+  void Efetuardesbloqueio1Click();
+  // Shows the basic-data dialog modally (replaceable by a test); true when it was shown.
+  std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -1,6 +1,9 @@
 // The quote editor driven through its widgets: a quote entered item by item and saved,
 // altered under its lock, turned into a sale, deleted; the refused keys and locks.
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QProgressBar>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -13,6 +16,8 @@
 #include "BaseDocumento.h"
 #include "access/Logado.h"
 #include "lib/Bloqueio.h"
+#include "registry/products/FProdCorDadBasico.h"
+#include "sales/FMsgOrcVenda.h"
 #include "sales/FOrc.h"
 
 namespace {
@@ -142,6 +147,91 @@ TEST_F(TelaOrc, SalvarComItemPendenteGravaOItemPrimeiro) {
   EXPECT_EQ(t->LabelTotalNota->text(), "80,00");
   t->BotaoSalvar->click();
   EXPECT_EQ(campo("SELECT Total FROM torc"), "80.00");
+  delete t;
+}
+
+TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', NULL)");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "1");
+  t->BotaoSalvar->click();
+  c().execute("UPDATE torc SET Edit = 'T'");
+
+  // A role without the alteration right: nothing is freed, nothing rewritten.
+  PapelLogado = 2;
+  t->Efetuardesbloqueio1Click();
+  EXPECT_EQ(campo("SELECT Edit FROM torc"), "T");
+  t->BotaoInserir->click();  // refused as well
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  PapelLogado = 1;
+  t->Efetuardesbloqueio1Click();
+  EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, '')  FROM torc"), "");
+
+  // F6 with the right: the product's basic data corrected and the row follows.
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  digita(t->EditCodigo, QString::number(oleo_));
+  t->EditQtd->setFocus();
+  t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
+    d.EditProduto->setText("OLEO 5W40");
+    d.EditVenda->setText("45,00");
+    d.Confirma();
+  };
+  t->EditQtdF6();
+  EXPECT_EQ(campo("SELECT CONCAT(Produto, '|', Venda) FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "OLEO 5W40|45.00");
+  EXPECT_EQ(t->EditCusto->text(), "45,00");
+  EXPECT_EQ(t->itens.back().descricao, "OLEO 5W40");
+  EXPECT_EQ(campo("SELECT CONCAT(Tabela, Item) FROM texportageral WHERE Tabela = 'tproduto'"), "tproduto" + std::to_string(oleo_));
+  // Without the product registry's right F6 rewrites nothing.
+  PapelLogado = 2;
+  t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
+    d.EditVenda->setText("1,00");
+    d.Confirma();
+  };
+  t->EditQtdF6();
+  EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "45.00");
+  PapelLogado = 1;
+  delete t;
+}
+
+TEST_F(TelaOrc, ConfirmacaoPorCaixasEsperaTrintaSegundos) {
+  TF_MsgOrcVenda d;
+  for (auto* c : {d.CheckBoxCliente, d.CheckBoxProduto, d.CheckBoxPneu}) c->click();
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.CheckBoxCalcao->click();
+  EXPECT_TRUE(d.Timer1->isActive());
+  for (int i = 0; i < 29; ++i) d.Timer1Timer();
+  EXPECT_FALSE(d.BotaoConfirma->isEnabled());
+  d.CheckBoxPneu->click();  // clearing a box starts the wait again
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.CheckBoxPneu->click();
+  EXPECT_EQ(d.ProgressBar1->value(), 0);
+  for (int i = 0; i < 30; ++i) d.Timer1Timer();
+  EXPECT_TRUE(d.BotaoConfirma->isEnabled());
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.BotaoConfirma->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+
+  // The quote screen: "SIM" asks through the dialog, another value through the question.
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "1");
+  t->BotaoSalvar->click();
+  int dialogos = 0;
+  t->confirmaGerarVenda = [&] { return ++dialogos, false; };
+  setConfig("OrcamentoMostrarMsgAvisoConfirmacao", "SIM");
+  t->BotaoNFe->click();
+  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  setConfig("OrcamentoMostrarMsgAvisoConfirmacao", "TALVEZ");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoNFe->click();
+  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
   delete t;
 }
 
