@@ -30,6 +30,8 @@
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
+#include "sales/FROrc1.h"
+#include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
 
 using vendas::Decimal;
@@ -83,7 +85,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoCancelar = botao(this, "BotaoCancelar", "&Cancelar");
   BotaoSalvar = botao(this, "BotaoSalvar", "S&alvar");
   BotaoSair = botao(this, "BotaoSair", "Sai&r");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+  BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
@@ -222,6 +225,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoCancelar, &QPushButton::clicked, this, &TF_Orc::BotaoCancelarClick);
   connect(BotaoNFe, &QPushButton::clicked, this, &TF_Orc::BotaoNFeClick);
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
+  connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
   connect(BotaoGravarItem, &QPushButton::clicked, this, &TF_Orc::BotaoGravarItemClick);
   connect(EditCodigo, &QLineEdit::editingFinished, this, &TF_Orc::EditCodigoExit);
   connect(EditQtd, &QLineEdit::editingFinished, this, &TF_Orc::EditQtdExit);
@@ -835,6 +839,15 @@ void TF_Orc::BotaoNFeClick() {
   BotaoConsultarClick();
   ui::showMessage(desmembra ? "Parabens Orcamento transformado em Venda sucesso."
                             : "Parabens Orcamento transformado em Venda com sucesso.");
+}
+
+void TF_Orc::BotaoImprimirClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
+                                   daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
+                                   daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+  report::preview(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora()), "Orcamento");
 }
 
 void TF_Orc::Efetuardesbloqueio1Click() {

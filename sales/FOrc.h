@@ -39,7 +39,7 @@ class TF_Orc : public QDialog {
   QLineEdit* EditCriterioRapido;
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
-      *BotaoSair, *BotaoGravarItem;
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir;
   QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -67,6 +67,8 @@ class TF_Orc : public QDialog {
   void BotaoSalvarClick();
   void BotaoCancelarClick();
   void BotaoNFeClick();
+  // "Im&primir A4": the quote with its products and services sections, previewed.
+  void BotaoImprimirClick();
   void BotaoGravarItemClick();
   void EditCodigoExit();
   void EditQtdExit();

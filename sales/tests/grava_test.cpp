@@ -194,3 +194,46 @@ TEST_F(GravaOrcamentoTest, OitoEstacoesAoMesmoTempoNuncaRepetemNumero) {
   EXPECT_TRUE(todos.count("000002") && todos.count("000005"));  // the pooled numbers were used
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero"), "0");
 }
+
+#include "platform/report/document.h"
+#include "sales/FROrc1.h"
+
+namespace {
+
+// Every text of the prepared pages, in print order, one per line.
+std::string textos(const report::Document& d) {
+  std::string t;
+  for (const auto& p : d.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements)
+        if (!e->plainText().isEmpty()) t += e->plainText().toStdString() + "\n";
+  return t;
+}
+
+}  // namespace
+
+TEST_F(GravaOrcamentoTest, ImpressaoA4ComProdutosEServicos) {
+  const auto peca = produto("PASTILHA", "30", "60", "10");
+  const auto servico = produto("MAO DE OBRA FREIO", "0", "80", "0", "09 - SERVICOS");
+  const auto cli = cliente("ANA SOUZA");
+  auto o = orcamento(cli, {2026, 3, 1}, {{servico, "80,00", "1", "0"}, {peca, "60,00", "2", "10,00"}});
+  o.obs = "TRAZER O CARRO CEDO";
+  const std::string n = GravaOrcamento(c(), o, false, agora_);
+  const auto doc = ImprimeOrcamentoA4(c(), "ORC", n, {"AUTO PECAS LTDA", "RUA A 1", "SAO PAULO - SP", "", ""}, agora_);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const std::string t = textos(doc);
+  EXPECT_NE(t.find("Cliente: ANA SOUZA"), std::string::npos) << t;
+  // The products section first, with its sum, then the services section, whatever the entry order.
+  const auto pProdutos = t.find("Lancamento de Produtos"), pPastilha = t.find("PASTILHA"),
+             pSomaP = t.find("Produtos: R$ 110,00"), pServicos = t.find("Lancamento de Serviços"),
+             pMao = t.find("MAO DE OBRA FREIO"), pSomaS = t.find("Serviços: R$ 80,00");
+  for (auto p : {pProdutos, pPastilha, pSomaP, pServicos, pMao, pSomaS}) ASSERT_NE(p, std::string::npos) << t;
+  EXPECT_LT(pProdutos, pPastilha);
+  EXPECT_LT(pPastilha, pSomaP);
+  EXPECT_LT(pSomaP, pServicos);
+  EXPECT_LT(pServicos, pMao);
+  EXPECT_LT(pMao, pSomaS);
+  EXPECT_NE(t.find("Total: 190,00"), std::string::npos) << t;
+  EXPECT_NE(t.find("TRAZER O CARRO CEDO"), std::string::npos);
+  EXPECT_FALSE(doc.render(0, 50).isNull());
+}
