@@ -19,6 +19,8 @@
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/FMsgOrcVenda.h"
 #include "sales/FOrc.h"
+#include "sales/FOrcamDia.h"
+#include "platform/report/document.h"
 
 namespace {
 
@@ -195,6 +197,33 @@ TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
   EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "45.00");
   PapelLogado = 1;
   delete t;
+}
+
+TEST_F(TelaOrc, ListagemDeOrcamentosDoPeriodo) {
+  for (const rtl::Date d : {rtl::Date{2026, 2, 27}, rtl::Date{2026, 3, 1}, rtl::Date{2026, 3, 2}}) {
+    auto o = orcamento(cli_, d, {{oleo_, "40,00", "1", "0"}});
+    o.itens[0].quantidade = *vendas::Decimal::deTexto(std::to_string(d.day));
+    vendas::CalculaItem(o.itens[0]);
+    vendas::GravaOrcamento(c(), o, false, agora_);
+  }
+  TF_OrcamDia t(c());
+  t.agora = [this] { return agora_; };
+  t.FormShow();
+  EXPECT_EQ(t.Edit1->date(), QDate(2026, 3, 1));  // the first day of the month
+  EXPECT_EQ(t.Edit2->date(), QDate(2026, 3, 2));
+  std::string texto;
+  t.mostra = [&](report::Document d) {
+    for (const auto& p : d.pages)
+      for (const auto& b : p.bands)
+        for (const auto& e : b.elements)
+          if (!e->plainText().isEmpty()) texto += e->plainText().toStdString() + "\n";
+  };
+  t.BitBtn1->click();
+  EXPECT_NE(texto.find("01/03/2026 a  02/03/2026"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("27/02/2026"), std::string::npos) << texto;  // outside the period
+  EXPECT_NE(texto.find("000002"), std::string::npos);
+  EXPECT_NE(texto.find("000003"), std::string::npos);
+  EXPECT_NE(texto.find("Total: R$ 120,00"), std::string::npos) << texto;  // 40 + 80
 }
 
 TEST_F(TelaOrc, ConfirmacaoPorCaixasEsperaTrintaSegundos) {
