@@ -30,6 +30,7 @@
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
+#include "sales/FRChegada.h"
 #include "sales/FROrc1.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
@@ -76,6 +77,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
   confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
   mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
+  mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -243,6 +245,10 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
   DBGrid1->addAction(desbloqueio);
   connect(desbloqueio, &QAction::triggered, this, &TF_Orc::Efetuardesbloqueio1Click);
+  auto* chegada = new QAction("Reimprimir ficha controle de chegada", DBGrid1);
+  chegada->setObjectName("Imprimircontroledechegada1");
+  DBGrid1->addAction(chegada);
+  connect(chegada, &QAction::triggered, this, &TF_Orc::Imprimircontroledechegada1Click);
 
   trataBotoes();
   BotaoConsultarClick();
@@ -847,7 +853,21 @@ void TF_Orc::BotaoImprimirClick() {
   const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
                                    daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
                                    daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
-  report::preview(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora()), "Orcamento");
+  // "0" one list of the items, "1" products and services in sections, another value nothing.
+  const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
+  if (modelo != "0" && modelo != "1") return;
+  mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), modelo == "1"));
+}
+
+void TF_Orc::Imprimircontroledechegada1Click() {
+  if (!VerificaPermissao(conn_, "Menu Imprimir Controle de Chegada", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) {
+    ui::showMessage("Não existe orcamento para ser impresso.", ui::Icon::Error);
+    BotaoConsultarClick();
+    return;
+  }
+  mostraImpressao(vendas::FichaChegada(conn_, "ORC", n, daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Telefone"), agora()));
 }
 
 void TF_Orc::Efetuardesbloqueio1Click() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/Documento.h"
 #include "sales/ItemProduto.h"
@@ -84,8 +85,12 @@ class TF_Orc : public QDialog {
   void EditQtdF6();
   // "Efetuar desbloqueio" of the list: frees the quote's lock (with the alteration right).
   void Efetuardesbloqueio1Click();
+  // "Reimprimir ficha controle de chegada": the arrival sheet of the quote, previewed.
+  void Imprimircontroledechegada1Click();
   // Shows the basic-data dialog modally (replaceable by a test); true when it was shown.
   std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
+  // Shows a prepared print (the preview by default; replaceable by a test).
+  std::function<void(report::Document)> mostraImpressao;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

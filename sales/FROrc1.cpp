@@ -23,7 +23,8 @@ struct Item {
 }  // namespace
 
 report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& documento, const std::string& numero,
-                                    const EmpresaImpressao& empresa, const rtl::DateTime& impressao) {
+                                    const EmpresaImpressao& empresa, const rtl::DateTime& impressao,
+                                    bool secoes) {
   auto h = c.query(
       "Select torc.Cliente,torc.Documento,torc.Numero,torc.Hora,torc.Data,torc.Valor,torc.Vendedor,torc.Km,"
       "torc.Veiculo,torc.Desconto,torc.Obs,torc.Frete,torc.Outros,torc.IPI,torc.ST,torc.Seguro,torc.Placa,"
@@ -77,8 +78,14 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
       (*somas)[static_cast<std::size_t>(servicos)] = (*somas)[static_cast<std::size_t>(servicos)] + dec(i["Total"]);
     }
   auto atual = std::make_shared<std::size_t>(0);
-  auto& g = r.main.addGroup([itens, atual] { return (*itens)[*atual].servico ? QString("S") : QString("P"); }, 11, 6);
   const double x[] = {0, 20, 120, 140, 160, 175};
+  auto ultimo = std::make_shared<bool>(false);
+  if (!secoes) {
+    auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
+    const QString cols[] = {"Controle", "Produto", QString::fromUtf8("Preço"), "Quant.", "Desc.", "Total"};
+    for (int i = 0; i < 6; ++i) cab.addLabel({x[i], 0, i == 1 ? 100.0 : 18.0, 5}, cols[i], 8, true);
+  } else {
+  auto& g = r.main.addGroup([itens, atual] { return (*itens)[*atual].servico ? QString("S") : QString("P"); }, 11, 6);
   auto& titulo = g.header->addLabel({0, 0, 190, 5}, {}, 10, true);
   auto& coluna = g.header->addLabel({x[1], 6, 100, 5}, {}, 8, true);
   const QString cols[] = {"Controle", QString(), QString::fromUtf8("Preço"), "Quant.", "Desc.", "Total"};
@@ -91,12 +98,12 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
   };
   auto& soma = g.footer->addLabel({120, 0, 70, 5}, {}, 8, true, Qt::AlignRight | Qt::AlignVCenter);
   // The footer closes the group of the last line printed (the next record may be loaded).
-  auto ultimo = std::make_shared<bool>(false);
   g.footer->beforePrint = [ultimo, somas, &soma](report::Band&, bool&) {
     const bool sv = *ultimo;
     soma.text = (sv ? QString::fromUtf8("Serviços:") : QString("Produtos:")) + " R$ " +
                 q((*somas)[sv ? 1 : 0].mascara(2));
   };
+  }
   auto& det = r.main.band(report::BandKind::Detail, 5);
   std::vector<report::Label*> campos;
   for (int i = 0; i < 6; ++i)
@@ -112,7 +119,8 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
     return true;
   };
 
-  auto& sum = r.band(report::BandKind::Summary, 40);
+  const bool comObs = !o["Obs"].isNull() && !o["Obs"].asString().empty();
+  auto& sum = r.band(report::BandKind::Summary, comObs ? 40 : 32);
   const std::pair<const char*, const char*> valores[] = {{"Sub.Total:", "Valor"}, {"Desc:", "Desconto"},
                                                          {"Frete:", "Frete"},     {"Outros:", "Outros"},
                                                          {"IPI:", "IPI"},         {"ICMS ST:", "ST"},
@@ -123,9 +131,11 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                  std::string(coluna) == "Total", Qt::AlignRight | Qt::AlignVCenter);
     y += 4.5;
   }
-  sum.addFrame({0, 0, 115, 32});
-  sum.addLabel({2, 1, 111, 4}, QString::fromUtf8("Observação:"), 8, true);
-  sum.addMemo({2, 5, 111, 26}, q(o["Obs"].asString()));
+  if (comObs) {
+    sum.addFrame({0, 0, 115, 32});
+    sum.addLabel({2, 1, 111, 4}, QString::fromUtf8("Observação:"), 8, true);
+    sum.addMemo({2, 5, 111, 26}, q(o["Obs"].asString()));
+  }
   return r.prepare();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// TF_ROrc1: the A4 quote print with a products section and a services section (the items
+// TF_ROrc and TF_ROrc1: the A4 quote prints; TF_ROrc1 with a products section and a services section (the items
 // whose TIS is "09"), the customer, vehicle and salesperson in the title and the amounts
 // in the summary. Prepared from the database; the screen previews it.
 #include <string>
@@ -18,7 +18,10 @@ struct EmpresaImpressao {
   std::string empresa, endereco, cidade, cabecalho1, cabecalho2;
 };
 
+// `secoes`: TF_ROrc1, products and services in their own sections with their sums (an
+// empty section is left out); otherwise TF_ROrc, one list of every item.
 report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& documento, const std::string& numero,
-                                    const EmpresaImpressao& empresa, const rtl::DateTime& impressao);
+                                    const EmpresaImpressao& empresa, const rtl::DateTime& impressao,
+                                    bool secoes = true);
 
 }  // namespace vendas

@@ -199,6 +199,50 @@ TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
   delete t;
 }
 
+std::string textos(const report::Document& d) {
+  std::string t;
+  for (const auto& p : d.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements)
+        if (!e->plainText().isEmpty()) t += e->plainText().toStdString() + "\n";
+  return t;
+}
+
+TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
+  const auto v = veiculo(cli_, "ABC-1D23", "30");
+  c().execute("UPDATE tveic SET AnoFab = '2019', AnoMod = '2020' WHERE Controle = :pC", {{"pC", v}});
+  auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "2", "0"}});
+  o.veiculo = v;
+  o.placa = "ABC-1D23";
+  o.km = "1234";
+  vendas::GravaOrcamento(c(), o, false, agora_);
+  auto* t = abre();
+  std::vector<std::string> impressos;
+  t->mostraImpressao = [&](report::Document d) { impressos.push_back(textos(d)); };
+  t->BotaoConsultarClick();
+  setConfig("VendaOrcModeloImpressaoA4", "2");
+  t->BotaoImprimir->click();
+  EXPECT_TRUE(impressos.empty());  // another model prints nothing
+  setConfig("VendaOrcModeloImpressaoA4", "0");
+  t->BotaoImprimir->click();
+  setConfig("VendaOrcModeloImpressaoA4", "1");
+  t->BotaoImprimir->click();
+  ASSERT_EQ(impressos.size(), 2u);
+  EXPECT_EQ(impressos[0].find("Lancamento de Produtos"), std::string::npos);  // one list
+  EXPECT_NE(impressos[0].find("OLEO 5W30"), std::string::npos);
+  EXPECT_NE(impressos[1].find("Lancamento de Produtos"), std::string::npos);
+  EXPECT_EQ(impressos[1].find("Lancamento de Serviços"), std::string::npos);  // no services: no section
+  EXPECT_EQ(impressos[1].find("Observação:"), std::string::npos);  // no observation: no frame
+
+  t->Imprimircontroledechegada1Click();
+  ASSERT_EQ(impressos.size(), 3u);
+  const std::string& f = impressos[2];
+  for (const char* trecho : {"ORC Nº 000001", "Placa: ABC-1D23", "Km: 1234", "Ano: 2019/2020", "OLEO 5W30", "Total: 80,00",
+                             "ENTREGAR ESTA FICHA NO CAIXA"})
+    EXPECT_NE(f.find(trecho), std::string::npos) << trecho << "\n" << f;
+  delete t;
+}
+
 TEST_F(TelaOrc, ListagemDeOrcamentosDoPeriodo) {
   for (const rtl::Date d : {rtl::Date{2026, 2, 27}, rtl::Date{2026, 3, 1}, rtl::Date{2026, 3, 2}}) {
     auto o = orcamento(cli_, d, {{oleo_, "40,00", "1", "0"}});
