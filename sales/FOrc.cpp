@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -88,7 +90,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoSalvar = botao(this, "BotaoSalvar", "S&alvar");
   BotaoSair = botao(this, "BotaoSair", "Sai&r");
   BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+  BotaoImpMC = botao(this, "BotaoImpMC", "Imp. 1/2 con");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
@@ -228,6 +231,14 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoNFe, &QPushButton::clicked, this, &TF_Orc::BotaoNFeClick);
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
+  connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Orc::BotaoImpMCClick);
+  connect(EditNumero, &QLineEdit::editingFinished, this, &TF_Orc::NotaJaExiste);
+  // Number fields take digits; amount fields digits and the comma.
+  auto* numeros = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
+  auto* montantes = new QRegularExpressionValidator(QRegularExpression("[0-9.,]*"), this);
+  for (auto* e : {EditNumero, EditKm}) e->setValidator(numeros);
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditOutrasDesp, EditValorIPI, EditQtd, EditCusto, EditDescP})
+    e->setValidator(montantes);
   connect(BotaoGravarItem, &QPushButton::clicked, this, &TF_Orc::BotaoGravarItemClick);
   connect(EditCodigo, &QLineEdit::editingFinished, this, &TF_Orc::EditCodigoExit);
   connect(EditQtd, &QLineEdit::editingFinished, this, &TF_Orc::EditQtdExit);
@@ -857,6 +868,36 @@ void TF_Orc::BotaoImprimirClick() {
   const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
   if (modelo != "0" && modelo != "1") return;
   mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), modelo == "1"));
+}
+
+void TF_Orc::BotaoImpMCClick() {
+  if (!VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) {
+    ui::showMessage("Não existe orcamento para ser impresso.", ui::Icon::Error);
+    BotaoConsultarClick();
+    return;
+  }
+  const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
+                                   daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
+                                   daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+  mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), false, true));
+}
+
+void TF_Orc::NotaJaExiste() {
+  if (Status != "Inserindo" || EditNumero->text().isEmpty()) return;
+  const std::string n = lib::CompletaZeros6(s(EditNumero->text()));
+  EditNumero->setText(q(n));
+  if (conn_.query("Select Numero From torc Where Numero = :pNumero", {{"pNumero", n}}).empty()) return;
+  lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
+  ui::showMessage("Atenção ja existe um orcamento com este numero, consulte o ja existente.", ui::Icon::Error);
+  Status = "Navegando";
+  limpaEdits();
+  trataBotoes();
+  EditCriterioRapido->clear();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+  EditCriterioRapido->setFocus();
 }
 
 void TF_Orc::Imprimircontroledechegada1Click() {

@@ -40,7 +40,7 @@ class TF_Orc : public QDialog {
   QLineEdit* EditCriterioRapido;
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
-      *BotaoSair, *BotaoGravarItem, *BotaoImprimir;
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC;
   QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -70,6 +70,11 @@ class TF_Orc : public QDialog {
   void BotaoNFeClick();
   // "Im&primir A4": the quote with its products and services sections, previewed.
   void BotaoImprimirClick();
+  // "Imp. 1/2 con": the quote on half an A4 sheet, previewed.
+  void BotaoImpMCClick();
+  // The typed number of a new quote, padded to six digits: an existing number returns
+  // to the list with the message.
+  void NotaJaExiste();
   void BotaoGravarItemClick();
   void EditCodigoExit();
   void EditQtdExit();

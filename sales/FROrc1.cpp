@@ -24,7 +24,7 @@ struct Item {
 
 report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& documento, const std::string& numero,
                                     const EmpresaImpressao& empresa, const rtl::DateTime& impressao,
-                                    bool secoes) {
+                                    bool secoes, bool meiaFolha) {
   auto h = c.query(
       "Select torc.Cliente,torc.Documento,torc.Numero,torc.Hora,torc.Data,torc.Valor,torc.Vendedor,torc.Km,"
       "torc.Veiculo,torc.Desconto,torc.Obs,torc.Frete,torc.Outros,torc.IPI,torc.ST,torc.Seguro,torc.Placa,"
@@ -33,6 +33,10 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
       {{"pDocumento", documento}, {"pNumero", numero}});
   report::Report r;
   r.page = report::PageSetup::a4();
+  if (meiaFolha) {
+    r.page.height = 148.5;
+    secoes = false;
+  }
   r.title = q("Orcamento " + numero);
   if (h.empty()) return r.prepare();
   const auto& o = h[0];

@@ -19,9 +19,10 @@ struct EmpresaImpressao {
 };
 
 // `secoes`: TF_ROrc1, products and services in their own sections with their sums (an
-// empty section is left out); otherwise TF_ROrc, one list of every item.
+// empty section is left out); otherwise TF_ROrc, one list of every item. `meiaFolha`:
+// TF_ROrcMC, the one list on half an A4 sheet.
 report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& documento, const std::string& numero,
                                     const EmpresaImpressao& empresa, const rtl::DateTime& impressao,
-                                    bool secoes = true);
+                                    bool secoes = true, bool meiaFolha = false);
 
 }  // namespace vendas

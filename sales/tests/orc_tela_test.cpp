@@ -1,6 +1,7 @@
 // The quote editor driven through its widgets: a quote entered item by item and saved,
 // altered under its lock, turned into a sale, deleted; the refused keys and locks.
 #include <QCheckBox>
+#include <QTest>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QTimer>
@@ -60,6 +61,11 @@ TEST_F(TelaOrc, LancaSalvaConverteEExclui) {
   EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
   t->BotaoInserir->click();
   EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Inserindo");
+  // The number field takes digits only.
+  t->EditNumero->setText("");
+  QTest::keyClicks(t->EditNumero, "1a,2");
+  EXPECT_EQ(t->EditNumero->text(), "12");
+  t->EditNumero->clear();
   t->CbCliente->setEditText("JOSE");
   t->CbClienteExit();
   EXPECT_EQ(t->CbCliente->currentText(), "JOSE DA SILVA");
@@ -208,6 +214,21 @@ std::string textos(const report::Document& d) {
   return t;
 }
 
+TEST_F(TelaOrc, NumeroDigitadoQueJaExisteVoltaParaALista) {
+  auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "1", "0"}});
+  vendas::GravaOrcamento(c(), o, false, agora_);
+  auto* t = abre();
+  t->BotaoInserir->click();
+  digita(t->EditNumero, "1");
+  EXPECT_EQ(s_.lastText(), "Atenção ja existe um orcamento com este numero, consulte o ja existente.");
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  t->BotaoInserir->click();
+  digita(t->EditNumero, "7");
+  EXPECT_EQ(t->EditNumero->text(), "000007");
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Inserindo");
+  delete t;
+}
+
 TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
   const auto v = veiculo(cli_, "ABC-1D23", "30");
   c().execute("UPDATE tveic SET AnoFab = '2019', AnoMod = '2020' WHERE Controle = :pC", {{"pC", v}});
@@ -234,9 +255,12 @@ TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
   EXPECT_EQ(impressos[1].find("Lancamento de Serviços"), std::string::npos);  // no services: no section
   EXPECT_EQ(impressos[1].find("Observação:"), std::string::npos);  // no observation: no frame
 
-  t->Imprimircontroledechegada1Click();
+  t->BotaoImpMC->click();
   ASSERT_EQ(impressos.size(), 3u);
-  const std::string& f = impressos[2];
+  EXPECT_NE(impressos[2].find("OLEO 5W30"), std::string::npos);
+  t->Imprimircontroledechegada1Click();
+  ASSERT_EQ(impressos.size(), 4u);
+  const std::string& f = impressos[3];
   for (const char* trecho : {"ORC Nº 000001", "Placa: ABC-1D23", "Km: 1234", "Ano: 2019/2020", "OLEO 5W30", "Total: 80,00",
                              "ENTREGAR ESTA FICHA NO CAIXA"})
     EXPECT_NE(f.find(trecho), std::string::npos) << trecho << "\n" << f;
