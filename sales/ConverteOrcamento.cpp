@@ -104,9 +104,8 @@ std::optional<std::string> RecusaEstoque(db::Connection& c, const std::string& n
   for (const auto& i : itens) {
     auto p = c.query("Select Controle,Qtd From tproduto Where Controle = :pC", {{"pC", i["NumMaterial"].asInt()}});
     if (p.empty()) {
-      ui::showMessage("Erro de localização no item " + i["Produto"].asString() +
-                          ", não foi possivel localiza-lo no Cadastro de Produtos.",
-                      ui::Icon::Exclamation);
+      Aviso("Erro de localização no item " + i["Produto"].asString() +
+            ", não foi possivel localiza-lo no Cadastro de Produtos.");
       continue;
     }
     if (dec(i["Quantidade"]) > dec(p[0]["Qtd"]))
@@ -147,6 +146,7 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
                             const rtl::DateTime& agora, const std::string& cnpjEmpresa) {
   const rtl::Date hoje = agora.date;
   Conversao res;
+  AvisosAdiados avisos;  // declared before the transaction: shown after it ends
   db::Transaction t(c);
   auto q = c.query("Select * From torc Where Documento = 'ORC' And Numero = :pN", {{"pN", numero}});
   if (q.empty()) throw std::runtime_error("O orçamento " + numero + " não existe.");
@@ -235,9 +235,7 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
     for (auto& l : itens) {
       const auto produto = LeProduto(c, l.numMaterial);
       if (!produto) {
-        ui::showMessage("Erro de localização no item " + l.produto +
-                            ", não foi possivel localiza-lo no Cadastro de Produtos.",
-                        ui::Icon::Exclamation);
+        Aviso("Erro de localização no item " + l.produto + ", não foi possivel localiza-lo no Cadastro de Produtos.");
         continue;
       }
       if (desmembra) l.numItem = ++contador;
@@ -246,9 +244,8 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
         try {
           l.agendamento = produtos::ProximaManutencao(hoje, produto->durabilidade, kmMediaDia, produto->validade);
         } catch (const std::exception& e) {
-          ui::showMessage("Ação: Tentativa de realizar a manutenção agendada do item " + l.produto + "\r\rErro: " +
-                              e.what() + "\r\r" + ui::kSupportSolution,
-                          ui::Icon::Exclamation);
+          Aviso("Ação: Tentativa de realizar a manutenção agendada do item " + l.produto + "\r\rErro: " + e.what() +
+                "\r\r" + ui::kSupportSolution);
         }
       }
       if (EscreveItemVenda(c, h.numero, l, *produto, efeitos, agora, h.vendedor)) medidaFila = true;

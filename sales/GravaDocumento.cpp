@@ -8,6 +8,7 @@
 #include "lib/Numeracao.h"
 #include "lib/SequenciaMecanico.h"
 #include "platform/db/db.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 
@@ -31,17 +32,33 @@ std::optional<rtl::Date> dataDefinida(const db::Field& f) {
   return d;
 }
 
-void aviso(const std::string& texto) { ui::showMessage(texto, ui::Icon::Exclamation); }
+void aviso(const std::string& texto) { Aviso(texto); }
 
 void avisoErro(const std::string& acao, const std::exception& e) {
-  ui::showMessage("Ação: " + acao + "\r\rErro: " + e.what() + "\r\r" + ui::kSupportSolution, ui::Icon::Exclamation);
+  Aviso("Ação: " + acao + "\r\rErro: " + e.what() + "\r\r" + ui::kSupportSolution);
 }
+
+thread_local AvisosAdiados* coletor = nullptr;
 
 std::string naoLocalizado(const std::string& descricao) {
   return "Erro de localização no item " + descricao + ", não foi possivel localiza-lo no Cadastro de Produtos.";
 }
 
 }  // namespace
+
+AvisosAdiados::AvisosAdiados() : anterior_(coletor) { coletor = this; }
+
+AvisosAdiados::~AvisosAdiados() {
+  coletor = anterior_;
+  for (const auto& a : avisos_) Aviso(a);
+}
+
+void Aviso(const std::string& texto) {
+  if (coletor)
+    coletor->avisos_.push_back(texto);
+  else
+    ui::showMessage(texto, ui::Icon::Exclamation);
+}
 
 const Destino& DestinoOrcamento() {
   static const Destino d{"torc", "titemorc", "ORC", "Orc"};
@@ -335,7 +352,7 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
   if (o.transportadora > 0) h.transportadora = o.transportadora;
   h.tipoFrete = o.tipoFrete.substr(0, 1);
   if (!o.tipoVolume.empty()) h.tipoVolume = o.tipoVolume;
-  if (!o.quantidadeVolume.empty()) h.quantidadeVolume = std::stoll(o.quantidadeVolume);
+  if (!o.quantidadeVolume.empty()) h.quantidadeVolume = rtl::StrToInt64(o.quantidadeVolume);
   h.finalizada = "SIM";
   h.valores = o.valores;
   const Totais tot = CalculaTotal(o.itens, o.valores);
@@ -438,6 +455,7 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
 
 std::string GravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, const rtl::DateTime& agora) {
   const bool sorteia = !alterando && o.numero.empty();
+  AvisosAdiados avisos;
   try {
     return gravaOrcamento(c, o, alterando, agora);
   } catch (...) {

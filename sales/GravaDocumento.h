@@ -26,6 +26,26 @@ class Connection;
 
 namespace vendas {
 
+// The warnings of secondary rows raised while a save holds its row locks: while an
+// object of this class lives on the thread, they are kept and shown when it ends (after
+// the commit or the rollback), so no box waits for the user with other workstations'
+// numbering blocked. Without one they are shown at once.
+class AvisosAdiados {
+ public:
+  AvisosAdiados();
+  ~AvisosAdiados();
+  AvisosAdiados(const AvisosAdiados&) = delete;
+  AvisosAdiados& operator=(const AvisosAdiados&) = delete;
+  const std::vector<std::string>& avisos() const { return avisos_; }
+  friend void Aviso(const std::string& texto);
+
+ private:
+  std::vector<std::string> avisos_;
+  AvisosAdiados* anterior_;
+};
+// A warning box (exclamation icon), kept while AvisosAdiados lives.
+void Aviso(const std::string& texto);
+
 // Where a kind of document lives: header and item tables, its kind ("ORC", "NC") and the
 // kind of its edit lock ("Orc", "Venda").
 struct Destino {

@@ -139,3 +139,21 @@ TEST_F(ConverteOrcamentoTest, RecusasAntesDaConversao) {
   setConfig("PermiteVendaSemEstoque", "SIM");
   EXPECT_FALSE(RecusaEstoque(c(), n));
 }
+
+TEST_F(ConverteOrcamentoTest, AvisoDeItemSemCadastroDepoisDeGravar) {
+  const std::string n = salvaQuote();
+  c().execute("DELETE FROM tproduto WHERE Controle = :pC", {{"pC", mo_}});
+  db::Connection outra;
+  outra.connect(db_.params());
+  std::string vendasNoAviso;
+  s_.onBox = [&](const ui::Box& b) {
+    // Another workstation sees the sale while the box is open: the save did not wait for it.
+    if (b.text.find("Erro de localização no item MAO DE OBRA") != std::string::npos)
+      vendasNoAviso = outra.query("SELECT COUNT(*) AS n FROM tvenda")[0]["n"].asString();
+  };
+  const auto r = ConverteOrcamento(c(), n, false, "", agora_, "");
+  EXPECT_EQ(vendasNoAviso, "1");
+  // The rest of the sale is written; the missing product's item is left out.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "3");
+  EXPECT_EQ(r.vendas.size(), 1u);
+}
