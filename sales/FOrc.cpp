@@ -1,6 +1,7 @@
 #include "sales/FOrc.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -29,6 +30,7 @@
 #include "platform/ui/messages.h"
 #include "lib/FilaExportacao.h"
 #include "registry/products/Agendamento.h"
+#include "registry/products/FConProduto.h"
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
@@ -80,6 +82,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
   mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
   mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
+  mostraConsultaProduto = [](QDialog& d) { d.exec(); };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -571,7 +574,8 @@ void TF_Orc::EditCodigoExit() {
       k == vendas::Coringa::Nenhum ? vendas::LocalizaProduto(conn_, texto) : vendas::LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
   if (!p) {
     EditCodigo->clear();
-    EditCodigo->setFocus();
+    if (k == vendas::Coringa::Nenhum) AbreConsultaProduto(q(texto));
+    if (EditCodigo->text().isEmpty()) EditCodigo->setFocus();
     return;
   }
   produto_ = p;
@@ -617,6 +621,33 @@ void TF_Orc::EditCodigoExit() {
   if (vendas::PrecoFixo(conn_, p->controle)) EditCusto->setEnabled(false);
   incompleto = true;
   mostraItens();
+}
+
+void TF_Orc::AbreConsultaProduto(const QString& texto) {
+  if (!VerificaPermissao(conn_, "Visualizar", "TF_ConProduto")) return;
+  ConsultaProduto() = "orcamento";
+  TF_ConProduto d(conn_, this);
+  d.EditCriterioRapido->setText(texto);
+  d.AtualizaConsulta();
+  EditCodigo->clear();
+  mostraConsultaProduto(d);
+  ConsultaProduto().clear();
+  if (!EditCodigo->text().isEmpty()) EditCodigoExit();
+}
+
+void TF_Orc::ExcluiItemSelecionado() {
+  const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
+  if (r < 0 || r >= static_cast<int>(itens.size())) return;
+  const std::int64_t codigo = itens[static_cast<std::size_t>(r)].codigo;
+  itens.erase(itens.begin() + r);
+  // Its defect-return links go with the last row of the product.
+  if (!vendas::LinhaDoProduto(itens, codigo))
+    retornos.erase(std::remove_if(retornos.begin(), retornos.end(),
+                                  [codigo](const vendas::RetornoDefeito& d) { return d.numMaterial == codigo; }),
+                   retornos.end());
+  limpaItem();
+  mostraItens();
+  CalculaTotal();
 }
 
 void TF_Orc::calculaItem() {
@@ -1002,6 +1033,8 @@ void TF_Orc::EditQtdF6() {
 }
 
 void TF_Orc::keyPressEvent(QKeyEvent* e) {
+  if (EditCodigo->hasFocus() && e->key() == Qt::Key_F2) return AbreConsultaProduto(EditCodigo->text());
+  if (ListViewItems->hasFocus() && e->key() == Qt::Key_Delete && Status != "Visualizando") return ExcluiItemSelecionado();
   if (EditQtd->hasFocus() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6)) {
     e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
     return;

@@ -94,6 +94,13 @@ class TF_Orc : public QDialog {
   void Imprimircontroledechegada1Click();
   // Shows the basic-data dialog modally (replaceable by a test); true when it was shown.
   std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
+  // Opens the product lookup dialog for `texto` (tagged "orcamento", so its choice is
+  // written into EditCodigo); the lookup runs again for a code written back.
+  void AbreConsultaProduto(const QString& texto);
+  // Shows the product lookup dialog modally (replaceable by a test).
+  std::function<void(QDialog&)> mostraConsultaProduto;
+  // Delete on the item list: the selected row leaves the list and the totals follow.
+  void ExcluiItemSelecionado();
   // Shows a prepared print (the preview by default; replaceable by a test).
   std::function<void(report::Document)> mostraImpressao;
 

@@ -214,6 +214,29 @@ std::string textos(const report::Document& d) {
   return t;
 }
 
+TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  QString criterio;
+  t->mostraConsultaProduto = [&](QDialog& d) {
+    criterio = d.findChild<QLineEdit*>("EditCriterioRapido")->text();
+    t->EditCodigo->setText(QString::number(oleo_));  // what "Confirma" writes back
+  };
+  digita(t->EditCodigo, "OLEO");
+  EXPECT_EQ(criterio, "OLEO");
+  ASSERT_EQ(t->itens.size(), 1u);  // the lookup ran again for the chosen code
+  EXPECT_EQ(t->itens[0].codigo, oleo_);
+  digita(t->EditQtd, "1");
+  t->BotaoGravarItem->click();
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  t->ListViewItems->setCurrentItem(t->ListViewItems->topLevelItem(0));
+  t->ExcluiItemSelecionado();
+  EXPECT_TRUE(t->itens.empty());
+  EXPECT_EQ(t->LabelTotalNota->text(), "0,00");
+  delete t;
+}
+
 TEST_F(TelaOrc, NumeroDigitadoQueJaExisteVoltaParaALista) {
   auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "1", "0"}});
   vendas::GravaOrcamento(c(), o, false, agora_);
