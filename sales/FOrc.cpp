@@ -1,6 +1,7 @@
 #include "sales/FOrc.h"
 
 #include <QAction>
+#include <QVariant>
 #include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,6 +31,7 @@
 #include "platform/ui/messages.h"
 #include "lib/FilaExportacao.h"
 #include "registry/products/Agendamento.h"
+#include "registry/customers/FConCliente.h"
 #include "registry/products/FConProduto.h"
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/ConverteOrcamento.h"
@@ -83,6 +85,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
   mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   mostraConsultaProduto = [](QDialog& d) { d.exec(); };
+  mostraConsultaCliente = [](QDialog& d) { d.exec(); };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -635,6 +638,15 @@ void TF_Orc::AbreConsultaProduto(const QString& texto) {
   if (!EditCodigo->text().isEmpty()) EditCodigoExit();
 }
 
+void TF_Orc::AbreConsultaCliente() {
+  std::string tag = "F_Orc";
+  setProperty("Cliente", QVariant());
+  TF_ConCliente d(conn_, OpcoesConCliente{"1", &tag, nullptr}, this);
+  d.EditCriterioRapido->setText(CbCliente->currentText());
+  mostraConsultaCliente(d);
+  if (property("Cliente").isValid()) CbClienteExit();
+}
+
 void TF_Orc::ExcluiItemSelecionado() {
   const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
   if (r < 0 || r >= static_cast<int>(itens.size())) return;
@@ -1034,6 +1046,7 @@ void TF_Orc::EditQtdF6() {
 
 void TF_Orc::keyPressEvent(QKeyEvent* e) {
   if (EditCodigo->hasFocus() && e->key() == Qt::Key_F2) return AbreConsultaProduto(EditCodigo->text());
+  if (CbCliente->hasFocus() && e->key() == Qt::Key_F1) return AbreConsultaCliente();
   if (ListViewItems->hasFocus() && e->key() == Qt::Key_Delete && Status != "Visualizando") return ExcluiItemSelecionado();
   if (EditQtd->hasFocus() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6)) {
     e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();

@@ -99,6 +99,9 @@ class TF_Orc : public QDialog {
   void AbreConsultaProduto(const QString& texto);
   // Shows the product lookup dialog modally (replaceable by a test).
   std::function<void(QDialog&)> mostraConsultaProduto;
+  // F1 in the customer field: the customer lookup dialog, which writes its choice back.
+  void AbreConsultaCliente();
+  std::function<void(QDialog&)> mostraConsultaCliente;
   // Delete on the item list: the selected row leaves the list and the totals follow.
   void ExcluiItemSelecionado();
   // Shows a prepared print (the preview by default; replaceable by a test).

@@ -214,6 +214,25 @@ std::string textos(const report::Document& d) {
   return t;
 }
 
+TEST_F(TelaOrc, ClientePelaConsultaF1) {
+  const auto outro = cliente("MARIA DAS GRACAS");
+  veiculo(outro, "XYZ9A87", "20");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->mostraConsultaCliente = [&](QDialog& d) {
+    auto* g = d.findChild<QTableWidget*>("DBGrid1");
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA DAS GRACAS") g->selectRow(i);
+    d.findChild<QPushButton*>("Bt2")->click();
+  };
+  t->CbCliente->setEditText("MARIA");
+  t->AbreConsultaCliente();
+  EXPECT_EQ(t->CbCliente->currentText(), "MARIA DAS GRACAS");
+  EXPECT_EQ(t->cliente, outro);
+  EXPECT_NE(t->DBVeiculo->findText("XYZ9A87"), -1);  // its vehicles are offered
+  delete t;
+}
+
 TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
   auto* t = abre();
   t->BotaoInserir->click();
