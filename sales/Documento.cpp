@@ -99,6 +99,33 @@ Desmembramento Desmembra(Decimal preco, Decimal desmembra) {
   return d;
 }
 
+void RateiaDesconto(std::vector<ItemDocumento>& itens, Decimal valor) {
+  Decimal soma;
+  for (const auto& i : itens) soma = soma + i.subtotal;
+  if (!soma.positivo()) return;
+  Decimal dado;
+  for (std::size_t k = 0; k < itens.size(); ++k) {
+    auto& i = itens[k];
+    i.desconto = k + 1 == itens.size() ? valor.arredonda(2) - dado : (i.subtotal * valor / soma).arredonda(2);
+    dado = dado + i.desconto;
+    i.total = i.subtotal - i.desconto;
+  }
+}
+
+void AplicaAcrescimo(std::vector<ItemDocumento>& itens, Decimal valor, bool percentual) {
+  Decimal soma;
+  for (const auto& i : itens) soma = soma + i.subtotal;
+  for (auto& i : itens) {
+    if (percentual)
+      i.preco = (i.preco * (kCem + valor) / kCem).arredonda(2);
+    else if (soma.positivo() && i.quantidade.positivo())
+      i.preco = i.preco + valor * i.subtotal / soma / i.quantidade;
+    i.desconto = Decimal();
+    i.subtotal = (i.preco * i.quantidade).arredonda(2);
+    i.total = i.subtotal;
+  }
+}
+
 std::string Dinheiro(Decimal v) { return v.mascara(2); }
 
 }  // namespace vendas

@@ -111,6 +111,16 @@ struct Desmembramento {
 };
 Desmembramento Desmembra(Decimal preco, Decimal desmembra);
 
+// The header discount spread over the rows: each row's discount is its share of `valor`
+// by its subtotal, to cents, the last row taking the rounding so that the rows' discounts
+// add up to `valor`; totals follow. Nothing changes when the rows' subtotals are 0.
+void RateiaDesconto(std::vector<ItemDocumento>& itens, Decimal valor);
+
+// A surcharge on the items' prices: `percentual` raises every unit price by that
+// percentage; otherwise `valor` is shared by subtotal and each unit price rises by its
+// share / quantity. Every row's discount becomes 0 and its total its new subtotal.
+void AplicaAcrescimo(std::vector<ItemDocumento>& itens, Decimal valor, bool percentual);
+
 // The money mask "#,###,###,##0.00".
 std::string Dinheiro(Decimal v);
 

@@ -196,11 +196,11 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   EditValorFrete = campo(edicao, "EditValorFrete");
   EditValorSeguro = campo(edicao, "EditValorSeguro");
   EditValorDesconto = campo(edicao, "EditValorDesconto");
-  EditValorDesconto->setReadOnly(true);
   EditOutrasDesp = campo(edicao, "EditOutrasDesp");
   EditValorIPI = campo(edicao, "EditValorIPI");
   for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
     valores->addWidget(e);
+    if (e == EditValorDesconto) continue;
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
       e->setText(q(vendas::Dinheiro(valor(e))));
       CalculaTotal();
@@ -239,6 +239,16 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
   connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Orc::BotaoImpMCClick);
   connect(EditNumero, &QLineEdit::editingFinished, this, &TF_Orc::NotaJaExiste);
+  connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Orc::EditValorDescontoExit);
+  auto* percentual = new QAction("Em percentual", ListViewItems);
+  percentual->setObjectName("Empercentual1");
+  auto* monetario = new QAction(QString::fromUtf8("Em valor monetário"), ListViewItems);
+  monetario->setObjectName("Emvalormonetario1");
+  ListViewItems->setContextMenuPolicy(Qt::ActionsContextMenu);
+  ListViewItems->addAction(percentual);
+  ListViewItems->addAction(monetario);
+  connect(percentual, &QAction::triggered, this, &TF_Orc::Empercentual1Click);
+  connect(monetario, &QAction::triggered, this, &TF_Orc::Emvalormonetario1Click);
   // Number fields take digits; amount fields digits and the comma.
   auto* numeros = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
   auto* montantes = new QRegularExpressionValidator(QRegularExpression("[0-9.,]*"), this);
@@ -647,6 +657,56 @@ void TF_Orc::AbreConsultaCliente() {
   if (property("Cliente").isValid()) CbClienteExit();
 }
 
+void TF_Orc::recalculaMargens() {
+  if (!VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela)) return;
+  for (auto& i : itens) {
+    auto r = conn_.query("SELECT Controle,Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
+    if (r.empty()) continue;
+    const Decimal custo = std::to_string(i.codigo) == coringas_.produto ? i.custoCoringa : dec(r[0]["Custo"]);
+    const auto m = vendas::CalculaMargem(i.total, i.quantidade, custo);
+    i.vlrMargem = m.valor;
+    i.margem = m.percentual;
+  }
+}
+
+void TF_Orc::EditValorDescontoExit() {
+  QString texto = EditValorDesconto->text().trimmed();
+  if (texto.isEmpty()) texto = "0";
+  Decimal soma;
+  for (const auto& i : itens) soma = soma + i.desconto;
+  if (s(texto) != vendas::Dinheiro(soma)) {
+    vendas::RateiaDesconto(itens, Decimal::deTexto(s(texto)).value_or(Decimal()));
+    recalculaMargens();
+    mostraItens();
+  }
+  CalculaTotal();
+}
+
+void TF_Orc::acrescimo(bool percentual) {
+  if (!VerificaPermissao(conn_, "Menu Lancar Acrescimo", kTela)) return;
+  if (Status != "Alterando" && Status != "Inserindo") {
+    ui::showMessage("Para utilizar esta opção voce deve estar inserindo ou alterando o registro.", ui::Icon::Error);
+    return;
+  }
+  if (!ui::confirm(percentual ? "Confirma aplicar acrescimo no preço dos itens dessa venda?"
+                              : "Confirma aplicar acrescimo no preço dos itens desse orcamento?"))
+    return;
+  const char* pergunta = percentual ? "Informe o percentual de acrescimo (%)" : "Informe o valor do acrescimo (R$)";
+  const auto r = ui::inputBox(pergunta, pergunta);
+  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  if (!v) {
+    ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
+    return;
+  }
+  vendas::AplicaAcrescimo(itens, *v, percentual);
+  recalculaMargens();
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Orc::Empercentual1Click() { acrescimo(true); }
+void TF_Orc::Emvalormonetario1Click() { acrescimo(false); }
+
 void TF_Orc::ExcluiItemSelecionado() {
   const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
   if (r < 0 || r >= static_cast<int>(itens.size())) return;
@@ -1047,6 +1107,14 @@ void TF_Orc::EditQtdF6() {
 void TF_Orc::keyPressEvent(QKeyEvent* e) {
   if (EditCodigo->hasFocus() && e->key() == Qt::Key_F2) return AbreConsultaProduto(EditCodigo->text());
   if (CbCliente->hasFocus() && e->key() == Qt::Key_F1) return AbreConsultaCliente();
+  if (EditValorDesconto->hasFocus() && e->key() == Qt::Key_P) {
+    // "P": the number typed is a percentage of the items' subtotals.
+    Decimal soma;
+    for (const auto& i : itens) soma = soma + i.subtotal;
+    EditValorDesconto->setText(q(vendas::Dinheiro((soma * valor(EditValorDesconto) / Decimal::inteiro(100)).arredonda(2))));
+    EditOutrasDesp->setFocus();
+    return;
+  }
   if (ListViewItems->hasFocus() && e->key() == Qt::Key_Delete && Status != "Visualizando") return ExcluiItemSelecionado();
   if (EditQtd->hasFocus() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6)) {
     e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();

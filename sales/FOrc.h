@@ -102,6 +102,11 @@ class TF_Orc : public QDialog {
   // F1 in the customer field: the customer lookup dialog, which writes its choice back.
   void AbreConsultaCliente();
   std::function<void(QDialog&)> mostraConsultaCliente;
+  // The header discount typed (or "P" for a percentage of the items): spread over the rows.
+  void EditValorDescontoExit();
+  // The surcharge menus of the item list, under "Menu Lancar Acrescimo".
+  void Empercentual1Click();
+  void Emvalormonetario1Click();
   // Delete on the item list: the selected row leaves the list and the totals follow.
   void ExcluiItemSelecionado();
   // Shows a prepared print (the preview by default; replaceable by a test).
@@ -121,6 +126,8 @@ class TF_Orc : public QDialog {
   void trataBotoes();
   vendas::Decimal valor(QLineEdit* e) const;
   void calculaItem();
+  void recalculaMargens();
+  void acrescimo(bool percentual);
   db::Connection& conn_;
   vendas::Coringas coringas_;
   std::vector<std::int64_t> vendedores_, mecanicos_, veiculos_;

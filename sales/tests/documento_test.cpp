@@ -1,6 +1,8 @@
 // The document core's item rules, totals and split, without a database.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "sales/ConverteOrcamento.h"
 #include "sales/Documento.h"
 
@@ -143,6 +145,41 @@ TEST(DocumentoItem, Margem) {
   m = CalculaMargem(d("0"), d("2"), d("40"));
   EXPECT_EQ(Dinheiro(m.valor), "-80,00");
   EXPECT_EQ(Dinheiro(m.percentual), "0,00");
+}
+
+TEST(DocumentoItem, DescontoDoCabecalhoRateadoPelosItens) {
+  struct Caso {
+    std::vector<std::array<const char*, 2>> linhas;  // price, quantity
+    const char* desconto;
+    std::vector<const char*> descontos;
+  } casos[] = {
+      {{{"100,00", "1"}, {"50,00", "1"}}, "15,00", {"10,00", "5,00"}},
+      {{{"10,00", "1"}, {"10,00", "1"}, {"10,00", "1"}}, "10,00", {"3,33", "3,33", "3,34"}},  // adds up
+      {{{"0,00", "1"}}, "5,00", {"0,00"}},                                                     // nothing to spread on
+  };
+  for (const auto& c : casos) {
+    std::vector<ItemDocumento> itens;
+    for (const auto& l : c.linhas) itens.push_back(item(l[0], l[1], "0"));
+    RateiaDesconto(itens, d(c.desconto));
+    ASSERT_EQ(itens.size(), c.descontos.size());
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+      EXPECT_EQ(Dinheiro(itens[i].desconto), c.descontos[i]) << c.desconto << " " << i;
+      EXPECT_EQ(itens[i].total, itens[i].subtotal - itens[i].desconto);
+    }
+  }
+}
+
+TEST(DocumentoItem, AcrescimoNosPrecos) {
+  std::vector<ItemDocumento> itens{item("100,00", "2", "10,00"), item("50,00", "1", "0")};
+  AplicaAcrescimo(itens, d("10"), true);
+  EXPECT_EQ(Dinheiro(itens[0].preco), "110,00");
+  EXPECT_EQ(Dinheiro(itens[0].desconto), "0,00");
+  EXPECT_EQ(Dinheiro(itens[0].total), "220,00");
+  EXPECT_EQ(Dinheiro(itens[1].total), "55,00");
+  // 25,00 shared by subtotal (220 and 55): 20,00 and 5,00.
+  AplicaAcrescimo(itens, d("25"), false);
+  EXPECT_EQ(Dinheiro(itens[0].total), "240,00");
+  EXPECT_EQ(Dinheiro(itens[1].total), "60,00");
 }
 
 TEST(DocumentoConversao, EmailDoClienteContraOsDominiosDaEmpresa) {

@@ -214,6 +214,32 @@ std::string textos(const report::Document& d) {
   return t;
 }
 
+TEST_F(TelaOrc, DescontoGeralEAcrescimo) {
+  const auto filtro = produto("FILTRO", "5", "50", "10");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "2");   // 80,00
+  lancaItem(t, filtro, "1");  // 50,00... 130,00 in all
+  digita(t->EditValorDesconto, "13,00");
+  EXPECT_EQ(vendas::Dinheiro(t->itens[0].desconto), "8,00");
+  EXPECT_EQ(vendas::Dinheiro(t->itens[1].desconto), "5,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "117,00");
+  // The surcharge needs the menu's right and a quote being edited; 10% on the prices.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10"));
+  t->Empercentual1Click();
+  EXPECT_EQ(t->LabelTotalNota->text(), "143,00");  // 88 + 55, discounts cleared
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("x"));
+  t->Emvalormonetario1Click();
+  EXPECT_EQ(s_.lastText(), "Valor invalido.");
+  t->BotaoCancelarClick();
+  t->Empercentual1Click();
+  EXPECT_EQ(s_.lastText(), "Para utilizar esta opção voce deve estar inserindo ou alterando o registro.");
+  delete t;
+}
+
 TEST_F(TelaOrc, ClientePelaConsultaF1) {
   const auto outro = cliente("MARIA DAS GRACAS");
   veiculo(outro, "XYZ9A87", "20");
