@@ -428,6 +428,8 @@ void TF_Orc::CbClienteExit() {
   cliente = r[0]["Controle"].asInt();
   CbCliente->setEditText(q(r[0]["Nome"].asString()));
   carregaVeiculos();
+  PerguntaNumPedNumItemXML = lib::VerificaSeCliEstaNaConfiguracaoPelaString(
+      std::to_string(cliente), lib::RetornaConfiguracao(conn_, "VendaCliPergNumPedNumItemXML"));
   auto u = conn_.query(
       "Select Documento,Numero,Data,Total From torc Where Cliente = :pC And Numero = (select max(Numero) from torc "
       "Where Cliente = :pC)",
@@ -815,6 +817,15 @@ void TF_Orc::BotaoGravarItemClick() {
   }
   calculaItem();
   auto& i = itens[*linha];
+  if (PerguntaNumPedNumItemXML) {
+    // A cancelled box keeps the row's earlier value.
+    if (auto p = ui::inputBox("Digite o numero do Pedido enviado pelo cliente",
+                              "Digite o numero do Pedido enviado pelo cliente", i.pedido))
+      i.pedido = *p;
+    if (auto p = ui::inputBox("Digite o numero do Item do Pedido enviado pelo cliente",
+                              "Digite o numero do Item do Pedido enviado pelo cliente", i.itemPedido))
+      i.itemPedido = *p;
+  }
   i.mecanico = s(DBMecanico->currentText());
   i.extra = valor(EditExtra);
   vendas::CompletaLinha(conn_, itens, *linha, coringas_,

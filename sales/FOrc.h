@@ -55,6 +55,9 @@ class TF_Orc : public QDialog {
   std::vector<vendas::ItemDocumento> itens;  // the list's rows, in order
   std::vector<vendas::RetornoDefeito> retornos;
   std::int64_t cliente = 0;
+  // The customer is listed in VendaCliPergNumPedNumItemXML: each recorded item asks the
+  // customer's order number and order item.
+  bool PerguntaNumPedNumItemXML = false;
   // The clock of the screen (the system's by default).
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   std::string cnpjEmpresa;

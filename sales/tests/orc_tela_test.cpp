@@ -240,6 +240,27 @@ TEST_F(TelaOrc, DescontoGeralEAcrescimo) {
   delete t;
 }
 
+TEST_F(TelaOrc, PedidoDoClientePorItem) {
+  setConfig("VendaCliPergNumPedNumItemXML", "99," + std::to_string(cli_));
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  t->CbClienteExit();
+  EXPECT_TRUE(t->PerguntaNumPedNumItemXML);
+  s_.queueInput(std::string("PC-77"));
+  s_.queueInput(std::string("3"));
+  lancaItem(t, oleo_, "1");
+  // Reopened and recorded again with the boxes cancelled: the earlier values stay.
+  digita(t->EditCodigo, QString::number(oleo_));
+  digita(t->EditQtd, "2");
+  s_.queueInput(std::nullopt);
+  s_.queueInput(std::nullopt);
+  t->BotaoGravarItem->click();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT CONCAT(NumItem, ':', Pedido, '/', ItemPedido) FROM tvendanfeped"), "1:PC-77/3");
+  delete t;
+}
+
 TEST_F(TelaOrc, ClientePelaConsultaF1) {
   const auto outro = cliente("MARIA DAS GRACAS");
   veiculo(outro, "XYZ9A87", "20");
