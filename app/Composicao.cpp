@@ -58,6 +58,9 @@
 #include "registry/customers/MalaDireta.h"
 #include <thread>
 #include "lib/system_helpers_qt.h"
+#include "sales/TelasVendas.h"
+
+#include <QSystemTrayIcon>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -240,6 +243,7 @@ void RegistraTelas(TDm_Base& dm) {
   acesso::registraTelaProdNuvem(dm.ZConnection1, dm.ZConnectionGeral);
   fornecedores::registraTelasFornecedor(dm.ZConnection1);
   estoque::registraTelasEstoque(dm.ZConnection1);
+  vendas::registraTelasVendas(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

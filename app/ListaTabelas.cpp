@@ -12,6 +12,7 @@
 #include "registry/staff/TabelasEquipe.h"
 #include "registry/stock/TabelasEstoque.h"
 #include "registry/suppliers/TabelasFornecedor.h"
+#include "sales/TabelasDocumento.h"
 #include "sales/TabelasVenda.h"
 
 namespace app {
@@ -31,6 +32,7 @@ void RegistraTabelas() {
   schema::add(fornecedores::TabelasFornecedor());
   schema::add(estoque::TabelasEstoque());
   schema::add(vendas::TabelasVenda());
+  schema::add(vendas::TabelasDocumento());
 }
 
 }  // namespace app

@@ -1,0 +1,139 @@
+#pragma once
+// TF_Orc ("Lancamento de Orcamento"): the quote editor on the document core. A list page
+// with the quick search and an edit page with the customer, salesperson, vehicle and
+// freight, the item entry (code, quantity, price, discount, mechanic, extra, "Grava
+// Item") and the amounts; insert, alter and delete with the access checks and the edit
+// lock, the numbered save, and "Gerar Venda" (one sale, or a products sale and a services
+// sale by setting). Keys: Enter next field, F12 save, F9 search, Esc cancel or close, F4
+// refused.
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/report/document.h"
+#include "platform/rtl/datetime.h"
+#include "sales/Documento.h"
+#include "sales/ItemProduto.h"
+
+class QComboBox;
+class TF_ProdCorDadBasico;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+
+namespace db {
+class Connection;
+}
+
+class TF_Orc : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Orc(db::Connection& conn, QWidget* parent = nullptr);
+
+  QTabWidget* PageControl;
+  QLineEdit* EditCriterioRapido;
+  QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
+  QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC;
+  QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
+  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
+  QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
+  QLineEdit *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto, *EditOutrasDesp, *EditValorIPI;
+  QDateEdit* EditData;
+  QPlainTextEdit* MemoIC;
+  QTreeWidget* ListViewItems;
+
+  QString Status = "Navegando";
+  bool incompleto = false;
+  std::optional<std::size_t> linha;
+  std::vector<vendas::ItemDocumento> itens;  // the list's rows, in order
+  std::vector<vendas::RetornoDefeito> retornos;
+  std::int64_t cliente = 0;
+  // The customer is listed in VendaCliPergNumPedNumItemXML: each recorded item asks the
+  // customer's order number and order item.
+  bool PerguntaNumPedNumItemXML = false;
+  // The clock of the screen (the system's by default).
+  std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
+  std::string cnpjEmpresa;
+  // The check-box confirmation of "Gerar Venda" (TF_MsgOrcVenda, shown modally).
+  std::function<bool()> confirmaGerarVenda;
+
+  void BotaoConsultarClick();
+  void BotaoInserirClick();
+  void BotaoAlterarClick();
+  void BotaoExcluirClick();
+  void BotaoSalvarClick();
+  void BotaoCancelarClick();
+  void BotaoNFeClick();
+  // "Im&primir A4": the quote with its products and services sections, previewed.
+  void BotaoImprimirClick();
+  // "Imp. 1/2 con": the quote on half an A4 sheet, previewed.
+  void BotaoImpMCClick();
+  // The typed number of a new quote, padded to six digits: an existing number returns
+  // to the list with the message.
+  void NotaJaExiste();
+  void BotaoGravarItemClick();
+  void EditCodigoExit();
+  void EditQtdExit();
+  void EditCustoExit();
+  void EditDescPExit();
+  void EditDescVExit();
+  void CbClienteExit();
+  void CalculaTotal();
+  void VerificaDocFiscal();
+  // F5 and F6 of the quantity field: the row's description, and the product's basic data
+  // corrected in the registry (with the product registry's alteration right).
+  void EditQtdF5();
+  void EditQtdF6();
+  // "Efetuar desbloqueio" of the list: frees the quote's lock (with the alteration right).
+  void Efetuardesbloqueio1Click();
+  // "Reimprimir ficha controle de chegada": the arrival sheet of the quote, previewed.
+  void Imprimircontroledechegada1Click();
+  // Shows the basic-data dialog modally (replaceable by a test); true when it was shown.
+  std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
+  // Opens the product lookup dialog for `texto` (tagged "orcamento", so its choice is
+  // written into EditCodigo); the lookup runs again for a code written back.
+  void AbreConsultaProduto(const QString& texto);
+  // Shows the product lookup dialog modally (replaceable by a test).
+  std::function<void(QDialog&)> mostraConsultaProduto;
+  // F1 in the customer field: the customer lookup dialog, which writes its choice back.
+  void AbreConsultaCliente();
+  std::function<void(QDialog&)> mostraConsultaCliente;
+  // The header discount typed (or "P" for a percentage of the items): spread over the rows.
+  void EditValorDescontoExit();
+  // The surcharge menus of the item list, under "Menu Lancar Acrescimo".
+  void Empercentual1Click();
+  void Emvalormonetario1Click();
+  // Delete on the item list: the selected row leaves the list and the totals follow.
+  void ExcluiItemSelecionado();
+  // Shows a prepared print (the preview by default; replaceable by a test).
+  std::function<void(report::Document)> mostraImpressao;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  std::string numeroSelecionado() const;
+  bool recusaBloqueio(const std::string& numero);
+  void mostraItens();
+  void limpaEdits();
+  void limpaItem();
+  void carrega(const std::string& numero);
+  void carregaVeiculos();
+  void trataBotoes();
+  vendas::Decimal valor(QLineEdit* e) const;
+  void calculaItem();
+  void recalculaMargens();
+  void acrescimo(bool percentual);
+  db::Connection& conn_;
+  vendas::Coringas coringas_;
+  std::vector<std::int64_t> vendedores_, mecanicos_, veiculos_;
+  std::vector<std::string> nomesMecanicos_, kmMediaDia_;
+  std::optional<vendas::ProdutoItem> produto_;  // of the item being entered
+};

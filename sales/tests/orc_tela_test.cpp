@@ -1,0 +1,424 @@
+// The quote editor driven through its widgets: a quote entered item by item and saved,
+// altered under its lock, turned into a sale, deleted; the refused keys and locks.
+#include <QCheckBox>
+#include <QTest>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "BaseDocumento.h"
+#include "access/Logado.h"
+#include "lib/Bloqueio.h"
+#include "registry/products/FProdCorDadBasico.h"
+#include "sales/FMsgOrcVenda.h"
+#include "sales/FOrc.h"
+#include "sales/FOrcamDia.h"
+#include "platform/report/document.h"
+
+namespace {
+
+class TelaOrc : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    cli_ = cliente("JOSE DA SILVA");
+    oleo_ = produto("OLEO 5W30", "20", "40", "10");
+  }
+  void TearDown() override { PapelLogado = 0; UsuarioLogado = 0; }
+
+  TF_Orc* abre() {
+    auto* t = new TF_Orc(c());
+    t->agora = [this] { return agora_; };
+    t->show();
+    return t;
+  }
+  static void digita(QLineEdit* e, const QString& texto) {
+    e->setText(texto);
+    emit e->editingFinished();
+  }
+  void lancaItem(TF_Orc* t, std::int64_t produto, const char* qtd) {
+    digita(t->EditCodigo, QString::number(produto));
+    digita(t->EditQtd, qtd);
+    t->BotaoGravarItem->click();
+  }
+
+  std::int64_t cli_ = 0, oleo_ = 0;
+};
+
+TEST_F(TelaOrc, LancaSalvaConverteEExclui) {
+  auto* t = abre();
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Inserindo");
+  // The number field takes digits only.
+  t->EditNumero->setText("");
+  QTest::keyClicks(t->EditNumero, "1a,2");
+  EXPECT_EQ(t->EditNumero->text(), "12");
+  t->EditNumero->clear();
+  t->CbCliente->setEditText("JOSE");
+  t->CbClienteExit();
+  EXPECT_EQ(t->CbCliente->currentText(), "JOSE DA SILVA");
+  lancaItem(t, oleo_, "3");
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "120,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "120,00");
+  EXPECT_EQ(t->EditCodigo->text(), "");  // ready for the next item
+
+  // A quantity above the stock, refused by the setting: the field is emptied.
+  setConfig("PermiteOrcamentoSemEstoque", "NAO");
+  digita(t->EditCodigo, QString::number(oleo_));  // reopens the row
+  digita(t->EditQtd, "11");
+  EXPECT_TRUE(s_.shownContaining("Não existe esta quantidade no estoque."));
+  EXPECT_EQ(t->EditQtd->text(), "");
+  digita(t->EditQtd, "2");
+  t->BotaoGravarItem->click();
+  EXPECT_EQ(t->LabelTotalNota->text(), "80,00");
+
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT(Numero, '|', Total, '|', Cliente) FROM torc"), "000001|80.00|" + std::to_string(cli_));
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->BotaoNFe->text(), "&Gerar Venda");
+
+  // Another workstation holds the quote: altering is refused with the quote's message.
+  c().execute("UPDATE torc SET Edit = 'A'");
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Este orcamento esta sendo alterado por outro usuario.");
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  c().execute("UPDATE torc SET Edit = NULL");
+
+  // Gerar Venda: confirmed, one sale, the stock lowered, the quote shows "Já Gerada".
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoNFe->click();
+  EXPECT_EQ(s_.lastText(), "Parabens Orcamento transformado em Venda com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT(Documento, Numero, '|', Total) FROM tvenda"), "NC000001|80.00");
+  EXPECT_EQ(qtd(oleo_), "8");
+  EXPECT_EQ(t->BotaoNFe->text(), "Já Gerada");
+  EXPECT_FALSE(t->BotaoAlterar->isEnabled());
+  EXPECT_EQ(lib::ConsultaBloqueioDocumento(c(), "Orc", "000001"), "");
+  delete t;
+}
+
+TEST_F(TelaOrc, ConversaoRecusadaLiberaOOrcamentoEExclusaoGuardaONumero) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "1");
+  t->BotaoSalvar->click();
+  ASSERT_EQ(campo("SELECT COUNT(*) FROM torc"), "1");
+
+  // The question answered No: nothing converted, the lock released.
+  s_.queueAnswer(ui::Answer::No);
+  t->BotaoNFe->click();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  EXPECT_EQ(lib::ConsultaBloqueioDocumento(c(), "Orc", "000001"), "");
+  // The km box cancelled: nothing converted either.
+  setConfig("OrcamentoSolicitaKmAtualGravaObservacao", "SIM");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::nullopt);
+  t->BotaoNFe->click();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  EXPECT_EQ(lib::ConsultaBloqueioDocumento(c(), "Orc", "000001"), "");
+
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM torc"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT(Documento, Numero) FROM tnumero"), "ORC000001");
+
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  QCoreApplication::sendEvent(t, &f4);
+  EXPECT_EQ(s_.lastText(), "Tecla bloqueada.");
+  delete t;
+}
+
+TEST_F(TelaOrc, SalvarComItemPendenteGravaOItemPrimeiro) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  digita(t->EditCodigo, QString::number(oleo_));
+  digita(t->EditQtd, "2");
+  t->BotaoSalvar->click();  // records the pending item, writes nothing
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM torc"), "0");
+  EXPECT_EQ(t->LabelTotalNota->text(), "80,00");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT Total FROM torc"), "80.00");
+  delete t;
+}
+
+TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', NULL)");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "1");
+  t->BotaoSalvar->click();
+  c().execute("UPDATE torc SET Edit = 'T'");
+
+  // A role without the alteration right: nothing is freed, nothing rewritten.
+  PapelLogado = 2;
+  t->Efetuardesbloqueio1Click();
+  EXPECT_EQ(campo("SELECT Edit FROM torc"), "T");
+  t->BotaoInserir->click();  // refused as well
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  PapelLogado = 1;
+  t->Efetuardesbloqueio1Click();
+  EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, '')  FROM torc"), "");
+
+  // F6 with the right: the product's basic data corrected and the row follows.
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  digita(t->EditCodigo, QString::number(oleo_));
+  t->EditQtd->setFocus();
+  t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
+    d.EditProduto->setText("OLEO 5W40");
+    d.EditVenda->setText("45,00");
+    d.Confirma();
+  };
+  t->EditQtdF6();
+  EXPECT_EQ(campo("SELECT CONCAT(Produto, '|', Venda) FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "OLEO 5W40|45.00");
+  EXPECT_EQ(t->EditCusto->text(), "45,00");
+  EXPECT_EQ(t->itens.back().descricao, "OLEO 5W40");
+  EXPECT_EQ(campo("SELECT CONCAT(Tabela, Item) FROM texportageral WHERE Tabela = 'tproduto'"), "tproduto" + std::to_string(oleo_));
+  // Without the product registry's right F6 rewrites nothing.
+  PapelLogado = 2;
+  t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
+    d.EditVenda->setText("1,00");
+    d.Confirma();
+  };
+  t->EditQtdF6();
+  EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "45.00");
+  PapelLogado = 1;
+  delete t;
+}
+
+std::string textos(const report::Document& d) {
+  std::string t;
+  for (const auto& p : d.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements)
+        if (!e->plainText().isEmpty()) t += e->plainText().toStdString() + "\n";
+  return t;
+}
+
+TEST_F(TelaOrc, DescontoGeralEAcrescimo) {
+  const auto filtro = produto("FILTRO", "5", "50", "10");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "2");   // 80,00
+  lancaItem(t, filtro, "1");  // 50,00... 130,00 in all
+  digita(t->EditValorDesconto, "13,00");
+  EXPECT_EQ(vendas::Dinheiro(t->itens[0].desconto), "8,00");
+  EXPECT_EQ(vendas::Dinheiro(t->itens[1].desconto), "5,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "117,00");
+  // The surcharge needs the menu's right and a quote being edited; 10% on the prices.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10"));
+  t->Empercentual1Click();
+  EXPECT_EQ(t->LabelTotalNota->text(), "143,00");  // 88 + 55, discounts cleared
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("x"));
+  t->Emvalormonetario1Click();
+  EXPECT_EQ(s_.lastText(), "Valor invalido.");
+  t->BotaoCancelarClick();
+  t->Empercentual1Click();
+  EXPECT_EQ(s_.lastText(), "Para utilizar esta opção voce deve estar inserindo ou alterando o registro.");
+  delete t;
+}
+
+TEST_F(TelaOrc, PedidoDoClientePorItem) {
+  setConfig("VendaCliPergNumPedNumItemXML", "99," + std::to_string(cli_));
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  t->CbClienteExit();
+  EXPECT_TRUE(t->PerguntaNumPedNumItemXML);
+  s_.queueInput(std::string("PC-77"));
+  s_.queueInput(std::string("3"));
+  lancaItem(t, oleo_, "1");
+  // Reopened and recorded again with the boxes cancelled: the earlier values stay.
+  digita(t->EditCodigo, QString::number(oleo_));
+  digita(t->EditQtd, "2");
+  s_.queueInput(std::nullopt);
+  s_.queueInput(std::nullopt);
+  t->BotaoGravarItem->click();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT CONCAT(NumItem, ':', Pedido, '/', ItemPedido) FROM tvendanfeped"), "1:PC-77/3");
+  delete t;
+}
+
+TEST_F(TelaOrc, ClientePelaConsultaF1) {
+  const auto outro = cliente("MARIA DAS GRACAS");
+  veiculo(outro, "XYZ9A87", "20");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->mostraConsultaCliente = [&](QDialog& d) {
+    auto* g = d.findChild<QTableWidget*>("DBGrid1");
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA DAS GRACAS") g->selectRow(i);
+    d.findChild<QPushButton*>("Bt2")->click();
+  };
+  t->CbCliente->setEditText("MARIA");
+  t->AbreConsultaCliente();
+  EXPECT_EQ(t->CbCliente->currentText(), "MARIA DAS GRACAS");
+  EXPECT_EQ(t->cliente, outro);
+  EXPECT_NE(t->DBVeiculo->findText("XYZ9A87"), -1);  // its vehicles are offered
+  delete t;
+}
+
+TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  QString criterio;
+  t->mostraConsultaProduto = [&](QDialog& d) {
+    criterio = d.findChild<QLineEdit*>("EditCriterioRapido")->text();
+    t->EditCodigo->setText(QString::number(oleo_));  // what "Confirma" writes back
+  };
+  digita(t->EditCodigo, "OLEO");
+  EXPECT_EQ(criterio, "OLEO");
+  ASSERT_EQ(t->itens.size(), 1u);  // the lookup ran again for the chosen code
+  EXPECT_EQ(t->itens[0].codigo, oleo_);
+  digita(t->EditQtd, "1");
+  t->BotaoGravarItem->click();
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  t->ListViewItems->setCurrentItem(t->ListViewItems->topLevelItem(0));
+  t->ExcluiItemSelecionado();
+  EXPECT_TRUE(t->itens.empty());
+  EXPECT_EQ(t->LabelTotalNota->text(), "0,00");
+  delete t;
+}
+
+TEST_F(TelaOrc, NumeroDigitadoQueJaExisteVoltaParaALista) {
+  auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "1", "0"}});
+  vendas::GravaOrcamento(c(), o, false, agora_);
+  auto* t = abre();
+  t->BotaoInserir->click();
+  digita(t->EditNumero, "1");
+  EXPECT_EQ(s_.lastText(), "Atenção ja existe um orcamento com este numero, consulte o ja existente.");
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
+  t->BotaoInserir->click();
+  digita(t->EditNumero, "7");
+  EXPECT_EQ(t->EditNumero->text(), "000007");
+  EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Inserindo");
+  delete t;
+}
+
+TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
+  const auto v = veiculo(cli_, "ABC-1D23", "30");
+  c().execute("UPDATE tveic SET AnoFab = '2019', AnoMod = '2020' WHERE Controle = :pC", {{"pC", v}});
+  auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "2", "0"}});
+  o.veiculo = v;
+  o.placa = "ABC-1D23";
+  o.km = "1234";
+  vendas::GravaOrcamento(c(), o, false, agora_);
+  auto* t = abre();
+  std::vector<std::string> impressos;
+  t->mostraImpressao = [&](report::Document d) { impressos.push_back(textos(d)); };
+  t->BotaoConsultarClick();
+  setConfig("VendaOrcModeloImpressaoA4", "2");
+  t->BotaoImprimir->click();
+  EXPECT_TRUE(impressos.empty());  // another model prints nothing
+  setConfig("VendaOrcModeloImpressaoA4", "0");
+  t->BotaoImprimir->click();
+  setConfig("VendaOrcModeloImpressaoA4", "1");
+  t->BotaoImprimir->click();
+  ASSERT_EQ(impressos.size(), 2u);
+  EXPECT_EQ(impressos[0].find("Lancamento de Produtos"), std::string::npos);  // one list
+  EXPECT_NE(impressos[0].find("OLEO 5W30"), std::string::npos);
+  EXPECT_NE(impressos[1].find("Lancamento de Produtos"), std::string::npos);
+  EXPECT_EQ(impressos[1].find("Lancamento de Serviços"), std::string::npos);  // no services: no section
+  EXPECT_EQ(impressos[1].find("Observação:"), std::string::npos);  // no observation: no frame
+
+  t->BotaoImpMC->click();
+  ASSERT_EQ(impressos.size(), 3u);
+  EXPECT_NE(impressos[2].find("OLEO 5W30"), std::string::npos);
+  t->Imprimircontroledechegada1Click();
+  ASSERT_EQ(impressos.size(), 4u);
+  const std::string& f = impressos[3];
+  for (const char* trecho : {"ORC Nº 000001", "Placa: ABC-1D23", "Km: 1234", "Ano: 2019/2020", "OLEO 5W30", "Total: 80,00",
+                             "ENTREGAR ESTA FICHA NO CAIXA"})
+    EXPECT_NE(f.find(trecho), std::string::npos) << trecho << "\n" << f;
+  delete t;
+}
+
+TEST_F(TelaOrc, ListagemDeOrcamentosDoPeriodo) {
+  for (const rtl::Date d : {rtl::Date{2026, 2, 27}, rtl::Date{2026, 3, 1}, rtl::Date{2026, 3, 2}}) {
+    auto o = orcamento(cli_, d, {{oleo_, "40,00", "1", "0"}});
+    o.itens[0].quantidade = *vendas::Decimal::deTexto(std::to_string(d.day));
+    vendas::CalculaItem(o.itens[0]);
+    vendas::GravaOrcamento(c(), o, false, agora_);
+  }
+  TF_OrcamDia t(c());
+  t.agora = [this] { return agora_; };
+  t.FormShow();
+  EXPECT_EQ(t.Edit1->date(), QDate(2026, 3, 1));  // the first day of the month
+  EXPECT_EQ(t.Edit2->date(), QDate(2026, 3, 2));
+  std::string texto;
+  t.mostra = [&](report::Document d) {
+    for (const auto& p : d.pages)
+      for (const auto& b : p.bands)
+        for (const auto& e : b.elements)
+          if (!e->plainText().isEmpty()) texto += e->plainText().toStdString() + "\n";
+  };
+  t.BitBtn1->click();
+  EXPECT_NE(texto.find("01/03/2026 a  02/03/2026"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("27/02/2026"), std::string::npos) << texto;  // outside the period
+  EXPECT_NE(texto.find("000002"), std::string::npos);
+  EXPECT_NE(texto.find("000003"), std::string::npos);
+  EXPECT_NE(texto.find("Total: R$ 120,00"), std::string::npos) << texto;  // 40 + 80
+}
+
+TEST_F(TelaOrc, ConfirmacaoPorCaixasEsperaTrintaSegundos) {
+  TF_MsgOrcVenda d;
+  for (auto* c : {d.CheckBoxCliente, d.CheckBoxProduto, d.CheckBoxPneu}) c->click();
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.CheckBoxCalcao->click();
+  EXPECT_TRUE(d.Timer1->isActive());
+  for (int i = 0; i < 29; ++i) d.Timer1Timer();
+  EXPECT_FALSE(d.BotaoConfirma->isEnabled());
+  d.CheckBoxPneu->click();  // clearing a box starts the wait again
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.CheckBoxPneu->click();
+  EXPECT_EQ(d.ProgressBar1->value(), 0);
+  for (int i = 0; i < 30; ++i) d.Timer1Timer();
+  EXPECT_TRUE(d.BotaoConfirma->isEnabled());
+  EXPECT_FALSE(d.Timer1->isActive());
+  d.BotaoConfirma->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+
+  // The quote screen: "SIM" asks through the dialog, another value through the question.
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  lancaItem(t, oleo_, "1");
+  t->BotaoSalvar->click();
+  int dialogos = 0;
+  t->confirmaGerarVenda = [&] { return ++dialogos, false; };
+  setConfig("OrcamentoMostrarMsgAvisoConfirmacao", "SIM");
+  t->BotaoNFe->click();
+  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  setConfig("OrcamentoMostrarMsgAvisoConfirmacao", "TALVEZ");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoNFe->click();
+  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
+  delete t;
+}
+
+}  // namespace
