@@ -1010,61 +1010,37 @@ void TF_Cli::ordenaLista(QTableWidget* lista, int coluna) {
 }
 
 void TF_Cli::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  EditCpfCnpj->setFocus();
+  if (abreInsercao()) EditCpfCnpj->setFocus();
 }
 
 void TF_Cli::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de cliente", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Cliente.\n\n- Modificar um Cliente pode implicar em "
-                  "como o sistema se comporta.\n- No lancamento de vendas, lancamento de vendas balcão, orcamento e "
-                  "contas a receber.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de cliente");
+  const auto c = abreAlteracao("alterar cadastro de cliente", [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de um Cliente.\n\n- Modificar um Cliente pode implicar em "
+                    "como o sistema se comporta.\n- No lancamento de vendas, lancamento de vendas balcão, orcamento e "
+                    "contas a receber.\n\nConfirma a alteração do registro?",
+                    EditNome, CheckBoxAtivo, "liberar cadastro de cliente");
 }
 
 void TF_Cli::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  const auto verifica = [&] {
-    const auto ligados = clientes::ClienteReferenciado(conn_, c);
-    if (!ligados.empty()) {
-      aviso(clientes::TextoClienteReferenciado(ligados));
-      return false;
-    }
-    return podeMexer(c);
-  };
-  if (!abreRegistro(c, "Excluindo", "E", "excluir o Cliente", false, verifica, [&] { return carrega(c); })) return;
-  const bool confirmado = ui::confirm("Confirma a exclusão do registro?");
-  std::vector<std::string> tarefas;
-  concluiExclusao(
-      c, confirmado, [&] { tarefas = clientes::ExcluiCliente(conn_, c, true); },
+  excluiRegistro(
+      "excluir o Cliente",
+      [&](std::int64_t c) {
+        const auto ligados = clientes::ClienteReferenciado(conn_, c);
+        if (ligados.empty()) return false;
+        aviso(clientes::TextoClienteReferenciado(ligados));
+        return true;
+      },
+      [&](std::int64_t c) { return carrega(c); }, "Confirma a exclusão do registro?",
+      [&](std::int64_t c) { return clientes::ExcluiCliente(conn_, c, true); },
       "Ação: Tentativa de excluir cadastro de cliente.\n\nErro: o registro não pôde ser excluido.\n\nSolução: Entre em "
       "contato com o suporte e informe a mensagem de erro completa.",
       "liberar cadastro de cliente");
-  iniciaTarefas(tarefas);
 }
 
 void TF_Cli::Visualizar() {
-  if (Estado() == "Visualizando") {
-    limpaEdicao();
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de cliente", false, [&] { return registroExiste(c); },
-               [&] { return carrega(c); });
+  visualizaRegistro("visualizar cadastro de cliente", [&](std::int64_t c) { return carrega(c); });
 }
 
 void TF_Cli::Cancelar() {

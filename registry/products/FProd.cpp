@@ -699,62 +699,38 @@ void TF_Prod::ICMSouISSouST(bool aplicaValores) {
 }
 
 void TF_Prod::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  if (EditProduto->isEnabled()) EditProduto->setFocus();
+  if (abreInsercao() && EditProduto->isEnabled()) EditProduto->setFocus();
 }
 
 void TF_Prod::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de produto", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Produto.\n\n- Modificar um Produto pode implicar em "
-                  "como o sistema se comporta.\n- No lancamento de vendas, lancamento de compras, relatorios e "
-                  "outros.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditProduto->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de produto");
+  const auto c = abreAlteracao("alterar cadastro de produto", [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de um Produto.\n\n- Modificar um Produto pode implicar em "
+                    "como o sistema se comporta.\n- No lancamento de vendas, lancamento de compras, relatorios e "
+                    "outros.\n\nConfirma a alteração do registro?",
+                    EditProduto, CheckBoxAtivo, "liberar cadastro de produto");
 }
 
 void TF_Prod::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  const auto verifica = [&] {
-    if (produtos::ProdutoReferenciado(conn_, c)) {
-      ui::showMessage(produtos::TextoProdutoReferenciado(), ui::Icon::Exclamation);
-      return false;
-    }
-    return podeMexer(c);
-  };
-  if (!abreRegistro(c, "Excluindo", "E", "excluir o Produto", false, verifica, [&] { return carrega(c); })) return;
-  const bool confirmado = ui::confirm(
+  excluiRegistro(
+      "excluir o Produto",
+      [&](std::int64_t c) {
+        if (!produtos::ProdutoReferenciado(conn_, c)) return false;
+        ui::showMessage(produtos::TextoProdutoReferenciado(), ui::Icon::Exclamation);
+        return true;
+      },
+      [&](std::int64_t c) { return carrega(c); },
       "Atenção leia como funciona a Exclusão de um Produto.\n\n- Excluir um Produto pode causar desordem no sistema, "
       "nas seguintes situações.\n- Caso ja exista lancamentos de venda com este tipo produto.\n- Caso ja exista "
       "lancamentos de compra com este produto.\n- Caso ja exista lancamentos de orcamento com este produto.\n- Veja "
-      "na lista abaixo se existe algum lancamento e analise se pode excluir.\n\nConfirma a exclusão do registro?");
-  std::vector<std::string> tarefas;
-  concluiExclusao(
-      c, confirmado, [&] { tarefas = produtos::ExcluiProduto(conn_, c); },
+      "na lista abaixo se existe algum lancamento e analise se pode excluir.\n\nConfirma a exclusão do registro?",
+      [&](std::int64_t c) { return produtos::ExcluiProduto(conn_, c); },
       "Erro de excessão, não foi possivel excluir o registro em tproduto.", "liberar cadastro de produto");
-  iniciaTarefas(tarefas);
 }
 
 void TF_Prod::Visualizar() {
-  if (Estado() == "Visualizando") {
-    limpaEdicao();
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de produto", false, [&] { return registroExiste(c); },
-               [&] { return carrega(c); });
+  visualizaRegistro("visualizar cadastro de produto", [&](std::int64_t c) { return carrega(c); });
 }
 
 void TF_Prod::Cancelar() { cancela(EmEdicao(), "liberar cadastro de produto"); }

@@ -680,31 +680,17 @@ Pessoa CadastroPessoa::doFormulario() const {
 }
 
 void CadastroPessoa::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  EditCpfCnpj->setFocus();
+  if (abreInsercao()) EditCpfCnpj->setFocus();
 }
 
 void CadastroPessoa::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  const std::string liberar = "liberar cadastro de " + k_.entidade;
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de " + k_.entidade, true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
+  const auto c = abreAlteracao("alterar cadastro de " + k_.entidade, [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
   if (!CheckBoxAtivo->isChecked()) {
     habilitaPainel(false, CheckBoxAtivo);
     habilitaExtras(false);
   }
-  if (ui::confirm(k_.perguntaAlteracao)) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, liberar);
+  confirmaAlteracao(*c, k_.perguntaAlteracao, EditNome, CheckBoxAtivo, "liberar cadastro de " + k_.entidade);
 }
 
 void CadastroPessoa::Excluir() {
