@@ -109,16 +109,7 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(
 TF_ConMecanico::~TF_ConMecanico() { ConsultaMecanico().clear(); }
 
 void TF_ConMecanico::AtualizaConsulta() {
-  static const std::vector<std::vector<std::string>> colunas{
-      {"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular", "Celular2"},
-      {"Controle"},
-      {"Nome"},
-      {"NomeFantasia"},
-      {"CpfCnpj"},
-      {"RgInscEst"},
-      {"Telefone", "Telefone2", "Celular", "Celular2"}};
-  const int item = std::max(0, ComboBoxCampos->currentIndex());
-  const auto& cols = colunas.at(static_cast<std::size_t>(item));
+  const auto& cols = equipe::ColunasBusca(ComboBoxCampos->currentIndex());
   db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
   std::string cond;
   const QString pessoa = RGTipoPessoa->currentText();
