@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -49,13 +48,6 @@ std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); 
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
 void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
 
-QLineEdit* edit(QWidget* pai, const char* nome, int max, const char* filtro = nullptr) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setMaxLength(max);
-  if (filtro) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
-  return e;
-}
 QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(pai);
   c->setObjectName(nome);
@@ -275,7 +267,7 @@ void TF_Cli::montaEdicao() {
 
   auto* p = PanelPrincipal;
   montaIdentificacao(p, true);
-  EditIM = edit(p, "EditIM", 20);
+  EditIM = acesso::EditLimitado(p, "EditIM", 20);
   RGGenero = combo(p, "RGGenero", {"M", "F", "O"});
   montaEnderecoContato(p, false);
   ligaMascaraCep(EditCep);
@@ -291,18 +283,18 @@ void TF_Cli::montaEdicao() {
   GBOtica = new QGroupBox("G. Esferico                  G. Cil     Eixo      Adicao", p);
   GBOtica->setObjectName("GBOtica");
   auto* go = new QGridLayout(GBOtica);
-  EditGeLd = edit(GBOtica, "EditGeLd", 5);
-  EditGePd = edit(GBOtica, "EditGePd", 5);
+  EditGeLd = acesso::EditLimitado(GBOtica, "EditGeLd", 5);
+  EditGePd = acesso::EditLimitado(GBOtica, "EditGePd", 5);
   EditGePd->setReadOnly(true);
-  EditGcd = edit(GBOtica, "EditGcd", 5);
-  EditEixod = edit(GBOtica, "EditEixod", 3);
-  EditAdicao = edit(GBOtica, "EditAdicao", 5);
-  EditGeLe = edit(GBOtica, "EditGeLe", 5);
-  EditGePe = edit(GBOtica, "EditGePe", 5);
+  EditGcd = acesso::EditLimitado(GBOtica, "EditGcd", 5);
+  EditEixod = acesso::EditLimitado(GBOtica, "EditEixod", 3);
+  EditAdicao = acesso::EditLimitado(GBOtica, "EditAdicao", 5);
+  EditGeLe = acesso::EditLimitado(GBOtica, "EditGeLe", 5);
+  EditGePe = acesso::EditLimitado(GBOtica, "EditGePe", 5);
   EditGePe->setReadOnly(true);
-  EditGce = edit(GBOtica, "EditGce", 5);
-  EditEixoe = edit(GBOtica, "EditEixoe", 3);
-  EditDnp = edit(GBOtica, "EditDnp", 5);
+  EditGce = acesso::EditLimitado(GBOtica, "EditGce", 5);
+  EditEixoe = acesso::EditLimitado(GBOtica, "EditEixoe", 3);
+  EditDnp = acesso::EditLimitado(GBOtica, "EditDnp", 5);
   go->addWidget(new QLabel("L/OD", GBOtica), 0, 0);
   go->addWidget(EditGeLd, 0, 1);
   go->addWidget(new QLabel("P", GBOtica), 0, 2);
@@ -506,7 +498,7 @@ void TF_Cli::montaVeiculos(QWidget* pai) {
   DBModeloVeic = combo(pai, "DBModeloVeic", {});
   DBAnoFab = combo(pai, "DBAnoFab", {});
   DBAnoMod = combo(pai, "DBAnoMod", {});
-  EditKmDia = edit(pai, "EditKmDia", 3, kNumero);
+  EditKmDia = acesso::EditLimitado(pai, "EditKmDia", 3, kNumero);
   EditKmDia->setToolTip("Atenção muito importante:\nPergunte para seu cliente a km media que o veiculo roda por dia, pois "
                         "é baseado nesta média que o sistema calcula a data em que avisa automaticamente seu cliente "
                         "para voltar na loja e revisar determinado produto e ou serviço.");
