@@ -502,6 +502,59 @@ bool CadastroPadrao::abreRegistro(std::int64_t controle, const std::string& esta
   return true;
 }
 
+bool CadastroPadrao::abreInsercao() {
+  if (!permite("Botao Inserir")) return false;
+  setEstado("Inserindo");
+  limpaEdicao();
+  PanelPrincipal->setEnabled(true);
+  PageControl->setCurrentWidget(PaginaEdits);
+  return true;
+}
+
+std::optional<std::int64_t> CadastroPadrao::abreAlteracao(const std::string& operacao,
+                                                          const std::function<bool(std::int64_t)>& carrega) {
+  if (!permite("Botao Alterar")) return std::nullopt;
+  const std::int64_t c = selecionado();
+  if (!abreRegistro(c, "Alterando", "A", operacao, true, [&] { return podeMexer(c); }, [&] { return carrega(c); }))
+    return std::nullopt;
+  return c;
+}
+
+void CadastroPadrao::confirmaAlteracao(std::int64_t controle, const std::string& pergunta, QWidget* foco,
+                                       QCheckBox* ativo, const std::string& liberar) {
+  if (ui::confirm(pergunta)) {
+    if (ativo->isChecked()) foco->setFocus();
+    else ativo->setFocus();
+    return;
+  }
+  desisteDaAlteracao(controle, liberar);
+}
+
+void CadastroPadrao::excluiRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& emUso,
+                                    const std::function<bool(std::int64_t)>& carrega, const std::string& pergunta,
+                                    const std::function<std::vector<std::string>(std::int64_t)>& apaga,
+                                    const char* falha, const std::string& liberar) {
+  if (!permite("Botao Excluir")) return;
+  const std::int64_t c = selecionado();
+  const auto verifica = [&] { return !emUso(c) && podeMexer(c); };
+  if (!abreRegistro(c, "Excluindo", "E", operacao, false, verifica, [&] { return carrega(c); })) return;
+  const bool confirmado = ui::confirm(pergunta);
+  std::vector<std::string> tarefas;
+  concluiExclusao(c, confirmado, [&] { tarefas = apaga(c); }, falha, liberar);
+  iniciaTarefas(tarefas);
+}
+
+bool CadastroPadrao::visualizaRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& carrega) {
+  if (estado_ == "Visualizando") {
+    limpaEdicao();
+    voltaLista(false);
+    return false;
+  }
+  const std::int64_t c = selecionado();
+  return abreRegistro(c, "Visualizando", nullptr, operacao, false, [&] { return registroExiste(c); },
+                      [&] { return carrega(c); });
+}
+
 bool CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga,
                                      const char* falha, const std::string& liberar) {
   bool apagado = false;

@@ -173,6 +173,32 @@ class CadastroPadrao : public QDialog {
   // its panel enabled as `editavel`.
   bool abreRegistro(std::int64_t controle, const std::string& estado, const char* tipo, const std::string& operacao,
                     bool editavel, const std::function<bool()>& verifica, const std::function<bool()>& carrega);
+  // Insert up to the empty edit page: the check "Botao Inserir" (false when refused),
+  // state "Inserindo", the page emptied, its panel enabled and shown.
+  bool abreInsercao();
+  // Alter the grid's record up to the edit page: the check "Botao Alterar", podeMexer, the
+  // record loaded by `carrega` and locked "A" (abreRegistro, an exception shown as
+  // `operacao`). Answers the record's Controle, nothing when it was not opened.
+  std::optional<std::int64_t> abreAlteracao(const std::string& operacao,
+                                            const std::function<bool(std::int64_t)>& carrega);
+  // An alteration opened by abreRegistro asks `pergunta`: confirmed, the focus goes to
+  // `foco` while `ativo` is ticked and to `ativo` otherwise; refused, the alteration is
+  // given up (desisteDaAlteracao with `liberar`).
+  void confirmaAlteracao(std::int64_t controle, const std::string& pergunta, QWidget* foco, QCheckBox* ativo,
+                         const std::string& liberar);
+  // Delete the grid's record: the check "Botao Excluir"; `emUso` (true stops, the screen
+  // has said why) and podeMexer; the record loaded by `carrega` and locked "E"
+  // (abreRegistro, an exception shown as `operacao`); `pergunta` asked and the delete
+  // ended by concluiExclusao with `apaga`, `falha` and `liberar`. The workers `apaga`
+  // answers start afterwards.
+  void excluiRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& emUso,
+                      const std::function<bool(std::int64_t)>& carrega, const std::string& pergunta,
+                      const std::function<std::vector<std::string>(std::int64_t)>& apaga, const char* falha,
+                      const std::string& liberar);
+  // View: while viewing, the page emptied and back to the list; otherwise the grid's
+  // record, if it still exists, loaded by `carrega` on the read-only edit page
+  // (abreRegistro, an exception shown as `operacao`). True when a record was opened.
+  bool visualizaRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& carrega);
   // The end of a delete: when `confirmado`, `apaga` runs ("Parabens registro excluido com
   // sucesso."; a failure shows `falha` and releases the lock quietly), otherwise the lock
   // is released (a failure shown as `liberar`). Then the page emptied, back to the list

@@ -256,13 +256,10 @@ void TF_Papel::Alterar() {
           [&] { return carregaAtualizado(c); }))
     return;
   montaArvore();
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Papel.\n\n- Não existe aviso relevante para esta "
-                  "operação.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de Papel");
+  confirmaAlteracao(c,
+                    "Atenção leia como funciona a Alteração de um Papel.\n\n- Não existe aviso relevante para esta "
+                    "operação.\n\nConfirma a alteração do registro?",
+                    EditNome, CheckBoxAtivo, "liberar cadastro de Papel");
 }
 
 void TF_Papel::Excluir() {
@@ -305,14 +302,7 @@ void TF_Papel::Excluir() {
 }
 
 void TF_Papel::Visualizar() {
-  if (Estado() == "Visualizando") {
-    limpaEdicao();
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  if (abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de Papel", false, [&] { return registroExiste(c); },
-                   [&] { return carregaAtualizado(c); }))
+  if (visualizaRegistro("visualizar cadastro de Papel", [&](std::int64_t c) { return carregaAtualizado(c); }))
     montaArvore();
 }
 

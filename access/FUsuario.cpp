@@ -249,13 +249,10 @@ void TF_Usuario::Alterar() {
           },
           [&] { return carrega(c); }))
     return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Usuario.\n\n- Não existe aviso relevante para esta "
-                  "operação.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de Usuario");
+  confirmaAlteracao(c,
+                    "Atenção leia como funciona a Alteração de um Usuario.\n\n- Não existe aviso relevante para esta "
+                    "operação.\n\nConfirma a alteração do registro?",
+                    EditNome, CheckBoxAtivo, "liberar cadastro de Usuario");
 }
 
 void TF_Usuario::Excluir() {

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 
 #include "platform/ui/messages.h"
@@ -84,6 +85,14 @@ void CoresFoco(QWidget* tela) {
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
         qobject_cast<QPlainTextEdit*>(w))
       w->installEventFilter(c);
+}
+
+QLineEdit* EditLimitado(QWidget* parent, const char* nome, int max, const char* filtro) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(nome);
+  e->setMaxLength(max);
+  if (filtro) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
+  return e;
 }
 
 QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max) {

@@ -26,6 +26,9 @@ void CoresFoco(QWidget* tela);
 
 // A line edit that turns what is typed into upper case, at most `max` characters.
 QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max);
+// A line edit of at most `max` characters that, with a `filtro` pattern ("[0-9]*"),
+// takes only the text the pattern matches.
+QLineEdit* EditLimitado(QWidget* parent, const char* nome, int max, const char* filtro = nullptr);
 
 // The typed-login group of the login screens: "Usuario:" (`EditLogin`, upper case, 50),
 // "Senha:" (`EditSenha`, shown as "*", 50), `BotaoCancela` "Cancela [F11]" and

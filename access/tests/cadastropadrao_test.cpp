@@ -1,6 +1,7 @@
 // The registry template through a small registry of branches (tfilial): access checks
 // per action and per field group, the period box, the quick filter's threshold, the
-// edit lock released when the window closes, the guarded unlock and the key range.
+// edit lock released when the window closes, the guarded unlock, the key range, and the
+// insert, alter, delete and view of the grid's record.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -86,6 +87,45 @@ class TF_Teste : public CadastroPadrao {
     CheckBoxAtivo->setChecked(true);
     habilitaPainel(true, nullptr);
     aplicaDireitos();
+  }
+};
+
+// The same registry with the alter, delete, view and insert the template offers.
+class TF_Fluxo : public TF_Teste {
+ public:
+  using TF_Teste::TF_Teste;
+  bool emUso = false;
+
+ protected:
+  bool carrega(std::int64_t c) {
+    const auto r = conn_.query("SELECT Nome FROM tfilial WHERE Controle = :pC", {{"pC", c}});
+    if (r.empty()) return false;
+    EditNome->setText(QString::fromStdString(r[0]["Nome"].asString()));
+    return true;
+  }
+  void Inserir() override {
+    if (abreInsercao()) EditNome->setFocus();
+  }
+  void Alterar() override {
+    if (const auto c = abreAlteracao("alterar", [&](std::int64_t k) { return carrega(k); }))
+      confirmaAlteracao(*c, "Altera?", EditNome, CheckBoxAtivo, "liberar");
+  }
+  void Excluir() override {
+    excluiRegistro(
+        "excluir",
+        [&](std::int64_t) {
+          if (emUso) ui::showMessage("Em uso.", ui::Icon::Exclamation);
+          return emUso;
+        },
+        [&](std::int64_t k) { return carrega(k); }, "Exclui?",
+        [&](std::int64_t k) {
+          conn_.execute("DELETE FROM tfilial WHERE Controle = :pC", {{"pC", k}});
+          return std::vector<std::string>{};
+        },
+        "Falhou.", "liberar");
+  }
+  void Visualizar() override {
+    visualizaRegistro("visualizar", [&](std::int64_t k) { return carrega(k); });
   }
 };
 
@@ -209,6 +249,74 @@ TEST_F(Template, ClosingWhileAlteringReleasesTheLockAndTheUnlockIsGuarded) {
   EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
   EXPECT_EQ(trava(2), "");
   u->close();
+}
+
+TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {
+  auto* t = new TF_Fluxo(c());
+  t->show();
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaEdits);
+  EXPECT_TRUE(t->PanelPrincipal->isEnabled());
+  t->close();
+
+  // An alteration not confirmed releases its lock and goes back to the list.
+  t = new TF_Fluxo(c());
+  t->show();
+  t->DBGrid1->selectRow(0);  // CENTRO
+  s_.queueAnswer(ui::Answer::No);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Altera?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaGrid);
+  EXPECT_EQ(trava(1), "");
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(t->EditNome->text(), "CENTRO");
+  EXPECT_EQ(t->EmEdicao(), 1);
+  EXPECT_EQ(trava(1), "A");
+  t->close();
+  EXPECT_EQ(trava(1), "");
+
+  // A record in use is not locked nor asked about; a delete not confirmed keeps the row.
+  t = new TF_Fluxo(c());
+  t->show();
+  t->emUso = true;
+  t->DBGrid1->selectRow(1);  // NORTE
+  const auto caixas = s_.boxes().size();
+  t->BotaoExcluir->click();
+  ASSERT_EQ(s_.boxes().size(), caixas + 1);
+  EXPECT_EQ(s_.lastText(), "Em uso.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(trava(2), "");
+  t->emUso = false;
+  t->DBGrid1->selectRow(1);
+  s_.queueAnswer(ui::Answer::No);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Exclui?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(trava(2), "");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 3);
+  t->DBGrid1->selectRow(1);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_TRUE(c().query("SELECT Controle FROM tfilial WHERE Controle = 2").empty());
+  EXPECT_EQ(t->DBGrid1->rowCount(), 2);
+
+  // View opens the record read-only without a lock; the button again goes back.
+  t->DBGrid1->selectRow(0);  // CENTRO
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(t->Estado(), "Visualizando");
+  EXPECT_EQ(t->EditNome->text(), "CENTRO");
+  EXPECT_FALSE(t->PanelPrincipal->isEnabled());
+  EXPECT_EQ(trava(1), "");
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_TRUE(t->EditNome->text().isEmpty());
+  t->close();
 }
 
 TEST_F(Template, TheRowLimitComesFromTheRegistrySetting) {

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -49,13 +48,6 @@ std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); 
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
 void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
 
-QLineEdit* edit(QWidget* pai, const char* nome, int max, const char* filtro = nullptr) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setMaxLength(max);
-  if (filtro) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
-  return e;
-}
 QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(pai);
   c->setObjectName(nome);
@@ -274,42 +266,15 @@ void TF_Cli::montaEdicao() {
   static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(0, rolagem, 1);
 
   auto* p = PanelPrincipal;
-  CheckBoxAtivo = new QCheckBox("Ativo", p);
-  CheckBoxAtivo->setObjectName("CheckBoxAtivo");
-  EditControle = edit(p, "EditControle", 11, kNumero);
-  EditCpfCnpj = edit(p, "EditCpfCnpj", 18, "[0-9./-]*");
-  SBCpfCnpj = botao(p, "SBCpfCnpj", "...", "Consulta o CNPJ ou CPF na base da Receita Federal");
-  EditRgInscEst = acesso::EditMaiusculo(p, "EditRgInscEst", 20);
-  EditNome = acesso::EditMaiusculo(p, "EditNome", 80);
-  EditNomeFantasia = acesso::EditMaiusculo(p, "EditNomeFantasia", 80);
-  EditIM = edit(p, "EditIM", 20);
+  montaIdentificacao(p, true);
+  EditIM = acesso::EditLimitado(p, "EditIM", 20);
   RGGenero = combo(p, "RGGenero", {"M", "F", "O"});
-  EditDataNasc = new QDateEdit(p);
-  EditDataNasc->setObjectName("EditDataNasc");
-  EditDataNasc->setDisplayFormat("dd/MM/yyyy");
-  EditDataNasc->setMinimumDate(QDate(1899, 12, 30));
-  EditCep = edit(p, "EditCep", 9);
+  montaEnderecoContato(p, false);
   ligaMascaraCep(EditCep);
-  SBCep = botao(p, "SBCep", "...", "Consulta o CEP e ou Endereço na base dos correios");
-  EditEndereco = acesso::EditMaiusculo(p, "EditEndereco", 80);
-  EditNumero = edit(p, "EditNumero", 5);
-  EditCompl = acesso::EditMaiusculo(p, "EditCompl", 30);
-  EditBairro = acesso::EditMaiusculo(p, "EditBairro", 40);
-  EditCidade = acesso::EditMaiusculo(p, "EditCidade", 40);
-  EditEstado = acesso::EditMaiusculo(p, "EditEstado", 2);
-  EditCodMunicipio = edit(p, "EditCodMunicipio", 7, kNumero);
-  EditEmail = edit(p, "EditEmail", 50);
-  EditEmail2 = edit(p, "EditEmail2", 50);
-  EditSite = edit(p, "EditSite", 50);
-  EditTelefone = edit(p, "EditTelefone", 13);
-  EditTelefone2 = edit(p, "EditTelefone2", 13);
-  EditCelular = edit(p, "EditCelular", 15);
-  EditCelular2 = edit(p, "EditCelular2", 15);
   ligaMascaraFone(EditTelefone, false);
   ligaMascaraFone(EditTelefone2, false);
   ligaMascaraFone(EditCelular, true);
   ligaMascaraFone(EditCelular2, true);
-  EditIDRadio = edit(p, "EditIDRadio", 15);
   CbISSReter = combo(p, "CbISSReter", {"S", "N"});
   MemoObs = new QPlainTextEdit(p);
   MemoObs->setObjectName("MemoObs");
@@ -318,18 +283,18 @@ void TF_Cli::montaEdicao() {
   GBOtica = new QGroupBox("G. Esferico                  G. Cil     Eixo      Adicao", p);
   GBOtica->setObjectName("GBOtica");
   auto* go = new QGridLayout(GBOtica);
-  EditGeLd = edit(GBOtica, "EditGeLd", 5);
-  EditGePd = edit(GBOtica, "EditGePd", 5);
+  EditGeLd = acesso::EditLimitado(GBOtica, "EditGeLd", 5);
+  EditGePd = acesso::EditLimitado(GBOtica, "EditGePd", 5);
   EditGePd->setReadOnly(true);
-  EditGcd = edit(GBOtica, "EditGcd", 5);
-  EditEixod = edit(GBOtica, "EditEixod", 3);
-  EditAdicao = edit(GBOtica, "EditAdicao", 5);
-  EditGeLe = edit(GBOtica, "EditGeLe", 5);
-  EditGePe = edit(GBOtica, "EditGePe", 5);
+  EditGcd = acesso::EditLimitado(GBOtica, "EditGcd", 5);
+  EditEixod = acesso::EditLimitado(GBOtica, "EditEixod", 3);
+  EditAdicao = acesso::EditLimitado(GBOtica, "EditAdicao", 5);
+  EditGeLe = acesso::EditLimitado(GBOtica, "EditGeLe", 5);
+  EditGePe = acesso::EditLimitado(GBOtica, "EditGePe", 5);
   EditGePe->setReadOnly(true);
-  EditGce = edit(GBOtica, "EditGce", 5);
-  EditEixoe = edit(GBOtica, "EditEixoe", 3);
-  EditDnp = edit(GBOtica, "EditDnp", 5);
+  EditGce = acesso::EditLimitado(GBOtica, "EditGce", 5);
+  EditEixoe = acesso::EditLimitado(GBOtica, "EditEixoe", 3);
+  EditDnp = acesso::EditLimitado(GBOtica, "EditDnp", 5);
   go->addWidget(new QLabel("L/OD", GBOtica), 0, 0);
   go->addWidget(EditGeLd, 0, 1);
   go->addWidget(new QLabel("P", GBOtica), 0, 2);
@@ -533,7 +498,7 @@ void TF_Cli::montaVeiculos(QWidget* pai) {
   DBModeloVeic = combo(pai, "DBModeloVeic", {});
   DBAnoFab = combo(pai, "DBAnoFab", {});
   DBAnoMod = combo(pai, "DBAnoMod", {});
-  EditKmDia = edit(pai, "EditKmDia", 3, kNumero);
+  EditKmDia = acesso::EditLimitado(pai, "EditKmDia", 3, kNumero);
   EditKmDia->setToolTip("Atenção muito importante:\nPergunte para seu cliente a km media que o veiculo roda por dia, pois "
                         "é baseado nesta média que o sistema calcula a data em que avisa automaticamente seu cliente "
                         "para voltar na loja e revisar determinado produto e ou serviço.");
@@ -1010,61 +975,37 @@ void TF_Cli::ordenaLista(QTableWidget* lista, int coluna) {
 }
 
 void TF_Cli::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  EditCpfCnpj->setFocus();
+  if (abreInsercao()) EditCpfCnpj->setFocus();
 }
 
 void TF_Cli::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de cliente", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Cliente.\n\n- Modificar um Cliente pode implicar em "
-                  "como o sistema se comporta.\n- No lancamento de vendas, lancamento de vendas balcão, orcamento e "
-                  "contas a receber.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de cliente");
+  const auto c = abreAlteracao("alterar cadastro de cliente", [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de um Cliente.\n\n- Modificar um Cliente pode implicar em "
+                    "como o sistema se comporta.\n- No lancamento de vendas, lancamento de vendas balcão, orcamento e "
+                    "contas a receber.\n\nConfirma a alteração do registro?",
+                    EditNome, CheckBoxAtivo, "liberar cadastro de cliente");
 }
 
 void TF_Cli::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  const auto verifica = [&] {
-    const auto ligados = clientes::ClienteReferenciado(conn_, c);
-    if (!ligados.empty()) {
-      aviso(clientes::TextoClienteReferenciado(ligados));
-      return false;
-    }
-    return podeMexer(c);
-  };
-  if (!abreRegistro(c, "Excluindo", "E", "excluir o Cliente", false, verifica, [&] { return carrega(c); })) return;
-  const bool confirmado = ui::confirm("Confirma a exclusão do registro?");
-  std::vector<std::string> tarefas;
-  concluiExclusao(
-      c, confirmado, [&] { tarefas = clientes::ExcluiCliente(conn_, c, true); },
+  excluiRegistro(
+      "excluir o Cliente",
+      [&](std::int64_t c) {
+        const auto ligados = clientes::ClienteReferenciado(conn_, c);
+        if (ligados.empty()) return false;
+        aviso(clientes::TextoClienteReferenciado(ligados));
+        return true;
+      },
+      [&](std::int64_t c) { return carrega(c); }, "Confirma a exclusão do registro?",
+      [&](std::int64_t c) { return clientes::ExcluiCliente(conn_, c, true); },
       "Ação: Tentativa de excluir cadastro de cliente.\n\nErro: o registro não pôde ser excluido.\n\nSolução: Entre em "
       "contato com o suporte e informe a mensagem de erro completa.",
       "liberar cadastro de cliente");
-  iniciaTarefas(tarefas);
 }
 
 void TF_Cli::Visualizar() {
-  if (Estado() == "Visualizando") {
-    limpaEdicao();
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de cliente", false, [&] { return registroExiste(c); },
-               [&] { return carrega(c); });
+  visualizaRegistro("visualizar cadastro de cliente", [&](std::int64_t c) { return carrega(c); });
 }
 
 void TF_Cli::Cancelar() {

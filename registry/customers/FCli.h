@@ -14,6 +14,7 @@
 #include "registry/customers/Cliente.h"
 #include "registry/customers/MalaDireta.h"
 #include "registry/customers/PesquisaCliente.h"
+#include "registry/staff/CamposPessoa.h"
 
 class QAction;
 class QGroupBox;
@@ -29,7 +30,7 @@ struct OpcoesCliente {
   std::string* ClienteCadastroLimiteConsulta = nullptr;  // the data module's row limit
 };
 
-class TF_Cli : public CadastroPadrao {
+class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
   Q_OBJECT
  public:
   TF_Cli(db::Connection& conn, OpcoesCliente opcoes, QWidget* parent = nullptr);
@@ -37,14 +38,9 @@ class TF_Cli : public CadastroPadrao {
   // List page.
   QComboBox *RGGeneroCons, *RGTipoPessoa, *ComboBoxMala, *ComboBoxMesI, *ComboBoxDiaI, *ComboBoxMesF, *ComboBoxDiaF;
   QPushButton *BotaoMalaEmail = nullptr, *BotaoMalaEtiqueta = nullptr, *BotaoMalaSMS = nullptr, *BotaoMapa = nullptr;
-  // Edit page.
-  QCheckBox* CheckBoxAtivo;
-  QLineEdit *EditControle, *EditCpfCnpj, *EditRgInscEst, *EditNome, *EditNomeFantasia, *EditIM, *EditCep, *EditEndereco,
-      *EditNumero, *EditCompl, *EditBairro, *EditCidade, *EditEstado, *EditCodMunicipio, *EditEmail, *EditEmail2,
-      *EditSite, *EditTelefone, *EditTelefone2, *EditCelular, *EditCelular2, *EditIDRadio;
-  QPushButton *SBCpfCnpj, *SBCep;
+  // Edit page: the person fields (CamposPessoa) and these.
+  QLineEdit* EditIM;
   QComboBox *RGGenero, *CbISSReter;
-  QDateEdit* EditDataNasc;
   QPlainTextEdit* MemoObs;
   QGroupBox* GBOtica;
   QLineEdit *EditGeLd, *EditGeLe, *EditGePd, *EditGePe, *EditGcd, *EditGce, *EditEixod, *EditEixoe, *EditAdicao, *EditDnp;

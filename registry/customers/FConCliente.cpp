@@ -14,6 +14,7 @@
 
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
+#include "access/TelaConsulta.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -98,16 +99,7 @@ TF_ConCliente::TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWid
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this] { AtualizaConsulta(); });
-  const auto troca = [this] {
-    {
-      const QSignalBlocker b(EditCriterioRapido);
-      EditCriterioRapido->clear();
-    }
-    EditCriterioRapido->setFocus();
-    if (ComboBoxCampos->currentIndex() != 1) AtualizaConsulta();
-  };
-  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, troca);
-  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, troca);
+  acesso::LigaTrocaDeCampo(ComboBoxCampos, RGTipoPessoa, EditCriterioRapido, 1, [this] { AtualizaConsulta(); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
     if (r != pr) ConsultaPlacas();
   });
@@ -218,10 +210,7 @@ void TF_ConCliente::ConsultaPlacas() {
   setWindowTitle(str(titulo));
 }
 
-void TF_ConCliente::Timer1Timer() {
-  LabelRegistros->setVisible(!LabelRegistros->isVisible());
-  if (!tag_->empty()) Bt2->setVisible(DBGrid1->rowCount() > 0);
-}
+void TF_ConCliente::Timer1Timer() { acesso::PiscaContagem(LabelRegistros, Bt2, DBGrid1, !tag_->empty()); }
 
 void TF_ConCliente::escreveNoChamador(std::int64_t controle, const std::string& nome) {
   for (const auto& c : kChamadores) {

@@ -1,5 +1,7 @@
 #include "registry/customers/TabelasCliente.h"
 
+#include "registry/staff/TabelasEquipe.h"
+
 namespace clientes {
 
 using schema::controle;
@@ -7,37 +9,9 @@ using schema::table;
 
 std::vector<schema::Table> TabelasCliente() {
   std::vector<schema::Table> t;
-  t.push_back(table("tcli",
-                    {controle(),
-                     {"Nome", "varchar(80)"},
-                     {"NomeFantasia", "varchar(80)"},
-                     {"Endereco", "varchar(80)"},
-                     {"Numero", "varchar(5)"},
-                     {"Complemento", "varchar(30)"},
-                     {"Bairro", "varchar(40)"},
-                     {"Cidade", "varchar(40)"},
-                     {"Estado", "char(2)"},
-                     {"Cep", "varchar(8)"},
-                     {"Telefone", "varchar(10)"},
-                     {"Telefone2", "varchar(10)"},
-                     {"Celular", "varchar(11)"},
-                     {"Celular2", "varchar(11)"},
-                     {"CpfCnpj", "varchar(14)"},
-                     {"RgInscEst", "varchar(20)"},
-                     {"DataCadastro", "date"},
-                     {"DataNascimento", "date"},
-                     {"Sexo", "char(1)"},
-                     {"Email", "varchar(50)"},
-                     {"Email2", "varchar(50)"},
-                     {"Site", "varchar(50)"},
-                     {"CodigoMunicipio", "varchar(7)"},
-                     {"Obs", "text"},
-                     {"Pessoa", "char(1)"},
-                     {"IDRadio", "varchar(15)"},
-                     {"Edit", "char(1)"},
-                     {"IssReter", "char(1)"},
-                     {"Ativo", "char(1)"},
-                     {"IM", "varchar(20)"}},
+  auto cli = equipe::ColunasPessoa();
+  cli.insert(cli.end(), {{"IssReter", "char(1)"}, {"Ativo", "char(1)"}, {"IM", "varchar(20)"}});
+  t.push_back(table("tcli", cli,
                     // The list, the lookup dialog and the duplicate checks search by these.
                     {{"Nome", {"Nome"}, false},
                      {"CpfCnpj", {"CpfCnpj"}, false},

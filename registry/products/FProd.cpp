@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -54,13 +53,6 @@ constexpr const char* kForm = "TF_Prod";
 
 void erro(const std::string& texto) { ui::showMessage(texto, ui::Icon::Error); }
 
-QLineEdit* edit(QWidget* pai, const char* nome, int max, const char* filtro = nullptr) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setMaxLength(max);
-  if (filtro) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
-  return e;
-}
 constexpr const char* kNumero = "[0-9]*";
 // Digits and the comma (the masks shown on the page bring the thousands point and a sign).
 constexpr const char* kDecimal = "-?[0-9.]*,?[0-9]*";
@@ -187,35 +179,35 @@ void TF_Prod::montaEdicao() {
   auto* p = PanelPrincipal;
   CheckBoxAtivo = new QCheckBox("Ativo", p);
   CheckBoxAtivo->setObjectName("CheckBoxAtivo");
-  EditControle = edit(p, "EditControle", 11, kNumero);
+  EditControle = acesso::EditLimitado(p, "EditControle", 11, kNumero);
   EditCodBarras = acesso::EditMaiusculo(p, "EditCodBarras", 13);
-  EditCodFabricante = edit(p, "EditCodFabricante", 20);
+  EditCodFabricante = acesso::EditLimitado(p, "EditCodFabricante", 20);
   EditProduto = acesso::EditMaiusculo(p, "EditProduto", 120);
   CbUnidade = combo(p, "CbUnidade", {"UN", "PC", "CX", "LT", "GF", "CT", "KG", "MT", "KIT", "PAR", "BOX", "OEM"});
   CbUnidade->setEditable(true);
   DBGrupo = combo(p, "DBGrupo");
   DBMarca = combo(p, "DBMarca");
   DBMedida = combo(p, "DBMedida");
-  EditCusto = edit(p, "EditCusto", 12, kDecimal);
-  EditLucro = edit(p, "EditLucro", 10, kDecimal);
-  EditVenda = edit(p, "EditVenda", 12, kDecimal);
-  EditEstAtual = edit(p, "EditEstAtual", 9, kDecimal);
-  EditEstMinimo = edit(p, "EditEstMinimo", 9, kDecimal);
-  EditEstMaximo = edit(p, "EditEstMaximo", 9, kDecimal);
-  EditObr = edit(p, "EditObr", 9, kDecimal);
+  EditCusto = acesso::EditLimitado(p, "EditCusto", 12, kDecimal);
+  EditLucro = acesso::EditLimitado(p, "EditLucro", 10, kDecimal);
+  EditVenda = acesso::EditLimitado(p, "EditVenda", 12, kDecimal);
+  EditEstAtual = acesso::EditLimitado(p, "EditEstAtual", 9, kDecimal);
+  EditEstMinimo = acesso::EditLimitado(p, "EditEstMinimo", 9, kDecimal);
+  EditEstMaximo = acesso::EditLimitado(p, "EditEstMaximo", 9, kDecimal);
+  EditObr = acesso::EditLimitado(p, "EditObr", 9, kDecimal);
   CheckBoxImpar = new QCheckBox("Impar", p);
   CheckBoxImpar->setObjectName("CheckBoxImpar");
   CheckBoxGenerico = new QCheckBox("Gener", p);
   CheckBoxGenerico->setObjectName("CheckBoxGenerico");
   CheckBoxPromo = new QCheckBox("Promo", p);
   CheckBoxPromo->setObjectName("CheckBoxPromo");
-  EditDesconto = edit(p, "EditDesconto", 8, kDecimal);
-  EditComissao = edit(p, "EditComissao", 8, kDecimal);
-  EditPeso = edit(p, "EditPeso", 10, kDecimal);
-  EditGarantia = edit(p, "EditGarantia", 2, kNumero);
-  EditDura = edit(p, "EditDura", 5, kNumero);
-  EditValidade = edit(p, "EditValidade", 2, kNumero);
-  EditLocalFisico = edit(p, "EditLocalFisico", 30);
+  EditDesconto = acesso::EditLimitado(p, "EditDesconto", 8, kDecimal);
+  EditComissao = acesso::EditLimitado(p, "EditComissao", 8, kDecimal);
+  EditPeso = acesso::EditLimitado(p, "EditPeso", 10, kDecimal);
+  EditGarantia = acesso::EditLimitado(p, "EditGarantia", 2, kNumero);
+  EditDura = acesso::EditLimitado(p, "EditDura", 5, kNumero);
+  EditValidade = acesso::EditLimitado(p, "EditValidade", 2, kNumero);
+  EditLocalFisico = acesso::EditLimitado(p, "EditLocalFisico", 30);
   ImageProd = new QLabel(p);
   ImageProd->setObjectName("ImageProd");
   ImageProd->setFixedSize(120, 120);
@@ -230,19 +222,19 @@ void TF_Prod::montaEdicao() {
   CBItemSpeed = combo(f, "CBItemSpeed", {"00 - MERCADORIA PARA REVENDA", "09 - SERVIÇOS"});
   CBST = combo(f, "CBST", {"SIM", "NAO"});
   CBOrigem = combo(f, "CBOrigem", {"0", "1", "2", "3", "4", "5", "6", "7"});
-  EditCFOPde = edit(f, "EditCFOPde", 4, kNumero);
-  EditCFOPfe = edit(f, "EditCFOPfe", 4, kNumero);
-  EditCST = edit(f, "EditCST", 3, kNumero);
-  EditCEST = edit(f, "EditCEST", 7, kNumero);
-  EditCSTpiscofins = edit(f, "EditCSTpiscofins", 2, kNumero);
-  EditCSTipi = edit(f, "EditCSTipi", 2, "[0-9,]*");
-  EditNCM = edit(f, "EditNCM", 9, kNumero);
-  EditICMS = edit(f, "EditICMS", 8, kDecimal);
-  EditIPI = edit(f, "EditIPI", 8, kDecimal);
-  EditMVA = edit(f, "EditMVA", 9, kDecimal);
-  EditRBC = edit(f, "EditRBC", 8, kDecimal);
-  EditCSP = edit(f, "EditCSP", 5, kNumero);
-  EditPOSECF = edit(f, "EditPOSECF", 2);
+  EditCFOPde = acesso::EditLimitado(f, "EditCFOPde", 4, kNumero);
+  EditCFOPfe = acesso::EditLimitado(f, "EditCFOPfe", 4, kNumero);
+  EditCST = acesso::EditLimitado(f, "EditCST", 3, kNumero);
+  EditCEST = acesso::EditLimitado(f, "EditCEST", 7, kNumero);
+  EditCSTpiscofins = acesso::EditLimitado(f, "EditCSTpiscofins", 2, kNumero);
+  EditCSTipi = acesso::EditLimitado(f, "EditCSTipi", 2, "[0-9,]*");
+  EditNCM = acesso::EditLimitado(f, "EditNCM", 9, kNumero);
+  EditICMS = acesso::EditLimitado(f, "EditICMS", 8, kDecimal);
+  EditIPI = acesso::EditLimitado(f, "EditIPI", 8, kDecimal);
+  EditMVA = acesso::EditLimitado(f, "EditMVA", 9, kDecimal);
+  EditRBC = acesso::EditLimitado(f, "EditRBC", 8, kDecimal);
+  EditCSP = acesso::EditLimitado(f, "EditCSP", 5, kNumero);
+  EditPOSECF = acesso::EditLimitado(f, "EditPOSECF", 2);
   MemoNCM = new QPlainTextEdit(f);
   MemoNCM->setObjectName("MemoNCM");
   MemoNCM->setReadOnly(true);
@@ -699,62 +691,38 @@ void TF_Prod::ICMSouISSouST(bool aplicaValores) {
 }
 
 void TF_Prod::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  if (EditProduto->isEnabled()) EditProduto->setFocus();
+  if (abreInsercao() && EditProduto->isEnabled()) EditProduto->setFocus();
 }
 
 void TF_Prod::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de produto", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de um Produto.\n\n- Modificar um Produto pode implicar em "
-                  "como o sistema se comporta.\n- No lancamento de vendas, lancamento de compras, relatorios e "
-                  "outros.\n\nConfirma a alteração do registro?")) {
-    if (CheckBoxAtivo->isChecked()) EditProduto->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar cadastro de produto");
+  const auto c = abreAlteracao("alterar cadastro de produto", [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de um Produto.\n\n- Modificar um Produto pode implicar em "
+                    "como o sistema se comporta.\n- No lancamento de vendas, lancamento de compras, relatorios e "
+                    "outros.\n\nConfirma a alteração do registro?",
+                    EditProduto, CheckBoxAtivo, "liberar cadastro de produto");
 }
 
 void TF_Prod::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  const auto verifica = [&] {
-    if (produtos::ProdutoReferenciado(conn_, c)) {
-      ui::showMessage(produtos::TextoProdutoReferenciado(), ui::Icon::Exclamation);
-      return false;
-    }
-    return podeMexer(c);
-  };
-  if (!abreRegistro(c, "Excluindo", "E", "excluir o Produto", false, verifica, [&] { return carrega(c); })) return;
-  const bool confirmado = ui::confirm(
+  excluiRegistro(
+      "excluir o Produto",
+      [&](std::int64_t c) {
+        if (!produtos::ProdutoReferenciado(conn_, c)) return false;
+        ui::showMessage(produtos::TextoProdutoReferenciado(), ui::Icon::Exclamation);
+        return true;
+      },
+      [&](std::int64_t c) { return carrega(c); },
       "Atenção leia como funciona a Exclusão de um Produto.\n\n- Excluir um Produto pode causar desordem no sistema, "
       "nas seguintes situações.\n- Caso ja exista lancamentos de venda com este tipo produto.\n- Caso ja exista "
       "lancamentos de compra com este produto.\n- Caso ja exista lancamentos de orcamento com este produto.\n- Veja "
-      "na lista abaixo se existe algum lancamento e analise se pode excluir.\n\nConfirma a exclusão do registro?");
-  std::vector<std::string> tarefas;
-  concluiExclusao(
-      c, confirmado, [&] { tarefas = produtos::ExcluiProduto(conn_, c); },
+      "na lista abaixo se existe algum lancamento e analise se pode excluir.\n\nConfirma a exclusão do registro?",
+      [&](std::int64_t c) { return produtos::ExcluiProduto(conn_, c); },
       "Erro de excessão, não foi possivel excluir o registro em tproduto.", "liberar cadastro de produto");
-  iniciaTarefas(tarefas);
 }
 
 void TF_Prod::Visualizar() {
-  if (Estado() == "Visualizando") {
-    limpaEdicao();
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar cadastro de produto", false, [&] { return registroExiste(c); },
-               [&] { return carrega(c); });
+  visualizaRegistro("visualizar cadastro de produto", [&](std::int64_t c) { return carrega(c); });
 }
 
 void TF_Prod::Cancelar() { cancela(EmEdicao(), "liberar cadastro de produto"); }

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -40,14 +39,6 @@ QString str(const std::string& s) { return QString::fromStdString(s); }
 std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
 int letrasDe(const QLineEdit* e) { return static_cast<int>(e->text().trimmed().size()); }
-
-QLineEdit* edit(QWidget* pai, const char* nome, int max, bool digitos = false) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setMaxLength(max);
-  if (digitos) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-  return e;
-}
 
 QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(pai);
@@ -185,45 +176,13 @@ bool CadastroPessoa::modoMetas() const { return ComboBoxMala->currentIndex() == 
 void CadastroPessoa::montaEdicao() {
   auto* p = PanelPrincipal;
   grade_ = new QGridLayout(p);
-  CheckBoxAtivo = new QCheckBox("Ativo", p);
-  CheckBoxAtivo->setObjectName("CheckBoxAtivo");
+  montaIdentificacao(p, false);
   CheckBoxAtivo->setChecked(true);
-  EditControle = edit(p, "EditControle", 11, true);
-  EditCpfCnpj = edit(p, "EditCpfCnpj", 18);
-  EditCpfCnpj->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9./-]*"), EditCpfCnpj));
-  SBCpfCnpj = new QPushButton("...", p);
-  SBCpfCnpj->setObjectName("SBCpfCnpj");
-  SBCpfCnpj->setToolTip("Consulta o CNPJ ou CPF na base da Receita Federal");
-  EditRgInscEst = edit(p, "EditRgInscEst", 20);
-  EditNome = acesso::EditMaiusculo(p, "EditNome", 80);
-  EditNomeFantasia = acesso::EditMaiusculo(p, "EditNomeFantasia", 80);
-  EditDataNasc = new QDateEdit(p);
-  EditDataNasc->setObjectName("EditDataNasc");
-  EditDataNasc->setDisplayFormat("dd/MM/yyyy");
-  EditDataNasc->setMinimumDate(QDate(1899, 12, 30));
+  montaEnderecoContato(p, true);
   EditDataNasc->setCalendarPopup(true);
-  EditCep = edit(p, "EditCep", 9);
   ligaMascara(EditCep, "99999-999");
-  SBCep = new QPushButton("...", p);
-  SBCep->setObjectName("SBCep");
-  SBCep->setToolTip("Consulta o CEP e ou Endereço na base dos correios");
-  EditEndereco = acesso::EditMaiusculo(p, "EditEndereco", 80);
-  EditNumero = edit(p, "EditNumero", 5, true);
-  EditCompl = acesso::EditMaiusculo(p, "EditCompl", 30);
-  EditBairro = acesso::EditMaiusculo(p, "EditBairro", 40);
-  EditCidade = acesso::EditMaiusculo(p, "EditCidade", 40);
-  EditEstado = acesso::EditMaiusculo(p, "EditEstado", 2);
-  EditCodMunicipio = edit(p, "EditCodMunicipio", 7, true);
-  EditEmail = edit(p, "EditEmail", 50);
-  EditEmail2 = edit(p, "EditEmail2", 50);
-  EditSite = edit(p, "EditSite", 50);
-  EditTelefone = edit(p, "EditTelefone", 13);
-  EditTelefone2 = edit(p, "EditTelefone2", 13);
-  EditCelular = edit(p, "EditCelular", 15);
-  EditCelular2 = edit(p, "EditCelular2", 15);
   for (auto* e : {EditTelefone, EditTelefone2}) ligaMascara(e, "(99)9999-9999");
   for (auto* e : {EditCelular, EditCelular2}) ligaMascara(e, "(99)9.9999-9999");
-  EditIDRadio = edit(p, "EditIDRadio", 15);
   RGGenero = combo(p, "RGGenero", {"", "M", "F", "O"});
   MemoObs = nullptr;
   if (k_.temObs) {
@@ -681,31 +640,17 @@ Pessoa CadastroPessoa::doFormulario() const {
 }
 
 void CadastroPessoa::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  EditCpfCnpj->setFocus();
+  if (abreInsercao()) EditCpfCnpj->setFocus();
 }
 
 void CadastroPessoa::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  const std::string liberar = "liberar cadastro de " + k_.entidade;
-  if (!abreRegistro(c, "Alterando", "A", "alterar cadastro de " + k_.entidade, true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
+  const auto c = abreAlteracao("alterar cadastro de " + k_.entidade, [&](std::int64_t k) { return carrega(k); });
+  if (!c) return;
   if (!CheckBoxAtivo->isChecked()) {
     habilitaPainel(false, CheckBoxAtivo);
     habilitaExtras(false);
   }
-  if (ui::confirm(k_.perguntaAlteracao)) {
-    if (CheckBoxAtivo->isChecked()) EditNome->setFocus();
-    else CheckBoxAtivo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, liberar);
+  confirmaAlteracao(*c, k_.perguntaAlteracao, EditNome, CheckBoxAtivo, "liberar cadastro de " + k_.entidade);
 }
 
 void CadastroPessoa::Excluir() {

@@ -12,6 +12,7 @@
 
 #include "access/CadastroPadrao.h"
 #include "lib/ConsultaCadastro.h"
+#include "registry/staff/CamposPessoa.h"
 #include "registry/staff/Pessoa.h"
 
 class QComboBox;
@@ -21,19 +22,13 @@ class QTreeWidget;
 
 namespace equipe {
 
-class CadastroPessoa : public CadastroPadrao {
+class CadastroPessoa : public CadastroPadrao, public CamposPessoa {
   Q_OBJECT
  public:
   // List page.
   QComboBox *RGTipoPessoa, *RGGeneroCons, *ComboBoxMala, *ComboBoxDiaI, *ComboBoxMesI, *ComboBoxDiaF, *ComboBoxMesF;
   QWidget* PanelAniversario;
-  // Edit page.
-  QCheckBox* CheckBoxAtivo;
-  QLineEdit *EditControle, *EditCpfCnpj, *EditRgInscEst, *EditNome, *EditNomeFantasia, *EditCep, *EditEndereco,
-      *EditNumero, *EditCompl, *EditBairro, *EditCidade, *EditEstado, *EditCodMunicipio, *EditEmail, *EditEmail2,
-      *EditSite, *EditTelefone, *EditTelefone2, *EditCelular, *EditCelular2, *EditIDRadio;
-  QPushButton *SBCpfCnpj, *SBCep;
-  QDateEdit* EditDataNasc;
+  // Edit page: the person fields (CamposPessoa) and these.
   QComboBox* RGGenero;  // "", "M", "F", "O"
   QPlainTextEdit* MemoObs;  // absent (null) on the employee registry
   QGroupBox* GBUsuario;

@@ -13,6 +13,7 @@
 
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
+#include "access/TelaConsulta.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -71,19 +72,10 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(
   Bt2->setVisible(!ConsultaMecanico().empty());
   Timer1 = new QTimer(this);
   Timer1->setInterval(800);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    LabelRegistros->setVisible(!LabelRegistros->isVisible());
-    if (!ConsultaMecanico().empty()) Bt2->setVisible(DBGrid1->rowCount() > 0);
-  });
+  connect(Timer1, &QTimer::timeout, this,
+          [this] { acesso::PiscaContagem(LabelRegistros, Bt2, DBGrid1, !ConsultaMecanico().empty()); });
   Timer1->start();
-  const auto trocou = [this] {
-    const QSignalBlocker b(EditCriterioRapido);
-    EditCriterioRapido->clear();
-    EditCriterioRapido->setFocus();
-    if (ComboBoxCampos->currentIndex() != 1) AtualizaConsulta();
-  };
-  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, trocou);
-  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, trocou);
+  acesso::LigaTrocaDeCampo(ComboBoxCampos, RGTipoPessoa, EditCriterioRapido, 1, [this] { AtualizaConsulta(); });
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (ComboBoxCampos->currentIndex() != 1 || t.size() >= 3) AtualizaConsulta();
   });
@@ -117,16 +109,7 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(
 TF_ConMecanico::~TF_ConMecanico() { ConsultaMecanico().clear(); }
 
 void TF_ConMecanico::AtualizaConsulta() {
-  static const std::vector<std::vector<std::string>> colunas{
-      {"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular", "Celular2"},
-      {"Controle"},
-      {"Nome"},
-      {"NomeFantasia"},
-      {"CpfCnpj"},
-      {"RgInscEst"},
-      {"Telefone", "Telefone2", "Celular", "Celular2"}};
-  const int item = std::max(0, ComboBoxCampos->currentIndex());
-  const auto& cols = colunas.at(static_cast<std::size_t>(item));
+  const auto& cols = equipe::ColunasBusca(ComboBoxCampos->currentIndex());
   db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
   std::string cond;
   const QString pessoa = RGTipoPessoa->currentText();

@@ -311,6 +311,18 @@ const std::vector<std::string>& CamposBusca() {
   return c;
 }
 
+const std::vector<std::string>& ColunasBusca(int campo) {
+  static const std::vector<std::vector<std::string>> colunas{
+      {"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular", "Celular2"},
+      {"Controle"},
+      {"Nome"},
+      {"NomeFantasia"},
+      {"CpfCnpj"},
+      {"RgInscEst"},
+      {"Telefone", "Telefone2", "Celular", "Celular2"}};
+  return colunas.at(campo >= 0 && campo < static_cast<int>(colunas.size()) ? static_cast<std::size_t>(campo) : 0);
+}
+
 std::string ConsultaLista(const Cadastro& k, const Filtro& f, db::Params& p) {
   const std::string tabela = db::quoteIdentifier(k.tabela);
   std::string filtros;
@@ -341,15 +353,7 @@ std::string ConsultaLista(const Cadastro& k, const Filtro& f, db::Params& p) {
                    : "Controle IN (SELECT Mecanico FROM titemvenda WHERE Mecanico IS NOT NULL AND Data BETWEEN :pDI AND "
                      ":pDF)";
   } else {
-    static const std::vector<std::vector<std::string>> colunas{
-        {"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular", "Celular2"},
-        {"Controle"},
-        {"Nome"},
-        {"NomeFantasia"},
-        {"CpfCnpj"},
-        {"RgInscEst"},
-        {"Telefone", "Telefone2", "Celular", "Celular2"}};
-    const auto& cols = colunas.at(f.campo >= 0 && f.campo < 7 ? f.campo : 0);
+    const auto& cols = ColunasBusca(f.campo);
     p.set("pT", "%" + f.texto + "%");
     std::string termos;
     for (const auto& col : cols) termos += (termos.empty() ? "" : " OR ") + col + " LIKE :pT";

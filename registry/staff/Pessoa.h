@@ -101,6 +101,9 @@ struct Filtro {
 };
 // The field chooser's items.
 const std::vector<std::string>& CamposBusca();
+// The columns the chooser's item `campo` searches (the first orders the list); an item
+// out of range searches as the first.
+const std::vector<std::string>& ColunasBusca(int campo);
 // "Select ... From <tabela> WHERE <condition> ORDER BY <column>" with its parameters.
 std::string ConsultaLista(const Cadastro& k, const Filtro& f, db::Params& p);
 db::Result Lista(db::Connection& c, const Cadastro& k, const Filtro& f);

@@ -6,9 +6,7 @@ using schema::Column;
 using schema::controle;
 using schema::table;
 
-namespace {
-
-std::vector<Column> pessoa() {
+std::vector<Column> ColunasPessoa() {
   return {controle(),
           {"Nome", "varchar(80)"},
           {"NomeFantasia", "varchar(80)"},
@@ -35,10 +33,15 @@ std::vector<Column> pessoa() {
           {"Obs", "text"},
           {"Pessoa", "char(1)"},
           {"IDRadio", "varchar(15)"},
-          {"Edit", "char(1)"},
-          {"Epdv", "char(1)"},
-          {"Ativo", "char(1)"},
-          {"Usuario", "int(11)"}};
+          {"Edit", "char(1)"}};
+}
+
+namespace {
+
+std::vector<Column> pessoa() {
+  auto c = ColunasPessoa();
+  c.insert(c.end(), {{"Epdv", "char(1)"}, {"Ativo", "char(1)"}, {"Usuario", "int(11)"}});
+  return c;
 }
 
 }  // namespace

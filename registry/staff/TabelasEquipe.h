@@ -10,4 +10,9 @@ namespace equipe {
 
 std::vector<schema::Table> TabelasEquipe();
 
+// The columns every person registry's table begins with, in their order: the key, name,
+// address, phones, documents, dates, gender, e-mails, site, municipality, notes, person
+// kind, radio id and the edit lock. Each registry adds its own after them.
+std::vector<schema::Column> ColunasPessoa();
+
 }  // namespace equipe
