@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "access/empresa/TabelasEmpresa.h"
 #include "app/FGeral.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -21,13 +22,9 @@ namespace {
 class Geral : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tables of a real installation: the helper library's and the company registry's.
     auto t = lib::coreTables();
-    t.push_back(schema::table("tempresa", {schema::controle(),
-                                           {"Cabecalho1", "varchar(100)"},
-                                           {"Cabecalho2", "varchar(100)"},
-                                           {"Cabecalho3", "varchar(100)"},
-                                           {"Rodape1", "varchar(100)"},
-                                           {"Rodape2", "varchar(100)"}}));
+    for (auto& e : empresa::TabelasEmpresa()) t.push_back(std::move(e));
     schema::add(t);
     schema::apply(c(), t);
     c().executeScript(
