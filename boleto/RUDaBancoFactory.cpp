@@ -36,6 +36,24 @@
 
 namespace boleto {
 
+namespace {
+
+// The layout of a collection type whose bank is not built yet: it answers with the base
+// behaviour, and it has no remittance, so neither kind is ever written as a file of a
+// header and a trailer taken for a remittance.
+class TRUDaBancoSemLayout : public TRUDaBancoClass {
+ public:
+  using TRUDaBancoClass::TRUDaBancoClass;
+  void GerarRegistroTransacao400(TRUDaTitulo&, TStringList&) override {
+    throw ERUDaBoletoException("CNAB 400 não implementado para esse Banco!");
+  }
+  std::string GerarRegistroTransacao240(TRUDaTitulo&) override {
+    throw ERUDaBoletoException("CNAB 240 não implementado para esse Banco!");
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBanco& owner) {
   using T = TRUDaTipoCobranca;
   switch (tipo) {
@@ -105,8 +123,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     case T::cobBanese:
       return std::make_unique<TRUDaBancoBanese>(owner);
-    default:
+    case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
+    default:
+      return std::make_unique<TRUDaBancoSemLayout>(owner);
   }
 }
 

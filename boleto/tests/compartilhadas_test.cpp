@@ -2,6 +2,8 @@
 // its members' variants, and the occurrence codes of both layouts with their texts.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
@@ -185,3 +187,41 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
 
 }  // namespace
 }  // namespace boleto
+
+namespace {
+using namespace boleto;
+
+// A collection type whose layout is not built yet is answered by the base layout, which has
+// no remittance of its own: both kinds are refused and nothing is written, never a file of a
+// header and a trailer taken for a remittance.
+TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
+  for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
+    TRUDaBoleto boleto;
+    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
+    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoob"));
+    boleto.LayoutRemessa = layout;
+    TRUDaCedente& c = boleto.Cedente();
+    c.Nome = "Auto Pecas Silva Ltda";
+    c.SetCNPJCPF("11222333000181");
+    c.SetAgencia("0412");
+    c.AgenciaDigito = "5";
+    c.SetConta("123456");
+    c.ContaDigito = "7";
+    c.CodigoCedente = "321";
+    TRUDaTitulo& t = boleto.CriarTituloNaLista();
+    t.SetNossoNumero("1");
+    t.SetVencimento(rtl::Date{2025, 3, 10});
+    t.SetValorDocumento(100.0);
+    std::ostringstream saida;
+    try {
+      boleto.GerarRemessaStream(1, saida);
+      FAIL() << "remessa escrita";
+    } catch (const ERUDaBoletoException& e) {
+      EXPECT_STREQ(e.what(), layout == TRUDaLayoutRemessa::c400 ? "CNAB 400 não implementado para esse Banco!"
+                                                                 : "CNAB 240 não implementado para esse Banco!");
+    }
+    EXPECT_TRUE(saida.str().empty());
+  }
+}
+
+}  // namespace
