@@ -30,6 +30,7 @@
 #include "registry/staff/TelasEquipe.h"
 #include "access/empresa/FDadosEmpresa.h"
 #include "access/empresa/TelasEmpresa.h"
+#include "sales/TelasVendas.h"
 
 #include <QSystemTrayIcon>
 
@@ -104,6 +105,7 @@ void RegistraTelas(TDm_Base& dm) {
       [&dm] { return OpcoesConCliente{dm.TipoSistema, &dm.ConsultaCliente, &dm.ClienteConsultaLimiteConsulta}; });
   equipe::registraTelasEquipe(dm.ZConnection1);
   empresa::registerEmpresaScreens(dm.ZConnection1);
+  vendas::registraTelasVendas(dm.ZConnection1);
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

@@ -9,6 +9,7 @@
 #include "registry/customers/TabelasCliente.h"
 #include "registry/products/TabelasProduto.h"
 #include "registry/staff/TabelasEquipe.h"
+#include "sales/TabelasDocumento.h"
 #include "sales/TabelasVenda.h"
 
 namespace app {
@@ -25,6 +26,7 @@ void RegistraTabelas() {
   schema::add(clientes::TabelasCliente());
   schema::add(equipe::TabelasEquipe());
   schema::add(vendas::TabelasVenda());
+  schema::add(vendas::TabelasDocumento());
 }
 
 }  // namespace app

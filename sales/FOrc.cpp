@@ -1,0 +1,971 @@
+#include "sales/FOrc.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "access/Permissao.h"
+#include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/TarefaReplicacao.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "lib/FilaExportacao.h"
+#include "registry/products/Agendamento.h"
+#include "registry/products/FProdCorDadBasico.h"
+#include "sales/ConverteOrcamento.h"
+#include "sales/FMsgOrcVenda.h"
+#include "sales/FROrc1.h"
+#include "platform/report/preview/PreviewDialog.h"
+#include "sales/GravaDocumento.h"
+
+using vendas::Decimal;
+
+namespace {
+
+constexpr const char* kTela = "TF_Orc";
+constexpr const char* kPlaceholder = "Informações Complementares ou Observação...";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& t) { return t.toStdString(); }
+
+QLineEdit* campo(QWidget* pai, const char* nome, int max = 0) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  if (max > 0) e->setMaxLength(max);
+  return e;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const char* texto) {
+  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+
+// A column of the company record, empty when the database lacks it.
+std::string daEmpresa(db::Connection& c, const char* coluna) {
+  if (!schema::columnExists(c, "tempresa", coluna)) return {};
+  const auto r = c.query(std::string("SELECT ") + db::quoteIdentifier(coluna) + " AS v FROM tempresa ORDER BY Controle LIMIT 1");
+  return r.empty() ? std::string() : r[0]["v"].asString();
+}
+
+}  // namespace
+
+TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+  setObjectName("F_Orc");
+  setWindowTitle("Lancamento de Orcamento");
+  coringas_ = vendas::Coringas::Le(conn_);
+  cnpjEmpresa = daEmpresa(conn_, "CNPJ");
+  confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
+  mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
+  auto* raiz = new QVBoxLayout(this);
+  auto* barra = new QHBoxLayout;
+  BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
+  BotaoAlterar = botao(this, "BotaoAlterar", "&Alterar");
+  BotaoExcluir = botao(this, "BotaoExcluir", "&Excluir");
+  BotaoNFe = botao(this, "BotaoNFe", "&Gerar Venda");
+  BotaoCancelar = botao(this, "BotaoCancelar", "&Cancelar");
+  BotaoSalvar = botao(this, "BotaoSalvar", "S&alvar");
+  BotaoSair = botao(this, "BotaoSair", "Sai&r");
+  BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+    barra->addWidget(b);
+  PanelStatus = new QLabel(this);
+  PanelStatus->setObjectName("PanelStatus");
+  barra->addWidget(PanelStatus);
+  raiz->addLayout(barra);
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName("PageControl");
+  raiz->addWidget(PageControl);
+
+  // The list page.
+  auto* lista = new QWidget;
+  auto* ll = new QVBoxLayout(lista);
+  auto* busca = new QHBoxLayout;
+  EditCriterioRapido = campo(lista, "EditCriterioRapido");
+  BotaoConsultar = botao(lista, "BotaoConsultar", "Consultar (F9)");
+  busca->addWidget(EditCriterioRapido);
+  busca->addWidget(BotaoConsultar);
+  ll->addLayout(busca);
+  DBGrid1 = new QTableWidget(0, 5, lista);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setHorizontalHeaderLabels({"Numero", "Data", "Cliente", "Total", "Venda"});
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ll->addWidget(DBGrid1);
+  PageControl->addTab(lista, "Consulta");
+
+  // The edit page.
+  auto* edicao = new QWidget;
+  auto* el = new QVBoxLayout(edicao);
+  auto* cab = new QFormLayout;
+  CbCliente = new QComboBox(edicao);
+  CbCliente->setObjectName("CbCliente");
+  CbCliente->setEditable(true);
+  EditDoc = new QComboBox(edicao);
+  EditDoc->setObjectName("EditDoc");
+  EditDoc->addItem("ORC");
+  EditDoc->setEnabled(false);
+  EditNumero = campo(edicao, "EditNumero", 9);
+  EditNumero->setEnabled(lib::RetornaConfiguracao(conn_, "SistemaGerenciaSequenciaNumeracao") != "SIM");
+  EditData = new QDateEdit(edicao);
+  EditData->setObjectName("EditData");
+  EditData->setDisplayFormat("dd/MM/yyyy");
+  DbVendedor = new QComboBox(edicao);
+  DbVendedor->setObjectName("DbVendedor");
+  DBVeiculo = new QComboBox(edicao);
+  DBVeiculo->setObjectName("DBVeiculo");
+  EditKm = campo(edicao, "EditKm", 6);
+  EditFrete = new QComboBox(edicao);
+  EditFrete->setObjectName("EditFrete");
+  EditFrete->addItems({"0-Emit", "1-Dest", "2-Outro", QString::fromUtf8("9-Não")});
+  cab->addRow("Cliente (F1)", CbCliente);
+  cab->addRow("Documento", EditDoc);
+  cab->addRow(QString::fromUtf8("Número"), EditNumero);
+  cab->addRow("Data", EditData);
+  cab->addRow("Vendedor", DbVendedor);
+  cab->addRow("Placa", DBVeiculo);
+  cab->addRow("Km", EditKm);
+  cab->addRow("Frete", EditFrete);
+  el->addLayout(cab);
+
+  auto* item = new QHBoxLayout;
+  EditCodigo = campo(edicao, "EditCodigo", 20);
+  EditCodigo->setPlaceholderText(QString::fromUtf8("Cód. do Produto (F2)"));
+  EditQtd = campo(edicao, "EditQtd");
+  EditCusto = campo(edicao, "EditCusto");
+  EditDescP = campo(edicao, "EditDescP");
+  EditDescV = campo(edicao, "EditDescV");
+  DBMecanico = new QComboBox(edicao);
+  DBMecanico->setObjectName("DBMecanico");
+  EditExtra = campo(edicao, "EditExtra");
+  BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
+  for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
+                                                    EditExtra, BotaoGravarItem})
+    item->addWidget(w);
+  el->addLayout(item);
+  auto* rotulos = new QHBoxLayout;
+  LabelEstAtual = new QLabel(edicao);
+  LabelEstAtual->setObjectName("LabelEstAtual");
+  LabelDataUltCompra = new QLabel(edicao);
+  LabelDataUltCompra->setObjectName("LabelDataUltCompra");
+  rotulos->addWidget(LabelEstAtual);
+  rotulos->addWidget(LabelDataUltCompra);
+  el->addLayout(rotulos);
+
+  ListViewItems = new QTreeWidget(edicao);
+  ListViewItems->setObjectName("ListViewItems");
+  ListViewItems->setHeaderLabels({"Código", "Descrição", "Valor Unit.", "Qtd", "Subtotal", "Desconto", "Total",
+                                  "Mecanico", "Extra", "Vlr. Margem", "Margem %"});
+  ListViewItems->setRootIsDecorated(false);
+  el->addWidget(ListViewItems);
+
+  auto* valores = new QHBoxLayout;
+  EditValorST = campo(edicao, "EditValorST", 7);
+  EditValorFrete = campo(edicao, "EditValorFrete");
+  EditValorSeguro = campo(edicao, "EditValorSeguro");
+  EditValorDesconto = campo(edicao, "EditValorDesconto");
+  EditValorDesconto->setReadOnly(true);
+  EditOutrasDesp = campo(edicao, "EditOutrasDesp");
+  EditValorIPI = campo(edicao, "EditValorIPI");
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
+    valores->addWidget(e);
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      e->setText(q(vendas::Dinheiro(valor(e))));
+      CalculaTotal();
+    });
+  }
+  LabelTotalNota = new QLabel("0,00", edicao);
+  LabelTotalNota->setObjectName("LabelTotalNota");
+  valores->addWidget(new QLabel("Total da Nota:", edicao));
+  valores->addWidget(LabelTotalNota);
+  el->addLayout(valores);
+  MemoIC = new QPlainTextEdit(edicao);
+  MemoIC->setObjectName("MemoIC");
+  MemoIC->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+  el->addWidget(MemoIC);
+  PageControl->addTab(edicao, "Cadastro");
+
+  for (const auto& r : conn_.query("SELECT Controle, Nome FROM tvend WHERE Ativo IS NULL OR Ativo = '' ORDER BY Nome")) {
+    vendedores_.push_back(r["Controle"].asInt());
+    DbVendedor->addItem(q(r["Nome"].asString()));
+  }
+  DBMecanico->addItem("");
+  for (const auto& r : conn_.query("SELECT Controle, Nome FROM tmec WHERE Ativo IS NULL OR Ativo = '' ORDER BY Nome")) {
+    mecanicos_.push_back(r["Controle"].asInt());
+    nomesMecanicos_.push_back(r["Nome"].asString());
+    DBMecanico->addItem(q(r["Nome"].asString()));
+  }
+
+  connect(BotaoConsultar, &QPushButton::clicked, this, &TF_Orc::BotaoConsultarClick);
+  connect(BotaoInserir, &QPushButton::clicked, this, &TF_Orc::BotaoInserirClick);
+  connect(BotaoAlterar, &QPushButton::clicked, this, &TF_Orc::BotaoAlterarClick);
+  connect(BotaoExcluir, &QPushButton::clicked, this, &TF_Orc::BotaoExcluirClick);
+  connect(BotaoSalvar, &QPushButton::clicked, this, &TF_Orc::BotaoSalvarClick);
+  connect(BotaoCancelar, &QPushButton::clicked, this, &TF_Orc::BotaoCancelarClick);
+  connect(BotaoNFe, &QPushButton::clicked, this, &TF_Orc::BotaoNFeClick);
+  connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
+  connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
+  connect(BotaoGravarItem, &QPushButton::clicked, this, &TF_Orc::BotaoGravarItemClick);
+  connect(EditCodigo, &QLineEdit::editingFinished, this, &TF_Orc::EditCodigoExit);
+  connect(EditQtd, &QLineEdit::editingFinished, this, &TF_Orc::EditQtdExit);
+  connect(EditCusto, &QLineEdit::editingFinished, this, &TF_Orc::EditCustoExit);
+  connect(EditDescP, &QLineEdit::editingFinished, this, &TF_Orc::EditDescPExit);
+  connect(EditDescV, &QLineEdit::editingFinished, this, &TF_Orc::EditDescVExit);
+  connect(CbCliente->lineEdit(), &QLineEdit::editingFinished, this, &TF_Orc::CbClienteExit);
+  connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, &TF_Orc::VerificaDocFiscal);
+  connect(EditExtra, &QLineEdit::editingFinished, this, [this] {
+    if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
+  });
+
+  auto* desbloqueio = new QAction("Efetuar desbloqueio", DBGrid1);
+  desbloqueio->setObjectName("Efetuardesbloqueio1");
+  DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DBGrid1->addAction(desbloqueio);
+  connect(desbloqueio, &QAction::triggered, this, &TF_Orc::Efetuardesbloqueio1Click);
+
+  trataBotoes();
+  BotaoConsultarClick();
+}
+
+Decimal TF_Orc::valor(QLineEdit* e) const {
+  return Decimal::deTexto(s(e->text())).value_or(Decimal());
+}
+
+void TF_Orc::trataBotoes() {
+  const bool navegando = Status == "Navegando";
+  BotaoInserir->setEnabled(navegando);
+  BotaoAlterar->setEnabled(navegando);
+  BotaoExcluir->setEnabled(navegando);
+  BotaoNFe->setEnabled(navegando);
+  BotaoSalvar->setEnabled(Status == "Inserindo" || Status == "Alterando");
+  BotaoCancelar->setEnabled(!navegando);
+  PanelStatus->setText("STATUS:  " + Status);
+  if (navegando) VerificaDocFiscal();
+}
+
+void TF_Orc::BotaoConsultarClick() {
+  const std::string criterio = s(EditCriterioRapido->text().trimmed().toUpper());
+  auto r = conn_.query(
+      "SELECT torc.Numero, torc.Data, tcli.Nome, torc.Total, torc.NumFiscal FROM torc LEFT JOIN tcli ON tcli.Controle "
+      "= torc.Cliente WHERE torc.Documento = 'ORC' AND (:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) "
+      "ORDER BY torc.Numero DESC LIMIT 500",
+      {{"pC", criterio}, {"pL", criterio + "%"}});
+  DBGrid1->setRowCount(0);
+  for (const auto& row : r) {
+    const int i = DBGrid1->rowCount();
+    DBGrid1->insertRow(i);
+    DBGrid1->setItem(i, 0, new QTableWidgetItem(q(row["Numero"].asString())));
+    DBGrid1->setItem(i, 1, new QTableWidgetItem(q(rtl::DateToStr(row["Data"].asDate()))));
+    DBGrid1->setItem(i, 2, new QTableWidgetItem(q(row["Nome"].asString())));
+    DBGrid1->setItem(i, 3, new QTableWidgetItem(q(vendas::Dinheiro(dec(row["Total"])))));
+    DBGrid1->setItem(i, 4, new QTableWidgetItem(q(row["NumFiscal"].asString())));
+  }
+  if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
+  VerificaDocFiscal();
+}
+
+std::string TF_Orc::numeroSelecionado() const {
+  const int r = DBGrid1->currentRow();
+  if (r < 0 || !DBGrid1->item(r, 0)) return {};
+  return s(DBGrid1->item(r, 0)->text());
+}
+
+void TF_Orc::VerificaDocFiscal() {
+  if (Status != "Navegando") return;
+  const int r = DBGrid1->currentRow();
+  const bool gerada = r >= 0 && DBGrid1->item(r, 4) && !DBGrid1->item(r, 4)->text().isEmpty();
+  BotaoNFe->setText(gerada ? QString::fromUtf8("Já Gerada") : QString("&Gerar Venda"));
+  const bool ativo = r >= 0 && !gerada;
+  BotaoNFe->setEnabled(ativo);
+  BotaoAlterar->setEnabled(ativo);
+  BotaoExcluir->setEnabled(ativo);
+}
+
+bool TF_Orc::recusaBloqueio(const std::string& numero) {
+  const std::string b = lib::ConsultaBloqueioDocumento(conn_, "Orc", numero);
+  const char* texto = b == "A"   ? "Este orcamento esta sendo alterado por outro usuario."
+                      : b == "E" ? "Este orcamento esta sendo excluido por outro usuario."
+                      : b == "T" ? "Este orcamento esta sendo transformando em venda por outro usuario."
+                                 : nullptr;
+  if (!texto) return false;
+  ui::showMessage(texto, ui::Icon::Error);
+  return true;
+}
+
+void TF_Orc::limpaItem() {
+  for (auto* e : {EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, EditExtra}) e->clear();
+  DBMecanico->setCurrentIndex(0);
+  DBMecanico->setEnabled(true);
+  EditCusto->setEnabled(true);
+  LabelEstAtual->clear();
+  LabelDataUltCompra->clear();
+  produto_.reset();
+  linha.reset();
+  incompleto = false;
+}
+
+void TF_Orc::limpaEdits() {
+  CbCliente->setEditText("");
+  cliente = 0;
+  EditNumero->clear();
+  DBVeiculo->clear();
+  veiculos_.clear();
+  kmMediaDia_.clear();
+  EditKm->clear();
+  EditFrete->setCurrentIndex(3);
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI})
+    e->setText("0,00");
+  MemoIC->clear();
+  itens.clear();
+  retornos.clear();
+  limpaItem();
+  mostraItens();
+  CalculaTotal();
+  setWindowTitle("Lancamento de Orcamento");
+}
+
+void TF_Orc::mostraItens() {
+  ListViewItems->clear();
+  for (const auto& i : itens) {
+    auto* w = new QTreeWidgetItem(ListViewItems);
+    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
+                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
+                        q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
+                        q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
+    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
+  }
+}
+
+void TF_Orc::CalculaTotal() {
+  const vendas::ValoresCabecalho v{valor(EditValorST), valor(EditValorFrete), valor(EditValorSeguro),
+                                   valor(EditOutrasDesp), valor(EditValorIPI)};
+  const auto t = vendas::CalculaTotal(itens, v);
+  EditValorDesconto->setText(q(vendas::Dinheiro(t.desconto)));
+  LabelTotalNota->setText(q(vendas::Dinheiro(t.total)));
+  LabelEstAtual->clear();
+  LabelDataUltCompra->clear();
+  DBMecanico->setEnabled(true);
+  EditCusto->setEnabled(true);
+}
+
+void TF_Orc::carregaVeiculos() {
+  DBVeiculo->clear();
+  veiculos_.clear();
+  kmMediaDia_.clear();
+  DBVeiculo->addItem("");
+  for (const auto& r : conn_.query("SELECT Controle, Placa, KmMediaDia FROM tveic WHERE Cliente = :pC ORDER BY Placa",
+                                   {{"pC", cliente}})) {
+    veiculos_.push_back(r["Controle"].asInt());
+    kmMediaDia_.push_back(r["KmMediaDia"].asString());
+    DBVeiculo->addItem(q(r["Placa"].asString()));
+  }
+}
+
+void TF_Orc::CbClienteExit() {
+  const std::string nome = s(CbCliente->currentText().trimmed().toUpper());
+  if (nome.empty()) return;
+  auto r = conn_.query(
+      "SELECT Controle, Nome FROM tcli WHERE Nome = :pN OR Nome LIKE :pL ORDER BY Nome = :pN DESC, Nome LIMIT 1",
+      {{"pN", nome}, {"pL", nome + "%"}});
+  if (r.empty()) {
+    cliente = 0;
+    return;
+  }
+  cliente = r[0]["Controle"].asInt();
+  CbCliente->setEditText(q(r[0]["Nome"].asString()));
+  carregaVeiculos();
+  auto u = conn_.query(
+      "Select Documento,Numero,Data,Total From torc Where Cliente = :pC And Numero = (select max(Numero) from torc "
+      "Where Cliente = :pC)",
+      {{"pC", cliente}});
+  if (u.empty())
+    setWindowTitle("Lancamento de Orcamento");
+  else
+    setWindowTitle(q("Ultimo lancamento encontrado em " + rtl::DateToStr(u[0]["Data"].asDate()) + " Documento: " +
+                     u[0]["Documento"].asString() + " Numero: " + u[0]["Numero"].asString() + " Total: " +
+                     vendas::Dinheiro(dec(u[0]["Total"]))));
+}
+
+void TF_Orc::BotaoInserirClick() {
+  if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
+  Status = "Inserindo";
+  limpaEdits();
+  const rtl::Date d = agora().date;
+  EditData->setDate(QDate(d.year, d.month, d.day));
+  trataBotoes();
+  PageControl->setCurrentIndex(1);
+  CbCliente->setFocus();
+}
+
+void TF_Orc::carrega(const std::string& numero) {
+  limpaEdits();
+  auto h = conn_.query(
+      "SELECT torc.*, tcli.Nome FROM torc LEFT JOIN tcli ON tcli.Controle = torc.Cliente WHERE torc.Documento = "
+      "'ORC' AND torc.Numero = :pN",
+      {{"pN", numero}});
+  if (h.empty()) return;
+  const auto& o = h[0];
+  EditNumero->setText(q(numero));
+  cliente = o["Cliente"].asInt();
+  CbCliente->setEditText(q(o["Nome"].asString()));
+  carregaVeiculos();
+  const int v = DBVeiculo->findText(q(o["Placa"].asString()));
+  DBVeiculo->setCurrentIndex(v < 0 ? 0 : v);
+  EditKm->setText(q(o["Km"].asString()));
+  const rtl::Date d = o["Data"].asDate();
+  EditData->setDate(QDate(d.year, d.month, d.day));
+  for (std::size_t i = 0; i < vendedores_.size(); ++i)
+    if (vendedores_[i] == o["Vendedor"].asInt()) DbVendedor->setCurrentIndex(static_cast<int>(i));
+  for (int i = 0; i < EditFrete->count(); ++i)
+    if (EditFrete->itemText(i).startsWith(q(o["TipoFrete"].asString())) && !o["TipoFrete"].asString().empty())
+      EditFrete->setCurrentIndex(i);
+  EditValorST->setText(q(vendas::Dinheiro(dec(o["ST"]))));
+  EditValorFrete->setText(q(vendas::Dinheiro(dec(o["Frete"]))));
+  EditValorSeguro->setText(q(vendas::Dinheiro(dec(o["Seguro"]))));
+  EditOutrasDesp->setText(q(vendas::Dinheiro(dec(o["Outros"]))));
+  EditValorIPI->setText(q(vendas::Dinheiro(dec(o["IPI"]))));
+  MemoIC->setPlainText(q(o["Obs"].asString()));
+  const std::string coringa = coringas_.produto;
+  for (const auto& r : conn_.query(
+           "SELECT NumMaterial, Produto, Custo, Quantidade, VlrDesconto, Total, Mecanico, Extra, VlrMargem, Margem, "
+           "CustoReal FROM titemorc WHERE Documento = 'ORC' AND Numero = :pN ORDER BY NumItem",
+           {{"pN", numero}})) {
+    vendas::ItemDocumento i;
+    i.codigo = r["NumMaterial"].asInt();
+    i.descricao = r["Produto"].asString();
+    i.preco = dec(r["Custo"]);
+    i.quantidade = dec(r["Quantidade"]);
+    i.desconto = dec(r["VlrDesconto"]);
+    i.extra = dec(r["Extra"]);
+    i.vlrMargem = dec(r["VlrMargem"]);
+    i.margem = dec(r["Margem"]);
+    if (std::to_string(i.codigo) == coringa && i.quantidade.positivo()) i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    for (std::size_t m = 0; m < mecanicos_.size(); ++m)
+      if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
+    vendas::CalculaItem(i);
+    itens.push_back(i);
+  }
+  for (const auto& r : conn_.query(
+           "SELECT NumItem, Pedido, ItemPedido FROM tvendanfeped WHERE Documento = 'ORC' AND Numero = :pN", {{"pN", numero}})) {
+    const auto n = static_cast<std::size_t>(r["NumItem"].asInt());
+    if (n >= 1 && n <= itens.size()) {
+      itens[n - 1].pedido = r["Pedido"].asString();
+      itens[n - 1].itemPedido = r["ItemPedido"].asString();
+    }
+  }
+  for (const auto& r : conn_.query(
+           "SELECT NumMaterial, DocOrigem, NumOrigem, NumMatOrigem, NumItemOrigem, MecOrigem FROM tretornodefeito WHERE "
+           "Documento = 'ORC' AND Numero = :pN",
+           {{"pN", numero}}))
+    retornos.push_back({r["NumMaterial"].asInt(), r["DocOrigem"].asString(), r["NumOrigem"].asString(),
+                        r["NumMatOrigem"].asInt(), r["NumItemOrigem"].asInt(), r["MecOrigem"].asInt()});
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Orc::BotaoAlterarClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  if (recusaBloqueio(n)) return;
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Orc", "A", n)) {
+    recusaBloqueio(n);
+    return;
+  }
+  Status = "Alterando";
+  carrega(n);
+  trataBotoes();
+  PageControl->setCurrentIndex(1);
+  EditCodigo->setFocus();
+}
+
+void TF_Orc::BotaoExcluirClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Excluir", kTela)) return;
+  if (recusaBloqueio(n)) return;
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Orc", "E", n)) {
+    recusaBloqueio(n);
+    return;
+  }
+  Status = "Excluindo";
+  carrega(n);
+  trataBotoes();
+  PageControl->setCurrentIndex(1);
+  if (ui::confirm("Confirma a exclusão do registro?")) {
+    try {
+      vendas::ExcluiDocumento(conn_, vendas::DestinoOrcamento(), n, true);
+      lib::Desbloqueia(conn_, "Orc", n);
+      ui::showMessage("Parabens registro excluido com sucesso.");
+    } catch (const std::exception& e) {
+      lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
+      ui::showError("excluir o orcamento", e.what());
+    }
+  } else {
+    lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
+  }
+  Status = "Navegando";
+  limpaEdits();
+  EditCriterioRapido->clear();
+  trataBotoes();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+}
+
+void TF_Orc::BotaoCancelarClick() {
+  if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", s(EditNumero->text()));
+  Status = "Navegando";
+  limpaEdits();
+  trataBotoes();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+}
+
+void TF_Orc::EditCodigoExit() {
+  const std::string texto = s(EditCodigo->text().trimmed());
+  if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+    // A row left without being recorded is discarded.
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));
+    linha.reset();
+  }
+  incompleto = false;
+  const vendas::Coringa k = coringas_.tipo(texto);
+  std::optional<vendas::ProdutoItem> p =
+      k == vendas::Coringa::Nenhum ? vendas::LocalizaProduto(conn_, texto) : vendas::LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
+  if (!p) {
+    EditCodigo->clear();
+    EditCodigo->setFocus();
+    return;
+  }
+  produto_ = p;
+  EditCodigo->setText(q(std::to_string(p->controle)));
+  const auto existente = vendas::LinhaDoProduto(itens, p->controle);
+  const bool reabre = existente && std::to_string(p->controle) != coringas_.desmembramento &&
+                      (k == vendas::Coringa::Nenhum || !ui::confirm("Deseja Inserir Novo Item?"));
+  if (reabre) {
+    linha = existente;
+    auto& i = itens[*linha];
+    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
+    EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
+    EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
+    EditExtra->setText(q(vendas::Dinheiro(i.extra)));
+    DBMecanico->setCurrentIndex(std::max(0, DBMecanico->findText(q(i.mecanico))));
+  } else {
+    vendas::ItemDocumento i;
+    i.codigo = p->controle;
+    i.descricao = vendas::DescricaoNovaLinha(*p, coringas_);
+    if (k != vendas::Coringa::Nenhum) {
+      if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser", i.descricao);
+          d && !d->empty())
+        i.descricao = *d;
+    }
+    if (k == vendas::Coringa::Produto) {
+      const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
+                                      vendas::Dinheiro(p->custo));
+      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
+      i.custoCoringa = cc.positivo() ? cc : Decimal();
+    }
+    i.descricao = s(q(i.descricao).toUpper());
+    i.preco = p->venda;
+    itens.push_back(i);
+    linha = itens.size() - 1;
+    EditCusto->setText(q(vendas::Dinheiro(p->venda)));
+    EditDescP->setText("0");
+    EditDescV->setText("0");
+    EditExtra->setText("0");
+  }
+  LabelEstAtual->setText(q(vendas::Dinheiro(p->estoque)));
+  LabelDataUltCompra->setText(q(p->dataUltimaCompra));
+  if (vendas::PrecoFixo(conn_, p->controle)) EditCusto->setEnabled(false);
+  incompleto = true;
+  mostraItens();
+}
+
+void TF_Orc::calculaItem() {
+  if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
+  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
+  if (!qtd || !qtd->positivo()) return;
+  auto& i = itens[*linha];
+  i.preco = valor(EditCusto);
+  EditCusto->setText(q(vendas::Dinheiro(i.preco)));
+  i.quantidade = *qtd;
+  i.desconto = valor(EditDescV);
+  vendas::CalculaItem(i);
+  mostraItens();
+}
+
+void TF_Orc::EditQtdExit() {
+  if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
+    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+    if (!r.empty()) {
+      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
+      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
+                                                         lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
+        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+        EditQtd->clear();
+        EditQtd->setFocus();
+        return;
+      }
+    }
+  }
+  calculaItem();
+}
+
+void TF_Orc::EditCustoExit() {
+  if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
+    auto r = conn_.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+    if (!r.empty()) {
+      const Decimal lista = dec(r[0]["Venda"]);
+      const Decimal digitado = valor(EditCusto);
+      if (digitado < lista) {
+        const std::string destaca = lib::RetornaConfiguracao(conn_, "ProdutoDestacaVendaNaoRealizada");
+        if (!VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela) ||
+            (!destaca.empty() && destaca == r[0]["Grupo"].asString())) {
+          EditCusto->setText(q(vendas::Dinheiro(lista)));
+        } else if (lib::RetornaConfiguracao(conn_, "DiminuiValorVendaViraDesconto") == "SIM") {
+          std::optional<Decimal> maximo;
+          if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+          const auto red = vendas::ReduzPreco(lista, digitado, valor(EditQtd), maximo);
+          if (red.desconto.mensagem) ui::showMessage(*red.desconto.mensagem, ui::Icon::Error);
+          EditCusto->setText(q(vendas::Dinheiro(red.preco)));
+          EditDescV->setText(q(vendas::Dinheiro(red.desconto.valor)));
+          EditDescP->setText(q(vendas::Dinheiro(red.desconto.percentual)));
+        }
+      }
+    }
+  }
+  calculaItem();
+}
+
+void TF_Orc::EditDescPExit() {
+  if (!produto_) return;
+  auto r = conn_.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+  std::optional<Decimal> maximo;
+  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+  const auto d = vendas::DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), maximo);
+  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
+  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
+  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
+  calculaItem();
+}
+
+void TF_Orc::EditDescVExit() {
+  if (!produto_) return;
+  const auto d = vendas::DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
+  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
+  calculaItem();
+}
+
+void TF_Orc::BotaoGravarItemClick() {
+  auto recusa = [](QWidget* foco, const char* texto) {
+    ui::showMessage(texto, ui::Icon::Error);
+    foco->setFocus();
+  };
+  if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size()) return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
+  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
+  const int v = DBVeiculo->currentIndex();
+  const std::string placa = v > 0 ? s(DBVeiculo->currentText()) : std::string();
+  if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
+    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
+    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
+    return;
+  }
+  calculaItem();
+  auto& i = itens[*linha];
+  i.mecanico = s(DBMecanico->currentText());
+  i.extra = valor(EditExtra);
+  vendas::CompletaLinha(conn_, itens, *linha, coringas_,
+                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela));
+  limpaItem();
+  mostraItens();
+  CalculaTotal();
+  EditCodigo->setFocus();
+}
+
+void TF_Orc::BotaoSalvarClick() {
+  if (Status != "Inserindo" && Status != "Alterando") return;
+  BotaoSalvar->setEnabled(false);
+  struct Reabilita {
+    QPushButton* b;
+    ~Reabilita() { b->setEnabled(true); }
+  } reabilita{BotaoSalvar};
+  auto recusa = [](QWidget* foco, const char* texto) {
+    ui::showMessage(texto, ui::Icon::Error);
+    foco->setFocus();
+  };
+  CbClienteExit();
+  if (CbCliente->currentText().trimmed().isEmpty() || cliente <= 0) return recusa(CbCliente, "O Cliente tem que ser preenchido.");
+  const int vend = DbVendedor->currentIndex();
+  if (vend < 0 || vend >= static_cast<int>(vendedores_.size()) || vendedores_[static_cast<std::size_t>(vend)] < 1)
+    return recusa(DbVendedor, "O Vendedor tem que ser preenchido.");
+  const int v = DBVeiculo->currentIndex() - 1;  // the first entry is "no vehicle"
+  if (lib::RetornaConfiguracao(conn_, "OrcamentoObrigatorioPlaca") == "SIM" && v < 0)
+    return recusa(DBVeiculo, "A Placa tem que ser preenchido.");
+  if (v >= 0 && EditKm->text().isEmpty()) return recusa(EditKm, "A Kilometragem tem que ser preenchido.");
+  if (incompleto) {
+    // The item being entered is recorded first; the user saves again.
+    BotaoGravarItemClick();
+    return;
+  }
+  if (itens.empty()) return recusa(EditCodigo, "Pelo menos um produto tem que ser preenchido.");
+  if (Status == "Inserindo" && lib::RetornaConfiguracao(conn_, "OrcamentoVerificaRegistroIdentico") == "SIM" &&
+      lib::ConsultaRegistroIgual(conn_, "Orc", s(LabelTotalNota->text()), static_cast<int>(cliente))) {
+    ui::showMessage(
+        "Erro: Inteligencia artificial detectou um lançamento identico.\r\rSolução: Verifique se este registro ja não "
+        "foi lançado por outro usuario.",
+        ui::Icon::Error);
+    return;
+  }
+  vendas::Orcamento o;
+  o.numero = s(EditNumero->text().trimmed());
+  if (!o.numero.empty()) o.numero = lib::CompletaZeros6(o.numero);
+  o.cliente = cliente;
+  o.vendedor = vendedores_[static_cast<std::size_t>(vend)];
+  if (v >= 0) {
+    o.veiculo = veiculos_[static_cast<std::size_t>(v)];
+    o.placa = s(DBVeiculo->currentText());
+    o.kmMediaDia = kmMediaDia_[static_cast<std::size_t>(v)];
+    o.km = s(EditKm->text());
+    const std::string modelo = lib::RetornaValorCampo(conn_, "Modelo", "tveic", "Controle", std::to_string(o.veiculo));
+    if (rtl::StrToInt64Def(modelo, 0) > 0)
+      o.modeloVeiculo = lib::RetornaValorCampo(conn_, "modelo", "fp_modelo", "codigo_modelo", modelo);
+  }
+  const QDate d = EditData->date();
+  o.data = {d.year(), d.month(), d.day()};
+  o.tipoFrete = s(EditFrete->currentText());
+  o.obs = s(MemoIC->toPlainText());
+  o.valores = {valor(EditValorST), valor(EditValorFrete), valor(EditValorSeguro), valor(EditOutrasDesp), valor(EditValorIPI)};
+  o.itens = itens;
+  o.retornos = retornos;
+  o.mecanicos = nomesMecanicos_;
+  o.codigosMecanicos = mecanicos_;
+  const bool alterando = Status == "Alterando";
+  try {
+    const std::string n = vendas::GravaOrcamento(conn_, o, alterando, agora());
+    EditNumero->setText(q(n));
+  } catch (const std::exception& e) {
+    // Nothing was written: the screen keeps the user's input.
+    ui::showError("salvar lancamento de orcamento", e.what());
+    return;
+  }
+  ui::showMessage(alterando ? "Parabens registro alterado com sucesso." : "Parabens registro inserido com sucesso.");
+  if (!alterando) EditCriterioRapido->clear();
+  Status = "Navegando";
+  limpaEdits();
+  trataBotoes();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+  EditCriterioRapido->setFocus();
+}
+
+void TF_Orc::BotaoNFeClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty()) return;
+  BotaoNFe->setEnabled(false);
+  if (!VerificaPermissao(conn_, "Botao Gerar Venda", kTela)) return;
+  if (recusaBloqueio(n)) return;
+  const std::string email = daEmpresa(conn_, "Email"), email2 = daEmpresa(conn_, "Email2");
+  if (const auto r = vendas::RecusaConversao(conn_, n, email, email2)) {
+    ui::showMessage(*r, ui::Icon::Error);
+    return;
+  }
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Orc", "T", n)) {
+    recusaBloqueio(n);
+    return;
+  }
+  auto libera = [&] {
+    lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
+    BotaoNFe->setEnabled(true);
+  };
+  // "SIM" confirms with the check-box dialog; "NAO" and any other value with the question.
+  const bool confirmado =
+      lib::RetornaConfiguracao(conn_, "OrcamentoMostrarMsgAvisoConfirmacao") == "SIM"
+          ? confirmaGerarVenda()
+          : ui::confirm(
+                "Atenção a conferencia antes de confirmar.\r\r- Cliente esta correto.\r- Placa veiculo esta "
+                "correta.\r- Todos os itens estão correto.\r\rConfirma gerar a venda?");
+  if (!confirmado) return libera();
+  if (const auto r = vendas::RecusaEstoque(conn_, n)) {
+    ui::showMessage(*r, ui::Icon::Error, ui::kCaptionInfo);
+    return libera();
+  }
+  std::string km;
+  if (lib::RetornaConfiguracao(conn_, "OrcamentoSolicitaKmAtualGravaObservacao") == "SIM") {
+    for (;;) {
+      const auto r = ui::inputBox("Digite a km atual do veiculo", "Digite a km atual do veiculo");
+      if (!r) return libera();  // the box can be cancelled: nothing is converted
+      if (!r->empty() && lib::ContemSomenteNumeros(*r)) {
+        km = *r;
+        break;
+      }
+    }
+  }
+  const bool desmembra = lib::RetornaConfiguracao(conn_, "OrcamentoDesmembraProdutoServico") == "SIM";
+  vendas::Conversao c;
+  try {
+    c = vendas::ConverteOrcamento(conn_, n, desmembra, km, agora(), cnpjEmpresa);
+  } catch (const std::exception& e) {
+    ui::showError(desmembra ? "transformar orcamento em venda Desmembrando Produtos e Serviços"
+                            : "transformar orcamento em venda",
+                  e.what());
+    return libera();
+  }
+  lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", n);
+  for (const auto& t : c.tarefas) lib::IniciaTarefaReplicacao(t);
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+  ui::showMessage(desmembra ? "Parabens Orcamento transformado em Venda sucesso."
+                            : "Parabens Orcamento transformado em Venda com sucesso.");
+}
+
+void TF_Orc::BotaoImprimirClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
+                                   daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
+                                   daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+  report::preview(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora()), "Orcamento");
+}
+
+void TF_Orc::Efetuardesbloqueio1Click() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  lib::Desbloqueia(conn_, "Orc", n);
+  ui::showMessage("Desbloqueio efetuado com sucesso.");
+}
+
+namespace {
+
+// The row of the item being entered: the last row with the code of the code field.
+std::optional<std::size_t> ultimaLinha(const std::vector<vendas::ItemDocumento>& itens, std::int64_t codigo) {
+  for (std::size_t i = itens.size(); i-- > 0;)
+    if (itens[i].codigo == codigo) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void TF_Orc::EditQtdF5() {
+  const std::string codigo = s(EditCodigo->text());
+  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
+  if (lib::RetornaConfiguracao(conn_, "PermitiAlterarDescricaoF5") == "NAO") return;
+  const auto l = ultimaLinha(itens, rtl::StrToInt64Def(codigo, 0));
+  if (!l) return;
+  const auto r = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser",
+                              itens[*l].descricao);
+  if (r && !r->empty()) itens[*l].descricao = s(q(*r).toUpper());
+  mostraItens();
+}
+
+void TF_Orc::EditQtdF6() {
+  const std::string codigo = s(EditCodigo->text());
+  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
+  if (lib::RetornaConfiguracao(conn_, "PermitiCorrigiDadosBasicoF6") == "NAO") return;
+  const std::int64_t produto = rtl::StrToInt64Def(codigo, 0);
+  const auto l = ultimaLinha(itens, produto);
+  if (!l) return;
+  // The correction rewrites the product registry: it takes the registry's alteration right.
+  if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
+  auto r = conn_.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
+                       {{"pC", produto}});
+  if (r.empty()) return;
+  TF_ProdCorDadBasico::DadosBasicos atuais;
+  atuais.Produto = r[0]["Produto"].asString();
+  atuais.Custo = dec(r[0]["Custo"]);
+  atuais.Lucro = dec(r[0]["Lucro"]);
+  atuais.Venda = dec(r[0]["Venda"]);
+  atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
+  atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
+  TF_ProdCorDadBasico d(conn_, atuais, false, this);
+  mostraDadosBasicos(d);
+  if (d.Cancelar) {
+    ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
+    return;
+  }
+  const auto& n = d.Dados;
+  try {
+    std::vector<std::string> tarefas;
+    {
+      db::Transaction t(conn_);
+      conn_.execute(
+          "update tproduto set Produto = :pProduto, Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, Durabilidade = "
+          ":pDurabilidade, Validade = :pValidade where Controle = :pC",
+          {{"pProduto", n.Produto}, {"pCusto", n.Custo.sql()}, {"pLucro", n.Lucro.sql()}, {"pVenda", n.Venda.sql()},
+           {"pDurabilidade", n.Durabilidade >= 0 ? db::Param(static_cast<std::int64_t>(n.Durabilidade)) : db::Param(nullptr)},
+           {"pValidade", n.Validade >= 0 ? db::Param(std::to_string(n.Validade)) : db::Param(nullptr)},
+           {"pC", produto}});
+      tarefas.push_back(lib::EnfileiraFilial(conn_, cnpjEmpresa, "tproduto", "I", produto));
+      tarefas.push_back(lib::EnfileiraNuvem(conn_, "tproduto", std::to_string(produto), "I"));
+      t.commit();
+    }
+    for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
+    ui::showMessage("Parabens registro alterado com sucesso.");
+    if (n.Durabilidade > 0 || n.Validade > 0) {
+      auto espera = ui::openWait("Iniciando recalculo da manutenção agendada automaticamente aguarde...");
+      produtos::RecalculaAgendamento(conn_, produto, n.Durabilidade > 0 ? std::to_string(n.Durabilidade) : "",
+                                     n.Validade > 0 ? std::to_string(n.Validade) : "");
+    }
+  } catch (const std::exception& e) {
+    ui::showMessage("Ação: Tentativa de alterar produto via corrigir dados basico.\r\rErro: " + std::string(e.what()) +
+                        "\r\r" + ui::kSupportSolution,
+                    ui::Icon::Error);
+  }
+  EditCusto->setText(q(vendas::Dinheiro(n.Venda)));
+  itens[*l].preco = n.Venda;
+  itens[*l].descricao = s(q(n.Produto).toUpper());
+  vendas::CalculaItem(itens[*l]);
+  mostraItens();
+}
+
+void TF_Orc::keyPressEvent(QKeyEvent* e) {
+  if (EditQtd->hasFocus() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6)) {
+    e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_F12:
+      BotaoSalvarClick();
+      return;
+    case Qt::Key_F9:
+      BotaoConsultarClick();
+      return;
+    case Qt::Key_F4:
+      ui::showMessage("Tecla bloqueada.", ui::Icon::Exclamation);
+      return;
+    case Qt::Key_Escape:
+      if (Status == "Navegando")
+        close();
+      else
+        BotaoCancelarClick();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      focusNextChild();
+      return;
+    default:
+      QDialog::keyPressEvent(e);
+  }
+}

@@ -1,0 +1,184 @@
+#include "sales/ItemProduto.h"
+
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/rtl/format.h"
+
+namespace vendas {
+namespace {
+
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+
+ProdutoItem le(const db::Row& r, bool comCompra) {
+  ProdutoItem p;
+  p.controle = r["Controle"].asInt();
+  p.produto = r["Produto"].asString();
+  p.custo = dec(r["Custo"]);
+  p.venda = dec(r["Venda"]);
+  p.estoque = dec(r["Qtd"]);
+  if (!r["DataUltimaCompra"].isNull()) p.dataUltimaCompra = rtl::DateToStr(r["DataUltimaCompra"].asDate());
+  p.generico = r["Generico"].asString() == "S";
+  p.grupo = r["Grupo"].asInt();
+  if (comCompra) p.obsUltimaCompra = r["ObsCompra"].asString();
+  return p;
+}
+
+const char* kColunas =
+    "tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Custo, "
+    "tproduto.Lucro, tproduto.Venda, tproduto.Qtd, tproduto.DataUltimaCompra, tproduto.Generico, tproduto.Grupo";
+
+}  // namespace
+
+Coringas Coringas::Le(db::Connection& c) {
+  return {lib::RetornaConfiguracao(c, "ProdutoProdutoCoringa"), lib::RetornaConfiguracao(c, "ProdutoMaoDeObraCoringa"),
+          lib::RetornaConfiguracao(c, "ProdutoCalcaoCoringa"), lib::RetornaConfiguracao(c, "ProdutoGenericoCoringa"),
+          lib::RetornaConfiguracao(c, "ProdutoRegraDesmembramento")};
+}
+
+Coringa Coringas::tipo(const std::string& texto) const {
+  if (texto.empty()) return Coringa::Nenhum;
+  if (texto == maoDeObra) return Coringa::MaoDeObra;
+  if (texto == calcao) return Coringa::Calcao;
+  if (texto == produto) return Coringa::Produto;
+  return Coringa::Nenhum;
+}
+
+std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string& texto) {
+  if (texto.empty()) return std::nullopt;
+  const bool digitos = lib::ContemSomenteNumeros(texto);
+  const bool comCompra = schema::hasColumn("titemcompra", "Obs") && schema::hasColumn("titemcompra", "Produto");
+  std::string sql = std::string("SELECT ") + kColunas +
+                    (comCompra ? ", titemcompra.Obs AS ObsCompra FROM tproduto LEFT JOIN titemcompra ON "
+                                 "titemcompra.Produto = tproduto.Controle"
+                               : " FROM tproduto") +
+                    " WHERE tproduto.Ativo IS NULL AND (" +
+                    (digitos ? "tproduto.Controle = :pC OR tproduto.CodigoBarras = :pT OR " : "") +
+                    "tproduto.CodigoFornecedor = :pT OR tproduto.Produto = :pT)" +
+                    (comCompra ? " ORDER BY titemcompra.Controle DESC" : " ORDER BY tproduto.Controle") + " LIMIT 1";
+  db::Params p{{"pT", texto}};
+  if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
+  auto r = c.query(sql, p);
+  if (r.empty()) return std::nullopt;
+  return le(r[0], comCompra);
+}
+
+std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle) {
+  auto r = c.query(std::string("SELECT ") + kColunas + " FROM tproduto WHERE Ativo IS NULL AND Controle = :pC",
+                   {{"pC", controle}});
+  if (r.empty()) return std::nullopt;
+  return le(r[0], false);
+}
+
+std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k) {
+  if (!k.generico.empty() && std::to_string(p.controle) == k.generico) return p.obsUltimaCompra;
+  return p.produto;
+}
+
+bool PrecoFixo(db::Connection& c, std::int64_t produto) {
+  auto r = c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'ProdutoValorFixo' LIMIT 1");
+  const std::string lista = r.empty() ? std::string("590165,590166") : r[0]["Definicao"].asString();
+  return lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(std::to_string(produto), lista);
+}
+
+std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& itens, std::int64_t produto) {
+  for (std::size_t i = 0; i < itens.size(); ++i)
+    if (itens[i].codigo == produto) return i;
+  return std::nullopt;
+}
+
+Decimal ReabreLinha(std::vector<ItemDocumento>& itens, std::size_t linha, bool generico,
+                    const std::string& produtoDesmembramento) {
+  Decimal preco = itens.at(linha).preco;
+  if (generico && itens.size() >= 2 && linha + 1 < itens.size() && !produtoDesmembramento.empty() &&
+      std::to_string(itens[linha + 1].codigo) == produtoDesmembramento) {
+    preco = preco + itens[linha + 1].preco;
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(linha) + 1);
+  }
+  return preco;
+}
+
+std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std::int64_t produto, Decimal custo,
+                                                         const Coringas& k) {
+  if (k.desmembramento.empty()) return std::nullopt;
+  const auto alvo = LeProdutoAtivo(c, rtl::StrToInt64Def(k.desmembramento, 0));
+  if (!alvo) return std::nullopt;
+  auto r = c.query(
+      "SELECT Desmembra FROM tprodutoregcom WHERE Produto = :pP AND CustoInicial <= :pC AND CustoFinal >= :pC AND "
+      "Desmembra IS NOT NULL ORDER BY Controle LIMIT 1",
+      {{"pP", produto}, {"pC", custo.sql()}});
+  if (r.empty()) return std::nullopt;
+  return RegraDesmembramento{dec(r[0]["Desmembra"]), alvo->controle};
+}
+
+std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocumento>& itens, std::size_t linha,
+                                         const Coringas& k, bool visualizaMargem) {
+  ItemDocumento& i = itens.at(linha);
+  auto pr = c.query("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
+  CalculaItem(i);
+  if (pr.empty()) return std::nullopt;  // gone since the lookup: no split, no margin
+  const Decimal custo = dec(pr[0]["Custo"]);
+  const auto regra = LeRegraDesmembramento(c, i.codigo, custo, k);
+  auto margem = [&](ItemDocumento& row, Decimal custoUnit) {
+    if (!visualizaMargem) return;
+    const Margem m = CalculaMargem(row.total, row.quantidade, custoUnit);
+    row.vlrMargem = m.valor;
+    row.margem = m.percentual;
+  };
+  if (!regra) {
+    margem(i, std::to_string(i.codigo) == k.produto ? i.custoCoringa : custo);
+    return std::nullopt;
+  }
+  const Desmembramento d = Desmembra(i.preco, regra->desmembra);
+  i.preco = d.produto;
+  CalculaItem(i);
+  margem(i, custo);
+  const auto alvo = LeProdutoAtivo(c, regra->produtoDesmembrado);
+  ItemDocumento novo;
+  novo.codigo = alvo->controle;
+  novo.descricao = (alvo->produto + " " + i.descricao).substr(0, 120);
+  novo.preco = d.desmembrado;
+  novo.quantidade = i.quantidade;
+  novo.mecanico = i.mecanico;
+  novo.extra = i.extra;
+  CalculaItem(novo);
+  margem(novo, alvo->custo);
+  itens.insert(itens.begin() + static_cast<std::ptrdiff_t>(linha) + 1, novo);
+  return linha + 1;
+}
+
+std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto, const std::string& placa,
+                                        const rtl::Date& hoje) {
+  if (lib::RetornaConfiguracao(c, "OrcamentoObrigatorioPlaca") == "SIM" && placa.empty())
+    return Recusa{"A Placa tem que ser preenchido."};
+  auto pr = c.query("SELECT Generico, Grupo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (pr.empty()) return std::nullopt;
+  const std::string grupo = pr[0]["Grupo"].asString();
+  if (pr[0]["Generico"].asString() == "S" &&
+      lib::RetornaConfiguracao(c, "OrcamentoObrigatorioPlacaObsUltimaCompraGenerico") == "SIM" &&
+      !lib::VerificaSePlacaConstaUltimaCompraGenerico(c, std::to_string(produto), placa))
+    return Recusa{"Este produto generico se destina a placa que esta na observação da ultima compra."};
+  const std::string revisao = lib::RetornaConfiguracao(c, "ProdutoGrupoRevisaoGratuita");
+  const std::string defeito = lib::RetornaConfiguracao(c, "ProdutoGrupoRetornoDefeito");
+  const auto nomeGrupo = [&] { return lib::RetornaValorCampo(c, "Grupo", "tgrupo", "Controle", grupo); };
+  const bool ehRevisao = !revisao.empty() && revisao == grupo;
+  const bool ehDefeito = !defeito.empty() && defeito == grupo;
+  if ((ehRevisao || ehDefeito) && !placa.empty() &&
+      c.query("SELECT 1 FROM tvenda WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty())
+    return Recusa{"O Item do grupo " + nomeGrupo() + " não pode ser lancado para um veiculo que " +
+                  "não consta alguma venda realizada anteriormente."};
+  const std::string dias = lib::RetornaConfiguracao(c, "DefiniQtdDiasPosVendaRevisaoGratuita");
+  if (ehRevisao && !placa.empty() && !dias.empty()) {
+    const std::string ultima = lib::RetornaUltimaDataPlaca(c, "tvenda", placa);
+    const auto data = rtl::TryStrToDate(ultima, hoje);
+    const int n = rtl::StrToIntDef(dias, 0);
+    if (data && hoje < data->addDays(n))
+      return Recusa{"O Item do grupo " + nomeGrupo() + " não pode ser lancado para um veiculo em que " +
+                    "a ultima venda realizada foi em " + ultima + " ou seja a menos que o periodo minimo de " + dias +
+                    " dias."};
+  }
+  return std::nullopt;
+}
+
+}  // namespace vendas

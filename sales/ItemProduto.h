@@ -1,0 +1,87 @@
+#pragma once
+// Finding the product of an item being entered (by code, barcode, supplier code or exact
+// name), the joker products named by settings, the fixed-price products, the reopening of
+// a row already in the list, the split of a generic product's price by its purchase price
+// rule, and the checks of "Grava Item" that read the database.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+#include "sales/Documento.h"
+
+namespace db {
+class Connection;
+}
+
+namespace vendas {
+
+enum class Coringa { Nenhum, Produto, MaoDeObra, Calcao };
+
+// The codes of the settings ProdutoProdutoCoringa, ProdutoMaoDeObraCoringa,
+// ProdutoCalcaoCoringa, ProdutoGenericoCoringa and ProdutoRegraDesmembramento.
+struct Coringas {
+  std::string produto, maoDeObra, calcao, generico, desmembramento;
+  static Coringas Le(db::Connection& c);
+  // The kind of joker a typed text names (an empty setting names nothing).
+  Coringa tipo(const std::string& texto) const;
+};
+
+struct ProdutoItem {
+  std::int64_t controle = 0;
+  std::string produto;  // the registered description
+  Decimal custo, venda, estoque;
+  std::string dataUltimaCompra;  // "dd/mm/yyyy" or empty
+  bool generico = false;
+  std::int64_t grupo = 0;
+  std::string obsUltimaCompra;  // the observation of its latest purchase item
+};
+
+// An ordinary product: by Controle or CodigoBarras (only for an all-digit text), by
+// CodigoFornecedor or by the exact description, active only; among several the one of the
+// most recent purchase. Nothing when none matches.
+std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string& texto);
+// An active product by its code (the joker products).
+std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle);
+
+// The description of a new row: the generic joker product takes its latest purchase
+// item's observation.
+std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k);
+
+// Products whose unit price cannot be typed: the setting ProdutoValorFixo, a comma list
+// of codes, "590165,590166" while the setting does not exist.
+bool PrecoFixo(db::Connection& c, std::int64_t produto);
+
+// The first row of the list with the product, or nothing.
+std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& itens, std::int64_t produto);
+
+// Reopening a generic product's row that its split row follows: the unit price to show
+// is the sum of both, and the split row leaves the list (the split is made again when the
+// item is recorded). Answers the price to show.
+Decimal ReabreLinha(std::vector<ItemDocumento>& itens, std::size_t linha, bool generico,
+                    const std::string& produtoDesmembramento);
+
+// The purchase price rule of the product whose cost bracket holds `custo` and that splits
+// (its Desmembra percentage), with the split product; nothing when either is missing.
+struct RegraDesmembramento {
+  Decimal desmembra;
+  std::int64_t produtoDesmembrado = 0;
+};
+std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std::int64_t produto, Decimal custo,
+                                                         const Coringas& k);
+
+// Records row `linha` as "Grava Item" completes it: figures, margin with the product's or
+// the joker's real cost and, when the product's rule splits, a new row of the split
+// product with its share of the price, the same quantity and a description that begins
+// with the split product's name. Answers the position of the split row, if one was added.
+std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocumento>& itens, std::size_t linha,
+                                         const Coringas& k, bool visualizaMargem);
+
+// The checks of "Grava Item" that read the database, in order (the required plate, the
+// generic product's plate, the free-revision and defect-return groups). `placa` empty
+// when no vehicle is chosen.
+std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto, const std::string& placa,
+                                        const rtl::Date& hoje);
+
+}  // namespace vendas

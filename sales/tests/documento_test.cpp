@@ -1,0 +1,165 @@
+// The document core's item rules, totals and split, without a database.
+#include <gtest/gtest.h>
+
+#include "sales/ConverteOrcamento.h"
+#include "sales/Documento.h"
+
+using namespace vendas;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::deTexto(t); }
+
+ItemDocumento item(const char* preco, const char* qtd, const char* desconto) {
+  ItemDocumento i;
+  i.preco = d(preco);
+  i.quantidade = d(qtd);
+  i.desconto = d(desconto);
+  CalculaItem(i);
+  return i;
+}
+
+}  // namespace
+
+TEST(DocumentoItem, SubtotalETotalDaLinha) {
+  struct Caso {
+    const char *preco, *qtd, *desc, *subtotal, *total;
+  } casos[] = {
+      {"100,00", "2", "20,00", "200,00", "180,00"},
+      {"0,10", "3", "0", "0,30", "0,30"},  // no binary drift
+      {"33,33", "1,5", "0", "50,00", "50,00"},  // 49,995 rounds half away from zero
+      {"19,99", "0,333", "0,01", "6,66", "6,65"},
+  };
+  for (const auto& c : casos) {
+    const auto i = item(c.preco, c.qtd, c.desc);
+    EXPECT_EQ(i.subtotal.texto(2), c.subtotal) << c.preco << " x " << c.qtd;
+    EXPECT_EQ(i.total.texto(2), c.total) << c.preco << " x " << c.qtd;
+  }
+}
+
+TEST(DocumentoItem, TotaisDoDocumento) {
+  // Two rows of 100,00 and 50,00 with discounts 10,00 and 0; ST 5, freight 7, other 3, IPI 2.
+  std::vector<ItemDocumento> itens{item("50,00", "2", "10,00"), item("50,00", "1", "0")};
+  ValoresCabecalho v{d("5"), d("7"), d("0"), d("3"), d("2")};
+  auto t = CalculaTotal(itens, v);
+  EXPECT_EQ(Dinheiro(t.desconto), "10,00");
+  EXPECT_EQ(Dinheiro(t.total), "157,00");
+  EXPECT_EQ(Dinheiro(t.valor), "150,00");
+  // No items: the header amounts alone.
+  t = CalculaTotal({}, v);
+  EXPECT_EQ(Dinheiro(t.desconto), "0,00");
+  EXPECT_EQ(Dinheiro(t.total), "17,00");
+  // Many items (no fixed number of slots) add up exactly.
+  std::vector<ItemDocumento> muitos(150, item("0,10", "1", "0"));
+  EXPECT_EQ(Dinheiro(CalculaTotal(muitos, {}).total), "15,00");
+}
+
+TEST(DocumentoItem, ChecagensDeQuantidade) {
+  struct Caso {
+    const char* estoque;
+    const char* impar;
+    const char* obr;
+    const char* qtd;
+    const char* permite;
+    const char* recusa;  // start of the message, empty when accepted
+  } casos[] = {
+      {"2", "", "0", "3", "NAO", "Não existe esta quantidade no estoque."},
+      {"2", "", "0", "3", "SIM", ""},
+      {"2", "", "0", "3", "", ""},
+      {"2", "", "0", "2", "NAO", ""},
+      {"10", "N", "0", "3", "NAO", "Não é permitido vender quantidade ímpar"},
+      {"10", "N", "0", "4", "NAO", ""},
+      {"10", "N", "0", "2,5", "NAO", ""},  // the whole part, 2, is even
+      {"10", "", "6", "4", "NAO", "Não é permitido vender quantidade diferente de 6 para este produto."},
+      {"10", "", "6", "6", "NAO", ""},
+  };
+  for (const auto& c : casos) {
+    const auto r = VerificaQuantidade({d(c.estoque), c.impar, d(c.obr)}, d(c.qtd), c.permite);
+    if (std::string(c.recusa).empty()) {
+      EXPECT_FALSE(r) << c.qtd << " " << (r ? r->texto : "");
+    } else {
+      ASSERT_TRUE(r) << c.qtd;
+      EXPECT_EQ(r->texto.rfind(c.recusa, 0), 0u) << r->texto;
+    }
+  }
+  const auto semEstoque = VerificaQuantidade({d("2"), "", d("0")}, d("3"), "NAO");
+  EXPECT_EQ(semEstoque->titulo, "Informação do Sistema");
+}
+
+TEST(DocumentoItem, PrecoReduzidoViraDesconto) {
+  // List 100,00, typed 90,00, quantity 2.
+  auto r = ReduzPreco(d("100"), d("90"), d("2"), d("15"));
+  EXPECT_EQ(Dinheiro(r.preco), "100,00");
+  EXPECT_EQ(Dinheiro(r.desconto.valor), "20,00");
+  EXPECT_EQ(Dinheiro(r.desconto.percentual), "10,00");
+  EXPECT_FALSE(r.desconto.mensagem);
+  r = ReduzPreco(d("100"), d("90"), d("2"), d("5"));
+  EXPECT_EQ(Dinheiro(r.preco), "100,00");
+  EXPECT_EQ(Dinheiro(r.desconto.valor), "10,00");
+  EXPECT_EQ(Dinheiro(r.desconto.percentual), "5,00");
+  EXPECT_EQ(r.desconto.mensagem.value_or(""), "O Desconto não pode ser maior que 5%.");
+  // No maximum registered: no discount allowed.
+  r = ReduzPreco(d("100"), d("90"), d("2"), std::nullopt);
+  EXPECT_EQ(Dinheiro(r.desconto.valor), "0,00");
+  EXPECT_TRUE(r.desconto.mensagem);
+}
+
+TEST(DocumentoItem, CamposDeDesconto) {
+  auto p = DescontoPorPercentual(d("50"), d("3"), d("20"), d("15"));
+  EXPECT_EQ(Dinheiro(p.percentual), "15,00");
+  EXPECT_EQ(Dinheiro(p.valor), "22,50");
+  EXPECT_EQ(p.mensagem.value_or(""), "O Desconto não pode ser maior que 15%.");
+  p = DescontoPorPercentual(d("50"), d("3"), d("10"), d("15"));
+  EXPECT_EQ(Dinheiro(p.valor), "15,00");
+  EXPECT_FALSE(p.mensagem);
+  p = DescontoPorValor(d("50"), d("3"), d("15"));
+  EXPECT_EQ(Dinheiro(p.percentual), "10,00");
+  p = DescontoPorValor(d("0"), d("3"), d("15"));  // no price: no percentage, no division by zero
+  EXPECT_EQ(Dinheiro(p.percentual), "0,00");
+}
+
+TEST(DocumentoItem, DesmembramentoPorRegra) {
+  struct Caso {
+    const char *preco, *perc, *produto, *desmembrado;
+  } casos[] = {
+      {"200,00", "30", "140,00", "60,00"},
+      {"99,99", "33,33", "66,66", "33,33"},
+      {"10,01", "50", "5,01", "5,00"},  // the two parts always add up to the price
+      {"80,00", "0", "80,00", "0,00"},
+  };
+  for (const auto& c : casos) {
+    const auto r = Desmembra(d(c.preco), d(c.perc));
+    EXPECT_EQ(r.produto.texto(2), c.produto) << c.preco << " " << c.perc;
+    EXPECT_EQ(r.desmembrado.texto(2), c.desmembrado) << c.preco << " " << c.perc;
+    EXPECT_EQ(r.produto + r.desmembrado, d(c.preco));
+  }
+}
+
+TEST(DocumentoItem, Margem) {
+  // A joker row of real unit cost 40, total 150,00, quantity 2.
+  auto m = CalculaMargem(d("150"), d("2"), d("40"));
+  EXPECT_EQ(Dinheiro(m.valor), "70,00");
+  EXPECT_EQ(Dinheiro(m.percentual), "46,67");
+  m = CalculaMargem(d("0"), d("2"), d("40"));
+  EXPECT_EQ(Dinheiro(m.valor), "-80,00");
+  EXPECT_EQ(Dinheiro(m.percentual), "0,00");
+}
+
+TEST(DocumentoConversao, EmailDoClienteContraOsDominiosDaEmpresa) {
+  struct Caso {
+    const char *email, *email2, *liberado, *bloqueados;
+    bool recusa;
+  } casos[] = {
+      {"ana@cliente.com", "", "", "", false},
+      {"ana@cliente.com", "compras@loja.com.br", "", "", true},        // second address, company domain
+      {"ana@cliente.com", "compras@loja.com.br", "compras@loja.com.br", "", false},  // the free address
+      {"ana@LOJA.com.br", "", "", "", false},                          // letter case counts
+      {"ana@gmail.com", "", "", "@hotmail.com;@gmail.com", true},
+      {"ana@gmail.com", "", "", "@hotmail.com", false},
+      {"loja.com.br", "", "", "@loja.com.br", false},                  // invalid address never refuses
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(VerificaEmailClienteOrcamento("vendas@loja.com.br", "", c.liberado, c.bloqueados, c.email, c.email2),
+              c.recusa)
+        << c.email << " " << c.email2;
+}

@@ -1,0 +1,125 @@
+// Finding an item's product, reopening rows, the split by price rule and the checks of
+// "Grava Item" that read the database.
+#include "BaseDocumento.h"
+#include "sales/ItemProduto.h"
+
+using namespace vendas;
+
+namespace {
+class ItemProdutoTest : public BaseDocumento {};
+
+Decimal d(const char* t) { return *Decimal::deTexto(t); }
+}  // namespace
+
+TEST_F(ItemProdutoTest, LocalizaPorCodigoBarrasFornecedorOuNome) {
+  const auto p = produto("FILTRO DE AR", "10", "25", "4", "00 - MERCADORIA", ", CodigoBarras, CodigoFornecedor",
+                         ", '7891234567895', 'FA-77'");
+  const auto inativo = produto("FILTRO VELHO", "10", "25", "4", "00 - MERCADORIA", ", Ativo, CodigoFornecedor",
+                               ", 'N', 'FV-1'");
+  struct Caso {
+    std::string texto;
+    std::int64_t esperado;  // 0: nothing found
+  } casos[] = {
+      {std::to_string(p), p}, {"7891234567895", p}, {"FA-77", p}, {"FILTRO DE AR", p},
+      {"FILTRO", 0},                 // the name matches whole
+      {"FV-1", 0},                   // inactive
+      {std::to_string(inativo), 0},
+      {"", 0},
+  };
+  for (const auto& c : casos) {
+    const auto r = LocalizaProduto(this->c(), c.texto);
+    EXPECT_EQ(r ? r->controle : 0, c.esperado) << c.texto;
+  }
+  // A text with letters is never compared with the code: a supplier code "12A" of one
+  // product is not product 12.
+  const auto outro = produto("OUTRO", "1", "2", "0", "00 - MERCADORIA", ", CodigoFornecedor", ", '" + std::to_string(p) + "X'");
+  EXPECT_EQ(LocalizaProduto(c(), std::to_string(p) + "X")->controle, outro);
+  const auto achado = LocalizaProduto(c(), "FA-77");
+  EXPECT_EQ(Dinheiro(achado->venda), "25,00");
+  EXPECT_EQ(Dinheiro(achado->estoque), "4,00");
+}
+
+TEST_F(ItemProdutoTest, PrecoFixoPorConfiguracao) {
+  EXPECT_TRUE(PrecoFixo(c(), 590165));
+  EXPECT_TRUE(PrecoFixo(c(), 590166));
+  EXPECT_FALSE(PrecoFixo(c(), 59016));
+  setConfig("ProdutoValorFixo", "12,13");
+  EXPECT_TRUE(PrecoFixo(c(), 13));
+  EXPECT_FALSE(PrecoFixo(c(), 590165));
+  setConfig("ProdutoValorFixo", "");
+  EXPECT_FALSE(PrecoFixo(c(), 590165));
+}
+
+TEST_F(ItemProdutoTest, DesmembramentoPelaRegraDePrecoECoringa) {
+  const auto generico = produto("PNEU GENERICO", "100", "200", "5", "00 - MERCADORIA", ", Generico", ", 'S'");
+  const auto mo = produto("MAO DE OBRA MONTAGEM", "0", "0", "0", "09 - SERVICOS");
+  setConfig("ProdutoRegraDesmembramento", std::to_string(mo));
+  c().execute("INSERT INTO tprodutoregcom (Produto, CustoInicial, CustoFinal, Lucro, Desmembra) VALUES (:pP, 50, 150, 100, 30)",
+              {{"pP", generico}});
+  const auto k = Coringas::Le(c());
+  std::vector<ItemDocumento> itens(1);
+  itens[0].codigo = generico;
+  itens[0].descricao = "PNEU GENERICO";
+  itens[0].preco = d("200");
+  itens[0].quantidade = d("2");
+  const auto nova = CompletaLinha(c(), itens, 0, k, true);
+  ASSERT_EQ(nova, std::optional<std::size_t>(1));
+  ASSERT_EQ(itens.size(), 2u);
+  EXPECT_EQ(Dinheiro(itens[0].preco), "140,00");
+  EXPECT_EQ(Dinheiro(itens[0].total), "280,00");
+  EXPECT_EQ(Dinheiro(itens[0].vlrMargem), "80,00");  // 280 - 2 x 100
+  EXPECT_EQ(itens[1].codigo, mo);
+  EXPECT_EQ(Dinheiro(itens[1].preco), "60,00");
+  EXPECT_EQ(Dinheiro(itens[1].quantidade), "2,00");
+  EXPECT_EQ(itens[1].descricao, "MAO DE OBRA MONTAGEM PNEU GENERICO");
+
+  // Reopening the generic row shows the whole price again and drops the split row.
+  EXPECT_EQ(Dinheiro(ReabreLinha(itens, 0, true, k.desmembramento)), "200,00");
+  EXPECT_EQ(itens.size(), 1u);
+
+  // A cost outside every bracket: no split.
+  c().execute("UPDATE tproduto SET Custo = 300 WHERE Controle = :pC", {{"pC", generico}});
+  itens[0].preco = d("200");
+  EXPECT_FALSE(CompletaLinha(c(), itens, 0, k, true));
+  EXPECT_EQ(itens.size(), 1u);
+
+  // The joker product's margin uses the real cost typed for the row.
+  const auto coringa = produto("PRODUTO DIVERSO", "999", "75", "0");
+  setConfig("ProdutoProdutoCoringa", std::to_string(coringa));
+  std::vector<ItemDocumento> j(1);
+  j[0].codigo = coringa;
+  j[0].preco = d("75");
+  j[0].quantidade = d("2");
+  j[0].custoCoringa = d("40");
+  CompletaLinha(c(), j, 0, Coringas::Le(c()), true);
+  EXPECT_EQ(Dinheiro(j[0].vlrMargem), "70,00");
+  EXPECT_EQ(Dinheiro(j[0].margem), "46,67");
+  EXPECT_EQ(Coringas::Le(c()).tipo(std::to_string(coringa)), Coringa::Produto);
+}
+
+TEST_F(ItemProdutoTest, RevisaoGratuitaPorPlacaEPrazo) {
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (7, 'REVISAO')");
+  const auto rev = produto("REVISAO 1000KM", "0", "0", "0", "09 - SERVICOS", ", Grupo", ", 7");
+  setConfig("ProdutoGrupoRevisaoGratuita", "7");
+  setConfig("DefiniQtdDiasPosVendaRevisaoGratuita", "30");
+  const rtl::Date hoje{2026, 3, 2};
+  auto r = VerificaGravaItem(c(), rev, "NUN0001", hoje);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->texto,
+            "O Item do grupo REVISAO não pode ser lancado para um veiculo que não consta alguma venda realizada "
+            "anteriormente.");
+  c().execute("INSERT INTO tvenda (Documento, Numero, Placa, Data) VALUES ('NC', '000001', 'ABC1D23', :pD)",
+              {{"pD", hoje.addDays(-10)}});
+  r = VerificaGravaItem(c(), rev, "ABC1D23", hoje);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->texto,
+            "O Item do grupo REVISAO não pode ser lancado para um veiculo em que a ultima venda realizada foi em "
+            "20/02/2026 ou seja a menos que o periodo minimo de 30 dias.");
+  c().execute("UPDATE tvenda SET Data = :pD", {{"pD", hoje.addDays(-40)}});
+  EXPECT_FALSE(VerificaGravaItem(c(), rev, "ABC1D23", hoje));
+  // The plate required by the setting.
+  setConfig("OrcamentoObrigatorioPlaca", "SIM");
+  r = VerificaGravaItem(c(), rev, "", hoje);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->texto, "A Placa tem que ser preenchido.");
+}
