@@ -10,6 +10,7 @@
 #include "registry/products/TabelasProduto.h"
 #include "registry/staff/TabelasEquipe.h"
 #include "sales/TabelasDocumento.h"
+#include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
 
 namespace app {
@@ -27,6 +28,7 @@ void RegistraTabelas() {
   schema::add(equipe::TabelasEquipe());
   schema::add(vendas::TabelasVenda());
   schema::add(vendas::TabelasDocumento());
+  schema::add(vendas::TabelasRecebimento());
 }
 
 }  // namespace app
