@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "platform/ui/screens.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
+#include "sales/ListaVenda.h"
 
 using vendas::Decimal;
 
@@ -124,15 +126,35 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ll->addWidget(DBGrid2);
   auto* busca = new QHBoxLayout;
+  ComboBoxCampos = new QComboBox(lista);
+  ComboBoxCampos->setObjectName("ComboBoxCampos");
+  ComboBoxCampos->addItems({QString::fromUtf8("Todos Pesquisáveis"), "Cliente", "CPF | CNPJ", "Cidade", "Numero",
+                            "Numero Fiscal", "Placa", "Veiculo", "Com Desconto", "Personalizado", "Personalizado Promo",
+                            "Vendedor", "Produto"});
   EditCriterioRapido = campo(lista, "EditCriterioRapido");
-  DataInicial = campoData(lista, "DataInicial");
-  DataFinal = campoData(lista, "DataFinal");
+  ComboBoxPeriodo = new QComboBox(lista);
+  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
+  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
+  EditDia = campo(lista, "EditDia", 2);
+  EditDia->setText("1");
+  EditDia->setValidator(new QIntValidator(0, 99, EditDia));
+  GBPeriodo = new QWidget(lista);
+  GBPeriodo->setObjectName("GBPeriodo");
+  auto* periodo = new QHBoxLayout(GBPeriodo);
+  periodo->setContentsMargins(0, 0, 0, 0);
+  DataInicial = campoData(GBPeriodo, "DataInicial");
+  DataFinal = campoData(GBPeriodo, "DataFinal");
+  periodo->addWidget(DataInicial);
+  periodo->addWidget(DataFinal);
+  GBPeriodo->hide();
   LabelRegistros = new QLabel(lista);
   LabelRegistros->setObjectName("LabelRegistros");
   BotaoConsultar = botao(lista, "BotaoConsultar", "Consultar [F9]");
+  busca->addWidget(ComboBoxCampos);
   busca->addWidget(EditCriterioRapido);
-  busca->addWidget(DataInicial);
-  busca->addWidget(DataFinal);
+  busca->addWidget(ComboBoxPeriodo);
+  busca->addWidget(EditDia);
+  busca->addWidget(GBPeriodo);
   busca->addWidget(LabelRegistros);
   busca->addWidget(BotaoConsultar);
   ll->addLayout(busca);
@@ -258,9 +280,13 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
     if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
   });
 
-  const rtl::Date hoje = agora().date;
-  DataInicial->setDate(qdata(hoje));
-  DataFinal->setDate(qdata(hoje));
+  connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TF_Venda::ComboBoxPeriodoChange);
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] {
+    EditCriterioRapido->clear();
+    BotaoConsultarClick();
+  });
+  connect(EditCriterioRapido, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
+  connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   trataBotoes();
   BotaoConsultarClick();
 }
@@ -287,13 +313,16 @@ void TF_Venda::trataBotoes() {
 }
 
 void TF_Venda::BotaoConsultarClick() {
-  const std::string criterio = s(EditCriterioRapido->text().trimmed().toUpper());
-  auto r = conn_.query(
-      "SELECT tcli.Nome, tvenda.Documento, tvenda.Numero, tvenda.Total, tvenda.Pgt, tvenda.Data, tvenda.DocFiscal, "
-      "tvenda.NumFiscal, tvend.Nome AS Nome_1, tvenda.Placa FROM tvenda LEFT JOIN tcli ON tcli.Controle = "
-      "tvenda.Cliente LEFT JOIN tvend ON tvend.Controle = tvenda.Vendedor WHERE tvenda.Data BETWEEN :pDI AND :pDF AND "
-      "(:pC = '' OR tvenda.Numero = :pC OR tcli.Nome LIKE :pL) ORDER BY tvenda.Data DESC, tvenda.Numero DESC",
-      {{"pDI", rdata(DataInicial->date())}, {"pDF", rdata(DataFinal->date())}, {"pC", criterio}, {"pL", criterio + "%"}});
+  vendas::FiltroVenda f;
+  f.campo = ComboBoxCampos->currentIndex();
+  f.texto = s(EditCriterioRapido->text().trimmed().toUpper());
+  f.periodo = ComboBoxPeriodo->currentIndex();
+  f.dia = s(EditDia->text().trimmed());
+  f.inicial = rdata(DataInicial->date());
+  f.final = rdata(DataFinal->date());
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  const auto consulta = vendas::ConsultaVendas(conn_, f, agora().date);
+  const auto r = conn_.query(consulta.sql, consulta.params);
   DBGrid2->setRowCount(0);
   for (const auto& row : r) {
     const int i = DBGrid2->rowCount();
@@ -305,8 +334,23 @@ void TF_Venda::BotaoConsultarClick() {
     for (int c = 0; c < t.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(t[c]));
   }
   if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
-  LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registro(s)");
+  LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registros encontrados.");
   trataBotoes();
+}
+
+void TF_Venda::ComboBoxPeriodoChange() {
+  const int p = ComboBoxPeriodo->currentIndex();
+  EditDia->setVisible(p == 0);
+  if (p == 0) EditDia->setText("1");
+  GBPeriodo->setVisible(p == 1);
+  if (p == 1) {
+    const rtl::Date hoje = agora().date;
+    DataInicial->setDate(qdata(hoje.addDays(-30)));
+    DataFinal->setDate(qdata(hoje));
+  }
+  EditCriterioRapido->clear();
+  EditCriterioRapido->setFocus();
+  BotaoConsultarClick();
 }
 
 std::string TF_Venda::numeroSelecionado() const {

@@ -35,7 +35,9 @@ class TF_Venda : public QDialog {
   explicit TF_Venda(db::Connection& conn, QWidget* parent = nullptr);
 
   QTabWidget* PageControl;
-  QLineEdit* EditCriterioRapido;
+  QLineEdit *EditCriterioRapido, *EditDia;
+  QComboBox *ComboBoxCampos, *ComboBoxPeriodo;
+  QWidget* GBPeriodo;
   QDateEdit *DataInicial, *DataFinal;
   QTableWidget* DBGrid2;  // Cliente, Doc., Numero, Total, Pgt, Data, Doc. Fiscal, Num. Fiscal, Vendedor, Placa
   QLabel* LabelRegistros;
@@ -74,6 +76,7 @@ class TF_Venda : public QDialog {
   void EditDescVExit();
   void CbClienteExit();
   void CalculaTotal();
+  void ComboBoxPeriodoChange();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -35,8 +35,6 @@ class TelaVenda : public BaseDocumento {
   std::unique_ptr<TF_Venda> abre() {
     auto t = std::make_unique<TF_Venda>(c());
     t->agora = [this] { return agora_; };
-    t->DataInicial->setDate(QDate(2026, 3, 1));
-    t->DataFinal->setDate(QDate(2026, 3, 31));
     t->show();
     return t;
   }
