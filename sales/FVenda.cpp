@@ -1,5 +1,6 @@
 #include "sales/FVenda.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -279,6 +280,12 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   connect(EditExtra, &QLineEdit::editingFinished, this, [this] {
     if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
   });
+
+  auto* desbloqueio = new QAction("Efetuar desbloqueio", DBGrid2);
+  desbloqueio->setObjectName("Efetuardesbloqueio1");
+  DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DBGrid2->addAction(desbloqueio);
+  connect(desbloqueio, &QAction::triggered, this, &TF_Venda::Efetuardesbloqueio1Click);
 
   connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TF_Venda::ComboBoxPeriodoChange);
   connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] {
@@ -842,6 +849,13 @@ void TF_Venda::BotaoPgtClick() {
   const std::string n = numeroSelecionado();
   if (n.empty() || !VerificaPermissao(conn_, "Botao Pagamento", kTela)) return;
   abrePagamento(documentoSelecionado(), n);
+}
+
+void TF_Venda::Efetuardesbloqueio1Click() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  lib::Desbloqueia(conn_, "Venda", n);
+  ui::showMessage("Desbloqueio efetuado com sucesso.");
 }
 
 void TF_Venda::keyPressEvent(QKeyEvent* e) {

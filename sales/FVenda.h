@@ -77,6 +77,8 @@ class TF_Venda : public QDialog {
   void CbClienteExit();
   void CalculaTotal();
   void ComboBoxPeriodoChange();
+  // "Efetuar desbloqueio" of the list: frees the sale's edit lock (with the alteration right).
+  void Efetuardesbloqueio1Click();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

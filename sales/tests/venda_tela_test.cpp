@@ -1,5 +1,6 @@
 // The sale editor driven through its widgets: a sale entered item by item and saved with
 // its stock, altered under its lock, deleted after the confirmation; the refusals.
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -90,7 +91,10 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   t->BotaoAlterar->click();
   EXPECT_EQ(s_.lastText(), "Esta venda esta sendo alterada por outro usuario.");
   EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
-  c().execute("UPDATE tvenda SET Edit = NULL");
+  // "Efetuar desbloqueio" frees a lock left behind.
+  t->findChild<QAction*>("Efetuardesbloqueio1")->trigger();
+  EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
   t->BotaoAlterar->click();
   EXPECT_EQ(t->Panel4->text(), "STATUS:  Alterando");
   EXPECT_EQ(campo("SELECT Edit FROM tvenda"), "A");
