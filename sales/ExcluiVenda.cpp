@@ -80,16 +80,37 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
 
 }  // namespace
 
-std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::string& documento,
-                                               const std::string& numero, std::int64_t vendedorVenda,
-                                               std::int64_t usuario, bool acessoCompleto) {
-  if (lib::RetornaConfiguracao(c, "DefiniSoMesmoVendedorAlteraExclui") == "SIM" && !acessoCompleto) {
-    const std::string v = lib::RetornaValorCampo(c, "Controle", "tvend", "Usuario", std::to_string(usuario));
-    if (!v.empty() && v != std::to_string(vendedorVenda)) return std::string("Somente o vendedor de origem pode excluir.");
-  }
+bool OutroVendedor(db::Connection& c, std::int64_t vendedorVenda, std::int64_t usuario, bool acessoCompleto) {
+  if (lib::RetornaConfiguracao(c, "DefiniSoMesmoVendedorAlteraExclui") != "SIM" || acessoCompleto) return false;
+  const std::string v = lib::RetornaValorCampo(c, "Controle", "tvend", "Usuario", std::to_string(usuario));
+  return !v.empty() && v != std::to_string(vendedorVenda);
+}
+
+namespace {
+
+std::optional<std::string> recusaBloqueio(db::Connection& c, const std::string& numero) {
   const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", numero);
   if (bloqueio == "A") return std::string("Esta venda esta sendo alterada por outro usuario.");
   if (bloqueio == "E") return std::string("Esta venda esta sendo excluida por outro usuario.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& numero,
+                                                std::int64_t vendedorVenda, std::int64_t usuario,
+                                                bool acessoCompleto) {
+  if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
+    return std::string("Somente o vendedor de origem pode alterar.");
+  return recusaBloqueio(c, numero);
+}
+
+std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::string& documento,
+                                               const std::string& numero, std::int64_t vendedorVenda,
+                                               std::int64_t usuario, bool acessoCompleto) {
+  if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
+    return std::string("Somente o vendedor de origem pode excluir.");
+  if (auto b = recusaBloqueio(c, numero)) return b;
   if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero))
     return std::string("Esta venda possui recebimento TEF ativo e não pode ser excluida.");
   return std::nullopt;

@@ -18,6 +18,17 @@ class Connection;
 
 namespace vendas {
 
+// With DefiniSoMesmoVendedorAlteraExclui "SIM": the user is linked to a salesperson other
+// than the sale's and the role has no full access, so the sale is not the user's to alter
+// or delete.
+bool OutroVendedor(db::Connection& c, std::int64_t vendedorVenda, std::int64_t usuario, bool acessoCompleto);
+
+// The refusals before a sale is altered: another salesperson's sale, the sale being
+// altered or deleted at another workstation. The box's text, or nothing.
+std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& numero,
+                                                std::int64_t vendedorVenda, std::int64_t usuario,
+                                                bool acessoCompleto);
+
 // The refusals before a sale is deleted, in order: with DefiniSoMesmoVendedorAlteraExclui
 // "SIM", a user linked to another salesperson without a full-access role; the sale being
 // altered or deleted at another workstation; a TEF payment line. The box's text, or

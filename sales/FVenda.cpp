@@ -552,15 +552,37 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
 void TF_Venda::BotaoAlterarClick() {
   const std::string n = numeroSelecionado(), d = documentoSelecionado();
   if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
-  if (recusaBloqueio(n)) return;
-  if (!lib::EfetuaBloqueioDocumento(conn_, "Venda", "A", n)) {
-    recusaBloqueio(n);
+  const std::string vendedor = lib::RetornaValorCampo(conn_, "Vendedor", "tvenda", "Numero", n);
+  const bool completo =
+      lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
+  if (const auto r = vendas::RecusaAlteracaoVenda(conn_, n, rtl::StrToInt64Def(vendedor, 0), UsuarioLogado, completo)) {
+    ui::showMessage(*r, ui::Icon::Exclamation);
     return;
   }
   Status = "Alterando";
   carrega(d, n);
   trataBotoes();
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Venda", "A", n)) {
+    recusaBloqueio(n);
+    BotaoCancelarClick();
+    return;
+  }
   PageControl->setCurrentIndex(1);
+  if (!ui::confirm(
+          "Atenção leia como funciona a Alteração de uma nota de Venda.\r\r- Contas a Receber caso exista lancamentos "
+          "será excluido e você podera lancar novamente.\r- Cartão a Receber caso exista lancamentos será excluido e "
+          "você podera lancar novamente.\r- Cheque a Receber caso exista lancamentos será excluido e você podera "
+          "lancar novamente.\r- Forma de Pagamento caso exista lancamentos será excluido e você podera lancar "
+          "novamente.\r\rConfirma a alteração do registro?")) {
+    lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", n);
+    Status = "Navegando";
+    limpaEdits();
+    PageControl->setCurrentIndex(0);
+    EditCriterioRapido->clear();
+    BotaoConsultarClick();
+    EditCriterioRapido->setFocus();
+    return;
+  }
   EditCodigo->setFocus();
 }
 

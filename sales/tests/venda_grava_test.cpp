@@ -218,8 +218,11 @@ TEST_F(VendaTest, RecusasDaExclusao) {
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 8, true));   // full access
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false));  // its own salesperson
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 5, false));  // no linked salesperson
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 8, false).value_or(""), "Somente o vendedor de origem pode alterar.");
+  EXPECT_FALSE(RecusaAlteracaoVenda(c(), n, 1, 9, false));
   c().execute("UPDATE tvenda SET Edit = 'A'");
   EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
   c().execute("UPDATE tvenda SET Edit = 'E'");
   EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo excluida por outro usuario.");
   c().execute("UPDATE tvenda SET Edit = NULL");

@@ -95,6 +95,11 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   t->findChild<QAction*>("Efetuardesbloqueio1")->trigger();
   EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
   EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
+  t->BotaoAlterar->click();  // the warning answered No: back to the list, the lock freed
+  EXPECT_TRUE(s_.shownContaining("Atenção leia como funciona a Alteração de uma nota de Venda."));
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
+  s_.queueAnswer(ui::Answer::Yes);
   t->BotaoAlterar->click();
   EXPECT_EQ(t->Panel4->text(), "STATUS:  Alterando");
   EXPECT_EQ(campo("SELECT Edit FROM tvenda"), "A");
