@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -28,6 +30,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "sales/AjusteVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
@@ -108,6 +111,22 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoCancelar, BotaoSalvar, BotaoPgt, BotaoSair})
     barra->addWidget(b);
   raiz->addLayout(barra);
+
+  auto* menu = new QMenuBar(this);
+  menu->setObjectName("MainMenu1");
+  auto* outros = menu->addMenu("Outros");
+  auto* acrescimo = outros->addMenu("Lancar acrescimo no valor venda");
+  auto* desconto = outros->addMenu("Lancar desconto no valor venda");
+  const auto entrada = [this](QMenu* m, const char* nome, const char* texto, void (TF_Venda::*f)()) {
+    auto* a = m->addAction(QString::fromUtf8(texto));
+    a->setObjectName(nome);
+    connect(a, &QAction::triggered, this, f);
+  };
+  entrada(acrescimo, "Empercentual1", "Em percentual", &TF_Venda::Empercentual1Click);
+  entrada(acrescimo, "Emvalormonetario1", "Em valor monetario", &TF_Venda::Emvalormonetario1Click);
+  entrada(desconto, "Empercentual2", "Em percentual", &TF_Venda::Empercentual2Click);
+  entrada(desconto, "Emvalormonetario2", "Em valor monetario", &TF_Venda::Emvalormonetario2Click);
+  raiz->setMenuBar(menu);
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName("PageControl");
@@ -225,16 +244,18 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   EditValorFrete = campo(edicao, "EditValorFrete", 7);
   EditValorSeguro = campo(edicao, "EditValorSeguro", 7);
   EditValorDesconto = campo(edicao, "EditValorDesconto", 7);
-  EditValorDesconto->setReadOnly(true);
   EditOutrasDesp = campo(edicao, "EditOutrasDesp", 7);
   EditValorIPI = campo(edicao, "EditValorIPI", 7);
   for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
     valores->addWidget(e);
+    if (e == EditValorDesconto) continue;
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
       e->setText(q(vendas::Dinheiro(valor(e))));
       CalculaTotal();
     });
   }
+  connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Venda::EditValorDescontoExit);
+  EditValorDesconto->installEventFilter(this);
   LabelTotalNota = new QLabel("0,00", edicao);
   LabelTotalNota->setObjectName("LabelTotalNota");
   valores->addWidget(LabelTotalNota);
@@ -879,6 +900,65 @@ void TF_Venda::Efetuardesbloqueio1Click() {
   lib::Desbloqueia(conn_, "Venda", n);
   ui::showMessage("Desbloqueio efetuado com sucesso.");
 }
+
+void TF_Venda::EditValorDescontoExit() {
+  if (EditValorDesconto->text().trimmed().isEmpty()) EditValorDesconto->setText("0");
+  const Decimal v = valor(EditValorDesconto);
+  if (v != vendas::CalculaTotal(itens, {}).desconto) vendas::EspalhaDesconto(itens, v);
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Venda::EditValorDescontoP() {
+  const Decimal percentual = valor(EditValorDesconto);
+  EditValorDesconto->setText(
+      q(vendas::Dinheiro((percentual * vendas::CalculaTotal(itens, {}).valor / Decimal::inteiro(100)).arredonda(2))));
+  EditValorDescontoExit();
+  EditOutrasDesp->setFocus();
+}
+
+bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
+  if (o == EditValorDesconto && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_P) {
+    EditValorDescontoP();
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void TF_Venda::ajustaVenda(bool acrescimo, bool percentual) {
+  if (!VerificaPermissao(conn_, acrescimo ? "Menu Lancar Acrescimo" : "Menu Lancar Desconto", kTela)) return;
+  if (Status != "Inserindo" && Status != "Alterando") {
+    ui::showMessage("Para utilizar esta opção voce deve estar inserindo ou alterando o registro.", ui::Icon::Error);
+    return;
+  }
+  if (itens.empty()) {
+    ui::showMessage(acrescimo ? "Primeiro lance os itens e ao final aplique o acrescimo."
+                              : "Primeiro lance os itens e ao final aplique o desconto.",
+                    ui::Icon::Error);
+    return;
+  }
+  if (!ui::confirm(acrescimo ? "Confirma aplicar acrescimo no preço dos itens dessa venda?"
+                             : "Confirma aplicar desconto no preço dos itens dessa venda?"))
+    return;
+  const char* pergunta = percentual ? (acrescimo ? "Informe o percentual de acrescimo (%)" : "Informe o percentual de desconto (%)")
+                                    : (acrescimo ? "Informe o valor do acrescimo (R$)" : "Informe o valor do desconto (R$)");
+  const auto r = ui::inputBox(pergunta, pergunta, "");
+  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  using vendas::Ajuste;
+  const Ajuste tipo = percentual ? (acrescimo ? Ajuste::AcrescimoPercentual : Ajuste::DescontoPercentual)
+                                 : (acrescimo ? Ajuste::AcrescimoValor : Ajuste::DescontoValor);
+  if (!v || !vendas::AjustaPrecos(itens, tipo, *v)) {
+    ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
+    return;
+  }
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Venda::Empercentual1Click() { ajustaVenda(true, true); }
+void TF_Venda::Emvalormonetario1Click() { ajustaVenda(true, false); }
+void TF_Venda::Empercentual2Click() { ajustaVenda(false, true); }
+void TF_Venda::Emvalormonetario2Click() { ajustaVenda(false, false); }
 
 void TF_Venda::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {

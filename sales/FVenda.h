@@ -77,11 +77,21 @@ class TF_Venda : public QDialog {
   void CbClienteExit();
   void CalculaTotal();
   void ComboBoxPeriodoChange();
+  // Leaving the header discount: a changed value is spread over the rows; "P" reads it as
+  // a percentage of the goods value.
+  void EditValorDescontoExit();
+  void EditValorDescontoP();
+  // "Lancar acrescimo/desconto no valor venda", in percent (1 surcharge, 2 discount) or money.
+  void Empercentual1Click();
+  void Emvalormonetario1Click();
+  void Empercentual2Click();
+  void Emvalormonetario2Click();
   // "Efetuar desbloqueio" of the list: frees the sale's edit lock (with the alteration right).
   void Efetuardesbloqueio1Click();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   std::string numeroSelecionado() const;
@@ -95,6 +105,7 @@ class TF_Venda : public QDialog {
   void trataBotoes();
   void abrePagamento(const std::string& documento, const std::string& numero);
   vendas::Decimal valor(QLineEdit* e) const;
+  void ajustaVenda(bool acrescimo, bool percentual);
   void calculaItem();
   db::Connection& conn_;
   vendas::Coringas coringas_;

@@ -75,11 +75,30 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   EXPECT_EQ(t->EditValorDesconto->text(), "10,00");
   EXPECT_EQ(t->LabelTotalNota->text(), "140,00");
 
+  // A header discount typed as 14: spread 11,20 and 2,80 over the rows' subtotals; then
+  // a 10,00 money surcharge over the whole sale clears the rows' discounts.
+  digita(t->EditValorDesconto, "14");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "11,20");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(5), "2,80");
+  EXPECT_EQ(t->LabelTotalNota->text(), "136,00");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("x"));
+  t->findChild<QAction*>("Emvalormonetario1")->trigger();
+  EXPECT_EQ(s_.lastText(), "Valor invalido.");
+  EXPECT_EQ(t->LabelTotalNota->text(), "136,00");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("15"));
+  t->findChild<QAction*>("Emvalormonetario1")->trigger();
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(2), "44,00");  // 40 + (120 x 15 / 150) / 3
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(2), "16,50");  // 15 + (30 x 15 / 150) / 2
+  EXPECT_EQ(t->LabelTotalNota->text(), "165,00");
+  EXPECT_EQ(t->EditValorDesconto->text(), "0,00");
+
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "A forma de pagamento não está disponível nesta versão.");
   EXPECT_TRUE(s_.shownContaining("Parabens registro inserido com sucesso, informe agora a forma de Pagamento"));
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Documento, Numero, Total, Desconto, Cliente) FROM tvenda"),
-            "NC|000001|140.00|10.00|" + std::to_string(cli_));
+            "NC|000001|165.00|0.00|" + std::to_string(cli_));
   EXPECT_EQ(qtd(oleo_), "7");
   EXPECT_EQ(qtd(filtro_), "3");
   EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
@@ -103,11 +122,11 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   t->BotaoAlterar->click();
   EXPECT_EQ(t->Panel4->text(), "STATUS:  Alterando");
   EXPECT_EQ(campo("SELECT Edit FROM tvenda"), "A");
-  lancaItem(t.get(), oleo_, "2", "0");
+  lancaItem(t.get(), oleo_, "2", "0");  // 2 x 44,00 + 2 x 16,50
   t->BotaoSalvar->click();
   EXPECT_TRUE(s_.shownContaining("Parabens registro alterado com sucesso, informe agora a forma de Pagamento"));
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), MAX(Numero), MAX(Total), IFNULL(MAX(Edit), 'livre')) FROM tvenda"),
-            "1|000001|110.00|livre");
+            "1|000001|121.00|livre");
   EXPECT_EQ(qtd(oleo_), "8");
   EXPECT_EQ(qtd(filtro_), "3");
 
