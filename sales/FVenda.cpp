@@ -6,7 +6,8 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,7 +158,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
   EditDia = campo(lista, "EditDia", 2);
   EditDia->setText("1");
-  EditDia->setValidator(new QIntValidator(0, 99, EditDia));
+  EditDia->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), EditDia));
   GBPeriodo = new QWidget(lista);
   GBPeriodo->setObjectName("GBPeriodo");
   auto* periodo = new QHBoxLayout(GBPeriodo);
@@ -313,6 +314,13 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
     EditCriterioRapido->clear();
     BotaoConsultarClick();
   });
+  // Digit-only fields, and amount fields that also take the comma (and the thousands point
+  // the money mask writes, so a formatted amount stays editable).
+  const QRegularExpression digitos("[0-9]*"), numeroVirgula("[0-9.,]*");
+  for (auto* e : {EditNumero, EditKm}) e->setValidator(new QRegularExpressionValidator(digitos, e));
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI, EditQtd,
+                  EditCusto, EditDescP, EditDescV, EditExtra})
+    e->setValidator(new QRegularExpressionValidator(numeroVirgula, e));
   connect(EditCriterioRapido, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   trataBotoes();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTest>
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
@@ -142,6 +143,21 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   EXPECT_EQ(qtd(filtro_), "5");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), "000001");
   EXPECT_EQ(t->DBGrid2->rowCount(), 0);
+}
+
+TEST_F(TelaVenda, CamposNumericosSoAceitamDigitosEVirgula) {
+  auto t = abre();
+  t->BotaoInserir->click();
+  QTest::keyClicks(t->EditKm, "12a3.4");
+  EXPECT_EQ(t->EditKm->text(), "1234");
+  QTest::keyClicks(t->EditQtd, "1,5x");
+  EXPECT_EQ(t->EditQtd->text(), "1,5");
+  t->EditCusto->setText("1.250,00");
+  t->EditCusto->end(false);
+  QTest::keyClicks(t->EditCusto, "9a");  // a formatted amount stays editable
+  EXPECT_EQ(t->EditCusto->text(), "1.250,009");
+  QTest::keyClicks(t->EditDia, "1b");
+  EXPECT_EQ(t->EditDia->text(), "11");
 }
 
 TEST_F(TelaVenda, RegistradaParaOMenuPrincipal) {
