@@ -13,6 +13,7 @@
 #include "registry/stock/TabelasEstoque.h"
 #include "registry/suppliers/TabelasFornecedor.h"
 #include "sales/TabelasDocumento.h"
+#include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
 
 namespace app {
@@ -33,6 +34,7 @@ void RegistraTabelas() {
   schema::add(estoque::TabelasEstoque());
   schema::add(vendas::TabelasVenda());
   schema::add(vendas::TabelasDocumento());
+  schema::add(vendas::TabelasRecebimento());
 }
 
 }  // namespace app

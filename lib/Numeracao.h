@@ -19,7 +19,8 @@ namespace lib {
 // code kept in tnumero (taken out of the pool), else one more than the highest number in
 // use (or last drawn), six digits. `campoContador` is "Documento" (numbers in `Numero`)
 // or "DocOrigem" (numbers in `NumOrigem`). Shows the failure box and answers empty text
-// on failure.
+// on failure; a deadlock inside the caller's transaction (which the server has rolled
+// back) reaches the caller as the db::Error, so it can run its work again.
 std::string RetornaNumeroSequencial(db::Connection& c, const std::string& tabela,
                                     const std::string& campoContador,
                                     const std::string& documento);

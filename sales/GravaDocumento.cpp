@@ -34,6 +34,12 @@ std::optional<rtl::Date> dataDefinida(const db::Field& f) {
 
 void aviso(const std::string& texto) { Aviso(texto); }
 
+// A deadlock ends the whole transaction on the server: a secondary row's failure of that
+// kind cannot be passed over, or the rest of the save would be written outside it.
+void repassaTransacaoPerdida(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::Error*>(&e); d && (d->code() == 1213 || d->code() == 1467)) throw;
+}
+
 void avisoErro(const std::string& acao, const std::exception& e) {
   Aviso("Ação: " + acao + "\r\rErro: " + e.what() + "\r\r" + ui::kSupportSolution);
 }
@@ -200,6 +206,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
     c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
               {{"pQtd", (l.quantidade * dec(regra[0]["Qtd"])).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
   } catch (const std::exception& e) {
+    repassaTransacaoPerdida(e);
     avisoErro("Tentativa de incrementar o estoque sucata " + l.produto, e);
     return;
   }
@@ -217,6 +224,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
         {{"pMS", ms}, {"pD", std::string("NC")}, {"pN", numero}, {"pNM", l.numMaterial},
          {"pI", static_cast<std::int64_t>(l.numItem)}});
   } catch (const std::exception& e) {
+    repassaTransacaoPerdida(e);
     avisoErro("Tentativa de indicar " + l.quantidade.texto(2) + " no campo movsucata " + l.produto, e);
   }
 }
@@ -244,6 +252,7 @@ void lancaDestaque(db::Connection& c, const std::string& numero, const LinhaDocu
         {{"pProduto", p.controle}, {"pCor", cor}, {"pQtd", l.quantidade.sql()}, {"pDocumento", std::string("NC")},
          {"pNumero", numero}, {"pData", hoje}, {"pHora", agora.time}, {"pVendedor", vendedor}});
   } catch (const std::exception& ex) {
+    repassaTransacaoPerdida(ex);
     avisoErro("Tentativa de incrementar meta vendedor amarelo vermelho " + l.produto, ex);
   }
 }
@@ -276,7 +285,8 @@ bool aprendeMedida(db::Connection& c, const LinhaDocumento& l, const ProdutoLido
       lib::AdicionaItemExportarFilial(c, e.cnpjEmpresa, "tfilialmedidamodelo", "MedidaModelo", "I", atual);
       return true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    repassaTransacaoPerdida(e);
   }
   return false;
 }
@@ -400,6 +410,7 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
         l.agendamento = produtos::ProximaManutencao(o.data, pr[0]["Durabilidade"].asString(), o.kmMediaDia,
                                                     pr[0]["Validade"].asString());
       } catch (const std::exception& e) {
+        repassaTransacaoPerdida(e);
         avisoErro("Tentativa de realizar a manutenção agendada do item " + i.descricao, e);
       }
     }
@@ -430,7 +441,8 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
              {"pDocOrigem", rd.docOrigem}, {"pNumOrigem", rd.numOrigem}, {"pNumMatOrigem", rd.numMatOrigem},
              {"pNumItemOrigem", rd.numItemOrigem},
              {"pMecOrigem", rd.mecOrigem > 0 ? db::Param(rd.mecOrigem) : db::Param(nullptr)}});
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        repassaTransacaoPerdida(e);
         aviso("Erro de excessão no item " + l.produto + ", não foi possivel inserir em tretornodefeito.");
       }
     }
@@ -443,6 +455,7 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
             {{"pDocumento", d.documento}, {"pNumero", o.numero}, {"pNumItem", static_cast<std::int64_t>(l.numItem)},
              {"pPedido", i.pedido}, {"pItemPedido", i.itemPedido}});
       } catch (const std::exception& e) {
+        repassaTransacaoPerdida(e);
         avisoErro("Tentativa de inserir registro em tvendanfeped.", e);
       }
     }

@@ -44,6 +44,7 @@ std::vector<Column> cabecalho() {
           {"Seguro", "decimal(10,2)"},
           {"DocFiscal", "varchar(5)"},
           {"NumFiscal", "varchar(16)"},
+          {"Pgt", "char(1)"},  // "T" once the sale's payment was informed
           {"Edit", "char(1)"}};
 }
 

@@ -249,6 +249,7 @@ TEST_F(Passos, DocumentsOfTheOldNumberingMoveToTheirOrigins) {
   c.execute("CREATE TABLE tcompras (Controle int auto_increment unique, Documento char(4), Numero varchar(9), "
             "DocFiscal char(5), NumFiscal varchar(9))");
   c.execute("CREATE TABLE titemcompra (Controle int auto_increment unique, Documento char(4), Numero varchar(9))");
+  c.execute("DROP TABLE IF EXISTS tcontasr");  // the old layout of that version
   c.execute("CREATE TABLE tcontasr (Controle int auto_increment unique, Documento char(3), Numero varchar(9), "
             "DocOrigem char(3), NumOrigem varchar(9))");
   c.execute("CREATE TABLE tcontasp (Controle int auto_increment unique, Documento char(4), Numero varchar(9), "
@@ -311,6 +312,7 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   c.execute("CREATE TABLE ttipovenda (Controle int auto_increment unique, Nome varchar(30), Janela varchar(10), "
             "MeioPgtFiscal varchar(20))");
   c.execute("INSERT INTO ttipovenda (Nome, Janela) VALUES ('DINHEIRO', 'NãO'), ('BOLETO', 'SIM')");
+  c.execute("DROP TABLE IF EXISTS trecebimento");  // the old layout of that version
   c.execute("CREATE TABLE trecebimento (Controle int auto_increment unique, Documento char(3))");
   c.execute("INSERT INTO trecebimento (Documento) VALUES (NULL), ('XX')");
   // tsat as that version left it (its declared shape comes later).

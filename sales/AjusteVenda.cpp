@@ -1,0 +1,49 @@
+#include "sales/AjusteVenda.h"
+
+namespace vendas {
+namespace {
+
+const Decimal kCem = Decimal::inteiro(100);
+
+Decimal somaSubtotais(const std::vector<ItemDocumento>& itens) {
+  Decimal s;
+  for (const auto& i : itens) s = s + i.subtotal;
+  return s;
+}
+
+}  // namespace
+
+bool EspalhaDesconto(std::vector<ItemDocumento>& itens, Decimal valor) {
+  const Decimal base = somaSubtotais(itens);
+  if (base == Decimal()) return false;
+  Decimal dado;
+  ItemDocumento* ultimo = nullptr;
+  for (auto& i : itens) {
+    i.desconto = (i.subtotal * valor / base).arredonda(2);
+    dado = dado + i.desconto;
+    if (i.subtotal != Decimal()) ultimo = &i;
+  }
+  if (ultimo) ultimo->desconto = ultimo->desconto + (valor - dado);
+  for (auto& i : itens) i.total = i.subtotal - i.desconto;
+  return true;
+}
+
+bool AjustaPrecos(std::vector<ItemDocumento>& itens, Ajuste tipo, Decimal valor) {
+  const bool percentual = tipo == Ajuste::AcrescimoPercentual || tipo == Ajuste::DescontoPercentual;
+  const bool desconto = tipo == Ajuste::DescontoPercentual || tipo == Ajuste::DescontoValor;
+  const Decimal base = somaSubtotais(itens);
+  if (!percentual && base == Decimal()) return false;
+  for (auto& i : itens) {
+    Decimal delta;
+    if (percentual)
+      delta = i.preco * valor / kCem;
+    else if (i.quantidade != Decimal())
+      delta = (i.subtotal * valor / base) / i.quantidade;
+    i.preco = (desconto ? i.preco - delta : i.preco + delta).arredonda(2);
+    i.desconto = Decimal();
+    CalculaItem(i);
+  }
+  return true;
+}
+
+}  // namespace vendas

@@ -1,0 +1,168 @@
+#include "sales/ExcluiVenda.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/FilaExportacao.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+#include "sales/GravaDocumento.h"
+#include "sales/Impasse.h"
+
+namespace vendas {
+namespace {
+
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+
+// The scrap quantity as the save stored it: "2", "1,5" (or a point decimal of older rows).
+Decimal quantidadeSucata(const db::Field& f) {
+  if (f.isNull()) return Decimal();
+  const std::string t = f.asString();
+  if (auto d = Decimal::deTexto(t)) return *d;
+  return Decimal::doBanco(t).value_or(Decimal());
+}
+
+Destino destino(const std::string& documento) {
+  Destino d = DestinoVenda();
+  d.documento = documento;
+  return d;
+}
+
+void exclui(db::Connection& c, const std::string& sql, const db::Params& k) { c.execute(sql, k); }
+
+// The defect-return links go back to the quote that became this sale, else they go.
+void excluiRetornoDefeito(db::Connection& c, const std::string& documento, const std::string& numero) {
+  auto orc = c.query("select Documento,Numero from torc where DocFiscal = :pDF And NumFiscal = :pNF",
+                     {{"pDF", documento}, {"pNF", numero}});
+  if (!orc.empty())
+    c.execute("update tretornodefeito set Documento = :pD, Numero = :pN  where Documento = :pDorc and Numero = :pNorc",
+              {{"pD", orc[0]["Documento"].asString()}, {"pN", orc[0]["Numero"].asString()}, {"pDorc", documento},
+               {"pNorc", numero}});
+  else
+    c.execute("delete from tretornodefeito where Documento = :pDocumento And Numero = :pNumero",
+              {{"pDocumento", documento}, {"pNumero", numero}});
+}
+
+// The items' stock back and their scrap credit taken back, every change relative.
+void devolveEstoque(db::Connection& c, const std::string& documento, const std::string& numero) {
+  auto itens = c.query(
+      "Select NumMaterial,Produto,Quantidade,Grupo,MovSucata,NumItem From titemvenda Where Documento = :pD And "
+      "Numero = :pN Order By NumMaterial, NumItem",
+      {{"pD", documento}, {"pN", numero}});
+  for (const auto& i : itens) {
+    const std::int64_t produto = i["NumMaterial"].asInt();
+    auto p = c.query("Select Controle,Medida From tproduto Where Controle = :pC", {{"pC", produto}});
+    if (p.empty()) {
+      ui::showMessage("Erro de localização no item " + i["Produto"].asString() +
+                          ", não foi possivel localiza-lo no Cadastro de Produtos.",
+                      ui::Icon::Error);
+      continue;
+    }
+    c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
+              {{"pQtd", dec(i["Quantidade"]).sql()}, {"pC", produto}});
+    // A credit was made when MovSucata holds a quantity: it is taken back whatever the
+    // setting says today, so the scrap stock ends where it was before the sale.
+    const Decimal sucata = quantidadeSucata(i["MovSucata"]);
+    if (!sucata.positivo()) continue;
+    auto regra = c.query(
+        "SELECT ProdutoSucata, Qtd FROM tprodutosuccar WHERE (Tipo = 'Produto' AND Codigo = :pP) OR "
+        "(Tipo = 'Grupo' AND Codigo = :pG) OR (Tipo = 'Medida' AND Codigo = :pM) ORDER BY Controle DESC LIMIT 1",
+        {{"pP", produto},
+         {"pG", i["Grupo"].isNull() ? db::Param(nullptr) : db::Param(i["Grupo"].asInt())},
+         {"pM", p[0]["Medida"].isNull() ? db::Param(nullptr) : db::Param(p[0]["Medida"].asInt())}});
+    if (regra.empty()) continue;
+    c.execute("update tproduto set Qtd = Qtd - :pQtd where Controle = :pC",
+              {{"pQtd", (sucata * dec(regra[0]["Qtd"])).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
+  }
+}
+
+}  // namespace
+
+bool OutroVendedor(db::Connection& c, std::int64_t vendedorVenda, std::int64_t usuario, bool acessoCompleto) {
+  if (lib::RetornaConfiguracao(c, "DefiniSoMesmoVendedorAlteraExclui") != "SIM" || acessoCompleto) return false;
+  const std::string v = lib::RetornaValorCampo(c, "Controle", "tvend", "Usuario", std::to_string(usuario));
+  return !v.empty() && v != std::to_string(vendedorVenda);
+}
+
+namespace {
+
+std::optional<std::string> recusaBloqueio(db::Connection& c, const std::string& numero) {
+  const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", numero);
+  if (bloqueio == "A") return std::string("Esta venda esta sendo alterada por outro usuario.");
+  if (bloqueio == "E") return std::string("Esta venda esta sendo excluida por outro usuario.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& numero,
+                                                std::int64_t vendedorVenda, std::int64_t usuario,
+                                                bool acessoCompleto) {
+  if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
+    return std::string("Somente o vendedor de origem pode alterar.");
+  return recusaBloqueio(c, numero);
+}
+
+std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::string& documento,
+                                               const std::string& numero, std::int64_t vendedorVenda,
+                                               std::int64_t usuario, bool acessoCompleto) {
+  if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
+    return std::string("Somente o vendedor de origem pode excluir.");
+  if (auto b = recusaBloqueio(c, numero)) return b;
+  if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero))
+    return std::string("Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+  return std::nullopt;
+}
+
+void ExcluiRegistrosVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+  std::optional<db::Transaction> t;
+  if (!c.inTransaction()) t.emplace(c);
+  const db::Params k{{"pDO", documento}, {"pNO", numero}};
+  exclui(c, "delete from tcontasr where DocOrigem = :pDO And NumOrigem = :pNO", k);
+  exclui(c, "delete from tcartaor where DocOrigem = :pDO And NumOrigem = :pNO", k);
+  exclui(c, "delete from tcheques where Documento = :pDO And Numero = :pNO", k);
+  exclui(c, "delete from trecebimento where Documento = :pDO And Numero = :pNO", k);
+  excluiRetornoDefeito(c, documento, numero);
+  exclui(c, "delete from tvendaamaverm where Documento = :pDO And Numero = :pNO", k);
+  devolveEstoque(c, documento, numero);
+  ExcluiDocumento(c, destino(documento), numero, false);  // order references, items, header
+  exclui(c, "delete from tcotacaovenda where Documento = :pDO And Numero = :pNO", k);
+  exclui(c, "delete from tvendamaoobra where Documento = :pDO And Numero = :pNO", k);
+  exclui(c, "delete from tvendagartotal where Documento = :pDO And Numero = :pNO", k);
+  if (t) t->commit();
+}
+
+namespace {
+
+std::string excluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+  db::Transaction t(c);
+  // The row is locked first, so two workstations never both delete (and pool) one number.
+  if (c.query("select Numero from tvenda where Documento = :pD And Numero = :pN for update",
+              {{"pD", documento}, {"pN", numero}})
+          .empty())
+    throw std::runtime_error("A venda " + documento + " " + numero + " não existe mais.");
+  // The number is pooled before any product row is locked: a save drawing a number at
+  // the same time holds the pool, and waits for no row this deletion holds.
+  c.execute("insert into tnumero ( Documento, Numero) values ( :pDocumento, :pNumero)",
+            {{"pDocumento", documento}, {"pNumero", numero}});
+  const db::Params k{{"pDO", documento}, {"pNO", numero}};
+  exclui(c, "delete from tcaixa where DocOrigem = :pDO And NumOrigem = :pNO", k);
+  ExcluiRegistrosVenda(c, documento, numero);
+  c.execute("update torc set DocFiscal = NULL, NumFiscal = NULL, Edit = NULL where DocFiscal = :pDF And NumFiscal = :pNF",
+            {{"pDF", documento}, {"pNF", numero}});
+  if (!lib::AdicionaItemExportarGeral(c, "tvenda", documento + numero, "E"))
+    throw std::runtime_error("Não foi possivel enfileirar a exclusão da venda para a nuvem.");
+  t.commit();
+  return "TExcluiGeralVenda";
+}
+
+}  // namespace
+
+std::string ExcluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+  if (documento.empty() || numero.empty()) throw std::invalid_argument("Venda sem documento ou numero.");
+  return RepeteNoImpasse([&] { return excluiVenda(c, documento, numero); });
+}
+
+}  // namespace vendas

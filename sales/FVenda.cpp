@@ -1,0 +1,995 @@
+#include "sales/FVenda.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "access/Logado.h"
+#include "access/Permissao.h"
+#include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/TarefaReplicacao.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+#include "sales/AjusteVenda.h"
+#include "sales/ExcluiVenda.h"
+#include "sales/GravaVenda.h"
+#include "sales/ListaVenda.h"
+
+using vendas::Decimal;
+
+namespace {
+
+constexpr const char* kTela = "TF_Venda";
+constexpr const char* kTitulo = "Lancamento de Vendas";
+constexpr const char* kPlaceholder = "Informações Complementares ou Observação...";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& t) { return t.toStdString(); }
+
+QLineEdit* campo(QWidget* pai, const char* nome, int max = 0) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  if (max > 0) e->setMaxLength(max);
+  return e;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const char* texto) {
+  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QDateEdit* campoData(QWidget* pai, const char* nome) {
+  auto* d = new QDateEdit(pai);
+  d->setObjectName(nome);
+  d->setDisplayFormat("dd/MM/yyyy");
+  return d;
+}
+
+QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
+rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+
+std::string daEmpresa(db::Connection& c, const char* coluna) {
+  if (!schema::columnExists(c, "tempresa", coluna)) return {};
+  const auto r = c.query(std::string("SELECT ") + db::quoteIdentifier(coluna) + " AS v FROM tempresa ORDER BY Controle LIMIT 1");
+  return r.empty() ? std::string() : r[0]["v"].asString();
+}
+
+const char* kConfirmaExclusao =
+    "Atenção leia como funciona a Exclusão de uma Venda.\r\r"
+    "- Contas a Receber caso exista lancamentos será excluido.\r"
+    "- Cartão a Receber caso exista lancamentos será excluido.\r"
+    "- Cheque a Receber caso exista lancamentos será excluido.\r"
+    "- Forma de Pagamento caso exista lancamentos será excluido.\r"
+    "- Associação venda mão de obra caso exista lancamentos será excluido.\r"
+    "- Associação venda garantia total caso exista lancamentos será excluido.\r"
+    "- Retormo por Defeito caso exista lancamentos será excluido.\r"
+    "- Lançamento no Caixa caso exista lancamentos será excluido.\r"
+    "- Contabilização de meta amarelo vermelho caso exista lancamentos será excluido.\r"
+    "- Associação pedido, numero do pedido do cliente caso exista lancamentos será excluido.\r\r"
+    "Confirma a exclusão do registro?";
+
+}  // namespace
+
+TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+  setObjectName("F_Venda");
+  setWindowTitle(kTitulo);
+  coringas_ = vendas::Coringas::Le(conn_);
+  cnpjEmpresa = daEmpresa(conn_, "CNPJ");
+  auto* raiz = new QVBoxLayout(this);
+  auto* barra = new QHBoxLayout;
+  BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
+  BotaoAlterar = botao(this, "BotaoAlterar", "&Alterar");
+  BotaoExcluir = botao(this, "BotaoExcluir", "&Excluir");
+  BotaoCancelar = botao(this, "BotaoCancelar", "&Cancelar");
+  BotaoSalvar = botao(this, "BotaoSalvar", "S&alvar");
+  BotaoPgt = botao(this, "BotaoPgt", "Pagamento");
+  BotaoSair = botao(this, "BotaoSair", "&Sair");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoCancelar, BotaoSalvar, BotaoPgt, BotaoSair})
+    barra->addWidget(b);
+  raiz->addLayout(barra);
+
+  auto* menu = new QMenuBar(this);
+  menu->setObjectName("MainMenu1");
+  auto* outros = menu->addMenu("Outros");
+  auto* acrescimo = outros->addMenu("Lancar acrescimo no valor venda");
+  auto* desconto = outros->addMenu("Lancar desconto no valor venda");
+  const auto entrada = [this](QMenu* m, const char* nome, const char* texto, void (TF_Venda::*f)()) {
+    auto* a = m->addAction(QString::fromUtf8(texto));
+    a->setObjectName(nome);
+    connect(a, &QAction::triggered, this, f);
+  };
+  entrada(acrescimo, "Empercentual1", "Em percentual", &TF_Venda::Empercentual1Click);
+  entrada(acrescimo, "Emvalormonetario1", "Em valor monetario", &TF_Venda::Emvalormonetario1Click);
+  entrada(desconto, "Empercentual2", "Em percentual", &TF_Venda::Empercentual2Click);
+  entrada(desconto, "Emvalormonetario2", "Em valor monetario", &TF_Venda::Emvalormonetario2Click);
+  raiz->setMenuBar(menu);
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName("PageControl");
+  PageControl->tabBar()->hide();
+  raiz->addWidget(PageControl);
+
+  // The list page.
+  auto* lista = new QWidget;
+  lista->setObjectName("PaginaGrid");
+  auto* ll = new QVBoxLayout(lista);
+  DBGrid2 = new QTableWidget(0, 10, lista);
+  DBGrid2->setObjectName("DBGrid2");
+  DBGrid2->setHorizontalHeaderLabels({"Cliente", "Doc.", "Numero", "Total", "Pgt", "Data", "Doc. Fiscal",
+                                      "Num. Fiscal", "Vendedor", "Placa"});
+  DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ll->addWidget(DBGrid2);
+  auto* busca = new QHBoxLayout;
+  ComboBoxCampos = new QComboBox(lista);
+  ComboBoxCampos->setObjectName("ComboBoxCampos");
+  ComboBoxCampos->addItems({QString::fromUtf8("Todos Pesquisáveis"), "Cliente", "CPF | CNPJ", "Cidade", "Numero",
+                            "Numero Fiscal", "Placa", "Veiculo", "Com Desconto", "Personalizado", "Personalizado Promo",
+                            "Vendedor", "Produto"});
+  EditCriterioRapido = campo(lista, "EditCriterioRapido");
+  ComboBoxPeriodo = new QComboBox(lista);
+  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
+  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
+  EditDia = campo(lista, "EditDia", 2);
+  EditDia->setText("1");
+  EditDia->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), EditDia));
+  GBPeriodo = new QWidget(lista);
+  GBPeriodo->setObjectName("GBPeriodo");
+  auto* periodo = new QHBoxLayout(GBPeriodo);
+  periodo->setContentsMargins(0, 0, 0, 0);
+  DataInicial = campoData(GBPeriodo, "DataInicial");
+  DataFinal = campoData(GBPeriodo, "DataFinal");
+  periodo->addWidget(DataInicial);
+  periodo->addWidget(DataFinal);
+  GBPeriodo->hide();
+  LabelRegistros = new QLabel(lista);
+  LabelRegistros->setObjectName("LabelRegistros");
+  BotaoConsultar = botao(lista, "BotaoConsultar", "Consultar [F9]");
+  busca->addWidget(ComboBoxCampos);
+  busca->addWidget(EditCriterioRapido);
+  busca->addWidget(ComboBoxPeriodo);
+  busca->addWidget(EditDia);
+  busca->addWidget(GBPeriodo);
+  busca->addWidget(LabelRegistros);
+  busca->addWidget(BotaoConsultar);
+  ll->addLayout(busca);
+  PageControl->addTab(lista, "Consulta");
+
+  // The document page.
+  auto* edicao = new QWidget;
+  edicao->setObjectName("PaginaEdits");
+  auto* el = new QVBoxLayout(edicao);
+  Panel4 = new QLabel(edicao);
+  Panel4->setObjectName("Panel4");
+  el->addWidget(Panel4);
+  auto* cab = new QFormLayout;
+  CbCliente = new QComboBox(edicao);
+  CbCliente->setObjectName("CbCliente");
+  CbCliente->setEditable(true);
+  EditDoc = new QComboBox(edicao);
+  EditDoc->setObjectName("EditDoc");
+  EditDoc->addItems({"NC", "BC"});
+  EditDoc->setEnabled(false);
+  EditNumero = campo(edicao, "EditNumero", 9);
+  EditNumero->setEnabled(false);
+  EditData = campoData(edicao, "EditData");
+  DbVendedor = new QComboBox(edicao);
+  DbVendedor->setObjectName("DbVendedor");
+  EditFrete = new QComboBox(edicao);
+  EditFrete->setObjectName("EditFrete");
+  EditFrete->addItems({"0-Emit", "1-Dest", "2-Outro", QString::fromUtf8("9-Não")});
+  DBVeiculo = new QComboBox(edicao);
+  DBVeiculo->setObjectName("DBVeiculo");
+  EditKm = campo(edicao, "EditKm", 6);
+  cab->addRow("Cliente (F1)", CbCliente);
+  cab->addRow("Documento", EditDoc);
+  cab->addRow(QString::fromUtf8("Número"), EditNumero);
+  cab->addRow("Data", EditData);
+  cab->addRow("Vendedor", DbVendedor);
+  cab->addRow("Frete", EditFrete);
+  cab->addRow("Placa", DBVeiculo);
+  cab->addRow("Km", EditKm);
+  el->addLayout(cab);
+
+  auto* item = new QHBoxLayout;
+  EditCodigo = campo(edicao, "EditCodigo", 13);
+  EditQtd = campo(edicao, "EditQtd", 5);
+  EditCusto = campo(edicao, "EditCusto", 12);
+  EditDescP = campo(edicao, "EditDescP");
+  EditDescV = campo(edicao, "EditDescV");
+  DBMecanico = new QComboBox(edicao);
+  DBMecanico->setObjectName("DBMecanico");
+  EditExtra = campo(edicao, "EditExtra");
+  BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
+  for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
+                                                    EditExtra, BotaoGravarItem})
+    item->addWidget(w);
+  el->addLayout(item);
+  auto* rotulos = new QHBoxLayout;
+  LabelEstAtual = new QLabel(edicao);
+  LabelEstAtual->setObjectName("LabelEstAtual");
+  LabelDataUltCompra = new QLabel(edicao);
+  LabelDataUltCompra->setObjectName("LabelDataUltCompra");
+  rotulos->addWidget(LabelEstAtual);
+  rotulos->addWidget(LabelDataUltCompra);
+  el->addLayout(rotulos);
+
+  auto* valores = new QHBoxLayout;
+  EditValorST = campo(edicao, "EditValorST", 7);
+  EditValorFrete = campo(edicao, "EditValorFrete", 7);
+  EditValorSeguro = campo(edicao, "EditValorSeguro", 7);
+  EditValorDesconto = campo(edicao, "EditValorDesconto", 7);
+  EditOutrasDesp = campo(edicao, "EditOutrasDesp", 7);
+  EditValorIPI = campo(edicao, "EditValorIPI", 7);
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
+    valores->addWidget(e);
+    if (e == EditValorDesconto) continue;
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      e->setText(q(vendas::Dinheiro(valor(e))));
+      CalculaTotal();
+    });
+  }
+  connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Venda::EditValorDescontoExit);
+  EditValorDesconto->installEventFilter(this);
+  LabelTotalNota = new QLabel("0,00", edicao);
+  LabelTotalNota->setObjectName("LabelTotalNota");
+  valores->addWidget(LabelTotalNota);
+  el->addLayout(valores);
+  MemoIC = new QPlainTextEdit(edicao);
+  MemoIC->setObjectName("MemoIC");
+  MemoIC->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+  el->addWidget(MemoIC);
+  ListViewItems = new QTreeWidget(edicao);
+  ListViewItems->setObjectName("ListViewItems");
+  ListViewItems->setHeaderLabels({"Controle", "Produto", "Valor", "Quant...", "SubTotal", "Desc...", "Total",
+                                  "Mecanico", "Extra", "Time", "Peso"});
+  ListViewItems->setRootIsDecorated(false);
+  el->addWidget(ListViewItems);
+  PageControl->addTab(edicao, "Cadastro");
+
+  for (const auto& r : conn_.query("Select Controle,Nome From tvend Where Ativo IS NULL Order by Nome")) {
+    vendedores_.push_back(r["Controle"].asInt());
+    DbVendedor->addItem(q(r["Nome"].asString()));
+  }
+  DBMecanico->addItem("");
+  for (const auto& r : conn_.query("Select Controle,Nome From tmec Where Ativo IS NULL Order By Nome")) {
+    mecanicos_.push_back(r["Controle"].asInt());
+    nomesMecanicos_.push_back(r["Nome"].asString());
+    DBMecanico->addItem(q(r["Nome"].asString()));
+  }
+
+  connect(BotaoConsultar, &QPushButton::clicked, this, &TF_Venda::BotaoConsultarClick);
+  connect(BotaoInserir, &QPushButton::clicked, this, &TF_Venda::BotaoInserirClick);
+  connect(BotaoAlterar, &QPushButton::clicked, this, &TF_Venda::BotaoAlterarClick);
+  connect(BotaoExcluir, &QPushButton::clicked, this, &TF_Venda::BotaoExcluirClick);
+  connect(BotaoSalvar, &QPushButton::clicked, this, &TF_Venda::BotaoSalvarClick);
+  connect(BotaoCancelar, &QPushButton::clicked, this, &TF_Venda::BotaoCancelarClick);
+  connect(BotaoPgt, &QPushButton::clicked, this, &TF_Venda::BotaoPgtClick);
+  connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
+  connect(BotaoGravarItem, &QPushButton::clicked, this, &TF_Venda::BotaoGravarItemClick);
+  connect(EditCodigo, &QLineEdit::editingFinished, this, &TF_Venda::EditCodigoExit);
+  connect(EditQtd, &QLineEdit::editingFinished, this, &TF_Venda::EditQtdExit);
+  connect(EditCusto, &QLineEdit::editingFinished, this, &TF_Venda::EditCustoExit);
+  connect(EditDescP, &QLineEdit::editingFinished, this, &TF_Venda::EditDescPExit);
+  connect(EditDescV, &QLineEdit::editingFinished, this, &TF_Venda::EditDescVExit);
+  connect(CbCliente->lineEdit(), &QLineEdit::editingFinished, this, &TF_Venda::CbClienteExit);
+  connect(EditExtra, &QLineEdit::editingFinished, this, [this] {
+    if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
+  });
+
+  auto* desbloqueio = new QAction("Efetuar desbloqueio", DBGrid2);
+  desbloqueio->setObjectName("Efetuardesbloqueio1");
+  DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DBGrid2->addAction(desbloqueio);
+  connect(desbloqueio, &QAction::triggered, this, &TF_Venda::Efetuardesbloqueio1Click);
+
+  connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TF_Venda::ComboBoxPeriodoChange);
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] {
+    EditCriterioRapido->clear();
+    BotaoConsultarClick();
+  });
+  // Digit-only fields, and amount fields that also take the comma (and the thousands point
+  // the money mask writes, so a formatted amount stays editable).
+  const QRegularExpression digitos("[0-9]*"), numeroVirgula("[0-9.,]*");
+  for (auto* e : {EditNumero, EditKm}) e->setValidator(new QRegularExpressionValidator(digitos, e));
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI, EditQtd,
+                  EditCusto, EditDescP, EditDescV, EditExtra})
+    e->setValidator(new QRegularExpressionValidator(numeroVirgula, e));
+  connect(EditCriterioRapido, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
+  connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
+  trataBotoes();
+  BotaoConsultarClick();
+}
+
+Decimal TF_Venda::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
+
+void TF_Venda::trataBotoes() {
+  const bool navegando = Status == "Navegando";
+  const bool editando = Status == "Inserindo" || Status == "Alterando";
+  BotaoInserir->setEnabled(navegando);
+  BotaoAlterar->setVisible(navegando);
+  BotaoAlterar->setEnabled(navegando && DBGrid2->rowCount() > 0);
+  BotaoExcluir->setVisible(navegando);
+  BotaoExcluir->setEnabled(navegando && DBGrid2->rowCount() > 0);
+  BotaoCancelar->setVisible(!navegando);
+  BotaoSalvar->setVisible(!navegando);
+  BotaoSalvar->setEnabled(editando);
+  BotaoPgt->setEnabled(navegando && DBGrid2->rowCount() > 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
+                                                    EditExtra, BotaoGravarItem, CbCliente, DbVendedor, DBVeiculo,
+                                                    EditKm, EditData, EditFrete, MemoIC})
+    w->setEnabled(editando);
+  Panel4->setText("STATUS:  " + Status);
+}
+
+void TF_Venda::BotaoConsultarClick() {
+  vendas::FiltroVenda f;
+  f.campo = ComboBoxCampos->currentIndex();
+  f.texto = s(EditCriterioRapido->text().trimmed().toUpper());
+  f.periodo = ComboBoxPeriodo->currentIndex();
+  f.dia = s(EditDia->text().trimmed());
+  f.inicial = rdata(DataInicial->date());
+  f.final = rdata(DataFinal->date());
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  const auto consulta = vendas::ConsultaVendas(conn_, f, agora().date);
+  const auto r = conn_.query(consulta.sql, consulta.params);
+  DBGrid2->setRowCount(0);
+  for (const auto& row : r) {
+    const int i = DBGrid2->rowCount();
+    DBGrid2->insertRow(i);
+    const QStringList t{q(row["Nome"].asString()), q(row["Documento"].asString()), q(row["Numero"].asString()),
+                        q(vendas::Dinheiro(dec(row["Total"]))), q(row["Pgt"].asString()),
+                        q(rtl::DateToStr(row["Data"].asDate())), q(row["DocFiscal"].asString()),
+                        q(row["NumFiscal"].asString()), q(row["Nome_1"].asString()), q(row["Placa"].asString())};
+    for (int c = 0; c < t.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(t[c]));
+  }
+  if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
+  LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registros encontrados.");
+  trataBotoes();
+}
+
+void TF_Venda::ComboBoxPeriodoChange() {
+  const int p = ComboBoxPeriodo->currentIndex();
+  EditDia->setVisible(p == 0);
+  if (p == 0) EditDia->setText("1");
+  GBPeriodo->setVisible(p == 1);
+  if (p == 1) {
+    const rtl::Date hoje = agora().date;
+    DataInicial->setDate(qdata(hoje.addDays(-30)));
+    DataFinal->setDate(qdata(hoje));
+  }
+  EditCriterioRapido->clear();
+  EditCriterioRapido->setFocus();
+  BotaoConsultarClick();
+}
+
+std::string TF_Venda::numeroSelecionado() const {
+  const int r = DBGrid2->currentRow();
+  if (r < 0 || !DBGrid2->item(r, 2)) return {};
+  return s(DBGrid2->item(r, 2)->text());
+}
+
+std::string TF_Venda::documentoSelecionado() const {
+  const int r = DBGrid2->currentRow();
+  if (r < 0 || !DBGrid2->item(r, 1)) return {};
+  return s(DBGrid2->item(r, 1)->text());
+}
+
+bool TF_Venda::recusaBloqueio(const std::string& numero) {
+  const std::string b = lib::ConsultaBloqueioDocumento(conn_, "Venda", numero);
+  const char* texto = b == "A"   ? "Esta venda esta sendo alterada por outro usuario."
+                      : b == "E" ? "Esta venda esta sendo excluida por outro usuario."
+                                 : nullptr;
+  if (!texto) return false;
+  ui::showMessage(texto, ui::Icon::Exclamation);
+  return true;
+}
+
+void TF_Venda::limpaItem() {
+  for (auto* e : {EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, EditExtra}) e->clear();
+  DBMecanico->setCurrentIndex(0);
+  LabelEstAtual->clear();
+  LabelDataUltCompra->clear();
+  produto_.reset();
+  linha.reset();
+  incompleto = false;
+}
+
+void TF_Venda::limpaEdits() {
+  CbCliente->setEditText("");
+  cliente = 0;
+  EditDoc->setCurrentIndex(0);
+  EditNumero->clear();
+  DBVeiculo->clear();
+  veiculos_.clear();
+  kmMediaDia_.clear();
+  obsVeiculo_.clear();
+  modeloVeiculo_.clear();
+  EditKm->clear();
+  EditFrete->setCurrentIndex(3);
+  for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI})
+    e->setText("0,00");
+  MemoIC->clear();
+  itens.clear();
+  retornos.clear();
+  limpaItem();
+  mostraItens();
+  CalculaTotal();
+  setWindowTitle(kTitulo);
+}
+
+void TF_Venda::mostraItens() {
+  ListViewItems->clear();
+  for (const auto& i : itens) {
+    auto* w = new QTreeWidgetItem(ListViewItems);
+    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
+                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
+                        q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
+                        q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
+    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
+  }
+}
+
+void TF_Venda::CalculaTotal() {
+  const vendas::ValoresCabecalho v{valor(EditValorST), valor(EditValorFrete), valor(EditValorSeguro),
+                                   valor(EditOutrasDesp), valor(EditValorIPI)};
+  const auto t = vendas::CalculaTotal(itens, v);
+  EditValorDesconto->setText(q(vendas::Dinheiro(t.desconto)));
+  LabelTotalNota->setText(q(vendas::Dinheiro(t.total)));
+}
+
+void TF_Venda::carregaVeiculos() {
+  DBVeiculo->clear();
+  veiculos_.clear();
+  kmMediaDia_.clear();
+  obsVeiculo_.clear();
+  modeloVeiculo_.clear();
+  DBVeiculo->addItem("");
+  for (const auto& r : conn_.query(
+           "SELECT Controle, Placa, Modelo, KmMediaDia, Obs FROM tveic WHERE Cliente = :pC ORDER BY Placa",
+           {{"pC", cliente}})) {
+    veiculos_.push_back(r["Controle"].asInt());
+    kmMediaDia_.push_back(r["KmMediaDia"].asString());
+    obsVeiculo_.push_back(r["Obs"].asString());
+    modeloVeiculo_.push_back(r["Modelo"].isNull() ? 0 : r["Modelo"].asInt());
+    DBVeiculo->addItem(q(r["Placa"].asString()));
+  }
+}
+
+void TF_Venda::CbClienteExit() {
+  const std::string nome = s(CbCliente->currentText().trimmed().toUpper());
+  if (nome.empty()) {
+    cliente = 0;
+    return;
+  }
+  auto r = conn_.query(
+      "SELECT Controle, Nome FROM tcli WHERE Nome = :pN OR Nome LIKE :pL ORDER BY Nome = :pN DESC, Nome LIMIT 1",
+      {{"pN", nome}, {"pL", nome + "%"}});
+  if (r.empty()) {
+    cliente = 0;
+    return;
+  }
+  if (cliente == r[0]["Controle"].asInt()) return;
+  cliente = r[0]["Controle"].asInt();
+  CbCliente->setEditText(q(r[0]["Nome"].asString()));
+  carregaVeiculos();
+}
+
+void TF_Venda::BotaoInserirClick() {
+  if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
+  Status = "Inserindo";
+  limpaEdits();
+  EditData->setDate(qdata(agora().date));
+  trataBotoes();
+  PageControl->setCurrentIndex(1);
+  CbCliente->setFocus();
+}
+
+void TF_Venda::carrega(const std::string& documento, const std::string& numero) {
+  limpaEdits();
+  auto h = conn_.query(
+      "SELECT tvenda.*, tcli.Nome FROM tvenda LEFT JOIN tcli ON tcli.Controle = tvenda.Cliente WHERE "
+      "tvenda.Documento = :pD AND tvenda.Numero = :pN",
+      {{"pD", documento}, {"pN", numero}});
+  if (h.empty()) return;
+  const auto& o = h[0];
+  EditDoc->setCurrentIndex(std::max(0, EditDoc->findText(q(documento))));
+  EditNumero->setText(q(numero));
+  cliente = o["Cliente"].asInt();
+  CbCliente->setEditText(q(o["Nome"].asString()));
+  carregaVeiculos();
+  const int v = DBVeiculo->findText(q(o["Placa"].asString()));
+  DBVeiculo->setCurrentIndex(v < 0 ? 0 : v);
+  EditKm->setText(q(o["Km"].asString()));
+  EditData->setDate(qdata(o["Data"].asDate()));
+  for (std::size_t i = 0; i < vendedores_.size(); ++i)
+    if (vendedores_[i] == o["Vendedor"].asInt()) DbVendedor->setCurrentIndex(static_cast<int>(i));
+  for (int i = 0; i < EditFrete->count(); ++i)
+    if (!o["TipoFrete"].asString().empty() && EditFrete->itemText(i).startsWith(q(o["TipoFrete"].asString())))
+      EditFrete->setCurrentIndex(i);
+  EditValorST->setText(q(vendas::Dinheiro(dec(o["ST"]))));
+  EditValorFrete->setText(q(vendas::Dinheiro(dec(o["Frete"]))));
+  EditValorSeguro->setText(q(vendas::Dinheiro(dec(o["Seguro"]))));
+  EditOutrasDesp->setText(q(vendas::Dinheiro(dec(o["Outros"]))));
+  EditValorIPI->setText(q(vendas::Dinheiro(dec(o["IPI"]))));
+  MemoIC->setPlainText(q(o["Obs"].asString()));
+  for (const auto& r : conn_.query(
+           "SELECT NumMaterial, Produto, Custo, Quantidade, VlrDesconto, Mecanico, Extra, VlrMargem, Margem, CustoReal "
+           "FROM titemvenda WHERE Documento = :pD AND Numero = :pN ORDER BY NumItem",
+           {{"pD", documento}, {"pN", numero}})) {
+    vendas::ItemDocumento i;
+    i.codigo = r["NumMaterial"].asInt();
+    i.descricao = r["Produto"].asString();
+    i.preco = dec(r["Custo"]);
+    i.quantidade = dec(r["Quantidade"]);
+    i.desconto = dec(r["VlrDesconto"]);
+    i.extra = dec(r["Extra"]);
+    i.vlrMargem = dec(r["VlrMargem"]);
+    i.margem = dec(r["Margem"]);
+    if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.positivo())
+      i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    for (std::size_t m = 0; m < mecanicos_.size(); ++m)
+      if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
+    vendas::CalculaItem(i);
+    itens.push_back(i);
+  }
+  for (const auto& r : conn_.query("SELECT NumItem, Pedido, ItemPedido FROM tvendanfeped WHERE Documento = :pD AND "
+                                   "Numero = :pN",
+                                   {{"pD", documento}, {"pN", numero}})) {
+    const auto n = static_cast<std::size_t>(r["NumItem"].asInt());
+    if (n >= 1 && n <= itens.size()) {
+      itens[n - 1].pedido = r["Pedido"].asString();
+      itens[n - 1].itemPedido = r["ItemPedido"].asString();
+    }
+  }
+  for (const auto& r : conn_.query(
+           "SELECT NumMaterial, DocOrigem, NumOrigem, NumMatOrigem, NumItemOrigem, MecOrigem FROM tretornodefeito WHERE "
+           "Documento = :pD AND Numero = :pN",
+           {{"pD", documento}, {"pN", numero}}))
+    retornos.push_back({r["NumMaterial"].asInt(), r["DocOrigem"].asString(), r["NumOrigem"].asString(),
+                        r["NumMatOrigem"].asInt(), r["NumItemOrigem"].asInt(), r["MecOrigem"].asInt()});
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Venda::BotaoAlterarClick() {
+  const std::string n = numeroSelecionado(), d = documentoSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  const std::string vendedor = lib::RetornaValorCampo(conn_, "Vendedor", "tvenda", "Numero", n);
+  const bool completo =
+      lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
+  if (const auto r = vendas::RecusaAlteracaoVenda(conn_, n, rtl::StrToInt64Def(vendedor, 0), UsuarioLogado, completo)) {
+    ui::showMessage(*r, ui::Icon::Exclamation);
+    return;
+  }
+  Status = "Alterando";
+  carrega(d, n);
+  trataBotoes();
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Venda", "A", n)) {
+    recusaBloqueio(n);
+    BotaoCancelarClick();
+    return;
+  }
+  PageControl->setCurrentIndex(1);
+  if (!ui::confirm(
+          "Atenção leia como funciona a Alteração de uma nota de Venda.\r\r- Contas a Receber caso exista lancamentos "
+          "será excluido e você podera lancar novamente.\r- Cartão a Receber caso exista lancamentos será excluido e "
+          "você podera lancar novamente.\r- Cheque a Receber caso exista lancamentos será excluido e você podera "
+          "lancar novamente.\r- Forma de Pagamento caso exista lancamentos será excluido e você podera lancar "
+          "novamente.\r\rConfirma a alteração do registro?")) {
+    lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", n);
+    Status = "Navegando";
+    limpaEdits();
+    PageControl->setCurrentIndex(0);
+    EditCriterioRapido->clear();
+    BotaoConsultarClick();
+    EditCriterioRapido->setFocus();
+    return;
+  }
+  EditCodigo->setFocus();
+}
+
+void TF_Venda::BotaoExcluirClick() {
+  const std::string n = numeroSelecionado(), d = documentoSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Excluir", kTela)) return;
+  const std::string vendedor = lib::RetornaValorCampo(conn_, "Vendedor", "tvenda", "Numero", n);
+  const bool completo =
+      lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
+  if (const auto r = vendas::RecusaExclusaoVenda(conn_, d, n, rtl::StrToInt64Def(vendedor, 0), UsuarioLogado, completo)) {
+    ui::showMessage(*r, ui::Icon::Exclamation);
+    return;
+  }
+  Status = "Excluindo";
+  carrega(d, n);
+  trataBotoes();
+  PageControl->setCurrentIndex(1);
+  if (!lib::EfetuaBloqueioDocumento(conn_, "Venda", "E", n)) {
+    recusaBloqueio(n);
+  } else if (ui::confirm(kConfirmaExclusao)) {
+    try {
+      const std::string tarefa = vendas::ExcluiVenda(conn_, d, n);
+      ui::showMessage("Parabens registro excluido com sucesso.");
+      lib::IniciaTarefaReplicacao(tarefa);
+    } catch (const std::exception& e) {
+      // Nothing was deleted: the lock this workstation took goes.
+      lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", n);
+      ui::showError("excluir a venda", e.what());
+    }
+  } else {
+    lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", n);
+  }
+  Status = "Navegando";
+  limpaEdits();
+  PageControl->setCurrentIndex(0);
+  EditCriterioRapido->clear();
+  BotaoConsultarClick();
+  EditCriterioRapido->setFocus();
+}
+
+void TF_Venda::BotaoCancelarClick() {
+  if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", s(EditNumero->text()));
+  Status = "Navegando";
+  limpaEdits();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+}
+
+void TF_Venda::EditCodigoExit() {
+  const std::string texto = s(EditCodigo->text().trimmed());
+  if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));  // a row left unrecorded is dropped
+    linha.reset();
+  }
+  incompleto = false;
+  const vendas::Coringa k = coringas_.tipo(texto);
+  std::optional<vendas::ProdutoItem> p = k == vendas::Coringa::Nenhum
+                                             ? vendas::LocalizaProduto(conn_, texto)
+                                             : vendas::LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
+  if (!p) {
+    EditCodigo->clear();
+    EditCodigo->setFocus();
+    return;
+  }
+  produto_ = p;
+  EditCodigo->setText(q(std::to_string(p->controle)));
+  const auto existente = vendas::LinhaDoProduto(itens, p->controle);
+  if (existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento) {
+    linha = existente;
+    auto& i = itens[*linha];
+    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
+    EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
+    EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
+    EditExtra->setText(q(vendas::Dinheiro(i.extra)));
+    DBMecanico->setCurrentIndex(std::max(0, DBMecanico->findText(q(i.mecanico))));
+  } else {
+    vendas::ItemDocumento i;
+    i.codigo = p->controle;
+    i.descricao = vendas::DescricaoNovaLinha(*p, coringas_);
+    if (k != vendas::Coringa::Nenhum) {
+      if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser", i.descricao);
+          d && !d->empty())
+        i.descricao = *d;
+    }
+    if (k == vendas::Coringa::Produto) {
+      const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
+                                      vendas::Dinheiro(p->custo));
+      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
+      i.custoCoringa = cc.positivo() ? cc : Decimal();
+    }
+    i.descricao = s(q(i.descricao).toUpper());
+    i.preco = p->venda;
+    itens.push_back(i);
+    linha = itens.size() - 1;
+    EditCusto->setText(q(vendas::Dinheiro(p->venda)));
+    EditDescP->setText("0");
+    EditDescV->setText("0");
+    EditExtra->setText("0");
+  }
+  LabelEstAtual->setText(q(vendas::Dinheiro(p->estoque)));
+  LabelDataUltCompra->setText(q(p->dataUltimaCompra));
+  EditCusto->setEnabled(!vendas::PrecoFixo(conn_, p->controle));
+  incompleto = true;
+  mostraItens();
+}
+
+void TF_Venda::calculaItem() {
+  if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
+  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
+  if (!qtd || !qtd->positivo()) return;
+  auto& i = itens[*linha];
+  i.preco = valor(EditCusto);
+  EditCusto->setText(q(vendas::Dinheiro(i.preco)));
+  i.quantidade = *qtd;
+  i.desconto = valor(EditDescV);
+  vendas::CalculaItem(i);
+  mostraItens();
+}
+
+void TF_Venda::EditQtdExit() {
+  if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
+    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+    if (!r.empty()) {
+      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
+      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
+                                                         lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
+        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+        EditQtd->clear();
+        EditQtd->setFocus();
+        return;
+      }
+    }
+  }
+  calculaItem();
+}
+
+void TF_Venda::EditCustoExit() {
+  if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
+    auto r = conn_.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+    if (!r.empty()) {
+      const Decimal lista = dec(r[0]["Venda"]);
+      const Decimal digitado = valor(EditCusto);
+      if (digitado < lista) {
+        if (!VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela)) {
+          EditCusto->setText(q(vendas::Dinheiro(lista)));
+        } else if (lib::RetornaConfiguracao(conn_, "DiminuiValorVendaViraDesconto") == "SIM") {
+          std::optional<Decimal> maximo;
+          if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+          const auto red = vendas::ReduzPreco(lista, digitado, valor(EditQtd), maximo);
+          if (red.desconto.mensagem) ui::showMessage(*red.desconto.mensagem, ui::Icon::Error);
+          EditCusto->setText(q(vendas::Dinheiro(red.preco)));
+          EditDescV->setText(q(vendas::Dinheiro(red.desconto.valor)));
+          EditDescP->setText(q(vendas::Dinheiro(red.desconto.percentual)));
+        }
+      }
+    }
+  }
+  calculaItem();
+}
+
+void TF_Venda::EditDescPExit() {
+  if (!produto_) return;
+  auto r = conn_.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
+  std::optional<Decimal> maximo;
+  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+  const auto d = vendas::DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), maximo);
+  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
+  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
+  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
+  calculaItem();
+}
+
+void TF_Venda::EditDescVExit() {
+  if (!produto_) return;
+  const auto d = vendas::DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
+  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
+  calculaItem();
+}
+
+void TF_Venda::BotaoGravarItemClick() {
+  auto recusa = [](QWidget* foco, const char* texto) {
+    ui::showMessage(texto, ui::Icon::Error);
+    foco->setFocus();
+  };
+  if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size())
+    return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
+  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
+  const std::string placa = DBVeiculo->currentIndex() > 0 ? s(DBVeiculo->currentText()) : std::string();
+  if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
+    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
+    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
+    return;
+  }
+  calculaItem();
+  auto& i = itens[*linha];
+  i.mecanico = s(DBMecanico->currentText());
+  i.extra = valor(EditExtra);
+  vendas::CompletaLinha(conn_, itens, *linha, coringas_,
+                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela));
+  limpaItem();
+  mostraItens();
+  CalculaTotal();
+  EditCodigo->setFocus();
+}
+
+void TF_Venda::BotaoSalvarClick() {
+  if (Status != "Inserindo" && Status != "Alterando") return;
+  BotaoSalvar->setEnabled(false);
+  struct Reabilita {
+    QPushButton* b;
+    ~Reabilita() { b->setEnabled(true); }
+  } reabilita{BotaoSalvar};
+  CbClienteExit();
+  const bool alterando = Status == "Alterando";
+  vendas::Venda v;
+  v.documento = s(EditDoc->currentText());
+  v.numero = s(EditNumero->text().trimmed());
+  v.cliente = CbCliente->currentText().trimmed().isEmpty() ? 0 : cliente;
+  const int vend = DbVendedor->currentIndex();
+  if (vend >= 0 && vend < static_cast<int>(vendedores_.size())) v.vendedor = vendedores_[static_cast<std::size_t>(vend)];
+  const int ve = DBVeiculo->currentIndex() - 1;  // the first entry is "no vehicle"
+  if (ve >= 0 && ve < static_cast<int>(veiculos_.size())) {
+    const auto k = static_cast<std::size_t>(ve);
+    v.veiculo = veiculos_[k];
+    v.placa = s(DBVeiculo->currentText());
+    v.kmMediaDia = kmMediaDia_[k];
+    v.obsVeiculo = obsVeiculo_[k];
+    v.modeloCodigo = modeloVeiculo_[k];
+  }
+  v.km = s(EditKm->text().trimmed());
+  v.data = rdata(EditData->date());
+  v.tipoFrete = s(EditFrete->currentText());
+  v.obs = s(MemoIC->toPlainText());
+  v.valores = {valor(EditValorST), valor(EditValorFrete), valor(EditValorSeguro), valor(EditOutrasDesp), valor(EditValorIPI)};
+  v.itens = itens;
+  v.retornos = retornos;
+  v.mecanicos = nomesMecanicos_;
+  v.codigosMecanicos = mecanicos_;
+  if (const auto r = vendas::ValidaVenda(conn_, v, alterando)) {
+    ui::showMessage(r->texto, ui::Icon::Error);
+    if (auto* w = findChild<QWidget*>(q(r->campo)); w && !r->campo.empty()) w->setFocus();
+    return;
+  }
+  if (incompleto) {
+    // The item being entered is recorded first; the user saves again.
+    BotaoGravarItemClick();
+    return;
+  }
+  vendas::GravacaoVenda g;
+  try {
+    g = vendas::GravaVenda(conn_, v, alterando, agora(), cnpjEmpresa);
+  } catch (const std::exception& e) {
+    // Nothing was written: the screen keeps the user's input.
+    ui::showError("salvar lancamento de venda", e.what());
+    return;
+  }
+  ui::showMessage(alterando ? "Parabens registro alterado com sucesso, informe agora a forma de Pagamento"
+                            : "Parabens registro inserido com sucesso, informe agora a forma de Pagamento");
+  if (!alterando) EditCriterioRapido->clear();
+  if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela)) abrePagamento(v.documento, g.numero);
+  for (const auto& t : g.tarefas) lib::IniciaTarefaReplicacao(t);
+  Status = "Navegando";
+  limpaEdits();
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+  EditCriterioRapido->setFocus();
+}
+
+void TF_Venda::abrePagamento(const std::string& documento, const std::string& numero) {
+  QWidget* w = ui::createScreen("TF_EfetuaPagamento", this);
+  if (!w) {
+    ui::showMessage("A forma de pagamento não está disponível nesta versão.", ui::Icon::Exclamation);
+    return;
+  }
+  w->setProperty("Documento", q(documento));
+  w->setProperty("Numero", q(numero));
+  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+  delete w;
+}
+
+void TF_Venda::BotaoPgtClick() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Pagamento", kTela)) return;
+  abrePagamento(documentoSelecionado(), n);
+}
+
+void TF_Venda::Efetuardesbloqueio1Click() {
+  const std::string n = numeroSelecionado();
+  if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  lib::Desbloqueia(conn_, "Venda", n);
+  ui::showMessage("Desbloqueio efetuado com sucesso.");
+}
+
+void TF_Venda::EditValorDescontoExit() {
+  if (EditValorDesconto->text().trimmed().isEmpty()) EditValorDesconto->setText("0");
+  const Decimal v = valor(EditValorDesconto);
+  if (v != vendas::CalculaTotal(itens, {}).desconto) vendas::EspalhaDesconto(itens, v);
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Venda::EditValorDescontoP() {
+  const Decimal percentual = valor(EditValorDesconto);
+  EditValorDesconto->setText(
+      q(vendas::Dinheiro((percentual * vendas::CalculaTotal(itens, {}).valor / Decimal::inteiro(100)).arredonda(2))));
+  EditValorDescontoExit();
+  EditOutrasDesp->setFocus();
+}
+
+bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
+  if (o == EditValorDesconto && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_P) {
+    EditValorDescontoP();
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void TF_Venda::ajustaVenda(bool acrescimo, bool percentual) {
+  if (!VerificaPermissao(conn_, acrescimo ? "Menu Lancar Acrescimo" : "Menu Lancar Desconto", kTela)) return;
+  if (Status != "Inserindo" && Status != "Alterando") {
+    ui::showMessage("Para utilizar esta opção voce deve estar inserindo ou alterando o registro.", ui::Icon::Error);
+    return;
+  }
+  if (itens.empty()) {
+    ui::showMessage(acrescimo ? "Primeiro lance os itens e ao final aplique o acrescimo."
+                              : "Primeiro lance os itens e ao final aplique o desconto.",
+                    ui::Icon::Error);
+    return;
+  }
+  if (!ui::confirm(acrescimo ? "Confirma aplicar acrescimo no preço dos itens dessa venda?"
+                             : "Confirma aplicar desconto no preço dos itens dessa venda?"))
+    return;
+  const char* pergunta = percentual ? (acrescimo ? "Informe o percentual de acrescimo (%)" : "Informe o percentual de desconto (%)")
+                                    : (acrescimo ? "Informe o valor do acrescimo (R$)" : "Informe o valor do desconto (R$)");
+  const auto r = ui::inputBox(pergunta, pergunta, "");
+  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  using vendas::Ajuste;
+  const Ajuste tipo = percentual ? (acrescimo ? Ajuste::AcrescimoPercentual : Ajuste::DescontoPercentual)
+                                 : (acrescimo ? Ajuste::AcrescimoValor : Ajuste::DescontoValor);
+  if (!v || !vendas::AjustaPrecos(itens, tipo, *v)) {
+    ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
+    return;
+  }
+  mostraItens();
+  CalculaTotal();
+}
+
+void TF_Venda::Empercentual1Click() { ajustaVenda(true, true); }
+void TF_Venda::Emvalormonetario1Click() { ajustaVenda(true, false); }
+void TF_Venda::Empercentual2Click() { ajustaVenda(false, true); }
+void TF_Venda::Emvalormonetario2Click() { ajustaVenda(false, false); }
+
+void TF_Venda::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_F12:
+      BotaoSalvarClick();
+      return;
+    case Qt::Key_F9:
+      BotaoConsultarClick();
+      return;
+    case Qt::Key_F4:
+      ui::showMessage("Tecla bloqueada.", ui::Icon::Exclamation);
+      return;
+    case Qt::Key_Escape:
+      if (Status == "Navegando")
+        close();
+      else
+        BotaoCancelarClick();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      focusNextChild();
+      return;
+    default:
+      QDialog::keyPressEvent(e);
+  }
+}

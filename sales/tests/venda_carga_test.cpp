@@ -1,0 +1,123 @@
+// Eight workstations saving and deleting sales of the same products at once, for a
+// bounded time: no number is given twice, no sale is half written, and every product's
+// stock is its start minus what the saved sales hold.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "BaseDocumento.h"
+#include "sales/ExcluiVenda.h"
+#include "sales/GravaVenda.h"
+
+using namespace vendas;
+
+namespace {
+
+constexpr int kConexoes = 8;
+constexpr auto kDuracao = std::chrono::seconds(20);
+
+struct Salva {
+  std::string numero;
+  std::map<std::int64_t, Decimal> quantidades;
+  std::size_t itens = 0;
+};
+
+class VendaCargaTest : public BaseDocumento {};
+
+TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
+  const std::int64_t cli = cliente("ANA");
+  std::vector<std::int64_t> produtos;
+  for (const char* nome : {"PNEU", "OLEO", "FILTRO", "VELA"}) produtos.push_back(produto(nome, "10", "25", "100000"));
+  const Decimal inicio = Decimal::inteiro(100000);
+
+  std::mutex m;
+  std::vector<Salva> restantes;
+  std::atomic<int> gravadas{0}, excluidas{0};
+  std::vector<std::string> falhas;
+  const auto fim = std::chrono::steady_clock::now() + kDuracao;
+
+  auto posto = [&](int id) {
+    db::Connection conn;
+    conn.connect(db_.params());
+    std::mt19937 rnd(static_cast<unsigned>(id * 7919 + 1));
+    std::vector<Salva> minhas;
+    while (std::chrono::steady_clock::now() < fim) {
+      Venda v;
+      v.cliente = cli;
+      v.vendedor = 1;
+      v.data = agora_.date;
+      v.tipoFrete = "9";
+      Salva s;
+      const int n = 1 + static_cast<int>(rnd() % 4);
+      for (int k = 0; k < n; ++k) {
+        ItemDocumento i;
+        i.codigo = produtos[rnd() % produtos.size()];
+        i.descricao = "ITEM";
+        i.preco = Decimal::inteiro(25);
+        // Whole and half units.
+        i.quantidade = Decimal::inteiro(1 + static_cast<int>(rnd() % 5)) / Decimal::inteiro(rnd() % 2 ? 2 : 1);
+        CalculaItem(i);
+        s.quantidades[i.codigo] = s.quantidades[i.codigo] + i.quantidade;
+        v.itens.push_back(i);
+      }
+      s.itens = v.itens.size();
+      try {
+        s.numero = GravaVenda(conn, v, false, agora_, "").numero;
+        minhas.push_back(s);
+        ++gravadas;
+        if (rnd() % 3 == 0) {
+          const std::size_t k = rnd() % minhas.size();
+          ExcluiVenda(conn, "NC", minhas[k].numero);
+          minhas.erase(minhas.begin() + static_cast<std::ptrdiff_t>(k));
+          ++excluidas;
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> g(m);
+        falhas.push_back(e.what());
+      }
+    }
+    std::lock_guard<std::mutex> g(m);
+    restantes.insert(restantes.end(), minhas.begin(), minhas.end());
+  };
+  std::vector<std::thread> postos;
+  for (int i = 0; i < kConexoes; ++i) postos.emplace_back(posto, i);
+  for (auto& t : postos) t.join();
+
+  EXPECT_TRUE(falhas.empty()) << falhas.size() << " falhas, a primeira: " << (falhas.empty() ? "" : falhas[0]);
+  EXPECT_GT(gravadas.load(), kConexoes * 10);
+  EXPECT_GT(excluidas.load(), 0);
+  std::printf("%d vendas gravadas, %d excluidas\n", gravadas.load(), excluidas.load());
+
+  // No number twice, and exactly the sales each workstation kept, each one whole.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM (SELECT Numero FROM tvenda GROUP BY Documento, Numero HAVING COUNT(*) > 1) d"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), std::to_string(restantes.size()));
+  std::set<std::string> numeros;
+  std::map<std::int64_t, Decimal> vendido;
+  for (const auto& s : restantes) {
+    EXPECT_TRUE(numeros.insert(s.numero).second) << s.numero;
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda WHERE Documento = 'NC' AND Numero = :pN", {{"pN", s.numero}}),
+              std::to_string(s.itens))
+        << s.numero;
+    for (const auto& [p, q] : s.quantidades) vendido[p] = vendido[p] + q;
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda i LEFT JOIN tvenda v ON v.Documento = i.Documento AND "
+                  "v.Numero = i.Numero WHERE v.Controle IS NULL"),
+            "0");
+  // A pooled number is never one in use (it would be given to a second sale).
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero n JOIN tvenda v ON v.Documento = n.Documento AND v.Numero = n.Numero"),
+            "0");
+  for (const auto p : produtos) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(*Decimal::doBanco(qtd(p)), inicio - vendido[p]);
+    EXPECT_EQ(*Decimal::doBanco(qtd(p)),
+              inicio - Decimal::doBanco(campo("SELECT IFNULL(SUM(Quantidade), 0) FROM titemvenda WHERE NumMaterial = :pP",
+                                              {{"pP", p}}))
+                           .value_or(Decimal()));
+  }
+}
+
+}  // namespace

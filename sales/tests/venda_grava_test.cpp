@@ -1,0 +1,251 @@
+// The save, alteration and deletion of a sale on the server: numbers, rows, stock exact.
+#include <functional>
+
+#include "BaseDocumento.h"
+#include "sales/ExcluiVenda.h"
+#include "sales/GravaVenda.h"
+
+using namespace vendas;
+
+namespace {
+
+class VendaTest : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    cli_ = cliente("ANA", "04567000");
+    c().execute("INSERT INTO tcepregiao (CepInicial, CepFinal, Regiao) VALUES ('04000', '04999', 'SUL')");
+    pneu_ = produto("PNEU 175/70", "200", "350", "10", "00 - MERCADORIA", ", Durabilidade, Validade, Medida, Grupo",
+                    ", 10000, '6', 12, 7");
+    oleo_ = produto("OLEO", "20", "40", "10");
+    mo_ = produto("MAO DE OBRA", "0", "50", "0", "09 - SERVICOS");
+    sucata_ = produto("CARCACA", "0", "0", "1");
+  }
+
+  Venda venda(std::initializer_list<Linha> linhas) {
+    Venda v;
+    static_cast<Orcamento&>(v) = orcamento(cli_, {2026, 3, 2}, linhas);
+    return v;
+  }
+
+  std::int64_t cli_ = 0, pneu_ = 0, oleo_ = 0, mo_ = 0, sucata_ = 0;
+};
+
+TEST_F(VendaTest, NovaVendaGravaCabecalhoItensEstoqueEFila) {
+  auto v = venda({{mo_, "50,00", "1", "0"}, {mo_, "30,00", "1", "0"}, {oleo_, "40,00", "3", "10,00"}});
+  v.valores.frete = *Decimal::deTexto("5");
+  v.obs = "ENTREGAR";
+  const auto g = GravaVenda(c(), v, false, agora_, "");
+  EXPECT_EQ(g.numero, "000001");
+  EXPECT_EQ(g.tarefas, std::vector<std::string>{"TExportaGeralVenda"});
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Documento, Numero, Finalizada, Total, Valor, Desconto, Frete, TotalMO, TotalMT, "
+                  "CustoReal, VlrMargem, Obs, CepRegiao IS NOT NULL, IFNULL(Placa, 'NULL'), IFNULL(Km, 'NULL')) FROM tvenda"),
+            "NC|000001|SIM|195.00|200.00|10.00|5.00|80.00|110.00|60.00|135.00|ENTREGAR|1|NULL|NULL");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', NumItem, Quantidade, Total, TIS, IFNULL(Agendamento, '-')) "
+                  "ORDER BY NumItem) FROM titemvenda WHERE Numero = '000001'"),
+            "1/1.000/50.00/09/-,2/1.000/30.00/09/-,3/3.000/110.00/00/-");
+  EXPECT_EQ(qtd(oleo_), "7");
+  EXPECT_EQ(qtd(mo_), "-2");  // services lower stock too
+  EXPECT_EQ(campo("SELECT CONCAT(Tabela, Item, Acao) FROM texportageral"), "tvendaNC000001I");
+}
+
+TEST_F(VendaTest, NumeroLiberadoEReaproveitadoENumeroDevolvidoNaFalha) {
+  c().execute("INSERT INTO tvenda (Documento, Numero) VALUES ('NC', '000007')");
+  c().execute("INSERT INTO tnumero (Documento, Numero) VALUES ('NC', '000004'), ('NC', '000002')");
+  auto a = venda({{oleo_, "40,00", "1", "0"}});
+  EXPECT_EQ(GravaVenda(c(), a, false, agora_, "").numero, "000002");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), "000004");
+
+  // The second product's row is held by another workstation past the wait limit: the
+  // whole save is undone (no header, no row, the first item's stock back) and the number
+  // goes back to the pool.
+  auto b = venda({{oleo_, "40,00", "2", "0"}, {pneu_, "350,00", "1", "0"}});
+  {
+    db::Connection outra;
+    outra.connect(db_.params());
+    db::Transaction segura(outra);
+    outra.query("SELECT Qtd FROM tproduto WHERE Controle = :pC FOR UPDATE", {{"pC", pneu_}});
+    c().execute("SET SESSION innodb_lock_wait_timeout = 1");
+    EXPECT_THROW(GravaVenda(c(), b, false, agora_, ""), db::Error);
+  }
+  EXPECT_TRUE(b.numero.empty());
+  EXPECT_EQ(qtd(oleo_), "9");
+  EXPECT_EQ(qtd(pneu_), "10");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "2");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "1");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), "000004");
+  EXPECT_EQ(GravaVenda(c(), b, false, agora_, "").numero, "000004");
+  EXPECT_EQ(GravaVenda(c(), a = venda({{oleo_, "40,00", "1", "0"}}), false, agora_, "").numero, "000008");
+}
+
+TEST_F(VendaTest, ValidacaoNaOrdemDoTexto) {
+  setConfig("VendaVerificaRegistroIdentico", "SIM");
+  auto salva = venda({{oleo_, "40,00", "1", "0"}});
+  GravaVenda(c(), salva, false, agora_, "");
+  c().execute("UPDATE tvenda SET Data = CURDATE()");
+
+  struct Caso {
+    const char* nome;
+    std::function<void(Venda&)> muda;
+    bool obrigaPlaca;
+    const char* campo;
+    const char* texto;
+  };
+  const std::vector<Caso> casos{
+      {"sem cliente", [](Venda& v) { v.cliente = 0; }, false, "CbCliente", "O Cliente tem que ser preenchido."},
+      {"sem vendedor", [](Venda& v) { v.vendedor = 0; }, false, "DbVendedor", "O Vendedor tem que ser preenchido."},
+      {"placa obrigatoria", [](Venda&) {}, true, "DBVeiculo", "A Placa tem que ser preenchido."},
+      {"veiculo sem km", [](Venda& v) { v.veiculo = 3; }, false, "EditKm", "A Kilometragem tem que ser preenchido."},
+      {"sem itens", [](Venda& v) { v.itens.clear(); }, false, "EditCodigo", "Pelo menos um produto tem que ser preenchido."},
+      {"identica", [](Venda&) {}, false, "", "Erro: Inteligencia artificial detectou um lançamento identico."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    setConfig("VendaObrigatorioPlaca", k.obrigaPlaca ? "SIM" : "NAO");
+    auto v = venda({{oleo_, "40,00", "1", "0"}});
+    k.muda(v);
+    const auto r = ValidaVenda(c(), v, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->campo, k.campo);
+    EXPECT_EQ(r->texto.substr(0, std::string(k.texto).size()), k.texto);
+  }
+  setConfig("VendaObrigatorioPlaca", "NAO");
+  auto diferente = venda({{oleo_, "40,00", "2", "0"}});
+  EXPECT_FALSE(ValidaVenda(c(), diferente, false));
+  auto igual = venda({{oleo_, "40,00", "1", "0"}});
+  EXPECT_FALSE(ValidaVenda(c(), igual, true));  // an alteration is not checked for a twin
+}
+
+TEST_F(VendaTest, SucataFracionadaCreditadaEDevolvidaExatamente) {
+  setConfig("IncrementaEstoqueSucata", "SIM");
+  // The group rule is newer than the product rule, so it wins.
+  c().execute("INSERT INTO tprodutosuccar (ProdutoSucata, Tipo, Codigo, Qtd) VALUES (:pS, 'Produto', :pP, 1), "
+              "(:pS, 'Grupo', 7, 2)",
+              {{"pS", sucata_}, {"pP", pneu_}});
+  auto v = venda({{pneu_, "350,00", "1,5", "0"}, {oleo_, "40,00", "12", "0"}});
+  const auto g = GravaVenda(c(), v, false, agora_, "");
+  EXPECT_EQ(qtd(sucata_), "4");  // 1 + 1,5 x 2
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(IFNULL(MovSucata, '-') ORDER BY NumItem) FROM titemvenda"), "1,5,-");
+  EXPECT_EQ(qtd(pneu_), "8.5");
+  EXPECT_EQ(qtd(oleo_), "-2");
+
+  // Deleted after the setting was switched off: what the save credited still goes back.
+  setConfig("IncrementaEstoqueSucata", "NAO");
+  EXPECT_EQ(ExcluiVenda(c(), "NC", g.numero), "TExcluiGeralVenda");
+  EXPECT_EQ(qtd(sucata_), "1");
+  EXPECT_EQ(qtd(pneu_), "10");
+  EXPECT_EQ(qtd(oleo_), "10");
+}
+
+TEST_F(VendaTest, AlteracaoSubstituiItensPagamentosEReceberSemDuplicar) {
+  auto v = venda({{oleo_, "40,00", "2", "0"}, {pneu_, "350,00", "1", "0"}});
+  const auto g = GravaVenda(c(), v, false, agora_, "");
+  c().execute("INSERT INTO trecebimento (Documento, Numero, Valor) VALUES ('NC', :pN, 430)", {{"pN", g.numero}});
+  c().execute("INSERT INTO tcontasr (Documento, Numero, DocOrigem, NumOrigem, Valor) VALUES ('CR', '000001', 'NC', :pN, 430)",
+              {{"pN", g.numero}});
+  c().execute("INSERT INTO tcaixa (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 430)", {{"pN", g.numero}});
+  c().execute("UPDATE tvenda SET Mecanico = 4, Edit = 'A'");
+
+  // Saved again unchanged: the stock is where the first save left it.
+  EXPECT_EQ(GravaVenda(c(), v, true, agora_, "").numero, g.numero);
+  EXPECT_EQ(qtd(oleo_), "8");
+  EXPECT_EQ(qtd(pneu_), "9");
+  // One item fewer and a larger quantity: the old quantities come back first.
+  v.itens.pop_back();
+  v.itens[0].quantidade = *Decimal::deTexto("5");
+  CalculaItem(v.itens[0]);
+  GravaVenda(c(), v, true, agora_, "");
+  EXPECT_EQ(qtd(oleo_), "5");
+  EXPECT_EQ(qtd(pneu_), "10");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), MAX(Mecanico), IFNULL(MAX(Edit), 'livre')) FROM tvenda"),
+            "1|200.00|4|livre");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "1");
+  // The payment lines went with the receivables, to be entered again; the cash entry stays.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT(Tabela, Item, Acao) FROM texportageral"), "tvendaNC000001I");
+}
+
+TEST_F(VendaTest, ExclusaoDevolveEstoqueLiberaOrcamentoENumero) {
+  auto v = venda({{oleo_, "40,00", "2", "0"}, {pneu_, "350,00", "3", "0"}});
+  v.retornos.push_back({oleo_, "NC", "000090", oleo_, 2, 0});
+  v.itens[0].pedido = "P9";
+  const auto g = GravaVenda(c(), v, false, agora_, "");
+  const std::string n = g.numero;
+  c().execute("INSERT INTO torc (Documento, Numero, DocFiscal, NumFiscal, Edit) VALUES ('ORC', '000050', 'NC', :pN, 'T')",
+              {{"pN", n}});
+  for (const char* sql : {"INSERT INTO trecebimento (Documento, Numero, Valor) VALUES ('NC', :pN, 10)",
+                          "INSERT INTO tcartaor (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 10)",
+                          "INSERT INTO tcheques (Documento, Numero, Valor) VALUES ('NC', :pN, 10)",
+                          "INSERT INTO tcaixa (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 10)",
+                          "INSERT INTO tvendamaoobra (Documento, Numero) VALUES ('NC', :pN)",
+                          "INSERT INTO tvendagartotal (Documento, Numero) VALUES ('NC', :pN)",
+                          "INSERT INTO tcotacaovenda (Cotacao, Documento, Numero) VALUES (1, 'NC', :pN)",
+                          "INSERT INTO tvendaamaverm (Produto, Cor, Documento, Numero) VALUES (1, 'A', 'NC', :pN)"})
+    c().execute(sql, {{"pN", n}});
+  EXPECT_EQ(qtd(oleo_), "8");
+  EXPECT_EQ(qtd(pneu_), "7");
+
+  ExcluiVenda(c(), "NC", n);
+  EXPECT_EQ(qtd(oleo_), "10");
+  EXPECT_EQ(qtd(pneu_), "10");
+  for (const char* t : {"tvenda", "titemvenda", "trecebimento", "tcartaor", "tcheques", "tcaixa", "tvendamaoobra",
+                        "tvendagartotal", "tcotacaovenda", "tvendaamaverm", "tvendanfeped"}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(campo(std::string("SELECT COUNT(*) FROM ") + t), "0");
+  }
+  EXPECT_EQ(campo("SELECT CONCAT(Documento, Numero) FROM tretornodefeito"), "ORC000050");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'NULL'), IFNULL(NumFiscal, 'NULL'), IFNULL(Edit, 'NULL')) "
+                  "FROM torc"),
+            "NULL|NULL|NULL");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Tabela, Item, Acao)) FROM texportageral"), "tvendaNC000001E");
+  // The next sale takes the freed number; a sale that is gone cannot be deleted twice.
+  EXPECT_THROW(ExcluiVenda(c(), "NC", n), std::runtime_error);
+  auto outra = venda({{oleo_, "40,00", "1", "0"}});
+  EXPECT_EQ(GravaVenda(c(), outra, false, agora_, "").numero, n);
+}
+
+TEST_F(VendaTest, RecusasDaExclusao) {
+  auto v = venda({{oleo_, "40,00", "1", "0"}});
+  const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
+  c().execute("UPDATE tvend SET Usuario = 9 WHERE Controle = 1");
+  c().execute("INSERT INTO tvend (Nome, Usuario) VALUES ('OUTRO', 8)");
+  EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 8, false));  // the check is off
+  setConfig("DefiniSoMesmoVendedorAlteraExclui", "SIM");
+  EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 8, false).value_or(""), "Somente o vendedor de origem pode excluir.");
+  EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 8, true));   // full access
+  EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false));  // its own salesperson
+  EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 5, false));  // no linked salesperson
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 8, false).value_or(""), "Somente o vendedor de origem pode alterar.");
+  EXPECT_FALSE(RecusaAlteracaoVenda(c(), n, 1, 9, false));
+  c().execute("UPDATE tvenda SET Edit = 'A'");
+  EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
+  c().execute("UPDATE tvenda SET Edit = 'E'");
+  EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo excluida por outro usuario.");
+  c().execute("UPDATE tvenda SET Edit = NULL");
+  c().execute("INSERT INTO trecebimento (Documento, Numero, Tef) VALUES ('NC', :pN, 'S')", {{"pN", n}});
+  EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""),
+            "Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+}
+
+TEST_F(VendaTest, VeiculoDaManutencaoEModelo) {
+  const auto veic = veiculo(cli_, "ABC1D23", "100");
+  setConfig("AssumeModeloVeiculoAspasDuplaObs", "SIM");
+  auto v = venda({{pneu_, "350,00", "1", "0"}, {oleo_, "40,00", "1", "0"}});
+  v.veiculo = veic;
+  v.placa = "ABC1D23";
+  v.kmMediaDia = "100";
+  v.km = "51000";
+  v.obsVeiculo = "CARRO \"GOL 1.0\" AZUL";
+  GravaVenda(c(), v, false, agora_, "");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Placa, Veiculo, Km) FROM tvenda"), "ABC1D23|GOL 1.0|51000");
+  // 10000 km at 100 a day: 100 days from Monday 2026-03-02 is Wednesday 2026-06-10.
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumItem, '/', Placa, '/', IFNULL(Agendamento, '-')) ORDER BY NumItem) "
+                  "FROM titemvenda"),
+            "1/ABC1D23/2026-06-10,2/ABC1D23/-");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The sale list of a period by every field choice, on saved sales.
+#include "BaseDocumento.h"
+#include "sales/GravaVenda.h"
+#include "sales/ListaVenda.h"
+
+using namespace vendas;
+
+namespace {
+
+class ListaVendaTest : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    const auto ana = cliente("ANA"), beto = cliente("BETO"), carla = cliente("CARLA");
+    c().execute("UPDATE tcli SET Cidade = IF(Nome = 'BETO', 'SAO PAULO', 'SANTOS')");
+    const auto oleo = produto("OLEO", "20", "40", "10", "00 - MERCADORIA", ", Grupo, Promo", ", 15, 'N'");
+    const auto filtro = produto("FILTRO", "8", "15", "10", "00 - MERCADORIA", ", Grupo, Promo", ", 7, 'N'");
+    const auto pneu = produto("PNEU", "200", "350", "10", "00 - MERCADORIA", ", Grupo, Promo", ", 24, 'S'");
+    salva(ana, {2026, 3, 2}, {oleo, "40,00", "1", "0"});      // 000001
+    salva(beto, {2026, 3, 15}, {filtro, "15,00", "1", "5"});  // 000002, with a discount
+    salva(ana, {2026, 2, 10}, {oleo, "40,00", "2", "0"});     // 000003
+    salva(carla, {2026, 3, 18}, {pneu, "350,00", "1", "0"});  // 000004, a promotional product
+  }
+
+  void salva(std::int64_t cli, const rtl::Date& d, Linha l) {
+    Venda v;
+    static_cast<Orcamento&>(v) = orcamento(cli, d, {l});
+    GravaVenda(c(), v, false, agora_, "");
+  }
+
+  std::string lista(const FiltroVenda& f) {
+    const auto q = ConsultaVendas(c(), f, hoje_);
+    std::string r;
+    for (const auto& row : c().query(q.sql, q.params)) r += (r.empty() ? "" : ",") + row["Numero"].asString();
+    return r;
+  }
+
+  const rtl::Date hoje_{2026, 3, 20};
+};
+
+TEST_F(ListaVendaTest, CamposEPeriodos) {
+  struct Caso {
+    int campo;
+    const char* texto;
+    int periodo;
+    const char* dia;
+    const char* esperado;
+  };
+  const std::vector<Caso> casos{
+      {kTodosPesquisaveis, "", 0, "1", "000004,000002,000001"},
+      {kTodosPesquisaveis, "", 0, "25", ""},  // a day still to come lists nothing
+      {kTodosPesquisaveis, "", 0, "", "000004,000002,000001,000003"},  // an empty day box is no filter
+      {kTodosPesquisaveis, "", 2, "1", "000004,000002,000001,000003"},
+      {kTodosPesquisaveis, "PAULO", 2, "1", "000002"},
+      {kCliente, "ANA", 2, "1", "000001,000003"},
+      {kCidade, "PAULO", 2, "1", "000002"},
+      {kNumero, "0003", 2, "1", "000003"},
+      {kComDesconto, "", 2, "1", "000002"},
+      {kVendedor, "VEND", 0, "16", "000004"},
+      {kProduto, "FILT", 2, "1", "000002"},
+      // Only sales whose items of the period all lie in the groups 15, 24 and 34.
+      {kPersonalizado, "", 0, "1", "000004,000001"},
+      {kPersonalizado, "", 2, "1", "000004,000001,000003"},
+      {kPersonalizadoPromo, "", 2, "1", "000004"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::to_string(k.campo) + " '" + k.texto + "' " + std::to_string(k.periodo) + " " + k.dia);
+    FiltroVenda f;
+    f.campo = k.campo;
+    f.texto = k.texto;
+    f.periodo = k.periodo;
+    f.dia = k.dia;
+    EXPECT_EQ(lista(f), k.esperado);
+  }
+  FiltroVenda entre;
+  entre.periodo = 1;
+  entre.inicial = {2026, 2, 1};
+  entre.final = {2026, 3, 5};
+  EXPECT_EQ(lista(entre), "000001,000003");
+}
+
+TEST_F(ListaVendaTest, GruposDoPersonalizadoPorConfiguracao) {
+  setConfig("VendaConsultaGruposPersonalizado", "7");
+  FiltroVenda f;
+  f.campo = kPersonalizado;
+  f.periodo = 2;
+  EXPECT_EQ(lista(f), "000002");
+  f.campo = kPersonalizadoPromo;
+  EXPECT_EQ(lista(f), "");  // the only sale left has no promotional product
+}
+
+}  // namespace

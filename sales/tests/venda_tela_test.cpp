@@ -1,0 +1,171 @@
+// The sale editor driven through its widgets: a sale entered item by item and saved with
+// its stock, altered under its lock, deleted after the confirmation; the refusals.
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTest>
+
+#include "BaseDocumento.h"
+#include "access/Logado.h"
+#include "platform/ui/screens.h"
+#include "sales/FVenda.h"
+#include "sales/TelasVendas.h"
+
+namespace {
+
+class TelaVenda : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    cli_ = cliente("JOSE DA SILVA");
+    oleo_ = produto("OLEO 5W30", "20", "40", "10");
+    filtro_ = produto("FILTRO", "8", "15", "5");
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+
+  std::unique_ptr<TF_Venda> abre() {
+    auto t = std::make_unique<TF_Venda>(c());
+    t->agora = [this] { return agora_; };
+    t->show();
+    return t;
+  }
+  static void digita(QLineEdit* e, const QString& texto) {
+    e->setText(texto);
+    emit e->editingFinished();
+  }
+  void lancaItem(TF_Venda* t, std::int64_t produto, const char* qtd, const char* descV = nullptr) {
+    digita(t->EditCodigo, QString::number(produto));
+    digita(t->EditQtd, qtd);
+    if (descV) digita(t->EditDescV, descV);
+    t->BotaoGravarItem->click();
+  }
+
+  std::int64_t cli_ = 0, oleo_ = 0, filtro_ = 0;
+};
+
+TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
+  auto t = abre();
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Inserindo");
+
+  // Refusals before anything is written: no customer, then an item still open.
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O Cliente tem que ser preenchido.");
+  t->CbCliente->setEditText("JOSE");
+  t->CbClienteExit();
+  EXPECT_EQ(t->CbCliente->currentText(), "JOSE DA SILVA");
+  lancaItem(t.get(), oleo_, "3", "10,00");
+  digita(t->EditCodigo, QString::number(filtro_));
+  digita(t->EditQtd, "2");
+  t->BotaoSalvar->click();  // hands the open item to "Grava Item" and stops
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 2);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "110,00");
+  EXPECT_EQ(t->EditValorDesconto->text(), "10,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "140,00");
+
+  // A header discount typed as 14: spread 11,20 and 2,80 over the rows' subtotals; then
+  // a 10,00 money surcharge over the whole sale clears the rows' discounts.
+  digita(t->EditValorDesconto, "14");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "11,20");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(5), "2,80");
+  EXPECT_EQ(t->LabelTotalNota->text(), "136,00");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("x"));
+  t->findChild<QAction*>("Emvalormonetario1")->trigger();
+  EXPECT_EQ(s_.lastText(), "Valor invalido.");
+  EXPECT_EQ(t->LabelTotalNota->text(), "136,00");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("15"));
+  t->findChild<QAction*>("Emvalormonetario1")->trigger();
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(2), "44,00");  // 40 + (120 x 15 / 150) / 3
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(2), "16,50");  // 15 + (30 x 15 / 150) / 2
+  EXPECT_EQ(t->LabelTotalNota->text(), "165,00");
+  EXPECT_EQ(t->EditValorDesconto->text(), "0,00");
+
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "A forma de pagamento não está disponível nesta versão.");
+  EXPECT_TRUE(s_.shownContaining("Parabens registro inserido com sucesso, informe agora a forma de Pagamento"));
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Documento, Numero, Total, Desconto, Cliente) FROM tvenda"),
+            "NC|000001|165.00|0.00|" + std::to_string(cli_));
+  EXPECT_EQ(qtd(oleo_), "7");
+  EXPECT_EQ(qtd(filtro_), "3");
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
+  ASSERT_EQ(t->DBGrid2->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid2->item(0, 2)->text(), "000001");
+
+  // Another workstation alters it: refused; then altered here, one unit fewer of oil.
+  c().execute("UPDATE tvenda SET Edit = 'A'");
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Esta venda esta sendo alterada por outro usuario.");
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
+  // "Efetuar desbloqueio" frees a lock left behind.
+  t->findChild<QAction*>("Efetuardesbloqueio1")->trigger();
+  EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
+  t->BotaoAlterar->click();  // the warning answered No: back to the list, the lock freed
+  EXPECT_TRUE(s_.shownContaining("Atenção leia como funciona a Alteração de uma nota de Venda."));
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Navegando");
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(t->Panel4->text(), "STATUS:  Alterando");
+  EXPECT_EQ(campo("SELECT Edit FROM tvenda"), "A");
+  lancaItem(t.get(), oleo_, "2", "0");  // 2 x 44,00 + 2 x 16,50
+  t->BotaoSalvar->click();
+  EXPECT_TRUE(s_.shownContaining("Parabens registro alterado com sucesso, informe agora a forma de Pagamento"));
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), MAX(Numero), MAX(Total), IFNULL(MAX(Edit), 'livre')) FROM tvenda"),
+            "1|000001|121.00|livre");
+  EXPECT_EQ(qtd(oleo_), "8");
+  EXPECT_EQ(qtd(filtro_), "3");
+
+  // Deletion answered No leaves the sale and frees the lock; Yes returns the stock.
+  t->BotaoExcluir->click();
+  EXPECT_TRUE(s_.shownContaining("Atenção leia como funciona a Exclusão de uma Venda."));
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), IFNULL(MAX(Edit), 'livre')) FROM tvenda"), "1livre");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  EXPECT_EQ(qtd(oleo_), "10");
+  EXPECT_EQ(qtd(filtro_), "5");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), "000001");
+  EXPECT_EQ(t->DBGrid2->rowCount(), 0);
+}
+
+TEST_F(TelaVenda, CamposNumericosSoAceitamDigitosEVirgula) {
+  auto t = abre();
+  t->BotaoInserir->click();
+  QTest::keyClicks(t->EditKm, "12a3.4");
+  EXPECT_EQ(t->EditKm->text(), "1234");
+  QTest::keyClicks(t->EditQtd, "1,5x");
+  EXPECT_EQ(t->EditQtd->text(), "1,5");
+  t->EditCusto->setText("1.250,00");
+  t->EditCusto->end(false);
+  QTest::keyClicks(t->EditCusto, "9a");  // a formatted amount stays editable
+  EXPECT_EQ(t->EditCusto->text(), "1.250,009");
+  QTest::keyClicks(t->EditDia, "1b");
+  EXPECT_EQ(t->EditDia->text(), "11");
+}
+
+TEST_F(TelaVenda, RegistradaParaOMenuPrincipal) {
+  vendas::registraTelasVendas(c());
+  std::unique_ptr<QWidget> w(ui::createScreen("TF_Venda"));
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(dynamic_cast<TF_Venda*>(w.get()));
+  EXPECT_EQ(w->windowTitle(), "Lancamento de Vendas");
+}
+
+}  // namespace
