@@ -29,6 +29,7 @@
 #include "lib/FazBackup.h"
 #include "lib/system_helpers.h"
 #include "platform/db/schema.h"
+#include "platform/devices/modem.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -355,7 +356,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
     if (!a.Sms.host.empty()) x.sms.central = a.Sms;
     x.relato = RelatoNaJanela(janela, timer, true);
-    x.modem = &c.RUDaSMS1;
+    x.modem = &devices::ModemSMS();  // the one the company screen activates
     x.modemUso = &c.RUDaSMS1Uso;
     return x;
   };

@@ -7,7 +7,6 @@
 #include "app/AutoUpdate.h"
 #include "access/ContextoBackup.h"
 #include "app/FPrincipal.h"
-#include "platform/devices/gsm_modem.h"
 #include "platform/net/ftp.h"
 
 class TDm_Base;
@@ -18,8 +17,7 @@ namespace app {
 struct Componentes {
   TAutoUpdate AutoUpdate1;
   net::FtpClient IdFTP1;
-  devices::GsmModem RUDaSMS1;  // the workstation's GSM modem, shared by the SMS jobs
-  std::mutex RUDaSMS1Uso;
+  std::mutex RUDaSMS1Uso;  // held while an SMS job uses the workstation's GSM modem
 };
 
 // Installs the data module's start-up steps: the daily backup, the reference scripts of

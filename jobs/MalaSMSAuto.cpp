@@ -37,21 +37,22 @@ void porModem(db::Connection& c, const AmbienteMalaSMS& a, const Membro& m, cons
       cfg[0]["Baud"].asString().size() < 4 || !a.modem || !a.modemUso)
     return;  // no modem configured: nothing is sent
   std::lock_guard<std::mutex> uso(*a.modemUso);
-  devices::GsmModem& modem = *a.modem;
+  devices::Modem& modem = *a.modem;
   const std::string tarefa = std::string(" ") + m.malaDireta;
   if (!modem.Ativo()) {
     const std::string porta = cfg[0]["Porta"].asString();
     modem.Porta = a.dispositivo ? a.dispositivo(porta) : DispositivoSerial(porta);
+    modem.Modelo = static_cast<devices::ModeloModem>(cfg[0]["Modelo"].asInt());
     modem.Baud = static_cast<int>(cfg[0]["Baud"].asInt());
     modem.Ativar();
   }
   LinhaTarefa(a.relato, "Ativado", hora() + tarefa);
   try {
-    const auto s = modem.Sincronismo();
-    const char* problema = s == devices::SincronismoRede::Erro              ? " Sincronismo = Erro"
-                           : s == devices::SincronismoRede::NaoSincronizado ? " Sincronismo = Não sincronizado"
-                           : s == devices::SincronismoRede::BuscandoRede    ? " Sincronismo = Buscando rede..."
-                                                                            : nullptr;
+    const auto s = modem.LeSincronismo();
+    const char* problema = s == devices::Sincronismo::Erro              ? " Sincronismo = Erro"
+                           : s == devices::Sincronismo::NaoSincronizado ? " Sincronismo = Não sincronizado"
+                           : s == devices::Sincronismo::Buscando        ? " Sincronismo = Buscando rede..."
+                                                                        : nullptr;
     if (problema) {
       LinhaTarefa(a.relato, "Erro operadora", hora() + problema);
       return;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "jobs/RelatoTarefa.h"
-#include "platform/devices/gsm_modem.h"
+#include "platform/devices/modem.h"
 #include "lib/EnviaSMS.h"
 #include "platform/db/db.h"
 
@@ -20,7 +20,7 @@ struct AmbienteMalaSMS {
   db::ConnectParams conexao;
   lib::AmbienteSMS sms;  // its clock is the job's clock
   RelatoTarefa relato;
-  devices::GsmModem* modem = nullptr;  // the workstation's modem; null: none
+  devices::Modem* modem = nullptr;  // the workstation's modem; null: none
   std::mutex* modemUso = nullptr;      // held while a job uses it
   // The serial device of `tmodem.Porta` ("COM3" -> "/dev/ttyS2", "USB0" -> "/dev/ttyUSB0").
   std::function<std::string(const std::string& porta)> dispositivo;

@@ -3,7 +3,7 @@
 #include "lib/EnviaSMS.h"
 #include "jobs/MalaSMSAuto.h"
 #include "jobs/TextosSMS.h"
-#include "platform/devices/tests/modem_falso.h"
+#include "platform/devices/tests/ModemFalso.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -193,8 +193,8 @@ TEST_F(MalaSMS, BirthdaysThroughTheGatewayAreLoggedAndRetriedOnlyWhenTheyFailed)
 
 TEST_F(MalaSMS, ThroughTheModemEachCustomerIsLoggedByTheJob) {
   testing_support::ModemFalso falso;
-  devices::GsmModem modem;
-  modem.TimeOut = std::chrono::milliseconds(1000);
+  devices::Modem modem;
+  modem.TempoResposta = std::chrono::milliseconds(1000);
   std::mutex uso;
   banco.conn().execute("UPDATE tconfiguracao SET Definicao = '0' WHERE Configuracao = 'MalaSMSMecanismo'");
   banco.conn().execute("DELETE FROM tmodem");
@@ -218,7 +218,7 @@ TEST_F(MalaSMS, ThroughTheModemEachCustomerIsLoggedByTheJob) {
   EXPECT_TRUE(gateway.pedidos.empty());
   const auto r = falso.recebidos();
   EXPECT_NE(std::find(r.begin(), r.end(), "AT+CMGS=\"11999998888\""), r.end());
-  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("TEXTO ", 0) == 0; }), 1);
+  EXPECT_EQ(falso.textos().size(), 1u);
   const auto l = log();
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0], "Erro|Aniversariantes|11999998888||Cel 2 numero inva");

@@ -24,16 +24,17 @@ std::string Modem::UltimaResposta() const {
 }
 
 std::string Modem::comando(const std::string& cmd, const std::string& fim) {
+  const std::string nome = cmd.substr(0, cmd.find('\r'));
   porta_.escreve(cmd);
   std::string r = porta_.leAte(fim, TempoResposta, "ERROR");
-  if (r.find("ERROR") == std::string::npos && r.find(fim) == std::string::npos)
-    r += porta_.leAte("\n", std::chrono::milliseconds(50));
-  ultima_ = r;
+  // A refusal is read to the end of its line, which carries the modem's reason.
+  const auto erro = r.find("ERROR");
+  if (erro != std::string::npos && r.find('\n', erro) == std::string::npos) r += porta_.leAte("\n", TempoResposta);
   // Leading and trailing line breaks do not belong to the answer shown to the user.
-  const auto a = ultima_.find_first_not_of("\r\n"), b = ultima_.find_last_not_of("\r\n");
-  ultima_ = a == std::string::npos ? std::string() : ultima_.substr(a, b - a + 1);
-  if (r.find("ERROR") != std::string::npos) throw std::runtime_error("O modem recusou " + cmd.substr(0, cmd.find('\r')) + ": " + ultima_);
-  if (r.find(fim) == std::string::npos) throw std::runtime_error("O modem não respondeu a " + cmd.substr(0, cmd.find('\r')) + ".");
+  const auto a = r.find_first_not_of("\r\n"), b = r.find_last_not_of("\r\n");
+  ultima_ = a == std::string::npos ? std::string() : r.substr(a, b - a + 1);
+  if (erro != std::string::npos) throw std::runtime_error("O modem respondeu a " + nome + ": " + ultima_);
+  if (r.find(fim) == std::string::npos) throw std::runtime_error("O modem não respondeu a " + nome + ".");
   return r;
 }
 
@@ -43,6 +44,7 @@ void Modem::Ativar() {
   porta_.abre(Porta, Baud);
   try {
     comando("AT\r");
+    comando("ATE0\r");  // without the echo, no typed text can pass for the modem's answer
     comando("AT+CMGF=1\r");
   } catch (...) {
     porta_.fecha();
@@ -71,13 +73,16 @@ Sincronismo Modem::LeSincronismo() {
   const int estado = virgula == std::string::npos ? -1 : std::atoi(r.c_str() + virgula + 1);
   if (estado == 1 || estado == 5) return Sincronismo::Sincronizado;
   if (estado == 2) return Sincronismo::Buscando;
-  if (estado == 0 || estado == 3) return Sincronismo::NaoSincronizado;
+  if (estado == 0) return Sincronismo::NaoSincronizado;
   return Sincronismo::Erro;
 }
 
 int Modem::EnviarSMS(const std::string& numero, const std::string& texto) {
   std::lock_guard<std::mutex> g(mutex_);
   if (!porta_.aberta()) throw std::runtime_error("Modem não está ativo.");
+  // Neither may end the command early: the number is digits (and a "+"), the text has no
+  // Ctrl-Z or Esc.
+  if (numero.empty()) throw std::runtime_error("Número de celular inválido.");
   for (char c : numero)
     if ((c < '0' || c > '9') && c != '+') throw std::runtime_error("Número de celular inválido.");
   for (char c : texto)

@@ -1,7 +1,8 @@
 #pragma once
 // A GSM modem that sends SMS through AT commands on a serial port (text mode). One per
 // process (`ModemSMS()`), shared by the screens and jobs that send SMS; its calls block,
-// so callers run them off the user-interface thread.
+// so callers run them off the user-interface thread. Every answer is awaited up to
+// `TempoResposta`; a refusal ("ERROR") or no answer throws std::runtime_error.
 //
 //   auto& m = devices::ModemSMS();
 //   m.Modelo = devices::ModeloModem::Generico; m.Porta = "/dev/ttyUSB0"; m.Baud = 115200;
@@ -33,9 +34,13 @@ class Modem {
   // throws std::runtime_error otherwise (the port stays closed).
   void Ativar();
   void Desativar();
-  // The network registration ("AT+CREG?"); throws when the modem does not answer.
+  // The network registration ("AT+CREG?"): home or roaming is Sincronizado, searching
+  // Buscando, not registered NaoSincronizado, denied or unknown Erro; throws when the
+  // modem does not answer.
   Sincronismo LeSincronismo();
-  // Sends one SMS; answers the message index the modem gives. Throws on refusal.
+  // Sends one SMS; answers the message index the modem gives. Throws on refusal, and,
+  // before anything is sent, for a number that is not digits (and "+") or a text with
+  // Ctrl-Z or Esc, which would end the command early.
   int EnviarSMS(const std::string& numero, const std::string& texto);
   std::string UltimaResposta() const;
 
