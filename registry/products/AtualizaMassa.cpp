@@ -5,7 +5,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 #include "registry/products/Decimal.h"
-#include "registry/products/TabelaIBPTax.h"
+#include "registry/products/ConsultaNCM.h"
 
 namespace produtos {
 namespace {

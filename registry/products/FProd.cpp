@@ -35,7 +35,7 @@
 #include <QFileDialog>
 #include <QPixmap>
 #include "registry/products/ConsultaGTIN.h"
-#include "registry/products/TabelaIBPTax.h"
+#include "registry/products/ConsultaNCM.h"
 #include "registry/products/FConsultaGTIN.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/validators.h"

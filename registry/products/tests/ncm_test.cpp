@@ -2,11 +2,13 @@
 // tests/data/TabelaIBPTax_exemplo.csv, written for these tests): the memo of a found
 // code, the refusals, and the mass update's NCM action.
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "BaseProduto.h"
 #include "platform/os/paths.h"
 #include "registry/products/AtualizaMassa.h"
-#include "registry/products/TabelaIBPTax.h"
+#include "registry/products/ConsultaNCM.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ TEST_F(NCM, FoundCodesGiveTheirRatesAndTheOthersSayWhy) {
   EXPECT_FALSE(produtos::ConsultaNCM(arquivo_, "27101932"));
   EXPECT_NE(s_.lastText().find("Ação: Tentativa de abrir o arquivo do IBPT."), std::string::npos);
   EXPECT_FALSE(fs::exists(arquivo_));
+}
+
+TEST(MemoNCM, RatesAreWrittenWithAPointAndAtLeastTwoDecimals) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"4.2", "4.20"}, {"13,4567", "13.4567"}, {"0", "0.00"}, {"1.000,50", "1000.50"}, {"18.100", "18.10"}};
+  for (const auto& [lido, escrito] : casos) {
+    fiscal::TRUDaIBPTaxRegistro r;
+    r.Descricao = "Filtros";
+    r.FederalNacional = fiscal::LerNumeroIBPTax(lido);
+    r.Municipal = fiscal::LerNumeroIBPTax(lido);
+    EXPECT_EQ(produtos::TextoMemoNCM(r),
+              "Filtros\nFed. Nac. " + escrito + "\nFed. Imp. 0.00\nEstadual 0.00\nMunicipal " + escrito)
+        << lido;
+  }
 }
 
 TEST_F(NCM, TheMassUpdateWritesOnlyCodesOfTheTable) {

@@ -1,42 +1,24 @@
-#include "registry/products/TabelaIBPTax.h"
-
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include "registry/products/ConsultaNCM.h"
 
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/os/paths.h"
-#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 
 namespace produtos {
 namespace {
 
-std::string apara(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\"");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\"") - a + 1);
-}
-
-std::string deCp1252(const std::string& s) {
-  std::u32string u;
-  for (unsigned char b : s) u += b < 0x80 ? static_cast<char32_t>(b) : rtl::Cp1252ToUnicode(b);
-  return rtl::U32ToUtf8(u);
-}
-
-std::vector<std::string> campos(const std::string& linha) {
-  std::vector<std::string> r;
-  std::stringstream ss(linha);
-  std::string c;
-  while (std::getline(ss, c, ';')) r.push_back(apara(c));
-  return r;
-}
-
 std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
   if (!schema::hasColumn(tabela, coluna)) return {};
   const auto r = c.query(std::string("SELECT ") + coluna + " AS v FROM " + tabela + " ORDER BY Controle LIMIT 1");
   return r.empty() ? std::string() : r[0]["v"].asString();
+}
+
+// A rate with "." and its four places, trailing zeros dropped down to two.
+std::string taxa(fiscal::Currency v) {
+  std::string t = v.Texto(4);
+  while (t.size() > t.find('.') + 3 && t.back() == '0') t.pop_back();
+  return t;
 }
 
 const char* kSolucaoArquivo =
@@ -48,55 +30,28 @@ const char* kSolucaoCodigo =
 
 }  // namespace
 
-bool TabelaIBPTax::AbrirTabela(const std::filesystem::path& arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  if (!f) throw std::runtime_error("Arquivo informado \"" + arquivo.string() + "\" não encontrando!");
-  itens_.clear();
-  std::string linha;
-  bool cabecalho = true;
-  while (std::getline(f, linha)) {
-    if (cabecalho) {
-      cabecalho = false;
-      continue;
-    }
-    const auto c = campos(deCp1252(linha));
-    if (c.size() < 8 || c[0].empty()) continue;
-    itens_.push_back({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
-  }
-  if (f.bad()) throw std::runtime_error("Não foi possivel ler o arquivo " + arquivo.string());
-  return !itens_.empty();
-}
-
-std::optional<ItemIBPT> TabelaIBPTax::Procurar(const std::string& codigo) const {
-  if (itens_.empty()) throw std::runtime_error("Tabela de itens ainda não foi aberta!");
-  const std::string alvo = apara(codigo);
-  for (const auto& i : itens_)
-    if (i.codigo == alvo) return i;
-  return std::nullopt;
-}
-
 std::filesystem::path ArquivoIBPTax(db::Connection& c) {
   return os::workFolder() /
          ("TabelaIBPTax" + primeiro(c, "tempresa", "Estado") + primeiro(c, "tconf", "IBPTax") + ".csv");
 }
 
-std::string TextoMemoNCM(const ItemIBPT& i) {
-  return i.descricao + "\nFed. Nac. " + i.nacional + "\nFed. Imp. " + i.importado + "\nEstadual " + i.estadual +
-         "\nMunicipal " + i.municipal;
+std::string TextoMemoNCM(const fiscal::TRUDaIBPTaxRegistro& i) {
+  return i.Descricao + "\nFed. Nac. " + taxa(i.FederalNacional) + "\nFed. Imp. " + taxa(i.FederalImportado) +
+         "\nEstadual " + taxa(i.Estadual) + "\nMunicipal " + taxa(i.Municipal);
 }
 
-std::optional<ItemIBPT> ConsultaNCM(const std::filesystem::path& arquivo, const std::string& codigo) {
+std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::path& arquivo,
+                                                       const std::string& codigo) {
   if (!std::filesystem::exists(arquivo)) {
     ui::showMessage(ui::errorText("localizar o arquivo do IBPT", "não foi encontrado " + arquivo.string(),
                                   kSolucaoArquivo),
                     ui::Icon::Error);
     return std::nullopt;
   }
-  TabelaIBPTax t;
+  fiscal::TRUDaIBPTax t;
   try {
-    if (!t.AbrirTabela(arquivo)) throw std::runtime_error("vazio");
+    if (!t.AbrirTabela(arquivo)) throw fiscal::ERUDaIBPTax("vazio");
   } catch (const std::exception&) {
-    // Deleted so that the next lookup takes a fresh copy.
     std::error_code ec;
     std::filesystem::remove(arquivo, ec);
     ui::showMessage(ui::errorText("abrir o arquivo do IBPT", "não foi encontrado " + arquivo.string(),
@@ -112,14 +67,14 @@ std::optional<ItemIBPT> ConsultaNCM(const std::filesystem::path& arquivo, const 
                     ui::Icon::Error);
     return std::nullopt;
   }
-  const auto i = t.Procurar(codigo);
+  const auto* i = t.Procurar(codigo);
   if (!i) {
     ui::showMessage(ui::errorText("localização do codigo NCM", "não foi possivel localizar o codigo digitado " + codigo,
                                   kSolucaoCodigo),
                     ui::Icon::Error);
     return std::nullopt;
   }
-  return i;
+  return *i;
 }
 
 }  // namespace produtos

@@ -1,0 +1,31 @@
+#pragma once
+// The NCM/NBS lookup of the product registry and the mass update in the installation's
+// approximate-tax table, read by the fiscal table reader (fiscal::TRUDaIBPTax).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fiscal/lookups/RUDaIBPTax.h"
+
+namespace db {
+class Connection;
+}
+
+namespace produtos {
+
+// The table file of the installation: the work folder, "TabelaIBPTax", the company's state
+// and the installed table version (tconf.IBPTax), ".csv".
+std::filesystem::path ArquivoIBPTax(db::Connection& c);
+
+// The row of the code, or nothing after showing the box that says why (file missing or
+// unreadable, a code of fewer than four digits, a code not in the table). A file that
+// cannot be read is deleted, so that the next lookup takes a fresh copy.
+std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::path& arquivo,
+                                                       const std::string& codigo);
+
+// The memo under the NCM field: the description, then "Fed. Nac. ", "Fed. Imp. ",
+// "Estadual " and "Municipal " with their rates, one per line, each with "." and at
+// least two decimals ("13.45", "0.00").
+std::string TextoMemoNCM(const fiscal::TRUDaIBPTaxRegistro& i);
+
+}  // namespace produtos
