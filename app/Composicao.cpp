@@ -12,7 +12,6 @@
 #include "app/FSenhaMySQL.h"
 #include "app/TimersPrincipal.h"
 #include "jobs/ExportaNuvem.h"
-#include "jobs/ListaTarefas.h"
 #include "jobs/ReplicacaoFilial.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
@@ -154,6 +153,30 @@ jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer
   return r;
 }
 
+// The failures of the replication and cloud workers on the main window: a row of the
+// e-mail job list with the time it arrived, and the tray's error balloon. Neither waits for
+// the user-interface thread: the rows are never changed afterwards.
+jobs::RelatoTarefa RelatoErrosNaJanela(TF_Principal& janela) {
+  jobs::RelatoTarefa r;
+  r.adicionaLinha = [&janela](const std::string& estado, const std::string& texto) {
+    QMetaObject::invokeMethod(&janela, [&janela, estado, texto] {
+      if (!janela.ListViewMalaEmail) return;
+      const QString quando = QTime::currentTime().toString("HH:mm:ss");
+      new QTreeWidgetItem(janela.ListViewMalaEmail,
+                          {QString::fromStdString(estado), quando + " " + QString::fromStdString(texto)});
+    });
+    return -1;
+  };
+  r.balaoErro = [&janela](const std::string& titulo, const std::string& texto) {
+    QMetaObject::invokeMethod(&janela, [&janela, titulo, texto] {
+      if (janela.TrayIcon1)
+        janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),
+                                      QSystemTrayIcon::Critical);
+    });
+  };
+  return r;
+}
+
 }  // namespace
 
 lib::ContatosFabricante ContatosDoFabricante() {
@@ -273,27 +296,16 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
                            dm.CaminhoPadraoVorlen, {}, {}};
     lib::EnviaLogotipoNuvem(ctx);
   };
-  // The background jobs report to the job list and the tray, on the user-interface thread.
-  jobs::DefineReceptorTarefa([&janela](const std::string& tarefa, const std::string& estado, const std::string& texto) {
-    QMetaObject::invokeMethod(&janela, [&janela, tarefa, estado, texto] {
-      if (janela.ListViewMalaEmail) {
-        const QString quando = QTime::currentTime().toString("HH:mm:ss");
-        new QTreeWidgetItem(janela.ListViewMalaEmail,
-                            {QString::fromStdString(estado),
-                             quando + " " + QString::fromStdString(tarefa) + ": " + QString::fromStdString(texto)});
-      }
-      if (janela.TrayIcon1 && estado == "Erro")
-        janela.TrayIcon1->showMessage(QString::fromStdString(tarefa), QString::fromStdString(texto),
-                                      QSystemTrayIcon::Critical);
-    });
-  });
+  // The replication and cloud workers report their failures to the job list and the tray.
+  const jobs::RelatoTarefa erros = RelatoErrosNaJanela(janela);
   // The branch replication workers: each run opens its own connections with the main
   // connection's parameters (read now; a branch switch restarts the program).
   const db::ConnectParams parametros = conn.params();
   jobs::RegistraReplicacaoFilial(
-      [parametros] {
+      [parametros, erros] {
         jobs::ContextoReplicacao ctx;
         ctx.local = parametros;
+        ctx.relato = erros;
         return ctx;  // the company's own number is read by the run from its own connection
       },
       [&janela](bool ativo) {
@@ -310,10 +322,11 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
       });
   // The cloud registry workers, on the cloud connection's settings.
   const db::ConnectParams geral = dm.ZConnectionGeral;
-  jobs::RegistraExportacaoNuvem([parametros, geral] {
+  jobs::RegistraExportacaoNuvem([parametros, geral, erros] {
     jobs::ContextoNuvem ctx;
     ctx.local = parametros;
     ctx.nuvem = geral;
+    ctx.relato = erros;
     return ctx;
   });
   acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });

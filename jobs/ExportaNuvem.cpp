@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "jobs/IniciaTarefa.h"
-#include "jobs/ListaTarefas.h"
 #include "lib/TarefaReplicacao.h"
 #include "lib/system_helpers.h"
 #include "lib/text_helpers.h"
@@ -207,7 +206,7 @@ ResultadoReplicacao ExecutaExportacaoNuvem(EntidadeNuvem qual, const std::string
     } catch (const std::exception&) {
       return;
     }
-    AvisaTarefa(tarefa, "Erro",
+    AvisaErro(ctx.relato, tarefa,
                 "Ação: Tentativa de " + oque + " (" + primeira + ").\n\n" + (rotulo.empty() ? "" : rotulo + "\n\n") +
                     "Erro: " + erro + "\n\n" + kSolucao);
   };
@@ -288,8 +287,8 @@ void AtualizaGeralRamoNegocio(const ContextoNuvem& dado) {
   ContextoNuvem ctx = dado;
   ctx.codigoInstalacao = codigoInstalacao(ctx);
   if (!alcancavel(ctx)) return;
-  const auto falha = [](const char* onde, const std::string& erro) {
-    AvisaTarefa("TAtualizaGeralRamoNegocio", "Erro",
+  const auto falha = [&ctx](const char* onde, const std::string& erro) {
+    AvisaErro(ctx.relato, "TAtualizaGeralRamoNegocio",
                 std::string("Ação: Tentativa de atualizar geral ramo de negocio (") + onde + ").\n\nErro: " + erro +
                     "\n\n" + kSolucao);
   };

@@ -30,6 +30,7 @@ struct ContextoNuvem {
                                   // the company record's (tempresa.NFCeWork)
   std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
   int tempoSondaMs = 5000;        // the probe of the cloud host's port
+  RelatoTarefa relato;            // where failures are reported (AvisaErro)
 };
 
 // The installation's code kept (encoded) in the company record, or empty text without one.

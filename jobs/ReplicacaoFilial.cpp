@@ -4,7 +4,6 @@
 
 #include "access/Filiais.h"
 #include "jobs/IniciaTarefa.h"
-#include "jobs/ListaTarefas.h"
 #include "lib/TarefaReplicacao.h"
 #include "platform/db/schema.h"
 
@@ -205,7 +204,7 @@ class Execucao {
     std::string texto = "Ação: Tentativa de " + tarefa_ + " na filial " + filial + ".\n\n";
     if (item) texto += std::string("Item: ") + item + "\n\n";
     texto += "Erro: " + erro + "\n\nSolução: Entre em contato com o suporte e informe a mensagem de erro completa.";
-    AvisaTarefa(tarefa_, "Erro", texto);
+    AvisaErro(ctx_.relato, tarefa_, texto);
   }
 
   const RegistroFilial& reg_;
@@ -335,10 +334,12 @@ void RegistraReplicacaoFilial(std::function<ContextoReplicacao()> contexto,
       const bool comTimer = timerProduto && a == "I" && std::string(r.tabela) == "tproduto";
       RegistraTarefa(nome, [reg, a, nome, contexto, timerProduto, comTimer] {
         if (comTimer) timerProduto(false);
+        ContextoReplicacao ctx;
         try {
-          ExecutaReplicacao(*reg, a, contexto());
+          ctx = contexto();
+          ExecutaReplicacao(*reg, a, ctx);
         } catch (const std::exception& e) {
-          AvisaTarefa(nome, "Erro", e.what());
+          AvisaErro(ctx.relato, nome, e.what());
         }
         if (comTimer) timerProduto(true);
       });

@@ -16,12 +16,14 @@
 //  - a row whose change fails is left queued for the next run, reported, and the rest of
 //    the branch's batch goes on (a lost branch connection ends that branch's batch).
 // Every branch connection and statement has a time-out. Failures are reported to the job
-// list (AvisaTarefa) when the registry's "AvisaErro" setting is "SIM"; nothing blocks.
+// list (the context's `relato`) when the registry's "AvisaErro" setting is "SIM"; nothing
+// blocks.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "jobs/RelatoTarefa.h"
 #include "platform/db/db.h"
 
 namespace jobs {
@@ -64,6 +66,7 @@ struct ContextoReplicacao {
   unsigned tempoFilial = 10; // seconds for each branch connection and statement
   // Tests: runs after each branch write, before the queue row is removed.
   std::function<void(std::int64_t filial, std::int64_t item)> aposEscrita;
+  RelatoTarefa relato;       // where failures are reported (AvisaErro)
 };
 
 struct ResultadoReplicacao {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/ListaTarefas.h"
 #include "jobs/tests/Lojas.h"
 #include "lib/FilaExportacao.h"
 #include "platform/secrets/secrets.h"
@@ -18,7 +17,8 @@ struct Nuvem : ::testing::Test {
   ui::ScopedService scoped{boxes};
   std::unique_ptr<lojas_teste::Empresa> empresa;
   testing_support::TestDatabase central;  // the maker's central database
-  std::vector<std::string> avisos;
+  std::vector<std::string> avisos;  // the job list's rows, "state|text"
+  std::vector<std::string> baloes;  // the tray's error balloons, "title|text"
 
   void SetUp() override {
     secrets::setKeyFile(dir / "vorlen.key");
@@ -26,10 +26,7 @@ struct Nuvem : ::testing::Test {
     schema::apply(central.conn(), jobs::TabelasNuvem());
     local().execute("INSERT INTO tramonegocio (Controle, Codigo, Descricao) VALUES (1, '03', 'AUTO PECAS')");
     local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('NuvemGeralCompProdutoAvisaErro', 'SIM')");
-    jobs::DefineReceptorTarefa(
-        [this](const std::string& t, const std::string& e, const std::string& x) { avisos.push_back(t + "|" + e + "|" + x); });
   }
-  void TearDown() override { jobs::DefineReceptorTarefa({}); }
   db::Connection& local() { return empresa->local(); }
   jobs::ContextoNuvem contexto() {
     jobs::ContextoNuvem c;
@@ -41,6 +38,11 @@ struct Nuvem : ::testing::Test {
     c.nuvem.database = central.name();
     c.codigoInstalacao = kInstalacao;
     c.hoje = [] { return rtl::Date{2026, 12, 15}; };
+    c.relato.adicionaLinha = [this](const std::string& e, const std::string& x) {
+      avisos.push_back(e + "|" + x);
+      return static_cast<int>(avisos.size()) - 1;
+    };
+    c.relato.balaoErro = [this](const std::string& t, const std::string& x) { baloes.push_back(t + "|" + x); };
     return c;
   }
   std::int64_t fila() { return local().query("SELECT COUNT(*) AS n FROM texportageral")[0]["n"].asInt(); }
@@ -90,6 +92,7 @@ TEST_F(Nuvem, ProductsAreCopiedUnderTheInstallationInBatchesOfTen) {
   EXPECT_TRUE(p[0]["DataExclusao"].isNull());
   EXPECT_EQ(fila(), 0);
   EXPECT_TRUE(avisos.empty());
+  EXPECT_TRUE(baloes.empty());
   // The business type changes: every row of the company takes the new code.
   local().execute("UPDATE tramonegocio SET Codigo = '05' WHERE Controle = 1");
   jobs::AtualizaGeralRamoNegocio(contexto());
@@ -108,17 +111,24 @@ TEST_F(Nuvem, NothingMovesWithoutAnInstallationCodeOrACloudThatAnswers) {
   EXPECT_EQ(jobs::ExecutaExportacaoNuvem(jobs::EntidadeNuvem::Produto, "I", c).aplicados, 0);
   EXPECT_EQ(fila(), 1);
   EXPECT_TRUE(avisos.empty());
+  EXPECT_TRUE(baloes.empty());
   // A failing entry stays queued and is reported with its label line.
   central.conn().execute("ALTER TABLE tproduto DROP COLUMN CSP");
   auto r = jobs::ExecutaExportacaoNuvem(jobs::EntidadeNuvem::Produto, "I", contexto());
   EXPECT_EQ(r.aplicados, 0);
   EXPECT_EQ(fila(), 1);
   ASSERT_EQ(avisos.size(), 1u);
-  EXPECT_EQ(avisos[0].rfind("TExportaGeralProduto|Erro|Ação: Tentativa de inserir/atualizar geral produto (try exec "
+  EXPECT_EQ(avisos[0].rfind("Erro|TExportaGeralProduto: Ação: Tentativa de inserir/atualizar geral produto (try exec "
                             "sql).\n\nProduto: 1\n\nErro: ",
                             0),
             0u)
       << avisos[0];
+  ASSERT_EQ(baloes.size(), 1u);
+  EXPECT_EQ(baloes[0].rfind("TExportaGeralProduto|Ação: Tentativa de inserir/atualizar geral produto (try exec "
+                            "sql).\n\nProduto: 1\n\nErro: ",
+                            0),
+            0u)
+      << baloes[0];
 }
 
 }  // namespace

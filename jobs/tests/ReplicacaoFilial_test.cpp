@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "jobs/ListaTarefas.h"
 #include "jobs/tests/Lojas.h"
 #include "lib/FilaExportacao.h"
 #include "lib/TarefaReplicacao.h"
@@ -28,20 +27,16 @@ struct Replicacao : ::testing::Test {
   ui::ScopedService scoped{boxes};
   std::unique_ptr<Empresa> empresa;
   std::mutex avisosTrava;
-  std::vector<std::string> avisos;
+  std::vector<std::string> avisos;  // the job list's rows, "state|text"
+  std::vector<std::string> baloes;  // the tray's error balloons, "title|text"
   std::condition_variable fim;
 
   void SetUp() override {
     secrets::setKeyFile(dir / "vorlen.key");
     empresa = std::make_unique<Empresa>();
-    jobs::DefineReceptorTarefa([this](const std::string& t, const std::string& e, const std::string& x) {
-      std::lock_guard l(avisosTrava);
-      avisos.push_back(t + "|" + e + "|" + x);
-    });
     for (const char* k : {"FilialCompGrupoAvisaErro", "FilialCompEstoqueAvisaErro", "FilialCompMarcaAvisaErro"})
       local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES (:pC, 'SIM')", {{"pC", k}});
   }
-  void TearDown() override { jobs::DefineReceptorTarefa({}); }
 
   db::Connection& local() { return empresa->local(); }
   jobs::ContextoReplicacao contexto(unsigned tempo = 5) {
@@ -49,6 +44,15 @@ struct Replicacao : ::testing::Test {
     c.local = empresa->localParams();
     c.cnpjEmpresa = lojas_teste::kCnpjEmpresa;
     c.tempoFilial = tempo;
+    c.relato.adicionaLinha = [this](const std::string& e, const std::string& x) {
+      std::lock_guard l(avisosTrava);
+      avisos.push_back(e + "|" + x);
+      return static_cast<int>(avisos.size()) - 1;
+    };
+    c.relato.balaoErro = [this](const std::string& t, const std::string& x) {
+      std::lock_guard l(avisosTrava);
+      baloes.push_back(t + "|" + x);
+    };
     return c;
   }
   jobs::ResultadoReplicacao roda(const std::string& tabela, const std::string& acao, unsigned tempo = 5) {
@@ -196,18 +200,25 @@ TEST_F(Replicacao, BranchesDownAreReportedWithinTheirTimeOutAndKeepTheirRows) {
   EXPECT_EQ(r.falhas, 2);
   EXPECT_EQ(local().query("SELECT Filial FROM tfilialproduto ORDER BY Filial").size(), 2u);
   ASSERT_EQ(avisos.size(), 2u);
-  EXPECT_NE(avisos[0].find("TExportaFilialProduto|Erro|Ação: Tentativa de TExportaFilialProduto na filial LOJA 2."),
+  EXPECT_NE(avisos[0].find("Erro|TExportaFilialProduto: Ação: Tentativa de TExportaFilialProduto na filial LOJA 2."),
             std::string::npos);
   EXPECT_NE(avisos[0].find("Item: \n"), std::string::npos);  // no product read yet
   for (const auto& a : avisos) EXPECT_EQ(a.find("senha-"), std::string::npos);  // never the password
+  // Each error also goes to the tray, titled with the job's name.
+  ASSERT_EQ(baloes.size(), 2u);
+  EXPECT_EQ(baloes[0].rfind("TExportaFilialProduto|Ação: Tentativa de TExportaFilialProduto na filial LOJA 2.", 0), 0u)
+      << baloes[0];
+  for (const auto& b : baloes) EXPECT_EQ(b.find("senha-"), std::string::npos);
   EXPECT_EQ(empresa->loja(2).conn.query("SELECT Controle FROM tproduto").size(), 1u);
   // Nothing queued: no connection is tried, so no time is spent on the dead branches.
   avisos.clear();
+  baloes.clear();
   const auto t0 = std::chrono::steady_clock::now();
   local().execute("DELETE FROM tfilialproduto");
   EXPECT_EQ(roda("tproduto", "I", 2).falhas, 0);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
   EXPECT_TRUE(avisos.empty());
+  EXPECT_TRUE(baloes.empty());
 }
 
 TEST_F(Replicacao, AFailingRowIsRetriedAndDoesNotBlockTheRestOfTheBatch) {
