@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "access/TelaComum.h"
+#include "access/empresa/TelaOcupada.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/ui/messages.h"
@@ -122,6 +123,7 @@ void TF_ConsultaCEP::BuscarCEP() {
   try {
     auto* s = lib::ServicoConsultaCadastro();
     if (!s) throw std::runtime_error("Serviço de consulta não instalado.");
+    empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CEP aguarde...");
     lista = s->BuscaPorCep(lib::RemoveMascara(EditCEP->text().toStdString()));
   } catch (const std::exception& e) {
@@ -138,6 +140,7 @@ void TF_ConsultaCEP::BuscarLogradouro() {
   try {
     auto* s = lib::ServicoConsultaCadastro();
     if (!s) throw std::runtime_error("Serviço de consulta não instalado.");
+    empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando endereço aguarde...");
     lista = s->BuscaPorLogradouro(EditEstado->text().toStdString(),
                                   lib::RemoveAcentos(EditCidade->text().toStdString()),

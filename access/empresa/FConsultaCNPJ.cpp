@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "access/TelaComum.h"
+#include "access/empresa/TelaOcupada.h"
 #include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
@@ -129,6 +130,7 @@ void TF_ConsultaCNPJ::NovoCaptcha() {
   try {
     std::string img;
     {
+      empresa::TelaOcupada ocupada(this);
       auto espera = ui::openWait("Carregando captcha aguarde...");
       lib::ExecutaEmSegundoPlano([&] { img = RUDaConsultaCNPJ1.Captcha(); });
     }
@@ -151,6 +153,7 @@ void TF_ConsultaCNPJ::Consultar() {
   empresa::RespostaCNPJ r;
   try {
     const std::string cnpj = EditCNPJ->text().toStdString(), captcha = EditCaptcha->text().toStdString();
+    empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CNPJ aguarde...");
     lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCNPJ1.Consulta(cnpj, captcha, true); });
   } catch (const std::exception& e) {
@@ -268,6 +271,7 @@ void TF_ConsultaCPF::Consultar() {
   try {
     const std::string cpf = EditCNPJ->text().toStdString(), nascimento = EditDtNasc->text().toStdString(),
                       captcha = EditCaptcha->text().toStdString();
+    empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CPF aguarde...");
     lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCPF1.Consulta(cpf, nascimento, captcha, false); });
   } catch (const std::exception& e) {

@@ -79,10 +79,16 @@ struct ServicoFalso : lib::ConsultaCadastro {
   }
 };
 
-// A message service that counts the events the screen processed.
+// A message service that counts the events the screen processed and whether the window
+// under test took input meanwhile.
 struct TelaContada : ui::ScriptedService {
   std::atomic<int> eventos{0};
-  void processEvents() override { ++eventos; }
+  QWidget* janela = nullptr;
+  bool aceitouEntrada = false;
+  void processEvents() override {
+    ++eventos;
+    if (janela && janela->isEnabled()) aceitouEntrada = true;
+  }
 };
 
 // The postal-code service and the company register on loopback, each answer 400 ms late.
@@ -485,8 +491,11 @@ TEST_F(Telas, PostalCodeLookupKeepsTheScreenAliveWhileTheServiceAnswers) {
     l.EditEndereco->setText("AVENIDA PAULISTA");
     tela.eventos = 0;
     tela.clear();
+    tela.janela = &l;
     (l.*k.botao)();
     EXPECT_GE(tela.eventos.load(), 10);  // 400 ms answer, events processed every 20 ms
+    EXPECT_FALSE(tela.aceitouEntrada);
+    EXPECT_TRUE(l.isEnabled());
     EXPECT_EQ(tela.waitMessages(), std::vector<std::string>{k.espera});
     EXPECT_EQ(tela.openWaitScreens(), 0);
     EXPECT_TRUE(tela.boxes().empty());
@@ -507,6 +516,7 @@ TEST_F(Telas, RegisterLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
   l.RUDaConsultaCNPJ1.IniServicos = lentos.d / "cnpj.ini";
   l.RUDaConsultaCNPJ1.Opcoes = lentos.srv.opcoes();
   l.CkNaoFecha->setChecked(true);
+  tela.janela = &l;
   l.NovoCaptcha();
   EXPECT_GE(tela.eventos.load(), 10);
   EXPECT_TRUE(tela.boxes().empty());
@@ -519,6 +529,8 @@ TEST_F(Telas, RegisterLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
             (std::vector<std::string>{"Carregando captcha aguarde...", "Consultando CNPJ aguarde..."}));
   EXPECT_EQ(tela.openWaitScreens(), 0);
   EXPECT_TRUE(tela.boxes().empty());
+  EXPECT_FALSE(tela.aceitouEntrada);
+  EXPECT_TRUE(l.isEnabled());
   EXPECT_EQ(l.EditRazaoSocial->text(), "LOJA LENTA LTDA");
   EXPECT_EQ(l.EditSituacao->text(), "ATIVA");
 }
@@ -535,8 +547,11 @@ TEST_F(Telas, CompanyNumberLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
   t.BotaoAlterar->click();
   t.EditRgInscEst->setText("110042490114");
   tela.eventos = 0;
+  tela.janela = &t;
   t.SBCpfCnpj->click();
   EXPECT_GE(tela.eventos.load(), 20);  // captcha and form, 400 ms each
+  EXPECT_FALSE(tela.aceitouEntrada);
+  EXPECT_TRUE(t.isEnabled());
   EXPECT_NE(std::find(tela.waitMessages().begin(), tela.waitMessages().end(), "Consultando CNPJ aguarde..."),
             tela.waitMessages().end());
   EXPECT_EQ(tela.openWaitScreens(), 0);
