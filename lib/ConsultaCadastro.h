@@ -3,7 +3,9 @@
 // or by street, municipality codes by name, companies in the federal register, persons
 // by CPF and the state taxpayer registry. The service that talks to the post office, the
 // federal revenue and the tax authorities installs itself here; until one is installed
-// every lookup answers nothing.
+// every lookup answers nothing. The screens call the lookups on the user-interface thread;
+// a service that waits on the network does so off that thread, processing events meanwhile
+// (lib/Espera.h), so the caller never runs it on a worker thread itself.
 #include <memory>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "fiscal/util/MunicipiosIBGE.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "lib/Espera.h"
 #include "platform/net/http.h"
 
 namespace empresa {
@@ -52,7 +53,7 @@ std::vector<lib::EnderecoCep> ConsultaCadastroWeb::pede(const std::string& camin
   q.url = base + caminho;
   net::HttpResponse r;
   try {
-    r = net::httpRequest(q, Opcoes);
+    lib::ExecutaEmSegundoPlano([&] { r = net::httpRequest(q, Opcoes); });
   } catch (const net::TransferError& e) {
     if (e.kind() == net::TransferError::Kind::Timeout)
       throw std::runtime_error("O serviço de CEP não respondeu no tempo limite.");
@@ -120,11 +121,14 @@ std::optional<lib::EmpresaReceita> ConsultaCadastroWeb::ConsultaCNPJ(const std::
   TRUDaConsultaCNPJ c;
   c.IniServicos = IniCNPJ;
   c.Opcoes = Opcoes;
-  const std::string imagem = c.Captcha();
+  std::string imagem;
+  lib::ExecutaEmSegundoPlano([&] { imagem = c.Captcha(); });
   if (!SolicitaCaptcha) throw std::runtime_error("Consulta do CNPJ sem tela para o captcha.");
   const auto texto = SolicitaCaptcha(imagem);
   if (!texto || texto->empty()) return std::nullopt;
-  return ParaEmpresaReceita(c.Consulta(cnpj, *texto, true));
+  RespostaCNPJ r;
+  lib::ExecutaEmSegundoPlano([&] { r = c.Consulta(cnpj, *texto, true); });
+  return ParaEmpresaReceita(r);
 }
 
 std::optional<lib::PessoaReceita> ConsultaCadastroWeb::ConsultaCPF(const std::string& cpf, const rtl::Date& nascimento) {

@@ -5,7 +5,9 @@
 // base address under which "<cep>/json/" and "<UF>/<cidade>/<rua>/json/" are asked),
 // municipality codes from the built-in IBGE table, and the federal revenue's company
 // and person registers (ConsultaReceita.h), whose captcha the user reads through
-// `SolicitaCaptcha`.
+// `SolicitaCaptcha`. Called on the user-interface thread: every request runs on a worker
+// thread while the screen keeps processing events, and the captcha is asked on the
+// user-interface thread between the two requests of the company register.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "access/TelaComum.h"
+#include "access/empresa/TelaOcupada.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/ui/messages.h"
@@ -118,27 +119,37 @@ bool TF_ConsultaCEP::eventFilter(QObject* o, QEvent* e) {
 void TF_ConsultaCEP::BuscarCEP() {
   ListView1->clear();
   enderecos_.clear();
+  std::vector<lib::EnderecoCep> lista;
   try {
     auto* s = lib::ServicoConsultaCadastro();
     if (!s) throw std::runtime_error("Serviço de consulta não instalado.");
-    preenche(s->BuscaPorCep(lib::RemoveMascara(EditCEP->text().toStdString())));
+    empresa::TelaOcupada ocupada(this);
+    auto espera = ui::openWait("Consultando CEP aguarde...");
+    lista = s->BuscaPorCep(lib::RemoveMascara(EditCEP->text().toStdString()));
   } catch (const std::exception& e) {
     falha("CEP", "CEP", e.what());
+    return;
   }
+  preenche(lista);
 }
 
 void TF_ConsultaCEP::BuscarLogradouro() {
   ListView1->clear();
   enderecos_.clear();
+  std::vector<lib::EnderecoCep> lista;
   try {
     auto* s = lib::ServicoConsultaCadastro();
     if (!s) throw std::runtime_error("Serviço de consulta não instalado.");
-    preenche(s->BuscaPorLogradouro(EditEstado->text().toStdString(),
-                                   lib::RemoveAcentos(EditCidade->text().toStdString()),
-                                   lib::RemoveAcentos(EditEndereco->text().toStdString()), ""));
+    empresa::TelaOcupada ocupada(this);
+    auto espera = ui::openWait("Consultando endereço aguarde...");
+    lista = s->BuscaPorLogradouro(EditEstado->text().toStdString(),
+                                  lib::RemoveAcentos(EditCidade->text().toStdString()),
+                                  lib::RemoveAcentos(EditEndereco->text().toStdString()), "");
   } catch (const std::exception& e) {
     falha("Logradouro", "Logradouro", e.what());
+    return;
   }
+  preenche(lista);
 }
 
 void TF_ConsultaCEP::preenche(const std::vector<lib::EnderecoCep>& lista) {

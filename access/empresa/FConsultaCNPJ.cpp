@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "access/TelaComum.h"
+#include "access/empresa/TelaOcupada.h"
+#include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -126,7 +128,12 @@ void TF_ConsultaCNPJ::showEvent(QShowEvent* e) {
 
 void TF_ConsultaCNPJ::NovoCaptcha() {
   try {
-    const std::string img = RUDaConsultaCNPJ1.Captcha();
+    std::string img;
+    {
+      empresa::TelaOcupada ocupada(this);
+      auto espera = ui::openWait("Carregando captcha aguarde...");
+      lib::ExecutaEmSegundoPlano([&] { img = RUDaConsultaCNPJ1.Captcha(); });
+    }
     QPixmap p;
     p.loadFromData(reinterpret_cast<const uchar*>(img.data()), static_cast<uint>(img.size()), "PNG");
     Image1->setPixmap(p);
@@ -145,7 +152,10 @@ void TF_ConsultaCNPJ::Consultar() {
   }
   empresa::RespostaCNPJ r;
   try {
-    r = RUDaConsultaCNPJ1.Consulta(EditCNPJ->text().toStdString(), EditCaptcha->text().toStdString(), true);
+    const std::string cnpj = EditCNPJ->text().toStdString(), captcha = EditCaptcha->text().toStdString();
+    empresa::TelaOcupada ocupada(this);
+    auto espera = ui::openWait("Consultando CNPJ aguarde...");
+    lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCNPJ1.Consulta(cnpj, captcha, true); });
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
     return;
@@ -259,8 +269,11 @@ void TF_ConsultaCPF::Consultar() {
   }
   empresa::RespostaCPF r;
   try {
-    r = RUDaConsultaCPF1.Consulta(EditCNPJ->text().toStdString(), EditDtNasc->text().toStdString(),
-                                  EditCaptcha->text().toStdString(), false);
+    const std::string cpf = EditCNPJ->text().toStdString(), nascimento = EditDtNasc->text().toStdString(),
+                      captcha = EditCaptcha->text().toStdString();
+    empresa::TelaOcupada ocupada(this);
+    auto espera = ui::openWait("Consultando CPF aguarde...");
+    lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCPF1.Consulta(cpf, nascimento, captcha, false); });
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
     return;

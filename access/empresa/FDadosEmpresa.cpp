@@ -30,6 +30,7 @@
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "access/empresa/EmailEmpresa.h"
+#include "access/empresa/TelaOcupada.h"
 #include "access/empresa/TabelasEmpresa.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"
@@ -832,6 +833,7 @@ void TF_DadosEmpresa::consultaCpfCnpj() {
   }
   std::optional<lib::EmpresaReceita> r;
   try {
+    empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CNPJ aguarde...");
     r = servico->ConsultaCNPJ(n);
   } catch (const std::exception& e) {
@@ -867,6 +869,7 @@ void TF_DadosEmpresa::consultaCpfCnpj() {
   }
   if (EditRgInscEst->text().isEmpty()) {
     try {
+      empresa::TelaOcupada ocupada(this);
       auto espera = ui::openWait("Cosultando inscrição estadual aguarde...");
       EditRgInscEst->setText(q(servico->InscricaoEstadual(s(EditEstado), n)));
     } catch (const std::exception& e) {

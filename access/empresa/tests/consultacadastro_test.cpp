@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "access/empresa/ConsultaCadastroWeb.h"
 #include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
 
 TEST(ConsultaCadastroWeb, PostalCodesByCodeAndByStreetFromTheLoopbackService) {
   empresa_teste::ServidorHttps srv;
@@ -96,4 +98,68 @@ TEST(ConsultaCadastroWeb, TheCompanyRegisterAsksTheUserForTheCaptcha) {
   // The user closing the captcha writes nothing: no answer.
   s.SolicitaCaptcha = [](const std::string&) { return std::optional<std::string>(); };
   EXPECT_FALSE(s.ConsultaCNPJ("11222333000181"));
+}
+
+TEST(ConsultaCadastroWeb, TheCallerKeepsProcessingEventsWhileASlowServiceAnswers) {
+  empresa_teste::ServidorHttps srv;
+  const auto devagar = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
+  srv.servidor.Get(R"(/ws/(.*))", [&](const httplib::Request&, httplib::Response& res) {
+    devagar();
+    res.set_content(R"({"cep":"01310-100","logradouro":"Avenida Paulista","localidade":"São Paulo","uf":"SP"})",
+                    "application/json");
+  });
+  srv.servidor.Get("/captcha", [&](const httplib::Request&, httplib::Response& res) {
+    devagar();
+    res.set_content("IMG", "image/png");
+  });
+  srv.servidor.Post("/valida", [&](const httplib::Request&, httplib::Response& res) {
+    devagar();
+    res.set_content("<b>NOME EMPRESARIAL</b>\n<b>LOJA SOL LTDA</b>\n<b>SITUAÇÃO CADASTRAL</b>\n<b>ATIVA</b>\n",
+                    "text/html");
+  });
+  srv.inicia();
+  testing_support::TempDir d;
+  std::ofstream(d / "cep.ini") << "[ENDERECOS]\nCEP=" << srv.url("/ws") << "\n";
+  std::ofstream(d / "cnpj.ini") << "[ENDERECOS]\nCAPTCH=" << srv.url("/captcha") << "\nPOST=" << srv.url("/valida")
+                                << "\n";
+  struct Tela : ui::ScriptedService {
+    std::atomic<int> eventos{0};
+    std::thread::id thread;
+    bool outraThread = false;
+    void processEvents() override {
+      if (std::this_thread::get_id() != thread) outraThread = true;
+      ++eventos;
+    }
+  } tela;
+  tela.thread = std::this_thread::get_id();
+  ui::ScopedService in(tela);
+  empresa::ConsultaCadastroWeb s;
+  s.IniCep = d / "cep.ini";
+  s.IniCNPJ = d / "cnpj.ini";
+  s.Opcoes = srv.opcoes();
+  std::thread::id threadDoCaptcha;
+  s.SolicitaCaptcha = [&](const std::string&) -> std::optional<std::string> {
+    threadDoCaptcha = std::this_thread::get_id();
+    return std::string("K7P2");
+  };
+
+  struct Caso {
+    const char* consulta;
+    std::function<std::string()> resposta;
+    std::string esperada;
+  };
+  const std::vector<Caso> casos = {
+      {"por CEP", [&] { return s.BuscaPorCep("01310-100").at(0).logradouro; }, "Avenida Paulista"},
+      {"por logradouro", [&] { return s.BuscaPorLogradouro("SP", "São Paulo", "Avenida Paulista", "").at(0).cep; },
+       "01310100"},
+      {"do CNPJ", [&] { return s.ConsultaCNPJ("11222333000181").value().nome; }, "LOJA SOL LTDA"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.consulta);
+    tela.eventos = 0;
+    EXPECT_EQ(c.resposta(), c.esperada);
+    EXPECT_GE(tela.eventos.load(), 10);  // 400 ms per request, events processed every 20 ms
+  }
+  EXPECT_FALSE(tela.outraThread);
+  EXPECT_EQ(threadDoCaptcha, std::this_thread::get_id());  // the captcha is asked on the caller's thread
 }

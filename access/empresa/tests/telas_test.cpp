@@ -15,11 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
+
+#include "access/empresa/tests/ServidorTeste.h"
 
 #include "access/Logado.h"
+#include "access/empresa/ConsultaCadastroWeb.h"
 #include "access/empresa/Empresa.h"
 #include "access/empresa/FConsultaCEP.h"
+#include "access/empresa/FConsultaCNPJ.h"
 #include "access/empresa/FDadosEmpresa.h"
 #include "access/empresa/FEstado.h"
 #include "access/empresa/tests/BaseEmpresa.h"
@@ -69,6 +76,51 @@ struct ServicoFalso : lib::ConsultaCadastro {
   std::string InscricaoEstadual(const std::string&, const std::string&) override {
     ++consultasIE;
     return "123456789";
+  }
+};
+
+// A message service that counts the events the screen processed and whether the window
+// under test took input meanwhile.
+struct TelaContada : ui::ScriptedService {
+  std::atomic<int> eventos{0};
+  QWidget* janela = nullptr;
+  bool aceitouEntrada = false;
+  void processEvents() override {
+    ++eventos;
+    if (janela && janela->isEnabled()) aceitouEntrada = true;
+  }
+};
+
+// The postal-code service and the company register on loopback, each answer 400 ms late.
+struct ServicosLentos {
+  empresa_teste::ServidorHttps srv;
+  testing_support::TempDir d;
+  empresa::ConsultaCadastroWeb web;
+  ServicosLentos() {
+    const auto devagar = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
+    srv.servidor.Get(R"(/ws/(.*))", [=](const httplib::Request&, httplib::Response& res) {
+      devagar();
+      res.set_content(R"({"cep":"01310-100","logradouro":"Avenida Paulista","bairro":"Bela Vista",
+        "localidade":"São Paulo","uf":"SP","ibge":"3550308"})", "application/json");
+    });
+    srv.servidor.Get("/captcha", [=](const httplib::Request&, httplib::Response& res) {
+      devagar();
+      res.set_content("IMG", "image/png");
+    });
+    srv.servidor.Post("/valida", [=](const httplib::Request&, httplib::Response& res) {
+      devagar();
+      res.set_content("<b>NOME EMPRESARIAL</b>\n<b>LOJA LENTA LTDA</b>\n<b>MUNICÍPIO</b>\n<b>CAMPINAS</b>\n"
+                      "<b>UF</b>\n<b>SP</b>\n<b>SITUAÇÃO CADASTRAL</b>\n<b>ATIVA</b>\n",
+                      "text/html");
+    });
+    srv.inicia();
+    std::ofstream(d / "cep.ini") << "[ENDERECOS]\nCEP=" << srv.url("/ws") << "\n";
+    std::ofstream(d / "cnpj.ini") << "[ENDERECOS]\nCAPTCH=" << srv.url("/captcha") << "\nPOST=" << srv.url("/valida")
+                                  << "\n";
+    web.IniCep = d / "cep.ini";
+    web.IniCNPJ = d / "cnpj.ini";
+    web.Opcoes = srv.opcoes();
+    web.SolicitaCaptcha = [](const std::string&) { return std::optional<std::string>("K7P2"); };
   }
 };
 
@@ -416,4 +468,95 @@ TEST_F(Telas, TestMailGoesThroughTheTypedAccount) {
   t.BotaoTestarEmail->click();
   EXPECT_NE(s_.lastText().find("Ação: Tentativa de enviar e-mail teste."), std::string::npos);
   EXPECT_EQ(smtp.mails().size(), 1u);
+}
+
+TEST_F(Telas, PostalCodeLookupKeepsTheScreenAliveWhileTheServiceAnswers) {
+  ServicosLentos lentos;
+  auto* anterior = lib::DefineServicoConsultaCadastro(&lentos.web);
+  TelaContada tela;
+  ui::ScopedService in(tela);
+  TF_DadosEmpresa empresaTela(c());
+  struct Caso {
+    const char* busca;
+    void (TF_ConsultaCEP::*botao)();
+    const char* espera;
+  };
+  for (const Caso& k : {Caso{"por CEP", &TF_ConsultaCEP::BuscarCEP, "Consultando CEP aguarde..."},
+                        Caso{"por logradouro", &TF_ConsultaCEP::BuscarLogradouro, "Consultando endereço aguarde..."}}) {
+    SCOPED_TRACE(k.busca);
+    TF_ConsultaCEP l(&empresaTela);
+    l.EditCEP->setText("01310-100");
+    l.EditEstado->setText("SP");
+    l.EditCidade->setText("SAO PAULO");
+    l.EditEndereco->setText("AVENIDA PAULISTA");
+    tela.eventos = 0;
+    tela.clear();
+    tela.janela = &l;
+    (l.*k.botao)();
+    EXPECT_GE(tela.eventos.load(), 10);  // 400 ms answer, events processed every 20 ms
+    EXPECT_FALSE(tela.aceitouEntrada);
+    EXPECT_TRUE(l.isEnabled());
+    EXPECT_EQ(tela.waitMessages(), std::vector<std::string>{k.espera});
+    EXPECT_EQ(tela.openWaitScreens(), 0);
+    EXPECT_TRUE(tela.boxes().empty());
+    ASSERT_EQ(l.ListView1->topLevelItemCount(), 1);
+    ASSERT_TRUE(l.EscreveEscolhido());
+    EXPECT_EQ(empresaTela.EditCep->text(), "01310-100");
+    EXPECT_EQ(empresaTela.EditEndereco->text(), "Avenida Paulista");
+    EXPECT_EQ(empresaTela.EditCodMunicipio->text(), "3550308");
+  }
+  lib::DefineServicoConsultaCadastro(anterior);
+}
+
+TEST_F(Telas, RegisterLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
+  ServicosLentos lentos;
+  TelaContada tela;
+  ui::ScopedService in(tela);
+  TF_ConsultaCNPJ l;
+  l.RUDaConsultaCNPJ1.IniServicos = lentos.d / "cnpj.ini";
+  l.RUDaConsultaCNPJ1.Opcoes = lentos.srv.opcoes();
+  l.CkNaoFecha->setChecked(true);
+  tela.janela = &l;
+  l.NovoCaptcha();
+  EXPECT_GE(tela.eventos.load(), 10);
+  EXPECT_TRUE(tela.boxes().empty());
+  l.EditCNPJ->setText("11222333000181");
+  l.EditCaptcha->setText("K7P2");
+  tela.eventos = 0;
+  l.Consultar();
+  EXPECT_GE(tela.eventos.load(), 10);
+  EXPECT_EQ(tela.waitMessages(),
+            (std::vector<std::string>{"Carregando captcha aguarde...", "Consultando CNPJ aguarde..."}));
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+  EXPECT_TRUE(tela.boxes().empty());
+  EXPECT_FALSE(tela.aceitouEntrada);
+  EXPECT_TRUE(l.isEnabled());
+  EXPECT_EQ(l.EditRazaoSocial->text(), "LOJA LENTA LTDA");
+  EXPECT_EQ(l.EditSituacao->text(), "ATIVA");
+}
+
+TEST_F(Telas, CompanyNumberLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
+  c().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('Configurações Diversas', "
+              "'ConsultaCNPJMecanismo', '2')");
+  ServicosLentos lentos;
+  auto* anterior = lib::DefineServicoConsultaCadastro(&lentos.web);
+  TelaContada tela;
+  ui::ScopedService in(tela);
+  TF_DadosEmpresa t(c());
+  tela.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  t.EditRgInscEst->setText("110042490114");
+  tela.eventos = 0;
+  tela.janela = &t;
+  t.SBCpfCnpj->click();
+  EXPECT_GE(tela.eventos.load(), 20);  // captcha and form, 400 ms each
+  EXPECT_FALSE(tela.aceitouEntrada);
+  EXPECT_TRUE(t.isEnabled());
+  EXPECT_NE(std::find(tela.waitMessages().begin(), tela.waitMessages().end(), "Consultando CNPJ aguarde..."),
+            tela.waitMessages().end());
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+  EXPECT_EQ(t.EditNome->text(), "LOJA LENTA LTDA");
+  EXPECT_EQ(t.EditCidade->text(), "CAMPINAS");
+  EXPECT_EQ(t.EditCodMunicipio->text(), "3509502");
+  lib::DefineServicoConsultaCadastro(anterior);
 }
