@@ -25,13 +25,13 @@
 #include <QToolButton>
 #include <chrono>
 #include <fstream>
-#include <future>
 
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "access/empresa/EmailEmpresa.h"
 #include "access/empresa/TelaOcupada.h"
 #include "access/empresa/TabelasEmpresa.h"
+#include "lib/Espera.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -104,15 +104,6 @@ QString mascaraDocumento(const std::string& n) {
   if (n.size() == 14) return q(lib::MascaraCNPJ(n));
   if (n.size() == 11) return q(lib::MascaraCPF(n));
   return {};
-}
-
-// Runs `trabalho` off the user-interface thread, keeping the screen painted until it ends;
-// its exception reaches the caller.
-template <class F>
-auto foraDaTela(F trabalho) {
-  auto f = std::async(std::launch::async, std::move(trabalho));
-  while (f.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) ui::service().processEvents();
-  return f.get();
 }
 
 }  // namespace
@@ -909,7 +900,7 @@ void TF_DadosEmpresa::testaEmail() {
     auto espera = ui::openWait("Enviando e-mail teste aguarde...");
     const auto smtp = empresa::ContaSmtp(conta);
     const auto mensagem = empresa::MensagemTeste(conn_, conta, *para);
-    foraDaTela([&] { net::sendMail(smtp, mensagem); });
+    lib::ExecutaEmSegundoPlano([&] { net::sendMail(smtp, mensagem); });
   } catch (const std::exception& e) {
     ui::showError("enviar e-mail teste", e.what());
     return;
@@ -1033,7 +1024,7 @@ void TF_DadosEmpresa::ativaModem() {
   }
   try {
     auto espera = ui::openWait("Ativando modem aguarde...");
-    foraDaTela([&m] { m.Ativar(); });
+    lib::ExecutaEmSegundoPlano([&m] { m.Ativar(); });
   } catch (const std::exception& e) {
     modemAtivadoAqui_ = false;
     BotaoModemAtivar->setText("Ativar");
@@ -1052,7 +1043,7 @@ void TF_DadosEmpresa::testaModem() {
   auto espera = ui::openWait("Verificando sincronismo com a operadora aguarde...");
   devices::Sincronismo s;
   try {
-    s = foraDaTela([&m] { return m.LeSincronismo(); });
+    lib::ExecutaEmSegundoPlano([&] { s = m.LeSincronismo(); });
   } catch (const std::exception& e) {
     espera.reset();
     ui::showError("verificar sincronismo com a operadora", e.what());
@@ -1079,7 +1070,8 @@ void TF_DadosEmpresa::testaModem() {
   const std::string n = lib::RemoveMascara(*numero);
   espera->setMessage("Enviando SMS para " + lib::MascaraCelular(n) + " Aguarde...");
   try {
-    const int indice = foraDaTela([&] { return m.EnviarSMS(n, textoSmsTeste); });
+    int indice = 0;
+    lib::ExecutaEmSegundoPlano([&] { indice = m.EnviarSMS(n, textoSmsTeste); });
     espera.reset();
     ui::showMessage("Mensagem envida com sucesso.\n\nIndice: " + std::to_string(indice) +
                     "\n\nUltima resposta: " + m.UltimaResposta());
