@@ -16,10 +16,12 @@ class FixtureBanco : public ::testing::Test {
  protected:
   // 14 March 2025, 09:08:07: every remittance header of these tests is written then.
   static rtl::DateTime Agora() { return rtl::DateTime{{2025, 3, 14}, {9, 8, 7}}; }
+  // 14 March 2025, 09:30:15: the clock of the first layouts' tests.
+  static rtl::DateTime AgoraManha() { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; }
 
-  void Configurar(TRUDaTipoCobranca tipo) {
+  void Configurar(TRUDaTipoCobranca tipo, rtl::DateTime agora = Agora()) {
     boleto.Banco().SetTipoCobranca(tipo);
-    boleto.Relogio = [] { return Agora(); };
+    boleto.Relogio = [agora] { return agora; };
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
     c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
