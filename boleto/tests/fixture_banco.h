@@ -65,11 +65,11 @@ class FixtureBanco : public ::testing::Test {
     return SplitLines(AnsiToUtf8(out.str()));
   }
 
-  // Reads `linhas` as a return file with CRLF endings and the trailing blanks of each
-  // line dropped, as some bank systems send them.
-  void lerRetorno(const TStringList& linhas, bool cortarBrancos = true) {
+  // Reads `linhas` as a return file ending each line with `fim` (CRLF unless a case names
+  // another), with the trailing blanks of each line dropped, as some bank systems send them.
+  void lerRetorno(const TStringList& linhas, bool cortarBrancos = true, const std::string& fim = "\r\n") {
     std::string texto;
-    for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + "\r\n";
+    for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + fim;
     std::istringstream in(texto);
     boleto.LerRetorno(in);
   }

@@ -1,13 +1,7 @@
 // Banco do Nordeste: nosso-número digit, operation types, barcode and printed fields,
 // CNAB 400 records (the CNAB 240 remittance refused) and the return with its flag columns.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoNordeste.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -27,41 +21,33 @@ std::string dv11(const std::string& s) {
   return r <= 1 ? "0" : std::to_string(11 - r);
 }
 
-class Nordeste : public ::testing::Test {
+class Nordeste : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoNordeste);
+    Configurar(TRUDaTipoCobranca::cobBancoDoNordeste, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0412");
     c.AgenciaDigito = "0";
     c.SetConta("123456");
     c.ContaDigito = "7";
+    c.CodigoCedente = "";
     boleto.DirArqRemessa = "/tmp";
     boleto.NomeArqRemessa = "bnb.rem";
   }
   TRUDaBancoNordeste& banco() { return static_cast<TRUDaBancoNordeste&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0,
                       Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
+    TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor, vencimento);
     t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
     t.Sacado.Logradouro = "Rua A";
     t.Sacado.Numero = "5";
     t.Sacado.CEP = "80010123";
+    t.Sacado.Bairro.clear();
+    t.Sacado.Cidade.clear();
+    t.Sacado.UF.clear();
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
