@@ -30,15 +30,7 @@ class Banese : public testing::FixtureBanco {
   TRUDaBancoBanese& banco() { return static_cast<TRUDaBancoBanese&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("1", nn, valor, vencimento);
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "49000100";
-    t.Sacado.Bairro.clear();
-    t.Sacado.Cidade.clear();
-    t.Sacado.UF.clear();
+    pagadorOficina(t, "49000100");
     return t;
   }
 };

@@ -41,16 +41,8 @@ class Bic : public testing::FixtureBanco {
   TRUDaBancoBic& banco() { return static_cast<TRUDaBancoBic&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010000";
+    pagadorOficina(t, "80010000");
     t.NumeroDocumento.clear();
-    t.Sacado.Bairro.clear();
-    t.Sacado.Cidade.clear();
-    t.Sacado.UF.clear();
     return t;
   }
 };

@@ -30,15 +30,9 @@ class BRB : public testing::FixtureBanco {
   TRUDaBancoBRB& banco() { return static_cast<TRUDaBancoBRB&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("1", nn, valor, vencimento);
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
+    pagadorOficina(t, "70000-100");
     t.Sacado.Cidade = "Brasilia";
     t.Sacado.UF = "DF";
-    t.Sacado.CEP = "70000-100";
-    t.Sacado.Bairro.clear();
     return t;
   }
 };

@@ -56,6 +56,24 @@ class FixtureBanco : public ::testing::Test {
     return t;
   }
 
+  // The payer at Rua A, 5, with no district, city or state, as some layouts' cases write it.
+  static void pagadorRuaA(TRUDaTitulo& t, const std::string& cep) {
+    t.Sacado.NomeSacado = "Jose da Silva";
+    t.Sacado.Logradouro = "Rua A";
+    t.Sacado.Numero = "5";
+    t.Sacado.CEP = cep;
+    t.Sacado.Bairro.clear();
+    t.Sacado.Cidade.clear();
+    t.Sacado.UF.clear();
+  }
+  // A workshop as the payer, at that address.
+  static void pagadorOficina(TRUDaTitulo& t, const std::string& cep) {
+    pagadorRuaA(t, cep);
+    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado.NomeSacado = "Oficina Central";
+    t.Sacado.CNPJCPF = "11.444.777/0001-61";
+  }
+
   TStringList remessa(TRUDaLayoutRemessa layout, int numero = 7) {
     boleto.LayoutRemessa = layout;
     std::ostringstream out;

@@ -42,13 +42,7 @@ class HSBC : public testing::FixtureBanco {
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0,
                       Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor, vencimento);
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010-123";
-    t.Sacado.Bairro.clear();
-    t.Sacado.Cidade.clear();
-    t.Sacado.UF.clear();
+    pagadorRuaA(t, "80010-123");
     return t;
   }
 };
