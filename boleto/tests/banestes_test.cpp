@@ -8,20 +8,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Weights 2..13 from the right; remainders 0 and 1 give 0.
-std::string dv13(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 13 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 std::string chave(const std::string& k23, bool* ajustado = nullptr) {
   int soma = 0;
@@ -59,9 +49,9 @@ class Banestes : public testing::FixtureBanco {
 
 TEST_F(Banestes, DigitosChaveECodigoDeBarras) {
   TRUDaTitulo& t = titulo("11", "123");
-  const std::string d1 = dv13("00000123");
-  EXPECT_EQ(banco().CalcularDigitoVerificador(t), d1 + dv13("00000123" + d1));
-  EXPECT_EQ(banco().MontarCampoNossoNumero(t), "00000123-" + d1 + dv13("00000123" + d1));
+  const std::string d1 = dv11("00000123", 13);
+  EXPECT_EQ(banco().CalcularDigitoVerificador(t), d1 + dv11("00000123" + d1, 13));
+  EXPECT_EQ(banco().MontarCampoNossoNumero(t), "00000123-" + d1 + dv11("00000123" + d1, 13));
   EXPECT_EQ(banco().MontarCampoCodigoCedente(t), "123/12345678901");
   EXPECT_EQ(banco().ASBACE(), "      ");
   bool ajustou = false;

@@ -12,16 +12,6 @@ using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Weighted sum modulo 11, weights 2..`maximo` from the right.
-int resto11(const std::string& s, int maximo) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == maximo ? 2 : peso + 1;
-  }
-  return soma % 11;
-}
-
 class Bic : public testing::FixtureBanco {
  protected:
   void SetUp() override {
@@ -53,10 +43,10 @@ TEST_F(Bic, DigitosCodigoDeBarrasECampos) {
   for (int n = 1; n < 60; ++n) {
     const Date v = vencimentos[n % 4];
     TRUDaTitulo& t = titulo(std::to_string(n * 97), 3.0 * n, v);
-    const int r = resto11("09" "23" "321" + t.NossoNumero(), 7);
+    const int r = referencia::resto11("09" "23" "321" + t.NossoNumero(), 7);
     const std::string dv = r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
     EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv);
-    const int ra = resto11("123" + t.NossoNumero(), 9);
+    const int ra = referencia::resto11("123" + t.NossoNumero(), 9);
     const std::string dva = ra == 0 || ra == 10 ? "1" : ra == 1 ? "0" : std::to_string(11 - ra);
     EXPECT_EQ(banco().CalcularDigitoVerificadorArquivo(t), dva);
     impressos.insert(dv);

@@ -7,20 +7,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11P;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Weights 2..7 from the right; remainder 1 is "P", 0 is "0", otherwise 11 - r.
-std::string dvBradesco(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 7 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
-}
 
 class Bradesco : public testing::FixtureBanco {
  protected:
@@ -57,7 +47,7 @@ TEST_F(Bradesco, DigitoDoNossoNumero) {
   // Against the independent computation over a range of numbers.
   for (int n = 1; n < 60; ++n) {
     TRUDaTitulo& t = titulo("9", std::to_string(n));
-    EXPECT_EQ(banco().CalcularDigitoVerificador(t), dvBradesco("09" + t.NossoNumero())) << n;
+    EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv11P("09" + t.NossoNumero())) << n;
   }
 }
 
@@ -80,7 +70,7 @@ TEST_F(Bradesco, CodigoDeBarrasLinhaDigitavelENossoNumero) {
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, esperado) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb)) << c.nn;
-    EXPECT_EQ(banco().MontarCampoNossoNumero(t), "09/" + t.NossoNumero() + "-" + dvBradesco("09" + t.NossoNumero()));
+    EXPECT_EQ(banco().MontarCampoNossoNumero(t), "09/" + t.NossoNumero() + "-" + dv11P("09" + t.NossoNumero()));
     digitosGerais.insert(cb[4]);
   }
   EXPECT_EQ(referencia::fator(2025, 2, 21), "9999");
@@ -288,7 +278,7 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
                          {55, 20, PadRight("CURITIBA", 20)},
                          {75, 2, "PR"},
                          {77, 290, std::string(290, ' ')},
-                         {367, 28, "009" "03064" "1234567" "8" "00000000124" + dvBradesco("0900000000124")},
+                         {367, 28, "009" "03064" "1234567" "8" "00000000124" + dv11P("0900000000124")},
                          {395, 6, "000005"}};
   for (const auto& c : tipo7) EXPECT_EQ(col(g, c.pos, c.len), c.valor) << "tipo 7, posição " << c.pos;
   EXPECT_EQ(col(l[5], 1, 1), "9");

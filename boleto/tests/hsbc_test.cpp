@@ -8,20 +8,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Modulo 11 with weights 2..maximo from the right; remainders 0 and 1 give 0.
-std::string dv11(const std::string& s, int maximo = 9) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == maximo ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 class HSBC : public testing::FixtureBanco {
  protected:

@@ -7,19 +7,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-std::string dv11(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 8 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 class Nordeste : public testing::FixtureBanco {
  protected:
@@ -56,7 +47,7 @@ TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
       const Date v = vencimentos[j];
       TRUDaTitulo& t = titulo(k.carteira, std::to_string(n * 4111 + 1), 11.0 * n + 1, v);
       EXPECT_EQ(banco().MontarCampoCarteira(t), k.operacao) << k.carteira;
-      const std::string dv = dv11(t.NossoNumero());
+      const std::string dv = dv11(t.NossoNumero(), 8);
       EXPECT_EQ(banco().MontarCampoNossoNumero(t), t.NossoNumero() + "-" + dv);
       const std::string corpo = "0049" +
                                 referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
@@ -90,7 +81,7 @@ TEST_F(Nordeste, Remessa400CampoACampo) {
   EXPECT_EQ(l[0], registro(400, {{1, "01REMESSA01COBRANCA       0412" "00" "0123456" "7"}, {47, "AUTO PECAS SILVA LTDA"},
                                  {77, "004B. DO NORDESTE"}, {95, "140325"}, {395, "000001"}}));
   EXPECT_EQ(l[1], registro(400, {{1, "1"}, {18, "0412" "00" "0123456" "7" "02"}, {38, "PARC-01"},
-                                 {63, "0000042" + dv11("0000042") + "0000000000" "000000" "0000000000000"},
+                                 {63, "0000042" + dv11("0000042", 8) + "0000000000" "000000" "0000000000000"},
                                  {108, "4" "01" "NF-1001   " "100325" "0000000010000" "0000000" " " "01" "S" "200225"
                                        "0006" "0000000000000" "000000" + std::string(39, '0') + "01" "00011144477735"
                                        "JOSE DA SILVA"},

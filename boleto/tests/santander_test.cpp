@@ -9,20 +9,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Modulo 11, weights 2..9 from the right; remainders 0 and 1 give 0.
-std::string dvSantander(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 class Santander : public testing::FixtureBanco {
  protected:
@@ -46,7 +36,7 @@ TEST_F(Santander, DigitoNossoNumeroECampos) {
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), "000001234567 9");
   for (int n = 1; n < 40; ++n) {
     TRUDaTitulo& x = titulo("101", std::to_string(n * 7919));
-    EXPECT_EQ(banco().CalcularDigitoVerificador(x), dvSantander(PadLeft(Right(x.NossoNumero(), 7), 7, '0'))) << n;
+    EXPECT_EQ(banco().CalcularDigitoVerificador(x), dv11(PadLeft(Right(x.NossoNumero(), 7), 7, '0'))) << n;
   }
   boleto.Configuracoes().WebService.VersaoDF = "V1";
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), "000001234567");
@@ -73,7 +63,7 @@ TEST_F(Santander, CodigoDeBarrasELinha) {
   for (const auto& c : casos) {
     TRUDaTitulo& t = titulo("101", c.nn, c.valor, c.vencimento);
     const std::string nn = t.NossoNumero();
-    const std::string livre = "9" "1234567" + nn + dvSantander(Right(nn, 7)) + "0" "101";
+    const std::string livre = "9" "1234567" + nn + dv11(Right(nn, 7)) + "0" "101";
     const std::string corpo = "0339" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
