@@ -14,9 +14,10 @@ namespace boleto::testing {
 
 class FixtureBanco : public ::testing::Test {
  protected:
-  // 14 March 2025, 09:08:07: every remittance header of these tests is written then.
+  // 14 March 2025, 09:08:07: the clock remittance headers are written at, unless a
+  // layout's tests pass another.
   static rtl::DateTime Agora() { return rtl::DateTime{{2025, 3, 14}, {9, 8, 7}}; }
-  // 14 March 2025, 09:30:15: the clock of the first layouts' tests.
+  // 14 March 2025, 09:30:15: the clock of the layouts whose headers were checked at it.
   static rtl::DateTime AgoraManha() { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; }
 
   void Configurar(TRUDaTipoCobranca tipo, rtl::DateTime agora = Agora()) {
