@@ -1,17 +1,11 @@
 // Banco da Amazônia: nosso número by wallet and agreement, its digit, barcode, file name,
 // CNAB 240 remittance and both return readers, code tables.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <unistd.h>
 
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -30,14 +24,11 @@ std::string dvAmazonia(const std::string& s) {
   return r == 0 ? "0" : r == 1 ? "X" : std::to_string(11 - r);
 }
 
-class Amazonia : public ::testing::Test {
+class Amazonia : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDaAmazonia);
+    Configurar(TRUDaTipoCobranca::cobBancoDaAmazonia, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("123");
     c.AgenciaDigito = "4";
     c.SetConta("54321");
@@ -46,39 +37,20 @@ class Amazonia : public ::testing::Test {
     c.CodigoCedente = "987";
   }
   TRUDaBancoAmazonia& banco() { return static_cast<TRUDaBancoAmazonia&>(boleto.Banco().BancoClass()); }
-  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10},
-                      const std::string& carteira = "2") {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.CEP = "01310100";
-    return t;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Amazonia, NossoNumeroDigitoECodigoDeBarras) {
-  TRUDaTitulo& t = titulo("123");
+  TRUDaTitulo& t = titulo("2", "123");
   EXPECT_EQ(t.Carteira(), "002");
   EXPECT_EQ(t.NossoNumero(), std::string(13, '0') + "123");
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), t.NossoNumero() + "." + dvAmazonia(t.NossoNumero()));
-  TRUDaTitulo& w = titulo("123", 100.0, Date{2025, 3, 10}, "1");
+  TRUDaTitulo& w = titulo("1", "123", 100.0, Date{2025, 3, 10});
   EXPECT_EQ(w.NossoNumero(), std::string(17, '0') + "123");
   EXPECT_EQ(banco().MontarCampoNossoNumero(w), w.NossoNumero());
   EXPECT_EQ(banco().MontarCampoCodigoCedente(t), "123-4 / 54321-0");
   bool viuX = false;
   for (int n = 1; n < 400 && !viuX; ++n) {
-    TRUDaTitulo& x = titulo(std::to_string(n * 1000003));
+    TRUDaTitulo& x = titulo("2", std::to_string(n * 1000003));
     viuX = banco().CalcularDigitoVerificador(x) == "X";
     EXPECT_EQ(banco().CalcularDigitoVerificador(x), dvAmazonia(x.NossoNumero())) << n;
   }
@@ -87,7 +59,7 @@ TEST_F(Amazonia, NossoNumeroDigitoECodigoDeBarras) {
   std::set<char> gerais;
   for (int n = 1; n < 20; ++n) {
     const Date v = vencimentos[n % 4];
-    TRUDaTitulo& x = titulo(std::to_string(n * 77), 10.0 * n, v);
+    TRUDaTitulo& x = titulo("2", std::to_string(n * 77), 10.0 * n, v);
     const std::string corpo = "0039" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
                               IntZero(x.ValorDocumento().Cents(), 10) + "123" "4" "1234" + x.NossoNumero() + "8";
@@ -102,7 +74,7 @@ TEST_F(Amazonia, NossoNumeroDigitoECodigoDeBarras) {
   EXPECT_THROW(banco().MontarCodigoBarras(w), ERUDaBoletoException);
   boleto.Cedente().Convenio.clear();
   try {
-    titulo("1");
+    titulo("2", "1");
     FAIL();
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(), "Banco da Amazonia requer que o número do convênio seja informado.");
@@ -145,18 +117,13 @@ TEST_F(Amazonia, NomeDoArquivoETabelas) {
 }
 
 TEST_F(Amazonia, Remessa240CampoACampoERetorno) {
-  TRUDaTitulo& a = titulo("123", 123.45);
+  TRUDaTitulo& a = titulo("2", "123", 123.45);
   a.SetDataProtesto(Date{2025, 3, 13});
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
-  TRUDaTitulo& b = titulo("124", 50.0);
+  TRUDaTitulo& b = titulo("2", "124", 50.0);
   b.SetDataProtesto(Date{2025, 3, 20});
-  boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
-  std::ostringstream out;
-  boleto.DirArqRemessa = "/tmp";
-  boleto.NomeArqRemessa = "amazonia.rem";
-  boleto.GerarRemessaStream(3, out);
-  const TStringList l = SplitLines(AnsiToUtf8(out.str()));
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 3);
   ASSERT_EQ(l.size(), 10u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   EXPECT_EQ(col(l[0], 1, 17), "00300000" + std::string(9, ' '));
@@ -220,8 +187,7 @@ TEST_F(Amazonia, Retorno400DosDoisConvenios) {
                      {147, "100325" "0000000012345"}}),
       registro(400, {{1, "1"}, {63, "00000000124"}, {81, "01"}, {107, "02" "07" "120325"}, {254, "0000000005000"}}),
       registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
   EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), std::string(13, '0') + "123");  // kept at the wallet's 16 digits
   EXPECT_EQ(boleto.ListadeBoletos()[0].MotivoRejeicaoComando, (std::vector<std::string>{"14"}));

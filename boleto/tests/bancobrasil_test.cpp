@@ -1,16 +1,11 @@
 // Banco do Brasil: nosso número by agreement length, barcode and digitable line,
 // occurrence tables, CNAB 400 and CNAB 240 remittance, and returns read back.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -32,40 +27,23 @@ std::string dvNossoNumero(const std::string& s) {
   return r == 10 ? "X" : std::to_string(r);
 }
 
-class BancoBrasil : public ::testing::Test {
+class BancoBrasil : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
+    Configurar(TRUDaTipoCobranca::cobBancoDoBrasil);
+    boleto.Relogio = nullptr;  // these cases run on the machine's clock, as file names show
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("3064");
-    c.AgenciaDigito = "3";
     c.SetConta("10207");
     c.ContaDigito = "7";
     c.Convenio = "1234567";
+    c.CodigoCedente = "";
   }
   TRUDaBancoBrasil& bb() { return static_cast<TRUDaBancoBrasil&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(Date{2025, 3, 10});
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
+    TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor);
     t.Sacado.CEP = "80010-000";
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(BancoBrasil, ConstantesDoBanco) {

@@ -1,13 +1,7 @@
 // Banese: nosso-número digit, the ASBACE key (with its repeated passes), barcode and
 // printed fields, CNAB 400 records and return, code tables.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBanese.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -17,11 +11,10 @@ using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-class Banese : public ::testing::Test {
+class Banese : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBanese);
+    Configurar(TRUDaTipoCobranca::cobBanese, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
     c.TipoInscricao = TRUDaPessoaCedente::pFisica;
@@ -29,28 +22,17 @@ class Banese : public ::testing::Test {
     c.SetAgencia("12");
     c.SetConta("12345");
     c.ContaDigito = "6";
+    c.AgenciaDigito = "";
+    c.CodigoCedente = "";
     boleto.DirArqRemessa = "/tmp";
     boleto.NomeArqRemessa = "banese.rem";
   }
   TRUDaBancoBanese& banco() { return static_cast<TRUDaBancoBanese&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("1");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "49000100";
+    TRUDaTitulo& t = FixtureBanco::titulo("1", nn, valor, vencimento);
+    pagadorOficina(t, "49000100");
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Banese, ChaveASBACECodigoDeBarrasECampos) {

@@ -1,33 +1,17 @@
 // Banestes: two-digit nosso-número check, ASBACE key, barcode, code tables and texts,
 // CNAB 400 and CNAB 240 remittances and returns.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Weights 2..13 from the right; remainders 0 and 1 give 0.
-std::string dv13(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 13 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 std::string chave(const std::string& k23, bool* ajustado = nullptr) {
   int soma = 0;
@@ -49,63 +33,25 @@ std::string chave(const std::string& k23, bool* ajustado = nullptr) {
   }
 }
 
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Banestes : public ::testing::Test {
+class Banestes : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBanestes);
+    Configurar(TRUDaTipoCobranca::cobBanestes, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("123");
     c.SetConta("12345678901");
     c.ContaDigito = "9";
+    c.AgenciaDigito = "";
+    c.CodigoCedente = "";
   }
   TRUDaBancoBanestes& banco() { return static_cast<TRUDaBancoBanestes&>(boleto.Banco().BancoClass()); }
-  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("11");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
-    return t;
-  }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "banestes.rem";
-    boleto.GerarRemessaStream(5, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  static void conferir(const std::string& r, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(r, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Banestes, DigitosChaveECodigoDeBarras) {
-  TRUDaTitulo& t = titulo("123");
-  const std::string d1 = dv13("00000123");
-  EXPECT_EQ(banco().CalcularDigitoVerificador(t), d1 + dv13("00000123" + d1));
-  EXPECT_EQ(banco().MontarCampoNossoNumero(t), "00000123-" + d1 + dv13("00000123" + d1));
+  TRUDaTitulo& t = titulo("11", "123");
+  const std::string d1 = dv11("00000123", 13);
+  EXPECT_EQ(banco().CalcularDigitoVerificador(t), d1 + dv11("00000123" + d1, 13));
+  EXPECT_EQ(banco().MontarCampoNossoNumero(t), "00000123-" + d1 + dv11("00000123" + d1, 13));
   EXPECT_EQ(banco().MontarCampoCodigoCedente(t), "123/12345678901");
   EXPECT_EQ(banco().ASBACE(), "      ");
   bool ajustou = false;
@@ -113,7 +59,7 @@ TEST_F(Banestes, DigitosChaveECodigoDeBarras) {
   const Date vencimentos[] = {Date{2025, 2, 21}, Date{2025, 2, 22}, Date{2025, 2, 23}, Date{2026, 7, 1}};
   for (int n = 1; n < 120; ++n) {
     const Date v = vencimentos[n % 4];
-    TRUDaTitulo& x = titulo(std::to_string(n * 101), 10.0 + n, v);
+    TRUDaTitulo& x = titulo("11", std::to_string(n * 101), 10.0 + n, v);
     bool a = false;
     const std::string k = chave(x.NossoNumero() + "12345678901" "4" "021", &a);
     ajustou = ajustou || a;
@@ -157,12 +103,12 @@ TEST_F(Banestes, TabelasETextos) {
 TEST_F(Banestes, Remessa400CampoACampo) {
   boleto.Cedente().TipoInscricao = TRUDaPessoaCedente::pFisica;
   boleto.Cedente().SetCNPJCPF("52998224725");
-  TRUDaTitulo& a = titulo("123", 123.45);
+  TRUDaTitulo& a = titulo("11", "123", 123.45);
   a.SetDataProtesto(Date{2025, 3, 20});
   a.PercentualMulta = 2;
-  TRUDaTitulo& b = titulo("124", 50.0);
+  TRUDaTitulo& b = titulo("11", "124", 50.0);
   b.Instrucao1 = "1";
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 5);
   ASSERT_EQ(l.size(), 4u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 37, "01REMESSA01COBRANCA       " "23456789019"}, {77, 11, "021BANESTES"}, {95, 6, "140325"}}, "header");
@@ -184,8 +130,7 @@ TEST_F(Banestes, Retorno400IdaEVolta) {
                      {147, "100325" "0000010000"}, {174, "01" "0000000000250"}, {254, "0000000010000"}}),
       registro(400, {{1, "102" "11222333000181"}, {63, "00000124"}, {108, "1" "03"}, {319, "08" "  " "10"}}),
       registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
   EXPECT_EQ(a.NossoNumero(), "00000123");
@@ -220,14 +165,14 @@ TEST_F(Banestes, Retorno400IdaEVolta) {
 }
 
 TEST_F(Banestes, Remessa240CampoACampo) {
-  TRUDaTitulo& a = titulo("123", 123.45);
+  TRUDaTitulo& a = titulo("11", "123", 123.45);
   a.SetCodigoMora("1");
   a.Mensagem = {"Um", "Dois", "Tres"};
-  TRUDaTitulo& b = titulo("124", 50.0);
+  TRUDaTitulo& b = titulo("11", "124", 50.0);
   b.SetCarteira("01");
-  TRUDaTitulo& c = titulo("125", 25.0);
+  TRUDaTitulo& c = titulo("11", "125", 25.0);
   c.SetCarteira("13");
-  const TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 5);
   ASSERT_EQ(l.size(), 16u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   conferir(l[0], {{1, 32, "02100000" + std::string(9, ' ') + "2" "11222333000181"},
@@ -255,8 +200,7 @@ TEST_F(Banestes, Retorno240IdaEVolta) {
       registro(240, {{1, "0210001300002U 06"}, {93, "000000000012345"}, {138, "xx"}}),
       registro(240, {{1, "02100015"}}),
       registro(240, {{1, "02199999"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "00000123");

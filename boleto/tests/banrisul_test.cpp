@@ -1,14 +1,8 @@
 // Banrisul: the ASBACE key digits, barcode and printed fields, code tables and texts,
 // CNAB 400 and CNAB 240 remittances and returns.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBanrisul.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -40,57 +34,24 @@ std::string asbace(const std::string& k, bool* ajustado = nullptr) {
   }
 }
 
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Banrisul : public ::testing::Test {
+class Banrisul : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBanrisul);
+    Configurar(TRUDaTipoCobranca::cobBanrisul, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0100");
     c.SetConta("123456789");
     c.ContaDigito = "0";
     c.CodigoCedente = "123456789";
+    c.AgenciaDigito = "";
   }
   TRUDaBanrisul& banco() { return static_cast<TRUDaBanrisul&>(boleto.Banco().BancoClass()); }
+  // No wallet; processed the day after the document.
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
+    TRUDaTitulo& t = FixtureBanco::titulo("", nn, valor, vencimento);
     t.DataProcessamento = Date{2025, 2, 21};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
     return t;
   }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "banrisul.rem";
-    boleto.GerarRemessaStream(2, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  static void conferir(const std::string& r, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(r, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Banrisul, DigitosDaChaveECampos) {
@@ -177,7 +138,7 @@ TEST_F(Banrisul, Remessa400CampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 12};
   TRUDaTitulo& b = titulo("124", 50.5);
   b.Instrucao1 = "10";
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 2);
   ASSERT_EQ(l.size(), 4u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 39, "01REMESSA" + std::string(17, ' ') + "0100123456789"}, {77, 11, "041BANRISUL"},
@@ -196,7 +157,7 @@ TEST_F(Banrisul, Remessa400CampoACampo) {
   conferir(l[2], {{157, 4, "23  "}, {162, 12, std::string(12, ' ')}, {322, 5, "   00"}, {370, 2, "  "}}, "detalhe simples");
   EXPECT_EQ(b.Instrucao1, "23");
   conferir(l[3], {{1, 40, "9" + std::string(26, ' ') + "0000000015050"}, {395, 6, "000004"}}, "trailer");
-  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c400)[3], 28, 13), "0000000015050");
+  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c400, 2)[3], 28, 13), "0000000015050");
 }
 
 TEST_F(Banrisul, Retorno400IdaEVolta) {
@@ -207,8 +168,7 @@ TEST_F(Banrisul, Retorno400IdaEVolta) {
                      {147, "100325" "0000000010000"}, {254, "0000000010000"}, {296, "130325"}}),
       registro(400, {{1, "1"}, {63, "0000012400"}, {109, "03"}, {383, "02" "  " "86"}}),
       registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   EXPECT_EQ(boleto.NumeroArquivo, 2);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
@@ -243,7 +203,7 @@ TEST_F(Banrisul, Remessa240CampoACampo) {
   TRUDaTitulo& b = titulo("124", 50.5);
   b.ValorMoraJuros = 0.2;
   b.DataMoraJuros = Date{2025, 3, 11};
-  const TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 2);
   ASSERT_EQ(l.size(), 9u);  // 2 headers, P Q R, P Q, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   conferir(l[0], {{1, 17, "04100000" + std::string(9, ' ')}, {18, 15, "2" "11222333000181"}, {33, 13, "0000001234567"},
@@ -267,7 +227,7 @@ TEST_F(Banrisul, Remessa240CampoACampo) {
   conferir(l[8], {{1, 29, "04199999" + std::string(9, ' ') + "000001" "000009"}}, "trailer de arquivo");
   EXPECT_EQ(banco().FiQtdSegmentoR, 0);
   boleto.ListadeBoletos()[0].Instrucao2 = "7";
-  EXPECT_THROW(remessa(TRUDaLayoutRemessa::c240), ERUDaBoletoException);
+  EXPECT_THROW(remessa(TRUDaLayoutRemessa::c240, 2), ERUDaBoletoException);
 }
 
 TEST_F(Banrisul, Retorno240IdaEVolta) {
@@ -279,8 +239,7 @@ TEST_F(Banrisul, Retorno240IdaEVolta) {
       registro(240, {{1, "0410001300002U AB"}, {93, "000000000010000"}, {138, "12032025" "13032025"}}),
       registro(240, {{1, "04100015"}}),
       registro(240, {{1, "04199999"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoEmTransito);

@@ -1,15 +1,8 @@
 // Bic: printed and record check digits, barcode under bank 237, CNAB 400 records (types 1
 // and 2) addressed to bank 320, the CNAB 240 remittance it refuses, the base return reader
 // with this layout's tables.
-#include <gtest/gtest.h>
-
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBic.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -19,24 +12,12 @@ using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Weighted sum modulo 11, weights 2..`maximo` from the right.
-int resto11(const std::string& s, int maximo) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == maximo ? 2 : peso + 1;
-  }
-  return soma % 11;
-}
-
-class Bic : public ::testing::Test {
+class Bic : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBicBanco);
+    Configurar(TRUDaTipoCobranca::cobBicBanco, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0412");
     c.AgenciaDigito = "5";
     c.SetConta("123456");
@@ -49,22 +30,11 @@ class Bic : public ::testing::Test {
   }
   TRUDaBancoBic& banco() { return static_cast<TRUDaBancoBic&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("9");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010000";
+    TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
+    pagadorOficina(t, "80010000");
+    t.NumeroDocumento.clear();
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Bic, DigitosCodigoDeBarrasECampos) {
@@ -73,10 +43,10 @@ TEST_F(Bic, DigitosCodigoDeBarrasECampos) {
   for (int n = 1; n < 60; ++n) {
     const Date v = vencimentos[n % 4];
     TRUDaTitulo& t = titulo(std::to_string(n * 97), 3.0 * n, v);
-    const int r = resto11("09" "23" "321" + t.NossoNumero(), 7);
+    const int r = referencia::resto11("09" "23" "321" + t.NossoNumero(), 7);
     const std::string dv = r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
     EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv);
-    const int ra = resto11("123" + t.NossoNumero(), 9);
+    const int ra = referencia::resto11("123" + t.NossoNumero(), 9);
     const std::string dva = ra == 0 || ra == 10 ? "1" : ra == 1 ? "0" : std::to_string(11 - ra);
     EXPECT_EQ(banco().CalcularDigitoVerificadorArquivo(t), dva);
     impressos.insert(dv);

@@ -1,78 +1,23 @@
 // Bradesco: nosso número digit, barcode and digitable line, code tables and motive
 // texts, CNAB 400 records (types 1, 2, 7), CNAB 240 segments P, Q, R, and returns read back.
-#include <gtest/gtest.h>
-
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBradesco.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11P;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Weights 2..7 from the right; remainder 1 is "P", 0 is "0", otherwise 11 - r.
-std::string dvBradesco(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 7 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
-}
-
-class Bradesco : public ::testing::Test {
+class Bradesco : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBradesco);
-    TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("3064");
-    c.AgenciaDigito = "3";
-    c.SetConta("1234567");
-    c.ContaDigito = "8";
-    c.CodigoCedente = "4271234";
+    Configurar(TRUDaTipoCobranca::cobBradesco, AgoraManha());
   }
   TRUDaBancoBradesco& banco() { return static_cast<TRUDaBancoBradesco&>(boleto.Banco().BancoClass()); }
-  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("9");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
-    return t;
-  }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "bradesco.rem";
-    boleto.GerarRemessaStream(7, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Bradesco, ConstantesEGuardaDoTitulo) {
@@ -81,7 +26,7 @@ TEST_F(Bradesco, ConstantesEGuardaDoTitulo) {
   EXPECT_EQ(banco().Nome, "BRADESCO");
   EXPECT_EQ(banco().LayoutVersaoArquivo, 84);
   EXPECT_EQ(banco().LayoutVersaoLote, 42);
-  TRUDaTitulo& t = titulo("123");
+  TRUDaTitulo& t = titulo("9", "123");
   EXPECT_EQ(t.NossoNumero(), "00000000123");
   EXPECT_EQ(t.Carteira(), "09");
   EXPECT_THROW(t.SetNossoNumero("123456789012"), ERUDaBoletoException);
@@ -94,15 +39,15 @@ TEST_F(Bradesco, DigitoDoNossoNumero) {
     const char* digito;
   } casos[] = {{"09", "2", "P"}, {"19", "1", "P"}, {"09", "10", "0"}, {"09", "123", "9"}, {"09", "6", "2"}};
   for (const auto& c : casos) {
-    TRUDaTitulo& t = titulo(c.nn);
+    TRUDaTitulo& t = titulo("9", c.nn);
     t.SetCarteira(c.carteira);
     EXPECT_EQ(banco().CalcularDigitoVerificador(t), c.digito) << c.carteira << "/" << c.nn;
     EXPECT_EQ(banco().MontarCampoNossoNumero(t), std::string(c.carteira) + "/" + t.NossoNumero() + "-" + c.digito);
   }
   // Against the independent computation over a range of numbers.
   for (int n = 1; n < 60; ++n) {
-    TRUDaTitulo& t = titulo(std::to_string(n));
-    EXPECT_EQ(banco().CalcularDigitoVerificador(t), dvBradesco("09" + t.NossoNumero())) << n;
+    TRUDaTitulo& t = titulo("9", std::to_string(n));
+    EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv11P("09" + t.NossoNumero())) << n;
   }
 }
 
@@ -116,7 +61,7 @@ TEST_F(Bradesco, CodigoDeBarrasLinhaDigitavelENossoNumero) {
                {"777", 98765.43, Date{2026, 7, 1}}, {"5", 10.0, Date{2025, 3, 10}}};
   std::set<char> digitosGerais;
   for (const auto& c : casos) {
-    TRUDaTitulo& t = titulo(c.nn, c.valor, c.vencimento);
+    TRUDaTitulo& t = titulo("9", c.nn, c.valor, c.vencimento);
     const std::string fator = referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day));
     const std::string livre = "3064" "09" + t.NossoNumero() + "1234567" "0";
@@ -125,7 +70,7 @@ TEST_F(Bradesco, CodigoDeBarrasLinhaDigitavelENossoNumero) {
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, esperado) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb)) << c.nn;
-    EXPECT_EQ(banco().MontarCampoNossoNumero(t), "09/" + t.NossoNumero() + "-" + dvBradesco("09" + t.NossoNumero()));
+    EXPECT_EQ(banco().MontarCampoNossoNumero(t), "09/" + t.NossoNumero() + "-" + dv11P("09" + t.NossoNumero()));
     digitosGerais.insert(cb[4]);
   }
   EXPECT_EQ(referencia::fator(2025, 2, 21), "9999");
@@ -133,18 +78,18 @@ TEST_F(Bradesco, CodigoDeBarrasLinhaDigitavelENossoNumero) {
   EXPECT_GE(digitosGerais.size(), 3u);
   // Only the last seven characters of a longer account go into the free field.
   boleto.Cedente().SetConta("ABC-99887766");
-  TRUDaTitulo& t = titulo("1");
+  TRUDaTitulo& t = titulo("9", "1");
   EXPECT_EQ(banco().DefineCampoLivreCodigoBarras(t), "3064" "09" "00000000001" "9887766" "0");
 }
 
 TEST_F(Bradesco, NossoNumeroDaRemessa) {
   std::string nn, dv;
-  TRUDaTitulo& zeros = titulo("0");
+  TRUDaTitulo& zeros = titulo("9", "0");
   boleto.Cedente().ResponEmissao = TRUDaResponEmissao::tbBancoEmite;
   banco().NossoNumeroEDigitoRemessa(nn, dv, zeros);
   EXPECT_EQ(nn, "00000000000");
   EXPECT_EQ(dv, "0");
-  TRUDaTitulo& t = titulo("123");
+  TRUDaTitulo& t = titulo("9", "123");
   banco().NossoNumeroEDigitoRemessa(nn, dv, t);
   EXPECT_EQ(nn + dv, "00000000123" "9");
   boleto.Cedente().ResponEmissao = TRUDaResponEmissao::tbCliEmite;
@@ -155,13 +100,13 @@ TEST_F(Bradesco, NossoNumeroDaRemessa) {
 }
 
 TEST_F(Bradesco, ConversaoDaMulta) {
-  TRUDaTitulo& t = titulo("1", 200.0);
+  TRUDaTitulo& t = titulo("9", "1", 200.0);
   t.PercentualMulta = 5;
   t.MultaValorFixo = true;
   EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(t), 2.5);
   t.MultaValorFixo = false;
   EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(t), 5);
-  TRUDaTitulo& zero = titulo("2", 0.0);
+  TRUDaTitulo& zero = titulo("9", "2", 0.0);
   zero.PercentualMulta = 5;
   zero.MultaValorFixo = true;
   EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(zero), 0);
@@ -257,14 +202,14 @@ TEST_F(Bradesco, TextosDeMotivo) {
 // --- CNAB 400 ----------------------------------------------------------------------------
 
 TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
-  TRUDaTitulo& a = titulo("123", 123.45);
+  TRUDaTitulo& a = titulo("9", "123", 123.45);
   a.PercentualMulta = 2;
   a.ValorMoraJuros = 0.15;
   a.ValorDesconto = 5;
   a.DataDesconto = Date{2025, 3, 1};
   a.Mensagem = {"Não receber após o vencimento", "Linha dois", "Linha três"};
   a.Sacado.Mensagem = "Aos cuidados";
-  TRUDaTitulo& b = titulo("124", 500.0);
+  TRUDaTitulo& b = titulo("9", "124", 500.0);
   b.PercentualMulta = 10;
   b.MultaValorFixo = true;
   b.DataDesconto = Date{1999, 12, 31};
@@ -278,7 +223,7 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   b.Sacado.SacadoAvalista.UF = "PR";
   b.Mensagem = {"Só uma linha"};
 
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
   ASSERT_EQ(l.size(), 6u);  // header, 1 + 2, 1 + 7, trailer
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   const std::string& h = l[0];
@@ -333,7 +278,7 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
                          {55, 20, PadRight("CURITIBA", 20)},
                          {75, 2, "PR"},
                          {77, 290, std::string(290, ' ')},
-                         {367, 28, "009" "03064" "1234567" "8" "00000000124" + dvBradesco("0900000000124")},
+                         {367, 28, "009" "03064" "1234567" "8" "00000000124" + dv11P("0900000000124")},
                          {395, 6, "000005"}};
   for (const auto& c : tipo7) EXPECT_EQ(col(g, c.pos, c.len), c.valor) << "tipo 7, posição " << c.pos;
   EXPECT_EQ(col(l[5], 1, 1), "9");
@@ -341,20 +286,20 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
 }
 
 TEST_F(Bradesco, Remessa400ComNFeTem444Caracteres) {
-  TRUDaTitulo& t = titulo("1");
+  TRUDaTitulo& t = titulo("9", "1");
   const std::string chave = "41250311222333000181550010000012341000012345";
   t.CriarNFeNaLista().ChaveNFe = chave;
-  titulo("2");
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  titulo("9", "2");
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
   ASSERT_EQ(l.size(), 4u);
   EXPECT_EQ(Len(l[1]), 444u);
   EXPECT_EQ(col(l[1], 401, 44), chave);
   EXPECT_EQ(Len(l[2]), 400u);
   // A key of the wrong size is refused, naming the title and the field.
-  TRUDaTitulo& curta = titulo("3");
+  TRUDaTitulo& curta = titulo("9", "3");
   curta.CriarNFeNaLista().ChaveNFe = "4125";
   try {
-    remessa(TRUDaLayoutRemessa::c400);
+    remessa(TRUDaLayoutRemessa::c400, 7);
     FAIL();
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(),
@@ -365,10 +310,10 @@ TEST_F(Bradesco, Remessa400ComNFeTem444Caracteres) {
 
 TEST_F(Bradesco, RegistroDeTamanhoErradoNaoEhEscrito) {
   // The account digit goes into the type-2 record as stored: two characters are refused.
-  titulo("1").Mensagem = {"a", "b"};
+  titulo("9", "1").Mensagem = {"a", "b"};
   boleto.Cedente().ContaDigito = "8X";
   try {
-    remessa(TRUDaLayoutRemessa::c400);
+    remessa(TRUDaLayoutRemessa::c400, 7);
     FAIL();
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(),
@@ -410,9 +355,9 @@ TStringList retorno400(const TStringList& remessa, bool comPix) {
 
 TEST_F(Bradesco, Retorno400IdaEVoltaComPix) {
   boleto.Cedente().Cidade = "Curitiba";
-  titulo("101", 123.45);
-  titulo("102", 99.9).SeuNumero = "PARC-02";
-  const TStringList ret = retorno400(remessa(TRUDaLayoutRemessa::c400), true);
+  titulo("9", "101", 123.45);
+  titulo("9", "102", 99.9).SeuNumero = "PARC-02";
+  const TStringList ret = retorno400(remessa(TRUDaLayoutRemessa::c400, 7), true);
   // CRLF endings and lines whose trailing blanks were dropped.
   std::string texto;
   for (const auto& l : ret) texto += TrimRight(l) + "\r\n";
@@ -442,8 +387,8 @@ TEST_F(Bradesco, Retorno400IdaEVoltaComPix) {
 }
 
 TEST_F(Bradesco, Retorno400DeOutroCedente) {
-  titulo("101");
-  TStringList ret = retorno400(remessa(TRUDaLayoutRemessa::c400), false);
+  titulo("9", "101");
+  TStringList ret = retorno400(remessa(TRUDaLayoutRemessa::c400, 7), false);
   ret[0].replace(26, 20, "00000000000009999999");
   boleto.Cedente().TipoInscricao = TRUDaPessoaCedente::pJuridica;
   ret[1].replace(1, 2, "11");
@@ -462,7 +407,7 @@ TEST_F(Bradesco, Retorno400DeOutroCedente) {
 // --- CNAB 240 ----------------------------------------------------------------------------
 
 TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
-  TRUDaTitulo& a = titulo("2", 123.45);  // digit "P"
+  TRUDaTitulo& a = titulo("9", "2", 123.45);  // digit "P"
   a.PercentualMulta = 2;
   a.ValorMoraJuros = 0.5;
   a.DataMoraJuros = Date{2025, 3, 11};
@@ -470,17 +415,17 @@ TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   a.SeuNumero.clear();
   a.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
   a.Sacado.SacadoAvalista.CNPJCPF = "529.982.247-25";
-  TRUDaTitulo& b = titulo("3", 50.0);
+  TRUDaTitulo& b = titulo("9", "3", 50.0);
   b.SetDataProtesto(Date{2025, 3, 10});
   b.DataBaixa = Date{2025, 3, 10};
   b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado.CNPJCPF = "11.222.333/0001-81";
-  TRUDaTitulo& c = titulo("4", 80.0);
+  TRUDaTitulo& c = titulo("9", "4", 80.0);
   c.TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
   c.ValorDesconto2 = 3;
   c.DataDesconto2 = Date{2025, 3, 5};
 
-  const TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 7);
   ASSERT_EQ(l.size(), 12u);  // 2 headers, P Q R, P Q, P Q R, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   EXPECT_EQ(col(l[0], 1, 3), "237");
@@ -534,15 +479,15 @@ TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   EXPECT_EQ(col(l[11], 18, 12), "000001" "000012");
 
   // A second remittance numbers its segments from 1 again.
-  const TStringList outra = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList outra = remessa(TRUDaLayoutRemessa::c240, 7);
   EXPECT_EQ(col(outra[2], 9, 6), "00001P");
   EXPECT_EQ(col(outra[10], 18, 6), "000010");
 }
 
 TEST_F(Bradesco, Retorno240IdaEVolta) {
-  titulo("101", 123.45);
-  titulo("102", 99.9);
-  const TStringList rem = remessa(TRUDaLayoutRemessa::c240);
+  titulo("9", "101", 123.45);
+  titulo("9", "102", 99.9);
+  const TStringList rem = remessa(TRUDaLayoutRemessa::c240, 7);
   TStringList ret;
   ret.push_back(registro(240, {{1, "23700000"}, {18, "2" "11222333000181"}, {53, "03064" "3" "000001234567" "8"},
                                {73, "AUTO PECAS SILVA LTDA"}, {143, "2" "12032025"}, {158, "000007"}}));

@@ -1,13 +1,7 @@
 // Bradesco for SICOOB: title number and digit, barcode with the family's due-date factor,
 // CNAB 400 records (the CNAB 240 remittance refused) and the return under bank 756.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -17,18 +11,12 @@ using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-class BradescoSICOOB : public ::testing::Test {
+class BradescoSICOOB : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBradescoSICOOB);
+    Configurar(TRUDaTipoCobranca::cobBradescoSICOOB, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("3064");
-    c.AgenciaDigito = "3";
-    c.SetConta("1234567");
-    c.ContaDigito = "8";
     c.CodigoCedente = "42712";
     c.Convenio = "12";
     boleto.DirArqRemessa = "/tmp";
@@ -38,26 +26,14 @@ class BradescoSICOOB : public ::testing::Test {
     return static_cast<TRUDaBancoBradescoSICOOB&>(boleto.Banco().BancoClass());
   }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("9");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
+    TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
     t.DataDocumento = Date{2024, 12, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
     t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
     t.Sacado.Logradouro = "Rua A";
     t.Sacado.Numero = "5";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
     t.Sacado.CEP = "80010000";
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(BradescoSICOOB, NossoNumeroECodigoDeBarras) {

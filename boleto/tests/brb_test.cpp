@@ -1,14 +1,8 @@
 // BRB: the ASBACE key and its check digits, barcode and printed fields, the remittance of
 // a short header and 400-character details (the CNAB 240 one refused), the return.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaChaveASBACE.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -18,43 +12,29 @@ using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-class BRB : public ::testing::Test {
+class BRB : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBRB);
+    Configurar(TRUDaTipoCobranca::cobBRB, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("001");
     c.AgenciaDigito = "0";
     c.SetConta("123456");
     c.ContaDigito = "7";
     c.Modalidade = "1";
+    c.CodigoCedente = "";
     boleto.DirArqRemessa = "/tmp";
     boleto.NomeArqRemessa = "brb.rem";
   }
   TRUDaBancoBRB& banco() { return static_cast<TRUDaBancoBRB&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("1");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
+    TRUDaTitulo& t = FixtureBanco::titulo("1", nn, valor, vencimento);
+    pagadorOficina(t, "70000-100");
     t.Sacado.Cidade = "Brasilia";
     t.Sacado.UF = "DF";
-    t.Sacado.CEP = "70000-100";
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(BRB, ChaveASBACECodigoDeBarrasECampos) {

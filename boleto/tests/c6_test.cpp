@@ -7,20 +7,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11P;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-// Weights 2..7 from the right; remainder 1 is "P", 0 is "0", otherwise 11 - r.
-std::string dvC6(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 7 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
-}
 
 class C6 : public testing::FixtureBanco {
  protected:
@@ -41,7 +31,7 @@ TEST_F(C6, DigitoCodigoDeBarrasECampos) {
   const Date vencimentos[] = {Date{2025, 2, 21}, Date{2025, 2, 22}, Date{2024, 12, 31}, Date{2027, 5, 9}};
   for (int n = 1; n < 40; ++n) {
     TRUDaTitulo& t = titulo("10", std::to_string(n), 7.77 * n, vencimentos[n % 4]);
-    const std::string dv = dvC6("10" + t.NossoNumero());
+    const std::string dv = dv11P("10" + t.NossoNumero());
     EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv) << n;
     digitos.insert(dv);
     const std::string cb = banco().MontarCodigoBarras(t);
@@ -90,7 +80,7 @@ TEST_F(C6, Remessa400CampoACampo) {
   EXPECT_EQ(Len(d), 710u);
   conferir(d,
            {{1, 17, "102" "11222333000181"}, {18, 20, "000123456789        "}, {38, 25, PadRight("PARC-01", 25)},
-            {63, 12, "0" "0000000001" + dvC6("200000000001")}, {75, 11, "        336"}, {86, 23, std::string(21, ' ') + "20"},
+            {63, 12, "0" "0000000001" + dv11P("200000000001")}, {75, 11, "        336"}, {86, 23, std::string(21, ' ') + "20"},
             {109, 2, "01"}, {111, 10, "NF-1001   "}, {121, 19, "100325" "0000000012345"}, {140, 11, "        01N"},
             {151, 10, "200225" "0000"}, {161, 13, "0000000000100"}, {174, 19, "000000" "0000000000000"},
             {193, 13, "110325       "}, {219, 16, "01" "00011144477735"}, {235, 40, PadRight("JOSé DA SILVA", 40)},

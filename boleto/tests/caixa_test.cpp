@@ -1,14 +1,8 @@
 // Caixa Econômica Federal: wallets and modalities, nosso-número and beneficiary digits,
 // barcode, code tables, CNAB 240 (P, Q, R, S) and CNAB 400 (1, 2) remittances and returns.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -29,19 +23,11 @@ std::string dvCaixa(const std::string& s) {
   return r == 10 ? "0" : std::to_string(r);
 }
 
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Caixa : public ::testing::Test {
+class Caixa : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobCaixaEconomica);
+    Configurar(TRUDaTipoCobranca::cobCaixaEconomica, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("1234");
     c.AgenciaDigito = "";
     c.SetConta("5678");
@@ -49,40 +35,13 @@ class Caixa : public ::testing::Test {
     c.CodigoCedente = "123456";
   }
   TRUDaCaixaEconomica& banco() { return static_cast<TRUDaCaixaEconomica&>(boleto.Banco().BancoClass()); }
+  // Wallet RG unless a case names another, always issued by the assignor.
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10},
                       const std::string& carteira = "RG") {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
+    TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor, vencimento);
     t.CarteiraEnvio = TRUDaCarteiraEnvio::tceCedente;
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
     return t;
   }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "caixa.rem";
-    boleto.GerarRemessaStream(6, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  static void conferir(const std::string& r, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(r, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Caixa, ModalidadeDigitosECampos) {
@@ -196,7 +155,7 @@ TEST_F(Caixa, Remessa240CampoACampo) {
   b.SetDataProtesto(Date{2025, 3, 20});
   b.SetDiasDeProtesto(10);
   b.Mensagem = {"Uma"};
-  const TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 6);
   ASSERT_EQ(l.size(), 12u);  // 2 headers, P Q R S, P Q R S, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   conferir(l[0], {{1, 17, "10400000" + std::string(9, ' ')}, {18, 15, "2" "11222333000181"}, {33, 20, std::string(20, '0')},
@@ -225,7 +184,7 @@ TEST_F(Caixa, Remessa240CampoACampo) {
   conferir(l[9], {{1, 20, "1040001300008S 012" "00"}, {21, 142, PadRight("Uma", 140) + "00"}}, "segmento S de uma linha");
   conferir(l[10], {{1, 46, "10400015" + std::string(9, ' ') + "000010" "000002" "00000000000017345"}}, "trailer de lote");
   conferir(l[11], {{1, 29, "10499999" + std::string(9, ' ') + "000001" "000012"}}, "trailer de arquivo");
-  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c240)[10], 18, 29), "000010" "000002" "00000000000017345");
+  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c240, 6)[10], 18, 29), "000010" "000002" "00000000000017345");
 }
 
 TEST_F(Caixa, Retorno240IdaEVolta) {
@@ -287,7 +246,7 @@ TEST_F(Caixa, Remessa400CampoACampo) {
   b.ValorDesconto = 1;
   b.DataDesconto = Date{1999, 5, 1};
   b.CarteiraEnvio = TRUDaCarteiraEnvio::tceBanco;  // modality 11: the bank numbers the title
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 6);
   ASSERT_EQ(l.size(), 5u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 46, "01REMESSA01COBRANCA       " "1234" "123456 " + std::string(9, ' ')},
@@ -319,8 +278,7 @@ TEST_F(Caixa, Retorno400IdaEVolta) {
                      {117, "NF-1001"}, {147, "100325" "0000000012345"}, {254, "0000000012345"}, {294, "130325"}}),
       registro(400, {{1, "1"}, {57, "24" "000000000000124"}, {80, "25"}, {109, "99"}}),
       registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
   EXPECT_EQ(a.NossoNumero(), "000000000000123");

@@ -7,19 +7,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-std::string dv11(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
 
 class CitiBank : public testing::FixtureBanco {
  protected:

@@ -14,12 +14,15 @@ namespace boleto::testing {
 
 class FixtureBanco : public ::testing::Test {
  protected:
-  // 14 March 2025, 09:08:07: every remittance header of these tests is written then.
+  // 14 March 2025, 09:08:07: the clock remittance headers are written at, unless a
+  // layout's tests pass another.
   static rtl::DateTime Agora() { return rtl::DateTime{{2025, 3, 14}, {9, 8, 7}}; }
+  // 14 March 2025, 09:30:15: the clock of the layouts whose headers were checked at it.
+  static rtl::DateTime AgoraManha() { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; }
 
-  void Configurar(TRUDaTipoCobranca tipo) {
+  void Configurar(TRUDaTipoCobranca tipo, rtl::DateTime agora = Agora()) {
     boleto.Banco().SetTipoCobranca(tipo);
-    boleto.Relogio = [] { return Agora(); };
+    boleto.Relogio = [agora] { return agora; };
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Peças Silva Ltda";
     c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
@@ -54,6 +57,24 @@ class FixtureBanco : public ::testing::Test {
     return t;
   }
 
+  // The payer at Rua A, 5, with no district, city or state, as some layouts' cases write it.
+  static void pagadorRuaA(TRUDaTitulo& t, const std::string& cep) {
+    t.Sacado.NomeSacado = "Jose da Silva";
+    t.Sacado.Logradouro = "Rua A";
+    t.Sacado.Numero = "5";
+    t.Sacado.CEP = cep;
+    t.Sacado.Bairro.clear();
+    t.Sacado.Cidade.clear();
+    t.Sacado.UF.clear();
+  }
+  // A workshop as the payer, at that address.
+  static void pagadorOficina(TRUDaTitulo& t, const std::string& cep) {
+    pagadorRuaA(t, cep);
+    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado.NomeSacado = "Oficina Central";
+    t.Sacado.CNPJCPF = "11.444.777/0001-61";
+  }
+
   TStringList remessa(TRUDaLayoutRemessa layout, int numero = 7) {
     boleto.LayoutRemessa = layout;
     std::ostringstream out;
@@ -63,11 +84,11 @@ class FixtureBanco : public ::testing::Test {
     return SplitLines(AnsiToUtf8(out.str()));
   }
 
-  // Reads `linhas` as a return file with CRLF endings and the trailing blanks of each
-  // line dropped, as some bank systems send them.
-  void lerRetorno(const TStringList& linhas, bool cortarBrancos = true) {
+  // Reads `linhas` as a return file ending each line with `fim` (CRLF unless a case names
+  // another), with the trailing blanks of each line dropped, as some bank systems send them.
+  void lerRetorno(const TStringList& linhas, bool cortarBrancos = true, const std::string& fim = "\r\n") {
     std::string texto;
-    for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + "\r\n";
+    for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + fim;
     std::istringstream in(texto);
     boleto.LerRetorno(in);
   }

@@ -1,42 +1,24 @@
 // HSBC: julian date, CSB and CNR check digits, barcodes and printed fields, the CNAB 400
 // remittance (the CNAB 240 one refused), CNAB 400 returns under both headers and the
 // CNAB 240 return.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoHSBC.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Modulo 11 with weights 2..maximo from the right; remainders 0 and 1 give 0.
-std::string dv11(const std::string& s, int maximo = 9) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == maximo ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
-
-class HSBC : public ::testing::Test {
+class HSBC : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobHSBC);
+    Configurar(TRUDaTipoCobranca::cobHSBC, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0412");
     c.AgenciaDigito = "0";
     c.SetConta("12345");
@@ -49,27 +31,10 @@ class HSBC : public ::testing::Test {
   TRUDaBancoHSBC& banco() { return static_cast<TRUDaBancoHSBC&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0,
                       Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010-123";
+    TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor, vencimento);
+    pagadorRuaA(t, "80010-123");
     return t;
   }
-  void ler(const TStringList& linhas, const std::string& fim = "\r\n") {
-    std::istringstream in(Join(linhas, fim) + fim);
-    boleto.LerRetorno(in);
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(HSBC, DataJulianaDigitosCodigoDeBarrasECampos) {
@@ -192,7 +157,7 @@ TEST_F(HSBC, Retorno400CsbECnr) {
   const std::string d3 = registro(400, {{1, "114" "11222333000181"}, {63, "0000000000125"}, {108, "1" "19" "120325"},
                                         {295, "X"}});
   for (const char* fim : {"\r\n", "\n"}) {
-    ler({header("COBRANCA"), d1, d2, d3, "9"}, fim);
+    lerRetorno({header("COBRANCA"), d1, d2, d3, "9"}, false, fim);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
     const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
@@ -209,12 +174,12 @@ TEST_F(HSBC, Retorno400CsbECnr) {
               (std::vector<std::string>{"D - Desprezado"}));
   }
   boleto.ListadeBoletos().Clear();
-  ler({header("COBRANCA CNR"), d1, "9"});
+  lerRetorno({header("COBRANCA CNR"), d1, "9"}, false);
   EXPECT_EQ(boleto.DataCreditoLanc, (Date{2025, 3, 13}));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].SeuNumero, PadRight("SEU-CNR", 25));
   EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "0000000012345");
-  ler({header("COBRANCA"), "9"});
+  lerRetorno({header("COBRANCA"), "9"}, false);
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
   struct {
@@ -229,7 +194,7 @@ TEST_F(HSBC, Retorno400CsbECnr) {
     std::string h = header("COBRANCA"), d = d1;
     (r.pos == 4 ? d : h).replace(r.pos - 1, r.campo.size(), r.campo);
     try {
-      ler({h, d, "9"});
+      lerRetorno({h, d, "9"}, false);
       FAIL() << r.erro;
     } catch (const ERUDaBoletoException& e) {
       EXPECT_STREQ(e.what(), r.erro);
@@ -253,7 +218,7 @@ TEST_F(HSBC, Retorno240) {
       registro(240, {{1, "39900013"}, {14, "U 02"}, {18, "000000000000150"}, {78, "000000000000100"},
                      {93, "000000000012495"}, {138, "11032025" "12032025"}}),
       registro(240, {{1, "39999999"}})};
-  ler(ret);
+  lerRetorno(ret, false);
   EXPECT_EQ(boleto.DataCreditoLanc, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.NumeroArquivo, 11);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -269,11 +234,11 @@ TEST_F(HSBC, Retorno240) {
   EXPECT_EQ(b.ValorPago.Raw(), 10000);
   EXPECT_EQ(b.ValorRecebido.Raw(), 1249500);
   EXPECT_EQ(b.DataCredito, (Date{2025, 3, 12}));
-  ler({header, lote, registro(240, {{1, "39999999"}})});
+  lerRetorno({header, lote, registro(240, {{1, "39999999"}})}, false);
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   TStringList outro = ret;
   outro[1] = registro(240, {{1, "39900011"}, {18, "2" "011444777000161"}});
-  EXPECT_THROW(ler(outro), ERUDaBoletoException);
+  EXPECT_THROW(lerRetorno(outro, false), ERUDaBoletoException);
 }
 
 }  // namespace

@@ -1,14 +1,8 @@
 // Itaú: modulo-10 nosso-número digit, barcode and digitable line, code tables and texts,
 // CNAB 400 records (1, 2, 5, 61, 62, 3) and return, CNAB 240 segments and return.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoItau.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -21,60 +15,30 @@ using TO = TRUDaTipoOcorrencia;
 // Weights 2, 1, 2, ... from the right, products above 9 summed digit by digit.
 std::string dvItau(const std::string& s) { return std::string(1, referencia::modulo10(s)); }
 
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Itau : public ::testing::Test {
+class Itau : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobItau);
+    Configurar(TRUDaTipoCobranca::cobItau, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("57");
     c.SetConta("12345");
     c.ContaDigito = "6";
+    c.AgenciaDigito = "";
+    c.CodigoCedente = "";
     boleto.DataArquivo = Date{2025, 3, 5};
   }
   TRUDaBancoItau& banco() { return static_cast<TRUDaBancoItau&>(boleto.Banco().BancoClass()); }
+  // Wallet 109 unless a case names another.
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10},
                       const std::string& carteira = "109") {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
-    return t;
+    return FixtureBanco::titulo(carteira, nn, valor, vencimento);
   }
+  // Remittance number 9, every record checked for its layout's length.
   TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "itau.rem";
-    boleto.GerarRemessaStream(9, out);
-    TStringList l = SplitLines(AnsiToUtf8(out.str()));
+    TStringList l = FixtureBanco::remessa(layout, 9);
     for (const auto& r : l) EXPECT_EQ(Len(r), layout == TRUDaLayoutRemessa::c240 ? 240u : 400u) << r;
     return l;
   }
-  static void conferir(const std::string& registro, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(registro, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Itau, ConstantesEDigito) {
@@ -421,8 +385,7 @@ TEST_F(Itau, Retorno240IdaEVolta) {
       registro(240, {{1, "3410001300002U 06"}, {78, col(p, 86, 15)}, {138, "12032025" "13032025"}}),
       registro(240, {{1, "34100015"}}),
       registro(240, {{1, "34199999"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "00001234");

@@ -1,41 +1,23 @@
 // Banco Mercantil: nosso-número digit, barcode and line, CNAB 400 records, return through
 // the base reader.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoMercantil.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-std::string dv11(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
-
-class Mercantil : public ::testing::Test {
+class Mercantil : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoMercantil);
+    Configurar(TRUDaTipoCobranca::cobBancoMercantil, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0123");
     c.AgenciaDigito = "4";
     c.SetConta("98765");
@@ -43,24 +25,15 @@ class Mercantil : public ::testing::Test {
     c.CodigoCedente = "1234567";
   }
   TRUDaBancoMercantil& banco() { return static_cast<TRUDaBancoMercantil&>(boleto.Banco().BancoClass()); }
+  // Wallet 6; a payer with street, number and postcode only.
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("6");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
+    TRUDaTitulo& t = FixtureBanco::titulo("6", nn, valor, vencimento);
     t.SeuNumero = "A1";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.CEP = "01310-100";
+    t.Sacado.Bairro.clear();
+    t.Sacado.Cidade.clear();
+    t.Sacado.UF.clear();
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Mercantil, DigitoCodigoDeBarrasELinha) {
@@ -135,8 +108,7 @@ TEST_F(Mercantil, Remessa400CampoACampoERetorno) {
                      registro(400, {{1, "102" "11222333000181"}, {26, "0123" "0000098765" "1"},
                                     {71, "000042"}, {109, "06" "120325"}, {153, "0000000012345"}}),
                      registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "000042");
   EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().Raw(), 1234500);

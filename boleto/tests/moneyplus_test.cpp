@@ -7,19 +7,10 @@ namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11P;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-std::string dv27(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 7 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
-}
 
 class MoneyPlus : public testing::FixtureBanco {
  protected:
@@ -33,7 +24,7 @@ TEST_F(MoneyPlus, DigitoECodigoDeBarras) {
   const Date vencimentos[] = {Date{2025, 2, 21}, Date{2025, 2, 22}, Date{2024, 12, 31}, Date{2027, 5, 9}};
   for (int n = 1; n < 40; ++n) {
     TRUDaTitulo& t = titulo("9", std::to_string(n), 3.33 * n, vencimentos[n % 4]);
-    const std::string dv = dv27("09" + t.NossoNumero());
+    const std::string dv = dv11P("09" + t.NossoNumero());
     EXPECT_EQ(mp().CalcularDigitoVerificador(t), dv) << n;
     EXPECT_EQ(mp().MontarCampoNossoNumero(t), "09/" + t.NossoNumero() + "-" + dv);
     digitos.insert(dv);
@@ -63,7 +54,7 @@ TEST_F(MoneyPlus, Remessa400PorVersao) {
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
   ASSERT_EQ(l.size(), 4u);  // header, detail, message, trailer
   conferir(l[0], {{77, 18, "274MONEYPLUS      "}, {95, 6, "140325"}, {108, 3, " MX"}}, "header");
-  const std::string dv = dv27("0900000000123");
+  const std::string dv = dv11P("0900000000123");
   conferir(l[1],
            {{1, 37, "1" + std::string(20, '0') + "009" "03064" "1234567" "8"}, {38, 25, PadRight("PARC-01", 25)},
             {63, 8, "000" "20250"}, {71, 12, "00000000123" + dv}, {93, 16, "2" + std::string(12, ' ') + "2  "},
@@ -96,7 +87,7 @@ TEST_F(MoneyPlus, Remessa240Segmentos) {
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   EXPECT_EQ(col(l[0], 1, 3), "274");
   conferir(l[5],
-           {{1, 17, "2740001300004P 07"}, {18, 19, "030643" "000001234567" "8"}, {38, 20, "009" "00000" "00000000002" + dv27("0900000000002")},
+           {{1, 17, "2740001300004P 07"}, {18, 19, "030643" "000001234567" "8"}, {38, 20, "009" "00000" "00000000002" + dv11P("0900000000002")},
             {196, 25, PadRight("A1", 25)}, {221, 3, "105"}, {224, 4, "2000"}},
            "segmento P");
   EXPECT_EQ(col(l[2], 221, 3), "300");  // no protest date

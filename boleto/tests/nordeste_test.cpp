@@ -1,67 +1,38 @@
 // Banco do Nordeste: nosso-número digit, operation types, barcode and printed fields,
 // CNAB 400 records (the CNAB 240 remittance refused) and the return with its flag columns.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoNordeste.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-std::string dv11(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 8 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
-
-class Nordeste : public ::testing::Test {
+class Nordeste : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoNordeste);
+    Configurar(TRUDaTipoCobranca::cobBancoDoNordeste, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0412");
     c.AgenciaDigito = "0";
     c.SetConta("123456");
     c.ContaDigito = "7";
+    c.CodigoCedente = "";
     boleto.DirArqRemessa = "/tmp";
     boleto.NomeArqRemessa = "bnb.rem";
   }
   TRUDaBancoNordeste& banco() { return static_cast<TRUDaBancoNordeste&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0,
                       Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira(carteira);
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010123";
+    TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor, vencimento);
+    pagadorRuaA(t, "80010123");
     return t;
   }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
@@ -76,7 +47,7 @@ TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
       const Date v = vencimentos[j];
       TRUDaTitulo& t = titulo(k.carteira, std::to_string(n * 4111 + 1), 11.0 * n + 1, v);
       EXPECT_EQ(banco().MontarCampoCarteira(t), k.operacao) << k.carteira;
-      const std::string dv = dv11(t.NossoNumero());
+      const std::string dv = dv11(t.NossoNumero(), 8);
       EXPECT_EQ(banco().MontarCampoNossoNumero(t), t.NossoNumero() + "-" + dv);
       const std::string corpo = "0049" +
                                 referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
@@ -110,7 +81,7 @@ TEST_F(Nordeste, Remessa400CampoACampo) {
   EXPECT_EQ(l[0], registro(400, {{1, "01REMESSA01COBRANCA       0412" "00" "0123456" "7"}, {47, "AUTO PECAS SILVA LTDA"},
                                  {77, "004B. DO NORDESTE"}, {95, "140325"}, {395, "000001"}}));
   EXPECT_EQ(l[1], registro(400, {{1, "1"}, {18, "0412" "00" "0123456" "7" "02"}, {38, "PARC-01"},
-                                 {63, "0000042" + dv11("0000042") + "0000000000" "000000" "0000000000000"},
+                                 {63, "0000042" + dv11("0000042", 8) + "0000000000" "000000" "0000000000000"},
                                  {108, "4" "01" "NF-1001   " "100325" "0000000010000" "0000000" " " "01" "S" "200225"
                                        "0006" "0000000000000" "000000" + std::string(39, '0') + "01" "00011144477735"
                                        "JOSE DA SILVA"},

@@ -20,6 +20,29 @@ inline char modulo10(const std::string& s) {
   return static_cast<char>('0' + d);
 }
 
+// Weighted sum of the digits modulo 11, weights 2, 3, ..., `maximo` from the right and
+// starting again at 2.
+inline int resto11(const std::string& s, int maximo) {
+  int soma = 0, peso = 2;
+  for (auto it = s.rbegin(); it != s.rend(); ++it) {
+    soma += (*it - '0') * peso;
+    peso = peso == maximo ? 2 : peso + 1;
+  }
+  return soma % 11;
+}
+
+// Modulo-11 check digit, 11 - remainder, remainders 0 and 1 giving "0".
+inline std::string dv11(const std::string& s, int maximo = 9) {
+  const int r = resto11(s, maximo);
+  return r <= 1 ? "0" : std::to_string(11 - r);
+}
+
+// Modulo-11 check digit with weights 2..7, remainder 1 written "P" and 0 giving "0".
+inline std::string dv11P(const std::string& s) {
+  const int r = resto11(s, 7);
+  return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
+}
+
 // Barcode general digit: weights 2..9 from the right, 11 - (sum mod 11); 0, 10, 11 -> 1.
 inline char digitoGeral(const std::string& s43) {
   int soma = 0, peso = 2;

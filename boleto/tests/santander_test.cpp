@@ -1,50 +1,24 @@
 // Santander: nosso-número digit, barcode free field and digitable line, species and
 // protest rules, code tables, CNAB 240 (P, Q, R, Y, S) and CNAB 400 (1, 2) remittances
 // and both returns.
-#include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSantander.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Modulo 11, weights 2..9 from the right; remainders 0 and 1 give 0.
-std::string dvSantander(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
-
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Santander : public ::testing::Test {
+class Santander : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobSantander);
+    Configurar(TRUDaTipoCobranca::cobSantander, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("3064");
-    c.AgenciaDigito = "3";
     c.SetConta("13000123");
     c.ContaDigito = "4";
     c.CodigoCedente = "1234567";
@@ -52,49 +26,17 @@ class Santander : public ::testing::Test {
     c.Modalidade = "101";
   }
   TRUDaBancoSantander& banco() { return static_cast<TRUDaBancoSantander&>(boleto.Banco().BancoClass()); }
-  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("101");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
-    return t;
-  }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "santander.rem";
-    boleto.GerarRemessaStream(4, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  static void conferir(const std::string& r, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(r, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Santander, DigitoNossoNumeroECampos) {
   EXPECT_EQ(boleto.Banco().Numero(), 33);
   boleto.LayoutRemessa = TRUDaLayoutRemessa::c400;
-  TRUDaTitulo& t = titulo("1234567");
+  TRUDaTitulo& t = titulo("101", "1234567");
   EXPECT_EQ(banco().CalcularDigitoVerificador(t), "9");
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), "000001234567 9");
   for (int n = 1; n < 40; ++n) {
-    TRUDaTitulo& x = titulo(std::to_string(n * 7919));
-    EXPECT_EQ(banco().CalcularDigitoVerificador(x), dvSantander(PadLeft(Right(x.NossoNumero(), 7), 7, '0'))) << n;
+    TRUDaTitulo& x = titulo("101", std::to_string(n * 7919));
+    EXPECT_EQ(banco().CalcularDigitoVerificador(x), dv11(PadLeft(Right(x.NossoNumero(), 7), 7, '0'))) << n;
   }
   boleto.Configuracoes().WebService.VersaoDF = "V1";
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), "000001234567");
@@ -119,9 +61,9 @@ TEST_F(Santander, CodigoDeBarrasELinha) {
                {"42", 10.0, Date{2024, 12, 31}},        {"500", 250.0, Date{2025, 3, 10}}};
   std::set<char> gerais;
   for (const auto& c : casos) {
-    TRUDaTitulo& t = titulo(c.nn, c.valor, c.vencimento);
+    TRUDaTitulo& t = titulo("101", c.nn, c.valor, c.vencimento);
     const std::string nn = t.NossoNumero();
-    const std::string livre = "9" "1234567" + nn + dvSantander(Right(nn, 7)) + "0" "101";
+    const std::string livre = "9" "1234567" + nn + dv11(Right(nn, 7)) + "0" "101";
     const std::string corpo = "0339" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
@@ -136,7 +78,7 @@ TEST_F(Santander, CodigoDeBarrasELinha) {
 }
 
 TEST_F(Santander, EspecieProtestoETabelas) {
-  TRUDaTitulo& t = titulo("1");
+  TRUDaTitulo& t = titulo("101", "1");
   boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
   t.EspecieDoc = "DM";
   EXPECT_EQ(banco().DefineEspecieDoc(t), "02");
@@ -161,7 +103,7 @@ TEST_F(Santander, EspecieProtestoETabelas) {
             "35-Título DDA Reconhecido Pelo Sacado");
 
   boleto.LayoutRemessa = TRUDaLayoutRemessa::c400;
-  TRUDaTitulo& u = titulo("2");
+  TRUDaTitulo& u = titulo("101", "2");
   u.SetDataProtesto(Date{2025, 3, 15});
   EXPECT_EQ(banco().DefineCodigoProtesto(u), "05");
   EXPECT_EQ(u.Instrucao1, "06");
@@ -188,7 +130,7 @@ TEST_F(Santander, EspecieProtestoETabelas) {
 // --- CNAB 240 ----------------------------------------------------------------------------
 
 TEST_F(Santander, Remessa240CampoACampo) {
-  TRUDaTitulo& a = titulo("1234567", 123.45);
+  TRUDaTitulo& a = titulo("101", "1234567", 123.45);
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
   a.ValorMoraJuros = 0.5;
@@ -199,10 +141,10 @@ TEST_F(Santander, Remessa240CampoACampo) {
   a.QrCode().txId = "TX1";
   boleto.Cedente().PIX.TipoChavePIX = TRUDaPIXTipoChave::tchCNPJ;
   boleto.Cedente().PIX.Chave = "11222333000181";
-  TRUDaTitulo& b = titulo("2", 10.0);
+  TRUDaTitulo& b = titulo("101", "2", 10.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.ValorMoraJuros = 0.004;
-  const TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c240, 4);
   ASSERT_EQ(l.size(), 10u);  // 2 headers, P Q R Y S, P, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   const std::string hoje = FormatDate(Date{2025, 3, 14}, "ddmmyyyy");
@@ -234,12 +176,12 @@ TEST_F(Santander, Remessa240CampoACampo) {
   conferir(l[7], {{1, 17, "0330001300006P 02"}, {118, 9, "3" "00000000"}}, "segmento P da baixa");
   conferir(l[8], {{1, 23, "03300015" + std::string(9, ' ') + "000008"}}, "trailer de lote");
   conferir(l[9], {{1, 29, "03399999" + std::string(9, ' ') + "000001" "000010"}}, "trailer de arquivo");
-  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c240)[2], 9, 5), "00001");
+  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c240, 4)[2], 9, 5), "00001");
 }
 
 TEST_F(Santander, Retorno240IdaEVolta) {
-  titulo("1234567", 123.45);
-  const TStringList rem = remessa(TRUDaLayoutRemessa::c240);
+  titulo("101", "1234567", 123.45);
+  const TStringList rem = remessa(TRUDaLayoutRemessa::c240, 4);
   const std::string& p = rem[2];
   TStringList ret = {
       registro(240, {{1, "03300000"}, {17, "2"}, {19, "11222333000181"}, {33, "3064" "3" "013000123" "4"},
@@ -278,13 +220,13 @@ TEST_F(Santander, Retorno240IdaEVolta) {
 // --- CNAB 400 ----------------------------------------------------------------------------
 
 TEST_F(Santander, Remessa400CampoACampo) {
-  TRUDaTitulo& a = titulo("1234567", 123.45);
+  TRUDaTitulo& a = titulo("101", "1234567", 123.45);
   a.PercentualMulta = 2;
   a.SetDataProtesto(Date{2025, 3, 13});
   a.Mensagem = {"Não receber após 30 dias"};
-  titulo("1234568", 10.0);
-  titulo("1234569", 20.0);
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  titulo("101", "1234568", 10.0);
+  titulo("101", "1234569", 20.0);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 4);
   ASSERT_EQ(l.size(), 8u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 26, "01REMESSA01COBRANCA       "}, {27, 20, "00000306400001234567"}, {77, 18, "033SANTANDER      "},
@@ -305,12 +247,12 @@ TEST_F(Santander, Remessa400CampoACampo) {
   conferir(l[7], {{1, 20, "9" "000008" "0000000015345"}, {21, 374, std::string(374, '0')}, {395, 6, "000008"}},
            "trailer");
   // The total starts again with the next file.
-  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c400)[7], 8, 13), "0000000015345");
+  EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c400, 4)[7], 8, 13), "0000000015345");
 }
 
 TEST_F(Santander, Retorno400IdaEVolta) {
-  titulo("1234567", 123.45);
-  const TStringList rem = remessa(TRUDaLayoutRemessa::c400);
+  titulo("101", "1234567", 123.45);
+  const TStringList rem = remessa(TRUDaLayoutRemessa::c400, 4);
   const std::string& d = rem[1];
   TStringList ret = {
       registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "AUTO PECAS"}, {77, "033SANTANDER"}, {95, "120325"},

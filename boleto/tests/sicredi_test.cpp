@@ -1,50 +1,26 @@
 // Sicredi: nosso número with year and generation code, barcode, file names, code tables
 // and motive texts, CNAB 400 (1, 2, 5E, 6, 7, 8) and CNAB 240 (P, Q, R, Y) and returns.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <unistd.h>
 
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using referencia::dv11;
 using testing::col;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
 
-// Modulo 11, weights 2..9 from the right; remainders 0 and 1 give 0.
-std::string dv11(const std::string& s) {
-  int soma = 0, peso = 2;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int r = soma % 11;
-  return r <= 1 ? "0" : std::to_string(11 - r);
-}
-
-struct Campo {
-  std::size_t pos, len;
-  std::string valor;
-};
-
-class Sicredi : public ::testing::Test {
+class Sicredi : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };  // the day the files are written
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobSicred);
+    Configurar(TRUDaTipoCobranca::cobSicred, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Peças Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0165");
     c.AgenciaDigito = "2";
     c.SetConta("12345");
@@ -52,42 +28,10 @@ class Sicredi : public ::testing::Test {
     c.CodigoCedente = "00623";
   }
   TRUDaBancoSicredi& banco() { return static_cast<TRUDaBancoSicredi&>(boleto.Banco().BancoClass()); }
-  TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("1");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
-    return t;
-  }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.DirArqRemessa = "/tmp";
-    boleto.NomeArqRemessa = "sicredi.rem";
-    boleto.GerarRemessaStream(3, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  static void conferir(const std::string& r, std::initializer_list<Campo> campos, const char* nome) {
-    for (const auto& c : campos) EXPECT_EQ(col(r, c.pos, c.len), c.valor) << nome << ", posição " << c.pos;
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Sicredi, NossoNumeroCodigoDeBarrasELinha) {
-  TRUDaTitulo& t = titulo("1");
+  TRUDaTitulo& t = titulo("1", "1");
   const std::string dv = dv11("0165" "02" "00623" "25" "2" "00001");
   EXPECT_EQ(banco().CalcularDigitoVerificador(t), dv);
   EXPECT_EQ(banco().MontarCampoNossoNumero(t), "25/200001-" + dv);
@@ -105,7 +49,7 @@ TEST_F(Sicredi, NossoNumeroCodigoDeBarrasELinha) {
   std::set<std::string> digitos;
   for (const auto& c : casos) {
     boleto.Cedente().Modalidade = c.modalidade;
-    TRUDaTitulo& x = titulo(c.nn, c.valor, c.vencimento);
+    TRUDaTitulo& x = titulo("1", c.nn, c.valor, c.vencimento);
     const std::string nn = "252" + x.NossoNumero() + banco().CalcularDigitoVerificador(x);
     digitos.insert(banco().CalcularDigitoVerificador(x));
     std::string livre = std::string(*c.modalidade ? c.modalidade : "1") + "1" + nn + "0165" "02" "00623" "10";
@@ -123,7 +67,7 @@ TEST_F(Sicredi, NossoNumeroCodigoDeBarrasELinha) {
   EXPECT_GE(digitos.size(), 3u);
   // A bank-numbered title without its number has no printed number and no barcode.
   boleto.Cedente().ResponEmissao = TRUDaResponEmissao::tbBancoEmite;
-  TRUDaTitulo& semNumero = titulo("0");
+  TRUDaTitulo& semNumero = titulo("1", "0");
   EXPECT_EQ(banco().MontarCampoNossoNumero(semNumero), "");
   EXPECT_THROW(banco().MontarCodigoBarras(semNumero), ERUDaBoletoException);
 }
@@ -198,7 +142,7 @@ TEST_F(Sicredi, TabelasETextos) {
 // --- CNAB 400 ----------------------------------------------------------------------------
 
 TEST_F(Sicredi, Remessa400CampoACampo) {
-  TRUDaTitulo& a = titulo("1", 123.45);
+  TRUDaTitulo& a = titulo("1", "1", 123.45);
   a.SetCodigoMora("1");
   a.EspecieDoc = "DM";
   a.SetDataProtesto(Date{2025, 3, 13});
@@ -216,10 +160,10 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   boleto.Cedente().PIX.Chave = "11222333000181";
   a.QrCode().emv = "000201";
   a.QrCode().txId = "TX1";
-  TRUDaTitulo& b = titulo("2", 50.0);
+  TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.SetDataProtesto(Date{2025, 3, 12});
   const std::string dv = banco().CalcularDigitoVerificador(a);
-  const TStringList l = remessa(TRUDaLayoutRemessa::c400);
+  const TStringList l = remessa(TRUDaLayoutRemessa::c400, 3);
   ASSERT_EQ(l.size(), 11u);  // header, 1 2 5E 5E 6 7 8, 1 8, trailer
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
   conferir(l[0], {{1, 45, "01REMESSA01COBRANCA       " "00623" "11222333000181"}, {77, 18, "748SICREDI        "},
@@ -263,8 +207,7 @@ TEST_F(Sicredi, Retorno400IdaEVolta) {
       registro(400, {{1, "8"}, {21, "TX1"}, {57, "pix.exemplo/qr"}, {135, "000201"}}),
       registro(400, {{1, "1"}, {14, "A"}, {48, "252000021"}, {109, "19"}, {295, "D"}}),
       registro(400, {{1, "9"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   EXPECT_EQ(boleto.NumeroArquivo, 3);
   EXPECT_EQ(boleto.DataArquivo, (Date{2025, 3, 12}));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -295,15 +238,15 @@ TEST_F(Sicredi, Retorno400IdaEVolta) {
 // --- CNAB 240 ----------------------------------------------------------------------------
 
 TEST_F(Sicredi, Remessa240CampoACampo) {
-  TRUDaTitulo& a = titulo("1", 123.45);
+  TRUDaTitulo& a = titulo("1", "1", 123.45);
   a.SetDataProtesto(Date{2025, 3, 11});
   a.PercentualMulta = 2;
   a.EspecieDoc = "dmi";
-  TRUDaTitulo& b = titulo("2", 50.0);
+  TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaExcluirNegativacaoSerasa;
   b.SetDataProtesto(Date{2025, 3, 15});
   const std::string dv = banco().CalcularDigitoVerificador(a);
-  TStringList l = remessa(TRUDaLayoutRemessa::c240);
+  TStringList l = remessa(TRUDaLayoutRemessa::c240, 3);
   ASSERT_EQ(l.size(), 10u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
   conferir(l[0], {{1, 17, "74800000" + std::string(9, ' ')}, {18, 15, "2" "11222333000181"},
@@ -324,7 +267,7 @@ TEST_F(Sicredi, Remessa240CampoACampo) {
   conferir(l[9], {{1, 29, "74899999" + std::string(9, ' ') + "000001" "000010"}}, "trailer de arquivo");
   // With a PIX key: four segments per title, the Y segment keeps its letter case.
   boleto.Cedente().PIX.Chave = "chave@exemplo.com.br";
-  l = remessa(TRUDaLayoutRemessa::c240);
+  l = remessa(TRUDaLayoutRemessa::c240, 3);
   ASSERT_EQ(l.size(), 12u);
   conferir(l[5], {{1, 19, "7480001300004Y 0104"}, {82, 77, PadRight("chave@exemplo.com.br", 77)}}, "segmento Y");
   EXPECT_EQ(col(l[10], 18, 6), "000010");
@@ -341,8 +284,7 @@ TEST_F(Sicredi, Retorno240IdaEVolta) {
       registro(240, {{1, "7480001300003Y 0104"}, {82, "pix.exemplo/qr"}, {159, "TX1"}}),
       registro(240, {{1, "74800015"}}),
       registro(240, {{1, "74899999"}})};
-  std::istringstream in(Join(ret, "\r\n") + "\r\n");
-  boleto.LerRetorno(in);
+  lerRetorno(ret, false);
   EXPECT_EQ(boleto.DataCreditoLanc, (Date{2025, 3, 13}));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   TRUDaTitulo& t = boleto.ListadeBoletos()[0];

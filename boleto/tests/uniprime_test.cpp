@@ -1,13 +1,7 @@
 // Uniprime: nosso-número digit, barcode and printed fields, CNAB 400 records (types 1
 // and 2), the CNAB 240 remittance it refuses, and both returns read back.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaUniprime.h"
-#include "referencia.h"
-#include "registro.h"
+#include "fixture_banco.h"
 
 namespace boleto {
 namespace {
@@ -28,54 +22,26 @@ std::string dvUniprime(const std::string& s) {
   return r == 0 ? "0" : r == 1 ? "P" : std::to_string(11 - r);
 }
 
-class Uniprime : public ::testing::Test {
+class Uniprime : public testing::FixtureBanco {
  protected:
   void SetUp() override {
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobUniprime);
+    Configurar(TRUDaTipoCobranca::cobUniprime, AgoraManha());
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
     c.SetAgencia("0412");
     c.AgenciaDigito = "5";
     c.SetConta("123456");
     c.ContaDigito = "7";
-    c.CodigoCedente = "4271234";
     boleto.DirArqRemessa = "/tmp";
     boleto.NomeArqRemessa = "uniprime.rem";
   }
   TRUDaUniprime& banco() { return static_cast<TRUDaUniprime&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetCarteira("9");
-    t.SetNossoNumero(nn);
-    t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
-    t.DataDocumento = Date{2025, 2, 20};
-    t.NumeroDocumento = "NF-1001";
-    t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
+    TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
     t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
     t.Sacado.CEP = "80010000";
     return t;
   }
-  TStringList remessa(TRUDaLayoutRemessa layout) {
-    boleto.LayoutRemessa = layout;
-    std::ostringstream out;
-    boleto.GerarRemessaStream(7, out);
-    return SplitLines(AnsiToUtf8(out.str()));
-  }
-  void ler(const TStringList& linhas, const std::string& fim = "\r\n") {
-    std::istringstream in(Join(linhas, fim) + fim);
-    boleto.LerRetorno(in);
-  }
-  TRUDaBoleto boleto;
 };
 
 TEST_F(Uniprime, DigitoCodigoDeBarrasECampos) {
@@ -195,7 +161,7 @@ TEST_F(Uniprime, Retorno400) {
       registro(400, {{1, "9"}})};
   for (const char* fim : {"\r\n", "\n"}) {
     boleto.LayoutRemessa = TRUDaLayoutRemessa::c400;
-    ler(ret, fim);
+    lerRetorno(ret, false, fim);
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 4) << fim;
     const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
     EXPECT_EQ(a.NossoNumero(), "00000000002");
@@ -215,9 +181,9 @@ TEST_F(Uniprime, Retorno400) {
               (std::vector<std::string>{"13-Tarifa titulo pago no Uniprime", "01 - Outros Motivos", "10 - Outros Motivos"}));
   }
   // Only a header and a trailer: no titles. Lines cut short are read as blanks.
-  ler({header, "9"});
+  lerRetorno({header, "9"}, false);
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
-  ler({Copy(header, 1, 120), Copy(ret[1], 1, 120), "9"});
+  lerRetorno({Copy(header, 1, 120), Copy(ret[1], 1, 120), "9"}, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().Raw(), 0);
   // Another bank's file is refused before any title is touched.
@@ -242,7 +208,7 @@ TEST_F(Uniprime, Retorno240) {
                      {138, "11032025" "12032025"}}),
       registro(240, {{1, "09999999"}})};
   boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
-  ler(ret);
+  lerRetorno(ret, false);
   EXPECT_EQ(boleto.DataArquivo, (Date{2025, 3, 12}));
   EXPECT_EQ(boleto.NumeroArquivo, 9);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
@@ -256,13 +222,13 @@ TEST_F(Uniprime, Retorno240) {
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"00", "13"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"00-Titulo pago com dinheiro", "13 - Outros Motivos"}));
-  ler({header, registro(240, {{1, "09999999"}})});
+  lerRetorno({header, registro(240, {{1, "09999999"}})}, false);
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   // Another assignor's file is refused.
   TStringList outro = ret;
   outro[0] = registro(240, {{1, "09900000"}, {18, "211444777000161"}, {143, "2"}});
   try {
-    ler(outro);
+    lerRetorno(outro, false);
     FAIL();
   } catch (const ERUDaBoletoException& e) {
     EXPECT_STREQ(e.what(), "CNPJ\\CPF do arquivo inválido");
