@@ -159,7 +159,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
     const char* nome;
     int numero;  // 0: not built yet (the base layout answers); -1: the other bank group's
     const char* banco;
-  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 0, ""},
+  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 756, "SICOOB"},
                {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
@@ -198,7 +198,7 @@ TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
   for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
     TRUDaBoleto boleto;
     boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoob"));
+    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoPine"));
     boleto.LayoutRemessa = layout;
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";
