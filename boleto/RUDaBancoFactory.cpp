@@ -34,6 +34,7 @@
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
 #include "boleto/banks/RUDaBancoBancoob.h"
+#include "boleto/banks/RUDaBancoBrasilSicoob.h"
 
 namespace boleto {
 
@@ -126,6 +127,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBanese>(owner);
     case T::cobBancoob:
       return std::make_unique<TRUDaBancoob>(owner);
+    case T::cobBancoDoBrasilSICOOB:
+      return std::make_unique<TRUDaBancoBrasilSICOOB>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

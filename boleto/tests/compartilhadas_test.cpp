@@ -164,7 +164,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
                {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 0, ""},
-               {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
+               {"cobBancoDoBrasilSICOOB", 1, "Banco do Brasil"}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
                {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},

@@ -176,6 +176,7 @@ TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICO
 TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560); }
+TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
