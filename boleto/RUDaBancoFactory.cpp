@@ -35,6 +35,7 @@
 #include "boleto/banks/RUDaBancoBanese.h"
 #include "boleto/banks/RUDaBancoBancoob.h"
 #include "boleto/banks/RUDaBancoBrasilSicoob.h"
+#include "boleto/banks/RUDaBancoCaixaSICOB.h"
 
 namespace boleto {
 
@@ -129,6 +130,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoob>(owner);
     case T::cobBancoDoBrasilSICOOB:
       return std::make_unique<TRUDaBancoBrasilSICOOB>(owner);
+    case T::cobCaixaSicob:
+      return std::make_unique<TRUDaCaixaEconomicaSICOB>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -159,7 +159,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
     const char* nome;
     int numero;  // 0: not built yet (the base layout answers); -1: the other bank group's
     const char* banco;
-  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 756, "SICOOB"},
+  } tipos[] = {{"cobCaixaSicob", 104, "Caixa Economica Federal"}, {"cobBancoob", 756, "SICOOB"},
                {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},

@@ -177,6 +177,7 @@ TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); 
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560); }
 TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
+TEST(FuzzRetorno, CaixaSicob) { fuzzBanco(TRUDaTipoCobranca::cobCaixaSicob, "104", 1040); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
