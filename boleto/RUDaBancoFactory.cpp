@@ -36,6 +36,7 @@
 #include "boleto/banks/RUDaBancoBancoob.h"
 #include "boleto/banks/RUDaBancoBrasilSicoob.h"
 #include "boleto/banks/RUDaBancoCaixaSICOB.h"
+#include "boleto/banks/RUDaBancoCecred.h"
 
 namespace boleto {
 
@@ -132,6 +133,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBrasilSICOOB>(owner);
     case T::cobCaixaSicob:
       return std::make_unique<TRUDaCaixaEconomicaSICOB>(owner);
+    case T::cobBancoCECRED:
+      return std::make_unique<TRUDaBancoCecred>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -163,7 +163,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
-               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 0, ""},
+               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 85, "AILOS"},
                {"cobBancoDoBrasilSICOOB", 1, "Banco do Brasil"}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},

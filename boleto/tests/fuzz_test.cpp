@@ -178,6 +178,7 @@ TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 9
 TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560); }
 TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
 TEST(FuzzRetorno, CaixaSicob) { fuzzBanco(TRUDaTipoCobranca::cobCaixaSicob, "104", 1040); }
+TEST(FuzzRetorno, Ailos) { fuzzBanco(TRUDaTipoCobranca::cobBancoCECRED, "085", 85); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
