@@ -33,6 +33,10 @@
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
+#include "boleto/banks/RUDaBancoBancoob.h"
+#include "boleto/banks/RUDaBancoBrasilSicoob.h"
+#include "boleto/banks/RUDaBancoCaixaSICOB.h"
+#include "boleto/banks/RUDaBancoCecred.h"
 
 namespace boleto {
 
@@ -123,6 +127,14 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     case T::cobBanese:
       return std::make_unique<TRUDaBancoBanese>(owner);
+    case T::cobBancoob:
+      return std::make_unique<TRUDaBancoob>(owner);
+    case T::cobBancoDoBrasilSICOOB:
+      return std::make_unique<TRUDaBancoBrasilSICOOB>(owner);
+    case T::cobCaixaSicob:
+      return std::make_unique<TRUDaCaixaEconomicaSICOB>(owner);
+    case T::cobBancoCECRED:
+      return std::make_unique<TRUDaBancoCecred>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -159,12 +159,12 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
     const char* nome;
     int numero;  // 0: not built yet (the base layout answers); -1: the other bank group's
     const char* banco;
-  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 0, ""},
+  } tipos[] = {{"cobCaixaSicob", 104, "Caixa Economica Federal"}, {"cobBancoob", 756, "SICOOB"},
                {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
-               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 0, ""},
-               {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
+               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 85, "AILOS"},
+               {"cobBancoDoBrasilSICOOB", 1, "Banco do Brasil"}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
                {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
@@ -198,7 +198,7 @@ TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
   for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
     TRUDaBoleto boleto;
     boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoob"));
+    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoPine"));
     boleto.LayoutRemessa = layout;
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";

@@ -175,6 +175,10 @@ TEST(FuzzRetorno, BRB) { fuzzBanco(TRUDaTipoCobranca::cobBRB, "070", 70); }
 TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICOOB, "756", 756); }
 TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
+TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560); }
+TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
+TEST(FuzzRetorno, CaixaSicob) { fuzzBanco(TRUDaTipoCobranca::cobCaixaSicob, "104", 1040); }
+TEST(FuzzRetorno, Ailos) { fuzzBanco(TRUDaTipoCobranca::cobBancoCECRED, "085", 85); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
