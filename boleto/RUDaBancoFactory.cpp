@@ -33,6 +33,8 @@
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
+#include "boleto/banks/RUDaBancoSafra.h"
+#include "boleto/banks/RUDaBancoSafraBradesco.h"
 
 namespace boleto {
 
@@ -123,6 +125,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     case T::cobBanese:
       return std::make_unique<TRUDaBancoBanese>(owner);
+    case T::cobBancoSafra:
+      return std::make_unique<TRUDaBancoSafra>(owner);
+    case T::cobSafraBradesco:
+      return std::make_unique<TRUDaBancoSafraBradesco>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:
