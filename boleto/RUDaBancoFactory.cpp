@@ -35,6 +35,8 @@
 #include "boleto/banks/RUDaBancoBanese.h"
 #include "boleto/banks/RUDaBancoSafra.h"
 #include "boleto/banks/RUDaBancoSafraBradesco.h"
+#include "boleto/banks/RUDaBancoUnicredRS.h"
+#include "boleto/banks/RUDaBancoUnicredSC.h"
 
 namespace boleto {
 
@@ -129,6 +131,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoSafra>(owner);
     case T::cobSafraBradesco:
       return std::make_unique<TRUDaBancoSafraBradesco>(owner);
+    case T::cobUnicredRS:
+      return std::make_unique<TRUDaBancoUnicredRS>(owner);
+    case T::cobUnicredSC:
+      return std::make_unique<TRUDaBancoUnicredSC>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -165,12 +165,12 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 422, "Banco Safra"},
                {"cobSafraBradesco", 237, "Banco Safra"},{"cobBancoCECRED", 0, ""},
                {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
-               {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
+               {"cobUnicredRS", 91, "UNICRED"},  {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
                {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
                {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
                {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},
-               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", -1, ""},
+               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", 237, "BRADESCO"},
                {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", -1, ""},
                {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
   for (const auto& t : tipos) {
