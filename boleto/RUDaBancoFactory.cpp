@@ -37,6 +37,7 @@
 #include "boleto/banks/RUDaBancoSafraBradesco.h"
 #include "boleto/banks/RUDaBancoUnicredRS.h"
 #include "boleto/banks/RUDaBancoUnicredSC.h"
+#include "boleto/banks/RUDaBancoUnicredES.h"
 
 namespace boleto {
 
@@ -135,6 +136,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoUnicredRS>(owner);
     case T::cobUnicredSC:
       return std::make_unique<TRUDaBancoUnicredSC>(owner);
+    case T::cobUnicredES:
+      return std::make_unique<TRUDaBancoUnicredES>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

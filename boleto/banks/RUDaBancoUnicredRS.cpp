@@ -134,6 +134,17 @@ void TRUDaBancoUnicredRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   if (!mensagem.empty()) remessa.push_back(UpperCase(mensagem));
 }
 
+std::string TRUDaBancoUnicredRS::JurosSegmentoP(const TRUDaTitulo& t) {
+  return cents(t.ValorMoraJuros > 0 ? t.ValorMoraJuros : Currency(), 15);
+}
+
+std::string TRUDaBancoUnicredRS::ProtestoSegmentoP(const TRUDaTitulo& t) {
+  const bool protesto = !t.DataProtesto().isNull() && t.DiasDeProtesto() > 0;
+  // The days go with the protest code the layout always gives (1 or 2), so they are
+  // written even without a protest date.
+  return (protesto ? CodigoTipoDiasProtesto(t) : std::string("3")) + NumeroSemCorte(t.DiasDeProtesto(), 2);
+}
+
 std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
@@ -148,11 +159,6 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
     multa = IntZero(RoundHalfEven(t.PercentualMulta * 100), 15);
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
-  const bool protesto = !t.DataProtesto().isNull() && t.DiasDeProtesto() > 0;
-  const std::string tipoProtesto = protesto ? CodigoTipoDiasProtesto(t) : std::string("3");
-  // The days go with the protest code the layout always gives (1 or 2), so they are
-  // written even without a protest date.
-  const std::string diasProtesto = NumeroSemCorte(t.DiasDeProtesto(), 2);
   const bool comDesconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
 
   TRegistroCNAB p("segmento P", &t);
@@ -166,12 +172,12 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (78, 8, DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Vencimento")(86, 15, cents(t.ValorDocumento(), 15), "Valor")
    (101, 6, Replicate(' ', 6), "Brancos")(107, 1, "N", "Espécie")(108, 1, " ", "Branco")(109, 1, LetraAceiteAN(t), "Aceite")
    (110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Emissão")(118, 1, CodigoJurosMora(t), "Código dos juros")
-   (119, 8, Replicate(' ', 8), "Brancos")(127, 15, cents(t.ValorMoraJuros > 0 ? t.ValorMoraJuros : Currency(), 15), "Juros")
+   (119, 8, Replicate(' ', 8), "Brancos")(127, 15, JurosSegmentoP(t), "Juros")
    (142, 1, CodigoDescontoTitulo(t), "Código do desconto")
    (143, 8, comDesconto ? FormatDate(t.DataDesconto, "ddmmyyyy") : std::string("00000000"), "Data do desconto")
    (151, 15, cents(t.ValorDesconto > 0 ? t.ValorDesconto : Currency(), 15), "Desconto")(166, 15, Replicate(' ', 15), "Brancos")
    (181, 15, cents(t.ValorAbatimento, 15), "Abatimento")(196, 25, PadRight(t.SeuNumero, 25), "Seu número")
-   (221, 1, tipoProtesto, "Protesto")(222, 2, diasProtesto, "Dias de protesto")(224, 4, Replicate(' ', 4), "Brancos")
+   (221, 3, ProtestoSegmentoP(t), "Protesto")(224, 4, Replicate(' ', 4), "Brancos")
    (228, 2, "09", "Moeda")(230, 10, Replicate('0', 10), "Zeros")(240, 1, " ", "Branco");
 
   const TRUDaSacadoAvalista& g = s.SacadoAvalista;

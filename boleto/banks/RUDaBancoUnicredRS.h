@@ -37,6 +37,9 @@ class TRUDaBancoUnicredRS : public TRUDaBancoClass {
                            bool validaCodCedente = false) override;
 
  protected:
+  // Segment P's interest amount (127-141) and its protest code and days (221-223).
+  virtual std::string JurosSegmentoP(const TRUDaTitulo& t);
+  virtual std::string ProtestoSegmentoP(const TRUDaTitulo& t);
   // Characters 2 and 3 of the carteira zero-filled to 3: "1" gives "01", "021" "21".
   static std::string Carteira2(const TRUDaTitulo& t);
 };
@@ -45,6 +48,8 @@ namespace unicred {
 // The CNAB 240 rejection text of a refused registration; for any other code, the code
 // in two digits followed by " - Outros Motivos".
 std::string MotivoRecusa240(int codigo);
+// The same list's text of `codigo`, or nullptr when it has none.
+const char* TextoRecusa240(int codigo);
 // The default text of a reason no list names.
 std::string OutrosMotivos(int codigo);
 }  // namespace unicred

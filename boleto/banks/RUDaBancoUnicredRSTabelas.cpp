@@ -161,6 +161,7 @@ std::string motivo400(TO v, int m) {
 namespace unicred {
 std::string OutrosMotivos(int codigo) { return Copy(IntZero(codigo, 2), 1, 2) + " - Outros Motivos"; }
 std::string MotivoRecusa240(int codigo) { return texto(kRecusa240, codigo); }
+const char* TextoRecusa240(int codigo) { return tabela::Texto(kRecusa240, codigo); }
 }  // namespace unicred
 
 TO TRUDaBancoUnicredRS::CodOcorrenciaToTipo(int codigo) {

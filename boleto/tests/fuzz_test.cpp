@@ -176,6 +176,7 @@ TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICO
 TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 TEST(FuzzRetorno, Unicred) { fuzzBanco(TRUDaTipoCobranca::cobUnicredRS, "091", 91); }
+TEST(FuzzRetorno, UnicredES) { fuzzBanco(TRUDaTipoCobranca::cobUnicredES, "136", 136); }
 TEST(FuzzRetorno, UnicredSC) { fuzzBanco(TRUDaTipoCobranca::cobUnicredSC, "237", 2371); }
 TEST(FuzzRetorno, Safra) { fuzzBanco(TRUDaTipoCobranca::cobBancoSafra, "422", 422); }
 // Safra through Bradesco: CNAB 400 under 422, the generic CNAB 240 reader under 237.
