@@ -38,6 +38,7 @@
 #include "boleto/banks/RUDaBancoUnicredRS.h"
 #include "boleto/banks/RUDaBancoUnicredSC.h"
 #include "boleto/banks/RUDaBancoUnicredES.h"
+#include "boleto/banks/RUDaBancoCredisis.h"
 
 namespace boleto {
 
@@ -138,6 +139,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoUnicredSC>(owner);
     case T::cobUnicredES:
       return std::make_unique<TRUDaBancoUnicredES>(owner);
+    case T::cobCrediSIS:
+      return std::make_unique<TRUDaBancoCredisis>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -166,7 +166,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobSafraBradesco", 237, "Banco Safra"},{"cobBancoCECRED", 0, ""},
                {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 91, "UNICRED"},  {"cobBanese", 47, "Banese"},
-               {"cobCrediSIS", 0, ""},           {"cobUnicredES", 136, "UNICRED DO BRASIL"},
+               {"cobCrediSIS", 97, "CrediSIS"},           {"cobUnicredES", 136, "UNICRED DO BRASIL"},
                {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
                {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
                {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},

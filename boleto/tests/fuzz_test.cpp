@@ -178,6 +178,14 @@ TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 9
 TEST(FuzzRetorno, Unicred) { fuzzBanco(TRUDaTipoCobranca::cobUnicredRS, "091", 91); }
 TEST(FuzzRetorno, UnicredES) { fuzzBanco(TRUDaTipoCobranca::cobUnicredES, "136", 136); }
 TEST(FuzzRetorno, UnicredSC) { fuzzBanco(TRUDaTipoCobranca::cobUnicredSC, "237", 2371); }
+// CrediSIS reads CNAB 400 with the reader of the assignor's convênio size.
+TEST(FuzzRetorno, CrediSIS) {
+  EXPECT_GT(fuzzRetorno({semente240("097"), semente400("097", "1"), semente400("097", "7")},
+                        {{TRUDaTipoCobranca::cobCrediSIS, false, ""}, {TRUDaTipoCobranca::cobCrediSIS, true, ""},
+                         {TRUDaTipoCobranca::cobCrediSIS, false, "1234567"}},
+                        2.0, 97),
+            100);
+}
 TEST(FuzzRetorno, Safra) { fuzzBanco(TRUDaTipoCobranca::cobBancoSafra, "422", 422); }
 // Safra through Bradesco: CNAB 400 under 422, the generic CNAB 240 reader under 237.
 TEST(FuzzRetorno, SafraBradesco) {
