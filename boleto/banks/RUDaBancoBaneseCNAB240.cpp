@@ -111,9 +111,9 @@ std::string TRUDaBancoBanese::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const bool baixa = !t.DataBaixa.isNull() && t.DataBaixa > t.Vencimento();
   const bool semProtesto = t.DataProtesto().isNull() || !(t.DataProtesto() > t.Vencimento());
   const bool multa = t.PercentualMulta > 0;
-  const std::string dataMulta =
-      !multa ? std::string("00000000")
-             : FormatDate(t.DataMulta.isNull() ? t.Vencimento().addDays(1) : t.DataMulta, "ddmmyyyy");
+  std::string dataMulta = "00000000";
+  if (multa && !t.DataMulta.isNull()) dataMulta = FormatDate(t.DataMulta, "ddmmyyyy");
+  else if (multa && !t.Vencimento().isNull()) dataMulta = FormatDate(t.Vencimento().addDays(1), "ddmmyyyy");
   const std::string diasProtesto = protesto ? NumeroSemCorte(t.DiasDeProtesto(), 2) : std::string("00");
   const std::string diasBaixa = baixa ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataBaixa), 3) : std::string("060");
   const std::string registro = IntZero(fRegLote + 1, 5);

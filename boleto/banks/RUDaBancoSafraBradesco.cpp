@@ -60,6 +60,13 @@ std::string especie(const std::string& e) {
   return e;
 }
 
+// The year of issue, part of the title number: a title without its date of issue has none.
+std::string anoDocumento(const TRUDaTitulo& t) {
+  if (t.DataDocumento.isNull())
+    throw ERUDaBoletoException("Safra via Bradesco: data do documento não informada (o ano compõe o nosso número)");
+  return FormatDate(t.DataDocumento, "yy");
+}
+
 rtl::Date dataSeInformada(const std::string& ddmmyy) {
   return Copy(ddmmyy, 1, 2) == "00" ? rtl::Date{} : ParseDDMMYY(ddmmyy);
 }
@@ -85,7 +92,7 @@ void TRUDaBancoSafraBradesco::ZerarContadoresRemessa() {
 std::string TRUDaBancoSafraBradesco::CalcularDigitoVerificador(const TRUDaTitulo& t) {
   Modulo.CalculoPadrao();
   Modulo.MultiplicadorFinal = 7;
-  Modulo.Documento = t.Carteira() + FormatDate(t.DataDocumento, "yy") + t.NossoNumero();
+  Modulo.Documento = t.Carteira() + anoDocumento(t) + t.NossoNumero();
   Modulo.Calcular();
   const int resto = Modulo.ModuloFinal;
   if (resto == 1) return "P";
@@ -94,7 +101,7 @@ std::string TRUDaBancoSafraBradesco::CalcularDigitoVerificador(const TRUDaTitulo
 }
 
 std::string TRUDaBancoSafraBradesco::MontarCampoNossoNumero(TRUDaTitulo& t) {
-  return t.Carteira() + "/" + FormatDate(t.DataDocumento, "yy") + " " + t.NossoNumero() + "-" +
+  return t.Carteira() + "/" + anoDocumento(t) + " " + t.NossoNumero() + "-" +
          CalcularDigitoVerificador(t);
 }
 
@@ -107,7 +114,7 @@ std::string TRUDaBancoSafraBradesco::MontarCodigoBarras(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   return CodigoBarrasComDigito(std::to_string(Numero) + "9" + FatorDeVencimento(t.Vencimento()) +
                                ValorCodigoBarras(t) + PadLeft(Digits(c.Agencia()), 4, '0') + t.Carteira() +
-                               FormatDate(t.DataDocumento, "yy") + t.NossoNumero() +
+                               anoDocumento(t) + t.NossoNumero() +
                                PadLeft(Right(c.Conta(), 7), 7, '0') + "0");
 }
 

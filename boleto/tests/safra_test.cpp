@@ -308,6 +308,10 @@ TEST_F(SafraBradesco, DigitoCodigoDeBarrasECampos) {
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb));
   }
   EXPECT_EQ(banco().MontarCampoCodigoCedente(titulo("1")), "3064-3/1234567-8");
+  // The year of issue is part of the number: a title without its date has none.
+  TRUDaTitulo& semData = titulo("1");
+  semData.DataDocumento = Date{};
+  EXPECT_THROW(banco().MontarCodigoBarras(semData), ERUDaBoletoException);
 }
 
 TEST_F(SafraBradesco, Remessa400CampoACampo) {
