@@ -158,7 +158,9 @@ void TRUDaBancoCredisis::LerRetorno240(const TStringList& retorno) {
   codigo = Trim(codigo.substr(std::min(codigo.find_first_not_of('0'), codigo.size())));
   if (!b.LeCedenteRetorno && fiscal::DocumentoSemMascara(c.CNPJCPF()) != documento)
     throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");
+  // The file's assignor replaces the configured one only when it is read for it.
   if (b.LeCedenteRetorno) {
+    c.TipoInscricao = StrToIntDef(Col(h, 18, 1), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
     c.Nome = nome;
     c.SetCNPJCPF(documento);
     c.Convenio = codigo;
@@ -167,7 +169,6 @@ void TRUDaBancoCredisis::LerRetorno240(const TStringList& retorno) {
     c.SetConta(Trim(Col(h, 59, 12)));
     c.ContaDigito = Trim(Col(h, 71, 1));
   }
-  c.TipoInscricao = StrToIntDef(Col(h, 18, 1), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
 
   b.ListadeBoletos().Clear();
   TRUDaTitulo* titulo = nullptr;

@@ -247,18 +247,17 @@ void TRUDaBancoSafra::LerRetorno400(const TStringList& retorno) {
   ValidarDadosRetorno(agencia, conta);
   if (!b.LeCedenteRetorno && PadLeft(c.CodigoCedente, 14, '0') != codigoEmpresa)
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido");
-  if (!d.empty()) {
+  // The file's assignor replaces the configured one only when it is read for it.
+  if (!d.empty() && b.LeCedenteRetorno) {
     c.TipoInscricao = StrToIntDef(Col(d, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
-    if (b.LeCedenteRetorno) {
-      // An unreadable document is refused: the assignor is never left half taken from the file.
-      c.SetCNPJCPF(Col(d, 4, 14));
-      c.CodigoCedente = codigoEmpresa;
-      c.Nome = nome;
-      c.SetAgencia(agencia);
-      c.AgenciaDigito = agenciaDigito;
-      c.SetConta(conta);
-      c.ContaDigito = contaDigito;
-    }
+    // An unreadable document is refused rather than silently ignored.
+    c.SetCNPJCPF(Col(d, 4, 14));
+    c.CodigoCedente = codigoEmpresa;
+    c.Nome = nome;
+    c.SetAgencia(agencia);
+    c.AgenciaDigito = agenciaDigito;
+    c.SetConta(conta);
+    c.ContaDigito = contaDigito;
   }
 
   b.ListadeBoletos().Clear();

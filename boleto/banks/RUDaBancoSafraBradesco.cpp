@@ -240,8 +240,9 @@ void TRUDaBancoSafraBradesco::LerRetorno400(const TStringList& retorno) {
   ValidarDadosRetorno(agencia, conta);
   if (!b.LeCedenteRetorno && PadLeft(c.CodigoCedente, 14, '0') != codigoEmpresa)
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido.");
-  if (!d.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  // The file's assignor replaces the configured one only when it is read for it.
   if (b.LeCedenteRetorno) {
+    if (!d.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
     if (!d.empty()) c.SetCNPJCPF(documento);
     c.CodigoCedente = codigoEmpresa;
     c.Nome = nome;

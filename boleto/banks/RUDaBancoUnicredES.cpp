@@ -226,9 +226,10 @@ void TRUDaBancoUnicredES::LerRetorno400(const TStringList& retorno) {
   ValidarDadosRetorno(agencia, conta);
   if (!b.LeCedenteRetorno && PadLeft(c.CodigoCedente, 14, '0') != PadLeft(codigo, 14, '0'))
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido");
-  if (!d.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  // The file's assignor replaces the configured one only when it is read for it.
   if (b.LeCedenteRetorno) {
-    // An unreadable document is refused: the assignor is never left half taken from the file.
+    if (!d.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+    // An unreadable document is refused rather than silently ignored.
     if (!d.empty()) c.SetCNPJCPF(documento);
     c.CodigoCedente = codigo;
     c.Nome = nome;

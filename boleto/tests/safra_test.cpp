@@ -387,10 +387,14 @@ TEST_F(SafraBradesco, Retorno400) {
   } catch (const ERUDaBoletoException& e) {
     EXPECT_EQ(std::string(e.what()), " não é um arquivo de retorno do Banco Safra");
   }
-  // A CPF assignor's document sits at 7-17.
-  boleto.LeCedenteRetorno = true;
+  // A CPF assignor's document sits at 7-17; the file's kind replaces the configured one
+  // only when the file is read for the assignor.
   std::string cpf = detalhe("000");
   cpf.replace(1, 16, "01" "000" "11144477735");
+  boleto.Cedente().CodigoCedente = "30640123456780";
+  lerRetorno({header, cpf, "9"});
+  EXPECT_EQ(boleto.Cedente().TipoInscricao, TRUDaPessoaCedente::pJuridica);
+  boleto.LeCedenteRetorno = true;
   lerRetorno({header, cpf, "9"});
   EXPECT_EQ(boleto.Cedente().TipoInscricao, TRUDaPessoaCedente::pFisica);
   EXPECT_EQ(Digits(boleto.Cedente().CNPJCPF()), "11144477735");
