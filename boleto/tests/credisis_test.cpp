@@ -134,6 +134,12 @@ TEST_F(CrediSIS, Remessa400CampoACampo) {
   a.SetCarteira("X");
   std::ostringstream out;
   EXPECT_THROW(boleto.GerarRemessaStream(8, out), ERUDaBoletoException);
+  // A protest term wider than its two positions is refused, not cut to its first digits.
+  a.SetCarteira("9");
+  EXPECT_NO_THROW(remessa(TRUDaLayoutRemessa::c400, 8));
+  a.SetDataProtesto(a.Vencimento().addDays(120));
+  std::ostringstream longo;
+  EXPECT_THROW(boleto.GerarRemessaStream(9, longo), ERUDaBoletoException);
 }
 
 TEST_F(CrediSIS, Retorno400) {
