@@ -37,6 +37,12 @@
 #include "boleto/banks/RUDaBancoBrasilSicoob.h"
 #include "boleto/banks/RUDaBancoCaixaSICOB.h"
 #include "boleto/banks/RUDaBancoCecred.h"
+#include "boleto/banks/RUDaBancoSafra.h"
+#include "boleto/banks/RUDaBancoSafraBradesco.h"
+#include "boleto/banks/RUDaBancoUnicredRS.h"
+#include "boleto/banks/RUDaBancoUnicredSC.h"
+#include "boleto/banks/RUDaBancoUnicredES.h"
+#include "boleto/banks/RUDaBancoCredisis.h"
 
 namespace boleto {
 
@@ -135,6 +141,18 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaCaixaEconomicaSICOB>(owner);
     case T::cobBancoCECRED:
       return std::make_unique<TRUDaBancoCecred>(owner);
+    case T::cobBancoSafra:
+      return std::make_unique<TRUDaBancoSafra>(owner);
+    case T::cobSafraBradesco:
+      return std::make_unique<TRUDaBancoSafraBradesco>(owner);
+    case T::cobUnicredRS:
+      return std::make_unique<TRUDaBancoUnicredRS>(owner);
+    case T::cobUnicredSC:
+      return std::make_unique<TRUDaBancoUnicredSC>(owner);
+    case T::cobUnicredES:
+      return std::make_unique<TRUDaBancoUnicredES>(owner);
+    case T::cobCrediSIS:
+      return std::make_unique<TRUDaBancoCredisis>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -179,6 +179,25 @@ TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560
 TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
 TEST(FuzzRetorno, CaixaSicob) { fuzzBanco(TRUDaTipoCobranca::cobCaixaSicob, "104", 1040); }
 TEST(FuzzRetorno, Ailos) { fuzzBanco(TRUDaTipoCobranca::cobBancoCECRED, "085", 85); }
+TEST(FuzzRetorno, Unicred) { fuzzBanco(TRUDaTipoCobranca::cobUnicredRS, "091", 91); }
+TEST(FuzzRetorno, UnicredES) { fuzzBanco(TRUDaTipoCobranca::cobUnicredES, "136", 136); }
+TEST(FuzzRetorno, UnicredSC) { fuzzBanco(TRUDaTipoCobranca::cobUnicredSC, "237", 2371); }
+// CrediSIS reads CNAB 400 with the reader of the assignor's convênio size.
+TEST(FuzzRetorno, CrediSIS) {
+  EXPECT_GT(fuzzRetorno({semente240("097"), semente400("097", "1"), semente400("097", "7")},
+                        {{TRUDaTipoCobranca::cobCrediSIS, false, ""}, {TRUDaTipoCobranca::cobCrediSIS, true, ""},
+                         {TRUDaTipoCobranca::cobCrediSIS, false, "1234567"}},
+                        2.0, 97),
+            100);
+}
+TEST(FuzzRetorno, Safra) { fuzzBanco(TRUDaTipoCobranca::cobBancoSafra, "422", 422); }
+// Safra through Bradesco: CNAB 400 under 422, the generic CNAB 240 reader under 237.
+TEST(FuzzRetorno, SafraBradesco) {
+  EXPECT_GT(fuzzRetorno({semente240("237"), semente400("422", "1")},
+                        {{TRUDaTipoCobranca::cobSafraBradesco, false, ""}, {TRUDaTipoCobranca::cobSafraBradesco, true, ""}},
+                        2.0, 4220),
+            100);
+}
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
