@@ -33,6 +33,7 @@
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
+#include "boleto/banks/RUDaBancoABCBrasil.h"
 
 namespace boleto {
 
@@ -123,6 +124,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     case T::cobBanese:
       return std::make_unique<TRUDaBancoBanese>(owner);
+    case T::cobBancoABCBrasil:
+      return std::make_unique<TRUDaBancoABCBrasil>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:
