@@ -34,6 +34,8 @@
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
 #include "boleto/banks/RUDaBancoABCBrasil.h"
+#include "boleto/banks/RUDaBancoPine.h"
+#include "boleto/banks/RUDaBancoPineBradesco.h"
 
 namespace boleto {
 
@@ -126,6 +128,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBanese>(owner);
     case T::cobBancoABCBrasil:
       return std::make_unique<TRUDaBancoABCBrasil>(owner);
+    case T::cobBancoPine:
+      return std::make_unique<TRUDaBancoPine>(owner);
+    case T::cobBancoPineBradesco:
+      return std::make_unique<TRUDaBancoPineBradesco>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

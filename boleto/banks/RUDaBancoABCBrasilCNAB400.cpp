@@ -139,7 +139,7 @@ void TRUDaBancoABCBrasil::MontarRegistroMensagem400(const TRUDaTitulo& t, TStrin
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
 }
 
-void TRUDaBancoABCBrasil::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remessa) {
+void RegistrosNFe400(const TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaListadeNFes& notas = t.ListaDadosNFe();
   auto bloco = [&](int i) {
     if (i >= notas.Count()) return brancos(15) + Replicate('0', 65);
@@ -155,6 +155,8 @@ void TRUDaBancoABCBrasil::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& r
     remessa.push_back(r.Texto(400));
   }
 }
+
+void TRUDaBancoABCBrasil::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remessa) { RegistrosNFe400(t, remessa); }
 
 void TRUDaBancoABCBrasil::GerarRegistroTrailler400(TStringList& remessa) {
   const std::string ultimo = remessa.empty() ? std::string() : Col(remessa.back(), 395, 6);

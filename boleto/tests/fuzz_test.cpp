@@ -176,6 +176,8 @@ TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICO
 TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
 TEST(FuzzRetorno, ABCBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoABCBrasil, "246", 246); }
+TEST(FuzzRetorno, Pine) { fuzzBanco(TRUDaTipoCobranca::cobBancoPine, "643", 643); }
+TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBradesco, "643", 6430); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
