@@ -36,6 +36,7 @@
 #include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RUDaBancoPine.h"
 #include "boleto/banks/RUDaBancoPineBradesco.h"
+#include "boleto/banks/RUDaUniprimeNortePR.h"
 
 namespace boleto {
 
@@ -132,6 +133,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoPine>(owner);
     case T::cobBancoPineBradesco:
       return std::make_unique<TRUDaBancoPineBradesco>(owner);
+    case T::cobUniprimeNortePR:
+      return std::make_unique<TRUDaUniprimeNortePR>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

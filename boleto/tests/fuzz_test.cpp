@@ -178,6 +178,7 @@ TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 9
 TEST(FuzzRetorno, ABCBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoABCBrasil, "246", 246); }
 TEST(FuzzRetorno, Pine) { fuzzBanco(TRUDaTipoCobranca::cobBancoPine, "643", 643); }
 TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBradesco, "643", 6430); }
+TEST(FuzzRetorno, SISPRIME) { fuzzBanco(TRUDaTipoCobranca::cobUniprimeNortePR, "084", 84); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
