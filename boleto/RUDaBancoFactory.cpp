@@ -37,6 +37,7 @@
 #include "boleto/banks/RUDaBancoPine.h"
 #include "boleto/banks/RUDaBancoPineBradesco.h"
 #include "boleto/banks/RUDaUniprimeNortePR.h"
+#include "boleto/banks/RUDaBancoCresol.h"
 
 namespace boleto {
 
@@ -135,6 +136,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoPineBradesco>(owner);
     case T::cobUniprimeNortePR:
       return std::make_unique<TRUDaUniprimeNortePR>(owner);
+    case T::cobBancoCresolSCRS:
+      return std::make_unique<TRUDaBancoCresolSCRS>(owner);
+    case T::cobBancoCresol:
+      return std::make_unique<TRUDaBancoCresol>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -179,6 +179,8 @@ TEST(FuzzRetorno, ABCBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoABCBrasil, "
 TEST(FuzzRetorno, Pine) { fuzzBanco(TRUDaTipoCobranca::cobBancoPine, "643", 643); }
 TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBradesco, "643", 6430); }
 TEST(FuzzRetorno, SISPRIME) { fuzzBanco(TRUDaTipoCobranca::cobUniprimeNortePR, "084", 84); }
+TEST(FuzzRetorno, CresolSCRS) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresolSCRS, "237", 1330); }
+TEST(FuzzRetorno, Cresol) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresol, "133", 133); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
