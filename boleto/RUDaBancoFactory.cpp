@@ -38,6 +38,8 @@
 #include "boleto/banks/RUDaBancoPineBradesco.h"
 #include "boleto/banks/RUDaUniprimeNortePR.h"
 #include "boleto/banks/RUDaBancoCresol.h"
+#include "boleto/banks/RUDaBancoRendimento.h"
+#include "boleto/banks/RUDaBancoSofisaSantander.h"
 
 namespace boleto {
 
@@ -140,6 +142,10 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoCresolSCRS>(owner);
     case T::cobBancoCresol:
       return std::make_unique<TRUDaBancoCresol>(owner);
+    case T::cobBancoRendimento:
+      return std::make_unique<TRUDaBancoRendimento>(owner);
+    case T::cobBancoSofisaSantander:
+      return std::make_unique<TRUDaBancoSofisaSantander>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -181,6 +181,8 @@ TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBrade
 TEST(FuzzRetorno, SISPRIME) { fuzzBanco(TRUDaTipoCobranca::cobUniprimeNortePR, "084", 84); }
 TEST(FuzzRetorno, CresolSCRS) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresolSCRS, "237", 1330); }
 TEST(FuzzRetorno, Cresol) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresol, "133", 133); }
+TEST(FuzzRetorno, Rendimento) { fuzzBanco(TRUDaTipoCobranca::cobBancoRendimento, "633", 633); }
+TEST(FuzzRetorno, SofisaSantander) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaSantander, "637", 637); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
