@@ -40,6 +40,7 @@
 #include "boleto/banks/RUDaBancoCresol.h"
 #include "boleto/banks/RUDaBancoRendimento.h"
 #include "boleto/banks/RUDaBancoSofisaSantander.h"
+#include "boleto/banks/RUDaBancoBTGPactual.h"
 
 namespace boleto {
 
@@ -146,6 +147,8 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoRendimento>(owner);
     case T::cobBancoSofisaSantander:
       return std::make_unique<TRUDaBancoSofisaSantander>(owner);
+    case T::cobBTGPactual:
+      return std::make_unique<TRUDaBancoBTGPactual>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:
