@@ -254,6 +254,9 @@ void TRUDaBancoPine::GerarRegistroHeader400(int, TStringList& remessa) {
   remessa.assign(1, MaiusculasASCII(r.Texto(400)));
 }
 
+// The bank has no CNAB 240 detail: a file of headers and empty lines is refused.
+std::string TRUDaBancoPine::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
+
 void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;

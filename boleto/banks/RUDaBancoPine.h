@@ -1,8 +1,8 @@
 #pragma once
 // Banco Pine (bank 643): nosso-número digit, barcode, printed fields, CNAB 400 remittance
-// (detail, message, guarantor and NF-e records) and return, and the code tables. The
-// layout for Pine titles collected through Bradesco derives from it and answers the
-// three hooks where the two differ.
+// (detail, message, guarantor and NF-e records) and return, and the code tables; no CNAB
+// 240 remittance (returns by the generic reader). The layout for Pine titles collected
+// through Bradesco derives from it and answers the three hooks where the two differ.
 #include "boleto/RUDaBancoClass.h"
 
 namespace boleto {
@@ -22,6 +22,7 @@ class TRUDaBancoPine : public TRUDaBancoClass {
   std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
   std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   void LerRetorno400(const TStringList& retorno) override;

@@ -167,11 +167,11 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
-               {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
-               {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
-               {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},
-               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", -1, ""},
-               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", -1, ""},
+               {"cobBancoCresolSCRS", 237, "Bradesco"},   {"cobCitiBank", -1, ""},
+               {"cobBancoABCBrasil", 246, "ABC Brasil"},    {"cobDaycoval", -1, ""},
+               {"cobUniprimeNortePR", 84, "SISPRIME"},   {"cobBancoPine", 643, "Pine"},
+               {"cobBancoPineBradesco", 237, "Bradesco"}, {"cobUnicredSC", -1, ""},
+               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", 133, "Cresol"},
                {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
   for (const auto& t : tipos) {
     const auto tipo = EnumFromName<TRUDaTipoCobranca>(t.nome);

@@ -152,6 +152,12 @@ TEST_F(Pine, Remessa400CampoACampo) {
   EXPECT_EQ(col(banco[1], 63, 27), std::string(11, '0') + std::string(16, ' '));
   EXPECT_EQ(col(banco[1], 108, 1), "1");
   EXPECT_EQ(col(banco[1], 352, 40), PadRight("NO DETALHE", 40));
+  try {
+    remessa(L::c240);
+    FAIL();
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(), "CNAB 240 não implementado para esse Banco!");
+  }
 }
 
 TStringList retornoPine(const std::string& codigo, std::vector<std::string> detalhes) {
