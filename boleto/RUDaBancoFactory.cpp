@@ -43,6 +43,14 @@
 #include "boleto/banks/RUDaBancoUnicredSC.h"
 #include "boleto/banks/RUDaBancoUnicredES.h"
 #include "boleto/banks/RUDaBancoCredisis.h"
+#include "boleto/banks/RUDaBancoABCBrasil.h"
+#include "boleto/banks/RUDaBancoPine.h"
+#include "boleto/banks/RUDaBancoPineBradesco.h"
+#include "boleto/banks/RUDaUniprimeNortePR.h"
+#include "boleto/banks/RUDaBancoCresol.h"
+#include "boleto/banks/RUDaBancoRendimento.h"
+#include "boleto/banks/RUDaBancoSofisaSantander.h"
+#include "boleto/banks/RUDaBancoBTGPactual.h"
 
 namespace boleto {
 
@@ -153,6 +161,24 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoUnicredES>(owner);
     case T::cobCrediSIS:
       return std::make_unique<TRUDaBancoCredisis>(owner);
+    case T::cobBancoABCBrasil:
+      return std::make_unique<TRUDaBancoABCBrasil>(owner);
+    case T::cobBancoPine:
+      return std::make_unique<TRUDaBancoPine>(owner);
+    case T::cobBancoPineBradesco:
+      return std::make_unique<TRUDaBancoPineBradesco>(owner);
+    case T::cobUniprimeNortePR:
+      return std::make_unique<TRUDaUniprimeNortePR>(owner);
+    case T::cobBancoCresolSCRS:
+      return std::make_unique<TRUDaBancoCresolSCRS>(owner);
+    case T::cobBancoCresol:
+      return std::make_unique<TRUDaBancoCresol>(owner);
+    case T::cobBancoRendimento:
+      return std::make_unique<TRUDaBancoRendimento>(owner);
+    case T::cobBancoSofisaSantander:
+      return std::make_unique<TRUDaBancoSofisaSantander>(owner);
+    case T::cobBTGPactual:
+      return std::make_unique<TRUDaBancoBTGPactual>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

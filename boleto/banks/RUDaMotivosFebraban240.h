@@ -1,11 +1,16 @@
 #pragma once
-// The reasons of a refused registration or instruction (codes 1 to 99 of the CNAB 240
-// reason field, as the banks of the cooperative systems send them), without the code:
-// each bank writes them in its own form (code and hyphen, code and dash, final stop) and
-// replaces the rows whose wording is its own.
-namespace boleto::motivos {
+// The reasons of the FEBRABAN CNAB 240 layout (codes 01 to 99), which several banks
+// report in their returns: data errors of the remittance, state of the title, automatic
+// debit, limits, e-mail and SMS delivery.
+namespace boleto {
 
-// The reason of `codigo` (1 to 99), or nullptr for any other code.
+// The text of `codigo` ("08-Nosso Número Inválido"), or nullptr outside 1 to 99.
 const char* MotivoFebraban240(int codigo);
 
-}  // namespace boleto::motivos
+namespace motivos {
+// The same text without its code ("Nosso Número Inválido"), for the banks that write the
+// code in a form of their own.
+const char* MotivoFebraban240(int codigo);
+}  // namespace motivos
+
+}  // namespace boleto

@@ -167,11 +167,11 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobBancoDoBrasilSICOOB", 1, "Banco do Brasil"}, {"cobUniprime", 99, "Uniprime"},
                {"cobUnicredRS", 91, "UNICRED"},  {"cobBanese", 47, "Banese"},
                {"cobCrediSIS", 97, "CrediSIS"},  {"cobUnicredES", 136, "UNICRED DO BRASIL"},
-               {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
-               {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
-               {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},
-               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", 237, "BRADESCO"},
-               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", -1, ""},
+               {"cobBancoCresolSCRS", 237, "Bradesco"}, {"cobCitiBank", -1, ""},
+               {"cobBancoABCBrasil", 246, "ABC Brasil"}, {"cobDaycoval", -1, ""},
+               {"cobUniprimeNortePR", 84, "SISPRIME"}, {"cobBancoPine", 643, "Pine"},
+               {"cobBancoPineBradesco", 237, "Bradesco"}, {"cobUnicredSC", 237, "BRADESCO"},
+               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", 133, "Cresol"},
                {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
   for (const auto& t : tipos) {
     const auto tipo = EnumFromName<TRUDaTipoCobranca>(t.nome);
@@ -198,7 +198,7 @@ TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
   for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
     TRUDaBoleto boleto;
     boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoPine"));
+    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoAlfa"));
     boleto.LayoutRemessa = layout;
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";

@@ -198,6 +198,15 @@ TEST(FuzzRetorno, SafraBradesco) {
                         2.0, 4220),
             100);
 }
+TEST(FuzzRetorno, ABCBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoABCBrasil, "246", 246); }
+TEST(FuzzRetorno, Pine) { fuzzBanco(TRUDaTipoCobranca::cobBancoPine, "643", 643); }
+TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBradesco, "643", 6430); }
+TEST(FuzzRetorno, SISPRIME) { fuzzBanco(TRUDaTipoCobranca::cobUniprimeNortePR, "084", 84); }
+TEST(FuzzRetorno, CresolSCRS) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresolSCRS, "237", 1330); }
+TEST(FuzzRetorno, Cresol) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresol, "133", 133); }
+TEST(FuzzRetorno, Rendimento) { fuzzBanco(TRUDaTipoCobranca::cobBancoRendimento, "633", 633); }
+TEST(FuzzRetorno, SofisaSantander) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaSantander, "637", 637); }
+TEST(FuzzRetorno, BTGPactual) { fuzzBanco(TRUDaTipoCobranca::cobBTGPactual, "208", 208); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
