@@ -299,7 +299,11 @@ std::string TRUDaBancoCecred::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
       case TO::toRetornoInstrucaoRejeitada:
       case TO::toRetornoRegistroConfirmado:
       case TO::toRetornoRegistroRecusado: {
-        const char* texto = motivo <= 95 ? motivos::MotivoFebraban240(motivo) : nullptr;
+        // The bank's own wording where it differs from the common list.
+        const char* texto = motivo == 13   ? "Identificação da Emissão do Boleto Inválida"
+                            : motivo == 94 ? "Código da Carteira inválido para envio e-mail."
+                            : motivo <= 95 ? motivos::MotivoFebraban240(motivo)
+                                           : nullptr;
         if (texto == nullptr) return "Ocorrencia(02,03,26)- retorno não mapeado";
         return IntZero(motivo, 2) + "-" + texto;
       }
