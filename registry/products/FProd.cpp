@@ -28,6 +28,8 @@
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
 #include "registry/products/FotoProduto.h"
+#include "registry/products/ListaMovimento.h"
+#include "registry/products/MovimentoProduto.h"
 #include "registry/products/Agendamento.h"
 #include "registry/products/PrecoGenerico.h"
 #include <QApplication>
@@ -175,6 +177,10 @@ void TF_Prod::montaEdicao() {
   PaginaEdits->layout()->removeWidget(PanelPrincipal);
   rolagem->setWidget(PanelPrincipal);
   static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(0, rolagem, 1);
+  // Outside the panel: the list stays sortable while the fields are read-only.
+  ListViewItems = new ListaMovimento(PaginaEdits);
+  ListViewItems->setMinimumHeight(150);
+  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(1, ListViewItems);
 
   auto* p = PanelPrincipal;
   CheckBoxAtivo = new QCheckBox("Ativo", p);
@@ -509,6 +515,7 @@ void TF_Prod::recarregaListas() {
 }
 
 void TF_Prod::limpaEdicao() {
+  ListViewItems->Limpa();
   try {
     recarregaListas();
   } catch (const std::exception& e) {
@@ -603,6 +610,11 @@ bool TF_Prod::carrega(std::int64_t controle) {
   habilita(CheckBoxAtivo, true);
   if (p.ativo) ICMSouISSouST(false);
   EditControle->setEnabled(false);
+  try {
+    ListViewItems->Preenche(produtos::MovimentosProduto(conn_, controle));
+  } catch (const std::exception& e) {
+    ui::showError("consultar os movimentos do produto", e.what());
+  }
   return true;
 }
 
