@@ -879,9 +879,23 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
     ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
   };
   switch (e->key()) {
-    case Qt::Key_F2:
-      indisponivel("A consulta de estoque nas filiais");
+    case Qt::Key_F2: {
+      if (c <= 0) return true;
+      // The complete lookup (cost and margin) for full access or its own right; the
+      // simple one after its access check.
+      const bool completo = VerificaPermissaoSilenciosa(conn_, "Visualizar", "TF_ConProdutoFilialComp");
+      if (!completo && !VerificaPermissao(conn_, "Visualizar", "TF_ConProdutoFilial")) return true;
+      auto* w = qobject_cast<QDialog*>(
+          ui::createScreen(completo ? "TF_ConProdutoFilialComp" : "TF_ConProdutoFilial", this));
+      if (!w) {
+        indisponivel("A consulta de estoque nas filiais");
+        return true;
+      }
+      w->setProperty("ControleProduto", static_cast<qlonglong>(c));
+      w->exec();
+      delete w;
       return true;
+    }
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
         w->exec();
