@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QPushButton>
 #include <QSlider>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "access/FProdNuvem.h"
+#include "access/TelasFilial.h"
+#include "registry/products/FProd.h"
 #include "access/empresa/TabelasEmpresa.h"
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
@@ -156,6 +159,37 @@ TEST_F(Catalogo, TheCorrectionScreenChangesWhatIsTakenOrCancelsTheDownload) {
   EXPECT_EQ(local().query("SELECT COUNT(*) AS n FROM tfilialproduto WHERE Produto = :pC",
                           {{"pC", r[0]["Controle"].asInt()}})[0]["n"].asInt(),
             3);
+}
+
+TEST_F(Catalogo, F7InTheProductRegistryOpensTheCatalogueAndSearchesAgainAfterIt) {
+  acesso::registraTelaProdNuvem(local(), nuvem());
+  TF_Prod t(local());
+  t.show();
+  EXPECT_EQ(t.DBGrid1->rowCount(), 0);
+  // The setting refuses first; nothing opens.
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  EXPECT_EQ(boxes.lastText(), "Acesso ao cadastro de produtos da nuvem não autorizado na central de configuração.");
+
+  local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES "
+                  "('PermitiCadastraConsultaProdutoBaseNuvem', 'SIM')");
+  bool aberto = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* n = qobject_cast<TF_ProdNuvem*>(w); n && n->isVisible()) {
+        aberto = true;
+        n->EditCriterioRapido->setText("DIANTEIRA");
+        n->BotaoConsultar->click();
+        n->DBGrid1->selectRow(0);
+        boxes.queueAnswer(ui::Answer::Yes);
+        n->BotaoInserir->click();
+        n->close();
+      }
+  });
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  EXPECT_TRUE(aberto);
+  // The downloaded product is listed by the search that follows.
+  ASSERT_EQ(t.DBGrid1->rowCount(), 1) << boxes.lastText();
+  EXPECT_EQ(t.DBGrid1->item(0, 4)->text(), "PASTILHA FREIO DIANTEIRA");
 }
 
 }  // namespace

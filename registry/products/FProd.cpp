@@ -906,9 +906,20 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
         indisponivel("A localização de medidas de pneu");
       }
       return true;
-    case Qt::Key_F7:
-      indisponivel("O cadastro de produtos da nuvem");
+    case Qt::Key_F7: {
+      if (!ui::isScreenRegistered("TF_ProdNuvem")) {
+        indisponivel("O cadastro de produtos da nuvem");
+        return true;
+      }
+      // The screen's factory makes the business-type, setting and access checks and
+      // answers nothing when one refuses (it showed why).
+      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ProdNuvem", this))) {
+        w->exec();
+        delete w;
+        consultar();
+      }
       return true;
+    }
     case Qt::Key_F10: {
       if (Estado() == "Inserindo" || c <= 0) return true;
       const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
