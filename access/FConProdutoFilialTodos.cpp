@@ -15,6 +15,7 @@
 #include "access/CadastroPadrao.h"
 #include "access/FConProdutoFilial.h"
 #include "access/Permissao.h"
+#include "access/TelaComum.h"
 #include "jobs/ProdutoFilialTodos.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
@@ -104,10 +105,7 @@ void TF_ConProdutoFilialTodos::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->key() == Qt::Key_F5) {
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
-      w->exec();
-      delete w;
-    }
+    acesso::ExecutaTela(qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this)));
     EditCriterioRapido->setFocus();
     EditCriterioRapido->end(false);
     ConsultaNormalLocal();
@@ -155,8 +153,7 @@ void TF_ConProdutoFilialTodos::Cotacao() {
     return;
   }
   w->setProperty("Medida", medida);
-  w->exec();
-  delete w;
+  acesso::ExecutaTela(w);
 }
 
 void TF_ConProdutoFilialTodos::ConsultaNormalLocal() {

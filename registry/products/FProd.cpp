@@ -816,10 +816,7 @@ void TF_Prod::montaMenus() {
   // The stock rule and tyre size registries, after their own access check.
   const auto abreRegra = [this](const char* tela) {
     if (!VerificaPermissao(conn_, "Botao Visualizar", tela)) return;
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) {
-      w->exec();
-      delete w;
-    }
+    acesso::ExecutaTela(qobject_cast<QDialog*>(ui::createScreen(tela, this)));
   };
   cadastros->addAction("Cadastro de Associação Medida, Modelo de Veiculo", this,
                        [=] { abreRegra("TF_MedidaModelo"); });
@@ -892,14 +889,12 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
         return true;
       }
       w->setProperty("ControleProduto", static_cast<qlonglong>(c));
-      w->exec();
-      delete w;
+      acesso::ExecutaTela(w);
       return true;
     }
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
-        w->exec();
-        delete w;
+        acesso::ExecutaTela(w);
         EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
         consultar();
       } else {
@@ -914,8 +909,7 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
       // The screen's factory makes the business-type, setting and access checks and
       // answers nothing when one refuses (it showed why).
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ProdNuvem", this))) {
-        w->exec();
-        delete w;
+        acesso::ExecutaTela(w);
         consultar();
       }
       return true;

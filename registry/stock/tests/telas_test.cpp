@@ -355,3 +355,39 @@ TEST_F(Telas, ScrapScreenGroupAndMeasureRegistriesFeedItsLists) {
 }
 
 }  // namespace
+
+#include <QMenuBar>
+
+#include "registry/products/FProd.h"
+#include "registry/stock/TelasEstoque.h"
+
+namespace {
+
+TEST_F(Telas, TheProductRegistryOpensEachRuleScreenAndCarriesOnAfterItCloses) {
+  produtos::registraTelasProduto(c());
+  estoque::registraTelasEstoque(c());
+  auto* p = new TF_Prod(c());
+  p->show();
+  QAction* menu = nullptr;
+  int abertas = 0;
+  for (const char* item : {"Cadastro de Associação Medida, Modelo de Veiculo", "Cadastro de Regra Compra Produto",
+                           "Cadastro de Regra Sucata Produto"}) {
+    for (auto* a : p->MainMenu1->findChildren<QAction*>())
+      if (a->text() == item) menu = a;
+    ASSERT_NE(menu, nullptr) << item;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CadastroPadrao*>(w); d && d != p && d->isVisible()) {
+          ++abertas;
+          d->close();
+        }
+    });
+    menu->trigger();  // the rule screens free themselves when closed
+  }
+  EXPECT_EQ(abertas, 3);
+  p->EditCriterioRapido->setText("PNEU");  // the registry is still there and searching
+  EXPECT_EQ(p->LabelRegistros->text(), "0 Registros encontrados.");
+  delete p;
+}
+
+}  // namespace
