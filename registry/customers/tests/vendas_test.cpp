@@ -11,6 +11,9 @@
 #include "registry/customers/FCli.h"
 #include "registry/tests/VendaRegistro.h"
 
+// Lists read in failure messages.
+void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" | ").toStdString(); }
+
 namespace {
 
 class VendasCliente : public BaseVendas {
@@ -64,8 +67,6 @@ class VendasCliente : public BaseVendas {
   std::string limite_;
   std::int64_t ana_ = 0, bia_ = 0, carro_ = 0, moto_ = 0, oleo_ = 0, filtro_ = 0;
 };
-
-void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" | ").toStdString(); }
 
 TEST_F(VendasCliente, TheEditPageListsTheCustomersLatestSalesNewestFirst) {
   auto* t = abre();
