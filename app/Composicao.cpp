@@ -37,6 +37,7 @@
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
 #include "access/empresa/FDadosEmpresa.h"
+#include "access/empresa/FEnvioOrcam.h"
 #include "access/empresa/TelasEmpresa.h"
 #include "registry/stock/TelasEstoque.h"
 #include "registry/suppliers/TelasFornecedor.h"
@@ -268,6 +269,21 @@ void RegistraTelas(TDm_Base& dm) {
   fornecedores::registraTelasFornecedor(dm.ZConnection1);
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
+  empresa::registraTelaEnvioEmail(
+      dm.ZConnection1,
+      [] {
+        const ContasInstalacao a = LeContasInstalacao();
+        return empresa::ContaPadrao{contaMail(a), a.MailUsuario};
+      },
+      [] {
+        const ContasInstalacao a = LeContasInstalacao();
+        jobs::ContextoHTML x;
+        x.siteFabricante = LeAjuste(ajuste::PaginaSite);
+        x.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
+        x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+        x.macAddress = lib::RetornaMacAddress();
+        return x;
+      });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {

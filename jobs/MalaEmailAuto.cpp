@@ -11,29 +11,9 @@ namespace {
 
 constexpr int kUmaHora = 3600000;
 
-struct Conta {
-  net::SmtpAccount smtp;
-  std::string remetente, responder;
-};
+using Conta = empresa::ContaEnvio;
 
-// The company's own account when it chose one ("Padrao" N), the system's otherwise.
-Conta conta(db::Connection& c, const AmbienteMala& a) {
-  const auto r = c.query("SELECT Controle, Email FROM tempresa ORDER BY Controle LIMIT 1");
-  const std::string emailEmpresa = r.empty() ? "" : r[0]["Email"].asString();
-  Conta k;
-  std::optional<empresa::CadastroEmpresa> cad;
-  if (!r.empty()) cad = empresa::LeCadastroEmpresa(c, r[0]["Controle"].asInt());
-  if (cad && !cad->email.padrao) {
-    k.smtp = empresa::ContaSmtp(cad->email);
-    k.remetente = cad->email.usuario;
-    if (lib::ValidaEmail(emailEmpresa) && emailEmpresa != k.remetente) k.responder = emailEmpresa;
-  } else {
-    k.smtp = a.mailPadrao;
-    k.remetente = a.MailUsuario;
-    if (lib::ValidaEmail(emailEmpresa)) k.responder = emailEmpresa;
-  }
-  return k;
-}
+Conta conta(db::Connection& c, const AmbienteMala& a) { return empresa::ContaDeEnvio(c, {a.mailPadrao, a.MailUsuario}); }
 
 // The first `n` characters (not bytes) of a UTF-8 text.
 std::string corta(const std::string& t, std::size_t n) {

@@ -32,4 +32,11 @@ std::string PrimeiroNome(const std::string& nome);
 std::string RetornaHTMLAniversariante(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
 std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
 
+// The listing of a document of kind "NC" (sale), "ORC" (quote) or "CPT" (complementary
+// note) and number `numero`: customer, vehicle, observation, one block per item, the totals
+// and, for a sale, the scrap casings the customer took. Throws std::invalid_argument for
+// another kind and std::runtime_error when the document does not exist.
+std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento, const std::string& numero,
+                                 const ContextoHTML& x);
+
 }  // namespace jobs

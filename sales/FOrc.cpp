@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +30,10 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+#include "platform/report/pdf.h"
+#include "lib/validators.h"
+#include <stdexcept>
 #include "lib/FilaExportacao.h"
 #include "registry/products/Agendamento.h"
 #include "registry/customers/FConCliente.h"
@@ -37,6 +42,7 @@
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
 #include "sales/FRChegada.h"
+#include "sales/EmailOrcamento.h"
 #include "sales/FROrc1.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
@@ -86,6 +92,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   mostraConsultaProduto = [](QDialog& d) { d.exec(); };
   mostraConsultaCliente = [](QDialog& d) { d.exec(); };
+  mostraEnvioEmail = [](QDialog& d) { d.exec(); };
+  pastaTemp = std::filesystem::temp_directory_path() / "Vorlen" / "Temp";
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -97,7 +105,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoSair = botao(this, "BotaoSair", "Sai&r");
   BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
   BotaoImpMC = botao(this, "BotaoImpMC", "Imp. 1/2 con");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+  BotaoEmail = botao(this, "BotaoEmail", "E-&mail");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoEmail, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
@@ -238,6 +247,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
   connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Orc::BotaoImpMCClick);
+  connect(BotaoEmail, &QPushButton::clicked, this, &TF_Orc::BotaoEmailClick);
   connect(EditNumero, &QLineEdit::editingFinished, this, &TF_Orc::NotaJaExiste);
   connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Orc::EditValorDescontoExit);
   auto* percentual = new QAction("Em percentual", ListViewItems);
@@ -982,6 +992,66 @@ void TF_Orc::BotaoImprimirClick() {
   const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
   if (modelo != "0" && modelo != "1") return;
   mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), modelo == "1"));
+}
+
+void TF_Orc::BotaoEmailClick() {
+  if (!VerificaPermissao(conn_, "Botao E-mail", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) return;
+  QWidget* w = ui::createScreen("TF_EnvioOrcam", this);
+  auto* d = qobject_cast<QDialog*>(w);
+  if (!d) {
+    delete w;
+    ui::showMessage("Envio de e-mail não disponível nesta versão.", ui::Icon::Information);
+    return;
+  }
+  std::filesystem::path pdf;
+  try {
+    auto espera = ui::openWait("Construindo mensagem aguarde...");
+    const auto r = conn_.query(
+        "SELECT torc.Documento, torc.Numero, tcli.Email, tcli.Email2, tvend.Nome AS Nome_1 FROM torc LEFT JOIN tcli ON "
+        "tcli.Controle = torc.Cliente LEFT JOIN tvend ON tvend.Controle = torc.Vendedor WHERE torc.Numero = :pN",
+        {{"pN", n}});
+    if (r.empty()) throw std::runtime_error("Orçamento " + n + " não encontrado.");
+    const std::string documento = r[0]["Documento"].asString();
+    w->setProperty("Documento", q(documento));
+    w->setProperty("Numero", q(n));
+    auto poe = [w](const char* nome, const std::string& texto) {
+      if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(q(texto));
+    };
+    poe("NomeReme", lib::PrimeiraLetraMaiuscula(r[0]["Nome_1"].asString()));
+    for (const auto& [campo, edit] : {std::pair{"Email", "EditEmail1"}, std::pair{"Email2", "EditEmail2"}})
+      if (lib::ValidaEmail(r[0][campo].asString())) poe(edit, r[0][campo].asString());
+    const std::string empresa = daEmpresa(conn_, "Empresa");
+    poe("EditAssunto", "Orcamento " + lib::PrimeiraLetraMaiuscula(empresa));
+    if (auto* m = w->findChild<QPlainTextEdit*>("MemoMensagem")) {
+      QStringList linhas;
+      const bool oficina = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema") != "0";
+      for (const auto& l : vendas::MensagemEmailOrcamento(conn_, n, empresa, oficina)) linhas << q(l);
+      m->setPlainText(linhas.join('\n'));
+    }
+    // "0" one list of the items, "1" products and services in sections; another value no PDF.
+    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
+    if (modelo == "0" || modelo == "1") {
+      const vendas::EmpresaImpressao e{empresa, daEmpresa(conn_, "Endereco"),
+                                       daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
+                                       daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+      std::filesystem::create_directories(pastaTemp);
+      pdf = pastaTemp / (documento + " " + n + ".pdf");
+      report::writePdf(vendas::ImprimeOrcamentoA4(conn_, documento, n, e, agora(), modelo == "1"),
+                       QString::fromStdString(pdf.string()));
+    }
+  } catch (const std::exception& e) {
+    delete w;
+    ui::showError("preparar o e-mail do orcamento", e.what());
+    return;
+  }
+  // Only a file this run wrote is attached.
+  if (!pdf.empty()) {
+    if (auto* l = w->findChild<QListWidget*>("ListBox1")) l->addItem(q(pdf.string()));
+    if (auto* l = w->findChild<QListWidget*>("ListBox2")) l->addItem(q(pdf.filename().string()));
+  }
+  mostraEnvioEmail(*d);
 }
 
 void TF_Orc::BotaoImpMCClick() {

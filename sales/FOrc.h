@@ -7,6 +7,7 @@
 // sale by setting). Keys: Enter next field, F12 save, F9 search, Esc cancel or close, F4
 // refused.
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -40,7 +41,7 @@ class TF_Orc : public QDialog {
   QLineEdit* EditCriterioRapido;
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
-      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC;
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC, *BotaoEmail;
   QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -73,6 +74,12 @@ class TF_Orc : public QDialog {
   void BotaoNFeClick();
   // "Im&primir A4": the quote with its products and services sections, previewed.
   void BotaoImprimirClick();
+  // "E-&mail": the e-mail dialog filled with the quote's listing and its A4 print as PDF.
+  void BotaoEmailClick();
+  // Shows the filled e-mail dialog modally (replaceable by a test).
+  std::function<void(QDialog&)> mostraEnvioEmail;
+  // Where the PDF of the e-mail is written.
+  std::filesystem::path pastaTemp;
   // "Imp. 1/2 con": the quote on half an A4 sheet, previewed.
   void BotaoImpMCClick();
   // The typed number of a new quote, padded to six digits: an existing number returns
