@@ -3,6 +3,7 @@
 #include "platform/ui/screens.h"
 #include "sales/FOrc.h"
 #include "sales/FOrcamDia.h"
+#include "sales/FOrdemServico.h"
 #include "sales/FVenda.h"
 
 namespace vendas {
@@ -11,6 +12,7 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_Orc", [&conn](QWidget* p) { return new TF_Orc(conn, p); });
   ui::registerScreen("TF_Venda", [&conn](QWidget* p) { return new TF_Venda(conn, p); });
   ui::registerScreen("TF_OrcamDia", [&conn](QWidget* p) { return new TF_OrcamDia(conn, p); });
+  ui::registerScreen("TF_OrdemServico", [&conn](QWidget* p) { return new TF_OrdemServico(conn, p); });
 }
 
 }  // namespace vendas

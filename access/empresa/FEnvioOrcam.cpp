@@ -18,7 +18,10 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <typeinfo>
 
@@ -234,10 +237,10 @@ void TF_EnvioOrcam::BotaoEnviarClick() {
   auto espera = ui::openWait("Enviando mensagem aguarde...");
   ProgressBar1->setValue(1);
   const auto& etapas = empresa::EtapasEnvio();
-  auto etapa = [&](int n) {
+  auto mostraEtapa = [&](int n) {
+    if (n < 1) return;
     ProgressBar1->setValue(n);
     PanelStatus->setText(q(etapas[static_cast<std::size_t>(n - 1)]));
-    ui::service().processEvents();
   };
   try {
     const empresa::ContaEnvio conta = empresa::ContaDeEnvio(conn_, contaPadrao_());
@@ -250,7 +253,18 @@ void TF_EnvioOrcam::BotaoEnviarClick() {
       envio.texto = s(MemoMensagem->toPlainText());
     }
     for (int i = 0; i < ListBox1->count(); ++i) envio.anexos.push_back(s(ListBox1->item(i)->text()));
-    empresa::EnviaMensagem(conta, empresa::MensagemEnvio(conta, envio), etapa, opcoesEnvio);
+    const net::MailMessage m = empresa::MensagemEnvio(conta, envio);
+    // The SMTP session runs off the user-interface thread; the stages show as it goes.
+    std::atomic<int> etapa{0};
+    auto envia = std::async(std::launch::async, [&] {
+      empresa::EnviaMensagem(conta, m, [&etapa](int n) { etapa = n; }, opcoesEnvio);
+    });
+    while (envia.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      mostraEtapa(etapa);
+      ui::service().processEvents();
+    }
+    mostraEtapa(etapa);
+    envia.get();
   } catch (const std::exception& e) {
     PanelStatus->setText(QString::fromUtf8("Erro ao enviar e-mail."));
     espera.reset();
