@@ -50,6 +50,7 @@
 #include <type_traits>
 
 #include "app/TimersPrincipal.h"
+#include "jobs/AssociaCotacaoVenda.h"
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
 #include "jobs/MalaEmailAuto.h"
@@ -342,6 +343,15 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     jobs::ContextoNuvem ctx;
     ctx.local = parametros;
     ctx.nuvem = geral;
+    ctx.relato = erros;
+    return ctx;
+  });
+  // The association of each saved sale with its quotations, on its own worker; the
+  // company's number is read when the sale is saved.
+  jobs::RegistraAssociaCotacaoVenda([parametros, erros, &conn] {
+    jobs::ContextoAssocia ctx;
+    ctx.local = parametros;
+    ctx.cnpjEmpresa = primeiro(conn, "tempresa", "CNPJ");
     ctx.relato = erros;
     return ctx;
   });

@@ -40,9 +40,24 @@ std::vector<schema::Table> TabelasOrcamento() {
              {"FilialIndicada", "int(11)"},
              {"Obs", "varchar(150)"},
              {"FilialPadrao", "int(11)"},
-             {"Telemarketing", "int(11)"}},
+             {"Telemarketing", "int(11)"},
+             {"VeluMarinto", "int(11)"}},
             {{"Telefone", {"Telefone"}, false}, {"Celular", {"Celular"}, false}, {"Celular2", {"Celular2"}, false},
              {"Data", {"Data"}, false}}),
+      // The central telemarketing database's connection: the branch table's columns.
+      table("ttelemarketing",
+            {controle(),
+             {"Nome", "varchar(80)"},
+             {"Host", "varchar(50)"},
+             {"Porta", "int(11)"},
+             {"BancoDados", "varchar(50)"},
+             {"Usuario", "varchar(20)"},
+             {"Senha", "varchar(255)"},
+             {"Edit", "char(1)"},
+             {"Ativo", "char(1)"},
+             {"CpfCnpj", "varchar(14)"},
+             {"HostEsp", "varchar(50)"}}),
+      table("toperador", {controle(), {"Nome", "varchar(80)"}}),
   };
 }
 
