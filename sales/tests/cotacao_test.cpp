@@ -293,3 +293,39 @@ TEST_F(Cotacoes, OpenedWithASizeAndTheCallersSalesInTheBranches) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string textosDoc(const report::Document& d) {
+  std::string x;
+  for (const auto& p : d.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements)
+        if (!e->plainText().isEmpty()) x += e->plainText().toStdString() + "\n";
+  return x;
+}
+
+TEST_F(Cotacoes, QuotationsVersusSalesCounts) {
+  c().execute("INSERT INTO tcotacaovendadesc (Origem, Descricao) VALUES ('L', 'Verde: loja local'), ('T', 'Azul claro: "
+              "telemarketing')");
+  c().execute("INSERT INTO toperador (Controle, Nome) VALUES (7, 'BIA')");
+  for (const char* n : {"000001", "000002", "000003", "000004"})
+    c().execute("INSERT INTO tvenda (Documento, Numero, Vendedor, Data, Total) VALUES ('NC', :pN, :pV, '2026-03-01', 10)",
+                {{"pN", std::string(n)}, {"pV", std::int64_t{std::string(n) == "000004" ? 2 : 1}}});
+  c().execute("INSERT INTO tvenda (Documento, Numero, Vendedor, Data, Total) VALUES ('NC', '000005', 1, '2026-01-01', 10)");
+  c().execute("INSERT INTO tcotacaovenda (Cotacao, Origem, Documento, Numero, Operador) VALUES (1, 'L', 'NC', '000001', "
+              "NULL), (2, 'T', 'NC', '000002', 7), (3, 'L', 'NC', '000004', NULL), (4, 'L', 'NC', '000005', NULL)");
+  const rtl::Date di{2026, 3, 1}, df{2026, 3, 31};
+  const auto local = textosDoc(vendas::ImprimeCotacaoVenda(c(), vendas::CotacaoVenda::Local, di, df, agora_));
+  EXPECT_NE(local.find("Listagem cotações local x vendas realizadas"), std::string::npos);
+  EXPECT_NE(local.find("VENDEDOR\n2\nOUTRO\n1\n"), std::string::npos) << local;  // largest first; 000005 is outside
+  EXPECT_NE(local.find("Total: 3\nQuantidade de Registros: 2"), std::string::npos) << local;
+  const auto todos = textosDoc(vendas::ImprimeCotacaoVenda(c(), vendas::CotacaoVenda::Todos, di, df, agora_));
+  EXPECT_NE(todos.find("Verde: loja local\n2\nAzul claro: telemarketing\n1\n"), std::string::npos) << todos;
+  const auto tele = textosDoc(vendas::ImprimeCotacaoVenda(c(), vendas::CotacaoVenda::Telemarketing, di, df, agora_));
+  EXPECT_NE(tele.find("BIA\n1\n"), std::string::npos) << tele;
+  EXPECT_NE(tele.find("Total: 1\nQuantidade de Registros: 1"), std::string::npos) << tele;
+  EXPECT_NE(tele.find("PNEUS SOL"), std::string::npos);
+}
+
+}  // namespace
