@@ -412,6 +412,9 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
     jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
   });
+  jobs::RegistraTarefa("MalaEmailManutencaoAgendadaAuto", [ambienteMala] {
+    jobs::MalaEmailManutencaoAgendadaAuto(ambienteMala(principal::kTimerEmailManutencaoAgendada));
+  });
   clientes::IniciaBoasVindasEmail() = [ambienteMala](const std::string& lista) {
     std::vector<std::int64_t> chaves;
     std::size_t de = 0;

@@ -300,3 +300,86 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
 }
 
 }  // namespace jobs
+
+namespace jobs {
+namespace {
+
+// "Manutenção agendada Gol" for one vehicle; for n: the first 30 characters of that, then
+// " e mais n-1 veiculo(s)"; empty for none.
+std::string resumoVeiculos(const std::string& prefixo, const std::string& primeiro, int n) {
+  if (n == 0) return {};
+  const std::string t = prefixo + primeiro;
+  if (n == 1) return t;
+  return rtl::Utf8Copy(t, 1, 30) + " e mais " + std::to_string(n - 1) + " veiculo(s)";
+}
+
+std::string durabilidade(db::Connection& c, const std::string& material) {
+  const std::string d = lib::RetornaValorCampo(c, "Durabilidade", "tproduto", "Controle", material);
+  const std::string v = lib::RetornaValorCampo(c, "Validade", "tproduto", "Controle", material);
+  const bool temD = !d.empty() && d != "0", temV = !v.empty() && v != "0";
+  if (temD && temV) return "Durabilidade media: " + d + " Km ou Validade maxima: " + v + " Meses";
+  if (temD) return "Durabilidade media: " + d + " Km";
+  if (temV) return "Validade maxima: " + v + " Meses";
+  return {};
+}
+
+}  // namespace
+
+CorpoManutencao RetornaHTMLManutencaoAgendada(db::Connection& c, std::int64_t cliente, const rtl::Date& inicio,
+                                              const rtl::Date& fim, const ContextoHTML& x) {
+  const Empresa e = empresa(c, true);
+  const std::string nome =
+      EscapaHTML(PrimeiroNome(lib::RetornaValorCampo(c, "Nome", "tcli", "Controle", std::to_string(cliente))));
+  std::string b;
+  b += "<br>\r\n<!--Mensagem com nome do cliente-->\r\n" + tabela("#FFFFFF") +
+       "<tr><td width=\"600\" height=\"30\" valign=\"top\" align=\"justify\"><font face=\"Arial\" size=\"4\" "
+       "color=\"#000000\"><b>Olá " +
+       nome +
+       ", de acordo com estimativa de durabilidade dos Prod/Serviços executados em nossa loja, o convidamos para "
+       "procedimento de conferencia e revisão preventiva dos itens abaixo, lembrando que a conferencia e revisão é "
+       "totalmente gratuita, aguardamos sua visita.</b></font></td></tr></table>\r\n";
+  int ativos = 0, desativados = 0;
+  std::string primeiroAtivo, primeiroDesativado, placaAtiva, placaDesativada;
+  bool algumaAtiva = false, algumaDesativada = false;
+  for (const auto& l : c.query(
+           "SELECT tvenda.Numero,tvenda.Documento,tvenda.Cliente,tvenda.Placa,tvenda.Veiculo,tvenda.Km,titemvenda.Numero "
+           "AS NumeroItem,titemvenda.Custo,titemvenda.Quantidade,titemvenda.Total,titemvenda.Data,titemvenda.Agendamento,"
+           "titemvenda.NumMaterial,titemvenda.Produto,tveic.Ativo FROM tvenda,titemvenda,tveic WHERE tvenda.Cliente = "
+           ":pC AND tvenda.Numero = titemvenda.Numero AND tvenda.Placa = tveic.Placa AND titemvenda.Agendamento >= :pDI "
+           "AND titemvenda.Agendamento <= :pDF ORDER BY Placa",
+           {{"pC", cliente}, {"pDI", inicio}, {"pDF", fim}})) {
+    const std::string placa = s(l, "Placa");
+    if (!l["Ativo"].isNull()) {
+      if (!algumaDesativada || placa != placaDesativada) {
+        if (desativados++ == 0) primeiroDesativado = lib::PrimeiraLetraMaiuscula(s(l, "Veiculo"));
+        placaDesativada = placa;
+        algumaDesativada = true;
+      }
+      continue;
+    }
+    if (!algumaAtiva || placa != placaAtiva) {
+      if (ativos++ == 0) primeiroAtivo = lib::PrimeiraLetraMaiuscula(s(l, "Veiculo"));
+      placaAtiva = placa;
+      algumaAtiva = true;
+      b += "<br>\r\n<!--Linha do Veiculo-->\r\n";
+      b += faixaCinza(celula(150, 30, "Placa: " + EscapaHTML(placa)) + celula(340, 30, EscapaHTML(s(l, "Veiculo"))) +
+                      celula(110, 30, "Ano Mod. " + EscapaHTML(lib::RetornaValorCampo(c, "AnoMod", "tveic", "Placa", placa))));
+    }
+    const std::string material = s(l, "NumMaterial");
+    b += "<!--Linha dos produtos / servicos-->\r\n";
+    b += tabela("#FFFFFF", 1, "#666666") + "<tr>" +
+         celula(600, 25, rotuloItem(c, l["NumMaterial"]) + EscapaHTML(s(l, "Produto"))) + "</tr></table>\r\n";
+    b += tabela("#FFFFFF") + "<tr>" +
+         celula(600, 25, dataBr(l["Agendamento"]) + " Manutenção necessária precisa ser realizada") + "</tr><tr>" +
+         celula(600, 25, dataBr(l["Data"]) + " Ultima manutencao realizada") + "</tr><tr>" +
+         celula(600, 25, material.empty() ? std::string() : durabilidade(c, material)) + "</tr></table>\r\n";
+  }
+  CorpoManutencao r;
+  r.html = pagina(e, x, "#FFFFFF",
+                  "PARA SUA COMODIDADE E SEGURANÇA LEMBRAMOS DA MANUTENÇÃO AGENDADA PARA SEU VEICULO.", b, true);
+  r.assunto = resumoVeiculos("Manutenção agendada ", primeiroAtivo, ativos);
+  r.desativados = resumoVeiculos("Veiculo desativado ", primeiroDesativado, desativados);
+  return r;
+}
+
+}  // namespace jobs
