@@ -42,7 +42,11 @@
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
 #include "sales/FRChegada.h"
+#include "sales/CupomOrcamento.h"
 #include "sales/EmailOrcamento.h"
+#include "platform/devices/escpos.h"
+#include "platform/ini/ini.h"
+#include <QCoreApplication>
 #include "sales/FROrc1.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
@@ -94,6 +98,10 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mostraConsultaCliente = [](QDialog& d) { d.exec(); };
   mostraEnvioEmail = [](QDialog& d) { d.exec(); };
   pastaTemp = std::filesystem::temp_directory_path() / "Vorlen" / "Temp";
+  impressoraCupom = [] {
+    return ini::IniFile(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Vorlen.ini")
+        .readString("Impressao", "Cupom Nao Fiscal");
+  };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -106,7 +114,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
   BotaoImpMC = botao(this, "BotaoImpMC", "Imp. 1/2 con");
   BotaoEmail = botao(this, "BotaoEmail", "E-&mail");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoEmail, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+  BotaoImpCupom = botao(this, "BotaoImpCupom", "&Cup. N. Fisc.");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
@@ -248,6 +257,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
   connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Orc::BotaoImpMCClick);
   connect(BotaoEmail, &QPushButton::clicked, this, &TF_Orc::BotaoEmailClick);
+  connect(BotaoImpCupom, &QPushButton::clicked, this, &TF_Orc::BotaoImpCupomClick);
   connect(EditNumero, &QLineEdit::editingFinished, this, &TF_Orc::NotaJaExiste);
   connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Orc::EditValorDescontoExit);
   auto* percentual = new QAction("Em percentual", ListViewItems);
@@ -1052,6 +1062,38 @@ void TF_Orc::BotaoEmailClick() {
     if (auto* l = w->findChild<QListWidget*>("ListBox2")) l->addItem(q(pdf.filename().string()));
   }
   mostraEnvioEmail(*d);
+}
+
+void TF_Orc::BotaoImpCupomClick() {
+  if (!VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) return;
+  try {
+    std::string impressora = impressoraCupom();
+    if (impressora.empty()) impressora = lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscal");
+    if (impressora.empty()) {
+      ui::showMessage("Impressão de cupom não fiscal não foi selecionada.", ui::Icon::Exclamation);
+      return;
+    }
+    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoCupomNaoFiscal");
+    if (modelo == "0") {
+      // The receipt report is the sale's; until it exists the tagged text is the receipt.
+      ui::showMessage("O modelo de cupom por relatório não está disponível nesta versão; use o modelo 1.",
+                      ui::Icon::Exclamation);
+      return;
+    }
+    if (modelo != "1") return;
+    vendas::OpcoesCupom o;
+    o.imprimeCnpj = lib::RetornaConfiguracao(conn_, "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
+    o.impressao = agora();
+    const int espacos = rtl::StrToIntDef(lib::RetornaConfiguracao(conn_, "VendaOrcImpCupomNaoFiscalQtdEspaco"), 0);
+    devices::EnviaRaw(impressora,
+                      devices::EscPosDeTags(vendas::TextoCupomOrcamento(conn_, "ORC", n, o), espacos, o.colunas));
+  } catch (const std::exception& e) {
+    ui::showMessage(std::string("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ") + e.what() +
+                        "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
+                    ui::Icon::Error);
+  }
 }
 
 void TF_Orc::BotaoImpMCClick() {

@@ -41,7 +41,7 @@ class TF_Orc : public QDialog {
   QLineEdit* EditCriterioRapido;
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
-      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC, *BotaoEmail;
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC, *BotaoEmail, *BotaoImpCupom;
   QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -80,6 +80,12 @@ class TF_Orc : public QDialog {
   std::function<void(QDialog&)> mostraEnvioEmail;
   // Where the PDF of the e-mail is written.
   std::filesystem::path pastaTemp;
+  // "&Cup. N. Fisc.": the quote as a non-fiscal receipt on the receipt printer (its tagged
+  // text, model "1" of VendaOrcModeloImpressaoCupomNaoFiscal).
+  void BotaoImpCupomClick();
+  // This workstation's receipt printer (Vorlen.ini, "Impressao", "Cupom Nao Fiscal"): a
+  // device or spool file, or "tcp:host:port".
+  std::function<std::string()> impressoraCupom;
   // "Imp. 1/2 con": the quote on half an A4 sheet, previewed.
   void BotaoImpMCClick();
   // The typed number of a new quote, padded to six digits: an existing number returns

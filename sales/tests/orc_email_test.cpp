@@ -13,6 +13,7 @@
 #include "access/Logado.h"
 #include "access/empresa/FEnvioOrcam.h"
 #include "platform/net/tests/smtp_test_server.h"
+#include "sales/CupomOrcamento.h"
 #include "sales/EmailOrcamento.h"
 #include "sales/FOrc.h"
 
@@ -159,6 +160,62 @@ TEST_F(EmailOrc, AnotherPrintModelAttachesNothing) {
   EXPECT_EQ(anexos, 0);
   EXPECT_TRUE(QDir(pasta_.path()).entryList(QDir::Files).isEmpty());
   delete t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmailOrc, ReceiptOnTheReceiptPrinter) {
+  const std::string n = grava();
+  c().execute("UPDATE tempresa SET CNPJ = '12345678909', Rua = 'Rua A', Numero = '10', Bairro = 'Centro', Cidade = "
+              "'Campinas', Estado = 'SP', Telefone = '1932221111'");
+  c().execute("INSERT INTO tmec (Controle, Nome) VALUES (1, 'CARLOS'), (2, 'DIEGO')");
+  c().execute("UPDATE titemorc SET Mecanico = 1 WHERE NumItem IN (1, 3)");
+  c().execute("UPDATE titemorc SET Mecanico = 2 WHERE NumItem = 2");
+  vendas::OpcoesCupom o;
+  o.colunas = 40;
+  o.impressao = agora_;
+  const std::string t = vendas::TextoCupomOrcamento(c(), "ORC", n, o);
+  for (const char* esperado : {"</zera>\n<a><n><e>AUTO PECAS SOL</e></n></a>\n",
+                               "CPF: 123.456.789-09\n",  // a CPF company prints it without the setting
+                               "Rua A 10\nCentro Campinas SP\n(19)3222-1111\ncontato@sol.com.br\n",
+                               "Vendedor: VENDEDOR\n", "Data impres.: 02/03/2026 Hora Impres.: 10:30:00\n",
+                               "Cliente: JOSE DA SILVA\n", "Mecanico(s): CARLOS | DIEGO\n",
+                               "</linha_dupla>\n<n>Produto   Unit.   Qtd.    Desc.    Valor</n>\n</linha_dupla>\n",
+                               "<n>001</n> OLEO 5W30\n", "Sub.: 280,00 Desc: 10,00 Acresc: 0,00\n<in>Total: 270,00</in>\n",
+                               "Observação: Cliente aguarda\n", "<e>TROCA SOMENTE COM CUPOM</e>\n</corte_total>\n"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+  // The item's figures fill the 40 columns.
+  const auto p = t.find("<n>001</n> OLEO 5W30\n") + std::string("<n>001</n> OLEO 5W30\n").size();
+  const std::string linha = t.substr(p, t.find('\n', p) - p);
+  EXPECT_EQ(linha.size() - std::string("<n></n>").size(), 40u) << linha;
+  EXPECT_EQ(linha.rfind(std::to_string(oleo_), 0), 0u);
+  EXPECT_NE(linha.find("<n>80,00</n>"), std::string::npos);
+
+  // The button sends it to the workstation's printer; without one it warns.
+  setConfig("VendaOrcModeloImpressaoCupomNaoFiscal", "1");
+  auto* tela = new TF_Orc(c());
+  tela->agora = [this] { return agora_; };
+  const std::string destino = pasta_.filePath("impressora.prn").toStdString();
+  tela->impressoraCupom = [] { return std::string(); };
+  tela->BotaoConsultarClick();
+  tela->DBGrid1->setCurrentCell(0, 0);
+  tela->BotaoImpCupomClick();
+  EXPECT_EQ(s_.lastText(), "Impressão de cupom não fiscal não foi selecionada.");
+  tela->impressoraCupom = [destino] { return destino; };
+  tela->BotaoImpCupomClick();
+  std::ifstream f(destino, std::ios::binary);
+  std::stringstream b;
+  b << f.rdbuf();
+  EXPECT_EQ(b.str().rfind("\x1B@", 0), 0u);
+  EXPECT_NE(b.str().find("TROCA SOMENTE COM CUPOM"), std::string::npos);
+  EXPECT_NE(b.str().find(std::string("\x1DV\x00", 3)), std::string::npos);
+  // A printer that cannot be reached is reported, nothing else happens.
+  tela->impressoraCupom = [this] { return pasta_.filePath("sem/pasta/lp0").toStdString(); };
+  tela->BotaoImpCupomClick();
+  EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ", 0), 0u);
+  delete tela;
 }
 
 }  // namespace
