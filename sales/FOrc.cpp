@@ -247,6 +247,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   }
 
   connect(BotaoConsultar, &QPushButton::clicked, this, &TF_Orc::BotaoConsultarClick);
+  // Typing a criterion ends a number filter set by the opener.
+  connect(EditCriterioRapido, &QLineEdit::textEdited, this, [this] { filtroNumero_.reset(); });
   connect(BotaoInserir, &QPushButton::clicked, this, &TF_Orc::BotaoInserirClick);
   connect(BotaoAlterar, &QPushButton::clicked, this, &TF_Orc::BotaoAlterarClick);
   connect(BotaoExcluir, &QPushButton::clicked, this, &TF_Orc::BotaoExcluirClick);
@@ -319,11 +321,16 @@ void TF_Orc::trataBotoes() {
 
 void TF_Orc::BotaoConsultarClick() {
   const std::string criterio = s(EditCriterioRapido->text().trimmed().toUpper());
-  auto r = conn_.query(
+  const std::string colunas =
       "SELECT torc.Numero, torc.Data, tcli.Nome, torc.Total, torc.NumFiscal FROM torc LEFT JOIN tcli ON tcli.Controle "
-      "= torc.Cliente WHERE torc.Documento = 'ORC' AND (:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) "
-      "ORDER BY torc.Numero DESC LIMIT 500",
-      {{"pC", criterio}, {"pL", criterio + "%"}});
+      "= torc.Cliente WHERE torc.Documento = 'ORC' AND ";
+  auto r = filtroNumero_
+               ? conn_.query(colunas + (filtroNumero_->first ? "torc.NumFiscal" : "torc.Numero") +
+                                 " = :pN ORDER BY torc.Numero DESC",
+                             {{"pN", filtroNumero_->second}})
+               : conn_.query(colunas + "(:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) ORDER BY torc.Numero DESC "
+                                       "LIMIT 500",
+                             {{"pC", criterio}, {"pL", criterio + "%"}});
   DBGrid1->setRowCount(0);
   for (const auto& row : r) {
     const int i = DBGrid1->rowCount();
@@ -336,6 +343,11 @@ void TF_Orc::BotaoConsultarClick() {
   }
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
   VerificaDocFiscal();
+}
+
+void TF_Orc::FiltraNumero(bool venda, const std::string& numero) {
+  filtroNumero_ = std::pair{venda, numero};
+  EditCriterioRapido->setText(q(numero));
 }
 
 std::string TF_Orc::numeroSelecionado() const {

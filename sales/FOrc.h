@@ -66,6 +66,9 @@ class TF_Orc : public QDialog {
   std::function<bool()> confirmaGerarVenda;
 
   void BotaoConsultarClick();
+  // The list narrowed to one quote number, or (`venda`) to the quotes whose sale has that
+  // number, over all dates; BotaoConsultarClick then lists them.
+  void FiltraNumero(bool venda, const std::string& numero);
   void BotaoInserirClick();
   void BotaoAlterarClick();
   void BotaoExcluirClick();
@@ -133,6 +136,7 @@ class TF_Orc : public QDialog {
 
  private:
   std::string numeroSelecionado() const;
+  std::optional<std::pair<bool, std::string>> filtroNumero_;
   bool recusaBloqueio(const std::string& numero);
   void mostraItens();
   void limpaEdits();

@@ -1,6 +1,7 @@
 // The quote's "E-&mail": the shared dialog filled with the quote's listing, its A4 print
 // as a PDF, and the message the loopback SMTP server receives from it.
 #include <QByteArray>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "platform/net/tests/smtp_test_server.h"
 #include "sales/CupomOrcamento.h"
 #include "sales/EmailOrcamento.h"
+#include "sales/FListOrc.h"
 #include "sales/FOrc.h"
 
 namespace {
@@ -216,6 +218,37 @@ TEST_F(EmailOrc, ReceiptOnTheReceiptPrinter) {
   tela->BotaoImpCupomClick();
   EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ", 0), 0u);
   delete tela;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmailOrc, PickAQuoteByItsNumberOrItsSalesNumber) {
+  const std::string n = grava();
+  grava();  // another quote, not wanted
+  c().execute("UPDATE torc SET NumFiscal = '000321' WHERE Numero = :pN", {{"pN", n}});
+  TF_ListOrc l(c());
+  std::vector<std::string> listados;
+  l.mostraOrc = [&](TF_Orc& t) {
+    for (int i = 0; i < t.DBGrid1->rowCount(); ++i) listados.push_back(t.DBGrid1->item(i, 0)->text().toStdString());
+    delete &t;
+  };
+  l.BitBtn1Click();
+  EXPECT_EQ(s_.lastText(), "O Documento tem que ser preenchido.");
+  l.EditDoc->setCurrentIndex(0);  // ORC
+  l.BitBtn1Click();
+  EXPECT_EQ(s_.lastText(), "O Numero tem que ser preenchido.");
+  l.EditNumero->setText(QString::number(std::stoi(n)));
+  l.EditNumeroExit();
+  EXPECT_EQ(l.EditNumero->text().toStdString(), n);  // padded to six digits
+  l.BitBtn1Click();
+  EXPECT_EQ(listados, std::vector<std::string>{n});
+  listados.clear();
+  l.EditDoc->setCurrentIndex(1);  // NC: the quote whose sale is 000321
+  l.EditNumero->setText("321");
+  l.BitBtn1Click();
+  EXPECT_EQ(listados, std::vector<std::string>{n});
 }
 
 }  // namespace
