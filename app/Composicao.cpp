@@ -409,6 +409,9 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   };
   jobs::RegistraTarefa("MalaSMSBoasVindasAuto",
                        [ambienteSMS] { jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas)); });
+  jobs::RegistraTarefa("MalaSMSManutencaoAgendadaAuto", [ambienteSMS] {
+    jobs::MalaSMSManutencaoAgendadaAuto(ambienteSMS(principal::kTimerSMSManutencaoAgendada));
+  });
   jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
     jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
   });
