@@ -28,6 +28,7 @@
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/date_helpers.h"
+#include "lib/system_helpers_qt.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
@@ -253,6 +254,8 @@ void TF_Cotacao::showEvent(QShowEvent* e) {
   Status = "Navegando";
   TrataBotoes();
   EditCriterioRapido->setFocus();
+  // Opened by the sale editor on a sale's quotation: its filters and search stand.
+  if (lib::FormularioAberto("F_Venda")) return;
   const QDate hoje = qdate(agora().date);
   ComboBoxPeriodo->setCurrentIndex(1);
   EditDia->hide();

@@ -329,3 +329,25 @@ TEST_F(Cotacoes, QuotationsVersusSalesCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cotacoes, OpenedFromTheSaleEditorKeepsItsFilter) {
+  const auto k = linha("ANA", "19977776666", "2025-01-10");  // outside today's period
+  QDialog venda;
+  venda.setObjectName("F_Venda");
+  venda.show();
+  auto* t = new TF_Cotacao(c());
+  t->agora = [this] { return agora_; };
+  t->ComboBoxCampos->setCurrentIndex(1);  // Controle
+  t->ComboBoxPeriodo->setCurrentIndex(2);  // Todos lancamentos
+  t->EditCriterioRapido->setText(QString::number(k));
+  t->BotaoConsultarClick();
+  t->show();
+  EXPECT_EQ(t->ComboBoxPeriodo->currentIndex(), 2);
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), k);
+  delete t;
+}
+
+}  // namespace
