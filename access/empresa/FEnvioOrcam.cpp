@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -138,6 +140,11 @@ TF_EnvioOrcam::TF_EnvioOrcam(db::Connection& conn, std::function<empresa::ContaP
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
   for (auto* e : {EditEmail1, EditEmail2})
     connect(e, &QLineEdit::editingFinished, this, [this, e] { EditEmailExit(e); });
+  // The field being typed in shows on the tooltip background.
+  for (QWidget* w : std::initializer_list<QWidget*>{NomeReme, EditAssunto, EditEmail1, EditEmail2, MemoMensagem}) {
+    w->setAutoFillBackground(true);
+    w->installEventFilter(this);
+  }
 }
 
 std::string TF_EnvioOrcam::geraHTML() {
@@ -294,6 +301,14 @@ void TF_EnvioOrcam::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TF_EnvioOrcam::eventFilter(QObject* o, QEvent* e) {
+  if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && o != ListBox2) {
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+      QPalette p = w->palette();
+      p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QApplication::palette().color(QPalette::ToolTipBase)
+                                                              : QApplication::palette().color(QPalette::Base));
+      w->setPalette(p);
+    }
+  }
   if (o == ListBox2 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
     ExcluiAnexoSelecionado();
     return true;
