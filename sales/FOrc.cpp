@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "access/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -1099,8 +1100,10 @@ void TF_Orc::BotaoImpCupomClick() {
     o.imprimeCnpj = lib::RetornaConfiguracao(conn_, "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
     o.impressao = agora();
     const int espacos = rtl::StrToIntDef(lib::RetornaConfiguracao(conn_, "VendaOrcImpCupomNaoFiscalQtdEspaco"), 0);
-    devices::EnviaRaw(impressora,
-                      devices::EscPosDeTags(vendas::TextoCupomOrcamento(conn_, "ORC", n, o), espacos, o.colunas));
+    const std::string bytes =
+        devices::EscPosDeTags(vendas::TextoCupomOrcamento(conn_, "ORC", n, o), espacos, o.colunas);
+    // A network printer is written off the screen's thread.
+    acesso::EmSegundoPlano([&] { devices::EnviaRaw(impressora, bytes); });
   } catch (const std::exception& e) {
     ui::showMessage(std::string("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ") + e.what() +
                         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
