@@ -56,3 +56,24 @@ TEST(EscPos, RawGoesToAFileOrANetworkPrinter) {
 }
 
 }  // namespace
+
+TEST(EscPos, StyleTagsDoubleLineAndFieldsSpreadOverTheColumns) {
+  EXPECT_EQ(devices::EscPosDeTags("<n>A</n><e>B</e><a>C</a><in>D</in>"),
+            std::string("\x1B" "E\x01" "A\x1B" "E\x00" "\x1D!\x11" "B\x1D!\x00" "\x1B" "a\x01" "C\x1B" "a\x00"
+                        "\x1D" "B\x01" "D\x1D" "B\x00", 28));
+  EXPECT_EQ(devices::EscPosDeTags("</linha_dupla>", 0, 10), "==========\n");
+  struct Caso {
+    const char* campos;
+    int colunas;
+    const char* linha;
+  } casos[] = {
+      {"A:B:C", 9, "A   B   C"},
+      {"AB:C:D:E", 10, "AB C  D  E"},  // 5 blanks over 3 gaps: the last ones take the rest
+      {"AB:C:D:E", 11, "AB  C  D  E"},
+      {"A:B:C:D", 10, "A  B  C  D"},
+      {"<n>X</n>:Y", 5, "<n>X</n>   Y"},  // tags take no room
+      {"LONGO:DEMAIS", 8, "LONGO DEMAIS"},
+      {"SEM SEPARADOR", 40, "SEM SEPARADOR"},
+  };
+  for (const auto& k : casos) EXPECT_EQ(devices::EspalhaColunas(k.campos, k.colunas), k.linha) << k.campos;
+}
