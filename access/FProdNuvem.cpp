@@ -324,16 +324,9 @@ void TF_ProdNuvem::BotaoInserirClick() {
     a.Venda = Decimal::doBanco(d.Venda).value_or(Decimal());
     a.Durabilidade = static_cast<int>(d.Durabilidade);
     a.Validade = static_cast<int>(d.Validade);
-    // The screen deletes itself when closed: its answer is read as it finishes.
-    auto* w = new TF_ProdCorDadBasico(conn_, a, false, this);
-    bool cancelado = true;
-    TF_ProdCorDadBasico::DadosBasicos novos;
-    connect(w, &QDialog::finished, this, [&, w] {
-      cancelado = w->Cancelar;
-      novos = w->Dados;
-    });
-    w->exec();
-    if (cancelado) return false;
+    const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, a, false, this, [](QDialog& w) { w.exec(); });
+    if (!corrigidos) return false;
+    const auto& novos = *corrigidos;
     d.Produto = novos.Produto;
     d.Custo = novos.Custo.sql();
     d.Lucro = novos.Lucro.sql();

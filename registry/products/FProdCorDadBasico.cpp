@@ -127,3 +127,18 @@ void TF_ProdCorDadBasico::Confirma() {
   Cancelar = false;
   accept();
 }
+
+std::optional<TF_ProdCorDadBasico::DadosBasicos> TF_ProdCorDadBasico::Pergunta(
+    db::Connection& conn, const DadosBasicos& atuais, bool semCusto, QWidget* parent,
+    const std::function<void(TF_ProdCorDadBasico&)>& mostra) {
+  auto* w = new TF_ProdCorDadBasico(conn, atuais, semCusto, parent);
+  std::optional<DadosBasicos> resposta;
+  bool terminou = false;
+  connect(w, &QDialog::finished, w, [&resposta, &terminou, w] {
+    terminou = true;
+    if (!w->Cancelar) resposta = w->Dados;
+  });
+  mostra(*w);
+  if (!terminou) delete w;  // never answered: nothing deletes it otherwise
+  return resposta;
+}

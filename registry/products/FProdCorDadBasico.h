@@ -4,6 +4,7 @@
 // quote, point of sale, invoice import, cloud catalogue) is about to use it. It writes
 // nothing itself: the caller reads Cancelar and Dados after it closes, and saves.
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,13 @@ class TF_ProdCorDadBasico : public QDialog {
   DadosBasicos Dados;
 
   void Confirma();
+
+  // Opens the screen through `mostra` (normally its exec()) and answers the data confirmed,
+  // or nothing when it was cancelled or left unanswered. The screen frees itself when it
+  // closes, so it is made here and read as it finishes, never touched afterwards.
+  static std::optional<DadosBasicos> Pergunta(db::Connection& conn, const DadosBasicos& atuais, bool semCusto,
+                                              QWidget* parent,
+                                              const std::function<void(TF_ProdCorDadBasico&)>& mostra);
 
  private:
   db::Connection& conn_;

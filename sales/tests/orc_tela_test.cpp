@@ -193,6 +193,16 @@ TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
   EXPECT_EQ(t->EditCusto->text(), "45,00");
   EXPECT_EQ(t->itens.back().descricao, "OLEO 5W40");
   EXPECT_EQ(campo("SELECT CONCAT(Tabela, Item) FROM texportageral WHERE Tabela = 'tproduto'"), "tproduto" + std::to_string(oleo_));
+  // Modally, as the program shows it: the screen frees itself on closing.
+  t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
+    QTimer::singleShot(0, &d, [&d] {
+      d.EditVenda->setText("46,00");
+      d.Confirma();
+    });
+    d.exec();
+  };
+  t->EditQtdF6();
+  EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "46.00");
   // Without the product registry's right F6 rewrites nothing.
   PapelLogado = 2;
   t->mostraDadosBasicos = [](TF_ProdCorDadBasico& d) {
@@ -200,7 +210,7 @@ TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
     d.Confirma();
   };
   t->EditQtdF6();
-  EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "45.00");
+  EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "46.00");
   PapelLogado = 1;
   delete t;
 }
