@@ -594,16 +594,18 @@ void CadastroPadrao::desisteDaAlteracao(std::int64_t controle, const std::string
 }
 
 void CadastroPadrao::salvo(bool inserindo, std::int64_t controle, const std::string& liberar) {
+  // Back on the list before the box: the box takes the focus from the field last typed in,
+  // and that field's check must not run against the record just saved.
   if (inserindo) {
-    ui::showMessage("Parabens registro inserido com sucesso.", ui::Icon::Information);
     const QSignalBlocker b(EditCriterioRapido);
     EditCriterioRapido->clear();
   } else {
     liberaBloqueio(controle, liberar);
-    ui::showMessage("Parabens registro alterado com sucesso.", ui::Icon::Information);
   }
   limpaEdicao();
   voltaLista(false);
+  ui::showMessage(inserindo ? "Parabens registro inserido com sucesso." : "Parabens registro alterado com sucesso.",
+                  ui::Icon::Information);
 }
 
 void CadastroPadrao::cancela(std::int64_t controle, const std::string& liberar) {

@@ -132,6 +132,27 @@ TEST_F(Tela, RowLimitFromTheSettingAndTheTemporaryChange) {
   u->close();
 }
 
+// The success box takes the focus from the field last typed in: that field's own check
+// must not take the record just saved for another customer with the same name.
+TEST_F(Tela, TheSuccessBoxLeavingTheNameFieldFindsNoDuplicate) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->EditNome->setText("MARIA DE SOUZA");
+  s_.clear();
+  bool saiu = false;
+  s_.onBox = [&](const ui::Box&) {
+    if (saiu) return;
+    saiu = true;
+    emit t->EditNome->editingFinished();
+  };
+  t->BotaoSalvar->click();
+  s_.onBox = nullptr;
+  ASSERT_EQ(s_.boxes().size(), 1u) << s_.lastText();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  t->close();
+}
+
 TEST_F(Tela, InsertAlterAndDeleteThroughTheScreen) {
   auto* t = abre();
   t->BotaoInserir->click();
