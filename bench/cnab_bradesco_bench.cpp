@@ -1,10 +1,15 @@
 // CNAB 400 return reading and remittance writing for 100,000 titles (Bradesco), against
 // the floor of reading the same file line by line without parsing. Prints lines per
-// second and the ratio to the floor.
+// second and the ratio to the floor; the remittance also against writing its own bytes
+// line by line.
+//
+//   vorlen_bench_cnab_bradesco [titles]   (100000 by default)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "boleto/RUDaBoleto.h"
 
@@ -35,8 +40,8 @@ void configurar(boleto::TRUDaBoleto& b) {
 
 }  // namespace
 
-int main() {
-  constexpr int kTitulos = 100000;
+int main(int argc, char** argv) {
+  const int kTitulos = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::string arquivo = linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"},
                                     {47, "AUTO PECAS SILVA LTDA"}, {77, "237BRADESCO"}, {95, "120325"},
                                     {109, "00007"}}) + "\r\n";
@@ -90,7 +95,24 @@ int main() {
   std::ostringstream out;
   r.GerarRemessaStream(1, out);
   const double escrita = segundos(inicio);
-  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s (%.3fs, %zu bytes)\n", kTitulos, (kTitulos + 2) / escrita,
-              escrita, out.str().size());
+
+  // The same bytes written line by line.
+  const std::string bytes = out.str();
+  std::vector<std::string> linhas;
+  {
+    std::istringstream lidas(bytes);
+    std::string l;
+    while (std::getline(lidas, l)) linhas.push_back(l + "\n");
+  }
+  inicio = Relogio::now();
+  {
+    std::ostringstream copia;
+    for (const auto& l : linhas) copia << l;
+    if (copia.str().size() != bytes.size()) std::printf("cópia de tamanho diferente\n");
+  }
+  const double gravar = segundos(inicio);
+  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso, %.1fx gravar os bytes (%.3fs, gravar %.3fs, "
+              "%zu bytes)\n",
+              kTitulos, (kTitulos + 2) / escrita, escrita / piso, escrita / gravar, escrita, gravar, bytes.size());
   return 0;
 }

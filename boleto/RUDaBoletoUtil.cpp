@@ -255,24 +255,34 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, e);
 }
 
+void MaiusculasASCIIEm(std::string& s) {
+  // Eight bytes at a time where they are all ASCII: the bytes from 'a' to 'z' lose their
+  // 0x20 bit. A word with a byte above 0x7F goes byte by byte (the sums would carry).
+  char* p = s.data();
+  std::size_t i = 0;
+  const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & altos) {
+      for (std::size_t k = i; k < i + 8; ++k)
+        if (p[k] >= 'a' && p[k] <= 'z') p[k] = static_cast<char>(p[k] - 32);
+      continue;
+    }
+    const std::uint64_t desdeA = w + (0x80 - 'a') * uns;     // high bit: byte >= 'a'
+    const std::uint64_t depoisZ = w + (0x80 - 'z' - 1) * uns;  // high bit: byte > 'z'
+    const std::uint64_t minusculas = desdeA & ~depoisZ & altos;
+    w ^= minusculas >> 2;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < s.size(); ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+}
+
 std::string UpperCase(const std::string& s) {
   if (isAscii(s)) {
     std::string out = s;
-    // Eight letters at a time: the bytes from 'a' to 'z' lose their 0x20 bit.
-    char* p = out.data();
-    std::size_t i = 0;
-    for (; i + 8 <= out.size(); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
-      const std::uint64_t desdeA = w + (0x80 - 'a') * uns;     // high bit: byte >= 'a'
-      const std::uint64_t depoisZ = w + (0x80 - 'z' - 1) * uns;  // high bit: byte > 'z'
-      const std::uint64_t minusculas = desdeA & ~depoisZ & altos;
-      w ^= minusculas >> 2;
-      std::memcpy(p + i, &w, 8);
-    }
-    for (; i < out.size(); ++i)
-      if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+    MaiusculasASCIIEm(out);
     return out;
   }
   std::string out;
@@ -408,34 +418,56 @@ std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask) {
   rtl::Date d = dt.date.isNull() ? rtl::Date{1899, 12, 30} : dt.date;
   std::string out;
   out.reserve(mask.size());
-  for (std::size_t i = 0; i < mask.size();) {
-    auto starts = [&](const char* p) { return mask.compare(i, std::char_traits<char>::length(p), p) == 0; };
-    if (starts("yyyy")) {
+  const std::size_t n = mask.size();
+  for (std::size_t i = 0; i < n;) {
+    const char c = mask[i];
+    const bool par = i + 1 < n && mask[i + 1] == c;
+    if (c == 'y' && par && i + 3 < n && mask[i + 2] == 'y' && mask[i + 3] == 'y') {
       digitos(d.year % 10000, 4, out);
       i += 4;
-    } else if (starts("yy")) {
-      digitos(d.year % 100, 2, out);
-      i += 2;
-    } else if (starts("dd")) {
-      digitos(d.day, 2, out);
-      i += 2;
-    } else if (starts("mm")) {
-      digitos(d.month, 2, out);
-      i += 2;
-    } else if (starts("hh")) {
-      digitos(dt.time.hour, 2, out);
-      i += 2;
-    } else if (starts("nn")) {
-      digitos(dt.time.minute, 2, out);
-      i += 2;
-    } else if (starts("ss")) {
-      digitos(dt.time.second, 2, out);
-      i += 2;
-    } else {
-      out += mask[i++];
+      continue;
     }
+    int v = 0;
+    bool campo = par;
+    if (par) {
+      switch (c) {
+        case 'y': v = d.year % 100; break;
+        case 'd': v = d.day; break;
+        case 'm': v = d.month; break;
+        case 'h': v = dt.time.hour; break;
+        case 'n': v = dt.time.minute; break;
+        case 's': v = dt.time.second; break;
+        default: campo = false; break;
+      }
+    }
+    if (!campo) {
+      out += c;
+      ++i;
+      continue;
+    }
+    digitos(v, 2, out);
+    i += 2;
   }
   return out;
+}
+
+std::size_t LarguraMascaraData(const std::string& mask) {
+  std::size_t largura = 0;
+  for (std::size_t i = 0; i < mask.size();) {
+    const char c = mask[i];
+    if (c == 'y' && mask.compare(i, 4, "yyyy") == 0) {
+      largura += 4;
+      i += 4;
+    } else if (i + 1 < mask.size() && mask[i + 1] == c &&
+               (c == 'y' || c == 'd' || c == 'm' || c == 'h' || c == 'n' || c == 's')) {
+      largura += 2;
+      i += 2;
+    } else {
+      ++largura;
+      ++i;
+    }
+  }
+  return largura;
 }
 
 std::string FormatDate(const rtl::Date& d, const std::string& mask) {

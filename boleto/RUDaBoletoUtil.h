@@ -80,6 +80,8 @@ std::string Digits(const std::string& s);
 std::string Trim(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);
+// Raises the letters a to z in place; every other byte stays as it is.
+void MaiusculasASCIIEm(std::string& s);
 std::string RemoveAccents(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
 // Decimal text of v, zero-filled on the left to n and cut to its first n characters.
@@ -101,6 +103,8 @@ rtl::Date FromDaySerial(std::int64_t serial);
 // written as 30/12/1899 in the mask, as the stored zero date would be.
 std::string FormatDate(const rtl::Date& d, const std::string& mask);
 std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask);
+// The number of bytes FormatDate writes for `mask`, whatever the date.
+std::size_t LarguraMascaraData(const std::string& mask);
 // "ddmmyy" / "ddmmyyyy" texts of a return file; a null date when they are not a date.
 // Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
 // current year.
