@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -146,13 +147,38 @@ namespace {
 // The lines of a return file, read in blocks: the file is never held whole beside its
 // lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
 // otherwise each line is Windows-1252 (as the banks write them).
+bool bytesAscii(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
 std::vector<std::string> lerLinhas(std::istream& in) {
   std::vector<std::string> linhas;
   std::string bloco(1 << 20, '\0');
   std::string atual;
   bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
+  // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
+  // other bytes from Windows-1252.
+  auto guardar = [&](const char* p, std::size_t n) {
+    if (utf8 || bytesAscii(p, n))
+      linhas.emplace_back(p, n);
+    else
+      linhas.push_back(AnsiToUtf8(std::string(p, n)));
+  };
   auto fechar = [&] {
-    linhas.push_back(utf8 ? std::move(atual) : AnsiToUtf8(atual));
+    guardar(atual.data(), atual.size());
     atual.clear();
     temLinha = false;
   };
@@ -185,8 +211,12 @@ std::vector<std::string> lerLinhas(std::istream& in) {
         temLinha = true;
         break;
       }
-      atual.append(p, static_cast<std::size_t>(quebra - p));
-      fechar();
+      if (temLinha) {  // the line began in the previous block
+        atual.append(p, static_cast<std::size_t>(quebra - p));
+        fechar();
+      } else {
+        guardar(p, static_cast<std::size_t>(quebra - p));
+      }
       i = static_cast<std::size_t>(quebra - bloco.data()) + 1;
       if (*quebra == '\r') crPendente = true;
     }
@@ -245,8 +275,10 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   } else {
     throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
   }
+  std::vector<bool> ascii(linhas.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    std::size_t tam = Len(linhas[i]);
+    ascii[i] = bytesAscii(linhas[i].data(), linhas[i].size());
+    const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
                                  " caracteres; o layout tem " + std::to_string(largura));
@@ -260,7 +292,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
     if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
-  const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
+  const TRUDaBancoClass::TLinhasRetorno leitura(linhas, std::move(ascii));
   if (layout == TRUDaLayoutRemessa::c240)
     banco_->BancoClass().LerRetorno240(linhas);
   else
