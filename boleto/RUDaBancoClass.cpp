@@ -25,18 +25,6 @@ thread_local const std::string* tLinhasInicio = nullptr;
 thread_local const std::string* tLinhasFim = nullptr;
 thread_local const std::vector<bool>* tLinhasAscii = nullptr;
 
-bool soAscii(const std::string& s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
-
 bool linhaAscii(const std::string& linha) {
   const std::string* p = &linha;
   return p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)];
@@ -46,7 +34,7 @@ bool linhaAscii(const std::string& linha) {
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
     : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
   ascii_.reserve(linhas.size());
-  for (const auto& l : linhas) ascii_.push_back(soAscii(l));
+  for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
   tLinhasInicio = linhas.data();
   tLinhasFim = linhas.data() + linhas.size();
   tLinhasAscii = &ascii_;

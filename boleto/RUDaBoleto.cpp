@@ -147,23 +147,6 @@ namespace {
 // The lines of a return file, read in blocks: the file is never held whole beside its
 // lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
 // otherwise each line is Windows-1252 (as the banks write them).
-bool bytesAscii(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
-  }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-  return true;
-}
-
 std::vector<std::string> lerLinhas(std::istream& in) {
   std::vector<std::string> linhas;
   std::string bloco(1 << 20, '\0');
@@ -172,7 +155,7 @@ std::vector<std::string> lerLinhas(std::istream& in) {
   // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
   // other bytes from Windows-1252.
   auto guardar = [&](const char* p, std::size_t n) {
-    if (utf8 || bytesAscii(p, n))
+    if (utf8 || SoASCII(p, n))
       linhas.emplace_back(p, n);
     else
       linhas.push_back(AnsiToUtf8(std::string(p, n)));
@@ -277,7 +260,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   }
   std::vector<bool> ascii(linhas.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    ascii[i] = bytesAscii(linhas[i].data(), linhas[i].size());
+    ascii[i] = SoASCII(linhas[i].data(), linhas[i].size());
     const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +

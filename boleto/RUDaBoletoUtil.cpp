@@ -61,6 +61,23 @@ double RoundABNT2(double v) {
 
 // --- UTF-8 code points ------------------------------------------------------------
 
+bool SoASCII(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
 namespace {
 std::vector<char32_t> decode(const std::string& s) {
   std::vector<char32_t> out;
@@ -115,25 +132,8 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
   return out;
 }
 
-// True when bytes [0, n) hold no byte above 0x7F; eight bytes at a time.
-bool asciiAte(const std::string& s, std::size_t n) {
-  if (n > s.size()) n = s.size();
-  const char* p = s.data();
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
-  }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-  return true;
-}
+// True when bytes [0, n) hold no byte above 0x7F.
+bool asciiAte(const std::string& s, std::size_t n) { return SoASCII(s.data(), std::min(n, s.size())); }
 
 bool isAscii(const std::string& s) { return asciiAte(s, s.size()); }
 
@@ -216,6 +216,32 @@ std::string PadRight(const std::string& s, std::size_t n, char c) {
   r += s;
   r.append(n - len, c);
   return r;
+}
+
+void AcrescentarPadLeft(std::string& out, const std::string& s, std::size_t n, char c) {
+  if (!isAscii(s)) {
+    out += PadLeft(s, n, c);
+    return;
+  }
+  if (s.size() >= n) {
+    out.append(s, 0, n);
+    return;
+  }
+  out.append(n - s.size(), c);
+  out += s;
+}
+
+void AcrescentarPadRight(std::string& out, const std::string& s, std::size_t n, char c) {
+  if (!isAscii(s)) {
+    out += PadRight(s, n, c);
+    return;
+  }
+  if (s.size() >= n) {
+    out.append(s, 0, n);
+    return;
+  }
+  out += s;
+  out.append(n - s.size(), c);
 }
 
 std::string Right(const std::string& s, std::size_t n) {
@@ -320,6 +346,26 @@ std::string IntZero(std::int64_t v, std::size_t n) {
   std::string r(n - digitos, '0');
   r.append(buf + k, digitos);
   return r;
+}
+
+void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
+  if (v < 0) {
+    out += IntZero(v, n);
+    return;
+  }
+  char buf[24];
+  std::size_t k = sizeof buf;
+  do {
+    buf[--k] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  const std::size_t digitos = sizeof buf - k;
+  if (digitos >= n) {
+    out.append(buf + k, n);  // a longer number keeps its first n digits
+    return;
+  }
+  out.append(n - digitos, '0');
+  out.append(buf + k, digitos);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "boleto/banks/RegistroCNAB.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace boleto {
@@ -21,26 +20,12 @@ void TRegistroCNAB::Recusar(const std::string& detalhe) const {
   throw ERUDaBoletoException(quem + "registro " + nome_ + " não gerado: " + detalhe);
 }
 
-namespace {
-bool bytesAscii(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-  return true;
-}
-}  // namespace
-
 TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor,
                                           std::size_t bytes, const char* campo) {
   if (posicao != tamanho_ + 1)
     Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
             std::to_string(posicao));
-  const std::size_t n = bytesAscii(valor, bytes) ? bytes : Len(std::string(valor, bytes));
+  const std::size_t n = SoASCII(valor, bytes) ? bytes : Len(std::string(valor, bytes));
   if (n != tamanho)
     Recusar(std::string("campo ") + campo + " (posição " + std::to_string(posicao) + ") com " + std::to_string(n) +
             " caracteres; o layout exige " + std::to_string(tamanho));
