@@ -74,7 +74,7 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
+std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
@@ -82,18 +82,16 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     NomeArqRemessa.clear();
   }
   TRUDaBancoClass& b = banco_->BancoClass();
-  const TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
-  // The file's bytes, record by record: each record checked for the layout's exact width
-  // (a malformed file is not written), converted to Windows-1252 and closed by CR LF.
+  TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
+  // Record by record, each checked for the layout's exact width: a malformed file is
+  // refused before a byte of it is written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
-  std::size_t tamanho = 0;
-  for (const auto& item : itens) tamanho += item.size() + 2;
-  std::string dados;
-  dados.reserve(tamanho);
+  std::vector<std::string> registros;
+  registros.reserve(itens.size());
   std::size_t numero = 0;
-  auto registro = [&](const std::string& texto) {
+  auto registro = [&](std::string texto) {
     ++numero;
-    const std::size_t n = Len(texto);
+    const std::size_t n = SoASCII(texto) ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
     const bool headerCurto = LayoutRemessa == TRUDaLayoutRemessa::c400 && numero == 1 && b.LarguraHeader400 > 0 &&
@@ -101,24 +99,43 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     if (n != largura && !detalheNFe && !headerCurto)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
-    AcrescentarAnsi(dados, texto);
-    dados += kQuebra;
+    registros.push_back(std::move(texto));
   };
-  for (const auto& item : itens) {
+  for (auto& item : itens) {
     if (item.empty()) registro(item);  // a layout that wrote nothing for a title
     if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
-      registro(item);
+      registro(std::move(item));
     else
-      for (const auto& r : SplitLines(item)) registro(r);
+      for (auto& r : SplitLines(item)) registro(std::move(r));
   }
-  if (RemoveAcentosArqRemessa) dados = AnsiToPlainAscii(dados);
-  return dados;
+  return registros;
 }
+
+namespace {
+// The records as the file holds them: Windows-1252 (reduced to plain ASCII when asked),
+// each closed by CR LF, written a block at a time.
+void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, bool semAcentos) {
+  constexpr std::size_t kBloco = 1 << 20;
+  std::string bloco;
+  bloco.reserve(kBloco + 1024);
+  for (const auto& r : registros) {
+    const std::size_t antes = bloco.size();
+    AcrescentarAnsi(bloco, r);
+    bloco += kQuebra;
+    if (semAcentos) bloco.replace(antes, std::string::npos, AnsiToPlainAscii(bloco.substr(antes)));
+    if (bloco.size() >= kBloco) {
+      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+      bloco.clear();
+    }
+  }
+  out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+}
+}  // namespace
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string nome;
-  const std::string dados = MontarRemessa(NumeroRemessa, nome);
-  Stream.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
+  gravarRegistros(Stream, registros, RemoveAcentosArqRemessa);
   return nome;
 }
 
@@ -131,10 +148,10 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
   std::string nome;
-  const std::string dados = MontarRemessa(NumeroRemessa, nome);
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
   if (!nome.empty()) {
     std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    out.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+    gravarRegistros(out, registros, RemoveAcentosArqRemessa);
     out.close();
     if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
   }

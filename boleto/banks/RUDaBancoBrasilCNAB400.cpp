@@ -1,5 +1,6 @@
 // Banco do Brasil CNAB 400 remittance records and return reading.
 #include <algorithm>
+#include <cstring>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
@@ -19,7 +20,7 @@ void acrescentar(TStringList& remessa, std::string texto) {
     MaiusculasASCIIEm(texto);
   else
     texto = UpperCase(texto);
-  if (texto.find_first_of("\r\n") == std::string::npos) {
+  if (!std::memchr(texto.data(), '\r', texto.size()) && !std::memchr(texto.data(), '\n', texto.size())) {
     remessa.push_back(std::move(texto));
     return;
   }
