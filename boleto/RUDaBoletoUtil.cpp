@@ -517,6 +517,27 @@ std::size_t LarguraMascaraData(const std::string& mask) {
 }
 
 std::string FormatDate(const rtl::Date& d, const std::string& mask) {
+  // The two masks of nearly every CNAB date field, written directly.
+  const bool ddmmyy = mask.size() == 6 && mask.compare("ddmmyy") == 0;
+  if ((ddmmyy || (mask.size() == 8 && mask.compare("ddmmyyyy") == 0)) && !d.isNull() && d.year >= 0 && d.day >= 0 &&
+      d.month >= 0) {
+    char r[8];
+    r[0] = static_cast<char>('0' + d.day / 10 % 10);
+    r[1] = static_cast<char>('0' + d.day % 10);
+    r[2] = static_cast<char>('0' + d.month / 10 % 10);
+    r[3] = static_cast<char>('0' + d.month % 10);
+    const int ano = ddmmyy ? d.year % 100 : d.year % 10000;
+    if (ddmmyy) {
+      r[4] = static_cast<char>('0' + ano / 10);
+      r[5] = static_cast<char>('0' + ano % 10);
+    } else {
+      r[4] = static_cast<char>('0' + ano / 1000);
+      r[5] = static_cast<char>('0' + ano / 100 % 10);
+      r[6] = static_cast<char>('0' + ano / 10 % 10);
+      r[7] = static_cast<char>('0' + ano % 10);
+    }
+    return std::string(r, ddmmyy ? 6 : 8);
+  }
   return FormatDateTime(rtl::DateTime{d, {}}, mask);
 }
 

@@ -328,12 +328,12 @@ void TRUDaBancoBrasil::LerRetorno400Convenio(const TStringList& retorno, bool co
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
       const std::string& l = retorno[i];
-      const std::string tipo = Col(l, 1, 1);
-      if (!(tipo == "1" || (convenio7 && tipo == "7"))) continue;
+      const char tipo = l.empty() ? ' ' : l[0];
+      if (!(tipo == '1' || (convenio7 && tipo == '7'))) continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = convenio7 ? Col(l, 39, 25) : Col(l, 38, 25);
       t.NumeroDocumento = Col(l, 117, 10);
-      const int codigo = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+      const int codigo = static_cast<int>(ColInteiro(l, 109, 2, 0));
       t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
       if ((codigo >= 5 && codigo <= 8) || codigo == 15 || codigo == 46) {
         t.CodigoLiquidacao = convenio7 ? Col(l, 109, 2) : std::to_string(codigo);
@@ -346,8 +346,8 @@ void TRUDaBancoBrasil::LerRetorno400Convenio(const TStringList& retorno, bool co
         t.MotivoRejeicaoComando.push_back(motivo);
         t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
       }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+      t.DataOcorrencia = ColDDMMYY(l, 111);
+      t.SetVencimento(ColDDMMYY(l, 147));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
       t.ValorIOF = ValorCentavos(l, 215, 13);
       t.ValorAbatimento = ValorCentavos(l, 228, 13);
@@ -363,7 +363,7 @@ void TRUDaBancoBrasil::LerRetorno400Convenio(const TStringList& retorno, bool co
       else
         t.SetNossoNumero(CalcularTamMaximoNossoNumero(t.Carteira(), "", convenio) == 11 ? Col(l, 63, 11)
                                                                                         : Col(l, 69, 5));
-      if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
+      if (ColInteiro(l, 176, 6, 0) != 0) t.DataCredito = ColDDMMYY(l, 176);
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }
