@@ -74,7 +74,8 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
+std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
+                                                    std::vector<bool>& ascii) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
@@ -88,10 +89,13 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
   std::vector<std::string> registros;
   registros.reserve(itens.size());
+  ascii.clear();
+  ascii.reserve(itens.size());
   std::size_t numero = 0;
   auto registro = [&](std::string texto) {
     ++numero;
-    const std::size_t n = SoASCII(texto) ? texto.size() : Len(texto);
+    const bool soAscii = SoASCII(texto);
+    const std::size_t n = soAscii ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
     const bool headerCurto = LayoutRemessa == TRUDaLayoutRemessa::c400 && numero == 1 && b.LarguraHeader400 > 0 &&
@@ -100,6 +104,7 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
     registros.push_back(std::move(texto));
+    ascii.push_back(soAscii);
   };
   for (auto& item : itens) {
     if (item.empty()) registro(item);  // a layout that wrote nothing for a title
@@ -114,13 +119,18 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
 namespace {
 // The records as the file holds them: Windows-1252 (reduced to plain ASCII when asked),
 // each closed by CR LF, written a block at a time.
-void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, bool semAcentos) {
+void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, const std::vector<bool>& ascii,
+                     bool semAcentos) {
   constexpr std::size_t kBloco = 1 << 20;
   std::string bloco;
   bloco.reserve(kBloco + 1024);
-  for (const auto& r : registros) {
+  for (std::size_t i = 0; i < registros.size(); ++i) {
+    const std::string& r = registros[i];
     const std::size_t antes = bloco.size();
-    AcrescentarAnsi(bloco, r);
+    if (ascii[i])
+      bloco += r;
+    else
+      AcrescentarAnsi(bloco, r);
     bloco += kQuebra;
     if (semAcentos) bloco.replace(antes, std::string::npos, AnsiToPlainAscii(bloco.substr(antes)));
     if (bloco.size() >= kBloco) {
@@ -134,8 +144,9 @@ void gravarRegistros(std::ostream& out, const std::vector<std::string>& registro
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string nome;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
-  gravarRegistros(Stream, registros, RemoveAcentosArqRemessa);
+  std::vector<bool> ascii;
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
+  gravarRegistros(Stream, registros, ascii, RemoveAcentosArqRemessa);
   return nome;
 }
 
@@ -148,10 +159,11 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
   std::string nome;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome);
+  std::vector<bool> ascii;
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
   if (!nome.empty()) {
     std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    gravarRegistros(out, registros, RemoveAcentosArqRemessa);
+    gravarRegistros(out, registros, ascii, RemoveAcentosArqRemessa);
     out.close();
     if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
   }

@@ -281,16 +281,18 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, e);
 }
 
-void MaiusculasASCIIEm(std::string& s) {
+bool MaiusculasASCIIEm(std::string& s) {
   // Eight bytes at a time where they are all ASCII: the bytes from 'a' to 'z' lose their
   // 0x20 bit. A word with a byte above 0x7F goes byte by byte (the sums would carry).
   char* p = s.data();
   std::size_t i = 0;
+  bool ascii = true;
   const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     if (w & altos) {
+      ascii = false;
       for (std::size_t k = i; k < i + 8; ++k)
         if (p[k] >= 'a' && p[k] <= 'z') p[k] = static_cast<char>(p[k] - 32);
       continue;
@@ -301,8 +303,11 @@ void MaiusculasASCIIEm(std::string& s) {
     w ^= minusculas >> 2;
     std::memcpy(p + i, &w, 8);
   }
-  for (; i < s.size(); ++i)
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) ascii = false;
     if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+  }
+  return ascii;
 }
 
 std::string UpperCase(const std::string& s) {

@@ -88,8 +88,9 @@ std::string Digits(const std::string& s);
 std::string Trim(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);
-// Raises the letters a to z in place; every other byte stays as it is.
-void MaiusculasASCIIEm(std::string& s);
+// Raises the letters a to z in place; every other byte stays as it is. True when the
+// text was ASCII throughout.
+bool MaiusculasASCIIEm(std::string& s);
 std::string RemoveAccents(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
 // Decimal text of v, zero-filled on the left to n and cut to its first n characters.

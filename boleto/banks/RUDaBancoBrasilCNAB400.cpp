@@ -16,10 +16,8 @@ bool convenioLongo(const TRUDaCedente& c) { return Len(Trim(c.Convenio)) >= 7; }
 
 // Appends a text of one or more records to the list, upper-cased, one record per line.
 void acrescentar(TStringList& remessa, std::string texto) {
-  if (SoASCII(texto))
-    MaiusculasASCIIEm(texto);
-  else
-    texto = UpperCase(texto);
+  // Accented letters are raised too (a to z are already, which UpperCase keeps).
+  if (!MaiusculasASCIIEm(texto)) texto = UpperCase(texto);
   if (!std::memchr(texto.data(), '\r', texto.size()) && !std::memchr(texto.data(), '\n', texto.size())) {
     remessa.push_back(std::move(texto));
     return;
@@ -53,8 +51,9 @@ std::string codigoMovimento400(TO tipo) {
 std::string especie400(const std::string& e) {
   static const char* const k[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
                                      {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
+  const std::string especie = Trim(e);
   for (const auto& p : k)
-    if (Trim(e) == p[0]) return p[1];
+    if (especie == p[0]) return p[1];
   return {};
 }
 
