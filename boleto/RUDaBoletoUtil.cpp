@@ -135,7 +135,7 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
 // True when bytes [0, n) hold no byte above 0x7F.
 bool asciiAte(const std::string& s, std::size_t n) { return SoASCII(s.data(), std::min(n, s.size())); }
 
-bool isAscii(const std::string& s) { return asciiAte(s, s.size()); }
+bool isAscii(const std::string& s) { return SoASCII(s.data(), s.size()); }
 
 // Length of the well-formed UTF-8 sequence at byte i, or 0 for a stray byte (which the
 // decoder keeps as its Latin-1 character).
@@ -338,39 +338,37 @@ std::string RemoveAccents(const std::string& s) {
 
 bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
-std::string IntZero(std::int64_t v, std::size_t n) {
-  if (v < 0) return PadLeft(std::to_string(v), n, '0');
-  char buf[24];
+namespace {
+// The decimal digits of a non-negative v zero-filled on the left to n, right-aligned in
+// `buf`; returns where they start. A number longer than n leaves all its digits (the
+// caller takes the first n).
+std::size_t digitosZerados(std::int64_t v, std::size_t n, char (&buf)[32]) {
   std::size_t k = sizeof buf;
   do {
     buf[--k] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v > 0);
-  const std::size_t digitos = sizeof buf - k;
-  if (digitos >= n) return std::string(buf + k, n);  // a longer number keeps its first n digits
-  std::string r(n - digitos, '0');
-  r.append(buf + k, digitos);
-  return r;
+  const std::size_t inicio = sizeof buf - n;
+  while (k > inicio) buf[--k] = '0';
+  return k;
+}
+}  // namespace
+
+std::string IntZero(std::int64_t v, std::size_t n) {
+  if (v < 0 || n > 32) return PadLeft(std::to_string(v), n, '0');
+  char buf[32];
+  const std::size_t k = digitosZerados(v, n, buf);
+  return std::string(buf + k, n);  // a longer number keeps its first n digits
 }
 
 void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
-  if (v < 0) {
+  if (v < 0 || n > 32) {
     out += IntZero(v, n);
     return;
   }
-  char buf[24];
-  std::size_t k = sizeof buf;
-  do {
-    buf[--k] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  const std::size_t digitos = sizeof buf - k;
-  if (digitos >= n) {
-    out.append(buf + k, n);  // a longer number keeps its first n digits
-    return;
-  }
-  out.append(n - digitos, '0');
-  out.append(buf + k, digitos);
+  char buf[32];
+  const std::size_t k = digitosZerados(v, n, buf);
+  out.append(buf + k, n);
 }
 
 namespace {
