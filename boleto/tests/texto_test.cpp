@@ -3,6 +3,7 @@
 // and on stray bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <tuple>
@@ -162,13 +163,18 @@ TEST(Texto, LeituraPixCresceComOTamanho) {
     }
     return s;
   };
+  // The best of five rounds: a round the machine spent on other work does not count.
   auto tempo = [](const std::string& texto, int vezes) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < vezes; ++i) {
-      TRUDaEMVList l;
-      l.SetAsString(texto);
+    double melhor = 1e9;
+    for (int rodada = 0; rodada < 5; ++rodada) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < vezes; ++i) {
+        TRUDaEMVList l;
+        l.SetAsString(texto);
+      }
+      melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes;
+    return melhor;
   };
   TRUDaEMVList l;
   l.SetAsString(payload(3));
