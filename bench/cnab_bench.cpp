@@ -11,6 +11,7 @@
 // Naming one part runs it alone in this process (for a profiler).
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,8 +36,29 @@ using Relogio = std::chrono::steady_clock;
 
 double segundos(Relogio::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double cpuDoProcesso() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The processor time of the last measured stretch (CPU seconds of this process): on a
+// shared machine it counts the work alone, the wall time also the waits for a core.
+double gCpu = 0;
+
+// Wall and processor time from its creation to parar().
+struct Cronometro {
+  Relogio::time_point parede = Relogio::now();
+  double cpu = cpuDoProcesso();
+  double parar() {
+    gCpu = cpuDoProcesso() - cpu;
+    return segundos(Relogio::now() - parede);
+  }
+};
+
 struct Medida {
   double segundos = 0;  // the time the child measured
+  double cpu = 0;       // its processor time
   double mib = 0;       // the child's peak resident memory
 };
 
@@ -54,11 +76,13 @@ Medida emFilho(const std::function<double()>& f) {
       std::fprintf(stderr, "falha: %s\n", e.what());
     }
     if (::write(canal[1], &t, sizeof t) != sizeof t) ::_exit(3);
+    if (::write(canal[1], &gCpu, sizeof gCpu) != sizeof gCpu) ::_exit(3);
     ::_exit(t < 0 ? 1 : 0);
   }
   ::close(canal[1]);
   Medida m;
   if (::read(canal[0], &m.segundos, sizeof m.segundos) != sizeof m.segundos) m.segundos = -1;
+  if (::read(canal[0], &m.cpu, sizeof m.cpu) != sizeof m.cpu) m.cpu = -1;
   ::close(canal[0]);
   int estado = 0;
   struct rusage uso {};
@@ -191,9 +215,9 @@ int main(int argc, char** argv) {
         TRUDaBoleto r;
         configurar(r, pasta);
         r.NomeArqRetorno = retorno.string();
-        const auto t1 = Relogio::now();
+        Cronometro c;
         r.LerRetorno();
-        return segundos(Relogio::now() - t1);
+        return c.parar();
       });
       std::printf("LerRetorno %.3f s (processo à parte)\n", m.segundos);
     } else {
@@ -209,17 +233,17 @@ int main(int argc, char** argv) {
     TRUDaBoleto b;
     configurar(b, pasta);
     titulos(b, n);
-    const auto t0 = Relogio::now();
+    Cronometro c;
     b.GerarRemessa(1);
-    return segundos(Relogio::now() - t0);
+    return c.parar();
   });
   const Medida esc = emFilho([&] {
     const std::vector<std::string> linhas = linhasDoArquivo(remessa);
-    const auto t0 = Relogio::now();
+    Cronometro c;
     std::ofstream out(copia, std::ios::binary);
     for (const auto& l : linhas) out << l << "\r\n";
     out.close();
-    return segundos(Relogio::now() - t0);
+    return c.parar();
   });
   escrita = esc.segundos;
   const Medida titulosSo = emFilho([&] {
@@ -231,9 +255,9 @@ int main(int argc, char** argv) {
   const Medida vazios = emFilho([&] {
     TRUDaBoleto b;
     configurar(b, pasta);
-    const auto t0 = Relogio::now();
+    Cronometro c;
     for (int i = 0; i < n; ++i) b.CriarTituloNaLista();
-    return segundos(Relogio::now() - t0);
+    return c.parar();
   });
 
   // Return: splitting the file into lines, then the component reading it.
@@ -241,9 +265,9 @@ int main(int argc, char** argv) {
   const double mibArquivo = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
   std::size_t linhasRetorno = 0;
   const Medida div = emFilho([&] {
-    const auto t0 = Relogio::now();
+    Cronometro c;
     const std::vector<std::string> linhas = linhasDoArquivo(retorno);
-    const double t = segundos(Relogio::now() - t0);
+    const double t = c.parar();
     return linhas.size() > 2 ? t : -1.0;
   });
   linhasRetorno = linhasDoArquivo(retorno).size();
@@ -251,24 +275,25 @@ int main(int argc, char** argv) {
     TRUDaBoleto b;
     configurar(b, pasta);
     b.NomeArqRetorno = retorno.string();
-    const auto t0 = Relogio::now();
+    Cronometro c;
     b.LerRetorno();
-    const double t = segundos(Relogio::now() - t0);
+    const double t = c.parar();
     return b.ListadeBoletos().Count() == n ? t : -1.0;
   });
 
   std::printf("CNAB 400, %d títulos\n", n);
   std::printf("retorno (%.1f MiB, %zu linhas):\n", mibArquivo, linhasRetorno);
-  std::printf("  dividir em linhas     %8.3f s  %9.0f linhas/s  pico %7.1f MiB\n", div.segundos,
-              linhasRetorno / div.segundos, div.mib);
-  std::printf("  LerRetorno            %8.3f s  %9.0f linhas/s  pico %7.1f MiB  (%.2fx)\n", ler.segundos,
-              linhasRetorno / ler.segundos, ler.mib, ler.segundos / div.segundos);
+  std::printf("  dividir em linhas     %8.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n", div.segundos,
+              linhasRetorno / div.segundos, div.mib, div.cpu);
+  std::printf("  LerRetorno            %8.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
+              ler.segundos, linhasRetorno / ler.segundos, ler.mib, ler.cpu, ler.segundos / div.segundos,
+              ler.cpu / div.cpu);
   std::printf("  só os títulos (sem arquivo)                          pico %7.1f MiB\n", titulosSo.mib);
   std::printf("  criar %d títulos vazios %6.3f s                      pico %7.1f MiB\n", n, vazios.segundos, vazios.mib);
   std::printf("remessa (%.1f MiB):\n", static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0));
-  std::printf("  gravar as linhas      %8.3f s\n", escrita);
-  std::printf("  GerarRemessa          %8.3f s                      pico %7.1f MiB  (%.2fx)\n", rem.segundos,
-              rem.mib, rem.segundos / escrita);
+  std::printf("  gravar as linhas      %8.3f s                                        cpu %.3f s\n", escrita, esc.cpu);
+  std::printf("  GerarRemessa          %8.3f s                      pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
+              rem.segundos, rem.mib, rem.cpu, rem.segundos / escrita, rem.cpu / esc.cpu);
 
   std::printf("PIX (leitura do texto):\n");
   for (int elementos : {10, 20, 40, 80}) {

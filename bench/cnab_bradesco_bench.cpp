@@ -1,10 +1,17 @@
 // CNAB 400 return reading and remittance writing for 100,000 titles (Bradesco), against
 // the floor of reading the same file line by line without parsing. Prints lines per
-// second and the ratio to the floor.
+// second and the ratio to the floor; the remittance also against writing its own bytes
+// line by line.
+//
+//   vorlen_bench_cnab_bradesco [titles]   (100000 by default)
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "boleto/RUDaBoleto.h"
 
@@ -14,6 +21,14 @@ using Relogio = std::chrono::steady_clock;
 
 double segundos(Relogio::time_point inicio) {
   return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+// Processor seconds of this process: on a shared machine it counts the work alone, the
+// wall time also the waits for a core.
+double cpu() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 std::string linha(std::size_t largura, std::initializer_list<std::pair<std::size_t, std::string>> campos) {
@@ -35,8 +50,8 @@ void configurar(boleto::TRUDaBoleto& b) {
 
 }  // namespace
 
-int main() {
-  constexpr int kTitulos = 100000;
+int main(int argc, char** argv) {
+  const int kTitulos = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::string arquivo = linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"},
                                     {47, "AUTO PECAS SILVA LTDA"}, {77, "237BRADESCO"}, {95, "120325"},
                                     {109, "00007"}}) + "\r\n";
@@ -50,6 +65,7 @@ int main() {
   arquivo += linha(400, {{1, "9"}}) + "\r\n";
 
   auto inicio = Relogio::now();
+  double cpuInicio = cpu();
   {
     std::istringstream in(arquivo);
     std::string l;
@@ -61,15 +77,19 @@ int main() {
     std::printf("(%zu linhas, %zu bytes)\n", n, bytes);
   }
   const double piso = segundos(inicio);
+  const double pisoCpu = cpu() - cpuInicio;
 
   boleto::TRUDaBoleto b;
   configurar(b);
   inicio = Relogio::now();
+  cpuInicio = cpu();
   std::istringstream in(arquivo);
   b.LerRetorno(in);
   const double leitura = segundos(inicio);
-  std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs)\n",
-              b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso);
+  const double leituraCpu = cpu() - cpuInicio;
+  std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs; cpu %.1fx: %.3fs, piso %.3fs)\n",
+              b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso,
+              leituraCpu / pisoCpu, leituraCpu, pisoCpu);
 
   boleto::TRUDaBoleto r;
   configurar(r);
@@ -87,10 +107,32 @@ int main() {
   r.DirArqRemessa = "/tmp";
   r.NomeArqRemessa = "bench.rem";
   inicio = Relogio::now();
+  cpuInicio = cpu();
   std::ostringstream out;
   r.GerarRemessaStream(1, out);
   const double escrita = segundos(inicio);
-  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s (%.3fs, %zu bytes)\n", kTitulos, (kTitulos + 2) / escrita,
-              escrita, out.str().size());
+  const double escritaCpu = cpu() - cpuInicio;
+
+  // The same bytes written line by line.
+  const std::string bytes = out.str();
+  std::vector<std::string> linhas;
+  {
+    std::istringstream lidas(bytes);
+    std::string l;
+    while (std::getline(lidas, l)) linhas.push_back(l + "\n");
+  }
+  inicio = Relogio::now();
+  cpuInicio = cpu();
+  {
+    std::ostringstream copia;
+    for (const auto& l : linhas) copia << l;
+    if (copia.str().size() != bytes.size()) std::printf("cópia de tamanho diferente\n");
+  }
+  const double gravar = segundos(inicio);
+  const double gravarCpu = cpu() - cpuInicio;
+  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso, %.1fx gravar os bytes (%.3fs, gravar %.3fs, "
+              "%zu bytes; cpu %.1fx o piso, %.1fx gravar: %.3fs, gravar %.3fs)\n",
+              kTitulos, (kTitulos + 2) / escrita, escrita / piso, escrita / gravar, escrita, gravar, bytes.size(),
+              escritaCpu / pisoCpu, escritaCpu / gravarCpu, escritaCpu, gravarCpu);
   return 0;
 }

@@ -25,18 +25,6 @@ thread_local const std::string* tLinhasInicio = nullptr;
 thread_local const std::string* tLinhasFim = nullptr;
 thread_local const std::vector<bool>* tLinhasAscii = nullptr;
 
-bool soAscii(const std::string& s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
-
 bool linhaAscii(const std::string& linha) {
   const std::string* p = &linha;
   return p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)];
@@ -46,7 +34,15 @@ bool linhaAscii(const std::string& linha) {
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
     : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
   ascii_.reserve(linhas.size());
-  for (const auto& l : linhas) ascii_.push_back(soAscii(l));
+  for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
+  tLinhasInicio = linhas.data();
+  tLinhasFim = linhas.data() + linhas.size();
+  tLinhasAscii = &ascii_;
+}
+
+TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii)
+    : inicio_(tLinhasInicio), fim_(tLinhasFim), ascii_(std::move(ascii)), asciiAnterior_(tLinhasAscii) {
+  ascii_.resize(linhas.size(), false);
   tLinhasInicio = linhas.data();
   tLinhasFim = linhas.data() + linhas.size();
   tLinhasAscii = &ascii_;
@@ -80,6 +76,31 @@ Currency TRUDaBancoClass::ValorCentavos(const std::string& linha, std::size_t po
   }
   std::int64_t c = StrToIntDef(Col(linha, pos, len), 0);
   return Currency::FromRaw(c * 100);
+}
+
+std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t pos, std::size_t len,
+                                         std::int64_t def) {
+  if (!linhaAscii(linha) || pos == 0) return StrToIntDef(Col(linha, pos, len), def);
+  // Blanks (and the blanks past the end of the line) around an optional sign and at
+  // most 18 digits, as StrToIntDef reads the column.
+  std::size_t b = pos - 1, e = std::min(linha.size(), pos - 1 + len);
+  while (b < e && static_cast<unsigned char>(linha[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(linha[e - 1]) <= ' ') --e;
+  if (b >= e) return def;
+  const bool negativo = linha[b] == '-';
+  if (linha[b] == '-' || linha[b] == '+') ++b;
+  if (b == e || e - b > 18) return def;
+  std::int64_t n = 0;
+  for (std::size_t i = b; i < e; ++i) {
+    if (linha[i] < '0' || linha[i] > '9') return def;
+    n = n * 10 + (linha[i] - '0');
+  }
+  return negativo ? -n : n;
+}
+
+rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) {
+  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size()) return ParseDDMMYY(Col(linha, pos, 6));
+  return ParseDDMMYY(linha.substr(pos - 1, 6));
 }
 
 std::string TRUDaBancoClass::ErroNaoEhRetorno() const {

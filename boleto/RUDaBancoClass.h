@@ -166,6 +166,8 @@ class TRUDaBancoClass {
   class TLinhasRetorno {
    public:
     explicit TLinhasRetorno(const TStringList& linhas);
+    // With what the caller already knows: ascii[i] tells whether linhas[i] is ASCII.
+    TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii);
     ~TLinhasRetorno();
     TLinhasRetorno(const TLinhasRetorno&) = delete;
     TLinhasRetorno& operator=(const TLinhasRetorno&) = delete;
@@ -198,6 +200,10 @@ class TRUDaBancoClass {
   static std::string Col(const std::string& linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).
   static Currency ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len);
+  // StrToIntDef(Col(linha, pos, len), def) and ParseDDMMYY(Col(linha, pos, 6)), read where
+  // the field stands on an ASCII line of the return being read.
+  static std::int64_t ColInteiro(const std::string& linha, std::size_t pos, std::size_t len, std::int64_t def);
+  static rtl::Date ColDDMMYY(const std::string& linha, std::size_t pos);
   TRUDaLayoutRemessa Layout() const;
   std::string ErroNaoEhRetorno() const;
   // A refusal while reading a return record, naming the file's line (0-based index).

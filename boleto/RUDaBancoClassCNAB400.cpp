@@ -39,7 +39,6 @@ std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nR
 void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, const std::string&) {}
 
 namespace {
-bool positivo(const std::string& s) { return StrToIntDef(s, 0) > 0; }
 std::string motivo(const std::string& m) { return Trim(m).empty() ? std::string("00") : m; }
 }  // namespace
 
@@ -52,9 +51,9 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
 
   const std::string codCedente = Trim(Col(h, 27, 20));
   const std::string nomeCedente = Trim(Col(h, 47, 30));
-  if (positivo(Col(h, 95, 6))) b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
+  if (ColInteiro(h, 95, 6, 0) > 0) b.DataArquivo = ColDDMMYY(h, 95);
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
-  if (positivo(Col(h, 380, 6))) b.DataCreditoLanc = ParseDDMMYY(Col(h, 380, 6));
+  if (ColInteiro(h, 380, 6, 0) > 0) b.DataCreditoLanc = ColDDMMYY(h, 380);
 
   const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
   const std::string tipoInscricao = Col(d, 2, 2);
@@ -89,24 +88,25 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
       const std::string& l = retorno[i];
-      const std::string tipo = Col(l, 1, 1);
-      if (tipo == "4") {
+      const char tipo = l.empty() ? ' ' : l[0];
+      if (tipo == '4') {
         LerRetorno400Transacao4(titulo, l);
         continue;
       }
-      if (tipo != "1") continue;
+      if (tipo != '1') continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       titulo = &t;
       t.SeuNumero = Col(l, 38, 25);
       t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
       t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-      const int ocorrencia = static_cast<int>(StrToIntDef(motivo(Col(l, 109, 2)), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+      // A blank occurrence reads as "00".
+      const int ocorrencia = static_cast<int>(ColInteiro(l, 109, 2, 0));
+      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+      if (ColInteiro(l, 111, 6, 0) > 0) t.DataOcorrencia = ColDDMMYY(l, 111);
       t.NumeroDocumento = Col(l, 117, 10);
-      if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+      if (ColInteiro(l, 147, 6, 0) > 0) t.SetVencimento(ColDDMMYY(l, 147));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+      t.Liquidacao.Banco = static_cast<int>(ColInteiro(l, 166, 3, -1));
       t.Liquidacao.Agencia = Col(l, 169, 4);
       t.Liquidacao.Origem.clear();
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
@@ -118,7 +118,7 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
       t.ValorPago = t.ValorRecebido;
       t.ValorMoraJuros = ValorCentavos(l, 267, 13);
       t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (positivo(Col(l, 296, 6))) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+      if (ColInteiro(l, 296, 6, 0) > 0) t.DataCredito = ColDDMMYY(l, 296);
 
       if (ocorrencia == 19) {
         const std::string aceite = Col(l, 295, 1);
@@ -127,9 +127,9 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
         continue;
       }
       for (int k = 0; k < 5; ++k) {
-        const std::string m = motivo(Col(l, 319 + 2 * static_cast<std::size_t>(k), 2));
-        // A motive that is not a number counts as given (not zero).
-        const bool zero = IsInteger(m) && StrToIntDef(m, 0) == 0;
+        const std::size_t pos = 319 + 2 * static_cast<std::size_t>(k);
+        // A blank motive reads as "00"; one that is not a number counts as given (not zero).
+        const bool zero = ColInteiro(l, pos, 2, -1) == 0 || Trim(Col(l, pos, 2)).empty();
         if (k == 0) {
           const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
                               ocorrencia == 15 || ocorrencia == 17;
@@ -141,6 +141,7 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
         } else if (zero) {
           continue;
         }
+        const std::string m = motivo(Col(l, pos, 2));
         t.MotivoRejeicaoComando.push_back(m);
         t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
       }

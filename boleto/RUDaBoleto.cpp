@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -73,7 +74,8 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo) {
+std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
+                                                    std::vector<bool>& ascii) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
@@ -81,18 +83,19 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     NomeArqRemessa.clear();
   }
   TRUDaBancoClass& b = banco_->BancoClass();
-  const TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
-  // The file's bytes, record by record: each record checked for the layout's exact width
-  // (a malformed file is not written), converted to Windows-1252 and closed by CR LF.
+  TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
+  // Record by record, each checked for the layout's exact width: a malformed file is
+  // refused before a byte of it is written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
-  std::size_t tamanho = 0;
-  for (const auto& item : itens) tamanho += item.size() + 2;
-  std::string dados;
-  dados.reserve(tamanho);
+  std::vector<std::string> registros;
+  registros.reserve(itens.size());
+  ascii.clear();
+  ascii.reserve(itens.size());
   std::size_t numero = 0;
-  auto registro = [&](const std::string& texto) {
+  auto registro = [&](std::string texto) {
     ++numero;
-    const std::size_t n = Len(texto);
+    const bool soAscii = SoASCII(texto);
+    const std::size_t n = soAscii ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
     const bool headerCurto = LayoutRemessa == TRUDaLayoutRemessa::c400 && numero == 1 && b.LarguraHeader400 > 0 &&
@@ -100,24 +103,50 @@ std::string TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArqui
     if (n != largura && !detalheNFe && !headerCurto)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
-    AcrescentarAnsi(dados, texto);
-    dados += kQuebra;
+    registros.push_back(std::move(texto));
+    ascii.push_back(soAscii);
   };
-  for (const auto& item : itens) {
+  for (auto& item : itens) {
     if (item.empty()) registro(item);  // a layout that wrote nothing for a title
     if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
-      registro(item);
+      registro(std::move(item));
     else
-      for (const auto& r : SplitLines(item)) registro(r);
+      for (auto& r : SplitLines(item)) registro(std::move(r));
   }
-  if (RemoveAcentosArqRemessa) dados = AnsiToPlainAscii(dados);
-  return dados;
+  return registros;
 }
+
+namespace {
+// The records as the file holds them: Windows-1252 (reduced to plain ASCII when asked),
+// each closed by CR LF, written a block at a time.
+void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, const std::vector<bool>& ascii,
+                     bool semAcentos) {
+  constexpr std::size_t kBloco = 1 << 20;
+  std::string bloco;
+  bloco.reserve(kBloco + 1024);
+  for (std::size_t i = 0; i < registros.size(); ++i) {
+    const std::string& r = registros[i];
+    const std::size_t antes = bloco.size();
+    if (ascii[i])
+      bloco += r;
+    else
+      AcrescentarAnsi(bloco, r);
+    bloco += kQuebra;
+    if (semAcentos) bloco.replace(antes, std::string::npos, AnsiToPlainAscii(bloco.substr(antes)));
+    if (bloco.size() >= kBloco) {
+      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+      bloco.clear();
+    }
+  }
+  out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+}
+}  // namespace
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string nome;
-  const std::string dados = MontarRemessa(NumeroRemessa, nome);
-  Stream.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+  std::vector<bool> ascii;
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
+  gravarRegistros(Stream, registros, ascii, RemoveAcentosArqRemessa);
   return nome;
 }
 
@@ -130,10 +159,11 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
   std::string nome;
-  const std::string dados = MontarRemessa(NumeroRemessa, nome);
+  std::vector<bool> ascii;
+  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
   if (!nome.empty()) {
     std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    out.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+    gravarRegistros(out, registros, ascii, RemoveAcentosArqRemessa);
     out.close();
     if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
   }
@@ -151,8 +181,16 @@ std::vector<std::string> lerLinhas(std::istream& in) {
   std::string bloco(1 << 20, '\0');
   std::string atual;
   bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
+  // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
+  // other bytes from Windows-1252.
+  auto guardar = [&](const char* p, std::size_t n) {
+    if (utf8 || SoASCII(p, n))
+      linhas.emplace_back(p, n);
+    else
+      linhas.push_back(AnsiToUtf8(std::string(p, n)));
+  };
   auto fechar = [&] {
-    linhas.push_back(utf8 ? std::move(atual) : AnsiToUtf8(atual));
+    guardar(atual.data(), atual.size());
     atual.clear();
     temLinha = false;
   };
@@ -185,8 +223,12 @@ std::vector<std::string> lerLinhas(std::istream& in) {
         temLinha = true;
         break;
       }
-      atual.append(p, static_cast<std::size_t>(quebra - p));
-      fechar();
+      if (temLinha) {  // the line began in the previous block
+        atual.append(p, static_cast<std::size_t>(quebra - p));
+        fechar();
+      } else {
+        guardar(p, static_cast<std::size_t>(quebra - p));
+      }
       i = static_cast<std::size_t>(quebra - bloco.data()) + 1;
       if (*quebra == '\r') crPendente = true;
     }
@@ -245,8 +287,10 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   } else {
     throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
   }
+  std::vector<bool> ascii(linhas.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    std::size_t tam = Len(linhas[i]);
+    ascii[i] = SoASCII(linhas[i].data(), linhas[i].size());
+    const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
                                  " caracteres; o layout tem " + std::to_string(largura));
@@ -260,7 +304,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
     if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
-  const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
+  const TRUDaBancoClass::TLinhasRetorno leitura(linhas, std::move(ascii));
   if (layout == TRUDaLayoutRemessa::c240)
     banco_->BancoClass().LerRetorno240(linhas);
   else

@@ -148,8 +148,9 @@ class TRUDaBoleto {
  private:
   TRUDaBoletoFCClass& FrontEnd();
   void LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho);
-  // The remittance file's bytes (and its name).
-  std::string MontarRemessa(int NumeroRemessa, std::string& nomeArquivo);
+  // The remittance file's records, one per item, each checked for the layout's width
+  // (and the file's name; ascii[i] tells whether record i is ASCII text).
+  std::vector<std::string> MontarRemessa(int NumeroRemessa, std::string& nomeArquivo, std::vector<bool>& ascii);
 
   TListadeBoletos listadeBoletos_;
   TListaRUDaBoletoRetornoWS listaConsultaRetornoWeb_;

@@ -61,6 +61,23 @@ double RoundABNT2(double v) {
 
 // --- UTF-8 code points ------------------------------------------------------------
 
+bool SoASCII(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
 namespace {
 std::vector<char32_t> decode(const std::string& s) {
   std::vector<char32_t> out;
@@ -115,27 +132,10 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
   return out;
 }
 
-// True when bytes [0, n) hold no byte above 0x7F; eight bytes at a time.
-bool asciiAte(const std::string& s, std::size_t n) {
-  if (n > s.size()) n = s.size();
-  const char* p = s.data();
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) return false;
-  }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-  return true;
-}
+// True when bytes [0, n) hold no byte above 0x7F.
+bool asciiAte(const std::string& s, std::size_t n) { return SoASCII(s.data(), std::min(n, s.size())); }
 
-bool isAscii(const std::string& s) { return asciiAte(s, s.size()); }
+bool isAscii(const std::string& s) { return SoASCII(s.data(), s.size()); }
 
 // Length of the well-formed UTF-8 sequence at byte i, or 0 for a stray byte (which the
 // decoder keeps as its Latin-1 character).
@@ -218,6 +218,32 @@ std::string PadRight(const std::string& s, std::size_t n, char c) {
   return r;
 }
 
+void AcrescentarPadLeft(std::string& out, const std::string& s, std::size_t n, char c) {
+  if (!isAscii(s)) {
+    out += PadLeft(s, n, c);
+    return;
+  }
+  if (s.size() >= n) {
+    out.append(s, 0, n);
+    return;
+  }
+  out.append(n - s.size(), c);
+  out += s;
+}
+
+void AcrescentarPadRight(std::string& out, const std::string& s, std::size_t n, char c) {
+  if (!isAscii(s)) {
+    out += PadRight(s, n, c);
+    return;
+  }
+  if (s.size() >= n) {
+    out.append(s, 0, n);
+    return;
+  }
+  out += s;
+  out.append(n - s.size(), c);
+}
+
 std::string Right(const std::string& s, std::size_t n) {
   std::size_t len = Len(s);
   if (len <= n) return s;
@@ -255,24 +281,39 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, e);
 }
 
+bool MaiusculasASCIIEm(std::string& s) {
+  // Eight bytes at a time where they are all ASCII: the bytes from 'a' to 'z' lose their
+  // 0x20 bit. A word with a byte above 0x7F goes byte by byte (the sums would carry).
+  char* p = s.data();
+  std::size_t i = 0;
+  bool ascii = true;
+  const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & altos) {
+      ascii = false;
+      for (std::size_t k = i; k < i + 8; ++k)
+        if (p[k] >= 'a' && p[k] <= 'z') p[k] = static_cast<char>(p[k] - 32);
+      continue;
+    }
+    const std::uint64_t desdeA = w + (0x80 - 'a') * uns;     // high bit: byte >= 'a'
+    const std::uint64_t depoisZ = w + (0x80 - 'z' - 1) * uns;  // high bit: byte > 'z'
+    const std::uint64_t minusculas = desdeA & ~depoisZ & altos;
+    w ^= minusculas >> 2;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) ascii = false;
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+  }
+  return ascii;
+}
+
 std::string UpperCase(const std::string& s) {
   if (isAscii(s)) {
     std::string out = s;
-    // Eight letters at a time: the bytes from 'a' to 'z' lose their 0x20 bit.
-    char* p = out.data();
-    std::size_t i = 0;
-    for (; i + 8 <= out.size(); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const std::uint64_t altos = 0x8080808080808080ULL, uns = 0x0101010101010101ULL;
-      const std::uint64_t desdeA = w + (0x80 - 'a') * uns;     // high bit: byte >= 'a'
-      const std::uint64_t depoisZ = w + (0x80 - 'z' - 1) * uns;  // high bit: byte > 'z'
-      const std::uint64_t minusculas = desdeA & ~depoisZ & altos;
-      w ^= minusculas >> 2;
-      std::memcpy(p + i, &w, 8);
-    }
-    for (; i < out.size(); ++i)
-      if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
+    MaiusculasASCIIEm(out);
     return out;
   }
   std::string out;
@@ -297,19 +338,37 @@ std::string RemoveAccents(const std::string& s) {
 
 bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
-std::string IntZero(std::int64_t v, std::size_t n) {
-  if (v < 0) return PadLeft(std::to_string(v), n, '0');
-  char buf[24];
+namespace {
+// The decimal digits of a non-negative v zero-filled on the left to n, right-aligned in
+// `buf`; returns where they start. A number longer than n leaves all its digits (the
+// caller takes the first n).
+std::size_t digitosZerados(std::int64_t v, std::size_t n, char (&buf)[32]) {
   std::size_t k = sizeof buf;
   do {
     buf[--k] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v > 0);
-  const std::size_t digitos = sizeof buf - k;
-  if (digitos >= n) return std::string(buf + k, n);  // a longer number keeps its first n digits
-  std::string r(n - digitos, '0');
-  r.append(buf + k, digitos);
-  return r;
+  const std::size_t inicio = sizeof buf - n;
+  while (k > inicio) buf[--k] = '0';
+  return k;
+}
+}  // namespace
+
+std::string IntZero(std::int64_t v, std::size_t n) {
+  if (v < 0 || n > 32) return PadLeft(std::to_string(v), n, '0');
+  char buf[32];
+  const std::size_t k = digitosZerados(v, n, buf);
+  return std::string(buf + k, n);  // a longer number keeps its first n digits
+}
+
+void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
+  if (v < 0 || n > 32) {
+    out += IntZero(v, n);
+    return;
+  }
+  char buf[32];
+  const std::size_t k = digitosZerados(v, n, buf);
+  out.append(buf + k, n);
 }
 
 namespace {
@@ -408,37 +467,80 @@ std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask) {
   rtl::Date d = dt.date.isNull() ? rtl::Date{1899, 12, 30} : dt.date;
   std::string out;
   out.reserve(mask.size());
-  for (std::size_t i = 0; i < mask.size();) {
-    auto starts = [&](const char* p) { return mask.compare(i, std::char_traits<char>::length(p), p) == 0; };
-    if (starts("yyyy")) {
+  const std::size_t n = mask.size();
+  for (std::size_t i = 0; i < n;) {
+    const char c = mask[i];
+    const bool par = i + 1 < n && mask[i + 1] == c;
+    if (c == 'y' && par && i + 3 < n && mask[i + 2] == 'y' && mask[i + 3] == 'y') {
       digitos(d.year % 10000, 4, out);
       i += 4;
-    } else if (starts("yy")) {
-      digitos(d.year % 100, 2, out);
-      i += 2;
-    } else if (starts("dd")) {
-      digitos(d.day, 2, out);
-      i += 2;
-    } else if (starts("mm")) {
-      digitos(d.month, 2, out);
-      i += 2;
-    } else if (starts("hh")) {
-      digitos(dt.time.hour, 2, out);
-      i += 2;
-    } else if (starts("nn")) {
-      digitos(dt.time.minute, 2, out);
-      i += 2;
-    } else if (starts("ss")) {
-      digitos(dt.time.second, 2, out);
-      i += 2;
-    } else {
-      out += mask[i++];
+      continue;
     }
+    int v = 0;
+    bool campo = par;
+    if (par) {
+      switch (c) {
+        case 'y': v = d.year % 100; break;
+        case 'd': v = d.day; break;
+        case 'm': v = d.month; break;
+        case 'h': v = dt.time.hour; break;
+        case 'n': v = dt.time.minute; break;
+        case 's': v = dt.time.second; break;
+        default: campo = false; break;
+      }
+    }
+    if (!campo) {
+      out += c;
+      ++i;
+      continue;
+    }
+    digitos(v, 2, out);
+    i += 2;
   }
   return out;
 }
 
+std::size_t LarguraMascaraData(const std::string& mask) {
+  std::size_t largura = 0;
+  for (std::size_t i = 0; i < mask.size();) {
+    const char c = mask[i];
+    if (c == 'y' && mask.compare(i, 4, "yyyy") == 0) {
+      largura += 4;
+      i += 4;
+    } else if (i + 1 < mask.size() && mask[i + 1] == c &&
+               (c == 'y' || c == 'd' || c == 'm' || c == 'h' || c == 'n' || c == 's')) {
+      largura += 2;
+      i += 2;
+    } else {
+      ++largura;
+      ++i;
+    }
+  }
+  return largura;
+}
+
 std::string FormatDate(const rtl::Date& d, const std::string& mask) {
+  // The two masks of nearly every CNAB date field, written directly.
+  const bool ddmmyy = mask.size() == 6 && mask.compare("ddmmyy") == 0;
+  if ((ddmmyy || (mask.size() == 8 && mask.compare("ddmmyyyy") == 0)) && !d.isNull() && d.year >= 0 && d.day >= 0 &&
+      d.month >= 0) {
+    char r[8];
+    r[0] = static_cast<char>('0' + d.day / 10 % 10);
+    r[1] = static_cast<char>('0' + d.day % 10);
+    r[2] = static_cast<char>('0' + d.month / 10 % 10);
+    r[3] = static_cast<char>('0' + d.month % 10);
+    const int ano = ddmmyy ? d.year % 100 : d.year % 10000;
+    if (ddmmyy) {
+      r[4] = static_cast<char>('0' + ano / 10);
+      r[5] = static_cast<char>('0' + ano % 10);
+    } else {
+      r[4] = static_cast<char>('0' + ano / 1000);
+      r[5] = static_cast<char>('0' + ano / 100 % 10);
+      r[6] = static_cast<char>('0' + ano / 10 % 10);
+      r[7] = static_cast<char>('0' + ano % 10);
+    }
+    return std::string(r, ddmmyy ? 6 : 8);
+  }
   return FormatDateTime(rtl::DateTime{d, {}}, mask);
 }
 

@@ -62,6 +62,9 @@ std::int64_t RoundHalfEven(double v);
 double RoundABNT2(double v);
 
 // --- text, counted in characters -------------------------------------------------
+// True when the `n` bytes at `p` are all ASCII (below 0x80); checked a word at a time.
+bool SoASCII(const char* p, std::size_t n);
+inline bool SoASCII(const std::string& s) { return SoASCII(s.data(), s.size()); }
 std::size_t Len(const std::string& s);
 // `count` characters from the 1-based position `pos`; shorter when the text ends.
 std::string Copy(const std::string& s, std::size_t pos, std::size_t count);
@@ -69,6 +72,11 @@ std::string Copy(const std::string& s, std::size_t pos, std::size_t count);
 // first `n` characters.
 std::string PadLeft(const std::string& s, std::size_t n, char c = ' ');
 std::string PadRight(const std::string& s, std::size_t n, char c = ' ');
+// out += PadLeft(s, n, c), PadRight(s, n, c), IntZero(v, n): a record built field by
+// field in one buffer.
+void AcrescentarPadLeft(std::string& out, const std::string& s, std::size_t n, char c = ' ');
+void AcrescentarPadRight(std::string& out, const std::string& s, std::size_t n, char c = ' ');
+void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n);
 // The last `n` characters, or the whole text when it is shorter.
 std::string Right(const std::string& s, std::size_t n);
 // The characters of a text (its code points; a stray byte counts as its Latin-1
@@ -80,6 +88,9 @@ std::string Digits(const std::string& s);
 std::string Trim(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);
+// Raises the letters a to z in place; every other byte stays as it is. True when the
+// text was ASCII throughout.
+bool MaiusculasASCIIEm(std::string& s);
 std::string RemoveAccents(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
 // Decimal text of v, zero-filled on the left to n and cut to its first n characters.
@@ -101,6 +112,8 @@ rtl::Date FromDaySerial(std::int64_t serial);
 // written as 30/12/1899 in the mask, as the stored zero date would be.
 std::string FormatDate(const rtl::Date& d, const std::string& mask);
 std::string FormatDateTime(const rtl::DateTime& dt, const std::string& mask);
+// The number of bytes FormatDate writes for `mask`, whatever the date.
+std::size_t LarguraMascaraData(const std::string& mask);
 // "ddmmyy" / "ddmmyyyy" texts of a return file; a null date when they are not a date.
 // Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
 // current year.

@@ -100,7 +100,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
   TRegistroCNAB r("detalhe tipo 1", &t);
-  r(1, 1, "1", "Identificação do registro")(2, 19, Replicate('0', 19), "Débito automático")(21, 1, "0", "Zero")
+  r(1, 1, "1", "Identificação do registro")(2, 19, '0', "Débito automático")(21, 1, "0", "Zero")
    (22, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
    (25, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
    (30, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")
@@ -111,7 +111,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
    (83, 10, zeros(t.ValorDescontoAntDia.Cents(), 10), "Desconto por dia")
    (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")(94, 1, " ", "Débito automático")
-   (95, 10, Replicate(' ', 10), "Operação do banco")(105, 1, " ", "Rateio")(106, 1, "2", "Aviso de débito")
+   (95, 10, ' ', "Operação do banco")(105, 1, " ", "Rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
@@ -148,7 +148,7 @@ std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
    (322, 6, DataOuZeros(t.DataDesconto2, "ddmmyy"), "Data do desconto 2")
    (328, 13, zeros(t.ValorDesconto2.Cents(), 13), "Valor do desconto 2")
    (341, 6, DataOuZeros(t.DataDesconto3, "ddmmyy"), "Data do desconto 3")
-   (347, 13, zeros(t.ValorDesconto3.Cents(), 13), "Valor do desconto 3")(360, 7, Replicate(' ', 7), "Brancos")
+   (347, 13, zeros(t.ValorDesconto3.Cents(), 13), "Valor do desconto 3")(360, 7, ' ', "Brancos")
    (367, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
    (370, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
    (375, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
@@ -170,7 +170,7 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   r(1, 1, "7", "Identificação do registro")
    (2, 45, PadRight(Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), 45), "Endereço do avalista")
    (47, 8, PadRight(Digits(g.CEP), 8, '0'), "CEP do avalista")(55, 20, PadRight(g.Cidade, 20), "Cidade do avalista")
-   (75, 2, PadRight(g.UF, 2), "UF do avalista")(77, 290, Replicate(' ', 290), "Brancos")
+   (75, 2, PadRight(g.UF, 2), "UF do avalista")(77, 290, ' ', "Brancos")
    (367, 3, PadLeft(t.Carteira(), 3, '0'), "Carteira")(370, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")
    (375, 7, PadLeft(c.Conta(), 7, '0'), "Conta")(382, 1, PadLeft(c.ContaDigito, 1), "Dígito da conta")
    (383, 11, PadLeft(nn, 11, '0'), "Nosso número")(394, 1, PadLeft(dv, 1), "Dígito do nosso número")

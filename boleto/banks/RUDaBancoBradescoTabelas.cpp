@@ -486,7 +486,6 @@ std::string TRUDaBancoBradesco::TipoOcorrenciaToCodRemessa(TO v) {
 }
 
 std::string TRUDaBancoBradesco::CodMotivoRejeicaoToDescricao(TO v, const std::string& motivo) {
-  const std::string outros = motivo + " - Outros Motivos";
   const int codigo = IsInteger(motivo) ? static_cast<int>(StrToIntDef(motivo, 999)) : 999;
   const char* texto = nullptr;
   switch (v) {
@@ -510,7 +509,7 @@ std::string TRUDaBancoBradesco::CodMotivoRejeicaoToDescricao(TO v, const std::st
     case TO::toRetornoRegistroRecusado: texto = tabela::Texto(kMotivoRegistroRecusado, codigo); break;
     default: break;
   }
-  return texto == nullptr ? outros : texto;
+  return texto == nullptr ? motivo + " - Outros Motivos" : std::string(texto);
 }
 
 }  // namespace boleto

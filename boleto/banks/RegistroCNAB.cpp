@@ -1,5 +1,7 @@
 #include "boleto/banks/RegistroCNAB.h"
 
+#include <cstring>
+
 namespace boleto {
 
 TRegistroCNAB::TRegistroCNAB(std::string nome, const TRUDaTitulo* titulo)
@@ -18,17 +20,38 @@ void TRegistroCNAB::Recusar(const std::string& detalhe) const {
   throw ERUDaBoletoException(quem + "registro " + nome_ + " não gerado: " + detalhe);
 }
 
-TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor,
-                                         const char* campo) {
+TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor,
+                                          std::size_t bytes, const char* campo) {
   if (posicao != tamanho_ + 1)
     Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
             std::to_string(posicao));
-  const std::size_t n = Len(valor);
+  const std::size_t n = SoASCII(valor, bytes) ? bytes : Len(std::string(valor, bytes));
   if (n != tamanho)
     Recusar(std::string("campo ") + campo + " (posição " + std::to_string(posicao) + ") com " + std::to_string(n) +
             " caracteres; o layout exige " + std::to_string(tamanho));
-  texto_ += valor;
+  texto_.append(valor, bytes);
   tamanho_ += n;
+  return *this;
+}
+
+TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor,
+                                         const char* campo) {
+  return Acrescentar(posicao, tamanho, valor.data(), valor.size(), campo);
+}
+
+TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const char* valor,
+                                         const char* campo) {
+  return Acrescentar(posicao, tamanho, valor, std::strlen(valor), campo);
+}
+
+TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, char preenchimento,
+                                         const char* campo) {
+  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80) {
+    const std::string valor(tamanho, preenchimento);
+    return Acrescentar(posicao, tamanho, valor.data(), valor.size(), campo);
+  }
+  texto_.append(tamanho, preenchimento);
+  tamanho_ += tamanho;
   return *this;
 }
 
@@ -39,13 +62,12 @@ std::string TRegistroCNAB::Texto(std::size_t largura) const {
 }
 
 std::string MaiusculasASCII(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  MaiusculasASCIIEm(s);
   return s;
 }
 
 std::string DataOuZeros(const rtl::Date& d, const std::string& mascara) {
-  if (d.isNull() || DaySerial(d) == 0) return std::string(FormatDate(rtl::Date{2000, 1, 1}, mascara).size(), '0');
+  if (d.isNull() || DaySerial(d) == 0) return std::string(LarguraMascaraData(mascara), '0');
   return FormatDate(d, mascara);
 }
 

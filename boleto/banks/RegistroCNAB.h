@@ -16,6 +16,9 @@ class TRegistroCNAB {
 
   // Appends `valor` at 1-based `posicao`; it must have exactly `tamanho` characters.
   TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo);
+  TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, const char* valor, const char* campo);
+  // `tamanho` copies of `preenchimento` (a field of blanks or zeros).
+  TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, char preenchimento, const char* campo);
 
   // The record, which must have exactly `largura` characters.
   std::string Texto(std::size_t largura) const;
@@ -23,6 +26,8 @@ class TRegistroCNAB {
 
  private:
   [[noreturn]] void Recusar(const std::string& detalhe) const;
+  TRegistroCNAB& Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor, std::size_t bytes,
+                             const char* campo);
 
   std::string nome_;
   const TRUDaTitulo* titulo_;

@@ -448,6 +448,60 @@ TEST_F(BancoBrasil, RemessaERetornoEmArquivos) {
   fs::remove_all(dir);
 }
 
+// Files larger than the blocks they are written and read in: every record of the
+// remittance comes out whole and numbered in turn, the file and the stream get the same
+// bytes, and the return read back gives every title, accented control numbers included.
+TEST_F(BancoBrasil, RemessaERetornoDeMilharesDeTitulosEmArquivos) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vorlen_bb_muitos_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  constexpr int kTitulos = 3000;  // a return of about 1.2 MB
+  for (int i = 0; i < kTitulos; ++i) {
+    TRUDaTitulo& t = titulo("17", std::to_string(i + 1), 10.0 + i / 100.0);
+    t.SeuNumero = (i % 3 == 0 ? "Parc-Ç-" : "Parc-") + std::to_string(i);
+  }
+  boleto.DirArqRemessa = dir.string();
+  boleto.NomeArqRemessa = "muitos.rem";
+  const std::string nome = boleto.GerarRemessa(5);
+  std::ifstream arquivo(nome, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+  std::ostringstream stream;
+  boleto.GerarRemessaStream(5, stream);
+  EXPECT_EQ(stream.str(), bytes);
+
+  const TStringList remessa = SplitLines(AnsiToUtf8(bytes));
+  ASSERT_EQ(remessa.size(), static_cast<std::size_t>(2 + 2 * kTitulos));
+  for (std::size_t i = 0; i < remessa.size(); ++i) {
+    ASSERT_EQ(Len(remessa[i]), 400u) << "registro " << i + 1;
+    ASSERT_EQ(col(remessa[i], 395, 6), IntZero(static_cast<std::int64_t>(i) + 1, 6)) << "registro " << i + 1;
+  }
+
+  // The return shaped by the ASCII helper with "#" in place of the accented letter.
+  auto trocar = [](std::string l, const std::string& de, const std::string& para) {
+    for (std::size_t p = l.find(de); p != std::string::npos; p = l.find(de, p + para.size())) l.replace(p, de.size(), para);
+    return l;
+  };
+  TStringList semAcento;
+  for (const auto& l : remessa) semAcento.push_back(trocar(l, "Ç", "#"));
+  std::string retorno;
+  for (const auto& l : retorno400(semAcento)) retorno += trocar(l, "#", "Ç") + "\r\n";
+  std::ofstream(dir / "muitos.ret", std::ios::binary) << Utf8ToAnsi(retorno);
+  ASSERT_GT(fs::file_size(dir / "muitos.ret"), 1u << 20);
+  boleto.ListadeBoletos().Clear();
+  boleto.NomeArqRetorno = "muitos.ret";
+  boleto.DirArqRetorno = dir.string();
+  boleto.LerRetorno();
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), kTitulos);
+  for (int i = 0; i < kTitulos; ++i) {
+    const TRUDaTitulo& t = boleto.ListadeBoletos()[i];
+    ASSERT_EQ(t.NossoNumero(), IntZero(i + 1, 10)) << "título " << i;
+    ASSERT_EQ(Trim(t.SeuNumero), (i % 3 == 0 ? "PARC-Ç-" : "PARC-") + std::to_string(i)) << "título " << i;
+    ASSERT_EQ(t.ValorDocumento().Raw(), 100000 + i * 100) << "título " << i;
+    ASSERT_EQ(t.ValorRecebido.Raw(), 100000 + i * 100) << "título " << i;
+  }
+  fs::remove_all(dir);
+}
+
 TEST_F(BancoBrasil, Retorno400MotivoInvalidoParaNaLinha) {
   titulo("17", "101");
   titulo("17", "102");

@@ -3,11 +3,13 @@
 // and on stray bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <tuple>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RegistroCNAB.h"
 #include "boleto/RUDaPIXBRCode.h"
 #include "platform/rtl/format.h"
 
@@ -49,6 +51,30 @@ TEST(Texto, MaiusculasDeTodoByteAscii) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   EXPECT_EQ(UpperCase(todos), esperado);
   EXPECT_EQ(UpperCase("peças e ação ÿ"), "PEÇAS E AÇÃO Ÿ");
+}
+
+// Only a to z raised, whatever bytes share their eight-byte word.
+TEST(Texto, MaiusculasASCIIDeixaOsOutrosBytes) {
+  std::string misto;
+  for (int i = 0; i < 40; ++i) misto += i % 3 ? "peças, ação e óleo " : "abc xyz {}`@ ";
+  std::string esperado = misto;
+  for (char& c : esperado)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  EXPECT_EQ(MaiusculasASCII(misto), esperado);
+}
+
+// The CNAB masks written directly give what the general mask walk gives, and a field of
+// "no date" is as wide as the mask writes.
+TEST(Texto, MascarasDeData) {
+  const rtl::Date datas[] = {{2025, 3, 7}, {1999, 12, 31}, {2000, 1, 1}, {2105, 10, 20}, {999, 2, 3}, {12345, 6, 7}, {}};
+  for (const rtl::Date& d : datas)
+    for (const char* m : {"ddmmyy", "ddmmyyyy"})
+      EXPECT_EQ(FormatDate(d, m), FormatDateTime(rtl::DateTime{d, {}}, m)) << m << " " << d.year;
+  const char* mascaras[] = {"ddmmyy", "ddmmyyyy", "dd/mm/yy", "yyyymmdd", "hhnnss", "dd.mm.yyyy hh:nn", "d-m-y"};
+  for (const char* m : mascaras) {
+    EXPECT_EQ(LarguraMascaraData(m), FormatDate(rtl::Date{2025, 3, 7}, m).size()) << m;
+    EXPECT_EQ(DataOuZeros(rtl::Date{}, m), std::string(FormatDate(rtl::Date{2025, 3, 7}, m).size(), '0')) << m;
+  }
 }
 
 TEST(Texto, LinhasNumerosEDatas) {
@@ -137,13 +163,18 @@ TEST(Texto, LeituraPixCresceComOTamanho) {
     }
     return s;
   };
+  // The best of five rounds: a round the machine spent on other work does not count.
   auto tempo = [](const std::string& texto, int vezes) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < vezes; ++i) {
-      TRUDaEMVList l;
-      l.SetAsString(texto);
+    double melhor = 1e9;
+    for (int rodada = 0; rodada < 5; ++rodada) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < vezes; ++i) {
+        TRUDaEMVList l;
+        l.SetAsString(texto);
+      }
+      melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes;
+    return melhor;
   };
   TRUDaEMVList l;
   l.SetAsString(payload(3));
