@@ -86,23 +86,21 @@ void listaItens(report::Report& r, std::shared_ptr<std::vector<Item>> itens, boo
   const double xs[] = {0, 18, 108, 130, 150, 170};
   const QString nomes[] = {"Controle", "Produto", u("Preço"), "Quant.", "Desc.", "Total"};
   // The half page shows the quantity first.
-  const int ordem[6] = {0, 1, 2, 3, 4, 5};
-  const int ordemMC[6] = {3, 0, 1, 2, 4, 5};
-  const int* o = qtdPrimeiro ? ordemMC : ordem;
+  const std::array<int, 6> o = qtdPrimeiro ? std::array<int, 6>{3, 0, 1, 2, 4, 5} : std::array<int, 6>{0, 1, 2, 3, 4, 5};
   for (int i = 0; i < 6; ++i)
-    cab.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 5}, nomes[o[i]], tamanho, true);
+    cab.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 5}, nomes[o[static_cast<std::size_t>(i)]], tamanho, true);
   if (!qtdPrimeiro) cab.addPageNumber({172, 0, 18, 5}, u("Pág. %1"), tamanho);
   auto& det = r.main.band(report::BandKind::Detail, 4.5);
   std::vector<report::Label*> campos;
   for (int i = 0; i < 6; ++i)
     campos.push_back(&det.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 4.5}, {}, tamanho, false,
-                                   (o[i] >= 2) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+                                   (o[static_cast<std::size_t>(i)] >= 2) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   r.main.onDataRecord = [itens, campos, o](int n) {
     if (n > static_cast<int>(itens->size())) return false;
     const Item& it = (*itens)[static_cast<std::size_t>(n - 1)];
     const std::string v[] = {it.controle, it.produto, Dinheiro(it.preco), qtdTexto(it.qtd), Dinheiro(it.desconto),
                              Dinheiro(it.total)};
-    for (int i = 0; i < 6; ++i) campos[static_cast<std::size_t>(i)]->text = q(v[o[i]]);
+    for (int i = 0; i < 6; ++i) campos[static_cast<std::size_t>(i)]->text = q(v[o[static_cast<std::size_t>(i)]]);
     return true;
   };
 }
