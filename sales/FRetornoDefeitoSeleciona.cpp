@@ -116,7 +116,7 @@ void TF_RetornoDefeitoSeleciona::PreencheListViewItems() {
            "SELECT titemvenda.NumMaterial,titemvenda.Produto,titemvenda.Quantidade,titemvenda.Custo,titemvenda.Total,"
            "titemvenda.VlrDesconto,titemvenda.Mecanico,titemvenda.CustoReal,titemvenda.VlrMargem,titemvenda.Extra,"
            "titemvenda.NumItem,tmec.Nome AS NomeMec FROM titemvenda LEFT JOIN tmec ON titemvenda.Mecanico=tmec.Controle "
-           "WHERE Documento =:pD And Numero = :pN Order By NumItem",
+           "WHERE titemvenda.Documento =:pD And titemvenda.Numero = :pN Order By titemvenda.NumItem",
            {{"pD", venda.documento}, {"pN", venda.numero}})) {
     auto* i = new QTreeWidgetItem(ListViewItems);
     const Decimal total = dec(r["Total"]), margem = dec(r["VlrMargem"]);
