@@ -26,6 +26,7 @@
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/RotinasVenda.h"
 #include "lib/TarefaReplicacao.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -998,6 +999,11 @@ void TF_Venda::BotaoSalvarClick() {
                             : "Parabens registro inserido com sucesso, informe agora a forma de Pagamento");
   if (!alterando) EditCriterioRapido->clear();
   if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela)) abrePagamento(v.documento, g.numero);
+  // The labour and total-warranty summaries of the sale, rebuilt when the settings ask.
+  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaMaoObra") == "SIM")
+    lib::AssociaVendaMaoObra(conn_, v.documento, g.numero);
+  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaGarTotal") == "SIM")
+    lib::AssociaVendaGarantiaTotal(conn_, v.documento, g.numero);
   for (const auto& t : g.tarefas) lib::IniciaTarefaReplicacao(t);
   Status = "Navegando";
   limpaEdits();

@@ -15,6 +15,7 @@
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
+#include "lib/Bloqueio.h"
 #include "platform/testing/testing.h"
 #include "registry/products/FProdCorDadBasico.h"
 #include "sales/FListVenda.h"
@@ -105,9 +106,19 @@ TEST_F(TelaVendaExtras, ClientePorNomeVeiculoDoDonoEUltimaVenda) {
   t->DBVeiculoExit();
   EXPECT_EQ(t->CbCliente->currentText(), "MARIA SOUZA");
   EXPECT_EQ(t->cliente, maria_);
+  EXPECT_FALSE(t->NotaJaExiste());  // no number typed
   EXPECT_EQ(t->windowTitle().toStdString(),
             "Ultimo lancamento encontrado em 01/03/2026 Documento: NC Numero: " + n + " Total: 80,00");
   EXPECT_EQ(t->DBVeiculo->currentText(), "MAR1A23");  // her vehicle stays chosen
+
+  // A number that a stored sale already has abandons the document and frees that sale's lock.
+  ASSERT_TRUE(lib::EfetuaBloqueioDocumento(c(), "Venda", "A", n));  // taken by this workstation
+  t->EditNumero->setText(QString::fromStdString(n));
+  EXPECT_TRUE(t->NotaJaExiste());
+  EXPECT_EQ(s_.lastText(), "Atenção ja existe uma venda com este numero, consulte o ja existente.");
+  EXPECT_EQ(t->Status, "Navegando");
+  EXPECT_EQ(t->PageControl->currentIndex(), 0);
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'livre') FROM tvenda"), "livre");
 }
 
 TEST_F(TelaVendaExtras, PlacaObrigatoriaPreSelecionaEFreteSemTransporte) {
@@ -466,6 +477,21 @@ TEST_F(TelaVendaExtras, CopiaDescricaoCorrigeObservacaoEMaoDeObraRetroativa) {
   c().execute("UPDATE tvendamaoobra SET Tipo = 'N'");
   t->findChild<QAction*>("Realizarassociaoretroativa1")->trigger();
   EXPECT_EQ(campo("SELECT Tipo FROM tvendamaoobra"), "N");
+}
+
+// The save rebuilds the labour summary when the setting asks; the warranty one stays off.
+TEST_F(TelaVendaExtras, SalvarReconstroiOResumoDeMaoDeObra) {
+  setConfig("ProdutoGrupoServicoMaoObra", "60");
+  setConfig("ProdutoGrupoGarantiaTotal", "60");
+  setConfig("VerificaAssociaVendaMaoObra", "SIM");
+  const auto troca = produto("TROCA DE OLEO", "0", "450", "0", "09 - SERVICOS", ", Grupo", ", 60");
+  auto t = abre();
+  t->BotaoInserir->click();
+  escolheCliente(t.get(), "JOSE", "JOSE DA SILVA");
+  lancaItem(t.get(), troca, "1");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', Tipo, Numero, VlrDesconto, Total) FROM tvendamaoobra"), "P/000001/0.00/450.00");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvendagartotal"), "0");
 }
 
 TEST_F(TelaVendaExtras, ConsultaNotaDeVendaPeloNumero) {
