@@ -118,7 +118,7 @@ void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const st
                      origem(documento, numero));
     if (h.empty()) throw db::Error("Venda não encontrada.");
     c.execute("UPDATE " + cab +
-                  " SET VlrMargem = :pVM, Margem = IF(:pVM <= 0, 0, :pVM / Total * 100), VlrTaxaTipoVenda = NULL "
+                  " SET VlrMargem = CAST(:pVM AS DECIMAL(20,6)), Margem = IF(CAST(:pVM AS DECIMAL(20,6)) <= 0, 0, CAST(:pVM AS DECIMAL(20,6)) / Total * 100), VlrTaxaTipoVenda = NULL "
                   "WHERE Documento = :pD AND Numero = :pN",
               {{"pVM", h[0]["vm"].asString()}, {"pD", documento}, {"pN", numero}});
   } catch (const std::exception& e) {
@@ -132,7 +132,7 @@ void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const st
                                  origem(documento, numero))) {
       try {
         c.execute("UPDATE " + itens +
-                      " SET VlrMargem = :pVM, Margem = :pVM / Total * 100, VlrTaxaTipoVenda = NULL WHERE Documento = "
+                      " SET VlrMargem = CAST(:pVM AS DECIMAL(20,6)), Margem = CAST(:pVM AS DECIMAL(20,6)) / Total * 100, VlrTaxaTipoVenda = NULL WHERE Documento = "
                       ":pD AND Numero = :pN AND NumItem = :pI",
                   {{"pVM", r["vm"].asString()}, {"pD", documento}, {"pN", numero}, {"pI", r["NumItem"].asInt()}});
       } catch (const std::exception& e) {
@@ -150,16 +150,16 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
   const Tabelas t = tabelasDe(documento);
   const std::string cab = t.cabecalho, itens = t.itens;
   try {
-    auto h = c.query("SELECT COALESCE(VlrTaxaTipoVenda,0) + :pF AS taxa, COALESCE(VlrMargem,0) - :pF AS vm, "
+    auto h = c.query("SELECT COALESCE(VlrTaxaTipoVenda,0) + CAST(:pF AS DECIMAL(20,6)) AS taxa, COALESCE(VlrMargem,0) - CAST(:pF AS DECIMAL(20,6)) AS vm, "
                      "COALESCE(Total,0) AS total FROM " +
                          cab + " WHERE Documento = :pD AND Numero = :pN",
                      {{"pF", taxa}, {"pD", documento}, {"pN", numero}});
     if (h.empty()) throw db::Error("Venda não encontrada.");
     // No percentage of a zero total: the header is refused and the items stay as they are.
-    if (c.query("SELECT :pT = 0 AS zero", {{"pT", h[0]["total"].asString()}})[0]["zero"].asBool())
+    if (c.query("SELECT CAST(:pT AS DECIMAL(20,6)) = 0 AS zero", {{"pT", h[0]["total"].asString()}})[0]["zero"].asBool())
       throw db::Error("Division by zero");
     c.execute("UPDATE " + cab +
-                  " SET VlrTaxaTipoVenda = :pTaxa, VlrMargem = :pVM, Margem = :pVM / Total * 100 WHERE Documento = "
+                  " SET VlrTaxaTipoVenda = CAST(:pTaxa AS DECIMAL(20,6)), VlrMargem = CAST(:pVM AS DECIMAL(20,6)), Margem = CAST(:pVM AS DECIMAL(20,6)) / Total * 100 WHERE Documento = "
                   ":pD AND Numero = :pN",
               {{"pTaxa", h[0]["taxa"].asString()}, {"pVM", h[0]["vm"].asString()}, {"pD", documento}, {"pN", numero}});
   } catch (const std::exception& e) {
@@ -173,12 +173,12 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
     const auto n = static_cast<std::int64_t>(linhas.size());
     for (const auto& r : linhas) {
       try {
-        auto v = c.query("SELECT COALESCE(VlrTaxaTipoVenda,0) + :pF / :pC AS taxa, COALESCE(VlrMargem,0) - :pF / :pC AS "
+        auto v = c.query("SELECT COALESCE(VlrTaxaTipoVenda,0) + CAST(:pF AS DECIMAL(20,6)) / :pC AS taxa, COALESCE(VlrMargem,0) - CAST(:pF AS DECIMAL(20,6)) / :pC AS "
                          "vm FROM " +
                              itens + " WHERE Documento = :pD AND Numero = :pN AND NumItem = :pI",
                          {{"pF", taxa}, {"pC", n}, {"pD", documento}, {"pN", numero}, {"pI", r["NumItem"].asInt()}});
         c.execute("UPDATE " + itens +
-                      " SET VlrTaxaTipoVenda = :pTaxa, VlrMargem = :pVM, Margem = :pVM / Total * 100 WHERE "
+                      " SET VlrTaxaTipoVenda = CAST(:pTaxa AS DECIMAL(20,6)), VlrMargem = CAST(:pVM AS DECIMAL(20,6)), Margem = CAST(:pVM AS DECIMAL(20,6)) / Total * 100 WHERE "
                       "Documento = :pD AND Numero = :pN AND NumItem = :pI",
                   {{"pTaxa", v[0]["taxa"].asString()},
                    {"pVM", v[0]["vm"].asString()},
@@ -213,7 +213,7 @@ SaldoGrupo CalculaSaldoGrupo(db::Connection& c, const std::string& documento, co
   s.descontos = r[0]["D"].asString();
   s.tecnicos = r[0]["C"].asInt();
   auto regra = c.query(
-      "SELECT (:pT > 0 AND (:pC >= :pQ OR :pT - :pDs >= :pS)) AS q, IF(:pT > :pDs, 'P', IF(:pT = :pDs, 'Z', 'N')) AS "
+      "SELECT (CAST(:pT AS DECIMAL(20,6)) > 0 AND (:pC >= CAST(:pQ AS DECIMAL(20,6)) OR CAST(:pT AS DECIMAL(20,6)) - CAST(:pDs AS DECIMAL(20,6)) >= CAST(:pS AS DECIMAL(20,6)))) AS q, IF(CAST(:pT AS DECIMAL(20,6)) > CAST(:pDs AS DECIMAL(20,6)), 'P', IF(CAST(:pT AS DECIMAL(20,6)) = CAST(:pDs AS DECIMAL(20,6)), 'Z', 'N')) AS "
       "tipo",
       {{"pT", s.total}, {"pDs", s.descontos}, {"pC", s.tecnicos}, {"pQ", regraQtd}, {"pS", regraSaldo}});
   s.qualifica = regra[0]["q"].asBool();
@@ -239,7 +239,7 @@ void associaGrupo(db::Connection& c, const std::string& documento, const std::st
     if (s.temItens && s.qualifica) {
       try {
         c.execute("INSERT INTO " + t +
-                      " (Tipo, Documento, Numero, Data, VlrDesconto, Total) VALUES (:pTipo, :pD, :pN, :pData, :pDs, :pT)",
+                      " (Tipo, Documento, Numero, Data, VlrDesconto, Total) VALUES (:pTipo, :pD, :pN, :pData, CAST(:pDs AS DECIMAL(20,6)), CAST(:pT AS DECIMAL(20,6)))",
                   {{"pTipo", s.tipo},
                    {"pD", documento},
                    {"pN", numero},
@@ -319,7 +319,7 @@ void LancaEstoqueSucataVenda(db::Connection& c, const std::string& documento, co
              {"pMed", r["Medida"].isNull() ? db::Param(nullptr) : db::Param(r["Medida"].asString())}});
         if (regra.empty()) continue;
         // The casings not left go back out of the scrap stock, relatively.
-        c.execute("UPDATE tproduto SET Qtd = Qtd - :pR * (:pQ - :pL) WHERE Controle = :pC",
+        c.execute("UPDATE tproduto SET Qtd = Qtd - CAST(:pR AS DECIMAL(20,6)) * (CAST(:pQ AS DECIMAL(20,6)) - CAST(:pL AS DECIMAL(20,6))) WHERE Controle = :pC",
                   {{"pR", regra[0]["Qtd"].asString()},
                    {"pQ", qtd},
                    {"pL", rtl::toPlainText(deixou)},
@@ -362,7 +362,7 @@ std::int64_t RetornaQtdPlacasPeriodo(db::Connection& c, const rtl::DateTime& ini
                                      const std::string& totalMinimo) {
   try {
     auto r = c.query("SELECT COUNT(DISTINCT Placa) AS n FROM tvenda WHERE TIMESTAMP(Data, Hora) >= :pI AND "
-                     "TIMESTAMP(Data, Hora) <= :pF AND Total > :pM",
+                     "TIMESTAMP(Data, Hora) <= :pF AND Total > CAST(:pM AS DECIMAL(20,6))",
                      {{"pI", inicio}, {"pF", fim}, {"pM", totalMinimo}});
     return r.empty() ? 0 : r[0]["n"].asInt();
   } catch (const std::exception&) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -365,6 +366,8 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   connect(EditDescV, &QLineEdit::editingFinished, this, &TF_Venda::EditDescVExit);
   CbCliente->installEventFilter(this);
   DBVeiculo->installEventFilter(this);
+  DbVendedor->installEventFilter(this);
+  DBMecanico->installEventFilter(this);
   ListViewItems->installEventFilter(this);
   EditQtd->installEventFilter(this);
   connect(CbCliente->lineEdit(), &QLineEdit::textEdited, this, &TF_Venda::CbClienteKeyPress);
@@ -1074,6 +1077,15 @@ bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
       w->setPalette(p);
       if (!entra && o == CbCliente) CbClienteExit();
       if (!entra && o == DBVeiculo) DBVeiculoExit();
+      // Entering the customer starts a new search.
+      if (entra && o == CbCliente) {
+        clientesBusca_.clear();
+        nomesBusca_.clear();
+      }
+      // A lookup reached from the keyboard opens its list: the user picks with the arrows and Enter.
+      if (entra && (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason) &&
+          (o == DbVendedor || o == DBVeiculo || o == DBMecanico))
+        QTimer::singleShot(0, static_cast<QComboBox*>(w), &QComboBox::showPopup);
     }
   }
   return QDialog::eventFilter(o, e);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
@@ -133,6 +134,15 @@ TEST_F(TelaVendaExtras, PlacaObrigatoriaPreSelecionaEFreteSemTransporte) {
   t->DBVeiculo->setCurrentIndex(t->DBVeiculo->findText("ZZZ9999"));
   t->CbClienteExit();  // leaving again keeps the chosen vehicle
   EXPECT_EQ(t->DBVeiculo->currentText(), "ZZZ9999");
+
+  // Reached from the keyboard the lookup opens its list; the list does not leave the field.
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+  t->DBVeiculo->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(t->DBVeiculo->view()->isVisible());
+  t->DBVeiculo->hidePopup();
+  EXPECT_EQ(t->DBVeiculo->currentText(), "ZZZ9999");
+  EXPECT_EQ(t->cliente, jose_);
 
   t->EditFrete->setCurrentIndex(0);
   EXPECT_TRUE(t->EditValorFrete->isEnabled());
