@@ -372,6 +372,9 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   EditQtd->installEventFilter(this);
   connect(CbCliente->lineEdit(), &QLineEdit::textEdited, this, &TF_Venda::CbClienteKeyPress);
   connect(EditFrete, &QComboBox::currentIndexChanged, this, &TF_Venda::EditFreteChange);
+  connect(EditNumero, &QLineEdit::editingFinished, this, [this] {
+    if (Status == "Inserindo") NotaJaExiste();
+  });
   connect(ListViewItems, &QTreeWidget::itemDoubleClicked, this, &TF_Venda::ListViewItemsDblClick);
   connect(EditCriterioRapido, &QLineEdit::textEdited, this, &TF_Venda::EditCriterioRapidoChange);
   auto* desmarca = new QAction("Desmarca Mecanico", DBMecanico);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include "platform/ui/screens.h"
 #include <QTreeWidget>
 #include <QAbstractItemView>
 
@@ -502,6 +504,26 @@ TEST_F(TelaVendaExtras, SalvarReconstroiOResumoDeMaoDeObra) {
   t->BotaoSalvar->click();
   EXPECT_EQ(campo("SELECT CONCAT_WS('/', Tipo, Numero, VlrDesconto, Total) FROM tvendamaoobra"), "P/000001/0.00/450.00");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvendagartotal"), "0");
+}
+
+// A registry opened from "Cadastros" under its right; its new entries reach the lookup.
+TEST_F(TelaVendaExtras, CadastroDeMecanicoReleALista) {
+  ui::registerScreen("TF_Mec", [this](QWidget* p) {
+    auto* d = new QDialog(p);
+    // The user registers a mechanic and closes the registry.
+    QTimer::singleShot(0, d, [this, d] {
+      c().execute("INSERT INTO tmec (Nome) VALUES ('CARLOS')");
+      d->accept();
+    });
+    return d;
+  });
+  auto t = abre();
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->DBMecanico->findText("CARLOS"), -1);
+  t->findChild<QAction*>("CadastrodeMecanico1")->trigger();
+  EXPECT_GT(t->DBMecanico->findText("CARLOS"), 0);
+  t->findChild<QAction*>("CadastrodeTransportadora1")->trigger();  // no registry registered under its name
+  EXPECT_EQ(s_.lastText(), "Este cadastro não está disponível nesta versão.");
 }
 
 TEST_F(TelaVendaExtras, ConsultaNotaDeVendaPeloNumero) {

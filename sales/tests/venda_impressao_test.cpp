@@ -8,7 +8,11 @@
 
 #include "BaseDocumento.h"
 #include "platform/devices/escpos.h"
+#include <QImage>
+
 #include "platform/report/document.h"
+#include "platform/report/elements.h"
+#include "platform/testing/testing.h"
 #include "sales/CupomVenda.h"
 #include "sales/FRVenda.h"
 #include "sales/GravaVenda.h"
@@ -108,6 +112,25 @@ TEST_F(ImpressaoVendaTest, A4ComPagamentosParcelasERodapeDasCarcacas) {
   EXPECT_TRUE(tem(m, "Detalhe Parcelamento: * 100,00 para 10/01/2024 * 100,00 para 10/02/2024")) << m;
   EXPECT_TRUE(tem(m, "Sub. Total: 1.440,00")) << m;
   EXPECT_FALSE(tem(m, "VOLTE SEMPRE")) << m;
+}
+
+// The company logo of the install folder prints when the setting asks for it.
+TEST_F(ImpressaoVendaTest, LogoDaEmpresaNaA4) {
+  const std::string n = venda({{oleo_, "40,00", "1", "0"}});
+  testing_support::TempDir dir;
+  QImage logo(40, 40, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logovelumarinto.jpg").string())));
+  EXPECT_TRUE(LeOpcoesImpressaoVenda(c(), agora_, dir.path()).logo.empty());  // setting off
+  setConfig("LogoImpressoNaVendaA4", "SIM");
+  const auto o = LeOpcoesImpressaoVenda(c(), agora_, dir.path());
+  ASSERT_EQ(o.logo, dir / "logovelumarinto.jpg");
+  const auto doc = ImprimeVenda(c(), "NC", n, LeEmpresaVenda(c()), o, FormaVenda::A4);
+  int imagens = 0;
+  for (const auto& b : doc.pages.at(0).bands)
+    for (const auto& e : b.elements) imagens += dynamic_cast<const report::Image*>(e.get()) != nullptr;
+  EXPECT_EQ(imagens, 1);
+  EXPECT_TRUE(LeOpcoesImpressaoVenda(c(), agora_, dir / "outra").logo.empty());  // no file there
 }
 
 TEST_F(ImpressaoVendaTest, A4PorSecoesDeixaForaAsVazias) {
