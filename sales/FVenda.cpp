@@ -618,6 +618,7 @@ void TF_Venda::carregaVeiculos() {
 void TF_Venda::BotaoInserirClick() {
   if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
   Status = "Inserindo";
+  carregaVeiculos();  // vehicles registered since the screen opened
   limpaEdits();
   EditData->setDate(qdata(agora().date));
   trataBotoes();
