@@ -107,6 +107,8 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar"}},
     {"ORCAMENTO", "Lancamento de Orcamento", "TF_Orc",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao E-mail", "Botao Gerar Venda", "Funcao Alt. Vendedor", "Funcao Alt. Cliente", "Funcao Alt. Data", "Menu Imprimir Controle de Chegada", "Funcao Perm. Desconto Geral", "Funcao Perm. Diminuir Valor", "Funcao Perm. Desconto no Item", "Funcao Perm. Visualizar Margem", "Menu Lancar Acrescimo"}},
+    {"ORCAMENTO", "Lancamento de Ordem de Servico", "TF_OrdemServico",
+     {"Botao Alterar", "Botao Excluir"}},
     {"PEDIDO", "Lancamento de Pedido", "TF_Ped",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Gerar Compra", "Funcao Alt. Data", "Botao Inserir com XML", "Botao Inserir pela Chave"}},
     {"PONTO", "Administração do Ponto", "TF_Ponto",

@@ -21,8 +21,12 @@ struct LinhaConsultaFilial;
 
 class TF_ConProdutoFilialBase : public QDialog {
   Q_OBJECT
+  // Set by a screen that opens the lookup through the screen registry, before it is shown.
+  Q_PROPERTY(qlonglong ControleProduto READ controleProduto WRITE defineControleProduto)
  public:
   std::int64_t ControleProduto = 0;
+  qlonglong controleProduto() const { return ControleProduto; }
+  void defineControleProduto(qlonglong c) { ControleProduto = c; }
   QTreeWidget* ListView1;
   QProgressBar* ProgressBar1;
   QTimer* Timer1;

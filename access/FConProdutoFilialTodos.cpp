@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,11 +15,13 @@
 #include "access/CadastroPadrao.h"
 #include "access/FConProdutoFilial.h"
 #include "access/Permissao.h"
+#include "access/TelaComum.h"
 #include "jobs/ProdutoFilialTodos.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 
 TF_ConProdutoFilialTodos::TF_ConProdutoFilialTodos(db::Connection& conn, QWidget* parent)
     : QDialog(parent), conn_(conn) {
@@ -101,10 +104,22 @@ void TF_ConProdutoFilialTodos::keyPressEvent(QKeyEvent* e) {
     close();
     return;
   }
+  if (e->key() == Qt::Key_F5) {
+    acesso::ExecutaTela(qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this)));
+    EditCriterioRapido->setFocus();
+    EditCriterioRapido->end(false);
+    ConsultaNormalLocal();
+    return;
+  }
+  if (e->key() == Qt::Key_F9) {
+    Cotacao();
+    return;
+  }
   if (e->key() == Qt::Key_F2 && DBGrid1->currentRow() >= 0) {
     const std::int64_t k = DBGrid1->item(DBGrid1->currentRow(), 0)->text().toLongLong();
     std::unique_ptr<TF_ConProdutoFilialBase> t;
-    if (VerificaPermissaoSilenciosa(conn_, "Consulta de Produtos Filial Completo", "TF_ConProdutoFilialComp"))
+    // The complete lookup's right is its catalogued function.
+    if (VerificaPermissaoSilenciosa(conn_, "Visualizar", "TF_ConProdutoFilialComp"))
       t = std::make_unique<TF_ConProdutoFilialComp>(conn_, this);
     else if (VerificaPermissao(conn_, "Visualizar", "TF_ConProdutoFilial"))
       t = std::make_unique<TF_ConProdutoFilial>(conn_, this);
@@ -115,6 +130,30 @@ void TF_ConProdutoFilialTodos::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+void TF_ConProdutoFilialTodos::Cotacao() {
+  const int i = DBGrid1->currentRow();
+  if (i < 0 || !DBGrid1->item(i, 0)) return;
+  const qlonglong medida = DBGrid1->item(i, 0)->data(Qt::UserRole).toLongLong();
+  if (medida <= 0) {
+    ui::showMessage("Produto sem medida cadastrada.", ui::Icon::Exclamation);
+    return;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "F_Cotacao" && w->isVisible()) {
+      ui::showMessage("Janela para inserir cotação ja esta aberta.", ui::Icon::Exclamation);
+      close();
+      return;
+    }
+  auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Cotacao", this));
+  if (!w) {
+    ui::showMessage("O cadastro de cotações ainda não está disponível nesta versão do sistema.",
+                    ui::Icon::Exclamation);
+    return;
+  }
+  w->setProperty("Medida", medida);
+  acesso::ExecutaTela(w);
 }
 
 void TF_ConProdutoFilialTodos::ConsultaNormalLocal() {
@@ -137,6 +176,10 @@ void TF_ConProdutoFilialTodos::ConsultaNormalLocal() {
               rtl::FormatFloat(",0.00;-,0.00", rtl::parsePlainDouble(v.toStdString()).value_or(0.0)));
         DBGrid1->setItem(i, j, new QTableWidgetItem(v));
       }
+    // The row's tyre size, for the quotation register.
+    for (int i = 0; i < DBGrid1->rowCount(); ++i)
+      if (auto* it = DBGrid1->item(i, 0); it && r[i].has("Medida"))
+        it->setData(Qt::UserRole, static_cast<qlonglong>(r[i]["Medida"].asInt()));
     if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
@@ -156,13 +199,22 @@ void TF_ConProdutoFilialTodos::BotaoConsultarClick() {
   {
     auto espera = ui::openWait("Deletando tabelas temp e log anteriores aguarde...");
     // The rebuild talks to every branch: it runs on a thread of its own with its own
-    // connection while this screen keeps working behind the wait screen.
+    // connection while this screen keeps working behind the wait screen, which shows
+    // its steps and the branches answered (handed over to this thread).
     QEventLoop laco;
+    ui::WaitScreen* tela = espera.get();
+    const auto etapa = [&laco, tela](const std::string& texto) {
+      QMetaObject::invokeMethod(&laco, [tela, texto] { tela->setMessage(texto); }, Qt::QueuedConnection);
+    };
+    const auto progresso = [&laco, tela](int feitas, int total) {
+      QMetaObject::invokeMethod(&laco, [tela, feitas, total] { tela->setProgress(feitas, total); },
+                                Qt::QueuedConnection);
+    };
     std::thread t([&] {
       try {
         db::Connection c;
         c.connect(ctx.local);
-        res = jobs::ReconstroiProdutoFilialTodos(c, ctx);
+        res = jobs::ReconstroiProdutoFilialTodos(c, ctx, etapa, [] { return rtl::DateTime::now(); }, progresso);
       } catch (const std::exception& e) {
         res.recusa = ui::errorText("consultar Produtos de todas as filiais", e.what());
       }

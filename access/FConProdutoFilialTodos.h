@@ -1,8 +1,10 @@
 #pragma once
 // TF_ConProdutoFilialTodos ("Consulta de Produtos - Todas as Filiais"): the snapshot of
 // every active product's stock in every active branch, searched locally; "Consultar [F9]"
-// rebuilds it off the user-interface thread behind the wait screen. F2 opens the live
-// per-branch lookup of the selected product.
+// rebuilds it off the user-interface thread behind the wait screen, which shows its steps
+// and the branches answered. F2 opens the live per-branch lookup of the selected product,
+// F5 the tyre size finder (its size searched), F9 the quotation register for the
+// selected product's size.
 #include <QDialog>
 #include <string>
 
@@ -29,6 +31,8 @@ class TF_ConProdutoFilialTodos : public QDialog {
 
   void ConsultaNormalLocal();
   void BotaoConsultarClick();
+  // F9: the quotation register for the selected row's tyre size.
+  void Cotacao();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -20,6 +20,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
+#include "registry/products/FProdCorDadBasico.h"
 
 namespace {
 
@@ -312,6 +313,34 @@ void TF_ProdNuvem::BotaoInserirClick() {
   jobs::BaixaNuvem passos;
   passos.iniciaTarefas = [](const std::vector<std::string>& tarefas) {
     for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
+  };
+  // The basic-data correction before the copy (when the settings ask for it).
+  passos.corrige = [this](jobs::DadosBasicos& d) {
+    using produtos::Decimal;
+    TF_ProdCorDadBasico::DadosBasicos a;
+    a.Produto = d.Produto;
+    a.Custo = Decimal::doBanco(d.Custo).value_or(Decimal());
+    a.Lucro = Decimal::doBanco(d.Lucro).value_or(Decimal());
+    a.Venda = Decimal::doBanco(d.Venda).value_or(Decimal());
+    a.Durabilidade = static_cast<int>(d.Durabilidade);
+    a.Validade = static_cast<int>(d.Validade);
+    // The screen deletes itself when closed: its answer is read as it finishes.
+    auto* w = new TF_ProdCorDadBasico(conn_, a, false, this);
+    bool cancelado = true;
+    TF_ProdCorDadBasico::DadosBasicos novos;
+    connect(w, &QDialog::finished, this, [&, w] {
+      cancelado = w->Cancelar;
+      novos = w->Dados;
+    });
+    w->exec();
+    if (cancelado) return false;
+    d.Produto = novos.Produto;
+    d.Custo = novos.Custo.sql();
+    d.Lucro = novos.Lucro.sql();
+    d.Venda = novos.Venda.sql();
+    d.Durabilidade = novos.Durabilidade;
+    d.Validade = novos.Validade;
+    return true;
   };
   try {
     conecta();

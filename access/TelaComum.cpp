@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +19,13 @@
 #include "platform/ui/messages.h"
 
 namespace acesso {
+
+void ExecutaTela(QDialog* tela) {
+  if (!tela) return;
+  QPointer<QDialog> viva = tela;
+  tela->exec();
+  delete viva.data();
+}
 namespace {
 
 class Previa : public QObject {

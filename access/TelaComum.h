@@ -4,6 +4,7 @@
 // program when a login screen closes without a login.
 #include <functional>
 
+class QDialog;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
@@ -23,6 +24,10 @@ bool TeclasPadrao(QWidget* tela, QKeyEvent* e);
 // Edits, combo boxes and spin boxes under `tela` take the tooltip yellow while focused
 // and the window colour otherwise.
 void CoresFoco(QWidget* tela);
+
+// Shows `tela` modally and frees it. A screen that frees itself when closed (the
+// registry template does) is not freed a second time. Null does nothing.
+void ExecutaTela(QDialog* tela);
 
 // A line edit that turns what is typed into upper case, at most `max` characters.
 QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max);

@@ -37,6 +37,7 @@
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
 #include "access/empresa/FDadosEmpresa.h"
+#include "access/empresa/FEnvioOrcam.h"
 #include "access/empresa/TelasEmpresa.h"
 #include "registry/stock/TelasEstoque.h"
 #include "registry/suppliers/TelasFornecedor.h"
@@ -49,6 +50,7 @@
 #include <type_traits>
 
 #include "app/TimersPrincipal.h"
+#include "jobs/AssociaCotacaoVenda.h"
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
 #include "jobs/MalaEmailAuto.h"
@@ -268,6 +270,21 @@ void RegistraTelas(TDm_Base& dm) {
   fornecedores::registraTelasFornecedor(dm.ZConnection1);
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
+  empresa::registraTelaEnvioEmail(
+      dm.ZConnection1,
+      [] {
+        const ContasInstalacao a = LeContasInstalacao();
+        return empresa::ContaPadrao{contaMail(a), a.MailUsuario};
+      },
+      [] {
+        const ContasInstalacao a = LeContasInstalacao();
+        jobs::ContextoHTML x;
+        x.siteFabricante = LeAjuste(ajuste::PaginaSite);
+        x.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
+        x.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+        x.macAddress = lib::RetornaMacAddress();
+        return x;
+      });
 }
 
 DadosPrincipal DadosDaJanela(TDm_Base& dm) {
@@ -329,6 +346,15 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     ctx.relato = erros;
     return ctx;
   });
+  // The association of each saved sale with its quotations, on its own worker; the
+  // company's number is read when the sale is saved.
+  jobs::RegistraAssociaCotacaoVenda([parametros, erros, &conn] {
+    jobs::ContextoAssocia ctx;
+    ctx.local = parametros;
+    ctx.cnpjEmpresa = primeiro(conn, "tempresa", "CNPJ");
+    ctx.relato = erros;
+    return ctx;
+  });
   acesso::registraTelasManutencao(conn, [&dm, &c] { return ContextoBackupDe(dm, c); });
   // The backup jobs and the notices, started by the main window's timers.
   auto ambienteBackup = [&dm, &janela](const char* timer) {
@@ -383,8 +409,14 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   };
   jobs::RegistraTarefa("MalaSMSBoasVindasAuto",
                        [ambienteSMS] { jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas)); });
+  jobs::RegistraTarefa("MalaSMSManutencaoAgendadaAuto", [ambienteSMS] {
+    jobs::MalaSMSManutencaoAgendadaAuto(ambienteSMS(principal::kTimerSMSManutencaoAgendada));
+  });
   jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
     jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
+  });
+  jobs::RegistraTarefa("MalaEmailManutencaoAgendadaAuto", [ambienteMala] {
+    jobs::MalaEmailManutencaoAgendadaAuto(ambienteMala(principal::kTimerEmailManutencaoAgendada));
   });
   clientes::IniciaBoasVindasEmail() = [ambienteMala](const std::string& lista) {
     std::vector<std::int64_t> chaves;

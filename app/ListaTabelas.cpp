@@ -13,6 +13,7 @@
 #include "registry/stock/TabelasEstoque.h"
 #include "registry/suppliers/TabelasFornecedor.h"
 #include "sales/TabelasDocumento.h"
+#include "sales/TabelasOrcamento.h"
 #include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
 
@@ -34,6 +35,7 @@ void RegistraTabelas() {
   schema::add(estoque::TabelasEstoque());
   schema::add(vendas::TabelasVenda());
   schema::add(vendas::TabelasDocumento());
+  schema::add(vendas::TabelasOrcamento());
   schema::add(vendas::TabelasRecebimento());
 }
 

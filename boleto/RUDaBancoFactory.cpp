@@ -33,6 +33,24 @@
 #include "boleto/banks/RUDaBancoBRB.h"
 #include "boleto/banks/RUDaBancoBradescoSICOOB.h"
 #include "boleto/banks/RUDaBancoBanese.h"
+#include "boleto/banks/RUDaBancoBancoob.h"
+#include "boleto/banks/RUDaBancoBrasilSicoob.h"
+#include "boleto/banks/RUDaBancoCaixaSICOB.h"
+#include "boleto/banks/RUDaBancoCecred.h"
+#include "boleto/banks/RUDaBancoSafra.h"
+#include "boleto/banks/RUDaBancoSafraBradesco.h"
+#include "boleto/banks/RUDaBancoUnicredRS.h"
+#include "boleto/banks/RUDaBancoUnicredSC.h"
+#include "boleto/banks/RUDaBancoUnicredES.h"
+#include "boleto/banks/RUDaBancoCredisis.h"
+#include "boleto/banks/RUDaBancoABCBrasil.h"
+#include "boleto/banks/RUDaBancoPine.h"
+#include "boleto/banks/RUDaBancoPineBradesco.h"
+#include "boleto/banks/RUDaUniprimeNortePR.h"
+#include "boleto/banks/RUDaBancoCresol.h"
+#include "boleto/banks/RUDaBancoRendimento.h"
+#include "boleto/banks/RUDaBancoSofisaSantander.h"
+#include "boleto/banks/RUDaBancoBTGPactual.h"
 
 namespace boleto {
 
@@ -123,6 +141,44 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoBradescoSICOOB>(owner);
     case T::cobBanese:
       return std::make_unique<TRUDaBancoBanese>(owner);
+    case T::cobBancoob:
+      return std::make_unique<TRUDaBancoob>(owner);
+    case T::cobBancoDoBrasilSICOOB:
+      return std::make_unique<TRUDaBancoBrasilSICOOB>(owner);
+    case T::cobCaixaSicob:
+      return std::make_unique<TRUDaCaixaEconomicaSICOB>(owner);
+    case T::cobBancoCECRED:
+      return std::make_unique<TRUDaBancoCecred>(owner);
+    case T::cobBancoSafra:
+      return std::make_unique<TRUDaBancoSafra>(owner);
+    case T::cobSafraBradesco:
+      return std::make_unique<TRUDaBancoSafraBradesco>(owner);
+    case T::cobUnicredRS:
+      return std::make_unique<TRUDaBancoUnicredRS>(owner);
+    case T::cobUnicredSC:
+      return std::make_unique<TRUDaBancoUnicredSC>(owner);
+    case T::cobUnicredES:
+      return std::make_unique<TRUDaBancoUnicredES>(owner);
+    case T::cobCrediSIS:
+      return std::make_unique<TRUDaBancoCredisis>(owner);
+    case T::cobBancoABCBrasil:
+      return std::make_unique<TRUDaBancoABCBrasil>(owner);
+    case T::cobBancoPine:
+      return std::make_unique<TRUDaBancoPine>(owner);
+    case T::cobBancoPineBradesco:
+      return std::make_unique<TRUDaBancoPineBradesco>(owner);
+    case T::cobUniprimeNortePR:
+      return std::make_unique<TRUDaUniprimeNortePR>(owner);
+    case T::cobBancoCresolSCRS:
+      return std::make_unique<TRUDaBancoCresolSCRS>(owner);
+    case T::cobBancoCresol:
+      return std::make_unique<TRUDaBancoCresol>(owner);
+    case T::cobBancoRendimento:
+      return std::make_unique<TRUDaBancoRendimento>(owner);
+    case T::cobBancoSofisaSantander:
+      return std::make_unique<TRUDaBancoSofisaSantander>(owner);
+    case T::cobBTGPactual:
+      return std::make_unique<TRUDaBancoBTGPactual>(owner);
     case T::cobNenhum:
       return std::make_unique<TRUDaBancoClass>(owner);
     default:

@@ -226,6 +226,22 @@ std::string VerificarTxIdPIX(const std::string& txid, int maximo, int minimo) {
   return {};
 }
 
+std::string VerificarURLPIX(const std::string& url, int maximo) {
+  std::string u = Trim(url);
+  if (u.rfind("https://", 0) == 0) u = u.substr(8);
+  if (u.empty()) return "URL do PIX não informada";
+  if (static_cast<int>(u.size()) > maximo) return "URL do PIX excede " + std::to_string(maximo) + " Caracteres";
+  static const std::string kPermitidos = "-._~:/?#[]@!$&()*+,;=%";
+  for (char c : u)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          kPermitidos.find(c) != std::string::npos))
+      return "Caracteres inválidos na URL do PIX";
+  const std::string host = u.substr(0, u.find('/'));
+  if (host.find('.') == std::string::npos || host.front() == '.' || host.back() == '.')
+    return "URL do PIX sem domínio válido";
+  return {};
+}
+
 std::string ValorPIXComPonto(double valor) { return FormatarValor(Currency(valor), "", "."); }
 
 std::string CRC16HexBRCode(const std::string& texto) {

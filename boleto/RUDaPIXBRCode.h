@@ -107,6 +107,11 @@ class TRUDaPIXQRCodeDinamico : public TRUDaBRCode {
 
 // Error text for a TxId outside minimo..maximo letters and digits; empty when it passes.
 std::string VerificarTxIdPIX(const std::string& txid, int maximo, int minimo);
+// Error text for the location URL of a dynamic code (with or without "https://") that is
+// longer than `maximo`, has no host with a dot before its path, or holds a character a
+// URL does not (a blank, a quote, an angle bracket, a control or non-ASCII byte); empty
+// when it passes. A URL read from a file goes through it before it reaches a code.
+std::string VerificarURLPIX(const std::string& url, int maximo = 77);
 // Two decimals with a point and no thousands separator: 1234.50.
 std::string ValorPIXComPonto(double valor);
 // CRC-16/CCITT-FALSE of the text's single-byte code page bytes, four hex digits.

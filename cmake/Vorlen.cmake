@@ -10,6 +10,20 @@ set(VORLEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 set(VORLEN_QT_PCH <QtCore/QString> <QtCore/QObject> <QtWidgets/QWidget> <QtWidgets/QDialog>
     <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <string> <vector> <memory>)
 
+# One precompiled Qt header for every target that asks for it: a header per target cost
+# about 130 MB of disk each and a compile each. The targets that reuse it build with the
+# same flags; the Qt module macros that differ between them are not used by these headers.
+function(vorlen_qt_pch name)
+  if(NOT TARGET vorlen_qt_pch)
+    file(WRITE ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp "// anchor of the shared Qt precompiled header\n")
+    add_library(vorlen_qt_pch OBJECT ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp)
+    target_compile_options(vorlen_qt_pch PRIVATE ${VORLEN_WARNINGS})
+    target_link_libraries(vorlen_qt_pch PRIVATE Qt6::Widgets)
+    target_precompile_headers(vorlen_qt_pch PRIVATE ${VORLEN_QT_PCH})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM vorlen_qt_pch)
+endfunction()
+
 function(vorlen_library name)
   cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
@@ -17,7 +31,7 @@ function(vorlen_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(A_QT)
-    target_precompile_headers(${name} PRIVATE ${VORLEN_QT_PCH})
+    vorlen_qt_pch(${name})
   endif()
 endfunction()
 
@@ -36,7 +50,7 @@ function(vorlen_test name)
     set(labels db)
   endif()
   if(A_QT)
-    target_precompile_headers(${name} PRIVATE ${VORLEN_QT_PCH})
+    vorlen_qt_pch(${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

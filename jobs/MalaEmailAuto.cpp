@@ -11,29 +11,9 @@ namespace {
 
 constexpr int kUmaHora = 3600000;
 
-struct Conta {
-  net::SmtpAccount smtp;
-  std::string remetente, responder;
-};
+using Conta = empresa::ContaEnvio;
 
-// The company's own account when it chose one ("Padrao" N), the system's otherwise.
-Conta conta(db::Connection& c, const AmbienteMala& a) {
-  const auto r = c.query("SELECT Controle, Email FROM tempresa ORDER BY Controle LIMIT 1");
-  const std::string emailEmpresa = r.empty() ? "" : r[0]["Email"].asString();
-  Conta k;
-  std::optional<empresa::CadastroEmpresa> cad;
-  if (!r.empty()) cad = empresa::LeCadastroEmpresa(c, r[0]["Controle"].asInt());
-  if (cad && !cad->email.padrao) {
-    k.smtp = empresa::ContaSmtp(cad->email);
-    k.remetente = cad->email.usuario;
-    if (lib::ValidaEmail(emailEmpresa) && emailEmpresa != k.remetente) k.responder = emailEmpresa;
-  } else {
-    k.smtp = a.mailPadrao;
-    k.remetente = a.MailUsuario;
-    if (lib::ValidaEmail(emailEmpresa)) k.responder = emailEmpresa;
-  }
-  return k;
-}
+Conta conta(db::Connection& c, const AmbienteMala& a) { return empresa::ContaDeEnvio(c, {a.mailPadrao, a.MailUsuario}); }
 
 // The first `n` characters (not bytes) of a UTF-8 text.
 std::string corta(const std::string& t, std::size_t n) {
@@ -160,6 +140,85 @@ void MalaEmailAniversariantesAuto(const AmbienteMala& a) {
   }
   if (a.relato.balao) a.relato.balao(aviso, titulo, texto);
   linha(estado, texto);
+}
+
+void MalaEmailManutencaoAgendadaAuto(const AmbienteMala& a) {
+  const std::string hora = rtl::FormatDateTime("hh:nn:ss", a.agora());
+  LinhaTarefa linha(a.relato, "Selecionando", hora + " Manutenção agendada do dia.");
+  if (a.relato.ativaTimer) a.relato.ativaTimer(false);
+  int selecionados = 0, enviados = 0;
+  try {
+    db::Connection c;
+    c.connect(a.conexao);
+    const rtl::DateTime agora = a.agora();
+    const rtl::Date hoje = agora.date;
+    const std::string periodo = "Manutenção " + rtl::DateToStr(hoje) + " a " + rtl::DateToStr(hoje);
+    // The customers with sale items due today, each once.
+    std::vector<Cliente> clientes;
+    for (const auto& r : c.query(
+             "SELECT Controle, Nome, Email, Email2 FROM tcli WHERE Controle IN (SELECT tvenda.Cliente FROM tvenda, "
+             "titemvenda WHERE tvenda.Numero = titemvenda.Numero AND titemvenda.Agendamento >= :pDI AND "
+             "titemvenda.Agendamento <= :pDF) AND (Email IS NOT NULL OR Email2 IS NOT NULL) AND Ativo IS NULL ORDER BY "
+             "Nome",
+             {{"pDI", hoje}, {"pDF", hoje}}))
+      clientes.push_back({r["Controle"].asInt(), s(r, "Nome"), s(r, "Email"), s(r, "Email2"), {}});
+    selecionados = static_cast<int>(clientes.size());
+    const Conta k = conta(c, a);
+    const auto emp = c.query("SELECT Empresa FROM tempresa ORDER BY Controle LIMIT 1");
+    const std::string remetente = lib::PrimeiraLetraMaiuscula(emp.empty() ? "" : s(emp[0], "Empresa"));
+    for (const Cliente& cli : clientes) {
+      try {
+        linha("Enviando", rtl::FormatDateTime("hh:nn:ss", a.agora()) + " Manutenção agendada " + cli.nome);
+        if (!c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD",
+                     {{"pM", std::string("Manutenção Agendada")}, {"pC", cli.controle}, {"pD", hoje}})
+                 .empty()) {
+          ++enviados;
+          continue;
+        }
+        const CorpoManutencao corpo = RetornaHTMLManutencaoAgendada(c, cli.controle, hoje, hoje, a.html);
+        if (!corpo.assunto.empty() &&
+            envia(c, a, k, remetente, "Manutenção Agendada", cli, corpo.assunto, corpo.html, periodo))
+          ++enviados;
+        if (!corpo.desativados.empty()) {
+          // No e-mail for a deactivated vehicle: only the log says so.
+          const rtl::DateTime quando = a.agora();
+          c.execute("insert into tmalaemailenviado ( Status, MalaDireta, Assunto, Cliente, Email, Email2, Data, Hora, "
+                    "Obs) values ( :pStatus, :pMalaDireta, :pAssunto, :pCliente, :pEmail, :pEmail2, :pData, :pHora, "
+                    ":pObs)",
+                    {{"pStatus", std::string("Desativado")},
+                     {"pMalaDireta", std::string("Manutenção Agendada")},
+                     {"pAssunto", corta(corpo.desativados, 40)},
+                     {"pCliente", cli.controle},
+                     {"pEmail", valido(cli.email)},
+                     {"pEmail2", valido(cli.email2)},
+                     {"pData", quando.date},
+                     {"pHora", quando.time},
+                     {"pObs", periodo}});
+        }
+      } catch (const std::exception&) {
+        // One customer's failure does not stop the others.
+      }
+    }
+  } catch (const std::exception& e) {
+    linha("Erro", hora + " " + e.what());
+  }
+  if (a.relato.intervaloTimer) a.relato.intervaloTimer(kUmaHora);
+  if (a.relato.ativaTimer) a.relato.ativaTimer(true);
+  if (selecionados == 0) {
+    const char* texto = "Cadastre a durabilidade em km rodados das peças, serviços e e-mail dos seus clientes para serem "
+                        "chamados";
+    if (a.relato.balao) a.relato.balao(false, "Vorlen informa você não tem manutenção agendada hoje", texto);
+    linha("Informação", texto);
+    return;
+  }
+  const bool todos = selecionados == enviados;
+  const std::string texto =
+      todos ? "Todos os " + std::to_string(enviados) +
+                  " clientes com manutenção agendada do dia foram chamados por e-mail com sucesso"
+            : "Dos " + std::to_string(selecionados) + " clientes com manutenção agendada do dia " +
+                  std::to_string(enviados) + " foram chamados por e-mail com sucesso";
+  if (a.relato.balao) a.relato.balao(!todos, "Vorlen trabalha para aumentar seu faturamento", texto);
+  linha(todos ? "Sucesso" : "Atenção", texto);
 }
 
 void MalaEmailBoasVindasAuto(const AmbienteMala& a, const std::vector<std::int64_t>& chaves) {

@@ -1,12 +1,13 @@
 #pragma once
 // The automatic e-mails to customers: MalaEmailAniversariantesAuto (every customer whose
-// birthday is today) and MalaEmailBoasVindasAuto (customers just saved in the registry).
-// Each message is logged in `tmalaemailenviado`, and the log keeps a customer from getting
-// the same message twice (birthday: once a day; welcome: one success ever).
+// birthday is today), MalaEmailManutencaoAgendadaAuto (sale items due for maintenance
+// today) and MalaEmailBoasVindasAuto (customers just saved in the registry). Each message
+// is logged in `tmalaemailenviado`, and the log keeps a customer from getting the same
+// message twice (birthday and maintenance: once a day; welcome: one success ever).
 //
 // Each run has its own connection, its own message and body, so runs never share a mail
-// component or a body file. The birthday run switches its timer off while it works and
-// on again, hourly, when it ends, also after a failure.
+// component or a body file. The birthday and maintenance runs switch their timer off
+// while they work and on again, hourly, when they end, also after a failure.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct AmbienteMala {
 };
 
 void MalaEmailAniversariantesAuto(const AmbienteMala& a);
+// MalaEmailManutencaoAgendadaAuto: the customers with sale items due for maintenance
+// today, once a day each; a deactivated vehicle's items are only logged ("Desativado").
+void MalaEmailManutencaoAgendadaAuto(const AmbienteMala& a);
 void MalaEmailBoasVindasAuto(const AmbienteMala& a, const std::vector<std::int64_t>& clientes);
 
 }  // namespace jobs

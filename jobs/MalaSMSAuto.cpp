@@ -13,12 +13,31 @@ namespace {
 
 constexpr int kUmaHora = 3600000;
 
+enum class Tipo { BoasVindas, Aniversario, Manutencao };
+
 struct Membro {
   const char* malaDireta;
   const char* condicao;  // the customers' condition, with :pV bound to `valor`
-  bool aniversario;
+  Tipo tipo;
   const char* titulo;
 };
+
+std::string texto(db::Connection& c, const Membro& m, std::int64_t cliente, const rtl::Date& hoje) {
+  switch (m.tipo) {
+    case Tipo::Aniversario: return RetornaTextoAniversariante(c, cliente);
+    case Tipo::Manutencao: return RetornaTextoAgendAuto(c, cliente, hoje, hoje);
+    default: return RetornaTextoBoasVindas(c, cliente);
+  }
+}
+
+// The value the member's condition compares with: the birthday's month and day, else today.
+std::string valorCondicao(const Membro& m, const rtl::DateTime& agora) {
+  return rtl::FormatDateTime(m.tipo == Tipo::Aniversario ? "mm-dd" : "yyyy-mm-dd", agora);
+}
+
+std::string notaManutencao(const rtl::Date& hoje) {
+  return "Manutenção " + rtl::DateToStr(hoje) + " a " + rtl::DateToStr(hoje);
+}
 
 std::string corta(const std::string& t, std::size_t n) {
   std::size_t i = 0, k = 0;
@@ -89,13 +108,14 @@ void porModem(db::Connection& c, const AmbienteMalaSMS& a, const Membro& m, cons
           continue;
         }
         try {
-          modem.EnviarSMS(n, m.aniversario ? RetornaTextoAniversariante(c, k) : RetornaTextoBoasVindas(c, k));
+          modem.EnviarSMS(n, texto(c, m, k, agora.date));
         } catch (const std::exception& e) {
           nota = i == 0 ? "Cel 1 " + corta(e.what(), 12) + " " : nota + "Cel 2 " + corta(e.what(), 10);
         }
       }
-      const std::string obs = !nota.empty() ? corta(nota, 35)
-                              : m.aniversario
+      const std::string obs = !nota.empty()                 ? corta(nota, 35)
+                              : m.tipo == Tipo::Manutencao ? notaManutencao(agora.date)
+                              : m.tipo == Tipo::Aniversario
                                   ? "Aniversariantes de " + ddmm + " a " + ddmm
                                   : corta("Boas Vindas cadastrado " +
                                               (cli["DataCadastro"].isNull()
@@ -133,12 +153,12 @@ void executa(const AmbienteMalaSMS& a, const Membro& m) {
     db::Connection c;
     c.connect(a.conexao);
     const std::string mecanismo = lib::RetornaConfiguracao(c, "MalaSMSMecanismo");
-    if (mecanismo == "0") porModem(c, a, m, rtl::FormatDateTime(m.aniversario ? "mm-dd" : "yyyy-mm-dd", a.sms.agora()));
+    if (mecanismo == "0") porModem(c, a, m, valorCondicao(m, a.sms.agora()));
     if (mecanismo == "1") {
       const rtl::DateTime agora = a.sms.agora();
       const std::string tarefa = std::string(" ") + m.malaDireta;
       LinhaTarefa linha(a.relato, "Enviando", hora() + tarefa);
-      const std::string valor = rtl::FormatDateTime(m.aniversario ? "mm-dd" : "yyyy-mm-dd", agora);
+      const std::string valor = valorCondicao(m, agora);
       const auto clientes = c.query(std::string("SELECT Controle, Nome FROM tcli WHERE ") + m.condicao +
                                         " AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
                                     {{"pV", valor}});
@@ -155,31 +175,43 @@ void executa(const AmbienteMalaSMS& a, const Membro& m) {
           ++enviados;
           continue;
         }
-        const std::string texto = m.aniversario ? RetornaTextoAniversariante(c, k) : RetornaTextoBoasVindas(c, k);
-        const std::string nota = m.aniversario ? "Aniversariantes de " + ddmm + " a " + ddmm : "";
-        if (lib::EnviaSMS(c, a.sms, std::to_string(k), m.malaDireta, "", texto, nota)) ++enviados;
+        const std::string nota = m.tipo == Tipo::Aniversario ? "Aniversariantes de " + ddmm + " a " + ddmm
+                                 : m.tipo == Tipo::Manutencao  ? notaManutencao(agora.date)
+                                                               : "";
+        if (lib::EnviaSMS(c, a.sms, std::to_string(k), m.malaDireta, "", texto(c, m, k, agora.date), nota)) ++enviados;
       }
       const int n = static_cast<int>(clientes.size());
       linha("Enviando", hora() + tarefa + " total de " + std::to_string(n) + " clientes processados");
       std::string texto, estado;
       bool aviso = false;
+      const bool aniversario = m.tipo == Tipo::Aniversario, manutencao = m.tipo == Tipo::Manutencao;
       if (n == 0) {
-        if (m.aniversario) {
-          texto = "Cadastre data nascimento e celular dos seus clientes para serem parabenizados";
-          if (a.relato.balao) a.relato.balao(false, "Vorlen informa você não tem aniversariantes hoje", texto);
+        if (aniversario || manutencao) {
+          texto = aniversario ? "Cadastre data nascimento e celular dos seus clientes para serem parabenizados"
+                              : "Cadastre a durabilidade em km rodados das peças, serviços e celular dos seus clientes "
+                                "para serem chamados";
+          if (a.relato.balao)
+            a.relato.balao(false,
+                           aniversario ? "Vorlen informa você não tem aniversariantes hoje"
+                                       : "Vorlen informa você não tem manutenção agendada hoje",
+                           texto);
           linha("Informação", texto);
         }
       } else {
         const std::string todos = std::to_string(enviados);
         if (n == enviados) {
-          texto = m.aniversario ? "Todos os " + todos + " clientes aniversariantes do dia foram parabenizados por SMS com sucesso"
-                                : "Todos os " + todos + " clientes cadastrados hoje receberam boas vindas por SMS com sucesso";
-          estado = m.aniversario ? "Sucesso" : "Enviado";
+          texto = aniversario ? "Todos os " + todos + " clientes aniversariantes do dia foram parabenizados por SMS com sucesso"
+                  : manutencao
+                      ? "Todos os " + todos + " clientes com manutenção agendada do dia foram chamados por SMS com sucesso"
+                      : "Todos os " + todos + " clientes cadastrados hoje receberam boas vindas por SMS com sucesso";
+          estado = m.tipo == Tipo::BoasVindas ? "Enviado" : "Sucesso";
         } else {
-          texto = m.aniversario ? "Dos " + std::to_string(n) + " clientes aniversariantes do dia " + todos +
-                                      " foram parabenizados por SMS com sucesso"
-                                : "Dos " + std::to_string(n) + " clientes cadastrados hoje " + todos +
-                                      " receberam boas vindas por SMS com sucesso";
+          texto = aniversario ? "Dos " + std::to_string(n) + " clientes aniversariantes do dia " + todos +
+                                    " foram parabenizados por SMS com sucesso"
+                  : manutencao ? "Dos " + std::to_string(n) + " clientes com manutenção agendada do dia " + todos +
+                                     " foram chamados por SMS com sucesso"
+                               : "Dos " + std::to_string(n) + " clientes cadastrados hoje " + todos +
+                                     " receberam boas vindas por SMS com sucesso";
           estado = "Atenção";
           aviso = true;
         }
@@ -207,12 +239,19 @@ std::string DispositivoSerial(const std::string& porta) {
 }
 
 void MalaSMSAniversariantesAuto(const AmbienteMalaSMS& a) {
-  executa(a, {"Aniversariantes", "DATE_FORMAT(DataNascimento, '%m-%d') = :pV", true,
+  executa(a, {"Aniversariantes", "DATE_FORMAT(DataNascimento, '%m-%d') = :pV", Tipo::Aniversario,
               "Vorlen aproxima seu cliente de sua empresa"});
 }
 
 void MalaSMSBoasVindasAuto(const AmbienteMalaSMS& a) {
-  executa(a, {"Boas Vindas", "DataCadastro = :pV", false, "Vorlen aproxima seu cliente de sua empresa"});
+  executa(a, {"Boas Vindas", "DataCadastro = :pV", Tipo::BoasVindas, "Vorlen aproxima seu cliente de sua empresa"});
+}
+
+void MalaSMSManutencaoAgendadaAuto(const AmbienteMalaSMS& a) {
+  executa(a, {"Manutenção Agendada",
+              "Controle IN (SELECT tvenda.Cliente FROM tvenda, titemvenda WHERE tvenda.Numero = titemvenda.Numero AND "
+              "titemvenda.Agendamento = :pV)",
+              Tipo::Manutencao, "Vorlen trabalha para aumentar seu faturamento"});
 }
 
 }  // namespace jobs

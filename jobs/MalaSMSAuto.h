@@ -1,6 +1,7 @@
 #pragma once
 // The automatic SMS to customers through the gateway: MalaSMSAniversariantesAuto (born on
-// today's day and month) and MalaSMSBoasVindasAuto (registered today). Every attempt is
+// today's day and month), MalaSMSBoasVindasAuto (registered today) and
+// MalaSMSManutencaoAgendadaAuto (sale items due for maintenance today). Every attempt is
 // logged by EnviaSMS; a customer already logged "Enviado" today is not sent again. A run
 // switches its timer off while it works and on again, hourly, when it ends, also after a
 // failure. With the GSM modem mechanism ("0") the jobs send through the one modem of the
@@ -31,5 +32,7 @@ std::string DispositivoSerial(const std::string& porta);
 
 void MalaSMSAniversariantesAuto(const AmbienteMalaSMS& a);
 void MalaSMSBoasVindasAuto(const AmbienteMalaSMS& a);
+// The customers with sale items due for maintenance today.
+void MalaSMSManutencaoAgendadaAuto(const AmbienteMalaSMS& a);
 
 }  // namespace jobs

@@ -57,7 +57,8 @@ bool PareceMedida(const std::string& t) {
 
 ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const ContextoConsultaFilial& ctx,
                                             const std::function<void(const std::string&)>& etapa,
-                                            const std::function<rtl::DateTime()>& agora) {
+                                            const std::function<rtl::DateTime()>& agora,
+                                            const ProgressoTodos& progresso) {
   ResultadoTodos res;
   const auto diz = [&](const std::string& t) {
     if (etapa) etapa(t);
@@ -136,6 +137,9 @@ ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const Contexto
   std::mutex m;
   std::vector<std::pair<std::int64_t, bool>> estado{{1, true}};
   std::vector<std::thread> workers;
+  const int total = static_cast<int>(ativas.size()) - 1;
+  int feitas = 0;
+  if (progresso) progresso(0, total);
   for (const auto& f : ativas) {
     if (f.controle == 1) continue;
     workers.emplace_back([&, f] {
@@ -168,6 +172,7 @@ ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const Contexto
       std::lock_guard g(m);
       estado.push_back({f.controle, ok});
       if (!ok) res.falharam.push_back(f.nome);
+      if (progresso) progresso(++feitas, total);
     });
   }
   for (auto& w : workers) w.join();  // each ends on its time-outs

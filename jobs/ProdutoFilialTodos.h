@@ -27,12 +27,15 @@ struct ResultadoTodos {
 };
 
 // Runs on the caller's thread with its own connection `conn` to the main database.
-// `etapa` receives the progress texts.
+// `etapa` receives the step texts; `progresso` (feitas, total) the branches answered so
+// far, from the branch workers' threads, once before they start and once per branch.
+using ProgressoTodos = std::function<void(int feitas, int total)>;
 ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const ContextoConsultaFilial& ctx,
                                             const std::function<void(const std::string&)>& etapa = {},
                                             const std::function<rtl::DateTime()>& agora = [] {
                                               return rtl::DateTime::now();
-                                            });
+                                            },
+                                            const ProgressoTodos& progresso = {});
 
 // The search of the snapshot: item 0 Produto or Controle, 1 Produto, 2 Controle, with
 // "%" + texto + "%" bound; sorted by Venda when the text looks like a tyre size.

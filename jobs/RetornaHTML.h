@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/rtl/datetime.h"
+
 namespace db {
 class Connection;
 }
@@ -31,5 +33,23 @@ std::string PrimeiroNome(const std::string& nome);
 
 std::string RetornaHTMLAniversariante(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
 std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
+
+// The reminder of the maintenance due between `inicio` and `fim` for the customer's
+// registered vehicles: per active vehicle its band and the items due, with the last
+// service and the durability. The subject names the first active vehicle (and how many
+// more); `desativados` names the first deactivated vehicle with items due (and how many
+// more), for the log. Both empty when there is nothing of the kind.
+struct CorpoManutencao {
+  std::string html, assunto, desativados;
+};
+CorpoManutencao RetornaHTMLManutencaoAgendada(db::Connection& c, std::int64_t cliente, const rtl::Date& inicio,
+                                              const rtl::Date& fim, const ContextoHTML& x);
+
+// The listing of a document of kind "NC" (sale), "ORC" (quote) or "CPT" (complementary
+// note) and number `numero`: customer, vehicle, observation, one block per item, the totals
+// and, for a sale, the scrap casings the customer took. Throws std::invalid_argument for
+// another kind and std::runtime_error when the document does not exist.
+std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento, const std::string& numero,
+                                 const ContextoHTML& x);
 
 }  // namespace jobs

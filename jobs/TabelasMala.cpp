@@ -5,8 +5,9 @@ namespace jobs {
 std::vector<schema::Table> TabelasMala() {
   using schema::controle;
   using schema::table;
+  // Status holds "Sucesso", "Erro" or "Desativado" (ten characters).
   return {table("tmalaemailenviado", {controle(),
-                                      {"Status", "varchar(8)"},
+                                      {"Status", "varchar(10)"},
                                       {"MalaDireta", "varchar(20)"},
                                       {"Assunto", "varchar(40)"},
                                       {"Cliente", "int(11)"},

@@ -173,4 +173,31 @@ bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string&
   return enviou;
 }
 
+namespace {
+
+std::string telefones(const db::Result& r, const char* fixo1, const char* fixo2, const char* movel1,
+                      const char* movel2) {
+  if (r.empty()) return {};
+  std::string t;
+  auto poe = [&t](const std::string& n) { t += (t.empty() ? "" : " ") + n; };
+  for (const char* c : {fixo1, fixo2})
+    if (ValidaTelefone(r[0][c].asString())) poe(MascaraTelefone(r[0][c].asString()));
+  for (const char* c : {movel1, movel2})
+    if (ValidaCelular(r[0][c].asString())) poe(MascaraCelular(r[0][c].asString()));
+  return t;
+}
+
+}  // namespace
+
+std::string RetornaTelefonesEmpresa(db::Connection& c) {
+  return telefones(c.query("SELECT Telefone, Fax, Celular, Celular2 FROM tempresa ORDER BY Controle LIMIT 1"),
+                   "Telefone", "Fax", "Celular", "Celular2");
+}
+
+std::string RetornaTelefonesCliente(db::Connection& c, std::int64_t cliente) {
+  return telefones(c.query("SELECT Telefone, Telefone2, Celular, Celular2 FROM tcli WHERE Controle = :pC",
+                           {{"pC", cliente}}),
+                   "Telefone", "Telefone2", "Celular", "Celular2");
+}
+
 }  // namespace lib

@@ -45,4 +45,10 @@ bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& client
 // message went out.
 bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string& empresas, const std::string& texto);
 
+// The valid phones of the company (Telefone, Fax, Celular, Celular2) or of customer
+// `cliente` (Telefone, Telefone2, Celular, Celular2), each masked, separated by one blank;
+// empty text when none is valid. The receipts print them.
+std::string RetornaTelefonesEmpresa(db::Connection& c);
+std::string RetornaTelefonesCliente(db::Connection& c, std::int64_t cliente);
+
 }  // namespace lib

@@ -13,7 +13,12 @@ using IniciaTarefa = std::function<void()>;
 
 // Registers (or replaces, or with an empty function removes) the starter of `nome`.
 void RegistraTarefaReplicacao(const std::string& nome, IniciaTarefa inicia);
-// Starts the worker `nome`; an empty name or a worker without a starter does nothing.
+// A worker about one record: it is started as "<name>|<argument>" (the argument may hold
+// more "|"), and its starter receives the argument.
+using IniciaTarefaArgumento = std::function<void(const std::string& argumento)>;
+void RegistraTarefaComArgumento(const std::string& nome, IniciaTarefaArgumento inicia);
+// Starts the worker `nome` ("<name>|<argument>" for a worker about one record); an empty
+// name or a worker without a starter does nothing.
 void IniciaTarefaReplicacao(const std::string& nome);
 
 }  // namespace lib

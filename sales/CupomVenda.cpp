@@ -1,6 +1,7 @@
 #include "sales/CupomVenda.h"
 
-#include "lib/Telefones.h"
+#include "lib/EnviaSMS.h"
+#include "platform/devices/escpos.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
@@ -11,18 +12,6 @@ namespace {
 
 Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
 std::string moeda(Decimal v) { return "R$ " + Dinheiro(v); }
-
-// Characters that print: tags "<...>" take no room; a UTF-8 sequence is one character.
-int largura(const std::string& t) {
-  int n = 0;
-  bool tag = false;
-  for (unsigned char ch : t) {
-    if (ch == '<') tag = true;
-    if (!tag && (ch & 0xC0) != 0x80) ++n;
-    if (ch == '>') tag = false;
-  }
-  return n;
-}
 
 std::string qtdTexto(Decimal v) {
   std::string t = v.texto(3);
@@ -82,25 +71,6 @@ std::vector<PagamentoVenda> PagamentosVenda(db::Connection& c, const std::string
                                {{"pD", documento}, {"pN", numero}}))
     r.push_back({p["Nome"].asString(), dec(p["Valor"]), dec(p["Troco"]),
                  static_cast<int>(p["QtdImprimeCupom"].asInt())});
-  return r;
-}
-
-std::string Justifica(const std::string& campos, int colunas) {
-  std::vector<std::string> f;
-  std::size_t ini = 0;
-  for (std::size_t p; (p = campos.find(':', ini)) != std::string::npos; ini = p + 1) f.push_back(campos.substr(ini, p - ini));
-  f.push_back(campos.substr(ini));
-  if (f.size() == 1) return f[0];
-  int ocupado = 0;
-  for (const auto& x : f) ocupado += largura(x);
-  const int vaos = static_cast<int>(f.size()) - 1;
-  const int livres = std::max(colunas - ocupado, vaos);
-  std::string r = f[0];
-  for (int i = 1; i <= vaos; ++i) {
-    // The blanks shared evenly, the remainder to the first gaps.
-    const int n = livres / vaos + (i <= livres % vaos ? 1 : 0);
-    r += std::string(static_cast<std::size_t>(n), ' ') + f[static_cast<std::size_t>(i)];
-  }
   return r;
 }
 
@@ -166,12 +136,12 @@ std::string CupomVendaEscPos(db::Connection& c, const std::string& documento, co
     l.push_back("");
   }
   l.push_back("</linha_dupla>");
-  l.push_back(Justifica("<n>Produto:Unit.:Qtd.:Desc.:Valor</n>", colunas));
+  l.push_back(devices::EspalhaColunas("<n>Produto:Unit.:Qtd.:Desc.:Valor</n>", colunas));
   l.push_back("</linha_dupla>");
   for (const auto& i : itens) {
     l.push_back("<n>" + rtl::FormatFloat("000", static_cast<double>(i["NumItem"].asInt())) + "</n> " +
                 i["Produto"].asString());
-    l.push_back(Justifica(i["NumMaterial"].asString() + ":" + Dinheiro(dec(i["Custo"])) + ":" +
+    l.push_back(devices::EspalhaColunas(i["NumMaterial"].asString() + ":" + Dinheiro(dec(i["Custo"])) + ":" +
                               qtdTexto(dec(i["Quantidade"])) + ":" + Dinheiro(dec(i["VlrDesconto"])) + ":<n>" +
                               Dinheiro(dec(i["TotalItem"])) + "</n>",
                           colunas));

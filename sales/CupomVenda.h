@@ -39,12 +39,9 @@ struct PagamentoVenda {
 std::vector<PagamentoVenda> PagamentosVenda(db::Connection& c, const std::string& documento,
                                             const std::string& numero);
 
-// The fields of `campos` separated by ":" spread over `colunas` characters: the first at
-// the left, the last at the right, the blanks shared between them (tags take no width).
-std::string Justifica(const std::string& campos, int colunas);
-
 // The receipt of a sale, every copy in one text that starts with "</zera>": copies as the
-// first payment entered asks (one when fewer or none). `cnpjNaImpressao` is
+// first payment entered asks (one when fewer or none); the item lines spread over
+// `colunas` (devices::EspalhaColunas). `cnpjNaImpressao` is
 // VendaOrcImprimiCNPJImpressaoCupomNaoFiscal "SIM".
 std::string CupomVendaEscPos(db::Connection& c, const std::string& documento, const std::string& numero,
                              const EmpresaVenda& empresa, bool cnpjNaImpressao, const rtl::DateTime& agora,

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "access/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -29,6 +31,10 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
+#include "platform/report/pdf.h"
+#include "lib/validators.h"
+#include <stdexcept>
 #include "lib/FilaExportacao.h"
 #include "registry/products/Agendamento.h"
 #include "registry/customers/FConCliente.h"
@@ -37,6 +43,11 @@
 #include "sales/ConverteOrcamento.h"
 #include "sales/FMsgOrcVenda.h"
 #include "sales/FRChegada.h"
+#include "sales/CupomOrcamento.h"
+#include "sales/EmailOrcamento.h"
+#include "platform/devices/escpos.h"
+#include "platform/ini/ini.h"
+#include <QCoreApplication>
 #include "sales/FROrc1.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
@@ -86,6 +97,12 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   mostraConsultaProduto = [](QDialog& d) { d.exec(); };
   mostraConsultaCliente = [](QDialog& d) { d.exec(); };
+  mostraEnvioEmail = [](QDialog& d) { d.exec(); };
+  pastaTemp = std::filesystem::temp_directory_path() / "Vorlen" / "Temp";
+  impressoraCupom = [] {
+    return ini::IniFile(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Vorlen.ini")
+        .readString("Impressao", "Cupom Nao Fiscal");
+  };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -97,7 +114,9 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoSair = botao(this, "BotaoSair", "Sai&r");
   BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
   BotaoImpMC = botao(this, "BotaoImpMC", "Imp. 1/2 con");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
+  BotaoEmail = botao(this, "BotaoEmail", "E-&mail");
+  BotaoImpCupom = botao(this, "BotaoImpCupom", "&Cup. N. Fisc.");
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
@@ -229,6 +248,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   }
 
   connect(BotaoConsultar, &QPushButton::clicked, this, &TF_Orc::BotaoConsultarClick);
+  // Typing a criterion ends a number filter set by the opener.
+  connect(EditCriterioRapido, &QLineEdit::textEdited, this, [this] { filtroNumero_.reset(); });
   connect(BotaoInserir, &QPushButton::clicked, this, &TF_Orc::BotaoInserirClick);
   connect(BotaoAlterar, &QPushButton::clicked, this, &TF_Orc::BotaoAlterarClick);
   connect(BotaoExcluir, &QPushButton::clicked, this, &TF_Orc::BotaoExcluirClick);
@@ -238,6 +259,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   connect(BotaoSair, &QPushButton::clicked, this, &QDialog::close);
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Orc::BotaoImprimirClick);
   connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Orc::BotaoImpMCClick);
+  connect(BotaoEmail, &QPushButton::clicked, this, &TF_Orc::BotaoEmailClick);
+  connect(BotaoImpCupom, &QPushButton::clicked, this, &TF_Orc::BotaoImpCupomClick);
   connect(EditNumero, &QLineEdit::editingFinished, this, &TF_Orc::NotaJaExiste);
   connect(EditValorDesconto, &QLineEdit::editingFinished, this, &TF_Orc::EditValorDescontoExit);
   auto* percentual = new QAction("Em percentual", ListViewItems);
@@ -299,11 +322,16 @@ void TF_Orc::trataBotoes() {
 
 void TF_Orc::BotaoConsultarClick() {
   const std::string criterio = s(EditCriterioRapido->text().trimmed().toUpper());
-  auto r = conn_.query(
+  const std::string colunas =
       "SELECT torc.Numero, torc.Data, tcli.Nome, torc.Total, torc.NumFiscal FROM torc LEFT JOIN tcli ON tcli.Controle "
-      "= torc.Cliente WHERE torc.Documento = 'ORC' AND (:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) "
-      "ORDER BY torc.Numero DESC LIMIT 500",
-      {{"pC", criterio}, {"pL", criterio + "%"}});
+      "= torc.Cliente WHERE torc.Documento = 'ORC' AND ";
+  auto r = filtroNumero_
+               ? conn_.query(colunas + (filtroNumero_->first ? "torc.NumFiscal" : "torc.Numero") +
+                                 " = :pN ORDER BY torc.Numero DESC",
+                             {{"pN", filtroNumero_->second}})
+               : conn_.query(colunas + "(:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) ORDER BY torc.Numero DESC "
+                                       "LIMIT 500",
+                             {{"pC", criterio}, {"pL", criterio + "%"}});
   DBGrid1->setRowCount(0);
   for (const auto& row : r) {
     const int i = DBGrid1->rowCount();
@@ -316,6 +344,11 @@ void TF_Orc::BotaoConsultarClick() {
   }
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
   VerificaDocFiscal();
+}
+
+void TF_Orc::FiltraNumero(bool venda, const std::string& numero) {
+  filtroNumero_ = std::pair{venda, numero};
+  EditCriterioRapido->setText(q(numero));
 }
 
 std::string TF_Orc::numeroSelecionado() const {
@@ -982,6 +1015,100 @@ void TF_Orc::BotaoImprimirClick() {
   const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
   if (modelo != "0" && modelo != "1") return;
   mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), modelo == "1"));
+}
+
+void TF_Orc::BotaoEmailClick() {
+  if (!VerificaPermissao(conn_, "Botao E-mail", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) return;
+  QWidget* w = ui::createScreen("TF_EnvioOrcam", this);
+  auto* d = qobject_cast<QDialog*>(w);
+  if (!d) {
+    delete w;
+    ui::showMessage("Envio de e-mail não disponível nesta versão.", ui::Icon::Information);
+    return;
+  }
+  std::filesystem::path pdf;
+  try {
+    auto espera = ui::openWait("Construindo mensagem aguarde...");
+    const auto r = conn_.query(
+        "SELECT torc.Documento, torc.Numero, tcli.Email, tcli.Email2, tvend.Nome AS Nome_1 FROM torc LEFT JOIN tcli ON "
+        "tcli.Controle = torc.Cliente LEFT JOIN tvend ON tvend.Controle = torc.Vendedor WHERE torc.Numero = :pN",
+        {{"pN", n}});
+    if (r.empty()) throw std::runtime_error("Orçamento " + n + " não encontrado.");
+    const std::string documento = r[0]["Documento"].asString();
+    w->setProperty("Documento", q(documento));
+    w->setProperty("Numero", q(n));
+    auto poe = [w](const char* nome, const std::string& texto) {
+      if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(q(texto));
+    };
+    poe("NomeReme", lib::PrimeiraLetraMaiuscula(r[0]["Nome_1"].asString()));
+    for (const auto& [campo, edit] : {std::pair{"Email", "EditEmail1"}, std::pair{"Email2", "EditEmail2"}})
+      if (lib::ValidaEmail(r[0][campo].asString())) poe(edit, r[0][campo].asString());
+    const std::string empresa = daEmpresa(conn_, "Empresa");
+    poe("EditAssunto", "Orcamento " + lib::PrimeiraLetraMaiuscula(empresa));
+    if (auto* m = w->findChild<QPlainTextEdit*>("MemoMensagem")) {
+      QStringList linhas;
+      const bool oficina = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema") != "0";
+      for (const auto& l : vendas::MensagemEmailOrcamento(conn_, n, empresa, oficina)) linhas << q(l);
+      m->setPlainText(linhas.join('\n'));
+    }
+    // "0" one list of the items, "1" products and services in sections; another value no PDF.
+    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
+    if (modelo == "0" || modelo == "1") {
+      const vendas::EmpresaImpressao e{empresa, daEmpresa(conn_, "Endereco"),
+                                       daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
+                                       daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+      std::filesystem::create_directories(pastaTemp);
+      pdf = pastaTemp / (documento + " " + n + ".pdf");
+      report::writePdf(vendas::ImprimeOrcamentoA4(conn_, documento, n, e, agora(), modelo == "1"),
+                       QString::fromStdString(pdf.string()));
+    }
+  } catch (const std::exception& e) {
+    delete w;
+    ui::showError("preparar o e-mail do orcamento", e.what());
+    return;
+  }
+  // Only a file this run wrote is attached.
+  if (!pdf.empty()) {
+    if (auto* l = w->findChild<QListWidget*>("ListBox1")) l->addItem(q(pdf.string()));
+    if (auto* l = w->findChild<QListWidget*>("ListBox2")) l->addItem(q(pdf.filename().string()));
+  }
+  mostraEnvioEmail(*d);
+}
+
+void TF_Orc::BotaoImpCupomClick() {
+  if (!VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  const std::string n = numeroSelecionado();
+  if (n.empty()) return;
+  try {
+    std::string impressora = impressoraCupom();
+    if (impressora.empty()) impressora = lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscal");
+    if (impressora.empty()) {
+      ui::showMessage("Impressão de cupom não fiscal não foi selecionada.", ui::Icon::Exclamation);
+      return;
+    }
+    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoCupomNaoFiscal");
+    if (modelo == "0") {
+      // The receipt report is the sale's; until it exists the tagged text is the receipt.
+      ui::showMessage("O modelo de cupom por relatório não está disponível nesta versão; use o modelo 1.",
+                      ui::Icon::Exclamation);
+      return;
+    }
+    if (modelo != "1") return;
+    vendas::OpcoesCupom o;
+    o.imprimeCnpj = lib::RetornaConfiguracao(conn_, "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
+    o.impressao = agora();
+    const int espacos = rtl::StrToIntDef(lib::RetornaConfiguracao(conn_, "VendaOrcImpCupomNaoFiscalQtdEspaco"), 0);
+    const std::string bytes =
+        devices::EscPosDeTags(vendas::TextoCupomOrcamento(conn_, "ORC", n, o), espacos, o.colunas);
+    // A network printer is written off the screen's thread.
+    acesso::EmSegundoPlano([&] { devices::EnviaRaw(impressora, bytes); });
+  } catch (const std::exception& e) {
+    ui::showMessage(std::string("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ") + e.what() +
+                        "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
+                    ui::Icon::Error);
+  }
 }
 
 void TF_Orc::BotaoImpMCClick() {

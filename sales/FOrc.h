@@ -7,6 +7,7 @@
 // sale by setting). Keys: Enter next field, F12 save, F9 search, Esc cancel or close, F4
 // refused.
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -40,7 +41,7 @@ class TF_Orc : public QDialog {
   QLineEdit* EditCriterioRapido;
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
-      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC;
+      *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC, *BotaoEmail, *BotaoImpCupom;
   QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -65,6 +66,9 @@ class TF_Orc : public QDialog {
   std::function<bool()> confirmaGerarVenda;
 
   void BotaoConsultarClick();
+  // The list narrowed to one quote number, or (`venda`) to the quotes whose sale has that
+  // number, over all dates; BotaoConsultarClick then lists them.
+  void FiltraNumero(bool venda, const std::string& numero);
   void BotaoInserirClick();
   void BotaoAlterarClick();
   void BotaoExcluirClick();
@@ -73,6 +77,18 @@ class TF_Orc : public QDialog {
   void BotaoNFeClick();
   // "Im&primir A4": the quote with its products and services sections, previewed.
   void BotaoImprimirClick();
+  // "E-&mail": the e-mail dialog filled with the quote's listing and its A4 print as PDF.
+  void BotaoEmailClick();
+  // Shows the filled e-mail dialog modally (replaceable by a test).
+  std::function<void(QDialog&)> mostraEnvioEmail;
+  // Where the PDF of the e-mail is written.
+  std::filesystem::path pastaTemp;
+  // "&Cup. N. Fisc.": the quote as a non-fiscal receipt on the receipt printer (its tagged
+  // text, model "1" of VendaOrcModeloImpressaoCupomNaoFiscal).
+  void BotaoImpCupomClick();
+  // This workstation's receipt printer (Vorlen.ini, "Impressao", "Cupom Nao Fiscal"): a
+  // device or spool file, or "tcp:host:port".
+  std::function<std::string()> impressoraCupom;
   // "Imp. 1/2 con": the quote on half an A4 sheet, previewed.
   void BotaoImpMCClick();
   // The typed number of a new quote, padded to six digits: an existing number returns
@@ -120,6 +136,7 @@ class TF_Orc : public QDialog {
 
  private:
   std::string numeroSelecionado() const;
+  std::optional<std::pair<bool, std::string>> filtroNumero_;
   bool recusaBloqueio(const std::string& numero);
   void mostraItens();
   void limpaEdits();

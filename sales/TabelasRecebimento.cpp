@@ -65,7 +65,8 @@ std::vector<schema::Table> TabelasRecebimento() {
                        {"CaixaAbertFecham", "int(11)"},
                        {"Recebimento", "int(11)"}},
             porOrigem),
-      table("tcotacaovenda", {controle(), {"Cotacao", "int(11)"}, {"Documento", "char(3)"}, {"Numero", "varchar(6)"}},
+      table("tcotacaovenda", {controle(), {"Cotacao", "int(11)"}, {"Origem", "char(1)"}, {"Documento", "char(3)"},
+                              {"Numero", "varchar(6)"}, {"Data", "date"}, {"Hora", "time"}, {"Operador", "int(11)"}},
             porNumero),
   };
 }

@@ -1,9 +1,12 @@
 #include "sales/TelasVendas.h"
 
 #include "platform/ui/screens.h"
+#include "sales/FCotacao.h"
+#include "sales/FListOrc.h"
 #include "sales/FOrc.h"
 #include "sales/FOrcamDia.h"
 #include "sales/FListVenda.h"
+#include "sales/FOrdemServico.h"
 #include "sales/FVenda.h"
 
 namespace vendas {
@@ -13,6 +16,9 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_Venda", [&conn](QWidget* p) { return new TF_Venda(conn, p); });
   ui::registerScreen("TF_ListVenda", [&conn](QWidget* p) { return new TF_ListVenda(conn, p); });
   ui::registerScreen("TF_OrcamDia", [&conn](QWidget* p) { return new TF_OrcamDia(conn, p); });
+  ui::registerScreen("TF_ListOrc", [&conn](QWidget* p) { return new TF_ListOrc(conn, p); });
+  ui::registerScreen("TF_Cotacao", [&conn](QWidget* p) { return new TF_Cotacao(conn, p); });
+  ui::registerScreen("TF_OrdemServico", [&conn](QWidget* p) { return new TF_OrdemServico(conn, p); });
 }
 
 }  // namespace vendas

@@ -31,6 +31,27 @@ net::SmtpAccount ContaSmtp(const ContaEmail& conta) {
   return a;
 }
 
+ContaEnvio ContaDeEnvio(db::Connection& c, const ContaPadrao& padrao) {
+  const auto r = c.query("SELECT Controle, Email FROM tempresa ORDER BY Controle LIMIT 1");
+  const std::string emailEmpresa = r.empty() ? "" : r[0]["Email"].asString();
+  const auto p = c.query("SELECT Padrao FROM tconfigemail LIMIT 1");
+  const bool propria = !p.empty() && p[0]["Padrao"].asString() == "N";
+  ContaEnvio k;
+  std::optional<CadastroEmpresa> cad;
+  if (propria && !r.empty()) cad = LeCadastroEmpresa(c, r[0]["Controle"].asInt());
+  if (cad) {
+    cad->email.padrao = false;
+    k.smtp = ContaSmtp(cad->email);
+    k.remetente = cad->email.usuario;
+    if (lib::ValidaEmail(emailEmpresa) && emailEmpresa != k.remetente) k.responder = emailEmpresa;
+  } else {
+    k.smtp = padrao.smtp;
+    k.remetente = padrao.MailUsuario;
+    if (lib::ValidaEmail(emailEmpresa)) k.responder = emailEmpresa;
+  }
+  return k;
+}
+
 net::MailMessage MensagemTeste(db::Connection& c, const ContaEmail& conta, const std::string& para) {
   net::MailMessage m;
   m.from = conta.usuario;

@@ -18,6 +18,23 @@ namespace empresa {
 // system's default one ("SMTP Padrão" SIM), which this installation does not configure.
 net::SmtpAccount ContaSmtp(const ContaEmail& conta);
 
+// The system's default account held by the installation (MailHost, MailUsuario, ...).
+struct ContaPadrao {
+  net::SmtpAccount smtp;
+  std::string MailUsuario;  // its sender address
+};
+
+// The account a message to a customer goes through, with its sender address and reply-to.
+struct ContaEnvio {
+  net::SmtpAccount smtp;
+  std::string remetente, responder;
+};
+
+// `tconfigemail.Padrao` "N": the company's own account, the company e-mail as reply-to when
+// it differs from the sender; any other value: the system's default account, the company
+// e-mail as reply-to when it is valid.
+ContaEnvio ContaDeEnvio(db::Connection& c, const ContaPadrao& padrao);
+
 // The test message to `para`: the account's user as sender, the company's e-mail as reply-to.
 net::MailMessage MensagemTeste(db::Connection& c, const ContaEmail& conta, const std::string& para);
 

@@ -35,8 +35,8 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
       ++total;
     }
   }
-  EXPECT_EQ(CatalogoFuncoes().size(), 107u);
-  EXPECT_EQ(total, 729u);
+  EXPECT_EQ(CatalogoFuncoes().size(), 108u);
+  EXPECT_EQ(total, 731u);
   // Names that screens pass in their shortened form.
   EXPECT_TRUE(pares.count({"Menu Permite Salvar Vorlen Rede Loc", "TF_SenhaMySQL"}));
   EXPECT_TRUE(pares.count({"Funcao Meta 11 Qtd. Vermelho Vend.", "TF_Vend"}));
@@ -61,7 +61,7 @@ class Refresh : public ::testing::Test {
 
 TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 729);
+  EXPECT_EQ(count(), 731);
   EXPECT_EQ(s_.waitMessages(), std::vector<std::string>{"Atualizando funções do sistema aguarde..."});
   EXPECT_EQ(s_.openWaitScreens(), 0);
   EXPECT_TRUE(s_.boxes().empty());
@@ -77,7 +77,7 @@ TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   c().execute("UPDATE tfuncao SET Descricao = 'MEU TEXTO' WHERE Formulario = 'TF_Usuario'");
   const auto maxAntes = c().query("SELECT MAX(Controle) AS m FROM tfuncao")[0]["m"].asInt();
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 729);
+  EXPECT_EQ(count(), 731);
   EXPECT_EQ(count("Nome = 'Botao Excluir' AND Formulario = 'TF_Cli' AND Controle > " + std::to_string(maxAntes)), 1);
   EXPECT_EQ(count("Formulario = 'TF_Usuario' AND Descricao = 'MEU TEXTO'"), 6);
   EXPECT_TRUE(s_.boxes().empty());
@@ -88,7 +88,7 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
       "CREATE TRIGGER tfuncao_recusa BEFORE INSERT ON tfuncao FOR EACH ROW "
       "IF NEW.Formulario = 'TF_Cli' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF");
   EXPECT_FALSE(AtualizaFuncaoSistema(c()));  // the rest was added, yet not every function
-  EXPECT_EQ(count(), 729 - 18);
+  EXPECT_EQ(count(), 731 - 18);
   ASSERT_EQ(s_.boxes().size(), 18u);
   EXPECT_EQ(s_.boxes()[0].box.text,
             "Ação: Tentativa de cadastrar função.\n\nErro: recusado\n\n"

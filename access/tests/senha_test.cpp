@@ -28,7 +28,9 @@ TEST(Senha, DamagedHashTextNeverVerifies) {
   const std::string good = HashSenha("abc");
   const auto d1 = good.find('$', 14), d2 = good.find('$', d1 + 1);
   std::string flipped = good;
-  flipped.back() = flipped.back() == 'A' ? 'B' : 'A';
+  // A character inside the hash, not its "=" padding, whose change alters the decoded bytes.
+  char& ch = flipped[d2 + 5];
+  ch = ch == 'A' ? 'B' : 'A';
   const std::string cases[] = {
       flipped,                                               // hash altered
       good.substr(0, d2),                                    // hash missing

@@ -156,7 +156,6 @@ TEST_F(Passos, BranchAndTelemarketingServersGetTheirPorts) {
   secrets::setKeyFile(programa / "vorlen.key");
   emVersao("1.0.1.90");
   c.execute("INSERT INTO tfilial (Nome, Porta) VALUES ('MATRIZ', 3307)");
-  c.execute("CREATE TABLE ttelemarketing LIKE tfilial");
   c.execute("INSERT INTO ttelemarketing (Nome, Porta, Senha) VALUES ('CENTRAL', 3306, 'velha')");
   ctx.senhaTelemarketing = "tele-2017";
   sobe();

@@ -342,8 +342,6 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   remessa.push_back(UpperCase(r.Texto(400)));
 }
 
-std::string TRUDaBancoBanese::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
-
 void TRUDaBancoBanese::LerRetorno400(const TStringList& retorno) {
   if (retorno.empty()) return;
   const std::string& h = retorno[0];

@@ -1,6 +1,6 @@
 #pragma once
 // Banese (bank 047): nosso-número digit, the ASBACE key as the barcode's free field,
-// printed fields, CNAB 400 remittance and return, code tables.
+// printed fields, CNAB 400 and CNAB 240 remittance and return, code tables.
 #include "boleto/RUDaBancoClass.h"
 
 namespace boleto {
@@ -23,7 +23,14 @@ class TRUDaBancoBanese : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
+  std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
+  std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno240(const TStringList& retorno) override;
+  void ZerarContadoresRemessa() override;
+
+  // Text of a settlement code of the CNAB 240 return.
+  static std::string CodigoLiquidacao_Descricao(int codigo);
 
   // The key of the last barcode built, in groups of four characters.
   std::string ASBACE() const;
@@ -31,6 +38,10 @@ class TRUDaBancoBanese : public TRUDaBancoClass {
 
  private:
   std::string fASBACE;
+  // The CNAB 240 remittance being written: titles, segment records, sum of the titles.
+  int fRegLote = 0;
+  int fQtRegLote = 0;
+  Currency fValorTotalDocs;
 };
 
 }  // namespace boleto

@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaBancoBradesco.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaPIXBRCode.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -75,6 +76,10 @@ void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, const std::stri
   // A type-4 record without PIX data leaves the title without a QR code instead of
   // refusing the whole return.
   if (url.empty() || txid.empty()) return;
+  // What reaches a printed payment code must be a location and a transaction id, not
+  // whatever the file holds there.
+  for (const std::string& erro : {VerificarURLPIX(url), VerificarTxIdPIX(txid, 35, 1)})
+    if (!erro.empty()) throw ERUDaBoletoException(erro);
   t->QrCode().PIXQRCodeDinamico(url, txid, *t);
 }
 

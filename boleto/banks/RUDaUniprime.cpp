@@ -12,7 +12,9 @@ namespace {
 using TO = TRUDaTipoOcorrencia;
 std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
 
-std::string codigoMovimento(TO tipo) {
+}  // namespace
+
+std::string TRUDaUniprime::CodigoMovimento(TO tipo) {
   switch (tipo) {
     case TO::toRemessaBaixar: return "02";
     case TO::toRemessaProtestoFinsFalimentares: return "03";
@@ -32,7 +34,7 @@ std::string codigoMovimento(TO tipo) {
   }
 }
 
-std::string especie(const std::string& e) {
+std::string TRUDaUniprime::CodigoEspecie(const std::string& e) {
   const std::string t = Trim(e);
   if (t == "DM") return "01";
   if (t == "NP") return "02";
@@ -46,6 +48,7 @@ std::string especie(const std::string& e) {
   return PadRight(e, 2);
 }
 
+namespace {
 std::string linhaMensagem(const TRUDaTitulo& t, std::size_t i) {
   return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 80);
 }
@@ -92,7 +95,7 @@ std::string TRUDaUniprime::MontarCodigoBarras(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const std::string livre = PadLeft(Digits(c.Agencia()), static_cast<std::size_t>(TamanhoAgencia), '0') +
                             t.Carteira() + t.NossoNumero() + PadLeft(Right(c.Conta(), 7), 7, '0') + "0";
-  return CodigoBarrasComDigito("0999" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) + livre);
+  return CodigoBarrasComDigito(IntZero(Numero, 3) + "9" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) + livre);
 }
 
 std::string TRUDaUniprime::MontarCampoNossoNumero(TRUDaTitulo& t) {
@@ -109,7 +112,7 @@ void TRUDaUniprime::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
    (27, 20, PadLeft(c.CodigoCedente, 20, '0'), "Código da empresa")(47, 30, PadRight(c.Nome, 30), "Nome")
-   (77, 3, "099", "Banco")(80, 15, PadRight("UNIPRIME", 15), "Nome do banco")
+   (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight(Nome, 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 8, Replicate(' ', 8), "Brancos")
    (109, 2, "MX", "Identificação do sistema")(111, 7, PadLeft(std::to_string(numeroRemessa), 7, '0'), "Número da remessa")
    (118, 277, Replicate(' ', 277), "Brancos")(395, 6, "000001", "Sequencial");
@@ -130,7 +133,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   const std::string carteira = IntZero(StrToIntDef(Trim(t.Carteira()), 0), 3);
   const std::string agencia = IntZero(StrToIntDef(Digits(c.Agencia()), 0), 5);
   const std::string conta = IntZero(StrToIntDef(Digits(c.Conta()), 0), 7);
-  const std::string movimento = codigoMovimento(t.OcorrenciaOriginal.Tipo);
+  const std::string movimento = CodigoMovimento(t.OcorrenciaOriginal.Tipo);
   std::string instrucao;
   if (!t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento())
     instrucao = "06" + NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
@@ -155,7 +158,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (94, 1, " ", "Branco")(95, 10, Replicate(' ', 10), "Brancos")(105, 1, " ", "Branco")(106, 1, "2", "Aviso")
    (107, 2, "  ", "Brancos")(109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 8, "00000000", "Zeros")(148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
+   (140, 8, "00000000", "Zeros")(148, 2, CodigoEspecie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, instrucao, "Instruções")
    (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
    (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")

@@ -25,6 +25,11 @@ class TRUDaUniprime : public TRUDaBancoClass {
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void LerRetorno240(const TStringList& retorno) override;
+
+  // The movement code of a remittance occurrence and the code of a document kind (a kind
+  // outside the table as typed, in two positions), as the detail writes them.
+  static std::string CodigoMovimento(TRUDaTipoOcorrencia tipo);
+  static std::string CodigoEspecie(const std::string& especie);
 };
 
 }  // namespace boleto

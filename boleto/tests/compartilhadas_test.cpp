@@ -159,19 +159,19 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
     const char* nome;
     int numero;  // 0: not built yet (the base layout answers); -1: the other bank group's
     const char* banco;
-  } tipos[] = {{"cobCaixaSicob", 0, ""},        {"cobBancoob", 0, ""},
+  } tipos[] = {{"cobCaixaSicob", 104, "Caixa Economica Federal"}, {"cobBancoob", 756, "SICOOB"},
                {"cobHSBC", 399, "HSBC"},         {"cobBancoDoNordeste", 4, "Banco do Nordeste"},
                {"cobBRB", 70, "BRB"},            {"cobBicBanco", 237, "Bradesco"},
-               {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 0, ""},
-               {"cobSafraBradesco", 0, ""},      {"cobBancoCECRED", 0, ""},
-               {"cobBancoDoBrasilSICOOB", 0, ""}, {"cobUniprime", 99, "Uniprime"},
-               {"cobUnicredRS", 0, ""},          {"cobBanese", 47, "Banese"},
-               {"cobCrediSIS", 0, ""},           {"cobUnicredES", 0, ""},
-               {"cobBancoCresolSCRS", -1, ""},   {"cobCitiBank", -1, ""},
-               {"cobBancoABCBrasil", -1, ""},    {"cobDaycoval", -1, ""},
-               {"cobUniprimeNortePR", -1, ""},   {"cobBancoPine", -1, ""},
-               {"cobBancoPineBradesco", -1, ""}, {"cobUnicredSC", -1, ""},
-               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", -1, ""},
+               {"cobBradescoSICOOB", 237, "Bradesco"}, {"cobBancoSafra", 422, "Banco Safra"},
+               {"cobSafraBradesco", 237, "Banco Safra"}, {"cobBancoCECRED", 85, "AILOS"},
+               {"cobBancoDoBrasilSICOOB", 1, "Banco do Brasil"}, {"cobUniprime", 99, "Uniprime"},
+               {"cobUnicredRS", 91, "UNICRED"},  {"cobBanese", 47, "Banese"},
+               {"cobCrediSIS", 97, "CrediSIS"},  {"cobUnicredES", 136, "UNICRED DO BRASIL"},
+               {"cobBancoCresolSCRS", 237, "Bradesco"}, {"cobCitiBank", -1, ""},
+               {"cobBancoABCBrasil", 246, "ABC Brasil"}, {"cobDaycoval", -1, ""},
+               {"cobUniprimeNortePR", 84, "SISPRIME"}, {"cobBancoPine", 643, "Pine"},
+               {"cobBancoPineBradesco", 237, "Bradesco"}, {"cobUnicredSC", 237, "BRADESCO"},
+               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", 133, "Cresol"},
                {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
   for (const auto& t : tipos) {
     const auto tipo = EnumFromName<TRUDaTipoCobranca>(t.nome);
@@ -198,7 +198,7 @@ TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
   for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
     TRUDaBoleto boleto;
     boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoob"));
+    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoAlfa"));
     boleto.LayoutRemessa = layout;
     TRUDaCedente& c = boleto.Cedente();
     c.Nome = "Auto Pecas Silva Ltda";

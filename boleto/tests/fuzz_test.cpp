@@ -175,6 +175,38 @@ TEST(FuzzRetorno, BRB) { fuzzBanco(TRUDaTipoCobranca::cobBRB, "070", 70); }
 TEST(FuzzRetorno, BradescoSICOOB) { fuzzBanco(TRUDaTipoCobranca::cobBradescoSICOOB, "756", 756); }
 TEST(FuzzRetorno, Banese) { fuzzBanco(TRUDaTipoCobranca::cobBanese, "047", 47); }
 TEST(FuzzRetorno, Uniprime) { fuzzBanco(TRUDaTipoCobranca::cobUniprime, "099", 99); }
+TEST(FuzzRetorno, Sicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoob, "756", 7560); }
+TEST(FuzzRetorno, BrasilSicoob) { fuzzBanco(TRUDaTipoCobranca::cobBancoDoBrasilSICOOB, "756", 7561); }
+TEST(FuzzRetorno, CaixaSicob) { fuzzBanco(TRUDaTipoCobranca::cobCaixaSicob, "104", 1040); }
+TEST(FuzzRetorno, Ailos) { fuzzBanco(TRUDaTipoCobranca::cobBancoCECRED, "085", 85); }
+TEST(FuzzRetorno, Unicred) { fuzzBanco(TRUDaTipoCobranca::cobUnicredRS, "091", 91); }
+TEST(FuzzRetorno, UnicredES) { fuzzBanco(TRUDaTipoCobranca::cobUnicredES, "136", 136); }
+TEST(FuzzRetorno, UnicredSC) { fuzzBanco(TRUDaTipoCobranca::cobUnicredSC, "237", 2371); }
+// CrediSIS reads CNAB 400 with the reader of the assignor's convênio size.
+TEST(FuzzRetorno, CrediSIS) {
+  EXPECT_GT(fuzzRetorno({semente240("097"), semente400("097", "1"), semente400("097", "7")},
+                        {{TRUDaTipoCobranca::cobCrediSIS, false, ""}, {TRUDaTipoCobranca::cobCrediSIS, true, ""},
+                         {TRUDaTipoCobranca::cobCrediSIS, false, "1234567"}},
+                        2.0, 97),
+            100);
+}
+TEST(FuzzRetorno, Safra) { fuzzBanco(TRUDaTipoCobranca::cobBancoSafra, "422", 422); }
+// Safra through Bradesco: CNAB 400 under 422, the generic CNAB 240 reader under 237.
+TEST(FuzzRetorno, SafraBradesco) {
+  EXPECT_GT(fuzzRetorno({semente240("237"), semente400("422", "1")},
+                        {{TRUDaTipoCobranca::cobSafraBradesco, false, ""}, {TRUDaTipoCobranca::cobSafraBradesco, true, ""}},
+                        2.0, 4220),
+            100);
+}
+TEST(FuzzRetorno, ABCBrasil) { fuzzBanco(TRUDaTipoCobranca::cobBancoABCBrasil, "246", 246); }
+TEST(FuzzRetorno, Pine) { fuzzBanco(TRUDaTipoCobranca::cobBancoPine, "643", 643); }
+TEST(FuzzRetorno, PineBradesco) { fuzzBanco(TRUDaTipoCobranca::cobBancoPineBradesco, "643", 6430); }
+TEST(FuzzRetorno, SISPRIME) { fuzzBanco(TRUDaTipoCobranca::cobUniprimeNortePR, "084", 84); }
+TEST(FuzzRetorno, CresolSCRS) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresolSCRS, "237", 1330); }
+TEST(FuzzRetorno, Cresol) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresol, "133", 133); }
+TEST(FuzzRetorno, Rendimento) { fuzzBanco(TRUDaTipoCobranca::cobBancoRendimento, "633", 633); }
+TEST(FuzzRetorno, SofisaSantander) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaSantander, "637", 637); }
+TEST(FuzzRetorno, BTGPactual) { fuzzBanco(TRUDaTipoCobranca::cobBTGPactual, "208", 208); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =

@@ -6,6 +6,10 @@
 #include "platform/devices/tests/ModemFalso.h"
 
 #include <gtest/gtest.h>
+
+#include "jobs/TextosSMS.h"
+#include "registry/staff/TabelasEquipe.h"
+#include "sales/TabelasVenda.h"
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -66,6 +70,8 @@ class SMS : public ::testing::Test {
     for (auto& e : empresa::TabelasEmpresa()) t.push_back(e);
     for (auto& e : clientes::TabelasCliente()) t.push_back(e);
     for (auto& e : jobs::TabelasMala()) t.push_back(e);
+    for (auto& e : vendas::TabelasVenda()) t.push_back(e);
+    for (auto& e : equipe::TabelasEquipe()) t.push_back(e);
     schema::add(t);
     schema::apply(banco.conn(), t);
     banco.conn().execute("INSERT INTO tempresa (Controle, CNPJ, EmpresaRazaoSocial, Celular, Celular2) VALUES "
@@ -254,6 +260,53 @@ TEST_F(MalaSMS, WelcomesGoToTheCustomersRegisteredTodayAndOtherMechanismsSendNot
   banco.conn().execute("UPDATE tempresa SET Telefone = NULL, Celular = '999'");
   EXPECT_EQ(jobs::RetornaTextoPromocaoPadrao(banco.conn(), k, {2026, 3, 1}),
             "Pneus Sao Jose: Ola Joao neste mes de Março temos promocoes, venha aproveitar por tempo limitado.");
+}
+
+TEST_F(MalaSMS, MaintenanceDueTodayNamesTheVehiclesAndFitsOneMessage) {
+  const auto ana = cliente("ANA MARIA", "11999998888", nullptr);
+  banco.conn().execute("INSERT INTO tvend (Controle, Nome) VALUES (1, 'RUI')");
+  auto venda = [&](const char* numero, const char* placa, const char* veiculo) {
+    banco.conn().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Placa, Veiculo) VALUES ('NC', :pN, "
+                         ":pC, 1, :pP, :pV)",
+                         {{"pN", std::string(numero)}, {"pC", ana}, {"pP", std::string(placa)}, {"pV", std::string(veiculo)}});
+  };
+  auto item = [&](const char* numero, const char* agendamento) {
+    banco.conn().execute("INSERT INTO titemvenda (Documento, Numero, Data, Produto, Agendamento) VALUES ('NC', :pN, "
+                         "'2026-06-10', 'OLEO', :pA)",
+                         {{"pN", std::string(numero)}, {"pA", std::string(agendamento)}});
+  };
+  venda("000001", "ABC1D23", "GOL 1.0");
+  item("000001", "2026-12-14");
+  item("000001", "2026-12-14");
+  item("000001", "2026-12-20");  // not due yet
+  jobs::MalaSMSManutencaoAgendadaAuto(ambienteJob());
+  ASSERT_EQ(gateway.pedidos.size(), 1u);
+  EXPECT_EQ(gateway.pedidos[0], "5511999998888|Pneus Sao Jose: Ana seu Gol ABC1D23 precisa realizar revisao gratuita de "
+                                "2 Prod/Servicos feito em 10/06/2026 na loja (19)3333-4444.");
+  EXPECT_EQ(log(), std::vector<std::string>{
+                       "Enviado|Manutenção Agendada|11999998888||Manutenção 14/12/2026 a 14/12/2026"});
+  ASSERT_EQ(baloes.size(), 1u);
+  EXPECT_EQ(baloes[0], "Vorlen trabalha para aumentar seu faturamento|Todos os 1 clientes com manutenção agendada do "
+                       "dia foram chamados por SMS com sucesso");
+  EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+  jobs::MalaSMSManutencaoAgendadaAuto(ambienteJob());  // the same day: served already
+  EXPECT_EQ(gateway.pedidos.size(), 1u);
+
+  // Two vehicles: each gets the whole count, and the text is cut to end at 160 characters.
+  venda("000002", "XYZ9A99", "FIAT UNO");
+  item("000002", "2026-12-14");
+  const std::string t = jobs::RetornaTextoAgendAuto(banco.conn(), ana, {2026, 12, 14}, {2026, 12, 14});
+  EXPECT_EQ(t.size(), 160u) << t;
+  EXPECT_EQ(t.substr(t.size() - 15), " (19)3333-4444.");
+  EXPECT_NE(t.find("revisao gratuita de 3 Prod/Servicos"), std::string::npos);
+  EXPECT_NE(t.find("na lojaFiat XYZ9A99"), std::string::npos);
+
+  // A day without items due says so.
+  auto a = ambienteJob();
+  a.sms.agora = [] { return rtl::DateTime{{2026, 12, 15}, {9, 30, 0}}; };
+  jobs::MalaSMSManutencaoAgendadaAuto(a);
+  EXPECT_EQ(baloes.back(), "Vorlen informa você não tem manutenção agendada hoje|Cadastre a durabilidade em km rodados "
+                           "das peças, serviços e celular dos seus clientes para serem chamados");
 }
 
 }  // namespace

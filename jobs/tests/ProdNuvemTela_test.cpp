@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -6,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "access/FProdNuvem.h"
+#include "access/TelasFilial.h"
+#include "registry/products/FProd.h"
+#include "access/empresa/TabelasEmpresa.h"
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
 #include "jobs/ExportaNuvem.h"
@@ -13,6 +19,7 @@
 #include "lib/Bloqueio.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "registry/products/FProdCorDadBasico.h"
 
 namespace {
 
@@ -101,6 +108,88 @@ TEST_F(Catalogo, InsertTakesTheSelectedRowIntoTheLocalRegistry) {
   ASSERT_EQ(r.size(), 1u) << (boxes.boxes().empty() ? "" : boxes.boxes().back().box.text);
   EXPECT_EQ(r[0]["Produto"].asString(), "PASTILHA FREIO DIANTEIRA");
   EXPECT_EQ(r[0]["Qtd"].asString(), "0");
+}
+
+TEST_F(Catalogo, TheCorrectionScreenChangesWhatIsTakenOrCancelsTheDownload) {
+  // The company record names the own shop, so the product is queued for the three others.
+  const auto emp = empresa::TabelasEmpresa();
+  schema::add(emp);
+  schema::apply(local(), emp);
+  local().execute("INSERT INTO tempresa (Controle, CNPJ) VALUES (1, :pC)", {{"pC", std::string(lojas_teste::kCnpjEmpresa)}});
+  local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES "
+                  "('CorrigiDadosBasicoCadastroProdutoBaseNuvem', 'SIM'), ('FilialCompEstoqueInserir', 'SIM')");
+  TF_ProdNuvem t(local(), nuvem(), kInstalacao);
+  t.show();
+  t.EditCriterioRapido->setText("DIANTEIRA");
+  t.BotaoConsultar->click();
+  ASSERT_EQ(t.DBGrid1->rowCount(), 1);
+  // In the correction screen: the catalogue's values shown, then changed or cancelled.
+  const auto corrige = [&](bool confirma) {
+    QString nome, venda;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TF_ProdCorDadBasico*>(w); d && d->isVisible()) {
+          nome = d->EditProduto->text();
+          venda = d->EditVenda->text();
+          if (!confirma) return d->BitBtn2->click();
+          d->EditProduto->setText("PASTILHA DIANTEIRA CERAMICA");
+          d->EditVenda->setText("55,90");
+          d->BitBtn1->click();
+        }
+    });
+    t.DBGrid1->selectRow(0);
+    boxes.clear();
+    boxes.queueAnswer(ui::Answer::Yes);
+    t.BotaoInserir->click();
+    EXPECT_EQ(nome, "PASTILHA FREIO DIANTEIRA");
+    EXPECT_EQ(venda, "40,00");
+  };
+  corrige(false);
+  EXPECT_EQ(boxes.lastText(), "Operação cancelada o item não foi baixado.");
+  EXPECT_TRUE(local().query("SELECT 1 FROM tproduto").empty());
+  EXPECT_TRUE(local().query("SELECT 1 FROM tfilialproduto").empty());
+
+  corrige(true);
+  const auto r = local().query("SELECT Controle, Produto, Venda, CodigoBarras FROM tproduto");
+  ASSERT_EQ(r.size(), 1u) << boxes.lastText();
+  EXPECT_EQ(r[0]["Produto"].asString(), "PASTILHA DIANTEIRA CERAMICA");
+  EXPECT_EQ(r[0]["Venda"].asString(), "55.90");
+  EXPECT_EQ(r[0]["CodigoBarras"].asString(), "7891234567895");
+  // Queued for the branches in the insert's transaction.
+  EXPECT_EQ(local().query("SELECT COUNT(*) AS n FROM tfilialproduto WHERE Produto = :pC",
+                          {{"pC", r[0]["Controle"].asInt()}})[0]["n"].asInt(),
+            3);
+}
+
+TEST_F(Catalogo, F7InTheProductRegistryOpensTheCatalogueAndSearchesAgainAfterIt) {
+  acesso::registraTelaProdNuvem(local(), nuvem());
+  TF_Prod t(local());
+  t.show();
+  EXPECT_EQ(t.DBGrid1->rowCount(), 0);
+  // The setting refuses first; nothing opens.
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  EXPECT_EQ(boxes.lastText(), "Acesso ao cadastro de produtos da nuvem não autorizado na central de configuração.");
+
+  local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES "
+                  "('PermitiCadastraConsultaProdutoBaseNuvem', 'SIM')");
+  bool aberto = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* n = qobject_cast<TF_ProdNuvem*>(w); n && n->isVisible()) {
+        aberto = true;
+        n->EditCriterioRapido->setText("DIANTEIRA");
+        n->BotaoConsultar->click();
+        n->DBGrid1->selectRow(0);
+        boxes.queueAnswer(ui::Answer::Yes);
+        n->BotaoInserir->click();
+        n->close();
+      }
+  });
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  EXPECT_TRUE(aberto);
+  // The downloaded product is listed by the search that follows.
+  ASSERT_EQ(t.DBGrid1->rowCount(), 1) << boxes.lastText();
+  EXPECT_EQ(t.DBGrid1->item(0, 4)->text(), "PASTILHA FREIO DIANTEIRA");
 }
 
 }  // namespace

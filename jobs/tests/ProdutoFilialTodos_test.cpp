@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "jobs/tests/Lojas.h"
 #include "platform/secrets/secrets.h"
@@ -34,8 +35,26 @@ struct Todos : ::testing::Test {
 };
 
 TEST_F(Todos, RebuildCopiesTheMatrixAndEachBranchsStockAndListsTheFailures) {
-  auto r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx, {}, [this] { return quando(); });
+  std::mutex m;
+  std::vector<std::string> etapas;
+  std::vector<std::pair<int, int>> progresso;
+  auto r = jobs::ReconstroiProdutoFilialTodos(
+      empresa->local(), ctx,
+      [&](const std::string& e) {
+        std::lock_guard g(m);
+        etapas.push_back(e);
+      },
+      [this] { return quando(); },
+      [&](int feitas, int total) {
+        std::lock_guard g(m);
+        progresso.push_back({feitas, total});
+      });
   ASSERT_TRUE(r.feito) << r.recusa;
+  EXPECT_EQ(etapas, (std::vector<std::string>{"Criando novas tabelas temp e log aguarde...",
+                                              "Baixando os dados da matriz aguarde...",
+                                              "Baixando os dados das filiais aguarde...", "Consultando local aguarde..."}));
+  // The four active branches besides the matrix, the failing ones counted too.
+  EXPECT_EQ(progresso, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   std::sort(r.falharam.begin(), r.falharam.end());
   EXPECT_EQ(r.falharam, (std::vector<std::string>{"LOJA 3", "SEM CNPJ"}));
   auto linhas = jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "");

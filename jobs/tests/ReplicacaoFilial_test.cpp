@@ -354,3 +354,81 @@ TEST_F(Replicacao, ASaveStartsItsWorkerByNameAndTheProductRunRearmsTheHourlyTime
 
 }  // namespace
 
+
+#include "platform/db/schema.h"
+#include "registry/stock/TabelasEstoque.h"
+
+namespace {
+
+// The stock registries replicated with the others: tyre size to vehicle associations and
+// purchase price rules, on the tables the stock area declares, at the branches too.
+struct ReplicacaoEstoque : Replicacao {
+  void SetUp() override {
+    Replicacao::SetUp();
+    const auto t = estoque::TabelasEstoque();
+    schema::add(t);
+    schema::apply(local(), t);
+    for (std::size_t i = 0; i < empresa->quantas(); ++i) schema::apply(empresa->loja(i).conn, t);
+    for (const char* k : {"FilialCompMedidaModeloAvisaErro", "FilialCompRegraCompraProdutoAvisaErro"})
+      local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES (:pC, 'SIM')", {{"pC", k}});
+  }
+  static std::vector<std::string> todas(db::Connection& c, const std::string& sql) {
+    std::vector<std::string> out;
+    for (const auto& r : c.query(sql)) {
+      std::string l;
+      for (std::size_t i = 0; i < r.size(); ++i) l += (i ? "|" : "") + (r.at(i).isNull() ? "NULL" : r.at(i).asString());
+      out.push_back(l);
+    }
+    return out;
+  }
+};
+
+TEST_F(ReplicacaoEstoque, TyreSizeAssociationsKeepTheirFirstDateAtTheBranches) {
+  local().execute("INSERT INTO tmedidamodelo (Controle, Medida, Marca, Modelo, AnoMod, Data) VALUES "
+                  "(1, 12, 59, 5940, '2015', '2026-03-02'), (2, 13, 59, 5941, NULL, '2026-03-05')");
+  enfileira("tfilialmedidamodelo", "MedidaModelo", "I", 1);
+  enfileira("tfilialmedidamodelo", "MedidaModelo", "I", 2);
+  EXPECT_EQ(roda("tmedidamodelo", "I").aplicados, 6);
+  const char* sql = "SELECT Controle, Medida, Marca, Modelo, AnoMod, Data FROM tmedidamodelo ORDER BY Controle";
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(todas(empresa->loja(i).conn, sql), todas(local(), sql)) << i;
+
+  // An alteration changes the size and year; the branch keeps the date it was first sent.
+  local().execute("UPDATE tmedidamodelo SET Medida = 14, AnoMod = '2016', Data = '2026-04-01' WHERE Controle = 1");
+  enfileira("tfilialmedidamodelo", "MedidaModelo", "I", 1);
+  local().execute("DELETE FROM tmedidamodelo WHERE Controle = 2");
+  enfileira("tfilialmedidamodelo", "MedidaModelo", "E", 2);
+  EXPECT_EQ(roda("tmedidamodelo", "I").aplicados, 3);
+  EXPECT_EQ(roda("tmedidamodelo", "E").aplicados, 3);
+  EXPECT_EQ(fila("tfilialmedidamodelo"), 0);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(todas(empresa->loja(i).conn, sql), (std::vector<std::string>{"1|14|59|5940|2016|2026-03-02"})) << i;
+  EXPECT_TRUE(avisos.empty());
+}
+
+TEST_F(ReplicacaoEstoque, PurchasePriceRulesKeepAnEmptySplitEmpty) {
+  local().execute("INSERT INTO tproduto (Controle, Produto) VALUES (7, 'PNEU')");
+  local().execute("INSERT INTO tprodutoregcom (Controle, Produto, CustoInicial, CustoFinal, Lucro, Desmembra) VALUES "
+                  "(1, 7, 0, 10, 30, NULL), (2, 7, 10.01, 99.99, 25.5, 2)");
+  enfileira("tfilialregracompraproduto", "Regra", "I", 1);
+  enfileira("tfilialregracompraproduto", "Regra", "I", 2);
+  EXPECT_EQ(roda("tprodutoregcom", "I").aplicados, 6);
+  const char* sql = "SELECT Controle, Produto, CustoInicial, CustoFinal, Lucro, Desmembra FROM tprodutoregcom ORDER BY "
+                    "Controle";
+  const std::vector<std::string> esperado{"1|7|0.00|10.00|30.00|NULL", "2|7|10.01|99.99|25.50|2.00"};
+  ASSERT_EQ(todas(local(), sql), esperado);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i) EXPECT_EQ(todas(empresa->loja(i).conn, sql), esperado) << i;
+
+  // The split removed from rule 2 reaches the branches as NULL; rule 1 deleted.
+  local().execute("UPDATE tprodutoregcom SET Desmembra = NULL WHERE Controle = 2");
+  enfileira("tfilialregracompraproduto", "Regra", "I", 2);
+  local().execute("DELETE FROM tprodutoregcom WHERE Controle = 1");
+  enfileira("tfilialregracompraproduto", "Regra", "E", 1);
+  EXPECT_EQ(roda("tprodutoregcom", "I").aplicados, 3);
+  EXPECT_EQ(roda("tprodutoregcom", "E").aplicados, 3);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(todas(empresa->loja(i).conn, sql), (std::vector<std::string>{"2|7|10.01|99.99|25.50|NULL"})) << i;
+  EXPECT_TRUE(avisos.empty());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/rtl/text.h"
 
@@ -53,7 +54,38 @@ std::string ean13(const std::string& digitos) {
   return r;
 }
 
+// The printed length of `t`: characters outside tags.
+std::size_t visivel(const std::string& t) {
+  std::size_t n = 0;
+  bool tag = false;
+  for (char32_t c : rtl::Utf8ToU32(t)) {
+    if (c == '<') tag = true;
+    else if (c == '>' && tag) tag = false;
+    else if (!tag) ++n;
+  }
+  return n;
+}
+
 }  // namespace
+
+std::string EspalhaColunas(const std::string& campos, int colunas) {
+  std::vector<std::string> f;
+  std::size_t ini = 0;
+  for (std::size_t p; (p = campos.find(':', ini)) != std::string::npos; ini = p + 1) f.push_back(campos.substr(ini, p - ini));
+  f.push_back(campos.substr(ini));
+  if (f.size() == 1) return f[0];
+  std::size_t largura = 0;
+  for (const auto& x : f) largura += visivel(x);
+  const std::size_t vaos = f.size() - 1;
+  const std::size_t livres = static_cast<std::size_t>(colunas) > largura + vaos ? colunas - largura : vaos;
+  std::string r = f[0];
+  for (std::size_t i = 1; i < f.size(); ++i) {
+    // Gap i gets its share; the last gaps take the remainder.
+    const std::size_t espaco = livres / vaos + (i > vaos - livres % vaos ? 1 : 0);
+    r += std::string(espaco, ' ') + f[i];
+  }
+  return r;
+}
 
 std::string EscPosDeTags(const std::string& texto, int linhasEntre, int colunas) {
   std::string r;
@@ -64,49 +96,8 @@ std::string EscPosDeTags(const std::string& texto, int linhasEntre, int colunas)
     r += cp1252(trecho);
     trecho.clear();
   };
-  // The print mode of ESC !: bold 0x08, double height 0x10, double width 0x20.
-  int modo = 0;
-  struct Marca {
-    const char *abre, *fecha;
-    int bit;
-  };
-  static const Marca marcas[] = {{"<n>", "</n>", 0x08}, {"<a>", "</a>", 0x10}, {"<e>", "</e>", 0x20}};
-  const auto trocaModo = [&](int novo) {
-    despeja();
-    modo = novo;
-    r += ESC;
-    r += "!";
-    r += static_cast<char>(modo);
-  };
   while (i < texto.size()) {
-    bool marcou = false;
-    for (const auto& m : marcas) {
-      if (comeca(m.abre)) {
-        trocaModo(modo | m.bit);
-        i += std::strlen(m.abre);
-        marcou = true;
-        break;
-      }
-      if (comeca(m.fecha)) {
-        trocaModo(modo & ~m.bit);
-        i += std::strlen(m.fecha);
-        marcou = true;
-        break;
-      }
-    }
-    if (marcou) continue;
-    if (comeca("<in>") || comeca("</in>")) {
-      despeja();
-      const bool liga = comeca("<in>");
-      r += GS;
-      r += "B";
-      r += static_cast<char>(liga ? 1 : 0);
-      i += liga ? 4 : 5;
-    } else if (comeca("</linha_dupla>")) {
-      despeja();
-      r += std::string(static_cast<std::size_t>(colunas > 0 ? colunas : 0), '=');
-      i += 14;
-    } else if (comeca("</zera>")) {
+    if (comeca("</zera>")) {
       despeja();
       r += ESC;
       r += "@";
@@ -120,6 +111,25 @@ std::string EscPosDeTags(const std::string& texto, int linhasEntre, int colunas)
       if (fim == std::string::npos) throw std::invalid_argument("Marca <ean13> sem fechamento.");
       r += ean13(texto.substr(i + 7, fim - i - 7));
       i = fim + 8;
+    } else if (comeca("</linha_dupla>")) {
+      despeja();
+      r += std::string(static_cast<std::size_t>(colunas > 0 ? colunas : 48), '=');
+      r += LF;
+      i += 14;
+    } else if (const char* const* par = [&]() -> const char* const* {
+                 static const char* const marcas[][2] = {
+                     {"<n>", "\x1B" "E\x01"}, {"</n>", "\x1B" "E\x00"}, {"<e>", "\x1D!\x11"}, {"</e>", "\x1D!\x00"},
+                     {"<a>", "\x1B" "a\x01"}, {"</a>", "\x1B" "a\x00"}, {"<in>", "\x1D" "B\x01"},
+                     {"</in>", "\x1D" "B\x00"}};
+                 for (const auto& m : marcas)
+                   if (comeca(m[0])) return m;
+                 return nullptr;
+               }()) {
+      despeja();
+      const std::string tag = par[0];
+      // Each command is three bytes, the last one possibly zero.
+      r.append(par[1], 3);
+      i += tag.size();
     } else if (comeca("</corte_total>")) {
       despeja();
       for (int n = 0; n < linhasEntre; ++n) r += LF;

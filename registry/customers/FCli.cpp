@@ -934,7 +934,8 @@ void TF_Cli::preencheHistorico(std::int64_t controle) {
       const auto r = conn_.query(
           "SELECT tvend.Nome AS Vendedor, titemvenda.NumMaterial, titemvenda.Produto, tvenda.Placa, tvenda.Veiculo,"
           " tvenda.Km, titemvenda.Data, tvenda.Documento, tvenda.Numero, titemvenda.Custo, titemvenda.Quantidade,"
-          " titemvenda.Total FROM tvenda INNER JOIN titemvenda ON titemvenda.Numero = tvenda.Numero INNER JOIN tvend"
+          " titemvenda.Total FROM tvenda INNER JOIN titemvenda ON titemvenda.Numero = tvenda.Numero AND"
+          " titemvenda.Documento = tvenda.Documento INNER JOIN tvend"
           " ON tvend.Controle = tvenda.Vendedor WHERE tvenda.Cliente = :pC AND titemvenda.Agendamento >= :pDI AND"
           " titemvenda.Agendamento <= :pDF",
           {{"pC", controle}, {"pDI", periodoInicial()}, {"pDF", periodoFinal()}});

@@ -48,8 +48,11 @@ std::string ColunasListaCliente() {
 std::string CondicaoManutencao(db::Connection& c, const rtl::Date& inicio, const rtl::Date& fim) {
   if (!schema::hasColumn("titemvenda", "Agendamento") || !schema::hasColumn("tvenda", "Cliente")) return "1 = 0";
   std::vector<std::int64_t> k;
+  // Items belong to their sale by kind and number: a counter sale brought over keeps its
+  // own numbering.
   for (const auto& r : c.query("SELECT DISTINCT tvenda.Cliente FROM tvenda INNER JOIN titemvenda ON titemvenda.Numero ="
-                               " tvenda.Numero WHERE titemvenda.Agendamento >= :pDI AND titemvenda.Agendamento <= :pDF",
+                               " tvenda.Numero AND titemvenda.Documento = tvenda.Documento WHERE"
+                               " titemvenda.Agendamento >= :pDI AND titemvenda.Agendamento <= :pDF",
                                {{"pDI", inicio}, {"pDF", fim}}))
     k.push_back(r["Cliente"].asInt());
   return naLista(k);

@@ -93,6 +93,13 @@ std::string Decimal::texto(int casas) const {
   return (negativo && r.v_ != 0 ? "-" : "") + s;
 }
 
+std::string Decimal::curto() const {
+  std::string t = texto(4);
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == ',') t.pop_back();
+  return t;
+}
+
 std::string Decimal::mascara(int casas) const {
   std::string t = texto(casas);
   const bool negativo = !t.empty() && t[0] == '-';

@@ -32,6 +32,8 @@ class Decimal {
   Decimal arredonda(int casas) const;
   // "1234,56" with `casas` decimals, no thousands separator (after rounding).
   std::string texto(int casas) const;
+  // The shortest text: "2", "2,5", "0,125" (no trailing zeros, no thousands separator).
+  std::string curto() const;
   // "1.234,56": the display mask "#,###,###,##0.00" (or .000 for three decimals).
   std::string mascara(int casas) const;
   // "1234.5600" for a SQL parameter.

@@ -439,8 +439,7 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       return;
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
-        w->exec();
-        delete w;
+        acesso::ExecutaTela(w);
         EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
         AtualizaConsulta();
       } else {

@@ -28,6 +28,8 @@
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
 #include "registry/products/FotoProduto.h"
+#include "registry/products/ListaMovimento.h"
+#include "registry/products/MovimentoProduto.h"
 #include "registry/products/Agendamento.h"
 #include "registry/products/PrecoGenerico.h"
 #include <QApplication>
@@ -175,6 +177,10 @@ void TF_Prod::montaEdicao() {
   PaginaEdits->layout()->removeWidget(PanelPrincipal);
   rolagem->setWidget(PanelPrincipal);
   static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(0, rolagem, 1);
+  // Outside the panel: the list stays sortable while the fields are read-only.
+  ListViewItems = new ListaMovimento(PaginaEdits);
+  ListViewItems->setMinimumHeight(150);
+  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(1, ListViewItems);
 
   auto* p = PanelPrincipal;
   CheckBoxAtivo = new QCheckBox("Ativo", p);
@@ -509,6 +515,7 @@ void TF_Prod::recarregaListas() {
 }
 
 void TF_Prod::limpaEdicao() {
+  ListViewItems->Limpa();
   try {
     recarregaListas();
   } catch (const std::exception& e) {
@@ -603,6 +610,11 @@ bool TF_Prod::carrega(std::int64_t controle) {
   habilita(CheckBoxAtivo, true);
   if (p.ativo) ICMSouISSouST(false);
   EditControle->setEnabled(false);
+  try {
+    ListViewItems->Preenche(produtos::MovimentosProduto(conn_, controle));
+  } catch (const std::exception& e) {
+    ui::showError("consultar os movimentos do produto", e.what());
+  }
   return true;
 }
 
@@ -804,10 +816,7 @@ void TF_Prod::montaMenus() {
   // The stock rule and tyre size registries, after their own access check.
   const auto abreRegra = [this](const char* tela) {
     if (!VerificaPermissao(conn_, "Botao Visualizar", tela)) return;
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) {
-      w->exec();
-      delete w;
-    }
+    acesso::ExecutaTela(qobject_cast<QDialog*>(ui::createScreen(tela, this)));
   };
   cadastros->addAction("Cadastro de Associação Medida, Modelo de Veiculo", this,
                        [=] { abreRegra("TF_MedidaModelo"); });
@@ -867,22 +876,44 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
     ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
   };
   switch (e->key()) {
-    case Qt::Key_F2:
-      indisponivel("A consulta de estoque nas filiais");
+    case Qt::Key_F2: {
+      if (c <= 0) return true;
+      // The complete lookup (cost and margin) for full access or its own right; the
+      // simple one after its access check.
+      const bool completo = VerificaPermissaoSilenciosa(conn_, "Visualizar", "TF_ConProdutoFilialComp");
+      if (!completo && !VerificaPermissao(conn_, "Visualizar", "TF_ConProdutoFilial")) return true;
+      auto* w = qobject_cast<QDialog*>(
+          ui::createScreen(completo ? "TF_ConProdutoFilialComp" : "TF_ConProdutoFilial", this));
+      if (!w) {
+        indisponivel("A consulta de estoque nas filiais");
+        return true;
+      }
+      w->setProperty("ControleProduto", static_cast<qlonglong>(c));
+      acesso::ExecutaTela(w);
       return true;
+    }
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
-        w->exec();
-        delete w;
+        acesso::ExecutaTela(w);
         EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
         consultar();
       } else {
         indisponivel("A localização de medidas de pneu");
       }
       return true;
-    case Qt::Key_F7:
-      indisponivel("O cadastro de produtos da nuvem");
+    case Qt::Key_F7: {
+      if (!ui::isScreenRegistered("TF_ProdNuvem")) {
+        indisponivel("O cadastro de produtos da nuvem");
+        return true;
+      }
+      // The screen's factory makes the business-type, setting and access checks and
+      // answers nothing when one refuses (it showed why).
+      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ProdNuvem", this))) {
+        acesso::ExecutaTela(w);
+        consultar();
+      }
       return true;
+    }
     case Qt::Key_F10: {
       if (Estado() == "Inserindo" || c <= 0) return true;
       const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});

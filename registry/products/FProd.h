@@ -14,6 +14,7 @@ class QCheckBox;
 class QKeyEvent;
 class QGroupBox;
 class QPlainTextEdit;
+class ListaMovimento;
 
 namespace db {
 class Params;
@@ -50,6 +51,8 @@ class TF_Prod : public CadastroPadrao {
   QPlainTextEdit* MemoNCM;
   QLabel *LabelICMS, *LabelNCM, *LabelCST, *LabelCSP, *ImageProd;
   QPushButton* SBGTIN;  // the GTIN registry lookup window
+  // The latest documents that moved the product, under the fields.
+  ListaMovimento* ListViewItems;
   QAction *Colar1, *Procurar1, *Excluir1, *Ajustartamanho1, *Mantertamanho1;  // the picture's menu
   QAction *SelecionarSemDurabilidade1, *SelecionarSemValidade1, *SelecionarDurabilidadeZero1,
       *SelecionarValidadeZero1, *RecalcularManutencaoAgendada1;

@@ -42,7 +42,7 @@ TF_Vend::TF_Vend(db::Connection& conn, QWidget* parent)
   Enviarporemail1 = new QAction("Enviar por e-mail", ListViewMeta);
   Enviarporemail1->setObjectName("Enviarporemail1");
   ListViewMeta->addAction(Enviarporemail1);
-  connect(Enviarporemail1, &QAction::triggered, this, [this] { enviaEmail(); });
+  connect(Enviarporemail1, &QAction::triggered, this, [this] { Enviarporemail1Click(); });
   PaginaEdits->layout()->addWidget(ListViewMeta);
   ListViewMeta->hide();
   equipe::MontaLista(ListViewItems,
@@ -120,17 +120,19 @@ std::vector<std::string> TF_Vend::MensagemEmail() const {
                                EditNome->text().toStdString(), linhas);
 }
 
-void TF_Vend::enviaEmail() {
-  // The shared e-mail dialog of the fiscal issuing, preset by its component names.
-  auto* w = ui::createScreen("TF_EnvioOrcam", this);
-  if (!w) {
+void TF_Vend::Enviarporemail1Click() {
+  QWidget* w = ui::createScreen("TF_EnvioOrcam", this);
+  auto* d = qobject_cast<QDialog*>(w);
+  if (!d) {
+    delete w;
     ui::showMessage("Envio de e-mail não disponível nesta versão.", ui::Icon::Information);
     return;
   }
-  w->setProperty("NomeReme", str(lib::PrimeiraLetraMaiuscula(empresa)));
+  // No document: the dialog sends the report typed here.
   auto poe = [w](const char* nome, const QString& texto) {
     if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(texto);
   };
+  poe("NomeReme", str(lib::PrimeiraLetraMaiuscula(empresa)));
   if (lib::ValidaEmail(EditEmail->text().toStdString())) poe("EditEmail1", EditEmail->text());
   if (lib::ValidaEmail(EditEmail2->text().toStdString())) poe("EditEmail2", EditEmail2->text());
   poe("EditAssunto", "Relatorio de acompanhamento");
@@ -139,5 +141,5 @@ void TF_Vend::enviaEmail() {
     for (const auto& l : MensagemEmail()) linhas << str(l);
     m->setPlainText(linhas.join('\n'));
   }
-  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+  mostraEnvioEmail(*d);
 }

@@ -3,7 +3,9 @@
 // on tvend with the goal panel of eleven figures (mailed as a follow-up report) in the
 // mode "Analise de Metas", and otherwise the latest sales, counter sales and
 // complementary notes of the salesperson.
+#include <QDialog>
 #include <QTreeWidget>
+#include <functional>
 
 #include "registry/staff/FCadastroPessoa.h"
 
@@ -19,6 +21,10 @@ class TF_Vend : public equipe::CadastroPessoa {
 
   // The mailed report of the panel as shown.
   std::vector<std::string> MensagemEmail() const;
+  // "Enviar por e-mail" of the goal panel: the shared e-mail dialog filled with the report.
+  void Enviarporemail1Click();
+  // Shows the filled e-mail dialog modally (replaceable by a test).
+  std::function<void(QDialog&)> mostraEnvioEmail = [](QDialog& d) { d.exec(); };
 
  protected:
   void preencheInferior() override;
@@ -27,5 +33,4 @@ class TF_Vend : public equipe::CadastroPessoa {
 
  private:
   void documentos();
-  void enviaEmail();
 };

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
@@ -15,6 +17,7 @@
 
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "registry/products/Decimal.h"
 #include "registry/stock/EscolheProduto.h"
 
@@ -94,7 +97,32 @@ TF_RegraSucataProduto::TF_RegraSucataProduto(db::Connection& conn, QWidget* pare
     ListViewItems->sortItems(coluna, inverso[coluna] ? Qt::DescendingOrder : Qt::AscendingOrder);
     inverso[coluna] = !inverso[coluna];
   });
+  auto* cadastros = new QMenu("Cadastros", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), cadastros);
+  CadastrodeGrupo1 = cadastros->addAction("Cadastro de Grupo", this, [this] {
+    abreCadastro("TF_Grupo", DBGrupo, "Select Grupo,Controle From tgrupo Order by Grupo", "Grupo");
+  });
+  CadastrodeMedida1 = cadastros->addAction("Cadastro de Medida", this, [this] {
+    abreCadastro("TF_Medida", DBMedida, "Select Controle,Medida From tmedida Order By Medida", "Medida");
+  });
+  CadastrodeGrupo1->setObjectName("CadastrodeGrupo1");
+  CadastrodeMedida1->setObjectName("CadastrodeMedida1");
   tipoEscolhido();
+}
+
+void TF_RegraSucataProduto::abreCadastro(const char* tela, QComboBox* lista, const char* sql, const char* coluna) {
+  // The list windows release themselves when closed.
+  if (auto* w = qobject_cast<QDialog*>(ui::createScreen(tela, this))) w->exec();
+  if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+  // The list read again with the new rows; the choice made before stays chosen.
+  const int escolhido = chave(lista);
+  try {
+    enche(lista, conn_.query(sql), "Controle", coluna);
+  } catch (const std::exception& e) {
+    ui::showError(std::string("consultar ") + (lista == DBGrupo ? "grupos" : "medidas"), e.what());
+    return;
+  }
+  if (escolhido > 0) lista->setCurrentIndex(lista->findData(escolhido));
 }
 
 bool TF_RegraSucataProduto::eventFilter(QObject* o, QEvent* e) {

@@ -7,6 +7,7 @@
 #include "access/CadastroPadrao.h"
 #include "registry/stock/RegraSucata.h"
 
+class QAction;
 class QTreeWidget;
 
 class TF_RegraSucataProduto : public CadastroPadrao {
@@ -18,6 +19,8 @@ class TF_RegraSucataProduto : public CadastroPadrao {
   QComboBox *DBProduto, *RGTipo, *DBGrupo, *DBMedida;  // item data: the keys
   QPushButton* BotaoGravaItem;
   QTreeWidget* ListViewItems;
+  // "Cadastros": the group and measure registries, their lists read again afterwards.
+  QAction *CadastrodeGrupo1, *CadastrodeMedida1;
 
   const std::vector<estoque::LinhaSucata>& Linhas() const { return linhas_; }
   // "&Grava Item": the line of the chosen kind and code added, or its quantity replaced.
@@ -45,6 +48,7 @@ class TF_RegraSucataProduto : public CadastroPadrao {
   bool carrega(std::int64_t controle);
   void mostraLinhas();
   void tipoEscolhido();
+  void abreCadastro(const char* tela, QComboBox* lista, const char* sql, const char* coluna);
   std::vector<estoque::LinhaSucata> linhas_;
   std::int64_t sucataOriginal_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -123,6 +124,21 @@ void TF_Transp::montaVeiculos() {
     }
     EditCPFMotorista->setText(str(lib::MascaraCPF(d)));
   });
+  PopupMenuVeiculos = new QMenu(DBGridVeiculos);
+  PopupMenuVeiculos->setObjectName("PopupMenuVeiculos");
+  Alterarveiculo1 = PopupMenuVeiculos->addAction("Alterar veiculo", this, [this] { DBGridVeiculosDblClick(); });
+  Excluirveiculo1 = PopupMenuVeiculos->addAction("Excluir veiculo", this, [this] { RemoveVeiculo(); });
+  PopupMenuVeiculos->addSeparator();
+  Ativarveiculo1 = PopupMenuVeiculos->addAction("Ativar veiculo", this, [this] { AtivaVeiculo(true); });
+  Desativarveiculo1 = PopupMenuVeiculos->addAction(
+      "Desativar veiculo (Use se a transportadora não usa mais o veiculo)", this, [this] { AtivaVeiculo(false); });
+  Alterarveiculo1->setObjectName("Alterarveiculo1");
+  Excluirveiculo1->setObjectName("Excluirveiculo1");
+  Ativarveiculo1->setObjectName("Ativarveiculo1");
+  Desativarveiculo1->setObjectName("Desativarveiculo1");
+  DBGridVeiculos->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGridVeiculos, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenuVeiculos->popup(DBGridVeiculos->viewport()->mapToGlobal(p)); });
   DBGridVeiculos->horizontalHeader()->setSectionsClickable(true);
   connect(DBGridVeiculos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
     const auto chave = [c](const Veiculo& v) -> std::string {
@@ -359,6 +375,38 @@ void TF_Transp::RemoveVeiculo() {
   veiculos_.erase(veiculos_.begin() + i);
   mostraVeiculos();
   if (painelAberto_) BotaoCancVeicClick();
+}
+
+void TF_Transp::AtivaVeiculo(bool ativar) {
+  if (!permite(ativar ? "Menu Ativar Veiculo" : "Menu Desativar Veiculo")) return;
+  if (Estado() != "Alterando") return aviso("Operação só é permitida quando esta alterando o cadastro.");
+  if (veiculos_.empty()) return aviso("Não existe nenhum veiculo na lista.");
+  const int i = DBGridVeiculos->currentRow();
+  if (i < 0 || i >= static_cast<int>(veiculos_.size()))
+    return aviso(ativar ? "Clique exatamente em cima da veiculo que deseja ativar."
+                        : "Clique exatamente em cima da veiculo que deseja desativar.");
+  Veiculo& v = veiculos_[i];
+  if (ativar && v.ativo.empty()) return aviso("Veiculo ja esta ativado.");
+  if (!ativar && v.ativo == "N") return aviso("Veiculo ja esta desativado.");
+  if (!ui::confirm(ativar ? "Confirma a ativação do veiculo?" : "Confirma a desativação do veiculo?")) return;
+  try {
+    // Only this carrier's row of the plate.
+    const auto r = conn_.execute("UPDATE tveictransp SET Ativo = :pA WHERE Placa = :pPlaca AND Transportadora = :pT",
+                                 {{"pA", ativar ? db::Param(nullptr) : db::Param(std::string("N"))},
+                                  {"pPlaca", v.placa},
+                                  {"pT", EmEdicao()}});
+    if (r.affectedRows == 0) return aviso("Este registro não foi encontrado no banco de dados.");
+  } catch (const std::exception& e) {
+    ui::showError(ativar ? "ativar veiculo" : "desativar veiculo", e.what());
+    return;
+  }
+  // The row is changed in the list rather than the list read again, so vehicles confirmed
+  // and not yet saved stay in it.
+  v.ativo = ativar ? "" : "N";
+  mostraVeiculos();
+  DBGridVeiculos->selectRow(i);
+  ui::showMessage(ativar ? "Parabens veiculo ativado com sucesso." : "Parabens veiculo desativado com sucesso.",
+                  ui::Icon::Information);
 }
 
 bool TF_Transp::painelVazio() const {

@@ -9,6 +9,8 @@
 #include "registry/staff/FCadastroPessoa.h"
 #include "registry/suppliers/VeiculoTransp.h"
 
+class QAction;
+class QMenu;
 class QTableWidget;
 
 class TF_Transp : public equipe::CadastroPessoa {
@@ -23,6 +25,9 @@ class TF_Transp : public equipe::CadastroPessoa {
   QPushButton *BotaoAdicVeic, *BotaoConfVeiculo, *BotaoCancVeic;
   QLabel* LabelVeiculos;
   QTableWidget* DBGridVeiculos;
+  // The vehicle grid's shortcut menu: alter, remove, activate, deactivate.
+  QMenu* PopupMenuVeiculos;
+  QAction *Alterarveiculo1, *Excluirveiculo1, *Ativarveiculo1, *Desativarveiculo1;
   bool PainelAberto() const { return painelAberto_; }
 
   const std::vector<fornecedores::Veiculo>& Veiculos() const { return veiculos_; }
@@ -35,6 +40,8 @@ class TF_Transp : public equipe::CadastroPessoa {
   bool BotaoConfVeiculoClick();
   void BotaoCancVeicClick();
   void RemoveVeiculo();  // the Delete key in the vehicle grid
+  // "Ativar veiculo" / "Desativar veiculo": the selected vehicle's Ativo written at once.
+  void AtivaVeiculo(bool ativar);
   // The checks of a plate leaving its field; false when it was refused.
   bool EditPlacaExit();
 

@@ -205,13 +205,10 @@ TEST_F(ImpressaoVendaTest, CupomEscPosLinhasCopiasEBytes) {
         "Observação: CLIENTE VOLTA AMANHA\n", "\n<e>TROCA SOMENTE COM CUPOM</e>\n</corte_total>"})
     EXPECT_TRUE(tem(copia, trecho)) << trecho << "\n" << copia;
   // The column lines fill the 48 columns: first field at the left, last at the right.
-  const std::string cab = Justifica("<n>Produto:Unit.:Qtd.:Desc.:Valor</n>", 48);
+  const std::string cab = devices::EspalhaColunas("<n>Produto:Unit.:Qtd.:Desc.:Valor</n>", 48);
   EXPECT_TRUE(tem(copia, "</linha_dupla>\n" + cab + "\n</linha_dupla>\n")) << copia;
   EXPECT_EQ(cab.size(), 48u + 7u);  // the tags take no column
   EXPECT_EQ(cab.rfind("<n>Produto", 0), 0u);
-  EXPECT_EQ(Justifica("A:B:C", 9), "A   B   C");
-  EXPECT_EQ(Justifica("AB:C:D", 8), "AB  C  D");
-  EXPECT_EQ(Justifica("A:B:C", 10), "A    B   C");  // the odd blank to the first gap
 
   // The bytes a network printer receives.
   const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -234,7 +231,7 @@ TEST_F(ImpressaoVendaTest, CupomEscPosLinhasCopiasEBytes) {
   impressora.join();
   close(s);
   EXPECT_EQ(recebido, bytes);
-  EXPECT_EQ(recebido.rfind(std::string("\x1B@\x1Bt\x10\x1B!\x10", 8), 0), 0u);
+  EXPECT_EQ(recebido.rfind(std::string("\x1B@\x1Bt\x10\x1B" "a\x01", 8), 0), 0u);
   EXPECT_TRUE(tem(recebido, std::string(48, '=')));
   EXPECT_TRUE(tem(recebido, "CART\xC3O R$ 30,00"));  // code page 1252
   EXPECT_TRUE(tem(recebido, std::string("\n\n\x1DV\x00", 5)));

@@ -23,15 +23,6 @@ TEST(EscPos, TagsBecomeTheirCommands) {
   EXPECT_THROW(devices::EscPosDeTags("<ean13>123</ean13>"), std::invalid_argument);
 }
 
-// Nested modes keep each other: closing the bold leaves double height and width on.
-TEST(EscPos, PrintModesAndDoubleRule) {
-  const std::string b = devices::EscPosDeTags("<a><n><e>LOJA</e></n></a>\n</linha_dupla>\n<in>T</in>", 0, 8);
-  const std::string esperado = std::string("\x1B!\x10\x1B!\x18\x1B!\x38", 9) + "LOJA" +
-                               std::string("\x1B!\x18\x1B!\x10\x1B!\x00", 9) + "\n========\n" +
-                               std::string("\x1D" "B\x01", 3) + "T" + std::string("\x1D" "B\x00", 3);
-  EXPECT_EQ(b, esperado);
-}
-
 TEST(EscPos, RawGoesToAFileOrANetworkPrinter) {
   testing_support::TempDir d;
   devices::EnviaRaw((d / "lp0").string(), "AB");
@@ -65,3 +56,24 @@ TEST(EscPos, RawGoesToAFileOrANetworkPrinter) {
 }
 
 }  // namespace
+
+TEST(EscPos, StyleTagsDoubleLineAndFieldsSpreadOverTheColumns) {
+  EXPECT_EQ(devices::EscPosDeTags("<n>A</n><e>B</e><a>C</a><in>D</in>"),
+            std::string("\x1B" "E\x01" "A\x1B" "E\x00" "\x1D!\x11" "B\x1D!\x00" "\x1B" "a\x01" "C\x1B" "a\x00"
+                        "\x1D" "B\x01" "D\x1D" "B\x00", 28));
+  EXPECT_EQ(devices::EscPosDeTags("</linha_dupla>", 0, 10), "==========\n");
+  struct Caso {
+    const char* campos;
+    int colunas;
+    const char* linha;
+  } casos[] = {
+      {"A:B:C", 9, "A   B   C"},
+      {"AB:C:D:E", 10, "AB C  D  E"},  // 5 blanks over 3 gaps: the last ones take the rest
+      {"AB:C:D:E", 11, "AB  C  D  E"},
+      {"A:B:C:D", 10, "A  B  C  D"},
+      {"<n>X</n>:Y", 5, "<n>X</n>   Y"},  // tags take no room
+      {"LONGO:DEMAIS", 8, "LONGO DEMAIS"},
+      {"SEM SEPARADOR", 40, "SEM SEPARADOR"},
+  };
+  for (const auto& k : casos) EXPECT_EQ(devices::EspalhaColunas(k.campos, k.colunas), k.linha) << k.campos;
+}

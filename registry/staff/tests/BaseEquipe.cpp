@@ -1,6 +1,7 @@
 #include "BaseEquipe.h"
 
 #include "access/TabelasAcesso.h"
+#include "access/empresa/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -11,7 +12,8 @@
 std::vector<schema::Table> BaseEquipe::tabelas() const {
   std::vector<schema::Table> t;
   for (const auto& lista : {app::TabelasSemeadas(), lib::coreTables(), lib::TabelasBloqueio(), acesso::TabelasAcesso(),
-                            produtos::TabelasProduto(), equipe::TabelasEquipe(), vendas::TabelasVenda()})
+                            produtos::TabelasProduto(), equipe::TabelasEquipe(), vendas::TabelasVenda(),
+                            empresa::TabelasEmpresa()})
     t.insert(t.end(), lista.begin(), lista.end());
   return t;
 }

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -15,6 +16,8 @@
 #include <QTreeWidget>
 
 #include "BaseEquipe.h"
+#include "access/empresa/FEnvioOrcam.h"
+#include "platform/net/tests/smtp_test_server.h"
 #include "access/Listagem.h"
 #include "platform/ui/screens.h"
 #include "registry/staff/FConMecanico.h"
@@ -201,6 +204,30 @@ TEST_F(Telas, GoalModeListsThePeriodsSalespeopleAndShowsThePanel) {
   EXPECT_EQ(m[0], "AUTO PECAS CENTRAL");
   EXPECT_EQ(m[3], "Para: ANA");
   EXPECT_TRUE(t->ListViewMeta->isEnabled());
+
+  // "Enviar por e-mail": the shared dialog with the report as the typed message, sent.
+  testing_support::SmtpTestServer smtp("vorlen@loja.com.br", "segredo");
+  const net::SmtpAccount conta{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "vorlen@loja.com.br", "segredo"};
+  empresa::registraTelaEnvioEmail(
+      c(), [conta] { return empresa::ContaPadrao{conta, "vorlen@loja.com.br"}; }, [] { return jobs::ContextoHTML{}; });
+  bool mostrado = false;
+  t->mostraEnvioEmail = [&](QDialog& d) {
+    mostrado = true;
+    auto& e = dynamic_cast<TF_EnvioOrcam&>(d);
+    EXPECT_EQ(e.NomeReme->text(), "Auto Pecas Central");
+    EXPECT_EQ(e.EditEmail1->text(), "ana@loja.com.br");
+    EXPECT_EQ(e.EditAssunto->text(), "Relatorio de acompanhamento");
+    e.FormShow();
+    EXPECT_TRUE(e.RGTipoEmail1->isChecked());  // no document: the report is the message
+    e.BotaoEnviarClick();
+    delete &e;
+  };
+  t->findChild<QAction*>("Enviarporemail1")->trigger();
+  ASSERT_TRUE(mostrado);
+  ASSERT_EQ(smtp.mails().size(), 1u) << s_.lastText();
+  EXPECT_EQ(smtp.mails()[0].to, (std::vector<std::string>{"<ana@loja.com.br>"}));
+  EXPECT_NE(smtp.mails()[0].data.find("AUTO PECAS CENTRAL\r\nRelatorio de acompanhamento\r\nPeriodo 01/12/2026 a "),
+            std::string::npos);
   t->BotaoVisualizar->click();
   EXPECT_EQ(t->Estado(), "Navegando");
   t->close();

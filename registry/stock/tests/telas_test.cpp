@@ -299,3 +299,95 @@ TEST_F(Telas, UnknownCodeOpensThePickerWhoseChoiceIsTaken) {
 }
 
 }  // namespace
+
+#include "registry/products/FCadastroLista.h"
+#include "registry/products/TelasProduto.h"
+
+namespace {
+
+TEST_F(Telas, ScrapScreenGroupAndMeasureRegistriesFeedItsLists) {
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (1, 'PNEUS')");
+  c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
+  const auto sucata = produto("CARCACA");
+  produtos::registraTelasProduto(c());
+  auto* t = new TF_RegraSucataProduto(c());
+  t->show();
+  // Types a new row into the list window the menu opens, and closes it.
+  const auto cadastra = [&](QAction* menu, const char* nome) {
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TF_CadastroLista*>(w); d && d->isVisible()) {
+          aberto = true;
+          d->EditNome->setText(nome);
+          d->Gravar();
+          d->reject();
+        }
+    });
+    menu->trigger();
+    EXPECT_TRUE(aberto) << nome;
+  };
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  t->RGTipo->setCurrentIndex(1);
+  t->DBGrupo->setCurrentIndex(t->DBGrupo->findText("PNEUS"));
+  cadastra(t->CadastrodeGrupo1, "CAMARAS");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tgrupo WHERE Grupo = 'CAMARAS'"), 1);
+  ASSERT_GE(t->DBGrupo->findText("CAMARAS"), 0);   // the new group can be chosen
+  EXPECT_EQ(t->DBGrupo->currentText(), "PNEUS");  // and the earlier choice stays
+  cadastra(t->CadastrodeMedida1, "185/65R15");
+  ASSERT_GE(t->DBMedida->findText("185/65R15"), 0);
+
+  // The new group is used in a line and saved.
+  t->DBProduto->setCurrentIndex(t->DBProduto->findData(static_cast<int>(sucata)));
+  t->RGTipo->setCurrentIndex(1);
+  t->DBGrupo->setCurrentIndex(t->DBGrupo->findText("CAMARAS"));
+  t->EditQtd->setText("1");
+  t->GravaItem();
+  ASSERT_EQ(t->Linhas().size(), 1u);
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tprodutosuccar INNER JOIN tgrupo ON tgrupo.Controle = tprodutosuccar.Codigo "
+                  "WHERE tprodutosuccar.Tipo = 'Grupo' AND tgrupo.Grupo = 'CAMARAS'"),
+            1);
+  delete t;
+}
+
+}  // namespace
+
+#include <QMenuBar>
+
+#include "registry/products/FProd.h"
+#include "registry/stock/TelasEstoque.h"
+
+namespace {
+
+TEST_F(Telas, TheProductRegistryOpensEachRuleScreenAndCarriesOnAfterItCloses) {
+  produtos::registraTelasProduto(c());
+  estoque::registraTelasEstoque(c());
+  auto* p = new TF_Prod(c());
+  p->show();
+  QAction* menu = nullptr;
+  int abertas = 0;
+  for (const char* item : {"Cadastro de Associação Medida, Modelo de Veiculo", "Cadastro de Regra Compra Produto",
+                           "Cadastro de Regra Sucata Produto"}) {
+    for (auto* a : p->MainMenu1->findChildren<QAction*>())
+      if (a->text() == item) menu = a;
+    ASSERT_NE(menu, nullptr) << item;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CadastroPadrao*>(w); d && d != p && d->isVisible()) {
+          ++abertas;
+          d->close();
+        }
+    });
+    menu->trigger();  // the rule screens free themselves when closed
+  }
+  EXPECT_EQ(abertas, 3);
+  p->EditCriterioRapido->setText("PNEU");  // the registry is still there and searching
+  EXPECT_EQ(p->LabelRegistros->text(), "0 Registros encontrados.");
+  delete p;
+}
+
+}  // namespace

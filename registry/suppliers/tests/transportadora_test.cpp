@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "BaseFornecedor.h"
+#include "access/CatalogoFuncoes.h"
 #include "registry/suppliers/FTransp.h"
 #include "registry/suppliers/VeiculoTransp.h"
 
@@ -190,6 +191,104 @@ TEST_F(Transportadora, DeletingACarrierDeletesItsVehiclesOrNothing) {
   EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
   EXPECT_EQ(conta("SELECT COUNT(*) FROM ttransp"), 0);
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tveictransp"), 1);
+  delete t;
+}
+
+}  // namespace
+
+namespace {
+
+class TransportadoraAtivo : public Transportadora {};
+
+TEST_F(TransportadoraAtivo, PopupActivatesAndDeactivatesTheSelectedVehicleKeepingPendingOnes) {
+  const auto k = static_cast<std::int64_t>(c().execute("INSERT INTO ttransp (Nome) VALUES ('TRANSPORTES A')").lastInsertId);
+  const auto outra = static_cast<std::int64_t>(c().execute("INSERT INTO ttransp (Nome) VALUES ('TRANSPORTES B')").lastInsertId);
+  c().execute("INSERT INTO tveictransp (Transportadora, Placa) VALUES (:pT, 'ABC-1234')", {{"pT", k}});
+  // The same plate under another carrier (an old duplicate) is not this carrier's vehicle.
+  c().execute("INSERT INTO tveictransp (Transportadora, Placa) VALUES (:pT, 'ABC-1234')", {{"pT", outra}});
+  const auto ativo = [&](std::int64_t transp) {
+    const auto r = c().query("SELECT Ativo FROM tveictransp WHERE Transportadora = :pT", {{"pT", transp}});
+    return r[0]["Ativo"].isNull() ? std::string("NULL") : r[0]["Ativo"].asString();
+  };
+  auto* t = abre();
+  for (int i = 0; i < t->DBGrid1->rowCount(); ++i)
+    if (t->DBGrid1->item(i, 0)->text().toLongLong() == k) t->DBGrid1->selectRow(i);
+
+  // Viewing: refused.
+  t->BotaoVisualizar->click();
+  t->DBGridVeiculos->selectRow(0);
+  s_.clear();
+  t->Desativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Operação só é permitida quando esta alterando o cadastro.");
+  t->BotaoCancelar->click();
+
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  veiculo(t, "XYZ-9876", "700");  // confirmed, not yet saved
+  ASSERT_EQ(t->Veiculos().size(), 2u);
+  t->DBGridVeiculos->selectRow(0);  // ABC-1234 (the new one was appended)
+  ASSERT_EQ(t->DBGridVeiculos->item(0, 0)->text(), "ABC-1234");
+
+  s_.clear();
+  t->Ativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Veiculo ja esta ativado.");
+
+  s_.queueAnswer(ui::Answer::No);
+  t->Desativarveiculo1->trigger();
+  EXPECT_EQ(ativo(k), "NULL");  // No: nothing written
+
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Desativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Parabens veiculo desativado com sucesso.");
+  EXPECT_EQ(ativo(k), "N");
+  EXPECT_EQ(ativo(outra), "NULL");
+  // The pending vehicle is still listed and still saved with the carrier.
+  ASSERT_EQ(t->Veiculos().size(), 2u);
+  EXPECT_EQ(t->Veiculos()[0].ativo, "N");
+  EXPECT_EQ(t->DBGridVeiculos->item(0, 0)->background().color(), t->palette().color(QPalette::Button));
+
+  t->DBGridVeiculos->selectRow(0);
+  s_.clear();
+  t->Desativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Veiculo ja esta desativado.");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Ativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Parabens veiculo ativado com sucesso.");
+  EXPECT_EQ(ativo(k), "NULL");
+
+  // The pending vehicle is not in the database yet: nothing to change there.
+  t->DBGridVeiculos->selectRow(1);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Desativarveiculo1->trigger();
+  EXPECT_EQ(s_.lastText(), "Este registro não foi encontrado no banco de dados.");
+
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tveictransp WHERE Transportadora = " + std::to_string(k)), 2);
+  delete t;
+}
+
+TEST_F(TransportadoraAtivo, PopupNeedsItsRight) {
+  const auto k = static_cast<std::int64_t>(c().execute("INSERT INTO ttransp (Nome) VALUES ('TRANSPORTES A')").lastInsertId);
+  c().execute("INSERT INTO tveictransp (Transportadora, Placa, Ativo) VALUES (:pT, 'ABC-1234', 'N')", {{"pT", k}});
+  // A counter role with every function of the screen but activation.
+  c().execute("INSERT INTO tpapel (Controle, Nome) VALUES (2, 'BALCAO')");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Menu Ativar "
+              "Veiculo', 'N', 'S') FROM tfuncao WHERE Formulario = 'TF_Transp'");
+  PapelLogado = 2;
+  auto* t = abre();
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  t->DBGridVeiculos->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->Ativarveiculo1->trigger();
+  EXPECT_EQ(c().query("SELECT Ativo FROM tveictransp")[0]["Ativo"].asString(), "N");
+  EXPECT_FALSE(s_.shownContaining("com sucesso"));
   delete t;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// Banco Safra (bank 422): title-number digit, barcode and printed fields, CNAB 400 and
+// CNAB 240 remittance and return, code tables.
+#include "boleto/RUDaBancoClass.h"
+
+namespace boleto {
+
+class TRUDaBancoSafra : public TRUDaBancoClass {
+ public:
+  explicit TRUDaBancoSafra(TRUDaBanco& owner);
+
+  std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
+  std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
+  std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v) override;
+  std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo) override;
+  using TRUDaBancoClass::CodMotivoRejeicaoToDescricao;
+  TRUDaTipoOcorrencia CodOcorrenciaToTipoRemessa(int codigo) override;
+  std::string MontarCodigoBarras(TRUDaTitulo& t) override;
+  std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
+  std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
+  void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
+  std::string GerarRegistroHeader240(int numeroRemessa) override;
+  void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
+  std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
+  void GerarRegistroTrailler400(TStringList& remessa) override;
+  std::string GerarRegistroTrailler240(TStringList& remessa) override;
+  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno240(const TStringList& retorno) override;
+  void ZerarContadoresRemessa() override;
+
+ private:
+  // The agency's last five characters, zero-filled on the left (CNAB 400, barcode).
+  std::string Agencia5() const;
+  // The agency left-aligned and filled with zeros on the right (CNAB 240).
+  std::string AgenciaDireita5() const;
+
+  // Numbers of the remittance being written; every header starts them again.
+  int fNumeroRemessa = 0;
+  int fSequencia = 0;
+  int fQuantidadeCobranca[4] = {};   // simples, vinculada, caucionada, descontada
+  Currency fValorCobranca[4];
+  int fQuantidadeTitulos400 = 0;
+  Currency fValorTotal400;
+};
+
+}  // namespace boleto

@@ -1,0 +1,54 @@
+#include "sales/EmailOrcamento.h"
+
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/rtl/text.h"
+#include "sales/Documento.h"
+
+namespace vendas {
+namespace {
+
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+std::string reais(const db::Field& f) { return "R$ " + Dinheiro(dec(f)); }
+
+}  // namespace
+
+std::vector<std::string> MensagemEmailOrcamento(db::Connection& c, const std::string& numero,
+                                                const std::string& empresa, bool oficina) {
+  const auto cab = c.query(
+      "SELECT torc.Documento, torc.Numero, torc.Valor, torc.Desconto, torc.Total, torc.Obs, torc.Placa, torc.Veiculo, "
+      "tcli.Nome FROM torc LEFT JOIN tcli ON tcli.Controle = torc.Cliente WHERE torc.Numero = :pN",
+      {{"pN", numero}});
+  const db::Row* o = cab.empty() ? nullptr : &cab[0];
+  auto campo = [o](const char* nome) { return o ? (*o)[nome].asString() : std::string(); };
+  std::vector<std::string> m{empresa, "Relatorio de Orcamento Numero: " + numero, "Para: " + campo("Nome"), ""};
+  const std::string cabecalho = lib::AlinhaEsquerda("Controle", 10) + " " +
+                                lib::AlinhaEsquerda(oficina ? "Descrição:" : "Descrição dos Items", 43) + " " +
+                                lib::AlinhaEsquerda("Qtd", 3) + " " +
+                                lib::AlinhaEsquerda(oficina ? "R$ Valor" : "   Valor", 8);
+  if (oficina) {
+    m.push_back("Placa:   " + campo("Placa"));
+    m.push_back("Veiculo: " + campo("Veiculo"));
+    m.push_back("");
+  }
+  m.push_back(cabecalho);
+  m.push_back("");
+  for (const auto& i : c.query("SELECT Documento,Numero,NumMaterial,Produto,Quantidade,Total,VlrDesconto,NumItem FROM "
+                               "titemorc WHERE Numero = :pN Order By NumItem",
+                               {{"pN", numero}}))
+    m.push_back(lib::AlinhaEsquerda(i["NumMaterial"].asString(), 10) + " " +
+                rtl::Utf8Copy(lib::AlinhaEsquerda(i["Produto"].asString(), 43), 1, 43) + " " +
+                lib::AlinhaEsquerda(dec(i["Quantidade"]).curto(), 3) + " " + lib::AlinhaEsquerda(reais(i["Total"]), 8));
+  m.push_back("");
+  if (o) {
+    m.push_back(lib::AlinhaDireita("Sub. Total:", 58) + " " + lib::AlinhaEsquerda(reais((*o)["Valor"]), 8));
+    m.push_back(lib::AlinhaDireita("Desconto:", 58) + " " + lib::AlinhaEsquerda(reais((*o)["Desconto"]), 8));
+    m.push_back(lib::AlinhaDireita("Total:", 58) + " " + lib::AlinhaEsquerda(reais((*o)["Total"]), 8));
+  }
+  m.push_back("");
+  m.push_back(campo("Obs"));
+  return m;
+}
+
+}  // namespace vendas
