@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
+#include "access/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
@@ -118,7 +119,9 @@ void TF_Venda::BotaoImpCupomClick() {
     const int espacos = rtl::StrToIntDef(lib::RetornaConfiguracao(conn_, "VendaOrcImpCupomNaoFiscalQtdEspaco"), 0);
     const bool cnpj = lib::RetornaConfiguracao(conn_, "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
     const std::string texto = vendas::CupomVendaEscPos(conn_, d, n, empresa, cnpj, agora());
-    enviaImpressora(impressora, devices::EscPosDeTags(texto, espacos, 48));
+    const std::string bytes = devices::EscPosDeTags(texto, espacos, 48);
+    // A network printer is written off the screen's thread.
+    acesso::EmSegundoPlano([&] { enviaImpressora(impressora, bytes); });
   } catch (const std::exception& e) {
     ui::showError("imprimir cupom não fiscal", e.what());
   }
