@@ -168,6 +168,7 @@ class TF_Venda : public QDialog {
   void pintaLista();
   void associaRetroativo(bool maoDeObra);
   void relerCadastro(const char* tela);
+  void vendedorDaCotacao();
   void aplicaCoresDeFoco();
   bool gravaItemExtras(std::size_t linha);
   void iniciaImpressoras();

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "access/Logado.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -20,6 +21,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "sales/CotacaoCliente.h"
 #include "sales/FVenda.h"
 
 namespace {
@@ -207,12 +209,46 @@ void TF_Venda::CbClienteExit() {
   // The vehicle: kept when it is this customer's, else the customer's first one (plate
   // order) when a plate is required, else none.
   const int v = DBVeiculo->currentIndex() - 1;
-  if (v >= 0 && v < static_cast<int>(donoVeiculo_.size()) && donoVeiculo_[static_cast<std::size_t>(v)] == cliente)
+  if (v < 0 || v >= static_cast<int>(donoVeiculo_.size()) || donoVeiculo_[static_cast<std::size_t>(v)] != cliente) {
+    int primeiro = -1;
+    for (std::size_t i = 0; i < donoVeiculo_.size() && primeiro < 0; ++i)
+      if (donoVeiculo_[i] == cliente) primeiro = static_cast<int>(i);
+    DBVeiculo->setCurrentIndex(primeiro >= 0 && lib::RetornaConfiguracao(conn_, "VendaObrigatorioPlaca") == "SIM"
+                                   ? primeiro + 1
+                                   : 0);
+  }
+  if (lib::RetornaConfiguracao(conn_, "DefiniVendedorObrigCotacao") == "SIM") vendedorDaCotacao();
+}
+
+// The seller of the customer's latest phone quotation goes into the sale; the phones by
+// which it was recognised are recorded for the user's own seller.
+void TF_Venda::vendedorDaCotacao() {
+  std::optional<vendas::CotacaoCliente> q;
+  try {
+    q = vendas::CotacaoRecenteDoCliente(conn_, cliente, agora());
+  } catch (const std::exception& e) {
+    ui::showError("CbClienteExit", e.what());
     return;
-  int primeiro = -1;
-  for (std::size_t i = 0; i < donoVeiculo_.size() && primeiro < 0; ++i)
-    if (donoVeiculo_[i] == cliente) primeiro = static_cast<int>(i);
-  DBVeiculo->setCurrentIndex(primeiro >= 0 && lib::RetornaConfiguracao(conn_, "VendaObrigatorioPlaca") == "SIM"
-                                 ? primeiro + 1
-                                 : 0);
+  }
+  if (!q) return;
+  auto meu = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU ORDER BY Controle LIMIT 1",
+                         {{"pU", std::int64_t{UsuarioLogado}}});
+  const std::int64_t proprio = meu.empty() ? 0 : meu[0]["Controle"].asInt();
+  if (proprio > 0 && proprio != q->operador) {
+    try {
+      vendas::AssociaCotacaoCliente(conn_, *q, cliente, proprio, agora());
+    } catch (const std::exception& e) {
+      ui::showError("associar cotação x cliente pelo fone", e.what());
+      return;
+    }
+    ui::showMessage("Cliente indicado é do vendedor " +
+                        lib::RetornaValorCampo(conn_, "Nome", "tvend", "Controle", std::to_string(q->operador)) + ".",
+                    ui::Icon::Exclamation);
+    for (std::size_t i = 0; i < vendedores_.size(); ++i)
+      if (vendedores_[i] == q->operador) DbVendedor->setCurrentIndex(static_cast<int>(i));
+  }
+  const bool completo =
+      lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
+  DbVendedor->setEnabled(completo || (VerificaPermissaoSilenciosa(conn_, "Funcao Alt. Vendedor", "TF_Orc") &&
+                                      proprio == q->operador));
 }

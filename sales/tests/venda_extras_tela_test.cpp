@@ -526,6 +526,60 @@ TEST_F(TelaVendaExtras, CadastroDeMecanicoReleALista) {
   EXPECT_EQ(s_.lastText(), "Este cadastro não está disponível nesta versão.");
 }
 
+// The seller of the customer's latest phone quotation before the cut-off goes into the sale;
+// the phones that recognised it are recorded for the user's own seller.
+TEST_F(TelaVendaExtras, VendedorDaCotacaoRecenteDoCliente) {
+  setConfig("DefiniVendedorObrigCotacao", "SIM");
+  setConfig("DefiniQtdHorasAssociarCotacao", "02");
+  c().execute("UPDATE tcli SET Telefone = '1133334444', Celular = '11988887777' WHERE Controle = :pC", {{"pC", jose_}});
+  const auto vend = [&](const char* nome, const char* usuario) {
+    return static_cast<std::int64_t>(
+        c().execute("INSERT INTO tvend (Nome, Usuario) VALUES (:pN, :pU)",
+                    {{"pN", std::string(nome)}, {"pU", usuario ? db::Param(std::string(usuario)) : db::Param(nullptr)}})
+            .lastInsertId);
+  };
+  const auto ana = vend("ANA", nullptr), beto = vend("BETO", "1");
+  const auto cotacao = [&](const char* hora, std::int64_t operador) {
+    return static_cast<std::int64_t>(
+        c().execute("INSERT INTO tcotacao (Telefone, Celular, Data, Hora, Operador) VALUES ('1133334444', '11988887777', "
+                    "'2026-03-02', :pH, :pO)",
+                    {{"pH", std::string(hora)}, {"pO", operador}})
+            .lastInsertId);
+  };
+  const auto recente = cotacao("09:30:00", ana);  // an hour before the sale: only the second search sees it
+  auto t = abre();
+  t->BotaoInserir->click();
+  escolheCliente(t.get(), "JOSE", "JOSE DA SILVA");
+  EXPECT_EQ(s_.lastText(), "Cliente indicado é do vendedor ANA.");
+  EXPECT_EQ(t->DbVendedor->currentText(), "ANA");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', Cotacao, Cliente, Fone, Operador, Vendedor, Data, Hora) ORDER BY "
+                  "Fone) FROM tcotacaocliente"),
+            std::to_string(recente) + "/" + std::to_string(jose_) + "/1133334444/" + std::to_string(ana) + "/" +
+                std::to_string(beto) + "/2026-03-02/10:30:00," + std::to_string(recente) + "/" + std::to_string(jose_) +
+                "/11988887777/" + std::to_string(ana) + "/" + std::to_string(beto) + "/2026-03-02/10:30:00");
+  EXPECT_TRUE(t->DbVendedor->isEnabled());  // full access
+
+  // One older than the two hours wins the first search; the user's seller is its operator:
+  // nothing recorded, no warning.
+  c().execute("DELETE FROM tcotacaocliente");
+  c().execute("UPDATE tvend SET Usuario = NULL WHERE Controle = :pB", {{"pB", beto}});
+  const auto carla = vend("CARLA", "1");
+  cotacao("08:00:00", carla);
+  t->BotaoCancelarClick();
+  t->BotaoInserir->click();
+  s_.clear();
+  escolheCliente(t.get(), "JOSE", "JOSE DA SILVA");
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcotacaocliente"), "0");
+  // An inactive operator is ignored without a message.
+  c().execute("UPDATE tvend SET Ativo = 'N' WHERE Controle = :pC", {{"pC", carla}});
+  t->BotaoCancelarClick();
+  t->BotaoInserir->click();
+  s_.clear();
+  escolheCliente(t.get(), "JOSE", "JOSE DA SILVA");
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+}
+
 TEST_F(TelaVendaExtras, ConsultaNotaDeVendaPeloNumero) {
   const std::string n = venda(jose_, {{oleo_, "40,00", "1", "0"}});
   venda(maria_, {{oleo_, "40,00", "1", "0"}});
