@@ -45,6 +45,7 @@ std::vector<Column> cabecalho() {
           {"DocFiscal", "varchar(5)"},
           {"NumFiscal", "varchar(16)"},
           {"Pgt", "char(1)"},  // "T" once the sale's payment was informed
+          {"VlrTaxaTipoVenda", "decimal(12,2)"},  // the payment types' fees, lowering the margin
           {"Edit", "char(1)"}};
 }
 
@@ -102,6 +103,16 @@ std::vector<schema::Table> TabelasVenda() {
                                 {"NumMatOrigem", "int(11)"},
                                 {"NumItemOrigem", "int(11)"},
                                 {"MecOrigem", "int(11)"}}),
+      // The phone by which a quotation was recognised as a customer's, written by the sale editor.
+      table("tcotacaocliente", {controle(),
+                                {"Cotacao", "int(11)"},
+                                {"Cliente", "int(11)"},
+                                {"Fone", "varchar(11)"},
+                                {"Operador", "int(11)"},
+                                {"Vendedor", "int(11)"},
+                                {"Data", "date"},
+                                {"Hora", "time"}},
+            {{"Fone", {"Fone"}, false}}),
       table("tvendaamaverm", {controle(),
                               {"Produto", "int(11)"},
                               {"Cor", "char(1)"},

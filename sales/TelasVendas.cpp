@@ -5,6 +5,7 @@
 #include "sales/FListOrc.h"
 #include "sales/FOrc.h"
 #include "sales/FOrcamDia.h"
+#include "sales/FListVenda.h"
 #include "sales/FOrdemServico.h"
 #include "sales/FVenda.h"
 
@@ -13,6 +14,7 @@ namespace vendas {
 void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_Orc", [&conn](QWidget* p) { return new TF_Orc(conn, p); });
   ui::registerScreen("TF_Venda", [&conn](QWidget* p) { return new TF_Venda(conn, p); });
+  ui::registerScreen("TF_ListVenda", [&conn](QWidget* p) { return new TF_ListVenda(conn, p); });
   ui::registerScreen("TF_OrcamDia", [&conn](QWidget* p) { return new TF_OrcamDia(conn, p); });
   ui::registerScreen("TF_ListOrc", [&conn](QWidget* p) { return new TF_ListOrc(conn, p); });
   ui::registerScreen("TF_Cotacao", [&conn](QWidget* p) { return new TF_Cotacao(conn, p); });
