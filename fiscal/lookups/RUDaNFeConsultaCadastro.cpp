@@ -138,7 +138,23 @@ bool TRetConsCad::LerXML() {
   }
 }
 
-TRUDaNFeCadastro::TRUDaNFeCadastro() { Configuracoes().WebServices().ResourceName = "RUDaNFeServicos"; }
+namespace {
+// The NF-e table, named before the default override file name is fixed from it.
+struct TConfiguracoesNFeCadastro : TConfiguracoes {
+  using TConfiguracoes::TConfiguracoes;
+  std::unique_ptr<TWebServicesConf> CriarWebServicesConf() override {
+    auto w = std::make_unique<TWebServicesConf>(*this);
+    w->ResourceName = "RUDaNFeServicos";
+    return w;
+  }
+};
+}  // namespace
+
+TRUDaNFeCadastro::TRUDaNFeCadastro() = default;
+
+std::unique_ptr<TConfiguracoes> TRUDaNFeCadastro::CriarConfiguracoes() {
+  return std::make_unique<TConfiguracoesNFeCadastro>(this, "NFe");
+}
 
 std::string TRUDaNFeCadastro::GetNameSpaceURI() { return kNamespaceNFe; }
 

@@ -49,6 +49,9 @@ class TRUDaNFeCadastro : public TRUDaDFe {
   TVersaoCadastroNFe VersaoDF = ve400;
   std::string GetNomeModeloDFe() override { return "NFe"; }
   std::string GetNameSpaceURI() override;
+
+ protected:
+  std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
 };
 
 class TNFeConsultaCadastro : public TDFeWebService {
