@@ -104,6 +104,10 @@ const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
 TDFeSSLCryptOpenSSL::~TDFeSSLCryptOpenSSL() { Liberar(); }
 
 void TDFeSSLCryptOpenSSL::Liberar() {
+  for (auto& a : assinadores_) {
+    EVP_MD_CTX_free(a);
+    a = nullptr;
+  }
   EVP_PKEY_free(chave_);
   X509_free(cert_);
   chave_ = nullptr;
@@ -229,8 +233,19 @@ std::string TDFeSSLCryptOpenSSL::CalcHash(const std::string& dados, TSSLDgst dig
     return std::string(reinterpret_cast<char*>(out), n);
   }
   if (!chave_) throw ERUDaDFeException("Certificado não carregado");
+  // Setting up a signature costs about as much as the RSA operation: it is set up once
+  // per digest for the loaded key and copied for each signature.
+  EVP_MD_CTX*& modelo = assinadores_[digest];
+  if (!modelo) {
+    modelo = EVP_MD_CTX_new();
+    if (!modelo || EVP_DigestSignInit(modelo, nullptr, md, nullptr, chave_) != 1) {
+      EVP_MD_CTX_free(modelo);
+      modelo = nullptr;
+      throw ERUDaDFeException("Erro ao assinar Hash: " + ErroOpenSSL());
+    }
+  }
   std::size_t n = 0;
-  if (EVP_DigestSignInit(ctx.get(), nullptr, md, nullptr, chave_) != 1 ||
+  if (EVP_MD_CTX_copy_ex(ctx.get(), modelo) != 1 ||
       EVP_DigestSign(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) != 1)
     throw ERUDaDFeException("Erro ao assinar Hash: " + ErroOpenSSL());
   std::string assinatura(n, '\0');

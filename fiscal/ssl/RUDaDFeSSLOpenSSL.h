@@ -42,6 +42,7 @@ class TDFeSSLCryptOpenSSL : public TDFeSSLCryptClass {
   EVP_PKEY* chave_ = nullptr;
   X509* cert_ = nullptr;
   bool a3_ = false;
+  EVP_MD_CTX* assinadores_[dgstSHA512 + 1] = {};  // set up signatures of the loaded key, by digest
 };
 
 // The OpenSSL digest of a digest kind; raises for kinds this build does not offer.
