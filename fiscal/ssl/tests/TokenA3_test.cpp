@@ -8,6 +8,7 @@
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/TokenPKCS11.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/ssl/tests/ServidorTeste.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -171,6 +172,35 @@ TEST(TokenA3, ListaEEscolhaDosCertificadosDoToken) {
   EXPECT_TRUE(ssl.CertificadoLido());
   EXPECT_EQ(ssl.CertTipo(), tpcA3);
   EXPECT_EQ(ssl.NumeroSerie(), T().serie);
+}
+
+TEST(TokenA3, OCertificadoDoTokenAbreOHttpsDaAutoridade) {
+  // The authority answers only a client certificate of the test authority; the key that
+  // signs the handshake is on the token.
+  fiscal_teste::ServidorHttps s(T().certs.servidorCert, T().certs.servidorChave, T().certs.ca);
+  std::string recebido;
+  s.server.Post("/ws", [&](const httplib::Request& r, httplib::Response& res) {
+    recebido = r.body;
+    res.set_content("<retorno>ok</retorno>", "application/soap+xml");
+  });
+  s.Iniciar();
+  for (TSSLType tls : {LT_TLSv1_2, LT_TLSv1_3}) {
+    SCOPED_TRACE(tls == LT_TLSv1_2 ? "TLS 1.2" : "TLS 1.3");
+    TDFeSSL ssl;
+    Preparar(ssl);
+    ssl.setSSLHttpLib(httpOpenSSL);
+    ssl.ArquivoCAs = T().certs.ca;
+    ssl.SSLType = tls;
+    recebido.clear();
+    EXPECT_EQ(ssl.Enviar("<consulta/>", s.Url("/ws"), "acao"), "<retorno>ok</retorno>");
+    EXPECT_EQ(recebido, "<consulta/>");
+  }
+  // Without the certificate the authority does not answer.
+  TDFeSSL semCertificado;
+  semCertificado.setSSLHttpLib(httpOpenSSL);
+  semCertificado.ArquivoCAs = T().certs.ca;
+  semCertificado.UseCertificateHTTP = false;
+  EXPECT_THROW(semCertificado.Enviar("<consulta/>", s.Url("/ws"), "acao"), ERUDaDFeException);
 }
 
 }  // namespace
