@@ -9,6 +9,7 @@
 #include "fiscal/ssl/TokenPKCS11.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
+#include "fiscal/ssl/tests/TokenTeste.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -16,55 +17,17 @@ using namespace fiscal;
 using fiscal_teste::Executar;
 using testing_support::writeFile;
 
-const char* kModulo = "/usr/lib/softhsm/libsofthsm2.so";
-const char* kPIN = "482915";
+using fiscal_teste::kModuloSoftHSM;
 
-std::string Saida(const std::string& comando) {
-  std::string r;
-  FILE* f = popen(comando.c_str(), "r");
-  char buf[512];
-  while (f && fgets(buf, sizeof buf, f)) r += buf;
-  if (f) pclose(f);
-  return r;
-}
-
-struct Token {
-  fiscal_teste::CertificadosTeste certs;
-  testing_support::TempDir dir;
-  std::string serie;  // serial number of the company certificate, as the store shows it
-
-  Token() {
-    const std::string tokens = dir.path() / "tokens";
-    std::filesystem::create_directories(tokens);
-    const std::string conf = dir.path() / "softhsm2.conf";
-    writeFile(conf, "directories.tokendir = " + tokens + "\nobjectstore.backend = file\nlog.level = ERROR\n");
-    setenv("SOFTHSM2_CONF", conf.c_str(), 1);
-    const std::string chave = dir.path() / "chave.p8", der = dir.path() / "cert.der";
-    const std::string pin = std::string(" --pin ") + kPIN;
-    const bool ok =
-        Executar("softhsm2-util --init-token --free --label EMPRESA --so-pin 73920461" + pin + " >/dev/null") &&
-        Executar("openssl pkcs12 -in " + certs.pfx + " -passin pass:'" + certs.senha + "' -nocerts -nodes | "
-                 "openssl pkcs8 -topk8 -nocrypt -out " + chave) &&
-        Executar("openssl x509 -in " + certs.clienteCert + " -outform DER -out " + der) &&
-        Executar("softhsm2-util --import " + chave + " --token EMPRESA --label empresa --id 01" + pin + " >/dev/null") &&
-        Executar(std::string("pkcs11-tool --module ") + kModulo + " --login" + pin + " --write-object " + der +
-                 " --type cert --id 01 --label empresa >/dev/null 2>&1");
-    EXPECT_TRUE(ok) << "token de teste não criado";
-    serie = Saida("openssl x509 -in " + certs.clienteCert + " -noout -serial");
-    serie = serie.substr(serie.find('=') + 1);
-    while (!serie.empty() && (serie.back() == '\n' || serie.back() == '\r')) serie.pop_back();
-  }
-};
-
-Token& T() {
-  static Token t;
+fiscal_teste::TokenTeste& T() {
+  static fiscal_teste::TokenTeste t;
   return t;
 }
 
-void Preparar(TDFeSSL& ssl, const std::string& pin = kPIN) {
+void Preparar(TDFeSSL& ssl, const std::string& pin = T().pin) {
   ssl.setSSLCryptLib(cryOpenSSL);
   ssl.setSSLXmlSignLib(xsLibXml2);
-  ssl.ModuloPKCS11 = kModulo;
+  ssl.ModuloPKCS11 = kModuloSoftHSM;
   ssl.setNumeroSerie(T().serie);
   ssl.setSenha(pin);
 }
@@ -115,9 +78,21 @@ TEST(TokenA3, PINErradoRecusadoSemAparecerNaMensagem) {
   }
   EXPECT_FALSE(ssl.CertificadoLido());
   // The right PIN afterwards loads it.
-  ssl.setSenha(kPIN);
+  ssl.setSenha(T().pin);
   ssl.CarregarCertificado();
   EXPECT_TRUE(ssl.CertificadoLido());
+}
+
+TEST(TokenA3, OModuloPadraoAchaOTokenRegistradoNoSistema) {
+  T();
+  TDFeSSL ssl;
+  EXPECT_EQ(ssl.ModuloPKCS11, ModuloPKCS11Padrao());  // p11-kit's proxy
+  ssl.setSSLCryptLib(cryOpenSSL);
+  ssl.setNumeroSerie(T().serie);
+  ssl.setSenha(T().pin);
+  ssl.CarregarCertificado();
+  EXPECT_EQ(ssl.CertTipo(), tpcA3);
+  EXPECT_EQ(ssl.CertCNPJ(), T().certs.cnpj);
 }
 
 TEST(TokenA3, SerieAusenteOuModuloInexistente) {
