@@ -15,11 +15,17 @@
 
 namespace {
 
-// Milliseconds per call over one batch.
-double Medir(int vezes, const auto& f) {
-  const auto inicio = std::chrono::steady_clock::now();
-  for (int i = 0; i < vezes; ++i) f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() / vezes;
+// Milliseconds per call, calling for about a second (as long as the floor's own run, so
+// both see the same load of the machine).
+double Medir(const auto& f) {
+  using relogio = std::chrono::steady_clock;
+  const auto inicio = relogio::now();
+  int vezes = 0;
+  do {
+    f();
+    ++vezes;
+  } while (relogio::now() - inicio < std::chrono::seconds(1));
+  return std::chrono::duration<double, std::milli>(relogio::now() - inicio).count() / vezes;
 }
 
 double Mediana(std::vector<double> v) {
@@ -59,16 +65,24 @@ int main() {
     std::cerr << "assinatura não confere: " << erro << "\n";
     return 1;
   }
-  const int vezes = 40, rodadas = 9;
-  std::vector<double> assinar, verificar, rsa, piso, razao;
+  const int rodadas = 9;
+  std::vector<double> ambos, assinar, verificar, rsa, piso, razao;
   for (int r = 0; r < rodadas; ++r) {
-    assinar.push_back(Medir(vezes, [&] { assinado = ssl.Assinar(doc, "NFe", "infNFe"); }));
-    verificar.push_back(Medir(vezes, [&] { ssl.VerificarAssinatura(assinado, erro, "infNFe"); }));
-    rsa.push_back(Medir(vezes, [&] { ssl.CalcHash("SignedInfo", fiscal::dgstSHA1, fiscal::outBinary, true); }));
+    ambos.push_back(Medir([&] {
+      assinado = ssl.Assinar(doc, "NFe", "infNFe");
+      ssl.VerificarAssinatura(assinado, erro, "infNFe");
+    }));
     piso.push_back(PisoOpenSSL());
-    if (piso.back() > 0) razao.push_back((assinar.back() + verificar.back()) / piso.back());
+    if (piso.back() > 0) razao.push_back(ambos.back() / piso.back());
+  }
+  // Each step alone, for the record.
+  for (int r = 0; r < 3; ++r) {
+    assinar.push_back(Medir([&] { assinado = ssl.Assinar(doc, "NFe", "infNFe"); }));
+    verificar.push_back(Medir([&] { ssl.VerificarAssinatura(assinado, erro, "infNFe"); }));
+    rsa.push_back(Medir([&] { ssl.CalcHash("SignedInfo", fiscal::dgstSHA1, fiscal::outBinary, true); }));
   }
   std::printf("documento de 50 itens: %zu bytes; medianas de %d rodadas\n", doc.size(), rodadas);
+  std::printf("assinar e verificar: %.3f ms\n", Mediana(ambos));
   std::printf("assinar:   %.3f ms\n", Mediana(assinar));
   std::printf("verificar: %.3f ms\n", Mediana(verificar));
   std::printf("uma assinatura RSA com a chave do certificado: %.3f ms\n", Mediana(rsa));
