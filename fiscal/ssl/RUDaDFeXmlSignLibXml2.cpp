@@ -226,7 +226,7 @@ bool ResumosRapidos(const std::string& texto, const std::string& nomeAss, const 
   if (digestNo < 0 || !t.Texto(digestNo).empty() || t.Elementos()[digestNo].ultimoEvento !=
                                                         t.Elementos()[digestNo].primeiroEvento + 1)
     return false;
-  const std::string* uri = t.ValorAtributo(reference, "URI");
+  const std::string* uri = t.ValorAtributoLocal(reference, "URI");
   const std::string u = uri ? *uri : "";
   const int alvo = u.empty() ? 0 : PorIdTexto(t, nomeId, std::string_view(u).substr(1));
   if (alvo < 0 || (!infElement.empty() && t.Elementos()[alvo].local != infElement)) return false;
@@ -251,7 +251,7 @@ bool VerificacaoRapida(const std::string& xml, const std::string& nomeAss, const
   const int signedInfo = t.Filho(assinatura, "SignedInfo", kDSig);
   if (signedInfo < 0) return false;
   auto algoritmo = [](int e) {
-    const std::string* a = e < 0 ? nullptr : t.ValorAtributo(e, "Algorithm");
+    const std::string* a = e < 0 ? nullptr : t.ValorAtributoLocal(e, "Algorithm");
     return a ? *a : std::string();
   };
   if (algoritmo(t.Filho(signedInfo, "CanonicalizationMethod", kDSig)) != kC14N) return false;
@@ -272,7 +272,7 @@ bool VerificacaoRapida(const std::string& xml, const std::string& nomeAss, const
       if (a != kEnveloped && a != kC14N) return false;
     }
   if (algoritmo(t.Filho(reference, "DigestMethod", kDSig)) != alg->resumo) return false;
-  const std::string* uriAttr = t.ValorAtributo(reference, "URI");
+  const std::string* uriAttr = t.ValorAtributoLocal(reference, "URI");
   const std::string uri = uriAttr ? *uriAttr : "";
   if (!uri.empty() && uri[0] != '#') return false;
   const int alvo = uri.empty() ? 0 : PorIdTexto(t, nomeId, std::string_view(uri).substr(1));

@@ -454,6 +454,13 @@ const std::string* XmlTexto::ValorAtributo(int e, std::string_view nome) const {
   return nullptr;
 }
 
+const std::string* XmlTexto::ValorAtributoLocal(int e, std::string_view local) const {
+  const Elemento& el = elementos_[e];
+  for (std::size_t k = el.primeiroAtributo; k < el.primeiroAtributo + el.numAtributos; ++k)
+    if (!atributos_[k].declaracao && atributos_[k].local == local) return &atributos_[k].valor;
+  return nullptr;
+}
+
 std::string_view XmlTexto::TextoDe(const Evento& ev) const {
   return ev.decodificado >= 0 ? std::string_view(decodificados_[ev.decodificado]) : ev.texto;
 }

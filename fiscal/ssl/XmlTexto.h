@@ -48,6 +48,8 @@ class XmlTexto {
   const Atributo* Atributos(int e) const { return &atributos_[elementos_[e].primeiroAtributo]; }
   // The value of the attribute written with this name (no namespace match), or null.
   const std::string* ValorAtributo(int e, std::string_view nome) const;
+  // The value of the first attribute of this local name, whatever its prefix, or null.
+  const std::string* ValorAtributoLocal(int e, std::string_view local) const;
   // The text of every text node inside the element, in document order.
   std::string Texto(int e) const;
   // The first child element with this local name and namespace, or -1.
