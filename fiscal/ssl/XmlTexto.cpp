@@ -1,6 +1,8 @@
 #include "fiscal/ssl/XmlTexto.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace fiscal {
@@ -26,6 +28,34 @@ struct TabelaNomes {
   }
 };
 constexpr TabelaNomes kNomes;
+
+// Characters a text or an attribute value must be looked at for.
+enum : unsigned char {
+  kRefTexto = 1,     // & > CR: a text written otherwise than canonically
+  kRefAtributo = 2,  // & TAB LF CR: a value written otherwise than canonically
+  kDecodTexto = 4,   // & CR: a text that needs decoding
+  kDecodAtributo = 8,  // < & TAB LF CR: a value that needs decoding (or is wrong)
+  kCR = 16,
+};
+struct TabelaEspeciais {
+  unsigned char t[256] = {};
+  constexpr TabelaEspeciais() {
+    t[static_cast<unsigned char>('&')] = kRefTexto | kRefAtributo | kDecodTexto | kDecodAtributo;
+    t[static_cast<unsigned char>('>')] = kRefTexto;
+    t[static_cast<unsigned char>('\r')] = kRefTexto | kRefAtributo | kDecodTexto | kDecodAtributo | kCR;
+    t[static_cast<unsigned char>('\t')] = kRefAtributo | kDecodAtributo;
+    t[static_cast<unsigned char>('\n')] = kRefAtributo | kDecodAtributo;
+    t[static_cast<unsigned char>('<')] = kDecodAtributo;
+  }
+};
+constexpr TabelaEspeciais kEspeciais;
+
+// The first character of `s` from `i` on with one of the `bits`, or npos.
+inline std::size_t Procurar(std::string_view s, unsigned char bits, std::size_t i = 0) {
+  for (; i < s.size(); ++i)
+    if (kEspeciais.t[static_cast<unsigned char>(s[i])] & bits) return i;
+  return std::string_view::npos;
+}
 inline bool InicioNome(char c) { return kNomes.t[static_cast<unsigned char>(c)] & 1; }
 inline bool CharNome(char c) { return kNomes.t[static_cast<unsigned char>(c)] & 2; }
 
@@ -63,6 +93,16 @@ bool TextoValido(std::string_view x) {
   const auto* s = reinterpret_cast<const unsigned char*>(x.data());
   const std::size_t n = x.size();
   for (std::size_t i = 0; i < n;) {
+    // Eight plain characters (no high bit, none below blank) at a time.
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      const std::uint64_t alto = 0x8080808080808080ULL;
+      if (!(w & alto) && !((w - 0x2020202020202020ULL) & ~w & alto)) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = s[i];
     if (c < 0x80) {
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
@@ -140,8 +180,8 @@ bool Referencia(std::string_view s, std::size_t& i, std::string& out) {
 bool JaCanonico(std::string_view cru, bool atributo) {
   static constexpr std::string_view kTexto[] = {"&amp;", "&lt;", "&gt;"};
   static constexpr std::string_view kAtributo[] = {"&amp;", "&lt;", "&quot;", "&#x9;", "&#xA;", "&#xD;"};
-  for (std::size_t i = cru.find_first_of(atributo ? "&\t\n\r" : "&>\r"); i != std::string_view::npos;
-       i = cru.find_first_of(atributo ? "&\t\n\r" : "&>\r", i + 1)) {
+  const unsigned char bits = atributo ? kRefAtributo : kRefTexto;
+  for (std::size_t i = Procurar(cru, bits); i != std::string_view::npos; i = Procurar(cru, bits, i + 1)) {
     if (cru[i] != '&') return false;
     const std::string_view* refs = atributo ? kAtributo : kTexto;
     const std::size_t n = atributo ? 6 : 3;
@@ -297,7 +337,7 @@ bool XmlTexto::LerElemento(std::string_view x, std::size_t& p, int pai, int prof
     if (fimValor == std::string_view::npos) return false;
     const std::string_view cru = x.substr(p, fimValor - p);
     p = fimValor + 1;
-    if (cru.find_first_of("<&\t\n\r") == std::string_view::npos) {
+    if (Procurar(cru, kDecodAtributo) == std::string_view::npos) {
       a.valor.assign(cru);
     } else {
       sujo = sujo || !JaCanonico(cru, true);
@@ -373,7 +413,7 @@ bool XmlTexto::Texto(std::string_view cru, bool cdata) {
   if (!cdata && cru.find("]]>") != std::string_view::npos) return false;
   Evento ev{Texto_, -1, cru, {}, -1};
   if (cdata || !JaCanonico(cru, false)) ++sujos_;
-  if (cru.find_first_of(cdata ? "\r" : "&\r") != std::string_view::npos) {
+  if (Procurar(cru, cdata ? kCR : kDecodTexto) != std::string_view::npos) {
     std::string d;
     d.reserve(cru.size());
     for (std::size_t i = 0; i < cru.size();) {
