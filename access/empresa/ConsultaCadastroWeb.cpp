@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "fiscal/lookups/RUDaNFeConsultaCadastro.h"
 #include "fiscal/util/MunicipiosIBGE.h"
+#include "lib/CertificadoFiscal.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "lib/Espera.h"
 #include "platform/net/http.h"
@@ -138,8 +140,23 @@ std::optional<lib::PessoaReceita> ConsultaCadastroWeb::ConsultaCPF(const std::st
   c.Captcha();  // the register no longer serves its captcha: always refused
 }
 
-std::string ConsultaCadastroWeb::InscricaoEstadual(const std::string&, const std::string&) {
-  throw std::runtime_error("A consulta ao cadastro de contribuintes da SEFAZ não está disponível nesta versão.");
+std::string ConsultaCadastroWeb::InscricaoEstadual(const std::string& uf, const std::string& cnpj) {
+  if (!Conexao) throw std::runtime_error("Consulta ao cadastro de contribuintes sem o banco de dados da empresa.");
+  fiscal::TRUDaNFeCadastro nfe;
+  auto& conf = nfe.Configuracoes();
+  conf.Geral().setSSLLib(fiscal::libOpenSSL);
+  conf.WebServices().setUF(uf);
+  conf.WebServices().Ambiente = fiscal::taProducao;
+  if (Opcoes.timeoutMs > 0) conf.WebServices().setTimeOut(static_cast<int>(Opcoes.timeoutMs));
+  nfe.SSL().ArquivoCAs = Opcoes.caBundle.string();
+  lib::ConfiguraCertificadoFiscal(*Conexao, nfe, SolicitaPIN);
+  fiscal::TNFeConsultaCadastro cad(&nfe);
+  cad.UF = uf;
+  cad.setCNPJ(cnpj);
+  bool achou = false;
+  lib::ExecutaEmSegundoPlano([&] { achou = cad.Executar(); });
+  if (!achou) throw std::runtime_error(std::to_string(cad.cStat) + " - " + cad.xMotivo);
+  return cad.RetConsCad().IE;
 }
 
 }  // namespace empresa

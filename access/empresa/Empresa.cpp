@@ -204,6 +204,19 @@ rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha
   return ssl.CertDataVenc().date;
 }
 
+rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie) {
+  fiscal::TDFeSSL ssl;
+  ssl.setSSLCryptLib(fiscal::cryOpenSSL);
+  try {
+    ssl.LerCertificadosStore();
+  } catch (const std::exception&) {
+    return {};
+  }
+  for (const auto& c : ssl.ListaCertificados())
+    if (c.NumeroSerie == numeroSerie) return c.DataVenc.date;
+  return {};
+}
+
 void GravaCadastroEmpresa(db::Connection& c, const CadastroEmpresa& cad, const rtl::Date& hoje,
                           const std::filesystem::path& pasta) {
   const auto& d = cad.empresa;
@@ -216,8 +229,10 @@ void GravaCadastroEmpresa(db::Connection& c, const CadastroEmpresa& cad, const r
     } catch (const std::exception& e) {
       throw FalhaGravacao("atualizar cadastro do certificado digital", e.what());
     }
-  } else if (cad.certificado.modelo == "A3" && cad.certificado.numeroSerie.empty()) {
-    throw FalhaGravacao("atualizar cadastro do certificado digital", "Número de série do certificado A3 não informado.");
+  } else if (cad.certificado.modelo == "A3") {
+    if (cad.certificado.numeroSerie.empty())
+      throw FalhaGravacao("atualizar cadastro do certificado digital", "Número de série do certificado A3 não informado.");
+    validade = ValidadeCertificadoA3(cad.certificado.numeroSerie);
   }
 
   const char* passo = "atualizar cadastro dos Dados de sua Empresa";
@@ -284,12 +299,13 @@ void GravaCadastroEmpresa(db::Connection& c, const CadastroEmpresa& cad, const r
           {{"pModelo", std::string("A1")}, {"pNome", texto(k.nome.substr(0, 80))}, {"pSenha", segredo(k.senha)},
            {"pArquivo", segredo(k.arquivo)}, {"pDataValidade", validade.isNull() ? db::Param(nullptr) : db::Param(validade)}});
     } else if (k.modelo == "A3") {
-      // The A1 file and its password are not kept beside an A3 certificate. This build
-      // reads A1 certificates only, so the expiry of an A3 one stays unknown.
+      // The A1 file and its password are not kept beside an A3 certificate. The expiry
+      // comes from the token when it is present (unknown otherwise).
       c.execute(
           "update tcertificadodigital set Modelo = 'A3', NumeroSerie = :pNumeroSerie, Nome = NULL, Senha = NULL, "
-          "Arquivo = NULL, DataValidade = NULL",
-          {{"pNumeroSerie", k.numeroSerie}});
+          "Arquivo = NULL, DataValidade = :pDataValidade",
+          {{"pNumeroSerie", k.numeroSerie},
+           {"pDataValidade", validade.isNull() ? db::Param(nullptr) : db::Param(validade)}});
     } else if (k.modelo == "Nenhum") {
       c.execute(
           "update tcertificadodigital set Modelo = NULL, Nome = NULL, Senha = NULL, NumeroSerie = NULL, "

@@ -95,6 +95,9 @@ class FalhaGravacao : public std::runtime_error {
 // Reads the expiry date of a PKCS#12 certificate; throws std::runtime_error when the data
 // is no readable certificate or the password is wrong.
 rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha);
+// The expiry of the A3 certificate of that serial number on the tokens the PKCS#11 module
+// sees (no PIN needed); a null date when no token holds it.
+rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie);
 
 // Saves the record in one transaction with the company row locked (SELECT ... FOR
 // UPDATE): the company row, the mail account, the modem, the certificate (by its model)

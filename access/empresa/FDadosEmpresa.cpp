@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 
 #include "access/Permissao.h"
@@ -31,6 +32,8 @@
 #include "access/empresa/EmailEmpresa.h"
 #include "access/empresa/TelaOcupada.h"
 #include "access/empresa/TabelasEmpresa.h"
+#include "fiscal/ssl/RUDaDFeSSL.h"
+#include "fiscal/util/TextoFiscal.h"
 #include "lib/Espera.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"
@@ -241,7 +244,8 @@ TF_DadosEmpresa::TF_DadosEmpresa(db::Connection& conn, QWidget* parent)
   BotaoExportarCertificado = new QPushButton("...", gCert);
   BotaoExportarCertificado->setObjectName("BotaoExportarCertificado");
   BotaoExportarCertificado->setToolTip("Cique Aqui para exportar o Certificado digital A1");
-  EditNumeroSerie = edit(gCert, "EditNumeroSerie", 32);
+  // 40: the longest serial number a certificate may carry (20 bytes in hexadecimal).
+  EditNumeroSerie = edit(gCert, "EditNumeroSerie", 40);
   EditNumeroSerie->setReadOnly(true);
   auto* gRef = new QGroupBox("CFOP para emissão de NF-e referenciada", gCert);
   EditNfeRefCFOPde = edit(gRef, "EditNfeRefCFOPde", 4, false, true);
@@ -679,7 +683,7 @@ empresa::CadastroEmpresa TF_DadosEmpresa::lidoDaTela() const {
 
 void TF_DadosEmpresa::mostraModeloCertificado() {
   const bool a1 = RBA1->isChecked(), a3 = RBA3->isChecked();
-  BotaoProcurarCertificado->setEnabled(a1);  // an A3 store is not read by this build
+  BotaoProcurarCertificado->setEnabled(a1 || a3);
   for (QWidget* w : {static_cast<QWidget*>(EditNomeCertificado), static_cast<QWidget*>(EditSenhaCertificado),
                      static_cast<QWidget*>(BotaoExportarCertificado)})
     w->setVisible(a1);
@@ -687,7 +691,46 @@ void TF_DadosEmpresa::mostraModeloCertificado() {
   EditNumeroSerie->setReadOnly(false);
 }
 
+// The certificates of the tokens the PKCS#11 module sees; the user picks one by its
+// number in the list and its serial number is shown.
+void TF_DadosEmpresa::procuraCertificadoA3() {
+  fiscal::TDFeSSL ssl;
+  ssl.setSSLCryptLib(fiscal::cryOpenSSL);
+  try {
+    ssl.LerCertificadosStore();
+  } catch (const std::exception& e) {
+    ui::showError("procurar o certificado digital A3", e.what());
+    return;
+  }
+  const auto& lista = ssl.ListaCertificados();
+  if (lista.empty()) {
+    ui::showMessage("Nenhum certificado digital encontrado no token.", ui::Icon::Exclamation);
+    return;
+  }
+  std::string rotulo = "Certificados do token:\n";
+  for (std::size_t i = 0; i < lista.size(); ++i) {
+    const auto& c = lista[i];
+    char venc[16];
+    std::snprintf(venc, sizeof venc, "%02d/%02d/%04d", c.DataVenc.date.day, c.DataVenc.date.month,
+                  c.DataVenc.date.year);
+    rotulo += std::to_string(i + 1) + " - " + c.RazaoSocial + " (" + c.NumeroSerie + "), vence " + venc + "\n";
+  }
+  rotulo += "\nNúmero do certificado:";
+  const auto escolha = ui::service().input({.title = "Certificado digital A3", .label = rotulo, .preset = "1"});
+  if (!escolha) return;
+  const auto n = fiscal::LerInteiro(fiscal::Trim(*escolha));
+  if (!n || *n < 1 || *n > static_cast<std::int64_t>(lista.size())) {
+    ui::showMessage("Escolha um dos números da lista.", ui::Icon::Exclamation);
+    return;
+  }
+  EditNumeroSerie->setText(q(lista[static_cast<std::size_t>(*n - 1)].NumeroSerie));
+}
+
 void TF_DadosEmpresa::procuraCertificado() {
+  if (RBA3->isChecked()) {
+    procuraCertificadoA3();
+    return;
+  }
   if (!RBA1->isChecked()) return;
   const QString f = escolheCertificado();
   if (f.isEmpty()) return;

@@ -87,6 +87,7 @@ class TF_DadosEmpresa : public CadastroPadrao {
   empresa::CadastroEmpresa lidoDaTela() const;
   void mostraModeloCertificado();
   void procuraCertificado();
+  void procuraCertificadoA3();
   void exportaCertificado();
   void smtpPadraoAlterado();
   void saidaCampo(QLineEdit* e);

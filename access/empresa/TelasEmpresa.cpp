@@ -7,6 +7,7 @@
 #include "access/empresa/FEstado.h"
 #include "access/empresa/FCaptcha.h"
 #include "lib/ConsultaCadastro.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 
 namespace empresa {
@@ -21,6 +22,11 @@ void registerEmpresaScreens(db::Connection& conn) {
   // register's captcha is read by the user in a small box.
   static ConsultaCadastroWeb servico;
   servico.SolicitaCaptcha = [](const std::string& imagem) { return PedeCaptcha(imagem); };
+  servico.Conexao = &conn;
+  servico.SolicitaPIN = [] {
+    return ui::service().input(
+        {.title = "Certificado digital A3", .label = "PIN do certificado:", .preset = {}, .password = true});
+  };
   lib::DefineServicoConsultaCadastro(&servico);
 }
 

@@ -68,6 +68,7 @@ void TRUDaDFe::Iniciar() {
   ssl_.setDadosPFX(c.Certificados().DadosPFX());
   ssl_.NameSpaceURI = GetNameSpaceURI();
   ssl_.setNumeroSerie(c.Certificados().NumeroSerie());
+  if (!c.Certificados().ModuloPKCS11().empty()) ssl_.ModuloPKCS11 = c.Certificados().ModuloPKCS11();
   ssl_.setSenha(c.Certificados().Senha());
   ssl_.ProxyHost = c.WebServices().ProxyHost();
   ssl_.ProxyPass = c.WebServices().ProxyPass();

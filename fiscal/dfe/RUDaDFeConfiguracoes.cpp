@@ -1,5 +1,7 @@
 #include "fiscal/dfe/RUDaDFeConfiguracoes.h"
 
+#include "fiscal/ssl/TokenPKCS11.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -402,18 +404,25 @@ void TCertificadosConf::setURLPFX(const std::string& v) {
   if (auto* ssl = conf_.SSL()) ssl->setURLPFX(v);
 }
 
+void TCertificadosConf::setModuloPKCS11(const std::string& v) {
+  moduloPKCS11_ = Trim(v);
+  if (auto* ssl = conf_.SSL()) ssl->ModuloPKCS11 = moduloPKCS11_.empty() ? ModuloPKCS11Padrao() : moduloPKCS11_;
+}
+
 void TCertificadosConf::Assign(const TCertificadosConf& de) {
   setDadosPFX(de.DadosPFX());
   setSenha(de.Senha());
   setNumeroSerie(de.NumeroSerie());
   setArquivoPFX(de.ArquivoPFX());
   setURLPFX(de.URLPFX());
+  setModuloPKCS11(de.ModuloPKCS11());
 }
 
 void TCertificadosConf::GravarIni(ini::IniFile& ini) const {
   ini.writeString(kDFe, "URLPFX", urlPFX_);
   ini.writeString(kDFe, "ArquivoPFX", arquivoPFX_);
   ini.writeString(kDFe, "NumeroSerie", numeroSerie_);
+  if (!moduloPKCS11_.empty()) ini.writeString(kDFe, "ModuloPKCS11", moduloPKCS11_);
   GravarSegredoIni(ini, kDFe, "DadosPFX", dadosPFX_);
   if (!conf_.ChaveCryptINI.empty()) GravarSegredoIni(ini, kDFe, "Senha", Senha());
   ini.writeString(kDFe, "VerificarValidade", B(VerificarValidade));
@@ -423,6 +432,7 @@ void TCertificadosConf::LerIni(ini::IniFile& ini) {
   if (ini.valueExists(kDFe, "URLPFX")) setURLPFX(ini.readString(kDFe, "URLPFX"));
   if (ini.valueExists(kDFe, "ArquivoPFX")) setArquivoPFX(ini.readString(kDFe, "ArquivoPFX"));
   if (ini.valueExists(kDFe, "NumeroSerie")) setNumeroSerie(ini.readString(kDFe, "NumeroSerie"));
+  if (ini.valueExists(kDFe, "ModuloPKCS11")) setModuloPKCS11(ini.readString(kDFe, "ModuloPKCS11"));
   setDadosPFX(LerSegredoIni(ini, kDFe, "DadosPFX", "", true, conf_.SegredoLegado));
   setSenha(LerSegredoIni(ini, kDFe, "Senha", conf_.ChaveCryptINI, true, conf_.SegredoLegado));
   VerificarValidade = LerBool(ini, kDFe, "VerificarValidade", VerificarValidade);

@@ -143,6 +143,9 @@ class TCertificadosConf {
   void setArquivoPFX(const std::string& v);
   const std::string& URLPFX() const { return urlPFX_; }
   void setURLPFX(const std::string& v);
+  // The PKCS#11 module of an A3 certificate's token; empty: the facade's default.
+  const std::string& ModuloPKCS11() const { return moduloPKCS11_; }
+  void setModuloPKCS11(const std::string& v);
 
   virtual void Assign(const TCertificadosConf& de);
   virtual void GravarIni(ini::IniFile& ini) const;
@@ -152,7 +155,7 @@ class TCertificadosConf {
   TConfiguracoes& conf_;
 
  private:
-  std::string dadosPFX_, senha_, chave_, numeroSerie_, arquivoPFX_, urlPFX_;
+  std::string dadosPFX_, senha_, chave_, numeroSerie_, arquivoPFX_, urlPFX_, moduloPKCS11_;
 };
 
 enum TTagOrdenacaoPath : std::uint8_t { opNenhum, opCNPJ, opModelo, opData, opLiteral, opIE };

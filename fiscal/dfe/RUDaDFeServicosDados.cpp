@@ -1111,7 +1111,7 @@ MDFeConsNaoEnc_3.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeConsNaoEnc/MD
 MDFeDistDFeInt_1.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx
 
 )VORLEN";
-const char* const kRUDaGTINServicos = R"VORLEN(; Consulta GTIN: as tabelas públicas de origem não trazem o endereço; informe-o no arquivo RUDaGTINServicos.ini da pasta do programa.
+const char* const kRUDaGTINServicos = R"VORLEN(; Consulta GTIN: todas as UFs consultam o cadastro centralizado no SVRS.
 
 [GTIN_AC_P]
 Usar=GTIN_SVRS_P
@@ -1276,10 +1276,10 @@ Usar=GTIN_SVRS_P
 Usar=GTIN_SVRS_H
 
 [GTIN_SVRS_P]
-GTINConsulta_1.00=
+GTINConsulta_1.00=https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx
 
 [GTIN_SVRS_H]
-GTINConsulta_1.00=
+GTINConsulta_1.00=https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx
 
 )VORLEN";
 const char* const kRUDaNFSeServicos = R"VORLEN(; NFS-e: os endereços são de cada provedor municipal.

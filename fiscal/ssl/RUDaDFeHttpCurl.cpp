@@ -1,5 +1,6 @@
 #include "fiscal/ssl/RUDaDFeHttpCurl.h"
 
+#include "fiscal/ssl/RUDaDFeSSLOpenSSL.h"
 #include "fiscal/util/TextoFiscal.h"
 
 namespace fiscal {
@@ -7,9 +8,18 @@ namespace fiscal {
 void TDFeHttpCurl::CopiarDoFacade() {
   certificado_.clear();
   senha_.clear();
+  certA3_.reset();
+  chaveA3_.reset();
   if (ssl_.UseCertificateHTTP && ssl_.SSLCryptClass().CertificadoLido()) {
     certificado_ = ssl_.SSLCryptClass().GetCertPFXData();
     senha_ = ssl_.Senha();
+    auto* crypto = dynamic_cast<TDFeSSLCryptOpenSSL*>(&ssl_.SSLCryptClass());
+    if (certificado_.empty() && crypto && crypto->Certificado() && crypto->ChavePrivada()) {
+      X509_up_ref(crypto->Certificado());
+      certA3_.reset(crypto->Certificado(), X509_free);
+      EVP_PKEY_up_ref(crypto->ChavePrivada());
+      chaveA3_.reset(crypto->ChavePrivada(), EVP_PKEY_free);
+    }
   }
   proxy_.clear();
   if (!ssl_.ProxyHost.empty()) proxy_ = ssl_.ProxyHost + (ssl_.ProxyPort.empty() ? "" : ":" + ssl_.ProxyPort);
@@ -44,6 +54,8 @@ void TDFeHttpCurl::Execute() {
   req.body = DataReq;
   req.clientCertificateData = certificado_;
   req.clientCertificatePassword = senha_;
+  req.clientX509 = certA3_.get();
+  req.clientKey = chaveA3_.get();
   req.proxy = proxy_;
   req.proxyUser = proxyUsuario_;
   req.proxyPassword = proxySenha_;

@@ -1,4 +1,5 @@
 #include "fiscal/ssl/RUDaDFeSSL.h"
+#include "fiscal/ssl/TokenPKCS11.h"
 
 #include <cctype>
 #include <openssl/evp.h>
@@ -409,6 +410,7 @@ void TDFeSSL::Clear() {
   TimeOutPorThread = false;
   NameSpaceURI.clear();
   UseCertificateHTTP = true;
+  ModuloPKCS11 = ModuloPKCS11Padrao();
 }
 
 void TDFeSSL::setSSLCryptLib(TSSLCryptLib v) {

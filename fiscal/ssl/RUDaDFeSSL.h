@@ -6,8 +6,9 @@
 // client certificate. The work is done by three exchangeable back-ends (crypto, HTTP,
 // XML signature); the bases here refuse what they do not implement.
 //
-// Back-ends of this build: OpenSSL 3 for the certificate and digests, libcurl (OpenSSL)
-// for HTTPS, libxml2 (canonical XML) with OpenSSL for signatures. The Windows-only
+// Back-ends of this build: OpenSSL 3 for the certificate and digests (an A3 certificate
+// through the PKCS#11 module of its token), libcurl (OpenSSL) for HTTPS, libxml2
+// (canonical XML) with OpenSSL for signatures. The Windows-only
 // choices of older configurations (CryptoAPI, WinINet, WinHTTP, Indy, MSXML) select the
 // same back-ends.
 #include <atomic>
@@ -204,6 +205,12 @@ class TDFeSSL {
   TDFeSSLAntesDeAssinar AntesDeAssinar;
   // Extra trusted certificates for the servers (PEM); empty: the process-wide bundle.
   std::string ArquivoCAs;
+  // The PKCS#11 module through which a certificate by serial number (A3: smart card or
+  // token) is reached; `Senha` is then the token's PIN.
+  std::string ModuloPKCS11;
+  // Lets the user pick one of the listed certificates; answers its serial number, or
+  // empty when the user gave up. Without it a single certificate is taken as it is.
+  std::function<std::string(const TListaCertificados&)> OnSelecionarCertificado;
 
   // Certificate sources: setting one clears the competing ones and unloads.
   const std::string& ArquivoPFX() const { return arquivoPFX_; }

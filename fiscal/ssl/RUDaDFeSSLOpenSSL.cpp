@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "fiscal/ssl/TokenPKCS11.h"
 #include "fiscal/util/Criptografia.h"
 
 namespace fiscal {
@@ -48,6 +49,37 @@ std::string Der(X509* cert) {
   return der;
 }
 
+std::string NumeroSerie(X509* cert) {
+  const ASN1_INTEGER* serial = X509_get0_serialNumber(cert);
+  std::unique_ptr<BIGNUM, decltype(&BN_free)> bn(ASN1_INTEGER_to_BN(serial, nullptr), BN_free);
+  char* hexa = bn ? BN_bn2hex(bn.get()) : nullptr;
+  std::string r = hexa ? hexa : "";
+  OPENSSL_free(hexa);
+  return r;
+}
+
+std::string SemZerosAEsquerda(const std::string& s) {
+  const auto p = s.find_first_not_of('0');
+  return p == std::string::npos ? "" : s.substr(p);
+}
+
+void LerDados(X509* cert, TSSLTipoCertificado tipo, TDadosCertificado& dados) {
+  dados.Clear();
+  dados.NumeroSerie = NumeroSerie(cert);
+  dados.setSubjectName(Nome(X509_get_subject_name(cert)));
+  dados.setIssuerName(Nome(X509_get_issuer_name(cert)));
+  dados.DataInicioValidade = Data(X509_get0_notBefore(cert));
+  dados.DataVenc = Data(X509_get0_notAfter(cert));
+  dados.Tipo = tipo;
+  const std::string der = Der(cert);
+  dados.DERBase64 = Base64Encode(der);
+  static const char* d = "0123456789ABCDEF";
+  for (unsigned char c : SHA1(der)) {
+    dados.ThumbPrint += d[c >> 4];
+    dados.ThumbPrint += d[c & 15];
+  }
+}
+
 }  // namespace
 
 const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
@@ -72,10 +104,15 @@ const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
 TDFeSSLCryptOpenSSL::~TDFeSSLCryptOpenSSL() { Liberar(); }
 
 void TDFeSSLCryptOpenSSL::Liberar() {
+  for (auto& a : assinadores_) {
+    EVP_MD_CTX_free(a);
+    a = nullptr;
+  }
   EVP_PKEY_free(chave_);
   X509_free(cert_);
   chave_ = nullptr;
   cert_ = nullptr;
+  a3_ = false;
 }
 
 void TDFeSSLCryptOpenSSL::Clear() {
@@ -127,27 +164,52 @@ void TDFeSSLCryptOpenSSL::CarregarCertificadoDeDadosPFX() {
 
 void TDFeSSLCryptOpenSSL::LerInfoCertificadoCarregado() {
   if (!cert_) return;
-  dados_.Clear();
-  {
-    const ASN1_INTEGER* serial = X509_get0_serialNumber(cert_);
-    std::unique_ptr<BIGNUM, decltype(&BN_free)> bn(ASN1_INTEGER_to_BN(serial, nullptr), BN_free);
-    char* hexa = bn ? BN_bn2hex(bn.get()) : nullptr;
-    dados_.NumeroSerie = hexa ? hexa : "";
-    OPENSSL_free(hexa);
+  LerDados(cert_, a3_ ? tpcA3 : chave_ ? tpcA1 : tpcDesconhecido, dados_);
+}
+
+void TDFeSSLCryptOpenSSL::LerCertificadosStore() {
+  lista_.clear();
+  for (const CertificadoToken& c : CertificadosDoToken(ssl_.ModuloPKCS11)) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.der.data());
+    std::unique_ptr<X509, decltype(&X509_free)> x(d2i_X509(nullptr, &p, static_cast<long>(c.der.size())), X509_free);
+    if (!x) continue;
+    TDadosCertificado d;
+    LerDados(x.get(), tpcA3, d);
+    lista_.push_back(std::move(d));
   }
-  dados_.setSubjectName(Nome(X509_get_subject_name(cert_)));
-  dados_.setIssuerName(Nome(X509_get_issuer_name(cert_)));
-  dados_.DataInicioValidade = Data(X509_get0_notBefore(cert_));
-  dados_.DataVenc = Data(X509_get0_notAfter(cert_));
-  dados_.Tipo = chave_ ? tpcA1 : tpcDesconhecido;
-  const std::string der = Der(cert_);
-  dados_.DERBase64 = Base64Encode(der);
-  static const char* d = "0123456789ABCDEF";
-  dados_.ThumbPrint.clear();
-  for (unsigned char c : SHA1(der)) {
-    dados_.ThumbPrint += d[c >> 4];
-    dados_.ThumbPrint += d[c & 15];
+}
+
+std::string TDFeSSLCryptOpenSSL::SelecionarCertificado() {
+  LerCertificadosStore();
+  if (ssl_.OnSelecionarCertificado) return ssl_.OnSelecionarCertificado(lista_);
+  if (lista_.size() == 1) return lista_.front().NumeroSerie;
+  if (lista_.empty()) throw ERUDaDFeException("Nenhum certificado encontrado no token");
+  throw ERUDaDFeException("Há mais de um certificado no token: informe o número de série");
+}
+
+void TDFeSSLCryptOpenSSL::CarregarCertificadoDeNumeroSerie() {
+  Liberar();
+  const std::string serie = ssl_.NumeroSerie();
+  for (const CertificadoToken& c : CertificadosDoToken(ssl_.ModuloPKCS11)) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.der.data());
+    X509* x = d2i_X509(nullptr, &p, static_cast<long>(c.der.size()));
+    if (!x) continue;
+    if (SemZerosAEsquerda(NumeroSerie(x)) != SemZerosAEsquerda(serie)) {
+      X509_free(x);
+      continue;
+    }
+    try {
+      chave_ = ChavePrivadaDoToken(ssl_.ModuloPKCS11, c, ssl_.Senha());
+    } catch (...) {
+      X509_free(x);
+      throw;
+    }
+    cert_ = x;
+    a3_ = true;
+    lido_ = true;
+    return;
   }
+  throw ERUDaDFeException("Certificado " + serie + " não encontrado no token");
 }
 
 std::string TDFeSSLCryptOpenSSL::CertificadoPEM() {
@@ -171,8 +233,19 @@ std::string TDFeSSLCryptOpenSSL::CalcHash(const std::string& dados, TSSLDgst dig
     return std::string(reinterpret_cast<char*>(out), n);
   }
   if (!chave_) throw ERUDaDFeException("Certificado não carregado");
+  // Setting up a signature costs about as much as the RSA operation: it is set up once
+  // per digest for the loaded key and copied for each signature.
+  EVP_MD_CTX*& modelo = assinadores_[digest];
+  if (!modelo) {
+    modelo = EVP_MD_CTX_new();
+    if (!modelo || EVP_DigestSignInit(modelo, nullptr, md, nullptr, chave_) != 1) {
+      EVP_MD_CTX_free(modelo);
+      modelo = nullptr;
+      throw ERUDaDFeException("Erro ao assinar Hash: " + ErroOpenSSL());
+    }
+  }
   std::size_t n = 0;
-  if (EVP_DigestSignInit(ctx.get(), nullptr, md, nullptr, chave_) != 1 ||
+  if (EVP_MD_CTX_copy_ex(ctx.get(), modelo) != 1 ||
       EVP_DigestSign(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) != 1)
     throw ERUDaDFeException("Erro ao assinar Hash: " + ErroOpenSSL());
   std::string assinatura(n, '\0');

@@ -3,8 +3,9 @@
 // password, its data (serial, subject, issuer, validity, DER, thumbprint), digests and
 // signatures with its private key, and public certificates from Base64 X.509 data.
 //
-// A certificate of the system store by serial number (an A3 smart card or token) is not
-// read here: it needs a PKCS#11 module and a back-end of its own behind this interface.
+// A certificate by serial number (A3: a smart card or token) is read from the tokens of
+// the facade's PKCS#11 module, its private key opened there with `Senha` as the PIN; the
+// store listing is the certificates of those tokens.
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
@@ -19,6 +20,9 @@ class TDFeSSLCryptOpenSSL : public TDFeSSLCryptClass {
 
   void CarregarCertificadoDeDadosPFX() override;
   void LerInfoCertificadoCarregado() override;
+  void CarregarCertificadoDeNumeroSerie() override;
+  void LerCertificadosStore() override;
+  std::string SelecionarCertificado() override;
   void Clear() override;
   std::string Versao() override;
   std::string CalcHash(const std::string& dados, TSSLDgst digest, bool assina) override;
@@ -37,6 +41,8 @@ class TDFeSSLCryptOpenSSL : public TDFeSSLCryptClass {
   void Liberar();
   EVP_PKEY* chave_ = nullptr;
   X509* cert_ = nullptr;
+  bool a3_ = false;
+  EVP_MD_CTX* assinadores_[dgstSHA512 + 1] = {};  // set up signatures of the loaded key, by digest
 };
 
 // The OpenSSL digest of a digest kind; raises for kinds this build does not offer.

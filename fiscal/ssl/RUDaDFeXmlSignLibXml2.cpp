@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
@@ -12,6 +13,7 @@
 
 #include "fiscal/ssl/CanonicoXML.h"
 #include "fiscal/ssl/RUDaDFeSSLOpenSSL.h"
+#include "fiscal/ssl/XmlTexto.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/util/ValidadorSchema.h"
@@ -158,7 +160,7 @@ const Algoritmo* AlgoritmoDe(TSSLDgst d) {
 // Replaces the content of the last `<tag></tag>` before `ate` in the text.
 bool Preencher(std::string& xml, const std::string& tag, const std::string& valor, std::size_t& ate) {
   const std::string vazio = "<" + tag + "></" + tag + ">";
-  const auto p = xml.rfind(vazio, ate);
+  const auto p = UltimaPosicao(xml, vazio, ate);
   if (p == std::string::npos) return false;
   xml.insert(p + tag.size() + 2, valor);
   ate = p;
@@ -182,6 +184,126 @@ EVP_PKEY* ChavePublica(const std::string& der) {
   return cache.cert ? X509_get0_pubkey(cache.cert.get()) : nullptr;
 }
 
+// ---- the same steps on the text reader, without a document tree -----------------------
+
+std::vector<int> Assinaturas(const XmlTexto& t, const std::string& nome) {
+  std::vector<int> r;
+  const auto& els = t.Elementos();
+  for (std::size_t i = 0; i < els.size(); ++i)
+    if (els[i].local == nome && els[i].uri == kDSig) r.push_back(static_cast<int>(i));
+  return r;
+}
+
+// The first element with an attribute of that local name (any prefix) and value, as the
+// document tree finds it.
+int PorIdTexto(const XmlTexto& t, const std::string& atributo, std::string_view valor) {
+  for (std::size_t i = 0; i < t.Elementos().size(); ++i) {
+    const XmlTexto::Atributo* a = t.Atributos(static_cast<int>(i));
+    for (std::size_t k = 0; k < t.Elementos()[i].numAtributos; ++k)
+      if (!a[k].declaracao && a[k].local == atributo && a[k].valor == valor) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The digest of the referenced element and the canonical SignedInfo carrying it, for the
+// empty signature template in `texto`; false when the text reader does not take the
+// text or finds the template other than plain, and the document tree does the work.
+bool ResumosRapidos(const std::string& texto, const std::string& nomeAss, const std::string& nomeId,
+                    const std::string& infElement, TSSLDgst digest, std::string& digestValue,
+                    std::string& infoCanonico) {
+  thread_local XmlTexto t;  // keeps its buffers from one document to the next
+  if (!t.Ler(texto)) return false;
+  const auto assinaturas = Assinaturas(t, nomeAss);
+  int assinatura = -1;
+  for (auto it = assinaturas.rbegin(); it != assinaturas.rend() && assinatura < 0; ++it) {
+    const int v = t.Filho(*it, "SignatureValue", kDSig);
+    if (v < 0 || t.Texto(v).empty()) assinatura = *it;
+  }
+  if (assinatura < 0) return false;
+  const int signedInfo = t.Filho(assinatura, "SignedInfo", kDSig);
+  const int reference = signedInfo < 0 ? -1 : t.Filho(signedInfo, "Reference", kDSig);
+  const int digestNo = reference < 0 ? -1 : t.Filho(reference, "DigestValue", kDSig);
+  if (digestNo < 0 || !t.Texto(digestNo).empty() || t.Elementos()[digestNo].ultimoEvento !=
+                                                        t.Elementos()[digestNo].primeiroEvento + 1)
+    return false;
+  const std::string* uri = t.ValorAtributoLocal(reference, "URI");
+  const std::string u = uri ? *uri : "";
+  const int alvo = u.empty() ? 0 : PorIdTexto(t, nomeId, std::string_view(u).substr(1));
+  if (alvo < 0 || (!infElement.empty() && t.Elementos()[alvo].local != infElement)) return false;
+  digestValue = Base64Encode(Resumo(t.Canonico(alvo, t.Dentro(assinatura, alvo) ? assinatura : -1), digest));
+  std::size_t posicao = std::string::npos;
+  infoCanonico = t.Canonico(signedInfo, -1, digestNo, &posicao);
+  if (posicao == std::string::npos) return false;
+  infoCanonico.insert(posicao, digestValue);
+  return true;
+}
+
+// True only when the signature verifies on the text reader; any doubt (a text it does
+// not take, a check that fails) goes to the document tree, which gives the verdict and
+// its message.
+bool VerificacaoRapida(const std::string& xml, const std::string& nomeAss, const std::string& nomeId,
+                       const std::string& infElement) {
+  thread_local XmlTexto t;
+  if (!t.Ler(xml)) return false;
+  const auto assinaturas = Assinaturas(t, nomeAss);
+  if (assinaturas.empty()) return false;
+  const int assinatura = assinaturas.back();
+  const int signedInfo = t.Filho(assinatura, "SignedInfo", kDSig);
+  if (signedInfo < 0) return false;
+  auto algoritmo = [](int e) {
+    const std::string* a = e < 0 ? nullptr : t.ValorAtributoLocal(e, "Algorithm");
+    return a ? *a : std::string();
+  };
+  if (algoritmo(t.Filho(signedInfo, "CanonicalizationMethod", kDSig)) != kC14N) return false;
+  const std::string metodo = algoritmo(t.Filho(signedInfo, "SignatureMethod", kDSig));
+  const Algoritmo* alg = nullptr;
+  for (const auto& a : kAlgoritmos)
+    if (metodo == a.assinatura) alg = &a;
+  if (!alg) return false;
+  const auto& els = t.Elementos();
+  int reference = -1, referencias = 0;
+  for (std::size_t i = static_cast<std::size_t>(signedInfo) + 1; i < els.size() && t.Dentro(static_cast<int>(i), signedInfo); ++i)
+    if (els[i].pai == signedInfo && els[i].local == "Reference" && els[i].uri == kDSig) reference = static_cast<int>(i), ++referencias;
+  if (referencias != 1) return false;
+  if (const int transforms = t.Filho(reference, "Transforms", kDSig); transforms >= 0)
+    for (std::size_t i = static_cast<std::size_t>(transforms) + 1; i < els.size() && t.Dentro(static_cast<int>(i), transforms); ++i) {
+      if (els[i].pai != transforms) continue;
+      const std::string a = algoritmo(static_cast<int>(i));
+      if (a != kEnveloped && a != kC14N) return false;
+    }
+  if (algoritmo(t.Filho(reference, "DigestMethod", kDSig)) != alg->resumo) return false;
+  const std::string* uriAttr = t.ValorAtributoLocal(reference, "URI");
+  const std::string uri = uriAttr ? *uriAttr : "";
+  if (!uri.empty() && uri[0] != '#') return false;
+  const int alvo = uri.empty() ? 0 : PorIdTexto(t, nomeId, std::string_view(uri).substr(1));
+  if (alvo < 0 || (!infElement.empty() && els[alvo].local != infElement)) return false;
+  const int digestNo = t.Filho(reference, "DigestValue", kDSig);
+  const int valorNo = t.Filho(assinatura, "SignatureValue", kDSig);
+  const int keyInfo = t.Filho(assinatura, "KeyInfo", kDSig);
+  if (digestNo < 0 || valorNo < 0 || keyInfo < 0) return false;
+  // The last certificate from KeyInfo on, within the signature, as the document tree takes it.
+  int cert = -1;
+  for (std::size_t i = static_cast<std::size_t>(keyInfo); i < els.size() && t.Dentro(static_cast<int>(i), assinatura); ++i)
+    if (els[i].local == "X509Certificate" && els[i].uri == kDSig) cert = static_cast<int>(i);
+  if (cert < 0) return false;
+  std::string esperado, der, valor;
+  try {
+    esperado = Base64Decode(SemBrancos(t.Texto(digestNo)));
+    der = Base64Decode(SemBrancos(t.Texto(cert)));
+    valor = Base64Decode(SemBrancos(t.Texto(valorNo)));
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (Resumo(t.Canonico(alvo, t.Dentro(assinatura, alvo) ? assinatura : -1), alg->digest) != esperado) return false;
+  EVP_PKEY* chave = ChavePublica(der);
+  if (!chave) return false;
+  const std::string info = t.Canonico(signedInfo);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  return EVP_DigestVerifyInit(ctx.get(), nullptr, DigestOpenSSL(alg->digest), nullptr, chave) == 1 &&
+         EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                          reinterpret_cast<const unsigned char*>(info.data()), info.size()) == 1;
+}
+
 }  // namespace
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL& owner) : TDFeSSLXmlSignClass(owner) {}
@@ -200,32 +322,34 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::st
   // A document whose writer already put an empty template in it (the signature block of
   // the document model) is signed in that template; otherwise one is added.
   const auto fimOriginal = xml.rfind("</" + docElement + ">");
-  const auto inicioDoc = xml.rfind("<" + docElement, fimOriginal);
-  const auto vazio = xml.rfind("<SignatureValue></SignatureValue>", fimOriginal);
+  const auto inicioDoc = UltimaPosicao(xml, "<" + docElement, fimOriginal);
+  const auto vazio = UltimaPosicao(xml, "<SignatureValue></SignatureValue>", fimOriginal);
   const bool temModelo = fimOriginal != std::string::npos && inicioDoc != std::string::npos &&
                          vazio != std::string::npos && vazio > inicioDoc;
   std::string texto = temModelo ? xml : InserirModeloAssinatura(xml, true, docElement, idSignature, idAttr);
   const auto fimDoc = texto.rfind("</" + docElement + ">");
 
-  Doc doc(texto);
-  if (!doc.d) throw ERUDaDFeException("Erro ao assinar: XML mal formado");
-  std::vector<xmlNodePtr> assinaturas;
-  Coletar(doc.raiz(), nomeAss.c_str(), kDSig, assinaturas);
-  xmlNodePtr assinatura = nullptr;
-  for (auto it = assinaturas.rbegin(); it != assinaturas.rend() && !assinatura; ++it)
-    if (Texto(Filho(*it, "SignatureValue")).empty()) assinatura = *it;
-  if (!assinatura) throw ERUDaDFeException("Erro ao assinar: elemento " + nomeAss + " não encontrado");
-  xmlNodePtr signedInfo = Filho(assinatura, "SignedInfo");
-  xmlNodePtr reference = Filho(signedInfo, "Reference");
-  std::string uri = Atributo(reference, "URI");
-  xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
-  if (!alvo || (!infElement.empty() && !Elemento(alvo, infElement.c_str())))
-    throw ERUDaDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
-
   const Algoritmo* alg = AlgoritmoDe(ssl_.SSLDgst);
-  const std::string digestValue = Base64Encode(Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest));
-  xmlNodeSetContent(Filho(reference, "DigestValue"), BAD_CAST digestValue.c_str());
-  const std::string infoCanonico = CanonicoRapido(doc.d, signedInfo, nullptr);
+  std::string digestValue, infoCanonico;
+  if (!ResumosRapidos(texto, nomeAss, nomeId, infElement, alg->digest, digestValue, infoCanonico)) {
+    Doc doc(texto);
+    if (!doc.d) throw ERUDaDFeException("Erro ao assinar: XML mal formado");
+    std::vector<xmlNodePtr> assinaturas;
+    Coletar(doc.raiz(), nomeAss.c_str(), kDSig, assinaturas);
+    xmlNodePtr assinatura = nullptr;
+    for (auto it = assinaturas.rbegin(); it != assinaturas.rend() && !assinatura; ++it)
+      if (Texto(Filho(*it, "SignatureValue")).empty()) assinatura = *it;
+    if (!assinatura) throw ERUDaDFeException("Erro ao assinar: elemento " + nomeAss + " não encontrado");
+    xmlNodePtr signedInfo = Filho(assinatura, "SignedInfo");
+    xmlNodePtr reference = Filho(signedInfo, "Reference");
+    std::string uri = Atributo(reference, "URI");
+    xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
+    if (!alvo || (!infElement.empty() && !Elemento(alvo, infElement.c_str())))
+      throw ERUDaDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
+    digestValue = Base64Encode(Resumo(CanonicoRapido(doc.d, alvo, assinatura), alg->digest));
+    xmlNodeSetContent(Filho(reference, "DigestValue"), BAD_CAST digestValue.c_str());
+    infoCanonico = CanonicoRapido(doc.d, signedInfo, nullptr);
+  }
   const std::string signatureValue =
       Base64Encode(crypto->CalcHash(infoCanonico, alg->digest, true));
   const std::string cert = ssl_.DadosCertificado().DERBase64;
@@ -246,6 +370,9 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::str
                                                 const std::string&, const std::string&,
                                                 const std::string& idAttr) {
   msgErro.clear();
+  const std::string nomeAssinatura = signatureNode.empty() ? "Signature" : signatureNode;
+  if (VerificacaoRapida(xml, nomeAssinatura, idAttr.empty() ? "Id" : idAttr, infElement)) return true;
+  ERR_clear_error();
   auto falha = [&msgErro](const std::string& m) {
     msgErro = m;
     return false;

@@ -1,5 +1,8 @@
 #include "fiscal/util/TextoFiscal.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <charconv>
 #include <vector>
 
@@ -120,6 +123,28 @@ bool SoDigitos(std::string_view s) {
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char c) {
   if (s.size() >= width) return std::string(s);
   return std::string(width - s.size(), c) + std::string(s);
+}
+
+std::size_t UltimaPosicao(std::string_view s, std::string_view padrao, std::size_t ate) {
+  if (padrao.size() > s.size()) return std::string_view::npos;
+  std::size_t p = std::min(ate, s.size() - padrao.size());
+  if (padrao.empty()) return p;
+  const char primeiro = padrao.front();
+  for (;;) {
+#ifdef __GLIBC__
+    const void* achado = memrchr(s.data(), primeiro, p + 1);
+    if (!achado) return std::string_view::npos;
+    p = static_cast<std::size_t>(static_cast<const char*>(achado) - s.data());
+#else
+    while (s[p] != primeiro) {
+      if (p == 0) return std::string_view::npos;
+      --p;
+    }
+#endif
+    if (s.compare(p, padrao.size(), padrao) == 0) return p;
+    if (p == 0) return std::string_view::npos;
+    --p;
+  }
 }
 
 std::string SubstituirTodos(std::string s, std::string_view from, std::string_view to) {

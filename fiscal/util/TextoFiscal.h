@@ -22,6 +22,10 @@ bool SoDigitos(std::string_view s);  // true for an empty text
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char c = '0');
 // Every occurrence of `from` replaced by `to`.
 std::string SubstituirTodos(std::string s, std::string_view from, std::string_view to);
+// What std::string::rfind answers (the last `padrao` starting at or before `ate`), found
+// by scanning for its first character: a long text costs one pass, not a comparison at
+// every position.
+std::size_t UltimaPosicao(std::string_view s, std::string_view padrao, std::size_t ate = std::string_view::npos);
 // A whole decimal integer (optional sign, no blanks); nullopt otherwise.
 std::optional<std::int64_t> LerInteiro(std::string_view s);
 

@@ -110,10 +110,19 @@ void CurlSession::prepare(const TransferOptions& o) {
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
                    static_cast<long>(o.tls13 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));
+  clientCert_ = nullptr;
+  clientKey_ = nullptr;
   if (!caBundle_.empty()) {
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlSession::onSslContext);
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
   }
+}
+
+void CurlSession::setClientKey(x509_st* cert, evp_pkey_st* key) {
+  clientCert_ = cert;
+  clientKey_ = key;
+  curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlSession::onSslContext);
+  curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
 }
 
 void CurlSession::perform(const std::string& what) {
@@ -169,10 +178,18 @@ int CurlSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, voi
 
 CURLcode CurlSession::onSslContext(CURL*, void* sslCtx, void* p) {
   auto* self = static_cast<CurlSession*>(p);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-  if (!store || X509_STORE_load_file(store, self->caBundle_.c_str()) != 1) {
-    self->localError_ = "Não foi possivel ler os certificados confiáveis de " + self->caBundle_ + ".";
-    return CURLE_SSL_CACERT_BADFILE;
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  if (!self->caBundle_.empty()) {
+    X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+    if (!store || X509_STORE_load_file(store, self->caBundle_.c_str()) != 1) {
+      self->localError_ = "Não foi possivel ler os certificados confiáveis de " + self->caBundle_ + ".";
+      return CURLE_SSL_CACERT_BADFILE;
+    }
+  }
+  if (self->clientCert_ && self->clientKey_ &&
+      (SSL_CTX_use_certificate(ctx, self->clientCert_) != 1 || SSL_CTX_use_PrivateKey(ctx, self->clientKey_) != 1)) {
+    self->localError_ = "Não foi possivel usar o certificado do cliente.";
+    return CURLE_SSL_CERTPROBLEM;
   }
   return CURLE_OK;
 }

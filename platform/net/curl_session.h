@@ -9,6 +9,9 @@
 
 #include "platform/net/transfer.h"
 
+struct x509_st;
+struct evp_pkey_st;
+
 namespace net::detail {
 
 class CurlSession {
@@ -23,6 +26,8 @@ class CurlSession {
   void prepare(const TransferOptions& o);
   // Runs the request; throws TransferError. `what` starts the message ("Download de x").
   void perform(const std::string& what);
+  // The client certificate and key presented by the next request (after prepare).
+  void setClientKey(x509_st* cert, evp_pkey_st* key);
   // A flag another thread may set to stop the running request; consumed by the request
   // it stops.
   void setCancelFlag(std::atomic<bool>* flag) { cancelFlag_ = flag; }
@@ -41,6 +46,8 @@ class CurlSession {
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   TransferOptions options_;
   std::string caBundle_;
+  x509_st* clientCert_ = nullptr;
+  evp_pkey_st* clientKey_ = nullptr;
   std::string lastReply_;
   std::string localError_;
   bool cancelled_ = false;

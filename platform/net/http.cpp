@@ -89,7 +89,9 @@ HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& opti
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
 
   const std::string cert = request.clientCertificate.string();
-  if (!cert.empty()) {
+  if (request.clientX509 && request.clientKey) {
+    session.setClientKey(request.clientX509, request.clientKey);
+  } else if (!cert.empty()) {
     curl_easy_setopt(c, CURLOPT_SSLCERT, cert.c_str());
     curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
     curl_easy_setopt(c, CURLOPT_KEYPASSWD, request.clientCertificatePassword.c_str());

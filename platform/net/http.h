@@ -1,7 +1,8 @@
 #pragma once
 // HTTP(S) requests over libcurl. The server's certificate is always verified (system
 // store plus the extra bundle of the options); a client certificate (PKCS#12 file and its
-// password) can be presented, as the tax and bank web services require. An answer with an
+// password, or an OpenSSL certificate and key) can be presented, as the tax and bank web
+// services require. An answer with an
 // error status is still an answer: it is returned, and the caller reads status and body
 // (a SOAP fault comes with status 500). Failures to get any answer throw TransferError.
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include "platform/net/transfer.h"
+
+// OpenSSL's certificate and key types.
+struct x509_st;
+struct evp_pkey_st;
 
 namespace net {
 
@@ -23,6 +28,11 @@ struct HttpRequest {
   std::filesystem::path clientCertificate;  // PKCS#12; empty: none
   std::string clientCertificateData;        // PKCS#12 bytes in memory (used when no file is named)
   std::string clientCertificatePassword;    // never logged
+  // A client certificate whose private key never leaves its device (a smart card or
+  // token behind an OpenSSL key): presented instead of the PKCS#12 fields when both are
+  // set. The caller keeps them alive for the request.
+  x509_st* clientX509 = nullptr;
+  evp_pkey_st* clientKey = nullptr;
   // HTTP proxy "host:port" (empty: none) and its account; the password is never logged.
   std::string proxy;
   std::string proxyUser;

@@ -1,39 +1,21 @@
 #include "registry/products/ConsultaGTIN.h"
 
-#include <cstring>
+#include <cstdio>
+#include <sstream>
 
-#include "platform/net/http.h"
+#include "fiscal/dfe/RUDaDFeServicos.h"
+#include "fiscal/lookups/RUDaGTIN.h"
+#include "platform/os/paths.h"
 
 namespace produtos {
 namespace {
 
-std::string desescapa(std::string s) {
-  const std::pair<const char*, const char*> ents[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-  for (const auto& [e, c] : ents)
-    for (std::size_t p = s.find(e); p != std::string::npos; p = s.find(e, p + 1)) s.replace(p, std::strlen(e), c);
-  return s;
-}
-
-// The text of the first element named `nome` (any namespace prefix), or nothing.
-std::optional<std::string> elemento(const std::string& xml, const std::string& nome) {
-  std::size_t p = 0;
-  while ((p = xml.find('<', p)) != std::string::npos) {
-    std::size_t fimNome = xml.find_first_of(" >/", p + 1);
-    if (fimNome == std::string::npos) return std::nullopt;
-    std::string tag = xml.substr(p + 1, fimNome - p - 1);
-    if (const auto dp = tag.find(':'); dp != std::string::npos) tag = tag.substr(dp + 1);
-    const std::size_t fecha = xml.find('>', p);
-    if (fecha == std::string::npos) return std::nullopt;
-    if (tag == nome) {
-      if (xml[fecha - 1] == '/') return std::string();
-      const std::size_t fim = xml.find('<', fecha + 1);
-      if (fim == std::string::npos) return std::nullopt;
-      return desescapa(xml.substr(fecha + 1, fim - fecha - 1));
-    }
-    p = fecha;
-  }
-  return std::nullopt;
+std::string Iso(const rtl::DateTime& d) {
+  if (d.date.year == 0) return "";
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.date.year, d.date.month, d.date.day, d.time.hour,
+                d.time.minute, d.time.second);
+  return buf;
 }
 
 }  // namespace
@@ -51,40 +33,38 @@ std::function<void(const std::string&, const std::string&, bool)>& AvisoBandeja(
 std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGTIN& o) {
   if (gtin.size() < 8 || gtin.size() > 14 || gtin.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  net::HttpRequest req;
-  req.method = "POST";
-  req.url = o.endereco;
-  req.headers = {{"Content-Type", "application/soap+xml; charset=utf-8"}};
-  req.clientCertificate = o.certificado;
-  req.clientCertificatePassword = o.senhaCertificado;
-  req.body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-      "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
-      "<ccgConsGTIN xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/ccgConsGtin\"><nfeDadosMsg>"
-      "<consGTIN versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><GTIN>" +
-      gtin +
-      "</GTIN></consGTIN></nfeDadosMsg></ccgConsGTIN></soap12:Body></soap12:Envelope>";
-  net::HttpResponse resp;
   try {
-    net::TransferOptions t;
-    t.connectTimeoutMs = o.tempoMs;
-    t.timeoutMs = o.tempoMs;
-    resp = net::httpRequest(req, t);
+    fiscal::TRUDaGTIN g;
+    auto& c = g.Configuracoes();
+    c.Geral().setSSLLib(fiscal::libOpenSSL);
+    c.Geral().Salvar = false;
+    c.WebServices().Ambiente = fiscal::taProducao;
+    c.WebServices().setTimeOut(static_cast<int>(o.tempoMs));
+    const auto schemas = o.pastaSchemas.empty() ? os::workFolder() / "GTIN" / "Schemas" : o.pastaSchemas;
+    c.Arquivos().setPathSchemas(schemas.string() + "/");
+    if (!o.endereco.empty()) {
+      // The address named here comes first; every state still redirects to these sections.
+      std::vector<std::string> params = {"[GTIN_SVRS_P]", "GTINConsulta_1.00=" + o.endereco, "[GTIN_SVRS_H]",
+                                         "GTINConsulta_1.00=" + o.endereco};
+      std::istringstream tabela(fiscal::RecursoServicos("RUDaGTINServicos"));
+      for (std::string l; std::getline(tabela, l);) params.push_back(l);
+      c.WebServices().Params = params;
+    }
+    g.SSL().ArquivoCAs = o.arquivoCAs.string();
+    if (o.configuraCertificado) {
+      o.configuraCertificado(g);
+    } else if (!o.certificado.empty()) {
+      c.Certificados().setArquivoPFX(o.certificado.string());
+      c.Certificados().setSenha(o.senhaCertificado);
+    }
+    g.Consultar(gtin);
+    const fiscal::TGTINConsulta& r = g.WebServices().Consulta;
+    if (r.cStat == 0) return std::nullopt;  // not a GTIN answer
+    return RespostaGTIN{std::to_string(r.cStat), r.xMotivo, r.xProd, r.NCM == "00000000" ? "" : r.NCM, r.CEST,
+                        r.tpGTIN ? std::to_string(r.tpGTIN) : "", Iso(r.dhResp)};
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (!resp.ok()) return std::nullopt;
-  const auto cStat = elemento(resp.body, "cStat");
-  if (!cStat) return std::nullopt;
-  RespostaGTIN r;
-  r.cStat = *cStat;
-  r.xMotivo = elemento(resp.body, "xMotivo").value_or("");
-  r.xProd = elemento(resp.body, "xProd").value_or("");
-  r.NCM = elemento(resp.body, "NCM").value_or("");
-  r.CEST = elemento(resp.body, "CEST").value_or("");
-  r.tpGTIN = elemento(resp.body, "tpGTIN").value_or("");
-  r.dhResp = elemento(resp.body, "dhResp").value_or("");
-  return r;
 }
 
 }  // namespace produtos

@@ -1,11 +1,16 @@
 #pragma once
-// The national GTIN registry (the tax authorities' central GTIN web service): one GTIN
-// asked, its status, reason, description, NCM, CEST and type answered. SOAP 1.2 over
-// HTTPS with the company's certificate; the address is a setting of the installation.
+// The national GTIN registry for the product screens: one GTIN asked through the fiscal
+// GTIN component (fiscal/lookups/RUDaGTIN.h: SOAP 1.2 over HTTPS with the company's
+// certificate, the address from its service table), its status, reason, description,
+// NCM, CEST and type answered in the form the screens show.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace fiscal {
+class TRUDaDFe;
+}
 
 namespace produtos {
 
@@ -14,17 +19,22 @@ struct RespostaGTIN {
 };
 
 struct OpcoesGTIN {
-  std::string endereco = "https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx";
-  std::filesystem::path certificado;  // PKCS#12; empty: none
+  std::string endereco;  // empty: the address of the service table
+  // Puts the company's certificate on the component (set when the screens are
+  // registered); without it a PKCS#12 file and its password may be named here.
+  std::function<void(fiscal::TRUDaDFe&)> configuraCertificado;
+  std::filesystem::path certificado;
   std::string senhaCertificado;
+  std::filesystem::path pastaSchemas;  // empty: the work folder's "GTIN/Schemas"
+  std::filesystem::path arquivoCAs;    // extra trusted server certificates; empty: the system's
   long tempoMs = 15000;
 };
 
-// The options the screens use (the address can be changed by the installation).
+// The options the screens use.
 OpcoesGTIN& OpcoesConsultaGTIN();
 
-// Nothing when the service could not be reached or its answer is not a GTIN answer; a
-// GTIN that is not 8 to 14 digits is never sent.
+// Nothing when the service could not be reached, the certificate could not be set or
+// the answer is not a GTIN answer; a GTIN that is not 8 to 14 digits is never sent.
 std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGTIN& opcoes = OpcoesConsultaGTIN());
 
 // The main window's tray notices ("Vorlen informa"); empty until the main window sets it.

@@ -31,6 +31,7 @@
 #include "access/empresa/FEstado.h"
 #include "access/empresa/tests/BaseEmpresa.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/ssl/tests/TokenTeste.h"
 #include "lib/ConsultaCadastro.h"
 #include "platform/devices/modem.h"
 #include "platform/net/tests/smtp_test_server.h"
@@ -219,6 +220,33 @@ TEST_F(Telas, CertificateStoredFromItsFileAndExportedOnlyWithItsRight) {
   std::ifstream a(certs.pfx, std::ios::binary), b(d / "copia.pfx", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
   EXPECT_EQ(proposto.toStdString(), std::filesystem::path(certs.pfx).stem().string());
+}
+
+TEST_F(Telas, AnA3CertificateIsPickedFromTheTokensOfTheSystem) {
+  // A token registered with the system, found through the default PKCS#11 module.
+  fiscal_teste::TokenTeste token;
+  TF_DadosEmpresa t(c());
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  t.RBA3->setChecked(true);
+  EXPECT_TRUE(t.BotaoProcurarCertificado->isEnabled());
+  EXPECT_TRUE(t.EditNumeroSerie->isVisibleTo(&t));
+  s_.queueInput(std::string("2"));  // not in the list
+  t.BotaoProcurarCertificado->click();
+  EXPECT_EQ(s_.lastText(), "Escolha um dos números da lista.");
+  ASSERT_FALSE(s_.inputs().empty());
+  const std::string lista = s_.inputs().back().label;
+  EXPECT_NE(lista.find("1 - " + token.certs.razao + " (" + token.serie + "), vence "), std::string::npos) << lista;
+  EXPECT_TRUE(t.EditNumeroSerie->text().isEmpty());
+  s_.queueInput(std::string("1"));
+  t.BotaoProcurarCertificado->click();
+  EXPECT_EQ(t.EditNumeroSerie->text().toStdString(), token.serie);
+  t.BotaoSalvar->click();
+  ASSERT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  EXPECT_EQ(campo("SELECT Modelo FROM tcertificadodigital"), "A3");
+  EXPECT_EQ(campo("SELECT NumeroSerie FROM tcertificadodigital"), token.serie);
+  // The expiry read from the token, as for an A1 certificate.
+  EXPECT_FALSE(c().query("SELECT DataValidade FROM tcertificadodigital")[0]["DataValidade"].isNull());
 }
 
 TEST_F(Telas, PostalCodeLookupWritesIntoTheScreenThatOpenedIt) {

@@ -144,13 +144,16 @@ def mdfe():
     return out
 
 
+GTIN_SVRS = "https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx"
+
+
 def redirecionado(prefixo, destino, servicos, comentario):
     out = ["; " + comentario, ""]
     for uf in UFS:
         for letra, _ in AMB:
             out += secao("%s_%s_%s" % (prefixo, uf, letra), ["Usar=%s_%s_%s" % (prefixo, destino, letra)])
     for letra, _ in AMB:
-        out += secao("%s_%s_%s" % (prefixo, destino, letra), [s + "=" for s in servicos])
+        out += secao("%s_%s_%s" % (prefixo, destino, letra), [s if "=" in s else s + "=" for s in servicos])
     return out
 
 
@@ -161,9 +164,10 @@ def literal(nome, linhas):
 
 
 def main():
-    gtin = redirecionado("GTIN", "SVRS", ["GTINConsulta_1.00"],
-                         "Consulta GTIN: as tabelas públicas de origem não trazem o endereço; informe-o no "
-                         "arquivo RUDaGTINServicos.ini da pasta do programa.")
+    # The GTIN registry is one endpoint of the shared virtual authority for production and
+    # homologation; the URL tables above do not carry it (see README.md).
+    gtin = redirecionado("GTIN", "SVRS", ["GTINConsulta_1.00=" + GTIN_SVRS],
+                         "Consulta GTIN: todas as UFs consultam o cadastro centralizado no SVRS.")
     nfse = redirecionado("NFSe", "SVAN",
                          ["NFSeRecepcao_%s" % v for v in ("1.00",)] +
                          [s + "_1.00" for s in ("NFSeConsSit", "NFSeConsLote", "NFSeConsNFSeRps", "NFSeConsNFSe",

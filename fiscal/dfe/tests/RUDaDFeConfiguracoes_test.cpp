@@ -125,6 +125,7 @@ TEST(ConfiguracoesIni, GravaELeSegredosSelados) {
     conf.Certificados().setSenha("senha-do-certificado");
     conf.Certificados().setDadosPFX(std::string("\x30\x82\x01\x00pfx", 8));
     conf.Certificados().VerificarValidade = false;
+    conf.Certificados().setModuloPKCS11("/usr/lib/token/libtoken-pkcs11.so");
     conf.RespTec().IdCSRT = 7;
     conf.RespTec().CSRT = "CSRT-SECRETO";
     ini::IniFile ini(arquivo);
@@ -147,6 +148,7 @@ TEST(ConfiguracoesIni, GravaELeSegredosSelados) {
   EXPECT_EQ(c.Configuracoes().Certificados().Senha(), "senha-do-certificado");
   EXPECT_EQ(c.Configuracoes().Certificados().DadosPFX(), std::string("\x30\x82\x01\x00pfx", 8));
   EXPECT_FALSE(c.Configuracoes().Certificados().VerificarValidade);
+  EXPECT_EQ(c.SSL().ModuloPKCS11, "/usr/lib/token/libtoken-pkcs11.so");
   EXPECT_EQ(c.Configuracoes().RespTec().IdCSRT, 0);  // without a family section nothing of it is kept
 }
 

@@ -85,9 +85,13 @@ TEST(Servicos, OutrasFamilias) {
   EXPECT_EQ(url, "https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx");
   TRUDaDFe g;
   g.Configuracoes().WebServices().ResourceName = "RUDaGTINServicos";
-  EXPECT_EQ(Erro(g, "GTIN", "SP", "GTINConsulta", 1.00),
-            "URL para o serviço \"GTINConsulta\" não encontrada na sessão \"GTIN_SVRS_P\" no arquivo "
-            "\"RUDaGTINServicos\"");
+  // Every state asks the shared virtual authority's one GTIN endpoint, in both environments.
+  for (const char* uf : {"SP", "AC", "TO"})
+    for (TfscTipoAmbiente amb : {taProducao, taHomologacao}) {
+      v = 1.00;
+      g.LerServicoDeParams("GTIN", uf, amb, "GTINConsulta", v, url);
+      EXPECT_EQ(url, "https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx") << uf;
+    }
   TRUDaDFe semRecurso;
   semRecurso.Configuracoes().WebServices().ResourceName = "RUDaNadaServicos";
   EXPECT_THROW(Erro(semRecurso, "NFe", "SP", "x", 1), ERUDaException);

@@ -1,6 +1,7 @@
 // The GTIN registry lookup against a loopback stand-in of the national service: the
 // request it sends, the answer it reads, and the product screen's use of it on leaving
 // the bar-code field and from the lookup window.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 
 #include <QLineEdit>
@@ -10,14 +11,20 @@
 #include <thread>
 
 #include "BaseProduto.h"
+#include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "platform/testing/testing.h"
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/FConsultaGTIN.h"
 #include "registry/products/FProd.h"
 
 namespace {
 
+// The registry requires the company's certificate; the installation's GTIN schema folder
+// holds the schemas of the NF-e pack.
 struct ServicoGTIN {
-  httplib::Server s;
+  fiscal_teste::CertificadosTeste certs;
+  httplib::SSLServer s{certs.servidorCert.c_str(), certs.servidorChave.c_str(), certs.ca.c_str()};
+  testing_support::TempDir schemas;
   int porta = 0;
   std::thread t;
   std::string pedido;
@@ -30,7 +37,16 @@ struct ServicoGTIN {
     porta = s.bind_to_any_port("127.0.0.1");
     t = std::thread([this] { s.listen_after_bind(); });
     while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    produtos::OpcoesConsultaGTIN().endereco = "http://127.0.0.1:" + std::to_string(porta) + "/ccgConsGTIN";
+    for (const char* x : {"consGTIN_v1.00.xsd", "retConsGTIN_v1.00.xsd", "leiauteCcgConsGTIN_v1.00.xsd",
+                          "tiposBasicosCcgConsGTIN_v1.00.xsd"})
+      std::filesystem::copy_file(std::filesystem::path(FISCAL_SCHEMAS_DIR) / "nfe" / "PL_009_V4" / x,
+                                 schemas.path() / x);
+    auto& o = produtos::OpcoesConsultaGTIN();
+    o.endereco = "https://127.0.0.1:" + std::to_string(porta) + "/ccgConsGTIN";
+    o.certificado = certs.pfx;
+    o.senhaCertificado = certs.senha;
+    o.arquivoCAs = certs.ca;
+    o.pastaSchemas = schemas.path();
   }
   ~ServicoGTIN() {
     s.stop();
@@ -53,7 +69,7 @@ TEST(GTIN, AsksForTheCodeAndReadsTheAnswer) {
   const auto r = produtos::ConsultaGTIN("7891234567895");
   ASSERT_TRUE(r);
   EXPECT_NE(srv.pedido.find("<GTIN>7891234567895</GTIN>"), std::string::npos);
-  EXPECT_NE(srv.pedido.find("consGTIN versao=\"1.00\""), std::string::npos);
+  EXPECT_NE(srv.pedido.find("<consGTIN xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"), std::string::npos);
   EXPECT_EQ(r->cStat, "9490");
   EXPECT_EQ(r->xProd, "OLEO 5W30 & ADITIVO");
   EXPECT_EQ(r->NCM, "27101932");
@@ -62,6 +78,12 @@ TEST(GTIN, AsksForTheCodeAndReadsTheAnswer) {
   EXPECT_FALSE(produtos::ConsultaGTIN("78912<x>"));  // never sent
   srv.resposta = "<html>erro</html>";
   EXPECT_FALSE(produtos::ConsultaGTIN("7891234567895"));
+  // Without the company's certificate the registry is not asked.
+  srv.pedido.clear();
+  auto semCertificado = produtos::OpcoesConsultaGTIN();
+  semCertificado.certificado.clear();
+  EXPECT_FALSE(produtos::ConsultaGTIN("7891234567895", semCertificado));
+  EXPECT_TRUE(srv.pedido.empty());
 }
 
 class GTINTela : public BaseProduto {};
