@@ -3,6 +3,7 @@
 #include "access/TabelasAcesso.h"
 #include "access/empresa/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
+#include "finance/TabelasFinanceiro.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -35,6 +36,7 @@ void RegistraTabelas() {
   schema::add(vendas::TabelasVenda());
   schema::add(vendas::TabelasDocumento());
   schema::add(vendas::TabelasRecebimento());
+  schema::add(financeiro::TabelasFinanceiro());
 }
 
 }  // namespace app
