@@ -71,7 +71,7 @@ const std::map<std::string, std::string>& etapaCriacao() {
         {"1.0.0.33", "tbanco tboleto"}, {"1.0.0.38", "trequisicao tpedido titempedido titemrequisicao"},
         {"1.0.0.39", "tmarca"}, {"1.0.0.62", "testado"}, {"1.0.0.97", "trecebimento tfilial tfilialproduto tfilialgrupo"},
         {"1.0.1.5", "tfilialconfigura tmensagem"}, {"1.0.1.7", "tchequese"}, {"1.0.1.8", "tcartaor"},
-        {"1.0.1.12", "tnumero tnumerosequencia torc titemorc"}, {"1.0.1.20", "tarquivofiscal tarquivofiscalcanc tsat"},
+        {"1.0.1.12", "tnumero tnumerosequencia torc titemorc"}, {"1.0.1.20", "tarquivofiscal tarquivofiscalcanc tsat"}, {"1.0.1.21", "ttipopagamento"},
         {"1.0.1.24", "tnaturezaoperacao tcompl titemcompl"}, {"1.0.1.26", "tbalc titembalc"},
         {"1.0.1.28", "tprodutocodsim tarquivofiscalcce"}, {"1.0.1.29", "tcli tveic"}, {"1.0.1.32", "tfilialmarca"},
         {"1.0.1.33", "tmedida tfilialmedida"}, {"1.0.1.34", "tfilialtipopagamento"}, {"1.0.1.36", "tmedidamodelo"},

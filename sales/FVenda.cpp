@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,15 +27,18 @@
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/RotinasVenda.h"
 #include "lib/TarefaReplicacao.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/report/preview/PreviewDialog.h"
 #include "platform/ui/screens.h"
 #include "sales/AjusteVenda.h"
 #include "sales/ExcluiVenda.h"
+#include "sales/FProdCorDurVal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
 
@@ -108,13 +114,39 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   BotaoCancelar = botao(this, "BotaoCancelar", "&Cancelar");
   BotaoSalvar = botao(this, "BotaoSalvar", "S&alvar");
   BotaoPgt = botao(this, "BotaoPgt", "Pagamento");
+  BotaoImprimir = botao(this, "BotaoImprimir", "Im&primir A4");
+  BotaoImpMC = botao(this, "BotaoImpMC", "Imp. 1/2 con");
+  BotaoImpCupom = botao(this, "BotaoImpCupom", "&Cup. N. Fisc.");
+  BotaoNFe = botao(this, "BotaoNFe", "Emitir &NF-e");
+  BotaoNFCe = botao(this, "BotaoNFCe", "Emitir NFC-e");
+  BotaoCFe = botao(this, "BotaoCFe", "Emitir SAT &CF-e");
+  BotaoNFSe = botao(this, "BotaoNFSe", "Emitir NFS-e");
   BotaoSair = botao(this, "BotaoSair", "&Sair");
-  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoCancelar, BotaoSalvar, BotaoPgt, BotaoSair})
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoCancelar, BotaoSalvar, BotaoPgt, BotaoImprimir,
+                  BotaoImpMC, BotaoImpCupom, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe, BotaoSair})
     barra->addWidget(b);
   raiz->addLayout(barra);
 
   auto* menu = new QMenuBar(this);
   menu->setObjectName("MainMenu1");
+  auto* cadastros = menu->addMenu("Cadastros");
+  // The fiscal submenus: their items by position (the fiscal state turns them on and off).
+  const auto submenu = [menu](const char* nome, const char* titulo, std::initializer_list<const char*> itens) {
+    auto* m = menu->addMenu(QString::fromUtf8(titulo));
+    m->setObjectName(nome);
+    for (const char* i : itens) m->addAction(QString::fromUtf8(i));
+    return m;
+  };
+  NFEletronica = submenu("NFEletronica", "NF-Eletronica",
+                         {"Exportar NF-e", "Importar NF-e", "Cancelar NF-e", "Referenciar NF-e", "Carta de Correção CC-e"});
+  NFCEletronica = submenu("NFCEletronica", "NFC-Eletronica", {"Exportar NFC-e", "Importar NFC-e", "Cancelar NF-e"});
+  CFEletronico = submenu("CFEletronico", "CF-Eletronico", {"Exportar CF-e", "Importar CF-e", "Cancelar CF-e"});
+  NFSEletronica = submenu("NFSEletronica", "NFS-Eletronica",
+                          {"Exportar NFS-e", "Importar NFS-e", "Cancelar NFS-e", "Substituir NFS-e"});
+  NFEletronica->actions()[3]->setObjectName("ReferenciarNFe1");
+  NFEletronica->actions()[4]->setObjectName("CartadeCorreoCCe1");
+  connect(NFEletronica->actions()[3], &QAction::triggered, this, &TF_Venda::ReferenciarNFe1Click);
+  connect(NFEletronica->actions()[4], &QAction::triggered, this, &TF_Venda::CartadeCorreoCCe1Click);
   auto* outros = menu->addMenu("Outros");
   auto* acrescimo = outros->addMenu("Lancar acrescimo no valor venda");
   auto* desconto = outros->addMenu("Lancar desconto no valor venda");
@@ -127,6 +159,40 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   entrada(acrescimo, "Emvalormonetario1", "Em valor monetario", &TF_Venda::Emvalormonetario1Click);
   entrada(desconto, "Empercentual2", "Em percentual", &TF_Venda::Empercentual2Click);
   entrada(desconto, "Emvalormonetario2", "Em valor monetario", &TF_Venda::Emvalormonetario2Click);
+  auto* cotacoes = outros->addMenu(QString::fromUtf8("Associação de cotações"));
+  entrada(cotacoes, "Visualizar1", "Pintar vendas com cotação", &TF_Venda::Visualizar1Click);
+  auto* maoObra = outros->addMenu(QString::fromUtf8("Associação de mão de obra"));
+  entrada(maoObra, "Pintarvendascommodeobra1", "Pintar vendas com mão de obra", &TF_Venda::Pintarvendascommodeobra1Click);
+  entrada(maoObra, "Realizarassociaoretroativa1", "Realizar associação retroativa",
+          &TF_Venda::Realizarassociaoretroativa1Click);
+  auto* garantia = outros->addMenu(QString::fromUtf8("Associação de garantia total"));
+  entrada(garantia, "Pintarvendascomgarantiatotal1", "Pintar vendas com garantia total",
+          &TF_Venda::Pintarvendascomgarantiatotal1Click);
+  entrada(garantia, "Realizarassociaoretroativa2", "Realizar associação retroativa",
+          &TF_Venda::Realizarassociaoretroativa2Click);
+  auto* copiar = outros->addMenu(QString::fromUtf8("Copiar descrição"));
+  for (int k = 0; k < 3; ++k) {
+    const char* nomes[] = {"odosositens1", "Somenteprodutos1", "Somenteservios1"};
+    const char* textos[] = {"Todos os itens", "Somente produtos", "Somente serviços"};
+    auto* a = copiar->addAction(QString::fromUtf8(textos[k]));
+    a->setObjectName(nomes[k]);
+    connect(a, &QAction::triggered, this, [this, k] { CopiarDescricao(k); });
+  }
+  entrada(outros, "Corrigirtextodaobservao1", "Corrigir texto da observação", &TF_Venda::Corrigirtextodaobservao1Click);
+  entrada(outros, "Visualizarporregio1", "Visualizar por região", &TF_Venda::Visualizarporregio1Click);
+  const std::pair<const char*, const char*> registros[] = {{"CadastrodeClientes1", "Cadastro de Cliente"},
+                                                           {"CadastrodeVendedor1", "Cadastro de Vendedor"},
+                                                           {"CadastrodeMecanico1", "Cadastro de Mecanico"},
+                                                           {"CadastrodeTransportadora1", "Cadastro de Transportadora"},
+                                                           {"CadastrodeTipodepagamento1", "Cadastro de Tipo de Pagamento"},
+                                                           {"F_CartaoRCadastrodeProduto1", "Cadastro de Produto"}};
+  const char* telas[] = {"TF_Cli", "TF_Vend", "TF_Mec", "TF_Transp", "TF_TipoPagamento", "TF_Prod"};
+  for (int k = 0; k < 6; ++k) {
+    auto* a = cadastros->addAction(QString::fromUtf8(registros[k].second));
+    a->setObjectName(registros[k].first);
+    const char* tela = telas[k];
+    connect(a, &QAction::triggered, this, [this, tela] { CadastroClick(tela); });
+  }
   raiz->setMenuBar(menu);
 
   PageControl = new QTabWidget(this);
@@ -298,7 +364,47 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   connect(EditCusto, &QLineEdit::editingFinished, this, &TF_Venda::EditCustoExit);
   connect(EditDescP, &QLineEdit::editingFinished, this, &TF_Venda::EditDescPExit);
   connect(EditDescV, &QLineEdit::editingFinished, this, &TF_Venda::EditDescVExit);
-  connect(CbCliente->lineEdit(), &QLineEdit::editingFinished, this, &TF_Venda::CbClienteExit);
+  CbCliente->installEventFilter(this);
+  DBVeiculo->installEventFilter(this);
+  DbVendedor->installEventFilter(this);
+  DBMecanico->installEventFilter(this);
+  ListViewItems->installEventFilter(this);
+  EditQtd->installEventFilter(this);
+  connect(CbCliente->lineEdit(), &QLineEdit::textEdited, this, &TF_Venda::CbClienteKeyPress);
+  connect(EditFrete, &QComboBox::currentIndexChanged, this, &TF_Venda::EditFreteChange);
+  connect(EditNumero, &QLineEdit::editingFinished, this, [this] {
+    if (Status == "Inserindo") NotaJaExiste();
+  });
+  connect(ListViewItems, &QTreeWidget::itemDoubleClicked, this, &TF_Venda::ListViewItemsDblClick);
+  connect(EditCriterioRapido, &QLineEdit::textEdited, this, &TF_Venda::EditCriterioRapidoChange);
+  auto* desmarca = new QAction("Desmarca Mecanico", DBMecanico);
+  desmarca->setObjectName("DesmarcaDebito1");
+  DBMecanico->setContextMenuPolicy(Qt::ActionsContextMenu);
+  DBMecanico->addAction(desmarca);
+  connect(desmarca, &QAction::triggered, this, &TF_Venda::DesmarcaDebito1Click);
+  connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Venda::BotaoImprimirClick);
+  connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Venda::BotaoImpMCClick);
+  connect(BotaoImpCupom, &QPushButton::clicked, this, &TF_Venda::BotaoImpCupomClick);
+  const std::pair<QPushButton*, const char*> fiscais[] = {
+      {BotaoNFe, "NF-E"}, {BotaoNFCe, "NFC-E"}, {BotaoCFe, "CF-E"}, {BotaoNFSe, "NFS-E"}};
+  for (const auto& [b, tipo] : fiscais) {
+    const std::string t = tipo;
+    connect(b, &QPushButton::clicked, this, [this, b, t] {
+      if (numeroSelecionado().empty()) return;
+      const bool emitido = b->text().startsWith("Imprimir");
+      if (documentoFiscal)
+        documentoFiscal(t, emitido);
+      else
+        ui::showMessage("A emissão de documentos fiscais não está disponível nesta versão.", ui::Icon::Exclamation);
+    });
+  }
+  connect(DBGrid2, &QTableWidget::itemSelectionChanged, this, [this] {
+    VerificaDocFiscal();
+    VerificaRecebimento();
+  });
+  connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (DBGrid2->rowCount() > 0 && BotaoAlterar->isEnabled()) BotaoAlterarClick();
+  });
   connect(EditExtra, &QLineEdit::editingFinished, this, [this] {
     if (!EditExtra->text().isEmpty()) EditExtra->setText(q(vendas::Dinheiro(valor(EditExtra))));
   });
@@ -323,8 +429,22 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
     e->setValidator(new QRegularExpressionValidator(numeroVirgula, e));
   connect(EditCriterioRapido, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
+  const std::string tipo = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema");
+  if (!tipo.empty()) TipoSistema = tipo;
+  VendaPermitiImpressaoSemPgtInformado = lib::RetornaConfiguracao(conn_, "VendaPermitiImpressaoSemPgtInformado") == "SIM";
+  PintaVendaClienteCidadeDiferente = lib::RetornaConfiguracao(conn_, "PintaVendaClienteCidadeDiferente") == "SIM" &&
+                                     VerificaPermissaoSilenciosa(conn_, "Funcao Pinta Cliente de Fora Cidade", kTela);
+  mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
+  iniciaImpressoras();
+  carregaVeiculos();
+  aplicaCoresDeFoco();
   trataBotoes();
   BotaoConsultarClick();
+}
+
+// The fields stop reporting to the screen before they go (leaving a field runs its handler).
+TF_Venda::~TF_Venda() {
+  for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
 }
 
 Decimal TF_Venda::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
@@ -341,6 +461,8 @@ void TF_Venda::trataBotoes() {
   BotaoSalvar->setVisible(!navegando);
   BotaoSalvar->setEnabled(editando);
   BotaoPgt->setEnabled(navegando && DBGrid2->rowCount() > 0);
+  for (auto* b : {BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe})
+    b->setVisible(navegando);
   for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
                                                     EditExtra, BotaoGravarItem, CbCliente, DbVendedor, DBVeiculo,
                                                     EditKm, EditData, EditFrete, MemoIC})
@@ -358,7 +480,9 @@ void TF_Venda::BotaoConsultarClick() {
   f.final = rdata(DataFinal->date());
   auto espera = ui::openWait("Consultando Dados Aguarde...");
   const auto consulta = vendas::ConsultaVendas(conn_, f, agora().date);
-  const auto r = conn_.query(consulta.sql, consulta.params);
+  lista_ = conn_.query(consulta.sql, consulta.params);
+  const auto& r = lista_;
+  const QSignalBlocker bloqueio(DBGrid2);
   DBGrid2->setRowCount(0);
   for (const auto& row : r) {
     const int i = DBGrid2->rowCount();
@@ -372,6 +496,9 @@ void TF_Venda::BotaoConsultarClick() {
   if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
   LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registros encontrados.");
   trataBotoes();
+  pintaLista();
+  VerificaDocFiscal();
+  VerificaRecebimento();
 }
 
 void TF_Venda::ComboBoxPeriodoChange() {
@@ -393,6 +520,12 @@ std::string TF_Venda::numeroSelecionado() const {
   const int r = DBGrid2->currentRow();
   if (r < 0 || !DBGrid2->item(r, 2)) return {};
   return s(DBGrid2->item(r, 2)->text());
+}
+
+std::string TF_Venda::campoSelecionado(const char* coluna) const {
+  const int r = DBGrid2->currentRow();
+  if (r < 0 || static_cast<std::size_t>(r) >= lista_.size() || !lista_[static_cast<std::size_t>(r)].has(coluna)) return {};
+  return lista_[static_cast<std::size_t>(r)][coluna].asString();
 }
 
 std::string TF_Venda::documentoSelecionado() const {
@@ -426,11 +559,10 @@ void TF_Venda::limpaEdits() {
   cliente = 0;
   EditDoc->setCurrentIndex(0);
   EditNumero->clear();
-  DBVeiculo->clear();
-  veiculos_.clear();
-  kmMediaDia_.clear();
-  obsVeiculo_.clear();
-  modeloVeiculo_.clear();
+  clientesBusca_.clear();
+  nomesBusca_.clear();
+  DBVeiculo->setCurrentIndex(0);
+  PerguntaNumPedNumItemXML = false;
   EditKm->clear();
   EditFrete->setCurrentIndex(3);
   for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI})
@@ -467,14 +599,15 @@ void TF_Venda::CalculaTotal() {
 void TF_Venda::carregaVeiculos() {
   DBVeiculo->clear();
   veiculos_.clear();
+  donoVeiculo_.clear();
   kmMediaDia_.clear();
   obsVeiculo_.clear();
   modeloVeiculo_.clear();
   DBVeiculo->addItem("");
-  for (const auto& r : conn_.query(
-           "SELECT Controle, Placa, Modelo, KmMediaDia, Obs FROM tveic WHERE Cliente = :pC ORDER BY Placa",
-           {{"pC", cliente}})) {
+  // Every vehicle by plate: choosing one makes its owner the customer.
+  for (const auto& r : conn_.query("Select Controle,Cliente,Placa,Modelo,KmMediaDia,Obs From tveic Order By Placa")) {
     veiculos_.push_back(r["Controle"].asInt());
+    donoVeiculo_.push_back(r["Cliente"].asInt());
     kmMediaDia_.push_back(r["KmMediaDia"].asString());
     obsVeiculo_.push_back(r["Obs"].asString());
     modeloVeiculo_.push_back(r["Modelo"].isNull() ? 0 : r["Modelo"].asInt());
@@ -482,28 +615,10 @@ void TF_Venda::carregaVeiculos() {
   }
 }
 
-void TF_Venda::CbClienteExit() {
-  const std::string nome = s(CbCliente->currentText().trimmed().toUpper());
-  if (nome.empty()) {
-    cliente = 0;
-    return;
-  }
-  auto r = conn_.query(
-      "SELECT Controle, Nome FROM tcli WHERE Nome = :pN OR Nome LIKE :pL ORDER BY Nome = :pN DESC, Nome LIMIT 1",
-      {{"pN", nome}, {"pL", nome + "%"}});
-  if (r.empty()) {
-    cliente = 0;
-    return;
-  }
-  if (cliente == r[0]["Controle"].asInt()) return;
-  cliente = r[0]["Controle"].asInt();
-  CbCliente->setEditText(q(r[0]["Nome"].asString()));
-  carregaVeiculos();
-}
-
 void TF_Venda::BotaoInserirClick() {
   if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
   Status = "Inserindo";
+  carregaVeiculos();  // vehicles registered since the screen opened
   limpaEdits();
   EditData->setDate(qdata(agora().date));
   trataBotoes();
@@ -523,7 +638,6 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
   EditNumero->setText(q(numero));
   cliente = o["Cliente"].asInt();
   CbCliente->setEditText(q(o["Nome"].asString()));
-  carregaVeiculos();
   const int v = DBVeiculo->findText(q(o["Placa"].asString()));
   DBVeiculo->setCurrentIndex(v < 0 ? 0 : v);
   EditKm->setText(q(o["Km"].asString()));
@@ -809,12 +923,28 @@ void TF_Venda::BotaoGravarItemClick() {
     (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
     return;
   }
+  if (!gravaItemExtras(*linha)) return;
   calculaItem();
   auto& i = itens[*linha];
   i.mecanico = s(DBMecanico->currentText());
   i.extra = valor(EditExtra);
+  const std::int64_t codigo = i.codigo;
+  const std::string descricao = i.descricao;
   vendas::CompletaLinha(conn_, itens, *linha, coringas_,
                         VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela));
+  // In workshop mode a product without durability or validity asks for them.
+  if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "VendaConfDurabilidadeValidadeItem") == "SIM") {
+    auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
+    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].asString().empty())) {
+      TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
+      d.Controle = codigo;
+      d.LabelProduto->setText(q(descricao));
+      d.EditDura->setText(q(r[0]["Durabilidade"].asString()));
+      d.EditValidade->setText(q(r[0]["Validade"].asString()));
+      mostraDialogo(d);
+      for (const auto& t : d.tarefas) lib::IniciaTarefaReplicacao(t);
+    }
+  }
   limpaItem();
   mostraItens();
   CalculaTotal();
@@ -876,6 +1006,11 @@ void TF_Venda::BotaoSalvarClick() {
                             : "Parabens registro inserido com sucesso, informe agora a forma de Pagamento");
   if (!alterando) EditCriterioRapido->clear();
   if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela)) abrePagamento(v.documento, g.numero);
+  // The labour and total-warranty summaries of the sale, rebuilt when the settings ask.
+  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaMaoObra") == "SIM")
+    lib::AssociaVendaMaoObra(conn_, v.documento, g.numero);
+  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaGarTotal") == "SIM")
+    lib::AssociaVendaGarantiaTotal(conn_, v.documento, g.numero);
   for (const auto& t : g.tarefas) lib::IniciaTarefaReplicacao(t);
   Status = "Navegando";
   limpaEdits();
@@ -894,12 +1029,6 @@ void TF_Venda::abrePagamento(const std::string& documento, const std::string& nu
   w->setProperty("Numero", q(numero));
   if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
   delete w;
-}
-
-void TF_Venda::BotaoPgtClick() {
-  const std::string n = numeroSelecionado();
-  if (n.empty() || !VerificaPermissao(conn_, "Botao Pagamento", kTela)) return;
-  abrePagamento(documentoSelecionado(), n);
 }
 
 void TF_Venda::Efetuardesbloqueio1Click() {
@@ -926,9 +1055,42 @@ void TF_Venda::EditValorDescontoP() {
 }
 
 bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
-  if (o == EditValorDesconto && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_P) {
-    EditValorDescontoP();
-    return true;
+  if (e->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (o == EditValorDesconto && k == Qt::Key_P) {
+      EditValorDescontoP();
+      return true;
+    }
+    if (o == ListViewItems && k == Qt::Key_Delete) {
+      ListViewItemsDelete();
+      return true;
+    }
+    if (o == EditQtd && (k == Qt::Key_F5 || k == Qt::Key_F6)) {
+      k == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
+      return true;
+    }
+  }
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+    auto* w = qobject_cast<QWidget*>(o);
+    const bool entra = e->type() == QEvent::FocusIn;
+    const auto razao = static_cast<QFocusEvent*>(e)->reason();
+    // A popup of the field itself (its list, the name search) does not leave it.
+    if (w && w != ListViewItems && razao != Qt::PopupFocusReason) {
+      QPalette p = w->palette();
+      p.setColor(QPalette::Base, entra ? palette().color(QPalette::ToolTipBase) : palette().color(QPalette::Base));
+      w->setPalette(p);
+      if (!entra && o == CbCliente) CbClienteExit();
+      if (!entra && o == DBVeiculo) DBVeiculoExit();
+      // Entering the customer starts a new search.
+      if (entra && o == CbCliente) {
+        clientesBusca_.clear();
+        nomesBusca_.clear();
+      }
+      // A lookup reached from the keyboard opens its list: the user picks with the arrows and Enter.
+      if (entra && (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason) &&
+          (o == DbVendedor || o == DBVeiculo || o == DBMecanico))
+        QTimer::singleShot(0, static_cast<QComboBox*>(w), &QComboBox::showPopup);
+    }
   }
   return QDialog::eventFilter(o, e);
 }

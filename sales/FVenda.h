@@ -6,11 +6,15 @@
 // access checks and the edit lock; the save and the deletion each in one transaction
 // (sales/GravaVenda.h, sales/ExcluiVenda.h). Keys: Enter next field, F12 save, F9
 // search, Esc cancel or close, F4 refused.
+#include <QColor>
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/db/db.h"
+#include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/Documento.h"
 #include "sales/ItemProduto.h"
@@ -24,15 +28,14 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
-
-namespace db {
-class Connection;
-}
+class QMenu;
+class QAction;
 
 class TF_Venda : public QDialog {
   Q_OBJECT
  public:
   explicit TF_Venda(db::Connection& conn, QWidget* parent = nullptr);
+  ~TF_Venda() override;
 
   QTabWidget* PageControl;
   QLineEdit *EditCriterioRapido, *EditDia;
@@ -43,6 +46,9 @@ class TF_Venda : public QDialog {
   QLabel* LabelRegistros;
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoCancelar, *BotaoSalvar, *BotaoSair,
       *BotaoGravarItem, *BotaoPgt;
+  QPushButton *BotaoImprimir, *BotaoImpMC, *BotaoImpCupom, *BotaoNFe, *BotaoNFCe, *BotaoCFe, *BotaoNFSe;
+  // The fiscal submenus of the main menu, their items by position.
+  QMenu *NFEletronica, *NFCEletronica, *CFEletronico, *NFSEletronica;
   QLabel *Panel4, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
   QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
   QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -60,6 +66,30 @@ class TF_Venda : public QDialog {
   // The clock of the screen (the system's by default).
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   std::string cnpjEmpresa;
+  std::string TipoSistema = "1";  // "0" standard shop, "1" workshop (ModoOperacaoPadraoVorlenTipoSistema)
+  std::string ModoSAT;            // "SAT" or "MFE": the CF-e button's caption
+  bool VendaPermitiImpressaoSemPgtInformado = false;
+  bool PerguntaNumPedNumItemXML = false;
+  bool PintaVendaClienteCidadeDiferente = false;
+  bool visualizacotacao = false, visualizamaoobra = false, visualizagartotal = false;
+  // The conference text's reading time before a print (30 s).
+  int esperaConferenciaMs = 30000;
+  // Where a print goes: the preview by default; tests read the document.
+  std::function<void(report::Document)> mostraImpressao;
+  // The receipt roll printed `copias` times on the named printer (one job each).
+  std::function<void(const report::Document&, const std::string& impressora, int copias)> imprimeRelatorio;
+  // The receipt-printer bytes sent raw (a device, a spool file or "tcp:host:port").
+  std::function<void(const std::string& impressora, const std::string& bytes)> enviaImpressora;
+  // The installed printers, in the system's order.
+  std::function<std::vector<std::string>()> impressorasInstaladas;
+  // Asks for a printer when none is set (cancelled: nothing).
+  std::function<std::optional<std::string>()> escolheImpressora;
+  std::filesystem::path vorlenIni;  // the workstation's Vorlen.ini (empty: the program folder's)
+  // The dialogs of the item entry, shown modally (tests answer them).
+  std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
+  // The fiscal buttons hand the sale to the fiscal issuing (kind "NF-E", "NFC-E", "CF-E",
+  // "NFS-E"; `emitido` prints the issued document instead).
+  std::function<void(const std::string& tipo, bool emitido)> documentoFiscal;
 
   void BotaoConsultarClick();
   void BotaoInserirClick();
@@ -89,12 +119,58 @@ class TF_Venda : public QDialog {
   // "Efetuar desbloqueio" of the list: frees the sale's edit lock (with the alteration right).
   void Efetuardesbloqueio1Click();
 
+  // Field handlers.
+  void DBVeiculoExit();
+  void EditFreteChange();
+  void DesmarcaDebito1Click();
+  void ListViewItemsDelete();
+  void ListViewItemsDblClick();
+  void EditCriterioRapidoChange();
+  void CadastroClick(const char* tela);  // the "Cadastros" entries
+  void RecuperaUltimoRegistro();
+  bool NotaJaExiste();
+  // The customer combo: each key searches the active customers by a part of the name.
+  void CbClienteKeyPress(const QString& texto);
+  // Item extras: F5 renames the item being entered, F6 corrects its product's basic data.
+  void EditQtdF5();
+  void EditQtdF6();
+  // Prints of the selected sale.
+  void BotaoImprimirClick();
+  void BotaoImpMCClick();
+  void BotaoImpCupomClick();
+  // Fiscal state of the selected row and its payments caption.
+  void VerificaDocFiscal();
+  void VerificaRecebimento();
+  void ReferenciarNFe1Click();
+  void CartadeCorreoCCe1Click();
+  // Associations and list tools.
+  void Visualizar1Click();
+  void Pintarvendascommodeobra1Click();
+  void Pintarvendascomgarantiatotal1Click();
+  void Realizarassociaoretroativa1Click();
+  void Realizarassociaoretroativa2Click();
+  void CopiarDescricao(int tipo);  // 0 every item, 1 products, 2 services
+  void Corrigirtextodaobservao1Click();
+  void Visualizarporregio1Click();
+  // The colour of a list row by the active view (invalid: the normal colour).
+  QColor CorDaLinha(int linha) const;
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   std::string numeroSelecionado() const;
+  std::string campoSelecionado(const char* coluna) const;  // a column of the selected list row
+  bool conferencia();
+  bool pagamentoInformado();
+  void imprimeA4(bool meiaFolha);
+  void pintaLista();
+  void associaRetroativo(bool maoDeObra);
+  void relerCadastro(const char* tela);
+  void aplicaCoresDeFoco();
+  bool gravaItemExtras(std::size_t linha);
+  void iniciaImpressoras();
   std::string documentoSelecionado() const;
   bool recusaBloqueio(const std::string& numero);
   void mostraItens();
@@ -113,4 +189,10 @@ class TF_Venda : public QDialog {
   std::vector<std::string> nomesMecanicos_, kmMediaDia_, obsVeiculo_;
   std::vector<std::int64_t> modeloVeiculo_;
   std::optional<vendas::ProdutoItem> produto_;  // of the item being entered
+  std::vector<std::int64_t> donoVeiculo_;          // the customer of each vehicle of the lookup
+  std::vector<std::int64_t> clientesBusca_;        // the customers the name search listed
+  std::vector<std::string> nomesBusca_;
+  std::string cidadeEmpresa_;
+  class QCompleter* buscaCliente_ = nullptr;  // the name search's list
+  db::Result lista_;                               // the rows of the last list search
 };

@@ -45,6 +45,7 @@ std::vector<Column> cabecalho() {
           {"DocFiscal", "varchar(5)"},
           {"NumFiscal", "varchar(16)"},
           {"Pgt", "char(1)"},  // "T" once the sale's payment was informed
+          {"VlrTaxaTipoVenda", "decimal(12,2)"},  // the payment types' fees, lowering the margin
           {"Edit", "char(1)"}};
 }
 

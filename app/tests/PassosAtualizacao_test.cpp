@@ -311,6 +311,7 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   emVersao("1.0.1.20");
   // Payment types under their first name, payment lines, SAT rows by code, counter sales
   // in their own tables and sold items of an installation of that version.
+  c.execute("DROP TABLE IF EXISTS ttipopagamento");  // that version named it ttipovenda
   c.execute("CREATE TABLE ttipovenda (Controle int auto_increment unique, Nome varchar(30), Janela varchar(10), "
             "MeioPgtFiscal varchar(20))");
   c.execute("INSERT INTO ttipovenda (Nome, Janela) VALUES ('DINHEIRO', 'NãO'), ('BOLETO', 'SIM')");

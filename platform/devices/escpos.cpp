@@ -55,7 +55,7 @@ std::string ean13(const std::string& digitos) {
 
 }  // namespace
 
-std::string EscPosDeTags(const std::string& texto, int linhasEntre) {
+std::string EscPosDeTags(const std::string& texto, int linhasEntre, int colunas) {
   std::string r;
   std::size_t i = 0;
   const auto comeca = [&](const char* tag) { return texto.compare(i, std::strlen(tag), tag) == 0; };
@@ -64,8 +64,49 @@ std::string EscPosDeTags(const std::string& texto, int linhasEntre) {
     r += cp1252(trecho);
     trecho.clear();
   };
+  // The print mode of ESC !: bold 0x08, double height 0x10, double width 0x20.
+  int modo = 0;
+  struct Marca {
+    const char *abre, *fecha;
+    int bit;
+  };
+  static const Marca marcas[] = {{"<n>", "</n>", 0x08}, {"<a>", "</a>", 0x10}, {"<e>", "</e>", 0x20}};
+  const auto trocaModo = [&](int novo) {
+    despeja();
+    modo = novo;
+    r += ESC;
+    r += "!";
+    r += static_cast<char>(modo);
+  };
   while (i < texto.size()) {
-    if (comeca("</zera>")) {
+    bool marcou = false;
+    for (const auto& m : marcas) {
+      if (comeca(m.abre)) {
+        trocaModo(modo | m.bit);
+        i += std::strlen(m.abre);
+        marcou = true;
+        break;
+      }
+      if (comeca(m.fecha)) {
+        trocaModo(modo & ~m.bit);
+        i += std::strlen(m.fecha);
+        marcou = true;
+        break;
+      }
+    }
+    if (marcou) continue;
+    if (comeca("<in>") || comeca("</in>")) {
+      despeja();
+      const bool liga = comeca("<in>");
+      r += GS;
+      r += "B";
+      r += static_cast<char>(liga ? 1 : 0);
+      i += liga ? 4 : 5;
+    } else if (comeca("</linha_dupla>")) {
+      despeja();
+      r += std::string(static_cast<std::size_t>(colunas > 0 ? colunas : 0), '=');
+      i += 14;
+    } else if (comeca("</zera>")) {
       despeja();
       r += ESC;
       r += "@";

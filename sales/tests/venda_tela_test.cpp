@@ -63,7 +63,12 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   // Refusals before anything is written: no customer, then an item still open.
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "O Cliente tem que ser preenchido.");
-  t->CbCliente->setEditText("JOSE");
+  // The name is searched as it is typed; a part of it is no customer when the field is left.
+  QTest::keyClicks(t->CbCliente->lineEdit(), "JOSE");
+  t->CbClienteExit();
+  EXPECT_EQ(t->CbCliente->currentText(), "");
+  QTest::keyClicks(t->CbCliente->lineEdit(), "SILVA");
+  t->CbCliente->setEditText("JOSE DA SILVA");  // picked from the list
   t->CbClienteExit();
   EXPECT_EQ(t->CbCliente->currentText(), "JOSE DA SILVA");
   lancaItem(t.get(), oleo_, "3", "10,00");

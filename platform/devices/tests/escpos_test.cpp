@@ -23,6 +23,15 @@ TEST(EscPos, TagsBecomeTheirCommands) {
   EXPECT_THROW(devices::EscPosDeTags("<ean13>123</ean13>"), std::invalid_argument);
 }
 
+// Nested modes keep each other: closing the bold leaves double height and width on.
+TEST(EscPos, PrintModesAndDoubleRule) {
+  const std::string b = devices::EscPosDeTags("<a><n><e>LOJA</e></n></a>\n</linha_dupla>\n<in>T</in>", 0, 8);
+  const std::string esperado = std::string("\x1B!\x10\x1B!\x18\x1B!\x38", 9) + "LOJA" +
+                               std::string("\x1B!\x18\x1B!\x10\x1B!\x00", 9) + "\n========\n" +
+                               std::string("\x1D" "B\x01", 3) + "T" + std::string("\x1D" "B\x00", 3);
+  EXPECT_EQ(b, esperado);
+}
+
 TEST(EscPos, RawGoesToAFileOrANetworkPrinter) {
   testing_support::TempDir d;
   devices::EnviaRaw((d / "lp0").string(), "AB");
