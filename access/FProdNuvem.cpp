@@ -1,5 +1,6 @@
 #include "access/FProdNuvem.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,12 +8,14 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
+#include "access/TelaComum.h"
 #include "jobs/BaixaProdutoNuvem.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/TarefaReplicacao.h"
@@ -91,12 +94,17 @@ TF_ProdNuvem::TF_ProdNuvem(db::Connection& conn, db::ConnectParams nuvem, std::s
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->verticalHeader()->hide();
-  LabelDetalhe = new QLabel(this);
-  LabelDetalhe->setObjectName("LabelDetalhe");
-  LabelDetalhe->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* rolagem = new QScrollArea(this);
+  rolagem->setObjectName("PaginaEdits");
+  rolagem->setWidgetResizable(true);
+  PaginaEdits = rolagem;
+  PanelPrincipal = new QWidget;
+  PanelPrincipal->setObjectName("PanelPrincipal");
+  montaPagina(PanelPrincipal);
+  rolagem->setWidget(PanelPrincipal);
   PageControl = new QStackedWidget(this);
   PageControl->addWidget(DBGrid1);
-  PageControl->addWidget(LabelDetalhe);
+  PageControl->addWidget(PaginaEdits);
 
   auto* barra = new QHBoxLayout;
   for (auto* b : {BotaoInserir, BotaoVisualizar, BotaoSair}) barra->addWidget(b);
@@ -141,6 +149,9 @@ TF_ProdNuvem::TF_ProdNuvem(db::Connection& conn, db::ConnectParams nuvem, std::s
     ramo_ = ramoLocal(conn_);
   } catch (const std::exception&) {
   }
+  leRegimeTributario(conn_);
+  mostraCatalogo(std::nullopt);
+  acesso::CoresFoco(this);
   rotuloLimite();
   trataBotoes();
 }
@@ -284,21 +295,18 @@ void TF_ProdNuvem::BotaoVisualizarClick() {
   if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_ProdNuvem")) return;
   if (estado_ == "Visualizando") {
     estado_ = "Navegando";
-    LabelDetalhe->clear();
+    mostraCatalogo(std::nullopt);
     PageControl->setCurrentWidget(DBGrid1);
     BotaoConsultarClick();
     EditCriterioRapido->setFocus();
     return;
   }
   try {
-    auto r = nuvem_.query("SELECT Controle, CodigoBarras, CodigoFornecedor, Produto, Unidade, Custo, Lucro, Venda, NCM, "
-                          "CEST, CFOP, CST, Durabilidade, Validade FROM tproduto WHERE ID = :pID",
-                          {{"pID", idAtual()}});
+    conecta();
+    // The cloud's product table has its own columns; what it lacks stays empty on the page.
+    const auto r = nuvem_.query("SELECT * FROM tproduto WHERE ID = :pID", {{"pID", idAtual()}});
     if (r.empty()) return;
-    QString t;
-    for (const auto& c : r.columns())
-      t += QString::fromStdString(c) + ": " + QString::fromStdString(r[0][c].asString()) + "\n";
-    LabelDetalhe->setText(t);
+    mostraCatalogo(produtos::ProdutoDaLinha(r[0]));
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
     return;
@@ -306,7 +314,24 @@ void TF_ProdNuvem::BotaoVisualizarClick() {
   estado_ = "Visualizando";
   BotaoVisualizar->setText("&Voltar");
   PanelStatus->setText("STATUS:  Visualizando");
-  PageControl->setCurrentWidget(LabelDetalhe);
+  PageControl->setCurrentWidget(PaginaEdits);
+}
+
+void TF_ProdNuvem::mostraCatalogo(const std::optional<produtos::Produto>& p) {
+  const QSignalBlocker b(CheckBoxAtivo);
+  for (auto* w : PanelPrincipal->findChildren<QWidget*>()) w->setEnabled(true);
+  limpaCampos();
+  CheckBoxAtivo->setChecked(true);
+  if (p) {
+    mostraProduto(*p);
+    EditCSTpiscofins->setText(QString::fromStdString(p->cstPisCofins));  // as stored, also when empty
+    CheckBoxAtivo->setChecked(p->ativo);
+    // An inactive row shows its fields disabled, as the registry does.
+    if (!p->ativo)
+      for (auto* w : PanelPrincipal->findChildren<QWidget*>())
+        if (w != CheckBoxAtivo) w->setEnabled(false);
+  }
+  if (!p || p->ativo) ICMSouISSouST(false);
 }
 
 void TF_ProdNuvem::BotaoInserirClick() {

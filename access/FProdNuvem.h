@@ -3,11 +3,14 @@
 // products other companies of the same business type share in the cloud registry,
 // browsed on the screen's own cloud connection, one row per product name, and copied
 // into the local registry with "&Inserir o item selecionado no meu cadastro de produtos".
+// "&Visualizar" shows the row on the product page; what is changed there is never saved.
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/db/db.h"
+#include "registry/products/PaginaProduto.h"
 
 class QComboBox;
 class QLabel;
@@ -21,7 +24,7 @@ class QTableWidget;
 // PermitiCadastraConsultaProdutoBaseNuvem is "SIM" and the access check passes.
 bool PodeAbrirProdNuvem(db::Connection& conn);
 
-class TF_ProdNuvem : public QDialog {
+class TF_ProdNuvem : public QDialog, public PaginaProduto {
   Q_OBJECT
  public:
   TF_ProdNuvem(db::Connection& conn, db::ConnectParams nuvem, std::string codigoInstalacao, QWidget* parent = nullptr);
@@ -34,7 +37,8 @@ class TF_ProdNuvem : public QDialog {
   QLabel *LabelRegistrosMostrar, *LabelRegistros;
   QTableWidget* DBGrid1;
   QStackedWidget* PageControl;
-  QLabel* LabelDetalhe;  // the viewed row's data
+  QWidget* PaginaEdits;     // the product page, in a scroll box
+  QWidget* PanelPrincipal;  // its fields
 
   const std::string& Estado() const { return estado_; }
   void BotaoConsultarClick();
@@ -50,6 +54,8 @@ class TF_ProdNuvem : public QDialog {
   bool conecta();
   std::int64_t idAtual() const;
   void trataBotoes();
+  // The product page cleared, or showing a catalogue row.
+  void mostraCatalogo(const std::optional<produtos::Produto>& p);
   void rotuloLimite();
   db::Connection& conn_;
   db::ConnectParams parametrosNuvem_;

@@ -3,6 +3,7 @@
 #include "access/TabelasAcesso.h"
 #include "access/empresa/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
+#include "finance/TabelasFinanceiro.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -37,6 +38,7 @@ void RegistraTabelas() {
   schema::add(vendas::TabelasDocumento());
   schema::add(vendas::TabelasOrcamento());
   schema::add(vendas::TabelasRecebimento());
+  schema::add(financeiro::TabelasFinanceiro());
 }
 
 }  // namespace app

@@ -245,8 +245,10 @@ TEST_F(Passos, SettingsAreReDescribedAndReKeyed) {
 TEST_F(Passos, DocumentsOfTheOldNumberingMoveToTheirOrigins) {
   emVersao("1.0.1.54");
   // Purchases, their items, receivables and payables numbered by their fiscal documents.
+  c.execute("DROP TABLE IF EXISTS tcompras");  // the old layouts of that version
   c.execute("CREATE TABLE tcompras (Controle int auto_increment unique, Documento char(4), Numero varchar(9), "
             "DocFiscal char(5), NumFiscal varchar(9))");
+  c.execute("DROP TABLE IF EXISTS titemcompra");
   c.execute("CREATE TABLE titemcompra (Controle int auto_increment unique, Documento char(4), Numero varchar(9))");
   c.execute("DROP TABLE IF EXISTS tcontasr");  // the old layout of that version
   c.execute("CREATE TABLE tcontasr (Controle int auto_increment unique, Documento char(3), Numero varchar(9), "
@@ -399,8 +401,10 @@ TEST_F(Passos, OnlyTheServerErrorsThatSayTheWorkIsDoneAreToleratedByAGuardedActi
 
 TEST_F(Passos, SupplierCreditsTakeTheFiscalDocumentOfTheirOrigin) {
   emVersao("1.0.3.44");
+  c.execute("DROP TABLE IF EXISTS tcompras");  // the old layouts of that version
   c.execute("CREATE TABLE tcompras (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");
+  c.execute("DROP TABLE IF EXISTS tcompl");
   c.execute("CREATE TABLE tcompl LIKE tcompras");
   c.execute("CREATE TABLE tcreditor (Controle int auto_increment unique, DocOrigem char(3), NumOrigem varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");

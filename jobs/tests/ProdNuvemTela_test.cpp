@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +111,79 @@ TEST_F(Catalogo, InsertTakesTheSelectedRowIntoTheLocalRegistry) {
   ASSERT_EQ(r.size(), 1u) << (boxes.boxes().empty() ? "" : boxes.boxes().back().box.text);
   EXPECT_EQ(r[0]["Produto"].asString(), "PASTILHA FREIO DIANTEIRA");
   EXPECT_EQ(r[0]["Qtd"].asString(), "0");
+}
+
+TEST_F(Catalogo, ViewShowsTheRowOnTheProductPageAndTheDownloadTakesItAsStored) {
+  auto& n = central.conn();
+  n.execute("UPDATE tproduto SET Unidade = 'JG', Custo = 20, Lucro = 100, Venda = 40, TipoItemSped = "
+            "'00 - MERCADORIA PARA REVENDA', ST = 'SIM', CFOP = '5405', CFOP1 = '6404', CST = '102', NCM = '87083090', "
+            "ICMS = 18, CSTpiscofins = NULL, Durabilidade = 30000, Promo = 'S', Impar = 'N' WHERE ID = 1");
+  n.execute("UPDATE tproduto SET Custo = 5, Ativo = 'N' WHERE Produto = 'PASTILHA FREIO MINHA'");
+  TF_ProdNuvem t(local(), nuvem(), kInstalacao);
+  t.show();
+  QTest::keyClicks(t.EditCriterioRapido, "DIANTEIRA");
+  ASSERT_EQ(t.DBGrid1->rowCount(), 1);
+  t.BotaoVisualizar->click();
+  EXPECT_EQ(t.Estado(), "Visualizando");
+  ASSERT_EQ(t.PageControl->currentWidget(), t.PaginaEdits);
+  // The registry's own fields, with its masks; the key shown and locked; an empty PIS/COFINS
+  // situation stays empty (the registry's default is not put in).
+  EXPECT_EQ(t.PaginaEdits->findChild<QLineEdit*>("EditProduto"), t.EditProduto);
+  EXPECT_EQ(t.EditProduto->text(), "PASTILHA FREIO DIANTEIRA");
+  EXPECT_EQ(t.EditControle->text(), "1");
+  EXPECT_FALSE(t.EditControle->isEnabled());
+  EXPECT_EQ(t.EditCodBarras->text(), "7891234567895");
+  EXPECT_EQ(t.CbUnidade->currentText(), "JG");
+  EXPECT_EQ(t.EditCusto->text(), "20,00");
+  EXPECT_EQ(t.EditLucro->text(), "100,00");
+  EXPECT_EQ(t.EditVenda->text(), "40,00");
+  EXPECT_EQ(t.EditDura->text(), "30000");
+  EXPECT_EQ(t.EditNCM->text(), "87083090");
+  EXPECT_EQ(t.EditICMS->text(), "18,00");
+  EXPECT_EQ(t.EditCST->text(), "102");
+  EXPECT_EQ(t.EditCSTpiscofins->text(), "");
+  EXPECT_TRUE(t.CheckBoxPromo->isChecked());
+  EXPECT_TRUE(t.CheckBoxImpar->isChecked());
+  EXPECT_TRUE(t.CheckBoxAtivo->isChecked());
+  EXPECT_TRUE(t.EditCusto->isEnabled());
+
+  // A new cost recomputes the price shown; the download still takes the row as stored.
+  t.EditCusto->setFocus();
+  t.EditCusto->selectAll();
+  QTest::keyClicks(t.EditCusto, "25,00");
+  QTest::keyClick(t.EditCusto, Qt::Key_Return);
+  EXPECT_EQ(t.EditVenda->text(), "50,00");
+  boxes.queueAnswer(ui::Answer::Yes);
+  t.BotaoInserir->click();
+  auto r = local().query("SELECT Produto, Custo, Venda FROM tproduto");
+  ASSERT_EQ(r.size(), 1u) << boxes.lastText();
+  EXPECT_EQ(r[0]["Custo"].asString(), "20.00");
+  EXPECT_EQ(r[0]["Venda"].asString(), "40.00");
+
+  // Esc goes back to the list, searched again.
+  QTest::keyClick(&t, Qt::Key_Escape);
+  EXPECT_EQ(t.Estado(), "Navegando");
+  EXPECT_EQ(t.PageControl->currentWidget(), t.DBGrid1);
+  EXPECT_EQ(t.DBGrid1->rowCount(), 1);
+
+  // An inactive row: the box unticked, the fields shown disabled.
+  TF_ProdNuvem todos(local(), nuvem(), "");
+  todos.show();
+  todos.EditCriterioRapido->setText("MINHA");
+  todos.BotaoConsultar->click();
+  ASSERT_EQ(todos.DBGrid1->rowCount(), 1);
+  todos.BotaoVisualizar->click();
+  EXPECT_EQ(todos.EditCusto->text(), "5,00");
+  EXPECT_FALSE(todos.CheckBoxAtivo->isChecked());
+  EXPECT_FALSE(todos.EditCusto->isEnabled());
+  EXPECT_FALSE(todos.EditProduto->isEnabled());
+  // Back and on to an active row: the fields come back.
+  todos.BotaoVisualizar->click();
+  todos.EditCriterioRapido->setText("DIANTEIRA");
+  todos.BotaoConsultar->click();
+  todos.BotaoVisualizar->click();
+  EXPECT_TRUE(todos.EditCusto->isEnabled());
+  EXPECT_EQ(todos.EditCusto->text(), "20,00");
 }
 
 TEST_F(Catalogo, TheCorrectionScreenChangesWhatIsTakenOrCancelsTheDownload) {

@@ -355,6 +355,7 @@ TEST_F(Replicacao, ASaveStartsItsWorkerByNameAndTheProductRunRearmsTheHourlyTime
 }  // namespace
 
 
+#include "finance/TabelasFinanceiro.h"
 #include "platform/db/schema.h"
 #include "registry/stock/TabelasEstoque.h"
 
@@ -428,6 +429,84 @@ TEST_F(ReplicacaoEstoque, PurchasePriceRulesKeepAnEmptySplitEmpty) {
   EXPECT_EQ(roda("tprodutoregcom", "E").aplicados, 3);
   for (std::size_t i = 0; i < empresa->quantas(); ++i)
     EXPECT_EQ(todas(empresa->loja(i).conn, sql), (std::vector<std::string>{"2|7|10.01|99.99|25.50|NULL"})) << i;
+  EXPECT_TRUE(avisos.empty());
+}
+
+// The money registries replicated with the others: cash accounts and natures of
+// operation, on the tables the finance area declares, queued as their screens queue them
+// (the registry's "Inserir"/"Excluir" setting and another active branch).
+struct ReplicacaoFinanceiro : ReplicacaoEstoque {
+  void SetUp() override {
+    ReplicacaoEstoque::SetUp();
+    const auto t = financeiro::TabelasFinanceiro();
+    schema::add(t);
+    schema::apply(local(), t);
+    for (std::size_t i = 0; i < empresa->quantas(); ++i) schema::apply(empresa->loja(i).conn, t);
+    for (const char* k : {"FilialCompCaixaContaInserir", "FilialCompCaixaContaExcluir", "FilialCompCaixaContaAvisaErro",
+                          "FilialCompNaturezaOperacaoInserir", "FilialCompNaturezaOperacaoExcluir",
+                          "FilialCompNaturezaOperacaoAvisaErro"})
+      local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES (:pC, 'SIM')", {{"pC", k}});
+  }
+  void salva(const std::string& tabela, const std::string& acao, std::int64_t k, const std::string& tarefa) {
+    EXPECT_EQ(lib::EnfileiraFilial(local(), lojas_teste::kCnpjEmpresa, tabela, acao, k), tarefa);
+  }
+  void esperaEmTodas(const char* sql, const std::vector<std::string>& esperado) {
+    for (std::size_t i = 0; i < empresa->quantas(); ++i) EXPECT_EQ(todas(empresa->loja(i).conn, sql), esperado) << i;
+  }
+};
+
+TEST_F(ReplicacaoFinanceiro, CashAccountsReachEveryBranchWithTheirKeyAndRegistrationDate) {
+  // As the cash-account screen saves: upper-case name, type, voucher flag, the day of the
+  // insert, active (NULL) or inactive ('N').
+  local().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo, GeraVale, Data, Ativo) VALUES "
+                  "(31, 'VENDAS A VISTA', 'C', 'N', '2026-02-10', NULL), (32, 'ADIANTAMENTO', 'D', 'S', '2026-02-11', 'N')");
+  salva("tcaixaconta", "I", 31, "TExportaFilialCaixaConta");
+  salva("tcaixaconta", "I", 32, "TExportaFilialCaixaConta");
+  EXPECT_EQ(roda("tcaixaconta", "I").aplicados, 6);
+  const char* sql = "SELECT Controle, Nome, Tipo, GeraVale, Data, Ativo, Edit FROM tcaixaconta ORDER BY Controle";
+  esperaEmTodas(sql, {"31|VENDAS A VISTA|C|N|2026-02-10|NULL|NULL", "32|ADIANTAMENTO|D|S|2026-02-11|N|NULL"});
+
+  // Altered while locked by the screen (the lock stays at home), reactivated; the other
+  // account deleted.
+  local().execute("UPDATE tcaixaconta SET Nome = 'VALES FUNCIONARIOS', Ativo = NULL, Edit = 'A' WHERE Controle = 32");
+  salva("tcaixaconta", "I", 32, "TExportaFilialCaixaConta");
+  local().execute("DELETE FROM tcaixaconta WHERE Controle = 31");
+  salva("tcaixaconta", "E", 31, "TExcluiFilialCaixaConta");
+  EXPECT_EQ(roda("tcaixaconta", "I").aplicados, 3);
+  EXPECT_EQ(roda("tcaixaconta", "E").aplicados, 3);
+  EXPECT_EQ(fila("tfilialcaixaconta"), 0);
+  esperaEmTodas(sql, {"32|VALES FUNCIONARIOS|D|S|2026-02-11|NULL|NULL"});
+  EXPECT_TRUE(avisos.empty());
+}
+
+TEST_F(ReplicacaoFinanceiro, NaturesOfOperationKeepTheirFlagsAndOnlyTheDefaultIsMarked) {
+  // As the nature screen saves: "SIM"/"NAO" as their first letter, the default box "S" or
+  // NULL, the active box NULL or "N".
+  local().execute(
+      "INSERT INTO tnaturezaoperacao (Controle, NaturezaOperacao, FinalidadeFiscal, Padrao, MovEstoque, CFOP, CFOP1,"
+      " CST, CalcCustoMedio, GeraCredito, Ativo, GeraGarantia, Tipo, GrupoPermitido, GeraVale) VALUES"
+      " (5, 'VENDA DE MERCADORIA', 'NORMAL', 'S', 'S', '5102', '6102', '102', 'N', 'N', NULL, 'N', 'SAIDA', NULL, 'N'),"
+      " (6, 'DEVOLUCAO AO FORNECEDOR', 'DEVOLUCAO', NULL, 'S', '5202', '6202', '900', 'N', 'S', NULL, 'S', 'AMBAS',"
+      " '1,4', 'N')");
+  salva("tnaturezaoperacao", "I", 5, "TExportaFilialNaturezaOperacao");
+  salva("tnaturezaoperacao", "I", 6, "TExportaFilialNaturezaOperacao");
+  EXPECT_EQ(roda("tnaturezaoperacao", "I").aplicados, 6);
+  const char* sql =
+      "SELECT Controle, NaturezaOperacao, FinalidadeFiscal, Padrao, MovEstoque, CFOP, CFOP1, CST, CalcCustoMedio,"
+      " GeraCredito, Ativo, GeraGarantia, Tipo, GrupoPermitido, GeraVale FROM tnaturezaoperacao ORDER BY Controle";
+  ASSERT_EQ(todas(local(), sql).size(), 2u);
+  esperaEmTodas(sql, todas(local(), sql));
+
+  // The default moves to the return nature, which is also deactivated; the sale nature is
+  // deleted.
+  local().execute("UPDATE tnaturezaoperacao SET Padrao = 'S', Ativo = 'N', GrupoPermitido = '1' WHERE Controle = 6");
+  salva("tnaturezaoperacao", "I", 6, "TExportaFilialNaturezaOperacao");
+  local().execute("DELETE FROM tnaturezaoperacao WHERE Controle = 5");
+  salva("tnaturezaoperacao", "E", 5, "TExcluiFilialNaturezaOperacao");
+  EXPECT_EQ(roda("tnaturezaoperacao", "I").aplicados, 3);
+  EXPECT_EQ(roda("tnaturezaoperacao", "E").aplicados, 3);
+  EXPECT_EQ(fila("tfilialnaturezaoperacao"), 0);
+  esperaEmTodas(sql, {"6|DEVOLUCAO AO FORNECEDOR|DEVOLUCAO|S|S|5202|6202|900|N|S|N|S|AMBAS|1|N"});
   EXPECT_TRUE(avisos.empty());
 }
 

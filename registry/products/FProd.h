@@ -1,13 +1,14 @@
 #pragma once
 // TF_Prod, the product registry ("Cadastro de Produtos") on the registry template: the
 // list with its field chooser, group, brand and stock-level filters; the edit page with
-// every field of the product, the price and profit calculations, the goods/services
-// switch of the fiscal fields and the rights per field group.
+// the product page (PaginaProduto) with the rights per field group, the movement list,
+// the picture, GTIN and maintenance menus.
 #include <functional>
 #include <string>
 
 #include "access/CadastroPadrao.h"
 #include "registry/products/Destaques.h"
+#include "registry/products/PaginaProduto.h"
 
 class QAction;
 class QCheckBox;
@@ -25,7 +26,7 @@ namespace produtos {
 struct Produto;
 }
 
-class TF_Prod : public CadastroPadrao {
+class TF_Prod : public CadastroPadrao, public PaginaProduto {
   Q_OBJECT
  public:
   explicit TF_Prod(db::Connection& conn, QWidget* parent = nullptr);
@@ -37,19 +38,6 @@ class TF_Prod : public CadastroPadrao {
   QComboBox* DBMarcaCons;
   QComboBox* RGEstoque;  // "T" all, "A" above the maximum, "B" below the minimum
 
-  // Edit page.
-  QCheckBox* CheckBoxAtivo;
-  QLineEdit *EditControle, *EditCodBarras, *EditCodFabricante, *EditProduto;
-  QComboBox *CbUnidade, *DBGrupo, *DBMarca, *DBMedida;
-  QLineEdit *EditCusto, *EditLucro, *EditVenda, *EditEstAtual, *EditEstMinimo, *EditEstMaximo, *EditObr;
-  QCheckBox *CheckBoxImpar, *CheckBoxGenerico, *CheckBoxPromo;
-  QLineEdit *EditDesconto, *EditComissao, *EditPeso, *EditGarantia, *EditDura, *EditValidade;
-  QGroupBox* GroupBoxFiscal;
-  QComboBox *CBItemSpeed, *CBST, *CBOrigem;
-  QLineEdit *EditCFOPde, *EditCFOPfe, *EditCST, *EditCEST, *EditCSTpiscofins, *EditCSTipi, *EditNCM, *EditICMS,
-      *EditIPI, *EditMVA, *EditRBC, *EditCSP, *EditPOSECF, *EditLocalFisico;
-  QPlainTextEdit* MemoNCM;
-  QLabel *LabelICMS, *LabelNCM, *LabelCST, *LabelCSP, *ImageProd;
   QPushButton* SBGTIN;  // the GTIN registry lookup window
   // The latest documents that moved the product, under the fields.
   ListaMovimento* ListViewItems;
@@ -58,21 +46,9 @@ class TF_Prod : public CadastroPadrao {
       *SelecionarValidadeZero1, *RecalcularManutencaoAgendada1;
   // The file the picture's "Procurar" loads (a file dialog by default); tests set it.
   std::function<QString()> escolheArquivoFoto;
-  // Shows the picture bytes on the edit page (empty: the placeholder).
-  void mostraFoto(const QByteArray& jpeg);
-
   // The yellow or red stale-stock selection is listed (Ctrl+A, Ctrl+V) until the next search.
   bool SelecaoAmarelo = false, SelecaoVermelho = false;
 
-  // The company's tax regime ("01", "02", "03"); read from the company record.
-  std::string RegimeTributario;
-
-  void CalculaVenda();
-  void CalculaLucro();
-  // The goods/services and tax-substitution switch. `aplicaValores`: the user changed the
-  // choice, so the service defaults are written; when a stored row is shown only the
-  // labels and enabled states follow, and the stored values stay.
-  void ICMSouISSouST(bool aplicaValores);
   // The selected product's similar manufacturer codes in the window caption.
   void ConsultaSimilares();
 
@@ -100,7 +76,6 @@ class TF_Prod : public CadastroPadrao {
   void montaEdicao();
   void limpaEdicao() override;
   bool carrega(std::int64_t controle);
-  produtos::Produto doFormulario() const;
   void recarregaListas();
   void filtroAlterado();
   // The WHERE and ORDER BY of the list for the chooser and filters, with its parameters.

@@ -3,7 +3,8 @@
 // its fields: one row per document line, already in display text (amounts with the
 // money mask, quantities as plain decimals, dates day first).
 //
-// Sources are read in a fixed order, each limited to its 50 newest rows; a source whose
+// Sources are read in a fixed order (sales, purchases, complementary notes, mix-ups,
+// multi-item mix-ups and their items), each limited to its 50 newest rows; a source whose
 // tables this build does not declare contributes nothing.
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ class Connection;
 namespace produtos {
 
 struct Movimento {
-  std::string origem;      // "VENDA"
+  std::string origem;      // "VENDA", "COMPRA", "CPT. SAIDA", "INV. ENTRADA", "INV-E. SAIDA", ...
   std::string nome;        // customer, supplier or salesperson
   std::string documento;   // document kind ("NC")
   std::string numero;

@@ -15,6 +15,7 @@
 
 namespace db {
 class Connection;
+class Row;
 }
 
 namespace produtos {
@@ -34,6 +35,9 @@ struct Produto {
 
 // The row of `controle`, or nothing.
 std::optional<Produto> LeProduto(db::Connection& c, std::int64_t controle);
+// A product from a row of a product table; the columns the row lacks read as NULL (the
+// cloud catalogue's rows have no group, brand, measure or location).
+Produto ProdutoDaLinha(const db::Row& linha);
 
 // A refused check: its message and the field (component name) that gets the focus.
 struct Recusa {

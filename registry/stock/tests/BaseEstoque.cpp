@@ -2,6 +2,7 @@
 
 #include "access/TabelasAcesso.h"
 #include "app/TabelasSemeadas.h"
+#include "finance/TabelasFinanceiro.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -14,7 +15,7 @@ void BaseEstoque::SetUp() {
   std::vector<schema::Table> t;
   for (const auto& lista : {app::TabelasSemeadas(), lib::coreTables(), lib::TabelasBloqueio(), acesso::TabelasAcesso(),
                             produtos::TabelasProduto(), clientes::TabelasCliente(), vendas::TabelasVenda(),
-                            estoque::TabelasEstoque()})
+                            estoque::TabelasEstoque(), financeiro::TabelasFinanceiro()})
     t.insert(t.end(), lista.begin(), lista.end());
   // The company record with the CNPJ the branch queues compare (declared by the company
   // area; until it is, no branch is queued).

@@ -1,6 +1,7 @@
 #pragma once
 // A database with the tables a real installation has for the stock rules (core, locks,
-// access, products, customers and vehicles, sales, stock rules), a logged-in
+// access, products, customers and vehicles, sales, stock rules, purchases, complementary
+// notes and mix-ups), a logged-in
 // administrator, and helpers for products, settings and branches.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The stock reports: the listing's statement, columns and subtitle in both forms and its
 // export, the cost by group with its summary (no margin percentage without a sale value),
 // and the period's movement (empty periods give no section; scrap products of the sold
-// items' rules are listed).
+// items' rules are listed; purchases and complementary notes summed per product).
 #include "BaseEstoque.h"
 #include "registry/stock/RelatoriosEstoque.h"
 
@@ -104,6 +104,50 @@ TEST_F(Relatorios, MovementOfThePeriod) {
   ASSERT_EQ(l.linhas.size(), 6u);  // per section: title, heads, rows
   EXPECT_EQ(l.linhas[0][0], "Vendas");
   EXPECT_EQ(l.linhas[3][0], "Estoque Sucata");
+}
+
+TEST_F(Relatorios, MovementOfThePeriodSumsPurchasesAndComplementaryNotesPerProduct) {
+  const rtl::Date ini{2026, 12, 1}, fim{2026, 12, 31};
+  // Two purchases of tyre A in the period (on both of its bounds), one of B before it.
+  c().execute("INSERT INTO tcompras (Documento, Numero, Fornecedor, Data, Total, Finalizada) VALUES "
+              "('COM', '000001', 1, '2026-12-01', 400, 'SIM'), ('COM', '000002', 1, '2026-12-31', 105.5, 'SIM'), "
+              "('COM', '000003', 1, '2026-11-30', 80, 'SIM')");
+  c().execute("INSERT INTO titemcompra (Documento, Numero, Fornecedor, Produto, Quantidade, PrecoCusto, VlrDesconto, "
+              "Total, Data) VALUES ('COM', '000001', 1, 1, 4, 100, 0, 400, '2026-12-01'), "
+              "('COM', '000002', 1, 1, 1.5, 70.33, 0, 105.50, '2026-12-31'), "
+              "('COM', '000002', 1, 2, 1, 0.01, 0, 0.01, '2026-12-31'), "
+              "('COM', '000003', 1, 2, 1, 80, 0, 80, '2026-11-30')");
+  // An outgoing note of A and B and an incoming one of A; a note of next year is left out.
+  c().execute("INSERT INTO titemcompl (Documento, Numero, Data, NumMaterial, Produto, Quantidade, Custo, Total, "
+              "VlrDesconto, NumItem) VALUES ('CPT', '000001', '2026-12-05', 1, 'PNEU A', 2, 150, 290, 10, 1), "
+              "('CPT', '000001', '2026-12-05', 2, 'PNEU B RECAPADO', 1, 100, 100, 0, 2), "
+              "('CPT', '000002', '2026-12-20', 1, 'PNEU A', 1, 90, 90, 0, 1), "
+              "('CPT', '000003', '2027-01-01', 2, 'PNEU B', 9, 1, 9, 0, 1)");
+  auto s = estoque::MovimentoEstoque(c(), ini, fim, true);
+  ASSERT_EQ(s.size(), 2u);
+  const std::vector<std::string> colunas{"Produto", "Qtd.", "Est. Atual", "Custo", "Total"};
+  EXPECT_EQ(s[0].titulo, "Compras");
+  EXPECT_EQ(s[0].colunas, colunas);
+  EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{{"PNEU A", "5,5", "4", "170,33", "505,50"},
+                                                                 {"PNEU B", "1", "0", "0,01", "0,01"}}));
+  EXPECT_EQ(s[0].rodape, std::vector<std::string>{"Total: 505,51"});
+  EXPECT_EQ(s[1].titulo, "Notas Complementares");
+  EXPECT_EQ(s[1].colunas, colunas);
+  EXPECT_EQ(s[1].linhas, (std::vector<std::vector<std::string>>{{"PNEU A", "3", "4", "240,00", "380,00"},
+                                                                 {"PNEU B", "1", "0", "100,00", "100,00"}}));
+  EXPECT_EQ(s[1].rodape, std::vector<std::string>{"Total: 480,00"});
+
+  // The simple form keeps the rows and drops the footers.
+  s = estoque::MovimentoEstoque(c(), ini, fim, false);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[1].linhas.size(), 2u);
+  EXPECT_TRUE(s[0].rodape.empty());
+  EXPECT_TRUE(s[1].rodape.empty());
+  // A period with only the November purchase lists just that section.
+  s = estoque::MovimentoEstoque(c(), {2026, 11, 1}, {2026, 11, 30}, true);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].titulo, "Compras");
+  EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{{"PNEU B", "1", "0", "80,00", "80,00"}}));
 }
 
 }  // namespace

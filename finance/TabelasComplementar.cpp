@@ -1,0 +1,88 @@
+#include "finance/TabelasFinanceiro.h"
+
+namespace financeiro {
+
+using schema::controle;
+using schema::table;
+
+// Complementary notes (kind "CPT"): a note is identified by (Documento, Numero), its
+// Controle changes whenever it is altered; items follow it by number in NumItem order.
+// The natures of operation give a note its stock, cost, credit, warranty and voucher flags.
+std::vector<schema::Table> TabelasComplementar() {
+  return {
+      table("tnaturezaoperacao", {controle(),
+                                  {"NaturezaOperacao", "varchar(60)"},
+                                  {"FinalidadeFiscal", "varchar(12)"},
+                                  {"Padrao", "char(1)"},
+                                  {"MovEstoque", "char(1)"},
+                                  {"CFOP", "varchar(4)"},
+                                  {"CFOP1", "varchar(4)"},
+                                  {"CST", "varchar(3)"},
+                                  {"Edit", "char(1)"},
+                                  {"CalcCustoMedio", "char(1)"},
+                                  {"GeraCredito", "char(1)"},
+                                  {"Ativo", "char(1)"},
+                                  {"GeraGarantia", "char(1)"},
+                                  {"Tipo", "varchar(7)"},
+                                  {"GrupoPermitido", "varchar(50)"},
+                                  {"GeraVale", "char(1)"}}),
+      table("tcompl",
+            {controle(),
+             {"Documento", "char(3)"},
+             {"Numero", "varchar(6)"},
+             {"Tipo", "varchar(7)"},
+             {"Destinatario", "int(11)"},
+             {"NaturezaOperacao", "int(11)"},
+             {"Data", "date"},
+             {"Vendedor", "int(11)"},
+             {"Valor", "decimal(10,2)"},
+             {"Desconto", "decimal(10,2)"},
+             {"Total", "decimal(10,2)"},
+             {"TipoFrete", "char(1)"},
+             {"Transportadora", "int(11)"},
+             {"TipoVolume", "varchar(20)"},
+             {"QuantidadeVolume", "int(11)"},
+             {"Obs", "text"},
+             {"Frete", "decimal(10,2)"},
+             {"Outros", "decimal(10,2)"},
+             {"IPI", "decimal(10,2)"},
+             {"ST", "decimal(10,2)"},
+             {"Seguro", "decimal(10,2)"},
+             {"DocRef", "varchar(5)"},
+             {"NumRef", "varchar(44)"},
+             {"Finalizada", "char(1)"},
+             {"DocFiscal", "varchar(5)"},
+             {"NumFiscal", "varchar(9)"},
+             {"MovEstoque", "char(1)"},
+             {"Edit", "char(1)"},
+             {"Hora", "time"},
+             {"GeraCredito", "char(1)"},
+             {"Compartilhada", "char(2)"},
+             {"GeraGarantia", "char(1)"},
+             {"GeraVale", "char(1)"}},
+            {{"DocumentoNumero", {"Documento", "Numero"}, false}}),
+      table("titemcompl",
+            {controle(),
+             {"Documento", "char(3)"},
+             {"Numero", "varchar(6)"},
+             {"Data", "date"},
+             {"NumMaterial", "int(11)"},
+             {"Produto", "varchar(120)"},
+             {"Quantidade", "decimal(10,2)"},
+             {"Custo", "decimal(10,2)"},
+             {"Total", "decimal(10,2)"},
+             {"VlrDesconto", "decimal(10,2)"},
+             {"Grupo", "int(11)"},
+             {"CFOP", "char(4)"},
+             {"CST", "char(3)"},
+             {"NumItem", "int(11)"},
+             {"AliqICMSST", "decimal(10,2)"},
+             {"AliqIPI", "decimal(10,2)"},
+             {"AliqICMS", "decimal(10,2)"}},
+            {{"Numero", {"Numero"}, false},
+             {"NumMaterialData", {"NumMaterial", "Data"}, false},
+             {"Data", {"Data"}, false}}),
+  };
+}
+
+}  // namespace financeiro

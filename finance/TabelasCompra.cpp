@@ -1,0 +1,68 @@
+#include "finance/TabelasFinanceiro.h"
+
+namespace financeiro {
+
+using schema::controle;
+using schema::table;
+
+// Purchases (document kind "COM") and their items. Items belong to their purchase by
+// (Documento, Numero, Fornecedor); the product's lists read the items by product and date.
+std::vector<schema::Table> TabelasCompra() {
+  return {
+      table("tcompras",
+            {controle(),
+             {"Documento", "char(3)"},
+             {"Numero", "varchar(6)"},
+             {"DocFiscal", "varchar(5)"},
+             {"NumFiscal", "varchar(9)"},
+             {"Fornecedor", "int(11)"},
+             {"Data", "date"},
+             {"TipoCompra", "int(11)"},
+             {"Parcela", "int(11)"},
+             {"Total", "decimal(12,2)"},
+             {"Comprador", "int(11)"},
+             {"Finalizada", "char(3)"},
+             {"Valor", "decimal(10,2)"},
+             {"Desconto", "decimal(10,2)"},
+             {"Obs", "text"},
+             {"Frete", "decimal(10,2)"},
+             {"Outros", "decimal(10,2)"},
+             {"IPI", "decimal(10,2)"},
+             {"ST", "decimal(10,2)"},
+             {"Seguro", "decimal(10,2)"},
+             {"CreditoCamp", "decimal(10,2)"},
+             {"Credito", "decimal(10,2)"},
+             {"Bonus", "decimal(10,2)"},
+             {"Edit", "char(1)"},
+             {"TipoFrete", "char(1)"}},
+            {{"DocumentoNumero", {"Documento", "Numero"}, false}, {"Fornecedor", {"Fornecedor"}, false}}),
+      table("titemcompra",
+            {controle(),
+             {"Documento", "varchar(5)"},
+             {"Numero", "varchar(9)"},
+             {"Fornecedor", "int(11)"},
+             {"Produto", "int(11)"},
+             {"Quantidade", "decimal(12,3)"},
+             {"PrecoCusto", "decimal(12,2)"},
+             {"VlrDesconto", "decimal(10,2)"},
+             {"Total", "decimal(12,2)"},
+             {"Data", "date"},
+             {"Obs", "varchar(120)"},
+             {"CustoEstoque", "decimal(10,2)"},
+             {"LucroEstoque", "decimal(10,2)"},
+             {"VendaEstoque", "decimal(10,2)"},
+             {"Comprador", "int(11)"},
+             {"CodigoFornecedor", "char(20)"},
+             {"CodigoBarras", "char(15)"},
+             {"Unidade", "char(3)"},
+             {"Grupo", "int(11)"},
+             {"CreditoCamp", "decimal(10,2)"},
+             {"Credito", "decimal(10,2)"},
+             {"Bonus", "decimal(10,2)"}},
+            {{"Compra", {"Documento", "Numero", "Fornecedor"}, false},
+             {"ProdutoData", {"Produto", "Data"}, false},
+             {"Data", {"Data"}, false}}),
+  };
+}
+
+}  // namespace financeiro
