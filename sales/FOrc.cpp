@@ -1,5 +1,7 @@
 #include "sales/FOrc.h"
 
+#include <QPointer>
+
 #include <QAction>
 #include <QVariant>
 #include <algorithm>
@@ -674,11 +676,13 @@ void TF_Orc::EditCodigoExit() {
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
   if (!VerificaPermissao(conn_, "Visualizar", "TF_ConProduto")) return;
   ConsultaProduto() = "orcamento";
-  TF_ConProduto d(conn_, this);
-  d.EditCriterioRapido->setText(texto);
-  d.AtualizaConsulta();
+  // The lookup frees itself when it closes: made on the heap, freed here only if still open.
+  QPointer<TF_ConProduto> d = new TF_ConProduto(conn_, this);
+  d->EditCriterioRapido->setText(texto);
+  d->AtualizaConsulta();
   EditCodigo->clear();
-  mostraConsultaProduto(d);
+  mostraConsultaProduto(*d);
+  delete d.data();
   ConsultaProduto().clear();
   if (!EditCodigo->text().isEmpty()) EditCodigoExit();
 }
@@ -686,9 +690,10 @@ void TF_Orc::AbreConsultaProduto(const QString& texto) {
 void TF_Orc::AbreConsultaCliente() {
   std::string tag = "F_Orc";
   setProperty("Cliente", QVariant());
-  TF_ConCliente d(conn_, OpcoesConCliente{"1", &tag, nullptr}, this);
-  d.EditCriterioRapido->setText(CbCliente->currentText());
-  mostraConsultaCliente(d);
+  QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &tag, nullptr}, this);
+  d->EditCriterioRapido->setText(CbCliente->currentText());
+  mostraConsultaCliente(*d);
+  delete d.data();
   if (property("Cliente").isValid()) CbClienteExit();
 }
 

@@ -67,13 +67,12 @@ void TF_Venda::EditQtdF6() {
   atuais.Venda = dec(r[0]["Venda"]);
   atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
   atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
-  TF_ProdCorDadBasico d(conn_, atuais, false, this);
-  mostraDialogo(d);
-  if (d.Cancelar) {
+  const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, atuais, false, this, mostraDialogo);
+  if (!corrigidos) {
     ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
     return;
   }
-  const auto& n = d.Dados;
+  const auto& n = *corrigidos;
   try {
     const auto tarefas = vendas::GravaDadosBasicos(conn_, produto, {n.Produto, n.Custo, n.Lucro, n.Venda, n.Durabilidade,
                                                                     n.Validade},

@@ -313,6 +313,36 @@ TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
   delete t;
 }
 
+// Shown modally, as the program shows them: the lookups free themselves when they close.
+TEST_F(TelaOrc, ConsultasModaisDeClienteEProduto) {
+  const auto outro = cliente("MARIA DAS GRACAS");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->mostraConsultaCliente = [&](QDialog& d) {
+    QTimer::singleShot(0, &d, [&d] {
+      auto* g = d.findChild<QTableWidget*>("DBGrid1");
+      for (int i = 0; i < g->rowCount(); ++i)
+        if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA DAS GRACAS") g->selectRow(i);
+      d.findChild<QPushButton*>("Bt2")->click();
+    });
+    d.exec();
+  };
+  t->CbCliente->setEditText("MARIA");
+  t->AbreConsultaCliente();
+  EXPECT_EQ(t->cliente, outro);
+  t->mostraConsultaProduto = [&](QDialog& d) {
+    QTimer::singleShot(0, &d, [&d, t, this] {
+      t->EditCodigo->setText(QString::number(oleo_));
+      d.reject();
+    });
+    d.exec();
+  };
+  digita(t->EditCodigo, "OLEO");
+  ASSERT_EQ(t->itens.size(), 1u);
+  EXPECT_EQ(t->itens[0].codigo, oleo_);
+  delete t;
+}
+
 TEST_F(TelaOrc, NumeroDigitadoQueJaExisteVoltaParaALista) {
   auto o = orcamento(cli_, {2026, 3, 1}, {{oleo_, "40,00", "1", "0"}});
   vendas::GravaOrcamento(c(), o, false, agora_);
