@@ -51,14 +51,15 @@
 #include "boleto/banks/RUDaBancoRendimento.h"
 #include "boleto/banks/RUDaBancoSofisaSantander.h"
 #include "boleto/banks/RUDaBancoBTGPactual.h"
+#include "boleto/banks/RUDaBancoAlfa.h"
 
 namespace boleto {
 
 namespace {
 
-// The layout of a collection type whose bank is not built yet: it answers with the base
-// behaviour, and it has no remittance, so neither kind is ever written as a file of a
-// header and a trailer taken for a remittance.
+// The layout of no bank, or of a collection type the factory does not know: it answers
+// with the base behaviour, and it has no remittance, so neither kind is ever written as a
+// file of a header and a trailer taken for a remittance.
 class TRUDaBancoSemLayout : public TRUDaBancoClass {
  public:
   using TRUDaBancoClass::TRUDaBancoClass;
@@ -179,8 +180,9 @@ std::unique_ptr<TRUDaBancoClass> CriarBancoClass(TRUDaTipoCobranca tipo, TRUDaBa
       return std::make_unique<TRUDaBancoSofisaSantander>(owner);
     case T::cobBTGPactual:
       return std::make_unique<TRUDaBancoBTGPactual>(owner);
+    case T::cobBancoAlfa:
+      return std::make_unique<TRUDaBancoAlfa>(owner);
     case T::cobNenhum:
-      return std::make_unique<TRUDaBancoClass>(owner);
     default:
       return std::make_unique<TRUDaBancoSemLayout>(owner);
   }

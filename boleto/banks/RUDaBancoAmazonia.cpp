@@ -84,7 +84,7 @@ bool chave(const int (&k)[N], int v) {
 
 }  // namespace
 
-TRUDaBancoAmazonia::TRUDaBancoAmazonia(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
+TRUDaBancoAmazonia::TRUDaBancoAmazonia(TRUDaBanco& owner) : TRUDaBancoRetornoConvenio400(owner) {
   Numero = 3;
   Digito = 5;
   Nome = "Banco da Amazônia";

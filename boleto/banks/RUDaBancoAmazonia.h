@@ -2,11 +2,11 @@
 // Banco da Amazônia (bank 003): nosso número by wallet and agreement, its check digit,
 // barcode, remittance file name, CNAB 240 remittance (P, Q, R), CNAB 240 and CNAB 400
 // return readers, and code tables (texts shared with Banco do Brasil).
-#include "boleto/RUDaBancoClass.h"
+#include "boleto/banks/RUDaRetornoConvenio400.h"
 
 namespace boleto {
 
-class TRUDaBancoAmazonia : public TRUDaBancoClass {
+class TRUDaBancoAmazonia : public TRUDaBancoRetornoConvenio400 {
  public:
   explicit TRUDaBancoAmazonia(TRUDaBanco& owner);
 
@@ -36,7 +36,6 @@ class TRUDaBancoAmazonia : public TRUDaBancoClass {
   std::string FormatarNossoNumero(const TRUDaTitulo& t);
 
  private:
-  void LerRetorno400Convenio(const TStringList& retorno, bool convenio7);
   int fpSequencia = 0;
 };
 

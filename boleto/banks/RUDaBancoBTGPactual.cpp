@@ -77,55 +77,6 @@ const tabela::CodigoTipo kOcorrencias[] = {
     {65, TO::toRetornoConfirmacaoAlteracaoValorMaximoOuPercentual},
 };
 
-const tabela::CodigoTexto kTarifas[] = {
-    {1, "01-Tarifa de Extrato de Posição"},
-    {2, "02-Tarifa de Manutenção de Título Vencido"},
-    {3, "03-Tarifa de Sustação"},
-    {4, "04-Tarifa de Protesto"},
-    {5, "05-Tarifa de Outras Instruções"},
-    {6, "06-Tarifa de Outras Ocorrências"},
-    {7, "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {8, "08-Custas de Protesto"},
-    {9, "09-Custas de Sustação de Protesto"},
-    {10, "10-Custas de Cartório Distribuidor"},
-    {11, "11-Custas de Edital"},
-    {12, "12-Tarifa Sobre Devolução de Título Vencido"},
-    {13, "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {14, "14-Tarifa Sobre Reapresentação Automática"},
-    {15, "15-Tarifa Sobre Rateio de Crédito"},
-    {16, "16-Tarifa Sobre Informações Via Fax"},
-    {17, "17-Tarifa Sobre Prorrogação de Vencimento"},
-    {18, "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-    {19, "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-    {20, "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
-};
-
-const tabela::CodigoTexto kLiquidacao[] = {
-    {1, "01-Por Saldo"},
-    {2, "02-Por Conta"},
-    {3, "03-Liquidação no Guichê de Caixa em Dinheiro"},
-    {4, "04-Compensação Eletrônica"},
-    {5, "05-Compensação Convencional"},
-    {6, "06-Por Meio Eletrônico"},
-    {7, "07-Após Feriado Local"},
-    {8, "08-Em Cartório"},
-    {9, "09-Comandada Banco"},
-    {10, "10-Comandada Cliente Arquivo"},
-    {11, "11-Comandada Cliente On-line"},
-    {12, "12-Decurso Prazo - Cliente"},
-    {13, "13-Decurso Prazo - Banco"},
-    {14, "14-Protestado"},
-    {15, "15-Título Excluído"},
-    {30, "30-Liquidação no Guichê de Caixa em Cheque"},
-    {31, "31-Liquidação em banco correspondente"},
-    {32, "32-Liquidação Terminal de Auto-Atendimento"},
-    {33, "33-Liquidação na Internet (Home banking)"},
-    {34, "34-Liquidado Office Banking"},
-    {35, "35-Liquidado Correspondente em Dinheiro"},
-    {36, "36-Liquidado Correspondente em Cheque"},
-    {37, "37-Liquidado por meio de Central de Atendimento (Telefone)"},
-};
-
 // The wallet as the number the barcode and the printed field take; a wallet that is
 // not a number is refused by name.
 int carteira(const TRUDaTitulo& t) {
@@ -220,10 +171,10 @@ std::string TRUDaBancoBTGPactual::CodMotivoRejeicaoToDescricao(TO v, int motivo)
       if (motivo == 99) return "99-Rejeição da alteração do número do título dado pelo Beneficiário";
       texto = motivo == 90 ? nullptr : MotivoFebraban240(motivo);
       return texto != nullptr ? texto : "XX-Outros motivos";
-    case TO::toRetornoDebitoTarifas: texto = tabela::Texto(kTarifas, motivo); break;
+    case TO::toRetornoDebitoTarifas: texto = TarifaFebraban240(motivo); break;
     case TO::toRetornoBaixaAutomatica:
     case TO::toRetornoLiquidado:
-    case TO::toRetornoLiquidadoSemRegistro: texto = tabela::Texto(kLiquidacao, motivo); break;
+    case TO::toRetornoLiquidadoSemRegistro: texto = LiquidacaoFebraban240(motivo); break;
     default: break;
   }
   return texto != nullptr ? texto : "";

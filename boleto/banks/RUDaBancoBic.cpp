@@ -4,6 +4,7 @@
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
+#include "boleto/banks/RUDaMovimentos400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -48,16 +49,6 @@ constexpr tabela::CodigoTexto kOutrosTextos[] = {{40, "40-Estorno de Pagamento"}
                                                  {55, "55-Sustado Judicial"},
                                                  {68, "68-Acerto dos dados do rateio de Crédito"},
                                                  {69, "69-Cancelamento dos dados do rateio"}};
-
-constexpr tabela::CodigoTipo kRemessa[] = {{2, TO::toRemessaBaixar},
-                                           {4, TO::toRemessaConcederAbatimento},
-                                           {5, TO::toRemessaCancelarAbatimento},
-                                           {6, TO::toRemessaAlterarVencimento},
-                                           {8, TO::toRemessaAlterarNumeroControle},
-                                           {9, TO::toRemessaProtestar},
-                                           {18, TO::toRemessaCancelarInstrucaoProtestoBaixa},
-                                           {19, TO::toRemessaCancelarInstrucaoProtesto},
-                                           {31, TO::toRemessaOutrasOcorrencias}};
 
 std::string especie(const std::string& e) {
   const std::string t = Trim(e);
@@ -127,8 +118,7 @@ std::string TRUDaBancoBic::CodMotivoRejeicaoToDescricao(TO v, const std::string&
 }
 
 TO TRUDaBancoBic::CodOcorrenciaToTipoRemessa(int codigo) {
-  TO tipo;
-  return tabela::Tipo(kRemessa, codigo, tipo) ? tipo : TO::toRemessaRegistrar;
+  return movimentos400::Tipo(codigo);
 }
 
 std::string TRUDaBancoBic::MontarCodigoBarras(TRUDaTitulo& t) {
@@ -170,19 +160,7 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   const std::string controle = PadRight(t.NossoNumero() + digito, 7);
   const std::string carteira = PadLeft(Trim(t.Carteira()), 2, '0');
   const std::string codigoCarteira = carteira == "09" ? "4" : carteira;
-  std::string ocorrencia;
-  switch (t.OcorrenciaOriginal.Tipo) {
-    case TO::toRemessaBaixar: ocorrencia = "02"; break;
-    case TO::toRemessaConcederAbatimento: ocorrencia = "04"; break;
-    case TO::toRemessaCancelarAbatimento: ocorrencia = "05"; break;
-    case TO::toRemessaAlterarVencimento: ocorrencia = "06"; break;
-    case TO::toRemessaAlterarNumeroControle: ocorrencia = "08"; break;
-    case TO::toRemessaProtestar: ocorrencia = "09"; break;
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa: ocorrencia = "18"; break;
-    case TO::toRemessaCancelarInstrucaoProtesto: ocorrencia = "19"; break;
-    case TO::toRemessaOutrasOcorrencias: ocorrencia = "31"; break;
-    default: ocorrencia = "01"; break;
-  }
+  const std::string ocorrencia = movimentos400::Codigo(t.OcorrenciaOriginal.Tipo);
   std::string instrucao, diasProtesto = "  ";
   if (!t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento()) {
     instrucao = "0700";

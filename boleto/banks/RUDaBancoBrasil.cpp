@@ -4,7 +4,7 @@
 
 namespace boleto {
 
-TRUDaBancoBrasil::TRUDaBancoBrasil(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
+TRUDaBancoBrasil::TRUDaBancoBrasil(TRUDaBanco& owner) : TRUDaBancoRetornoConvenio400(owner) {
   Numero = 1;
   Digito = 9;
   Nome = "Banco do Brasil";

@@ -1,11 +1,11 @@
 #pragma once
 // Banco do Brasil (bank 001): nosso número by agreement length, barcode free field,
 // CNAB 400 and CNAB 240 records and returns, occurrence and motive tables.
-#include "boleto/RUDaBancoClass.h"
+#include "boleto/banks/RUDaRetornoConvenio400.h"
 
 namespace boleto {
 
-class TRUDaBancoBrasil : public TRUDaBancoClass {
+class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
  public:
   explicit TRUDaBancoBrasil(TRUDaBanco& owner);
 
@@ -45,7 +45,6 @@ class TRUDaBancoBrasil : public TRUDaBancoClass {
   int fSequencialLote = 0;
 
  private:
-  void LerRetorno400Convenio(const TStringList& retorno, bool convenio7);
   std::string ExtrairNossoNumero240(const std::string& linha);
 };
 

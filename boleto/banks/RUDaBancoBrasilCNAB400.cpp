@@ -1,6 +1,5 @@
 // Banco do Brasil CNAB 400 remittance records and return reading.
 #include <algorithm>
-#include <cstring>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
@@ -14,15 +13,9 @@ using TO = TRUDaTipoOcorrencia;
 
 bool convenioLongo(const TRUDaCedente& c) { return Len(Trim(c.Convenio)) >= 7; }
 
-// Appends a text of one or more records to the list, upper-cased, one record per line.
-void acrescentar(TStringList& remessa, std::string texto) {
-  // Accented letters are raised too (a to z are already, which UpperCase keeps).
-  if (!MaiusculasASCIIEm(texto)) texto = UpperCase(texto);
-  if (!std::memchr(texto.data(), '\r', texto.size()) && !std::memchr(texto.data(), '\n', texto.size())) {
-    remessa.push_back(std::move(texto));
-    return;
-  }
-  for (auto& l : SplitLines(texto)) remessa.push_back(std::move(l));
+// Appends a text of one or more records to the list, one record per line.
+void acrescentar(TStringList& remessa, const std::string& texto) {
+  for (auto& l : SplitLines(UpperCase(texto))) remessa.push_back(std::move(l));
 }
 
 std::string codigoMovimento400(TO tipo) {
@@ -51,9 +44,8 @@ std::string codigoMovimento400(TO tipo) {
 std::string especie400(const std::string& e) {
   static const char* const k[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
                                      {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
-  const std::string especie = Trim(e);
   for (const auto& p : k)
-    if (especie == p[0]) return p[1];
+    if (Trim(e) == p[0]) return p[1];
   return {};
 }
 
@@ -99,7 +91,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     dv = " ";
   } else {
     nn = FormatarNossoNumero(t);
-    if (!longo) dv = CalcularDigitoVerificador(t);  // a 7-digit agreement's record has no digit
+    dv = CalcularDigitoVerificador(t);
   }
   const std::string movimento = codigoMovimento400(t.OcorrenciaOriginal.Tipo);
   const std::string especie = especie400(t.EspecieDoc);
@@ -200,79 +192,38 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   const TRUDaSacado& s = t.Sacado;
   const std::string dias = t.DiasDeNegativacao() > 0 ? PadLeft(std::to_string(t.DiasDeNegativacao()), 2, '0')
                                                      : PadLeft(diasProtesto, 2, '0');
-  const std::int64_t sequencia = static_cast<std::int64_t>(remessa.size()) + 1;
-  const std::string convenio = Trim(c.Convenio);
-  std::string r;
-  r.reserve(400);
-  // Identification of the assignor.
-  r += longo ? '7' : '1';
-  r += tipoCedente;
-  AcrescentarPadLeft(r, fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0');
-  AcrescentarPadLeft(r, c.Agencia(), 4, '0');
-  AcrescentarPadRight(r, c.AgenciaDigito, 1);
-  r += Right(c.Conta(), 8);
-  AcrescentarPadRight(r, c.ContaDigito, 1);
-  // Agreement, control number and nosso número.
-  AcrescentarPadLeft(r, convenio, longo ? 7 : 6, ' ');
-  AcrescentarPadRight(r, t.SeuNumero, 25);
-  if (longo) {
-    AcrescentarPadLeft(r, nn, 17, '0');
-  } else {
-    AcrescentarPadLeft(r, nn, 11, ' ');
-    r += dv;
-  }
-  r += "0000   ";
-  r += av.CNPJCPF.empty() ? ' ' : 'A';
-  r += "   ";
-  AcrescentarPadLeft(r, Trim(c.Modalidade), 3, '0');
-  r.append(longo ? 7 : 13, '0');
-  // The title.
-  r += caracteristica;
-  r += t.Carteira();
-  r += movimento;
-  AcrescentarPadRight(r, t.NumeroDocumento, 10);
-  r += FormatDate(t.Vencimento(), "ddmmyy");
-  AcrescentarIntZero(r, t.ValorDocumento().Cents(), 13);
-  r += "0010000 ";
-  AcrescentarPadLeft(r, especie, 2, '0');
-  r += aceite;
-  r += FormatDate(t.DataDocumento, "ddmmyy");
-  r += instrucao;
-  AcrescentarIntZero(r, t.ValorMoraJuros.Cents(), 13);
-  r += dataDesconto;
-  AcrescentarIntZero(r, t.ValorDesconto.Cents(), 13);
-  AcrescentarIntZero(r, t.ValorIOF.Cents(), 13);
-  AcrescentarIntZero(r, t.ValorAbatimento.Cents(), 13);
-  // The payer.
-  r += tipoPessoa(s.Pessoa);
-  AcrescentarPadLeft(r, fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0');
-  AcrescentarPadRight(r, s.NomeSacado, 37);
-  r += "   ";
-  AcrescentarPadRight(r, Trim(s.Logradouro) + ", " + Trim(s.Numero) + ", " + Trim(s.Complemento), 40);
-  AcrescentarPadRight(r, Trim(s.Bairro), 12);
-  AcrescentarPadLeft(r, Digits(s.CEP), 8, ' ');
-  AcrescentarPadRight(r, Trim(s.Cidade), 15);
-  AcrescentarPadRight(r, s.UF, 2);
-  AcrescentarPadRight(r, observacao, 40);
-  r += dias;
-  r += ' ';
-  AcrescentarIntZero(r, sequencia, 6);
-  acrescentar(remessa, std::move(r));
+  const std::string identificacao = (longo ? "7" : "1") + tipoCedente + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') +
+                                    PadLeft(c.Agencia(), 4, '0') + PadRight(c.AgenciaDigito, 1) + Right(c.Conta(), 8) +
+                                    PadRight(c.ContaDigito, 1);
+  std::string meio;
+  if (longo)
+    meio = PadLeft(Trim(c.Convenio), 7, ' ') + PadRight(t.SeuNumero, 25) + PadLeft(nn, 17, '0') + "0000" +
+           Replicate(' ', 3) + (av.CNPJCPF.empty() ? " " : "A") + Replicate(' ', 3) +
+           PadLeft(Trim(c.Modalidade), 3, '0') + Replicate('0', 7);
+  else
+    meio = PadLeft(Trim(c.Convenio), 6, ' ') + PadRight(t.SeuNumero, 25) + PadLeft(nn, 11, ' ') + dv + "0000" +
+           Replicate(' ', 3) + (av.CNPJCPF.empty() ? " " : "A") + Replicate(' ', 3) +
+           PadLeft(Trim(c.Modalidade), 3, '0') + Replicate('0', 13);
+  const std::string sequencia = IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6);
+  std::string registro =
+      identificacao + meio + caracteristica + t.Carteira() + movimento + PadRight(t.NumeroDocumento, 10) +
+      FormatDate(t.Vencimento(), "ddmmyy") + IntZero(t.ValorDocumento().Cents(), 13) + "001" + "0000" + " " +
+      PadLeft(especie, 2, '0') + aceite + FormatDate(t.DataDocumento, "ddmmyy") + instrucao +
+      IntZero(t.ValorMoraJuros.Cents(), 13) + dataDesconto + IntZero(t.ValorDesconto.Cents(), 13) +
+      IntZero(t.ValorIOF.Cents(), 13) + IntZero(t.ValorAbatimento.Cents(), 13) + tipoPessoa(s.Pessoa) +
+      PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0') + PadRight(s.NomeSacado, 37) + Replicate(' ', 3) +
+      PadRight(Trim(s.Logradouro) + ", " + Trim(s.Numero) + ", " + Trim(s.Complemento), 40) +
+      PadRight(Trim(s.Bairro), 12) + PadLeft(Digits(s.CEP), 8, ' ') + PadRight(Trim(s.Cidade), 15) +
+      PadRight(s.UF, 2) + PadRight(observacao, 40) + dias + " " + sequencia;
 
   if (movimento == "01") {
-    // The fine and the write-off days, numbered after the detail.
     const bool multa = t.PercentualMulta > 0;
-    std::string m;
-    m.reserve(400);
-    m += "599";
-    m += multa ? (t.MultaValorFixo ? '1' : '2') : '9';
-    m += multa ? FormatDate(t.DataMulta, "ddmmyy") : std::string("000000");
-    AcrescentarIntZero(m, RoundHalfEven(t.PercentualMulta * 100), 12);
-    m += baixa;
-    m.append(369, ' ');
-    AcrescentarIntZero(m, sequencia + 1, 6);
-    acrescentar(remessa, std::move(m));
+    registro += "\r\n" + std::string("5") + "99" + (multa ? (t.MultaValorFixo ? "1" : "2") : "9") +
+                (multa ? FormatDate(t.DataMulta, "ddmmyy") : std::string("000000")) +
+                IntZero(RoundHalfEven(t.PercentualMulta * 100), 12) + baixa + Replicate(' ', 369) +
+                IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6);
   }
+  acrescentar(remessa, registro);
 }
 
 void TRUDaBancoBrasil::GerarRegistroTrailler400(TStringList& remessa) {
@@ -288,85 +239,7 @@ void TRUDaBancoBrasil::LerRetorno400(const TStringList& retorno) {
     const std::string curto = Trim(Col(h, 41, 6));
     c.Convenio = StrToIntDef(curto, 0) != 0 ? curto : Trim(Col(h, 150, 7));
   }
-  LerRetorno400Convenio(retorno, Len(Trim(c.Convenio)) >= 7);
-}
-
-void TRUDaBancoBrasil::LerRetorno400Convenio(const TStringList& retorno, bool convenio7) {
-  const std::string& h = retorno[0];
-  if (StrToIntDef(Col(h, 77, 3), 0) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
-  TRUDaBoleto& b = RUDaBoleto();
-  TRUDaCedente& c = Cedente();
-
-  const std::string nome = Trim(Col(h, 47, 30));
-  const std::string agencia = Trim(Col(h, 27, 4));
-  const std::string digitoAgencia = Col(h, 31, 1);
-  const std::string conta = Trim(Col(h, 32, 8));
-  const std::string digitoConta = Col(h, 40, 1);
-  const std::string convenio = convenio7 ? Trim(Col(h, 150, 7)) : Trim(Col(h, 41, 6));
-  b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 101, 7), 0));
-  b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-
-  ValidarDadosRetorno(agencia, conta);
-  if (b.LeCedenteRetorno) {
-    c.Nome = nome;
-    c.SetAgencia(agencia);
-    c.AgenciaDigito = Trim(digitoAgencia);
-    c.SetConta(conta);
-    c.ContaDigito = Trim(digitoConta);
-    c.CodigoCedente = convenio;
-    c.Convenio = convenio;
-  }
-
-  b.ListadeBoletos().Clear();
-  struct Restaurar {
-    TRUDaBancoClass& banco;
-    ~Restaurar() { banco.TamanhoMaximoNossoNum = 10; }
-  } restaurar{*this};
-  TamanhoMaximoNossoNum = convenio7 ? 20 : 11;
-
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string& l = retorno[i];
-      const char tipo = l.empty() ? ' ' : l[0];
-      if (!(tipo == '1' || (convenio7 && tipo == '7'))) continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = convenio7 ? Col(l, 39, 25) : Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const int codigo = static_cast<int>(ColInteiro(l, 109, 2, 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
-      if ((codigo >= 5 && codigo <= 8) || codigo == 15 || codigo == 46) {
-        t.CodigoLiquidacao = convenio7 ? Col(l, 109, 2) : std::to_string(codigo);
-        t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
-      }
-      const bool rejeicao = convenio7 ? (codigo >= 2 && codigo <= 10) : ((codigo >= 2 && codigo <= 10) || codigo >= 85);
-      if (rejeicao) {
-        const std::string motivo = convenio7 ? Col(l, 87, 2) : Col(l, 81, 2);
-        const int numero = convenio7 ? static_cast<int>(StrToIntDef(motivo, 0)) : static_cast<int>(StrToInt(motivo));
-        t.MotivoRejeicaoComando.push_back(motivo);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
-      }
-      t.DataOcorrencia = ColDDMMYY(l, 111);
-      t.SetVencimento(ColDDMMYY(l, 147));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.SetCarteira(Col(l, 107, 2));
-      if (convenio7)
-        t.SetNossoNumero(Col(l, 71, 10));
-      else
-        t.SetNossoNumero(CalcularTamMaximoNossoNumero(t.Carteira(), "", convenio) == 11 ? Col(l, 63, 11)
-                                                                                        : Col(l, 69, 5));
-      if (ColInteiro(l, 176, 6, 0) != 0) t.DataCredito = ColDDMMYY(l, 176);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+  LerRetorno400Convenio(retorno, Len(Trim(c.Convenio)) >= 7, {true, true});
 }
 
 }  // namespace boleto

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -222,28 +223,8 @@ void TRUDaBancoC6::LerRetorno400(const TStringList& retorno) {
         }
       }
       if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      switch (StrToIntDef(Col(l, 174, 2), -1)) {
-        case 1: t.EspecieDoc = "DM"; break;
-        case 2: t.EspecieDoc = "NP"; break;
-        case 3: t.EspecieDoc = "CH"; break;
-        case 4: t.EspecieDoc = "LC"; break;
-        case 5: t.EspecieDoc = "RC"; break;
-        case 8: t.EspecieDoc = "AS"; break;
-        case 12: t.EspecieDoc = "DS"; break;
-        case 31: t.EspecieDoc = "CC"; break;
-        case 99: t.EspecieDoc = "OUT"; break;
-        default: break;
-      }
-      const std::string carac = Col(l, 108, 1);
-      if (!IsInteger(carac))
-        throw ERUDaBoletoException("Característica do título inválida na posição 108: \"" + carac + "\"");
-      switch (StrToInt(carac)) {
-        case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
-        case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
-        case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
-        case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
-        default: break;
-      }
+      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
+      retorno400::Caracteristica(Col(l, 108, 1), t);
       if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);

@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaBancoCaixaSICOB.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RUDaCodigosConvenio400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -189,32 +190,6 @@ std::string dvAscendente(TRUDaCalcDigito& m, const std::string& texto) {
   return std::to_string(m.DigitoFinal);
 }
 
-std::string movimento400(TO tipo) {
-  switch (tipo) {
-    case TO::toRemessaBaixar: return "02";
-    case TO::toRemessaConcederAbatimento: return "04";
-    case TO::toRemessaCancelarAbatimento: return "05";
-    case TO::toRemessaAlterarVencimento: return "06";
-    case TO::toRemessaAlterarControleParticipante: return "07";
-    case TO::toRemessaAlterarNumeroControle: return "08";
-    case TO::toRemessaProtestar: return "09";
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa:
-    case TO::toRemessaCancelarInstrucaoProtesto: return "10";
-    case TO::toRemessaDispensarJuros: return "11";
-    case TO::toRemessaAlterarNomeEnderecoSacado: return "12";
-    case TO::toRemessaOutrasOcorrencias: return "31";
-    case TO::toRemessaCancelarDesconto: return "32";
-    default: return "01";
-  }
-}
-
-std::string especie400(const std::string& e) {
-  static const char* const k[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
-                                     {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
-  for (const auto& p : k)
-    if (e == p[0]) return p[1];
-  return "00";
-}
 }  // namespace
 
 TRUDaCaixaEconomicaSICOB::TRUDaCaixaEconomicaSICOB(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -404,10 +379,10 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
    (63, 10, PadLeft(nossoNumero, 10), "Nosso número")(73, 1, digito, "Dígito do nosso número")
    (74, 3, "   ", "Brancos")
    (77, 30, PadRight(mensagem.empty() ? std::string() : t.Mensagem[0], 30), "Mensagem")
-   (107, 2, IntZero(carteira, 2), "Carteira")(109, 2, movimento400(t.OcorrenciaOriginal.Tipo), "Comando")
+   (107, 2, IntZero(carteira, 2), "Carteira")(109, 2, convenio400::CodigoMovimento(t.OcorrenciaOriginal.Tipo), "Comando")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 3, "104", "Banco")(143, 5, "00000", "Agência cobradora")(148, 2, especie400(t.EspecieDoc), "Espécie")
+   (140, 3, "104", "Banco")(143, 5, "00000", "Agência cobradora")(148, 2, convenio400::CodigoEspecie(t.EspecieDoc), "Espécie")
    (150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 2, PadLeft(t.Instrucao1, 2, '0'), "Instrução 1")
    (159, 2, PadLeft(t.Instrucao2, 2, '0'), "Instrução 2")(161, 13, cents(t.ValorMoraJuros, 13), "Juros")

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosFebraban240.h"
+#include "boleto/banks/RUDaCodigosConvenio400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -61,51 +62,6 @@ constexpr tabela::Ocorrencia kRetorno400[] = {
     {28, TO::toRetornoDebitoTarifas, "28–Débito de tarifas/custas"},
 };
 
-constexpr tabela::CodigoTexto kTarifas240[] = {{1, "01-Tarifa de Extrato de Posição"},
-                                               {2, "02-Tarifa de Manutenção de Título Vencido"},
-                                               {3, "03-Tarifa de Sustação"},
-                                               {4, "04-Tarifa de Protesto"},
-                                               {5, "05-Tarifa de Outras Instruções"},
-                                               {6, "06-Tarifa de Outras Ocorrências"},
-                                               {7, "07-Tarifa de Envio de Duplicata ao Sacado"},
-                                               {8, "08-Custas de Protesto"},
-                                               {9, "09-Custas de Sustação de Protesto"},
-                                               {10, "10-Custas de Cartório Distribuidor"},
-                                               {11, "11-Custas de Edital"},
-                                               {12, "12-Tarifa Sobre Devolução de Título Vencido"},
-                                               {13, "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-                                               {14, "14-Tarifa Sobre Reapresentação Automática"},
-                                               {15, "15-Tarifa Sobre Rateio de Crédito"},
-                                               {16, "16-Tarifa Sobre Informações Via Fax"},
-                                               {17, "17-Tarifa Sobre Prorrogação de Vencimento"},
-                                               {18, "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-                                               {19, "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-                                               {20, "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"}};
-
-constexpr tabela::CodigoTexto kLiquidacao240[] = {{1, "01-Por Saldo"},
-                                                  {2, "02-Por Conta"},
-                                                  {3, "03-Liquidação no Guichê de Caixa em Dinheiro"},
-                                                  {4, "04-Compensação Eletrônica"},
-                                                  {5, "05-Compensação Convencional"},
-                                                  {6, "06-Por Meio Eletrônico"},
-                                                  {7, "07-Após Feriado Local"},
-                                                  {8, "08-Em Cartório"},
-                                                  {9, "09-Comandada Banco"},
-                                                  {10, "10-Comandada Cliente Arquivo"},
-                                                  {11, "11-Comandada Cliente On-line"},
-                                                  {12, "12-Decurso Prazo - Cliente"},
-                                                  {13, "13-Decurso Prazo - Banco"},
-                                                  {14, "14-Protestado"},
-                                                  {15, "15-Título Excluído"},
-                                                  {30, "30-Liquidação no Guichê de Caixa em Cheque"},
-                                                  {31, "31-Liquidação em banco correspondente"},
-                                                  {32, "32-Liquidação Terminal de Auto-Atendimento"},
-                                                  {33, "33-Liquidação na Internet (Home banking)"},
-                                                  {34, "34-Liquidado Office Banking"},
-                                                  {35, "35-Liquidado Correspondente em Dinheiro"},
-                                                  {36, "36-Liquidado Correspondente em Cheque"},
-                                                  {37, "37-Liquidado por meio de Central de Atendimento (Telefone)"}};
-
 constexpr tabela::CodigoTexto kBaixa400[] = {
     {0, "00-Solicitada pelo cliente"}, {15, "15-Protestado"}, {90, "90-Baixa automática"}};
 constexpr tabela::CodigoTexto kRecusa400[] = {{1, "01-Identificação inválida"},
@@ -143,32 +99,6 @@ std::string ouPadrao(const char* texto, const char* padrao) { return texto != nu
 // as the integer it should have been.
 std::string numero(const std::string& s) { return std::to_string(StrToInt(Digits(s))); }
 
-std::string movimento400(TO tipo) {
-  switch (tipo) {
-    case TO::toRemessaBaixar: return "02";
-    case TO::toRemessaConcederAbatimento: return "04";
-    case TO::toRemessaCancelarAbatimento: return "05";
-    case TO::toRemessaAlterarVencimento: return "06";
-    case TO::toRemessaAlterarControleParticipante: return "07";
-    case TO::toRemessaAlterarNumeroControle: return "08";
-    case TO::toRemessaProtestar: return "09";
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa:
-    case TO::toRemessaCancelarInstrucaoProtesto: return "10";
-    case TO::toRemessaDispensarJuros: return "11";
-    case TO::toRemessaAlterarNomeEnderecoSacado: return "12";
-    case TO::toRemessaOutrasOcorrencias: return "31";
-    case TO::toRemessaCancelarDesconto: return "32";
-    default: return "01";
-  }
-}
-
-std::string especie400(const std::string& e) {
-  static const char* const k[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
-                                     {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
-  for (const auto& p : k)
-    if (e == p[0]) return p[1];
-  return "00";
-}
 }  // namespace
 
 TRUDaBancoCecred::TRUDaBancoCecred(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -307,11 +237,11 @@ std::string TRUDaBancoCecred::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
         if (texto == nullptr) return "Ocorrencia(02,03,26)- retorno não mapeado";
         return IntZero(motivo, 2) + "-" + texto;
       }
-      case TO::toRetornoDebitoTarifas: return ouPadrao(tabela::Texto(kTarifas240, motivo), "Tarifas, retorno não mapeado");
+      case TO::toRetornoDebitoTarifas: return ouPadrao(TarifaFebraban240(motivo), "Tarifas, retorno não mapeado");
       case TO::toRetornoBaixado:
       case TO::toRetornoLiquidado:
       case TO::toRetornoLiquidadoAposBaixaOuNaoRegistro:
-        return ouPadrao(tabela::Texto(kLiquidacao240, motivo), "Liquidado, retorno não mapeado");
+        return ouPadrao(LiquidacaoFebraban240(motivo), "Liquidado, retorno não mapeado");
       default: return {};
     }
   }
@@ -346,7 +276,7 @@ void TRUDaBancoCecred::GerarRegistroHeader400(int numeroRemessa, TStringList& re
 void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const std::string mov = movimento400(t.OcorrenciaOriginal.Tipo);
+  const std::string mov = convenio400::CodigoMovimento(t.OcorrenciaOriginal.Tipo);
   std::string instrucao = "00", dias = "  ";
   if ((mov == "01" || mov == "09") && DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento()) {
     instrucao = "06";
@@ -381,7 +311,7 @@ void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (109, 2, mov, "Comando")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
    (140, 3, "085", "Banco")(143, 4, "0000", "Agência cobradora")(147, 1, " ", "Branco")
-   (148, 2, especie400(t.EspecieDoc), "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
+   (148, 2, convenio400::CodigoEspecie(t.EspecieDoc), "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 2, instrucao, "Instrução")
    (159, 2, "00", "Instrução 2")(161, 13, cents(t.ValorMoraJuros, 13), "Juros")(174, 6, "000000", "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, Replicate('0', 13), "Zeros")

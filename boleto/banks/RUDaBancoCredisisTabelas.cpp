@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaBancoCredisis.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RUDaMotivosFebraban240.h"
 #include "boleto/banks/TabelaCodigos.h"
 
 namespace boleto {
@@ -88,28 +89,6 @@ constexpr tabela::CodigoTexto kLiquidacao240[] = {
     {5, "Compensacao convencional"}, {6, "Por meio eletronico"}, {7, "Apos feriado local"}, {8, "Em cartorio"},
     {9, "Comandada banco"}, {10, "Comandada cliente arquivo"}, {11, "Comandada cliente on-line"},
     {12, "Decurso prazo - cliente"}, {13, "Decurso prazo - banco"}, {30, "Liquidação no Guichê de Caixa em cheque"}};
-
-constexpr tabela::CodigoTexto kTarifas240[] = {
-    {1, "01-Tarifa de Extrato de Posição"},
-    {2, "02-Tarifa de Manutenção de Título Vencido"},
-    {3, "03-Tarifa de Sustação"},
-    {4, "04-Tarifa de Protesto"},
-    {5, "05-Tarifa de Outras Instruções"},
-    {6, "06-Tarifa de Outras Ocorrências"},
-    {7, "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {8, "08-Custas de Protesto"},
-    {9, "09-Custas de Sustação de Protesto"},
-    {10, "10-Custas de Cartório Distribuidor"},
-    {11, "11-Custas de Edital"},
-    {12, "12-Tarifa Sobre Devolução de Título Vencido"},
-    {13, "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {14, "14-Tarifa Sobre Reapresentação Automática"},
-    {15, "15-Tarifa Sobre Rateio de Crédito"},
-    {16, "16-Tarifa Sobre Informações Via Fax"},
-    {17, "17-Tarifa Sobre Prorrogação de Vencimento"},
-    {18, "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-    {19, "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-    {20, "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"}};
 
 constexpr tabela::CodigoTexto kRecusado240[] = {
     {1, "Codigo do banco invalido"},
@@ -317,10 +296,11 @@ const Ocorrencia* porTipo(const Ocorrencia (&t)[N], TO tipo) {
   return nullptr;
 }
 
+std::string ouVazio(const char* s) { return s != nullptr ? s : ""; }
+
 template <std::size_t N>
 std::string texto(const tabela::CodigoTexto (&t)[N], int codigo) {
-  const char* s = tabela::Texto(t, codigo);
-  return s != nullptr ? s : "";
+  return ouVazio(tabela::Texto(t, codigo));
 }
 }  // namespace
 
@@ -350,7 +330,7 @@ std::string TRUDaBancoCredisis::CodMotivoRejeicaoToDescricao(TO v, int motivo) {
       case TO::toRetornoBaixaAutomatica:
       case TO::toRetornoLiquidado:
       case TO::toRetornoLiquidadoSemRegistro: s = texto(kLiquidacao240, motivo); break;
-      case TO::toRetornoDebitoTarifas: s = texto(kTarifas240, motivo); break;
+      case TO::toRetornoDebitoTarifas: s = ouVazio(TarifaFebraban240(motivo)); break;
       case TO::toRetornoRegistroRecusado: s = texto(kRecusado240, motivo); break;
       default: break;
     }

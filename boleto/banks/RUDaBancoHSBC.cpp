@@ -4,6 +4,7 @@
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
+#include "boleto/banks/RUDaMovimentos400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -113,16 +114,6 @@ constexpr tabela::CodigoTexto kTextos[] = {
     {68, "68-Acerto dos dados do rateio de Crédito"},
     {69, "69-Cancelamento dos dados do rateio"},
 };
-
-constexpr tabela::CodigoTipo kRemessa[] = {{2, TO::toRemessaBaixar},
-                                           {4, TO::toRemessaConcederAbatimento},
-                                           {5, TO::toRemessaCancelarAbatimento},
-                                           {6, TO::toRemessaAlterarVencimento},
-                                           {8, TO::toRemessaAlterarNumeroControle},
-                                           {9, TO::toRemessaProtestar},
-                                           {18, TO::toRemessaCancelarInstrucaoProtestoBaixa},
-                                           {19, TO::toRemessaCancelarInstrucaoProtesto},
-                                           {31, TO::toRemessaOutrasOcorrencias}};
 
 std::string especie(const std::string& e) {
   const std::string t = Trim(e);
@@ -237,8 +228,7 @@ std::string TRUDaBancoHSBC::TipoOcorrenciaToDescricao(TO v) {
 std::string TRUDaBancoHSBC::CodMotivoRejeicaoToDescricao(TO v, int motivo) { return MotivoRejeicao400(v, motivo); }
 
 TO TRUDaBancoHSBC::CodOcorrenciaToTipoRemessa(int codigo) {
-  TO tipo;
-  return tabela::Tipo(kRemessa, codigo, tipo) ? tipo : TO::toRemessaRegistrar;
+  return movimentos400::Tipo(codigo);
 }
 
 void TRUDaBancoHSBC::GerarRegistroHeader400(int, TStringList& remessa) {
@@ -258,19 +248,7 @@ void TRUDaBancoHSBC::GerarRegistroHeader400(int, TStringList& remessa) {
 void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  std::string ocorrencia;
-  switch (t.OcorrenciaOriginal.Tipo) {
-    case TO::toRemessaBaixar: ocorrencia = "02"; break;
-    case TO::toRemessaConcederAbatimento: ocorrencia = "04"; break;
-    case TO::toRemessaCancelarAbatimento: ocorrencia = "05"; break;
-    case TO::toRemessaAlterarVencimento: ocorrencia = "06"; break;
-    case TO::toRemessaAlterarNumeroControle: ocorrencia = "08"; break;
-    case TO::toRemessaProtestar: ocorrencia = "09"; break;
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa: ocorrencia = "18"; break;
-    case TO::toRemessaCancelarInstrucaoProtesto: ocorrencia = "19"; break;
-    case TO::toRemessaOutrasOcorrencias: ocorrencia = "31"; break;
-    default: ocorrencia = "01"; break;
-  }
+  const std::string ocorrencia = movimentos400::Codigo(t.OcorrenciaOriginal.Tipo);
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
   const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string dataDesconto = descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000";

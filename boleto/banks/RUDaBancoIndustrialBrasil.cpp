@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -187,9 +188,8 @@ void TRUDaBancoIndustrialBrasil::LerRetorno400(const TStringList& retorno) {
       t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
       LerMotivos(l, t);
       t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      std::string especie;
-      if (EspecieRetorno(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
-      CaracteristicaRetorno(l, t);
+      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
+      retorno400::Caracteristica(Col(l, 108, 1), t);
       if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);

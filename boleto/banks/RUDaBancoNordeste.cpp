@@ -4,6 +4,7 @@
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
+#include "boleto/banks/RUDaMovimentos400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -32,16 +33,6 @@ constexpr tabela::Ocorrencia kRetorno[] = {
     {22, TO::toRetornoAlteracaoSeuNumero, "22-Alteração de Seu Número"},
     {51, TO::toRetornoRegistroRecusado, "51-Entrada Rejeitada"},
 };
-
-constexpr tabela::CodigoTipo kRemessa[] = {{2, TO::toRemessaBaixar},
-                                           {4, TO::toRemessaConcederAbatimento},
-                                           {5, TO::toRemessaCancelarAbatimento},
-                                           {6, TO::toRemessaAlterarVencimento},
-                                           {8, TO::toRemessaAlterarNumeroControle},
-                                           {9, TO::toRemessaProtestar},
-                                           {18, TO::toRemessaCancelarInstrucaoProtestoBaixa},
-                                           {19, TO::toRemessaCancelarInstrucaoProtesto},
-                                           {31, TO::toRemessaOutrasOcorrencias}};
 
 // Reason n of the flag at column 279 + n.
 constexpr const char* kMotivosColuna[77] = {
@@ -186,8 +177,7 @@ std::string TRUDaBancoNordeste::TipoOcorrenciaToDescricao(TO v) {
 std::string TRUDaBancoNordeste::CodMotivoRejeicaoToDescricao(TO v, int motivo) { return MotivoRejeicao400(v, motivo); }
 
 TO TRUDaBancoNordeste::CodOcorrenciaToTipoRemessa(int codigo) {
-  TO tipo;
-  return tabela::Tipo(kRemessa, codigo, tipo) ? tipo : TO::toRemessaRegistrar;
+  return movimentos400::Tipo(codigo);
 }
 
 std::string TRUDaBancoNordeste::MontarCodigoBarras(TRUDaTitulo& t) {
@@ -225,19 +215,7 @@ void TRUDaBancoNordeste::GerarRegistroHeader400(int, TStringList& remessa) {
 void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  std::string ocorrencia;
-  switch (t.OcorrenciaOriginal.Tipo) {
-    case TO::toRemessaBaixar: ocorrencia = "02"; break;
-    case TO::toRemessaConcederAbatimento: ocorrencia = "04"; break;
-    case TO::toRemessaCancelarAbatimento: ocorrencia = "05"; break;
-    case TO::toRemessaAlterarVencimento: ocorrencia = "06"; break;
-    case TO::toRemessaAlterarNumeroControle: ocorrencia = "08"; break;
-    case TO::toRemessaProtestar: ocorrencia = "09"; break;
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa: ocorrencia = "18"; break;
-    case TO::toRemessaCancelarInstrucaoProtesto: ocorrencia = "19"; break;
-    case TO::toRemessaOutrasOcorrencias: ocorrencia = "31"; break;
-    default: ocorrencia = "01"; break;
-  }
+  const std::string ocorrencia = movimentos400::Codigo(t.OcorrenciaOriginal.Tipo);
   const std::string i1 = Trim(t.Instrucao1), i2 = Trim(t.Instrucao2);
   const std::string instrucoes = i1.empty() && i2.empty() ? "0000" : PadLeft(i1, 2, '0') + PadLeft(i2, 2, '0');
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -167,33 +168,6 @@ void TRUDaBancoOriginal::LerMotivos(const std::string& linha, TRUDaTitulo& t) {
   }
 }
 
-bool TRUDaBancoOriginal::EspecieRetorno(const std::string& codigo, const char* outros, std::string& especie) {
-  switch (StrToIntDef(codigo, -1)) {
-    case 1: especie = "DM"; return true;
-    case 2: especie = "NP"; return true;
-    case 3: especie = "CH"; return true;
-    case 4: especie = "LC"; return true;
-    case 5: especie = "RC"; return true;
-    case 8: especie = "AS"; return true;
-    case 12: especie = "DS"; return true;
-    case 31: especie = "CC"; return true;
-    case 99: especie = outros; return true;
-    default: return false;
-  }
-}
-
-void TRUDaBancoOriginal::CaracteristicaRetorno(const std::string& linha, TRUDaTitulo& t) {
-  const std::string c = Col(linha, 108, 1);
-  if (!IsInteger(c)) throw ERUDaBoletoException("Característica do título inválida na posição 108: \"" + c + "\"");
-  switch (StrToInt(c)) {
-    case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
-    case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
-    case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
-    case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
-    default: break;
-  }
-}
-
 void TRUDaBancoOriginal::LerRetorno400(const TStringList& retorno) {
   if (retorno.empty()) return;
   const std::string& h = retorno[0];
@@ -213,15 +187,14 @@ void TRUDaBancoOriginal::LerRetorno400(const TStringList& retorno) {
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();
-      CaracteristicaRetorno(l, t);
+      retorno400::Caracteristica(Col(l, 108, 1), t);
       t.SeuNumero = Col(l, 117, 10);
       t.NumeroDocumento = Col(l, 38, 25);
       t.SetCarteira(Col(l, 83, 3));
       t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
       LerMotivos(l, t);
       t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      std::string especie;
-      if (EspecieRetorno(Col(l, 174, 2), "Outros", especie)) t.EspecieDoc = especie;
+      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "Outros", especie)) t.EspecieDoc = especie;
       if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
       t.ValorRecebido = ValorCentavos(l, 254, 13);

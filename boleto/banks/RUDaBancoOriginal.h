@@ -33,10 +33,6 @@ class TRUDaBancoOriginal : public TRUDaBancoClass {
   static int DiasProtesto(const TRUDaTitulo& t);
   // The reason codes at 378-383 of a refused or rejected occurrence.
   void LerMotivos(const std::string& linha, TRUDaTitulo& t);
-  // The species of a return code, "OUT" or `outros` for 99; false when not listed.
-  static bool EspecieRetorno(const std::string& codigo, const char* outros, std::string& especie);
-  // The title's characteristic from position 108; a character that is not a digit is refused.
-  static void CaracteristicaRetorno(const std::string& linha, TRUDaTitulo& t);
 };
 
 }  // namespace boleto

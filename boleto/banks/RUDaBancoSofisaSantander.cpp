@@ -4,6 +4,7 @@
 #include "boleto/banks/RUDaBancoRendimento.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
+#include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -478,18 +479,7 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TStringList& retorno) {
       }
       t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
       t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      switch (StrToIntDef(Col(l, 174, 2), -1)) {
-        case 1: t.EspecieDoc = "DM"; break;
-        case 2: t.EspecieDoc = "NP"; break;
-        case 3: t.EspecieDoc = "CH"; break;
-        case 4: t.EspecieDoc = "LC"; break;
-        case 5: t.EspecieDoc = "RC"; break;
-        case 8: t.EspecieDoc = "AS"; break;
-        case 12: t.EspecieDoc = "DS"; break;
-        case 31: t.EspecieDoc = "CC"; break;
-        case 99: t.EspecieDoc = "OU"; break;
-        default: break;
-      }
+      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OU", especie)) t.EspecieDoc = especie;
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
       t.ValorMoraJuros = ValorCentavos(l, 267, 13);
       t.ValorIOF = ValorCentavos(l, 215, 13);

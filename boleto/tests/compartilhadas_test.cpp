@@ -171,7 +171,7 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
                {"cobBancoABCBrasil", 246, "ABC Brasil"}, {"cobDaycoval", -1, ""},
                {"cobUniprimeNortePR", 84, "SISPRIME"}, {"cobBancoPine", 643, "Pine"},
                {"cobBancoPineBradesco", 237, "Bradesco"}, {"cobUnicredSC", 237, "BRADESCO"},
-               {"cobBancoAlfa", -1, ""},         {"cobBancoCresol", 133, "Cresol"},
+               {"cobBancoAlfa", 25, "BANCO ALFA S.A."}, {"cobBancoCresol", 133, "Cresol"},
                {"cobMoneyPlus", -1, ""},         {"cobBancoC6", -1, ""}};
   for (const auto& t : tipos) {
     const auto tipo = EnumFromName<TRUDaTipoCobranca>(t.nome);
@@ -191,37 +191,55 @@ TEST(FamiliaDeLayouts, CadaTipoDeCobrancaCriaSeuLayout) {
 namespace {
 using namespace boleto;
 
-// A collection type whose layout is not built yet is answered by the base layout, which has
-// no remittance of its own: both kinds are refused and nothing is written, never a file of a
-// header and a trailer taken for a remittance.
-TEST(FamiliaDeLayouts, UmLayoutAindaSemRemessaRecusaAsDuas) {
-  for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
+// Every named collection type but that of no bank makes its bank's layout.
+TEST(FamiliaDeLayouts, TodoTipoNomeadoTemLayout) {
+  for (int n = static_cast<int>(TRUDaTipoCobranca::cobNenhum) + 1;
+       n <= static_cast<int>(TRUDaTipoCobranca::cobBancoQITechSCD); ++n) {
+    const auto tipo = static_cast<TRUDaTipoCobranca>(n);
+    ASSERT_FALSE(EnumName(tipo).empty()) << n;
     TRUDaBoleto boleto;
-    boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
-    boleto.Banco().SetTipoCobranca(*EnumFromName<TRUDaTipoCobranca>("cobBancoAlfa"));
-    boleto.LayoutRemessa = layout;
-    TRUDaCedente& c = boleto.Cedente();
-    c.Nome = "Auto Pecas Silva Ltda";
-    c.SetCNPJCPF("11222333000181");
-    c.SetAgencia("0412");
-    c.AgenciaDigito = "5";
-    c.SetConta("123456");
-    c.ContaDigito = "7";
-    c.CodigoCedente = "321";
-    TRUDaTitulo& t = boleto.CriarTituloNaLista();
-    t.SetNossoNumero("1");
-    t.SetVencimento(rtl::Date{2025, 3, 10});
-    t.SetValorDocumento(100.0);
-    std::ostringstream saida;
-    try {
-      boleto.GerarRemessaStream(1, saida);
-      FAIL() << "remessa escrita";
-    } catch (const ERUDaBoletoException& e) {
-      EXPECT_STREQ(e.what(), layout == TRUDaLayoutRemessa::c400 ? "CNAB 400 não implementado para esse Banco!"
-                                                                 : "CNAB 240 não implementado para esse Banco!");
-    }
-    EXPECT_TRUE(saida.str().empty());
+    boleto.Banco().SetTipoCobranca(tipo);
+    EXPECT_GT(boleto.Banco().Numero(), 0) << EnumName(tipo);
   }
+}
+
+// Every collection type has its bank's layout now. A type the factory does not know (a
+// number past the named ones, as a damaged setting could hold) and the type of no bank are
+// answered by the base behaviour, which has no remittance of its own: both kinds are refused
+// and nothing is written, never a file of a header and a trailer taken for a remittance.
+TEST(FamiliaDeLayouts, UmTipoSemLayoutRecusaAsDuas) {
+  const auto desconhecido = static_cast<TRUDaTipoCobranca>(static_cast<int>(TRUDaTipoCobranca::cobBancoQITechSCD) + 1);
+  ASSERT_TRUE(EnumName(desconhecido).empty());
+  for (auto tipo : {desconhecido, TRUDaTipoCobranca::cobNenhum})
+    for (auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {
+      TRUDaBoleto boleto;
+      boleto.Relogio = [] { return rtl::DateTime{{2025, 3, 14}, {9, 30, 15}}; };
+      boleto.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBradesco);
+      boleto.Banco().SetTipoCobranca(tipo);
+      EXPECT_EQ(boleto.Banco().Numero(), 0);
+      boleto.LayoutRemessa = layout;
+      TRUDaCedente& c = boleto.Cedente();
+      c.Nome = "Auto Pecas Silva Ltda";
+      c.SetCNPJCPF("11222333000181");
+      c.SetAgencia("0412");
+      c.AgenciaDigito = "5";
+      c.SetConta("123456");
+      c.ContaDigito = "7";
+      c.CodigoCedente = "321";
+      TRUDaTitulo& t = boleto.CriarTituloNaLista();
+      t.SetNossoNumero("1");
+      t.SetVencimento(rtl::Date{2025, 3, 10});
+      t.SetValorDocumento(100.0);
+      std::ostringstream saida;
+      try {
+        boleto.GerarRemessaStream(1, saida);
+        ADD_FAILURE() << "remessa escrita para o tipo " << static_cast<int>(tipo);
+      } catch (const ERUDaBoletoException& e) {
+        EXPECT_STREQ(e.what(), layout == TRUDaLayoutRemessa::c400 ? "CNAB 400 não implementado para esse Banco!"
+                                                                   : "CNAB 240 não implementado para esse Banco!");
+      }
+      EXPECT_TRUE(saida.str().empty());
+    }
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ TEST(FuzzRetorno, Cresol) { fuzzBanco(TRUDaTipoCobranca::cobBancoCresol, "133", 
 TEST(FuzzRetorno, Rendimento) { fuzzBanco(TRUDaTipoCobranca::cobBancoRendimento, "633", 633); }
 TEST(FuzzRetorno, SofisaSantander) { fuzzBanco(TRUDaTipoCobranca::cobBancoSofisaSantander, "637", 637); }
 TEST(FuzzRetorno, BTGPactual) { fuzzBanco(TRUDaTipoCobranca::cobBTGPactual, "208", 208); }
+TEST(FuzzRetorno, Alfa) { fuzzBanco(TRUDaTipoCobranca::cobBancoAlfa, "025", 25); }
 
 TEST(FuzzBRCode, LeituraDePayloads) {
   const std::string semente =
