@@ -13,14 +13,16 @@ set(VORLEN_QT_PCH <QtCore/QString> <QtCore/QObject> <QtWidgets/QWidget> <QtWidge
 # One precompiled Qt header for every target that asks for it: a header per target cost
 # about 130 MB of disk each and a compile each. The targets that reuse it build with the
 # same flags; the Qt module macros that differ between them are not used by these headers.
+# The top-level list makes the header's target once Qt is found.
+function(vorlen_qt_pch_target)
+  file(WRITE ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp "// anchor of the shared Qt precompiled header\n")
+  add_library(vorlen_qt_pch OBJECT ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp)
+  target_compile_options(vorlen_qt_pch PRIVATE ${VORLEN_WARNINGS})
+  target_link_libraries(vorlen_qt_pch PRIVATE Qt6::Widgets)
+  target_precompile_headers(vorlen_qt_pch PRIVATE ${VORLEN_QT_PCH})
+endfunction()
+
 function(vorlen_qt_pch name)
-  if(NOT TARGET vorlen_qt_pch)
-    file(WRITE ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp "// anchor of the shared Qt precompiled header\n")
-    add_library(vorlen_qt_pch OBJECT ${PROJECT_BINARY_DIR}/vorlen_qt_pch.cpp)
-    target_compile_options(vorlen_qt_pch PRIVATE ${VORLEN_WARNINGS})
-    target_link_libraries(vorlen_qt_pch PRIVATE Qt6::Widgets)
-    target_precompile_headers(vorlen_qt_pch PRIVATE ${VORLEN_QT_PCH})
-  endif()
   target_precompile_headers(${name} REUSE_FROM vorlen_qt_pch)
 endfunction()
 
