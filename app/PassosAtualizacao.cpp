@@ -840,6 +840,7 @@ std::map<std::string, std::vector<Passo>> construir() {
   antes("1.0.3.77", [](ContextoAtualizacao& ctx) { schema::apply(ctx.conexao, schema::tables()); });
   // The product searches narrow through the runs of three characters that triggers on
   // tproduto keep from now on; the products written before the triggers get theirs here.
+  antes("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::AlinhaColacaoTrigramas(ctx.conexao); });
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::PreencheTrigramas(ctx.conexao); }, Guarda::Nenhuma);
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, true); }, Guarda::Nenhuma);
   return p;

@@ -467,11 +467,16 @@ TEST_F(Passos, TheProductsOfAnOlderDatabaseGetTheirSearchIndexAtTheUpgrade) {
   for (const char* g : {"tproduto_trigrama_ai", "tproduto_trigrama_au", "tproduto_trigrama_ad"})
     c.execute(std::string("DROP TRIGGER ") + g);
   c.execute("DROP TABLE tprodutotrigrama");
+  // Its products table dates from another default character set.
+  c.execute("ALTER TABLE tproduto CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci");
   c.execute("INSERT INTO tproduto (Controle, Produto, CodigoBarras, Local) VALUES (41, 'Rolamento Cubo', "
             "'7890000000411', 'B2'), (42, 'TERMINAL DIREÇÃO', NULL, 'PRATELEIRA')");
   EXPECT_FALSE(produtos::TrigramasDisponiveis(c));
   sobe();
   EXPECT_TRUE(produtos::TrigramasDisponiveis(c));
+  EXPECT_EQ(coluna("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = 'tprodutotrigrama' AND COLUMN_NAME = 'Trigrama'"),
+            V{"latin1_swedish_ci"});
   const auto acha = [&](const std::string& col, const std::string& texto) {
     db::Params p{{"pP", "%" + texto + "%"}};
     const std::string f = produtos::FiltroTrigramas({col}, texto, p);
@@ -483,9 +488,12 @@ TEST_F(Passos, TheProductsOfAnOlderDatabaseGetTheirSearchIndexAtTheUpgrade) {
   EXPECT_EQ(acha("Produto", "DIRECAO"), V{"42"});
   EXPECT_EQ(acha("CodigoBarras", "0411"), V{"41"});
   EXPECT_EQ(acha("Local", "TELEIRA"), V{"42"});
-  // "Rolamento Cubo": 12 runs of three in the name, 7 distinct ones in the bar code, none
-  // in the two-character location nor in the two-digit key.
-  EXPECT_EQ(coluna("SELECT COUNT(*) FROM tprodutotrigrama WHERE Produto = 41"), V{"19"});
+  // Under this collation Y and Ü are one letter; the index compares them so too.
+  c.execute("UPDATE tproduto SET Local = 'MÜLLER' WHERE Controle = 41");
+  EXPECT_EQ(acha("Local", "MYL"), V{"41"});
+  // 12 runs of three in "Rolamento Cubo", 7 distinct ones in the bar code, 4 in "MÜLLER",
+  // none in the two-digit key.
+  EXPECT_EQ(coluna("SELECT COUNT(*) FROM tprodutotrigrama WHERE Produto = 41"), V{"23"});
   c.execute("UPDATE tproduto SET Produto = 'ROLAMENTO RODA' WHERE Controle = 41");
   EXPECT_EQ(acha("Produto", "RODA"), V{"41"});
   EXPECT_EQ(acha("Produto", "CUBO"), V{});

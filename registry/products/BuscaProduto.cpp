@@ -137,6 +137,21 @@ bool TrigramasDisponiveis(db::Connection& c) {
   return r[0]["n"].asInt() == static_cast<std::int64_t>(g.size()) && schema::tableExists(c, kTabela);
 }
 
+bool AlinhaColacaoTrigramas(db::Connection& c) {
+  const auto colacao = [&](const char* tabela, const char* coluna) {
+    const auto r = c.query("SELECT CHARACTER_SET_NAME AS cs, COLLATION_NAME AS co FROM information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT AND COLUMN_NAME = :pC",
+                           {{"pT", tabela}, {"pC", coluna}});
+    return r.empty() ? std::pair<std::string, std::string>{} : std::pair{r[0]["cs"].asString(), r[0]["co"].asString()};
+  };
+  const auto produto = colacao("tproduto", "Produto");
+  const auto trigrama = colacao(kTabela, "Trigrama");
+  if (produto.first.empty() || trigrama.first.empty() || produto == trigrama) return false;
+  c.execute(std::string("ALTER TABLE ") + kTabela + " MODIFY Trigrama varchar(3) CHARACTER SET " +
+            db::quoteIdentifier(produto.first) + " COLLATE " + db::quoteIdentifier(produto.second) + " NOT NULL");
+  return true;
+}
+
 std::int64_t PreencheTrigramas(db::Connection& c) {
   std::int64_t maior = 0;
   for (const auto& campo : CamposBusca()) {

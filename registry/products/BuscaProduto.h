@@ -40,6 +40,12 @@ std::vector<schema::Trigger> GatilhosTrigramas();
 // from an older backup may lack them: its searches go by the LIKE alone).
 bool TrigramasDisponiveis(db::Connection& c);
 
+// Gives `Trigrama` the character set and collation of tproduto.Produto when they differ
+// (a database whose products table dates from another default): the runs of three are
+// then compared as the LIKE compares the characters. A table definition: it commits on
+// its own. Answers whether it changed the column.
+bool AlinhaColacaoTrigramas(db::Connection& c);
+
 // Rebuilds the whole table from tproduto in set statements (upgrade of a database whose
 // products were written before the triggers existed). Returns the rows written.
 std::int64_t PreencheTrigramas(db::Connection& c);
