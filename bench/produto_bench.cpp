@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
       mostra("lookup dialog, bar code (\"Codigo de Barras\"):", m, dialogo->DBGrid1->rowCount());
       m = buscaDialogo(3, barras.left(9));
       mostra("lookup dialog, part of a bar code:", m, dialogo->DBGrid1->rowCount());
+      m = buscaDialogo(1, "FILTRO");
+      mostra("lookup dialog, a word of one product in eight:", m, dialogo->DBGrid1->rowCount());
       m = buscaDialogo(0, nome);
       mostra("lookup dialog, all searchable, name:", m, dialogo->DBGrid1->rowCount());
       m = buscaDialogo(0, QString::fromStdString(alvo));
