@@ -44,6 +44,12 @@ std::string ScriptModelo() {
   std::string s = "-- Vorlen template database, schema " + std::string(kVersaoAtual) + "\n";
   s += "SET NAMES utf8mb4;\n";
   for (const auto& t : schema::tables()) s += schema::createStatement(t) + ";\n";
+  // Trigger bodies hold semicolons: the command line client reads them between
+  // DELIMITER lines.
+  s += "DELIMITER ;;\n";
+  for (const auto& t : schema::tables())
+    for (const auto& g : t.triggers) s += schema::triggerStatement(t, g) + ";;\n";
+  s += "DELIMITER ;\n";
   s += "INSERT INTO tseg (Controle) VALUES (1);\n";
   s += "INSERT INTO tmanu (Controle, Versao) VALUES (1, " + LiteralSql(kVersaoAtual) + ");\n";
   s += "INSERT INTO tconf (IBPTax) VALUES (NULL);\n";

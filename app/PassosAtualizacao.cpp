@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "registry/products/BuscaProduto.h"
 
 namespace app::passos {
 namespace {
@@ -837,6 +838,10 @@ std::map<std::string, std::vector<Passo>> construir() {
   // catalogue present, whatever version the database came from (the columns the chain
   // adds to the declared tables along the way are not listed step by step).
   antes("1.0.3.77", [](ContextoAtualizacao& ctx) { schema::apply(ctx.conexao, schema::tables()); });
+  // The product searches narrow through the runs of three characters that triggers on
+  // tproduto keep from now on; the products written before the triggers get theirs here.
+  antes("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::AlinhaColacaoTrigramas(ctx.conexao); });
+  add("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::PreencheTrigramas(ctx.conexao); }, Guarda::Nenhuma);
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, true); }, Guarda::Nenhuma);
   return p;
 }

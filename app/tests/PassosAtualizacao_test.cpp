@@ -16,6 +16,7 @@
 #include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "registry/products/BuscaProduto.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ struct Passos : ::testing::Test {
     return r;
   }
 
-  std::vector<std::string> coluna(const std::string& sql) {
+  std::vector<std::string> coluna(const std::string& sql) { return coluna_(sql, {}); }
+  std::vector<std::string> coluna_(const std::string& sql, const db::Params& p) {
     std::vector<std::string> out;
-    for (const auto& r : c.query(sql)) out.push_back(r.at(0).isNull() ? "<NULL>" : r.at(0).asString());
+    for (const auto& r : c.query(sql, p)) out.push_back(r.at(0).isNull() ? "<NULL>" : r.at(0).asString());
     return out;
   }
   using V = std::vector<std::string>;
@@ -459,6 +461,46 @@ TEST_F(Passos, AFailingActionGuardedWithAMessageEndsTheProgramWithItsSupportBox)
             "Ação: Tentativa de atualizar a data de agendamento.\n\nErro: agenda bloqueada\n\nSuporte:\n\n"
             "(11) 4000-0000 WhatsApp e ligações.\n(11) 4000-0001 WhatsApp e ligações.\n\n"
             "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.");
+}
+
+// A database of the version before the product search index: products but no index
+// table and no triggers. The last step creates both and indexes the products already
+// there, so the narrowed search finds them; later writes are kept by the triggers.
+TEST_F(Passos, TheProductsOfAnOlderDatabaseGetTheirSearchIndexAtTheUpgrade) {
+  emVersao("1.0.3.76");
+  for (const char* g : {"tproduto_trigrama_ai", "tproduto_trigrama_au", "tproduto_trigrama_ad"})
+    c.execute(std::string("DROP TRIGGER ") + g);
+  c.execute("DROP TABLE tprodutotrigrama");
+  // Its products table dates from another default character set.
+  c.execute("ALTER TABLE tproduto CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci");
+  c.execute("INSERT INTO tproduto (Controle, Produto, CodigoBarras, Local) VALUES (41, 'Rolamento Cubo', "
+            "'7890000000411', 'B2'), (42, 'TERMINAL DIREÇÃO', NULL, 'PRATELEIRA')");
+  EXPECT_FALSE(produtos::TrigramasDisponiveis(c));
+  sobe();
+  EXPECT_TRUE(produtos::TrigramasDisponiveis(c));
+  EXPECT_EQ(coluna("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = 'tprodutotrigrama' AND COLUMN_NAME = 'Trigrama'"),
+            V{"latin1_swedish_ci"});
+  const auto acha = [&](const std::string& col, const std::string& texto) {
+    db::Params p{{"pP", "%" + texto + "%"}};
+    const std::string f = produtos::FiltroTrigramas({col}, texto, p);
+    return coluna_("SELECT Controle FROM tproduto WHERE " + (f.empty() ? "" : f + " AND ") + "tproduto." + col +
+                       " LIKE :pP",
+                   p);
+  };
+  EXPECT_EQ(acha("Produto", "ROLAMENTO"), V{"41"});
+  EXPECT_EQ(acha("Produto", "DIRECAO"), V{"42"});
+  EXPECT_EQ(acha("CodigoBarras", "0411"), V{"41"});
+  EXPECT_EQ(acha("Local", "TELEIRA"), V{"42"});
+  // Under this collation Y and Ü are one letter; the index compares them so too.
+  c.execute("UPDATE tproduto SET Local = 'MÜLLER' WHERE Controle = 41");
+  EXPECT_EQ(acha("Local", "MYL"), V{"41"});
+  // 12 runs of three in "Rolamento Cubo", 7 distinct ones in the bar code, 4 in "MÜLLER",
+  // none in the two-digit key.
+  EXPECT_EQ(coluna("SELECT COUNT(*) FROM tprodutotrigrama WHERE Produto = 41"), V{"23"});
+  c.execute("UPDATE tproduto SET Produto = 'ROLAMENTO RODA' WHERE Controle = 41");
+  EXPECT_EQ(acha("Produto", "RODA"), V{"41"});
+  EXPECT_EQ(acha("Produto", "CUBO"), V{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "lib/Bloqueio.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "registry/products/BuscaProduto.h"
 
 namespace {
 
@@ -107,6 +108,23 @@ TEST_F(Baixa, RefusalsWriteNothing) {
   EXPECT_NE(ultima().find("Faixa de numeração do campo controle foi esgotada"), std::string::npos);
   EXPECT_EQ(local().query("SELECT Controle FROM tproduto").size(), 1u);
   EXPECT_EQ(local().query("SELECT 1 FROM tfilialproduto").size(), 0u);
+}
+
+// The downloaded product is found at once by the narrowed name and bar code searches.
+TEST_F(Baixa, TheDownloadedProductIsFoundByTheNarrowedSearch) {
+  local().execute("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) "
+                  "VALUES ('Cadastro de Produtos', 'tproduto', 700, NULL, 799)");
+  auto k = baixa(nuvem("DISCO DE FREIO VENTILADO", "7891234567895"));
+  ASSERT_TRUE(k.has_value()) << ultima();
+  for (const auto& [coluna, texto] : std::vector<std::pair<std::string, std::string>>{
+           {"Produto", "FREIO VENT"}, {"CodigoBarras", "1234567"}, {"Controle", "700"}}) {
+    db::Params p{{"pP", "%" + texto + "%"}};
+    const std::string f = produtos::FiltroTrigramas({coluna}, texto, p);
+    ASSERT_FALSE(f.empty());
+    const auto r = local().query("SELECT Controle FROM tproduto WHERE " + f + " AND tproduto." + coluna + " LIKE :pP", p);
+    ASSERT_EQ(r.size(), 1u) << coluna;
+    EXPECT_EQ(r[0]["Controle"].asInt(), *k);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "lib/TarefaReplicacao.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "registry/products/BuscaProduto.h"
 
 namespace {
 
@@ -508,6 +509,37 @@ TEST_F(ReplicacaoFinanceiro, NaturesOfOperationKeepTheirFlagsAndOnlyTheDefaultIs
   EXPECT_EQ(fila("tfilialnaturezaoperacao"), 0);
   esperaEmTodas(sql, {"6|DEVOLUCAO AO FORNECEDOR|DEVOLUCAO|S|S|5202|6202|900|N|S|N|S|AMBAS|1|N"});
   EXPECT_TRUE(avisos.empty());
+// The branch's own triggers keep its product search index for the rows replication
+// writes: an insert, a rename and a deletion are found (or not) by the narrowed search.
+TEST_F(Replicacao, TheBranchSearchFindsTheReplicatedProductsByTheirCurrentName) {
+  const auto acha = [](db::Connection& c, const std::string& texto) {
+    db::Params p{{"pP", "%" + texto + "%"}};
+    const std::string f = produtos::FiltroTrigramas({"Produto"}, texto, p);
+    std::vector<std::string> out;
+    for (const auto& r : c.query("SELECT Controle FROM tproduto WHERE " + f + " AND tproduto.Produto LIKE :pP", p))
+      out.push_back(r["Controle"].asString());
+    return out;
+  };
+  local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda) VALUES (3, 'AMORTECEDOR DIANTEIRO', 1, 2, 3), "
+                  "(4, 'BIELETA', 1, 2, 3)");
+  enfileira("tfilialproduto", "Produto", "I", 3);
+  enfileira("tfilialproduto", "Produto", "I", 4);
+  EXPECT_EQ(roda("tproduto", "I").falhas, 0);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i)
+    EXPECT_EQ(acha(empresa->loja(i).conn, "DIANTEIRO"), std::vector<std::string>{"3"});
+  local().execute("UPDATE tproduto SET Produto = 'AMORTECEDOR TRASEIRO' WHERE Controle = 3");
+  enfileira("tfilialproduto", "Produto", "I", 3);
+  local().execute("DELETE FROM tproduto WHERE Controle = 4");
+  enfileira("tfilialproduto", "Produto", "E", 4);
+  EXPECT_EQ(roda("tproduto", "I").falhas, 0);
+  EXPECT_EQ(roda("tproduto", "E").falhas, 0);
+  for (std::size_t i = 0; i < empresa->quantas(); ++i) {
+    auto& ramo = empresa->loja(i).conn;
+    EXPECT_TRUE(acha(ramo, "DIANTEIRO").empty());
+    EXPECT_EQ(acha(ramo, "TRASEIRO"), std::vector<std::string>{"3"});
+    EXPECT_TRUE(acha(ramo, "BIELETA").empty());
+    EXPECT_EQ(ramo.query("SELECT COUNT(*) AS n FROM tprodutotrigrama WHERE Produto = 4")[0]["n"].asInt(), 0);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ std::map<std::string, std::set<std::string>> liveIndexes(db::Connection& c) {
   return out;
 }
 
+// The triggers of the connected database: body by lower-case trigger name.
+std::map<std::string, std::string> liveTriggers(db::Connection& c) {
+  std::map<std::string, std::string> out;
+  for (const auto& r : c.query("SELECT TRIGGER_NAME AS n, ACTION_STATEMENT AS b FROM information_schema.TRIGGERS "
+                               "WHERE TRIGGER_SCHEMA = DATABASE()"))
+    out[lower(r["n"].asString())] = r["b"].asString();
+  return out;
+}
+
 const LiveColumn* findLive(const std::vector<LiveColumn>& cols, const std::string& name) {
   const std::string n = lower(name);
   for (const auto& c : cols)
@@ -105,7 +114,7 @@ const Column* Table::column(const std::string& n) const {
 Column controle() { return Column{"Controle", "int(11)", true, true, {}}; }
 
 Table table(std::string name, std::vector<Column> columns, std::vector<Index> indexes) {
-  Table t{std::move(name), std::move(columns), std::move(indexes)};
+  Table t{std::move(name), std::move(columns), std::move(indexes), {}};
   for (const auto& c : t.columns)
     if (c.autoIncrement) t.indexes.insert(t.indexes.begin(), Index{c.name, {c.name}, true});
   return t;
@@ -195,6 +204,11 @@ std::string createStatement(const Table& t) {
   return s + ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 
+std::string triggerStatement(const Table& t, const Trigger& g) {
+  return "CREATE OR REPLACE TRIGGER " + db::quoteIdentifier(g.name) + " " + g.timing + " ON " +
+         db::quoteIdentifier(t.name) + " FOR EACH ROW " + g.body;
+}
+
 int apply(db::Connection& c, const std::vector<Table>& tables) {
   auto live = liveColumns(c);
   auto idx = liveIndexes(c);
@@ -231,13 +245,28 @@ int apply(db::Connection& c, const std::vector<Table>& tables) {
       ++ran;
     }
   }
+  // Triggers last: their bodies may write any table of the list.
+  const auto trg = liveTriggers(c);
+  for (const auto& t : tables)
+    for (const auto& g : t.triggers) {
+      const auto it = trg.find(lower(g.name));
+      if (it != trg.end() && it->second == g.body) continue;
+      c.execute(triggerStatement(t, g));
+      ++ran;
+    }
   return ran;
 }
 
 std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables) {
   std::vector<std::string> out;
   auto live = liveColumns(c);
+  const auto trg = liveTriggers(c);
   for (const auto& t : tables) {
+    for (const auto& g : t.triggers) {
+      const auto x = trg.find(lower(g.name));
+      if (x == trg.end()) out.push_back("gatilho ausente: " + t.name + "." + g.name);
+      else if (x->second != g.body) out.push_back("gatilho diferente: " + t.name + "." + g.name);
+    }
     auto it = live.find(lower(t.name));
     if (it == live.end()) {
       out.push_back("tabela ausente: " + t.name);

@@ -39,10 +39,19 @@ struct Index {
   bool unique = false;
 };
 
+// A row trigger the server runs inside the writing statement (and so inside its
+// transaction), whatever program or connection writes the table.
+struct Trigger {
+  std::string name;    // "tproduto_ai"
+  std::string timing;  // "AFTER INSERT", "AFTER UPDATE", "AFTER DELETE", ...
+  std::string body;    // "BEGIN ... END", without a closing delimiter
+};
+
 struct Table {
   std::string name;
   std::vector<Column> columns;
   std::vector<Index> indexes;
+  std::vector<Trigger> triggers;  // created after every table of the list exists
 
   const Column* column(const std::string& name) const;  // case-insensitive
 };
@@ -75,15 +84,20 @@ void requireLiveColumn(db::Connection& c, const std::string& table, const std::s
 
 // "CREATE TABLE IF NOT EXISTS ..." for one table, InnoDB, utf8mb4.
 std::string createStatement(const Table& t);
+// "CREATE OR REPLACE TRIGGER ..." for one trigger of `t` (a script read by the command
+// line client wraps it in DELIMITER lines, as its body holds semicolons).
+std::string triggerStatement(const Table& t, const Trigger& g);
 
 // Brings the connected database to the shapes of `tables`, in their order: creates the
 // missing tables, adds the missing columns (after their declared predecessor), widens
-// char/varchar columns shorter than declared, and adds missing indexes. Never drops or
-// narrows anything. Returns the number of statements it ran (0 when all was in shape).
+// char/varchar columns shorter than declared, and adds missing indexes; then creates the
+// declared triggers that are missing and replaces those whose body differs. Never drops
+// a table, column or index, nor narrows anything. Returns the number of statements it
+// ran (0 when all was in shape).
 int apply(db::Connection& c, const std::vector<Table>& tables);
 
 // What differs between the connected database and `tables`: one line per missing table,
-// missing column or column of another type (types compared as the server writes them;
+// missing column, column of another type or missing or different trigger (types compared as the server writes them;
 // an "int" without width matches "int(11)"). Empty when the database is in shape.
 std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables);
 

@@ -23,6 +23,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/products/BuscaProduto.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PrecoGenerico.h"
@@ -86,7 +87,8 @@ constexpr const char* kSelect =
 
 }  // namespace
 
-TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
+    : QDialog(parent), conn_(conn), trigramas_(produtos::TrigramasDisponiveis(conn)) {
   setObjectName("F_ConProduto");
   setWindowTitle("Consulta de Produtos");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -244,10 +246,16 @@ void TF_ConProduto::AtualizaConsulta() {
   } else if (item >= 1 && item <= 5) {
     ordem = std::string("tproduto.") + kItens[item];
     onde = ordem + " LIKE :pP" + filtros;
+    if (trigramas_)
+      if (const auto f = produtos::FiltroTrigramas({kItens[item]}, texto, p); !f.empty()) onde = f + " AND " + onde;
   } else {
     ordem = "tproduto.Produto";
     for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"})
       onde += std::string(onde.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + filtros + ")";
+    if (trigramas_)
+      if (const auto f = produtos::FiltroTrigramas({"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"}, texto, p);
+          !f.empty())
+        onde = f + " AND (" + onde + ")";
   }
   if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
   try {

@@ -73,6 +73,7 @@ class TF_ConProduto : public QDialog {
   void precoGenerico();
   void filtroAlterado();
   db::Connection& conn_;
+  bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
   std::string tag_;
   bool permiteCadastro_ = false;
   produtos::RegraDestaque regra_;

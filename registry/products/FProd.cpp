@@ -20,6 +20,7 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "registry/products/BuscaProduto.h"
 #include "registry/products/CalculoPreco.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Produto.h"
@@ -84,7 +85,8 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
     : CadastroPadrao(conn, "Cadastro de Produtos",
                      {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
                       "Local Fisico do Estoque", "Data Ultima Alt. Preço", "Data Ultima Compra", "Data Ultima Venda"},
-                     parent) {
+                     parent),
+      trigramas_(produtos::TrigramasDisponiveis(conn)) {
   setObjectName("F_Prod");
   defineItensData({6, 7, 8});
   regra_ = produtos::LeRegraDestaque(conn_);
@@ -292,13 +294,22 @@ std::string TF_Prod::condicao(db::Params& p) const {
     p.set("pT", EditCriterioRapido->text().toStdString());
     return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras";
   }
+  const std::string texto = EditCriterioRapido->text().toStdString();
   if (item >= 1 && item <= 5) {
     const std::string col = std::string("tproduto.") + kTexto[item];
-    return col + " LIKE :pP" + sufixo + " ORDER BY " + col;
+    std::string onde = col + " LIKE :pP" + sufixo;
+    if (trigramas_)
+      if (const auto f = produtos::FiltroTrigramas({kTexto[item]}, texto, p); !f.empty()) onde = f + " AND " + onde;
+    return onde + " ORDER BY " + col;
   }
   std::string ou;
   for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
     ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
+  if (trigramas_)
+    if (const auto f = produtos::FiltroTrigramas({"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"},
+                                                 texto, p);
+        !f.empty())
+      ou = f + " AND (" + ou + ")";
   return ou + " ORDER BY tproduto.Produto";
 }
 

@@ -72,6 +72,7 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   int minimoBusca() const override { return 3; }
 
  private:
+  bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
   void montaLista();
   void montaEdicao();
   void limpaEdicao() override;

@@ -1,5 +1,7 @@
 #include "registry/products/TabelasProduto.h"
 
+#include "registry/products/BuscaProduto.h"
+
 namespace produtos {
 
 using schema::controle;
@@ -61,6 +63,10 @@ std::vector<schema::Table> TabelasProduto() {
                      {"CodigoBarras", {"CodigoBarras"}, false},
                      {"CodigoFornecedor", {"CodigoFornecedor"}, false},
                      {"Local", {"Local"}, false}}));
+  // The text searches of the list and the lookup dialog narrow their rows through the
+  // runs of three characters that these triggers keep, in the writing statement itself.
+  t.back().triggers = GatilhosTrigramas();
+  t.push_back(TabelaTrigramas());
   t.push_back(table("tgrupo", {controle(),
                                {"Grupo", "varchar(50)"},
                                {"Foto", "mediumblob"},

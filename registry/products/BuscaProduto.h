@@ -1,0 +1,53 @@
+#pragma once
+// The product text searches ("contains the typed text" over the name, code, bar code,
+// manufacturer code and location) narrowed through `tprodutotrigrama`: every run of three
+// characters of those columns, kept by server triggers on `tproduto` inside the writing
+// statement, whatever program or connection writes it. A search keeps its own LIKE
+// condition and only adds a narrowing by the typed text's runs of three, so it finds
+// exactly what the LIKE alone finds; text without such a run (fewer than three plain
+// characters between LIKE wildcards) is searched by the LIKE alone.
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+
+namespace produtos {
+
+// The searched columns, by their number in `tprodutotrigrama.Campo`.
+struct CampoBusca {
+  int numero;
+  const char* coluna;  // of tproduto
+};
+const std::vector<CampoBusca>& CamposBusca();
+const CampoBusca& CampoBuscaDe(const std::string& coluna);  // throws std::invalid_argument
+
+// The distinct runs of three characters (UTF-8) that every value matching
+// LIKE '%texto%' contains: taken only from the stretches of the text without a LIKE
+// wildcard or escape ('%', '_', '\').
+std::vector<std::string> TrigramasBusca(const std::string& texto);
+
+// "tproduto.Controle IN (...)": the products whose columns `colunas` (any of them)
+// hold every run of three of `texto` that the narrowing uses; empty when the text has
+// none. Binds its values into `p` as :pTrg0, :pTrg1, ...
+std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p);
+
+// The table and the triggers on tproduto that keep it.
+schema::Table TabelaTrigramas();
+std::vector<schema::Trigger> GatilhosTrigramas();
+
+// Whether the connected database has the table and its triggers (a database restored
+// from an older backup may lack them: its searches go by the LIKE alone).
+bool TrigramasDisponiveis(db::Connection& c);
+
+// Gives `Trigrama` the character set and collation of tproduto.Produto when they differ
+// (a database whose products table dates from another default): the runs of three are
+// then compared as the LIKE compares the characters. A table definition: it commits on
+// its own. Answers whether it changed the column.
+bool AlinhaColacaoTrigramas(db::Connection& c);
+
+// Rebuilds the whole table from tproduto in set statements (upgrade of a database whose
+// products were written before the triggers existed). Returns the rows written.
+std::int64_t PreencheTrigramas(db::Connection& c);
+
+}  // namespace produtos
