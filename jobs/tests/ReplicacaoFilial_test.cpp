@@ -16,7 +16,6 @@
 #include "lib/TarefaReplicacao.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
-#include "registry/products/BuscaProduto.h"
 
 namespace {
 
@@ -357,6 +356,7 @@ TEST_F(Replicacao, ASaveStartsItsWorkerByNameAndTheProductRunRearmsTheHourlyTime
 
 
 #include "finance/TabelasFinanceiro.h"
+#include "registry/products/BuscaProduto.h"
 #include "platform/db/schema.h"
 #include "registry/stock/TabelasEstoque.h"
 
@@ -509,6 +509,8 @@ TEST_F(ReplicacaoFinanceiro, NaturesOfOperationKeepTheirFlagsAndOnlyTheDefaultIs
   EXPECT_EQ(fila("tfilialnaturezaoperacao"), 0);
   esperaEmTodas(sql, {"6|DEVOLUCAO AO FORNECEDOR|DEVOLUCAO|S|S|5202|6202|900|N|S|N|S|AMBAS|1|N"});
   EXPECT_TRUE(avisos.empty());
+}
+
 // The branch's own triggers keep its product search index for the rows replication
 // writes: an insert, a rename and a deletion are found (or not) by the narrowed search.
 TEST_F(Replicacao, TheBranchSearchFindsTheReplicatedProductsByTheirCurrentName) {
