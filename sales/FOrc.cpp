@@ -35,7 +35,7 @@
 #include "platform/report/pdf.h"
 #include "lib/validators.h"
 #include <stdexcept>
-#include "lib/FilaExportacao.h"
+#include "sales/ExtrasItem.h"
 #include "registry/products/Agendamento.h"
 #include "registry/customers/FConCliente.h"
 #include "registry/products/FConProduto.h"
@@ -743,15 +743,16 @@ void TF_Orc::Empercentual1Click() { acrescimo(true); }
 void TF_Orc::Emvalormonetario1Click() { acrescimo(false); }
 
 void TF_Orc::ExcluiItemSelecionado() {
+  if (Status == "Visualizando") return;
   const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
   if (r < 0 || r >= static_cast<int>(itens.size())) return;
-  const std::int64_t codigo = itens[static_cast<std::size_t>(r)].codigo;
-  itens.erase(itens.begin() + r);
-  // Its defect-return links go with the last row of the product.
-  if (!vendas::LinhaDoProduto(itens, codigo))
-    retornos.erase(std::remove_if(retornos.begin(), retornos.end(),
-                                  [codigo](const vendas::RetornoDefeito& d) { return d.numMaterial == codigo; }),
-                   retornos.end());
+  if (!ui::confirm("Confirma excluir o item selecionado?")) return;
+  if (const auto recusa = vendas::RemoveLinhaItem(conn_, itens, retornos, static_cast<std::size_t>(r),
+                                                  coringas_.desmembramento)) {
+    ui::showMessage(*recusa, ui::Icon::Error);
+    EditCodigo->setFocus();
+    return;
+  }
   limpaItem();
   mostraItens();
   CalculaTotal();
@@ -1208,20 +1209,9 @@ void TF_Orc::EditQtdF6() {
   }
   const auto& n = *corrigidos;
   try {
-    std::vector<std::string> tarefas;
-    {
-      db::Transaction t(conn_);
-      conn_.execute(
-          "update tproduto set Produto = :pProduto, Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, Durabilidade = "
-          ":pDurabilidade, Validade = :pValidade where Controle = :pC",
-          {{"pProduto", n.Produto}, {"pCusto", n.Custo.sql()}, {"pLucro", n.Lucro.sql()}, {"pVenda", n.Venda.sql()},
-           {"pDurabilidade", n.Durabilidade >= 0 ? db::Param(static_cast<std::int64_t>(n.Durabilidade)) : db::Param(nullptr)},
-           {"pValidade", n.Validade >= 0 ? db::Param(std::to_string(n.Validade)) : db::Param(nullptr)},
-           {"pC", produto}});
-      tarefas.push_back(lib::EnfileiraFilial(conn_, cnpjEmpresa, "tproduto", "I", produto));
-      tarefas.push_back(lib::EnfileiraNuvem(conn_, "tproduto", std::to_string(produto), "I"));
-      t.commit();
-    }
+    const auto tarefas = vendas::GravaDadosBasicos(conn_, produto, {n.Produto, n.Custo, n.Lucro, n.Venda, n.Durabilidade,
+                                                                    n.Validade},
+                                                   cnpjEmpresa);
     for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
     ui::showMessage("Parabens registro alterado com sucesso.");
     if (n.Durabilidade > 0 || n.Validade > 0) {
@@ -1230,9 +1220,7 @@ void TF_Orc::EditQtdF6() {
                                      n.Validade > 0 ? std::to_string(n.Validade) : "");
     }
   } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de alterar produto via corrigir dados basico.\r\rErro: " + std::string(e.what()) +
-                        "\r\r" + ui::kSupportSolution,
-                    ui::Icon::Error);
+    ui::showError("alterar produto via corrigir dados basico", e.what());
   }
   EditCusto->setText(q(vendas::Dinheiro(n.Venda)));
   itens[*l].preco = n.Venda;
