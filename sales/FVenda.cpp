@@ -161,6 +161,15 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   entrada(desconto, "Emvalormonetario2", "Em valor monetario", &TF_Venda::Emvalormonetario2Click);
   auto* cotacoes = outros->addMenu(QString::fromUtf8("Associação de cotações"));
   entrada(cotacoes, "Visualizar1", "Pintar vendas com cotação", &TF_Venda::Visualizar1Click);
+  entrada(cotacoes, "Realizarretroativo1", "Realizar associação retroativa", &TF_Venda::Realizarretroativo1Click);
+  entrada(cotacoes, "Visualizarcotaorelacionada1", "Visualizar cotação relacionada",
+          &TF_Venda::Visualizarcotaorelacionada1Click);
+  entrada(cotacoes, "odascotaesxvendasrealizadas1", "Todas cotações x vendas realizadas",
+          &TF_Venda::odascotaesxvendasrealizadas1Click);
+  entrada(cotacoes, "Cotaeslocalxvendasrealizadas1", "Cotações local x vendas realizadas",
+          &TF_Venda::Cotaeslocalxvendasrealizadas1Click);
+  entrada(cotacoes, "Cotaestelemarketingxvendasrealizadas1", "Cotações telemarketing x vendas realizadas",
+          &TF_Venda::Cotaestelemarketingxvendasrealizadas1Click);
   auto* maoObra = outros->addMenu(QString::fromUtf8("Associação de mão de obra"));
   entrada(maoObra, "Pintarvendascommodeobra1", "Pintar vendas com mão de obra", &TF_Venda::Pintarvendascommodeobra1Click);
   entrada(maoObra, "Realizarassociaoretroativa1", "Realizar associação retroativa",
