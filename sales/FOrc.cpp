@@ -773,16 +773,12 @@ void TF_Orc::calculaItem() {
 
 void TF_Orc::EditQtdExit() {
   if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
-      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
-                                                         lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
-        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-        EditQtd->clear();
-        EditQtd->setFocus();
-        return;
-      }
+    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
+                                                              lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
+      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+      EditQtd->clear();
+      EditQtd->setFocus();
+      return;
     }
   }
   calculaItem();
@@ -1192,16 +1188,10 @@ void TF_Orc::EditQtdF6() {
   if (!l) return;
   // The correction rewrites the product registry: it takes the registry's alteration right.
   if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  auto r = conn_.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
-                       {{"pC", produto}});
-  if (r.empty()) return;
-  TF_ProdCorDadBasico::DadosBasicos atuais;
-  atuais.Produto = r[0]["Produto"].asString();
-  atuais.Custo = dec(r[0]["Custo"]);
-  atuais.Lucro = dec(r[0]["Lucro"]);
-  atuais.Venda = dec(r[0]["Venda"]);
-  atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
-  atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
+  const auto lidos = vendas::LeDadosBasicos(conn_, produto);
+  if (!lidos) return;
+  const TF_ProdCorDadBasico::DadosBasicos atuais{lidos->produto, lidos->custo,        lidos->lucro,
+                                                 lidos->venda,   lidos->durabilidade, lidos->validade};
   const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, atuais, false, this, mostraDadosBasicos);
   if (!corrigidos) {
     ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);

@@ -858,16 +858,12 @@ void TF_Venda::calculaItem() {
 
 void TF_Venda::EditQtdExit() {
   if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
-      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
-                                                         lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
-        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-        EditQtd->clear();
-        EditQtd->setFocus();
-        return;
-      }
+    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
+                                                              lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
+      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+      EditQtd->clear();
+      EditQtd->setFocus();
+      return;
     }
   }
   calculaItem();

@@ -182,3 +182,18 @@ std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto,
 }
 
 }  // namespace vendas
+
+namespace vendas {
+
+std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
+                                                const std::string& permiteSemEstoque) {
+  const auto r = c.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (r.empty()) return std::nullopt;
+  const auto dec = [](const db::Field& f) {
+    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+  };
+  return VerificaQuantidade({dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])}, quantidade,
+                            permiteSemEstoque);
+}
+
+}  // namespace vendas
