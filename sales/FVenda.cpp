@@ -895,10 +895,8 @@ void TF_Venda::EditCustoExit() {
 
 void TF_Venda::EditDescPExit() {
   if (!produto_) return;
-  auto r = conn_.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-  std::optional<Decimal> maximo;
-  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
-  const auto d = vendas::DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), maximo);
+  const auto d = vendas::DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+                                                      valor(EditDescP));
   if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
   EditDescV->setText(q(vendas::Dinheiro(d.valor)));

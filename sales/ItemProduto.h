@@ -54,6 +54,9 @@ std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k);
 bool PrecoFixo(db::Connection& c, std::int64_t produto);
 // The product's stock, odd and fixed quantity rules (VerificaQuantidade) against
 // `quantidade`; no product: nothing to refuse.
+// DescontoPorPercentual capped at the product's own maximum discount (DescMaximo).
+Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
+                                      Decimal percentual);
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
 
