@@ -4,6 +4,7 @@
 
 #include "lib/ConsultaCampo.h"
 #include "lib/FilaExportacao.h"
+#include "lib/RotinasVenda.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
@@ -263,6 +264,13 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
     res.vendas.push_back(h.numero);
   }
   if (res.vendas.empty()) throw std::runtime_error("O orçamento " + numero + " não tem itens.");
+  // The labour and total-warranty summaries of each sale made, rebuilt as a sale save does.
+  const bool maoObra = lib::RetornaConfiguracao(c, "VerificaAssociaVendaMaoObra") == "SIM";
+  const bool garantia = lib::RetornaConfiguracao(c, "VerificaAssociaVendaGarTotal") == "SIM";
+  for (const auto& v : res.vendas) {
+    if (maoObra) lib::AssociaVendaMaoObra(c, "NC", v);
+    if (garantia) lib::AssociaVendaGarantiaTotal(c, "NC", v);
+  }
   t.commit();
   // Each sale made is linked to the quotations that led to it, on its own worker.
   if (schema::find("ttelemarketing") && lib::VerificaSeCampoJaExiste(c, "Controle", "ttelemarketing", "1"))

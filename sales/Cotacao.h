@@ -8,6 +8,7 @@
 
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "sales/Consulta.h"
 
 namespace vendas {
 
@@ -29,11 +30,6 @@ struct FiltroCotacao {
   rtl::Date hoje;
   bool todas = true;
   std::int64_t operador = 0;
-};
-
-struct Consulta {
-  std::string sql;
-  db::Params params;
 };
 
 // The list's statement (the print runs the same one): the quotation with its size, model,

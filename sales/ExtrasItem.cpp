@@ -4,6 +4,7 @@
 
 #include "lib/FilaExportacao.h"
 #include "platform/db/db.h"
+#include "platform/rtl/format.h"
 #include "sales/ItemProduto.h"
 
 namespace vendas {
@@ -45,6 +46,24 @@ std::optional<std::string> RemoveLinhaItem(db::Connection& c, std::vector<ItemDo
                                     [k](const RetornoDefeito& d) { return d.numMaterial == k; }),
                      retornos.end());
   return std::nullopt;
+}
+
+std::optional<DadosProduto> LeDadosBasicos(db::Connection& c, std::int64_t produto) {
+  const auto r = c.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
+                         {{"pC", produto}});
+  if (r.empty()) return std::nullopt;
+  const auto dec = [](const db::Field& f) {
+    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+  };
+  DadosProduto d;
+  d.produto = r[0]["Produto"].asString();
+  d.custo = dec(r[0]["Custo"]);
+  d.lucro = dec(r[0]["Lucro"]);
+  d.venda = dec(r[0]["Venda"]);
+  d.durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
+  const std::string validade = r[0]["Validade"].asString();
+  d.validade = validade.empty() ? -1 : rtl::StrToIntDef(validade, -1);
+  return d;
 }
 
 std::vector<std::string> GravaDadosBasicos(db::Connection& c, std::int64_t produto, const DadosProduto& d,

@@ -35,6 +35,8 @@ struct DadosProduto {
   int durabilidade = -1, validade = -1;  // -1: none (stored NULL)
 };
 
+// The basic data as the product registry holds them; none when the product is gone.
+std::optional<DadosProduto> LeDadosBasicos(db::Connection& c, std::int64_t produto);
 // The product's name, prices, durability and validity; queued for the branches and the
 // cloud. Answers the workers to start once committed.
 std::vector<std::string> GravaDadosBasicos(db::Connection& c, std::int64_t produto, const DadosProduto& d,

@@ -254,8 +254,13 @@ void TF_Cotacao::showEvent(QShowEvent* e) {
   Status = "Navegando";
   TrataBotoes();
   EditCriterioRapido->setFocus();
+  // A product lookup opening it through the screen registry gives the size as a property.
+  if (Medida <= 0) Medida = property("Medida").toLongLong();
   // Opened by the sale editor on a sale's quotation: its filters and search stand.
-  if (lib::FormularioAberto("F_Venda")) return;
+  if (lib::FormularioAberto("F_Venda")) {
+    if (Medida > 0) BotaoInserirClick();
+    return;
+  }
   const QDate hoje = qdate(agora().date);
   ComboBoxPeriodo->setCurrentIndex(1);
   EditDia->hide();

@@ -37,7 +37,7 @@
 #include "platform/report/pdf.h"
 #include "lib/validators.h"
 #include <stdexcept>
-#include "lib/FilaExportacao.h"
+#include "sales/ExtrasItem.h"
 #include "registry/products/Agendamento.h"
 #include "registry/customers/FConCliente.h"
 #include "registry/products/FConProduto.h"
@@ -748,15 +748,16 @@ void TF_Orc::Empercentual1Click() { acrescimo(true); }
 void TF_Orc::Emvalormonetario1Click() { acrescimo(false); }
 
 void TF_Orc::ExcluiItemSelecionado() {
+  if (Status == "Visualizando") return;
   const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
   if (r < 0 || r >= static_cast<int>(itens.size())) return;
-  const std::int64_t codigo = itens[static_cast<std::size_t>(r)].codigo;
-  itens.erase(itens.begin() + r);
-  // Its defect-return links go with the last row of the product.
-  if (!vendas::LinhaDoProduto(itens, codigo))
-    retornos.erase(std::remove_if(retornos.begin(), retornos.end(),
-                                  [codigo](const vendas::RetornoDefeito& d) { return d.numMaterial == codigo; }),
-                   retornos.end());
+  if (!ui::confirm("Confirma excluir o item selecionado?")) return;
+  if (const auto recusa = vendas::RemoveLinhaItem(conn_, itens, retornos, static_cast<std::size_t>(r),
+                                                  coringas_.desmembramento)) {
+    ui::showMessage(*recusa, ui::Icon::Error);
+    EditCodigo->setFocus();
+    return;
+  }
   limpaItem();
   mostraItens();
   CalculaTotal();
@@ -777,16 +778,12 @@ void TF_Orc::calculaItem() {
 
 void TF_Orc::EditQtdExit() {
   if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
-      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
-                                                         lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
-        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-        EditQtd->clear();
-        EditQtd->setFocus();
-        return;
-      }
+    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
+                                                              lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
+      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+      EditQtd->clear();
+      EditQtd->setFocus();
+      return;
     }
   }
   calculaItem();
@@ -820,10 +817,8 @@ void TF_Orc::EditCustoExit() {
 
 void TF_Orc::EditDescPExit() {
   if (!produto_) return;
-  auto r = conn_.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-  std::optional<Decimal> maximo;
-  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
-  const auto d = vendas::DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), maximo);
+  const auto d = vendas::DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+                                                      valor(EditDescP));
   if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
   EditDescV->setText(q(vendas::Dinheiro(d.valor)));
@@ -1196,16 +1191,10 @@ void TF_Orc::EditQtdF6() {
   if (!l) return;
   // The correction rewrites the product registry: it takes the registry's alteration right.
   if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  auto r = conn_.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
-                       {{"pC", produto}});
-  if (r.empty()) return;
-  TF_ProdCorDadBasico::DadosBasicos atuais;
-  atuais.Produto = r[0]["Produto"].asString();
-  atuais.Custo = dec(r[0]["Custo"]);
-  atuais.Lucro = dec(r[0]["Lucro"]);
-  atuais.Venda = dec(r[0]["Venda"]);
-  atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
-  atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
+  const auto lidos = vendas::LeDadosBasicos(conn_, produto);
+  if (!lidos) return;
+  const TF_ProdCorDadBasico::DadosBasicos atuais{lidos->produto, lidos->custo,        lidos->lucro,
+                                                 lidos->venda,   lidos->durabilidade, lidos->validade};
   const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, atuais, false, this, mostraDadosBasicos);
   if (!corrigidos) {
     ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
@@ -1213,20 +1202,9 @@ void TF_Orc::EditQtdF6() {
   }
   const auto& n = *corrigidos;
   try {
-    std::vector<std::string> tarefas;
-    {
-      db::Transaction t(conn_);
-      conn_.execute(
-          "update tproduto set Produto = :pProduto, Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, Durabilidade = "
-          ":pDurabilidade, Validade = :pValidade where Controle = :pC",
-          {{"pProduto", n.Produto}, {"pCusto", n.Custo.sql()}, {"pLucro", n.Lucro.sql()}, {"pVenda", n.Venda.sql()},
-           {"pDurabilidade", n.Durabilidade >= 0 ? db::Param(static_cast<std::int64_t>(n.Durabilidade)) : db::Param(nullptr)},
-           {"pValidade", n.Validade >= 0 ? db::Param(std::to_string(n.Validade)) : db::Param(nullptr)},
-           {"pC", produto}});
-      tarefas.push_back(lib::EnfileiraFilial(conn_, cnpjEmpresa, "tproduto", "I", produto));
-      tarefas.push_back(lib::EnfileiraNuvem(conn_, "tproduto", std::to_string(produto), "I"));
-      t.commit();
-    }
+    const auto tarefas = vendas::GravaDadosBasicos(conn_, produto, {n.Produto, n.Custo, n.Lucro, n.Venda, n.Durabilidade,
+                                                                    n.Validade},
+                                                   cnpjEmpresa);
     for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
     ui::showMessage("Parabens registro alterado com sucesso.");
     if (n.Durabilidade > 0 || n.Validade > 0) {
@@ -1235,9 +1213,7 @@ void TF_Orc::EditQtdF6() {
                                      n.Validade > 0 ? std::to_string(n.Validade) : "");
     }
   } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de alterar produto via corrigir dados basico.\r\rErro: " + std::string(e.what()) +
-                        "\r\r" + ui::kSupportSolution,
-                    ui::Icon::Error);
+    ui::showError("alterar produto via corrigir dados basico", e.what());
   }
   EditCusto->setText(q(vendas::Dinheiro(n.Venda)));
   itens[*l].preco = n.Venda;

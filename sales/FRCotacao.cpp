@@ -78,7 +78,8 @@ report::Document ImprimeCotacoes(db::Connection& c, const Consulta& consulta, co
 }
 
 report::Document ImprimeCotacaoVenda(db::Connection& c, CotacaoVenda tipo, const rtl::Date& inicial,
-                                     const rtl::Date& final_, const rtl::DateTime& impressao) {
+                                     const rtl::Date& final_, const rtl::DateTime& impressao,
+                                     const std::string& periodo) {
   report::Report r;
   r.page = report::PageSetup::a4();
   const char* titulo = tipo == CotacaoVenda::Local           ? "Listagem cotações local x vendas realizadas"
@@ -89,7 +90,8 @@ report::Document ImprimeCotacaoVenda(db::Connection& c, CotacaoVenda tipo, const
                                                      : "Cotações telemarketing";
   r.title = QString::fromUtf8(titulo);
   cabecalho(r, c, QString::fromUtf8(titulo),
-            std::string("Origem: ") + origem + "   Periodo: " + rtl::DateToStr(inicial) + " a " + rtl::DateToStr(final_),
+            std::string("Origem: ") + origem + "   " +
+                (periodo.empty() ? "Periodo: " + rtl::DateToStr(inicial) + " a " + rtl::DateToStr(final_) : periodo),
             impressao);
   std::string sql;
   if (tipo == CotacaoVenda::Local)

@@ -19,7 +19,9 @@ report::Document ImprimeCotacoes(db::Connection& c, const Consulta& consulta, co
                                  const rtl::DateTime& impressao);
 
 enum class CotacaoVenda { Local, Todos, Telemarketing };
+// `periodo`, when given, is the period caption instead of "Periodo: <start> a <end>".
 report::Document ImprimeCotacaoVenda(db::Connection& c, CotacaoVenda tipo, const rtl::Date& inicial,
-                                     const rtl::Date& final_, const rtl::DateTime& impressao);
+                                     const rtl::Date& final_, const rtl::DateTime& impressao,
+                                     const std::string& periodo = {});
 
 }  // namespace vendas

@@ -161,6 +161,15 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   entrada(desconto, "Emvalormonetario2", "Em valor monetario", &TF_Venda::Emvalormonetario2Click);
   auto* cotacoes = outros->addMenu(QString::fromUtf8("Associação de cotações"));
   entrada(cotacoes, "Visualizar1", "Pintar vendas com cotação", &TF_Venda::Visualizar1Click);
+  entrada(cotacoes, "Realizarretroativo1", "Realizar associação retroativa", &TF_Venda::Realizarretroativo1Click);
+  entrada(cotacoes, "Visualizarcotaorelacionada1", "Visualizar cotação relacionada",
+          &TF_Venda::Visualizarcotaorelacionada1Click);
+  entrada(cotacoes, "odascotaesxvendasrealizadas1", "Todas cotações x vendas realizadas",
+          &TF_Venda::odascotaesxvendasrealizadas1Click);
+  entrada(cotacoes, "Cotaeslocalxvendasrealizadas1", "Cotações local x vendas realizadas",
+          &TF_Venda::Cotaeslocalxvendasrealizadas1Click);
+  entrada(cotacoes, "Cotaestelemarketingxvendasrealizadas1", "Cotações telemarketing x vendas realizadas",
+          &TF_Venda::Cotaestelemarketingxvendasrealizadas1Click);
   auto* maoObra = outros->addMenu(QString::fromUtf8("Associação de mão de obra"));
   entrada(maoObra, "Pintarvendascommodeobra1", "Pintar vendas com mão de obra", &TF_Venda::Pintarvendascommodeobra1Click);
   entrada(maoObra, "Realizarassociaoretroativa1", "Realizar associação retroativa",
@@ -849,16 +858,12 @@ void TF_Venda::calculaItem() {
 
 void TF_Venda::EditQtdExit() {
   if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    auto r = conn_.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const vendas::RegraQuantidade regra{dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])};
-      if (const auto recusa = vendas::VerificaQuantidade(regra, valor(EditQtd),
-                                                         lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
-        ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-        EditQtd->clear();
-        EditQtd->setFocus();
-        return;
-      }
+    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
+                                                              lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
+      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+      EditQtd->clear();
+      EditQtd->setFocus();
+      return;
     }
   }
   calculaItem();
@@ -890,10 +895,8 @@ void TF_Venda::EditCustoExit() {
 
 void TF_Venda::EditDescPExit() {
   if (!produto_) return;
-  auto r = conn_.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-  std::optional<Decimal> maximo;
-  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
-  const auto d = vendas::DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), maximo);
+  const auto d = vendas::DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+                                                      valor(EditDescP));
   if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
   EditDescV->setText(q(vendas::Dinheiro(d.valor)));

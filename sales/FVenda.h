@@ -17,6 +17,7 @@
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/Documento.h"
+#include "sales/FRCotacao.h"
 #include "sales/ItemProduto.h"
 
 class QComboBox;
@@ -149,6 +150,11 @@ class TF_Venda : public QDialog {
   void Pintarvendascomgarantiatotal1Click();
   void Realizarassociaoretroativa1Click();
   void Realizarassociaoretroativa2Click();
+  void Realizarretroativo1Click();
+  void Visualizarcotaorelacionada1Click();
+  void odascotaesxvendasrealizadas1Click();
+  void Cotaeslocalxvendasrealizadas1Click();
+  void Cotaestelemarketingxvendasrealizadas1Click();
   void CopiarDescricao(int tipo);  // 0 every item, 1 products, 2 services
   void Corrigirtextodaobservao1Click();
   void Visualizarporregio1Click();
@@ -167,6 +173,7 @@ class TF_Venda : public QDialog {
   void imprimeA4(bool meiaFolha);
   void pintaLista();
   void associaRetroativo(bool maoDeObra);
+  void relatorioCotacaoVenda(vendas::CotacaoVenda tipo);
   void relerCadastro(const char* tela);
   void vendedorDaCotacao();
   void aplicaCoresDeFoco();

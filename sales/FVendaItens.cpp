@@ -57,16 +57,10 @@ void TF_Venda::EditQtdF6() {
   if (!l) return;
   // The correction rewrites the product registry: it takes the registry's alteration right.
   if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  auto r = conn_.query("SELECT Produto, Custo, Lucro, Venda, Durabilidade, Validade FROM tproduto WHERE Controle = :pC",
-                       {{"pC", produto}});
-  if (r.empty()) return;
-  TF_ProdCorDadBasico::DadosBasicos atuais;
-  atuais.Produto = r[0]["Produto"].asString();
-  atuais.Custo = dec(r[0]["Custo"]);
-  atuais.Lucro = dec(r[0]["Lucro"]);
-  atuais.Venda = dec(r[0]["Venda"]);
-  atuais.Durabilidade = r[0]["Durabilidade"].isNull() ? -1 : static_cast<int>(r[0]["Durabilidade"].asInt());
-  atuais.Validade = r[0]["Validade"].asString().empty() ? -1 : rtl::StrToIntDef(r[0]["Validade"].asString(), -1);
+  const auto lidos = vendas::LeDadosBasicos(conn_, produto);
+  if (!lidos) return;
+  const TF_ProdCorDadBasico::DadosBasicos atuais{lidos->produto, lidos->custo,        lidos->lucro,
+                                                 lidos->venda,   lidos->durabilidade, lidos->validade};
   const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, atuais, false, this, mostraDialogo);
   if (!corrigidos) {
     ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);

@@ -17,6 +17,9 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "jobs/AssociaCotacaoVenda.h"
+#include "sales/FCotacao.h"
+#include "sales/FRCotacao.h"
 #include "sales/FVenda.h"
 
 using vendas::Decimal;
@@ -25,6 +28,8 @@ namespace {
 
 constexpr const char* kTela = "TF_Venda";
 QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& t) { return t.toStdString(); }
+rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
 
 const char* kLegendaSaldo =
@@ -167,6 +172,86 @@ void TF_Venda::associaRetroativo(bool maoDeObra) {
 
 void TF_Venda::Realizarassociaoretroativa1Click() { associaRetroativo(true); }
 void TF_Venda::Realizarassociaoretroativa2Click() { associaRetroativo(false); }
+
+void TF_Venda::Realizarretroativo1Click() {
+  if (!VerificaPermissao(conn_, "Menu Associacao de Cotacoes", kTela)) return Visualizar1Click();
+  // Each listed sale runs the association a save starts on its worker: the local stage's
+  // failure is passed over, any other stops the run without painting.
+  std::string falha;
+  jobs::ContextoAssocia ctx;
+  ctx.local = conn_.params();
+  ctx.cnpjEmpresa = cnpjEmpresa;
+  ctx.agora = agora;
+  ctx.relato.balaoErro = [&falha](const std::string&, const std::string& texto) {
+    if (falha.empty() && texto.find("(Etapa local)") == std::string::npos) falha = texto;
+  };
+  {
+    auto espera = ui::openWait("Consultando Dados Aguarde...");
+    const auto vendas = lista_;
+    int n = 0;
+    for (const auto& v : vendas) {
+      espera->setProgress(++n, static_cast<int>(vendas.size()));
+      ui::service().processEvents();
+      jobs::VerificaAssociaCotacaoVenda(ctx, v["Documento"].asString(), v["Numero"].asString());
+      if (!falha.empty()) break;
+    }
+  }
+  if (!falha.empty()) {
+    ui::showMessage(falha, ui::Icon::Error);
+    return;
+  }
+  Visualizar1Click();
+}
+
+void TF_Venda::Visualizarcotaorelacionada1Click() {
+  if (!VerificaPermissao(conn_, "Menu Associacao de Cotacoes", kTela)) return;
+  const int linha = DBGrid2->currentRow();
+  if (linha < 0 || static_cast<std::size_t>(linha) >= lista_.size()) return;
+  const auto& r = lista_[static_cast<std::size_t>(linha)];
+  if (!r.has("Origem") || r["Origem"].asString() != "L") {
+    ui::showMessage("Função exclusiva para cotação com origem local.", ui::Icon::Exclamation);
+    return;
+  }
+  TF_Cotacao d(conn_, this);
+  d.agora = agora;
+  d.ComboBoxCampos->setCurrentText("Controle");
+  d.ComboBoxPeriodo->setCurrentText("Todos lancamentos");
+  d.EditCriterioRapido->setText(q(r["Cotacao"].asString()));
+  d.BotaoConsultarClick();
+  mostraDialogo(d);
+}
+
+void TF_Venda::relatorioCotacaoVenda(vendas::CotacaoVenda tipo) {
+  if (!VerificaPermissao(conn_, "Menu Associacao de Cotacoes", kTela)) return;
+  const rtl::Date hoje = agora().date;
+  rtl::Date inicial{1900, 1, 1}, final_{9999, 12, 31};
+  const std::string combo = s(ComboBoxPeriodo->currentText());
+  std::string periodo = "Periodo: " + combo;
+  switch (ComboBoxPeriodo->currentIndex()) {
+    case 0: {
+      // An empty or unreadable day is no filter, as in the list search.
+      const std::string dia = s(EditDia->text().trimmed());
+      const int d = rtl::StrToIntDef(dia, -1);
+      if (d >= 0 && !dia.empty()) inicial = hoje.addDays(d - hoje.day);
+      periodo += " " + dia;
+      break;
+    }
+    case 1:
+      inicial = rdata(DataInicial->date());
+      final_ = rdata(DataFinal->date());
+      periodo += " de " + rtl::DateToStr(inicial) + " a " + rtl::DateToStr(final_);
+      break;
+    default:
+      break;
+  }
+  mostraImpressao(vendas::ImprimeCotacaoVenda(conn_, tipo, inicial, final_, agora(), periodo));
+}
+
+void TF_Venda::odascotaesxvendasrealizadas1Click() { relatorioCotacaoVenda(vendas::CotacaoVenda::Todos); }
+void TF_Venda::Cotaeslocalxvendasrealizadas1Click() { relatorioCotacaoVenda(vendas::CotacaoVenda::Local); }
+void TF_Venda::Cotaestelemarketingxvendasrealizadas1Click() {
+  relatorioCotacaoVenda(vendas::CotacaoVenda::Telemarketing);
+}
 
 void TF_Venda::CopiarDescricao(int tipo) {
   const std::string n = numeroSelecionado();

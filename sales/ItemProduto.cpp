@@ -182,3 +182,26 @@ std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto,
 }
 
 }  // namespace vendas
+
+namespace vendas {
+
+Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
+                                      Decimal percentual) {
+  const auto r = c.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  std::optional<Decimal> maximo;
+  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = Decimal::doBanco(r[0]["DescMaximo"].asString());
+  return DescontoPorPercentual(preco, quantidade, percentual, maximo);
+}
+
+std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
+                                                const std::string& permiteSemEstoque) {
+  const auto r = c.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (r.empty()) return std::nullopt;
+  const auto dec = [](const db::Field& f) {
+    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+  };
+  return VerificaQuantidade({dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])}, quantidade,
+                            permiteSemEstoque);
+}
+
+}  // namespace vendas

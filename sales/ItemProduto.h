@@ -52,6 +52,13 @@ std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k);
 // Products whose unit price cannot be typed: the setting ProdutoValorFixo, a comma list
 // of codes, "590165,590166" while the setting does not exist.
 bool PrecoFixo(db::Connection& c, std::int64_t produto);
+// The product's stock, odd and fixed quantity rules (VerificaQuantidade) against
+// `quantidade`; no product: nothing to refuse.
+// DescontoPorPercentual capped at the product's own maximum discount (DescMaximo).
+Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
+                                      Decimal percentual);
+std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
+                                                const std::string& permiteSemEstoque);
 
 // The first row of the list with the product, or nothing.
 std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& itens, std::int64_t produto);

@@ -98,7 +98,7 @@ Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date
       "tvenda.QuantidadeVolume,tvenda.DocFiscal,tvenda.NumFiscal,tvenda.Edit,tvenda.Pgt,tvenda.Veiculo,"
       "MAX(titemvenda.Produto) AS Produto,tcli.Controle AS ClienteControle,tcli.Nome,tcli.NomeFantasia,tcli.Email,"
       "tcli.Email2,tcli.CpfCnpj,tcli.Ativo,tcli.Cidade,tvend.Controle AS VendedorControle,tvend.Nome AS Nome_1,"
-      "MAX(tcotacaovenda.Cotacao) AS Cotacao,MAX(tvendamaoobra.Tipo) AS TipoMO,MAX(tvendagartotal.Tipo) AS TipoGT "
+      "MAX(tcotacaovenda.Cotacao) AS Cotacao,MAX(tcotacaovenda.Origem) AS Origem,MAX(tvendamaoobra.Tipo) AS TipoMO,MAX(tvendagartotal.Tipo) AS TipoGT "
       "FROM tvenda LEFT JOIN titemvenda ON tvenda.Numero=titemvenda.Numero LEFT JOIN tvend ON "
       "tvenda.Vendedor=tvend.Controle LEFT JOIN tcli ON tvenda.Cliente=tcli.Controle LEFT JOIN tcotacaovenda ON "
       "(tvenda.Documento=tcotacaovenda.Documento And tvenda.Numero=tcotacaovenda.Numero) LEFT JOIN tvendamaoobra ON "

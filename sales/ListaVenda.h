@@ -9,6 +9,7 @@
 
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "sales/Consulta.h"
 
 namespace vendas {
 
@@ -24,11 +25,6 @@ struct FiltroVenda {
   int periodo = 0;        // 0 from a day of this month, 1 between two dates, 2 every sale
   std::string dia = "1";  // of period 0; empty or not a number: no date condition
   rtl::Date inicial, final;
-};
-
-struct Consulta {
-  std::string sql;
-  db::Params params;
 };
 
 // The list statement. The groups left out by the two custom choices are the setting

@@ -460,8 +460,15 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
     case Qt::Key_F9: {
       if (c <= 0) return;
       const auto r = conn_.query("SELECT Medida FROM tproduto WHERE Controle = :pC", {{"pC", c}});
-      if (r.empty() || r[0]["Medida"].asInt() <= 0) ui::showMessage("Produto sem medida cadastrada.", ui::Icon::Exclamation);
-      else indisponivel("O lançamento de cotação de pneu");
+      if (r.empty() || r[0]["Medida"].asInt() <= 0) {
+        ui::showMessage("Produto sem medida cadastrada.", ui::Icon::Exclamation);
+      } else if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Cotacao", this))) {
+        // The register starts a new quotation of this tyre size.
+        w->setProperty("Medida", static_cast<qlonglong>(r[0]["Medida"].asInt()));
+        acesso::ExecutaTela(w);
+      } else {
+        indisponivel("O lançamento de cotação de pneu");
+      }
       return;
     }
     case Qt::Key_F10: {

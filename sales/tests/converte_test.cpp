@@ -157,3 +157,29 @@ TEST_F(ConverteOrcamentoTest, AvisoDeItemSemCadastroDepoisDeGravar) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "3");
   EXPECT_EQ(r.vendas.size(), 1u);
 }
+
+// The labour and total-warranty summaries of the sale are rebuilt with it when their
+// settings ask, and left alone when they do not.
+TEST_F(ConverteOrcamentoTest, ResumosDeMaoDeObraEGarantiaTotalDaVendaFeita) {
+  setConfig("ProdutoGrupoServicoMaoObra", "60");
+  setConfig("ProdutoGrupoGarantiaTotal", "66");
+  c().execute("UPDATE tproduto SET Grupo = 60 WHERE Controle = :pC", {{"pC", mo_}});
+  c().execute("UPDATE tproduto SET Grupo = 56 WHERE Controle = :pC", {{"pC", oleo_}});  // technical services
+  c().execute("UPDATE tproduto SET Grupo = 66 WHERE Controle = :pC", {{"pC", pneu_}});
+  const std::string sem = salvaQuote();
+  ConverteOrcamento(c(), sem, false, "", agora_, "");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvendamaoobra"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvendagartotal"), "0");
+
+  setConfig("VerificaAssociaVendaMaoObra", "SIM");
+  setConfig("VerificaAssociaVendaGarTotal", "SIM");
+  const std::string n = salvaQuote();
+  const auto r = ConverteOrcamento(c(), n, false, "", agora_, "");
+  ASSERT_EQ(r.vendas, std::vector<std::string>{"000002"});
+  // Labour 80,00 with two technical-service rows against the tyres' discount.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', Tipo, Documento, Numero, VlrDesconto, Total, Data) FROM tvendamaoobra"),
+            "P/NC/000002/20.00/80.00/2026-03-02");
+  // The tyres are the warranty group: the other items carry no discount.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', Tipo, Documento, Numero, VlrDesconto, Total) FROM tvendagartotal"),
+            "P/NC/000002/0.00/680.00");
+}

@@ -17,6 +17,13 @@
 #include "sales/Cotacao.h"
 #include "sales/FCotacao.h"
 #include "sales/FRCotacao.h"
+#include "sales/TelasVendas.h"
+#include "registry/products/FConProduto.h"
+#include "platform/ui/screens.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -348,6 +355,34 @@ TEST_F(Cotacoes, OpenedFromTheSaleEditorKeepsItsFilter) {
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), k);
   delete t;
+}
+
+// F9 on a product of the lookup opens the register (as the program registers it) straight
+// into a new quotation of the product's tyre size, also from inside the sale editor.
+TEST_F(Cotacoes, F9DaConsultaDeProdutoAbreCotacaoDaMedida) {
+  vendas::registraTelasVendas(c());
+  const auto pneu = c().execute("INSERT INTO tproduto (Produto, Medida, Venda) VALUES ('PNEU 175/70R13', 4, 300)").lastInsertId;
+  (void)pneu;
+  for (const bool comVenda : {false, true}) {
+    QDialog venda;
+    venda.setObjectName("F_Venda");
+    if (comVenda) venda.show();
+    auto* t = new TF_ConProduto(c());
+    t->show();
+    t->EditCriterioRapido->setText("PNEU");  // searched as typed
+    ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+    t->DBGrid1->selectRow(0);
+    std::string visto;
+    QTimer::singleShot(0, [&visto] {
+      auto* d = qobject_cast<TF_Cotacao*>(QApplication::activeModalWidget());
+      if (!d) return;
+      visto = (d->Status + "|" + d->DBMedida->currentText()).toStdString();
+      d->reject();
+    });
+    QTest::keyClick(t->DBGrid1, Qt::Key_F9);
+    EXPECT_EQ(visto, "Inserindo|175/70R13") << (comVenda ? "with the sale editor open" : "alone");
+    delete t;
+  }
 }
 
 }  // namespace

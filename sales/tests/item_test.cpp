@@ -123,3 +123,33 @@ TEST_F(ItemProdutoTest, RevisaoGratuitaPorPlacaEPrazo) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->texto, "A Placa tem que ser preenchido.");
 }
+
+// The quantity and discount checks read the product's own rules: stock, odd and fixed
+// quantities, and the maximum discount (none stored: no cap).
+TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
+  const auto par = produto("PNEU 175/70", "200", "300", "4", "00 - MERCADORIA", ", Impar, DescMaximo", ", 'N', 10");
+  const auto kit = produto("KIT", "10", "50", "20", "00 - MERCADORIA", ", Obr", ", 2");
+  const auto livre = produto("OLEO", "10", "40", "1");
+  struct Caso {
+    std::int64_t produto;
+    const char* qtd;
+    const char* semEstoque;
+    bool recusa;
+  } casos[] = {
+      {par, "2", "NAO", false}, {par, "3", "SIM", true},   // odd pair
+      {par, "6", "NAO", true},  {par, "6", "SIM", false},  // above the stock of 4
+      {kit, "2", "NAO", false}, {kit, "3", "SIM", true},   // only 2 allowed
+      {livre, "1", "NAO", false}, {0, "99", "NAO", false}, // no product: nothing to refuse
+  };
+  for (const auto& k : casos)
+    EXPECT_EQ(VerificaQuantidadeProduto(c(), k.produto, d(k.qtd), k.semEstoque).has_value(), k.recusa)
+        << k.produto << " x " << k.qtd << " " << k.semEstoque;
+
+  auto x = DescontoPorPercentualProduto(c(), par, d("300"), d("2"), d("15"));
+  EXPECT_EQ(Dinheiro(x.percentual), "10,00");
+  EXPECT_EQ(Dinheiro(x.valor), "60,00");
+  EXPECT_EQ(x.mensagem.value_or(""), "O Desconto não pode ser maior que 10%.");
+  x = DescontoPorPercentualProduto(c(), livre, d("40"), d("1"), d("50"));
+  EXPECT_EQ(Dinheiro(x.valor), "20,00");
+  EXPECT_FALSE(x.mensagem);
+}

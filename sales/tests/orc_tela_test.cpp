@@ -307,7 +307,15 @@ TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
   t->BotaoGravarItem->click();
   EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
   t->ListViewItems->setCurrentItem(t->ListViewItems->topLevelItem(0));
-  t->ExcluiItemSelecionado();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  t->ListViewItems->setFocus();
+  QTest::keyClick(t->ListViewItems, Qt::Key_Delete);  // answered No: the row stays
+  EXPECT_EQ(s_.lastText(), "Confirma excluir o item selecionado?");
+  ASSERT_EQ(t->itens.size(), 1u);
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  s_.queueAnswer(ui::Answer::Yes);
+  QTest::keyClick(t->ListViewItems, Qt::Key_Delete);
   EXPECT_TRUE(t->itens.empty());
   EXPECT_EQ(t->LabelTotalNota->text(), "0,00");
   delete t;
