@@ -91,6 +91,9 @@ std::vector<schema::Table> TabelasVenda() {
       table("titemvenda", itens(), {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}}),
       table("torc", cabecalho(), porNumero),
       table("titemorc", itens(), porNumero),
+      // Counter sales ("BC") of the versions that kept them apart, made like the quotes.
+      table("tbalc", cabecalho(), porNumero),
+      table("titembalc", itens(), porNumero),
       table("tvendamaoobra", associacao(), porNumero),
       table("tvendagartotal", associacao(), porNumero),
       table("tretornodefeito", {controle(),

@@ -326,10 +326,12 @@ TEST_F(Passos, PaymentTypesSatRowsCounterSalesAndLastSaleDates) {
   c.execute("DROP TABLE IF EXISTS tvenda");  // the old layout of that version
   c.execute("CREATE TABLE tvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Total decimal(12,2))");
+  c.execute("DROP TABLE IF EXISTS tbalc");  // the counter sales as the chain's copy leaves them
   c.execute("CREATE TABLE tbalc LIKE tvenda");
   c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Documento char(3), Numero varchar(6), "
             "Produto int, Data date)");
+  c.execute("DROP TABLE IF EXISTS titembalc");
   c.execute("CREATE TABLE titembalc LIKE titemvenda");
   c.execute("DROP TABLE IF EXISTS tproduto");  // the old layout of that version
   c.execute("CREATE TABLE tproduto (Controle int auto_increment unique, DataUltimaVenda date)");
@@ -408,6 +410,7 @@ TEST_F(Passos, SupplierCreditsTakeTheFiscalDocumentOfTheirOrigin) {
             "DocFiscal varchar(5), NumFiscal varchar(9))");
   c.execute("DROP TABLE IF EXISTS tcompl");
   c.execute("CREATE TABLE tcompl LIKE tcompras");
+  c.execute("DROP TABLE IF EXISTS tcreditor");
   c.execute("CREATE TABLE tcreditor (Controle int auto_increment unique, DocOrigem char(3), NumOrigem varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");
   c.execute("INSERT INTO tcompras (Documento, Numero, DocFiscal, NumFiscal) VALUES ('COM', '000001', 'NF-E', '000000123')");

@@ -511,6 +511,56 @@ TEST_F(ReplicacaoFinanceiro, NaturesOfOperationKeepTheirFlagsAndOnlyTheDefaultIs
   EXPECT_TRUE(avisos.empty());
 }
 
+TEST_F(ReplicacaoFinanceiro, PaymentTypesReachEveryBranchWithTheirAccountKeysAndEveryColumn) {
+  // As the payment-type screen saves: upper-case name, each choice as its text or NULL,
+  // the fee and the day fields as numbers, the account and agreement keys as they are,
+  // active (NULL) or inactive ('N').
+  local().execute(
+      "INSERT INTO ttipopagamento (Controle, Nome, Janela, MeioPgtFiscal, Adquirente, SerialPOS, ConvenioBancario,"
+      " ContaCredito, ContaDebito, QtdImprimeCupom, TaxaCusto, DiasPV, DiasDV, PedeDetalha, PedeBandeira, TefProvedor,"
+      " TefOperacao, TefModalidadeFinan, TefQtdParcelas, Ativo) VALUES"
+      " (41, 'CARTAO CREDITO', 'CARTAO', 'CARTAO DE CREDITO', 'Cielo', 'POS-778812', NULL, 31, NULL, 2, 3.50, 30, 30,"
+      " 'NAO', 'SIM', NULL, NULL, NULL, NULL, NULL),"
+      " (42, 'TEF DEBITO', 'TEF', 'CARTAO DE DEBITO', 'Stone', NULL, NULL, 31, NULL, 1, 1.99, 1, 0, 'NAO', 'NAO',"
+      " 'GETNET', '04 - DEBITO', '01 - A VISTA', '01 - PARCELA', NULL),"
+      " (43, 'BOLETO 30/60', 'BOLETO', 'BOLETO BANCARIO', NULL, NULL, 2, 31, 32, NULL, NULL, 30, 30, 'SIM', 'NAO',"
+      " NULL, NULL, NULL, NULL, 'N')");
+  for (std::int64_t k : {41, 42, 43}) salva("ttipopagamento", "I", k, "TExportaFilialTipoPagamento");
+  EXPECT_EQ(roda("ttipopagamento", "I").aplicados, 9);
+  const char* sql =
+      "SELECT Controle, Nome, Janela, MeioPgtFiscal, Adquirente, SerialPOS, ConvenioBancario, ContaCredito,"
+      " ContaDebito, QtdImprimeCupom, TaxaCusto, DiasPV, DiasDV, PedeDetalha, PedeBandeira, TefProvedor, TefOperacao,"
+      " TefModalidadeFinan, TefQtdParcelas, Ativo, Edit FROM ttipopagamento ORDER BY Controle";
+  esperaEmTodas(sql, {"41|CARTAO CREDITO|CARTAO|CARTAO DE CREDITO|Cielo|POS-778812|NULL|31|NULL|2|3.50|30|30|NAO|SIM|"
+                      "NULL|NULL|NULL|NULL|NULL|NULL",
+                      "42|TEF DEBITO|TEF|CARTAO DE DEBITO|Stone|NULL|NULL|31|NULL|1|1.99|1|0|NAO|NAO|GETNET|"
+                      "04 - DEBITO|01 - A VISTA|01 - PARCELA|NULL|NULL",
+                      "43|BOLETO 30/60|BOLETO|BOLETO BANCARIO|NULL|NULL|2|31|32|NULL|NULL|30|30|SIM|NAO|"
+                      "NULL|NULL|NULL|NULL|N|NULL"});
+
+  // Altered while locked by the screen (the lock stays at home): the TEF type becomes a
+  // plain debit card, loses its TEF data and is deactivated; the boleto type is reactivated
+  // and loses its agreement; the credit-card type is deleted.
+  local().execute(
+      "UPDATE ttipopagamento SET Nome = 'DEBITO', Janela = 'CARTAO', Adquirente = 'Rede', SerialPOS = 'POS-1',"
+      " TaxaCusto = 0.75, DiasPV = 2, TefProvedor = NULL, TefOperacao = NULL, TefModalidadeFinan = NULL,"
+      " TefQtdParcelas = NULL, Ativo = 'N', Edit = 'A' WHERE Controle = 42");
+  local().execute("UPDATE ttipopagamento SET ConvenioBancario = NULL, ContaDebito = NULL, Ativo = NULL,"
+                  " QtdImprimeCupom = 3 WHERE Controle = 43");
+  salva("ttipopagamento", "I", 42, "TExportaFilialTipoPagamento");
+  salva("ttipopagamento", "I", 43, "TExportaFilialTipoPagamento");
+  local().execute("DELETE FROM ttipopagamento WHERE Controle = 41");
+  salva("ttipopagamento", "E", 41, "TExcluiFilialTipoPagamento");
+  EXPECT_EQ(roda("ttipopagamento", "I").aplicados, 6);
+  EXPECT_EQ(roda("ttipopagamento", "E").aplicados, 3);
+  EXPECT_EQ(fila("tfilialtipopagamento"), 0);
+  esperaEmTodas(sql, {"42|DEBITO|CARTAO|CARTAO DE DEBITO|Rede|POS-1|NULL|31|NULL|1|0.75|2|0|NAO|NAO|"
+                      "NULL|NULL|NULL|NULL|N|NULL",
+                      "43|BOLETO 30/60|BOLETO|BOLETO BANCARIO|NULL|NULL|NULL|31|NULL|3|NULL|30|30|SIM|NAO|"
+                      "NULL|NULL|NULL|NULL|NULL|NULL"});
+  EXPECT_TRUE(avisos.empty());
+}
+
 // The branch's own triggers keep its product search index for the rows replication
 // writes: an insert, a rename and a deletion are found (or not) by the narrowed search.
 TEST_F(Replicacao, TheBranchSearchFindsTheReplicatedProductsByTheirCurrentName) {

@@ -280,4 +280,61 @@ TEST_F(RotinasVendaTest, LinhaDePagamentoLevaSoOsProprios) {
   EXPECT_TRUE(s_.boxes().empty());
 }
 
+// Deleting a payable reopens the supplier credits it used: their history reads as the use
+// on payables leaves it, naming the payable's kind and number.
+TEST_F(RotinasVendaTest, CreditosDoFornecedorQuitadosPelaContaExcluidaVoltamAbertos) {
+  c().execute(
+      "INSERT INTO tcreditor (Fornecedor, Documento, Numero, Emissao, Vencimento, Quitacao, Historico, Total, DocOrigem,"
+      " NumOrigem) VALUES"
+      " (7, 'CRF', '000001', '2026-02-01', '2026-03-03', '2026-03-02', '[Quitado via utilização documento CP 000123]',"
+      " 40.00, 'COM', '000010'),"
+      " (7, 'CRF', '000002', '2026-02-01', '2026-03-03', '2026-03-02', '[Quitado via utilização documento CP 000123]',"
+      " 9.90, NULL, NULL),"
+      " (7, 'CRF', '000003', '2026-02-05', '2026-03-07', '2026-03-02', '[Quitado via utilização documento CP 000124]',"
+      " 15.00, NULL, NULL),"
+      " (8, 'CRF', '000004', '2026-02-05', '2026-03-07', NULL,"
+      " '[Credito gerado automaticamente a partir de percentual campanha] pedido 000123', 5.00, 'COM', '000123')");
+  lib::DesfazQuitacaoCreditoFornecedor(c(), "CP ", "000123");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', Numero, IFNULL(Quitacao, '-'), IFNULL(Historico, '-'), Total)"
+                  " ORDER BY Numero SEPARATOR ' | ') FROM tcreditor"),
+            "000001/-/-/40.00 | 000002/-/-/9.90 | "
+            "000003/2026-03-02/[Quitado via utilização documento CP 000124]/15.00 | "
+            "000004/-/[Credito gerado automaticamente a partir de percentual campanha] pedido 000123/5.00");
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+
+  // The texts are values of the pattern, never part of the statement.
+  lib::DesfazQuitacaoCreditoFornecedor(c(), "CP ", "' OR '1'='1");
+  EXPECT_EQ(campo("SELECT Quitacao FROM tcreditor WHERE Numero = '000003'"), "2026-03-02");
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+}
+
+// Counter sales ("BC") keep to their own tables: the fee goes on and off tbalc/titembalc
+// only, and an unpaid counter sale is found there.
+TEST_F(RotinasVendaTest, VendaBalcaoUsaAsSuasTabelas) {
+  venda("000001", "100.00", "60.00", "40.00", {{"100.00", "60.00", nullptr, "0"}});
+  c().execute("INSERT INTO tbalc (Documento, Numero, Data, Hora, Total, CustoReal, Comissao, Extra, VlrMargem, Pgt)"
+              " VALUES ('BC', '000001', '2026-03-02', '09:30:00', 50.00, 20.00, 0, 0, 30.00, NULL)");
+  c().execute("INSERT INTO titembalc (Documento, Numero, NumItem, Produto, Total, CustoReal, Comissao, Extra, VlrMargem)"
+              " VALUES ('BC', '000001', 1, 'ITEM 1', 30.00, 12.00, 0, 0, 18.00),"
+              " ('BC', '000001', 2, 'ITEM 2', 20.00, 8.00, 0, 0, 12.00)");
+  lib::AdicionaTaxaTipoVenda(c(), "BC", "000001", "5.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', VlrTaxaTipoVenda, VlrMargem, Margem) FROM tbalc"), "5.00/25.00/50.00");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', VlrTaxaTipoVenda, VlrMargem) ORDER BY NumItem SEPARATOR ' ')"
+                  " FROM titembalc"),
+            "2.50/15.50 2.50/9.50");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', IFNULL(VlrTaxaTipoVenda, '-'), VlrMargem) FROM tvenda"), "-/40.00");
+  lib::ZeraTaxaTipoVenda(c(), "BC", "000001");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('/', IFNULL(VlrTaxaTipoVenda, '-'), VlrMargem, Margem) FROM tbalc"),
+            "-/30.00/60.00");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', IFNULL(VlrTaxaTipoVenda, '-'), VlrMargem) ORDER BY NumItem"
+                  " SEPARATOR ' ') FROM titembalc"),
+            "-/18.00 -/12.00");
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+
+  const rtl::DateTime de{{2026, 3, 2}, {8, 0, 0}}, ate{{2026, 3, 2}, {18, 0, 0}};
+  EXPECT_EQ(lib::VerificaVendaSemPagamentoInformado(c(), "tbalc", de, ate), "000001");
+  c().execute("UPDATE tbalc SET Pgt = 'T'");
+  EXPECT_EQ(lib::VerificaVendaSemPagamentoInformado(c(), "tbalc", de, ate), "");
+}
+
 }  // namespace

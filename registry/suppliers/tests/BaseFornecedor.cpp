@@ -5,6 +5,7 @@
 
 #include "access/TabelasAcesso.h"
 #include "app/TabelasSemeadas.h"
+#include "finance/TabelasFinanceiro.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
@@ -17,7 +18,7 @@ void BaseFornecedor::SetUp() {
   std::vector<schema::Table> t;
   for (const auto& lista : {app::TabelasSemeadas(), lib::coreTables(), lib::TabelasBloqueio(), acesso::TabelasAcesso(),
                             produtos::TabelasProduto(), equipe::TabelasEquipe(), vendas::TabelasVenda(),
-                            fornecedores::TabelasFornecedor()})
+                            fornecedores::TabelasFornecedor(), financeiro::TabelasFinanceiro()})
     t.insert(t.end(), lista.begin(), lista.end());
   // The company record, with the CNPJ column the company registry stores (that area
   // declares the table; until it does, a note is refused as not addressed to the company).

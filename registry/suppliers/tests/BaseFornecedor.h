@@ -1,6 +1,6 @@
 #pragma once
 // A database with the tables a real installation has for the supplier and carrier
-// registries, the company's CNPJ, a logged-in administrator, and a sample NF-e writer.
+// registries (with the purchases and complementary notes that name a supplier), the company's CNPJ, a logged-in administrator, and a sample NF-e writer.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,12 +1,17 @@
 // The supplier registry: a new supplier from an NF-e issuer (CNPJ and CPF issuers), the
 // refusals of a note for another company and of a registered issuer, the command refused
-// during an alteration, the purchase screens' direct insert, and the documents list sort.
+// during an alteration, the purchase screens' direct insert, the supplier's purchases and
+// complementary notes on its edit page with their sort, and the refusal to delete a
+// supplier that has them.
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cstdio>
 
 #include "BaseFornecedor.h"
 #include "fiscal/nfe/fscNFe.h"
+#include "platform/rtl/datetime.h"
+#include "registry/suppliers/CadastrosFornecedor.h"
 #include "registry/suppliers/DocumentosFornecedor.h"
 #include "registry/suppliers/FForn.h"
 #include "registry/suppliers/FornecedorNFe.h"
@@ -186,6 +191,108 @@ TEST(DocumentosFornecedor, ColumnClicksSortByTheColumnsComparison) {
   EXPECT_EQ(coluna(4), (V{"15/11/2026", "10/12/2026", "02/01/2027"}));
   fornecedores::OrdenaDocumentos(&l, 4);
   EXPECT_EQ(coluna(4), (V{"02/01/2027", "10/12/2026", "15/11/2026"}));
+}
+
+// The supplier's documents as the purchase and complementary note screens store them:
+// a buyer and a payment type on each purchase, a seller and a nature on each note.
+class DocumentosDoFornecedor : public Fornecedor {
+ protected:
+  void SetUp() override {
+    Fornecedor::SetUp();
+    c().execute("INSERT INTO tforn (Controle, Nome) VALUES (1, 'PNEUS SUL LTDA'), (2, 'AUTO PECAS NORTE'),"
+                " (3, 'DISTRIBUIDORA LESTE'), (4, 'SEM MOVIMENTO LTDA')");
+    c().execute("INSERT INTO tcomp (Controle, Nome) VALUES (5, 'JOAO COMPRADOR')");
+    c().execute("INSERT INTO tvend (Controle, Nome) VALUES (6, 'MARIA VENDEDORA')");
+    c().execute("INSERT INTO ttipopagamento (Controle, Nome, Janela, MeioPgtFiscal, ContaDebito) VALUES"
+                " (7, 'BOLETO 30/60', 'BOLETO', 'BOLETO BANCARIO', 32)");
+    c().execute("INSERT INTO tnaturezaoperacao (Controle, NaturezaOperacao, FinalidadeFiscal, Tipo) VALUES"
+                " (8, 'DEVOLUCAO AO FORNECEDOR', 'DEVOLUCAO', 'SAIDA')");
+  }
+  void compra(std::int64_t fornecedor, const std::string& numero, const std::string& data, const char* total,
+              int parcela, const char* numFiscal) {
+    c().execute("INSERT INTO tcompras (Documento, Numero, Fornecedor, Data, TipoCompra, Parcela, Total, Comprador,"
+                " DocFiscal, NumFiscal) VALUES ('COM', :pN, :pF, :pD, 7, :pP, :pT, 5, :pDF, :pNF)",
+                {{"pN", numero}, {"pF", fornecedor}, {"pD", data}, {"pP", parcela}, {"pT", std::string(total)},
+                 {"pDF", numFiscal ? db::Param(std::string("NF-E")) : db::Param(nullptr)},
+                 {"pNF", numFiscal ? db::Param(std::string(numFiscal)) : db::Param(nullptr)}});
+  }
+  void nota(std::int64_t destinatario, const std::string& numero, const std::string& data) {
+    c().execute("INSERT INTO tcompl (Documento, Numero, Tipo, Destinatario, NaturezaOperacao, Data, Vendedor, Valor,"
+                " Desconto, Total, DocFiscal, NumFiscal) VALUES ('CPT', :pN, 'SAIDA', :pF, 8, :pD, 6, 10.00, 0, 10.00,"
+                " 'NF-E', '000000077')",
+                {{"pN", numero}, {"pF", destinatario}, {"pD", data}});
+  }
+  void seleciona(TF_Forn* t, const char* nome) {
+    for (int i = 0; i < t->DBGrid1->rowCount(); ++i)
+      if (t->DBGrid1->item(i, 1)->text() == nome) return t->DBGrid1->selectRow(i);
+    ADD_FAILURE() << nome << " not listed";
+  }
+  static std::vector<std::string> linhas(QTreeWidget* l) {
+    std::vector<std::string> v;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+      QStringList s;
+      for (int c = 0; c < l->columnCount(); ++c) s << l->topLevelItem(i)->text(c);
+      v.push_back(s.join('|').toStdString());
+    }
+    return v;
+  }
+};
+
+TEST_F(DocumentosDoFornecedor, EditPageListsOnlyThisSuppliersPurchasesAndNotesNewestFirst) {
+  compra(1, "000010", "2026-03-01", "1234.50", 2, "000004512");
+  compra(1, "000011", "2026-03-05", "99.90", 1, nullptr);
+  compra(2, "000012", "2026-03-06", "500.00", 1, nullptr);  // another supplier's
+  nota(1, "000003", "2026-03-03");
+  nota(3, "000004", "2026-03-04");  // addressed to another supplier
+  auto* t = abre();
+  seleciona(t, "PNEUS SUL LTDA");
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando");
+  EXPECT_EQ(linhas(t->ListViewItems),
+            (std::vector<std::string>{
+                "COMPRA|JOAO COMPRADOR|BOLETO 30/60|1|05/03/2026|COM|000011|99,90||",
+                "CPT. SAIDA|MARIA VENDEDORA|DEVOLUCAO AO FORNECEDOR|-|03/03/2026|CPT|000003|10,00|NF-E|000000077",
+                "COMPRA|JOAO COMPRADOR|BOLETO 30/60|2|01/03/2026|COM|000010|1.234,50|NF-E|000004512"}));
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  delete t;
+}
+
+TEST_F(DocumentosDoFornecedor, OnlyTheFiftyNewestPurchasesAreListed) {
+  for (int i = 0; i < 51; ++i) {
+    char numero[7];
+    std::snprintf(numero, sizeof numero, "%06d", 100 + i);
+    compra(2, numero, rtl::toIsoText(rtl::Date{2026, 1, 1}.addDays(i)), "10.00", 1, nullptr);
+  }
+  auto* t = abre();
+  seleciona(t, "AUTO PECAS NORTE");
+  t->BotaoVisualizar->click();
+  const auto l = linhas(t->ListViewItems);
+  ASSERT_EQ(l.size(), 50u);
+  EXPECT_EQ(l.front(), "COMPRA|JOAO COMPRADOR|BOLETO 30/60|1|20/02/2026|COM|000150|10,00||");
+  EXPECT_EQ(l.back(), "COMPRA|JOAO COMPRADOR|BOLETO 30/60|1|02/01/2026|COM|000101|10,00||");
+  delete t;
+}
+
+TEST_F(DocumentosDoFornecedor, ASupplierWithPurchasesOrNotesIsNotDeleted) {
+  compra(1, "000010", "2026-03-01", "1234.50", 2, nullptr);
+  nota(3, "000004", "2026-03-04");
+  auto* t = abre();
+  for (const char* nome : {"PNEUS SUL LTDA", "DISTRIBUIDORA LESTE"}) {
+    s_.clear();
+    seleciona(t, nome);
+    t->BotaoExcluir->click();
+    EXPECT_EQ(s_.lastText(), fornecedores::CadastroFornecedor().recusaExclusao) << nome;
+    EXPECT_EQ(t->Estado(), "Navegando") << nome;
+  }
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tforn WHERE Edit IS NOT NULL"), 0);
+  // One without documents goes after the confirmation.
+  seleciona(t, "SEM MOVIMENTO LTDA");
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tforn"), 3);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tforn WHERE Controle = 4"), 0);
+  delete t;
 }
 
 }  // namespace
