@@ -433,8 +433,8 @@ TEST_F(ReplicacaoEstoque, PurchasePriceRulesKeepAnEmptySplitEmpty) {
   EXPECT_TRUE(avisos.empty());
 }
 
-// The money registries replicated with the others: cash accounts and natures of
-// operation, on the tables the finance area declares, queued as their screens queue them
+// The money registries replicated with the others: cash accounts, payment types and
+// natures of operation, on the tables the finance area declares, queued as their screens queue them
 // (the registry's "Inserir"/"Excluir" setting and another active branch).
 struct ReplicacaoFinanceiro : ReplicacaoEstoque {
   void SetUp() override {
@@ -445,7 +445,8 @@ struct ReplicacaoFinanceiro : ReplicacaoEstoque {
     for (std::size_t i = 0; i < empresa->quantas(); ++i) schema::apply(empresa->loja(i).conn, t);
     for (const char* k : {"FilialCompCaixaContaInserir", "FilialCompCaixaContaExcluir", "FilialCompCaixaContaAvisaErro",
                           "FilialCompNaturezaOperacaoInserir", "FilialCompNaturezaOperacaoExcluir",
-                          "FilialCompNaturezaOperacaoAvisaErro"})
+                          "FilialCompNaturezaOperacaoAvisaErro", "FilialCompTipoPagamentoInserir",
+                          "FilialCompTipoPagamentoExcluir", "FilialCompTipoPagamentoAvisaErro"})
       local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES (:pC, 'SIM')", {{"pC", k}});
   }
   void salva(const std::string& tabela, const std::string& acao, std::int64_t k, const std::string& tarefa) {
