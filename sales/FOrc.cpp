@@ -1,4 +1,5 @@
 #include "sales/FOrc.h"
+#include "sales/ImpressoraCupom.h"
 
 #include <QPointer>
 
@@ -101,6 +102,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mostraConsultaCliente = [](QDialog& d) { d.exec(); };
   mostraEnvioEmail = [](QDialog& d) { d.exec(); };
   pastaTemp = std::filesystem::temp_directory_path() / "Vorlen" / "Temp";
+  impressorasInstaladas = vendas::ImpressorasDoSistema;
+  imprimeRelatorio = vendas::ImprimeNaImpressora;
   impressoraCupom = [] {
     return ini::IniFile(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Vorlen.ini")
         .readString("Impressao", "Cupom Nao Fiscal");
@@ -1090,9 +1093,10 @@ void TF_Orc::BotaoImpCupomClick() {
     }
     const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoCupomNaoFiscal");
     if (modelo == "0") {
-      // The receipt report is the sale's; until it exists the tagged text is the receipt.
-      ui::showMessage("O modelo de cupom por relatório não está disponível nesta versão; use o modelo 1.",
-                      ui::Icon::Exclamation);
+      // The sale's receipt report, read from the quote (no payments, one copy).
+      const bool oficina = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema") != "0";
+      vendas::ImprimeCupomRelatorio(conn_, "ORC", n, impressora, oficina, agora(),
+                                    {impressorasInstaladas, imprimeRelatorio});
       return;
     }
     if (modelo != "1") return;

@@ -83,9 +83,12 @@ class TF_Orc : public QDialog {
   std::function<void(QDialog&)> mostraEnvioEmail;
   // Where the PDF of the e-mail is written.
   std::filesystem::path pastaTemp;
-  // "&Cup. N. Fisc.": the quote as a non-fiscal receipt on the receipt printer (its tagged
-  // text, model "1" of VendaOrcModeloImpressaoCupomNaoFiscal).
+  // "&Cup. N. Fisc.": the quote as a non-fiscal receipt on the receipt printer, by
+  // VendaOrcModeloImpressaoCupomNaoFiscal: "0" the receipt report, "1" its tagged text.
   void BotaoImpCupomClick();
+  // The receipt report's printers: those of the system and the print itself.
+  std::function<std::vector<std::string>()> impressorasInstaladas;
+  std::function<void(const report::Document&, const std::string& impressora, int copias)> imprimeRelatorio;
   // This workstation's receipt printer (Vorlen.ini, "Impressao", "Cupom Nao Fiscal"): a
   // device or spool file, or "tcp:host:port".
   std::function<std::string()> impressoraCupom;

@@ -41,18 +41,21 @@ struct Dados {
   std::vector<Item> itens;
 };
 
+// A quote ("ORC") is read from the quote tables, which have the sale's columns.
 std::optional<Dados> le(db::Connection& c, const std::string& documento, const std::string& numero) {
+  const bool orc = documento == "ORC";
+  const std::string v = orc ? "torc" : "tvenda", iv = orc ? "titemorc" : "titemvenda";
   auto h = c.query(
-      "Select tvenda.*, tcli.Nome, tcli.CpfCnpj, CONCAT_WS(' ',tcli.Endereco,tcli.Numero,tcli.Complemento) AS "
+      "Select " + v + ".*, tcli.Nome, tcli.CpfCnpj, CONCAT_WS(' ',tcli.Endereco,tcli.Numero,tcli.Complemento) AS "
       "EnderecoCli, CONCAT_WS(' - ',tcli.Bairro,tcli.Cidade,tcli.Estado) AS BairroCli, tcli.Telefone, tcli.email, "
-      "tcli.Celular, tveic.AnoFab, tveic.AnoMod, tveic.KmMediaDia, tvend.Nome AS Nome_1 FROM tvenda LEFT JOIN tcli ON "
-      "tvenda.Cliente=tcli.Controle LEFT JOIN tveic ON tvenda.Placa=tveic.Placa LEFT JOIN tvend ON "
-      "tvenda.Vendedor=tvend.Controle Where tvenda.Documento=:Documento And tvenda.Numero=:Numero LIMIT 1",
+      "tcli.Celular, tveic.AnoFab, tveic.AnoMod, tveic.KmMediaDia, tvend.Nome AS Nome_1 FROM " + v + " LEFT JOIN tcli ON " +
+      v + ".Cliente=tcli.Controle LEFT JOIN tveic ON " + v + ".Placa=tveic.Placa LEFT JOIN tvend ON " + v +
+      ".Vendedor=tvend.Controle Where " + v + ".Documento=:Documento And " + v + ".Numero=:Numero LIMIT 1",
       {{"Documento", documento}, {"Numero", numero}});
   if (h.empty()) return std::nullopt;
   Dados d{h[0], {}};
   for (const auto& r : c.query("Select NumItem,NumMaterial,Produto,Custo,Quantidade,VlrDesconto,Total,MovSucata,TIS,"
-                               "Mecanico From titemvenda Where Documento=:Documento And Numero=:Numero Order By NumItem",
+                               "Mecanico From " + iv + " Where Documento=:Documento And Numero=:Numero Order By NumItem",
                                {{"Documento", documento}, {"Numero", numero}}))
     d.itens.push_back({r["TIS"].asString() == "09", r["NumItem"].asString(), r["NumMaterial"].asString(),
                        r["Produto"].asString(), r["Mecanico"].asString(), dec(r["Custo"]), dec(r["Quantidade"]),

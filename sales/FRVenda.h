@@ -37,7 +37,7 @@ enum class FormaVenda { A4, Itens, MeiaFolha };
 report::Document ImprimeVenda(db::Connection& c, const std::string& documento, const std::string& numero,
                               const EmpresaVenda& empresa, const OpcoesImpressaoVenda& opcoes, FormaVenda forma);
 
-// The receipt roll (TF_RVendaCupom) and its copies: those of the last payment entered,
+// The receipt roll (TF_RVendaCupom) of a sale or a quote ("ORC") and its copies: those of the last payment entered,
 // one when it asks fewer than two or there is no payment. `margem` is
 // ImpressoraPadraoCupomNaoFiscalMargem (each unit 10 px, 2.65 mm, to the right).
 struct CupomRelatorio {

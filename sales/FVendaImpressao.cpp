@@ -19,6 +19,7 @@
 #include "sales/CupomVenda.h"
 #include "sales/FRVenda.h"
 #include "sales/FVenda.h"
+#include "sales/ImpressoraCupom.h"
 
 namespace {
 
@@ -79,30 +80,8 @@ void TF_Venda::BotaoImpCupomClick() {
       // The report on the workstation's receipt printer, when it is installed here.
       std::string impressora = ini.readString("Impressao", "Cupom Nao Fiscal Normal", "");
       if (impressora.empty()) impressora = lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscal");
-      std::string escolhida;
-      for (const auto& p : impressorasInstaladas()) {
-        const bool rede = p.rfind("\\\\", 0) == 0;
-        if (!rede && QString::fromStdString(p).compare(QString::fromStdString(impressora), Qt::CaseInsensitive) == 0)
-          escolhida = p;
-        if (rede) {
-          const auto barra = p.find('\\', 2);
-          if (barra != std::string::npos && p.substr(barra + 1) == impressora) escolhida = p;
-        }
-        if (!escolhida.empty()) break;
-      }
-      if (escolhida.empty()) {
-        ui::showMessage("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: Impressora de cupom " + impressora +
-                            " não esta instalada neste computador.\r\rSolução: Instale ela neste computador e depois "
-                            "tente novamente.",
-                        ui::Icon::Error);
-        return;
-      }
-      auto opcoes = vendas::LeOpcoesImpressaoVenda(conn_, agora());
-      opcoes.modoOficina = TipoSistema != "0";
-      // A margin that is not a number leaves the report where it is.
-      const int margem = rtl::StrToIntDef(lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscalMargem"), 0);
-      auto cupom = vendas::ImprimeCupomVenda(conn_, d, n, empresa, opcoes, margem);
-      imprimeRelatorio(cupom.documento, escolhida, cupom.copias);
+      vendas::ImprimeCupomRelatorio(conn_, d, n, impressora, TipoSistema != "0", agora(),
+                                    {impressorasInstaladas, imprimeRelatorio});
       return;
     }
     if (modelo != "1") return;
@@ -129,20 +108,8 @@ void TF_Venda::BotaoImpCupomClick() {
 
 // The defaults of the print hooks: the system's printers and the print dialog.
 void TF_Venda::iniciaImpressoras() {
-  impressorasInstaladas = [] {
-    std::vector<std::string> r;
-    for (const auto& n : QPrinterInfo::availablePrinterNames()) r.push_back(n.toStdString());
-    return r;
-  };
-  imprimeRelatorio = [](const report::Document& doc, const std::string& impressora, int copias) {
-    for (int i = 0; i < copias; ++i) {
-      QPrinter p;
-      report::PrinterSelection sel;
-      sel.printerName = QString::fromStdString(impressora);
-      report::configurePrinter(p, doc, sel);
-      report::printDocument(doc, p);
-    }
-  };
+  impressorasInstaladas = vendas::ImpressorasDoSistema;
+  imprimeRelatorio = vendas::ImprimeNaImpressora;
   // The receipt printer's name is a device or spool file, or "tcp:host:port".
   enviaImpressora = [](const std::string& impressora, const std::string& bytes) {
     devices::EnviaRaw(impressora, bytes);

@@ -224,6 +224,41 @@ TEST_F(EmailOrc, ReceiptOnTheReceiptPrinter) {
 
 namespace {
 
+// Model "0": the sale's receipt report read from the quote, on the installed printer the
+// workstation names (a shared one by its name after the server); a printer that is not
+// installed here is reported and nothing is printed.
+TEST_F(EmailOrc, ReceiptReportOfTheQuote) {
+  const std::string n = grava();
+  setConfig("VendaOrcModeloImpressaoCupomNaoFiscal", "0");
+  auto* tela = new TF_Orc(c());
+  tela->agora = [this] { return agora_; };
+  tela->impressoraCupom = [] { return std::string("BALCAO"); };
+  tela->impressorasInstaladas = [] { return std::vector<std::string>{"PDF", "\\\\SERVIDOR\\BALCAO"}; };
+  std::string usada, texto;
+  int copias = 0;
+  tela->imprimeRelatorio = [&](const report::Document& d, const std::string& impressora, int k) {
+    usada = impressora;
+    copias = k;
+    for (const auto& p : d.pages)
+      for (const auto& b : p.bands)
+        for (const auto& e : b.elements) texto += e->plainText().toStdString() + "\n";
+  };
+  tela->BotaoConsultarClick();
+  tela->DBGrid1->setCurrentCell(0, 0);
+  tela->BotaoImpCupomClick();
+  EXPECT_EQ(usada, "\\\\SERVIDOR\\BALCAO");
+  EXPECT_EQ(copias, 1);
+  for (const std::string esperado : {"Doc: ORC Número: " + n, std::string("Cliente: JOSE DA SILVA"), std::string("OLEO 5W30")})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+  usada.clear();
+  tela->impressorasInstaladas = [] { return std::vector<std::string>{"PDF"}; };
+  tela->BotaoImpCupomClick();
+  EXPECT_TRUE(usada.empty());
+  EXPECT_EQ(s_.lastText(), "Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: Impressora de cupom BALCAO não esta "
+                           "instalada neste computador.\r\rSolução: Instale ela neste computador e depois tente novamente.");
+  delete tela;
+}
+
 TEST_F(EmailOrc, PickAQuoteByItsNumberOrItsSalesNumber) {
   const std::string n = grava();
   grava();  // another quote, not wanted
