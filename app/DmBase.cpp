@@ -24,6 +24,7 @@
 #include "app/FRamoNegocio.h"
 #include "app/ListaTabelas.h"
 #include "app/ProcuraServidor.h"
+#include "lib/ConsultaCampo.h"
 #include "lib/RegistroConexao.h"
 #include "lib/cloud_host.h"
 #include "lib/system_helpers.h"
@@ -479,10 +480,6 @@ void TDm_Base::AplicaConfiguracao(const std::string& chave, const std::optional<
 
 // Step 17: the CF-e device kind by the company's state.
 void TDm_Base::DefineModoSAT() {
-  if (!schema::columnExists(ZConnection1, "tempresa", "Estado")) return;  // no company registry yet
-  const auto r = ZConnection1.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
-  if (r.empty()) return;
-  const std::string uf = r[0]["Estado"].asString();
-  if (uf == "SP") ModoSAT = "SAT";
-  else if (uf == "CE") ModoSAT = "MFE";
+  const std::string modo = lib::ModoSATDaEmpresa(ZConnection1);
+  if (!modo.empty()) ModoSAT = modo;
 }

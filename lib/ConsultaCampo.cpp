@@ -318,4 +318,12 @@ bool VerificaSeCliEstaNaConfiguracaoPelaString(const std::string& codigo,
   return inList(codigo, lista);
 }
 
+std::string ModoSATDaEmpresa(db::Connection& c) {
+  if (!schema::columnExists(c, "tempresa", "Estado")) return {};  // no company registry yet
+  const auto r = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+  if (r.empty()) return {};
+  const std::string uf = r[0]["Estado"].asString();
+  return uf == "SP" ? "SAT" : uf == "CE" ? "MFE" : "";
+}
+
 }  // namespace lib

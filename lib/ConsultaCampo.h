@@ -62,4 +62,8 @@ bool VerificaSeFornEstaNaConfiguracaoPelaString(const std::string& codigo,
 bool VerificaSeCliEstaNaConfiguracaoPelaString(const std::string& codigo,
                                                const std::string& lista);
 
+// The coupon device of the company's state: "SAT" in SP, "MFE" in CE, empty elsewhere or
+// before the company registry exists.
+std::string ModoSATDaEmpresa(db::Connection& c);
+
 }  // namespace lib

@@ -440,6 +440,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   const std::string tipo = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema");
   if (!tipo.empty()) TipoSistema = tipo;
+  ModoSAT = lib::ModoSATDaEmpresa(conn_);
   VendaPermitiImpressaoSemPgtInformado = lib::RetornaConfiguracao(conn_, "VendaPermitiImpressaoSemPgtInformado") == "SIM";
   PintaVendaClienteCidadeDiferente = lib::RetornaConfiguracao(conn_, "PintaVendaClienteCidadeDiferente") == "SIM" &&
                                      VerificaPermissaoSilenciosa(conn_, "Funcao Pinta Cliente de Fora Cidade", kTela);

@@ -377,6 +377,19 @@ TEST_F(TelaVendaExtras, ImpressoesPedemPagamentoConferenciaEModelo) {
   EXPECT_EQ(s_.lastText(), "Impressão de cupom não fiscal não foi selecionada.");
 }
 
+// The CF-e button names the company state's coupon device: SAT in SP, MFE in CE.
+TEST_F(TelaVendaExtras, BotaoCFeNomeiaOEquipamentoDoEstado) {
+  venda(jose_, {{oleo_, "40,00", "1", "0"}});
+  for (const auto& [uf, legenda] : {std::pair<const char*, const char*>{"SP", "Emitir SAT &CF-e"}, {"CE", "Emitir MFE &CF-e"}}) {
+    c().execute("DELETE FROM tempresa");
+    c().execute("INSERT INTO tempresa (Empresa, Estado) VALUES ('PNEUS SOL', :pE)", {{"pE", std::string(uf)}});
+    auto t = abre();
+    ASSERT_EQ(t->DBGrid2->rowCount(), 1);
+    t->DBGrid2->selectRow(0);
+    EXPECT_EQ(t->BotaoCFe->text().toStdString(), legenda) << uf;
+  }
+}
+
 TEST_F(TelaVendaExtras, EstadoFiscalELegendaDosPagamentos) {
   const std::string a = venda(jose_, {{oleo_, "40,00", "1", "0"}});
   const std::string b = venda(maria_, {{oleo_, "40,00", "1", "0"}});
