@@ -38,6 +38,7 @@
 #include "platform/report/pdf.h"
 #include "lib/validators.h"
 #include <stdexcept>
+#include "sales/CorrecaoItem.h"
 #include "sales/ExtrasItem.h"
 #include "registry/products/Agendamento.h"
 #include "registry/customers/FConCliente.h"
@@ -1180,9 +1181,7 @@ void TF_Orc::EditQtdF5() {
   if (lib::RetornaConfiguracao(conn_, "PermitiAlterarDescricaoF5") == "NAO") return;
   const auto l = ultimaLinha(itens, rtl::StrToInt64Def(codigo, 0));
   if (!l) return;
-  const auto r = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser",
-                              itens[*l].descricao);
-  if (r && !r->empty()) itens[*l].descricao = s(q(*r).toUpper());
+  vendas::PersonalizaDescricao(itens[*l]);
   mostraItens();
 }
 
@@ -1195,34 +1194,8 @@ void TF_Orc::EditQtdF6() {
   if (!l) return;
   // The correction rewrites the product registry: it takes the registry's alteration right.
   if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  const auto lidos = vendas::LeDadosBasicos(conn_, produto);
-  if (!lidos) return;
-  const TF_ProdCorDadBasico::DadosBasicos atuais{lidos->produto, lidos->custo,        lidos->lucro,
-                                                 lidos->venda,   lidos->durabilidade, lidos->validade};
-  const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, atuais, false, this, mostraDadosBasicos);
-  if (!corrigidos) {
-    ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
-    return;
-  }
-  const auto& n = *corrigidos;
-  try {
-    const auto tarefas = vendas::GravaDadosBasicos(conn_, produto, {n.Produto, n.Custo, n.Lucro, n.Venda, n.Durabilidade,
-                                                                    n.Validade},
-                                                   cnpjEmpresa);
-    for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
-    ui::showMessage("Parabens registro alterado com sucesso.");
-    if (n.Durabilidade > 0 || n.Validade > 0) {
-      auto espera = ui::openWait("Iniciando recalculo da manutenção agendada automaticamente aguarde...");
-      produtos::RecalculaAgendamento(conn_, produto, n.Durabilidade > 0 ? std::to_string(n.Durabilidade) : "",
-                                     n.Validade > 0 ? std::to_string(n.Validade) : "");
-    }
-  } catch (const std::exception& e) {
-    ui::showError("alterar produto via corrigir dados basico", e.what());
-  }
-  EditCusto->setText(q(vendas::Dinheiro(n.Venda)));
-  itens[*l].preco = n.Venda;
-  itens[*l].descricao = s(q(n.Produto).toUpper());
-  vendas::CalculaItem(itens[*l]);
+  if (!vendas::CorrigeDadosBasicos(conn_, produto, cnpjEmpresa, this, mostraDadosBasicos, itens[*l])) return;
+  EditCusto->setText(q(vendas::Dinheiro(itens[*l].preco)));
   mostraItens();
 }
 
