@@ -83,6 +83,7 @@ void ordenaPorData(QTreeWidget* t, int coluna) {
 TF_Cotacao::TF_Cotacao(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName("F_Cotacao");
   setWindowTitle(QString::fromUtf8("Cadastro de Cotação"));
+  resize(1000, 600);
   FuncaoVisualizarTodasCotacoes =
       VerificaPermissaoSilenciosa(conn_, "Funcao Visualizar todas as Cotações", kTela);
   mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
