@@ -203,25 +203,29 @@ int main(int argc, char** argv) {
   const fs::path retorno = pasta / "retorno.ret";
   const std::string so = argc > 2 ? argv[2] : "";
   if (so == "remessa" || so == "retorno") {
-    TRUDaBoleto b;
-    configurar(b, pasta);
-    titulos(b, n);
-    const auto t0 = Relogio::now();
-    b.GerarRemessa(1);
     if (so == "retorno") {
-      escreverRetorno(remessa, retorno);
-      b.ListadeBoletos().Clear();
-      const Medida m = emFilho([&] {
-        TRUDaBoleto r;
-        configurar(r, pasta);
-        r.NomeArqRetorno = retorno.string();
-        Cronometro c;
-        r.LerRetorno();
-        return c.parar();
+      // The remittance is made in a child, so this process reads on a fresh heap.
+      emFilho([&] {
+        TRUDaBoleto b;
+        configurar(b, pasta);
+        titulos(b, n);
+        b.GerarRemessa(1);
+        return 0.0;
       });
-      std::printf("LerRetorno %.3f s (processo à parte)\n", m.segundos);
+      escreverRetorno(remessa, retorno);
+      TRUDaBoleto r;
+      configurar(r, pasta);
+      r.NomeArqRetorno = retorno.string();
+      Cronometro c;
+      r.LerRetorno();
+      std::printf("LerRetorno %.3f s\n", c.parar());
     } else {
-      std::printf("GerarRemessa %.3f s\n", segundos(Relogio::now() - t0));
+      TRUDaBoleto b;
+      configurar(b, pasta);
+      titulos(b, n);
+      Cronometro c;
+      b.GerarRemessa(1);
+      std::printf("GerarRemessa %.3f s\n", c.parar());
     }
     fs::remove_all(pasta);
     return 0;
