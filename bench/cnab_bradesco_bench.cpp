@@ -3,7 +3,8 @@
 // second and the ratio to the floor; the remittance also against writing its own bytes
 // line by line.
 //
-//   vorlen_bench_cnab_bradesco [titles]   (100000 by default)
+//   vorlen_bench_cnab_bradesco [titles] [retorno|remessa]   (100000 titles, both parts by default)
+// Naming one part runs only that part after the floor (for a profiler).
 #include <time.h>
 
 #include <chrono>
@@ -52,6 +53,11 @@ void configurar(boleto::TRUDaBoleto& b) {
 
 int main(int argc, char** argv) {
   const int kTitulos = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const std::string parte = argc > 2 ? argv[2] : "";
+  if (!parte.empty() && parte != "retorno" && parte != "remessa") {
+    std::fprintf(stderr, "parte desconhecida: %s (retorno ou remessa)\n", parte.c_str());
+    return 2;
+  }
   std::string arquivo = linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"},
                                     {47, "AUTO PECAS SILVA LTDA"}, {77, "237BRADESCO"}, {95, "120325"},
                                     {109, "00007"}}) + "\r\n";
@@ -79,17 +85,20 @@ int main(int argc, char** argv) {
   const double piso = segundos(inicio);
   const double pisoCpu = cpu() - cpuInicio;
 
-  boleto::TRUDaBoleto b;
-  configurar(b);
-  inicio = Relogio::now();
-  cpuInicio = cpu();
-  std::istringstream in(arquivo);
-  b.LerRetorno(in);
-  const double leitura = segundos(inicio);
-  const double leituraCpu = cpu() - cpuInicio;
-  std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs; cpu %.1fx: %.3fs, piso %.3fs)\n",
-              b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso,
-              leituraCpu / pisoCpu, leituraCpu, pisoCpu);
+  if (parte != "remessa") {
+    boleto::TRUDaBoleto b;
+    configurar(b);
+    inicio = Relogio::now();
+    cpuInicio = cpu();
+    std::istringstream in(arquivo);
+    b.LerRetorno(in);
+    const double leitura = segundos(inicio);
+    const double leituraCpu = cpu() - cpuInicio;
+    std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs; cpu %.1fx: %.3fs, piso %.3fs)\n",
+                b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso,
+                leituraCpu / pisoCpu, leituraCpu, pisoCpu);
+  }
+  if (parte == "retorno") return 0;
 
   boleto::TRUDaBoleto r;
   configurar(r);
