@@ -25,7 +25,7 @@ std::string lerArquivo(const std::string& caminho) {
 // Compares `obtido` with the reference file `nome`; on a difference writes `obtido` to the
 // working folder and names the first differing line.
 void conferirReferencia(const std::string& obtido, const std::string& nome) {
-  const std::string esperado = lerArquivo(std::string(BOLETO_DADOS_TESTE) + "/" + nome);
+  const std::string esperado = lerArquivo(std::string(VORLEN_DADOS_BOLETO) + "/" + nome);
   if (obtido == esperado) return;
   std::ofstream(nome + ".obtido", std::ios::binary) << obtido;
   std::size_t linha = 1, i = 0;
