@@ -99,41 +99,52 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
   const TRUDaSacado& s = t.Sacado;
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
+  std::string endereco;
+  endereco.reserve(s.Logradouro.size() + s.Numero.size() + s.Complemento.size() + s.Bairro.size() + 3);
+  endereco.append(s.Logradouro).append(1, ' ').append(s.Numero).append(1, ' ').append(s.Complemento).append(1, ' ')
+      .append(s.Bairro);
+  static const std::string semMensagem;
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação do registro")(2, 19, '0', "Débito automático")(21, 1, "0", "Zero")
-   (22, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
-   (25, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
-   (30, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")
-   (37, 1, PadLeft(Trim(c.ContaDigito), 1, '0'), "Dígito da conta")
-   (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, "000", "Banco")
+   .Zeros(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
+   .Zeros(25, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
+   .Zeros(30, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")
+   .ADireita(37, 1, Trim(c.ContaDigito), "Dígito da conta", '0')
+   .AEsquerda(38, 25, t.SeuNumero, "Seu número")(63, 3, "000", "Banco")
    (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
-   (67, 4, zeros(RoundHalfEven(ConverterMultaEmPercentual(t) * 100), 4), "Percentual de multa")
+   .Zeros(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
-   (83, 10, zeros(t.ValorDescontoAntDia.Cents(), 10), "Desconto por dia")
+   .Zeros(83, 10, t.ValorDescontoAntDia.Cents(), "Desconto por dia")
    (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")(94, 1, " ", "Débito automático")
    (95, 10, ' ', "Operação do banco")(105, 1, " ", "Rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
-   (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
+   .AEsquerda(111, 10, t.NumeroDocumento, "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   (127, 13, zeros(t.ValorDocumento().Cents(), 13), "Valor do título")(140, 8, "00000000", "Banco e agência")
-   (148, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")(150, 1, "N", "Aceite")
+   .Zeros(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, "00000000", "Banco e agência")
+   .AEsquerda(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
    (157, 4, InstrucoesProtestoBaixa(t), "Instruções")
-   (161, 13, zeros(t.ValorMoraJuros.Cents(), 13), "Mora por dia")
+   .Zeros(161, 13, t.ValorMoraJuros.Cents(), "Mora por dia")
    (174, 6, dataDesde2000(t.DataDesconto, "ddmmyy"), "Data do desconto")
-   (180, 13, zeros(t.ValorDesconto.Cents(), 13), "Valor do desconto")
-   (193, 13, zeros(t.ValorIOF.Cents(), 13), "Valor do IOF")
-   (206, 13, zeros(t.ValorAbatimento.Cents(), 13), "Valor do abatimento")
+   .Zeros(180, 13, t.ValorDesconto.Cents(), "Valor do desconto")
+   .Zeros(193, 13, t.ValorIOF.Cents(), "Valor do IOF")
+   .Zeros(206, 13, t.ValorAbatimento.Cents(), "Valor do abatimento")
    (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
-   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-   (235, 40, PadRight(s.NomeSacado, 40), "Nome do pagador")
-   (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro, 40), "Endereço")
-   (315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
-   (335, 60, PadRight(t.Mensagem.empty() ? std::string() : t.Mensagem[0], 60), "Segunda mensagem")
-   (395, 6, zeros(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  if (t.ListaDadosNFe().Empty()) return MaiusculasASCII(r.Texto(400));
-  r(401, 44, t.ListaDadosNFe()[0].ChaveNFe, "Chave da NF-e");
-  return MaiusculasASCII(r.Texto(444));
+   .ADireita(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CNPJ/CPF do pagador", '0')
+   .AEsquerda(235, 40, s.NomeSacado, "Nome do pagador")
+   .AEsquerda(275, 40, endereco, "Endereço")
+   .AEsquerda(315, 12, s.Mensagem, "Primeira mensagem")
+   .AEsquerda(327, 8, Digits(s.CEP), "CEP")
+   .AEsquerda(335, 60, t.Mensagem.empty() ? semMensagem : t.Mensagem[0], "Segunda mensagem")
+   .Zeros(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
+  std::size_t largura = 400;
+  if (!t.ListaDadosNFe().Empty()) {
+    r(401, 44, t.ListaDadosNFe()[0].ChaveNFe, "Chave da NF-e");
+    largura = 444;
+  }
+  std::string registro = r.Extrair(largura);
+  MaiusculasASCIIEm(registro);
+  return registro;
 }
 
 std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {

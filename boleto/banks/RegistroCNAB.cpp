@@ -55,6 +55,60 @@ TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanh
   return *this;
 }
 
+TRegistroCNAB& TRegistroCNAB::Zeros(std::size_t posicao, std::size_t tamanho, std::int64_t valor,
+                                    const char* campo) {
+  if (posicao != tamanho_ + 1 || valor < 0 || tamanho == 0 || tamanho > 18)
+    return (*this)(posicao, tamanho, IntZero(valor, tamanho), campo);
+  // As IntZero writes it: zeros on the left, and of a wider number its first digits.
+  std::uint64_t v = static_cast<std::uint64_t>(valor);
+  std::uint64_t limite = 1;
+  for (std::size_t i = 0; i < tamanho; ++i) limite *= 10;
+  while (v >= limite) v /= 10;
+  texto_.append(tamanho, '0');
+  for (char* p = texto_.data() + texto_.size(); v > 0; v /= 10) *--p = static_cast<char>('0' + v % 10);
+  tamanho_ += tamanho;
+  return *this;
+}
+
+TRegistroCNAB& TRegistroCNAB::AEsquerda(std::size_t posicao, std::size_t tamanho, const std::string& valor,
+                                        const char* campo, char preenchimento) {
+  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 ||
+      !SoASCII(valor.data(), valor.size()))
+    return (*this)(posicao, tamanho, PadRight(valor, tamanho, preenchimento), campo);
+  if (valor.size() >= tamanho) {
+    texto_.append(valor, 0, tamanho);
+  } else {
+    texto_ += valor;
+    texto_.append(tamanho - valor.size(), preenchimento);
+  }
+  tamanho_ += tamanho;
+  return *this;
+}
+
+TRegistroCNAB& TRegistroCNAB::ADireita(std::size_t posicao, std::size_t tamanho, const std::string& valor,
+                                       const char* campo, char preenchimento) {
+  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 ||
+      !SoASCII(valor.data(), valor.size()))
+    return (*this)(posicao, tamanho, PadLeft(valor, tamanho, preenchimento), campo);
+  if (valor.size() >= tamanho) {
+    texto_.append(valor, 0, tamanho);
+  } else {
+    texto_.append(tamanho - valor.size(), preenchimento);
+    texto_ += valor;
+  }
+  tamanho_ += tamanho;
+  return *this;
+}
+
+std::string TRegistroCNAB::Extrair(std::size_t largura) {
+  if (tamanho_ != largura)
+    Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
+  std::string r = std::move(texto_);
+  texto_.clear();
+  tamanho_ = 0;
+  return r;
+}
+
 std::string TRegistroCNAB::Texto(std::size_t largura) const {
   if (tamanho_ != largura)
     Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));

@@ -20,8 +20,19 @@ class TRegistroCNAB {
   // `tamanho` copies of `preenchimento` (a field of blanks or zeros).
   TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, char preenchimento, const char* campo);
 
+  // The same fields as (posicao, tamanho, IntZero(valor, tamanho)), PadRight(valor,
+  // tamanho, preenchimento) and PadLeft(...), written in place without an intermediate
+  // text: for writers of many records.
+  TRegistroCNAB& Zeros(std::size_t posicao, std::size_t tamanho, std::int64_t valor, const char* campo);
+  TRegistroCNAB& AEsquerda(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo,
+                           char preenchimento = ' ');
+  TRegistroCNAB& ADireita(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo,
+                          char preenchimento = ' ');
+
   // The record, which must have exactly `largura` characters.
   std::string Texto(std::size_t largura) const;
+  // The same, moved out of the builder (which is left empty): no copy of the text.
+  std::string Extrair(std::size_t largura);
   std::size_t Tamanho() const { return tamanho_; }
 
  private:

@@ -1,0 +1,74 @@
+// The in-place fields of TRegistroCNAB write what the text forms write (IntZero, PadRight,
+// PadLeft) and refuse what those refuse, and the record moved out keeps the same checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "boleto/RUDaBoleto.h"
+#include "boleto/banks/RegistroCNAB.h"
+
+namespace boleto {
+namespace {
+
+TEST(RegistroCNAB, ZerosComoIntZero) {
+  const std::int64_t valores[] = {0, 7, 12345, 99999, 100000, 1234567, -5, -12345, 999999999999999999};
+  for (std::size_t tamanho : {1u, 5u, 6u, 13u, 18u, 19u}) {
+    for (std::int64_t v : valores) {
+      const std::string esperado = IntZero(v, tamanho);
+      TRegistroCNAB r("teste", nullptr);
+      r(1, 1, "X", "Início");
+      if (Len(esperado) != tamanho) {
+        EXPECT_THROW(r.Zeros(2, tamanho, v, "Valor"), ERUDaBoletoException) << v << " em " << tamanho;
+        continue;
+      }
+      r.Zeros(2, tamanho, v, "Valor");
+      EXPECT_EQ(r.Texto(tamanho + 1), "X" + esperado) << v << " em " << tamanho;
+    }
+  }
+}
+
+TEST(RegistroCNAB, TextosComoPadRightEPadLeft) {
+  const std::string textos[] = {"", "abc", "ABCDE", "ABCDEFGH", "Ação", "çãõéíúàè", "José da Silva"};
+  for (std::size_t tamanho : {1u, 5u, 8u}) {
+    for (const std::string& s : textos) {
+      for (char preenchimento : {' ', '0'}) {
+        TRegistroCNAB r("teste", nullptr);
+        r.AEsquerda(1, tamanho, s, "Esquerda", preenchimento).ADireita(1 + tamanho, tamanho, s, "Direita", preenchimento);
+        EXPECT_EQ(r.Texto(2 * tamanho), PadRight(s, tamanho, preenchimento) + PadLeft(s, tamanho, preenchimento))
+            << "[" << s << "] em " << tamanho;
+      }
+    }
+  }
+}
+
+TEST(RegistroCNAB, PosicaoErradaELarguraErradaSaoRecusadas) {
+  TRUDaBoleto boleto;
+  TRUDaTitulo& t = boleto.CriarTituloNaLista();
+  t.SetNossoNumero("123");
+  t.NumeroDocumento = "NF-1";
+  auto mensagem = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ERUDaBoletoException& e) {
+      return std::string(e.what());
+    }
+    return std::string("aceito");
+  };
+  TRegistroCNAB r("detalhe", &t);
+  r(1, 3, "ABC", "Início");
+  const std::string fora = "Título nosso número 0000000123 documento NF-1: registro detalhe não gerado: campo Valor na "
+                           "posição 4, o layout o põe em 5";
+  EXPECT_EQ(mensagem([&] { r.Zeros(5, 2, 1, "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { r.AEsquerda(5, 2, "x", "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { r.ADireita(5, 2, "x", "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { r.Extrair(4); }),
+            "Título nosso número 0000000123 documento NF-1: registro detalhe não gerado: com 3 caracteres; o layout exige 4");
+  EXPECT_EQ(r.Extrair(3), "ABC");
+  // What was moved out leaves an empty builder.
+  EXPECT_EQ(r.Tamanho(), 0u);
+  r(1, 2, "DE", "Outro");
+  EXPECT_EQ(r.Texto(2), "DE");
+}
+
+}  // namespace
+}  // namespace boleto
