@@ -94,8 +94,20 @@ std::string dataDesde2000(const rtl::Date& d, const std::string& mascara) {
 
 }  // namespace
 
-std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const TStringList& remessa) {
+const std::string& TRUDaBancoBradesco::ContaRegistro400() {
   const TRUDaCedente& c = Cedente();
+  TContaRegistro400& k = contaRegistro400_;
+  if (k.campos.empty() || k.agencia != c.Agencia() || k.conta != c.Conta() || k.digito != c.ContaDigito) {
+    k.agencia = c.Agencia();
+    k.conta = c.Conta();
+    k.digito = c.ContaDigito;
+    k.campos = zeros(StrToIntDef(Digits(c.Agencia()), 0), 5) + zeros(StrToIntDef(Digits(c.Conta()), 0), 7) +
+               PadLeft(Trim(c.ContaDigito), 1, '0');
+  }
+  return k.campos;
+}
+
+std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const TStringList& remessa) {
   const TRUDaSacado& s = t.Sacado;
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
@@ -105,22 +117,20 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
       .append(s.Bairro);
   static const std::string semMensagem;
   TRegistroCNAB r("detalhe tipo 1", &t);
-  r(1, 1, "1", "Identificação do registro")(2, 19, '0', "Débito automático")(21, 1, "0", "Zero")
+  r(1, 1, "1", "Identificação do registro")(2, 20, '0', "Débito automático e zero")
    .Zeros(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
-   .Zeros(25, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
-   .Zeros(30, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")
-   .ADireita(37, 1, Trim(c.ContaDigito), "Dígito da conta", '0')
-   .AEsquerda(38, 25, t.SeuNumero, "Seu número")(63, 3, "000", "Banco")
+   (25, 13, ContaRegistro400(), "Agência, conta e dígito da conta")
+   .AEsquerda(38, 25, t.SeuNumero, "Seu número")(63, 3, '0', "Banco")
    (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
    .Zeros(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
    .Zeros(83, 10, t.ValorDescontoAntDia.Cents(), "Desconto por dia")
-   (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")(94, 1, " ", "Débito automático")
-   (95, 10, ' ', "Operação do banco")(105, 1, " ", "Rateio")(106, 1, "2", "Aviso de débito")
+   (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")
+   (94, 12, ' ', "Débito automático, operação do banco e rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    .AEsquerda(111, 10, t.NumeroDocumento, "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   .Zeros(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, "00000000", "Banco e agência")
+   .Zeros(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, '0', "Banco e agência")
    .AEsquerda(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
    (157, 4, InstrucoesProtestoBaixa(t), "Instruções")

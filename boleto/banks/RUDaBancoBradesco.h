@@ -39,6 +39,15 @@ class TRUDaBancoBradesco : public TRUDaBancoClass {
  protected:
   // Last sequence number written in the current CNAB 240 batch.
   int fpSequencialLote = 0;
+
+ private:
+  // Positions 25 to 37 of the type-1 record (agency, account and its digit), kept while
+  // the assignor's agency, account and digit are the ones they were made of.
+  struct TContaRegistro400 {
+    std::string agencia, conta, digito, campos;
+  };
+  const std::string& ContaRegistro400();
+  TContaRegistro400 contaRegistro400_;
 };
 
 }  // namespace boleto

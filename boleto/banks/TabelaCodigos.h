@@ -41,7 +41,10 @@ template <typename T, std::size_t N>
 bool Codigo(const T (&t)[N], TRUDaTipoOcorrencia tipo, std::string& codigo) {
   for (const auto& e : t)
     if (e.tipo == tipo) {
-      codigo = e.codigo < 10 ? "0" + std::to_string(e.codigo) : std::to_string(e.codigo);
+      if (e.codigo >= 0 && e.codigo < 100)
+        codigo.assign({static_cast<char>('0' + e.codigo / 10), static_cast<char>('0' + e.codigo % 10)});
+      else
+        codigo = std::to_string(e.codigo);
       return true;
     }
   return false;
