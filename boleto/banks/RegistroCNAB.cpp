@@ -55,25 +55,65 @@ TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanh
   return *this;
 }
 
+namespace {
+constexpr std::uint64_t kPotencias[19] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL};
+// The two digits of 0 to 99.
+constexpr char kPares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Whether `s` holds ASCII only; a short text is looked at here, a long one by SoASCII.
+bool textoASCII(const std::string& s) {
+  if (s.size() > 16) return SoASCII(s.data(), s.size());
+  unsigned char bits = 0;
+  for (char c : s) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+}  // namespace
+
 TRegistroCNAB& TRegistroCNAB::Zeros(std::size_t posicao, std::size_t tamanho, std::int64_t valor,
                                     const char* campo) {
   if (posicao != tamanho_ + 1 || valor < 0 || tamanho == 0 || tamanho > 18)
     return (*this)(posicao, tamanho, IntZero(valor, tamanho), campo);
   // As IntZero writes it: zeros on the left, and of a wider number its first digits.
   std::uint64_t v = static_cast<std::uint64_t>(valor);
-  std::uint64_t limite = 1;
-  for (std::size_t i = 0; i < tamanho; ++i) limite *= 10;
-  while (v >= limite) v /= 10;
+  while (v >= kPotencias[tamanho]) v /= 10;
   texto_.append(tamanho, '0');
-  for (char* p = texto_.data() + texto_.size(); v > 0; v /= 10) *--p = static_cast<char>('0' + v % 10);
+  char* p = texto_.data() + texto_.size();
+  for (; v >= 100; v /= 100) {
+    p -= 2;
+    std::memcpy(p, kPares + 2 * (v % 100), 2);
+  }
+  if (v >= 10)
+    std::memcpy(p - 2, kPares + 2 * v, 2);
+  else if (v > 0)
+    p[-1] = static_cast<char>('0' + v);
   tamanho_ += tamanho;
   return *this;
 }
 
 TRegistroCNAB& TRegistroCNAB::AEsquerda(std::size_t posicao, std::size_t tamanho, const std::string& valor,
                                         const char* campo, char preenchimento) {
-  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 ||
-      !SoASCII(valor.data(), valor.size()))
+  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 || !textoASCII(valor))
     return (*this)(posicao, tamanho, PadRight(valor, tamanho, preenchimento), campo);
   if (valor.size() >= tamanho) {
     texto_.append(valor, 0, tamanho);
@@ -87,8 +127,7 @@ TRegistroCNAB& TRegistroCNAB::AEsquerda(std::size_t posicao, std::size_t tamanho
 
 TRegistroCNAB& TRegistroCNAB::ADireita(std::size_t posicao, std::size_t tamanho, const std::string& valor,
                                        const char* campo, char preenchimento) {
-  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 ||
-      !SoASCII(valor.data(), valor.size()))
+  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80 || !textoASCII(valor))
     return (*this)(posicao, tamanho, PadLeft(valor, tamanho, preenchimento), campo);
   if (valor.size() >= tamanho) {
     texto_.append(valor, 0, tamanho);
