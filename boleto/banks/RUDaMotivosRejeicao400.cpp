@@ -315,6 +315,17 @@ constexpr Diferenca kDiferencas[] = {
     {TListaMotivos400::MoneyPlus, TO::toRetornoRegistroConfirmado, 76,
      "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno para as "
      "empresas cadastradas nessa condição"},
+    {TListaMotivos400::Bradesco, TO::toRetornoDebitoTarifas, 13, "13-Tarifa título pago no Bradesco"},
+    {TListaMotivos400::Bradesco, TO::toRetornoDesagendamentoDebitoAutomatico, 83,
+     "83-Cancelado pelo Pagador e Mantido Pendente, conforme negociação"},
+    {TListaMotivos400::Bradesco, TO::toRetornoDesagendamentoDebitoAutomatico, 84,
+     "84-Cancelado pelo Pagador e baixado, conforme negociação"},
+    {TListaMotivos400::Bradesco, TO::toRetornoOcorrenciasDoSacado, 78, "78-Pagador alega que faturamento e indevido"},
+    {TListaMotivos400::Bradesco, TO::toRetornoOcorrenciasDoSacado, 116, "116-Pagador aceita/reconhece o faturamento"},
+    {TListaMotivos400::Bradesco, TO::toRetornoRegistroConfirmado, 76,
+     "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno para as "
+     "empresas cadastradas nessa condição"},
+    {TListaMotivos400::Bradesco, TO::toRetornoRegistroRecusado, 45, "Nome do pagador nao informado"},
 };
 
 template <std::size_t N>
@@ -343,10 +354,15 @@ const char* referencia(TO tipo, int codigo) {
 }
 }  // namespace
 
+const char* TextoMotivoRejeicao400(TO tipo, int codigo, TListaMotivos400 lista) {
+  if (lista != TListaMotivos400::Referencia)
+    for (const auto& d : kDiferencas)
+      if (d.lista == lista && d.tipo == tipo && d.codigo == codigo) return d.texto;
+  return referencia(tipo, codigo);
+}
+
 std::string MotivoRejeicao400(TO tipo, int codigo, TListaMotivos400 lista) {
-  for (const auto& d : kDiferencas)
-    if (d.lista == lista && d.tipo == tipo && d.codigo == codigo) return d.texto;
-  if (const char* t = referencia(tipo, codigo)) return t;
+  if (const char* t = TextoMotivoRejeicao400(tipo, codigo, lista)) return t;
   // The code in decimal, padded to two characters and cut to its first two.
   return Copy(IntZero(codigo, 2), 1, 2) + " - Outros Motivos";
 }

@@ -1,6 +1,7 @@
 // Bradesco: nosso número digit, barcode and digitable line, code tables and motive
 // texts, CNAB 400 records (types 1, 2, 7), CNAB 240 segments P, Q, R, and returns read back.
 #include "boleto/banks/RUDaBancoBradesco.h"
+#include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "fixture_banco.h"
 
 namespace boleto {
@@ -192,9 +193,26 @@ TEST_F(Bradesco, TextosDeMotivo) {
       {TO::toRetornoComandoRecusado, "94", "94-Título Penhorado – Instrução Não Liberada pela Agência"},
       {TO::toRetornoOcorrenciasDoSacado, "116", "116-Pagador aceita/reconhece o faturamento"},
       {TO::toRetornoTituloEmSer, "00", "00 - Outros Motivos"},
+      // The rows Bradesco words otherwise than the shared CNAB 400 list.
+      {TO::toRetornoDebitoTarifas, "13", "13-Tarifa título pago no Bradesco"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, "83",
+       "83-Cancelado pelo Pagador e Mantido Pendente, conforme negociação"},
+      {TO::toRetornoDesagendamentoDebitoAutomatico, "84", "84-Cancelado pelo Pagador e baixado, conforme negociação"},
+      {TO::toRetornoOcorrenciasDoSacado, "78", "78-Pagador alega que faturamento e indevido"},
+      {TO::toRetornoRegistroRecusado, "45", "Nome do pagador nao informado"},
+      {TO::toRetornoRegistroConfirmado, "76",
+       "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno para as "
+       "empresas cadastradas nessa condição"},
+      // A code of three digits, one past the list, and one that is not a whole number.
+      {TO::toRetornoDebitoTarifas, "107", "107-Extrato de protesto"},
+      {TO::toRetornoDebitoTarifas, "1000", "1000 - Outros Motivos"},
+      {TO::toRetornoDebitoTarifas, "1 2", "1 2 - Outros Motivos"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(banco().CodMotivoRejeicaoToDescricao(c.tipo, std::string(c.motivo)), c.texto) << c.motivo;
+  // The shared list keeps its own wording of those rows.
+  EXPECT_EQ(MotivoRejeicao400(TO::toRetornoOcorrenciasDoSacado, 78), "78-Sacado alega que faturamento e indevido");
+  EXPECT_EQ(MotivoRejeicao400(TO::toRetornoRegistroRecusado, 45), "Nome cedente nao informado");
   // A motive of a CNAB 240 return has no text.
   EXPECT_EQ(banco().CodMotivoRejeicaoToDescricao(TO::toRetornoRegistroConfirmado, 0), "");
 }
