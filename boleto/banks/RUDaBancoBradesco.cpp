@@ -160,22 +160,26 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
 std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
   if (t.Mensagem.size() <= 1) return {};
   const TRUDaCedente& c = Cedente();
-  auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 80); };
+  static const std::string semMensagem;
+  auto linha = [&](std::size_t i) -> const std::string& { return i < t.Mensagem.size() ? t.Mensagem[i] : semMensagem; };
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
   TRegistroCNAB r("mensagens tipo 2", &t);
-  r(1, 1, "2", "Identificação do registro")(2, 80, linha(1), "Mensagem 1")(82, 80, linha(2), "Mensagem 2")
-   (162, 80, linha(3), "Mensagem 3")(242, 80, linha(4), "Mensagem 4")
+  r(1, 1, "2", "Identificação do registro")
+   .AEsquerda(2, 80, linha(1), "Mensagem 1").AEsquerda(82, 80, linha(2), "Mensagem 2")
+   .AEsquerda(162, 80, linha(3), "Mensagem 3").AEsquerda(242, 80, linha(4), "Mensagem 4")
    (322, 6, DataOuZeros(t.DataDesconto2, "ddmmyy"), "Data do desconto 2")
-   (328, 13, zeros(t.ValorDesconto2.Cents(), 13), "Valor do desconto 2")
+   .Zeros(328, 13, t.ValorDesconto2.Cents(), "Valor do desconto 2")
    (341, 6, DataOuZeros(t.DataDesconto3, "ddmmyy"), "Data do desconto 3")
-   (347, 13, zeros(t.ValorDesconto3.Cents(), 13), "Valor do desconto 3")(360, 7, ' ', "Brancos")
-   (367, 3, zeros(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
-   (370, 5, zeros(StrToIntDef(Digits(c.Agencia()), 0), 5), "Agência")
-   (375, 7, zeros(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
+   .Zeros(347, 13, t.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
+   .Zeros(367, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
+   .Zeros(370, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
+   .Zeros(375, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
    (383, 11, nn, "Nosso número")(394, 1, dv, "Dígito do nosso número")
-   (395, 6, zeros(nRegistro + 1, 6), "Sequencial");
-  return MaiusculasASCII(r.Texto(400));
+   .Zeros(395, 6, nRegistro + 1, "Sequencial");
+  std::string registro = r.Extrair(400);
+  MaiusculasASCIIEm(registro);
+  return registro;
 }
 
 void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -189,14 +193,16 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   NossoNumeroEDigitoRemessa(nn, dv, t);
   TRegistroCNAB r("avalista tipo 7", &t);
   r(1, 1, "7", "Identificação do registro")
-   (2, 45, PadRight(Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), 45), "Endereço do avalista")
-   (47, 8, PadRight(Digits(g.CEP), 8, '0'), "CEP do avalista")(55, 20, PadRight(g.Cidade, 20), "Cidade do avalista")
-   (75, 2, PadRight(g.UF, 2), "UF do avalista")(77, 290, ' ', "Brancos")
-   (367, 3, PadLeft(t.Carteira(), 3, '0'), "Carteira")(370, 5, PadLeft(Digits(c.Agencia()), 5, '0'), "Agência")
-   (375, 7, PadLeft(c.Conta(), 7, '0'), "Conta")(382, 1, PadLeft(c.ContaDigito, 1), "Dígito da conta")
-   (383, 11, PadLeft(nn, 11, '0'), "Nosso número")(394, 1, PadLeft(dv, 1), "Dígito do nosso número")
-   (395, 6, zeros(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+   .AEsquerda(2, 45, Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), "Endereço do avalista")
+   .AEsquerda(47, 8, Digits(g.CEP), "CEP do avalista", '0').AEsquerda(55, 20, g.Cidade, "Cidade do avalista")
+   .AEsquerda(75, 2, g.UF, "UF do avalista")(77, 290, ' ', "Brancos")
+   .ADireita(367, 3, t.Carteira(), "Carteira", '0').ADireita(370, 5, Digits(c.Agencia()), "Agência", '0')
+   .ADireita(375, 7, c.Conta(), "Conta", '0').ADireita(382, 1, c.ContaDigito, "Dígito da conta")
+   .ADireita(383, 11, nn, "Nosso número", '0').ADireita(394, 1, dv, "Dígito do nosso número")
+   .Zeros(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
+  std::string registro = r.Extrair(400);
+  MaiusculasASCIIEm(registro);
+  remessa.push_back(std::move(registro));
 }
 
 // --- CNAB 240 --------------------------------------------------------------------------
