@@ -345,7 +345,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   t.Competencia = l.texto("Competencia", t.Competencia);
   t.ArquivoLogoEmp = l.texto("ArquivoLogoEmp", t.ArquivoLogoEmp);
   t.Verso = l.booleano("Verso", false);
-  TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  TRUDaSacadoAvalista& a = s.SacadoAvalista();
   a.Pessoa = l.enumeracao("Sacado.SacadoAvalista.Pessoa", TRUDaPessoa::pOutras);
   const std::string av = "Sacado.SacadoAvalista.";
   a.NomeAvalista = l.texto(av + "NomeAvalista");

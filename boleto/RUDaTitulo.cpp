@@ -254,13 +254,35 @@ TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
 }
 
 TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
-  if (qrCode_.emv.empty() && retornoWeb_) {
+  if (!qrCode_) qrCode_ = std::make_unique<TRUDaBoletoPIXQRCode>();
+  if (qrCode_->emv.empty() && retornoWeb_) {
     const auto& ret = retornoWeb_->DadosRet.TituloRet;
-    qrCode_.emv = ret.EMV;
-    qrCode_.url = ret.URL;
-    qrCode_.txId = ret.TxId;
+    qrCode_->emv = ret.EMV;
+    qrCode_->url = ret.URL;
+    qrCode_->txId = ret.TxId;
   }
-  return qrCode_;
+  return *qrCode_;
+}
+
+TRUDaSacado::TRUDaSacado(const TRUDaSacado& o)
+    : Pessoa(o.Pessoa), NomeSacado(o.NomeSacado), CNPJCPF(o.CNPJCPF), Logradouro(o.Logradouro), Numero(o.Numero),
+      Complemento(o.Complemento), Bairro(o.Bairro), Cidade(o.Cidade), UF(o.UF), CEP(o.CEP), Email(o.Email),
+      Fone(o.Fone), Mensagem(o.Mensagem),
+      avalista_(o.avalista_ ? std::make_unique<TRUDaSacadoAvalista>(*o.avalista_) : nullptr) {}
+
+TRUDaSacado& TRUDaSacado::operator=(const TRUDaSacado& o) {
+  if (this != &o) *this = TRUDaSacado(o);
+  return *this;
+}
+
+const TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() const {
+  static const TRUDaSacadoAvalista nenhum;
+  return avalista_ ? *avalista_ : nenhum;
+}
+
+TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() {
+  if (!avalista_) avalista_ = std::make_unique<TRUDaSacadoAvalista>();
+  return *avalista_;
 }
 
 void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {

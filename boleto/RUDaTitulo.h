@@ -72,12 +72,26 @@ class TRUDaSacadoAvalista {
 
 class TRUDaSacado {
  public:
-  TRUDaSacadoAvalista SacadoAvalista;
+  TRUDaSacado() = default;
+  TRUDaSacado(const TRUDaSacado& o);
+  TRUDaSacado& operator=(const TRUDaSacado& o);
+  TRUDaSacado(TRUDaSacado&&) noexcept = default;
+  TRUDaSacado& operator=(TRUDaSacado&&) noexcept = default;
+
   TRUDaPessoa Pessoa = TRUDaPessoa::pFisica;
   std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email,
       Fone, Mensagem;
-  const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
-  void SetAvalista(const std::string& v) { SacadoAvalista.NomeAvalista = v; }
+
+  // The guarantor (sacador/avalista). Most titles have none, so it is stored only once
+  // filled: reading through a const payer never creates it (an empty guarantor is
+  // returned), the non-const accessor creates it on first use.
+  const TRUDaSacadoAvalista& SacadoAvalista() const;
+  TRUDaSacadoAvalista& SacadoAvalista();
+  const std::string& Avalista() const { return SacadoAvalista().NomeAvalista; }
+  void SetAvalista(const std::string& v) { SacadoAvalista().NomeAvalista = v; }
+
+ private:
+  std::unique_ptr<TRUDaSacadoAvalista> avalista_;
 };
 
 struct TRUDaTituloLiquidacao {
@@ -182,7 +196,8 @@ class TRUDaTitulo {
   // The bank web service's answer for this title, created when first asked for (most
   // titles, those of CNAB files, never have one).
   TRUDaBoletoRetornoWS& RetornoWeb();
-  // The PIX code, first filled from the web answer while it is still empty.
+  // The PIX code, created when first asked for and filled from the web answer while it
+  // is still empty.
   TRUDaBoletoPIXQRCode& QrCode();
 
   // --- properties with rules ----------------------------------------------------
@@ -250,7 +265,7 @@ class TRUDaTitulo {
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
-  TRUDaBoletoPIXQRCode qrCode_;
+  std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
 };
 
 using TListadeBoletos = TObjectList<TRUDaTitulo>;

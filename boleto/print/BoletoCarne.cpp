@@ -101,7 +101,7 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     k.enderecoPagador->text =
         Q(s.Logradouro + "," + s.Numero + ", " + s.Complemento + ", " + s.Bairro + ", " + s.Cidade + "- " + s.UF + "- " + s.CEP);
     k.cpfCnpj->text = Q(F::FormatarCPFCNPJ(s.CNPJCPF));
-    const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+    const TRUDaSacadoAvalista& a = s.SacadoAvalista();
     k.beneficiarioFinal->text =
         a.NomeAvalista.empty()
             ? QString()

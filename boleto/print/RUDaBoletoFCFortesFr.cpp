@@ -137,13 +137,13 @@ std::string TRUDaBoletoFCFortesFr::FormatarCPFCNPJ(const std::string& numero) {
 }
 
 std::string TRUDaBoletoFCFortesFr::LinhaAvalista(const TRUDaSacado& s) {
-  const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& a = s.SacadoAvalista();
   if (a.NomeAvalista.empty()) return {};
   return a.NomeAvalista + " - " + RotuloDocumento(a.Pessoa) + " " + FormatarCPFCNPJ(a.CNPJCPF);
 }
 
 std::string TRUDaBoletoFCFortesFr::EnderecoAvalista(const TRUDaSacado& s) {
-  const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& a = s.SacadoAvalista();
   if (a.NomeAvalista.empty()) return {};
   return a.Logradouro + " " + a.Numero + " " + a.Complemento + " - " + a.Bairro + ", " + a.Cidade + " / " + a.UF +
          " - " + a.CEP;
