@@ -264,6 +264,16 @@ TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
   return *qrCode_;
 }
 
+const TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() const {
+  static const TRUDaTituloAdicionais nenhum;
+  return adicionais_ ? *adicionais_ : nenhum;
+}
+
+TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() {
+  if (!adicionais_) adicionais_ = std::make_unique<TRUDaTituloAdicionais>();
+  return *adicionais_;
+}
+
 TRUDaSacado::TRUDaSacado(const TRUDaSacado& o)
     : Pessoa(o.Pessoa), NomeSacado(o.NomeSacado), CNPJCPF(o.CNPJCPF), Logradouro(o.Logradouro), Numero(o.Numero),
       Complemento(o.Complemento), Bairro(o.Bairro), Cidade(o.Cidade), UF(o.UF), CEP(o.CEP), Email(o.Email),
@@ -287,8 +297,9 @@ TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() {
 
 void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {
   std::error_code ec;
-  if (ArquivoLogoEmp.empty() || !std::filesystem::is_regular_file(ArquivoLogoEmp, ec)) return;
-  std::ifstream in(ArquivoLogoEmp, std::ios::binary);
+  const std::string& logo = Adicionais().ArquivoLogoEmp;
+  if (logo.empty() || !std::filesystem::is_regular_file(logo, ec)) return;
+  std::ifstream in(logo, std::ios::binary);
   if (!in) return;
   picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -116,6 +116,22 @@ class TRUDaBoletoPIXQRCode {
   void PIXQRCodeDinamico(const std::string& AURL, const std::string& ATXID, TRUDaTitulo& ATitulo);
 };
 
+// What few titles carry: texts of the printed slip that no CNAB record holds, and fields
+// no layout reads. Kept apart so that the 100,000 titles of a return file do not each
+// hold them empty.
+struct TRUDaTituloAdicionais {
+  std::string UsoBanco;
+  std::string EspecieMod;
+  std::vector<std::string> Detalhamento;
+  bool Verso = false;
+  std::string ArquivoLogoEmp;
+  std::string Competencia;
+  std::string HoraBaixa;
+  std::string Referencia, Versao;
+  std::string TextoLivre;
+  std::string OrgaoNegativador;
+};
+
 // The command of a title in a remittance, or the event read from a return.
 class TRUDaOcorrencia {
  public:
@@ -154,28 +170,19 @@ class TRUDaTitulo {
   TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
   rtl::Date DataProcessamento;
   std::string NossoNumeroCorrespondente;
-  std::string UsoBanco;
-  std::string EspecieMod;
   std::vector<std::string> Mensagem;
   std::vector<std::string> Informativo;
   std::vector<std::string> Instrucoes;
   TRUDaSacado Sacado;
   TRUDaTituloLiquidacao Liquidacao;
-  std::vector<std::string> Detalhamento;
-  bool Verso = false;
-  std::string ArquivoLogoEmp;
-  std::string Competencia;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
   rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataDesconto2, DataDesconto3,
       DataMoraJuros, DataMulta;
   rtl::Date DataBaixa;
-  std::string HoraBaixa;
   rtl::Date DataLimitePagto;
   Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
       ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
-  std::string Referencia, Versao;
-  std::string TextoLivre;
   std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
   TRUDaCarteiraEnvio CarteiraEnvio;
   TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
@@ -187,7 +194,6 @@ class TRUDaTitulo {
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0, QtdeParcelas = 0;
   Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
-  std::string OrgaoNegativador;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
   const std::string& LinhaDigitada() const { return linhaDigitada_; }
@@ -196,6 +202,10 @@ class TRUDaTitulo {
   // The bank web service's answer for this title, created when first asked for (most
   // titles, those of CNAB files, never have one).
   TRUDaBoletoRetornoWS& RetornoWeb();
+  // The print's extra texts and the fields no layout reads: an empty set when none was
+  // filled (a const title never creates it), created on first use otherwise.
+  const TRUDaTituloAdicionais& Adicionais() const;
+  TRUDaTituloAdicionais& Adicionais();
   // The PIX code, created when first asked for and filled from the web answer while it
   // is still empty.
   TRUDaBoletoPIXQRCode& QrCode();
@@ -266,6 +276,7 @@ class TRUDaTitulo {
   TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
+  std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
 };
 
 using TListadeBoletos = TObjectList<TRUDaTitulo>;

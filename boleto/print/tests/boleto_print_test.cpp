@@ -142,7 +142,7 @@ TEST_F(Impressao, PaginasPorLayout) {
 }
 
 TEST_F(Impressao, VersoDaFaturaDetalhadaEmPaginaPropria) {
-  titulo(1).Verso = true;
+  titulo(1).Adicionais().Verso = true;
   titulo(2);
   fc.LayOut = L::lFaturaDetal;
   const report::Document doc = preparar();
