@@ -254,7 +254,7 @@ std::string TRUDaBancoClass::CodigoTipoPessoaSacado(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoClass::CodigoTipoPessoaAvalista(const TRUDaTitulo& t) {
-  switch (t.Sacado.SacadoAvalista.Pessoa) {
+  switch (t.Sacado.SacadoAvalista().Pessoa) {
     case TRUDaPessoa::pFisica: return "1";
     case TRUDaPessoa::pJuridica: return "2";
     case TRUDaPessoa::pOutras: return "9";

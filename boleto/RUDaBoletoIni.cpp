@@ -321,9 +321,9 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   s.CNPJCPF = fiscal::DocumentoSemMascara(l.texto("Sacado.CNPJCPF"));
   s.CEP = Digits(l.texto("Sacado.CEP"));
   s.Email = l.texto("Sacado.Email", s.Email);
-  t.EspecieMod = l.texto("EspecieMod", t.EspecieMod);
+  t.Adicionais().EspecieMod = l.texto("EspecieMod", t.Adicionais().EspecieMod);
   t.Mensagem = mensagem;
-  t.Detalhamento = detalhamento;
+  t.Adicionais().Detalhamento = detalhamento;
   t.Informativo = informativo;
   t.Instrucao1 = l.texto("Instrucao1", t.Instrucao1);
   t.Instrucao2 = l.texto("Instrucao2", t.Instrucao2);
@@ -342,10 +342,10 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   t.SetCodigoMora(l.texto("CodigoMora", "1"));
   t.CodigoMoraJuros = l.enumeracao("CodigoMoraJuros", TRUDaCodigoJuros::cjIsento);
   t.SetCodigoGeracao(l.texto("CodigoGeracao", "2"));
-  t.Competencia = l.texto("Competencia", t.Competencia);
-  t.ArquivoLogoEmp = l.texto("ArquivoLogoEmp", t.ArquivoLogoEmp);
-  t.Verso = l.booleano("Verso", false);
-  TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  t.Adicionais().Competencia = l.texto("Competencia", t.Adicionais().Competencia);
+  t.Adicionais().ArquivoLogoEmp = l.texto("ArquivoLogoEmp", t.Adicionais().ArquivoLogoEmp);
+  t.Adicionais().Verso = l.booleano("Verso", false);
+  TRUDaSacadoAvalista& a = s.SacadoAvalista();
   a.Pessoa = l.enumeracao("Sacado.SacadoAvalista.Pessoa", TRUDaPessoa::pOutras);
   const std::string av = "Sacado.SacadoAvalista.";
   a.NomeAvalista = l.texto(av + "NomeAvalista");

@@ -254,19 +254,52 @@ TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
 }
 
 TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
-  if (qrCode_.emv.empty() && retornoWeb_) {
+  if (!qrCode_) qrCode_ = std::make_unique<TRUDaBoletoPIXQRCode>();
+  if (qrCode_->emv.empty() && retornoWeb_) {
     const auto& ret = retornoWeb_->DadosRet.TituloRet;
-    qrCode_.emv = ret.EMV;
-    qrCode_.url = ret.URL;
-    qrCode_.txId = ret.TxId;
+    qrCode_->emv = ret.EMV;
+    qrCode_->url = ret.URL;
+    qrCode_->txId = ret.TxId;
   }
-  return qrCode_;
+  return *qrCode_;
+}
+
+const TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() const {
+  static const TRUDaTituloAdicionais nenhum;
+  return adicionais_ ? *adicionais_ : nenhum;
+}
+
+TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() {
+  if (!adicionais_) adicionais_ = std::make_unique<TRUDaTituloAdicionais>();
+  return *adicionais_;
+}
+
+TRUDaSacado::TRUDaSacado(const TRUDaSacado& o)
+    : Pessoa(o.Pessoa), NomeSacado(o.NomeSacado), CNPJCPF(o.CNPJCPF), Logradouro(o.Logradouro), Numero(o.Numero),
+      Complemento(o.Complemento), Bairro(o.Bairro), Cidade(o.Cidade), UF(o.UF), CEP(o.CEP), Email(o.Email),
+      Fone(o.Fone), Mensagem(o.Mensagem),
+      avalista_(o.avalista_ ? std::make_unique<TRUDaSacadoAvalista>(*o.avalista_) : nullptr) {}
+
+TRUDaSacado& TRUDaSacado::operator=(const TRUDaSacado& o) {
+  if (this != &o) *this = TRUDaSacado(o);
+  return *this;
+}
+
+const TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() const {
+  static const TRUDaSacadoAvalista nenhum;
+  return avalista_ ? *avalista_ : nenhum;
+}
+
+TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() {
+  if (!avalista_) avalista_ = std::make_unique<TRUDaSacadoAvalista>();
+  return *avalista_;
 }
 
 void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {
   std::error_code ec;
-  if (ArquivoLogoEmp.empty() || !std::filesystem::is_regular_file(ArquivoLogoEmp, ec)) return;
-  std::ifstream in(ArquivoLogoEmp, std::ios::binary);
+  const std::string& logo = Adicionais().ArquivoLogoEmp;
+  if (logo.empty() || !std::filesystem::is_regular_file(logo, ec)) return;
+  std::ifstream in(logo, std::ios::binary);
   if (!in) return;
   picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -72,12 +72,26 @@ class TRUDaSacadoAvalista {
 
 class TRUDaSacado {
  public:
-  TRUDaSacadoAvalista SacadoAvalista;
+  TRUDaSacado() = default;
+  TRUDaSacado(const TRUDaSacado& o);
+  TRUDaSacado& operator=(const TRUDaSacado& o);
+  TRUDaSacado(TRUDaSacado&&) noexcept = default;
+  TRUDaSacado& operator=(TRUDaSacado&&) noexcept = default;
+
   TRUDaPessoa Pessoa = TRUDaPessoa::pFisica;
   std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email,
       Fone, Mensagem;
-  const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
-  void SetAvalista(const std::string& v) { SacadoAvalista.NomeAvalista = v; }
+
+  // The guarantor (sacador/avalista). Most titles have none, so it is stored only once
+  // filled: reading through a const payer never creates it (an empty guarantor is
+  // returned), the non-const accessor creates it on first use.
+  const TRUDaSacadoAvalista& SacadoAvalista() const;
+  TRUDaSacadoAvalista& SacadoAvalista();
+  const std::string& Avalista() const { return SacadoAvalista().NomeAvalista; }
+  void SetAvalista(const std::string& v) { SacadoAvalista().NomeAvalista = v; }
+
+ private:
+  std::unique_ptr<TRUDaSacadoAvalista> avalista_;
 };
 
 struct TRUDaTituloLiquidacao {
@@ -100,6 +114,22 @@ class TRUDaBoletoPIXQRCode {
   // Builds the dynamic payload for the title's assignor; raises "URL e TXID é
   // obrigatório!" when either is empty.
   void PIXQRCodeDinamico(const std::string& AURL, const std::string& ATXID, TRUDaTitulo& ATitulo);
+};
+
+// What few titles carry: texts of the printed slip that no CNAB record holds, and fields
+// no layout reads. Kept apart so that the 100,000 titles of a return file do not each
+// hold them empty.
+struct TRUDaTituloAdicionais {
+  std::string UsoBanco;
+  std::string EspecieMod;
+  std::vector<std::string> Detalhamento;
+  bool Verso = false;
+  std::string ArquivoLogoEmp;
+  std::string Competencia;
+  std::string HoraBaixa;
+  std::string Referencia, Versao;
+  std::string TextoLivre;
+  std::string OrgaoNegativador;
 };
 
 // The command of a title in a remittance, or the event read from a return.
@@ -140,28 +170,19 @@ class TRUDaTitulo {
   TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
   rtl::Date DataProcessamento;
   std::string NossoNumeroCorrespondente;
-  std::string UsoBanco;
-  std::string EspecieMod;
   std::vector<std::string> Mensagem;
   std::vector<std::string> Informativo;
   std::vector<std::string> Instrucoes;
   TRUDaSacado Sacado;
   TRUDaTituloLiquidacao Liquidacao;
-  std::vector<std::string> Detalhamento;
-  bool Verso = false;
-  std::string ArquivoLogoEmp;
-  std::string Competencia;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
   rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataDesconto2, DataDesconto3,
       DataMoraJuros, DataMulta;
   rtl::Date DataBaixa;
-  std::string HoraBaixa;
   rtl::Date DataLimitePagto;
   Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
       ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
-  std::string Referencia, Versao;
-  std::string TextoLivre;
   std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
   TRUDaCarteiraEnvio CarteiraEnvio;
   TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
@@ -173,7 +194,6 @@ class TRUDaTitulo {
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0, QtdeParcelas = 0;
   Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
-  std::string OrgaoNegativador;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
   const std::string& LinhaDigitada() const { return linhaDigitada_; }
@@ -182,7 +202,12 @@ class TRUDaTitulo {
   // The bank web service's answer for this title, created when first asked for (most
   // titles, those of CNAB files, never have one).
   TRUDaBoletoRetornoWS& RetornoWeb();
-  // The PIX code, first filled from the web answer while it is still empty.
+  // The print's extra texts and the fields no layout reads: an empty set when none was
+  // filled (a const title never creates it), created on first use otherwise.
+  const TRUDaTituloAdicionais& Adicionais() const;
+  TRUDaTituloAdicionais& Adicionais();
+  // The PIX code, created when first asked for and filled from the web answer while it
+  // is still empty.
   TRUDaBoletoPIXQRCode& QrCode();
 
   // --- properties with rules ----------------------------------------------------
@@ -250,7 +275,8 @@ class TRUDaTitulo {
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
-  TRUDaBoletoPIXQRCode qrCode_;
+  std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
+  std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
 };
 
 using TListadeBoletos = TObjectList<TRUDaTitulo>;

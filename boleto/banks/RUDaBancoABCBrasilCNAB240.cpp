@@ -52,7 +52,7 @@ std::string TRUDaBancoABCBrasil::MontarMensagemSegmentoS(const TRUDaTitulo& t) {
 std::string TRUDaBancoABCBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
 
   std::string movimento;
   switch (t.OcorrenciaOriginal.Tipo) {

@@ -207,8 +207,8 @@ void TRUDaBancoAlfa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
    (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (235, 40, PadRight(s.NomeSacado, 40), "Nome do pagador")(275, 40, PadRight(endereco, 40), "Endereço")
    (315, 12, Replicate(' ', 12), "Brancos")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
-   (335, 15, PadLeft(fiscal::DocumentoSemMascara(s.SacadoAvalista.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
-   (350, 2, "  ", "Brancos")(352, 43, PadRight(s.SacadoAvalista.NomeAvalista, 43), "Avalista")
+   (335, 15, PadLeft(fiscal::DocumentoSemMascara(s.SacadoAvalista().CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
+   (350, 2, "  ", "Brancos")(352, 43, PadRight(s.SacadoAvalista().NomeAvalista, 43), "Avalista")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
   const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));

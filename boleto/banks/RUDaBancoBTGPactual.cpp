@@ -228,7 +228,7 @@ std::string TRUDaBancoBTGPactual::MontarLinhasMensagem(const TRUDaTitulo& t, int
 std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   std::string movimento;
   switch (t.OcorrenciaOriginal.Tipo) {

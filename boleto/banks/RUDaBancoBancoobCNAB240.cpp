@@ -1,6 +1,7 @@
 // SICOOB CNAB 240: file and batch headers, segments P, Q, R and S of every title,
 // trailers, and the return reader.
 #include <algorithm>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBancoob.h"
@@ -98,7 +99,7 @@ std::string TRUDaBancoob::GerarRegistroHeader240(int numeroRemessa) {
 std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = std::as_const(s).SacadoAvalista();
 
   const std::string& nn = t.NossoNumero();
   const std::string nossoNumero =

@@ -277,7 +277,7 @@ void TRUDaBancoBanese::GerarRegistroHeader400(int, TStringList& remessa) {
 void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string ocorrencia;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: ocorrencia = "02"; break;

@@ -97,7 +97,7 @@ std::string TRUDaBancoBanese::GerarRegistroTransacao240(TRUDaTitulo& t) {
                                t.NossoNumero() + " com outra ocorrência de remessa");
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string nn = Trim(t.NossoNumero()).empty() ? Replicate('0', 20)

@@ -52,7 +52,7 @@ std::string TRUDaBancoBanestes::GerarRegistroHeader240(int numeroRemessa) {
 std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   if (t.Carteira() == "01") {
     ++fQuantidadeDesconto;
     fTotalCobrancaDesconto = fTotalCobrancaDesconto + t.ValorDocumento();

@@ -32,7 +32,7 @@ void TRUDaBancoBanestes::GerarRegistroHeader400(int, TStringList& remessa) {
 void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string ag, es;
   switch (c.ResponEmissao) {
     case TRUDaResponEmissao::tbCliEmite:

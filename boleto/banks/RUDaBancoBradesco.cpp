@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoBradesco.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaPIXBRCode.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -186,7 +188,7 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   remessa.push_back(MontarRegistroTransacao400(t, remessa));
   std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
   if (!tipo2.empty()) remessa.push_back(std::move(tipo2));
-  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = std::as_const(t.Sacado).SacadoAvalista();
   if (g.NomeAvalista.empty()) return;
   const TRUDaCedente& c = Cedente();
   std::string nn, dv;
@@ -216,7 +218,7 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   using TD = TRUDaTipoDesconto;
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   auto inicio = [&](TRegistroCNAB& r, const char* segmento) {

@@ -136,7 +136,7 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
   remessa.push_back(MaiusculasASCII(r.Texto(400)));
   const std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
   if (!tipo2.empty()) remessa.push_back(MaiusculasASCII(tipo2));
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   if (!v2 || g.NomeAvalista.empty()) return;
   // The guarantor's address in the widths of a 400-character record.
   TRegistroCNAB a("avalista tipo 7", &t);

@@ -194,7 +194,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
                   baixa + "09" + Replicate('0', 10) + " ";
 
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& av = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& av = s.SacadoAvalista();
   const std::string tipoAvalista =
       av.Pessoa == TRUDaPessoa::pJuridica ? "2" : (av.CNPJCPF.empty() ? "0" : "1");
   std::string q = inicio("Q") + (s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "1") +

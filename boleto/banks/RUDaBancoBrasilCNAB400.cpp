@@ -1,5 +1,6 @@
 // Banco do Brasil CNAB 400 remittance records and return reading.
 #include <algorithm>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
@@ -174,7 +175,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   };
   const std::string tipoCedente = c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02";
 
-  const TRUDaSacadoAvalista& av = t.Sacado.SacadoAvalista;
+  const TRUDaSacadoAvalista& av = std::as_const(t.Sacado).SacadoAvalista();
   std::string observacao;
   if (!av.CNPJCPF.empty())
     observacao = av.Pessoa == TRUDaPessoa::pJuridica ? Copy(av.NomeAvalista, 1, 21) + " CNPJ" + av.CNPJCPF

@@ -200,7 +200,7 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const int i = RUDaBoleto().ListadeBoletos().IndexOf(&t);
   const std::string mov = movimento(t.OcorrenciaOriginal.Tipo);
   static const char* const kEspecies[][2] = {{"DM", "02"}, {"LC", "07"}, {"RC", "17"}, {"NP", "12"},

@@ -162,7 +162,7 @@ void TRUDaBancoFibra::GerarRegistroHeader400(int, TStringList& remessa) {
 void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string diasMulta =
       !t.DataMulta.isNull() && t.DataMulta > t.Vencimento()
           ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataMulta), 2)

@@ -9,7 +9,7 @@ namespace boleto {
 std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   ++QtdRegsCobranca;
   const std::string oc = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   fTipoOcorrenciaRemessa = oc;

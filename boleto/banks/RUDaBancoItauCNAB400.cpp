@@ -23,7 +23,7 @@ bool carteiraDeRegistro61(const std::string& carteira) {
 
 // The inscription code of positions 2-3: the guarantor's when one is named by document.
 std::string codigoInscricao(const TRUDaTitulo& t, const TRUDaCedente& c) {
-  const std::string doc = fiscal::DocumentoSemMascara(t.Sacado.SacadoAvalista.CNPJCPF);
+  const std::string doc = fiscal::DocumentoSemMascara(t.Sacado.SacadoAvalista().CNPJCPF);
   if (!doc.empty()) return doc.size() == 11 ? "3" : doc.size() == 14 ? "4" : "9";
   return c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "1" : "2";
 }
@@ -79,7 +79,7 @@ std::string TRUDaBancoItau::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRe
 void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string oc = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string ac = LetraAceiteAN(t);
   const std::string es = DefineEspecieDoc(t);

@@ -211,7 +211,7 @@ std::string TRUDaBancoPine::CodigoToEspecieDoc(int codigo) {
 
 std::string TRUDaBancoPine::DefineMensagemOuAvalista(const TRUDaTitulo& t, bool usaMensagem) {
   if (usaMensagem) return PadRight(t.Mensagem.empty() ? std::string() : t.Mensagem[0], 40);
-  return PadRight(t.Sacado.SacadoAvalista.NomeAvalista, 40);
+  return PadRight(t.Sacado.SacadoAvalista().NomeAvalista, 40);
 }
 
 // --- code tables -----------------------------------------------------------------------
@@ -304,7 +304,7 @@ void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
 
   if (!t.Mensagem.empty() && !(usaMensagem && t.Mensagem.size() == 1))
     remessa.push_back(MaiusculasASCII(MontarRegistroMensagem400(t, usaMensagem, remessa)));
-  if (!fCorrespondente && !Trim(s.SacadoAvalista.NomeAvalista).empty())
+  if (!fCorrespondente && !Trim(s.SacadoAvalista().NomeAvalista).empty())
     remessa.push_back(MaiusculasASCII(MontarRegistroBeneficiarioFinal400(t, remessa)));
   if (!t.ListaDadosNFe().Empty()) RegistrosNFe400(t, remessa);
 }
@@ -320,7 +320,7 @@ std::string TRUDaBancoPine::MontarRegistroMensagem400(const TRUDaTitulo& t, bool
 }
 
 std::string TRUDaBancoPine::MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& t, const TStringList& remessa) {
-  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista();
   TRegistroCNAB r("avalista tipo 5", &t);
   r(1, 1, "5", "Identificação")(2, 120, brancos(120), "Brancos")
    (122, 2, g.Pessoa == TRUDaPessoa::pFisica ? "01" : "02", "Tipo de inscrição")

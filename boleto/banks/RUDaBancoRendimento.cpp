@@ -312,7 +312,7 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
-   (352, 30, PadRight(s.SacadoAvalista.NomeAvalista, 30), "Avalista")(382, 10, brancos(10), "Brancos")
+   (352, 30, PadRight(s.SacadoAvalista().NomeAvalista, 30), "Avalista")(382, 10, brancos(10), "Brancos")
    (392, 2, protesto ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2) : "00", "Dias de protesto")
    (394, 7, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 7), "Sequencial");
   remessa.push_back(MaiusculasASCII(r.Texto(400)));

@@ -209,7 +209,7 @@ void TRUDaBancoSafra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(s.Logradouro + " " + s.Numero, 40), "Endereço")
    (315, 10, PadRight(s.Bairro, 10), "Bairro")(325, 2, "  ", "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
-   (352, 30, PadRight(s.SacadoAvalista.NomeAvalista, 30), "Avalista")(382, 7, Replicate(' ', 7), "Brancos")
+   (352, 30, PadRight(s.SacadoAvalista().NomeAvalista, 30), "Avalista")(382, 7, Replicate(' ', 7), "Brancos")
    (389, 3, "422", "Banco")(392, 3, IntZero(fNumeroRemessa, 3), "Número da remessa")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(r.Texto(400));

@@ -114,7 +114,7 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa240, t.OcorrenciaOriginal.Tipo, ocorrencia);
   const std::string pessoa = tipoPessoa(s.Pessoa);
-  const std::string avalista = s.SacadoAvalista.CNPJCPF.empty() ? "0" : tipoPessoa(s.SacadoAvalista.Pessoa);
+  const std::string avalista = s.SacadoAvalista().CNPJCPF.empty() ? "0" : tipoPessoa(s.SacadoAvalista().Pessoa);
   const std::string endereco = PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40);
   const std::string especie = especie240(t.EspecieDoc);
   std::string cobranca;
@@ -183,8 +183,8 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (34, 40, PadRight(Trim(s.NomeSacado), 40), "Nome")(74, 40, endereco, "Endereço")
    (114, 15, PadRight(Trim(s.Bairro), 15), "Bairro")(129, 5, Copy(cep, 1, 5), "CEP")(134, 3, Copy(cep, 6, 3), "Sufixo do CEP")
    (137, 15, PadRight(Trim(s.Cidade), 15), "Cidade")(152, 2, PadRight(s.UF, 2), "UF")(154, 1, avalista, "Tipo do avalista")
-   (155, 15, PadLeft(s.SacadoAvalista.CNPJCPF, 15, '0'), "CNPJ/CPF do avalista")
-   (170, 40, PadRight(s.SacadoAvalista.NomeAvalista, 40), "Avalista")(210, 3, banco, "Banco")
+   (155, 15, PadLeft(s.SacadoAvalista().CNPJCPF, 15, '0'), "CNPJ/CPF do avalista")
+   (170, 40, PadRight(s.SacadoAvalista().NomeAvalista, 40), "Avalista")(210, 3, banco, "Banco")
    (213, 20, PadRight(t.NossoNumero(), 20), "Nosso número")(233, 8, Replicate(' ', 8), "Brancos");
 
   const bool multa = t.PercentualMulta > 0;

@@ -60,7 +60,7 @@ std::string TRUDaBancoSantander::MontarMensagensSegmentoS(const TRUDaTitulo& t) 
 std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string agencia = PadLeft(Digits(c.Agencia()) + c.AgenciaDigito, 5, '0');
   const std::string conta = PadLeft(Right(Digits(c.Conta()), 9), 9, '0');

@@ -95,7 +95,7 @@ std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
 std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   QtdRegsCobranca = c.PIX.Chave.empty() ? 3 : 4;
   const std::string oc = movimento240(t.OcorrenciaOriginal.Tipo);
   std::string pc = "3", pd = "00";

@@ -180,7 +180,7 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (221, 3, ProtestoSegmentoP(t), "Protesto")(224, 4, Replicate(' ', 4), "Brancos")
    (228, 2, "09", "Moeda")(230, 10, Replicate('0', 10), "Zeros")(240, 1, " ", "Branco");
 
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string avalista = g.Pessoa == TRUDaPessoa::pJuridica ? "2" : !g.CNPJCPF.empty() ? "1" : "0";
   TRegistroCNAB q("segmento Q", &t);
   q(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 2, 5), "Sequencial")

@@ -119,7 +119,7 @@ void TRUDaBancoVotorantim::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (212, 40, PadRight(s.NomeSacado, 40), "Nome")(252, 37, PadRight(Trim(s.Logradouro) + " " + Trim(s.Numero), 37), "Endereço")
    (289, 3, "   ", "Brancos")(292, 12, PadRight(s.Bairro, 12), "Bairro")(304, 8, PadRight(s.CEP, 8), "CEP")
    (312, 15, PadRight(s.Cidade, 15), "Cidade")(327, 2, PadRight(s.UF, 2), "UF")
-   (329, 40, PadRight(s.SacadoAvalista.NomeAvalista, 40), "Avalista")
+   (329, 40, PadRight(s.SacadoAvalista().NomeAvalista, 40), "Avalista")
    (369, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
    (375, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(377, 1, "0", "Zero")
    (378, 17, Replicate(' ', 17), "Brancos")

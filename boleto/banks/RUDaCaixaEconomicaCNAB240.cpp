@@ -64,7 +64,7 @@ std::string TRUDaCaixaEconomica::MontarMensagensSegmentoS(const TRUDaTitulo& t) 
 std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado;
-  const TRUDaSacadoAvalista& g = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string modalidade = DefineModalidade(t);
   const std::string nossoNumero =
       Trim(t.NossoNumero()).empty() ? Replicate('0', 15) : PadLeft(Copy(MontarNossoNumeroComModalidade(t), 3, 15), 15, '0');

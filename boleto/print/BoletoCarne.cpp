@@ -89,7 +89,7 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     k.aceite->text = Q(fr.FrontEnd().TextoAceiteTitulo(t));
     k.dataProcessamento->text = Q(F::DataProcessamento(t));
     k.nossoNumero->text = nn.text;
-    k.usoBanco->text = Q(t.UsoBanco);
+    k.usoBanco->text = Q(t.Adicionais().UsoBanco);
     k.cip->text = Q(fr.Boleto().Banco().CIP);
     k.carteira->text = Q(fr.Carteira(t));
     k.especie->text = QStringLiteral("R$");
@@ -101,7 +101,7 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     k.enderecoPagador->text =
         Q(s.Logradouro + "," + s.Numero + ", " + s.Complemento + ", " + s.Bairro + ", " + s.Cidade + "- " + s.UF + "- " + s.CEP);
     k.cpfCnpj->text = Q(F::FormatarCPFCNPJ(s.CNPJCPF));
-    const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+    const TRUDaSacadoAvalista& a = s.SacadoAvalista();
     k.beneficiarioFinal->text =
         a.NomeAvalista.empty()
             ? QString()

@@ -82,7 +82,7 @@ void MontarBoletoReciboTopo(F& fr, report::Report& r) {
     k.aceite->text = Q(fr.FrontEnd().TextoAceiteTitulo(t));
     k.dataProcessamento->text = Q(F::Data(t.DataProcessamento));
     k.nossoNumero->text = nn.text;
-    k.usoBanco->text = Q(t.UsoBanco);
+    k.usoBanco->text = Q(t.Adicionais().UsoBanco);
     k.cip->text = Q(fr.Boleto().Banco().CIP);
     std::string carteira = t.Carteira();
     if (fr.Boleto().Banco().Numero() == 1 && !Trim(c.Modalidade).empty())

@@ -33,7 +33,7 @@ void preencherFicha(F& fr, Ficha& f, TRUDaTitulo& t) {
   f.aceite->text = Q(fr.FrontEnd().TextoAceiteTitulo(t));
   f.dataProcessamento->text = Q(F::DataProcessamento(t));
   f.nossoNumero->text = Q(fr.NossoNumero(t));
-  f.usoBanco->text = Q(t.UsoBanco);
+  f.usoBanco->text = Q(t.Adicionais().UsoBanco);
   f.carteira->text = Q(fr.Carteira(t));
   f.especie->text = Q(F::Especie(t));
   f.valorDocumento->text = Q(F::MoedaPositiva(t.ValorDocumento()));

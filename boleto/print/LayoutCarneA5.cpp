@@ -66,7 +66,7 @@ void MontarLayoutCarneA5(F& fr, report::Report& r) {
     k.aceite->text = t.Aceite == TRUDaAceiteTitulo::atSim ? QStringLiteral("S") : QStringLiteral("N");
     k.dataProcessamento->text = Q(F::DataProcessamento(t));
     k.nossoNumero->text = nn.text;
-    k.usoBanco->text = Q(t.UsoBanco);
+    k.usoBanco->text = Q(t.Adicionais().UsoBanco);
     k.cip->text = Q(fr.Boleto().Banco().CIP);
     k.carteira->text = Q(fr.Carteira(t));
     k.especie->text = Q(F::Especie(t));

@@ -44,7 +44,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       end1.text = Q(c.Logradouro + " " + c.NumeroRes + c.Complemento);
       end2.text = Q("CEP: " + c.CEP + ", " + c.Bairro + ", " + c.Cidade + " - " + c.UF);
       dataDoc.text = Q(F::Data(t.DataDocumento));
-      comp.text = Q(t.Competencia);
+      comp.text = Q(t.Adicionais().Competencia);
       valor.text = Q("R$ " + F::Moeda(t.ValorDocumento()));
       venc.text = Q(F::Data(t.Vencimento()));
       numDoc.text = Q(t.NumeroDocumento);
@@ -52,7 +52,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       pag.text = Q(s.NomeSacado);
       pag1.text = Q(s.Logradouro + " " + s.Numero + s.Complemento);
       pag2.text = Q("CEP: " + s.CEP + ", " + s.Bairro + ", " + s.Cidade + " - " + s.UF);
-      (*verso)->visible = t.Verso;
+      (*verso)->visible = t.Adicionais().Verso;
     };
   }
   // Detail text.
@@ -62,7 +62,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
     d.texto(0, 1, 100, 4, QStringLiteral("Detalhamento do Boleto:"), 8, true);
     report::Label& det = d.memo(0, 5, W, 49, 8);
     det.name = "mDetalhamento";
-    b.beforePrint = [&fr, &det](report::Band&, bool&) { det.text = Q(F::Linhas(fr.GetTitulo().Detalhamento)); };
+    b.beforePrint = [&fr, &det](report::Band&, bool&) { det.text = Q(F::Linhas(fr.GetTitulo().Adicionais().Detalhamento)); };
   }
   // Payer's receipt.
   {
@@ -148,7 +148,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       k.aceite->text = Q(fr.FrontEnd().TextoAceiteTitulo(t));
       k.dataProcessamento->text = Q(F::DataProcessamento(t));
       k.nossoNumero->text = Q(fr.NossoNumero(t));
-      k.usoBanco->text = Q(t.UsoBanco);
+      k.usoBanco->text = Q(t.Adicionais().UsoBanco);
       k.cip->text = Q(fr.Boleto().Banco().CIP);
       k.carteira->text = Q(t.Carteira());
       k.especie->text = Q(F::Especie(t));

@@ -73,7 +73,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
       esp.text = Q(t.EspecieDoc);
       cart.text = Q(t.Carteira());
       ag.text = Q(fr.CodigoCedente(t));
-      det.text = Q(F::Linhas(t.Detalhamento));
+      det.text = Q(F::Linhas(t.Adicionais().Detalhamento));
       proc.text = Q(F::DataProcessamento(t));
       linha.text = Q(fr.LinhaDigitavel(t));
       sh.text = Q(fr.FrontEnd().SoftwareHouse);

@@ -89,7 +89,7 @@ void MontarLayoutTermica(F& fr, report::Report& r) {
     aceite.text = Q(fr.FrontEnd().TextoAceiteTitulo(t));
     proc.text = Q(F::DataProcessamento(t));
     nn.text = Q(fr.NossoNumero(t));
-    uso.text = Q(t.UsoBanco);
+    uso.text = Q(t.Adicionais().UsoBanco);
     cart.text = Q(fr.Carteira(t));
     moeda.text = Q(F::Especie(t));
     valor.text = Q(F::MoedaPositiva(t.ValorDocumento()));

@@ -75,7 +75,7 @@ QImage TRUDaBoletoFCFortesFr::LogoBanco() const {
 
 QImage TRUDaBoletoFCFortesFr::LogoEmpresa(const TRUDaTitulo& t) {
   report::Image img;
-  if (!Trim(t.ArquivoLogoEmp).empty()) fiscal::TDFeReportFortes::CarregarLogo(img, t.ArquivoLogoEmp);
+  if (!Trim(t.Adicionais().ArquivoLogoEmp).empty()) fiscal::TDFeReportFortes::CarregarLogo(img, t.Adicionais().ArquivoLogoEmp);
   return img.image;
 }
 
@@ -105,7 +105,7 @@ std::string TRUDaBoletoFCFortesFr::MoedaRegional(Currency v) {
 }
 
 std::string TRUDaBoletoFCFortesFr::Especie(const TRUDaTitulo& t) {
-  const std::string e = Trim(t.EspecieMod);
+  const std::string e = Trim(t.Adicionais().EspecieMod);
   return e.empty() ? "R$" : e;
 }
 
@@ -137,13 +137,13 @@ std::string TRUDaBoletoFCFortesFr::FormatarCPFCNPJ(const std::string& numero) {
 }
 
 std::string TRUDaBoletoFCFortesFr::LinhaAvalista(const TRUDaSacado& s) {
-  const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& a = s.SacadoAvalista();
   if (a.NomeAvalista.empty()) return {};
   return a.NomeAvalista + " - " + RotuloDocumento(a.Pessoa) + " " + FormatarCPFCNPJ(a.CNPJCPF);
 }
 
 std::string TRUDaBoletoFCFortesFr::EnderecoAvalista(const TRUDaSacado& s) {
-  const TRUDaSacadoAvalista& a = s.SacadoAvalista;
+  const TRUDaSacadoAvalista& a = s.SacadoAvalista();
   if (a.NomeAvalista.empty()) return {};
   return a.Logradouro + " " + a.Numero + " " + a.Complemento + " - " + a.Bairro + ", " + a.Cidade + " / " + a.UF +
          " - " + a.CEP;

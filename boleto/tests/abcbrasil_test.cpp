@@ -151,9 +151,9 @@ TEST_F(ABCBrasil, Remessa240CampoACampo) {
   a.Aceite = TRUDaAceiteTitulo::atSim;
   a.Mensagem = {"Não receber após 30 dias", "Juros de 1% ao mês"};
   a.Sacado.Complemento = "ap 3";
-  a.Sacado.SacadoAvalista.Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista.CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista.NomeAvalista = "Oficina Central";
+  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Oficina Central";
   TRUDaTitulo& b = titulo("110", "124", 20.5);
   b.CaracTitulo = TRUDaCaracTitulo::tcVinculada;
   b.SetDataProtesto(b.Vencimento());  // on the due date: no protest
@@ -347,15 +347,15 @@ TEST_F(ABCBrasil, Remessa400CampoACampo) {
   a.ValorMoraJuros = 0.05;
   a.Mensagem = {"Não receber após o vencimento", "Segunda linha"};
   a.Sacado.Complemento = "fundos";
-  a.Sacado.SacadoAvalista.Pessoa = TRUDaPessoa::pFisica;
-  a.Sacado.SacadoAvalista.CNPJCPF = "111.444.777-35";
-  a.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
-  a.Sacado.SacadoAvalista.Logradouro = "Av. Brasil";
-  a.Sacado.SacadoAvalista.Numero = "100";
-  a.Sacado.SacadoAvalista.Bairro = "Água Verde";
-  a.Sacado.SacadoAvalista.CEP = "80240-000";
-  a.Sacado.SacadoAvalista.Cidade = "Curitiba";
-  a.Sacado.SacadoAvalista.UF = "PR";
+  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
+  a.Sacado.SacadoAvalista().CNPJCPF = "111.444.777-35";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado.SacadoAvalista().Logradouro = "Av. Brasil";
+  a.Sacado.SacadoAvalista().Numero = "100";
+  a.Sacado.SacadoAvalista().Bairro = "Água Verde";
+  a.Sacado.SacadoAvalista().CEP = "80240-000";
+  a.Sacado.SacadoAvalista().Cidade = "Curitiba";
+  a.Sacado.SacadoAvalista().UF = "PR";
   for (int i = 1; i <= 4; ++i) nota(a, i);
   TRUDaTitulo& b = titulo("121", "124", 250.5);
   b.PercentualMulta = 2;

@@ -320,8 +320,8 @@ TEST_F(BancoBrasil, Remessa400Movimento39EMensagem) {
   t.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarPrazoLimiteRecebimento;
   t.DataBaixa = Date{2025, 3, 20};
   t.Instrucao1 = "09";
-  t.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
-  t.Sacado.SacadoAvalista.CNPJCPF = "52998224725";
+  t.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  t.Sacado.SacadoAvalista().CNPJCPF = "52998224725";
   t.Mensagem = {"não receber após 30 dias"};
   const TStringList l = remessa400(boleto);
   ASSERT_EQ(l.size(), 3u);
@@ -646,7 +646,7 @@ TEST_F(BancoBrasil, CnpjAlfanumericoNaRemessaENoRetorno) {
   TRUDaTitulo& t = titulo("17", "301");
   t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
   t.Sacado.CNPJCPF = "AB.CDE.FGH/IJKL-80";
-  t.Sacado.SacadoAvalista.CNPJCPF = "12.ABC.345/01DE-35";
+  t.Sacado.SacadoAvalista().CNPJCPF = "12.ABC.345/01DE-35";
   const TStringList l = remessa240(boleto);
   EXPECT_EQ(col(l[0], 18, 15), "2" "12ABC34501DE35");
   EXPECT_EQ(col(l[1], 18, 16), "2" "012ABC34501DE35");

@@ -232,13 +232,13 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   b.MultaValorFixo = true;
   b.DataDesconto = Date{1999, 12, 31};
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
-  b.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
-  b.Sacado.SacadoAvalista.Logradouro = "Av. Brasil";
-  b.Sacado.SacadoAvalista.Numero = "100";
-  b.Sacado.SacadoAvalista.Bairro = "Jardim";
-  b.Sacado.SacadoAvalista.CEP = "80010-000";
-  b.Sacado.SacadoAvalista.Cidade = "Curitiba";
-  b.Sacado.SacadoAvalista.UF = "PR";
+  b.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  b.Sacado.SacadoAvalista().Logradouro = "Av. Brasil";
+  b.Sacado.SacadoAvalista().Numero = "100";
+  b.Sacado.SacadoAvalista().Bairro = "Jardim";
+  b.Sacado.SacadoAvalista().CEP = "80010-000";
+  b.Sacado.SacadoAvalista().Cidade = "Curitiba";
+  b.Sacado.SacadoAvalista().UF = "PR";
   b.Mensagem = {"Só uma linha"};
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
@@ -431,8 +431,8 @@ TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.DataBaixa = Date{2025, 3, 20};
   a.SeuNumero.clear();
-  a.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
-  a.Sacado.SacadoAvalista.CNPJCPF = "529.982.247-25";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado.SacadoAvalista().CNPJCPF = "529.982.247-25";
   TRUDaTitulo& b = titulo("9", "3", 50.0);
   b.SetDataProtesto(Date{2025, 3, 10});
   b.DataBaixa = Date{2025, 3, 10};

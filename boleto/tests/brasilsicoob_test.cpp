@@ -78,9 +78,9 @@ TEST_F(BrasilSicoob, Remessa240CampoACampo) {
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado.CNPJCPF = "11.444.777/0001-61";
-  b.Sacado.SacadoAvalista.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
-  b.Sacado.SacadoAvalista.NomeAvalista = "Distribuidora Sul";
+  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  b.Sacado.SacadoAvalista().NomeAvalista = "Distribuidora Sul";
   titulo("17", "3", 0.3);
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);

@@ -214,9 +214,9 @@ TEST_F(CaixaSicob, Remessa240CampoACampo) {
   a.SetDataProtesto(Date{2025, 3, 20});
   TRUDaTitulo& b = titulo("CS", "7", 10.0);
   b.Sacado.Pessoa = TRUDaPessoa::pOutras;
-  b.Sacado.SacadoAvalista.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
-  b.Sacado.SacadoAvalista.NomeAvalista = "Distribuidora Sul";
+  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  b.Sacado.SacadoAvalista().NomeAvalista = "Distribuidora Sul";
   b.SeuNumero.clear();
   b.DataBaixa = Date{2025, 4, 9};
   b.ValorDesconto = 1.0;

@@ -75,8 +75,8 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   a.DataDesconto = Date{2025, 3, 1};
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Aceite = TRUDaAceiteTitulo::atSim;
-  a.Sacado.SacadoAvalista.CNPJCPF = "12345678901";
-  a.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
+  a.Sacado.SacadoAvalista().CNPJCPF = "12345678901";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.EspecieDoc = "NP";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarAbatimento;

@@ -1,6 +1,8 @@
 // Slip model: stored enumeration names, money rounding and the setters with rules.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "fakes.h"
 
@@ -254,6 +256,24 @@ TEST_F(Modelo, QrCodeVemDaRespostaDoBancoUmaVez) {
   EXPECT_EQ(titulo.QrCode().url, "pix.exemplo.com/1");
   ret.EMV = "outro";
   EXPECT_EQ(titulo.QrCode().emv, "000201");
+}
+
+TEST_F(Modelo, AvalistaGuardadoSoQuandoPreenchidoECopiadoComOPagador) {
+  const TRUDaSacado& lido = titulo.Sacado;
+  EXPECT_EQ(lido.SacadoAvalista().NomeAvalista, "");
+  EXPECT_EQ(lido.Avalista(), "");
+  titulo.Sacado.SetAvalista("Fiador Ltda");
+  titulo.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  EXPECT_EQ(lido.SacadoAvalista().NomeAvalista, "Fiador Ltda");
+
+  TRUDaSacado copia = titulo.Sacado;
+  copia.SacadoAvalista().NomeAvalista = "Outro";
+  EXPECT_EQ(copia.SacadoAvalista().CNPJCPF, "11.444.777/0001-61");
+  EXPECT_EQ(titulo.Sacado.Avalista(), "Fiador Ltda");
+  copia = TRUDaSacado();
+  EXPECT_EQ(std::as_const(copia).SacadoAvalista().NomeAvalista, "");
+  copia = titulo.Sacado;
+  EXPECT_EQ(copia.Avalista(), "Fiador Ltda");
 }
 
 TEST_F(Modelo, PixDinamicoExigeUrlETxId) {

@@ -76,7 +76,7 @@ TEST_F(Safra, Remessa400CampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.ValorMoraJuros = 0.41;
   a.EspecieDoc = "DM";
-  a.Sacado.SacadoAvalista.NomeAvalista = "Fiador Ltda";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador Ltda";
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.Instrucao1 = "16";

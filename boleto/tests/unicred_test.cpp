@@ -93,9 +93,9 @@ TEST_F(Unicred, Remessa240CampoACampo) {
   a.PercentualMulta = 2;
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
   a.Sacado.Complemento = "Sala 2";
-  a.Sacado.SacadoAvalista.Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista.CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista.NomeAvalista = "Fiador Ltda";
+  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador Ltda";
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   b.SetDiasDeProtesto(5);

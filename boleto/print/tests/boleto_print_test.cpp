@@ -142,7 +142,7 @@ TEST_F(Impressao, PaginasPorLayout) {
 }
 
 TEST_F(Impressao, VersoDaFaturaDetalhadaEmPaginaPropria) {
-  titulo(1).Verso = true;
+  titulo(1).Adicionais().Verso = true;
   titulo(2);
   fc.LayOut = L::lFaturaDetal;
   const report::Document doc = preparar();
@@ -305,9 +305,9 @@ TEST(CamposDoBoleto, RegrasCompartilhadas) {
   EXPECT_EQ(F::FormatarCPFCNPJ("12ABC34501DE35"), "12.ABC.345/01DE-35");
   TRUDaSacado s;
   EXPECT_EQ(F::LinhaAvalista(s), "");
-  s.SacadoAvalista.NomeAvalista = "Maria";
-  s.SacadoAvalista.Pessoa = TRUDaPessoa::pJuridica;
-  s.SacadoAvalista.CNPJCPF = "11222333000181";
+  s.SacadoAvalista().NomeAvalista = "Maria";
+  s.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  s.SacadoAvalista().CNPJCPF = "11222333000181";
   EXPECT_EQ(F::LinhaAvalista(s), "Maria - CNPJ:  11.222.333/0001-81");
 }
 

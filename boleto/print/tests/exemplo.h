@@ -49,7 +49,7 @@ inline TRUDaTitulo& titulo(TRUDaBoleto& boleto, int n = 1, const std::string& no
   t.Sacado.UF = "PR";
   t.Sacado.CEP = "82510-000";
   t.Mensagem = {"Não receber após 30 dias"};
-  t.Detalhamento = {"Pastilhas de freio dianteiras", "Mão de obra"};
+  t.Adicionais().Detalhamento = {"Pastilhas de freio dianteiras", "Mão de obra"};
   t.QrCode().emv = kEmv;
   return t;
 }
