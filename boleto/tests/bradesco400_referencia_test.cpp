@@ -117,8 +117,8 @@ class Bradesco400Referencia : public testing::FixtureBanco {
       s.Mensagem = i % 5 == 1 ? "aos cuidados de joão" : "";
       s.CEP = i % 3 == 0 ? "80010-000" : i % 3 == 1 ? "01310100" : "123";
       t.Mensagem = mensagens[i % 6];
-      TRUDaSacadoAvalista& g = s.SacadoAvalista;
       if (i % 4 == 3 || i % 11 == 5) {
+        TRUDaSacadoAvalista& g = s.SacadoAvalista();
         g.Logradouro = "Travessa São Bento";
         g.Numero = i % 2 == 0 ? "" : "77";
         g.Bairro = "Vila Açores";
