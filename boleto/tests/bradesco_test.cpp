@@ -303,6 +303,28 @@ TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   EXPECT_EQ(col(l[5], 395, 6), "000006");
 }
 
+TEST_F(Bradesco, Remessa400SegueAContaDoCedente) {
+  // The agency and account fields follow the assignor from one remittance to the next.
+  titulo("9", "1");
+  struct {
+    const char* agencia;
+    const char* conta;
+    const char* digito;
+    const char* campos;  // positions 25 to 37
+  } casos[] = {{"3064", "1234567", "8", "03064" "1234567" "8"},
+               {"3064", "1234567", " ", "03064" "1234567" "0"},
+               {"0012-9", "987", "x", "00129" "0000987" "X"},
+               {"0012-9", "98.765-4", "5", "00129" "0987654" "5"},
+               {"3064", "1234567", "8", "03064" "1234567" "8"}};
+  for (const auto& c : casos) {
+    boleto.Cedente().SetAgencia(c.agencia);
+    boleto.Cedente().SetConta(c.conta);
+    boleto.Cedente().ContaDigito = c.digito;
+    const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
+    EXPECT_EQ(col(l[1], 25, 13), c.campos) << c.agencia << " " << c.conta << " [" << c.digito << "]";
+  }
+}
+
 TEST_F(Bradesco, Remessa400ComNFeTem444Caracteres) {
   TRUDaTitulo& t = titulo("9", "1");
   const std::string chave = "41250311222333000181550010000012341000012345";
