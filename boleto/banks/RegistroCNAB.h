@@ -20,9 +20,10 @@ class TRegistroCNAB {
   // `tamanho` copies of `preenchimento` (a field of blanks or zeros).
   TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, char preenchimento, const char* campo);
 
-  // The same fields as (posicao, tamanho, IntZero(valor, tamanho)), PadRight(valor,
-  // tamanho, preenchimento) and PadLeft(...), written in place without an intermediate
-  // text: for writers of many records.
+  // Fields written in place, without an intermediate text (for writers of many records):
+  // Zeros writes what (posicao, tamanho, IntZero(valor, tamanho), campo) writes, AEsquerda
+  // what PadRight(valor, tamanho, preenchimento) would give, ADireita what PadLeft(...)
+  // would give, with the same checks and refusals.
   TRegistroCNAB& Zeros(std::size_t posicao, std::size_t tamanho, std::int64_t valor, const char* campo);
   TRegistroCNAB& AEsquerda(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo,
                            char preenchimento = ' ');
