@@ -1,5 +1,6 @@
 #include "boleto/banks/RegistroCNAB.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace boleto {
@@ -20,11 +21,15 @@ void TRegistroCNAB::Recusar(const std::string& detalhe) const {
   throw ERUDaBoletoException(quem + "registro " + nome_ + " não gerado: " + detalhe);
 }
 
-TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor,
-                                          std::size_t bytes, const char* campo) {
+void TRegistroCNAB::ConferirPosicao(std::size_t posicao, const char* campo) const {
   if (posicao != tamanho_ + 1)
     Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
             std::to_string(posicao));
+}
+
+TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor,
+                                          std::size_t bytes, const char* campo) {
+  ConferirPosicao(posicao, campo);
   const std::size_t n = SoASCII(valor, bytes) ? bytes : Len(std::string(valor, bytes));
   if (n != tamanho)
     Recusar(std::string("campo ") + campo + " (posição " + std::to_string(posicao) + ") com " + std::to_string(n) +
@@ -55,10 +60,50 @@ TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanh
   return *this;
 }
 
-std::string TRegistroCNAB::Texto(std::size_t largura) const {
+TRegistroCNAB& TRegistroCNAB::PadLeft(std::size_t posicao, std::size_t tamanho, std::string_view valor,
+                                      const char* campo, char preenchimento) {
+  if (!SoASCII(valor.data(), valor.size()) || static_cast<unsigned char>(preenchimento) >= 0x80) {
+    const std::string v = boleto::PadLeft(std::string(valor), tamanho, preenchimento);
+    return Acrescentar(posicao, tamanho, v.data(), v.size(), campo);
+  }
+  ConferirPosicao(posicao, campo);
+  if (valor.size() < tamanho) texto_.append(tamanho - valor.size(), preenchimento);
+  texto_.append(valor.data(), std::min(valor.size(), tamanho));
+  tamanho_ += tamanho;
+  return *this;
+}
+
+TRegistroCNAB& TRegistroCNAB::PadRight(std::size_t posicao, std::size_t tamanho, std::string_view valor,
+                                       const char* campo, char preenchimento) {
+  if (!SoASCII(valor.data(), valor.size()) || static_cast<unsigned char>(preenchimento) >= 0x80) {
+    const std::string v = boleto::PadRight(std::string(valor), tamanho, preenchimento);
+    return Acrescentar(posicao, tamanho, v.data(), v.size(), campo);
+  }
+  ConferirPosicao(posicao, campo);
+  texto_.append(valor.data(), std::min(valor.size(), tamanho));
+  if (valor.size() < tamanho) texto_.append(tamanho - valor.size(), preenchimento);
+  tamanho_ += tamanho;
+  return *this;
+}
+
+TRegistroCNAB& TRegistroCNAB::IntZero(std::size_t posicao, std::size_t tamanho, std::int64_t valor,
+                                      const char* campo) {
+  ConferirPosicao(posicao, campo);
+  AcrescentarIntZero(texto_, valor, tamanho);  // always `tamanho` ASCII digits (a sign)
+  tamanho_ += tamanho;
+  return *this;
+}
+
+std::string TRegistroCNAB::Texto(std::size_t largura) const& {
   if (tamanho_ != largura)
     Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
   return texto_;
+}
+
+std::string TRegistroCNAB::Texto(std::size_t largura) && {
+  if (tamanho_ != largura)
+    Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
+  return std::move(texto_);
 }
 
 std::string MaiusculasASCII(std::string s) {
