@@ -15,6 +15,36 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 const char* const kQuebra = "\r\n";
+
+// In one pass over the text: whether it holds a CR or LF, and (in `soAscii`) whether all
+// its bytes are ASCII. Eight bytes at a time: a byte equal to CR or LF zeroes its byte of
+// the XOR, which the borrow test finds.
+bool temQuebraDeLinha(const std::string& s, bool& soAscii) {
+  constexpr std::uint64_t uns = 0x0101010101010101ULL, altos = 0x8080808080808080ULL;
+  auto temZero = [](std::uint64_t v) { return ((v - uns) & ~v & altos) != 0; };
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    bits |= w;
+    if (temZero(w ^ (uns * '\r')) || temZero(w ^ (uns * '\n'))) {
+      soAscii = SoASCII(s);
+      return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') {
+      soAscii = SoASCII(s);
+      return true;
+    }
+    bits |= static_cast<unsigned char>(p[i]);
+  }
+  soAscii = (bits & altos) == 0;
+  return false;
+}
 }  // namespace
 
 TRUDaBoleto::TRUDaBoleto()
@@ -92,9 +122,8 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
   ascii.clear();
   ascii.reserve(itens.size());
   std::size_t numero = 0;
-  auto registro = [&](std::string texto) {
+  auto registro = [&](std::string texto, bool soAscii) {
     ++numero;
-    const bool soAscii = SoASCII(texto);
     const std::size_t n = soAscii ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
@@ -107,11 +136,15 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     ascii.push_back(soAscii);
   };
   for (auto& item : itens) {
-    if (item.empty()) registro(item);  // a layout that wrote nothing for a title
-    if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
-      registro(std::move(item));
-    else
-      for (auto& r : SplitLines(item)) registro(std::move(r));
+    bool soAscii = false;
+    if (!temQuebraDeLinha(item, soAscii)) {  // an empty item is a layout that wrote nothing: refused
+      registro(std::move(item), soAscii);
+      continue;
+    }
+    for (auto& r : SplitLines(item)) {
+      const bool a = SoASCII(r);
+      registro(std::move(r), a);
+    }
   }
   return registros;
 }
@@ -132,7 +165,7 @@ void gravarRegistros(std::ostream& out, const std::vector<std::string>& registro
     else
       AcrescentarAnsi(bloco, r);
     bloco += kQuebra;
-    if (semAcentos) bloco.replace(antes, std::string::npos, AnsiToPlainAscii(bloco.substr(antes)));
+    if (semAcentos) ReduzirAoASCII(bloco.data() + antes, bloco.size() - antes);
     if (bloco.size() >= kBloco) {
       out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
       bloco.clear();

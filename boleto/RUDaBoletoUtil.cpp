@@ -625,15 +625,17 @@ std::string AnsiToUtf8(const std::string& s) {
 }
 
 std::string AnsiToPlainAscii(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c >= 0xC0) out += kBase[c - 0xC0];
-    else if ((c >= 32 && c <= 126) || c == 8 || c == 10 || c == 13) out += ch;
-    else out += ' ';
-  }
+  std::string out = s;
+  ReduzirAoASCII(out.data(), out.size());
   return out;
+}
+
+void ReduzirAoASCII(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0xC0) p[i] = kBase[c - 0xC0];
+    else if (!((c >= 32 && c <= 126) || c == 8 || c == 10 || c == 13)) p[i] = ' ';
+  }
 }
 
 }  // namespace boleto

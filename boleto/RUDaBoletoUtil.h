@@ -133,5 +133,7 @@ std::string AnsiToUtf8(const std::string& s);
 // Windows-1252 text reduced to printable ASCII: accented letters to their base letter,
 // other bytes outside 32-126 (except backspace, LF and CR) to a blank.
 std::string AnsiToPlainAscii(const std::string& s);
+// The same reduction of `n` Windows-1252 bytes in place.
+void ReduzirAoASCII(char* p, std::size_t n);
 
 }  // namespace boleto
