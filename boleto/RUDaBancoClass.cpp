@@ -24,6 +24,7 @@ namespace {
 thread_local const std::string* tLinhasInicio = nullptr;
 thread_local const std::string* tLinhasFim = nullptr;
 thread_local const std::vector<bool>* tLinhasAscii = nullptr;
+thread_local int tAnoRetorno = 0;  // 0: no return being read
 
 bool linhaAscii(const std::string& linha) {
   const std::string* p = &linha;
@@ -32,7 +33,8 @@ bool linhaAscii(const std::string& linha) {
 }  // namespace
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
-    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
+    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii), anoAnterior_(tAnoRetorno) {
+  tAnoRetorno = rtl::Date::today().year;
   ascii_.reserve(linhas.size());
   for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
   tLinhasInicio = linhas.data();
@@ -41,7 +43,12 @@ TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
 }
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii)
-    : inicio_(tLinhasInicio), fim_(tLinhasFim), ascii_(std::move(ascii)), asciiAnterior_(tLinhasAscii) {
+    : inicio_(tLinhasInicio),
+      fim_(tLinhasFim),
+      ascii_(std::move(ascii)),
+      asciiAnterior_(tLinhasAscii),
+      anoAnterior_(tAnoRetorno) {
+  tAnoRetorno = rtl::Date::today().year;
   ascii_.resize(linhas.size(), false);
   tLinhasInicio = linhas.data();
   tLinhasFim = linhas.data() + linhas.size();
@@ -52,6 +59,7 @@ TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
   tLinhasInicio = inicio_;
   tLinhasFim = fim_;
   tLinhasAscii = asciiAnterior_;
+  tAnoRetorno = anoAnterior_;
 }
 
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
@@ -99,8 +107,9 @@ std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t p
 }
 
 rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) {
-  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size()) return ParseDDMMYY(Col(linha, pos, 6));
-  return ParseDDMMYY(linha.substr(pos - 1, 6));
+  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size() || tAnoRetorno == 0)
+    return ParseDDMMYY(Col(linha, pos, 6));
+  return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tAnoRetorno);
 }
 
 std::string TRUDaBancoClass::ErroNaoEhRetorno() const {

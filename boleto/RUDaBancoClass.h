@@ -162,7 +162,8 @@ class TRUDaBancoClass {
   TStringList GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo);
   // While it lives, the lines of the return being read that hold ASCII text only (as
   // bank files nearly always do) have their fields cut by bytes: Col then costs only its
-  // field, not a scan of the line. The slip component sets it around the readers.
+  // field, not a scan of the line; and the clock is read once for the century of the
+  // two-digit dates (ColDDMMYY). The slip component sets it around the readers.
   class TLinhasRetorno {
    public:
     explicit TLinhasRetorno(const TStringList& linhas);
@@ -177,6 +178,7 @@ class TRUDaBancoClass {
     const std::string* fim_;
     std::vector<bool> ascii_;
     const std::vector<bool>* asciiAnterior_;
+    int anoAnterior_;  // the current year of two-digit dates, read once per return
   };
 
   // Date and time of the remittance being written, read once from the component's clock

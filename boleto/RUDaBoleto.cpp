@@ -208,19 +208,23 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
 namespace {
 // The lines of a return file, read in blocks: the file is never held whole beside its
 // lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
-// otherwise each line is Windows-1252 (as the banks write them).
-std::vector<std::string> lerLinhas(std::istream& in) {
+// otherwise each line is Windows-1252 (as the banks write them). ascii[i] tells whether
+// line i came out as ASCII text.
+std::vector<std::string> lerLinhas(std::istream& in, std::vector<bool>& ascii) {
   std::vector<std::string> linhas;
+  ascii.clear();
   std::string bloco(1 << 20, '\0');
   std::string atual;
   bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
   // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
   // other bytes from Windows-1252.
   auto guardar = [&](const char* p, std::size_t n) {
-    if (utf8 || SoASCII(p, n))
+    const bool soAscii = SoASCII(p, n);
+    if (utf8 || soAscii)
       linhas.emplace_back(p, n);
     else
       linhas.push_back(AnsiToUtf8(std::string(p, n)));
+    ascii.push_back(soAscii);
   };
   auto fechar = [&] {
     guardar(atual.data(), atual.size());
@@ -284,18 +288,27 @@ void TRUDaBoleto::LerRetorno() {
   if (!fs::is_regular_file(caminho, ec))
     throw ERUDaBoletoException(std::string("Arquivo não encontrado:") + kQuebra + caminho);
   std::ifstream in(caminho, std::ios::binary);
-  LerRetornoLinhas(lerLinhas(in), caminho);
+  std::vector<bool> ascii;
+  std::vector<std::string> linhas = lerLinhas(in, ascii);
+  LerRetornoLinhas(std::move(linhas), std::move(ascii), caminho);
 }
 
 void TRUDaBoleto::LerRetorno(std::istream& AStream) {
   listadeBoletos_.Clear();
   AStream.clear();
   AStream.seekg(0);
-  LerRetornoLinhas(lerLinhas(AStream), "");
+  std::vector<bool> ascii;
+  std::vector<std::string> linhas = lerLinhas(AStream, ascii);
+  LerRetornoLinhas(std::move(linhas), std::move(ascii), "");
 }
 
-void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho) {
-  while (!linhas.empty() && Trim(linhas.back()).empty()) linhas.pop_back();
+void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii,
+                                   const std::string& caminho) {
+  ascii.resize(linhas.size(), false);
+  while (!linhas.empty() && Trim(linhas.back()).empty()) {
+    linhas.pop_back();
+    ascii.pop_back();
+  }
   if (linhas.empty())
     throw ERUDaBoletoException(std::string("O Arquivo de Retorno:") + kQuebra + caminho + kQuebra + "está vazio." +
                                kQuebra + " Não há dados para processar");
@@ -320,9 +333,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   } else {
     throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
   }
-  std::vector<bool> ascii(linhas.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    ascii[i] = SoASCII(linhas[i].data(), linhas[i].size());
     const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +

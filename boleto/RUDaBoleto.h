@@ -147,7 +147,8 @@ class TRUDaBoleto {
 
  private:
   TRUDaBoletoFCClass& FrontEnd();
-  void LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho);
+  // The lines of a return file; ascii[i] tells whether line i is ASCII text.
+  void LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii, const std::string& caminho);
   // The remittance file's records, one per item, each checked for the layout's width
   // (and the file's name; ascii[i] tells whether record i is ASCII text).
   std::vector<std::string> MontarRemessa(int NumeroRemessa, std::string& nomeArquivo, std::vector<bool>& ascii);

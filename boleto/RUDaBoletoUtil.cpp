@@ -549,7 +549,7 @@ rtl::Date makeDate(std::int64_t y, std::int64_t m, std::int64_t d) {
   rtl::Date r{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
   return r.isValid() ? r : rtl::Date{};
 }
-bool allDigits(const std::string& s) {
+bool allDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -558,7 +558,7 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 namespace {
-int numero(const std::string& s, std::size_t pos, std::size_t n) {
+int numero(std::string_view s, std::size_t pos, std::size_t n) {
   int v = 0;
   for (std::size_t i = pos; i < pos + n; ++i) v = v * 10 + (s[i] - '0');
   return v;
@@ -581,7 +581,12 @@ int anoAtual() {
 
 rtl::Date ParseDDMMYY(const std::string& s) {
   if (s.size() != 6 || !allDigits(s)) return {};
-  return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoAtual()), numero(s, 2, 2), numero(s, 0, 2));
+  return ParseDDMMYY(s, anoAtual());
+}
+
+rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente) {
+  if (s.size() != 6 || !allDigits(s)) return {};
+  return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoCorrente), numero(s, 2, 2), numero(s, 0, 2));
 }
 
 rtl::Date ParseDDMMYYYY(const std::string& s) {

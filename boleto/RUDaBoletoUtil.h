@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -118,6 +119,8 @@ std::size_t LarguraMascaraData(const std::string& mask);
 // Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
 // current year.
 rtl::Date ParseDDMMYY(const std::string& s);
+// The same with the current year given (a reader of many dates reads the clock once).
+rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente);
 rtl::Date ParseDDMMYYYY(const std::string& s);
 // Whole days from a to b (b - a).
 std::int64_t DaysBetween(const rtl::Date& a, const rtl::Date& b);
