@@ -116,9 +116,40 @@ void TRUDaBancoBrasil::GerarRegistroHeader400(int numeroRemessa, TStringList& re
   acrescentar(remessa, std::move(r));
 }
 
+const TRUDaBancoBrasil::TCedenteDetalhe400& TRUDaBancoBrasil::CedenteDetalhe400() {
+  const TRUDaCedente& c = Cedente();
+  TCedenteDetalhe400& m = cedenteDetalhe400_;
+  if (m.feito && m.tipoInscricao == c.TipoInscricao && m.cnpjcpf == c.CNPJCPF() && m.agencia == c.Agencia() &&
+      m.agenciaDigito == c.AgenciaDigito && m.conta == c.Conta() && m.contaDigito == c.ContaDigito &&
+      m.convenio == c.Convenio)
+    return m;
+  m.feito = false;
+  const bool longo = convenioLongo(c);
+  TRegistroCNAB r(longo ? "detalhe tipo 7" : "detalhe tipo 1", nullptr);
+  r(1, 1, longo ? "7" : "1", "tipo de registro")
+      (2, 2, c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02", "tipo de inscrição do beneficiário")
+      .PadLeft(4, 14, fiscal::DocumentoSemMascara(c.CNPJCPF()), "CPF/CNPJ do beneficiário", '0')
+      .PadLeft(18, 4, c.Agencia(), "agência", '0')
+      .PadRight(22, 1, c.AgenciaDigito, "dígito da agência")
+      (23, 8, Right(c.Conta(), 8), "conta")
+      .PadRight(31, 1, c.ContaDigito, "dígito da conta");
+  m.colunas = std::move(r).Texto(31);
+  m.longo = longo;
+  m.tipoInscricao = c.TipoInscricao;
+  m.cnpjcpf = c.CNPJCPF();
+  m.agencia = c.Agencia();
+  m.agenciaDigito = c.AgenciaDigito;
+  m.conta = c.Conta();
+  m.contaDigito = c.ContaDigito;
+  m.convenio = c.Convenio;
+  m.feito = true;
+  return m;
+}
+
 void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const bool longo = convenioLongo(c);
+  const TCedenteDetalhe400& cedente = CedenteDetalhe400();
+  const bool longo = cedente.longo;
   const int carteira = static_cast<int>(StrToIntDef(t.Carteira(), 0));
 
   std::string nn, dv;
@@ -208,7 +239,6 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   auto tipoPessoa = [](TRUDaPessoa p) {
     return p == TRUDaPessoa::pFisica ? "01" : p == TRUDaPessoa::pJuridica ? "02" : "00";
   };
-  const char* tipoCedente = c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02";
 
   // The observation: the first message line when there is a message, else the guarantor.
   const TRUDaSacadoAvalista& av = t.Sacado.SacadoAvalista;
@@ -244,13 +274,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   const std::int64_t sequencia = static_cast<std::int64_t>(remessa.size()) + 1;
 
   TRegistroCNAB d(longo ? "detalhe tipo 7" : "detalhe tipo 1", &t);
-  d(1, 1, longo ? "7" : "1", "tipo de registro")
-      (2, 2, tipoCedente, "tipo de inscrição do beneficiário")
-      .PadLeft(4, 14, fiscal::DocumentoSemMascara(c.CNPJCPF()), "CPF/CNPJ do beneficiário", '0')
-      .PadLeft(18, 4, c.Agencia(), "agência", '0')
-      .PadRight(22, 1, c.AgenciaDigito, "dígito da agência")
-      (23, 8, Right(c.Conta(), 8), "conta")
-      .PadRight(31, 1, c.ContaDigito, "dígito da conta");
+  d(1, 31, cedente.colunas, "beneficiário");
   const std::size_t a = longo ? 1 : 0;  // the long agreement takes one more column
   d.PadLeft(32, 6 + a, aparado(c.Convenio), "convênio")
       .PadRight(38 + a, 25, t.SeuNumero, "controle do participante");
