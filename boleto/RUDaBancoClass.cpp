@@ -500,6 +500,13 @@ rtl::DateTime TRUDaBancoClass::DataHoraRemessa() const {
 }
 
 TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo) {
+  TStringList itens;
+  GerarRegistrosRemessa(numeroRemessa, nomeArquivo, [&](std::string& item) { itens.push_back(std::move(item)); });
+  return itens;
+}
+
+void TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo,
+                                            const std::function<void(std::string& item)>& consumir) {
   TRUDaBoleto& b = RUDaBoleto();
   dataHoraRemessa_ = b.Agora();
   struct Fim {
@@ -509,18 +516,36 @@ TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::strin
   ZerarContadoresRemessa();
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   nomeArquivo = b.NomeArqRemessa.empty() ? CalcularNomeArquivoRemessa() : b.DirArqRemessa + sep + b.NomeArqRemessa;
+  // The writers number their records by the size of the list, and some read its last
+  // item: the list keeps every position, and what is handed over is left empty.
   TStringList itens;
+  std::size_t entregues = 0;
+  auto entregarAte = [&](std::size_t fim) {
+    for (; entregues < fim; ++entregues) {
+      consumir(itens[entregues]);
+      std::string().swap(itens[entregues]);
+    }
+  };
+  auto todosMenosOUltimo = [&] { entregarAte(itens.empty() ? 0 : itens.size() - 1); };
   TListadeBoletos& titulos = b.ListadeBoletos();
   if (Layout() == TRUDaLayoutRemessa::c240) {
     itens.push_back(GerarRegistroHeader240(numeroRemessa));
-    for (auto& t : titulos) itens.push_back(GerarRegistroTransacao240(*t));
+    for (auto& t : titulos) {
+      todosMenosOUltimo();
+      itens.push_back(GerarRegistroTransacao240(*t));
+    }
+    todosMenosOUltimo();
     itens.push_back(GerarRegistroTrailler240(itens));
   } else {
     GerarRegistroHeader400(numeroRemessa, itens);
-    for (auto& t : titulos) GerarRegistroTransacao400(*t, itens);
+    for (auto& t : titulos) {
+      todosMenosOUltimo();
+      GerarRegistroTransacao400(*t, itens);
+    }
+    todosMenosOUltimo();
     GerarRegistroTrailler400(itens);
   }
-  return itens;
+  entregarAte(itens.size());
 }
 
 bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std::string& conta,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace boleto {
@@ -104,8 +105,11 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
-                                                    std::vector<bool>& ascii) {
+// Record by record as the layout writes them, each checked for the layout's exact width
+// and put in the file's form at once: Windows-1252 (reduced to plain ASCII when asked),
+// closed by CR LF, and handed on a block at a time: the file is never held whole.
+void TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
+                                const std::function<void(const std::string&)>& gravar) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
@@ -113,16 +117,13 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     NomeArqRemessa.clear();
   }
   TRUDaBancoClass& b = banco_->BancoClass();
-  TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
-  // Record by record, each checked for the layout's exact width: a malformed file is
-  // refused before a byte of it is written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
-  std::vector<std::string> registros;
-  registros.reserve(itens.size());
-  ascii.clear();
-  ascii.reserve(itens.size());
+  const bool semAcentos = RemoveAcentosArqRemessa;
+  constexpr std::size_t kBloco = 1 << 20;
+  std::string arquivo;
+  arquivo.reserve(kBloco + 2 * (largura + 2));
   std::size_t numero = 0;
-  auto registro = [&](std::string texto, bool soAscii) {
+  auto registro = [&](const std::string& texto, bool soAscii) {
     ++numero;
     const std::size_t n = soAscii ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
@@ -132,54 +133,34 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     if (n != largura && !detalheNFe && !headerCurto)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
-    registros.push_back(std::move(texto));
-    ascii.push_back(soAscii);
+    const std::size_t antes = arquivo.size();
+    if (soAscii)
+      arquivo += texto;
+    else
+      AcrescentarAnsi(arquivo, texto);
+    arquivo += kQuebra;
+    if (semAcentos) ReduzirAoASCII(arquivo.data() + antes, arquivo.size() - antes);
+    if (arquivo.size() >= kBloco) {
+      gravar(arquivo);
+      arquivo.clear();
+    }
   };
-  for (auto& item : itens) {
+  b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo, [&](std::string& item) {
     bool soAscii = false;
     if (!temQuebraDeLinha(item, soAscii)) {  // an empty item is a layout that wrote nothing: refused
-      registro(std::move(item), soAscii);
-      continue;
+      registro(item, soAscii);
+      return;
     }
-    for (auto& r : SplitLines(item)) {
-      const bool a = SoASCII(r);
-      registro(std::move(r), a);
-    }
-  }
-  return registros;
+    for (const auto& r : SplitLines(item)) registro(r, SoASCII(r));
+  });
+  if (!arquivo.empty()) gravar(arquivo);
 }
-
-namespace {
-// The records as the file holds them: Windows-1252 (reduced to plain ASCII when asked),
-// each closed by CR LF, written a block at a time.
-void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, const std::vector<bool>& ascii,
-                     bool semAcentos) {
-  constexpr std::size_t kBloco = 1 << 20;
-  std::string bloco;
-  bloco.reserve(kBloco + 1024);
-  for (std::size_t i = 0; i < registros.size(); ++i) {
-    const std::string& r = registros[i];
-    const std::size_t antes = bloco.size();
-    if (ascii[i])
-      bloco += r;
-    else
-      AcrescentarAnsi(bloco, r);
-    bloco += kQuebra;
-    if (semAcentos) ReduzirAoASCII(bloco.data() + antes, bloco.size() - antes);
-    if (bloco.size() >= kBloco) {
-      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-      bloco.clear();
-    }
-  }
-  out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-}
-}  // namespace
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
-  std::string nome;
-  std::vector<bool> ascii;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
-  gravarRegistros(Stream, registros, ascii, RemoveAcentosArqRemessa);
+  // A stream cannot take back what it got: the file is written once every record passed.
+  std::string nome, arquivo;
+  MontarRemessa(NumeroRemessa, nome, [&](const std::string& bloco) { arquivo += bloco; });
+  Stream.write(arquivo.data(), static_cast<std::streamsize>(arquivo.size()));
   return nome;
 }
 
@@ -191,14 +172,40 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec)) fs::create_directories(DirArqRemessa, ec);
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
+  // The records go to a file beside the remittance as they are made; it takes the
+  // remittance's name once every record passed and was written, so a refused or failed
+  // remittance leaves no file behind, nor alters one of the same name.
   std::string nome;
-  std::vector<bool> ascii;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
-  if (!nome.empty()) {
-    std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    gravarRegistros(out, registros, ascii, RemoveAcentosArqRemessa);
-    out.close();
-    if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+  fs::path parcial;
+  std::ofstream out;
+  auto abrir = [&] {
+    if (out.is_open()) return;
+    parcial = nome + ".tmp" + std::to_string(std::random_device{}());
+    out.open(parcial, std::ios::binary | std::ios::trunc);
+  };
+  auto descartar = [&] {
+    if (out.is_open()) out.close();
+    std::error_code ignorar;
+    if (!parcial.empty()) fs::remove(parcial, ignorar);
+  };
+  try {
+    MontarRemessa(NumeroRemessa, nome, [&](const std::string& bloco) {
+      if (nome.empty()) return;
+      abrir();
+      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    });
+    if (!nome.empty()) {
+      abrir();
+      out.close();
+      if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+      if (fs::exists(nome, ec)) fs::permissions(parcial, fs::status(nome, ec).permissions(), ec);
+      ec.clear();
+      fs::rename(parcial, nome, ec);
+      if (ec) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+    }
+  } catch (...) {
+    descartar();
+    throw;
   }
   return nome;
 }

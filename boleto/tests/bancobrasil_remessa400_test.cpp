@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "fixture_banco.h"
 
@@ -180,6 +181,56 @@ TEST_F(BancoBrasilRemessa400, SemAcentosEDescontada) {
   boleto.RemoveAcentosArqRemessa = true;
   titulosVariados(30);
   conferirArquivo("bb400_sem_acentos.rem");
+}
+
+// A remittance larger than the blocks it is written in, refused at a title near its end:
+// the file of the same name that was there stays as it was and nothing else is left in
+// the folder; once the title is mended the file holds exactly what the stream gets.
+TEST_F(BancoBrasilRemessa400, RecusadaDepoisDosPrimeirosBlocosNaoTocaNoArquivo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("bb400_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "bb.rem", std::ios::binary) << "anterior";
+  boleto.Cedente().Convenio = "1234567";
+  titulosVariados(3000);  // about 2.4 MB
+  TRUDaTitulo& ruim = boleto.ListadeBoletos()[2990];
+  ruim.Instrucao1 = "07";
+  ruim.Instrucao2 = "07";
+  boleto.DirArqRemessa = dir.string();
+  boleto.NomeArqRemessa = "bb.rem";
+  EXPECT_THROW(boleto.GerarRemessa(5), ERUDaBoletoException);
+  EXPECT_EQ(lerArquivo(dir / "bb.rem"), "anterior");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  ruim.Instrucao2.clear();
+  const std::string nome = boleto.GerarRemessa(5);
+  EXPECT_EQ(fs::path(nome), dir / "bb.rem");
+  std::ostringstream out;
+  boleto.GerarRemessaStream(5, out);
+  const std::string escrito = lerArquivo(dir / "bb.rem");
+  EXPECT_EQ(escrito.size(), out.str().size());
+  EXPECT_TRUE(escrito == out.str());
+  // The header, the details, a fine record for each of the 2400 titles to register, the trailer.
+  EXPECT_EQ(SplitLines(escrito).size(), 1u + 3000u + 2400u + 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
+}
+
+// A field of the wrong width refuses the record naming the title and the field.
+TEST_F(BancoBrasilRemessa400, CampoDeLarguraErradaNomeiaTituloECampo) {
+  boleto.Cedente().Convenio = "1234567";
+  TRUDaTitulo& t = titulo("-17", "12");
+  t.NumeroDocumento = "NF-77";
+  try {
+    std::ostringstream out;
+    boleto.GerarRemessaStream(5, out);
+    FAIL() << "remessa gerada";
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Título nosso número 0000000012 documento NF-77: registro detalhe tipo 7 não gerado: campo carteira "
+                 "(posição 107) com 3 caracteres; o layout exige 2");
+  }
 }
 
 }  // namespace
