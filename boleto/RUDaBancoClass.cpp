@@ -518,7 +518,9 @@ void TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nome
   nomeArquivo = b.NomeArqRemessa.empty() ? CalcularNomeArquivoRemessa() : b.DirArqRemessa + sep + b.NomeArqRemessa;
   // The writers number their records by the size of the list, and some read its last
   // item: the list keeps every position, and what is handed over is left empty.
+  TListadeBoletos& titulos = b.ListadeBoletos();
   TStringList itens;
+  itens.reserve(2 * static_cast<std::size_t>(titulos.Count()) + 2);  // most layouts write one or two a title
   std::size_t entregues = 0;
   auto entregarAte = [&](std::size_t fim) {
     for (; entregues < fim; ++entregues) {
@@ -527,7 +529,6 @@ void TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nome
     }
   };
   auto todosMenosOUltimo = [&] { entregarAte(itens.empty() ? 0 : itens.size() - 1); };
-  TListadeBoletos& titulos = b.ListadeBoletos();
   if (Layout() == TRUDaLayoutRemessa::c240) {
     itens.push_back(GerarRegistroHeader240(numeroRemessa));
     for (auto& t : titulos) {

@@ -366,9 +366,19 @@ void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
     out += IntZero(v, n);
     return;
   }
-  char buf[32];
-  const std::size_t k = digitosZerados(v, n, buf);
-  out.append(buf + k, n);
+  if (n == 0) return;
+  // Written in place: zeros, then the digits from the right; a number of more than n
+  // digits keeps its first n.
+  std::size_t digitos = 1;
+  for (std::int64_t r = v / 10; r > 0; r /= 10) ++digitos;
+  for (; digitos > n; --digitos) v /= 10;
+  const std::size_t antes = out.size();
+  out.resize(antes + n, '0');
+  char* p = out.data() + antes + n;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0 && p > out.data() + antes);
 }
 
 namespace {
