@@ -178,8 +178,8 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   std::string nome;
   fs::path parcial;
   std::ofstream out;
-  auto abrir = [&] {
-    if (out.is_open()) return;
+  auto abrir = [&] {  // once: a file that does not open fails the remittance at its close
+    if (!parcial.empty()) return;
     parcial = nome + ".tmp" + std::to_string(std::random_device{}());
     out.open(parcial, std::ios::binary | std::ios::trunc);
   };

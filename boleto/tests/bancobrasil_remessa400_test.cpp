@@ -217,6 +217,26 @@ TEST_F(BancoBrasilRemessa400, RecusadaDepoisDosPrimeirosBlocosNaoTocaNoArquivo) 
   fs::remove_all(dir);
 }
 
+// A file that cannot be written fails the remittance, naming the file, and leaves nothing.
+TEST_F(BancoBrasilRemessa400, ArquivoQueNaoSeGravaFalhaSemDeixarNada) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("bb400_falha_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  boleto.Cedente().Convenio = "1234567";
+  titulosVariados(3);
+  boleto.DirArqRemessa = dir.string();
+  boleto.NomeArqRemessa = "falta/bb.rem";  // a folder that does not exist
+  try {
+    boleto.GerarRemessa(5);
+    FAIL() << "remessa gravada";
+  } catch (const ERUDaBoletoException& e) {
+    EXPECT_EQ(std::string(e.what()), "Falha ao gravar o arquivo de remessa:\r\n" + (dir / "falta/bb.rem").string());
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
 // A field of the wrong width refuses the record naming the title and the field.
 TEST_F(BancoBrasilRemessa400, CampoDeLarguraErradaNomeiaTituloECampo) {
   boleto.Cedente().Convenio = "1234567";
