@@ -345,7 +345,7 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
                                  " caracteres; o layout tem " + std::to_string(largura));
-    if (tam < largura) linhas[i] = PadRight(linhas[i], largura);
+    if (tam < largura) linhas[i].append(largura - tam, ' ');  // padded in place
   }
   const std::string codigoBanco =
       layout == TRUDaLayoutRemessa::c240 ? Copy(linhas[0], 1, 3) : Copy(linhas[0], 77, 3);
