@@ -9,6 +9,7 @@
 //
 //   vorlen_bench_cnab [titles] [retorno|remessa]   (100000 titles, both by default)
 // Naming one part runs it alone in this process (for a profiler).
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -66,6 +67,10 @@ struct Medida {
 Medida emFilho(const std::function<double()>& f) {
   int canal[2];
   if (::pipe(canal) != 0) std::exit(2);
+  // The heap the parent freed goes back to the system first: a child would otherwise
+  // start on the parent's pages, each one copied at its first write (slower than a fresh
+  // page, and counted in the child's peak).
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(canal[0]);

@@ -24,6 +24,7 @@ namespace {
 thread_local const std::string* tLinhasInicio = nullptr;
 thread_local const std::string* tLinhasFim = nullptr;
 thread_local const std::vector<bool>* tLinhasAscii = nullptr;
+thread_local int tAnoRetorno = 0;  // 0: no return being read
 
 bool linhaAscii(const std::string& linha) {
   const std::string* p = &linha;
@@ -32,7 +33,8 @@ bool linhaAscii(const std::string& linha) {
 }  // namespace
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
-    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii) {
+    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii), anoAnterior_(tAnoRetorno) {
+  tAnoRetorno = rtl::Date::today().year;
   ascii_.reserve(linhas.size());
   for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
   tLinhasInicio = linhas.data();
@@ -41,7 +43,12 @@ TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
 }
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii)
-    : inicio_(tLinhasInicio), fim_(tLinhasFim), ascii_(std::move(ascii)), asciiAnterior_(tLinhasAscii) {
+    : inicio_(tLinhasInicio),
+      fim_(tLinhasFim),
+      ascii_(std::move(ascii)),
+      asciiAnterior_(tLinhasAscii),
+      anoAnterior_(tAnoRetorno) {
+  tAnoRetorno = rtl::Date::today().year;
   ascii_.resize(linhas.size(), false);
   tLinhasInicio = linhas.data();
   tLinhasFim = linhas.data() + linhas.size();
@@ -52,6 +59,7 @@ TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
   tLinhasInicio = inicio_;
   tLinhasFim = fim_;
   tLinhasAscii = asciiAnterior_;
+  tAnoRetorno = anoAnterior_;
 }
 
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
@@ -99,8 +107,9 @@ std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t p
 }
 
 rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) {
-  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size()) return ParseDDMMYY(Col(linha, pos, 6));
-  return ParseDDMMYY(linha.substr(pos - 1, 6));
+  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size() || tAnoRetorno == 0)
+    return ParseDDMMYY(Col(linha, pos, 6));
+  return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tAnoRetorno);
 }
 
 std::string TRUDaBancoClass::ErroNaoEhRetorno() const {
@@ -491,6 +500,13 @@ rtl::DateTime TRUDaBancoClass::DataHoraRemessa() const {
 }
 
 TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo) {
+  TStringList itens;
+  GerarRegistrosRemessa(numeroRemessa, nomeArquivo, [&](std::string& item) { itens.push_back(std::move(item)); });
+  return itens;
+}
+
+void TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo,
+                                            const std::function<void(std::string& item)>& consumir) {
   TRUDaBoleto& b = RUDaBoleto();
   dataHoraRemessa_ = b.Agora();
   struct Fim {
@@ -500,18 +516,37 @@ TStringList TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::strin
   ZerarContadoresRemessa();
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   nomeArquivo = b.NomeArqRemessa.empty() ? CalcularNomeArquivoRemessa() : b.DirArqRemessa + sep + b.NomeArqRemessa;
-  TStringList itens;
+  // The writers number their records by the size of the list, and some read its last
+  // item: the list keeps every position, and what is handed over is left empty.
   TListadeBoletos& titulos = b.ListadeBoletos();
+  TStringList itens;
+  itens.reserve(2 * static_cast<std::size_t>(titulos.Count()) + 2);  // most layouts write one or two a title
+  std::size_t entregues = 0;
+  auto entregarAte = [&](std::size_t fim) {
+    for (; entregues < fim; ++entregues) {
+      consumir(itens[entregues]);
+      std::string().swap(itens[entregues]);
+    }
+  };
+  auto todosMenosOUltimo = [&] { entregarAte(itens.empty() ? 0 : itens.size() - 1); };
   if (Layout() == TRUDaLayoutRemessa::c240) {
     itens.push_back(GerarRegistroHeader240(numeroRemessa));
-    for (auto& t : titulos) itens.push_back(GerarRegistroTransacao240(*t));
+    for (auto& t : titulos) {
+      todosMenosOUltimo();
+      itens.push_back(GerarRegistroTransacao240(*t));
+    }
+    todosMenosOUltimo();
     itens.push_back(GerarRegistroTrailler240(itens));
   } else {
     GerarRegistroHeader400(numeroRemessa, itens);
-    for (auto& t : titulos) GerarRegistroTransacao400(*t, itens);
+    for (auto& t : titulos) {
+      todosMenosOUltimo();
+      GerarRegistroTransacao400(*t, itens);
+    }
+    todosMenosOUltimo();
     GerarRegistroTrailler400(itens);
   }
-  return itens;
+  entregarAte(itens.size());
 }
 
 bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std::string& conta,

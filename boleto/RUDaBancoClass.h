@@ -3,6 +3,7 @@
 // sets its constants in the constructor and overrides only the operations where its
 // layout differs; everything else (field hooks, generic CNAB 240/400 headers,
 // trailers and return readers, barcode and digitable line) comes from here.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,9 +161,15 @@ class TRUDaBancoClass {
   // (DataHoraRemessa) and the counters start from zero before the header, so a
   // remittance that failed half-way leaves nothing behind for the next one.
   TStringList GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo);
+  // The same items handed to `consumir` one by one, in file order, as soon as no writer
+  // looks at them again (a writer may read the last item of the list; earlier ones are
+  // left empty): a remittance of many titles is made without holding all its records.
+  void GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo,
+                             const std::function<void(std::string& item)>& consumir);
   // While it lives, the lines of the return being read that hold ASCII text only (as
   // bank files nearly always do) have their fields cut by bytes: Col then costs only its
-  // field, not a scan of the line. The slip component sets it around the readers.
+  // field, not a scan of the line; and the clock is read once for the century of the
+  // two-digit dates (ColDDMMYY). The slip component sets it around the readers.
   class TLinhasRetorno {
    public:
     explicit TLinhasRetorno(const TStringList& linhas);
@@ -177,6 +184,7 @@ class TRUDaBancoClass {
     const std::string* fim_;
     std::vector<bool> ascii_;
     const std::vector<bool>* asciiAnterior_;
+    int anoAnterior_;  // the current year of two-digit dates, read once per return
   };
 
   // Date and time of the remittance being written, read once from the component's clock

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace boleto {
@@ -15,6 +16,36 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 const char* const kQuebra = "\r\n";
+
+// In one pass over the text: whether it holds a CR or LF, and (in `soAscii`) whether all
+// its bytes are ASCII. Eight bytes at a time: a byte equal to CR or LF zeroes its byte of
+// the XOR, which the borrow test finds.
+bool temQuebraDeLinha(const std::string& s, bool& soAscii) {
+  constexpr std::uint64_t uns = 0x0101010101010101ULL, altos = 0x8080808080808080ULL;
+  auto temZero = [](std::uint64_t v) { return ((v - uns) & ~v & altos) != 0; };
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    bits |= w;
+    if (temZero(w ^ (uns * '\r')) || temZero(w ^ (uns * '\n'))) {
+      soAscii = SoASCII(s);
+      return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') {
+      soAscii = SoASCII(s);
+      return true;
+    }
+    bits |= static_cast<unsigned char>(p[i]);
+  }
+  soAscii = (bits & altos) == 0;
+  return false;
+}
 }  // namespace
 
 TRUDaBoleto::TRUDaBoleto()
@@ -74,8 +105,11 @@ void TRUDaBoleto::ChecarDadosObrigatorios() {
 
 // --- remittance ----------------------------------------------------------------------
 
-std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
-                                                    std::vector<bool>& ascii) {
+// Record by record as the layout writes them, each checked for the layout's exact width
+// and put in the file's form at once: Windows-1252 (reduced to plain ASCII when asked),
+// closed by CR LF, and handed on a block at a time: the file is never held whole.
+void TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::string& nomeArquivo,
+                                const std::function<void(const std::string&)>& gravar) {
   if (listadeBoletos_.Empty()) throw ERUDaBoletoException("Lista de Boletos está vazia");
   ChecarDadosObrigatorios();
   if (banco_->Numero() == 77) {
@@ -83,18 +117,14 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     NomeArqRemessa.clear();
   }
   TRUDaBancoClass& b = banco_->BancoClass();
-  TStringList itens = b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo);
-  // Record by record, each checked for the layout's exact width: a malformed file is
-  // refused before a byte of it is written.
   const std::size_t largura = LayoutRemessa == TRUDaLayoutRemessa::c240 ? 240 : 400;
-  std::vector<std::string> registros;
-  registros.reserve(itens.size());
-  ascii.clear();
-  ascii.reserve(itens.size());
+  const bool semAcentos = RemoveAcentosArqRemessa;
+  constexpr std::size_t kBloco = 1 << 20;
+  std::string arquivo;
+  arquivo.reserve(kBloco + 2 * (largura + 2));
   std::size_t numero = 0;
-  auto registro = [&](std::string texto) {
+  auto registro = [&](const std::string& texto, bool soAscii) {
     ++numero;
-    const bool soAscii = SoASCII(texto);
     const std::size_t n = soAscii ? texto.size() : Len(texto);
     const bool detalheNFe = LayoutRemessa == TRUDaLayoutRemessa::c400 && b.LarguraDetalheNFe400 > 0 &&
                             n == static_cast<std::size_t>(b.LarguraDetalheNFe400);
@@ -103,50 +133,34 @@ std::vector<std::string> TRUDaBoleto::MontarRemessa(int NumeroRemessa, std::stri
     if (n != largura && !detalheNFe && !headerCurto)
       throw ERUDaBoletoException("Registro " + std::to_string(numero) + " da remessa com " + std::to_string(n) +
                                  " caracteres; o layout exige " + std::to_string(largura));
-    registros.push_back(std::move(texto));
-    ascii.push_back(soAscii);
-  };
-  for (auto& item : itens) {
-    if (item.empty()) registro(item);  // a layout that wrote nothing for a title
-    if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
-      registro(std::move(item));
+    const std::size_t antes = arquivo.size();
+    if (soAscii)
+      arquivo += texto;
     else
-      for (auto& r : SplitLines(item)) registro(std::move(r));
-  }
-  return registros;
-}
-
-namespace {
-// The records as the file holds them: Windows-1252 (reduced to plain ASCII when asked),
-// each closed by CR LF, written a block at a time.
-void gravarRegistros(std::ostream& out, const std::vector<std::string>& registros, const std::vector<bool>& ascii,
-                     bool semAcentos) {
-  constexpr std::size_t kBloco = 1 << 20;
-  std::string bloco;
-  bloco.reserve(kBloco + 1024);
-  for (std::size_t i = 0; i < registros.size(); ++i) {
-    const std::string& r = registros[i];
-    const std::size_t antes = bloco.size();
-    if (ascii[i])
-      bloco += r;
-    else
-      AcrescentarAnsi(bloco, r);
-    bloco += kQuebra;
-    if (semAcentos) bloco.replace(antes, std::string::npos, AnsiToPlainAscii(bloco.substr(antes)));
-    if (bloco.size() >= kBloco) {
-      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-      bloco.clear();
+      AcrescentarAnsi(arquivo, texto);
+    arquivo += kQuebra;
+    if (semAcentos) ReduzirAoASCII(arquivo.data() + antes, arquivo.size() - antes);
+    if (arquivo.size() >= kBloco) {
+      gravar(arquivo);
+      arquivo.clear();
     }
-  }
-  out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+  };
+  b.GerarRegistrosRemessa(NumeroRemessa, nomeArquivo, [&](std::string& item) {
+    bool soAscii = false;
+    if (!temQuebraDeLinha(item, soAscii)) {  // an empty item is a layout that wrote nothing: refused
+      registro(item, soAscii);
+      return;
+    }
+    for (const auto& r : SplitLines(item)) registro(r, SoASCII(r));
+  });
+  if (!arquivo.empty()) gravar(arquivo);
 }
-}  // namespace
 
 std::string TRUDaBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
-  std::string nome;
-  std::vector<bool> ascii;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
-  gravarRegistros(Stream, registros, ascii, RemoveAcentosArqRemessa);
+  // A stream cannot take back what it got: the file is written once every record passed.
+  std::string nome, arquivo;
+  MontarRemessa(NumeroRemessa, nome, [&](const std::string& bloco) { arquivo += bloco; });
+  Stream.write(arquivo.data(), static_cast<std::streamsize>(arquivo.size()));
   return nome;
 }
 
@@ -158,14 +172,40 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
   if (!fs::is_directory(DirArqRemessa, ec)) fs::create_directories(DirArqRemessa, ec);
   if (!fs::is_directory(DirArqRemessa, ec))
     throw ERUDaBoletoException(std::string("Diretório inválido:") + kQuebra + DirArqRemessa);
+  // The records go to a file beside the remittance as they are made; it takes the
+  // remittance's name once every record passed and was written, so a refused or failed
+  // remittance leaves no file behind, nor alters one of the same name.
   std::string nome;
-  std::vector<bool> ascii;
-  const std::vector<std::string> registros = MontarRemessa(NumeroRemessa, nome, ascii);
-  if (!nome.empty()) {
-    std::ofstream out(nome, std::ios::binary | std::ios::trunc);
-    gravarRegistros(out, registros, ascii, RemoveAcentosArqRemessa);
-    out.close();
-    if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+  fs::path parcial;
+  std::ofstream out;
+  auto abrir = [&] {  // once: a file that does not open fails the remittance at its close
+    if (!parcial.empty()) return;
+    parcial = nome + ".tmp" + std::to_string(std::random_device{}());
+    out.open(parcial, std::ios::binary | std::ios::trunc);
+  };
+  auto descartar = [&] {
+    if (out.is_open()) out.close();
+    std::error_code ignorar;
+    if (!parcial.empty()) fs::remove(parcial, ignorar);
+  };
+  try {
+    MontarRemessa(NumeroRemessa, nome, [&](const std::string& bloco) {
+      if (nome.empty()) return;
+      abrir();
+      out.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    });
+    if (!nome.empty()) {
+      abrir();
+      out.close();
+      if (!out) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+      if (fs::exists(nome, ec)) fs::permissions(parcial, fs::status(nome, ec).permissions(), ec);
+      ec.clear();
+      fs::rename(parcial, nome, ec);
+      if (ec) throw ERUDaBoletoException(std::string("Falha ao gravar o arquivo de remessa:") + kQuebra + nome);
+    }
+  } catch (...) {
+    descartar();
+    throw;
   }
   return nome;
 }
@@ -175,19 +215,23 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
 namespace {
 // The lines of a return file, read in blocks: the file is never held whole beside its
 // lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
-// otherwise each line is Windows-1252 (as the banks write them).
-std::vector<std::string> lerLinhas(std::istream& in) {
+// otherwise each line is Windows-1252 (as the banks write them). ascii[i] tells whether
+// line i came out as ASCII text.
+std::vector<std::string> lerLinhas(std::istream& in, std::vector<bool>& ascii) {
   std::vector<std::string> linhas;
+  ascii.clear();
   std::string bloco(1 << 20, '\0');
   std::string atual;
   bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
   // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
   // other bytes from Windows-1252.
   auto guardar = [&](const char* p, std::size_t n) {
-    if (utf8 || SoASCII(p, n))
+    const bool soAscii = SoASCII(p, n);
+    if (utf8 || soAscii)
       linhas.emplace_back(p, n);
     else
       linhas.push_back(AnsiToUtf8(std::string(p, n)));
+    ascii.push_back(soAscii);
   };
   auto fechar = [&] {
     guardar(atual.data(), atual.size());
@@ -251,18 +295,27 @@ void TRUDaBoleto::LerRetorno() {
   if (!fs::is_regular_file(caminho, ec))
     throw ERUDaBoletoException(std::string("Arquivo não encontrado:") + kQuebra + caminho);
   std::ifstream in(caminho, std::ios::binary);
-  LerRetornoLinhas(lerLinhas(in), caminho);
+  std::vector<bool> ascii;
+  std::vector<std::string> linhas = lerLinhas(in, ascii);
+  LerRetornoLinhas(std::move(linhas), std::move(ascii), caminho);
 }
 
 void TRUDaBoleto::LerRetorno(std::istream& AStream) {
   listadeBoletos_.Clear();
   AStream.clear();
   AStream.seekg(0);
-  LerRetornoLinhas(lerLinhas(AStream), "");
+  std::vector<bool> ascii;
+  std::vector<std::string> linhas = lerLinhas(AStream, ascii);
+  LerRetornoLinhas(std::move(linhas), std::move(ascii), "");
 }
 
-void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho) {
-  while (!linhas.empty() && Trim(linhas.back()).empty()) linhas.pop_back();
+void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii,
+                                   const std::string& caminho) {
+  ascii.resize(linhas.size(), false);
+  while (!linhas.empty() && Trim(linhas.back()).empty()) {
+    linhas.pop_back();
+    ascii.pop_back();
+  }
   if (linhas.empty())
     throw ERUDaBoletoException(std::string("O Arquivo de Retorno:") + kQuebra + caminho + kQuebra + "está vazio." +
                                kQuebra + " Não há dados para processar");
@@ -287,14 +340,12 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, const std::s
   } else {
     throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
   }
-  std::vector<bool> ascii(linhas.size());
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    ascii[i] = SoASCII(linhas[i].data(), linhas[i].size());
     const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
     if (tam > largura)
       throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
                                  " caracteres; o layout tem " + std::to_string(largura));
-    if (tam < largura) linhas[i] = PadRight(linhas[i], largura);
+    if (tam < largura) linhas[i].append(largura - tam, ' ');  // padded in place
   }
   const std::string codigoBanco =
       layout == TRUDaLayoutRemessa::c240 ? Copy(linhas[0], 1, 3) : Copy(linhas[0], 77, 3);

@@ -147,10 +147,12 @@ class TRUDaBoleto {
 
  private:
   TRUDaBoletoFCClass& FrontEnd();
-  void LerRetornoLinhas(std::vector<std::string> linhas, const std::string& caminho);
-  // The remittance file's records, one per item, each checked for the layout's width
-  // (and the file's name; ascii[i] tells whether record i is ASCII text).
-  std::vector<std::string> MontarRemessa(int NumeroRemessa, std::string& nomeArquivo, std::vector<bool>& ascii);
+  // The lines of a return file; ascii[i] tells whether line i is ASCII text.
+  void LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii, const std::string& caminho);
+  // The remittance file's bytes as the file holds them, handed to `gravar` a block at a
+  // time as the records are made, each record checked for the layout's width (and the
+  // file's name, known before the first block).
+  void MontarRemessa(int NumeroRemessa, std::string& nomeArquivo, const std::function<void(const std::string&)>& gravar);
 
   TListadeBoletos listadeBoletos_;
   TListaRUDaBoletoRetornoWS listaConsultaRetornoWeb_;

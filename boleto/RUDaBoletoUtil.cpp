@@ -366,9 +366,19 @@ void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
     out += IntZero(v, n);
     return;
   }
-  char buf[32];
-  const std::size_t k = digitosZerados(v, n, buf);
-  out.append(buf + k, n);
+  if (n == 0) return;
+  // Written in place: zeros, then the digits from the right; a number of more than n
+  // digits keeps its first n.
+  std::size_t digitos = 1;
+  for (std::int64_t r = v / 10; r > 0; r /= 10) ++digitos;
+  for (; digitos > n; --digitos) v /= 10;
+  const std::size_t antes = out.size();
+  out.resize(antes + n, '0');
+  char* p = out.data() + antes + n;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0 && p > out.data() + antes);
 }
 
 namespace {
@@ -549,7 +559,7 @@ rtl::Date makeDate(std::int64_t y, std::int64_t m, std::int64_t d) {
   rtl::Date r{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
   return r.isValid() ? r : rtl::Date{};
 }
-bool allDigits(const std::string& s) {
+bool allDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -558,7 +568,7 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 namespace {
-int numero(const std::string& s, std::size_t pos, std::size_t n) {
+int numero(std::string_view s, std::size_t pos, std::size_t n) {
   int v = 0;
   for (std::size_t i = pos; i < pos + n; ++i) v = v * 10 + (s[i] - '0');
   return v;
@@ -581,7 +591,12 @@ int anoAtual() {
 
 rtl::Date ParseDDMMYY(const std::string& s) {
   if (s.size() != 6 || !allDigits(s)) return {};
-  return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoAtual()), numero(s, 2, 2), numero(s, 0, 2));
+  return ParseDDMMYY(s, anoAtual());
+}
+
+rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente) {
+  if (s.size() != 6 || !allDigits(s)) return {};
+  return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoCorrente), numero(s, 2, 2), numero(s, 0, 2));
 }
 
 rtl::Date ParseDDMMYYYY(const std::string& s) {
@@ -625,15 +640,17 @@ std::string AnsiToUtf8(const std::string& s) {
 }
 
 std::string AnsiToPlainAscii(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c >= 0xC0) out += kBase[c - 0xC0];
-    else if ((c >= 32 && c <= 126) || c == 8 || c == 10 || c == 13) out += ch;
-    else out += ' ';
-  }
+  std::string out = s;
+  ReduzirAoASCII(out.data(), out.size());
   return out;
+}
+
+void ReduzirAoASCII(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0xC0) p[i] = kBase[c - 0xC0];
+    else if (!((c >= 32 && c <= 126) || c == 8 || c == 10 || c == 13)) p[i] = ' ';
+  }
 }
 
 }  // namespace boleto

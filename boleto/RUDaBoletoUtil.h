@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -118,6 +119,8 @@ std::size_t LarguraMascaraData(const std::string& mask);
 // Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
 // current year.
 rtl::Date ParseDDMMYY(const std::string& s);
+// The same with the current year given (a reader of many dates reads the clock once).
+rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente);
 rtl::Date ParseDDMMYYYY(const std::string& s);
 // Whole days from a to b (b - a).
 std::int64_t DaysBetween(const rtl::Date& a, const rtl::Date& b);
@@ -133,5 +136,7 @@ std::string AnsiToUtf8(const std::string& s);
 // Windows-1252 text reduced to printable ASCII: accented letters to their base letter,
 // other bytes outside 32-126 (except backspace, LF and CR) to a blank.
 std::string AnsiToPlainAscii(const std::string& s);
+// The same reduction of `n` Windows-1252 bytes in place.
+void ReduzirAoASCII(char* p, std::size_t n);
 
 }  // namespace boleto

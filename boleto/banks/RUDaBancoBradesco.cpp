@@ -120,41 +120,41 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
   static const std::string semMensagem;
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação do registro")(2, 20, '0', "Débito automático e zero")
-   .Zeros(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
+   .IntZero(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
    (25, 13, ContaRegistro400(), "Agência, conta e dígito da conta")
-   .AEsquerda(38, 25, t.SeuNumero, "Seu número")(63, 3, '0', "Banco")
+   .PadRight(38, 25, t.SeuNumero, "Seu número")(63, 3, '0', "Banco")
    (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
-   .Zeros(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
+   .IntZero(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
-   .Zeros(83, 10, t.ValorDescontoAntDia.Cents(), "Desconto por dia")
+   .IntZero(83, 10, t.ValorDescontoAntDia.Cents(), "Desconto por dia")
    (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")
    (94, 12, ' ', "Débito automático, operação do banco e rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
-   .AEsquerda(111, 10, t.NumeroDocumento, "Número do documento")
+   .PadRight(111, 10, t.NumeroDocumento, "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   .Zeros(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, '0', "Banco e agência")
-   .AEsquerda(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
+   .IntZero(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, '0', "Banco e agência")
+   .PadRight(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
    (157, 4, InstrucoesProtestoBaixa(t), "Instruções")
-   .Zeros(161, 13, t.ValorMoraJuros.Cents(), "Mora por dia")
+   .IntZero(161, 13, t.ValorMoraJuros.Cents(), "Mora por dia")
    (174, 6, dataDesde2000(t.DataDesconto, "ddmmyy"), "Data do desconto")
-   .Zeros(180, 13, t.ValorDesconto.Cents(), "Valor do desconto")
-   .Zeros(193, 13, t.ValorIOF.Cents(), "Valor do IOF")
-   .Zeros(206, 13, t.ValorAbatimento.Cents(), "Valor do abatimento")
+   .IntZero(180, 13, t.ValorDesconto.Cents(), "Valor do desconto")
+   .IntZero(193, 13, t.ValorIOF.Cents(), "Valor do IOF")
+   .IntZero(206, 13, t.ValorAbatimento.Cents(), "Valor do abatimento")
    (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
-   .ADireita(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CNPJ/CPF do pagador", '0')
-   .AEsquerda(235, 40, s.NomeSacado, "Nome do pagador")
-   .AEsquerda(275, 40, endereco, "Endereço")
-   .AEsquerda(315, 12, s.Mensagem, "Primeira mensagem")
-   .AEsquerda(327, 8, Digits(s.CEP), "CEP")
-   .AEsquerda(335, 60, t.Mensagem.empty() ? semMensagem : t.Mensagem[0], "Segunda mensagem")
-   .Zeros(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
+   .PadLeft(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CNPJ/CPF do pagador", '0')
+   .PadRight(235, 40, s.NomeSacado, "Nome do pagador")
+   .PadRight(275, 40, endereco, "Endereço")
+   .PadRight(315, 12, s.Mensagem, "Primeira mensagem")
+   .PadRight(327, 8, Digits(s.CEP), "CEP")
+   .PadRight(335, 60, t.Mensagem.empty() ? semMensagem : t.Mensagem[0], "Segunda mensagem")
+   .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
   std::size_t largura = 400;
   if (!t.ListaDadosNFe().Empty()) {
     r(401, 44, t.ListaDadosNFe()[0].ChaveNFe, "Chave da NF-e");
     largura = 444;
   }
-  std::string registro = r.Extrair(largura);
+  std::string registro = std::move(r).Texto(largura);
   MaiusculasASCIIEm(registro);
   return registro;
 }
@@ -168,18 +168,18 @@ std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
   NossoNumeroEDigitoRemessa(nn, dv, t);
   TRegistroCNAB r("mensagens tipo 2", &t);
   r(1, 1, "2", "Identificação do registro")
-   .AEsquerda(2, 80, linha(1), "Mensagem 1").AEsquerda(82, 80, linha(2), "Mensagem 2")
-   .AEsquerda(162, 80, linha(3), "Mensagem 3").AEsquerda(242, 80, linha(4), "Mensagem 4")
+   .PadRight(2, 80, linha(1), "Mensagem 1").PadRight(82, 80, linha(2), "Mensagem 2")
+   .PadRight(162, 80, linha(3), "Mensagem 3").PadRight(242, 80, linha(4), "Mensagem 4")
    (322, 6, DataOuZeros(t.DataDesconto2, "ddmmyy"), "Data do desconto 2")
-   .Zeros(328, 13, t.ValorDesconto2.Cents(), "Valor do desconto 2")
+   .IntZero(328, 13, t.ValorDesconto2.Cents(), "Valor do desconto 2")
    (341, 6, DataOuZeros(t.DataDesconto3, "ddmmyy"), "Data do desconto 3")
-   .Zeros(347, 13, t.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
-   .Zeros(367, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
-   .Zeros(370, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
-   .Zeros(375, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
+   .IntZero(347, 13, t.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
+   .IntZero(367, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
+   .IntZero(370, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
+   .IntZero(375, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
    (383, 11, nn, "Nosso número")(394, 1, dv, "Dígito do nosso número")
-   .Zeros(395, 6, nRegistro + 1, "Sequencial");
-  std::string registro = r.Extrair(400);
+   .IntZero(395, 6, nRegistro + 1, "Sequencial");
+  std::string registro = std::move(r).Texto(400);
   MaiusculasASCIIEm(registro);
   return registro;
 }
@@ -195,14 +195,14 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   NossoNumeroEDigitoRemessa(nn, dv, t);
   TRegistroCNAB r("avalista tipo 7", &t);
   r(1, 1, "7", "Identificação do registro")
-   .AEsquerda(2, 45, Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), "Endereço do avalista")
-   .AEsquerda(47, 8, Digits(g.CEP), "CEP do avalista", '0').AEsquerda(55, 20, g.Cidade, "Cidade do avalista")
-   .AEsquerda(75, 2, g.UF, "UF do avalista")(77, 290, ' ', "Brancos")
-   .ADireita(367, 3, t.Carteira(), "Carteira", '0').ADireita(370, 5, Digits(c.Agencia()), "Agência", '0')
-   .ADireita(375, 7, c.Conta(), "Conta", '0').ADireita(382, 1, c.ContaDigito, "Dígito da conta")
-   .ADireita(383, 11, nn, "Nosso número", '0').ADireita(394, 1, dv, "Dígito do nosso número")
-   .Zeros(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
-  std::string registro = r.Extrair(400);
+   .PadRight(2, 45, Trim(g.Logradouro + " " + g.Numero + " " + g.Bairro), "Endereço do avalista")
+   .PadRight(47, 8, Digits(g.CEP), "CEP do avalista", '0').PadRight(55, 20, g.Cidade, "Cidade do avalista")
+   .PadRight(75, 2, g.UF, "UF do avalista")(77, 290, ' ', "Brancos")
+   .PadLeft(367, 3, t.Carteira(), "Carteira", '0').PadLeft(370, 5, Digits(c.Agencia()), "Agência", '0')
+   .PadLeft(375, 7, c.Conta(), "Conta", '0').PadLeft(382, 1, c.ContaDigito, "Dígito da conta")
+   .PadLeft(383, 11, nn, "Nosso número", '0').PadLeft(394, 1, dv, "Dígito do nosso número")
+   .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
+  std::string registro = std::move(r).Texto(400);
   MaiusculasASCIIEm(registro);
   remessa.push_back(std::move(registro));
 }

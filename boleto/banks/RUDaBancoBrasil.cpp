@@ -34,15 +34,28 @@ void TRUDaBancoBrasil::EhObrigatorioContaDV() {
   if (!EhAPI()) TRUDaBancoClass::EhObrigatorioContaDV();
 }
 
+namespace {
+// The text without the blanks around it, as Trim gives it, and its length in characters:
+// asked for every nosso número set or written, without a copy.
+std::string_view aparado(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string_view(s).substr(b, e - b);
+}
+std::size_t caracteres(std::string_view v) { return SoASCII(v.data(), v.size()) ? v.size() : Len(std::string(v)); }
+}  // namespace
+
 int TRUDaBancoBrasil::CalcularTamMaximoNossoNumero(const std::string& carteira, const std::string& nossoNumero,
                                                    const std::string&) {
-  const std::string convenio = Trim(Cedente().Convenio);
+  const std::string_view convenio = aparado(Cedente().Convenio);
   if (convenio.empty()) throw ERUDaBoletoException(Nome + " requer que o Convênio do Cedente " + "seja informado.");
   if (carteira.empty())
     throw ERUDaBoletoException(Nome + " requer que a carteira seja " + "informada antes do Nosso Número.");
-  const std::string c = Trim(carteira);
-  const std::size_t L = Len(convenio);
-  if (Len(Trim(nossoNumero)) > 10 && ((L == 6 && (c == "16" || c == "18")) || (L == 7 && (c == "17" || c == "18"))))
+  const std::string_view c = aparado(carteira);
+  const std::size_t L = caracteres(convenio);
+  if (caracteres(aparado(nossoNumero)) > 10 &&
+      ((L == 6 && (c == "16" || c == "18")) || (L == 7 && (c == "17" || c == "18"))))
     return 17;
   if (L <= 4) return 7;
   if (L == 5) return 5;

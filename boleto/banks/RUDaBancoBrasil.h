@@ -46,6 +46,18 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
 
  private:
   std::string ExtrairNossoNumero240(const std::string& linha);
+
+  // The assignor's columns of the CNAB 400 detail (1 to 31: record type, registration,
+  // agency and account), made again only when the assignor's data they come from changes.
+  struct TCedenteDetalhe400 {
+    bool feito = false;
+    TRUDaPessoaCedente tipoInscricao{};
+    std::string cnpjcpf, agencia, agenciaDigito, conta, contaDigito, convenio;
+    bool longo = false;   // a seven-digit agreement
+    std::string colunas;  // the 31 columns
+  };
+  const TCedenteDetalhe400& CedenteDetalhe400();
+  TCedenteDetalhe400 cedenteDetalhe400_;
 };
 
 }  // namespace boleto

@@ -4,6 +4,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
+#include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -12,14 +13,27 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-bool convenioLongo(const TRUDaCedente& c) { return Len(Trim(c.Convenio)) >= 7; }
-
-// Appends a text of one or more records to the list, one record per line.
-void acrescentar(TStringList& remessa, const std::string& texto) {
-  for (auto& l : SplitLines(UpperCase(texto))) remessa.push_back(std::move(l));
+// The text without the blanks (and control bytes) around it, as Trim would give it.
+std::string_view aparado(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string_view(s).substr(b, e - b);
 }
 
-std::string codigoMovimento400(TO tipo) {
+bool convenioLongo(const TRUDaCedente& c) {
+  const std::string_view v = aparado(c.Convenio);
+  return (SoASCII(v.data(), v.size()) ? v.size() : Len(std::string(v))) >= 7;
+}
+
+// A record of the file as the bank reads it: the whole record in upper case.
+void acrescentar(TStringList& remessa, TRegistroCNAB&& registro) {
+  std::string r = std::move(registro).Texto(400);
+  if (!MaiusculasASCIIEm(r)) r = UpperCase(r);
+  remessa.push_back(std::move(r));
+}
+
+const char* codigoMovimento400(TO tipo) {
   switch (tipo) {
     case TO::toRemessaBaixar: return "02";
     case TO::toRemessaConcederAbatimento: return "04";
@@ -42,12 +56,13 @@ std::string codigoMovimento400(TO tipo) {
   }
 }
 
-std::string especie400(const std::string& e) {
+const char* especie400(const std::string& e) {
   static const char* const k[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
                                      {"LC", "08"}, {"DS", "12"}, {"ND", "13"}};
+  const std::string_view v = aparado(e);
   for (const auto& p : k)
-    if (Trim(e) == p[0]) return p[1];
-  return {};
+    if (v == p[0]) return p[1];
+  return "";
 }
 
 std::string pp(std::int64_t n) { return PadLeft(std::to_string(n), 2, '0'); }
@@ -56,9 +71,16 @@ bool vazioOu(const std::string& s, const std::string& v) { return s.empty() || s
 
 std::string normalizarInstrucao(const std::string& v) { return v == "00" ? std::string() : Trim(v); }
 
+// True when some message line holds more than blanks.
+bool temMensagem(const std::vector<std::string>& mensagem) {
+  for (const auto& l : mensagem)
+    if (!aparado(l).empty()) return true;
+  return false;
+}
+
 // Write-off days from the due date to the later of the payment limit and the write-off date.
-std::string diasBaixa(const TRUDaTitulo& t, const std::string& movimento) {
-  if (movimento != "01" && movimento != "39") return Replicate(' ', 3);
+std::string diasBaixa(const TRUDaTitulo& t, bool registrarOuPrazo) {
+  if (!registrarOuPrazo) return Replicate(' ', 3);
   rtl::Date limite = std::max(t.DataLimitePagto, t.DataBaixa);
   if (DaySerial(limite) > DaySerial(t.Vencimento())) return IntZero(DaysBetween(t.Vencimento(), limite), 3);
   return Replicate(' ', 3);
@@ -69,20 +91,66 @@ std::string diasBaixa(const TRUDaTitulo& t, const std::string& movimento) {
 void TRUDaBancoBrasil::GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
   const bool longo = convenioLongo(c);
-  std::string r = "01REMESSA01" + PadRight("COBRANCA", 15) + Right(c.Agencia(), 4) + PadRight(c.AgenciaDigito, 1) +
-                  Right(c.Conta(), 8) + PadRight(c.ContaDigito, 1) +
-                  (longo ? std::string("000000") : PadLeft(Trim(c.Convenio), 6, '0')) + PadRight(c.Nome, 30) +
-                  IntZero(Numero, 3) + PadRight(UpperCase(Nome), 15) + FormatDate(DataHoraRemessa().date, "ddmmyy") +
-                  IntZero(numeroRemessa, 7) +
-                  (longo ? Replicate(' ', 22) + PadLeft(Trim(c.Convenio), 7, '0') + Replicate(' ', 258)
-                         : Replicate(' ', 287)) +
-                  "000001";
-  acrescentar(remessa, r);
+  TRegistroCNAB r("header", nullptr);
+  r(1, 11, "01REMESSA01", "identificação do arquivo")
+      .PadRight(12, 15, "COBRANCA", "serviço")
+      (27, 4, Right(c.Agencia(), 4), "agência")
+      .PadRight(31, 1, c.AgenciaDigito, "dígito da agência")
+      (32, 8, Right(c.Conta(), 8), "conta")
+      .PadRight(40, 1, c.ContaDigito, "dígito da conta");
+  if (longo)
+    r(41, 6, '0', "convênio de 6 dígitos");
+  else
+    r.PadLeft(41, 6, aparado(c.Convenio), "convênio", '0');
+  r.PadRight(47, 30, c.Nome, "nome do beneficiário")
+      .IntZero(77, 3, Numero, "número do banco")
+      .PadRight(80, 15, UpperCase(Nome), "nome do banco")
+      (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "data de gravação")
+      .IntZero(101, 7, numeroRemessa, "número da remessa");
+  if (longo)
+    r(108, 22, ' ', "brancos")
+        .PadLeft(130, 7, aparado(c.Convenio), "convênio", '0')
+        (137, 258, ' ', "brancos");
+  else
+    r(108, 287, ' ', "brancos");
+  r(395, 6, "000001", "sequencial");
+  acrescentar(remessa, std::move(r));
+}
+
+const TRUDaBancoBrasil::TCedenteDetalhe400& TRUDaBancoBrasil::CedenteDetalhe400() {
+  const TRUDaCedente& c = Cedente();
+  TCedenteDetalhe400& m = cedenteDetalhe400_;
+  if (m.feito && m.tipoInscricao == c.TipoInscricao && m.cnpjcpf == c.CNPJCPF() && m.agencia == c.Agencia() &&
+      m.agenciaDigito == c.AgenciaDigito && m.conta == c.Conta() && m.contaDigito == c.ContaDigito &&
+      m.convenio == c.Convenio)
+    return m;
+  m.feito = false;
+  const bool longo = convenioLongo(c);
+  TRegistroCNAB r(longo ? "detalhe tipo 7" : "detalhe tipo 1", nullptr);
+  r(1, 1, longo ? "7" : "1", "tipo de registro")
+      (2, 2, c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02", "tipo de inscrição do beneficiário")
+      .PadLeft(4, 14, fiscal::DocumentoSemMascara(c.CNPJCPF()), "CPF/CNPJ do beneficiário", '0')
+      .PadLeft(18, 4, c.Agencia(), "agência", '0')
+      .PadRight(22, 1, c.AgenciaDigito, "dígito da agência")
+      (23, 8, Right(c.Conta(), 8), "conta")
+      .PadRight(31, 1, c.ContaDigito, "dígito da conta");
+  m.colunas = std::move(r).Texto(31);
+  m.longo = longo;
+  m.tipoInscricao = c.TipoInscricao;
+  m.cnpjcpf = c.CNPJCPF();
+  m.agencia = c.Agencia();
+  m.agenciaDigito = c.AgenciaDigito;
+  m.conta = c.Conta();
+  m.contaDigito = c.ContaDigito;
+  m.convenio = c.Convenio;
+  m.feito = true;
+  return m;
 }
 
 void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const bool longo = convenioLongo(c);
+  const TCedenteDetalhe400& cedente = CedenteDetalhe400();
+  const bool longo = cedente.longo;
   const int carteira = static_cast<int>(StrToIntDef(t.Carteira(), 0));
 
   std::string nn, dv;
@@ -92,13 +160,12 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     dv = " ";
   } else {
     nn = FormatarNossoNumero(t);
-    dv = CalcularDigitoVerificador(t);
+    if (!longo) dv = CalcularDigitoVerificador(t);  // the long agreement's number has no digit
   }
-  const std::string movimento = codigoMovimento400(t.OcorrenciaOriginal.Tipo);
-  const std::string especie = especie400(t.EspecieDoc);
-  const std::string aceite = t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N";
+  const std::string_view movimento = codigoMovimento400(t.OcorrenciaOriginal.Tipo);
+  const bool registrar = movimento == "01";
 
-  std::string caracteristica = Replicate(' ', 5);
+  const char* caracteristica = "     ";
   const int carteiraEstrita = static_cast<int>(StrToInt(t.Carteira()));
   if (carteiraEstrita == 11 || carteiraEstrita == 17) {
     switch (c.CaracTitulo) {
@@ -173,16 +240,21 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   auto tipoPessoa = [](TRUDaPessoa p) {
     return p == TRUDaPessoa::pFisica ? "01" : p == TRUDaPessoa::pJuridica ? "02" : "00";
   };
-  const std::string tipoCedente = c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02";
 
+  // The observation: the first message line when there is a message, else the guarantor.
   const TRUDaSacadoAvalista& av = std::as_const(t.Sacado).SacadoAvalista();
-  std::string observacao;
-  if (!av.CNPJCPF.empty())
-    observacao = av.Pessoa == TRUDaPessoa::pJuridica ? Copy(av.NomeAvalista, 1, 21) + " CNPJ" + av.CNPJCPF
-                                                       : Copy(av.NomeAvalista, 1, 25) + " CPF" + av.CNPJCPF;
-  if (!Trim(Join(t.Mensagem, "")).empty()) observacao = t.Mensagem[0];
+  std::string avalista;
+  const std::string* observacao = &avalista;
+  if (temMensagem(t.Mensagem)) {
+    observacao = &t.Mensagem[0];
+  } else if (!av.CNPJCPF.empty()) {
+    const bool cnpj = av.Pessoa == TRUDaPessoa::pJuridica;
+    avalista = Copy(av.NomeAvalista, 1, cnpj ? 21 : 25);
+    avalista += cnpj ? " CNPJ" : " CPF";
+    avalista += av.CNPJCPF;
+  }
 
-  const std::string baixa = diasBaixa(t, movimento);
+  const std::string baixa = diasBaixa(t, registrar || movimento == "39");
   if (movimento == "39") {
     t.Instrucao1 = "00";
     t.Instrucao2 = "00";
@@ -193,42 +265,86 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   const TRUDaSacado& s = t.Sacado;
   const std::string dias = t.DiasDeNegativacao() > 0 ? PadLeft(std::to_string(t.DiasDeNegativacao()), 2, '0')
                                                      : PadLeft(diasProtesto, 2, '0');
-  const std::string identificacao = (longo ? "7" : "1") + tipoCedente + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') +
-                                    PadLeft(c.Agencia(), 4, '0') + PadRight(c.AgenciaDigito, 1) + Right(c.Conta(), 8) +
-                                    PadRight(c.ContaDigito, 1);
-  std::string meio;
-  if (longo)
-    meio = PadLeft(Trim(c.Convenio), 7, ' ') + PadRight(t.SeuNumero, 25) + PadLeft(nn, 17, '0') + "0000" +
-           Replicate(' ', 3) + (av.CNPJCPF.empty() ? " " : "A") + Replicate(' ', 3) +
-           PadLeft(Trim(c.Modalidade), 3, '0') + Replicate('0', 7);
-  else
-    meio = PadLeft(Trim(c.Convenio), 6, ' ') + PadRight(t.SeuNumero, 25) + PadLeft(nn, 11, ' ') + dv + "0000" +
-           Replicate(' ', 3) + (av.CNPJCPF.empty() ? " " : "A") + Replicate(' ', 3) +
-           PadLeft(Trim(c.Modalidade), 3, '0') + Replicate('0', 13);
-  const std::string sequencia = IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6);
-  std::string registro =
-      identificacao + meio + caracteristica + t.Carteira() + movimento + PadRight(t.NumeroDocumento, 10) +
-      FormatDate(t.Vencimento(), "ddmmyy") + IntZero(t.ValorDocumento().Cents(), 13) + "001" + "0000" + " " +
-      PadLeft(especie, 2, '0') + aceite + FormatDate(t.DataDocumento, "ddmmyy") + instrucao +
-      IntZero(t.ValorMoraJuros.Cents(), 13) + dataDesconto + IntZero(t.ValorDesconto.Cents(), 13) +
-      IntZero(t.ValorIOF.Cents(), 13) + IntZero(t.ValorAbatimento.Cents(), 13) + tipoPessoa(s.Pessoa) +
-      PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0') + PadRight(s.NomeSacado, 37) + Replicate(' ', 3) +
-      PadRight(Trim(s.Logradouro) + ", " + Trim(s.Numero) + ", " + Trim(s.Complemento), 40) +
-      PadRight(Trim(s.Bairro), 12) + PadLeft(Digits(s.CEP), 8, ' ') + PadRight(Trim(s.Cidade), 15) +
-      PadRight(s.UF, 2) + PadRight(observacao, 40) + dias + " " + sequencia;
+  std::string endereco;
+  endereco.reserve(64);
+  endereco += aparado(s.Logradouro);
+  endereco += ", ";
+  endereco += aparado(s.Numero);
+  endereco += ", ";
+  endereco += aparado(s.Complemento);
+  const std::int64_t sequencia = static_cast<std::int64_t>(remessa.size()) + 1;
 
-  if (movimento == "01") {
-    const bool multa = t.PercentualMulta > 0;
-    registro += "\r\n" + std::string("5") + "99" + (multa ? (t.MultaValorFixo ? "1" : "2") : "9") +
-                (multa ? FormatDate(t.DataMulta, "ddmmyy") : std::string("000000")) +
-                IntZero(RoundHalfEven(t.PercentualMulta * 100), 12) + baixa + Replicate(' ', 369) +
-                IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6);
+  TRegistroCNAB d(longo ? "detalhe tipo 7" : "detalhe tipo 1", &t);
+  d(1, 31, cedente.colunas, "beneficiário");
+  const std::size_t a = longo ? 1 : 0;  // the long agreement takes one more column
+  d.PadLeft(32, 6 + a, aparado(c.Convenio), "convênio")
+      .PadRight(38 + a, 25, t.SeuNumero, "controle do participante");
+  if (longo)
+    d.PadLeft(64, 17, nn, "nosso número", '0');
+  else
+    d.PadLeft(63, 11, nn, "nosso número")(74, 1, dv, "dígito do nosso número");
+  const std::size_t b = longo ? 6 : 0;  // and its 17-digit number six more, with no digit
+  d(75 + b, 4, "0000", "número da prestação")
+      (79 + b, 3, ' ', "brancos")
+      (82 + b, 1, av.CNPJCPF.empty() ? " " : "A", "indicativo de sacador")
+      (83 + b, 3, ' ', "brancos")
+      .PadLeft(86 + b, 3, aparado(c.Modalidade), "variação da carteira", '0')
+      (89 + b, 13 - b, '0', "zeros")
+      (102, 5, caracteristica, "tipo de cobrança")
+      (107, 2, t.Carteira(), "carteira")
+      (109, 2, movimento.data(), "comando")
+      .PadRight(111, 10, t.NumeroDocumento, "seu número")
+      (121, 6, FormatDate(t.Vencimento(), "ddmmyy"), "vencimento")
+      .IntZero(127, 13, t.ValorDocumento().Cents(), "valor do título")
+      (140, 3, "001", "número do banco")
+      (143, 4, "0000", "prefixo da agência cobradora")
+      (147, 1, ' ', "dígito da agência cobradora")
+      .PadLeft(148, 2, especie400(t.EspecieDoc), "espécie do título", '0')
+      (150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "aceite")
+      (151, 6, FormatDate(t.DataDocumento, "ddmmyy"), "data de emissão")
+      (157, 4, instrucao, "instruções")
+      .IntZero(161, 13, t.ValorMoraJuros.Cents(), "juros de mora por dia")
+      (174, 6, dataDesconto, "data limite do desconto")
+      .IntZero(180, 13, t.ValorDesconto.Cents(), "valor do desconto")
+      .IntZero(193, 13, t.ValorIOF.Cents(), "valor do IOF")
+      .IntZero(206, 13, t.ValorAbatimento.Cents(), "valor do abatimento")
+      (219, 2, tipoPessoa(s.Pessoa), "tipo de inscrição do pagador")
+      .PadLeft(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CPF/CNPJ do pagador", '0')
+      .PadRight(235, 37, s.NomeSacado, "nome do pagador")
+      (272, 3, ' ', "brancos")
+      .PadRight(275, 40, endereco, "endereço do pagador")
+      .PadRight(315, 12, aparado(s.Bairro), "bairro do pagador")
+      .PadLeft(327, 8, Digits(s.CEP), "CEP do pagador")
+      .PadRight(335, 15, aparado(s.Cidade), "cidade do pagador")
+      .PadRight(350, 2, s.UF, "UF do pagador")
+      .PadRight(352, 40, *observacao, "observações")
+      (392, 2, dias, "dias para protesto")
+      (394, 1, ' ', "branco")
+      .IntZero(395, 6, sequencia, "sequencial");
+
+  if (!registrar) {
+    acrescentar(remessa, std::move(d));
+    return;
   }
-  acrescentar(remessa, registro);
+  const bool multa = t.PercentualMulta > 0;
+  TRegistroCNAB m("multa tipo 5", &t);
+  m(1, 1, "5", "tipo de registro")
+      (2, 2, "99", "tipo de serviço")
+      (4, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "9", "código da multa")
+      (5, 6, multa ? FormatDate(t.DataMulta, "ddmmyy") : std::string("000000"), "data da multa")
+      .IntZero(11, 12, RoundHalfEven(t.PercentualMulta * 100), "multa")
+      (23, 3, baixa, "dias para baixa")
+      (26, 369, ' ', "brancos")
+      .IntZero(395, 6, sequencia + 1, "sequencial");
+  acrescentar(remessa, std::move(d));
+  acrescentar(remessa, std::move(m));
 }
 
 void TRUDaBancoBrasil::GerarRegistroTrailler400(TStringList& remessa) {
-  acrescentar(remessa, "9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
+  TRegistroCNAB r("trailer", nullptr);
+  r(1, 1, "9", "tipo de registro")(2, 393, ' ', "brancos")
+      .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "sequencial");
+  acrescentar(remessa, std::move(r));
 }
 
 void TRUDaBancoBrasil::LerRetorno400(const TStringList& retorno) {

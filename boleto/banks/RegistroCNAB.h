@@ -4,6 +4,7 @@
 // where the previous one ended, is refused with a message naming the title, the record
 // and the field, so that a record of the wrong length is never written.
 #include <string>
+#include <string_view>
 
 #include "boleto/RUDaTitulo.h"
 
@@ -20,24 +21,25 @@ class TRegistroCNAB {
   // `tamanho` copies of `preenchimento` (a field of blanks or zeros).
   TRegistroCNAB& operator()(std::size_t posicao, std::size_t tamanho, char preenchimento, const char* campo);
 
-  // Fields written in place, without an intermediate text (for writers of many records):
-  // Zeros writes what (posicao, tamanho, IntZero(valor, tamanho), campo) writes, AEsquerda
-  // what PadRight(valor, tamanho, preenchimento) would give, ADireita what PadLeft(...)
-  // would give, with the same checks and refusals.
-  TRegistroCNAB& Zeros(std::size_t posicao, std::size_t tamanho, std::int64_t valor, const char* campo);
-  TRegistroCNAB& AEsquerda(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo,
-                           char preenchimento = ' ');
-  TRegistroCNAB& ADireita(std::size_t posicao, std::size_t tamanho, const std::string& valor, const char* campo,
+  // `valor` filled on the left (PadLeft) or on the right (PadRight) with `preenchimento`
+  // to `tamanho` characters, a longer value cut to its first `tamanho`; IntZero: the
+  // number zero-filled to `tamanho` digits (a longer one keeps its first digits). Written
+  // straight into the record, without a text of the field in between.
+  TRegistroCNAB& PadLeft(std::size_t posicao, std::size_t tamanho, std::string_view valor, const char* campo,
+                         char preenchimento = ' ');
+  TRegistroCNAB& PadRight(std::size_t posicao, std::size_t tamanho, std::string_view valor, const char* campo,
                           char preenchimento = ' ');
+  TRegistroCNAB& IntZero(std::size_t posicao, std::size_t tamanho, std::int64_t valor, const char* campo);
 
-  // The record, which must have exactly `largura` characters.
-  std::string Texto(std::size_t largura) const;
-  // The same, moved out of the builder (which is left empty): no copy of the text.
-  std::string Extrair(std::size_t largura);
+  // The record, which must have exactly `largura` characters (taken out of a record no
+  // longer needed, without a copy).
+  std::string Texto(std::size_t largura) const&;
+  std::string Texto(std::size_t largura) &&;
   std::size_t Tamanho() const { return tamanho_; }
 
  private:
   [[noreturn]] void Recusar(const std::string& detalhe) const;
+  void ConferirPosicao(std::size_t posicao, const char* campo) const;
   TRegistroCNAB& Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor, std::size_t bytes,
                              const char* campo);
 

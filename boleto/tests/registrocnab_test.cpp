@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -10,7 +11,7 @@
 namespace boleto {
 namespace {
 
-TEST(RegistroCNAB, ZerosComoIntZero) {
+TEST(RegistroCNAB, IntZeroNoRegistroComoIntZero) {
   const std::int64_t valores[] = {0, 7, 12345, 99999, 100000, 1234567, -5, -12345, 999999999999999999};
   for (std::size_t tamanho : {1u, 5u, 6u, 13u, 18u, 19u}) {
     for (std::int64_t v : valores) {
@@ -18,10 +19,10 @@ TEST(RegistroCNAB, ZerosComoIntZero) {
       TRegistroCNAB r("teste", nullptr);
       r(1, 1, "X", "Início");
       if (Len(esperado) != tamanho) {
-        EXPECT_THROW(r.Zeros(2, tamanho, v, "Valor"), ERUDaBoletoException) << v << " em " << tamanho;
+        EXPECT_THROW(r.IntZero(2, tamanho, v, "Valor"), ERUDaBoletoException) << v << " em " << tamanho;
         continue;
       }
-      r.Zeros(2, tamanho, v, "Valor");
+      r.IntZero(2, tamanho, v, "Valor");
       EXPECT_EQ(r.Texto(tamanho + 1), "X" + esperado) << v << " em " << tamanho;
     }
   }
@@ -33,7 +34,7 @@ TEST(RegistroCNAB, TextosComoPadRightEPadLeft) {
     for (const std::string& s : textos) {
       for (char preenchimento : {' ', '0'}) {
         TRegistroCNAB r("teste", nullptr);
-        r.AEsquerda(1, tamanho, s, "Esquerda", preenchimento).ADireita(1 + tamanho, tamanho, s, "Direita", preenchimento);
+        r.PadRight(1, tamanho, s, "Esquerda", preenchimento).PadLeft(1 + tamanho, tamanho, s, "Direita", preenchimento);
         EXPECT_EQ(r.Texto(2 * tamanho), PadRight(s, tamanho, preenchimento) + PadLeft(s, tamanho, preenchimento))
             << "[" << s << "] em " << tamanho;
       }
@@ -58,16 +59,12 @@ TEST(RegistroCNAB, PosicaoErradaELarguraErradaSaoRecusadas) {
   r(1, 3, "ABC", "Início");
   const std::string fora = "Título nosso número 0000000123 documento NF-1: registro detalhe não gerado: campo Valor na "
                            "posição 4, o layout o põe em 5";
-  EXPECT_EQ(mensagem([&] { r.Zeros(5, 2, 1, "Valor"); }), fora);
-  EXPECT_EQ(mensagem([&] { r.AEsquerda(5, 2, "x", "Valor"); }), fora);
-  EXPECT_EQ(mensagem([&] { r.ADireita(5, 2, "x", "Valor"); }), fora);
-  EXPECT_EQ(mensagem([&] { r.Extrair(4); }),
+  EXPECT_EQ(mensagem([&] { r.IntZero(5, 2, 1, "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { r.PadRight(5, 2, "x", "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { r.PadLeft(5, 2, "x", "Valor"); }), fora);
+  EXPECT_EQ(mensagem([&] { (void)std::move(r).Texto(4); }),
             "Título nosso número 0000000123 documento NF-1: registro detalhe não gerado: com 3 caracteres; o layout exige 4");
-  EXPECT_EQ(r.Extrair(3), "ABC");
-  // What was moved out leaves an empty builder.
-  EXPECT_EQ(r.Tamanho(), 0u);
-  r(1, 2, "DE", "Outro");
-  EXPECT_EQ(r.Texto(2), "DE");
+  EXPECT_EQ(std::move(r).Texto(3), "ABC");
 }
 
 }  // namespace

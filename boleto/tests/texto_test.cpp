@@ -38,8 +38,12 @@ TEST(Texto, CopyELenContamCaracteres) {
   EXPECT_EQ(PadRight("", 3), "   ");
   for (auto [v, n, esperado] : {std::tuple<std::int64_t, std::size_t, const char*>{42, 6, "000042"},
                                 {0, 3, "000"}, {123456, 4, "1234"}, {7, 1, "7"}, {-5, 4, "00-5"},
-                                {9999999999LL, 10, "9999999999"}})
+                                {9999999999LL, 10, "9999999999"}, {987, 0, ""}, {1000, 3, "100"}}) {
     EXPECT_EQ(IntZero(v, n), esperado) << v;
+    std::string emLinha = "ab";  // appended in place after what the buffer holds
+    AcrescentarIntZero(emLinha, v, n);
+    EXPECT_EQ(emLinha, std::string("ab") + esperado) << v;
+  }
 }
 
 TEST(Texto, MaiusculasDeTodoByteAscii) {
