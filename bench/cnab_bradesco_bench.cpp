@@ -1,36 +1,28 @@
 // CNAB 400 return reading and remittance writing for 100,000 titles (Bradesco), against
-// the floor of reading the same file line by line without parsing. Prints lines per
-// second and the ratio to the floor; the remittance also against writing its own bytes
-// line by line.
+// the floor of reading the same file line by line without parsing (the file split into
+// its lines, as the other CNAB bench measures it). The return is a file read by
+// `LerRetorno` and the remittance a file written by `GerarRemessa`, as the program does;
+// each measurement runs in a child process of its own. Prints lines per second and the
+// ratio to the floor; the remittance also against writing its own lines to a file.
 //
 //   vorlen_bench_cnab_bradesco [titles] [retorno|remessa]   (100000 titles, both parts by default)
-// Naming one part runs only that part after the floor (for a profiler).
-#include <time.h>
+// Naming one part runs it alone in this process (for a profiler).
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/cnab_medida.h"
 #include "boleto/RUDaBoleto.h"
 
+namespace fs = std::filesystem;
+using namespace cnab_bench;
+
 namespace {
-
-using Relogio = std::chrono::steady_clock;
-
-double segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-// Processor seconds of this process: on a shared machine it counts the work alone, the
-// wall time also the waits for a core.
-double cpu() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::string linha(std::size_t largura, std::initializer_list<std::pair<std::size_t, std::string>> campos) {
   std::string r(largura, ' ');
@@ -49,60 +41,23 @@ void configurar(boleto::TRUDaBoleto& b) {
   b.Cedente().CodigoCedente = "4271234";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int kTitulos = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const std::string parte = argc > 2 ? argv[2] : "";
-  if (!parte.empty() && parte != "retorno" && parte != "remessa") {
-    std::fprintf(stderr, "parte desconhecida: %s (retorno ou remessa)\n", parte.c_str());
-    return 2;
-  }
-  std::string arquivo = linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"},
-                                    {47, "AUTO PECAS SILVA LTDA"}, {77, "237BRADESCO"}, {95, "120325"},
-                                    {109, "00007"}}) + "\r\n";
-  for (int i = 0; i < kTitulos; ++i) {
+void escreverRetorno(const fs::path& p, int titulos) {
+  std::ofstream out(p, std::ios::binary);
+  out << linha(400, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004271234"}, {47, "AUTO PECAS SILVA LTDA"},
+                     {77, "237BRADESCO"}, {95, "120325"}, {109, "00007"}})
+      << "\r\n";
+  for (int i = 0; i < titulos; ++i) {
     const std::string nn = boleto::IntZero(i + 1, 11);
-    arquivo += linha(400, {{1, "102" "11222333000181"}, {21, "0009" "03064" "1234567" "8"}, {38, "PARC"},
-                           {71, nn + "0"}, {109, "06" "120325" "NF-1001"}, {147, "100325" "0000000012345"},
-                           {254, "0000000012345"}, {296, "130325"}, {319, "00"}}) +
-               "\r\n";
+    out << linha(400, {{1, "102" "11222333000181"}, {21, "0009" "03064" "1234567" "8"}, {38, "PARC"},
+                       {71, nn + "0"}, {109, "06" "120325" "NF-1001"}, {147, "100325" "0000000012345"},
+                       {254, "0000000012345"}, {296, "130325"}, {319, "00"}})
+        << "\r\n";
   }
-  arquivo += linha(400, {{1, "9"}}) + "\r\n";
+  out << linha(400, {{1, "9"}}) << "\r\n";
+}
 
-  auto inicio = Relogio::now();
-  double cpuInicio = cpu();
-  {
-    std::istringstream in(arquivo);
-    std::string l;
-    std::size_t n = 0, bytes = 0;
-    while (std::getline(in, l)) {
-      ++n;
-      bytes += l.size();
-    }
-    std::printf("(%zu linhas, %zu bytes)\n", n, bytes);
-  }
-  const double piso = segundos(inicio);
-  const double pisoCpu = cpu() - cpuInicio;
-
-  if (parte != "remessa") {
-    boleto::TRUDaBoleto b;
-    configurar(b);
-    inicio = Relogio::now();
-    cpuInicio = cpu();
-    std::istringstream in(arquivo);
-    b.LerRetorno(in);
-    const double leitura = segundos(inicio);
-    const double leituraCpu = cpu() - cpuInicio;
-    std::printf("retorno CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso (%.3fs, piso %.3fs; cpu %.1fx: %.3fs, piso %.3fs)\n",
-                b.ListadeBoletos().Count(), (kTitulos + 2) / leitura, leitura / piso, leitura, piso,
-                leituraCpu / pisoCpu, leituraCpu, pisoCpu);
-  }
-  if (parte == "retorno") return 0;
-
-  boleto::TRUDaBoleto r;
-  configurar(r);
-  for (int i = 0; i < kTitulos; ++i) {
+void titulos(boleto::TRUDaBoleto& r, int n) {
+  for (int i = 0; i < n; ++i) {
     boleto::TRUDaTitulo& t = r.CriarTituloNaLista();
     t.SetCarteira("9");
     t.SetNossoNumero(std::to_string(i + 1));
@@ -113,35 +68,84 @@ int main(int argc, char** argv) {
     t.Sacado.NomeSacado = "JOSE DA SILVA";
     t.Sacado.CNPJCPF = "11144477735";
   }
-  r.DirArqRemessa = "/tmp";
-  r.NomeArqRemessa = "bench.rem";
-  inicio = Relogio::now();
-  cpuInicio = cpu();
-  std::ostringstream out;
-  r.GerarRemessaStream(1, out);
-  const double escrita = segundos(inicio);
-  const double escritaCpu = cpu() - cpuInicio;
+}
 
-  // The same bytes written line by line.
-  const std::string bytes = out.str();
-  std::vector<std::string> linhas;
-  {
-    std::istringstream lidas(bytes);
-    std::string l;
-    while (std::getline(lidas, l)) linhas.push_back(l + "\n");
+double lerRetorno(const fs::path& retorno, int esperados) {
+  boleto::TRUDaBoleto b;
+  configurar(b);
+  b.NomeArqRetorno = retorno.string();
+  Cronometro c;
+  b.LerRetorno();
+  const double t = c.parar();
+  return b.ListadeBoletos().Count() == esperados ? t : -1.0;
+}
+
+double gerarRemessa(const fs::path& pasta, int n) {
+  boleto::TRUDaBoleto r;
+  configurar(r);
+  titulos(r, n);
+  r.DirArqRemessa = pasta.string();
+  r.NomeArqRemessa = "remessa.rem";
+  Cronometro c;
+  r.GerarRemessa(1);
+  return c.parar();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const std::string parte = argc > 2 ? argv[2] : "";
+  if (!parte.empty() && parte != "retorno" && parte != "remessa") {
+    std::fprintf(stderr, "parte desconhecida: %s (retorno ou remessa)\n", parte.c_str());
+    return 2;
   }
-  inicio = Relogio::now();
-  cpuInicio = cpu();
-  {
-    std::ostringstream copia;
-    for (const auto& l : linhas) copia << l;
-    if (copia.str().size() != bytes.size()) std::printf("cópia de tamanho diferente\n");
+  const fs::path pasta = fs::temp_directory_path() / ("vorlen_bench_bradesco_" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  const fs::path retorno = pasta / "retorno.ret";
+  const fs::path remessa = pasta / "remessa.rem";
+  escreverRetorno(retorno, n);
+  if (parte == "retorno") {
+    std::printf("LerRetorno %.3f s\n", lerRetorno(retorno, n));
+  } else if (parte == "remessa") {
+    std::printf("GerarRemessa %.3f s\n", gerarRemessa(pasta, n));
   }
-  const double gravar = segundos(inicio);
-  const double gravarCpu = cpu() - cpuInicio;
-  std::printf("remessa CNAB 400: %d títulos, %.0f linhas/s, %.1fx o piso, %.1fx gravar os bytes (%.3fs, gravar %.3fs, "
-              "%zu bytes; cpu %.1fx o piso, %.1fx gravar: %.3fs, gravar %.3fs)\n",
-              kTitulos, (kTitulos + 2) / escrita, escrita / piso, escrita / gravar, escrita, gravar, bytes.size(),
-              escritaCpu / pisoCpu, escritaCpu / gravarCpu, escritaCpu, gravarCpu);
+  if (!parte.empty()) {
+    fs::remove_all(pasta);
+    return 0;
+  }
+
+  const std::size_t linhas = linhasDoArquivo(retorno).size();
+  const Medida piso = emFilho([&] {
+    Cronometro c;
+    const std::vector<std::string> l = linhasDoArquivo(retorno);
+    const double t = c.parar();
+    return l.size() == linhas ? t : -1.0;
+  });
+  const Medida ler = emFilho([&] { return lerRetorno(retorno, n); });
+  const Medida rem = emFilho([&] { return gerarRemessa(pasta, n); });
+  const Medida gravar = emFilho([&] {
+    const std::vector<std::string> l = linhasDoArquivo(remessa);
+    Cronometro c;
+    gravarLinhas(l, pasta / "copia.rem");
+    return c.parar();
+  });
+  const double mibRetorno = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
+  const double mibRemessa = static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0);
+  fs::remove_all(pasta);
+
+  std::printf("Bradesco CNAB 400, %d títulos (%zu linhas)\n", n, linhas);
+  std::printf("  piso: dividir o retorno em linhas  %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n",
+              piso.segundos, linhas / piso.segundos, piso.mib, piso.cpu);
+  std::printf("  LerRetorno (%.1f MiB)              %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
+              "(%.2fx o piso; cpu %.2fx)\n",
+              mibRetorno, ler.segundos, linhas / ler.segundos, ler.mib, ler.cpu, ler.segundos / piso.segundos,
+              ler.cpu / piso.cpu);
+  std::printf("  gravar as linhas da remessa        %7.3f s                                        cpu %.3f s\n",
+              gravar.segundos, gravar.cpu);
+  std::printf("  GerarRemessa (%.1f MiB)            %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
+              "(%.2fx o piso, %.2fx gravar as linhas; cpu %.2fx, %.2fx)\n",
+              mibRemessa, rem.segundos, linhas / rem.segundos, rem.mib, rem.cpu, rem.segundos / piso.segundos,
+              rem.segundos / gravar.segundos, rem.cpu / piso.cpu, rem.cpu / gravar.cpu);
   return 0;
 }
