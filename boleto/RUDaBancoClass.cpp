@@ -112,6 +112,13 @@ rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) 
   return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tAnoRetorno);
 }
 
+std::string_view TRUDaBancoClass::ColVista(const std::string& linha, std::size_t pos, std::size_t len,
+                                           std::string& copia) {
+  if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size()) return std::string_view(linha).substr(pos - 1, len);
+  copia = Col(linha, pos, len);
+  return copia;
+}
+
 std::string TRUDaBancoClass::ErroNaoEhRetorno() const {
   return RUDaBoleto().NomeArqRetorno + "não é um arquivo de retorno do " + Nome;
 }

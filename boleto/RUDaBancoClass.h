@@ -5,6 +5,7 @@
 // trailers and return readers, barcode and digitable line) comes from here.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boleto/RUDaBoletoTipos.h"
@@ -212,6 +213,9 @@ class TRUDaBancoClass {
   // the field stands on an ASCII line of the return being read.
   static std::int64_t ColInteiro(const std::string& linha, std::size_t pos, std::size_t len, std::int64_t def);
   static rtl::Date ColDDMMYY(const std::string& linha, std::size_t pos);
+  // Col's characters without a text of their own: the columns where they stand on an
+  // ASCII line of the return being read, else Col's text, kept in `copia`.
+  static std::string_view ColVista(const std::string& linha, std::size_t pos, std::size_t len, std::string& copia);
   TRUDaLayoutRemessa Layout() const;
   std::string ErroNaoEhRetorno() const;
   // A refusal while reading a return record, naming the file's line (0-based index).

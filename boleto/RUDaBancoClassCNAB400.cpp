@@ -1,6 +1,7 @@
 // Generic CNAB 400 header, trailer, message record and return reader of the bank layouts.
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaOcorrenciasRetorno.h"
 
 namespace boleto {
 
@@ -39,7 +40,11 @@ std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nR
 void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, const std::string&) {}
 
 namespace {
-std::string motivo(const std::string& m) { return Trim(m).empty() ? std::string("00") : m; }
+bool emBranco(std::string_view s) {  // Trim(s).empty()
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
 }  // namespace
 
 void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
@@ -84,6 +89,8 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   }
 
   b.ListadeBoletos().Clear();
+  TOcorrenciasRetorno ocorrencias(*this);
+  std::string copia;  // a column of a line that is not ASCII
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
@@ -101,7 +108,7 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
       t.SetNossoNumero(DefineNossoNumeroRetorno(l));
       // A blank occurrence reads as "00".
       const int ocorrencia = static_cast<int>(ColInteiro(l, 109, 2, 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+      t.OcorrenciaOriginal.Tipo = ocorrencias.Tipo(ocorrencia);
       if (ColInteiro(l, 111, 6, 0) > 0) t.DataOcorrencia = ColDDMMYY(l, 111);
       t.NumeroDocumento = Col(l, 117, 10);
       if (ColInteiro(l, 147, 6, 0) > 0) t.SetVencimento(ColDDMMYY(l, 147));
@@ -126,13 +133,15 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
         t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
         continue;
       }
+      const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
+                          ocorrencia == 15 || ocorrencia == 17;
       for (int k = 0; k < 5; ++k) {
         const std::size_t pos = 319 + 2 * static_cast<std::size_t>(k);
         // A blank motive reads as "00"; one that is not a number counts as given (not zero).
-        const bool zero = ColInteiro(l, pos, 2, -1) == 0 || Trim(Col(l, pos, 2)).empty();
+        const std::string_view coluna = ColVista(l, pos, 2, copia);
+        const bool branco = emBranco(coluna);
+        const bool zero = branco || ColInteiro(l, pos, 2, -1) == 0;
         if (k == 0) {
-          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                              ocorrencia == 15 || ocorrencia == 17;
           if (!sempre && zero) {
             t.MotivoRejeicaoComando.push_back("00");
             t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
@@ -141,9 +150,9 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
         } else if (zero) {
           continue;
         }
-        const std::string m = motivo(Col(l, pos, 2));
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
+        const std::string_view m = branco ? std::string_view("00") : coluna;
+        t.MotivoRejeicaoComando.emplace_back(m);
+        t.DescricaoMotivoRejeicaoComando.push_back(ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, m));
       }
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));

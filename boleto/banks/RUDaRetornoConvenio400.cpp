@@ -1,9 +1,7 @@
 #include "boleto/banks/RUDaRetornoConvenio400.h"
 
-#include <array>
-#include <unordered_map>
-
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaOcorrenciasRetorno.h"
 
 namespace boleto {
 
@@ -41,37 +39,7 @@ void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TStringList& reto
   } restaurar{*this};
   TamanhoMaximoNossoNum = convenio7 ? 20 : 11;
 
-  // A file repeats a handful of occurrences and motives: each one's type and texts are
-  // looked up once per file. A code of two columns is -9 to 99.
-  struct Ocorrencia {
-    bool lida = false, descrita = false;
-    TRUDaTipoOcorrencia tipo{};
-    std::string descricao;
-  };
-  std::array<Ocorrencia, 109> ocorrencias;
-  auto ocorrencia = [&](int codigo) -> Ocorrencia& {
-    Ocorrencia& o = ocorrencias[static_cast<std::size_t>(codigo + 9)];
-    if (!o.lida) {
-      o.tipo = CodOcorrenciaToTipo(codigo);
-      o.lida = true;
-    }
-    return o;
-  };
-  auto descricaoOcorrencia = [&](int codigo) -> const std::string& {
-    Ocorrencia& o = ocorrencia(codigo);
-    if (!o.descrita) {
-      o.descricao = TipoOcorrenciaToDescricao(o.tipo);
-      o.descrita = true;
-    }
-    return o.descricao;
-  };
-  std::unordered_map<std::int64_t, std::string> motivos;
-  auto descricaoMotivo = [&](TRUDaTipoOcorrencia tipo, int numero) -> const std::string& {
-    const std::int64_t chave = static_cast<std::int64_t>(tipo) * 1000003 + numero;
-    auto it = motivos.find(chave);
-    if (it == motivos.end()) it = motivos.emplace(chave, CodMotivoRejeicaoToDescricao(tipo, numero)).first;
-    return it->second;
-  };
+  TOcorrenciasRetorno ocorrencias(*this);
 
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
@@ -82,10 +50,10 @@ void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TStringList& reto
       t.SeuNumero = convenio7 ? Col(l, 39, 25) : Col(l, 38, 25);
       t.NumeroDocumento = Col(l, 117, 10);
       const int codigo = static_cast<int>(ColInteiro(l, 109, 2, 0));
-      t.OcorrenciaOriginal.Tipo = ocorrencia(codigo).tipo;
+      t.OcorrenciaOriginal.Tipo = ocorrencias.Tipo(codigo);
       if ((codigo >= 5 && codigo <= 8) || codigo == 15 || codigo == 46) {
         t.CodigoLiquidacao = convenio7 ? Col(l, 109, 2) : std::to_string(codigo);
-        t.CodigoLiquidacaoDescricao = descricaoOcorrencia(codigo);
+        t.CodigoLiquidacaoDescricao = ocorrencias.Descricao(codigo);
       }
       const bool rejeicao =
           (codigo >= 2 && codigo <= 10) || (!convenio7 && regras.motivosAcima85 && codigo >= 85);
@@ -93,7 +61,7 @@ void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TStringList& reto
         const std::string motivo = convenio7 ? Col(l, 87, 2) : Col(l, 81, 2);
         const int numero = convenio7 ? static_cast<int>(StrToIntDef(motivo, 0)) : static_cast<int>(StrToInt(motivo));
         t.MotivoRejeicaoComando.push_back(motivo);
-        t.DescricaoMotivoRejeicaoComando.push_back(descricaoMotivo(t.OcorrenciaOriginal.Tipo, numero));
+        t.DescricaoMotivoRejeicaoComando.push_back(ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, numero));
       }
       t.DataOcorrencia = ColDDMMYY(l, 111);
       t.SetVencimento(ColDDMMYY(l, 147));
