@@ -5,6 +5,7 @@
 
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
+#include "platform/db/impasse.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 
@@ -16,16 +17,14 @@ namespace {
 template <typename F>
 auto inTransaction(db::Connection& c, F f) {
   if (c.inTransaction()) return f();
-  for (int attempt = 1;; ++attempt) {
-    try {
-      db::Transaction t(c);
-      auto r = f();
-      t.commit();
-      return r;
-    } catch (const db::Error& e) {
-      if (e.code() != 1213 || attempt >= 5) throw;  // ER_LOCK_DEADLOCK
-    }
-  }
+  return db::RepeteNoImpasse(
+      [&] {
+        db::Transaction t(c);
+        auto r = f();
+        t.commit();
+        return r;
+      },
+      5);
 }
 
 long long toNumber(const db::Field& f) {

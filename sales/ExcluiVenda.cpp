@@ -9,7 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "sales/GravaDocumento.h"
-#include "sales/Impasse.h"
+#include "platform/db/impasse.h"
 
 namespace vendas {
 namespace {
@@ -162,7 +162,7 @@ std::string excluiVenda(db::Connection& c, const std::string& documento, const s
 
 std::string ExcluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
   if (documento.empty() || numero.empty()) throw std::invalid_argument("Venda sem documento ou numero.");
-  return RepeteNoImpasse([&] { return excluiVenda(c, documento, numero); });
+  return db::RepeteNoImpasse([&] { return excluiVenda(c, documento, numero); });
 }
 
 }  // namespace vendas

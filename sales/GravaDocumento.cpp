@@ -8,6 +8,7 @@
 #include "lib/Numeracao.h"
 #include "lib/SequenciaMecanico.h"
 #include "platform/db/db.h"
+#include "platform/db/impasse.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
@@ -37,7 +38,7 @@ void aviso(const std::string& texto) { Aviso(texto); }
 // A deadlock ends the whole transaction on the server: a secondary row's failure of that
 // kind cannot be passed over, or the rest of the save would be written outside it.
 void repassaTransacaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::Error*>(&e); d && (d->code() == 1213 || d->code() == 1467)) throw;
+  if (const auto* d = dynamic_cast<const db::Error*>(&e); d && db::VitimaDeImpasse(*d)) throw;
 }
 
 void avisoErro(const std::string& acao, const std::exception& e) {

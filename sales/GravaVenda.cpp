@@ -13,7 +13,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 #include "sales/ExcluiVenda.h"
-#include "sales/Impasse.h"
+#include "platform/db/impasse.h"
 
 namespace vendas {
 namespace {
@@ -264,7 +264,7 @@ GravacaoVenda GravaVenda(db::Connection& c, Venda& v, bool alterando, const rtl:
                          const std::string& cnpjEmpresa) {
   const bool sorteia = !alterando && v.numero.empty();
   try {
-    return RepeteNoImpasse([&] {
+    return db::RepeteNoImpasse([&] {
       if (sorteia) v.numero.clear();  // a number drawn by a rolled-back attempt went back
       return grava(c, v, alterando, agora, cnpjEmpresa);
     });

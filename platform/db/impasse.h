@@ -1,0 +1,36 @@
+#pragma once
+// Two transactions may lock the same rows in opposite orders; the server then gives one
+// of them up whole (a deadlock). The one given up is run again from the start, a few
+// times, so the user never sees a refusal that nothing caused. Each new attempt waits a
+// short random time, longer after every failure, so that the two rivals do not meet
+// again in the same order.
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/db/db.h"
+
+namespace db {
+
+// Whether `e` says the server rolled the whole transaction back as a deadlock victim:
+// ER_LOCK_DEADLOCK, and ER_AUTOINC_READ_FAILED, which the server answers instead when
+// the deadlock struck while an insert waited for a table's key counter.
+inline bool VitimaDeImpasse(const Error& e) { return e.code() == 1213 || e.code() == 1467; }
+
+// Runs `f` (a whole transaction) until it is not a deadlock victim, `tentativas` times at
+// most; any other failure, or the last deadlock, reaches the caller.
+template <typename F>
+auto RepeteNoImpasse(F f, int tentativas = 10) {
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      return f();
+    } catch (const Error& e) {
+      if (!VitimaDeImpasse(e) || tentativa >= tentativas) throw;
+    }
+    thread_local std::minstd_rand sorteio{std::random_device{}()};
+    std::uniform_int_distribution<int> espera(1, 4 * tentativa);
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera(sorteio)));
+  }
+}
+
+}  // namespace db
