@@ -89,7 +89,6 @@ void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, const std::stri
 
 namespace {
 
-std::string zeros(std::int64_t v, std::size_t n) { return IntZero(v, n); }
 std::string dataDesde2000(const rtl::Date& d, const std::string& mascara) {
   return (!d.isNull() && d >= rtl::Date{2000, 1, 1}) ? FormatDate(d, mascara) : std::string(mascara.size(), '0');
 }
@@ -103,7 +102,7 @@ const std::string& TRUDaBancoBradesco::ContaRegistro400() {
     k.agencia = c.Agencia();
     k.conta = c.Conta();
     k.digito = c.ContaDigito;
-    k.campos = zeros(StrToIntDef(Digits(c.Agencia()), 0), 5) + zeros(StrToIntDef(Digits(c.Conta()), 0), 7) +
+    k.campos = IntZero(StrToIntDef(Digits(c.Agencia()), 0), 5) + IntZero(StrToIntDef(Digits(c.Conta()), 0), 7) +
                PadLeft(Trim(c.ContaDigito), 1, '0');
   }
   return k.campos;
@@ -223,7 +222,7 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   auto inicio = [&](TRegistroCNAB& r, const char* segmento) {
     r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Tipo de registro")
-     (9, 5, zeros(++fpSequencialLote, 5), "Sequencial")(14, 1, segmento, "Segmento")(15, 1, " ", "Branco")
+     (9, 5, IntZero(++fpSequencialLote, 5), "Sequencial")(14, 1, segmento, "Segmento")(15, 1, " ", "Branco")
      (16, 2, movimento, "Movimento");
   };
   const bool protesto = DaySerial(t.DataProtesto()) != 0 && t.DiasDeProtesto() > 0;
@@ -240,14 +239,14 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (59, 1, "1", "Cadastramento")(60, 1, "1", "Tipo de documento")(61, 1, responsavel, "Emissão do boleto")
    (62, 1, responsavel, "Distribuição do boleto")(63, 15, PadRight(t.NumeroDocumento, 15), "Número do documento")
    (78, 8, DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Vencimento")
-   (86, 15, zeros(t.ValorDocumento().Cents(), 15), "Valor do título")(101, 5, "00000", "Agência cobradora")
+   (86, 15, IntZero(t.ValorDocumento().Cents(), 15), "Valor do título")(101, 5, "00000", "Agência cobradora")
    (106, 1, "0", "Dígito da agência cobradora")(107, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")
    (109, 1, LetraAceiteAN(t), "Aceite")(110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")
    (118, 1, CodigoJurosMora(t), "Código de juros")(119, 8, DataJurosMora(t, "ddmmyyyy"), "Data de juros")
-   (127, 15, t.ValorMoraJuros > 0 ? zeros(t.ValorMoraJuros.Cents(), 15) : Replicate('0', 15), "Juros")
+   (127, 15, t.ValorMoraJuros > 0 ? IntZero(t.ValorMoraJuros.Cents(), 15) : Replicate('0', 15), "Juros")
    (142, 1, CodigoDescontoTitulo(t), "Código de desconto")(143, 8, DefineDataDesconto(t, "ddmmyyyy"), "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? zeros(t.ValorDesconto.Cents(), 15) : Replicate('0', 15), "Desconto")
-   (166, 15, zeros(t.ValorIOF.Cents(), 15), "IOF")(181, 15, zeros(t.ValorAbatimento.Cents(), 15), "Abatimento")
+   (151, 15, t.ValorDesconto > 0 ? IntZero(t.ValorDesconto.Cents(), 15) : Replicate('0', 15), "Desconto")
+   (166, 15, IntZero(t.ValorIOF.Cents(), 15), "IOF")(181, 15, IntZero(t.ValorAbatimento.Cents(), 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 25), "Uso da empresa")
    (221, 1, protesto ? CodigoTipoDiasProtesto(t) : "3", "Código de protesto")
    (222, 2, protesto ? PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0') : "00", "Prazo de protesto")
@@ -280,14 +279,14 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
     const bool ativo = tipo != TD::tdNaoConcederDesconto;
     r(pos, 1, TipoDescontoToString(tipo), nome)
      (pos + 1, 8, ativo && DaySerial(data) > 0 ? FormatDate(data, "ddmmyyyy") : "00000000", nome)
-     (pos + 9, 15, ativo && valor > 0 ? zeros(valor.Cents(), 15) : Replicate('0', 15), nome);
+     (pos + 9, 15, ativo && valor > 0 ? IntZero(valor.Cents(), 15) : Replicate('0', 15), nome);
   };
   TRegistroCNAB rr("segmento R", &t);
   inicio(rr, "R");
   desconto(rr, 18, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2, "Desconto 2");
   desconto(rr, 42, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3, "Desconto 3");
   rr(66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
-   (75, 15, t.PercentualMulta > 0 ? zeros(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Informação ao pagador")(100, 28, Replicate(' ', 28), "Brancos")
    (128, 8, "00000000", "Data limite")(136, 4, Replicate(' ', 4), "Brancos")(140, 40, Replicate(' ', 40), "Brancos")
    (180, 20, Replicate(' ', 20), "Brancos")(200, 8, "00000000", "Zeros")(208, 3, "000", "Banco de débito")

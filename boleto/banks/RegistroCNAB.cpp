@@ -94,15 +94,18 @@ TRegistroCNAB& TRegistroCNAB::IntZero(std::size_t posicao, std::size_t tamanho, 
   return *this;
 }
 
-std::string TRegistroCNAB::Texto(std::size_t largura) const& {
+void TRegistroCNAB::ConferirLargura(std::size_t largura) const {
   if (tamanho_ != largura)
     Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
+}
+
+std::string TRegistroCNAB::Texto(std::size_t largura) const& {
+  ConferirLargura(largura);
   return texto_;
 }
 
 std::string TRegistroCNAB::Texto(std::size_t largura) && {
-  if (tamanho_ != largura)
-    Recusar("com " + std::to_string(tamanho_) + " caracteres; o layout exige " + std::to_string(largura));
+  ConferirLargura(largura);
   return std::move(texto_);
 }
 

@@ -40,6 +40,7 @@ class TRegistroCNAB {
  private:
   [[noreturn]] void Recusar(const std::string& detalhe) const;
   void ConferirPosicao(std::size_t posicao, const char* campo) const;
+  void ConferirLargura(std::size_t largura) const;
   TRegistroCNAB& Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor, std::size_t bytes,
                              const char* campo);
 
