@@ -54,14 +54,14 @@ void titulos(TRUDaBoleto& b, int n) {
     t.DataDocumento = rtl::Date{2025, 3, 10};
     t.NumeroDocumento = "NF" + std::to_string(i + 1);
     t.SeuNumero = "PARC-" + std::to_string(i + 1);
-    t.Sacado.NomeSacado = "Cliente " + std::to_string(i + 1);
-    t.Sacado.CNPJCPF = "11144477735";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "80010000";
+    t.Sacado().NomeSacado = "Cliente " + std::to_string(i + 1);
+    t.Sacado().CNPJCPF = "11144477735";
+    t.Sacado().Logradouro = "Rua das Flores";
+    t.Sacado().Numero = "12";
+    t.Sacado().Bairro = "Centro";
+    t.Sacado().Cidade = "Curitiba";
+    t.Sacado().UF = "PR";
+    t.Sacado().CEP = "80010000";
   }
 }
 

@@ -65,8 +65,8 @@ void titulos(boleto::TRUDaBoleto& r, int n) {
     t.SetValorDocumento(123.45);
     t.DataDocumento = rtl::Date{2025, 2, 20};
     t.NumeroDocumento = "NF-1001";
-    t.Sacado.NomeSacado = "JOSE DA SILVA";
-    t.Sacado.CNPJCPF = "11144477735";
+    t.Sacado().NomeSacado = "JOSE DA SILVA";
+    t.Sacado().CNPJCPF = "11144477735";
   }
 }
 

@@ -262,7 +262,7 @@ std::string TRUDaBancoClass::DefineEspecieDoc(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoClass::CodigoTipoPessoaSacado(const TRUDaTitulo& t) {
-  switch (t.Sacado.Pessoa) {
+  switch (t.Sacado().Pessoa) {
     case TRUDaPessoa::pFisica: return "01";
     case TRUDaPessoa::pJuridica: return "02";
     default: return "99";
@@ -270,7 +270,7 @@ std::string TRUDaBancoClass::CodigoTipoPessoaSacado(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoClass::CodigoTipoPessoaAvalista(const TRUDaTitulo& t) {
-  switch (t.Sacado.SacadoAvalista().Pessoa) {
+  switch (t.Sacado().SacadoAvalista().Pessoa) {
     case TRUDaPessoa::pFisica: return "1";
     case TRUDaPessoa::pJuridica: return "2";
     case TRUDaPessoa::pOutras: return "9";

@@ -277,7 +277,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   auto detalhamento = linhasDeBarras(l.texto("Detalhamento"));
   auto informativo = linhasDeBarras(l.texto("Informativo"));
   t.Aceite = l.enumeracao("Aceite", TRUDaAceiteTitulo::atNao);
-  t.Sacado.Pessoa = l.enumeracao("Sacado.Pessoa", TRUDaPessoa::pOutras);
+  t.Sacado().Pessoa = l.enumeracao("Sacado.Pessoa", TRUDaPessoa::pOutras);
   t.OcorrenciaOriginal.Tipo = l.enumeracao("OcorrenciaOriginal.TipoOcorrencia", TRUDaTipoOcorrencia::toRemessaRegistrar);
   t.SetTipoDiasProtesto(l.enumeracao("TipoDiasProtesto", TRUDaTipoDiasIntrucao::diCorridos));
   t.SetTipoDiasNegativacao(l.enumeracao("TipoDiasNegativacao", TRUDaTipoDiasIntrucao::diCorridos));
@@ -310,7 +310,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   t.SetCarteira(Trim(l.texto("Carteira")));
   t.SetNossoNumero(l.texto("NossoNumero"));
   t.SetValorDocumento(l.dinheiro("ValorDocumento", t.ValorDocumento()));
-  TRUDaSacado& s = t.Sacado;
+  TRUDaSacado& s = t.Sacado();
   s.NomeSacado = l.texto("Sacado.NomeSacado");
   s.Logradouro = l.texto("Sacado.Logradouro");
   s.Numero = l.texto("Sacado.Numero");
@@ -551,8 +551,8 @@ std::string TRUDaBoleto::GravarArqIni(const std::string& DirIniRetorno, const st
       auto tit = [&ini, &secao](const std::string& k, const std::string& v) {
         ini.writeString(secao, k, umaLinha(v));
       };
-      tit("Sacado.Nome", t.Sacado.NomeSacado);
-      tit("Sacado.CNPJCPF", t.Sacado.CNPJCPF);
+      tit("Sacado.Nome", t.Sacado().NomeSacado);
+      tit("Sacado.CNPJCPF", t.Sacado().CNPJCPF);
       tit("Vencimento", dataIni(t.Vencimento()));
       tit("DataDocumento", dataIni(t.DataDocumento));
       tit("NumeroDocumento", t.NumeroDocumento);

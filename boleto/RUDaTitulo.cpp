@@ -264,6 +264,16 @@ TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
   return *qrCode_;
 }
 
+const TRUDaSacado& TRUDaTitulo::Sacado() const {
+  static const TRUDaSacado nenhum;
+  return sacado_ ? *sacado_ : nenhum;
+}
+
+TRUDaSacado& TRUDaTitulo::Sacado() {
+  if (!sacado_) sacado_ = std::make_unique<TRUDaSacado>();
+  return *sacado_;
+}
+
 const TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() const {
   static const TRUDaTituloAdicionais nenhum;
   return adicionais_ ? *adicionais_ : nenhum;

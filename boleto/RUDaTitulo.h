@@ -173,7 +173,6 @@ class TRUDaTitulo {
   std::vector<std::string> Mensagem;
   std::vector<std::string> Informativo;
   std::vector<std::string> Instrucoes;
-  TRUDaSacado Sacado;
   TRUDaTituloLiquidacao Liquidacao;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
@@ -199,6 +198,10 @@ class TRUDaTitulo {
   const std::string& LinhaDigitada() const { return linhaDigitada_; }
   const TRUDaListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
   TRUDaDadosNFe& CriarNFeNaLista() { return listaDadosNFe_.New(); }
+  // The payer, created on first use: most titles read from a return file have none, and
+  // reading through a const title never creates it (an empty payer is returned).
+  const TRUDaSacado& Sacado() const;
+  TRUDaSacado& Sacado();
   // The bank web service's answer for this title, created when first asked for (most
   // titles, those of CNAB files, never have one).
   TRUDaBoletoRetornoWS& RetornoWeb();
@@ -274,6 +277,7 @@ class TRUDaTitulo {
   int totalParcelas_ = 0;
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
+  std::unique_ptr<TRUDaSacado> sacado_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
   std::unique_ptr<TRUDaTituloAdicionais> adicionais_;

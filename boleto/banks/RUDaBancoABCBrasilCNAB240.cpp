@@ -51,7 +51,7 @@ std::string TRUDaBancoABCBrasil::MontarMensagemSegmentoS(const TRUDaTitulo& t) {
 
 std::string TRUDaBancoABCBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
 
   std::string movimento;
@@ -272,9 +272,9 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TStringList& retorno) {
         t->SetValorDocumento(ValorCentavos(l, 82, 15));
         t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
         t->SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t->Sacado.Pessoa = Col(l, 133, 1) == "1" ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
-        t->Sacado.CNPJCPF = Trim(Col(l, 134, 15));
-        t->Sacado.NomeSacado = Trim(Col(l, 149, 40));
+        t->Sacado().Pessoa = Col(l, 133, 1) == "1" ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
+        t->Sacado().CNPJCPF = Trim(Col(l, 134, 15));
+        t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
         LerOcorrenciaSegmentoT(*t, l, static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
       } else if (segmento == "U" && t != nullptr) {  // a U without its T has no title to fill
         t->ValorMoraJuros = ValorCentavos(l, 18, 15);

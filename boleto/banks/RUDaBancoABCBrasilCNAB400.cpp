@@ -41,7 +41,7 @@ void TRUDaBancoABCBrasil::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoABCBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string tipoInscricao, inscricao;
   if (!g.CNPJCPF.empty()) {
@@ -116,7 +116,7 @@ void TRUDaBancoABCBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
 }
 
 void TRUDaBancoABCBrasil::MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& t, TStringList& remessa) {
-  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista();
+  const TRUDaSacadoAvalista& g = t.Sacado().SacadoAvalista();
   if (g.CNPJCPF.empty()) return;
   TRegistroCNAB r("beneficiário final tipo 5", &t);
   r(1, 1, "5", "Identificação")(2, 120, brancos(120), "Brancos")

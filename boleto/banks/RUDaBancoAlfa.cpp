@@ -182,7 +182,7 @@ std::string TRUDaBancoAlfa::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLa
 
 void TRUDaBancoAlfa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
   const std::string endereco = s.Logradouro + " " + s.Numero + " " + s.Complemento;

@@ -57,7 +57,7 @@ std::string TRUDaBancoAmazonia::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoAmazonia::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const auto carteira = StrToIntDef(t.Carteira(), 0);
   std::string nn, dv;
   const bool semNumero = (carteira == 11 || carteira == 31 || carteira == 51 || carteira == 12 || carteira == 15 ||

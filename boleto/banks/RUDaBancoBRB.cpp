@@ -90,7 +90,7 @@ void TRUDaBancoBRB::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string e = UpperCase(t.EspecieDoc);
   const std::string especie = e == "DM" ? "21" : e == "NP" ? "22" : e == "RC" ? "25" : e == "DP" ? "31" : "39";
   const std::int64_t modalidade = IsInteger(Trim(c.Modalidade)) ? StrToIntDef(Trim(c.Modalidade), 1) : 1;

@@ -110,7 +110,7 @@ void TRUDaBancoBS2::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
 }
 
 void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string tipoAvalista = g.CNPJCPF.empty()                      ? "0"
                                    : g.Pessoa == TRUDaPessoa::pFisica   ? "1"

@@ -227,7 +227,7 @@ std::string TRUDaBancoBTGPactual::MontarLinhasMensagem(const TRUDaTitulo& t, int
 
 std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   std::string movimento;

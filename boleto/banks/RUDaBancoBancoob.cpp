@@ -324,7 +324,7 @@ void TRUDaBancoob::GerarRegistroHeader400(int numeroRemessa, TStringList& remess
 void TRUDaBancoob::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   if (t.Carteira().empty()) throw ERUDaBoletoException("Carteira Inválida.\r\n");
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string agencia = PadLeft(Digits(c.Agencia()), 4, '0');
   const std::string pagador = s.Pessoa == TRUDaPessoa::pFisica     ? "01"
                               : s.Pessoa == TRUDaPessoa::pJuridica ? "02"

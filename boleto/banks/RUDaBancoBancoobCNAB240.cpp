@@ -98,7 +98,7 @@ std::string TRUDaBancoob::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  TRUDaSacado& s = t.Sacado;
+  TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = std::as_const(s).SacadoAvalista();
 
   const std::string& nn = t.NossoNumero();
@@ -292,15 +292,15 @@ void TRUDaBancoob::LerRetorno240(const TStringList& retorno) {
         t->SeuNumero = Trim(Col(l, 106, 25));
         const std::string pessoa = Col(l, 133, 1);
         if (pessoa == "1") {
-          t->Sacado.Pessoa = TRUDaPessoa::pFisica;
-          t->Sacado.CNPJCPF = Col(l, 138, 11);
+          t->Sacado().Pessoa = TRUDaPessoa::pFisica;
+          t->Sacado().CNPJCPF = Col(l, 138, 11);
         } else if (pessoa == "2") {
-          t->Sacado.Pessoa = TRUDaPessoa::pJuridica;
-          t->Sacado.CNPJCPF = Col(l, 135, 14);
+          t->Sacado().Pessoa = TRUDaPessoa::pJuridica;
+          t->Sacado().CNPJCPF = Col(l, 135, 14);
         } else {
-          t->Sacado.Pessoa = TRUDaPessoa::pOutras;
+          t->Sacado().Pessoa = TRUDaPessoa::pOutras;
         }
-        t->Sacado.NomeSacado = Trim(Col(l, 149, 40));
+        t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
         t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
         if (ocorrencia == "06" || ocorrencia == "09" || ocorrencia == "17") t->CodigoLiquidacao = Col(l, 214, 2);
         for (std::size_t pos = 214; pos <= 222; pos += 2) {

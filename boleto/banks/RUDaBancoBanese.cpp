@@ -276,7 +276,7 @@ void TRUDaBancoBanese::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string ocorrencia;
   switch (t.OcorrenciaOriginal.Tipo) {

@@ -96,7 +96,7 @@ std::string TRUDaBancoBanese::GerarRegistroTransacao240(TRUDaTitulo& t) {
     throw ERUDaBoletoException("Banese CNAB 240: só a entrada de títulos é prevista no layout; título " +
                                t.NossoNumero() + " com outra ocorrência de remessa");
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
@@ -225,7 +225,7 @@ void TRUDaBancoBanese::LerRetorno240(const TStringList& retorno) {
         t.NumeroDocumento = Col(l, 59, 11);
         const std::string ocorrencia = Col(l, 16, 2);
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
-        t.Sacado.NomeSacado = Col(l, 149, 40);
+        t.Sacado().NomeSacado = Col(l, 149, 40);
         const rtl::Date vencimento = dataRetorno(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2));
         if (!vencimento.isNull()) t.SetVencimento(vencimento);
         t.SetValorDocumento(ValorCentavos(l, 82, 15));

@@ -51,7 +51,7 @@ std::string TRUDaBancoBanestes::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   if (t.Carteira() == "01") {
     ++fQuantidadeDesconto;
@@ -206,16 +206,16 @@ void TRUDaBancoBanestes::LerRetorno240(const TStringList& retorno) {
         t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
         const std::string pessoa = Col(l, 133, 1);
         if (pessoa == "1") {
-          t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-          t.Sacado.CNPJCPF = Col(l, 138, 11);
+          t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+          t.Sacado().CNPJCPF = Col(l, 138, 11);
         } else if (pessoa == "2") {
-          t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-          t.Sacado.CNPJCPF = Col(l, 135, 14);
+          t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+          t.Sacado().CNPJCPF = Col(l, 135, 14);
         } else {
-          t.Sacado.Pessoa = TRUDaPessoa::pOutras;
-          t.Sacado.CNPJCPF = Trim(Col(l, 134, 15));
+          t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+          t.Sacado().CNPJCPF = Trim(Col(l, 134, 15));
         }
-        t.Sacado.NomeSacado = Col(l, 149, 40);
+        t.Sacado().NomeSacado = Col(l, 149, 40);
         for (std::size_t pos = 214; pos <= 220; pos += 2) {
           const std::string m = Col(l, pos, 2);
           if (Trim(m).empty()) continue;

@@ -31,7 +31,7 @@ void TRUDaBancoBanestes::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string ag, es;
   switch (c.ResponEmissao) {

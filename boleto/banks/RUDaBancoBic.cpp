@@ -153,7 +153,7 @@ void TRUDaBancoBic::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
 
 void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string digito = c.ResponEmissao != TRUDaResponEmissao::tbCliEmite && t.NossoNumero().empty()
                                  ? "0"
                                  : CalcularDigitoVerificadorArquivo(t);

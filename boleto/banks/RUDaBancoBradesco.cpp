@@ -109,7 +109,7 @@ const std::string& TRUDaBancoBradesco::ContaRegistro400() {
 }
 
 std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const TStringList& remessa) {
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
   std::string endereco;
@@ -187,7 +187,7 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   remessa.push_back(MontarRegistroTransacao400(t, remessa));
   std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
   if (!tipo2.empty()) remessa.push_back(std::move(tipo2));
-  const TRUDaSacadoAvalista& g = std::as_const(t.Sacado).SacadoAvalista();
+  const TRUDaSacadoAvalista& g = std::as_const(t.Sacado()).SacadoAvalista();
   if (g.NomeAvalista.empty()) return;
   const TRUDaCedente& c = Cedente();
   std::string nn, dv;
@@ -216,7 +216,7 @@ std::string TRUDaBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
 std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   using TD = TRUDaTipoDesconto;
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);

@@ -97,7 +97,7 @@ std::string TRUDaBancoBradescoMoneyPlus::TipoOcorrenciaToCodRemessa(TO v) {
 
 void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nn, dv;
   NossoNumeroEDigitoRemessa(nn, dv, t);
   const bool v2 = LayoutVersaoArquivo == 2;
@@ -153,7 +153,7 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
 
 std::string TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const int base = 3 * RUDaBoleto().ListadeBoletos().IndexOf(&t);

@@ -190,7 +190,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroHeader400(int numeroRemessa, TString
 
 void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   std::string movimento;
   switch (t.OcorrenciaOriginal.Tipo) {

@@ -91,10 +91,14 @@ std::string TRUDaBancoBrasil::FormatarNossoNumero(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoBrasil::CalcularDigitoVerificador(const TRUDaTitulo& t) {
+  return DigitoDoNossoNumero(FormatarNossoNumero(t));
+}
+
+std::string TRUDaBancoBrasil::DigitoDoNossoNumero(const std::string& formatado) {
   Modulo.CalculoPadrao();
   Modulo.MultiplicadorInicial = 9;
   Modulo.MultiplicadorFinal = 2;
-  Modulo.Documento = FormatarNossoNumero(t);
+  Modulo.Documento = formatado;
   Modulo.Calcular();
   const int resto = Modulo.SomaDigitos % 11;
   return resto < 10 ? std::to_string(resto) : "X";

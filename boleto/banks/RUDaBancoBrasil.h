@@ -46,6 +46,8 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
 
  private:
   std::string ExtrairNossoNumero240(const std::string& linha);
+  // The check digit of a nosso número already formatted by FormatarNossoNumero.
+  std::string DigitoDoNossoNumero(const std::string& formatado);
 
   // The assignor's columns of the CNAB 400 detail (1 to 31: record type, registration,
   // agency and account), made again only when the assignor's data they come from changes.

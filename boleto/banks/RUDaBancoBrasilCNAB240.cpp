@@ -193,7 +193,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
                   IntZero(t.ValorAbatimento.Cents(), 15) + PadRight(t.SeuNumero, 25) + codProtesto + dias + "0" +
                   baixa + "09" + Replicate('0', 10) + " ";
 
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& av = s.SacadoAvalista();
   const std::string tipoAvalista =
       av.Pessoa == TRUDaPessoa::pJuridica ? "2" : (av.CNPJCPF.empty() ? "0" : "1");

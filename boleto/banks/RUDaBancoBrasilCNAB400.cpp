@@ -160,7 +160,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     dv = " ";
   } else {
     nn = FormatarNossoNumero(t);
-    if (!longo) dv = CalcularDigitoVerificador(t);  // the long agreement's number has no digit
+    if (!longo) dv = DigitoDoNossoNumero(nn);  // the long agreement's number has no digit
   }
   const std::string_view movimento = codigoMovimento400(t.OcorrenciaOriginal.Tipo);
   const bool registrar = movimento == "01";
@@ -242,7 +242,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   };
 
   // The observation: the first message line when there is a message, else the guarantor.
-  const TRUDaSacadoAvalista& av = std::as_const(t.Sacado).SacadoAvalista();
+  const TRUDaSacadoAvalista& av = std::as_const(t.Sacado()).SacadoAvalista();
   std::string avalista;
   const std::string* observacao = &avalista;
   if (temMensagem(t.Mensagem)) {
@@ -262,7 +262,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     dataDesconto = baixa + "000";
   }
 
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string dias = t.DiasDeNegativacao() > 0 ? PadLeft(std::to_string(t.DiasDeNegativacao()), 2, '0')
                                                      : PadLeft(diasProtesto, 2, '0');
   std::string endereco;

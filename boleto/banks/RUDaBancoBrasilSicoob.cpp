@@ -199,7 +199,7 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const int i = RUDaBoleto().ListadeBoletos().IndexOf(&t);
   const std::string mov = movimento(t.OcorrenciaOriginal.Tipo);

@@ -95,7 +95,7 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
         "informado o enumerador : " +
         std::string(EnumName(t.CodigoMoraJuros)));
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string digito = CalcularDigitoVerificador(t);
   const double multa = RUDaBanco().BancoClass().CalcularPadraoMulta(t);
   std::string mensagem;

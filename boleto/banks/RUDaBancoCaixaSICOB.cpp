@@ -351,7 +351,7 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroHeader400(int numeroRemessa, TString
 
 void TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const int carteira = CarteiraToCodigo(t.Carteira());
   std::string nossoNumero = Replicate('0', 20), digito = " ";
   if (carteira == 14 || carteira == 41 || (carteira == 12 && c.ResponEmissao == TRUDaResponEmissao::tbCliEmite)) {

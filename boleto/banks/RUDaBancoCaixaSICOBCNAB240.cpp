@@ -102,7 +102,7 @@ std::string TRUDaCaixaEconomicaSICOB::GerarRegistroHeader240(int numeroRemessa) 
 
 std::string TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const int i = RUDaBoleto().ListadeBoletos().IndexOf(&t);
   const std::string mov = movimento240(t.OcorrenciaOriginal.Tipo);

@@ -275,7 +275,7 @@ void TRUDaBancoCecred::GerarRegistroHeader400(int numeroRemessa, TStringList& re
 
 void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string mov = convenio400::CodigoMovimento(t.OcorrenciaOriginal.Tipo);
   std::string instrucao = "00", dias = "  ";
   if ((mov == "01" || mov == "09") && DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento()) {

@@ -86,7 +86,7 @@ std::string TRUDaBancoCecred::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoCecred::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
   const int i = RUDaBoleto().ListadeBoletos().IndexOf(&t);
   const std::string mov = movimento240(t.OcorrenciaOriginal.Tipo);

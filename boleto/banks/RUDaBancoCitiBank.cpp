@@ -99,7 +99,7 @@ std::string TRUDaBancoCitiBank::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoCitiBank::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string banco = IntZero(Numero, 3);
   const int i = RUDaBoleto().ListadeBoletos().IndexOf(&t);

@@ -53,7 +53,7 @@ std::string TRUDaBancoCredisis::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
   const int base = 3 * RUDaBoleto().ListadeBoletos().IndexOf(&t);
   std::string movimento = "01";

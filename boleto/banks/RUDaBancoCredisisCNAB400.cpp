@@ -84,7 +84,7 @@ void TRUDaBancoCredisis::GerarRegistroHeader400(int numeroRemessa, TStringList& 
 
 void TRUDaBancoCredisis::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const bool longo = convenioLongo(c);
   const int carteira = carteiraNumero(t);
   std::string nossoNumero, digito;

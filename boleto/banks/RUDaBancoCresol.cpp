@@ -60,7 +60,7 @@ std::string TRUDaBancoCresol::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  TRUDaSacado& s = t.Sacado;
+  TRUDaSacado& s = t.Sacado();
   const std::string nossoNumero = Digits(t.NossoNumero()).find_first_not_of('0') != std::string::npos
                                       ? t.NossoNumero() + CalcularDigitoVerificador(t)
                                       : t.NossoNumero();

@@ -140,7 +140,7 @@ std::string TRUDaBancoCresolSCRS::GerarRegistroHeader240(int) { RecusarRemessa(T
 
 void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero = PadLeft(Digits(t.NossoNumero()), 11, '0');
   std::string digito;
   if (c.ResponEmissao == TRUDaResponEmissao::tbBancoEmite && nossoNumero == std::string(11, '0')) {

@@ -126,7 +126,7 @@ std::string TRUDaBancoDaycoval::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
 
 void TRUDaBancoDaycoval::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: ocorrencia = "02"; break;

@@ -161,7 +161,7 @@ void TRUDaBancoFibra::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string diasMulta =
       !t.DataMulta.isNull() && t.DataMulta > t.Vencimento()

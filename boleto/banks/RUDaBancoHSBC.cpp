@@ -247,7 +247,7 @@ void TRUDaBancoHSBC::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string ocorrencia = movimentos400::Codigo(t.OcorrenciaOriginal.Tipo);
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
   const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};

@@ -60,7 +60,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroHeader400(int, TStringList& remess
 
 void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const bool avalista = !g.CNPJCPF.empty();
   const std::string inscricao = avalista ? (g.Pessoa == TRUDaPessoa::pFisica ? "03" : "04")
@@ -126,7 +126,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStri
 }
 
 void TRUDaBancoIndustrialBrasil::GerarRegistroSacadorAvalista400(const TRUDaTitulo& t, TStringList& remessa) {
-  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista();
+  const TRUDaSacadoAvalista& g = t.Sacado().SacadoAvalista();
   if (g.CNPJCPF.empty()) return;
   TRegistroCNAB r("avalista tipo 5", &t);
   r(1, 1, "5", "Identificação")(2, 120, Replicate(' ', 120), "Brancos")

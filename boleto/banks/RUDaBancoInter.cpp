@@ -106,7 +106,7 @@ void TRUDaBancoInter::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
 
 void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const bool multa = t.PercentualMulta > 0;
   const std::int64_t multaCentesimos = RoundHalfEven(t.PercentualMulta * 100);
   std::string baixa = "00";
@@ -195,8 +195,8 @@ void TRUDaBancoInter::LerRetorno400(const TStringList& retorno) {
       t.SetValorDocumento(ValorCentavos(l, 125, 13));
       t.ValorRecebido = ValorCentavos(l, 160, 13);
       t.SetNossoNumero(Col(l, 71, 11));
-      t.Sacado.NomeSacado = Col(l, 182, 40);
-      t.Sacado.CNPJCPF = Trim(Col(l, 227, 14));
+      t.Sacado().NomeSacado = Col(l, 182, 40);
+      t.Sacado().CNPJCPF = Trim(Col(l, 227, 14));
       if (StrToIntDef(Col(l, 173, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 173, 6));
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));

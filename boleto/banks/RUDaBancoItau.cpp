@@ -76,7 +76,7 @@ std::string TRUDaBancoItau::DefineEspecieDoc(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoItau::CodigoTipoPessoaSacado(const TRUDaTitulo& t) {
-  switch (t.Sacado.Pessoa) {
+  switch (t.Sacado().Pessoa) {
     case TRUDaPessoa::pFisica: return "1";
     case TRUDaPessoa::pJuridica: return "2";
     default: return "9";

@@ -8,7 +8,7 @@ namespace boleto {
 
 std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   ++QtdRegsCobranca;
   const std::string oc = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);

@@ -23,7 +23,7 @@ bool carteiraDeRegistro61(const std::string& carteira) {
 
 // The inscription code of positions 2-3: the guarantor's when one is named by document.
 std::string codigoInscricao(const TRUDaTitulo& t, const TRUDaCedente& c) {
-  const std::string doc = fiscal::DocumentoSemMascara(t.Sacado.SacadoAvalista().CNPJCPF);
+  const std::string doc = fiscal::DocumentoSemMascara(t.Sacado().SacadoAvalista().CNPJCPF);
   if (!doc.empty()) return doc.size() == 11 ? "3" : doc.size() == 14 ? "4" : "9";
   return c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "1" : "2";
 }
@@ -78,7 +78,7 @@ std::string TRUDaBancoItau::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRe
 
 void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string oc = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string ac = LetraAceiteAN(t);
@@ -230,7 +230,7 @@ void TRUDaBancoItau::LerRetorno400(const TStringList& retorno) {
       t.NumeroDocumento = Col(l, 117, 10);
       t.SetCarteira(Col(l, 83, 3));
       t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.Sacado.NomeSacado = Col(l, 325, 30);
+      t.Sacado().NomeSacado = Col(l, 325, 30);
       const TO tp = t.OcorrenciaOriginal.Tipo;
       auto motivo = [&](const std::string& m) {
         const int n = static_cast<int>(StrToIntDef(m, 0));

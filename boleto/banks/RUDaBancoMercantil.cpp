@@ -82,7 +82,7 @@ void TRUDaBancoMercantil::GerarRegistroHeader400(int numeroRemessa, TStringList&
 
 void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string oc;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: oc = "02"; break;

@@ -214,7 +214,7 @@ void TRUDaBancoNordeste::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string ocorrencia = movimentos400::Codigo(t.OcorrenciaOriginal.Tipo);
   const std::string i1 = Trim(t.Instrucao1), i2 = Trim(t.Instrucao2);
   const std::string instrucoes = i1.empty() && i2.empty() ? "0000" : PadLeft(i1, 2, '0') + PadLeft(i2, 2, '0');

@@ -83,7 +83,7 @@ void TRUDaBancoOriginal::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   // A fixed fine is sent as such (code 1), as Banco Industrial do Brasil's layout does;
   // only a percentage is coded 2.
   std::string codigoMulta = "0";

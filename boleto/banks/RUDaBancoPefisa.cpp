@@ -111,7 +111,7 @@ std::string TRUDaBancoPefisa::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int n
 
 void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string inscricao = PadLeft(CodigoTipoInscricaoCedente(), 2, '0');
   const std::string documento = PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0');
   auto faixa = [](Currency valor, Currency percentual) {

@@ -211,7 +211,7 @@ std::string TRUDaBancoPine::CodigoToEspecieDoc(int codigo) {
 
 std::string TRUDaBancoPine::DefineMensagemOuAvalista(const TRUDaTitulo& t, bool usaMensagem) {
   if (usaMensagem) return PadRight(t.Mensagem.empty() ? std::string() : t.Mensagem[0], 40);
-  return PadRight(t.Sacado.SacadoAvalista().NomeAvalista, 40);
+  return PadRight(t.Sacado().SacadoAvalista().NomeAvalista, 40);
 }
 
 // --- code tables -----------------------------------------------------------------------
@@ -259,7 +259,7 @@ std::string TRUDaBancoPine::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLa
 
 void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string codigoMulta = "0", valorMulta(13, '0'), diasMulta = "00";
   if (t.PercentualMulta > 0) {
     const bool fixa = t.CodigoMulta == TRUDaCodigoMulta::cmValorFixo;
@@ -320,7 +320,7 @@ std::string TRUDaBancoPine::MontarRegistroMensagem400(const TRUDaTitulo& t, bool
 }
 
 std::string TRUDaBancoPine::MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& t, const TStringList& remessa) {
-  const TRUDaSacadoAvalista& g = t.Sacado.SacadoAvalista();
+  const TRUDaSacadoAvalista& g = t.Sacado().SacadoAvalista();
   TRegistroCNAB r("avalista tipo 5", &t);
   r(1, 1, "5", "Identificação")(2, 120, brancos(120), "Brancos")
    (122, 2, g.Pessoa == TRUDaPessoa::pFisica ? "01" : "02", "Tipo de inscrição")

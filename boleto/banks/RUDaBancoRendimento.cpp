@@ -271,7 +271,7 @@ std::string TRUDaBancoRendimento::GerarRegistroHeader240(int) { RecusarRemessa(T
 
 void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "01"
                              : s.Pessoa == TRUDaPessoa::pJuridica ? "02"
                                                                   : "04";

@@ -175,7 +175,7 @@ void TRUDaBancoSafra::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
 
 void TRUDaBancoSafra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa400, t.OcorrenciaOriginal.Tipo, ocorrencia);
   const std::int64_t instrucao3 = StrToIntDef(Trim(t.Instrucao3), 0);

@@ -161,7 +161,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroHeader400(int numeroRemessa, TStringL
 
 void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa, t.OcorrenciaOriginal.Tipo, ocorrencia);
   std::string diasProtesto = "00";

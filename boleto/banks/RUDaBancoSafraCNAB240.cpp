@@ -109,7 +109,7 @@ std::string TRUDaBancoSafra::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa240, t.OcorrenciaOriginal.Tipo, ocorrencia);

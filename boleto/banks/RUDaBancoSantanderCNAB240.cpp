@@ -59,7 +59,7 @@ std::string TRUDaBancoSantander::MontarMensagensSegmentoS(const TRUDaTitulo& t) 
 
 std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string agencia = PadLeft(Digits(c.Agencia()) + c.AgenciaDigito, 5, '0');
@@ -287,13 +287,13 @@ void TRUDaBancoSantander::LerRetorno240(const TStringList& retorno) {
         t.SetValorDocumento(ValorCentavos(l, 78, 15));
         t.ValorDespesaCobranca = ValorCentavos(l, 194, 15);
         if (Col(l, 128, 1) == "1") {
-          t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-          t.Sacado.CNPJCPF = Trim(Col(l, 133, 11));
+          t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+          t.Sacado().CNPJCPF = Trim(Col(l, 133, 11));
         } else {
-          t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-          t.Sacado.CNPJCPF = Trim(Col(l, 129, 15));
+          t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+          t.Sacado().CNPJCPF = Trim(Col(l, 129, 15));
         }
-        t.Sacado.NomeSacado = Trim(Col(l, 144, 40));
+        t.Sacado().NomeSacado = Trim(Col(l, 144, 40));
         DefineOcorrenciaRetorno240(Col(l, 16, 2), l, t);
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;

@@ -49,7 +49,7 @@ void TRUDaBancoSantander::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const int w = static_cast<int>(StrToIntDef(DefineCodigoCarteira(t), 0));
   const std::string cobradora = w == 5 ? PadLeft(Digits(c.Agencia()) + c.AgenciaDigito, 5, '0') : "00000";
   FvTotalTitulos = FvTotalTitulos + t.ValorDocumento();
@@ -170,7 +170,7 @@ void TRUDaBancoSantander::LerRetorno400(const TStringList& retorno) {
       t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
       t.Aceite = Col(l, 294, 1) == "N" ? TRUDaAceiteTitulo::atNao : TRUDaAceiteTitulo::atSim;
       if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      t.Sacado.NomeSacado = Col(l, 302, 36);
+      t.Sacado().NomeSacado = Col(l, 302, 36);
       if (StrToIntDef(Col(l, 135, 2), 0) > 0) {
         for (std::size_t pos = 137; pos <= 143; pos += 3) {
           const std::string m = Col(l, pos, 3);

@@ -94,7 +94,7 @@ std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
 
 std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   QtdRegsCobranca = c.PIX.Chave.empty() ? 3 : 4;
   const std::string oc = movimento240(t.OcorrenciaOriginal.Tipo);
@@ -241,16 +241,16 @@ void TRUDaBancoSicredi::LerRetorno240(const TStringList& retorno) {
       TRUDaTitulo& t = b.CriarTituloNaLista();
       const std::string pessoa = Col(tl, 133, 1);
       if (pessoa == "1") {
-        t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-        t.Sacado.CNPJCPF = Col(tl, 138, 11);
+        t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+        t.Sacado().CNPJCPF = Col(tl, 138, 11);
       } else if (pessoa == "2") {
-        t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-        t.Sacado.CNPJCPF = Col(tl, 135, 14);
+        t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+        t.Sacado().CNPJCPF = Col(tl, 135, 14);
       } else {
-        t.Sacado.Pessoa = TRUDaPessoa::pOutras;
-        t.Sacado.CNPJCPF = Col(tl, 134, 15);
+        t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+        t.Sacado().CNPJCPF = Col(tl, 134, 15);
       }
-      t.Sacado.NomeSacado = Trim(Col(tl, 149, 40));
+      t.Sacado().NomeSacado = Trim(Col(tl, 149, 40));
       t.NumeroDocumento = Trim(Col(tl, 59, 15));
       t.SeuNumero = Trim(Col(tl, 106, 25));
       t.SetCarteira(Col(tl, 58, 1));

@@ -81,7 +81,7 @@ void TRUDaBancoSicredi::GerarRegistroHeader400(int numeroRemessa, TStringList& r
 
 void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string nn = Digits(MontarCampoNossoNumero(t));
   const std::string sn = PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 10);

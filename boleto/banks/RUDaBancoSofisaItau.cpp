@@ -178,7 +178,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   if (StrToIntDef(Trim(t.Carteira()), 0) != 109)
     throw ERUDaBoletoException("Carteira não permitida, aceita por enquanto apenas carteira 109(Código 4).");
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: ocorrencia = "02"; break;

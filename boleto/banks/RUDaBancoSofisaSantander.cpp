@@ -341,7 +341,7 @@ void TRUDaBancoSofisaSantander::LerRetorno240(const TStringList&) {
 
 void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const int carteira = CodigoCarteira(t);
   if (carteira < 0 || carteira > 9)
     throw ERUDaBoletoException("Carteira " + Trim(t.Carteira()) + " não aceita pelo " + Nome +

@@ -145,7 +145,7 @@ std::string TRUDaBancoUnicredES::GerarRegistroHeader240(int numeroRemessa) {
 
 void TRUDaBancoUnicredES::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   if (t.MultaValorFixo) t.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
   const bool multa = t.PercentualMulta > 0;
   const std::string codigoMulta = multa ? DefineCodigoMulta400(t.CodigoMulta) : std::string("3");

@@ -99,7 +99,7 @@ std::string TRUDaBancoUnicredRS::MontaInstrucoesCNAB400(const TRUDaTitulo& t, in
 
 void TRUDaBancoUnicredRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
   const std::string agencia = IntZero(numero(c.Agencia()), 5);
@@ -147,7 +147,7 @@ std::string TRUDaBancoUnicredRS::ProtestoSegmentoP(const TRUDaTitulo& t) {
 
 std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
   const int base = 3 * RUDaBoleto().ListadeBoletos().IndexOf(&t);
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);

@@ -40,7 +40,7 @@ std::string TRUDaBancoUnicredSC::DefineEspecieDoc(const TRUDaTitulo& t) {
 
 void TRUDaBancoUnicredSC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
   const bool multa = t.PercentualMulta > 0;

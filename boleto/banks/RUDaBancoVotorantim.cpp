@@ -74,7 +74,7 @@ void TRUDaBancoVotorantim::GerarRegistroHeader400(int numeroRemessa, TStringList
 
 void TRUDaBancoVotorantim::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: ocorrencia = "02"; break;

@@ -39,7 +39,7 @@ void TRUDaBanrisul::GerarRegistroHeader400(int, TStringList& remessa) {
 
 void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string oc;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: oc = "02"; break;

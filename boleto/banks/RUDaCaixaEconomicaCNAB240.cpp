@@ -63,7 +63,7 @@ std::string TRUDaCaixaEconomica::MontarMensagensSegmentoS(const TRUDaTitulo& t) 
 
 std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   const std::string modalidade = DefineModalidade(t);
   const std::string nossoNumero =
@@ -237,11 +237,11 @@ void TRUDaCaixaEconomica::LerRetorno240(const TStringList& retorno) {
         const int ocorrencia = static_cast<int>(StrToIntDef(codigo, 0));
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
         const std::string pessoa = Col(l, 133, 1);
-        if (pessoa == "0") t.Sacado.Pessoa = TRUDaPessoa::pOutras;
-        if (pessoa == "1") t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-        if (pessoa == "2") t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-        t.Sacado.CNPJCPF = Col(l, 134, 15);
-        t.Sacado.NomeSacado = Col(l, 149, 40);
+        if (pessoa == "0") t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+        if (pessoa == "1") t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+        if (pessoa == "2") t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+        t.Sacado().CNPJCPF = Col(l, 134, 15);
+        t.Sacado().NomeSacado = Col(l, 149, 40);
         t.SetVencimento(dataDDMMYY(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2)));
         t.SetValorDocumento(ValorCentavos(l, 82, 15));
         t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);

@@ -55,7 +55,7 @@ void TRUDaCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, TStringList&
 
 void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   const std::string modalidade = DefineModalidade(t);
   const std::string nossoNumero = modalidade == "11" ? Replicate('0', 15) : Copy(MontarNossoNumeroComModalidade(t), 3, 15);
   const std::string dataJuros =

@@ -121,7 +121,7 @@ void TRUDaUniprime::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
 
 void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero = PadLeft(Digits(t.NossoNumero()), 11, '0');
   std::string digito;
   if (c.ResponEmissao == TRUDaResponEmissao::tbBancoEmite && nossoNumero == std::string(11, '0')) {

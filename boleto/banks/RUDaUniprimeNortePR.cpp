@@ -51,7 +51,7 @@ std::string TRUDaUniprimeNortePR::CampoInstrucao(const TRUDaTitulo& t) {
 
 void TRUDaUniprimeNortePR::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaCedente& c = Cedente();
-  const TRUDaSacado& s = t.Sacado;
+  const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero = PadLeft(Digits(t.NossoNumero()), 11, '0');
   std::string digito;
   if (c.ResponEmissao == TRUDaResponEmissao::tbBancoEmite && nossoNumero == std::string(11, '0')) {

@@ -21,10 +21,9 @@ void TRegistroCNAB::Recusar(const std::string& detalhe) const {
   throw ERUDaBoletoException(quem + "registro " + nome_ + " não gerado: " + detalhe);
 }
 
-void TRegistroCNAB::ConferirPosicao(std::size_t posicao, const char* campo) const {
-  if (posicao != tamanho_ + 1)
-    Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
-            std::to_string(posicao));
+void TRegistroCNAB::RecusarPosicao(std::size_t posicao, const char* campo) const {
+  Recusar(std::string("campo ") + campo + " na posição " + std::to_string(tamanho_ + 1) + ", o layout o põe em " +
+          std::to_string(posicao));
 }
 
 TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t tamanho, const char* valor,
@@ -39,59 +38,17 @@ TRegistroCNAB& TRegistroCNAB::Acrescentar(std::size_t posicao, std::size_t taman
   return *this;
 }
 
-TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const std::string& valor,
-                                         const char* campo) {
+TRegistroCNAB& TRegistroCNAB::Preencher(std::size_t posicao, std::size_t tamanho, char preenchimento,
+                                        const char* campo) {
+  const std::string valor(tamanho, preenchimento);
   return Acrescentar(posicao, tamanho, valor.data(), valor.size(), campo);
 }
 
-TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, const char* valor,
-                                         const char* campo) {
-  return Acrescentar(posicao, tamanho, valor, std::strlen(valor), campo);
-}
-
-TRegistroCNAB& TRegistroCNAB::operator()(std::size_t posicao, std::size_t tamanho, char preenchimento,
-                                         const char* campo) {
-  if (posicao != tamanho_ + 1 || static_cast<unsigned char>(preenchimento) >= 0x80) {
-    const std::string valor(tamanho, preenchimento);
-    return Acrescentar(posicao, tamanho, valor.data(), valor.size(), campo);
-  }
-  texto_.append(tamanho, preenchimento);
-  tamanho_ += tamanho;
-  return *this;
-}
-
-TRegistroCNAB& TRegistroCNAB::PadLeft(std::size_t posicao, std::size_t tamanho, std::string_view valor,
-                                      const char* campo, char preenchimento) {
-  if (!SoASCII(valor.data(), valor.size()) || static_cast<unsigned char>(preenchimento) >= 0x80) {
-    const std::string v = boleto::PadLeft(std::string(valor), tamanho, preenchimento);
-    return Acrescentar(posicao, tamanho, v.data(), v.size(), campo);
-  }
-  ConferirPosicao(posicao, campo);
-  if (valor.size() < tamanho) texto_.append(tamanho - valor.size(), preenchimento);
-  texto_.append(valor.data(), std::min(valor.size(), tamanho));
-  tamanho_ += tamanho;
-  return *this;
-}
-
-TRegistroCNAB& TRegistroCNAB::PadRight(std::size_t posicao, std::size_t tamanho, std::string_view valor,
-                                       const char* campo, char preenchimento) {
-  if (!SoASCII(valor.data(), valor.size()) || static_cast<unsigned char>(preenchimento) >= 0x80) {
-    const std::string v = boleto::PadRight(std::string(valor), tamanho, preenchimento);
-    return Acrescentar(posicao, tamanho, v.data(), v.size(), campo);
-  }
-  ConferirPosicao(posicao, campo);
-  texto_.append(valor.data(), std::min(valor.size(), tamanho));
-  if (valor.size() < tamanho) texto_.append(tamanho - valor.size(), preenchimento);
-  tamanho_ += tamanho;
-  return *this;
-}
-
-TRegistroCNAB& TRegistroCNAB::IntZero(std::size_t posicao, std::size_t tamanho, std::int64_t valor,
-                                      const char* campo) {
-  ConferirPosicao(posicao, campo);
-  AcrescentarIntZero(texto_, valor, tamanho);  // always `tamanho` ASCII digits (a sign)
-  tamanho_ += tamanho;
-  return *this;
+TRegistroCNAB& TRegistroCNAB::PadGeral(std::size_t posicao, std::size_t tamanho, std::string_view valor,
+                                       const char* campo, char preenchimento, bool esquerda) {
+  const std::string v = esquerda ? boleto::PadLeft(std::string(valor), tamanho, preenchimento)
+                                 : boleto::PadRight(std::string(valor), tamanho, preenchimento);
+  return Acrescentar(posicao, tamanho, v.data(), v.size(), campo);
 }
 
 void TRegistroCNAB::ConferirLargura(std::size_t largura) const {

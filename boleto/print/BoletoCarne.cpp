@@ -72,8 +72,8 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     numDoc.text = Q(t.NumeroDocumento);
     nn.text = Q(fr.NossoNumero(t));
     benef.text = Q("Beneficiário: " + c.Nome + " - " + endereco + " " + fr.RotuloDocumentoCedente() + c.CNPJCPF());
-    pag.text = Q("Pagador: " + t.Sacado.NomeSacado);
-    cpf.text = Q("CPF/CNPJ: " + F::FormatarCPFCNPJ(t.Sacado.CNPJCPF));
+    pag.text = Q("Pagador: " + t.Sacado().NomeSacado);
+    cpf.text = Q("CPF/CNPJ: " + F::FormatarCPFCNPJ(t.Sacado().CNPJCPF));
     orient.text = Q(fr.Orientacoes());
     sh.text = Q(fr.FrontEnd().SoftwareHouse);
     // Compensation part.
@@ -96,7 +96,7 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     k.valorDocumento->text = valor.text;
     k.instrucoes->text = Q(F::Linhas(fr.ListaMensagens));
     F::DesenharQRCodePix(*k.qr, t);
-    const TRUDaSacado& s = t.Sacado;
+    const TRUDaSacado& s = t.Sacado();
     k.pagador->text = Q(s.NomeSacado);
     k.enderecoPagador->text =
         Q(s.Logradouro + "," + s.Numero + ", " + s.Complemento + ", " + s.Bairro + ", " + s.Cidade + "- " + s.UF + "- " + s.CEP);

@@ -56,7 +56,7 @@ void MontarBoletoReciboTopo(F& fr, report::Report& r) {
     topo.linha->text = linha;
     benef.text = Q(fr.LinhaCedente());
     ag.text = Q(fr.CodigoCedente(t));
-    pag.text = Q(t.Sacado.NomeSacado);
+    pag.text = Q(t.Sacado().NomeSacado);
     nn.text = Q(fr.NossoNumero(t));
     venc.text = Q(F::Data(t.Vencimento()));
     numDoc.text = Q(t.NumeroDocumento);
@@ -94,7 +94,7 @@ void MontarBoletoReciboTopo(F& fr, report::Report& r) {
     k.valorDocumento->text = valor.text;
     k.instrucoes->text = Q(F::Linhas(fr.ListaMensagens));
     F::DesenharQRCodePix(*k.qr, t);
-    const TRUDaSacado& s = t.Sacado;
+    const TRUDaSacado& s = t.Sacado();
     k.pagador->text = Q(s.NomeSacado);
     k.enderecoPagador->text =
         Q(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " + s.Bairro + "\n" + s.CEP + " " + s.Cidade + " " + s.UF);

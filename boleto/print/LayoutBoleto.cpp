@@ -38,11 +38,11 @@ void preencherFicha(F& fr, Ficha& f, TRUDaTitulo& t) {
   f.especie->text = Q(F::Especie(t));
   f.valorDocumento->text = Q(F::MoedaPositiva(t.ValorDocumento()));
   f.cip->text = Q(fr.Boleto().Banco().CIP);
-  f.pagador->text = Q(t.Sacado.NomeSacado);
-  f.enderecoPagador->text = Q(F::EnderecoSacado(t.Sacado));
-  f.cpfCnpj->text = Q(F::FormatarCPFCNPJ(t.Sacado.CNPJCPF));
-  f.beneficiarioFinal->text = Q(F::LinhaAvalista(t.Sacado));
-  f.enderecoBeneficiarioFinal->text = Q(F::EnderecoAvalista(t.Sacado));
+  f.pagador->text = Q(t.Sacado().NomeSacado);
+  f.enderecoPagador->text = Q(F::EnderecoSacado(t.Sacado()));
+  f.cpfCnpj->text = Q(F::FormatarCPFCNPJ(t.Sacado().CNPJCPF));
+  f.beneficiarioFinal->text = Q(F::LinhaAvalista(t.Sacado()));
+  f.enderecoBeneficiarioFinal->text = Q(F::EnderecoAvalista(t.Sacado()));
   f.instrucoes->text = Q(F::Linhas(fr.ListaMensagens));
 }
 
@@ -85,9 +85,9 @@ void MontarLayoutBoleto(F& fr, report::Report& r) {
       topo.codigoBanco->text = Q(fr.CodigoBanco());
       topo.linha->text = Q(fr.LinhaDigitavel(t));
       benef.text = Q(fr.LinhaCedente() + "\n" + enderecoCedenteEntrega(c));
-      const std::string rotulo = t.Sacado.CNPJCPF.size() < 12 ? "CPF: " : "CNPJ: ";
-      pag.text = Q(t.Sacado.NomeSacado + " - " + rotulo + F::FormatarCPFCNPJ(t.Sacado.CNPJCPF) + "\n" +
-                   F::EnderecoSacado(t.Sacado));
+      const std::string rotulo = t.Sacado().CNPJCPF.size() < 12 ? "CPF: " : "CNPJ: ";
+      pag.text = Q(t.Sacado().NomeSacado + " - " + rotulo + F::FormatarCPFCNPJ(t.Sacado().CNPJCPF) + "\n" +
+                   F::EnderecoSacado(t.Sacado()));
       venc.text = Q(F::Data(t.Vencimento()));
       nn.text = Q(fr.NossoNumero(t));
       valor.text = Q(F::Moeda(t.ValorDocumento()));
@@ -160,7 +160,7 @@ void MontarLayoutBoleto(F& fr, report::Report& r) {
       logoEmp.image = F::LogoEmpresa(t);
       benef.text = Q(fr.LinhaCedente());
       ag.text = Q(fr.CodigoCedente(t));
-      pag.text = Q(t.Sacado.NomeSacado);
+      pag.text = Q(t.Sacado().NomeSacado);
       nn.text = Q(fr.NossoNumero(t));
       venc.text = Q(F::Data(t.Vencimento()));
       numDoc.text = Q(t.NumeroDocumento);

@@ -43,7 +43,7 @@ void MontarLayoutCarneA5(F& fr, report::Report& r) {
     benef.text = Q(fr.LinhaCedente());
     ag.text = Q(fr.CodigoCedente(t));
     venc.text = Q(F::Vencimento(t));
-    pag.text = Q(t.Sacado.NomeSacado + " - " + F::FormatarCPFCNPJ(t.Sacado.CNPJCPF));
+    pag.text = Q(t.Sacado().NomeSacado + " - " + F::FormatarCPFCNPJ(t.Sacado().CNPJCPF));
     nn.text = Q(fr.NossoNumero(t));
     valor.text = Q(F::MoedaPositiva(t.ValorDocumento()));
     numDoc.text = Q(t.NumeroDocumento);
@@ -73,11 +73,11 @@ void MontarLayoutCarneA5(F& fr, report::Report& r) {
     k.valorDocumento->text = valor.text;
     k.instrucoes->text = Q(F::Linhas(fr.ListaMensagens));
     F::DesenharQRCodePix(*k.qr, t);
-    k.pagador->text = Q(t.Sacado.NomeSacado);
-    k.enderecoPagador->text = Q(F::EnderecoSacado(t.Sacado));
-    k.cpfCnpj->text = Q(F::FormatarCPFCNPJ(t.Sacado.CNPJCPF));
-    k.beneficiarioFinal->text = Q(F::LinhaAvalista(t.Sacado));
-    k.enderecoBeneficiarioFinal->text = Q(F::EnderecoAvalista(t.Sacado));
+    k.pagador->text = Q(t.Sacado().NomeSacado);
+    k.enderecoPagador->text = Q(F::EnderecoSacado(t.Sacado()));
+    k.cpfCnpj->text = Q(F::FormatarCPFCNPJ(t.Sacado().CNPJCPF));
+    k.beneficiarioFinal->text = Q(F::LinhaAvalista(t.Sacado()));
+    k.enderecoBeneficiarioFinal->text = Q(F::EnderecoAvalista(t.Sacado()));
   };
 }
 

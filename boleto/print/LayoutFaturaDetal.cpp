@@ -38,7 +38,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
                        &pag2, verso](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       logo.image = F::LogoEmpresa(t);
       benef.text = Q(fr.LinhaCedente());
       end1.text = Q(c.Logradouro + " " + c.NumeroRes + c.Complemento);
@@ -91,7 +91,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
                      &valor, &sh](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       fr.PreencherMensagens(t);
       topo.logo->image = fr.LogoBanco();
       topo.codigoBanco->text = Q(fr.CodigoBanco());
@@ -129,7 +129,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
     b.beforePrint = [&fr, f](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       fr.PreencherMensagens(t);
       Ficha& k = *f;
       k.topo.logo->image = fr.LogoBanco();
@@ -187,7 +187,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
     b.beforePrint = [&fr, &logo1, &fant1, &logo2, &fant2, &dest, &rem](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       logo1.image = logo2.image = F::LogoEmpresa(t);
       fant1.text = fant2.text = Q(c.FantasiaCedente);
       dest.text = Q(s.NomeSacado + "\n" + s.Logradouro + "  " + s.Numero + "  " + s.Complemento + "\n" + s.Bairro + "\n" +

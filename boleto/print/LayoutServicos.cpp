@@ -51,7 +51,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
                      &cart, &ag, &nn, &valor, &desc, &det, &dataDoc2, &numDoc2, &proc, &linha, &sh](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
       const TRUDaCedente& c = fr.Boleto().Cedente();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       fr.PreencherMensagens(t);
       topo.logo->image = fr.LogoBanco();
       topo.codigoBanco->text = Q(fr.CodigoBanco());
@@ -93,7 +93,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
     f->enderecoBeneficiarioFinal->visible = false;
     b.beforePrint = [&fr, f](report::Band&, bool&) {
       TRUDaTitulo& t = fr.GetTitulo();
-      const TRUDaSacado& s = t.Sacado;
+      const TRUDaSacado& s = t.Sacado();
       fr.PreencherMensagens(t);
       Ficha& k = *f;
       k.topo.logo->image = fr.LogoBanco();

@@ -70,7 +70,7 @@ void MontarLayoutTermica(F& fr, report::Report& r) {
                    &cart, &moeda, &valor, &instr, &pag, &endPag, &cpf, &final, &barras, &sh](report::Band&, bool&) {
     TRUDaTitulo& t = fr.GetTitulo();
     const TRUDaCedente& c = fr.Boleto().Cedente();
-    const TRUDaSacado& s = t.Sacado;
+    const TRUDaSacado& s = t.Sacado();
     barras.data = fr.CodigoBarras(t);
     linha.text = Q(fr.LinhaDigitavel(t));
     fr.PreencherMensagens(t);

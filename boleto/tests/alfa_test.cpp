@@ -77,9 +77,9 @@ TEST_F(Alfa, DigitoDoNossoNumeroCodigoDeBarrasECampos) {
 TEST_F(Alfa, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("11", "123", 123.45);
   pagadorOficina(a, "80010-000");
-  a.Sacado.Complemento = "Sala 2";
-  a.Sacado.SacadoAvalista().CNPJCPF = "111.444.777-35";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Avalista";
+  a.Sacado().Complemento = "Sala 2";
+  a.Sacado().SacadoAvalista().CNPJCPF = "111.444.777-35";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Avalista";
   a.SetDataProtesto(Date{2025, 3, 15});
   a.ValorMoraJuros = 0.5;
   a.ValorDesconto = 1.25;

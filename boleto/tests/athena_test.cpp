@@ -22,7 +22,7 @@ TEST_F(Athena, Remessa400CampoACampo) {
   boleto.DataArquivo = Date{2020, 1, 1};  // the header still carries the day it is written
   TRUDaTitulo& a = titulo("9", "123", 123.45);
   a.Mensagem = {"Linha um", "Linha dois"};
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaTitulo& b = titulo("9", "124", 50.0);
   const std::string chave = "41250311222333000181550010000012341000012345";
   b.CriarNFeNaLista().ChaveNFe = chave;

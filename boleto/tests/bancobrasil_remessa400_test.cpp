@@ -98,7 +98,7 @@ class BancoBrasilRemessa400 : public testing::FixtureBanco {
       if (i % 8 == 3) t.ValorIOF = Currency::FromRaw(1234);
       if (i % 8 == 6) t.ValorAbatimento = Currency::FromRaw(50000);
 
-      TRUDaSacado& s = t.Sacado;
+      TRUDaSacado& s = t.Sacado();
       if (i % 2) {
         s.Pessoa = TRUDaPessoa::pJuridica;
         s.CNPJCPF = "11.444.777/0001-61";

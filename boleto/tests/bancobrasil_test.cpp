@@ -41,7 +41,7 @@ class BancoBrasil : public testing::FixtureBanco {
   TRUDaBancoBrasil& bb() { return static_cast<TRUDaBancoBrasil&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& carteira, const std::string& nn, double valor = 100.0) {
     TRUDaTitulo& t = FixtureBanco::titulo(carteira, nn, valor);
-    t.Sacado.CEP = "80010-000";
+    t.Sacado().CEP = "80010-000";
     return t;
   }
 };
@@ -320,8 +320,8 @@ TEST_F(BancoBrasil, Remessa400Movimento39EMensagem) {
   t.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarPrazoLimiteRecebimento;
   t.DataBaixa = Date{2025, 3, 20};
   t.Instrucao1 = "09";
-  t.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
-  t.Sacado.SacadoAvalista().CNPJCPF = "52998224725";
+  t.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
+  t.Sacado().SacadoAvalista().CNPJCPF = "52998224725";
   t.Mensagem = {"não receber após 30 dias"};
   const TStringList l = remessa400(boleto);
   ASSERT_EQ(l.size(), 3u);
@@ -579,7 +579,7 @@ TEST_F(BancoBrasil, Remessa240SegmentoSEVersao) {
   titulo("17", "1").SetCodigoMora("3");
   TRUDaTitulo& t = titulo("17", "2");
   t.CarteiraEnvio = TRUDaCarteiraEnvio::tceBancoEmail;
-  t.Sacado.Email = "jose@exemplo.com.br";
+  t.Sacado().Email = "jose@exemplo.com.br";
   t.CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
   t.SetDiasDeProtesto(10);
   const TStringList l = remessa240(boleto);
@@ -599,7 +599,7 @@ TEST_F(BancoBrasil, Remessa240SegmentoSEVersao) {
 TEST_F(BancoBrasil, Remessa240DepoisDeUmaQueFalhouContaSoOsSeusRegistros) {
   TRUDaTitulo& comEmail = titulo("17", "1");
   comEmail.CarteiraEnvio = TRUDaCarteiraEnvio::tceBancoEmail;
-  comEmail.Sacado.Email = "jose@exemplo.com.br";
+  comEmail.Sacado().Email = "jose@exemplo.com.br";
   titulo("17", "2").SetCarteira("");  // without a wallet the nosso número cannot be written
   EXPECT_THROW(remessa240(boleto), ERUDaBoletoException);
 
@@ -644,9 +644,9 @@ TEST_F(BancoBrasil, CnpjAlfanumericoNaRemessaENoRetorno) {
   boleto.Cedente().SetCNPJCPF("12abc34501de35");
   EXPECT_EQ(boleto.Cedente().CNPJCPF(), "12.ABC.345/01DE-35");
   TRUDaTitulo& t = titulo("17", "301");
-  t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  t.Sacado.CNPJCPF = "AB.CDE.FGH/IJKL-80";
-  t.Sacado.SacadoAvalista().CNPJCPF = "12.ABC.345/01DE-35";
+  t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  t.Sacado().CNPJCPF = "AB.CDE.FGH/IJKL-80";
+  t.Sacado().SacadoAvalista().CNPJCPF = "12.ABC.345/01DE-35";
   const TStringList l = remessa240(boleto);
   EXPECT_EQ(col(l[0], 18, 15), "2" "12ABC34501DE35");
   EXPECT_EQ(col(l[1], 18, 16), "2" "012ABC34501DE35");

@@ -94,8 +94,8 @@ TEST_F(Sicoob, Remessa400CampoACampo) {
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.EspecieDoc = "DMI";
   b.SetParcela(12);
-  b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.CNPJCPF = "11.444.777/0001-61";
+  b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().CNPJCPF = "11.444.777/0001-61";
   b.ValorDesconto = 1.25;
   b.DataDesconto = Date{2025, 3, 1};
   b.Mensagem = {std::string(45, 'X')};
@@ -215,10 +215,10 @@ TEST_F(Sicoob, Remessa240CampoACampo) {
   a.SetDiasDeProtesto(5);
   a.Mensagem = {"Primeira linha", "Segunda linha"};
   a.DataLimitePagto = Date{2025, 4, 10};
-  a.Sacado.Pessoa = TRUDaPessoa::pJuridica;  // an 11-digit CPF makes the payer a person
+  a.Sacado().Pessoa = TRUDaPessoa::pJuridica;  // an 11-digit CPF makes the payer a person
   TRUDaTitulo& b = titulo("1", "0", 50.0);
   b.SetNossoNumero("0");
-  b.Sacado.CNPJCPF = "11.444.777/0001-61";
+  b.Sacado().CNPJCPF = "11.444.777/0001-61";
   b.SetCodigoMora("1");  // without interest the code is written as none
   b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
   b.SetDiasDeNegativacao(30);
@@ -251,7 +251,7 @@ TEST_F(Sicoob, Remessa240CampoACampo) {
                       {129, 8, "01310100"}, {137, 17, PadRight("Curitiba", 15) + "PR"}, {154, 16, std::string(16, '0')},
                       {170, 30, std::string(30, ' ')}, {200, 41, std::string(10, ' ') + "000" + std::string(28, ' ')}},
            "segmento Q");
-  EXPECT_EQ(a.Sacado.Pessoa, TRUDaPessoa::pFisica);
+  EXPECT_EQ(a.Sacado().Pessoa, TRUDaPessoa::pFisica);
   conferir(itens[4], {{9, 9, "00003R 01"}, {18, 48, "0" + std::string(47, '0')}, {66, 24, "2" "11032025" "000000000000200"},
                       {90, 10, std::string(10, ' ')}, {100, 80, PadRight("Primeira linha", 40) + PadRight("Segunda linha", 40)},
                       {200, 41, "10042025" "000" "00000" " " + std::string(12, '0') + "  " "0" + std::string(9, ' ')}},
@@ -315,9 +315,9 @@ TEST_F(Sicoob, Retorno240) {
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
   EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
   EXPECT_EQ(t.SeuNumero, "PARC-01");
-  EXPECT_EQ(t.Sacado.Pessoa, TRUDaPessoa::pFisica);
-  EXPECT_EQ(t.Sacado.CNPJCPF, "11144477735");
-  EXPECT_EQ(t.Sacado.NomeSacado, "JOSE DA SILVA");
+  EXPECT_EQ(t.Sacado().Pessoa, TRUDaPessoa::pFisica);
+  EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
+  EXPECT_EQ(t.Sacado().NomeSacado, "JOSE DA SILVA");
   EXPECT_EQ(t.CodigoLiquidacao, "01");
   EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
   EXPECT_EQ(t.ValorRecebido.Raw(), 1249500);
@@ -326,8 +326,8 @@ TEST_F(Sicoob, Retorno240) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"Por Saldo", "Liquidação no Guichê de Caixa em Dinheiro", "Nosso Número Inválido"}));
   const TRUDaTitulo& u = boleto.ListadeBoletos()[1];
-  EXPECT_EQ(u.Sacado.Pessoa, TRUDaPessoa::pJuridica);
-  EXPECT_EQ(u.Sacado.CNPJCPF, "11444777000161");
+  EXPECT_EQ(u.Sacado().Pessoa, TRUDaPessoa::pJuridica);
+  EXPECT_EQ(u.Sacado().CNPJCPF, "11444777000161");
   // Only a header (with its trailer): no titles.
   lerRetorno({header, registro(240, {{1, "75699999"}})});
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);

@@ -145,9 +145,9 @@ TEST_F(Banese, Remessa240CampoACampo) {
   a.DataBaixa = a.Vencimento().addDays(10);
   a.PercentualMulta = 2;
   a.EspecieDoc = "dm";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador";
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Fiador";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
   TRUDaTitulo& b = titulo("9", 10.0);
   b.SeuNumero.clear();
   b.SetDiasDeProtesto(5);

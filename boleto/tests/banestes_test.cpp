@@ -205,8 +205,8 @@ TEST_F(Banestes, Retorno240IdaEVolta) {
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "00000123");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(t.Sacado.Pessoa, TRUDaPessoa::pOutras);
-  EXPECT_EQ(t.Sacado.CNPJCPF, "12345");
+  EXPECT_EQ(t.Sacado().Pessoa, TRUDaPessoa::pOutras);
+  EXPECT_EQ(t.Sacado().CNPJCPF, "12345");
   EXPECT_EQ(t.EspecieDoc, "DM");
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"08"}));
   EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);

@@ -76,7 +76,7 @@ TEST_F(Bic, Remessa400CampoACampo) {
   a.EspecieDoc = "NP";
   TRUDaTitulo& b = titulo("43", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaOutrasOcorrencias;
-  b.Sacado.SetAvalista("11.444.777/0001-61");
+  b.Sacado().SetAvalista("11.444.777/0001-61");
   std::ostringstream out;
   boleto.GerarRemessaStream(7, out);
   const TStringList l = SplitLines(AnsiToUtf8(out.str()));

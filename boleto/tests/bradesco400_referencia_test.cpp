@@ -106,7 +106,7 @@ class Bradesco400Referencia : public testing::FixtureBanco {
       if (i % 8 == 2) t.SetDataProtesto(Date{2025, 1 + i % 12, 1 + i % 28}.addDays(5 + i % 30));
       if (i % 9 == 4) t.DataBaixa = Date{2025, 1 + i % 12, 1 + i % 28}.addDays(40);
       t.CarteiraEnvio = i % 3 == 0 ? TRUDaCarteiraEnvio::tceCedente : TRUDaCarteiraEnvio::tceBanco;
-      TRUDaSacado& s = t.Sacado;
+      TRUDaSacado& s = t.Sacado();
       s.Pessoa = pessoas[i % 3];
       s.CNPJCPF = documentos[i % 5];
       s.NomeSacado = nomes[i % 5];

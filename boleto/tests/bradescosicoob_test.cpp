@@ -28,10 +28,10 @@ class BradescoSICOOB : public testing::FixtureBanco {
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
     t.DataDocumento = Date{2024, 12, 20};
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = "80010000";
+    t.Sacado().NomeSacado = "Jose da Silva";
+    t.Sacado().Logradouro = "Rua A";
+    t.Sacado().Numero = "5";
+    t.Sacado().CEP = "80010000";
     return t;
   }
 };
@@ -68,9 +68,9 @@ TEST_F(BradescoSICOOB, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 123.45);
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Mensagem = {"Primeira linha da mensagem", "Segunda", "Terceira"};
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador Ltda";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Fiador Ltda";
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaOutrasOcorrencias;
   b.DataDesconto = Date{1999, 12, 31};

@@ -71,16 +71,16 @@ TEST_F(BrasilSicoob, Remessa240CampoACampo) {
   a.SetDataProtesto(Date{2025, 4, 9});
   a.ValorDesconto = 3.0;
   a.DataDesconto = Date{2025, 3, 5};
-  a.Sacado.Complemento = "Sala 2";
+  a.Sacado().Complemento = "Sala 2";
   TRUDaTitulo& b = titulo("17", "2", 20.5);
   b.ValorMoraJuros = 1.5;
   b.EspecieDoc = "CH";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
-  b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.CNPJCPF = "11.444.777/0001-61";
-  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
-  b.Sacado.SacadoAvalista().NomeAvalista = "Distribuidora Sul";
+  b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().CNPJCPF = "11.444.777/0001-61";
+  b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  b.Sacado().SacadoAvalista().NomeAvalista = "Distribuidora Sul";
   titulo("17", "3", 0.3);
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);

@@ -31,8 +31,8 @@ class BRB : public testing::FixtureBanco {
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("1", nn, valor, vencimento);
     pagadorOficina(t, "70000-100");
-    t.Sacado.Cidade = "Brasilia";
-    t.Sacado.UF = "DF";
+    t.Sacado().Cidade = "Brasilia";
+    t.Sacado().UF = "DF";
     return t;
   }
 };

@@ -79,9 +79,9 @@ TEST_F(BS2, Remessa400PorVersao) {
   a.ValorAbatimento = 1;
   a.EspecieDoc = "ds";
   a.Aceite = TRUDaAceiteTitulo::atSim;
-  a.Sacado.Email = "jose@exemplo.com";
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  a.Sacado().Email = "jose@exemplo.com";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
   TRUDaTitulo& b = titulo("09", "2", 50.0);
   b.PercentualMulta = 10;
   b.MultaValorFixo = true;

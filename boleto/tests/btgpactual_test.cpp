@@ -86,9 +86,9 @@ TEST_F(BTGPactual, Remessa240CampoACampo) {
   b.EspecieDoc = "XYZ";
   b.ValorDesconto = 1;  // no date
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarAbatimento;
-  b.Sacado.Numero.clear();
-  b.Sacado.SacadoAvalista().CNPJCPF = "123";
-  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().Numero.clear();
+  b.Sacado().SacadoAvalista().CNPJCPF = "123";
+  b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
 
   const TStringList l = remessa(L::c240);
   ASSERT_EQ(l.size(), 10u);

@@ -56,7 +56,7 @@ TEST_F(C6, Remessa400CampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
-  a.Sacado.Email = "jose@exemplo.com.br";
+  a.Sacado().Email = "jose@exemplo.com.br";
   a.TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   a.QtdePagamentoParcial = 3;
   TRUDaTitulo& b = titulo("10", "2", 50.0);

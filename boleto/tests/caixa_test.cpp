@@ -149,7 +149,7 @@ TEST_F(Caixa, Remessa240CampoACampo) {
   a.ValorMoraJuros = 0.5;
   a.DataMoraJuros = Date{2025, 3, 11};
   a.SeuNumero.clear();
-  a.Sacado.Email = "jose@exemplo.com.br";
+  a.Sacado().Email = "jose@exemplo.com.br";
   a.Mensagem = {"Primeira", "Segunda", "Terceira", "Quarta", "Quinta"};
   TRUDaTitulo& b = titulo("124", 50.0);
   b.SetDataProtesto(Date{2025, 3, 20});
@@ -219,7 +219,7 @@ TEST_F(Caixa, Retorno240IdaEVolta) {
   EXPECT_EQ(a.Liquidacao.Banco, 104);
   EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
-  EXPECT_EQ(a.Sacado.NomeSacado.substr(0, 13), "JOSE DA SILVA");
+  EXPECT_EQ(a.Sacado().NomeSacado.substr(0, 13), "JOSE DA SILVA");
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(b.MotivoRejeicaoComando, (std::vector<std::string>{"8", "09"}));

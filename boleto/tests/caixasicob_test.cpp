@@ -100,13 +100,13 @@ TEST_F(CaixaSicob, Remessa400CampoACampo) {
   a.PercentualMulta = 2;
   a.ValorDesconto = 5.0;
   a.Mensagem = {"Pague ate o vencimento", "segunda"};
-  a.Sacado.Complemento = "Fundos";
+  a.Sacado().Complemento = "Fundos";
   TRUDaTitulo& b = titulo("RG", "31", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.SetDataProtesto(Date{2025, 3, 20});
   b.EspecieDoc = "DMI";
-  b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.CNPJCPF = "11.444.777/0001-61";
+  b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().CNPJCPF = "11.444.777/0001-61";
   b.ValorDesconto = 1.0;
   b.DataDesconto = Date{2025, 3, 1};
 
@@ -213,10 +213,10 @@ TEST_F(CaixaSicob, Remessa240CampoACampo) {
   a.PercentualMulta = 2;
   a.SetDataProtesto(Date{2025, 3, 20});
   TRUDaTitulo& b = titulo("CS", "7", 10.0);
-  b.Sacado.Pessoa = TRUDaPessoa::pOutras;
-  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
-  b.Sacado.SacadoAvalista().NomeAvalista = "Distribuidora Sul";
+  b.Sacado().Pessoa = TRUDaPessoa::pOutras;
+  b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  b.Sacado().SacadoAvalista().NomeAvalista = "Distribuidora Sul";
   b.SeuNumero.clear();
   b.DataBaixa = Date{2025, 4, 9};
   b.ValorDesconto = 1.0;

@@ -193,8 +193,8 @@ TEST_F(Ailos, Remessa240CampoACampo) {
   b.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
   b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
   b.SetDiasDeNegativacao(5);
-  b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.CNPJCPF = "11.444.777/0001-61";
+  b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().CNPJCPF = "11.444.777/0001-61";
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(l.size(), 9u);  // 2 headers, P Q R, P Q, 2 trailers

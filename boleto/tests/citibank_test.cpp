@@ -75,16 +75,16 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   a.DataDesconto = Date{2025, 3, 1};
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Aceite = TRUDaAceiteTitulo::atSim;
-  a.Sacado.SacadoAvalista().CNPJCPF = "12345678901";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().CNPJCPF = "12345678901";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.EspecieDoc = "NP";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarAbatimento;
   b.SetDataProtesto(Date{2025, 3, 25});
   b.DataBaixa = Date{2025, 3, 30};
-  b.Sacado.Numero.clear();
-  b.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-  b.Sacado.CNPJCPF = "11.222.333/0001-81";
+  b.Sacado().Numero.clear();
+  b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  b.Sacado().CNPJCPF = "11.222.333/0001-81";
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(l.size(), 8u);

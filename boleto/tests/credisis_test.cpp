@@ -90,7 +90,7 @@ TEST_F(CrediSIS, Remessa400CampoACampo) {
   a.DataDesconto = Date{1999, 12, 31};
   a.PercentualMulta = 2;
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.Sacado.Complemento = "Sala 2";
+  a.Sacado().Complemento = "Sala 2";
   a.Mensagem = {"Nao receber apos 30 dias"};
   TRUDaTitulo& b = titulo("57", 10.0);
   b.SetCarteira("11");
@@ -201,7 +201,7 @@ TEST_F(CrediSIS, Remessa240CampoACampo) {
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
   a.Instrucao1 = "Nao receber apos o vencimento";
-  a.Sacado.CEP = "12345-678";
+  a.Sacado().CEP = "12345-678";
   TRUDaTitulo& b = titulo("2", 10.0);
   b.EspecieDoc = "DM";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;

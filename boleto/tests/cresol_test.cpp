@@ -201,7 +201,7 @@ TEST_F(Cresol, Remessa240CampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.EspecieDoc = "DMI";
   a.SetDiasDeProtesto(5);
-  a.Sacado.CNPJCPF = "11.444.777/0001-61";  // a company, whatever Pessoa said
+  a.Sacado().CNPJCPF = "11.444.777/0001-61";  // a company, whatever Pessoa said
   a.TipoDesconto = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
   a.ValorDesconto = 3;
   a.DataDesconto = Date{2025, 3, 5};
@@ -229,7 +229,7 @@ TEST_F(Cresol, Remessa240CampoACampo) {
             {74, 40, PadRight("Rua das Flores 12 ", 40)}, {129, 8, "01310-10"}, {154, 16, std::string(16, '0')},
             {170, 71, std::string(40, ' ') + "000" + std::string(28, ' ')}},
            "segmento Q");
-  EXPECT_EQ(a.Sacado.Pessoa, TRUDaPessoa::pJuridica);
+  EXPECT_EQ(a.Sacado().Pessoa, TRUDaPessoa::pJuridica);
   conferir(l[4],
            {{1, 17, "1330001300003R 01"}, {18, 48, "0" "00000000" + std::string(15, '0') + "0" "00000000" +
                                                        std::string(15, '0')},

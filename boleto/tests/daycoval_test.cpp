@@ -56,7 +56,7 @@ TEST_F(Daycoval, Remessa400PorVersao) {
   a.EspecieDoc = "dm";
   a.ValorDesconto = 5;
   a.SetDataProtesto(Date{2025, 3, 25});
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaDadosNFe& nfe = a.CriarNFeNaLista();
   nfe.NumNFe = "1234";
   nfe.ValorNFe = 123.45;

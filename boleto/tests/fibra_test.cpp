@@ -53,9 +53,9 @@ TEST_F(Fibra, Remessa400ComNotasEAvalista) {
   a.DataMulta = Date{2025, 3, 15};
   a.EspecieDoc = "cc";
   a.Mensagem = {"a", "b"};
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   for (int i = 1; i <= 4; ++i) {
     TRUDaDadosNFe& n = a.CriarNFeNaLista();
     n.NumNFe = std::to_string(100 + i);

@@ -45,34 +45,34 @@ class FixtureBanco : public ::testing::Test {
     t.DataDocumento = rtl::Date{2025, 2, 20};
     t.NumeroDocumento = "NF-1001";
     t.SeuNumero = "PARC-01";
-    t.Sacado.Pessoa = TRUDaPessoa::pFisica;
-    t.Sacado.NomeSacado = "José da Silva";
-    t.Sacado.CNPJCPF = "111.444.777-35";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "12";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "01310-100";
+    t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado().NomeSacado = "José da Silva";
+    t.Sacado().CNPJCPF = "111.444.777-35";
+    t.Sacado().Logradouro = "Rua das Flores";
+    t.Sacado().Numero = "12";
+    t.Sacado().Bairro = "Centro";
+    t.Sacado().Cidade = "Curitiba";
+    t.Sacado().UF = "PR";
+    t.Sacado().CEP = "01310-100";
     return t;
   }
 
   // The payer at Rua A, 5, with no district, city or state, as some layouts' cases write it.
   static void pagadorRuaA(TRUDaTitulo& t, const std::string& cep) {
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.Logradouro = "Rua A";
-    t.Sacado.Numero = "5";
-    t.Sacado.CEP = cep;
-    t.Sacado.Bairro.clear();
-    t.Sacado.Cidade.clear();
-    t.Sacado.UF.clear();
+    t.Sacado().NomeSacado = "Jose da Silva";
+    t.Sacado().Logradouro = "Rua A";
+    t.Sacado().Numero = "5";
+    t.Sacado().CEP = cep;
+    t.Sacado().Bairro.clear();
+    t.Sacado().Cidade.clear();
+    t.Sacado().UF.clear();
   }
   // A workshop as the payer, at that address.
   static void pagadorOficina(TRUDaTitulo& t, const std::string& cep) {
     pagadorRuaA(t, cep);
-    t.Sacado.Pessoa = TRUDaPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Oficina Central";
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
+    t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado().NomeSacado = "Oficina Central";
+    t.Sacado().CNPJCPF = "11.444.777/0001-61";
   }
 
   TStringList remessa(TRUDaLayoutRemessa layout, int numero = 7) {

@@ -64,7 +64,7 @@ TEST_F(IndustrialBrasil, Remessa400ComAvalistaENotas) {
   a.MultaValorFixo = true;
   a.EspecieDoc = "CHQ";
   a.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo;
-  TRUDaSacadoAvalista& g = a.Sacado.SacadoAvalista();
+  TRUDaSacadoAvalista& g = a.Sacado().SacadoAvalista();
   g.Pessoa = TRUDaPessoa::pJuridica;
   g.CNPJCPF = "11.222.333/0001-81";
   g.NomeAvalista = "JOAO";

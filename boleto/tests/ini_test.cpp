@@ -292,15 +292,15 @@ TEST_F(Ini, TitulosLidos) {
   EXPECT_TRUE(t.DataBaixa.isNull());
   EXPECT_TRUE(t.DataMulta.isNull());
   EXPECT_EQ(t.Mensagem, (std::vector<std::string>{"linha 1", "linha 2"}));
-  EXPECT_EQ(t.Sacado.NomeSacado, "José da Silva");
-  EXPECT_EQ(t.Sacado.CNPJCPF, "11144477735");
-  EXPECT_EQ(t.Sacado.CEP, "87010000");
+  EXPECT_EQ(t.Sacado().NomeSacado, "José da Silva");
+  EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
+  EXPECT_EQ(t.Sacado().CEP, "87010000");
   EXPECT_EQ(t.Aceite, TRUDaAceiteTitulo::atSim);
   EXPECT_EQ(t.TipoImpressao, TRUDaTipoImpressao::tipNormal);      // not a number: default
   EXPECT_EQ(t.CodigoMoraJuros, TRUDaCodigoJuros::cjIsento);       // beyond the list: default
   EXPECT_EQ(t.CodigoNegativacao, TRUDaCodigoNegativacao::cnNaoProtestar);  // absent: default
   EXPECT_EQ(t.TipoPagamento, TTipo_Pagamento::tpNao_Aceita_Valor_Divergente);
-  EXPECT_EQ(t.Sacado.Pessoa, TRUDaPessoa::pOutras);
+  EXPECT_EQ(t.Sacado().Pessoa, TRUDaPessoa::pOutras);
   EXPECT_EQ(t.CodigoMora(), "1");
   EXPECT_EQ(t.CodigoGeracao(), "2");
   EXPECT_EQ(t.QrCode().emv, "000201EMV");
@@ -326,7 +326,7 @@ TEST_F(Ini, RetornoGravadoSobreArquivoInicial) {
   TRUDaBoleto b;
   b.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobBancoDoBrasil);
   TRUDaTitulo& t = b.CriarTituloNaLista();
-  t.Sacado.NomeSacado = "Maria\nSouza";
+  t.Sacado().NomeSacado = "Maria\nSouza";
   t.NumeroDocumento = "NF-7";
   t.SetValorDocumento(99.9);
   t.SetVencimento(Date{2025, 4, 1});

@@ -60,7 +60,7 @@ TEST_F(Inter, Remessa400CampoACampo) {
   a.DataDesconto = Date{2025, 3, 1};
   a.DataLimitePagto = Date{2025, 4, 9};
   a.Mensagem = {"A", "B"};
-  a.Sacado.Complemento = "  Sala   2 ";
+  a.Sacado().Complemento = "  Sala   2 ";
   a.EspecieDoc = "dm";
   TRUDaTitulo& b = titulo("112", "2", 50.0);
   b.PercentualMulta = 10;
@@ -136,8 +136,8 @@ TEST_F(Inter, Retorno400) {
   EXPECT_EQ(Trim(a.NumeroDocumento), "NF-1001");
   EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
-  EXPECT_EQ(Trim(a.Sacado.NomeSacado), "JOSE DA SILVA");
-  EXPECT_EQ(a.Sacado.CNPJCPF, "11144477735");
+  EXPECT_EQ(Trim(a.Sacado().NomeSacado), "JOSE DA SILVA");
+  EXPECT_EQ(a.Sacado().CNPJCPF, "11144477735");
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toTipoOcorrenciaNenhum);
   EXPECT_TRUE(b.Vencimento().isNull());

@@ -175,10 +175,10 @@ TEST_F(Itau, Remessa400RegistrosCampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.PercentualMulta = 2;
   TRUDaTitulo& b = titulo("1235", 50.0);
-  b.Sacado.Email = "jose@exemplo.com.br";
-  b.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
-  b.Sacado.SacadoAvalista().CNPJCPF = "529.982.247-25";
-  b.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  b.Sacado().Email = "jose@exemplo.com.br";
+  b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
+  b.Sacado().SacadoAvalista().CNPJCPF = "529.982.247-25";
+  b.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   b.ValorDesconto2 = 2;
   b.DataDesconto2 = Date{2025, 3, 1};
   b.SetDataProtesto(Date{2025, 3, 15});
@@ -216,8 +216,8 @@ TEST_F(Itau, Remessa400Carteira102EPix) {
   TRUDaTitulo& t = titulo("77", 80.0, Date{2025, 3, 10}, "102");
   t.Mensagem = {"Primeira", "Segunda", "Terceira"};
   t.LocalPagamento = "Pagável em qualquer banco";
-  t.Sacado.SacadoAvalista().CNPJCPF = "52998224725";
-  t.Sacado.SacadoAvalista().NomeAvalista = "Maria";
+  t.Sacado().SacadoAvalista().CNPJCPF = "52998224725";
+  t.Sacado().SacadoAvalista().NomeAvalista = "Maria";
   boleto.Cedente().PIX.Chave = "11222333000181";
   t.QrCode().emv = "000201";
   t.QrCode().txId = "TX123";

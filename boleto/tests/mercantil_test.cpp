@@ -29,9 +29,9 @@ class Mercantil : public testing::FixtureBanco {
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("6", nn, valor, vencimento);
     t.SeuNumero = "A1";
-    t.Sacado.Bairro.clear();
-    t.Sacado.Cidade.clear();
-    t.Sacado.UF.clear();
+    t.Sacado().Bairro.clear();
+    t.Sacado().Cidade.clear();
+    t.Sacado().UF.clear();
     return t;
   }
 };

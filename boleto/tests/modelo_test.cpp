@@ -259,20 +259,20 @@ TEST_F(Modelo, QrCodeVemDaRespostaDoBancoUmaVez) {
 }
 
 TEST_F(Modelo, AvalistaGuardadoSoQuandoPreenchidoECopiadoComOPagador) {
-  const TRUDaSacado& lido = titulo.Sacado;
+  const TRUDaSacado& lido = titulo.Sacado();
   EXPECT_EQ(lido.SacadoAvalista().NomeAvalista, "");
   EXPECT_EQ(lido.Avalista(), "");
-  titulo.Sacado.SetAvalista("Fiador Ltda");
-  titulo.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  titulo.Sacado().SetAvalista("Fiador Ltda");
+  titulo.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
   EXPECT_EQ(lido.SacadoAvalista().NomeAvalista, "Fiador Ltda");
 
-  TRUDaSacado copia = titulo.Sacado;
+  TRUDaSacado copia = titulo.Sacado();
   copia.SacadoAvalista().NomeAvalista = "Outro";
   EXPECT_EQ(copia.SacadoAvalista().CNPJCPF, "11.444.777/0001-61");
-  EXPECT_EQ(titulo.Sacado.Avalista(), "Fiador Ltda");
+  EXPECT_EQ(titulo.Sacado().Avalista(), "Fiador Ltda");
   copia = TRUDaSacado();
   EXPECT_EQ(std::as_const(copia).SacadoAvalista().NomeAvalista, "");
-  copia = titulo.Sacado;
+  copia = titulo.Sacado();
   EXPECT_EQ(copia.Avalista(), "Fiador Ltda");
 }
 

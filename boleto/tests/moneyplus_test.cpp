@@ -46,11 +46,11 @@ TEST_F(MoneyPlus, Remessa400PorVersao) {
   a.MultaValorFixo = true;
   a.Mensagem = {"Linha um", "Linha dois"};
   a.OcorrenciaOriginal.Tipo = TO::toRemessaConcederDesconto;
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
-  a.Sacado.SacadoAvalista().Logradouro = "Av. Brasil";
-  a.Sacado.SacadoAvalista().CEP = "80010-000";
-  a.Sacado.SacadoAvalista().Cidade = "Curitiba";
-  a.Sacado.SacadoAvalista().UF = "PR";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().Logradouro = "Av. Brasil";
+  a.Sacado().SacadoAvalista().CEP = "80010-000";
+  a.Sacado().SacadoAvalista().Cidade = "Curitiba";
+  a.Sacado().SacadoAvalista().UF = "PR";
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
   ASSERT_EQ(l.size(), 4u);  // header, detail, message, trailer
   conferir(l[0], {{77, 18, "274MONEYPLUS      "}, {95, 6, "140325"}, {108, 3, " MX"}}, "header");
@@ -79,7 +79,7 @@ TEST_F(MoneyPlus, Remessa240Segmentos) {
   b.PercentualMulta = 2;
   b.SeuNumero.clear();
   b.NumeroDocumento = "A1";
-  b.Sacado.CEP = "12345-678";
+  b.Sacado().CEP = "12345-678";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaConcederDesconto;
   b.SetDiasDeProtesto(5);
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);

@@ -60,7 +60,7 @@ TEST_F(Pefisa, Remessa400CampoACampo) {
   a.TipoPagamento = TTipo_Pagamento::tpSomente_Valor_Minimo;
   a.ValorMinPagamento = 10;
   a.QtdePagamentoParcial = 3;
-  a.Sacado.Email = "jose@exemplo.com";
+  a.Sacado().Email = "jose@exemplo.com";
   TRUDaTitulo& b = titulo("9", "2", 50.0);
   b.Mensagem = {"Só uma"};
   b.PercentualMulta = 2.5;

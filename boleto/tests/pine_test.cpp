@@ -84,10 +84,10 @@ TEST_F(Pine, Remessa400CampoACampo) {
   a.ValorDesconto = 1.5;
   a.DataDesconto = Date{2025, 3, 1};
   a.Aceite = TRUDaAceiteTitulo::atSim;
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Oficina Central";
-  a.Sacado.SacadoAvalista().CEP = "80240-000";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Oficina Central";
+  a.Sacado().SacadoAvalista().CEP = "80240-000";
   TRUDaDadosNFe& n = a.CriarNFeNaLista();
   n.NumNFe = "555";
   n.ValorNFe = 150.0;
@@ -97,7 +97,7 @@ TEST_F(Pine, Remessa400CampoACampo) {
   b.SeuNumero.clear();
   b.PercentualMulta = 2.5;  // a fixed amount
   b.Mensagem = {"Uma linha só"};
-  b.Sacado.SacadoAvalista().NomeAvalista = "   ";
+  b.Sacado().SacadoAvalista().NomeAvalista = "   ";
   b.EspecieDoc = "NP";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo;
 
@@ -260,8 +260,8 @@ TEST_F(PineBradesco, DigitoCodigoDeBarrasECampos) {
 
 TEST_F(PineBradesco, RemessaERetornoDePine) {
   TRUDaTitulo& a = titulo("09", "2", 10.0);
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Oficina Central";
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Oficina Central";
   const TStringList l = remessa(L::c400);
   ASSERT_EQ(l.size(), 3u);  // no guarantor record for a correspondent
   EXPECT_EQ(col(l[0], 77, 18), "643" + PadRight("BANCO PINE", 15));

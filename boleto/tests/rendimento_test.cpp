@@ -69,7 +69,7 @@ TEST_F(Rendimento, Remessa400CampoACampo) {
   a.EspecieDoc = " DM ";
   a.Mensagem = {"Primeira", "Segunda", "Terceira"};
   a.DataDesconto = Date{1999, 12, 31};
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaTitulo& b = titulo("09", "3", 10.0);
   b.CaracTitulo = TRUDaCaracTitulo::tcVinculada;
   b.EspecieDoc = "RC";

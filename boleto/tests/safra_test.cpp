@@ -76,7 +76,7 @@ TEST_F(Safra, Remessa400CampoACampo) {
   a.DataMoraJuros = Date{2025, 3, 11};
   a.ValorMoraJuros = 0.41;
   a.EspecieDoc = "DM";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador Ltda";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Fiador Ltda";
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.Instrucao1 = "16";
@@ -192,7 +192,7 @@ TEST_F(Safra, Remessa240CampoACampo) {
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
   a.Mensagem = {std::string(45, 'm') + "fim de linha"};
-  a.Sacado.Complemento = "Sala 2";
+  a.Sacado().Complemento = "Sala 2";
   TRUDaTitulo& b = titulo("124", 50.5);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.EspecieDoc = "13";
@@ -320,7 +320,7 @@ TEST_F(SafraBradesco, Remessa400CampoACampo) {
   a.SetDataProtesto(Date{2025, 3, 6});
   a.PercentualMulta = 2;
   a.EspecieDoc = "dm";
-  a.Sacado.Bairro = "Centro";
+  a.Sacado().Bairro = "Centro";
   TRUDaTitulo& b = titulo("125", 10.0, Date{2025, 3, 1});
   b.Instrucao2 = "02";
   b.SetDataProtesto(Date{2025, 3, 6});

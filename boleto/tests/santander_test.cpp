@@ -205,7 +205,7 @@ TEST_F(Santander, Retorno240IdaEVolta) {
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"05", "08"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"Codigo de movimento invalido", "Nosso numero invalido"}));
-  EXPECT_EQ(t.Sacado.CNPJCPF, "11144477735");
+  EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
   EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.DataArquivo, (Date{2025, 3, 12}));

@@ -149,12 +149,12 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   a.PercentualMulta = 2;
   a.Mensagem = {"Primeira", "Segunda"};
   a.Informativo = {"i1", "i2", "i3", "i4", "i5"};
-  a.Sacado.SacadoAvalista().NomeAvalista = "Maria Souza";
-  a.Sacado.SacadoAvalista().CNPJCPF = "529.982.247-25";
-  a.Sacado.SacadoAvalista().Logradouro = "Av. Brasil";
-  a.Sacado.SacadoAvalista().CEP = "80010-000";
-  a.Sacado.SacadoAvalista().UF = "PR";
-  a.Sacado.SacadoAvalista().Cidade = "Curitiba";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
+  a.Sacado().SacadoAvalista().CNPJCPF = "529.982.247-25";
+  a.Sacado().SacadoAvalista().Logradouro = "Av. Brasil";
+  a.Sacado().SacadoAvalista().CEP = "80010-000";
+  a.Sacado().SacadoAvalista().UF = "PR";
+  a.Sacado().SacadoAvalista().Cidade = "Curitiba";
   a.ValorDesconto2 = 3;
   a.DataDesconto2 = Date{2025, 3, 1};
   boleto.Cedente().PIX.Chave = "11222333000181";
@@ -290,7 +290,7 @@ TEST_F(Sicredi, Retorno240IdaEVolta) {
   TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "025200001");  // eight characters read, kept at nine digits
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
-  EXPECT_EQ(t.Sacado.CNPJCPF, "11144477735");
+  EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
   EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));  // no credit date: the occurrence date
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"A4", "P1"}));

@@ -84,7 +84,7 @@ TEST_F(SISPRIME, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("09", "123", 150.0);
   a.PercentualMulta = 2.5;
   a.SetDiasDeProtesto(10);
-  a.Sacado.Complemento = "fundos";
+  a.Sacado().Complemento = "fundos";
   a.Mensagem = {"Linha um"};
   TRUDaTitulo& b = titulo("09", "124", 10.0);
   b.SetDiasDeProtesto(3);  // outside 5 to 55: the remittance stops, no file

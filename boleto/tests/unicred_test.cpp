@@ -92,10 +92,10 @@ TEST_F(Unicred, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("123", 150.0);
   a.PercentualMulta = 2;
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  a.Sacado.Complemento = "Sala 2";
-  a.Sacado.SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
-  a.Sacado.SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
-  a.Sacado.SacadoAvalista().NomeAvalista = "Fiador Ltda";
+  a.Sacado().Complemento = "Sala 2";
+  a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
+  a.Sacado().SacadoAvalista().CNPJCPF = "11.444.777/0001-61";
+  a.Sacado().SacadoAvalista().NomeAvalista = "Fiador Ltda";
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   b.SetDiasDeProtesto(5);

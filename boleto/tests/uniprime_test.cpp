@@ -38,8 +38,8 @@ class Uniprime : public testing::FixtureBanco {
   TRUDaUniprime& banco() { return static_cast<TRUDaUniprime&>(boleto.Banco().BancoClass()); }
   TRUDaTitulo& titulo(const std::string& nn, double valor = 100.0, Date vencimento = Date{2025, 3, 10}) {
     TRUDaTitulo& t = FixtureBanco::titulo("9", nn, valor, vencimento);
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.CEP = "80010000";
+    t.Sacado().NomeSacado = "Jose da Silva";
+    t.Sacado().CEP = "80010000";
     return t;
   }
 };

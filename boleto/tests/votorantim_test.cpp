@@ -49,7 +49,7 @@ TEST_F(Votorantim, Remessa400CampoACampo) {
   a.DataDesconto = Date{};
   a.ValorDesconto = 2;
   a.SetDiasDeProtesto(5);
-  a.Sacado.NomeSacado = "josé da silva";
+  a.Sacado().NomeSacado = "josé da silva";
   TRUDaTitulo& b = titulo("1", "2", 10.0);
   b.EspecieDoc = "ds";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaConcederDesconto;
