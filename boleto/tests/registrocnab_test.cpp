@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
@@ -40,6 +41,47 @@ TEST(RegistroCNAB, TextosComoPadRightEPadLeft) {
       }
     }
   }
+}
+
+TEST(RegistroCNAB, CampoDeTamanhoExatoEmCaracteres) {
+  struct Caso {
+    std::string valor;
+    std::size_t tamanho;
+    bool aceito;
+  };
+  const Caso casos[] = {
+      {"ABC", 3, true},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26, true},  // longer than the short check
+      {"AÇÃO", 4, true},                          // six bytes, four characters
+      {"JOSÉ DA SILVA E FILHOS LTDA", 27, true},
+      {"AÇÃO", 6, false},
+      {"ABC", 4, false},
+      {"ABCD", 3, false},
+      {"", 0, true},
+  };
+  for (const Caso& c : casos) {
+    for (int forma = 0; forma < 3; ++forma) {
+      TRegistroCNAB r("teste", nullptr);
+      r(1, 1, 'X', "Início");
+      auto campo = [&] {
+        if (forma == 0) r(2, c.tamanho, c.valor, "Valor");
+        if (forma == 1) r(2, c.tamanho, c.valor.c_str(), "Valor");
+        if (forma == 2) r(2, c.tamanho, std::string_view(c.valor), "Valor");
+      };
+      if (!c.aceito) {
+        EXPECT_THROW(campo(), ERUDaBoletoException) << c.valor << " em " << c.tamanho;
+        continue;
+      }
+      campo();
+      r(2 + c.tamanho, 2, '0', "Fim");
+      EXPECT_EQ(r.Texto(c.tamanho + 3), "X" + c.valor + "00") << c.valor << " forma " << forma;
+    }
+  }
+  TRegistroCNAB r("teste", nullptr);
+  r(1, 2, "AB", "Início");
+  EXPECT_THROW(r(4, 1, "C", "Fora"), ERUDaBoletoException);
+  EXPECT_THROW(r(2, 1, ' ', "Fora"), ERUDaBoletoException);
+  EXPECT_EQ(r(3, 1, ' ', "Branco").Texto(3), "AB ");
 }
 
 TEST(RegistroCNAB, PosicaoErradaELarguraErradaSaoRecusadas) {
