@@ -308,7 +308,7 @@ std::string TRUDaBancoClass::CodigoCaracTitulo(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoClass::CodigoNegativacaoProtesto(const TRUDaTitulo& t) {
-  switch (t.CodigoNegativacao) {
+  switch (t.Adicionais().CodigoNegativacao) {
     case TRUDaCodigoNegativacao::cnProtestarCorrido: return "1";
     case TRUDaCodigoNegativacao::cnProtestarUteis: return "2";
     case TRUDaCodigoNegativacao::cnNaoProtestar: return "3";

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "platform/rtl/plain_number.h"
@@ -67,6 +68,7 @@ std::string frasePrazo(const char* no, const char* em, TRUDaTipoDiasIntrucao tip
 void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std::string>& AStringList) {
   if (!ImprimirMensagemPadrao) return;
   const TRUDaTitulo& t = Titulo;
+  const TRUDaTituloAdicionais& ad = t.Adicionais();
   auto& out = AStringList;
   if (!t.DataProtesto().isNull())
     out.push_back(frasePrazo("Protestar no ", "Protestar em ", t.TipoDiasProtesto(), t.DiasDeProtesto(),
@@ -80,8 +82,8 @@ void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std
     out.push_back(s);
   }
   if (t.ValorDesconto.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto, t.DataDesconto, t.ValorDesconto));
-  if (t.ValorDesconto2.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2));
-  if (t.ValorDesconto3.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3));
+  if (ad.ValorDesconto2.Raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2));
+  if (ad.ValorDesconto3.Raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3));
   if (t.ValorMoraJuros.Raw() != 0) {
     const bool mensal = t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal ||
                         t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal || t.CodigoMora() == "2" ||
@@ -101,11 +103,11 @@ void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std
                                                                                   : "a partir de " + data(t.DataMulta);
     out.push_back("Cobrar multa de R$" + FormatarValor(multa) + " para pagamento " + quando + ".");
   }
-  if (!t.DataLimitePagto.isNull()) {
-    if (t.Vencimento() >= t.DataLimitePagto)
+  if (!ad.DataLimitePagto.isNull()) {
+    if (t.Vencimento() >= ad.DataLimitePagto)
       out.push_back("Não Receber após o Vencimento");
     else
-      out.push_back("Não Receber após " + std::to_string(diasEntre(t.DataLimitePagto, t.Vencimento())) + " dias");
+      out.push_back("Não Receber após " + std::to_string(diasEntre(ad.DataLimitePagto, t.Vencimento())) + " dias");
   }
 }
 

@@ -116,10 +116,27 @@ class TRUDaBoletoPIXQRCode {
   void PIXQRCodeDinamico(const std::string& AURL, const std::string& ATXID, TRUDaTitulo& ATitulo);
 };
 
-// What few titles carry: texts of the printed slip that no CNAB record holds, and fields
-// no layout reads. Kept apart so that the 100,000 titles of a return file do not each
-// hold them empty.
+// What few titles carry: texts of the printed slip that no CNAB record holds, the third
+// instruction, the second and third discounts, the payment limits, the negativação code,
+// and fields no layout reads. Kept apart so that the 100,000 titles of a return file do
+// not each hold them empty.
 struct TRUDaTituloAdicionais {
+  std::string Instrucao3;
+  std::string NossoNumeroCorrespondente;
+  std::vector<std::string> Informativo;
+  std::vector<std::string> Instrucoes;
+  TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
+  Currency ValorDescontoAntDia;
+  TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  rtl::Date DataDesconto2, DataDesconto3;
+  Currency ValorDesconto2, ValorDesconto3;
+  rtl::Date DataLimitePagto;
+  TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
+  TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
+  int QtdePagamentoParcial = 0, QtdeParcelas = 0;
+  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+
   std::string UsoBanco;
   std::string EspecieMod;
   std::vector<std::string> Detalhamento;
@@ -153,46 +170,33 @@ class TRUDaTitulo {
   TRUDaTitulo(const TRUDaTitulo&) = delete;
   TRUDaTitulo& operator=(const TRUDaTitulo&) = delete;
 
-  std::string Instrucao1, Instrucao2, Instrucao3;
+  std::string Instrucao1, Instrucao2;
   std::string LocalPagamento;
   TRUDaOcorrencia OcorrenciaOriginal{*this};
   TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
   double PercentualMulta = 0;
   bool MultaValorFixo = false;
   std::string SeuNumero;
-  TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
-  Currency ValorDescontoAntDia;
   rtl::Date DataDocumento;
   std::string NumeroDocumento;
   std::string EspecieDoc = "DM";
   TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
   rtl::Date DataProcessamento;
-  std::string NossoNumeroCorrespondente;
   std::vector<std::string> Mensagem;
-  std::vector<std::string> Informativo;
-  std::vector<std::string> Instrucoes;
   TRUDaTituloLiquidacao Liquidacao;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
-  rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataDesconto2, DataDesconto3,
-      DataMoraJuros, DataMulta;
+  rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataMoraJuros, DataMulta;
   rtl::Date DataBaixa;
-  rtl::Date DataLimitePagto;
-  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
-      ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
+  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorIOF, ValorOutrasDespesas,
+      ValorOutrosCreditos, ValorRecebido;
   std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
   TRUDaCarteiraEnvio CarteiraEnvio;
-  TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
   TRUDaCodigoDesconto CodigoDesconto = TRUDaCodigoDesconto::cdSemDesconto;
   TRUDaCodigoJuros CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
   TRUDaCodigoMulta CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
   Currency ValorPago;
   TRUDaCaracTitulo CaracTitulo;
-  TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
-  int QtdePagamentoParcial = 0, QtdeParcelas = 0;
-  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
   const std::string& LinhaDigitada() const { return linhaDigitada_; }

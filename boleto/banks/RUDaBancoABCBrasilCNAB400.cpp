@@ -1,5 +1,7 @@
 // ABC Brasil CNAB 400: header, detail with its final beneficiary, message and NF-e
 // records, trailer with the file's total, and the return reader.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -130,7 +132,8 @@ void TRUDaBancoABCBrasil::MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& 
 }
 
 void TRUDaBancoABCBrasil::MontarRegistroMensagem400(const TRUDaTitulo& t, TStringList& remessa) {
-  const std::vector<std::string>& fonte = Join(t.Informativo, "").empty() ? t.Mensagem : t.Informativo;
+  const TRUDaTituloAdicionais& ad = t.Adicionais();
+  const std::vector<std::string>& fonte = Join(ad.Informativo, "").empty() ? t.Mensagem : ad.Informativo;
   if (Join(fonte, "").empty()) return;
   auto linha = [&](std::size_t i) { return semAcento(i < fonte.size() ? fonte[i] : std::string(), 69); };
   TRegistroCNAB r("mensagens tipo 2", &t);

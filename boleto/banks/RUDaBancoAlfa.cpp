@@ -193,7 +193,7 @@ void TRUDaBancoAlfa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
    (30, 7, numero(Digits(c.Conta()), 7), "Conta")(37, 1, PadLeft(Trim(c.ContaDigito), 1, '0'), "Dígito da conta")
    (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, IntZero(Numero, 3), "Banco")(66, 5, "00000", "Zeros")
    (71, 11, nossoNumero, "Nosso número")(82, 1, digito, "Dígito do nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, CodigoCarteiraEnvio(t), "Emissão")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, CodigoCarteiraEnvio(t), "Emissão")
    (94, 1, " ", "Branco")(95, 10, PadRight(c.Operacao, 10), "Operação")(105, 4, Replicate(' ', 4), "Brancos")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")

@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoBRB.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaChaveASBACE.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -89,6 +91,7 @@ void TRUDaBancoBRB::GerarRegistroHeader400(int, TStringList& remessa) {
 }
 
 void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const std::string e = UpperCase(t.EspecieDoc);
@@ -104,9 +107,9 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   }
   std::string dias1 = "00", dias2 = "00";
   t.Instrucao2 = t.PercentualMulta > 0 ? "03" : "00";
-  if (!t.DataLimitePagto.isNull()) {
-    const std::string limite = t.DataLimitePagto != t.Vencimento() ? "94" : "13";
-    const std::string dias = NumeroSemCorte(std::llabs(DaysBetween(t.Vencimento(), t.DataLimitePagto)), 2);
+  if (!ad.DataLimitePagto.isNull()) {
+    const std::string limite = ad.DataLimitePagto != t.Vencimento() ? "94" : "13";
+    const std::string dias = NumeroSemCorte(std::llabs(DaysBetween(t.Vencimento(), ad.DataLimitePagto)), 2);
     if (t.Instrucao1 == "00") {
       t.Instrucao1 = limite;
       dias1 = dias;

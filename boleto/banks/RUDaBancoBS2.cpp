@@ -141,7 +141,7 @@ void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (174, 8, t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
    (182, 13, cents(t.ValorDesconto, 13), "Desconto")
    (195, 11, versao2 ? Replicate(' ', 11) : IntZero(multa, 11), "Percentual da multa")
-   (206, 13, versao2 ? cents(t.ValorAbatimento, 13) : DataOuZeros(t.DataLimitePagto, "ddmmyyyy") + "00000",
+   (206, 13, versao2 ? cents(t.ValorAbatimento, 13) : DataOuZeros(std::as_const(t).Adicionais().DataLimitePagto, "ddmmyyyy") + "00000",
     "Abatimento ou data limite")
    (219, 2, pessoa, "Tipo de inscrição do pagador")
    (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")

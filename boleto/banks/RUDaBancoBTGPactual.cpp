@@ -260,7 +260,7 @@ std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
     protesto = "1";
     diasProtesto = NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
   }
-  const rtl::Date limite = std::max(t.DataLimitePagto, t.DataBaixa);
+  const rtl::Date limite = std::max(std::as_const(t).Adicionais().DataLimitePagto, t.DataBaixa);
   const std::string diasBaixa = movimento == "01" && !limite.isNull() && limite > t.Vencimento()
                                     ? NumeroSemCorte(DaysBetween(t.Vencimento(), limite), 3)
                                     : brancos(3);

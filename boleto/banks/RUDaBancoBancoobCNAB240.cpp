@@ -97,6 +97,7 @@ std::string TRUDaBancoob::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = std::as_const(s).SacadoAvalista();
@@ -114,7 +115,7 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
       t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : std::string("00000000");
 
   std::string codigoProtesto;
-  switch (t.CodigoNegativacao) {
+  switch (ad.CodigoNegativacao) {
     case TRUDaCodigoNegativacao::cnProtestarCorrido: codigoProtesto = "1"; break;
     case TRUDaCodigoNegativacao::cnProtestarUteis: codigoProtesto = "2"; break;
     case TRUDaCodigoNegativacao::cnNegativar: codigoProtesto = "8"; break;
@@ -198,15 +199,15 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
   };
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
-  r(18, 1, TipoDescontoToString(t.TipoDesconto2), "Código do desconto 2")
-   (19, 8, t.ValorDesconto2 > 0 ? DataOuZeros(t.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
-   (27, 15, t.ValorDesconto2 > 0 ? cents(t.ValorDesconto2, 15) : Replicate('0', 15), "Desconto 2")
+  r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Código do desconto 2")
+   (19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+   (27, 15, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 15) : Replicate('0', 15), "Desconto 2")
    (42, 1, "0", "Código do desconto 3")(43, 8, "00000000", "Data do desconto 3")(51, 15, Replicate('0', 15), "Desconto 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : "00000000", "Data da multa")
    (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Brancos")(100, 40, linha(0), "Mensagem 3")(140, 40, linha(1), "Mensagem 4")
-   (180, 20, Replicate(' ', 20), "Brancos")(200, 8, DataOuZeros(t.DataLimitePagto, "ddmmyyyy"), "Data limite")
+   (180, 20, Replicate(' ', 20), "Brancos")(200, 8, DataOuZeros(ad.DataLimitePagto, "ddmmyyyy"), "Data limite")
    (208, 3, "000", "Banco do débito")(211, 5, "00000", "Agência do débito")(216, 1, " ", "Branco")
    (217, 12, Replicate('0', 12), "Conta do débito")(229, 2, "  ", "Brancos")(231, 1, "0", "Aviso de débito")
    (232, 9, Replicate(' ', 9), "Brancos");

@@ -1,5 +1,7 @@
 // Banestes CNAB 240 headers, segments P, Q, R, S, trailers with per-wallet totals and
 // return reading.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -50,6 +52,7 @@ std::string TRUDaBancoBanestes::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -76,7 +79,7 @@ std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
   for (std::size_t i = 0; i < std::size(kEspecies); ++i)
     if (t.EspecieDoc == kEspecies[i]) es = IntZero(static_cast<std::int64_t>(i) + 1, 2);
   std::string nc = "0";
-  switch (t.CodigoNegativacao) {
+  switch (ad.CodigoNegativacao) {
     case TRUDaCodigoNegativacao::cnProtestarCorrido: nc = "1"; break;
     case TRUDaCodigoNegativacao::cnProtestarUteis: nc = "2"; break;
     case TRUDaCodigoNegativacao::cnNaoProtestar: nc = "3"; break;
@@ -126,9 +129,9 @@ std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
-  r(18, 1, TipoDescontoToString(t.TipoDesconto2), "Desconto 2")
-   (19, 8, semDesconto(t.TipoDesconto2) ? "00000000" : DataOuZeros(t.DataDesconto2, "ddmmyyyy"), "Data do desconto 2")
-   (27, 15, cents(t.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Desconto 3")(43, 23, Replicate('0', 23), "Zeros")
+  r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Desconto 2")
+   (19, 8, semDesconto(ad.TipoDesconto2) ? "00000000" : DataOuZeros(ad.DataDesconto2, "ddmmyyyy"), "Data do desconto 2")
+   (27, 15, cents(ad.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Desconto 3")(43, 23, Replicate('0', 23), "Zeros")
    (66, 1, t.CodigoMulta == TRUDaCodigoMulta::cmValorFixo ? "1" : "2", "Código da multa")
    (67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
    (75, 15, IntZero(RoundHalfEven(t.PercentualMulta * 100), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")

@@ -125,7 +125,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
    (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
    .IntZero(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
-   .IntZero(83, 10, t.ValorDescontoAntDia.Cents(), "Desconto por dia")
+   .IntZero(83, 10, std::as_const(t).Adicionais().ValorDescontoAntDia.Cents(), "Desconto por dia")
    (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")
    (94, 12, ' ', "Débito automático, operação do banco e rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
@@ -159,6 +159,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
 }
 
 std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
+  const TRUDaTituloAdicionais& ad = t.Adicionais();
   if (t.Mensagem.size() <= 1) return {};
   const TRUDaCedente& c = Cedente();
   static const std::string semMensagem;
@@ -169,10 +170,10 @@ std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
   r(1, 1, "2", "Identificação do registro")
    .PadRight(2, 80, linha(1), "Mensagem 1").PadRight(82, 80, linha(2), "Mensagem 2")
    .PadRight(162, 80, linha(3), "Mensagem 3").PadRight(242, 80, linha(4), "Mensagem 4")
-   (322, 6, DataOuZeros(t.DataDesconto2, "ddmmyy"), "Data do desconto 2")
-   .IntZero(328, 13, t.ValorDesconto2.Cents(), "Valor do desconto 2")
-   (341, 6, DataOuZeros(t.DataDesconto3, "ddmmyy"), "Data do desconto 3")
-   .IntZero(347, 13, t.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
+   (322, 6, DataOuZeros(ad.DataDesconto2, "ddmmyy"), "Data do desconto 2")
+   .IntZero(328, 13, ad.ValorDesconto2.Cents(), "Valor do desconto 2")
+   (341, 6, DataOuZeros(ad.DataDesconto3, "ddmmyy"), "Data do desconto 3")
+   .IntZero(347, 13, ad.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
    .IntZero(367, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
    .IntZero(370, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
    .IntZero(375, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
@@ -214,6 +215,7 @@ std::string TRUDaBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   using TD = TRUDaTipoDesconto;
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
@@ -270,7 +272,7 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
   QtdRegsLote += 2;
-  if (t.TipoDesconto2 == TD::tdNaoConcederDesconto && t.TipoDesconto3 == TD::tdNaoConcederDesconto &&
+  if (ad.TipoDesconto2 == TD::tdNaoConcederDesconto && ad.TipoDesconto3 == TD::tdNaoConcederDesconto &&
       !(t.PercentualMulta > 0))
     return texto;
 
@@ -283,8 +285,8 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   };
   TRegistroCNAB rr("segmento R", &t);
   inicio(rr, "R");
-  desconto(rr, 18, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2, "Desconto 2");
-  desconto(rr, 42, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3, "Desconto 3");
+  desconto(rr, 18, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2, "Desconto 2");
+  desconto(rr, 42, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3, "Desconto 3");
   rr(66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
    (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Informação ao pagador")(100, 28, Replicate(' ', 28), "Brancos")

@@ -113,7 +113,7 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
    (63, 3, v2 ? "274" : "000", "Banco")(66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
    (67, 4, IntZero(RoundHalfEven(CalcularPercentualMulta(t) * 100), 4), "Percentual de multa")
    (71, 11, PadLeft(nn, 11, '0'), "Nosso número")(82, 1, PadLeft(dv, 1, '0'), "Dígito do nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
    (93, 1, v2 ? " " : CodigoCarteiraEnvio(t), "Emissão")(94, 12, Replicate(' ', 12), "Brancos")
    (106, 1, v2 ? " " : "2", "Aviso")(107, 2, v2 ? "01" : "  ", "Modalidade")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")

@@ -222,7 +222,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
    (31, 7, PadLeft(c.CodigoCedente, 7, '0'), "Código do beneficiário")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
    (63, 8, Replicate('0', 8), "Zeros")(71, 11, PadRight(Copy(MontarCampoNossoNumero(t), 1, 11), 11, '0'), "Nosso número")
    (82, 1, CalcularDigitoVerificador(t), "Dígito do nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
    (93, 1, c.ResponEmissao == TRUDaResponEmissao::tbCliEmite ? "2" : "1", "Emissão")(94, 1, "N", "Débito")
    (95, 14, Replicate(' ', 14), "Brancos")(109, 2, movimento, "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")

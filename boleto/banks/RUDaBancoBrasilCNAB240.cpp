@@ -1,5 +1,6 @@
 // Banco do Brasil CNAB 240 remittance records and return reading.
 #include <algorithm>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
@@ -93,6 +94,7 @@ std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const bool porEmail = t.CarteiraEnvio == TRUDaCarteiraEnvio::tceBancoEmail;
   const int carteira = static_cast<int>(StrToIntDef(t.Carteira(), 0));
@@ -111,7 +113,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   std::string codProtesto;
   int diasProtesto = t.DiasDeProtesto();
-  switch (t.CodigoNegativacao) {
+  switch (ad.CodigoNegativacao) {
     case TRUDaCodigoNegativacao::cnProtestarCorrido: codProtesto = "1"; break;
     case TRUDaCodigoNegativacao::cnProtestarUteis: codProtesto = "2"; break;
     case TRUDaCodigoNegativacao::cnNaoProtestar: codProtesto = "3"; break;
@@ -167,13 +169,13 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
     dataDesconto = Replicate('0', 8);
   }
   const std::string dataDesconto2 =
-      (t.ValorDesconto2 > 0 && t.DataDesconto < t.DataDesconto2) ? data8(t.DataDesconto2) : Replicate('0', 8);
+      (ad.ValorDesconto2 > 0 && t.DataDesconto < ad.DataDesconto2) ? data8(ad.DataDesconto2) : Replicate('0', 8);
   const std::string dataDesconto3 =
-      (t.ValorDesconto3 > 0 && t.DataDesconto2 < t.DataDesconto3) ? data8(t.DataDesconto3) : Replicate('0', 8);
+      (ad.ValorDesconto3 > 0 && ad.DataDesconto2 < ad.DataDesconto3) ? data8(ad.DataDesconto3) : Replicate('0', 8);
 
   std::string baixa = Replicate(' ', 3);
   if (movimento == "01" || movimento == "39") {
-    rtl::Date limite = std::max(t.DataLimitePagto, t.DataBaixa);
+    rtl::Date limite = std::max(ad.DataLimitePagto, t.DataBaixa);
     if (DaySerial(limite) > DaySerial(t.Vencimento())) baixa = IntZero(DaysBetween(t.Vencimento(), limite), 3);
   }
   const std::string mensagem = !Trim(Join(t.Mensagem, "")).empty() ? t.Mensagem[0] : std::string();
@@ -204,8 +206,8 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
                   PadLeft(fiscal::DocumentoSemMascara(av.CNPJCPF), 15, '0') + PadRight(av.NomeAvalista, 40) + "000" + Replicate(' ', 28);
 
   const bool multa = t.PercentualMulta > 0;
-  std::string r = inicio("R") + codDesconto + dataDesconto2 + valor15(t.ValorDesconto2) + codDesconto + dataDesconto3 +
-                  valor15(t.ValorDesconto3) + (multa ? (t.MultaValorFixo ? "1" : "2") : "0") +
+  std::string r = inicio("R") + codDesconto + dataDesconto2 + valor15(ad.ValorDesconto2) + codDesconto + dataDesconto3 +
+                  valor15(ad.ValorDesconto3) + (multa ? (t.MultaValorFixo ? "1" : "2") : "0") +
                   (multa ? data8(t.DataMulta) : Replicate('0', 8)) +
                   (multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15)) +
                   Replicate(' ', 10) + PadRight(mensagem, 40) + Replicate(' ', 60) + Replicate('0', 32) +

@@ -81,7 +81,7 @@ bool temMensagem(const std::vector<std::string>& mensagem) {
 // Write-off days from the due date to the later of the payment limit and the write-off date.
 std::string diasBaixa(const TRUDaTitulo& t, bool registrarOuPrazo) {
   if (!registrarOuPrazo) return Replicate(' ', 3);
-  rtl::Date limite = std::max(t.DataLimitePagto, t.DataBaixa);
+  rtl::Date limite = std::max(t.Adicionais().DataLimitePagto, t.DataBaixa);
   if (DaySerial(limite) > DaySerial(t.Vencimento())) return IntZero(DaysBetween(t.Vencimento(), limite), 3);
   return Replicate(' ', 3);
 }

@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoC6.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/RUDaRetornoTitulo400.h"
@@ -89,6 +91,7 @@ std::string TRUDaBancoC6::GerarRegistroHeader240(int) { throw ERUDaBoletoExcepti
 void TRUDaBancoC6::LerRetorno240(const TStringList&) { throw ERUDaBoletoException(kNaoPermitido); }
 
 void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   if (t.ValorMoraJuros > 0 && t.CodigoMoraJuros != TRUDaCodigoJuros::cjValorDia)
     throw ERUDaBoletoException(
         "Não é permitido CodigoMoraJuros diferente de cjValorDia para este banco, o valor informado é ao dia R$, "
@@ -111,8 +114,8 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
     if (valor.Raw() == 0) return Replicate(' ', 13);
     return valor.Raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
   };
-  const bool minMax = t.ValorMinPagamento.Raw() != 0 && t.ValorMaxPagamento.Raw() != 0;
-  const bool parcial = t.QtdePagamentoParcial != 0 && t.TipoPagamento != TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
+  const bool minMax = ad.ValorMinPagamento.Raw() != 0 && ad.ValorMaxPagamento.Raw() != 0;
+  const bool parcial = ad.QtdePagamentoParcial != 0 && ad.TipoPagamento != TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 2, "10", "Identificação")(3, 1, CodigoTipoInscricaoCedente(), "Tipo de inscrição")
@@ -149,15 +152,15 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (457, 40, PadRight(c.Logradouro + " " + c.NumeroRes + " " + c.Complemento, 40), "Endereço do beneficiário")
    (497, 15, PadRight(c.Cidade, 15), "Cidade do beneficiário")(512, 2, PadRight(c.UF, 2), "UF do beneficiário")
    (514, 8, PadRight(Digits(c.CEP), 8), "CEP do beneficiário")(522, 120, PadRight(s.Email, 120), "E-mail do pagador")
-   (642, 6, dataDesde2000(t.DataDesconto2, "ddmmyy", ' '), "Data do desconto 2")
-   (648, 13, t.ValorDesconto2 > 0 ? cents(t.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
-   (661, 6, dataDesde2000(t.DataDesconto3, "ddmmyy", ' '), "Data do desconto 3")
-   (667, 13, t.ValorDesconto3 > 0 ? cents(t.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
-   (680, 1, DefineCodigoTipoPagamento(t.TipoPagamento), "Tipo de pagamento")
-   (681, 1, !minMax ? " " : t.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
-   (682, 13, faixa(t.ValorMinPagamento, t.PercentualMinPagamento), "Mínimo")
-   (695, 13, faixa(t.ValorMaxPagamento, t.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
-   (709, 2, parcial ? PadLeft(std::to_string(t.QtdePagamentoParcial), 2, '0') : "  ", "Pagamentos parciais");
+   (642, 6, dataDesde2000(ad.DataDesconto2, "ddmmyy", ' '), "Data do desconto 2")
+   (648, 13, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
+   (661, 6, dataDesde2000(ad.DataDesconto3, "ddmmyy", ' '), "Data do desconto 3")
+   (667, 13, ad.ValorDesconto3 > 0 ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
+   (680, 1, DefineCodigoTipoPagamento(ad.TipoPagamento), "Tipo de pagamento")
+   (681, 1, !minMax ? " " : ad.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
+   (682, 13, faixa(ad.ValorMinPagamento, ad.PercentualMinPagamento), "Mínimo")
+   (695, 13, faixa(ad.ValorMaxPagamento, ad.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
+   (709, 2, parcial ? PadLeft(std::to_string(ad.QtdePagamentoParcial), 2, '0') : "  ", "Pagamentos parciais");
   remessa.push_back(MaiusculasASCII(r.Texto(710)));
   std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
   if (!tipo2.empty()) remessa.push_back(MaiusculasASCII(std::move(tipo2)));

@@ -124,7 +124,7 @@ std::string TRUDaBancoCecred::GetLocalPagamento() { return "Pagar preferencialme
 void TRUDaBancoCecred::EhObrigatorioContaDV() {}
 
 std::string TRUDaBancoCecred::CodigoNegativacaoProtesto(const TRUDaTitulo& t) {
-  switch (t.CodigoNegativacao) {
+  switch (t.Adicionais().CodigoNegativacao) {
     case TRUDaCodigoNegativacao::cnProtestarCorrido:
     case TRUDaCodigoNegativacao::cnProtestarUteis: return "1";
     case TRUDaCodigoNegativacao::cnNegativar: return "2";

@@ -1,5 +1,7 @@
 // CrediSIS's CNAB 240 records: headers, segments P, Q and R numbered by the title's
 // position, trailers counted from the remittance's items, and the return reader.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoCredisis.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -52,6 +54,7 @@ std::string TRUDaBancoCredisis::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const std::string banco = IntZero(Numero, 3);
@@ -84,7 +87,7 @@ std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
   if (!t.DataProtesto().isNull()) protesto = t.TipoDiasProtesto() == TRUDaTipoDiasIntrucao::diUteis ? "2" : "1";
   if (!t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento())
     diasProtesto = NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2);
-  const std::string tipoDesconto2 = TipoDescontoToString(t.TipoDesconto2);
+  const std::string tipoDesconto2 = TipoDescontoToString(ad.TipoDesconto2);
 
   TRegistroCNAB p("segmento P", &t);
   p(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 1, 5), "Sequencial")
@@ -121,8 +124,8 @@ std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB r("segmento R", &t);
   r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 3, 5), "Sequencial")
    (14, 1, "R", "Segmento")(15, 1, " ", "Branco")(16, 2, movimento, "Movimento")(18, 1, tipoDesconto2, "Desconto 2")
-   (19, 8, tipoDesconto2 == "0" ? std::string("00000000") : DataOuZeros(t.DataDesconto2, "ddmmyyyy"), "Data do desconto 2")
-   (27, 15, t.ValorDesconto2 > 0 ? cents(t.ValorDesconto2, 15) : Replicate(' ', 15), "Valor do desconto 2")
+   (19, 8, tipoDesconto2 == "0" ? std::string("00000000") : DataOuZeros(ad.DataDesconto2, "ddmmyyyy"), "Data do desconto 2")
+   (27, 15, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 15) : Replicate(' ', 15), "Valor do desconto 2")
    (42, 1, "0", "Desconto 3")(43, 23, Replicate(' ', 23), "Brancos")(66, 1, multa ? "2" : "1", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : Replicate(' ', 8), "Data da multa")
    (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 13) + "00" : Replicate('0', 15), "Multa")

@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoCresol.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -59,6 +61,7 @@ std::string TRUDaBancoCresol::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   TRUDaSacado& s = t.Sacado();
   const std::string nossoNumero = Digits(t.NossoNumero()).find_first_not_of('0') != std::string::npos
@@ -140,17 +143,17 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (210, 3, "000", "Banco correspondente")(213, 28, brancos(28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
 
-  const bool sem2 = t.TipoDesconto2 == TRUDaTipoDesconto::tdNaoConcederDesconto;
-  const bool sem3 = t.TipoDesconto3 == TRUDaTipoDesconto::tdNaoConcederDesconto;
+  const bool sem2 = ad.TipoDesconto2 == TRUDaTipoDesconto::tdNaoConcederDesconto;
+  const bool sem3 = ad.TipoDesconto3 == TRUDaTipoDesconto::tdNaoConcederDesconto;
   if (!(sem2 && sem3 && !(t.PercentualMulta > 0))) {
     auto data = [](bool sem, const rtl::Date& d) { return !sem && !d.isNull() ? ddmmyyyy(d) : "00000000"; };
     auto valor = [](bool sem, Currency v) { return !sem && v > 0 ? cents(v, 15) : Replicate('0', 15); };
     TRegistroCNAB r("segmento R", &t);
     inicio(r, "R");
-    r(18, 1, TipoDescontoToString(t.TipoDesconto2), "Código do desconto 2")
-     (19, 8, data(sem2, t.DataDesconto2), "Data do desconto 2")(27, 15, valor(sem2, t.ValorDesconto2), "Desconto 2")
-     (42, 1, TipoDescontoToString(t.TipoDesconto3), "Código do desconto 3")
-     (43, 8, data(sem3, t.DataDesconto3), "Data do desconto 3")(51, 15, valor(sem3, t.ValorDesconto3), "Desconto 3")
+    r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Código do desconto 2")
+     (19, 8, data(sem2, ad.DataDesconto2), "Data do desconto 2")(27, 15, valor(sem2, ad.ValorDesconto2), "Desconto 2")
+     (42, 1, TipoDescontoToString(ad.TipoDesconto3), "Código do desconto 3")
+     (43, 8, data(sem3, ad.DataDesconto3), "Data do desconto 3")(51, 15, valor(sem3, ad.ValorDesconto3), "Desconto 3")
      (66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
      (75, 15, t.PercentualMulta > 0 ? NumeroSemCorte(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15),
       "Multa")

@@ -245,7 +245,7 @@ void TRUDaBancoDaycoval::LerRetorno400(const TStringList& retorno) {
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
       t.SetNossoNumero(DefineNossoNumeroRetorno(l));
       t.SetCarteira(Col(l, 83, 3));
-      t.NossoNumeroCorrespondente = Col(l, 95, 13);
+      t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 13);
       const std::string carac = Col(l, 108, 1);
       if (carac == "1") t.CaracTitulo = TRUDaCaracTitulo::tcSimples;
       else if (carac == "2") t.CaracTitulo = TRUDaCaracTitulo::tcVinculada;

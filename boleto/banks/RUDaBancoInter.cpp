@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaBancoInter.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -105,13 +106,14 @@ void TRUDaBancoInter::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
 }
 
 void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const bool multa = t.PercentualMulta > 0;
   const std::int64_t multaCentesimos = RoundHalfEven(t.PercentualMulta * 100);
   std::string baixa = "00";
-  if (!t.DataLimitePagto.isNull() && !t.Vencimento().isNull()) {
-    const std::int64_t dias = DaysBetween(t.Vencimento(), t.DataLimitePagto);
+  if (!ad.DataLimitePagto.isNull() && !t.Vencimento().isNull()) {
+    const std::int64_t dias = DaysBetween(t.Vencimento(), ad.DataLimitePagto);
     if (dias == 30) baixa = "30";
     else if (dias == 60) baixa = "60";
   }

@@ -1,4 +1,6 @@
 // Itaú CNAB 240 segments P, Q and R; headers, trailers and the return reader are the base's.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -7,6 +9,7 @@
 namespace boleto {
 
 std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -65,14 +68,14 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
 
-  if (oc != "01" || !(t.ValorDesconto2 > 0 || t.ValorDesconto3 > 0 || t.PercentualMulta > 0)) return texto;
+  if (oc != "01" || !(ad.ValorDesconto2 > 0 || ad.ValorDesconto3 > 0 || t.PercentualMulta > 0)) return texto;
   const bool multa = t.PercentualMulta > 0;
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
-  r(18, 1, "0", "Zero")(19, 8, t.ValorDesconto2 > 0 ? DataOuZeros(t.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
-   (27, 15, cents(t.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Zero")
-   (43, 8, t.ValorDesconto3 > 0 ? DataOuZeros(t.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
-   (51, 15, cents(t.ValorDesconto3, 15), "Desconto 3")
+  r(18, 1, "0", "Zero")(19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+   (27, 15, cents(ad.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Zero")
+   (43, 8, ad.ValorDesconto3 > 0 ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
+   (51, 15, cents(ad.ValorDesconto3, 15), "Desconto 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : "00000000", "Data da multa")
    (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")

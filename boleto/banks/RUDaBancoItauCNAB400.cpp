@@ -1,4 +1,6 @@
 // Itaú CNAB 400 header, title records and return reading.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoItau.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -77,6 +79,7 @@ std::string TRUDaBancoItau::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRe
 }
 
 void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -164,9 +167,9 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
        (138, 40, PadRight(g.Logradouro + " " + g.Numero + " " + g.Complemento, 40), "Endereço do avalista")
        (178, 12, PadRight(g.Bairro, 12), "Bairro do avalista")(190, 8, PadLeft(Digits(g.CEP), 8, '0'), "CEP do avalista")
        (198, 15, PadRight(g.Cidade, 15), "Cidade do avalista")(213, 2, PadRight(g.UF, 2), "UF do avalista")
-       (215, 139, Replicate(' ', 139), "Brancos")(354, 6, dataSe(t.ValorDesconto2, t.DataDesconto2), "Data do desconto 2")
-       (360, 13, valorSe(t.ValorDesconto2), "Desconto 2")(373, 6, dataSe(t.ValorDesconto3, t.DataDesconto3), "Data do desconto 3")
-       (379, 13, valorSe(t.ValorDesconto3), "Desconto 3")(392, 3, "   ", "Brancos")(395, 6, seq(remessa), "Sequencial");
+       (215, 139, Replicate(' ', 139), "Brancos")(354, 6, dataSe(ad.ValorDesconto2, ad.DataDesconto2), "Data do desconto 2")
+       (360, 13, valorSe(ad.ValorDesconto2), "Desconto 2")(373, 6, dataSe(ad.ValorDesconto3, ad.DataDesconto3), "Data do desconto 3")
+       (379, 13, valorSe(ad.ValorDesconto3), "Desconto 3")(392, 3, "   ", "Brancos")(395, 6, seq(remessa), "Sequencial");
       acrescentar(e);
     }
   }

@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoOriginal.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/RUDaRetornoTitulo400.h"
@@ -136,9 +138,10 @@ void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
 }
 
 void TRUDaBancoOriginal::GerarRegistroMensagem400(const TRUDaTitulo& t, TStringList& remessa) {
-  if (Trim(Join(t.Informativo, "")).empty()) return;
+  const TRUDaTituloAdicionais& ad = t.Adicionais();
+  if (Trim(Join(ad.Informativo, "")).empty()) return;
   auto linha = [&](std::size_t i) {
-    return PadRight(i < t.Informativo.size() ? RemoveAccents(t.Informativo[i]) : std::string(), 69);
+    return PadRight(i < ad.Informativo.size() ? RemoveAccents(ad.Informativo[i]) : std::string(), 69);
   };
   TRegistroCNAB m("mensagem tipo 2", &t);
   m(1, 2, "20", "Identificação")(3, 69, linha(0), "Mensagem 1")(72, 69, linha(1), "Mensagem 2")

@@ -1,5 +1,7 @@
 #include "boleto/banks/RUDaBancoPefisa.h"
 
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -110,6 +112,7 @@ std::string TRUDaBancoPefisa::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int n
 }
 
 void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const std::string inscricao = PadLeft(CodigoTipoInscricaoCedente(), 2, '0');
@@ -118,7 +121,7 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     if (valor.Raw() == 0) return Replicate(' ', 13);
     return valor.Raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
   };
-  const bool minMax = t.ValorMinPagamento.Raw() != 0 && t.ValorMaxPagamento.Raw() != 0;
+  const bool minMax = ad.ValorMinPagamento.Raw() != 0 && ad.ValorMaxPagamento.Raw() != 0;
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, inscricao, "Tipo de inscrição")(4, 14, documento, "CNPJ/CPF")
    (18, 12, PadRight(c.CodigoTransmissao, 12), "Código de transmissão")(30, 8, Replicate(' ', 8), "Brancos")
@@ -150,15 +153,15 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (457, 40, PadRight(c.Logradouro + " " + c.NumeroRes + " " + c.Complemento, 40), "Endereço do beneficiário")
    (497, 15, PadRight(c.Cidade, 15), "Cidade do beneficiário")(512, 2, PadRight(c.UF, 2), "UF do beneficiário")
    (514, 8, PadRight(Digits(c.CEP), 8), "CEP do beneficiário")(522, 120, PadRight(s.Email, 120), "E-mail do pagador")
-   (642, 6, dataDesde2000(t.DataDesconto2, ' '), "Data do desconto 2")
-   (648, 13, t.ValorDesconto2 > 0 ? cents(t.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
-   (661, 6, dataDesde2000(t.DataDesconto3, ' '), "Data do desconto 3")
-   (667, 13, t.ValorDesconto3 > 0 ? cents(t.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
-   (680, 1, DefineTipoPagamento(t.TipoPagamento), "Tipo de pagamento")
-   (681, 1, !minMax ? " " : t.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
-   (682, 13, faixa(t.ValorMinPagamento, t.PercentualMinPagamento), "Mínimo")
-   (695, 13, faixa(t.ValorMaxPagamento, t.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
-   (709, 2, t.QtdePagamentoParcial != 0 ? PadLeft(std::to_string(t.QtdePagamentoParcial), 2, '0') : "  ",
+   (642, 6, dataDesde2000(ad.DataDesconto2, ' '), "Data do desconto 2")
+   (648, 13, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
+   (661, 6, dataDesde2000(ad.DataDesconto3, ' '), "Data do desconto 3")
+   (667, 13, ad.ValorDesconto3 > 0 ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
+   (680, 1, DefineTipoPagamento(ad.TipoPagamento), "Tipo de pagamento")
+   (681, 1, !minMax ? " " : ad.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
+   (682, 13, faixa(ad.ValorMinPagamento, ad.PercentualMinPagamento), "Mínimo")
+   (695, 13, faixa(ad.ValorMaxPagamento, ad.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
+   (709, 2, ad.QtdePagamentoParcial != 0 ? PadLeft(std::to_string(ad.QtdePagamentoParcial), 2, '0') : "  ",
     "Pagamentos parciais");
   remessa.push_back(registroFinal(r.Texto(710)));
   const std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));

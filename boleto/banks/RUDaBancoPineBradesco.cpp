@@ -54,7 +54,7 @@ std::string TRUDaBancoPineBradesco::DefineIdentificacaoEmissao(const TRUDaTitulo
 
 void TRUDaBancoPineBradesco::DefineNossoNumeroTituloRetorno(const std::string& linha, TRUDaTitulo& t) {
   TRUDaBancoPine::DefineNossoNumeroTituloRetorno(linha, t);
-  t.NossoNumeroCorrespondente = Col(linha, 95, static_cast<std::size_t>(TamanhoMaximoNossoNum));
+  t.Adicionais().NossoNumeroCorrespondente = Col(linha, 95, static_cast<std::size_t>(TamanhoMaximoNossoNum));
 }
 
 }  // namespace boleto

@@ -178,7 +178,7 @@ void TRUDaBancoSafra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
   const TRUDaSacado& s = t.Sacado();
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa400, t.OcorrenciaOriginal.Tipo, ocorrencia);
-  const std::int64_t instrucao3 = StrToIntDef(Trim(t.Instrucao3), 0);
+  const std::int64_t instrucao3 = StrToIntDef(Trim(std::as_const(t).Adicionais().Instrucao3), 0);
   const bool multa = ocorrencia == "01" && t.PercentualMulta > 0 &&
                      (Copy(t.Instrucao1, 1, 2) == "16" || Copy(t.Instrucao2, 1, 2) == "16");
   const std::string multaOuAbatimento =

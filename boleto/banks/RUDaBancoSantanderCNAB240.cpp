@@ -1,5 +1,6 @@
 // Santander CNAB 240 headers, segments P, Q, R, Y, S, trailers and return reading.
 #include <cmath>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSantander.h"
@@ -58,6 +59,7 @@ std::string TRUDaBancoSantander::MontarMensagensSegmentoS(const TRUDaTitulo& t) 
 }
 
 std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -137,8 +139,8 @@ std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
       };
       TRegistroCNAB r("segmento R", &t);
       inicio(r, "R");
-      desconto(r, 18, t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2, "Desconto 2");
-      desconto(r, 42, t.TipoDesconto3, t.DataDesconto3, t.ValorDesconto3, "Desconto 3");
+      desconto(r, 18, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2, "Desconto 2");
+      desconto(r, 42, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3, "Desconto 3");
       r(66, 1, t.MultaValorFixo ? "1" : "2", "Código da multa")(67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
        (75, 15, IntZero(RoundHalfEven(t.PercentualMulta * 100), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")
        (100, 80, MontarMensagensSegmentoR(t), "Mensagens")(180, 61, Replicate(' ', 61), "Brancos");

@@ -1,4 +1,6 @@
 // Sicredi CNAB 240 headers, segments P, Q, R, Y, trailers and return reading.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -93,6 +95,7 @@ std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
 }
 
 std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -156,11 +159,11 @@ std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R", oc);
-  r(18, 1, TipoDescontoToString(t.TipoDesconto2), "Desconto 2")
-   (19, 8, t.ValorDesconto2 > 0 ? DataOuZeros(t.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
-   (27, 15, cents(t.ValorDesconto2), "Desconto 2")(42, 1, TipoDescontoToString(t.TipoDesconto3), "Desconto 3")
-   (43, 8, t.ValorDesconto3 > 0 ? DataOuZeros(t.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
-   (51, 15, cents(t.ValorDesconto3), "Desconto 3")(66, 1, "2", "Código da multa")
+  r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Desconto 2")
+   (19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+   (27, 15, cents(ad.ValorDesconto2), "Desconto 2")(42, 1, TipoDescontoToString(ad.TipoDesconto3), "Desconto 3")
+   (43, 8, ad.ValorDesconto3 > 0 ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
+   (51, 15, cents(ad.ValorDesconto3), "Desconto 3")(66, 1, "2", "Código da multa")
    (67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
    (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 8, "00000000", "Zeros")(208, 3, "000", "Banco")

@@ -1,4 +1,6 @@
 // Sicredi CNAB 400 header, title records 1, 2, 5E, 6, 7, 8, trailer and return reading.
+#include <utility>
+
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSicredi.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -80,6 +82,7 @@ void TRUDaBancoSicredi::GerarRegistroHeader400(int numeroRemessa, TStringList& r
 }
 
 void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
+  const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
@@ -101,7 +104,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
   if (t.CodigoMora() != "A" && t.CodigoMora() != "B") t.SetCodigoMora("A");
   const std::string mj = Trim(t.CodigoMora());
   const std::string px = c.PIX.Chave.empty() ? " " : "H";
-  const bool carne = t.TipoImpressao == TRUDaTipoImpressao::tipCarne;
+  const bool carne = ad.TipoImpressao == TRUDaTipoImpressao::tipCarne;
   const std::string parcela = carne && t.Parcela() > 0 ? PadLeft(std::to_string(t.Parcela()), 2, '0') : "  ";
   const std::string parcelas =
       carne && t.TotalParcelas() > 0 ? PadLeft(std::to_string(t.TotalParcelas()), 2, '0') : "  ";
@@ -119,7 +122,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
    (4, 1, carne ? "B" : "A", "Tipo de impressão")(5, 1, " ", "Branco")(6, 1, px, "PIX")(7, 10, Replicate(' ', 10), "Brancos")
    (17, 1, "A", "Moeda")(18, 1, dt, "Tipo de desconto")(19, 1, mj, "Tipo de juros")(20, 28, Replicate(' ', 28), "Brancos")
    (48, 9, PadLeft(nn, 9, '0'), "Nosso número")(57, 22, bloco57, "Dados da emissão")(79, 4, "    ", "Brancos")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por antecipação")
+   (83, 10, cents(ad.ValorDescontoAntDia, 10), "Desconto por antecipação")
    (93, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Multa")(97, 12, Replicate(' ', 12), "Brancos")
    (109, 2, oc, "Ocorrência")(111, 10, sn, "Seu número")(121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
    (127, 13, cents(t.ValorDocumento(), 13), "Valor")(140, 9, Replicate(' ', 9), "Brancos")(149, 1, es, "Espécie")
@@ -145,12 +148,12 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
     remessa.push_back(UpperCase(m.Texto(400)));
   }
   for (std::size_t bloco = 0; bloco < 2; ++bloco) {
-    if (t.Informativo.size() <= bloco * 4) break;
+    if (ad.Informativo.size() <= bloco * 4) break;
     std::string linhas;
     for (std::size_t k = 0; k < 4; ++k) {
       const std::size_t i = bloco * 4 + k;
       linhas += IntZero(static_cast<std::int64_t>(i) + 1, 2) +
-                PadRight(i < t.Informativo.size() ? t.Informativo[i] : std::string(), 80);
+                PadRight(i < ad.Informativo.size() ? ad.Informativo[i] : std::string(), 80);
     }
     TRegistroCNAB e("informativo 5E", &t);
     e(1, 2, "5E", "Identificação")(3, 5, PadLeft(c.CodigoCedente, 5, '0'), "Código do beneficiário")
@@ -170,12 +173,12 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
      (160, 2, PadRight(g.UF, 2), "UF")(162, 233, Replicate(' ', 233), "Brancos")(395, 6, seq(remessa), "Sequencial");
     remessa.push_back(UpperCase(a.Texto(400)));
   }
-  if (t.ValorDesconto2 > 0 && DaySerial(t.DataDesconto2) > 0) {
+  if (ad.ValorDesconto2 > 0 && DaySerial(ad.DataDesconto2) > 0) {
     TRegistroCNAB d("desconto tipo 7", &t);
     d(1, 1, "7", "Identificação")(2, 15, PadLeft(nn, 15), "Nosso número")(17, 10, sn, "Seu número")
      (27, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
      (41, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
-     (55, 6, desde2000(t.DataDesconto2), "Data do desconto 2")(61, 13, cents(t.ValorDesconto2, 13), "Desconto 2")
+     (55, 6, desde2000(ad.DataDesconto2), "Data do desconto 2")(61, 13, cents(ad.ValorDesconto2, 13), "Desconto 2")
      (74, 6, "000000", "Zeros")(80, 13, Replicate('0', 13), "Zeros")(93, 302, Replicate(' ', 302), "Brancos")
      (395, 6, seq(remessa), "Sequencial");
     remessa.push_back(UpperCase(d.Texto(400)));

@@ -463,7 +463,7 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TStringList& retorno) {
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);
       t.SetNossoNumero(Col(l, 63, 11));
-      t.NossoNumeroCorrespondente = Col(l, 95, 12);
+      t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 12);
       t.SetCarteira(Col(l, 108, 1));
       const std::int64_t ocorrencia = StrToIntDef(Col(l, 109, 2), 0);
       t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));

@@ -180,7 +180,7 @@ void TRUDaBancoUnicredES::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (159, 2, protesto ? NumeroSemCorte(t.DiasDeProtesto(), 2) : std::string("00"), "Dias de protesto")
    (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
    (174, 6, comDesconto ? FormatDate(t.DataDesconto, "ddmmyy") : std::string("000000"), "Data do desconto")
-   (180, 13, cents(t.ValorDescontoAntDia, 13), "Desconto por dia")
+   (180, 13, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 13), "Desconto por dia")
    (193, 11, PadLeft(nossoNumero + digito, 11, '0'), "Nosso número")(204, 2, "00", "Zeros")
    (206, 13, movimento == "04" ? cents(t.ValorAbatimento, 13) : Replicate('0', 13), "Abatimento")
    (219, 2, CodigoTipoPessoaSacado(t), "Tipo do pagador")

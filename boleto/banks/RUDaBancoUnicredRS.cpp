@@ -114,7 +114,7 @@ void TRUDaBancoUnicredRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (22, 3, IntZero(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
    (25, 13, agencia + conta7 + contaDigito, "Beneficiário")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
    (63, 3, IntZero(Numero, 3), "Banco")(66, 2, "00", "Zeros")(68, 15, PadLeft(nossoNumero + digito, 15, '0'), "Nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, "0", "Zero")(94, 12, Replicate(' ', 12), "Brancos")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, "0", "Zero")(94, 12, Replicate(' ', 12), "Brancos")
    (106, 1, "0", "Zero")(107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")

@@ -58,7 +58,7 @@ void TRUDaBancoUnicredSC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, "000", "Zeros")(66, 1, multa ? "2" : "0", "Multa")
    (67, 4, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 4) : std::string("0000"), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, PadLeft(digito, 1, '0'), "Dígito do nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, "2", "Emissão")(94, 1, " ", "Branco")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, "2", "Emissão")(94, 1, " ", "Branco")
    (95, 10, Replicate(' ', 10), "Brancos")(105, 1, " ", "Branco")(106, 1, "2", "Aviso")(107, 2, "  ", "Brancos")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")

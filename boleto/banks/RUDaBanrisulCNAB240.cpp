@@ -74,7 +74,7 @@ std::string TRUDaBanrisul::GerarRegistroTransacao240(TRUDaTitulo& t) {
                             ? PadLeft(std::to_string(diasApos(t.Vencimento(), t.DataProtesto())), 2, '0')
                             : "00";
   std::string pr = (d == "00" ? "0" : "1") + d;
-  if (nova && t.CodigoNegativacao == TRUDaCodigoNegativacao::cnNaoProtestar) pr = "300";
+  if (nova && std::as_const(t).Adicionais().CodigoNegativacao == TRUDaCodigoNegativacao::cnNaoProtestar) pr = "300";
   const std::string i2 = Trim(t.Instrucao2);
   if (!i2.empty() && i2 != "0" && i2 != "1" && i2 != "2")
     throw ERUDaBoletoException("Código de Baixa/Devolução informado incorretamente!");

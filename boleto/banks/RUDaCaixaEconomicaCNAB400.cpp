@@ -109,7 +109,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (335, 15, PadRight(Trim(s.Cidade), 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")(352, 6, dataMulta, "Data da multa")
    (358, 10, valorMulta, "Multa")(368, 22, PadRight(s.SacadoAvalista().NomeAvalista, 22), "Sacador/avalista")
-   (390, 2, PadLeft(Trim(t.Instrucao3), 2, '0'), "Instrução 3")(392, 2, IntZero(dias, 2), "Prazo")(394, 1, "1", "Moeda")
+   (390, 2, PadLeft(Trim(std::as_const(t).Adicionais().Instrucao3), 2, '0'), "Instrução 3")(392, 2, IntZero(dias, 2), "Prazo")(394, 1, "1", "Moeda")
    (395, 6, seq(remessa), "Sequencial");
   remessa.push_back(UpperCase(r.Texto(400)));
   if (t.Mensagem.empty()) return;

@@ -153,7 +153,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (63, 3, "000", "Zeros")(66, 1, t.PercentualMulta > 0 ? "2" : "0", "Multa")
    (67, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
-   (83, 10, cents(t.ValorDescontoAntDia, 10), "Desconto por dia")
+   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
    (93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")
    (94, 1, " ", "Branco")(95, 10, Replicate(' ', 10), "Brancos")(105, 1, " ", "Branco")(106, 1, "2", "Aviso")
    (107, 2, "  ", "Brancos")(109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")

@@ -115,7 +115,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
       k.especie->text = Q(F::Especie(t));
       k.valorDocumento->text = Q(F::MoedaRegional(t.ValorDocumento()));
       std::vector<std::string> linhas = fr.ListaMensagens;
-      for (const std::string* i : {&t.Instrucao1, &t.Instrucao2, &t.Instrucao3})
+      for (const std::string* i : {&t.Instrucao1, &t.Instrucao2, &t.Adicionais().Instrucao3})
         if (!i->empty()) linhas.push_back(*i);
       k.instrucoes->text = Q(F::Linhas(linhas));
       F::DesenharQRCodePix(*k.qr, t);

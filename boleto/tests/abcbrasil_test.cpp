@@ -363,7 +363,7 @@ TEST_F(ABCBrasil, Remessa400CampoACampo) {
   b.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo;
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().CNPJCPF = "11.444.777/0001-61";
-  b.Informativo = {"Informativo"};
+  b.Adicionais().Informativo = {"Informativo"};
   b.Mensagem = {"ignorada"};
   TRUDaTitulo& c = titulo("5", "125", 0.01);
   c.EspecieDoc = "XY";

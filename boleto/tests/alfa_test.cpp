@@ -85,7 +85,7 @@ TEST_F(Alfa, Remessa400CampoACampo) {
   a.ValorDesconto = 1.25;
   a.DataDesconto = Date{2025, 3, 5};
   a.ValorAbatimento = 2.0;
-  a.ValorDescontoAntDia = 0.1;
+  a.Adicionais().ValorDescontoAntDia = 0.1;
   a.EspecieDoc = "DM";
   a.CarteiraEnvio = TRUDaCarteiraEnvio::tceCedente;
   a.Mensagem = {"Uma linha só"};

@@ -128,7 +128,7 @@ class BancoBrasilRemessa400 : public testing::FixtureBanco {
       if (i % 7 == 4) t.Mensagem = {"não receber após o vencimento", "segunda linha"};
       if (i % 13 == 6) t.Mensagem = {"", " "};
       if (i % 10 == 5) t.DataBaixa = venc.addDays(30);
-      if (i % 10 == 7) t.DataLimitePagto = venc.addDays(15);
+      if (i % 10 == 7) t.Adicionais().DataLimitePagto = venc.addDays(15);
     }
   }
 

@@ -580,7 +580,7 @@ TEST_F(BancoBrasil, Remessa240SegmentoSEVersao) {
   TRUDaTitulo& t = titulo("17", "2");
   t.CarteiraEnvio = TRUDaCarteiraEnvio::tceBancoEmail;
   t.Sacado().Email = "jose@exemplo.com.br";
-  t.CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
+  t.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
   t.SetDiasDeProtesto(10);
   const TStringList l = remessa240(boleto);
   ASSERT_EQ(l.size(), 11u);

@@ -214,13 +214,13 @@ TEST_F(Sicoob, Remessa240CampoACampo) {
   a.DataMulta = Date{2025, 3, 11};
   a.SetDiasDeProtesto(5);
   a.Mensagem = {"Primeira linha", "Segunda linha"};
-  a.DataLimitePagto = Date{2025, 4, 10};
+  a.Adicionais().DataLimitePagto = Date{2025, 4, 10};
   a.Sacado().Pessoa = TRUDaPessoa::pJuridica;  // an 11-digit CPF makes the payer a person
   TRUDaTitulo& b = titulo("1", "0", 50.0);
   b.SetNossoNumero("0");
   b.Sacado().CNPJCPF = "11.444.777/0001-61";
   b.SetCodigoMora("1");  // without interest the code is written as none
-  b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
+  b.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
   b.SetDiasDeNegativacao(30);
   b.EspecieDoc = "DM ";
   b.Mensagem = {std::string(120, 'A') + "\r\n" + std::string(130, 'B')};

@@ -82,7 +82,7 @@ class Bradesco400Referencia : public testing::FixtureBanco {
         t.MultaValorFixo = true;
       }
       if (i % 7 == 3) t.PercentualMulta = 2.55;
-      t.ValorDescontoAntDia = Currency::FromRaw(i % 4 == 1 ? 1500 + i * 100 : 0);
+      t.Adicionais().ValorDescontoAntDia = Currency::FromRaw(i % 4 == 1 ? 1500 + i * 100 : 0);
       t.ValorMoraJuros = Currency::FromRaw(i % 3 == 0 ? 1500 + i : 0);
       switch (i % 4) {
         case 0: break;
@@ -92,12 +92,12 @@ class Bradesco400Referencia : public testing::FixtureBanco {
       }
       t.ValorDesconto = Currency::FromRaw(i % 4 != 0 ? 50000 + i : 0);
       if (i % 5 == 4) {
-        t.DataDesconto2 = Date{2025, 2, 15};
-        t.ValorDesconto2 = 3.5;
+        t.Adicionais().DataDesconto2 = Date{2025, 2, 15};
+        t.Adicionais().ValorDesconto2 = 3.5;
       }
       if (i % 10 == 9) {
-        t.DataDesconto3 = Date{2025, 2, 20};
-        t.ValorDesconto3 = 1.25;
+        t.Adicionais().DataDesconto3 = Date{2025, 2, 20};
+        t.Adicionais().ValorDesconto3 = 1.25;
       }
       t.ValorIOF = Currency::FromRaw(i % 8 == 5 ? 1234 : 0);
       t.ValorAbatimento = Currency::FromRaw(i % 6 == 2 ? 99900 : 0);

@@ -461,9 +461,9 @@ TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().CNPJCPF = "11.222.333/0001-81";
   TRUDaTitulo& c = titulo("9", "4", 80.0);
-  c.TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
-  c.ValorDesconto2 = 3;
-  c.DataDesconto2 = Date{2025, 3, 5};
+  c.Adicionais().TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
+  c.Adicionais().ValorDesconto2 = 3;
+  c.Adicionais().DataDesconto2 = Date{2025, 3, 5};
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240, 7);
   ASSERT_EQ(l.size(), 12u);  // 2 headers, P Q R, P Q, P Q R, 2 trailers

@@ -78,7 +78,7 @@ TEST_F(BRB, RemessaCampoACampo) {
   a.PercentualMulta = 2;
   a.SetDataProtesto(Date{2025, 3, 15});
   TRUDaTitulo& b = titulo("125", 50.0);
-  b.DataLimitePagto = b.Vencimento();
+  b.Adicionais().DataLimitePagto = b.Vencimento();
   b.EspecieDoc = "NP";
   b.ValorDesconto = 1;
   b.DataDesconto = Date{2025, 3, 1};

@@ -75,7 +75,7 @@ TEST_F(BS2, Remessa400PorVersao) {
   a.ValorMoraJuros = 0.5;
   a.ValorDesconto = 5;
   a.DataDesconto = Date{2025, 3, 1};
-  a.DataLimitePagto = Date{2025, 4, 9};
+  a.Adicionais().DataLimitePagto = Date{2025, 4, 9};
   a.ValorAbatimento = 1;
   a.EspecieDoc = "ds";
   a.Aceite = TRUDaAceiteTitulo::atSim;

@@ -57,16 +57,16 @@ TEST_F(C6, Remessa400CampoACampo) {
   a.PercentualMulta = 2;
   a.DataMulta = Date{2025, 3, 11};
   a.Sacado().Email = "jose@exemplo.com.br";
-  a.TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
-  a.QtdePagamentoParcial = 3;
+  a.Adicionais().TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
+  a.Adicionais().QtdePagamentoParcial = 3;
   TRUDaTitulo& b = titulo("10", "2", 50.0);
   b.Mensagem = {"Curta"};
-  b.TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
-  b.QtdePagamentoParcial = 3;
-  b.ValorDesconto2 = 2;
-  b.DataDesconto2 = Date{2025, 3, 5};
-  b.ValorMinPagamento = 10;
-  b.ValorMaxPagamento = 60;
+  b.Adicionais().TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
+  b.Adicionais().QtdePagamentoParcial = 3;
+  b.Adicionais().ValorDesconto2 = 2;
+  b.Adicionais().DataDesconto2 = Date{2025, 3, 5};
+  b.Adicionais().ValorMinPagamento = 10;
+  b.Adicionais().ValorMaxPagamento = 60;
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixaporPagtoDiretoCedente;
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 42);

@@ -191,7 +191,7 @@ TEST_F(Ailos, Remessa240CampoACampo) {
   TRUDaTitulo& b = titulo("1", "43", 25.5);
   b.EspecieDoc = "DS";
   b.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
-  b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
+  b.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNegativar;
   b.SetDiasDeNegativacao(5);
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().CNPJCPF = "11.444.777/0001-61";
@@ -248,7 +248,7 @@ TEST_F(Ailos, Remessa240CampoACampo) {
   EXPECT_EQ(col(segunda[5], 18, 29), "000005" "000001" "00000000000001000");
   EXPECT_EQ(col(segunda[6], 24, 6), "000007");
   // A protest term of more than 99 days is refused.
-  c.CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarCorrido;
+  c.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarCorrido;
   c.SetDiasDeProtesto(120);
   EXPECT_THROW(remessa(TRUDaLayoutRemessa::c240), ERUDaBoletoException);
 }

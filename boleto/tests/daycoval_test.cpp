@@ -144,7 +144,7 @@ TEST_F(Daycoval, Retorno400) {
     const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
     EXPECT_EQ(t.NossoNumero(), c.nn);
     EXPECT_EQ(t.Carteira(), "121");
-    EXPECT_EQ(t.NossoNumeroCorrespondente, "0000000000042");
+    EXPECT_EQ(t.Adicionais().NossoNumeroCorrespondente, "0000000000042");
     EXPECT_EQ(t.CaracTitulo, TRUDaCaracTitulo::tcCaucionada);
     EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
     EXPECT_EQ(t.OcorrenciaOriginal.Descricao(), "03 Entrada Rejeitada");

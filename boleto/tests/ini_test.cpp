@@ -296,10 +296,10 @@ TEST_F(Ini, TitulosLidos) {
   EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
   EXPECT_EQ(t.Sacado().CEP, "87010000");
   EXPECT_EQ(t.Aceite, TRUDaAceiteTitulo::atSim);
-  EXPECT_EQ(t.TipoImpressao, TRUDaTipoImpressao::tipNormal);      // not a number: default
+  EXPECT_EQ(t.Adicionais().TipoImpressao, TRUDaTipoImpressao::tipNormal);      // not a number: default
   EXPECT_EQ(t.CodigoMoraJuros, TRUDaCodigoJuros::cjIsento);       // beyond the list: default
-  EXPECT_EQ(t.CodigoNegativacao, TRUDaCodigoNegativacao::cnNaoProtestar);  // absent: default
-  EXPECT_EQ(t.TipoPagamento, TTipo_Pagamento::tpNao_Aceita_Valor_Divergente);
+  EXPECT_EQ(t.Adicionais().CodigoNegativacao, TRUDaCodigoNegativacao::cnNaoProtestar);  // absent: default
+  EXPECT_EQ(t.Adicionais().TipoPagamento, TTipo_Pagamento::tpNao_Aceita_Valor_Divergente);
   EXPECT_EQ(t.Sacado().Pessoa, TRUDaPessoa::pOutras);
   EXPECT_EQ(t.CodigoMora(), "1");
   EXPECT_EQ(t.CodigoGeracao(), "2");

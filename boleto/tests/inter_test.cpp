@@ -58,7 +58,7 @@ TEST_F(Inter, Remessa400CampoACampo) {
   a.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
   a.ValorDesconto = 5;
   a.DataDesconto = Date{2025, 3, 1};
-  a.DataLimitePagto = Date{2025, 4, 9};
+  a.Adicionais().DataLimitePagto = Date{2025, 4, 9};
   a.Mensagem = {"A", "B"};
   a.Sacado().Complemento = "  Sala   2 ";
   a.EspecieDoc = "dm";
@@ -67,12 +67,12 @@ TEST_F(Inter, Remessa400CampoACampo) {
   b.MultaValorFixo = true;
   b.ValorMoraJuros = 123.45;
   b.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
-  b.DataLimitePagto = Date{2025, 5, 9};
+  b.Adicionais().DataLimitePagto = Date{2025, 5, 9};
   b.EspecieDoc = "DMI";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   TRUDaTitulo& c = titulo("112", "3", 10.0);
   c.EspecieDoc = "DM";
-  c.DataLimitePagto = Date{2025, 4, 24};
+  c.Adicionais().DataLimitePagto = Date{2025, 4, 24};
 
   boleto.DirArqRemessa = "/tmp";
   boleto.NomeArqRemessa = "ignorado.rem";

@@ -179,8 +179,8 @@ TEST_F(Itau, Remessa400RegistrosCampoACampo) {
   b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
   b.Sacado().SacadoAvalista().CNPJCPF = "529.982.247-25";
   b.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
-  b.ValorDesconto2 = 2;
-  b.DataDesconto2 = Date{2025, 3, 1};
+  b.Adicionais().ValorDesconto2 = 2;
+  b.Adicionais().DataDesconto2 = Date{2025, 3, 1};
   b.SetDataProtesto(Date{2025, 3, 15});
   b.SetDiasDeProtesto(5);
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
@@ -330,13 +330,13 @@ TEST_F(Itau, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1234", 123.45);
   a.PercentualMulta = 2.5;
   a.DataBaixa = Date{2025, 3, 20};
-  a.CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarCorrido;
+  a.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarCorrido;
   a.SetDataProtesto(Date{2025, 3, 15});
   a.SetDiasDeProtesto(5);
   TRUDaTitulo& b = titulo("1235", 50.0, Date{2025, 3, 10}, "12");
   b.PercentualMulta = 2;
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
-  b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
+  b.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(l.size(), 9u);  // 2 headers, P Q R, P Q, 2 trailers
   conferir(l[0], {{1, 17, "34100000" + std::string(9, ' ')}, {18, 15, "2" "11222333000181"}, {33, 20, std::string(20, ' ')},

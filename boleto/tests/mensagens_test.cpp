@@ -53,10 +53,10 @@ TEST_F(Mensagens, Descontos) {
   t.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
   t.ValorDesconto = 10;
   t.DataDesconto = Date{2025, 5, 5};
-  t.TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
-  t.ValorDesconto2 = 3;
-  t.TipoDesconto3 = TRUDaTipoDesconto::tdValorAntecipacaoDiaUtil;
-  t.ValorDesconto3 = 0.5;
+  t.Adicionais().TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
+  t.Adicionais().ValorDesconto2 = 3;
+  t.Adicionais().TipoDesconto3 = TRUDaTipoDesconto::tdValorAntecipacaoDiaUtil;
+  t.Adicionais().ValorDesconto3 = 0.5;
   EXPECT_EQ(linhas(), (std::vector<std::string>{"Conceder desconto de R$ 15,00 para pagamento até 05/05/2025", "",
                                                 "Conceder desconto de R$ 0,50 por dia de antecipaçao útil."}));
 }
@@ -98,10 +98,10 @@ TEST_F(Mensagens, ProtestoAbatimentoELimite) {
   t.SetTipoDiasProtesto(TRUDaTipoDiasIntrucao::diCorridos);
   t.SetDataProtesto(Date{2025, 5, 25});
   t.ValorAbatimento = 0;
-  t.DataLimitePagto = Date{2025, 5, 30};
+  t.Adicionais().DataLimitePagto = Date{2025, 5, 30};
   EXPECT_EQ(linhas(), (std::vector<std::string>{"Protestar em 15 dias corridos após o vencimento",
                                                 "Não Receber após 20 dias"}));
-  t.DataLimitePagto = Date{2025, 5, 10};
+  t.Adicionais().DataLimitePagto = Date{2025, 5, 10};
   EXPECT_EQ(linhas().back(), "Não Receber após o Vencimento");
   boleto.ImprimirMensagemPadrao = false;
   EXPECT_TRUE(linhas().empty());

@@ -51,7 +51,7 @@ TEST_F(Original, DigitoCodigoDeBarrasECampos) {
 
 TEST_F(Original, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("110", "12345", 1234.56);
-  a.Informativo = {"Linha um", "Linha dois", "Linha três"};
+  a.Adicionais().Informativo = {"Linha um", "Linha dois", "Linha três"};
   a.PercentualMulta = 2;
   a.SetDataProtesto(Date{2025, 4, 9});
   a.SeuNumero = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";

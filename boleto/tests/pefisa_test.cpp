@@ -57,16 +57,16 @@ TEST_F(Pefisa, Remessa400CampoACampo) {
   a.PercentualMulta = 10;
   a.MultaValorFixo = true;
   a.EspecieDoc = "dm";
-  a.TipoPagamento = TTipo_Pagamento::tpSomente_Valor_Minimo;
-  a.ValorMinPagamento = 10;
-  a.QtdePagamentoParcial = 3;
+  a.Adicionais().TipoPagamento = TTipo_Pagamento::tpSomente_Valor_Minimo;
+  a.Adicionais().ValorMinPagamento = 10;
+  a.Adicionais().QtdePagamentoParcial = 3;
   a.Sacado().Email = "jose@exemplo.com";
   TRUDaTitulo& b = titulo("9", "2", 50.0);
   b.Mensagem = {"Só uma"};
   b.PercentualMulta = 2.5;
   b.EspecieDoc = "XX";
-  b.ValorMinPagamento = 10;
-  b.ValorMaxPagamento = 20;
+  b.Adicionais().ValorMinPagamento = 10;
+  b.Adicionais().ValorMaxPagamento = 20;
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 42);
   ASSERT_EQ(l.size(), 5u);  // header, detail + message, detail, trailer

@@ -203,7 +203,7 @@ TEST_F(Pine, Retorno400) {
   EXPECT_EQ(t.ValorMoraJuros.Raw(), 10000);
   EXPECT_EQ(t.ValorRecebido.Raw(), 1507000);
   EXPECT_TRUE(t.DataCredito.isNull());
-  EXPECT_TRUE(t.NossoNumeroCorrespondente.empty());
+  EXPECT_TRUE(t.Adicionais().NossoNumeroCorrespondente.empty());
   const TRUDaTitulo& u = boleto.ListadeBoletos()[1];
   EXPECT_EQ(u.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_TRUE(u.MotivoRejeicaoComando.empty());
@@ -278,7 +278,7 @@ TEST_F(PineBradesco, RemessaERetornoDePine) {
                                                     {108, "1" "02"}})}));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "00000000002");
-  EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumeroCorrespondente, "00000000002");
+  EXPECT_EQ(boleto.ListadeBoletos()[0].Adicionais().NossoNumeroCorrespondente, "00000000002");
 }
 
 }  // namespace

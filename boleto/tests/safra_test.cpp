@@ -69,7 +69,7 @@ TEST_F(Safra, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 123.45);
   a.Instrucao1 = "16";
   a.Instrucao2 = "02";
-  a.Instrucao3 = "5";
+  a.Adicionais().Instrucao3 = "5";
   a.PercentualMulta = 2.5;
   a.DataMulta = Date{2025, 3, 11};
   a.ValorAbatimento = 9.99;

@@ -148,15 +148,15 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   a.SetDataProtesto(Date{2025, 3, 13});
   a.PercentualMulta = 2;
   a.Mensagem = {"Primeira", "Segunda"};
-  a.Informativo = {"i1", "i2", "i3", "i4", "i5"};
+  a.Adicionais().Informativo = {"i1", "i2", "i3", "i4", "i5"};
   a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   a.Sacado().SacadoAvalista().CNPJCPF = "529.982.247-25";
   a.Sacado().SacadoAvalista().Logradouro = "Av. Brasil";
   a.Sacado().SacadoAvalista().CEP = "80010-000";
   a.Sacado().SacadoAvalista().UF = "PR";
   a.Sacado().SacadoAvalista().Cidade = "Curitiba";
-  a.ValorDesconto2 = 3;
-  a.DataDesconto2 = Date{2025, 3, 1};
+  a.Adicionais().ValorDesconto2 = 3;
+  a.Adicionais().DataDesconto2 = Date{2025, 3, 1};
   boleto.Cedente().PIX.Chave = "11222333000181";
   a.QrCode().emv = "000201";
   a.QrCode().txId = "TX1";

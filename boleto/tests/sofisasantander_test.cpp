@@ -148,7 +148,7 @@ TEST_F(SofisaSantander, Retorno400) {
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "000000000001");
-  EXPECT_EQ(t.NossoNumeroCorrespondente, "CORRESP00001");
+  EXPECT_EQ(t.Adicionais().NossoNumeroCorrespondente, "CORRESP00001");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRemessaRejeitada);
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"03"}));
   EXPECT_EQ(t.EspecieDoc, "CC");

@@ -57,7 +57,7 @@ TEST_F(Unicred, DigitoCodigoDeBarrasECampos) {
 TEST_F(Unicred, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 123.45);
   a.SetCarteira("021");
-  a.ValorDescontoAntDia = 0.15;
+  a.Adicionais().ValorDescontoAntDia = 0.15;
   a.ValorMoraJuros = 0.41;
   a.Mensagem = {"Primeira", "Segunda linha", "Terceira"};
   TRUDaTitulo& b = titulo("124", 50.0);

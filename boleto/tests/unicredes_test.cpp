@@ -89,10 +89,10 @@ TEST_F(UnicredES, Remessa240CampoACampo) {
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
   a.ValorMoraJuros = 0.5;
   a.CodigoMoraJuros = TRUDaCodigoJuros::cjIsento;
-  a.CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarUteis;
+  a.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarUteis;
   a.SetDiasDeProtesto(5);
   TRUDaTitulo& b = titulo("2", 10.0);
-  b.CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
+  b.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
   b.SetDiasDeProtesto(5);
   const TStringList l = remessa(TRUDaLayoutRemessa::c240, 7);
   ASSERT_EQ(l.size(), 9u);

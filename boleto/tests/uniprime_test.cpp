@@ -78,7 +78,7 @@ TEST_F(Uniprime, DigitoCodigoDeBarrasECampos) {
 TEST_F(Uniprime, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("2", 123.45);
   a.PercentualMulta = 2.5;
-  a.ValorDescontoAntDia = 0.5;
+  a.Adicionais().ValorDescontoAntDia = 0.5;
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Mensagem = {"Primeira linha", "Segunda linha", "Terceira linha"};
   a.EspecieDoc = "NP";
