@@ -153,47 +153,50 @@ class TRUDaTitulo {
   TRUDaTitulo(const TRUDaTitulo&) = delete;
   TRUDaTitulo& operator=(const TRUDaTitulo&) = delete;
 
+  // The members stand by size (texts and lists, money, dates, counts, codes): a return
+  // file makes one title per detail, and a title without gaps between its members is a
+  // smaller one.
   std::string Instrucao1, Instrucao2, Instrucao3;
   std::string LocalPagamento;
-  TRUDaOcorrencia OcorrenciaOriginal{*this};
-  TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  double PercentualMulta = 0;
-  bool MultaValorFixo = false;
   std::string SeuNumero;
-  TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
-  Currency ValorDescontoAntDia;
-  rtl::Date DataDocumento;
   std::string NumeroDocumento;
   std::string EspecieDoc = "DM";
-  TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
-  rtl::Date DataProcessamento;
   std::string NossoNumeroCorrespondente;
+  std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
   std::vector<std::string> Mensagem;
   std::vector<std::string> Informativo;
   std::vector<std::string> Instrucoes;
-  TRUDaSacado Sacado;
-  TRUDaTituloLiquidacao Liquidacao;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
+  TRUDaSacado Sacado;
+  TRUDaTituloLiquidacao Liquidacao;
+  TRUDaOcorrencia OcorrenciaOriginal{*this};
+  double PercentualMulta = 0;
+  Currency ValorDescontoAntDia;
+  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
+      ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
+  Currency ValorPago;
+  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+  rtl::Date DataDocumento;
+  rtl::Date DataProcessamento;
   rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataDesconto2, DataDesconto3,
       DataMoraJuros, DataMulta;
   rtl::Date DataBaixa;
   rtl::Date DataLimitePagto;
-  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
-      ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
-  std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
+  int QtdePagamentoParcial = 0, QtdeParcelas = 0;
+  TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  bool MultaValorFixo = false;
+  TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
+  TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
   TRUDaCarteiraEnvio CarteiraEnvio;
   TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
   TRUDaCodigoDesconto CodigoDesconto = TRUDaCodigoDesconto::cdSemDesconto;
   TRUDaCodigoJuros CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
   TRUDaCodigoMulta CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  Currency ValorPago;
   TRUDaCaracTitulo CaracTitulo;
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
-  int QtdePagamentoParcial = 0, QtdeParcelas = 0;
-  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
   const std::string& LinhaDigitada() const { return linhaDigitada_; }
@@ -258,25 +261,25 @@ class TRUDaTitulo {
   void AtualizaDadosNegativacao();
 
   TRUDaBoleto& owner_;
-  rtl::Date vencimento_;
-  rtl::Date dataProtesto_;
-  int diasDeProtesto_ = 0;
-  TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
-  rtl::Date dataNegativacao_;
-  int diasDeNegativacao_ = 0;
-  TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
   std::string nossoNumero_;
   std::string carteira_;
-  Currency valorDocumento_;
   std::string codigoMora_;
   std::string codigoGeracao_ = "2";
-  int parcela_ = 0;
-  int totalParcelas_ = 0;
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
   std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
+  Currency valorDocumento_;
+  rtl::Date vencimento_;
+  rtl::Date dataProtesto_;
+  rtl::Date dataNegativacao_;
+  int diasDeProtesto_ = 0;
+  int diasDeNegativacao_ = 0;
+  int parcela_ = 0;
+  int totalParcelas_ = 0;
+  TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
+  TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
 };
 
 using TListadeBoletos = TObjectList<TRUDaTitulo>;
