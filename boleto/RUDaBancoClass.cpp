@@ -58,10 +58,11 @@ TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::
 TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() { tLeitura = {inicio_, fim_, asciiAnterior_, anoAnterior_}; }
 
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
-  if (linhaAscii(linha)) {
-    if (pos >= 1 && pos - 1 + len <= linha.size()) return std::string(linha.data() + (pos - 1), len);
+  // (Position 0 reads as 1, as Copy takes it.)
+  if (pos >= 1 && linhaAscii(linha)) {
+    if (pos - 1 + len <= linha.size()) return std::string(linha.data() + (pos - 1), len);
     std::string r(len, ' ');
-    if (pos >= 1 && pos <= linha.size()) linha.copy(r.data(), std::min(len, linha.size() - (pos - 1)), pos - 1);
+    if (pos <= linha.size()) linha.copy(r.data(), linha.size() - (pos - 1), pos - 1);
     return r;
   }
   return PadRight(Copy(linha, pos, len), len, ' ');
