@@ -45,11 +45,12 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
       "10",
       "",
       "0000000000001234567890123",
+      " 12345678 9 1234567/ 87654321:0 1234567890123456",
       "A\xC3\xA7" "a\xC3\xAD 00150 120325 -5",
       "     ",
   };
   const std::size_t posicoes[] = {0, 1, 2, 3, 4, 12, 14, 17, 21, 24, 30, 36, 52, 58, 61, 62, 80};
-  const std::size_t larguras[] = {0, 1, 2, 3, 6, 10, 13, 19, 25};
+  const std::size_t larguras[] = {0, 1, 2, 3, 6, 8, 9, 10, 13, 16, 19, 25};
   const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
   for (const std::string& linha : linhas) {
     const std::string outra = linha;  // the same text, not a line of the return being read
@@ -77,9 +78,13 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
   EXPECT_EQ(Colunas::ColDDMMYY(l, 25), (rtl::Date{2025, 3, 15}));
   EXPECT_EQ(Colunas::ColDDMMYY(l, 54), (rtl::Date{}));  // 31 February
   EXPECT_EQ(Colunas::Col(linhas[1], 2, 4), "0   ");    // blanks past the end of the line
-  EXPECT_EQ(Colunas::Col(linhas[4], 3, 3), "a\xC3\xAD ");  // characters, not bytes
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 6, 5).Raw(), 150 * 100);
-  EXPECT_EQ(Colunas::ColDDMMYY(linhas[4], 12), (rtl::Date{2025, 3, 12}));
+  EXPECT_EQ(Colunas::Col(linhas[5], 3, 3), "a\xC3\xAD ");  // characters, not bytes
+  EXPECT_EQ(Colunas::ValorCentavos(linhas[5], 6, 5).Raw(), 150 * 100);
+  EXPECT_EQ(Colunas::ColDDMMYY(linhas[5], 12), (rtl::Date{2025, 3, 12}));
+  EXPECT_EQ(Colunas::ValorCentavos(linhas[3], 10, 16).Raw(), 1234567890123LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 33, 16).Raw(), 1234567890123456LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 1, 11).Raw(), 0);   // "12345678 9" is no number
+  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 20, 10).Raw(), 0);  // nor "/ 87654321"
 }
 
 TEST(ColunasDoRetorno, CarteiraENossoNumeroLidosDoArquivo) {
