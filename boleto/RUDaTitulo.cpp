@@ -116,6 +116,7 @@ namespace {
 
 // Keeps a protest (or negativação) date and its day count consistent with the due date.
 void atualizarPrazo(const rtl::Date& vencimento, rtl::Date& data, int& dias, TRUDaTipoDiasIntrucao tipo) {
+  if (data.isNull() && dias <= 0) return;  // no term to keep (as for the titles of a return)
   if (DaySerial(vencimento) <= 0) return;
   if (DaySerial(data) > 0) {
     if (tipo == TRUDaTipoDiasIntrucao::diUteis)
