@@ -17,7 +17,7 @@ void TRUDaBanco::SetTipoCobranca(TRUDaTipoCobranca v) {
   tipoCobranca_ = v;
 }
 
-std::string TRUDaBanco::LocalPagamento() {
+const std::string& TRUDaBanco::LocalPagamento() {
   if (localPagamento_.empty()) localPagamento_ = bancoClass_->LocalPagamento();
   return localPagamento_;
 }

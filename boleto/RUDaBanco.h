@@ -30,8 +30,9 @@ class TRUDaBanco {
   const std::string& Nome() const { return bancoClass_->Nome; }
   int NumeroCorrespondente() const { return bancoClass_->NumeroCorrespondente; }
 
-  // Stored place-of-payment text; empty reads the layout's default.
-  std::string LocalPagamento();
+  // Stored place-of-payment text; empty reads the layout's default (asked of the layout
+  // once and kept: every title created copies it).
+  const std::string& LocalPagamento();
   void SetLocalPagamento(const std::string& v);
   std::string CIP;
 

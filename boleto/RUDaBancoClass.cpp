@@ -20,52 +20,49 @@ TRUDaCedente& TRUDaBancoClass::Cedente() const { return owner_.RUDaBoleto().Cede
 TRUDaLayoutRemessa TRUDaBancoClass::Layout() const { return owner_.RUDaBoleto().LayoutRemessa; }
 
 namespace {
-// The lines of the return being read (TLinhasRetorno) and which of them are ASCII.
-thread_local const std::string* tLinhasInicio = nullptr;
-thread_local const std::string* tLinhasFim = nullptr;
-thread_local const std::vector<bool>* tLinhasAscii = nullptr;
-thread_local int tAnoRetorno = 0;  // 0: no return being read
+// The return being read (TLinhasRetorno): its lines, which of them are ASCII, and the
+// current year of its two-digit dates (0: no return being read). One block per thread,
+// so that a column reader looks it up once.
+struct LeituraRetorno {
+  const std::string* inicio = nullptr;
+  const std::string* fim = nullptr;
+  const std::vector<bool>* ascii = nullptr;
+  int ano = 0;
+};
+thread_local LeituraRetorno tLeitura;
 
-bool linhaAscii(const std::string& linha) {
+inline bool linhaAscii(const std::string& linha) {
+  const LeituraRetorno& r = tLeitura;
   const std::string* p = &linha;
-  return p >= tLinhasInicio && p < tLinhasFim && (*tLinhasAscii)[static_cast<std::size_t>(p - tLinhasInicio)];
+  return p >= r.inicio && p < r.fim && (*r.ascii)[static_cast<std::size_t>(p - r.inicio)];
 }
 }  // namespace
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
-    : inicio_(tLinhasInicio), fim_(tLinhasFim), asciiAnterior_(tLinhasAscii), anoAnterior_(tAnoRetorno) {
-  tAnoRetorno = rtl::Date::today().year;
+    : inicio_(tLeitura.inicio), fim_(tLeitura.fim), asciiAnterior_(tLeitura.ascii), anoAnterior_(tLeitura.ano) {
   ascii_.reserve(linhas.size());
   for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
-  tLinhasInicio = linhas.data();
-  tLinhasFim = linhas.data() + linhas.size();
-  tLinhasAscii = &ascii_;
+  tLeitura = {linhas.data(), linhas.data() + linhas.size(), &ascii_, rtl::Date::today().year};
 }
 
 TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii)
-    : inicio_(tLinhasInicio),
-      fim_(tLinhasFim),
+    : inicio_(tLeitura.inicio),
+      fim_(tLeitura.fim),
       ascii_(std::move(ascii)),
-      asciiAnterior_(tLinhasAscii),
-      anoAnterior_(tAnoRetorno) {
-  tAnoRetorno = rtl::Date::today().year;
+      asciiAnterior_(tLeitura.ascii),
+      anoAnterior_(tLeitura.ano) {
   ascii_.resize(linhas.size(), false);
-  tLinhasInicio = linhas.data();
-  tLinhasFim = linhas.data() + linhas.size();
-  tLinhasAscii = &ascii_;
+  tLeitura = {linhas.data(), linhas.data() + linhas.size(), &ascii_, rtl::Date::today().year};
 }
 
-TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() {
-  tLinhasInicio = inicio_;
-  tLinhasFim = fim_;
-  tLinhasAscii = asciiAnterior_;
-  tAnoRetorno = anoAnterior_;
-}
+TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() { tLeitura = {inicio_, fim_, asciiAnterior_, anoAnterior_}; }
 
 std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
-  if (linhaAscii(linha)) {
+  // (Position 0 reads as 1, as Copy takes it.)
+  if (pos >= 1 && linhaAscii(linha)) {
+    if (pos - 1 + len <= linha.size()) return std::string(linha.data() + (pos - 1), len);
     std::string r(len, ' ');
-    if (pos >= 1 && pos <= linha.size()) linha.copy(r.data(), std::min(len, linha.size() - (pos - 1)), pos - 1);
+    if (pos <= linha.size()) linha.copy(r.data(), linha.size() - (pos - 1), pos - 1);
     return r;
   }
   return PadRight(Copy(linha, pos, len), len, ' ');
@@ -107,9 +104,9 @@ std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t p
 }
 
 rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) {
-  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size() || tAnoRetorno == 0)
+  if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size() || tLeitura.ano == 0)
     return ParseDDMMYY(Col(linha, pos, 6));
-  return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tAnoRetorno);
+  return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tLeitura.ano);
 }
 
 std::string_view TRUDaBancoClass::ColVista(const std::string& linha, std::size_t pos, std::size_t len,

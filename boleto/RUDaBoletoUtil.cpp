@@ -262,9 +262,11 @@ std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n) {
 }
 
 std::string Digits(const std::string& s) {
-  std::string out;
+  std::string out(s.size(), '\0');
+  std::size_t n = 0;
   for (char c : s)
-    if (c >= '0' && c <= '9') out += c;
+    if (c >= '0' && c <= '9') out[n++] = c;
+  out.resize(n);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "boleto/RUDaTitulo.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,7 @@ namespace {
 
 // Keeps a protest (or negativação) date and its day count consistent with the due date.
 void atualizarPrazo(const rtl::Date& vencimento, rtl::Date& data, int& dias, TRUDaTipoDiasIntrucao tipo) {
+  if (data.isNull() && dias <= 0) return;  // no term to keep (as for the titles of a return)
   if (DaySerial(vencimento) <= 0) return;
   if (DaySerial(data) > 0) {
     if (tipo == TRUDaTipoDiasIntrucao::diUteis)
@@ -197,21 +199,35 @@ void TRUDaTitulo::SetTipoDiasNegativacao(TRUDaTipoDiasIntrucao v) {
 }
 
 void TRUDaTitulo::SetNossoNumero(const std::string& v) {
-  std::string d = Digits(v);
-  int maximo = owner_.Banco().BancoClass().CalcularTamMaximoNossoNumero(carteira_, d, owner_.Cedente().Convenio);
+  const std::string d = Digits(v);
+  const int maximo = owner_.Banco().BancoClass().CalcularTamMaximoNossoNumero(carteira_, d, owner_.Cedente().Convenio);
   if (static_cast<int>(d.size()) > maximo)
     throw ERUDaBoletoException("Tamanho Máximo do Nosso Número é: " + std::to_string(maximo));
-  nossoNumero_ = PadLeft(d, static_cast<std::size_t>(maximo), '0');
+  // The digits zero-filled on the left to the bank's size, made in place.
+  nossoNumero_.assign(static_cast<std::size_t>(maximo) - d.size(), '0');
+  nossoNumero_ += d;
 }
 
 void TRUDaTitulo::SetCarteira(const std::string& v) {
   if (v == carteira_) return;
-  carteira_ = v;
-  std::string t = Trim(v);
-  if (IsInteger(t) && StrToIntDef(t, 0) > 0) {
-    std::string n = std::to_string(StrToIntDef(t, 0));
-    int largura = owner_.Banco().BancoClass().TamanhoCarteira;
-    carteira_ = largura > 0 ? PadLeft(n, static_cast<std::size_t>(largura), '0') : n;
+  // A positive whole number (blanks around it and a sign allowed) is written without its
+  // leading zeros and zero-filled to the bank's width, cut to it when longer; any other
+  // text is kept as given.
+  const std::int64_t n = StrToIntDef(v, 0);
+  if (n <= 0) {
+    carteira_ = v;
+    return;
+  }
+  char texto[20];
+  const std::size_t len = static_cast<std::size_t>(std::to_chars(texto, texto + sizeof texto, n).ptr - texto);
+  const int largura = owner_.Banco().BancoClass().TamanhoCarteira;
+  if (largura <= 0) {
+    carteira_.assign(texto, len);
+  } else if (len >= static_cast<std::size_t>(largura)) {
+    carteira_.assign(texto, static_cast<std::size_t>(largura));
+  } else {
+    carteira_.assign(static_cast<std::size_t>(largura) - len, '0');
+    carteira_.append(texto, len);
   }
 }
 

@@ -170,32 +170,35 @@ class TRUDaTitulo {
   TRUDaTitulo(const TRUDaTitulo&) = delete;
   TRUDaTitulo& operator=(const TRUDaTitulo&) = delete;
 
+  // The members stand by size (texts and lists, money, dates, counts, codes): a return
+  // file makes one title per detail, and a title without gaps between its members is a
+  // smaller one.
   std::string Instrucao1, Instrucao2;
   std::string LocalPagamento;
-  TRUDaOcorrencia OcorrenciaOriginal{*this};
-  TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
-  double PercentualMulta = 0;
-  bool MultaValorFixo = false;
   std::string SeuNumero;
-  rtl::Date DataDocumento;
   std::string NumeroDocumento;
   std::string EspecieDoc = "DM";
-  TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
-  rtl::Date DataProcessamento;
+  std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
   std::vector<std::string> Mensagem;
-  TRUDaTituloLiquidacao Liquidacao;
   std::vector<std::string> MotivoRejeicaoComando;
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
-  rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataMoraJuros, DataMulta;
-  rtl::Date DataBaixa;
+  TRUDaTituloLiquidacao Liquidacao;
+  TRUDaOcorrencia OcorrenciaOriginal{*this};
+  double PercentualMulta = 0;
   Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorIOF, ValorOutrasDespesas,
       ValorOutrosCreditos, ValorRecebido;
-  std::string CodigoLiquidacao, CodigoLiquidacaoDescricao;
+  Currency ValorPago;
+  rtl::Date DataDocumento;
+  rtl::Date DataProcessamento;
+  rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataMoraJuros, DataMulta;
+  rtl::Date DataBaixa;
+  TRUDaTipoDesconto TipoDesconto = TRUDaTipoDesconto::tdNaoConcederDesconto;
+  bool MultaValorFixo = false;
+  TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atNao;
   TRUDaCarteiraEnvio CarteiraEnvio;
   TRUDaCodigoDesconto CodigoDesconto = TRUDaCodigoDesconto::cdSemDesconto;
   TRUDaCodigoJuros CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
   TRUDaCodigoMulta CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  Currency ValorPago;
   TRUDaCaracTitulo CaracTitulo;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
@@ -265,26 +268,26 @@ class TRUDaTitulo {
   void AtualizaDadosNegativacao();
 
   TRUDaBoleto& owner_;
-  rtl::Date vencimento_;
-  rtl::Date dataProtesto_;
-  int diasDeProtesto_ = 0;
-  TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
-  rtl::Date dataNegativacao_;
-  int diasDeNegativacao_ = 0;
-  TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
   std::string nossoNumero_;
   std::string carteira_;
-  Currency valorDocumento_;
   std::string codigoMora_;
   std::string codigoGeracao_ = "2";
-  int parcela_ = 0;
-  int totalParcelas_ = 0;
   std::string linhaDigitada_;
   TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaSacado> sacado_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
   std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
+  Currency valorDocumento_;
+  rtl::Date vencimento_;
+  rtl::Date dataProtesto_;
+  rtl::Date dataNegativacao_;
+  int diasDeProtesto_ = 0;
+  int diasDeNegativacao_ = 0;
+  int parcela_ = 0;
+  int totalParcelas_ = 0;
+  TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
+  TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
 };
 
 using TListadeBoletos = TObjectList<TRUDaTitulo>;
