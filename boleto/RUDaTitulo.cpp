@@ -232,18 +232,18 @@ void TRUDaTitulo::SetCarteira(const std::string& v) {
 }
 
 void TRUDaTitulo::SetCodigoMora(const std::string& v) {
-  if (v == codigoMora_) return;
+  if (v == CodigoMora()) return;
   const std::string& aceitos = owner_.Banco().BancoClass().CodigosMoraAceitos;
   if (v.empty() || aceitos.find(v) == std::string::npos)
     throw ERUDaBoletoException("Código de Mora/Juros informado não é permitido para este banco!");
-  codigoMora_ = v;
+  Envio().codigoMora = v;
 }
 
 void TRUDaTitulo::SetCodigoGeracao(const std::string& v) {
-  if (v == codigoGeracao_) return;
+  if (v == CodigoGeracao()) return;
   const std::string& aceitos = owner_.Banco().BancoClass().CodigosGeracaoAceitos;
   if (v.empty() || aceitos.find(v) == std::string::npos) throw ERUDaBoletoException("Código de Geração Inválido!");
-  codigoGeracao_ = v;
+  Envio().codigoGeracao = v;
 }
 
 namespace {
@@ -253,15 +253,15 @@ bool carne(TRUDaBoleto& b) {
 }  // namespace
 
 void TRUDaTitulo::SetParcela(int v) {
-  if (carne(owner_) && totalParcelas_ < v)
+  if (carne(owner_) && TotalParcelas() < v)
     throw ERUDaBoletoException("Numero da Parcela Atual deve ser menor que o Total de Parcelas do Carnê");
-  parcela_ = v;
+  Envio().parcela = v;
 }
 
 void TRUDaTitulo::SetTotalParcelas(int v) {
-  if (carne(owner_) && v < parcela_)
+  if (carne(owner_) && v < Parcela())
     throw ERUDaBoletoException("Numero da Parcela Atual deve ser menor ou igual o Total de Parcelas do Carnê");
-  totalParcelas_ = v;
+  Envio().totalParcelas = v;
 }
 
 TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
@@ -278,6 +278,16 @@ TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
     qrCode_->txId = ret.TxId;
   }
   return *qrCode_;
+}
+
+const TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() const {
+  static const TEnvio nenhum;
+  return envio_ ? *envio_ : nenhum;
+}
+
+TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() {
+  if (!envio_) envio_ = std::make_unique<TEnvio>();
+  return *envio_;
 }
 
 const TRUDaSacado& TRUDaTitulo::Sacado() const {

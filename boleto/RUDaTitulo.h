@@ -202,9 +202,9 @@ class TRUDaTitulo {
   TRUDaCaracTitulo CaracTitulo;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
-  const std::string& LinhaDigitada() const { return linhaDigitada_; }
-  const TRUDaListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
-  TRUDaDadosNFe& CriarNFeNaLista() { return listaDadosNFe_.New(); }
+  const std::string& LinhaDigitada() const { return Envio().linhaDigitada; }
+  const TRUDaListadeNFes& ListaDadosNFe() const { return Envio().listaDadosNFe; }
+  TRUDaDadosNFe& CriarNFeNaLista() { return Envio().listaDadosNFe.New(); }
   // The payer, created on first use: most titles read from a return file have none, and
   // reading through a const title never creates it (an empty payer is returned).
   const TRUDaSacado& Sacado() const;
@@ -242,13 +242,13 @@ class TRUDaTitulo {
   void SetCarteira(const std::string& v);
   Currency ValorDocumento() const { return valorDocumento_; }
   void SetValorDocumento(Currency v) { valorDocumento_ = v.RoundABNT2(); }
-  const std::string& CodigoMora() const { return codigoMora_; }
+  const std::string& CodigoMora() const { return Envio().codigoMora; }
   void SetCodigoMora(const std::string& v);
-  const std::string& CodigoGeracao() const { return codigoGeracao_; }
+  const std::string& CodigoGeracao() const { return Envio().codigoGeracao; }
   void SetCodigoGeracao(const std::string& v);
-  int Parcela() const { return parcela_; }
+  int Parcela() const { return Envio().parcela; }
   void SetParcela(int v);
-  int TotalParcelas() const { return totalParcelas_; }
+  int TotalParcelas() const { return Envio().totalParcelas; }
   void SetTotalParcelas(int v);
 
   // Loads the company logo file into `picture` (the file's bytes) when it exists.
@@ -264,17 +264,27 @@ class TRUDaTitulo {
                    const std::vector<std::string>* sCC = nullptr, const std::vector<std::string>* Anexos = nullptr);
 
  private:
+  // What only a title sent to the bank carries: its interest and generation codes, its
+  // digitable line, its invoices and its installment. Made on first change; a title
+  // without it reads the defaults.
+  struct TEnvio {
+    std::string codigoMora;
+    std::string codigoGeracao = "2";
+    std::string linhaDigitada;
+    TRUDaListadeNFes listaDadosNFe;
+    int parcela = 0, totalParcelas = 0;
+  };
+  const TEnvio& Envio() const;
+  TEnvio& Envio();
+
   void AtualizaDadosProtesto();
   void AtualizaDadosNegativacao();
 
   TRUDaBoleto& owner_;
   std::string nossoNumero_;
   std::string carteira_;
-  std::string codigoMora_;
-  std::string codigoGeracao_ = "2";
-  std::string linhaDigitada_;
-  TRUDaListadeNFes listaDadosNFe_;
   std::unique_ptr<TRUDaSacado> sacado_;
+  std::unique_ptr<TEnvio> envio_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
   std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
@@ -284,8 +294,6 @@ class TRUDaTitulo {
   rtl::Date dataNegativacao_;
   int diasDeProtesto_ = 0;
   int diasDeNegativacao_ = 0;
-  int parcela_ = 0;
-  int totalParcelas_ = 0;
   TRUDaTipoDiasIntrucao tipoDiasProtesto_ = TRUDaTipoDiasIntrucao::diCorridos;
   TRUDaTipoDiasIntrucao tipoDiasNegativacao_ = TRUDaTipoDiasIntrucao::diCorridos;
 };
