@@ -11,18 +11,24 @@ TRUDaBanco::~TRUDaBanco() = default;
 
 void TRUDaBanco::SetTipoCobranca(TRUDaTipoCobranca v) {
   if (v == tipoCobranca_) return;
-  if (bancoClass_->GetLocalPagamento() == localPagamento_) localPagamento_.clear();
+  if (localPagamento_ && bancoClass_->GetLocalPagamento() == *localPagamento_) localPagamento_.reset();
   bancoClass_.reset();
   bancoClass_ = CriarBancoClass(v, *this);
   tipoCobranca_ = v;
 }
 
-const std::string& TRUDaBanco::LocalPagamento() {
-  if (localPagamento_.empty()) localPagamento_ = bancoClass_->LocalPagamento();
+const std::shared_ptr<const std::string>& TRUDaBanco::LocalPagamentoCompartilhado() {
+  if (!localPagamento_) localPagamento_ = std::make_shared<const std::string>(bancoClass_->LocalPagamento());
   return localPagamento_;
 }
 
-void TRUDaBanco::SetLocalPagamento(const std::string& v) { localPagamento_ = TrimRight(v); }
+void TRUDaBanco::SetLocalPagamento(const std::string& v) {
+  const std::string texto = TrimRight(v);
+  if (texto.empty())
+    localPagamento_.reset();
+  else
+    localPagamento_ = std::make_shared<const std::string>(texto);
+}
 
 std::string TRUDaBanco::ConverterCodigoBarrasITF25ParaLinhaDigitavel(const std::string& codigoBarras) {
   return Digits(bancoClass_->MontarLinhaDigitavel(codigoBarras, nullptr));

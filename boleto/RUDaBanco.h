@@ -31,8 +31,10 @@ class TRUDaBanco {
   int NumeroCorrespondente() const { return bancoClass_->NumeroCorrespondente; }
 
   // Stored place-of-payment text; empty reads the layout's default (asked of the layout
-  // once and kept: every title created copies it).
-  const std::string& LocalPagamento();
+  // once and kept). Every title created shares the text of that moment instead of a copy
+  // of its own (LocalPagamentoCompartilhado).
+  const std::string& LocalPagamento() { return *LocalPagamentoCompartilhado(); }
+  const std::shared_ptr<const std::string>& LocalPagamentoCompartilhado();
   void SetLocalPagamento(const std::string& v);
   std::string CIP;
 
@@ -43,7 +45,7 @@ class TRUDaBanco {
   TRUDaBoleto& owner_;
   TRUDaTipoCobranca tipoCobranca_ = TRUDaTipoCobranca::cobNenhum;
   std::unique_ptr<TRUDaBancoClass> bancoClass_;
-  std::string localPagamento_;
+  std::shared_ptr<const std::string> localPagamento_;  // null: the layout's default
 };
 
 // Creates the layout class of a collection type (the base class for a type whose bank

@@ -304,7 +304,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   if (t.DiasDeNegativacao() == 0) t.SetDataNegativacao(l.data("DataNegativacao", {}));
   t.DataBaixa = l.data("DataBaixa", {});
   t.Adicionais().DataLimitePagto = l.data("DataLimitePagto", {});
-  if (!Trim(local).empty()) t.LocalPagamento = local;
+  if (!Trim(local).empty()) t.SetLocalPagamento(local);
   t.NumeroDocumento = l.texto("NumeroDocumento", t.NumeroDocumento);
   t.EspecieDoc = l.texto("Especie", t.EspecieDoc);
   t.SetCarteira(Trim(l.texto("Carteira")));

@@ -103,8 +103,8 @@ rtl::Date ProximoDiaUtil(const rtl::Date& d) {
   return r;
 }
 
-TRUDaTitulo::TRUDaTitulo(TRUDaBoleto& owner) : owner_(owner) {
-  LocalPagamento = owner.Banco().LocalPagamento();
+TRUDaTitulo::TRUDaTitulo(TRUDaBoleto& owner)
+    : owner_(owner), localPagamento_(owner.Banco().LocalPagamentoCompartilhado()) {
   DataProcessamento = owner.Hoje();
   CarteiraEnvio = owner.Cedente().ResponEmissao == TRUDaResponEmissao::tbCliEmite
                       ? TRUDaCarteiraEnvio::tceCedente

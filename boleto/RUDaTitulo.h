@@ -174,7 +174,6 @@ class TRUDaTitulo {
   // file makes one title per detail, and a title without gaps between its members is a
   // smaller one.
   std::string Instrucao1, Instrucao2;
-  std::string LocalPagamento;
   std::string SeuNumero;
   std::string NumeroDocumento;
   std::string EspecieDoc = "DM";
@@ -202,6 +201,9 @@ class TRUDaTitulo {
   TRUDaCaracTitulo CaracTitulo;
 
   TRUDaBoleto& RUDaBoleto() const { return owner_; }
+  // The place of payment: the bank's text when the title was created, unless given its own.
+  const std::string& LocalPagamento() const { return *localPagamento_; }
+  void SetLocalPagamento(const std::string& v) { localPagamento_ = std::make_shared<const std::string>(v); }
   const std::string& LinhaDigitada() const { return Envio().linhaDigitada; }
   const TRUDaListadeNFes& ListaDadosNFe() const { return Envio().listaDadosNFe; }
   TRUDaDadosNFe& CriarNFeNaLista() { return Envio().listaDadosNFe.New(); }
@@ -283,6 +285,7 @@ class TRUDaTitulo {
   TRUDaBoleto& owner_;
   std::string nossoNumero_;
   std::string carteira_;
+  std::shared_ptr<const std::string> localPagamento_;
   std::unique_ptr<TRUDaSacado> sacado_;
   std::unique_ptr<TEnvio> envio_;
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;

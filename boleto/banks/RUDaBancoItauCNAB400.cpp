@@ -113,7 +113,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
      (126, 40, PadRight(enderecoSacado(s), 40), "Endereço")(166, 12, PadRight(s.Bairro, 12), "Bairro")
      (178, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")(186, 15, PadRight(s.Cidade, 15), "Cidade")
      (201, 2, PadRight(s.UF, 2), "UF")(203, 30, PadRight(g.NomeAvalista, 30), "Avalista")
-     (233, 4, Replicate(' ', 4), "Brancos")(237, 55, PadRight(RemoveAccents(t.LocalPagamento), 55), "Local de pagamento")
+     (233, 4, Replicate(' ', 4), "Brancos")(237, 55, PadRight(RemoveAccents(t.LocalPagamento()), 55), "Local de pagamento")
      (292, 55, Replicate(' ', 55), "Brancos")(347, 2, "01", "Tipo de inscrição do avalista")
      // The bank's layout fills this document with zeros on the right.
      (349, 15, PadRight(g.CNPJCPF, 15, '0'), "CNPJ/CPF do avalista")(364, 31, Replicate(' ', 31), "Brancos")

@@ -78,7 +78,7 @@ void MontarBoletoCarne(F& fr, report::Report& r) {
     sh.text = Q(fr.FrontEnd().SoftwareHouse);
     // Compensation part.
     Ficha& k = *f;
-    k.localPagamento->text = Q(t.LocalPagamento);
+    k.localPagamento->text = Q(t.LocalPagamento());
     k.vencimento->text = venc.text;
     k.beneficiario->text = Q(fr.LinhaCedente());
     k.enderecoBeneficiario->text = Q(endereco);

@@ -70,7 +70,7 @@ void MontarBoletoReciboTopo(F& fr, report::Report& r) {
     k.topo.codigoBanco->text = topo.codigoBanco->text;
     k.topo.linha->text = linha;
     k.codigoBarras->data = fr.CodigoBarras(t);
-    k.localPagamento->text = Q(t.LocalPagamento);
+    k.localPagamento->text = Q(t.LocalPagamento());
     k.vencimento->text = venc.text;
     k.beneficiario->text = benef.text;
     k.enderecoBeneficiario->text = Q(c.Logradouro + " " + c.NumeroRes + " " + c.Complemento + " " + c.Bairro + " " +

@@ -22,7 +22,7 @@ void preencherFicha(F& fr, Ficha& f, TRUDaTitulo& t) {
   const TRUDaCedente& c = fr.Boleto().Cedente();
   f.topo.logo->image = fr.LogoBanco();
   f.topo.codigoBanco->text = Q(fr.CodigoBanco());
-  f.localPagamento->text = Q(t.LocalPagamento);
+  f.localPagamento->text = Q(t.LocalPagamento());
   f.vencimento->text = Q(F::Vencimento(t));
   f.beneficiario->text = Q(fr.LinhaCedente());
   f.enderecoBeneficiario->text = Q(fr.EnderecoCedenteFone());
@@ -165,7 +165,7 @@ void MontarLayoutBoleto(F& fr, report::Report& r) {
       venc.text = Q(F::Data(t.Vencimento()));
       numDoc.text = Q(t.NumeroDocumento);
       valor.text = Q(F::Moeda(t.ValorDocumento()));
-      local.text = Q(t.LocalPagamento);
+      local.text = Q(t.LocalPagamento());
       proc.text = Q(F::DataProcessamento(t));
     };
   }

@@ -54,7 +54,7 @@ void MontarLayoutCarneA5(F& fr, report::Report& r) {
     k.topo.codigoBanco->text = topo.codigoBanco->text;
     k.topo.linha->text = Q(fr.LinhaDigitavel(t));
     k.codigoBarras->data = fr.CodigoBarras(t);
-    k.localPagamento->text = Q(t.LocalPagamento);
+    k.localPagamento->text = Q(t.LocalPagamento());
     k.vencimento->text = venc.text;
     k.beneficiario->text = benef.text;
     k.enderecoBeneficiario->text = Q(fr.EnderecoCedenteFone());

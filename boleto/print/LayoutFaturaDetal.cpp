@@ -96,7 +96,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       topo.logo->image = fr.LogoBanco();
       topo.codigoBanco->text = Q(fr.CodigoBanco());
       topo.linha->text = QStringLiteral("Recibo do Pagador");
-      local.text = Q(t.LocalPagamento);
+      local.text = Q(t.LocalPagamento());
       venc.text = Q(F::Vencimento(t));
       benef.text = Q(fr.LinhaCedente());
       const std::string end = c.Logradouro + " " + c.NumeroRes + " " + c.Complemento + "  CEP: " + c.CEP + ",  " +
@@ -136,7 +136,7 @@ void MontarLayoutFaturaDetal(F& fr, report::Report& r) {
       k.topo.codigoBanco->text = Q(fr.CodigoBanco());
       k.topo.linha->text = Q(fr.LinhaDigitavel(t));
       k.codigoBarras->data = fr.CodigoBarras(t);
-      k.localPagamento->text = Q(t.LocalPagamento);
+      k.localPagamento->text = Q(t.LocalPagamento());
       k.vencimento->text = Q(F::Vencimento(t));
       k.beneficiario->text = Q(fr.LinhaCedente());
       k.enderecoBeneficiario->text = Q(c.Logradouro + " " + c.NumeroRes + " " + c.Complemento + " CEP: " + c.CEP + ", " +

@@ -63,7 +63,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
                    F::FormatarCPFCNPJ(s.CNPJCPF));
       endPag.text = Q(s.Logradouro + " " + s.Numero + s.Complemento + "  CEP: " + s.CEP + ", " + s.Bairro + ", " +
                       s.Cidade + " " + s.UF);
-      local.text = Q(t.LocalPagamento);
+      local.text = Q(t.LocalPagamento());
       venc.text = Q(F::Vencimento(t));
       nn.text = Q(fr.NossoNumero(t));
       valor.text = Q(F::MoedaRegional(t.ValorDocumento()));
@@ -100,7 +100,7 @@ void MontarLayoutServicos(F& fr, report::Report& r) {
       k.topo.codigoBanco->text = Q(fr.CodigoBanco());
       k.topo.linha->text = Q(fr.LinhaDigitavel(t));
       k.codigoBarras->data = fr.CodigoBarras(t);
-      k.localPagamento->text = Q(t.LocalPagamento);
+      k.localPagamento->text = Q(t.LocalPagamento());
       k.vencimento->text = Q(F::Vencimento(t));
       k.beneficiario->text = Q(fr.LinhaCedente());
       k.agenciaCodigo->text = Q(fr.CodigoCedente(t));

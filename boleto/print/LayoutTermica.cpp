@@ -78,7 +78,7 @@ void MontarLayoutTermica(F& fr, report::Report& r) {
     codigo.text = Q(fr.CodigoBanco());
     const std::string endereco =
         c.Logradouro + " " + c.NumeroRes + " " + c.Complemento + " " + c.Bairro + " " + c.Cidade + " " + c.UF + " " + c.CEP;
-    local.text = Q(t.LocalPagamento);
+    local.text = Q(t.LocalPagamento());
     venc.text = Q(F::Vencimento(t));
     benef.text = Q(fr.LinhaCedente());
     endBenef.text = Q(endereco);

@@ -215,7 +215,7 @@ TEST_F(Itau, Remessa400RegistrosCampoACampo) {
 TEST_F(Itau, Remessa400Carteira102EPix) {
   TRUDaTitulo& t = titulo("77", 80.0, Date{2025, 3, 10}, "102");
   t.Mensagem = {"Primeira", "Segunda", "Terceira"};
-  t.LocalPagamento = "Pagável em qualquer banco";
+  t.SetLocalPagamento("Pagável em qualquer banco");
   t.Sacado().SacadoAvalista().CNPJCPF = "52998224725";
   t.Sacado().SacadoAvalista().NomeAvalista = "Maria";
   boleto.Cedente().PIX.Chave = "11222333000181";

@@ -86,13 +86,29 @@ TEST_F(Modelo, ValoresIniciaisDoTitulo) {
   EXPECT_EQ(titulo.TotalParcelas(), 0);
   EXPECT_EQ(titulo.OcorrenciaOriginal.Tipo, TRUDaTipoOcorrencia::toRemessaRegistrar);
   EXPECT_EQ(titulo.CarteiraEnvio, TRUDaCarteiraEnvio::tceCedente);
-  EXPECT_EQ(titulo.LocalPagamento, "Pagar preferencialmente nas agencias do Não definido");
+  EXPECT_EQ(titulo.LocalPagamento(), "Pagar preferencialmente nas agencias do Não definido");
   EXPECT_EQ(titulo.DataProcessamento, Date::today());
   boleto.Cedente().ResponEmissao = TRUDaResponEmissao::tbBancoEmite;
   boleto.Cedente().CaracTitulo = TRUDaCaracTitulo::tcVendor;
   TRUDaTitulo& outro = boleto.CriarTituloNaLista();
   EXPECT_EQ(outro.CarteiraEnvio, TRUDaCarteiraEnvio::tceBanco);
   EXPECT_EQ(outro.CaracTitulo, TRUDaCaracTitulo::tcVendor);
+}
+
+TEST_F(Modelo, LocalDePagamentoDoBancoNaCriacaoOuOProprio) {
+  boleto.Banco().SetLocalPagamento("Pagável em qualquer banco até o vencimento");
+  TRUDaTitulo& segundo = boleto.CriarTituloNaLista();
+  TRUDaTitulo& proprio = boleto.CriarTituloNaLista();
+  proprio.SetLocalPagamento("Somente na agência 1234");
+  boleto.Banco().SetLocalPagamento("Pagável em qualquer lotérica");
+  TRUDaTitulo& terceiro = boleto.CriarTituloNaLista();
+  EXPECT_EQ(titulo.LocalPagamento(), "Pagar preferencialmente nas agencias do Não definido");
+  EXPECT_EQ(segundo.LocalPagamento(), "Pagável em qualquer banco até o vencimento");
+  EXPECT_EQ(proprio.LocalPagamento(), "Somente na agência 1234");
+  EXPECT_EQ(terceiro.LocalPagamento(), "Pagável em qualquer lotérica");
+  boleto.Banco().SetLocalPagamento("  ");  // blank: back to the layout's default
+  EXPECT_EQ(boleto.CriarTituloNaLista().LocalPagamento(), "Pagar preferencialmente nas agencias do Não definido");
+  EXPECT_EQ(terceiro.LocalPagamento(), "Pagável em qualquer lotérica");
 }
 
 TEST_F(Modelo, ProtestoEmDiasCorridosEUteis) {

@@ -37,7 +37,7 @@ inline TRUDaTitulo& titulo(TRUDaBoleto& boleto, int n = 1, const std::string& no
   t.DataDocumento = rtl::Date{2025, 2, 20};
   t.DataProcessamento = rtl::Date{2025, 2, 21};
   t.NumeroDocumento = "NF-" + std::to_string(1000 + n);
-  t.LocalPagamento = "Pagável em qualquer banco";
+  t.SetLocalPagamento("Pagável em qualquer banco");
   t.SetTotalParcelas(12);
   t.SetParcela(n);
   t.Sacado().NomeSacado = nome;
