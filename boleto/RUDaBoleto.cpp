@@ -1,5 +1,6 @@
 #include "boleto/RUDaBoleto.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -77,6 +78,7 @@ void TRUDaBoleto::SetRUDaBoletoFC(TRUDaBoletoFCClass* fc) {
 }
 
 rtl::Date TRUDaBoleto::Hoje() const {
+  if (!hojeDaLeitura_.isNull()) return hojeDaLeitura_;
   if (Relogio) return Relogio().date;
   using Relogio = std::chrono::steady_clock;
   thread_local rtl::Date hoje;
@@ -220,12 +222,28 @@ namespace {
 std::vector<std::string> lerLinhas(std::istream& in, std::vector<bool>& ascii) {
   std::vector<std::string> linhas;
   ascii.clear();
+  // The bytes to come, when the stream tells them: once the first line is known, the
+  // list is made for as many lines of its width as the file holds (a bank file's lines
+  // all have the same width) instead of growing as they come.
+  std::size_t restantes = 0;
+  if (const auto inicio = in.tellg(); inicio >= 0 && in.seekg(0, std::ios::end)) {
+    const auto fim = in.tellg();
+    if (fim >= inicio) restantes = static_cast<std::size_t>(fim - inicio);
+    in.seekg(inicio);
+  }
+  in.clear();
   std::string bloco(1 << 20, '\0');
   std::string atual;
   bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
   // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
   // other bytes from Windows-1252.
   auto guardar = [&](const char* p, std::size_t n) {
+    if (linhas.empty() && restantes > 0) {
+      // (A first line shorter than any record does not make a list for a line a byte.)
+      const std::size_t estimadas = restantes / (std::max<std::size_t>(n, 200) + 1) + 1;
+      linhas.reserve(estimadas);
+      ascii.reserve(estimadas);
+    }
     const bool soAscii = SoASCII(p, n);
     if (utf8 || soAscii)
       linhas.emplace_back(p, n);
@@ -356,6 +374,11 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
   const TRUDaBancoClass::TLinhasRetorno leitura(linhas, std::move(ascii));
+  hojeDaLeitura_ = Hoje();
+  struct Fim {
+    rtl::Date& hoje;
+    ~Fim() { hoje = {}; }
+  } fim{hojeDaLeitura_};
   if (layout == TRUDaLayoutRemessa::c240)
     banco_->BancoClass().LerRetorno240(linhas);
   else

@@ -88,8 +88,9 @@ class TRUDaBoleto {
   // clock when not set. A remittance reads it once for the whole file.
   std::function<rtl::DateTime()> Relogio;
   rtl::DateTime Agora() const { return Relogio ? Relogio() : rtl::DateTime::now(); }
-  // Today by the same clock; the system's date is read at most once a second (a return
-  // file creates a title, dated today, per detail).
+  // Today by the same clock; the system's date is read at most once a second, and once
+  // for a whole return file while it is read (it creates a title, dated today, per
+  // detail).
   rtl::Date Hoje() const;
   std::function<void(std::string& token, rtl::DateTime& validade)> OnAntesAutenticar;
   std::function<void(const std::string& token, const rtl::DateTime& validade)> OnDepoisAutenticar;
@@ -162,6 +163,7 @@ class TRUDaBoleto {
   TRUDaBoletoFCClass* fc_ = nullptr;
   friend class TRUDaMail;  // clears mail_ when it is destroyed
   TRUDaMail* mail_ = nullptr;
+  rtl::Date hojeDaLeitura_;  // today, while a return file is read (null otherwise)
 };
 
 }  // namespace boleto

@@ -170,6 +170,21 @@ TEST_F(Componente, RetornoDeOutroBancoTrocaOBancoQuandoPedido) {
   EXPECT_EQ(boleto.LayoutRemessa, TRUDaLayoutRemessa::c400);
 }
 
+TEST_F(Componente, TitulosDoRetornoDatadosPeloDiaEmQueALeituraComecou) {
+  boleto.LeCedenteRetorno = true;
+  int leituras = 0;  // a clock a day ahead each time it is read
+  boleto.Relogio = [&] { return rtl::DateTime{rtl::Date{2025, 3, 12}.addDays(leituras++), {23, 59, 59}}; };
+  std::string h = registro(400, {{1, "02RETORNO01COBRANCA"}, {77, "001"}, {150, "1234567"}});
+  std::string d = "1" + std::string(399, ' ');
+  std::string fim = "9" + std::string(399, ' ');
+  EXPECT_EQ(mensagemLendo(boleto, h + "\n" + d + "\n" + d + "\n" + d + "\n" + fim + "\n"), "");
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
+  const rtl::Date dia = boleto.ListadeBoletos()[0].DataProcessamento;
+  EXPECT_FALSE(dia.isNull());
+  for (const auto& t : boleto.ListadeBoletos()) EXPECT_EQ(t->DataProcessamento, dia);
+  EXPECT_GT(boleto.CriarTituloNaLista().DataProcessamento, dia);  // the clock again once the file is read
+}
+
 TEST_F(Componente, RetornoDoBancoCorrespondenteAceito) {
   boleto.Banco().BancoClass().Numero = 237;
   boleto.Banco().BancoClass().NumeroCorrespondente = 756;
