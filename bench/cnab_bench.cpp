@@ -5,7 +5,8 @@
 //   - a remittance of N titles written by the component, against writing the same
 //     records to a file line by line;
 //   - PIX payloads of growing length parsed, time per byte (linear when it stays flat).
-// Each measurement runs in a child process of its own, so its peak memory is its own.
+// Each measurement runs in a child process of its own, so its peak memory is its own;
+// the timed parts run in rounds (medians, and ratios taken within each round).
 //
 //   vorlen_bench_cnab [titles] [retorno|remessa]   (100000 titles, both by default)
 // Naming one part runs it alone in this process (for a profiler).
@@ -153,23 +154,57 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Remittance: the component's file, then the same records written line by line.
-  double escrita = 0;
-  const Medida rem = emFilho([&] {
+  // One remittance first: its file is the one written again line by line, and the return
+  // is made from it.
+  emFilho([&] {
     TRUDaBoleto b;
     configurar(b, pasta);
     titulos(b, n);
-    Cronometro c;
     b.GerarRemessa(1);
-    return c.parar();
+    return 0.0;
   });
-  const Medida esc = emFilho([&] {
-    const std::vector<std::string> linhas = linhasDoArquivo(remessa);
-    Cronometro c;
-    gravarLinhas(linhas, copia);
-    return c.parar();
-  });
-  escrita = esc.segundos;
+  escreverRetorno(remessa, retorno);
+  const double mibArquivo = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
+  const std::size_t linhasRetorno = linhasDoArquivo(retorno).size();
+
+  // The remittance against writing its records line by line, the return against
+  // splitting its file into lines, in rounds.
+  enum { kRemessa, kGravar, kDividir, kLer };
+  // Every round writes new files, as each remittance of a shop has a name of its own (a
+  // file written over another is flushed to disk at once by some file systems).
+  const Rodadas r = emRodadas(
+      {[&] {
+         fs::remove(remessa);
+         TRUDaBoleto b;
+         configurar(b, pasta);
+         titulos(b, n);
+         Cronometro c;
+         b.GerarRemessa(1);
+         return c.parar();
+       },
+       [&] {
+         fs::remove(copia);
+         const std::vector<std::string> linhas = linhasDoArquivo(remessa);
+         Cronometro c;
+         gravarLinhas(linhas, copia);
+         return c.parar();
+       },
+       [&] {
+         Cronometro c;
+         const std::vector<std::string> linhas = linhasDoArquivo(retorno);
+         const double t = c.parar();
+         return linhas.size() == linhasRetorno ? t : -1.0;
+       },
+       [&] {
+         TRUDaBoleto b;
+         configurar(b, pasta);
+         b.NomeArqRetorno = retorno.string();
+         Cronometro c;
+         b.LerRetorno();
+         const double t = c.parar();
+         return b.ListadeBoletos().Count() == n ? t : -1.0;
+       }},
+      kRodadasCNAB);
   const Medida titulosSo = emFilho([&] {
     TRUDaBoleto b;
     configurar(b, pasta);
@@ -184,40 +219,22 @@ int main(int argc, char** argv) {
     return c.parar();
   });
 
-  // Return: splitting the file into lines, then the component reading it.
-  escreverRetorno(remessa, retorno);
-  const double mibArquivo = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
-  std::size_t linhasRetorno = 0;
-  const Medida div = emFilho([&] {
-    Cronometro c;
-    const std::vector<std::string> linhas = linhasDoArquivo(retorno);
-    const double t = c.parar();
-    return linhas.size() > 2 ? t : -1.0;
-  });
-  linhasRetorno = linhasDoArquivo(retorno).size();
-  const Medida ler = emFilho([&] {
-    TRUDaBoleto b;
-    configurar(b, pasta);
-    b.NomeArqRetorno = retorno.string();
-    Cronometro c;
-    b.LerRetorno();
-    const double t = c.parar();
-    return b.ListadeBoletos().Count() == n ? t : -1.0;
-  });
-
-  std::printf("CNAB 400, %d títulos\n", n);
+  const Medida div = r.Mediana(kDividir), ler = r.Mediana(kLer), rem = r.Mediana(kRemessa), esc = r.Mediana(kGravar);
+  std::printf("CNAB 400, %d títulos; medianas de %d rodadas (menor–maior)\n", n, kRodadasCNAB);
   std::printf("retorno (%.1f MiB, %zu linhas):\n", mibArquivo, linhasRetorno);
-  std::printf("  dividir em linhas     %8.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n", div.segundos,
-              linhasRetorno / div.segundos, div.mib, div.cpu);
-  std::printf("  LerRetorno            %8.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
-              ler.segundos, linhasRetorno / ler.segundos, ler.mib, ler.cpu, ler.segundos / div.segundos,
-              ler.cpu / div.cpu);
+  std::printf("  dividir em linhas     %8.3f s (%.3f–%.3f)  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n",
+              div.segundos, r.Minimo(kDividir), r.Maximo(kDividir), linhasRetorno / div.segundos, div.mib, div.cpu);
+  std::printf("  LerRetorno            %8.3f s (%.3f–%.3f)  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
+              ler.segundos, r.Minimo(kLer), r.Maximo(kLer), linhasRetorno / ler.segundos, ler.mib, ler.cpu,
+              r.Razao(kLer, kDividir), r.Razao(kLer, kDividir, true));
   std::printf("  só os títulos (sem arquivo)                          pico %7.1f MiB\n", titulosSo.mib);
   std::printf("  criar %d títulos vazios %6.3f s                      pico %7.1f MiB\n", n, vazios.segundos, vazios.mib);
   std::printf("remessa (%.1f MiB):\n", static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0));
-  std::printf("  gravar as linhas      %8.3f s                                        cpu %.3f s\n", escrita, esc.cpu);
-  std::printf("  GerarRemessa          %8.3f s                      pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
-              rem.segundos, rem.mib, rem.cpu, rem.segundos / escrita, rem.cpu / esc.cpu);
+  std::printf("  gravar as linhas      %8.3f s (%.3f–%.3f)                          cpu %.3f s\n", esc.segundos,
+              r.Minimo(kGravar), r.Maximo(kGravar), esc.cpu);
+  std::printf("  GerarRemessa          %8.3f s (%.3f–%.3f)        pico %7.1f MiB  cpu %.3f s  (%.2fx; cpu %.2fx)\n",
+              rem.segundos, r.Minimo(kRemessa), r.Maximo(kRemessa), rem.mib, rem.cpu, r.Razao(kRemessa, kGravar),
+              r.Razao(kRemessa, kGravar, true));
 
   std::printf("PIX (leitura do texto):\n");
   for (int elementos : {10, 20, 40, 80}) {

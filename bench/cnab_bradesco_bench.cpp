@@ -2,7 +2,8 @@
 // the floor of reading the same file line by line without parsing (the file split into
 // its lines, as the other CNAB bench measures it). The return is a file read by
 // `LerRetorno` and the remittance a file written by `GerarRemessa`, as the program does;
-// each measurement runs in a child process of its own. Prints lines per second and the
+// each measurement runs in a child process of its own, in rounds (medians, ratios taken
+// within each round). Prints lines per second and the
 // ratio to the floor; the remittance also against writing its own lines to a file.
 //
 //   vorlen_bench_cnab_bradesco [titles] [retorno|remessa]   (100000 titles, both parts by default)
@@ -80,7 +81,10 @@ double lerRetorno(const fs::path& retorno, int esperados) {
   return b.ListadeBoletos().Count() == esperados ? t : -1.0;
 }
 
+// Each remittance is a new file, as each remittance of a shop has a name of its own (a
+// file written over another is flushed to disk at once by some file systems).
 double gerarRemessa(const fs::path& pasta, int n) {
+  fs::remove(pasta / "remessa.rem");
   boleto::TRUDaBoleto r;
   configurar(r);
   titulos(r, n);
@@ -116,36 +120,42 @@ int main(int argc, char** argv) {
   }
 
   const std::size_t linhas = linhasDoArquivo(retorno).size();
-  const Medida piso = emFilho([&] {
-    Cronometro c;
-    const std::vector<std::string> l = linhasDoArquivo(retorno);
-    const double t = c.parar();
-    return l.size() == linhas ? t : -1.0;
-  });
-  const Medida ler = emFilho([&] { return lerRetorno(retorno, n); });
-  const Medida rem = emFilho([&] { return gerarRemessa(pasta, n); });
-  const Medida gravar = emFilho([&] {
-    const std::vector<std::string> l = linhasDoArquivo(remessa);
-    Cronometro c;
-    gravarLinhas(l, pasta / "copia.rem");
-    return c.parar();
-  });
+  emFilho([&] { return gerarRemessa(pasta, n); });  // the file written again line by line
+  enum { kPiso, kLer, kRemessa, kGravar };
+  const Rodadas r = emRodadas({[&] {
+                                 Cronometro c;
+                                 const std::vector<std::string> l = linhasDoArquivo(retorno);
+                                 const double t = c.parar();
+                                 return l.size() == linhas ? t : -1.0;
+                               },
+                               [&] { return lerRetorno(retorno, n); }, [&] { return gerarRemessa(pasta, n); },
+                               [&] {
+                                 fs::remove(pasta / "copia.rem");
+                                 const std::vector<std::string> l = linhasDoArquivo(remessa);
+                                 Cronometro c;
+                                 gravarLinhas(l, pasta / "copia.rem");
+                                 return c.parar();
+                               }},
+                              kRodadasCNAB);
   const double mibRetorno = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
   const double mibRemessa = static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0);
   fs::remove_all(pasta);
 
-  std::printf("Bradesco CNAB 400, %d títulos (%zu linhas)\n", n, linhas);
-  std::printf("  piso: dividir o retorno em linhas  %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n",
-              piso.segundos, linhas / piso.segundos, piso.mib, piso.cpu);
-  std::printf("  LerRetorno (%.1f MiB)              %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
+  const Medida piso = r.Mediana(kPiso), ler = r.Mediana(kLer), rem = r.Mediana(kRemessa), gravar = r.Mediana(kGravar);
+  std::printf("Bradesco CNAB 400, %d títulos (%zu linhas); medianas de %d rodadas (menor–maior)\n", n, linhas,
+              kRodadasCNAB);
+  std::printf("  piso: dividir o retorno em linhas  %7.3f s (%.3f–%.3f)  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s\n",
+              piso.segundos, r.Minimo(kPiso), r.Maximo(kPiso), linhas / piso.segundos, piso.mib, piso.cpu);
+  std::printf("  LerRetorno (%.1f MiB)              %7.3f s (%.3f–%.3f)  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
               "(%.2fx o piso; cpu %.2fx)\n",
-              mibRetorno, ler.segundos, linhas / ler.segundos, ler.mib, ler.cpu, ler.segundos / piso.segundos,
-              ler.cpu / piso.cpu);
-  std::printf("  gravar as linhas da remessa        %7.3f s                                        cpu %.3f s\n",
-              gravar.segundos, gravar.cpu);
-  std::printf("  GerarRemessa (%.1f MiB)            %7.3f s  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
+              mibRetorno, ler.segundos, r.Minimo(kLer), r.Maximo(kLer), linhas / ler.segundos, ler.mib, ler.cpu,
+              r.Razao(kLer, kPiso), r.Razao(kLer, kPiso, true));
+  std::printf("  gravar as linhas da remessa        %7.3f s (%.3f–%.3f)                          cpu %.3f s\n",
+              gravar.segundos, r.Minimo(kGravar), r.Maximo(kGravar), gravar.cpu);
+  std::printf("  GerarRemessa (%.1f MiB)            %7.3f s (%.3f–%.3f)  %9.0f linhas/s  pico %7.1f MiB  cpu %.3f s  "
               "(%.2fx o piso, %.2fx gravar as linhas; cpu %.2fx, %.2fx)\n",
-              mibRemessa, rem.segundos, linhas / rem.segundos, rem.mib, rem.cpu, rem.segundos / piso.segundos,
-              rem.segundos / gravar.segundos, rem.cpu / piso.cpu, rem.cpu / gravar.cpu);
+              mibRemessa, rem.segundos, r.Minimo(kRemessa), r.Maximo(kRemessa), linhas / rem.segundos, rem.mib,
+              rem.cpu, r.Razao(kRemessa, kPiso), r.Razao(kRemessa, kGravar), r.Razao(kRemessa, kPiso, true),
+              r.Razao(kRemessa, kGravar, true));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,59 @@ inline Medida emFilho(const std::function<double()>& f) {
   }
   m.mib = static_cast<double>(uso.ru_maxrss) / 1024.0;  // kilobytes on Linux
   return m;
+}
+
+// Several rounds of the same measurements, each part in a child of its own and the parts
+// in turn within a round: on a machine whose speed drifts (a shared or virtual one) every
+// part meets the same stretches of it, and a ratio is taken within each round.
+struct Rodadas {
+  std::vector<std::vector<Medida>> partes;  // partes[p][r]: part p in round r
+
+  static double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  template <class F>
+  std::vector<double> cada(std::size_t p, F f) const {
+    std::vector<double> v;
+    for (const Medida& m : partes[p]) v.push_back(f(m));
+    return v;
+  }
+  // The part's median time, processor time and its highest peak of memory.
+  Medida Mediana(std::size_t p) const {
+    Medida m;
+    m.segundos = mediana(cada(p, [](const Medida& x) { return x.segundos; }));
+    m.cpu = mediana(cada(p, [](const Medida& x) { return x.cpu; }));
+    for (const Medida& x : partes[p]) m.mib = std::max(m.mib, x.mib);
+    return m;
+  }
+  double Minimo(std::size_t p) const {
+    const std::vector<double> v = cada(p, [](const Medida& x) { return x.segundos; });
+    return *std::min_element(v.begin(), v.end());
+  }
+  double Maximo(std::size_t p) const {
+    const std::vector<double> v = cada(p, [](const Medida& x) { return x.segundos; });
+    return *std::max_element(v.begin(), v.end());
+  }
+  // The median over the rounds of part a's time over part b's (processor times with cpu).
+  double Razao(std::size_t a, std::size_t b, bool cpu = false) const {
+    std::vector<double> v;
+    for (std::size_t r = 0; r < partes[a].size(); ++r)
+      v.push_back(cpu ? partes[a][r].cpu / partes[b][r].cpu : partes[a][r].segundos / partes[b][r].segundos);
+    return mediana(v);
+  }
+};
+
+// Rounds the CNAB benches run.
+inline constexpr int kRodadasCNAB = 5;
+
+inline Rodadas emRodadas(const std::vector<std::function<double()>>& partes, int rodadas) {
+  Rodadas r;
+  r.partes.resize(partes.size());
+  for (int i = 0; i < rodadas; ++i)
+    for (std::size_t p = 0; p < partes.size(); ++p) r.partes[p].push_back(emFilho(partes[p]));
+  return r;
 }
 
 // The floor of reading: the file split into its lines (CR LF or LF ends one).
