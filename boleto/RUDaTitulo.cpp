@@ -264,13 +264,25 @@ void TRUDaTitulo::SetTotalParcelas(int v) {
   Envio().totalParcelas = v;
 }
 
-TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() {
-  if (!retornoWeb_) retornoWeb_ = std::make_unique<TRUDaBoletoRetornoWS>();
-  return *retornoWeb_;
+namespace {
+// A group of a title kept apart until first used: read through a const title, an absent
+// group is an empty one of the same type (never created); the other accessor makes it.
+template <class T>
+const T& GrupoOuVazio(const std::unique_ptr<T>& grupo) {
+  static const T vazio;
+  return grupo ? *grupo : vazio;
 }
+template <class T>
+T& GrupoCriado(std::unique_ptr<T>& grupo) {
+  if (!grupo) grupo = std::make_unique<T>();
+  return *grupo;
+}
+}  // namespace
+
+TRUDaBoletoRetornoWS& TRUDaTitulo::RetornoWeb() { return GrupoCriado(retornoWeb_); }
 
 TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
-  if (!qrCode_) qrCode_ = std::make_unique<TRUDaBoletoPIXQRCode>();
+  GrupoCriado(qrCode_);
   if (qrCode_->emv.empty() && retornoWeb_) {
     const auto& ret = retornoWeb_->DadosRet.TituloRet;
     qrCode_->emv = ret.EMV;
@@ -280,35 +292,17 @@ TRUDaBoletoPIXQRCode& TRUDaTitulo::QrCode() {
   return *qrCode_;
 }
 
-const TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() const {
-  static const TEnvio nenhum;
-  return envio_ ? *envio_ : nenhum;
-}
+const TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() const { return GrupoOuVazio(envio_); }
 
-TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() {
-  if (!envio_) envio_ = std::make_unique<TEnvio>();
-  return *envio_;
-}
+TRUDaTitulo::TEnvio& TRUDaTitulo::Envio() { return GrupoCriado(envio_); }
 
-const TRUDaSacado& TRUDaTitulo::Sacado() const {
-  static const TRUDaSacado nenhum;
-  return sacado_ ? *sacado_ : nenhum;
-}
+const TRUDaSacado& TRUDaTitulo::Sacado() const { return GrupoOuVazio(sacado_); }
 
-TRUDaSacado& TRUDaTitulo::Sacado() {
-  if (!sacado_) sacado_ = std::make_unique<TRUDaSacado>();
-  return *sacado_;
-}
+TRUDaSacado& TRUDaTitulo::Sacado() { return GrupoCriado(sacado_); }
 
-const TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() const {
-  static const TRUDaTituloAdicionais nenhum;
-  return adicionais_ ? *adicionais_ : nenhum;
-}
+const TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() const { return GrupoOuVazio(adicionais_); }
 
-TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() {
-  if (!adicionais_) adicionais_ = std::make_unique<TRUDaTituloAdicionais>();
-  return *adicionais_;
-}
+TRUDaTituloAdicionais& TRUDaTitulo::Adicionais() { return GrupoCriado(adicionais_); }
 
 TRUDaSacado::TRUDaSacado(const TRUDaSacado& o)
     : Pessoa(o.Pessoa), NomeSacado(o.NomeSacado), CNPJCPF(o.CNPJCPF), Logradouro(o.Logradouro), Numero(o.Numero),
@@ -321,15 +315,9 @@ TRUDaSacado& TRUDaSacado::operator=(const TRUDaSacado& o) {
   return *this;
 }
 
-const TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() const {
-  static const TRUDaSacadoAvalista nenhum;
-  return avalista_ ? *avalista_ : nenhum;
-}
+const TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() const { return GrupoOuVazio(avalista_); }
 
-TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() {
-  if (!avalista_) avalista_ = std::make_unique<TRUDaSacadoAvalista>();
-  return *avalista_;
-}
+TRUDaSacadoAvalista& TRUDaSacado::SacadoAvalista() { return GrupoCriado(avalista_); }
 
 void TRUDaTitulo::CarregaLogoEmp(std::string& picture) const {
   std::error_code ec;
