@@ -102,6 +102,38 @@ void escreverRetorno(const fs::path& remessa, const fs::path& retorno) {
   out << t << "\r\n";
 }
 
+// A remittance of `n` titles written to a new file; the time of GerarRemessa alone. Each
+// remittance of a shop has a name of its own, and a file written over another is flushed
+// to disk at once by some file systems: the old file goes first.
+double gerarRemessa(const fs::path& pasta, const fs::path& remessa, int n) {
+  fs::remove(remessa);
+  TRUDaBoleto b;
+  configurar(b, pasta);
+  titulos(b, n);
+  Cronometro c;
+  b.GerarRemessa(1);
+  return c.parar();
+}
+
+// The return file read by the component; the time of LerRetorno alone (negative when it
+// did not give the `n` titles).
+double lerRetorno(const fs::path& pasta, const fs::path& retorno, int n) {
+  TRUDaBoleto b;
+  configurar(b, pasta);
+  b.NomeArqRetorno = retorno.string();
+  Cronometro c;
+  b.LerRetorno();
+  const double t = c.parar();
+  return b.ListadeBoletos().Count() == n ? t : -1.0;
+}
+
+// The remittance made once (in a child, so that this process keeps a fresh heap) and the
+// return file made from it.
+void prepararRetorno(const fs::path& pasta, const fs::path& remessa, const fs::path& retorno, int n) {
+  emFilho([&] { return gerarRemessa(pasta, remessa, n); });
+  escreverRetorno(remessa, retorno);
+}
+
 // A payload of `elementos` unreserved elements of 99 characters each after the fixed
 // ones: the parser walks it element by element.
 std::string payloadPix(int elementos) {
@@ -125,85 +157,30 @@ int main(int argc, char** argv) {
   const fs::path copia = pasta / "copia.rem";
   const fs::path retorno = pasta / "retorno.ret";
   const std::string so = argc > 2 ? argv[2] : "";
+  if (so == "retorno") {
+    prepararRetorno(pasta, remessa, retorno, n);
+    std::printf("LerRetorno %.3f s\n", lerRetorno(pasta, retorno, n));
+  } else if (so == "remessa") {
+    std::printf("GerarRemessa %.3f s\n", gerarRemessa(pasta, remessa, n));
+  }
   if (so == "remessa" || so == "retorno") {
-    if (so == "retorno") {
-      // The remittance is made in a child, so this process reads on a fresh heap.
-      emFilho([&] {
-        TRUDaBoleto b;
-        configurar(b, pasta);
-        titulos(b, n);
-        b.GerarRemessa(1);
-        return 0.0;
-      });
-      escreverRetorno(remessa, retorno);
-      TRUDaBoleto r;
-      configurar(r, pasta);
-      r.NomeArqRetorno = retorno.string();
-      Cronometro c;
-      r.LerRetorno();
-      std::printf("LerRetorno %.3f s\n", c.parar());
-    } else {
-      TRUDaBoleto b;
-      configurar(b, pasta);
-      titulos(b, n);
-      Cronometro c;
-      b.GerarRemessa(1);
-      std::printf("GerarRemessa %.3f s\n", c.parar());
-    }
     fs::remove_all(pasta);
     return 0;
   }
 
   // One remittance first: its file is the one written again line by line, and the return
   // is made from it.
-  emFilho([&] {
-    TRUDaBoleto b;
-    configurar(b, pasta);
-    titulos(b, n);
-    b.GerarRemessa(1);
-    return 0.0;
-  });
-  escreverRetorno(remessa, retorno);
+  prepararRetorno(pasta, remessa, retorno, n);
   const double mibArquivo = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
   const std::size_t linhasRetorno = linhasDoArquivo(retorno).size();
 
   // The remittance against writing its records line by line, the return against
   // splitting its file into lines, in rounds.
   enum { kRemessa, kGravar, kDividir, kLer };
-  // Every round writes new files, as each remittance of a shop has a name of its own (a
-  // file written over another is flushed to disk at once by some file systems).
   const Rodadas r = emRodadas(
-      {[&] {
-         fs::remove(remessa);
-         TRUDaBoleto b;
-         configurar(b, pasta);
-         titulos(b, n);
-         Cronometro c;
-         b.GerarRemessa(1);
-         return c.parar();
-       },
-       [&] {
-         fs::remove(copia);
-         const std::vector<std::string> linhas = linhasDoArquivo(remessa);
-         Cronometro c;
-         gravarLinhas(linhas, copia);
-         return c.parar();
-       },
-       [&] {
-         Cronometro c;
-         const std::vector<std::string> linhas = linhasDoArquivo(retorno);
-         const double t = c.parar();
-         return linhas.size() == linhasRetorno ? t : -1.0;
-       },
-       [&] {
-         TRUDaBoleto b;
-         configurar(b, pasta);
-         b.NomeArqRetorno = retorno.string();
-         Cronometro c;
-         b.LerRetorno();
-         const double t = c.parar();
-         return b.ListadeBoletos().Count() == n ? t : -1.0;
-       }},
+      {[&] { return gerarRemessa(pasta, remessa, n); },
+       [&] { return tempoGravar(remessa, copia); }, [&] { return tempoDividir(retorno, linhasRetorno); },
+       [&] { return lerRetorno(pasta, retorno, n); }},
       kRodadasCNAB);
   const Medida titulosSo = emFilho([&] {
     TRUDaBoleto b;

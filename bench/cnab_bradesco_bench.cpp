@@ -122,20 +122,9 @@ int main(int argc, char** argv) {
   const std::size_t linhas = linhasDoArquivo(retorno).size();
   emFilho([&] { return gerarRemessa(pasta, n); });  // the file written again line by line
   enum { kPiso, kLer, kRemessa, kGravar };
-  const Rodadas r = emRodadas({[&] {
-                                 Cronometro c;
-                                 const std::vector<std::string> l = linhasDoArquivo(retorno);
-                                 const double t = c.parar();
-                                 return l.size() == linhas ? t : -1.0;
-                               },
-                               [&] { return lerRetorno(retorno, n); }, [&] { return gerarRemessa(pasta, n); },
-                               [&] {
-                                 fs::remove(pasta / "copia.rem");
-                                 const std::vector<std::string> l = linhasDoArquivo(remessa);
-                                 Cronometro c;
-                                 gravarLinhas(l, pasta / "copia.rem");
-                                 return c.parar();
-                               }},
+  const Rodadas r = emRodadas({[&] { return tempoDividir(retorno, linhas); }, [&] { return lerRetorno(retorno, n); },
+                               [&] { return gerarRemessa(pasta, n); },
+                               [&] { return tempoGravar(remessa, pasta / "copia.rem"); }},
                               kRodadasCNAB);
   const double mibRetorno = static_cast<double>(fs::file_size(retorno)) / (1024.0 * 1024.0);
   const double mibRemessa = static_cast<double>(fs::file_size(remessa)) / (1024.0 * 1024.0);

@@ -160,4 +160,21 @@ inline void gravarLinhas(const std::vector<std::string>& linhas, const std::file
   for (const auto& l : linhas) out << l << "\r\n";
 }
 
+// The two floors timed: the file split into its lines (negative when it does not have
+// `linhas` lines), and the lines of `origem` written to a new file `destino`.
+inline double tempoDividir(const std::filesystem::path& p, std::size_t linhas) {
+  Cronometro c;
+  const std::vector<std::string> l = linhasDoArquivo(p);
+  const double t = c.parar();
+  return l.size() == linhas ? t : -1.0;
+}
+
+inline double tempoGravar(const std::filesystem::path& origem, const std::filesystem::path& destino) {
+  std::filesystem::remove(destino);  // a new file, as each remittance is
+  const std::vector<std::string> l = linhasDoArquivo(origem);
+  Cronometro c;
+  gravarLinhas(l, destino);
+  return c.parar();
+}
+
 }  // namespace cnab_bench
