@@ -204,7 +204,11 @@ class TRUDaTitulo {
   // The place of payment: the bank's text when the title was created, unless given its own.
   const std::string& LocalPagamento() const { return *localPagamento_; }
   void SetLocalPagamento(const std::string& v) { localPagamento_ = std::make_shared<const std::string>(v); }
-  const std::string& LinhaDigitada() const { return Envio().linhaDigitada; }
+  // Always empty: nothing fills it (the bank class builds the digitable line when asked).
+  const std::string& LinhaDigitada() const {
+    static const std::string vazia;
+    return vazia;
+  }
   const TRUDaListadeNFes& ListaDadosNFe() const { return Envio().listaDadosNFe; }
   TRUDaDadosNFe& CriarNFeNaLista() { return Envio().listaDadosNFe.New(); }
   // The payer, created on first use: most titles read from a return file have none, and
@@ -267,12 +271,11 @@ class TRUDaTitulo {
 
  private:
   // What only a title sent to the bank carries: its interest and generation codes, its
-  // digitable line, its invoices and its installment. Made on first change; a title
+  // invoices and its installment. Made on first change; a title
   // without it reads the defaults.
   struct TEnvio {
     std::string codigoMora;
     std::string codigoGeracao = "2";
-    std::string linhaDigitada;
     TRUDaListadeNFes listaDadosNFe;
     int parcela = 0, totalParcelas = 0;
   };
