@@ -20,44 +20,29 @@ TRUDaCedente& TRUDaBancoClass::Cedente() const { return owner_.RUDaBoleto().Cede
 TRUDaLayoutRemessa TRUDaBancoClass::Layout() const { return owner_.RUDaBoleto().LayoutRemessa; }
 
 namespace {
-// The return being read (TLinhasRetorno): its lines, which of them are ASCII, and the
-// current year of its two-digit dates (0: no return being read). One block per thread,
-// so that a column reader looks it up once.
+// The return being read (TLinhasRetorno): where its ASCII lines stand, and the current
+// year of its two-digit dates (0: no return being read). One block per thread, so that a
+// column reader looks it up once.
 struct LeituraRetorno {
-  const std::string* inicio = nullptr;
-  const std::string* fim = nullptr;
-  const std::vector<bool>* ascii = nullptr;
+  TArquivoRetorno::Regiao texto, completadas;
   int ano = 0;
 };
 thread_local LeituraRetorno tLeitura;
 
-inline bool linhaAscii(const std::string& linha) {
+inline bool linhaAscii(std::string_view linha) {
   const LeituraRetorno& r = tLeitura;
-  const std::string* p = &linha;
-  return p >= r.inicio && p < r.fim && (*r.ascii)[static_cast<std::size_t>(p - r.inicio)];
+  return r.texto.Contem(linha) || r.completadas.Contem(linha);
 }
 }  // namespace
 
-TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas)
-    : inicio_(tLeitura.inicio), fim_(tLeitura.fim), asciiAnterior_(tLeitura.ascii), anoAnterior_(tLeitura.ano) {
-  ascii_.reserve(linhas.size());
-  for (const auto& l : linhas) ascii_.push_back(SoASCII(l));
-  tLeitura = {linhas.data(), linhas.data() + linhas.size(), &ascii_, rtl::Date::today().year};
+TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TArquivoRetorno& arquivo)
+    : texto_(tLeitura.texto), completadas_(tLeitura.completadas), ano_(tLeitura.ano) {
+  tLeitura = {arquivo.TextoAscii(), arquivo.CompletadasAscii(), rtl::Date::today().year};
 }
 
-TRUDaBancoClass::TLinhasRetorno::TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii)
-    : inicio_(tLeitura.inicio),
-      fim_(tLeitura.fim),
-      ascii_(std::move(ascii)),
-      asciiAnterior_(tLeitura.ascii),
-      anoAnterior_(tLeitura.ano) {
-  ascii_.resize(linhas.size(), false);
-  tLeitura = {linhas.data(), linhas.data() + linhas.size(), &ascii_, rtl::Date::today().year};
-}
+TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() { tLeitura = {texto_, completadas_, ano_}; }
 
-TRUDaBancoClass::TLinhasRetorno::~TLinhasRetorno() { tLeitura = {inicio_, fim_, asciiAnterior_, anoAnterior_}; }
-
-std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std::size_t len) {
+std::string TRUDaBancoClass::Col(std::string_view linha, std::size_t pos, std::size_t len) {
   // (Position 0 reads as 1, as Copy takes it.)
   if (pos >= 1 && linhaAscii(linha)) {
     if (pos - 1 + len <= linha.size()) return std::string(linha.data() + (pos - 1), len);
@@ -68,7 +53,7 @@ std::string TRUDaBancoClass::Col(const std::string& linha, std::size_t pos, std:
   return PadRight(Copy(linha, pos, len), len, ' ');
 }
 
-Currency TRUDaBancoClass::ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len) {
+Currency TRUDaBancoClass::ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len) {
   if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size() && len <= 18) {
     // The usual field, digits (or blanks, for nothing) read where it stands.
     const std::size_t fim = pos - 1 + len;
@@ -83,7 +68,7 @@ Currency TRUDaBancoClass::ValorCentavos(const std::string& linha, std::size_t po
   return Currency::FromRaw(c * 100);
 }
 
-std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t pos, std::size_t len,
+std::int64_t TRUDaBancoClass::ColInteiro(std::string_view linha, std::size_t pos, std::size_t len,
                                          std::int64_t def) {
   if (!linhaAscii(linha) || pos == 0) return StrToIntDef(Col(linha, pos, len), def);
   // Blanks (and the blanks past the end of the line) around an optional sign and at
@@ -103,15 +88,15 @@ std::int64_t TRUDaBancoClass::ColInteiro(const std::string& linha, std::size_t p
   return negativo ? -n : n;
 }
 
-rtl::Date TRUDaBancoClass::ColDDMMYY(const std::string& linha, std::size_t pos) {
+rtl::Date TRUDaBancoClass::ColDDMMYY(std::string_view linha, std::size_t pos) {
   if (!linhaAscii(linha) || pos == 0 || pos - 1 + 6 > linha.size() || tLeitura.ano == 0)
     return ParseDDMMYY(Col(linha, pos, 6));
-  return ParseDDMMYY(std::string_view(linha).substr(pos - 1, 6), tLeitura.ano);
+  return ParseDDMMYY(linha.substr(pos - 1, 6), tLeitura.ano);
 }
 
-std::string_view TRUDaBancoClass::ColVista(const std::string& linha, std::size_t pos, std::size_t len,
+std::string_view TRUDaBancoClass::ColVista(std::string_view linha, std::size_t pos, std::size_t len,
                                            std::string& copia) {
-  if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size()) return std::string_view(linha).substr(pos - 1, len);
+  if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size()) return linha.substr(pos - 1, len);
   copia = Col(linha, pos, len);
   return copia;
 }
@@ -358,7 +343,7 @@ std::string TRUDaBancoClass::DataMultaTitulo(const TRUDaTitulo& t, const std::st
   return std::string(formato.size(), '0');
 }
 
-std::string TRUDaBancoClass::DefineNossoNumeroRetorno(const std::string& linha) {
+std::string TRUDaBancoClass::DefineNossoNumeroRetorno(std::string_view linha) {
   int largura = RUDaBoleto().LerNossoNumeroCompleto ? TamanhoMaximoNossoNum : TamanhoNossoNumeroArquivo();
   return Col(linha, static_cast<std::size_t>(DefinePosicaoNossoNumeroRetorno()),
              static_cast<std::size_t>(std::max(largura, 0)));
@@ -370,16 +355,16 @@ int TRUDaBancoClass::DefinePosicaoNossoNumeroRetorno() { return Layout() == TRUD
 int TRUDaBancoClass::TamanhoNossoNumeroArquivo() { return TamanhoMaximoNossoNum; }
 int TRUDaBancoClass::PosicaoCarteiraArquivo() { return Layout() == TRUDaLayoutRemessa::c240 ? 39 : 22; }
 
-std::string TRUDaBancoClass::DataOcorrenciaSegmentoU(const std::string& linha) {
+std::string TRUDaBancoClass::DataOcorrenciaSegmentoU(std::string_view linha) {
   return Col(linha, 138, 2) + "/" + Col(linha, 140, 2) + "/" + Col(linha, 142, 4);
 }
-std::string TRUDaBancoClass::DefineSeuNumeroRetorno240(const std::string& linha) { return Col(linha, 106, 25); }
-std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(const std::string& linha) { return fiscal::DocumentoSemMascara(Col(linha, 19, 14)); }
-std::string TRUDaBancoClass::DefineNumeroDocumentoRetorno240(const std::string& linha) {
+std::string TRUDaBancoClass::DefineSeuNumeroRetorno240(std::string_view linha) { return Col(linha, 106, 25); }
+std::string TRUDaBancoClass::DefinerCnpjCPFRetorno240(std::string_view linha) { return fiscal::DocumentoSemMascara(Col(linha, 19, 14)); }
+std::string TRUDaBancoClass::DefineNumeroDocumentoRetorno240(std::string_view linha) {
   return Col(linha, 59, static_cast<std::size_t>(std::max(TamanhoNumeroDocumento, 0)));
 }
 
-void TRUDaBancoClass::DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoClass::DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) {
   for (std::size_t pos = 214; pos <= 222; pos += 2) {
     std::string m = Col(linha, pos, 2);
     std::string tm = Trim(m);
@@ -390,7 +375,7 @@ void TRUDaBancoClass::DefineRejeicaoComplementoRetorno(const std::string& linha,
   }
 }
 
-void TRUDaBancoClass::DefineCanalLiquidacaoRetorno240(const std::string&, TRUDaTitulo&) {}
+void TRUDaBancoClass::DefineCanalLiquidacaoRetorno240(std::string_view, TRUDaTitulo&) {}
 
 std::string TRUDaBancoClass::CodigoTipoInscricaoCedente() {
   return Cedente().TipoInscricao == TRUDaPessoaCedente::pJuridica ? "2" : "1";

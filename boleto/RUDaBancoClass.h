@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boleto/RUDaArquivoRetorno.h"
 #include "boleto/RUDaBoletoTipos.h"
 #include "boleto/RUDaCalcDigito.h"
 #include "boleto/RUDaTitulo.h"
@@ -92,18 +93,18 @@ class TRUDaBancoClass {
   virtual std::string DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato);
   virtual std::string CodigoMultaTitulo(const TRUDaTitulo& t);
   virtual std::string DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato);
-  virtual std::string DefineNossoNumeroRetorno(const std::string& linha);
+  virtual std::string DefineNossoNumeroRetorno(std::string_view linha);
   virtual int TamanhoContaArquivo();
   virtual int TamanhoAgenciaArquivo();
   virtual int DefinePosicaoNossoNumeroRetorno();
   virtual int TamanhoNossoNumeroArquivo();
   virtual int PosicaoCarteiraArquivo();
-  virtual std::string DataOcorrenciaSegmentoU(const std::string& linha);
-  virtual std::string DefineSeuNumeroRetorno240(const std::string& linha);
-  virtual std::string DefinerCnpjCPFRetorno240(const std::string& linha);
-  virtual std::string DefineNumeroDocumentoRetorno240(const std::string& linha);
-  virtual void DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t);
-  virtual void DefineCanalLiquidacaoRetorno240(const std::string& linha, TRUDaTitulo& t);
+  virtual std::string DataOcorrenciaSegmentoU(std::string_view linha);
+  virtual std::string DefineSeuNumeroRetorno240(std::string_view linha);
+  virtual std::string DefinerCnpjCPFRetorno240(std::string_view linha);
+  virtual std::string DefineNumeroDocumentoRetorno240(std::string_view linha);
+  virtual void DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t);
+  virtual void DefineCanalLiquidacaoRetorno240(std::string_view linha, TRUDaTitulo& t);
   virtual std::string CodigoTipoInscricaoCedente();
   virtual std::string CodigoResponEmissao();
   virtual std::string CampoConvenio240(int largura);
@@ -143,9 +144,9 @@ class TRUDaBancoClass {
   virtual std::string GerarRegistroTransacao240(TRUDaTitulo& t);
   virtual void GerarRegistroTrailler400(TStringList& remessa);
   virtual std::string GerarRegistroTrailler240(TStringList& remessa);
-  virtual void LerRetorno400(const TStringList& retorno);
-  virtual void LerRetorno240(const TStringList& retorno);
-  virtual void LerRetorno400Transacao4(TRUDaTitulo* t, const std::string& linha);
+  virtual void LerRetorno400(const TArquivoRetorno& retorno);
+  virtual void LerRetorno240(const TArquivoRetorno& retorno);
+  virtual void LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha);
   virtual double CalcularPadraoJuros(const TRUDaTitulo& t);
   virtual double CalcularPadraoMulta(const TRUDaTitulo& t);
   virtual std::string CalcularNomeArquivoRemessa();
@@ -167,25 +168,21 @@ class TRUDaBancoClass {
   // left empty): a remittance of many titles is made without holding all its records.
   void GerarRegistrosRemessa(int numeroRemessa, std::string& nomeArquivo,
                              const std::function<void(std::string& item)>& consumir);
-  // While it lives, the lines of the return being read that hold ASCII text only (as
-  // bank files nearly always do) have their fields cut by bytes: Col then costs only its
-  // field, not a scan of the line; and the clock is read once for the century of the
-  // two-digit dates (ColDDMMYY). The slip component sets it around the readers.
+  // While it lives, the ASCII lines of the return being read (as bank files nearly always
+  // are) have their fields cut by bytes: Col then costs only its field, not a scan of the
+  // line; and the clock is read once for the century of the two-digit dates (ColDDMMYY).
+  // The slip component sets it around the readers.
   class TLinhasRetorno {
    public:
-    explicit TLinhasRetorno(const TStringList& linhas);
-    // With what the caller already knows: ascii[i] tells whether linhas[i] is ASCII.
-    TLinhasRetorno(const TStringList& linhas, std::vector<bool> ascii);
+    explicit TLinhasRetorno(const TArquivoRetorno& arquivo);
+    explicit TLinhasRetorno(TArquivoRetorno&&) = delete;  // the file must outlive the reading
     ~TLinhasRetorno();
     TLinhasRetorno(const TLinhasRetorno&) = delete;
     TLinhasRetorno& operator=(const TLinhasRetorno&) = delete;
 
    private:
-    const std::string* inicio_;
-    const std::string* fim_;
-    std::vector<bool> ascii_;
-    const std::vector<bool>* asciiAnterior_;
-    int anoAnterior_;  // the current year of two-digit dates, read once per return
+    TArquivoRetorno::Regiao texto_, completadas_;  // of the reading this one interrupts
+    int ano_;
   };
 
   // Date and time of the remittance being written, read once from the component's clock
@@ -206,16 +203,16 @@ class TRUDaBancoClass {
   // (99.999.999,99 at most) is refused rather than cut.
   static std::string ValorCodigoBarras(const TRUDaTitulo& t);
   // Columns of a return line (1-based, characters); blanks past the end of the line.
-  static std::string Col(const std::string& linha, std::size_t pos, std::size_t len);
+  static std::string Col(std::string_view linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).
-  static Currency ValorCentavos(const std::string& linha, std::size_t pos, std::size_t len);
+  static Currency ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len);
   // StrToIntDef(Col(linha, pos, len), def) and ParseDDMMYY(Col(linha, pos, 6)), read where
   // the field stands on an ASCII line of the return being read.
-  static std::int64_t ColInteiro(const std::string& linha, std::size_t pos, std::size_t len, std::int64_t def);
-  static rtl::Date ColDDMMYY(const std::string& linha, std::size_t pos);
+  static std::int64_t ColInteiro(std::string_view linha, std::size_t pos, std::size_t len, std::int64_t def);
+  static rtl::Date ColDDMMYY(std::string_view linha, std::size_t pos);
   // Col's characters without a text of their own: the columns where they stand on an
   // ASCII line of the return being read, else Col's text, kept in `copia`.
-  static std::string_view ColVista(const std::string& linha, std::size_t pos, std::size_t len, std::string& copia);
+  static std::string_view ColVista(std::string_view linha, std::size_t pos, std::size_t len, std::string& copia);
   TRUDaLayoutRemessa Layout() const;
   std::string ErroNaoEhRetorno() const;
   // A refusal while reading a return record, naming the file's line (0-based index).

@@ -68,9 +68,9 @@ std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
   return lote + "\r\n" + arquivo;
 }
 
-void TRUDaBancoClass::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoClass::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
@@ -102,7 +102,7 @@ void TRUDaBancoClass::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 8, 1) != "3") continue;
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {

@@ -37,7 +37,7 @@ std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nR
          IntZero(nRegistro + 1, 6);
 }
 
-void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, const std::string&) {}
+void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, std::string_view) {}
 
 namespace {
 bool emBranco(std::string_view s) {  // Trim(s).empty()
@@ -47,9 +47,9 @@ bool emBranco(std::string_view s) {  // Trim(s).empty()
 }
 }  // namespace
 
-void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoClass::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -60,7 +60,7 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   if (ColInteiro(h, 380, 6, 0) > 0) b.DataCreditoLanc = ColDDMMYY(h, 380);
 
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string tipoInscricao = Col(d, 2, 2);
   const std::string cnpj = tipoInscricao == "11" ? Col(d, 7, 11) : Col(d, 4, 14);
   const int tamConta = TamanhoContaArquivo();
@@ -94,7 +94,7 @@ void TRUDaBancoClass::LerRetorno400(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const char tipo = l.empty() ? ' ' : l[0];
       if (tipo == '4') {
         LerRetorno400Transacao4(titulo, l);

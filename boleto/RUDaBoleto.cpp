@@ -214,92 +214,6 @@ std::string TRUDaBoleto::GerarRemessa(int NumeroRemessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-namespace {
-// The lines of a return file, read in blocks: the file is never held whole beside its
-// lines. CR LF, LF or CR end a line; a UTF-8 byte order mark makes the file UTF-8,
-// otherwise each line is Windows-1252 (as the banks write them). ascii[i] tells whether
-// line i came out as ASCII text.
-std::vector<std::string> lerLinhas(std::istream& in, std::vector<bool>& ascii) {
-  std::vector<std::string> linhas;
-  ascii.clear();
-  // The bytes to come, when the stream tells them: once the first line is known, the
-  // list is made for as many lines of its width as the file holds (a bank file's lines
-  // all have the same width) instead of growing as they come.
-  std::size_t restantes = 0;
-  if (const auto inicio = in.tellg(); inicio >= 0 && in.seekg(0, std::ios::end)) {
-    const auto fim = in.tellg();
-    if (fim >= inicio) restantes = static_cast<std::size_t>(fim - inicio);
-    in.seekg(inicio);
-  }
-  in.clear();
-  std::string bloco(1 << 20, '\0');
-  std::string atual;
-  bool inicio = true, utf8 = false, crPendente = false, temLinha = false;
-  // A line is made once, in its final form: ASCII text (and UTF-8 files) as it stands,
-  // other bytes from Windows-1252.
-  auto guardar = [&](const char* p, std::size_t n) {
-    if (linhas.empty() && restantes > 0) {
-      // (A first line shorter than any record does not make a list for a line a byte.)
-      const std::size_t estimadas = restantes / (std::max<std::size_t>(n, 200) + 1) + 1;
-      linhas.reserve(estimadas);
-      ascii.reserve(estimadas);
-    }
-    const bool soAscii = SoASCII(p, n);
-    if (utf8 || soAscii)
-      linhas.emplace_back(p, n);
-    else
-      linhas.push_back(AnsiToUtf8(std::string(p, n)));
-    ascii.push_back(soAscii);
-  };
-  auto fechar = [&] {
-    guardar(atual.data(), atual.size());
-    atual.clear();
-    temLinha = false;
-  };
-  while (in) {
-    in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
-    std::size_t n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    std::size_t i = 0;
-    if (inicio) {
-      inicio = false;
-      if (n >= 3 && bloco.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        utf8 = true;
-        i = 3;
-      }
-    }
-    while (i < n) {
-      if (crPendente) {
-        crPendente = false;
-        if (bloco[i] == '\n') {
-          ++i;
-          continue;
-        }
-      }
-      const char* p = bloco.data() + i;
-      const void* fim = std::memchr(p, '\n', n - i);
-      const void* cr = std::memchr(p, '\r', fim ? static_cast<const char*>(fim) - p : n - i);
-      const char* quebra = static_cast<const char*>(cr ? cr : fim);
-      if (!quebra) {
-        atual.append(p, n - i);
-        temLinha = true;
-        break;
-      }
-      if (temLinha) {  // the line began in the previous block
-        atual.append(p, static_cast<std::size_t>(quebra - p));
-        fechar();
-      } else {
-        guardar(p, static_cast<std::size_t>(quebra - p));
-      }
-      i = static_cast<std::size_t>(quebra - bloco.data()) + 1;
-      if (*quebra == '\r') crPendente = true;
-    }
-  }
-  if (temLinha) fechar();
-  return linhas;
-}
-}  // namespace
-
 void TRUDaBoleto::LerRetorno() {
   listadeBoletos_.Clear();
   if (NomeArqRetorno.empty()) throw ERUDaBoletoException("NomeArqRetorno deve ser informado.");
@@ -312,35 +226,32 @@ void TRUDaBoleto::LerRetorno() {
   }
   if (!fs::is_regular_file(caminho, ec))
     throw ERUDaBoletoException(std::string("Arquivo não encontrado:") + kQuebra + caminho);
-  std::ifstream in(caminho, std::ios::binary);
-  std::vector<bool> ascii;
-  std::vector<std::string> linhas = lerLinhas(in, ascii);
-  LerRetornoLinhas(std::move(linhas), std::move(ascii), caminho);
+  LerRetornoLinhas(TArquivoRetorno::Ler(fs::path(caminho)), caminho);
 }
 
 void TRUDaBoleto::LerRetorno(std::istream& AStream) {
   listadeBoletos_.Clear();
   AStream.clear();
   AStream.seekg(0);
-  std::vector<bool> ascii;
-  std::vector<std::string> linhas = lerLinhas(AStream, ascii);
-  LerRetornoLinhas(std::move(linhas), std::move(ascii), "");
+  LerRetornoLinhas(TArquivoRetorno::Ler(AStream), "");
 }
 
-void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii,
-                                   const std::string& caminho) {
-  ascii.resize(linhas.size(), false);
-  while (!linhas.empty() && Trim(linhas.back()).empty()) {
-    linhas.pop_back();
-    ascii.pop_back();
-  }
+void TRUDaBoleto::LerRetornoLinhas(TArquivoRetorno linhas, const std::string& caminho) {
+  // Titles read from a file that could not be read whole are not kept, whatever the
+  // readers made of it.
+  const auto falhou = [&] {
+    listadeBoletos_.Clear();
+    return ERUDaBoletoException(std::string("Falha ao ler o arquivo de retorno:") + kQuebra + caminho);
+  };
+  if (linhas.Falhou()) throw falhou();
+  linhas.DescartarBrancosNoFim();
   if (linhas.empty())
     throw ERUDaBoletoException(std::string("O Arquivo de Retorno:") + kQuebra + caminho + kQuebra + "está vazio." +
                                kQuebra + " Não há dados para processar");
 
   // Files cut short of the record width (trailing blanks dropped by some systems) are
   // padded; the first line decides the layout.
-  const std::string& primeira = linhas[0];
+  const std::string primeira(linhas[0]);
   const std::size_t n = Len(primeira);
   const bool cabecalho400 = Copy(primeira, 1, 9) == "02RETORNO";
   TRUDaLayoutRemessa layout;
@@ -358,13 +269,9 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<
   } else {
     throw ERUDaBoletoException(caminho + kQuebra + "Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
   }
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    const std::size_t tam = ascii[i] ? linhas[i].size() : Len(linhas[i]);
-    if (tam > largura)
-      throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " + std::to_string(tam) +
-                                 " caracteres; o layout tem " + std::to_string(largura));
-    if (tam < largura) linhas[i].append(largura - tam, ' ');  // padded in place
-  }
+  if (const std::size_t i = linhas.Completar(largura); i < linhas.size())
+    throw ERUDaBoletoException("Linha " + std::to_string(i + 1) + " do arquivo de retorno com " +
+                               std::to_string(Len(linhas[i])) + " caracteres; o layout tem " + std::to_string(largura));
   const std::string codigoBanco =
       layout == TRUDaLayoutRemessa::c240 ? Copy(linhas[0], 1, 3) : Copy(linhas[0], 77, 3);
   LayoutRemessa = layout;
@@ -373,16 +280,22 @@ void TRUDaBoleto::LerRetornoLinhas(std::vector<std::string> linhas, std::vector<
     if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
-  const TRUDaBancoClass::TLinhasRetorno leitura(linhas, std::move(ascii));
+  const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
   hojeDaLeitura_ = Hoje();
   struct Fim {
     rtl::Date& hoje;
     ~Fim() { hoje = {}; }
   } fim{hojeDaLeitura_};
-  if (layout == TRUDaLayoutRemessa::c240)
-    banco_->BancoClass().LerRetorno240(linhas);
-  else
-    banco_->BancoClass().LerRetorno400(linhas);
+  try {
+    if (layout == TRUDaLayoutRemessa::c240)
+      banco_->BancoClass().LerRetorno240(linhas);
+    else
+      banco_->BancoClass().LerRetorno400(linhas);
+  } catch (const ERUDaBoletoException&) {
+    if (linhas.Falhou()) throw falhou();
+    throw;
+  }
+  if (linhas.Falhou()) throw falhou();
 }
 
 TRUDaTipoCobranca TRUDaBoleto::GetTipoCobranca(int NumeroBanco, const std::string& Carteira) {

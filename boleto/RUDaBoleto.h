@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "boleto/RUDaArquivoRetorno.h"
 #include "boleto/RUDaBanco.h"
 #include "boleto/RUDaBoletoFCClass.h"
 #include "boleto/RUDaBoletoRetornoWS.h"
@@ -149,7 +150,7 @@ class TRUDaBoleto {
  private:
   TRUDaBoletoFCClass& FrontEnd();
   // The lines of a return file; ascii[i] tells whether line i is ASCII text.
-  void LerRetornoLinhas(std::vector<std::string> linhas, std::vector<bool> ascii, const std::string& caminho);
+  void LerRetornoLinhas(TArquivoRetorno linhas, const std::string& caminho);
   // The remittance file's bytes as the file holds them, handed to `gravar` a block at a
   // time as the records are made, each record checked for the layout's width (and the
   // file's name, known before the first block).

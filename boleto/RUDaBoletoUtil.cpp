@@ -79,7 +79,7 @@ bool SoASCII(const char* p, std::size_t n) {
 }
 
 namespace {
-std::vector<char32_t> decode(const std::string& s) {
+std::vector<char32_t> decode(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
@@ -133,13 +133,13 @@ std::string encodeAll(const std::vector<char32_t>& cps, std::size_t from, std::s
 }
 
 // True when bytes [0, n) hold no byte above 0x7F.
-bool asciiAte(const std::string& s, std::size_t n) { return SoASCII(s.data(), std::min(n, s.size())); }
+bool asciiAte(std::string_view s, std::size_t n) { return SoASCII(s.data(), std::min(n, s.size())); }
 
-bool isAscii(const std::string& s) { return SoASCII(s.data(), s.size()); }
+bool isAscii(std::string_view s) { return SoASCII(s.data(), s.size()); }
 
 // Length of the well-formed UTF-8 sequence at byte i, or 0 for a stray byte (which the
 // decoder keeps as its Latin-1 character).
-std::size_t sequencia(const std::string& s, std::size_t i) {
+std::size_t sequencia(std::string_view s, std::size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return 1;
   std::size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -158,7 +158,7 @@ constexpr char kBase[64 + 1] =
 
 }  // namespace
 
-std::size_t Len(const std::string& s) {
+std::size_t Len(std::string_view s) {
   if (isAscii(s)) return s.size();
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++n) i += std::max<std::size_t>(sequencia(s, i), 1);
@@ -167,12 +167,12 @@ std::size_t Len(const std::string& s) {
 
 // Only the characters up to the end of the field are looked at: a field of a long line
 // costs its position, not the line.
-std::string Copy(const std::string& s, std::size_t pos, std::size_t count) {
+std::string Copy(std::string_view s, std::size_t pos, std::size_t count) {
   if (pos == 0) pos = 1;
   const std::size_t fim = count > s.size() ? s.size() : std::min(s.size(), pos - 1 + count);
   if (asciiAte(s, fim)) {
     if (pos > s.size()) return {};
-    return s.substr(pos - 1, count);
+    return std::string(s.substr(pos - 1, count));
   }
   // Walk to the field by characters; well-formed text is cut as it stands, text with
   // stray bytes goes through the decoder (each stray byte is a Latin-1 character).
@@ -190,7 +190,7 @@ std::string Copy(const std::string& s, std::size_t pos, std::size_t count) {
     limpo = limpo && n > 0;
     i += std::max<std::size_t>(n, 1);
   }
-  if (limpo) return s.substr(inicio, i - inicio);
+  if (limpo) return std::string(s.substr(inicio, i - inicio));
   auto cps = decode(s);
   if (pos > cps.size()) return {};
   return encodeAll(cps, pos - 1, pos - 1 + std::min(count, cps.size() - (pos - 1)));
@@ -261,7 +261,7 @@ std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n) {
   return out;
 }
 
-std::string Digits(const std::string& s) {
+std::string Digits(std::string_view s) {
   std::string out(s.size(), '\0');
   std::size_t n = 0;
   for (char c : s)
@@ -270,17 +270,17 @@ std::string Digits(const std::string& s) {
   return out;
 }
 
-std::string Trim(const std::string& s) {
+std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
+  return std::string(s.substr(b, e - b));
 }
 
-std::string TrimRight(const std::string& s) {
+std::string TrimRight(std::string_view s) {
   std::size_t e = s.size();
   while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(0, e);
+  return std::string(s.substr(0, e));
 }
 
 bool MaiusculasASCIIEm(std::string& s) {
@@ -385,7 +385,7 @@ void AcrescentarIntZero(std::string& out, std::int64_t v, std::size_t n) {
 
 namespace {
 // A trimmed whole number of at most 18 digits with an optional sign, read in place.
-bool lerInteiro(const std::string& s, std::int64_t& v) {
+bool lerInteiro(std::string_view s, std::int64_t& v) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
@@ -403,12 +403,12 @@ bool lerInteiro(const std::string& s, std::int64_t& v) {
 }
 }  // namespace
 
-bool IsInteger(const std::string& s) {
+bool IsInteger(std::string_view s) {
   std::int64_t v;
   return lerInteiro(s, v);
 }
 
-std::int64_t StrToIntDef(const std::string& s, std::int64_t def) {
+std::int64_t StrToIntDef(std::string_view s, std::int64_t def) {
   std::int64_t v;
   return lerInteiro(s, v) ? v : def;
 }
@@ -591,7 +591,7 @@ int anoAtual() {
 }
 }  // namespace
 
-rtl::Date ParseDDMMYY(const std::string& s) {
+rtl::Date ParseDDMMYY(std::string_view s) {
   if (s.size() != 6 || !allDigits(s)) return {};
   return ParseDDMMYY(s, anoAtual());
 }
@@ -601,7 +601,7 @@ rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente) {
   return makeDate(rtl::YearOfTwoDigits(numero(s, 4, 2), anoCorrente), numero(s, 2, 2), numero(s, 0, 2));
 }
 
-rtl::Date ParseDDMMYYYY(const std::string& s) {
+rtl::Date ParseDDMMYYYY(std::string_view s) {
   if (s.size() != 8 || !allDigits(s)) return {};
   return makeDate(numero(s, 4, 4), numero(s, 2, 2), numero(s, 0, 2));
 }

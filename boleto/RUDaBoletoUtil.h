@@ -65,10 +65,10 @@ double RoundABNT2(double v);
 // --- text, counted in characters -------------------------------------------------
 // True when the `n` bytes at `p` are all ASCII (below 0x80); checked a word at a time.
 bool SoASCII(const char* p, std::size_t n);
-inline bool SoASCII(const std::string& s) { return SoASCII(s.data(), s.size()); }
-std::size_t Len(const std::string& s);
+inline bool SoASCII(std::string_view s) { return SoASCII(s.data(), s.size()); }
+std::size_t Len(std::string_view s);
 // `count` characters from the 1-based position `pos`; shorter when the text ends.
-std::string Copy(const std::string& s, std::size_t pos, std::size_t count);
+std::string Copy(std::string_view s, std::size_t pos, std::size_t count);
 // Filled on the left (right) with `c` to `n` characters; a longer value keeps its
 // first `n` characters.
 std::string PadLeft(const std::string& s, std::size_t n, char c = ' ');
@@ -85,9 +85,9 @@ std::string Right(const std::string& s, std::size_t n);
 // from position `de` (0-based) back as text.
 std::u32string Caracteres(const std::string& s);
 std::string Texto(const std::u32string& cs, std::size_t de, std::size_t n);
-std::string Digits(const std::string& s);
-std::string Trim(const std::string& s);
-std::string TrimRight(const std::string& s);
+std::string Digits(std::string_view s);
+std::string Trim(std::string_view s);
+std::string TrimRight(std::string_view s);
 std::string UpperCase(const std::string& s);
 // Raises the letters a to z in place; every other byte stays as it is. True when the
 // text was ASCII throughout.
@@ -97,8 +97,8 @@ bool SameText(const std::string& a, const std::string& b);
 // Decimal text of v, zero-filled on the left to n and cut to its first n characters.
 std::string IntZero(std::int64_t v, std::size_t n);
 // A trimmed whole number, or `def` when the text is not one.
-std::int64_t StrToIntDef(const std::string& s, std::int64_t def);
-bool IsInteger(const std::string& s);
+std::int64_t StrToIntDef(std::string_view s, std::int64_t def);
+bool IsInteger(std::string_view s);
 // A whole number, or the platform's conversion failure ("'x' is not a valid integer value").
 std::int64_t StrToInt(const std::string& s);
 std::vector<std::string> SplitLines(const std::string& text);
@@ -118,10 +118,10 @@ std::size_t LarguraMascaraData(const std::string& mask);
 // "ddmmyy" / "ddmmyyyy" texts of a return file; a null date when they are not a date.
 // Two-digit years by the system's one century rule (rtl::YearOfTwoDigits) around the
 // current year.
-rtl::Date ParseDDMMYY(const std::string& s);
+rtl::Date ParseDDMMYY(std::string_view s);
 // The same with the current year given (a reader of many dates reads the clock once).
 rtl::Date ParseDDMMYY(std::string_view s, int anoCorrente);
-rtl::Date ParseDDMMYYYY(const std::string& s);
+rtl::Date ParseDDMMYYYY(std::string_view s);
 // Whole days from a to b (b - a).
 std::int64_t DaysBetween(const rtl::Date& a, const rtl::Date& b);
 bool IsWeekend(const rtl::Date& d);

@@ -26,8 +26,8 @@ class TRUDaBancoABCBrasil : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
   void ZerarContadoresRemessa() override;
 
   void MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& t, TStringList& remessa);
@@ -44,7 +44,7 @@ class TRUDaBancoABCBrasil : public TRUDaBancoClass {
   // neither has it.
   bool CodigoOcorrencia(TRUDaTipoOcorrencia v, std::string& codigo);
   std::string MontarMensagemSegmentoS(const TRUDaTitulo& t);
-  void LerOcorrenciaSegmentoT(TRUDaTitulo& t, const std::string& linha, int codigo);
+  void LerOcorrenciaSegmentoT(TRUDaTitulo& t, std::string_view linha, int codigo);
 
   // CNAB 240: record number within the batch, and titles and amounts by characteristic.
   int ISequencia = 0;

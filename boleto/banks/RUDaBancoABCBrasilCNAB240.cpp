@@ -220,7 +220,7 @@ std::string TRUDaBancoABCBrasil::GerarRegistroTrailler240(TStringList&) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoABCBrasil::LerOcorrenciaSegmentoT(TRUDaTitulo& t, const std::string& linha, int codigo) {
+void TRUDaBancoABCBrasil::LerOcorrenciaSegmentoT(TRUDaTitulo& t, std::string_view linha, int codigo) {
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
   t.MotivoRejeicaoComando.clear();
   t.DescricaoMotivoRejeicaoComando.clear();
@@ -237,9 +237,9 @@ void TRUDaBancoABCBrasil::LerOcorrenciaSegmentoT(TRUDaTitulo& t, const std::stri
   }
 }
 
-void TRUDaBancoABCBrasil::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (Col(h, 1, 3) != "246")
     throw ERUDaBoletoException(b.NomeArqRetorno + " não é um arquivo de retorno do banco\r\nBanco ABC Brasil");
@@ -260,7 +260,7 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TStringList& retorno) {
 
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     const std::string segmento = Col(l, 14, 1);
     try {
       if (segmento == "T") {

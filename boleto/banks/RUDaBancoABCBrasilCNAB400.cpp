@@ -174,14 +174,14 @@ void TRUDaBancoABCBrasil::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoABCBrasil::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoABCBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero)
     throw ERUDaBoletoException(b.NomeArqRetorno + "não é um arquivo de retorno do " + Nome);
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   TRUDaCedente& c = Cedente();
   const std::string codigo = Col(segunda, 18, 20);
   if (b.LeCedenteRetorno) {
@@ -197,7 +197,7 @@ void TRUDaBancoABCBrasil::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

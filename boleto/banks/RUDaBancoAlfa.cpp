@@ -233,7 +233,7 @@ std::string TRUDaBancoAlfa::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRe
   return r.Texto(400);
 }
 
-void TRUDaBancoAlfa::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoAlfa::LerRetorno400(const TArquivoRetorno& retorno) {
   // The return carries the agency in four positions; the remittance size is back after
   // the reading, also when the file is refused.
   struct Restaurar {

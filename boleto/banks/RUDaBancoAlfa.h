@@ -36,7 +36,7 @@ class TRUDaBancoAlfa : public TRUDaBancoClass {
   std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 };
 
 // The reason text of Banco Alfa's two-level list; a code its type's list lacks (or a type

@@ -29,8 +29,8 @@ class TRUDaBancoAmazonia : public TRUDaBancoRetornoConvenio400 {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
   std::string CalcularNomeArquivoRemessa() override;
 
   std::string FormatarNossoNumero(const TRUDaTitulo& t);

@@ -171,9 +171,9 @@ std::string TRUDaBancoAmazonia::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoAmazonia::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoAmazonia::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -210,7 +210,7 @@ void TRUDaBancoAmazonia::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 8, 1) != "3") continue;
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {
@@ -249,7 +249,7 @@ void TRUDaBancoAmazonia::LerRetorno240(const TStringList& retorno) {
   }
 }
 
-void TRUDaBancoAmazonia::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoAmazonia::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
   // Banco do Brasil's reader; motives only for occurrences 2 to 10 and the short nosso
   // número always at 63-73.

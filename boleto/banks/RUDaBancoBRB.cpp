@@ -158,16 +158,16 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
 
 std::string TRUDaBancoBRB::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoBRB::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoBRB::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (UpperCase(Col(h, 3, 7)) != "RETORNO") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   b.DataArquivo = data8(Col(h, 95, 8));
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SetNossoNumero(Col(l, 71, 12));

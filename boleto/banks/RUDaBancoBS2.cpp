@@ -164,15 +164,15 @@ void TRUDaBancoBS2::GerarRegistroTrailler400(TStringList& remessa) { TRUDaBancoC
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoBS2::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoBS2::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 95, 8));
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -128,11 +128,11 @@ std::string TRUDaBancoBTGPactual::DefineCampoLivreCodigoBarras(TRUDaTitulo& t) {
 
 int TRUDaBancoBTGPactual::DefinePosicaoNossoNumeroRetorno() { return 47; }
 
-std::string TRUDaBancoBTGPactual::DataOcorrenciaSegmentoU(const std::string& linha) {
+std::string TRUDaBancoBTGPactual::DataOcorrenciaSegmentoU(std::string_view linha) {
   return Col(linha, 158, 2) + "/" + Col(linha, 160, 2) + "/" + Col(linha, 162, 4);
 }
 
-std::string TRUDaBancoBTGPactual::DefineNumeroDocumentoRetorno240(const std::string& linha) {
+std::string TRUDaBancoBTGPactual::DefineNumeroDocumentoRetorno240(std::string_view linha) {
   return Col(linha, 59, 15);
 }
 
@@ -183,7 +183,7 @@ std::string TRUDaBancoBTGPactual::CodMotivoRejeicaoToDescricao(TO v, int motivo)
 // --- CNAB 400 is refused ---------------------------------------------------------------
 
 void TRUDaBancoBTGPactual::GerarRegistroHeader400(int, TStringList&) { throw ERUDaBoletoException(kSemCNAB400); }
-void TRUDaBancoBTGPactual::LerRetorno400(const TStringList&) { throw ERUDaBoletoException(kSemCNAB400); }
+void TRUDaBancoBTGPactual::LerRetorno400(const TArquivoRetorno&) { throw ERUDaBoletoException(kSemCNAB400); }
 
 // --- CNAB 240 --------------------------------------------------------------------------
 

@@ -13,9 +13,9 @@ class TRUDaBancoBTGPactual : public TRUDaBancoClass {
   std::string TextoDigitoFinal() override;
   std::string DefineCampoLivreCodigoBarras(TRUDaTitulo& t) override;
   int DefinePosicaoNossoNumeroRetorno() override;
-  std::string DataOcorrenciaSegmentoU(const std::string& linha) override;
+  std::string DataOcorrenciaSegmentoU(std::string_view linha) override;
   // The document number of a segment T: its 15 columns, not the due date after them.
-  std::string DefineNumeroDocumentoRetorno240(const std::string& linha) override;
+  std::string DefineNumeroDocumentoRetorno240(std::string_view linha) override;
   void EhObrigatorioAgenciaDV() override;
   void EhObrigatorioContaDV() override;
   TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
@@ -28,7 +28,7 @@ class TRUDaBancoBTGPactual : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
   void ZerarContadoresRemessa() override;
 
   // The message block of segment R (block 1: lines 1 and 2) or S (block 2: lines 3 to 7),

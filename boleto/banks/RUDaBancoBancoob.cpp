@@ -367,15 +367,15 @@ void TRUDaBancoob::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
 }
 
-void TRUDaBancoob::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoob::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (Col(h, 1, 9) != "02RETORNO") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   // The assignor's document and account stand in the first detail; a file of a header
   // and a trailer has none.
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool temDetalhe = retorno.size() > 2 && Col(d, 1, 1) == "1";
   const std::string documento = Trim(Col(d, 4, 14));
   const std::string agencia = Trim(Col(d, 18, 4));
@@ -401,7 +401,7 @@ void TRUDaBancoob::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

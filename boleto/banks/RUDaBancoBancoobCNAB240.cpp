@@ -238,14 +238,14 @@ std::string TRUDaBancoob::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoob::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoob::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "756") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   // The batch header (absent from a file of a header alone) carries the assignor's document.
-  const std::string lote = retorno.size() > 1 && Col(retorno[1], 8, 1) == "1" ? retorno[1] : std::string();
+  const std::string_view lote = retorno.size() > 1 && Col(retorno[1], 8, 1) == "1" ? retorno[1] : std::string_view();
   if (b.LeCedenteRetorno && !lote.empty())
     c.TipoInscricao = Col(lote, 18, 1) == "1" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   const std::string nome = Trim(Col(h, 73, 30));
@@ -278,7 +278,7 @@ void TRUDaBancoob::LerRetorno240(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     const std::string segmento = Col(l, 14, 1);
     try {
       if (segmento == "T") {

@@ -342,16 +342,16 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   remessa.push_back(UpperCase(r.Texto(400)));
 }
 
-void TRUDaBancoBanese::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoBanese::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   const std::string nome = Trim(Col(h, 47, 30));
   const std::string conta = Trim(Col(h, 27, 11));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(d, 2, 2), 0) == 1;
   const std::string documento = fisica ? Col(d, 7, 11) : Col(d, 4, 14);
   // A file of only a header and a trailer has no document to compare.
@@ -372,7 +372,7 @@ void TRUDaBancoBanese::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

@@ -25,8 +25,8 @@ class TRUDaBancoBanese : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
   void ZerarContadoresRemessa() override;
 
   // Text of a settlement code of the CNAB 240 return.

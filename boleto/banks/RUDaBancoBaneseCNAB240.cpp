@@ -184,9 +184,9 @@ std::string TRUDaBancoBanese::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoBanese::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoBanese::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "047") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -195,7 +195,7 @@ void TRUDaBancoBanese::LerRetorno240(const TStringList& retorno) {
   const std::string conta = Trim(Col(h, 59, 5));
   const std::string contaDigito = Col(h, 64, 1);
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
-  const std::string lote = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view lote = retorno.size() > 1 ? retorno[1] : std::string_view();
   b.DataArquivo = dataRetorno(Col(lote, 192, 2), Col(lote, 194, 2), Col(lote, 198, 2));
   b.DataCreditoLanc = dataRetorno(Col(lote, 200, 2), Col(lote, 202, 2), Col(lote, 206, 2));
   const std::string documento = c.TipoInscricao == TRUDaPessoaCedente::pJuridica ? Right(Trim(Col(lote, 19, 15)), 14)
@@ -216,7 +216,7 @@ void TRUDaBancoBanese::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {
         TRUDaTitulo& t = b.CriarTituloNaLista();

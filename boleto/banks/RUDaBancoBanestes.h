@@ -30,8 +30,8 @@ class TRUDaBancoBanestes : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The 25-digit key of the barcode free field; a title whose key parts do not give 23
   // digits is refused.

@@ -162,13 +162,13 @@ std::string TRUDaBancoBanestes::GerarRegistroTrailler240(TStringList&) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoBanestes::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoBanestes::LerRetorno240(const TArquivoRetorno& retorno) {
   TRUDaBoleto& b = RUDaBoleto();
   if (retorno.empty()) throw ERUDaBoletoException(b.NomeArqRetorno + " está vazio.");
   TRUDaCedente& c = Cedente();
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 0; i < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Len(l) != 240) continue;
     try {
       const std::string tipo = Col(l, 8, 1);

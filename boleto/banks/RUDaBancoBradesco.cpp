@@ -70,7 +70,7 @@ double TRUDaBancoBradesco::ConverterMultaEmPercentual(const TRUDaTitulo& t) cons
   return valor > 0 ? t.PercentualMulta / valor * 100 : 0;
 }
 
-void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, const std::string& linha) {
+void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha) {
   TRUDaBancoClass::LerRetorno400Transacao4(t, linha);
   if (t == nullptr) return;
   const std::string url = Trim(Col(linha, 29, 77));

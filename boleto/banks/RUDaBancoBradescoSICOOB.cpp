@@ -253,9 +253,9 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
 
 std::string TRUDaBancoBradescoSICOOB::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoBradescoSICOOB::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -266,7 +266,7 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TStringList& retorno) {
   const std::string digitoConta = Col(h, 113, 1);
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = data6(Col(h, 95, 6));
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string documento = fiscal::DocumentoSemMascara(Col(d, 4, 14));
   const bool fisica = StrToIntDef(Col(d, 2, 2), 0) == 1;
   ValidarDadosRetorno(agencia, conta, fisica ? Right(documento, 11) : documento, false);
@@ -284,7 +284,7 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

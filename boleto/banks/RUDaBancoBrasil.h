@@ -33,8 +33,8 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
   void ZerarContadoresRemessa() override;
 
  protected:
@@ -45,7 +45,7 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
   int fSequencialLote = 0;
 
  private:
-  std::string ExtrairNossoNumero240(const std::string& linha);
+  std::string ExtrairNossoNumero240(std::string_view linha);
   // The check digit of a nosso número already formatted by FormatarNossoNumero.
   std::string DigitoDoNossoNumero(const std::string& formatado);
 

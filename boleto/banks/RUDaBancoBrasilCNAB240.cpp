@@ -232,7 +232,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTrailler240(TStringList& remessa) {
   return lote + "\r\n" + arquivo;
 }
 
-std::string TRUDaBancoBrasil::ExtrairNossoNumero240(const std::string& linha) {
+std::string TRUDaBancoBrasil::ExtrairNossoNumero240(std::string_view linha) {
   const std::size_t L = Len(Cedente().Convenio);
   if (L == 6 && Len(Trim(Col(linha, 38, 20))) == 17) return Col(linha, 38, 17);
   if (L <= 4) return Col(linha, 42, 7);
@@ -241,9 +241,9 @@ std::string TRUDaBancoBrasil::ExtrairNossoNumero240(const std::string& linha) {
   return Col(linha, 38, 20);
 }
 
-void TRUDaBancoBrasil::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -279,7 +279,7 @@ void TRUDaBancoBrasil::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 8, 1) != "3") continue;
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {

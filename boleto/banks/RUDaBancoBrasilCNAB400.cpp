@@ -347,11 +347,11 @@ void TRUDaBancoBrasil::GerarRegistroTrailler400(TStringList& remessa) {
   acrescentar(remessa, std::move(r));
 }
 
-void TRUDaBancoBrasil::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (b.LeCedenteRetorno) {
     const std::string curto = Trim(Col(h, 41, 6));
     c.Convenio = StrToIntDef(curto, 0) != 0 ? curto : Trim(Col(h, 150, 7));

@@ -268,16 +268,16 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTrailler240(TStringList& remess
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoBrasilSICOOB::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoBrasilSICOOB::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 189, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 71, 30));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string documento = Digits(Col(segunda, 136, 14));
   ValidarDadosRetorno("", "", documento);
   if (b.LeCedenteRetorno) {
@@ -298,7 +298,7 @@ void TRUDaBancoBrasilSICOOB::LerRetorno240(const TStringList& retorno) {
   TamanhoMaximoNossoNum = 20;
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 8, 1) != "3") continue;
     try {
       if (Col(l, 14, 1) == "T") {

@@ -27,7 +27,7 @@ class TRUDaBancoBrasilSICOOB : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 };
 
 }  // namespace boleto

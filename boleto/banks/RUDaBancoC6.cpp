@@ -88,7 +88,7 @@ void TRUDaBancoC6::GerarRegistroHeader400(int numeroRemessa, TStringList& remess
 
 std::string TRUDaBancoC6::GerarRegistroHeader240(int) { throw ERUDaBoletoException(kNaoPermitido); }
 
-void TRUDaBancoC6::LerRetorno240(const TStringList&) { throw ERUDaBoletoException(kNaoPermitido); }
+void TRUDaBancoC6::LerRetorno240(const TArquivoRetorno&) { throw ERUDaBoletoException(kNaoPermitido); }
 
 void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
@@ -180,14 +180,14 @@ std::string TRUDaBancoC6::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegi
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoC6::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoC6::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   if (StrToIntDef(Col(h, 125, 6), 0) > 0) b.DataArquivo = ParseDDMMYY(Col(h, 125, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string codigo = Col(segunda, 18, 20);
   if (b.LeCedenteRetorno) {
     c.Nome = Trim(Col(h, 47, 30));
@@ -203,7 +203,7 @@ void TRUDaBancoC6::LerRetorno400(const TStringList& retorno) {
   using TO = TRUDaTipoOcorrencia;
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

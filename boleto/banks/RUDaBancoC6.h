@@ -25,8 +25,8 @@ class TRUDaBancoC6 : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The one-character code of the kind of payment a title accepts.
   static std::string DefineCodigoTipoPagamento(TTipo_Pagamento v);

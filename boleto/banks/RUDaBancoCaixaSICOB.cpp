@@ -405,9 +405,9 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
 }
 
-void TRUDaCaixaEconomicaSICOB::LerRetorno400(const TStringList& retorno) {
+void TRUDaCaixaEconomicaSICOB::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -428,7 +428,7 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     const std::string tipo = Col(l, 1, 1);
     if (tipo != "1" && tipo != "7") continue;
     try {

@@ -179,9 +179,9 @@ std::string TRUDaCaixaEconomicaSICOB::GerarRegistroTrailler240(TStringList& reme
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TStringList& retorno) {
+void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero || Col(h, 143, 1) != "2")
     throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -193,7 +193,7 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TStringList& retorno) {
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   // The batch header (absent from a file of a header alone) carries the document.
-  const std::string lote = retorno.size() > 1 && Col(retorno[1], 8, 1) == "1" ? retorno[1] : std::string();
+  const std::string_view lote = retorno.size() > 1 && Col(retorno[1], 8, 1) == "1" ? retorno[1] : std::string_view();
   if (StrToIntDef(Col(lote, 200, 8), 0) != 0) b.DataCreditoLanc = ParseDDMMYYYY(Col(lote, 200, 8));
   const bool fisica = StrToIntDef(Col(lote, 18, 1), 0) == 1;
   const std::string documento = fisica ? Right(Trim(Col(lote, 23, 11)), 11) : Right(Trim(Col(lote, 19, 15)), 14);
@@ -211,7 +211,7 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     const std::string segmento = Col(l, 14, 1);
     try {
       if (segmento == "T") {

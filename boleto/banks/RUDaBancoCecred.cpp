@@ -344,9 +344,9 @@ void TRUDaBancoCecred::GerarRegistroTrailler400(TStringList& remessa) {
 }
 
 
-void TRUDaBancoCecred::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoCecred::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -366,7 +366,7 @@ void TRUDaBancoCecred::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "7") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

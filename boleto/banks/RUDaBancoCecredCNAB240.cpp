@@ -191,9 +191,9 @@ std::string TRUDaBancoCecred::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoCecred::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoCecred::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -213,7 +213,7 @@ void TRUDaBancoCecred::LerRetorno240(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 8, 1) != "3") continue;
     try {
       if (Col(l, 14, 1) == "T") {

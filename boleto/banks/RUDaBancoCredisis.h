@@ -27,17 +27,17 @@ class TRUDaBancoCredisis : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The title number of the CNAB 400 detail, by the convênio's length.
   std::string FormatarNossoNumero(const TRUDaTitulo& t);
   // The CNAB 400 readers of a convênio of up to six characters and of a longer one.
-  void LerRetorno400Convenio6(const TStringList& retorno);
-  void LerRetorno400Convenio7(const TStringList& retorno);
+  void LerRetorno400Convenio6(const TArquivoRetorno& retorno);
+  void LerRetorno400Convenio7(const TArquivoRetorno& retorno);
 
  private:
-  void LerRetorno400Convenio(const TStringList& retorno, bool longo);
+  void LerRetorno400Convenio(const TArquivoRetorno& retorno, bool longo);
 };
 
 }  // namespace boleto

@@ -179,17 +179,17 @@ void TRUDaBancoCredisis::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
 }
 
-void TRUDaBancoCredisis::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoCredisis::LerRetorno400(const TArquivoRetorno& retorno) {
   if (Len(Trim(Cedente().Convenio)) < 7)
     LerRetorno400Convenio6(retorno);
   else
     LerRetorno400Convenio7(retorno);
 }
 
-void TRUDaBancoCredisis::LerRetorno400Convenio6(const TStringList& retorno) { LerRetorno400Convenio(retorno, false); }
-void TRUDaBancoCredisis::LerRetorno400Convenio7(const TStringList& retorno) { LerRetorno400Convenio(retorno, true); }
+void TRUDaBancoCredisis::LerRetorno400Convenio6(const TArquivoRetorno& retorno) { LerRetorno400Convenio(retorno, false); }
+void TRUDaBancoCredisis::LerRetorno400Convenio7(const TArquivoRetorno& retorno) { LerRetorno400Convenio(retorno, true); }
 
-void TRUDaBancoCredisis::LerRetorno400Convenio(const TStringList& retorno, bool longo) {
+void TRUDaBancoCredisis::LerRetorno400Convenio(const TArquivoRetorno& retorno, bool longo) {
   // The size of the number read is the file's while it is read, and the layout's again
   // however the reading ends.
   struct Restaurar {
@@ -198,7 +198,7 @@ void TRUDaBancoCredisis::LerRetorno400Convenio(const TStringList& retorno, bool 
   } restaurar{*this};
   TamanhoMaximoNossoNum = longo ? 20 : 11;
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -224,7 +224,7 @@ void TRUDaBancoCredisis::LerRetorno400Convenio(const TStringList& retorno, bool 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string tipo = Col(l, 1, 1);
       if (!(tipo == "1" || (longo && tipo == "7"))) continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -96,7 +96,7 @@ std::string TRUDaBancoCresolSCRS::CodMotivoRejeicaoToDescricao(TO v, int motivo)
 }
 
 // A CNAB 240 return names its reasons like the CNAB 400 one: the texts of the same list.
-void TRUDaBancoCresolSCRS::DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoCresolSCRS::DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) {
   for (std::size_t pos = 214; pos <= 222; pos += 2) {
     const std::string m = Col(linha, pos, 2);
     if (Trim(m).empty() || Trim(m) == "00") continue;
@@ -193,9 +193,9 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   remessa.push_back(UpperCase(m.Texto(400)));
 }
 
-void TRUDaBancoCresolSCRS::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoCresolSCRS::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   const std::string codigo = Trim(Col(h, 27, 20));
@@ -203,7 +203,7 @@ void TRUDaBancoCresolSCRS::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   b.DataCreditoLanc = ParseDDMMYY(Col(h, 380, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string agencia = Trim(Col(segunda, 25, static_cast<std::size_t>(TamanhoAgencia)));
   const std::string conta = Trim(Col(segunda, 30, static_cast<std::size_t>(TamanhoConta)));
   const std::string digitoConta = Col(segunda, 37, 1);
@@ -229,7 +229,7 @@ void TRUDaBancoCresolSCRS::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -25,8 +25,8 @@ class TRUDaBancoCresolSCRS : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) override;
 };
 
 }  // namespace boleto

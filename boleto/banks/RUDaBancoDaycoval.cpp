@@ -76,7 +76,7 @@ int TRUDaBancoDaycoval::DefinePosicaoNossoNumeroRetorno() {
   return LayoutVersaoArquivo == 3 ? 86 : LayoutVersaoArquivo == 4 ? 84 : 63;
 }
 
-void TRUDaBancoDaycoval::DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoDaycoval::DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) {
   for (std::size_t k = 0; k < 4; ++k) {
     const std::string m = Trim(Col(linha, 378 + 2 * k, 2));
     if (m.empty() || m == "00") continue;
@@ -201,17 +201,17 @@ void TRUDaBancoDaycoval::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& re
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoDaycoval::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoDaycoval::LerRetorno400(const TArquivoRetorno& retorno) {
   Numero = 707;
   Nome = "Banco Daycoval";
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   const std::string codigo = Trim(Col(h, 27, 20));
   const std::string nome = Trim(Col(h, 47, 30));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string documento = fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14);
   if (!b.LeCedenteRetorno && PadLeft(codigo, 20, '0') != PadLeft(c.CodigoCedente, 20, '0'))
@@ -227,7 +227,7 @@ void TRUDaBancoDaycoval::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -17,7 +17,7 @@ class TRUDaBancoDaycoval : public TRUDaBancoClass {
   std::string MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) override;
   int DefinePosicaoNossoNumeroRetorno() override;
   int TamanhoNossoNumeroArquivo() override;
-  void DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) override;
+  void DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) override;
   std::string CalcularDigitoVerificador(const TRUDaTitulo& t) override;
   std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
   TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
@@ -30,7 +30,7 @@ class TRUDaBancoDaycoval : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
   std::string CalcularNomeArquivoRemessa() override;
 
   // The NF-e records (type 4) of a title, one NF-e each.

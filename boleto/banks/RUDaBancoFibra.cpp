@@ -229,9 +229,9 @@ void TRUDaBancoFibra::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remes
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoFibra::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoFibra::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -240,11 +240,11 @@ void TRUDaBancoFibra::LerRetorno400(const TStringList& retorno) {
   if (!b.LeCedenteRetorno && codigo != c.CodigoCedente)
     throw ERUDaBoletoException("Convênio: " + codigo + " do arquivo não correspondem aos dados do Cedente!");
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   c.TipoInscricao = Col(segunda, 2, 2) == "11" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -25,7 +25,7 @@ class TRUDaBancoFibra : public TRUDaBancoPefisa {
   std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // "0" without a fine, "2" for a fixed amount, "1" for a percentage.
   static std::string DefineTipoMulta(const TRUDaTitulo& t);

@@ -306,9 +306,9 @@ void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
 
 std::string TRUDaBancoHSBC::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoHSBC::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -319,7 +319,7 @@ void TRUDaBancoHSBC::LerRetorno400(const TStringList& retorno) {
   const std::string digitoConta = Col(h, 43, 2);
   const bool cnrHeader = Trim(Col(h, 12, 15)) == "COBRANCA CNR";
 
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const int tipoInscricao = static_cast<int>(StrToIntDef(Col(d, 2, 2), 0));
   const std::string inscricao = tipoInscricao == 11   ? Col(d, 7, 11)
                                 : tipoInscricao == 14 ? fiscal::DocumentoSemMascara(Col(d, 4, 14))
@@ -355,7 +355,7 @@ void TRUDaBancoHSBC::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = cnrHeader ? Col(l, 38, 25) : Col(l, 117, 6);
@@ -407,9 +407,9 @@ void TRUDaBancoHSBC::LerRetorno400(const TStringList& retorno) {
   }
 }
 
-void TRUDaBancoHSBC::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoHSBC::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "399") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -419,7 +419,7 @@ void TRUDaBancoHSBC::LerRetorno240(const TStringList& retorno) {
   const std::string nome = Trim(Col(h, 73, 30));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
-  const std::string lote = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view lote = retorno.size() > 1 ? retorno[1] : std::string_view();
   if (numeroNaoZero(Col(lote, 200, 6))) b.DataCreditoLanc = ParseDDMMYYYY(Col(lote, 200, 8));
   const std::string inscricao = c.TipoInscricao == TRUDaPessoaCedente::pJuridica
                                     ? Right(Trim(Col(lote, 19, 15)), 14)
@@ -441,7 +441,7 @@ void TRUDaBancoHSBC::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {
         TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -156,13 +156,13 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroNotasFiscais400(const TRUDaTitulo&
   }
 }
 
-void TRUDaBancoIndustrialBrasil::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string codigo = Col(segunda, 18, 20);
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   if (b.LeCedenteRetorno) {
@@ -177,7 +177,7 @@ void TRUDaBancoIndustrialBrasil::LerRetorno400(const TStringList& retorno) {
       StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -15,7 +15,7 @@ class TRUDaBancoIndustrialBrasil : public TRUDaBancoOriginal {
   std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   void GerarRegistroSacadorAvalista400(const TRUDaTitulo& t, TStringList& remessa);
   void GerarRegistroNotasFiscais400(const TRUDaTitulo& t, TStringList& remessa);

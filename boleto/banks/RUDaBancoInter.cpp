@@ -89,7 +89,7 @@ std::string TRUDaBancoInter::CalcularNomeArquivoRemessa() {
 }
 
 std::string TRUDaBancoInter::GerarRegistroHeader240(int) { throw ERUDaBoletoException(kNaoPermitido); }
-void TRUDaBancoInter::LerRetorno240(const TStringList&) { throw ERUDaBoletoException(kNaoPermitido); }
+void TRUDaBancoInter::LerRetorno240(const TArquivoRetorno&) { throw ERUDaBoletoException(kNaoPermitido); }
 
 // --- CNAB 400 --------------------------------------------------------------------------
 
@@ -164,9 +164,9 @@ void TRUDaBancoInter::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoInter::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoInter::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -174,7 +174,7 @@ void TRUDaBancoInter::LerRetorno400(const TStringList& retorno) {
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -37,7 +37,7 @@ class TRUDaBancoItau : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // The text of the liquidation channel of a paid title (trimmed, any letter case).
   std::string CodigoLiquidacao_Descricao(const std::string& codigo) const;

@@ -182,9 +182,9 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   }
 }
 
-void TRUDaBancoItau::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoItau::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -192,7 +192,7 @@ void TRUDaBancoItau::LerRetorno400(const TStringList& retorno) {
   const std::string agencia = Trim(Col(h, 27, 4));
   const std::string conta = Trim(Col(h, 33, 5));
   const std::string digito = Col(h, 38, 1);
-  const std::string d1 = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d1 = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool cpf = StrToIntDef(Col(d1, 2, 2), 0) == 1;
   const std::string documento = Trim(cpf ? Col(d1, 7, 11) : Col(d1, 4, 14));
 
@@ -220,7 +220,7 @@ void TRUDaBancoItau::LerRetorno400(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string tipo = Col(l, 1, 1);
       if (tipo == "3") {
         if (titulo != nullptr) titulo->QrCode().emv = Trim(Col(l, 2, 390));

@@ -265,9 +265,9 @@ void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
 
 std::string TRUDaBancoNordeste::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoNordeste::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoNordeste::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -278,7 +278,7 @@ void TRUDaBancoNordeste::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = dataSeNaoZero(Col(h, 95, 6));
   b.DataCreditoLanc = dataSeNaoZero(Col(h, 120, 6));
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const int tipo = static_cast<int>(StrToIntDef(Col(d, 2, 2), 0));
   const std::string inscricao = fiscal::DocumentoSemMascara(tipo == 11 ? Col(d, 7, 11) : Col(d, 4, 14));
   ValidarDadosRetorno(agencia, conta, inscricao, false);
@@ -297,7 +297,7 @@ void TRUDaBancoNordeste::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

@@ -26,7 +26,7 @@ class TRUDaBancoNordeste : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // The operation type of a wallet ("01" is "21", "I" is "51"; others as given).
   static std::string CarteiraToTipoOperacao(const std::string& carteira);

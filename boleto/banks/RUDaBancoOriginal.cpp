@@ -157,7 +157,7 @@ void TRUDaBancoOriginal::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoOriginal::LerMotivos(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoOriginal::LerMotivos(std::string_view linha, TRUDaTitulo& t) {
   const TO tipo = t.OcorrenciaOriginal.Tipo;
   if (tipo != TO::toRetornoBaixaRejeitada && tipo != TO::toRetornoInstrucaoRejeitada &&
       tipo != TO::toRetornoRegistroRecusado)
@@ -171,13 +171,13 @@ void TRUDaBancoOriginal::LerMotivos(const std::string& linha, TRUDaTitulo& t) {
   }
 }
 
-void TRUDaBancoOriginal::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoOriginal::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   c.Nome = Trim(Col(h, 47, 30));
   c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
@@ -186,7 +186,7 @@ void TRUDaBancoOriginal::LerRetorno400(const TStringList& retorno) {
       StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -22,7 +22,7 @@ class TRUDaBancoOriginal : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // "090", agency, agency digit and operation: 15 characters.
   std::string MontarCampoIdentificacaoEmpresa();
@@ -32,7 +32,7 @@ class TRUDaBancoOriginal : public TRUDaBancoClass {
   // Protest days: the title's, or the days from the due date to the protest date.
   static int DiasProtesto(const TRUDaTitulo& t);
   // The reason codes at 378-383 of a refused or rejected occurrence.
-  void LerMotivos(const std::string& linha, TRUDaTitulo& t);
+  void LerMotivos(std::string_view linha, TRUDaTitulo& t);
 };
 
 }  // namespace boleto

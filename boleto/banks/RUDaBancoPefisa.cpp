@@ -170,9 +170,9 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoPefisa::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoPefisa::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -183,7 +183,7 @@ void TRUDaBancoPefisa::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   if (StrToIntDef(Col(h, 95, 6), 0) > 0) b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   if (StrToIntDef(Col(h, 380, 6), 0) > 0) b.DataCreditoLanc = ParseDDMMYY(Col(h, 380, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool cpf = Col(segunda, 2, 2) == "11";
   const std::string documento = cpf ? Col(segunda, 7, 11) : Col(segunda, 4, 14);
   if (!b.LeCedenteRetorno && (empresa != c.CodigoTransmissao || empresa != c.Conta() + c.ContaDigito))
@@ -205,7 +205,7 @@ void TRUDaBancoPefisa::LerRetorno400(const TStringList& retorno) {
   }
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

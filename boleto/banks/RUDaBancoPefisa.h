@@ -28,7 +28,7 @@ class TRUDaBancoPefisa : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // The fine as a percentage of the title (a fixed fine converted by the title value).
   static double DefinePercentualMulta(const TRUDaTitulo& t);

@@ -168,7 +168,7 @@ std::string TRUDaBancoPine::DefineIdentificacaoEmissao(const TRUDaTitulo&) {
   return Cedente().ResponEmissao != TRUDaResponEmissao::tbCliEmite ? "1" : "D";
 }
 
-void TRUDaBancoPine::DefineNossoNumeroTituloRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoPine::DefineNossoNumeroTituloRetorno(std::string_view linha, TRUDaTitulo& t) {
   t.SetNossoNumero(Col(linha, 63, 10));
 }
 
@@ -340,9 +340,9 @@ void TRUDaBancoPine::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoPine::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoPine::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != 643)
     throw ERUDaBoletoException(b.NomeArqRetorno + "não é um arquivo de retorno do Banco Pine");
@@ -350,7 +350,7 @@ void TRUDaBancoPine::LerRetorno400(const TStringList& retorno) {
   const std::string nome = Trim(Col(h, 47, 30));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
   ValidarDadosRetorno("", "", inscricao, false);
@@ -366,7 +366,7 @@ void TRUDaBancoPine::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -25,14 +25,14 @@ class TRUDaBancoPine : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // Positions 63-89 of the detail: the title number block.
   virtual std::string DefineNossoNumeroRemessa(const TRUDaTitulo& t);
   // Position 108 of the detail: who issues the slip.
   virtual std::string DefineIdentificacaoEmissao(const TRUDaTitulo& t);
   // The title number of a return detail line into the title.
-  virtual void DefineNossoNumeroTituloRetorno(const std::string& linha, TRUDaTitulo& t);
+  virtual void DefineNossoNumeroTituloRetorno(std::string_view linha, TRUDaTitulo& t);
 
   static std::string DefineCodigoOcorrencia(TRUDaTipoOcorrencia v);
   static std::string EspecieDocToCodigo(const std::string& especie);

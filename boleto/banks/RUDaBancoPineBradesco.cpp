@@ -52,7 +52,7 @@ std::string TRUDaBancoPineBradesco::DefineIdentificacaoEmissao(const TRUDaTitulo
   return Cedente().ResponEmissao != TRUDaResponEmissao::tbCliEmite ? "7" : "4";
 }
 
-void TRUDaBancoPineBradesco::DefineNossoNumeroTituloRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoPineBradesco::DefineNossoNumeroTituloRetorno(std::string_view linha, TRUDaTitulo& t) {
   TRUDaBancoPine::DefineNossoNumeroTituloRetorno(linha, t);
   t.Adicionais().NossoNumeroCorrespondente = Col(linha, 95, static_cast<std::size_t>(TamanhoMaximoNossoNum));
 }

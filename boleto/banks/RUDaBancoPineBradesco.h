@@ -15,7 +15,7 @@ class TRUDaBancoPineBradesco : public TRUDaBancoPine {
   std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
   std::string DefineNossoNumeroRemessa(const TRUDaTitulo& t) override;
   std::string DefineIdentificacaoEmissao(const TRUDaTitulo& t) override;
-  void DefineNossoNumeroTituloRetorno(const std::string& linha, TRUDaTitulo& t) override;
+  void DefineNossoNumeroTituloRetorno(std::string_view linha, TRUDaTitulo& t) override;
 };
 
 }  // namespace boleto

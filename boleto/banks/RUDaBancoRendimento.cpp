@@ -326,9 +326,9 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoRendimento::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoRendimento::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero)
     throw ERUDaBoletoException(b.NomeArqRetorno + " não é um arquivo de retorno do " + Nome);
@@ -338,7 +338,7 @@ void TRUDaBancoRendimento::LerRetorno400(const TStringList& retorno) {
   const std::string conta = Trim(Col(h, 31, static_cast<std::size_t>(TamanhoConta)));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
   TRUDaCedente& c = Cedente();
@@ -355,7 +355,7 @@ void TRUDaBancoRendimento::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -226,9 +226,9 @@ void TRUDaBancoSafra::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(UpperCase(r.Texto(400)));
 }
 
-void TRUDaBancoSafra::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSafra::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -239,7 +239,7 @@ void TRUDaBancoSafra::LerRetorno400(const TStringList& retorno) {
 
   // The agency, account and document are those of the first detail; a file of only a
   // header and a trailer has none to compare or take.
-  const std::string d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const std::string agencia = Trim(Col(d, 18, 5));
   const std::string agenciaDigito = Trim(Col(d, 22, 1));
   const std::string conta = Trim(Col(d, 23, static_cast<std::size_t>(TamanhoConta)));
@@ -263,7 +263,7 @@ void TRUDaBancoSafra::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

@@ -219,9 +219,9 @@ void TRUDaBancoSafraBradesco::GerarRegistroTrailler400(TStringList& remessa) {
 
 std::string TRUDaBancoSafraBradesco::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoSafraBradesco::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSafraBradesco::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != NumeroCorrespondente)
     throw ERUDaBoletoException(RUDaBoleto().NomeArqRetorno + " não é um arquivo de retorno do " + Nome);
   TRUDaBoleto& b = RUDaBoleto();
@@ -233,7 +233,7 @@ void TRUDaBancoSafraBradesco::LerRetorno400(const TStringList& retorno) {
   const std::string contaDigito = Trim(Col(h, 40, 1));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 392, 3), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(d, 2, 2), 0) == 1;
   const std::string documento = fisica ? Col(d, 7, 11) : Col(d, 4, 14);
 
@@ -254,7 +254,7 @@ void TRUDaBancoSafraBradesco::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

@@ -24,7 +24,7 @@ class TRUDaBancoSafraBradesco : public TRUDaBancoClass {
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
   void ZerarContadoresRemessa() override;
 
  private:

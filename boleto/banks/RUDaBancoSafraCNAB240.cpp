@@ -219,9 +219,9 @@ std::string TRUDaBancoSafra::GerarRegistroTrailler240(TStringList&) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoSafra::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -247,7 +247,7 @@ void TRUDaBancoSafra::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* t = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 8, 1) != "3") continue;
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {

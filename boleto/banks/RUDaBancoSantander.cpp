@@ -129,7 +129,7 @@ std::string TRUDaBancoSantander::CodigoCaracTitulo(const TRUDaTitulo& t) {
   }
 }
 
-std::string TRUDaBancoSantander::DefineNossoNumeroRetorno(const std::string& linha) {
+std::string TRUDaBancoSantander::DefineNossoNumeroRetorno(std::string_view linha) {
   TamanhoMaximoNossoNum = RUDaBoleto().LerNossoNumeroCompleto ? 13 : 12;
   return Col(linha, static_cast<std::size_t>(DefinePosicaoNossoNumeroRetorno()),
              static_cast<std::size_t>(TamanhoMaximoNossoNum));

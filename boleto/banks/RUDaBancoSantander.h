@@ -16,7 +16,7 @@ class TRUDaBancoSantander : public TRUDaBancoClass {
   std::string DefineCampoLivreCodigoBarras(TRUDaTitulo& t) override;
   std::string DefineEspecieDoc(const TRUDaTitulo& t) override;
   std::string CodigoCaracTitulo(const TRUDaTitulo& t) override;
-  std::string DefineNossoNumeroRetorno(const std::string& linha) override;
+  std::string DefineNossoNumeroRetorno(std::string_view linha) override;
   int DefinePosicaoNossoNumeroRetorno() override;
   std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
   TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
@@ -33,8 +33,8 @@ class TRUDaBancoSantander : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   std::string DefineFormaCadastramento(const TRUDaTitulo& t);
   std::string DefineCodigoCarteira(const TRUDaTitulo& t);
@@ -44,7 +44,7 @@ class TRUDaBancoSantander : public TRUDaBancoClass {
   std::string CodEspecieDocToTipo(int codigo);
   std::string MontarMensagensSegmentoR(const TRUDaTitulo& t);
   std::string MontarMensagensSegmentoS(const TRUDaTitulo& t);
-  void DefineOcorrenciaRetorno240(const std::string& codigo, const std::string& linha, TRUDaTitulo& t);
+  void DefineOcorrenciaRetorno240(const std::string& codigo, std::string_view linha, TRUDaTitulo& t);
 
  protected:
   bool VersaoV1();

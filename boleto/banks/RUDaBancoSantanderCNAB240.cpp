@@ -190,7 +190,7 @@ std::string TRUDaBancoSantander::GerarRegistroTrailler240(TStringList&) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoSantander::DefineOcorrenciaRetorno240(const std::string& codigo, const std::string& linha,
+void TRUDaBancoSantander::DefineOcorrenciaRetorno240(const std::string& codigo, std::string_view linha,
                                                       TRUDaTitulo& t) {
   const int n = static_cast<int>(StrToIntDef(codigo, -1));
   bool motivos = false;
@@ -232,9 +232,9 @@ void TRUDaBancoSantander::DefineOcorrenciaRetorno240(const std::string& codigo, 
   }
 }
 
-void TRUDaBancoSantander::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoSantander::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero)
     throw ERUDaBoletoException(b.NomeArqRetorno + "não é um arquivo de retorno do banco\r\n" + Nome);
@@ -276,7 +276,7 @@ void TRUDaBancoSantander::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {
         TRUDaTitulo& t = b.CriarTituloNaLista();

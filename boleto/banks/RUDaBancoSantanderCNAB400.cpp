@@ -111,14 +111,14 @@ void TRUDaBancoSantander::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
-void TRUDaBancoSantander::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSantander::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   const auto banco = StrToIntDef(Col(h, 77, 3), -1);
   if (banco != 33 && banco != 353) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string d = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string nome = Trim(Col(h, 47, 30));
   const std::string agencia = Trim(Col(d, 18, 4));
   const std::string conta =
@@ -148,7 +148,7 @@ void TRUDaBancoSantander::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 38, 25);

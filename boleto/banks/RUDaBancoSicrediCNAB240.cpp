@@ -193,13 +193,13 @@ std::string TRUDaBancoSicredi::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoSicredi::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoSicredi::LerRetorno240(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 5; }
   } restaurar{*this};
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero)
     throw ERUDaBoletoException("\"" + b.NomeArqRetorno + "\" não é um arquivo de retorno do(a) " + UpperCase(Nome));
@@ -213,7 +213,7 @@ void TRUDaBancoSicredi::LerRetorno240(const TStringList& retorno) {
   const std::string digitoConta = Col(h, 71, 1);
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
-  const std::string l2 = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view l2 = retorno.size() > 1 ? retorno[1] : std::string_view();
   if (Col(l2, 200, 2) != "00" && !Trim(Col(l2, 200, 2)).empty()) b.DataCreditoLanc = ParseDDMMYYYY(Col(l2, 200, 8));
   ValidarDadosRetorno(agencia, codigo, "", true);
   // Only a return the component is told to read the assignor from replaces it.
@@ -237,10 +237,10 @@ void TRUDaBancoSicredi::LerRetorno240(const TStringList& retorno) {
   TamanhoMaximoNossoNum = 9;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& tl = retorno[i];
+      const std::string_view tl = retorno[i];
       if (Col(tl, 14, 1) != "T") continue;
-      const std::string u = i + 1 < retorno.size() ? retorno[i + 1] : std::string();
-      const std::string y = i + 2 < retorno.size() && Col(retorno[i + 2], 14, 1) == "Y" ? retorno[i + 2] : std::string();
+      const std::string_view u = i + 1 < retorno.size() ? retorno[i + 1] : std::string_view();
+      const std::string_view y = i + 2 < retorno.size() && Col(retorno[i + 2], 14, 1) == "Y" ? retorno[i + 2] : std::string_view();
       TRUDaTitulo& t = b.CriarTituloNaLista();
       const std::string pessoa = Col(tl, 133, 1);
       if (pessoa == "1") {

@@ -199,14 +199,14 @@ void TRUDaBancoSicredi::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
-void TRUDaBancoSicredi::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSicredi::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 5; }
   } restaurar{*this};
   TamanhoMaximoNossoNum = 9;
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -243,7 +243,7 @@ void TRUDaBancoSicredi::LerRetorno400(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string tipo = Col(l, 1, 1);
       if (tipo == "8") {
         if (titulo != nullptr) {

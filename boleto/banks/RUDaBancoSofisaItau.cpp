@@ -257,7 +257,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   remessa.push_back(MaiusculasASCII(m.Texto(400)));
 }
 
-void TRUDaBancoSofisaItau::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSofisaItau::LerRetorno400(const TArquivoRetorno& retorno) {
   // Itaú's reader runs under the correspondent's number; the bank's own comes back
   // whatever happens.
   struct Restaurar {

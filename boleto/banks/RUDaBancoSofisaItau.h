@@ -16,7 +16,7 @@ class TRUDaBancoSofisaItau : public TRUDaBancoItau {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // The bank's reason text of a return code (compared exactly, as text).
   std::string CodMotivoRejeicaoToDescricaoSofisa(TRUDaTipoOcorrencia v, const std::string& motivo) const;

@@ -335,7 +335,7 @@ void TRUDaBancoSofisaSantander::GerarRegistroHeader400(int, TStringList& remessa
 std::string TRUDaBancoSofisaSantander::GerarRegistroHeader240(int) { throw ERUDaBoletoException(kNaoPermitido); }
 
 // Refused before anything is read, so the assignor and the list stay as they were.
-void TRUDaBancoSofisaSantander::LerRetorno240(const TStringList&) {
+void TRUDaBancoSofisaSantander::LerRetorno240(const TArquivoRetorno&) {
   throw ERUDaBoletoException("Leitura de retorno padrão CNAB 240 não implementada para Sofisa AutBank!");
 }
 
@@ -428,14 +428,14 @@ void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStrin
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoSofisaSantander::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoSofisaSantander::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   const std::int64_t banco = StrToIntDef(Col(h, 77, 3), -1);
   if (banco != Numero && banco != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   const std::string nome = Trim(Col(h, 47, 30));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string agencia = Trim(Col(segunda, 169, 4));
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
@@ -457,7 +457,7 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -23,8 +23,8 @@ class TRUDaBancoSofisaSantander : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The one-digit wallet code of the detail: 101, 102 and 201 give 4, 5 and 6.
   static int CodigoCarteira(const TRUDaTitulo& t);

@@ -51,26 +51,26 @@ std::string TRUDaBancoUnicredES::DoctoDigitoNossoNumero(const TRUDaTitulo& t) { 
 
 int TRUDaBancoUnicredES::DefinePosicaoNossoNumeroRetorno() { return Layout() == TRUDaLayoutRemessa::c240 ? 39 : 71; }
 
-std::string TRUDaBancoUnicredES::DefineSeuNumeroRetorno240(const std::string& linha) {
+std::string TRUDaBancoUnicredES::DefineSeuNumeroRetorno240(std::string_view linha) {
   return Layout() == TRUDaLayoutRemessa::c240 ? Col(linha, 59, 15) : TRUDaBancoUnicredRS::DefineSeuNumeroRetorno240(linha);
 }
 
-std::string TRUDaBancoUnicredES::DefinerCnpjCPFRetorno240(const std::string& linha) {
+std::string TRUDaBancoUnicredES::DefinerCnpjCPFRetorno240(std::string_view linha) {
   return Col(linha, 18, 1) == "1" ? Col(linha, 22, 11) : Col(linha, 19, 14);
 }
 
-std::string TRUDaBancoUnicredES::DefineNumeroDocumentoRetorno240(const std::string& linha) {
+std::string TRUDaBancoUnicredES::DefineNumeroDocumentoRetorno240(std::string_view linha) {
   return Layout() == TRUDaLayoutRemessa::c240 ? Col(linha, 59, 15)
                                               : TRUDaBancoUnicredRS::DefineNumeroDocumentoRetorno240(linha);
 }
 
-void TRUDaBancoUnicredES::DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoUnicredES::DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) {
   const std::string codigo = Trim(Col(linha, 214, 8));
   t.MotivoRejeicaoComando.push_back(codigo);
   t.DescricaoMotivoRejeicaoComando.push_back(CodComplementoMovimento(codigo));
 }
 
-void TRUDaBancoUnicredES::DefineCanalLiquidacaoRetorno240(const std::string& linha, TRUDaTitulo& t) {
+void TRUDaBancoUnicredES::DefineCanalLiquidacaoRetorno240(std::string_view linha, TRUDaTitulo& t) {
   t.CodigoLiquidacao = Col(linha, 108, 3);
   t.CodigoLiquidacaoDescricao = CodigoLiquidacaoDescricao(static_cast<int>(StrToIntDef(t.CodigoLiquidacao, 0)));
   t.ValorOutrasDespesas = Currency();
@@ -206,9 +206,9 @@ std::string TRUDaBancoUnicredES::GerarRegistroTransacao240(TRUDaTitulo& t) {
   return TRUDaBancoUnicredRS::GerarRegistroTransacao240(t);
 }
 
-void TRUDaBancoUnicredES::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoUnicredES::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -217,7 +217,7 @@ void TRUDaBancoUnicredES::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 101, 7), 0));
   if (positivo(Col(h, 95, 6))) b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
 
-  const std::string d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string();
+  const std::string_view d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const std::string agencia = Trim(Col(d, 18, static_cast<std::size_t>(TamanhoAgencia)));
   const std::string conta = Trim(Col(d, 23, 8));
   const std::string contaDigito = Col(d, 31, 1);
@@ -243,7 +243,7 @@ void TRUDaBancoUnicredES::LerRetorno400(const TStringList& retorno) {
   Temporario<int> tamanho(TamanhoMaximoNossoNum, 17);
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SeuNumero = Col(l, 280, 26);
@@ -277,7 +277,7 @@ void TRUDaBancoUnicredES::LerRetorno400(const TStringList& retorno) {
   }
 }
 
-void TRUDaBancoUnicredES::LerRetorno240(const TStringList& retorno) {
+void TRUDaBancoUnicredES::LerRetorno240(const TArquivoRetorno& retorno) {
   Temporario<int> tamanho(TamanhoMaximoNossoNum, 19);
   TRUDaBancoUnicredRS::LerRetorno240(retorno);
 }

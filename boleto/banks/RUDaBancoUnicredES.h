@@ -13,11 +13,11 @@ class TRUDaBancoUnicredES : public TRUDaBancoUnicredRS {
 
   std::string DoctoDigitoNossoNumero(const TRUDaTitulo& t) override;
   int DefinePosicaoNossoNumeroRetorno() override;
-  std::string DefineSeuNumeroRetorno240(const std::string& linha) override;
-  std::string DefinerCnpjCPFRetorno240(const std::string& linha) override;
-  std::string DefineNumeroDocumentoRetorno240(const std::string& linha) override;
-  void DefineRejeicaoComplementoRetorno(const std::string& linha, TRUDaTitulo& t) override;
-  void DefineCanalLiquidacaoRetorno240(const std::string& linha, TRUDaTitulo& t) override;
+  std::string DefineSeuNumeroRetorno240(std::string_view linha) override;
+  std::string DefinerCnpjCPFRetorno240(std::string_view linha) override;
+  std::string DefineNumeroDocumentoRetorno240(std::string_view linha) override;
+  void DefineRejeicaoComplementoRetorno(std::string_view linha, TRUDaTitulo& t) override;
+  void DefineCanalLiquidacaoRetorno240(std::string_view linha, TRUDaTitulo& t) override;
   std::string TipoOcorrenciaToDescricao(TRUDaTipoOcorrencia v) override;
   TRUDaTipoOcorrencia CodOcorrenciaToTipo(int codigo) override;
   std::string TipoOcorrenciaToCod(TRUDaTipoOcorrencia v) override;
@@ -30,8 +30,8 @@ class TRUDaBancoUnicredES : public TRUDaBancoUnicredRS {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // Texts of the movement complement and of the settlement channel of the return files.
   static std::string CodComplementoMovimento(const std::string& codigo);

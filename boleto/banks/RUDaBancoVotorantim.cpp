@@ -57,7 +57,7 @@ std::string TRUDaBancoVotorantim::GerarRegistroTransacao240(TRUDaTitulo&) {
 std::string TRUDaBancoVotorantim::GerarRegistroTrailler240(TStringList&) {
   throw ERUDaBoletoException(kNaoImplementado);
 }
-void TRUDaBancoVotorantim::LerRetorno240(const TStringList&) { throw ERUDaBoletoException(kNaoImplementado); }
+void TRUDaBancoVotorantim::LerRetorno240(const TArquivoRetorno&) { throw ERUDaBoletoException(kNaoImplementado); }
 
 // --- CNAB 400 --------------------------------------------------------------------------
 
@@ -133,9 +133,9 @@ void TRUDaBancoVotorantim::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoVotorantim::LerRetorno400(const TStringList& retorno) {
+void TRUDaBancoVotorantim::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -144,7 +144,7 @@ void TRUDaBancoVotorantim::LerRetorno400(const TStringList& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 395, 6), 0));
   if (!b.LeCedenteRetorno && codigo != PadLeft(c.CodigoCedente, 10, '0'))
     throw ERUDaBoletoException("Código do Cedente do arquivo inválido " + codigo);
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   c.TipoInscricao =
       StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   if (b.LeCedenteRetorno) {
@@ -157,7 +157,7 @@ void TRUDaBancoVotorantim::LerRetorno400(const TStringList& retorno) {
   }
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

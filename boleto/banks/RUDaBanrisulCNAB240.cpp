@@ -175,14 +175,14 @@ std::string TRUDaBanrisul::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBanrisul::LerRetorno240(const TStringList& retorno) {
+void TRUDaBanrisul::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToInt(Col(h, 1, 3)) != Numero)
     throw ERUDaBoletoException("\"" + b.NomeArqRetorno + "\" não é um arquivo de retorno do(a) " + UpperCase(Nome));
   TRUDaCedente& c = Cedente();
-  const std::string l2 = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view l2 = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string nome = Trim(Col(h, 73, 30));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
@@ -217,9 +217,9 @@ void TRUDaBanrisul::LerRetorno240(const TStringList& retorno) {
   }
   std::vector<std::string> falhas;
   for (std::size_t i = 2; i + 3 < retorno.size(); ++i) {
-    const std::string& tl = retorno[i];
+    const std::string_view tl = retorno[i];
     if (Col(tl, 14, 1) != "T") continue;
-    const std::string& u = retorno[i + 1];
+    const std::string_view u = retorno[i + 1];
     const std::string nossoNumero = Trim(Col(tl, 38, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -109,13 +109,13 @@ void TRUDaBanrisul::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
-void TRUDaBanrisul::LerRetorno400(const TStringList& retorno) {
+void TRUDaBanrisul::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 8; }
   } restaurar{*this};
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToInt(Col(h, 77, 3)) != Numero)
     throw ERUDaBoletoException("\"" + b.NomeArqRetorno + "\" não é um arquivo de retorno do(a) " + UpperCase(Nome));
@@ -145,7 +145,7 @@ void TRUDaBanrisul::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 1, 1) != "1") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();
       t.SetNossoNumero(Col(l, 63, 10));

@@ -187,13 +187,13 @@ std::string TRUDaCaixaEconomica::GerarRegistroTrailler240(TStringList& remessa) 
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaCaixaEconomica::LerRetorno240(const TStringList& retorno) {
+void TRUDaCaixaEconomica::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "104") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string l2 = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view l2 = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string nome = Trim(Col(h, 73, 30));
   const std::string agencia = Trim(Col(h, 53, 5));
   const bool v047 = Col(h, 164, 3) == "047";
@@ -226,7 +226,7 @@ void TRUDaCaixaEconomica::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string segmento = Col(l, 14, 1);
       if (segmento == "T") {
         TRUDaTitulo& t = b.CriarTituloNaLista();

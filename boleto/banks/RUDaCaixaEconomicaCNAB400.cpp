@@ -131,14 +131,14 @@ void TRUDaCaixaEconomica::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + seq(remessa));
 }
 
-void TRUDaCaixaEconomica::LerRetorno400(const TStringList& retorno) {
+void TRUDaCaixaEconomica::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 15; }
   } restaurar{*this};
   TamanhoMaximoNossoNum = 15;
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -156,7 +156,7 @@ void TRUDaCaixaEconomica::LerRetorno400(const TStringList& retorno) {
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const std::string tipo = Col(l, 1, 1);
       if (tipo != "1" && tipo != "7") continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();

@@ -4,7 +4,7 @@
 
 namespace boleto {
 
-void LerMotivosRetorno400(TRUDaBancoClass& banco, const std::string& linha, TRUDaTitulo& t, TFormaMotivo forma) {
+void LerMotivosRetorno400(TRUDaBancoClass& banco, std::string_view linha, TRUDaTitulo& t, TFormaMotivo forma) {
   auto col = [&](std::size_t pos, std::size_t len) { return PadRight(Copy(linha, pos, len), len); };
   const std::int64_t ocorrencia = StrToIntDef(Trim(col(109, 2)), 0);
   const TRUDaTipoOcorrencia tipo = t.OcorrenciaOriginal.Tipo;

@@ -15,6 +15,6 @@ enum class TFormaMotivo { Numero, Texto };
 // Adds the reasons of `linha` (a whole 400-character detail) to the title, with the texts
 // of `banco` for the title's occurrence type. A numbered code that is not a number is
 // refused, naming it.
-void LerMotivosRetorno400(TRUDaBancoClass& banco, const std::string& linha, TRUDaTitulo& t, TFormaMotivo forma);
+void LerMotivosRetorno400(TRUDaBancoClass& banco, std::string_view linha, TRUDaTitulo& t, TFormaMotivo forma);
 
 }  // namespace boleto

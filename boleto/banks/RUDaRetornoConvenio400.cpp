@@ -5,9 +5,9 @@
 
 namespace boleto {
 
-void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TStringList& retorno, bool convenio7,
+void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TArquivoRetorno& retorno, bool convenio7,
                                                          const TRegrasConvenio400& regras) {
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), 0) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -43,7 +43,7 @@ void TRUDaBancoRetornoConvenio400::LerRetorno400Convenio(const TStringList& reto
 
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       const char tipo = l.empty() ? ' ' : l[0];
       if (!(tipo == '1' || (convenio7 && tipo == '7'))) continue;
       TRUDaTitulo& t = b.CriarTituloNaLista();

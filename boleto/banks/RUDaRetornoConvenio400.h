@@ -18,7 +18,7 @@ class TRUDaBancoRetornoConvenio400 : public TRUDaBancoClass {
     // 11 and the 5 at 69 otherwise (false: always the 11 at 63).
     bool nossoNumeroCurtoPelaCarteira;
   };
-  void LerRetorno400Convenio(const TStringList& retorno, bool convenio7, const TRegrasConvenio400& regras);
+  void LerRetorno400Convenio(const TArquivoRetorno& retorno, bool convenio7, const TRegrasConvenio400& regras);
 };
 
 }  // namespace boleto

@@ -185,9 +185,9 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
 
 std::string TRUDaUniprime::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaUniprime::LerRetorno240(const TStringList& retorno) {
+void TRUDaUniprime::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
@@ -209,7 +209,7 @@ void TRUDaUniprime::LerRetorno240(const TStringList& retorno) {
   TRUDaTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     try {
-      const std::string& l = retorno[i];
+      const std::string_view l = retorno[i];
       if (Col(l, 8, 1) != "3") continue;
       if (Col(l, 14, 1) == "T") {
         TRUDaTitulo& t = b.CriarTituloNaLista();

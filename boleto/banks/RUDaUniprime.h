@@ -24,7 +24,7 @@ class TRUDaUniprime : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The movement code of a remittance occurrence and the code of a document kind (a kind
   // outside the table as typed, in two positions), as the detail writes them.

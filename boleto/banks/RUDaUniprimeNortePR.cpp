@@ -101,18 +101,18 @@ void TRUDaUniprimeNortePR::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
 
 // --- returns ---------------------------------------------------------------------------
 
-void TRUDaUniprimeNortePR::LerRetorno240(const TStringList& retorno) { TRUDaBancoClass::LerRetorno240(retorno); }
+void TRUDaUniprimeNortePR::LerRetorno240(const TArquivoRetorno& retorno) { TRUDaBancoClass::LerRetorno240(retorno); }
 
-void TRUDaUniprimeNortePR::LerRetorno400(const TStringList& retorno) {
+void TRUDaUniprimeNortePR::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
-  const std::string& h = retorno[0];
+  const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   const std::string codigo = Trim(Col(h, 27, 20));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   b.DataCreditoLanc = ParseDDMMYY(Col(h, 380, 6));
-  const std::string segunda = retorno.size() > 1 ? retorno[1] : std::string();
+  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   const std::string nome = Trim(Col(segunda, 30, 37));
   const std::string agencia = Trim(Col(segunda, 26, static_cast<std::size_t>(TamanhoAgencia)));
   const std::string conta = Trim(Col(segunda, 30, static_cast<std::size_t>(TamanhoConta)));
@@ -140,7 +140,7 @@ void TRUDaUniprimeNortePR::LerRetorno400(const TStringList& retorno) {
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string& l = retorno[i];
+    const std::string_view l = retorno[i];
     if (Col(l, 1, 1) != "1") continue;
     try {
       TRUDaTitulo& t = b.CriarTituloNaLista();

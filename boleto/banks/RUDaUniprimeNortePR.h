@@ -14,8 +14,8 @@ class TRUDaUniprimeNortePR : public TRUDaUniprime {
   std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo) override;
   using TRUDaUniprime::CodMotivoRejeicaoToDescricao;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TStringList& retorno) override;
-  void LerRetorno240(const TStringList& retorno) override;
+  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // Positions 157-160 of the detail: the instruction code and its days; refuses days of
   // protest or negativation outside 5 to 55.

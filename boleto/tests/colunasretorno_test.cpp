@@ -26,7 +26,7 @@ struct Leitura {
   rtl::Date data;
 };
 
-Leitura ler(const std::string& linha, std::size_t pos, std::size_t len) {
+Leitura ler(std::string_view linha, std::size_t pos, std::size_t len) {
   Leitura r;
   r.texto = Colunas::Col(linha, pos, len);
   std::string copia;
@@ -51,13 +51,14 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
   };
   const std::size_t posicoes[] = {0, 1, 2, 3, 4, 12, 14, 17, 21, 24, 30, 36, 52, 58, 61, 62, 80};
   const std::size_t larguras[] = {0, 1, 2, 3, 6, 8, 9, 10, 13, 16, 19, 25};
-  const TRUDaBancoClass::TLinhasRetorno leitura(linhas);
-  for (const std::string& linha : linhas) {
-    const std::string outra = linha;  // the same text, not a line of the return being read
+  const TArquivoRetorno arquivo(linhas);
+  const TRUDaBancoClass::TLinhasRetorno leitura(arquivo);
+  for (const std::string_view linha : arquivo) {
+    const std::string outra(linha);  // the same text, not a line of the return being read
     for (std::size_t pos : posicoes)
       for (std::size_t len : larguras) {
         const Leitura a = ler(linha, pos, len), b = ler(outra, pos, len);
-        const std::string caso = "'" + linha + "' " + std::to_string(pos) + "," + std::to_string(len);
+        const std::string caso = "'" + outra + "' " + std::to_string(pos) + "," + std::to_string(len);
         EXPECT_EQ(a.texto, b.texto) << caso;
         EXPECT_EQ(a.vista, b.vista) << caso;
         EXPECT_EQ(a.texto, b.vista) << caso;
@@ -67,7 +68,7 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
       }
   }
   // What they read, on the return's own lines.
-  const std::string& l = linhas[0];
+  const std::string_view l = arquivo[0];
   EXPECT_EQ(Colunas::Col(l, 4, 8), "00012345");
   EXPECT_EQ(Colunas::ValorCentavos(l, 2, 12).Raw(), 12345 * 100);  // blanks around the cents
   EXPECT_EQ(Colunas::ColInteiro(l, 14, 4, 0), -42);
@@ -77,14 +78,14 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
   EXPECT_EQ(Colunas::ColInteiro(l, 32, 21, 0), 0);          // more than 18 digits
   EXPECT_EQ(Colunas::ColDDMMYY(l, 25), (rtl::Date{2025, 3, 15}));
   EXPECT_EQ(Colunas::ColDDMMYY(l, 54), (rtl::Date{}));  // 31 February
-  EXPECT_EQ(Colunas::Col(linhas[1], 2, 4), "0   ");    // blanks past the end of the line
-  EXPECT_EQ(Colunas::Col(linhas[5], 3, 3), "a\xC3\xAD ");  // characters, not bytes
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[5], 6, 5).Raw(), 150 * 100);
-  EXPECT_EQ(Colunas::ColDDMMYY(linhas[5], 12), (rtl::Date{2025, 3, 12}));
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[3], 10, 16).Raw(), 1234567890123LL * 100);
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 33, 16).Raw(), 1234567890123456LL * 100);
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 1, 11).Raw(), 0);   // "12345678 9" is no number
-  EXPECT_EQ(Colunas::ValorCentavos(linhas[4], 20, 10).Raw(), 0);  // nor "/ 87654321"
+  EXPECT_EQ(Colunas::Col(arquivo[1], 2, 4), "0   ");    // blanks past the end of the line
+  EXPECT_EQ(Colunas::Col(arquivo[5], 3, 3), "a\xC3\xAD ");  // characters, not bytes
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[5], 6, 5).Raw(), 150 * 100);
+  EXPECT_EQ(Colunas::ColDDMMYY(arquivo[5], 12), (rtl::Date{2025, 3, 12}));
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[3], 10, 16).Raw(), 1234567890123LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 33, 16).Raw(), 1234567890123456LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 1, 11).Raw(), 0);   // "12345678 9" is no number
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 20, 10).Raw(), 0);  // nor "/ 87654321"
 }
 
 TEST(ColunasDoRetorno, CarteiraENossoNumeroLidosDoArquivo) {
