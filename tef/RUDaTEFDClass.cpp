@@ -220,8 +220,9 @@ void TRUDaTEFDClass::FinalizarRequisicao() {
   GravaLog(name_ + " FinalizarRequisicao: " + h + ", Renomeando: " + arqTemp_ + " para: " + arqReq_);
   {
     std::error_code ec;
+    // Only the rename tells: a manager may take the request the moment it appears.
     std::filesystem::rename(CaminhoLocal(arqTemp_), CaminhoLocal(arqReq_), ec);
-    if (ec || !ArquivoExiste(arqReq_))
+    if (ec)
       throw ERUDaTEFArquivo("Erro ao Renomear:\r\n" + arqTemp_ + "para:" + "\r\n" + arqReq_);
   }
   owner_.SetEstadoReq(TRUDaTEFDReqEstado::reqAguardandoResposta);
