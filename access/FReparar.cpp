@@ -47,6 +47,34 @@ void TF_Reparar::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+namespace {
+
+// What the server's result rows of CHECK or REPAIR say: done when a "status" row says OK
+// and no row is an error; the rows' texts, one a line.
+struct Resposta {
+  bool ok = false;
+  std::string texto;
+};
+
+Resposta resposta(const db::Result& linhas) {
+  Resposta r;
+  bool status = false, erro = false;
+  for (const auto& l : linhas) {
+    std::string tipo = l["Msg_type"].asString();
+    const std::string msg = l["Msg_text"].asString();
+    for (char& c : tipo) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tipo == "status" && msg == "OK")
+      status = true;
+    else if (tipo == "error" || tipo == "status")
+      erro = true;
+    r.texto += "\r" + tipo + ": " + msg;
+  }
+  r.ok = status && !erro;
+  return r;
+}
+
+}  // namespace
+
 void TF_Reparar::BitBtn3Click() {
   if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Reparar")) return;
   const std::string tabela = Edit1->text().trimmed().toStdString();
@@ -59,30 +87,45 @@ void TF_Reparar::BitBtn3Click() {
     return;
   }
   try {
-    if (conn_.query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT",
-                    {{"pT", tabela}})
-            .empty()) {
+    const auto tabelas =
+        conn_.query("SELECT ENGINE AS e FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT",
+                    {{"pT", tabela}});
+    if (tabelas.empty()) {
       ui::showMessage("A tabela " + tabela + " não existe no banco de dados.", ui::Icon::Error);
       Edit1->setFocus();
       return;
     }
-    const auto linhas = conn_.query("REPAIR TABLE " + db::quoteIdentifier(tabela));
-    // The server says per row: "status" OK when repaired; "error" (or a status other than
-    // OK) when not; "note"/"warning" rows tell why (an engine that does not repair).
-    bool reparada = false, erro = false;
-    std::string texto;
-    for (const auto& r : linhas) {
-      const std::string tipo = r["Msg_type"].asString(), msg = r["Msg_text"].asString();
-      if (tipo == "status" && msg == "OK")
-        reparada = true;
-      else if (tipo == "error" || tipo == "status")
-        erro = true;
-      texto += "\r" + tipo + ": " + msg;
+    const std::string nome = db::quoteIdentifier(tabela);
+    const Resposta antes = resposta(conn_.query("CHECK TABLE " + nome));
+    if (antes.ok) {
+      ui::showMessage("A tabela " + tabela + " foi verificada e não precisava de reparo." + antes.texto,
+                      ui::Icon::Information);
+      return;
     }
-    if (reparada && !erro)
-      ui::showMessage("Reparação Efetuada com Sucesso!");
+    // InnoDB tables are rebuilt from their own rows (the server's REPAIR does not apply to
+    // them); the engines REPAIR serves are repaired by it. Then checked again.
+    std::string reparo;
+    bool reparoOk = true;
+    try {
+      if (tabelas[0]["e"].asString() == "InnoDB") {
+        conn_.execute("ALTER TABLE " + nome + " FORCE");
+        reparo = "\rtabela reconstruída";
+      } else {
+        const Resposta r = resposta(conn_.query("REPAIR TABLE " + nome));
+        reparoOk = r.ok;
+        reparo = r.texto;
+      }
+    } catch (const std::exception& e) {
+      reparoOk = false;
+      reparo = std::string("\r") + e.what();
+    }
+    const Resposta depois = reparoOk ? resposta(conn_.query("CHECK TABLE " + nome)) : Resposta{};
+    const std::string relato = "\r\rA verificação encontrou:" + antes.texto + "\r\rReparo:" + reparo +
+                               (reparoOk ? "\r\rNova verificação:" + depois.texto : std::string());
+    if (depois.ok)
+      ui::showMessage("Reparação Efetuada com Sucesso!" + relato);
     else
-      ui::showMessage("A tabela " + tabela + " não foi reparada. O servidor respondeu:\r" + texto, ui::Icon::Error);
+      ui::showMessage("A tabela " + tabela + " não foi reparada." + relato, ui::Icon::Error);
   } catch (const std::exception& e) {
     ui::showError("reparar a tabela " + tabela, e.what());
   }

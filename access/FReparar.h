@@ -1,6 +1,8 @@
 #pragma once
-// TF_Reparar: runs the server's table repair on one table of the company's database and
-// reports what the server's result rows say. Needs the right "Botao Alterar" of the screen.
+// TF_Reparar: checks one table of the company's database (CHECK TABLE) and, when the check
+// finds a fault, repairs it (an InnoDB table rebuilt with ALTER TABLE ... FORCE, another
+// engine's with REPAIR TABLE) and checks it again, reporting what the table needed and
+// what it got from the server's own result rows. Needs the right "Botao Alterar".
 #include <QDialog>
 #include <string>
 
