@@ -196,8 +196,9 @@ void TF_BackupFazer::enviaEmail() {
   try {
     setWindowTitle("Iniciando processo de envio.");
     const auto r = ctx_.conn->query("SELECT Empresa FROM tempresa ORDER BY Controle LIMIT 1");
-    const net::MailMessage m = lib::MensagemBackup(r.empty() ? std::string() : r[0]["Empresa"].asString(), e1, e2,
-                                                   ctx_.MailUsuario, ctx_.contatos, false, arquivo);
+    const net::MailMessage m =
+        lib::MensagemBackup(r.empty() ? std::string() : r[0]["Empresa"].asString(), e1, e2, ctx_.MailUsuario,
+                            ctx_.contatos, false, arquivo, lib::ChaveBackupDeTexto(ctx_.ChaveBackup));
     wait->setMessage("Enviando e-mail com o arquivo de backup em anexo aguarde...");
     setWindowTitle("Enviando e-mail aguarde...");
     ProgressBar1->setValue(9);

@@ -1,7 +1,7 @@
 #pragma once
 // TF_BackupFazer: a full backup of the company's database to a folder of the user's choice,
-// to the company's own e-mail or, encrypted, to the company's folder on the maker's cloud
-// server. Each kind checks its own right.
+// or, encrypted (a backup leaves the machine only so), to the company's own e-mail or to the
+// company's folder on the maker's cloud server. Each kind checks its own right.
 #include <QDialog>
 #include <filesystem>
 #include <functional>

@@ -153,7 +153,8 @@ void EnviaBackupEmail(const AmbienteBackup& a) {
         return;
       }
     }
-    const net::MailMessage m = lib::MensagemBackup(nome, e1, e2, a.MailUsuario, a.contatos, true, anexo);
+    const net::MailMessage m =
+        lib::MensagemBackup(nome, e1, e2, a.MailUsuario, a.contatos, true, anexo, lib::ChaveBackupDeTexto(a.ChaveBackup));
     linha("Enviando", hora(a) + " E-mail com o arquivo de backup em anexo aguarde...");
     net::sendMail(a.mail, m);
     if (existe(anexo)) fs::rename(anexo, arquivo(a, x == "_AEE" ? "_Enviado" : "_AEN"));

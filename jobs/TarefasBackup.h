@@ -1,7 +1,7 @@
 #pragma once
 // The two jobs that carry the day's backup archive off the machine by themselves:
 // TUploadBackupFTP (to the company's cloud folder, encrypted) and TEnviaBackupEmail (to the
-// company's own addresses). Each records what it did by renaming the local archive:
+// company's own addresses, encrypted too). Each records what it did by renaming the local archive:
 // Backup_Vorlen_D.zip -> _AEE (stored in the cloud) or _AEN (e-mailed) -> _Enviado (both),
 // so each destination gets the archive once a day however many runs there are.
 //

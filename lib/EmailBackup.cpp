@@ -50,7 +50,7 @@ std::string TextoPadraoEmailBackup(const ContatosFabricante& c, bool juntaLinhas
 
 net::MailMessage MensagemBackup(const std::string& empresa, const std::string& email1, const std::string& email2,
                                 const std::string& remetente, const ContatosFabricante& c, bool juntaLinhas,
-                                const std::filesystem::path& arquivo) {
+                                const std::filesystem::path& arquivo, const ChaveBackup& chave) {
   net::MailMessage m;
   m.from = remetente;
   m.fromName = kRemetenteVorlen;
@@ -59,11 +59,21 @@ net::MailMessage MensagemBackup(const std::string& empresa, const std::string& e
   if (ValidaEmail(email1)) m.to.push_back(email1);
   if (ValidaEmail(email2)) m.cc.push_back(email2);
   m.body = "Olá " + PrimeiraLetraMaiuscula(empresa) + " " + TextoPadraoEmailBackup(c, juntaLinhas);
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw std::runtime_error("Arquivo " + arquivo.string() + " não pôde ser lido.");
+  // Encrypted as the cloud copies are: the archive leaves the machine only so.
+  const std::filesystem::path cifrado = arquivo.string() + ".cifrado";
+  struct Apaga {
+    std::filesystem::path p;
+    ~Apaga() {
+      std::error_code ec;
+      std::filesystem::remove(p, ec);
+    }
+  } apaga{cifrado};
+  CifraArquivo(arquivo, cifrado, chave);
+  std::ifstream in(cifrado, std::ios::binary);
+  if (!in) throw std::runtime_error("Arquivo " + cifrado.string() + " não pôde ser lido.");
   std::ostringstream dados;
   dados << in.rdbuf();
-  m.attachments.push_back({arquivo.filename().string(), dados.str(), "application/zip"});
+  m.attachments.push_back({arquivo.filename().string(), dados.str(), "application/octet-stream"});
   return m;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/CifraBackup.h"
 #include "platform/net/smtp.h"
 
 namespace lib {
@@ -27,10 +28,12 @@ inline constexpr const char* kRemetenteVorlen = "Vorlen Zeradodedav";
 // paragraphs of several lines as one line each (the automatic job's form).
 std::string TextoPadraoEmailBackup(const ContatosFabricante& c, bool juntaLinhas);
 
-// "Olá <Empresa> " + the standard text, `arquivo` attached; the addresses that ValidaEmail
-// accepts go as recipient and copy. Throws std::runtime_error when the archive cannot be read.
+// "Olá <Empresa> " + the standard text, `arquivo` attached encrypted with `chave` (under
+// its own name; the restore opens it with the installation's key); the addresses that
+// ValidaEmail accepts go as recipient and copy. Throws std::runtime_error when the archive
+// cannot be read or encrypted.
 net::MailMessage MensagemBackup(const std::string& empresa, const std::string& email1, const std::string& email2,
                                 const std::string& remetente, const ContatosFabricante& c, bool juntaLinhas,
-                                const std::filesystem::path& arquivo);
+                                const std::filesystem::path& arquivo, const ChaveBackup& chave);
 
 }  // namespace lib

@@ -103,6 +103,12 @@ TEST_F(TarefasBackup, EmailedFirstThenUploadedEndsAsSentAndLaterRunsStopAtOnce) 
   EXPECT_TRUE(fs::exists(local("_AEN")));
   ASSERT_EQ(smtp.mails().size(), 1u);
   EXPECT_NE(smtp.mails()[0].data.find("filename="), std::string::npos);
+  // The archive goes encrypted ("VORLENBK1" in base64), never as the plain zip ("PK\3\4").
+  const std::string& d = smtp.mails()[0].data;
+  const auto anexo = d.find("\r\n\r\n", d.find("Content-Disposition: attachment"));
+  ASSERT_NE(anexo, std::string::npos);
+  EXPECT_EQ(d.substr(anexo + 4, 12), "Vk9STEVOQksx");
+  EXPECT_EQ(d.find("UEsDB"), std::string::npos);
   EXPECT_EQ(r.intervalos, std::vector<int>{3600000});
 
   jobs::UploadBackupFTP(ambiente());
