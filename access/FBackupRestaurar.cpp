@@ -79,7 +79,7 @@ TF_BackupRestaurar::TF_BackupRestaurar(acesso::ContextoBackup ctx, QWidget* pare
 
   OpenDialog1 = [this]() -> std::optional<fs::path> {
     const QString p = QFileDialog::getOpenFileName(this, "Restaurar backup no formato arquivo de script mysql", {},
-                                                   "Arquivos de script mysql *.sql (*.sql)");
+                                                   "Arquivos de backup do Vorlen *.zip *.sql (*.zip *.sql)");
     if (p.isEmpty()) return std::nullopt;
     return fs::path(p.toStdString());
   };
@@ -168,7 +168,7 @@ void TF_BackupRestaurar::ListView1ColumnClick(int coluna) {
 void TF_BackupRestaurar::restaura(const fs::path& dump) {
   auto wait = ui::openWait("Criando ponto de restauração aguarde...");
   const auto r = lib::RestauraBackup(
-      ctx_.conn->params(), dump, ctx_.TempWindows, ctx_.agora(),
+      ctx_.conn->params(), dump, {ctx_.TempWindows, ctx_.CaminhoPadraoVorlen, ctx_.ChaveBackup}, ctx_.agora(),
       [&wait](const std::string& m, const std::string& d) {
         wait->setMessage(m);
         wait->setDetail(d);

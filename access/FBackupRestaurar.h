@@ -1,7 +1,8 @@
 #pragma once
-// TF_BackupRestaurar: loads a backup back into the company's database, from a dump file on
-// the computer or from one of the company's encrypted archives on the cloud server, always
-// through a restore point (lib/RestauraBackup.h). The program keeps running afterwards.
+// TF_BackupRestaurar: loads a backup back into the company's database, from the program's
+// backup file on the computer (its zip archive, encrypted or not, or a dump) or from one of
+// the company's encrypted archives on the cloud server, always through a restore point
+// (lib/RestauraBackup.h). The program keeps running afterwards.
 #include <QDialog>
 #include <array>
 #include <filesystem>
@@ -29,7 +30,7 @@ class TF_BackupRestaurar : public QDialog {
   QPushButton* BotaoSair;
   QPushButton* BotaoCancelar;
 
-  // OpenDialog1: the dump file the user picked, or nothing.
+  // OpenDialog1: the backup file the user picked, or nothing.
   std::function<std::optional<std::filesystem::path>()> OpenDialog1;
 
   void setTipo(int t);  // RGTipoBackupClick

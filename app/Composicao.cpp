@@ -26,6 +26,7 @@
 #include "lib/ConsultaCampo.h"
 #include "lib/AtualizaPacotesNuvem.h"
 #include "lib/FazBackup.h"
+#include "lib/RestauraBackup.h"
 #include "lib/system_helpers.h"
 #include "platform/db/schema.h"
 #include "platform/devices/modem.h"
@@ -216,6 +217,12 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
   };
   dm.FazBackup = [](TDm_Base& d, const fs::path& pasta) {
     return lib::FazBackup(d.ZConnection1.params(), d.CaminhoPadraoVorlen, pasta);
+  };
+  dm.RestauracaoPendente = [](TDm_Base& d) {
+    db::ConnectParams p = d.ZConnection1.params();
+    p.database = d.NomeBD;
+    return lib::OfereceRestauracaoPendente(p, {d.TempWindows, d.CaminhoPadraoVorlen, LeAjuste(ajuste::ChaveBackup)},
+                                           rtl::DateTime::now());
   };
   dm.BaixaScript = [&c](const std::string& arquivo) {
     // Fetched from the maker's "down" folder with the list of scripts signed by the

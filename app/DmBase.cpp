@@ -123,7 +123,8 @@ bool TDm_Base::DataModuleCreate() {
     if (!Conecta()) return false;
     OpcoesEstacao();
     if (!BancoDados()) return false;
-    BackupDiario();
+    // No daily backup of a database that a cut-off restore may have left incomplete.
+    if (!RestauracaoPendente || !RestauracaoPendente(*this)) BackupDiario();
     const bool segue = CheckList();
     LimpaArquivosAntigos();
     if (!AtualizaBanco()) return false;

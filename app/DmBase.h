@@ -83,6 +83,9 @@ class TDm_Base {
   // --- Start-up hooks -------------------------------------------------------------------
   // Step 4: the fiscal components' file folders below the work folder.
   std::function<void(TDm_Base&)> ConfiguraCaminhosFiscais;
+  // After step 8: a restore into the company's database that was cut off is told and
+  // offered again; true while the database is still marked as possibly incomplete.
+  std::function<bool(TDm_Base&)> RestauracaoPendente;
   // Step 9: the database backup into `pasta`; false when it failed.
   std::function<bool(TDm_Base&, const std::filesystem::path& pasta)> FazBackup;
   // Step 12: fetches a reference-data script for the schema upgrade.

@@ -1,8 +1,12 @@
 #include "lib/ClienteMysql.h"
 
+#include "lib/FazBackup.h"
+#include "lib/ManifestoBackup.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -120,19 +124,31 @@ ResultadoCliente executa(const fs::path& prog, const std::string& nome, const db
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, entrada.empty() ? "/dev/null" : entrada.c_str(),
-                                     O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.empty() ? "/dev/null" : saida.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.path().c_str(), O_WRONLY | O_TRUNC, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    if (rc != 0) {
+    // The tool ends with this program: killed when the thread that started it (and waits
+    // for it below) is gone, however the program ended. Between fork and exec the child
+    // calls only what is safe there.
+    const std::string in = entrada.empty() ? "/dev/null" : entrada.string();
+    const std::string out = saida.empty() ? "/dev/null" : saida.string();
+    const std::string err = erros.path().string();
+    const pid_t pai = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
       r.erro = "Não foi possivel iniciar " + nome + ".";
       return r;
+    }
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != pai) ::_exit(127);
+      const int fi = ::open(in.c_str(), O_RDONLY);
+      const int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int fe = ::open(err.c_str(), O_WRONLY | O_TRUNC);
+      if (fi < 0 || fo < 0 || fe < 0 || ::dup2(fi, STDIN_FILENO) < 0 || ::dup2(fo, STDOUT_FILENO) < 0 ||
+          ::dup2(fe, STDERR_FILENO) < 0)
+        ::_exit(127);
+      for (int fd : {fi, fo, fe})
+        if (fd > STDERR_FILENO) ::close(fd);
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
     }
     int status = 0;
     if (!aguardaProcesso(pid, status, aguardando)) {
@@ -194,7 +210,9 @@ std::vector<std::string> ArgumentosConexao(const db::ConnectParams& conexao, con
 ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexao, const fs::path& script,
                                     const std::function<void()>& aguardando) {
   if (!fs::exists(script)) return {false, "Arquivo " + script.string() + " não foi encontrado."};
-  std::vector<std::string> extra;
+  // Sandbox mode: a client command in the script (\!, system, source, tee...) ends the
+  // run with an error instead of running a shell command or reading another file.
+  std::vector<std::string> extra{"--sandbox"};
   if (!conexao.database.empty()) {
     db::quoteIdentifier(conexao.database);  // checks the name
     extra.push_back(conexao.database);
@@ -208,8 +226,21 @@ ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexao, const fs::pa
   db::quoteIdentifier(conexao.database);
   if (!fs::is_directory(saida.parent_path().empty() ? fs::path(".") : saida.parent_path()))
     return {false, "A pasta " + saida.parent_path().string() + " não existe."};
-  return executa(programa({"mariadb-dump", "mysqldump"}), "mysqldump", conexao,
-                 {"--opt", "--hex-blob", conexao.database}, {}, saida, aguardando);
+  // One consistent read of every (InnoDB) table instead of locking them all, so the
+  // counters go on selling during the dump; no triggers, whose definers another account
+  // may not be allowed to set (the restore creates the program's own).
+  auto r = executa(programa({"mariadb-dump", "mysqldump"}), "mysqldump", conexao,
+                   {"--opt", "--single-transaction", "--skip-lock-tables", "--skip-triggers", "--hex-blob",
+                    conexao.database},
+                   {}, saida, aguardando);
+  if (!r.ok) return r;
+  if (!DumpCompleto(saida)) return {false, "O programa mysqldump não terminou o arquivo " + saida.string() + "."};
+  try {
+    GravaManifesto(saida);
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
+  return r;
 }
 
 }  // namespace lib

@@ -16,13 +16,17 @@ struct ResultadoCliente {
   std::string erro;  // the tool's own error output, or why it could not start
 };
 
-// Runs `script` as the client's standard input. `aguardando` is called about ten times a
-// second while the client runs (the wait screen repaints there).
+// Runs `script` as the client's standard input, in the client's sandbox mode: a client
+// command in the script (shell, source, tee) fails the run and does nothing. `aguardando`
+// is called about ten times a second while the client runs (the wait screen repaints
+// there). A tool started here ends when the program ends.
 ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexao,
                                     const std::filesystem::path& script,
                                     const std::function<void()>& aguardando = {});
 
-// Dumps the database of `conexao` (options --opt --hex-blob) into `saida`, replacing it.
+// Dumps the database of `conexao` into `saida`, replacing it, in one consistent
+// transaction without table locks and without triggers, and appends the dump's manifest
+// (lib/ManifestoBackup.h). Done only when the tool ended well and wrote its closing line.
 ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexao,
                                   const std::filesystem::path& saida,
                                   const std::function<void()>& aguardando = {});

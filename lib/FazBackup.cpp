@@ -104,7 +104,7 @@ bool FazBackup(const db::ConnectParams& conexao, const fs::path& caminhoPadraoVo
       wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB");
       AguardaProcessando(3000);
     }
-    if (!r.ok || !DumpCompleto(sql)) {
+    if (!r.ok) {
       wait.reset();
       std::error_code ec;
       fs::remove(sql, ec);  // a broken dump is not left for a later restore

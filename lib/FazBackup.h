@@ -3,7 +3,7 @@
 // in the destination folder, compressed into the ".zip" of the same name, the ".sql"
 // deleted. The backup counts as made only when the tool exited with status 0, the dump
 // ends with the tool's closing line (it was written whole, however small the database)
-// and the archive reads back whole.
+// and its manifest, and the archive reads back whole.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -1,11 +1,15 @@
 #include "lib/RestauraBackup.h"
 
 #include <fstream>
-#include <set>
 
+#include "lib/CifraBackup.h"
 #include "lib/ClienteMysql.h"
 #include "lib/FazBackup.h"
+#include "lib/ManifestoBackup.h"
+#include "lib/system_helpers.h"
+#include "platform/db/schema.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
 
 namespace lib {
 namespace fs = std::filesystem;
@@ -17,84 +21,207 @@ fs::path CaminhoPontoRestauracao(const fs::path& tempWindows, const rtl::DateTim
   return tempWindows / "Vorlen" / "Backup" / "Restauracao" / (NomeBackup(agora) + "_" + hora + ".sql");
 }
 
-std::vector<std::string> TabelasDoDump(const fs::path& dump) {
-  std::vector<std::string> r;
-  std::ifstream in(dump, std::ios::binary);
-  std::string linha;
-  const std::string prefixo = "CREATE TABLE `";
-  while (std::getline(in, linha)) {
-    if (linha.compare(0, prefixo.size(), prefixo) != 0) continue;
-    const auto fim = linha.find('`', prefixo.size());
-    if (fim != std::string::npos) r.push_back(linha.substr(prefixo.size(), fim - prefixo.size()));
-  }
-  return r;
-}
-
 namespace {
 
-// Every table of the dump is in the database (names as the server lists them).
-std::string faltando(const db::ConnectParams& conexao, const std::vector<std::string>& tabelas) {
-  db::Connection c;
-  c.connect(conexao);
-  std::set<std::string> existem;
-  for (const auto& row : c.query("SELECT TABLE_NAME AS t FROM information_schema.TABLES WHERE TABLE_SCHEMA = :pB",
-                                 {{"pB", conexao.database}}))
-    existem.insert(row["t"].asString());
-  for (const auto& t : tabelas)
-    if (!existem.count(t)) return t;
-  return {};
+fs::path arquivoRegistro(const fs::path& caminhoPadraoVorlen) {
+  return caminhoPadraoVorlen / "Backup" / "RestauracaoEmAndamento.txt";
+}
+
+void gravaRegistro(const LocalRestauracao& local, const fs::path& arquivo, const std::string& banco,
+                   const rtl::DateTime& agora) {
+  const fs::path p = arquivoRegistro(local.CaminhoPadraoVorlen);
+  fs::create_directories(p.parent_path());
+  const fs::path novo = p.string() + ".novo";
+  {
+    std::ofstream o(novo, std::ios::binary | std::ios::trunc);
+    o << "arquivo=" << fs::absolute(arquivo).string() << "\nbanco=" << banco
+      << "\ninicio=" << rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora) << "\n";
+    o.flush();
+    if (!o) throw std::runtime_error("Não foi possivel registrar a restauração em " + p.string() + ".");
+  }
+  fs::rename(novo, p);
+}
+
+void apagaRegistro(const LocalRestauracao& local) {
+  std::error_code ec;
+  fs::remove(arquivoRegistro(local.CaminhoPadraoVorlen), ec);
+}
+
+std::string inicio(const fs::path& arquivo, std::size_t n) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::string s(n, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(n));
+  s.resize(static_cast<std::size_t>(in.gcount()));
+  return s;
+}
+
+// The program's triggers on the tables of the database, from its own definitions.
+void criaGatilhos(db::Connection& c) {
+  for (const auto& t : schema::tables()) {
+    if (t.triggers.empty() || !schema::tableExists(c, t.name)) continue;
+    for (const auto& g : t.triggers) c.execute(schema::triggerStatement(t, g));
+  }
+}
+
+// Loads `dump` (already checked against `m`) and brings back the triggers; empty when the
+// database then holds every table of the manifest with its rows.
+std::string carrega(const db::ConnectParams& conexao, const fs::path& dump, const Manifesto& m,
+                    const std::function<void()>& aguardando) {
+  const auto c = ExecutaScriptMysql(conexao, dump, aguardando);
+  if (!c.ok) return c.erro.empty() ? std::string("erro desconhecido.") : c.erro;
+  try {
+    db::Connection conn;
+    conn.connect(conexao);
+    criaGatilhos(conn);
+    return ConfereManifesto(conn, m);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
 }
 
 }  // namespace
 
-ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::path& dump,
-                                    const fs::path& tempWindows, const rtl::DateTime& agora,
+fs::path AbreBackup(const fs::path& arquivo, const fs::path& pasta, const std::string& chave) {
+  if (!fs::is_regular_file(arquivo)) throw std::runtime_error("O arquivo " + arquivo.string() + " não foi encontrado.");
+  const std::string cabeca = inicio(arquivo, 10);
+  const bool cifrado = cabeca == "VORLENBK1\n";
+  if (!cifrado && cabeca.rfind("PK\x03\x04", 0) != 0) return arquivo;  // a dump as it is
+
+  std::error_code ec;
+  fs::remove_all(pasta, ec);
+  fs::create_directories(pasta);
+  fs::path zip = arquivo;
+  if (cifrado) {
+    zip = pasta / "backup.zip";
+    DecifraArquivo(arquivo, zip, ChaveBackupDeTexto(chave));
+  }
+  const fs::path dentro = pasta / "conteudo";
+  ExtraiArquivo(zip, dentro);
+  if (cifrado) fs::remove(zip, ec);
+  fs::path sql;
+  int arquivos = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dentro)) {
+    if (!e.is_regular_file()) continue;
+    ++arquivos;
+    if (e.path().extension() == ".sql") sql = e.path();
+  }
+  if (arquivos != 1 || sql.empty())
+    throw std::runtime_error("O arquivo " + arquivo.string() + " não é um backup do Vorlen (deve conter um único arquivo .sql).");
+  return sql;
+}
+
+ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::path& arquivo,
+                                    const LocalRestauracao& local, const rtl::DateTime& agora,
                                     const EtapaRestauracao& etapa, const std::function<void()>& aguardando) {
   auto passo = [&](const std::string& m, const std::string& d) {
     if (etapa) etapa(m, d);
   };
   ResultadoRestauracao r;
-  if (!fs::is_regular_file(dump) || !DumpCompleto(dump)) {
-    r.erro = "O arquivo " + dump.string() +
-             " não é um backup completo (está danificado ou incompleto). Nada foi restaurado.";
+  const fs::path aberto = local.TempWindows / "Vorlen" / "Backup" / "Restauracao" / "Aberto";
+  struct Limpa {
+    fs::path p;
+    ~Limpa() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } limpa{aberto};
+  Manifesto manifesto;
+  fs::path dump;
+  try {
+    dump = AbreBackup(arquivo, aberto, local.ChaveBackup);
+    manifesto = LeManifesto(dump);
+  } catch (const std::exception& e) {
+    r.erro = "O arquivo " + arquivo.string() + " não é um backup completo (está danificado ou incompleto): " +
+             e.what() + "\r\rNada foi restaurado.";
     return r;
   }
-  const auto tabelas = TabelasDoDump(dump);
 
-  const fs::path ponto = CaminhoPontoRestauracao(tempWindows, agora);
+  const fs::path ponto = CaminhoPontoRestauracao(local.TempWindows, agora);
   passo("Criando ponto de restauração aguarde...", ponto.string());
   std::error_code ec;
   fs::create_directories(ponto.parent_path(), ec);
   const auto d = ExecutaDumpMysql(conexao, ponto, aguardando);
-  if (!d.ok || !DumpCompleto(ponto)) {
+  Manifesto manifestoPonto;
+  try {
+    if (d.ok) manifestoPonto = LeManifesto(ponto);
+  } catch (const std::exception&) {
+  }
+  if (!d.ok || manifestoPonto.sha256.empty()) {
     fs::remove(ponto, ec);
     r.erro = "O ponto de restauração não pôde ser criado, por isso nada foi restaurado." +
              (d.erro.empty() ? std::string() : "\r\r" + d.erro);
     return r;
   }
   r.pontoRestauracao = ponto;
-  passo("Restaurando backup aguarde...", dump.string());
-  const auto c = ExecutaScriptMysql(conexao, dump, aguardando);
-  std::string erro = c.erro;
-  if (c.ok) {
-    try {
-      const std::string falta = faltando(conexao, tabelas);
-      if (!falta.empty()) erro = "A tabela " + falta + " do backup não está no banco de dados restaurado.";
-    } catch (const std::exception& e) {
-      erro = e.what();
-    }
+  try {
+    gravaRegistro(local, arquivo, conexao.database, agora);
+  } catch (const std::exception& e) {
+    r.erro = std::string(e.what()) + "\r\rNada foi restaurado.";
+    return r;
   }
-  if (c.ok && erro.empty()) {
+
+  passo("Restaurando backup aguarde...", arquivo.string());
+  const std::string erro = carrega(conexao, dump, manifesto, aguardando);
+  if (erro.empty()) {
+    apagaRegistro(local);
     r.ok = true;
     return r;
   }
-  r.erro = "A restauração do backup falhou: " + (erro.empty() ? std::string("erro desconhecido.") : erro);
+  r.erro = "A restauração do backup falhou: " + erro;
   passo("Voltando ao ponto de restauração aguarde...", ponto.string());
-  const auto volta = ExecutaScriptMysql(conexao, ponto, aguardando);
-  r.pontoReaplicado = volta.ok;
-  r.erro += volta.ok ? "\r\rO banco de dados foi devolvido ao ponto de restauração."
-                     : "\r\rO ponto de restauração " + ponto.string() + " não pôde ser carregado: " + volta.erro;
+  const std::string volta = carrega(conexao, ponto, manifestoPonto, aguardando);
+  r.pontoReaplicado = volta.empty();
+  if (r.pontoReaplicado) apagaRegistro(local);
+  r.erro += r.pontoReaplicado ? "\r\rO banco de dados foi devolvido ao ponto de restauração."
+                              : "\r\rO ponto de restauração " + ponto.string() + " não pôde ser carregado: " + volta;
   return r;
+}
+
+std::optional<RestauracaoPendente> LeRestauracaoPendente(const fs::path& caminhoPadraoVorlen) {
+  std::ifstream in(arquivoRegistro(caminhoPadraoVorlen), std::ios::binary);
+  if (!in) return std::nullopt;
+  RestauracaoPendente p;
+  for (std::string l; std::getline(in, l);) {
+    const auto igual = l.find('=');
+    if (igual == std::string::npos) continue;
+    const std::string k = l.substr(0, igual), v = l.substr(igual + 1);
+    if (k == "arquivo") p.arquivo = v;
+    if (k == "banco") p.banco = v;
+    if (k == "inicio") p.inicio = v;
+  }
+  return p;
+}
+
+bool OfereceRestauracaoPendente(const db::ConnectParams& conexao, const LocalRestauracao& local,
+                                const rtl::DateTime& agora) {
+  const auto p = LeRestauracaoPendente(local.CaminhoPadraoVorlen);
+  if (!p || p->banco != conexao.database) return p.has_value();
+  const std::string aviso = "A restauração do backup " + p->arquivo.string() + " iniciada em " + p->inicio +
+                            " não terminou: o banco de dados pode estar incompleto.";
+  std::error_code ec;
+  if (!fs::is_regular_file(p->arquivo, ec)) {
+    ui::showMessage(aviso + "\r\rO arquivo do backup não foi encontrado: restaure um backup pela janela "
+                            "\"Restaurar Backup\".",
+                    ui::Icon::Exclamation);
+    return true;
+  }
+  if (ui::service().ask({ui::kCaption, aviso + "\r\rDeseja restaurar este backup novamente?", ui::Icon::Exclamation,
+                         ui::Buttons::YesNo}) != ui::Answer::Yes)
+    return true;
+  auto wait = ui::openWait("Criando ponto de restauração aguarde...");
+  const auto r = RestauraBackup(
+      conexao, p->arquivo, local, agora,
+      [&wait](const std::string& m, const std::string& d) {
+        wait->setMessage(m);
+        wait->setDetail(d);
+      },
+      [] { ui::service().processEvents(); });
+  wait.reset();
+  if (r.ok)
+    ui::showMessage("Restauração realizada com sucesso.", ui::Icon::Information, ui::kCaptionInfo);
+  else
+    ui::showError("restaurar o backup", r.erro);
+  return LeRestauracaoPendente(local.CaminhoPadraoVorlen).has_value();
 }
 
 }  // namespace lib

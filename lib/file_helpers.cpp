@@ -159,6 +159,8 @@ bool CompactaArquivos(const std::vector<fs::path>& arquivos, const fs::path& arq
   return true;
 }
 
+void ExtraiArquivo(const fs::path& arquivoZip, const fs::path& pasta) { extract(arquivoZip, pasta); }
+
 bool DescompactaArquivo(const fs::path& arquivoZip, const fs::path& pasta) {
   try {
     extract(arquivoZip, pasta);

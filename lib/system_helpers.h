@@ -42,6 +42,8 @@ bool CompactaArquivos(const std::vector<std::filesystem::path>& arquivos,
 // (absolute, "..") refuses the whole archive before anything is written. On failure shows
 // "Ação: Tentativa de descompactação do arquivo <zip>." and answers false.
 bool DescompactaArquivo(const std::filesystem::path& arquivoZip, const std::filesystem::path& pasta);
+// The same without a box: throws std::runtime_error saying why.
+void ExtraiArquivo(const std::filesystem::path& arquivoZip, const std::filesystem::path& pasta);
 // Deletes the folder with all its contents (for good: there is no recycle bin to rely
 // on). False when it does not exist or cannot be deleted; a root folder is never deleted.
 bool ExcluiDiretorio(const std::filesystem::path& pasta);

@@ -10,6 +10,7 @@
 #include "access/FBackupRestaurar.h"
 #include "access/FReparar.h"
 #include "access/empresa/TabelasEmpresa.h"
+#include "lib/CifraBackup.h"
 #include "lib/FazBackup.h"
 #include "lib/system_helpers.h"
 #include "platform/db/schema.h"
@@ -74,12 +75,12 @@ TEST_F(Manutencao, BackupToAFolderThenRestoreFromItGivesTheDatabaseBack) {
   const fs::path zip = pendrive / (nomeHoje() + ".zip");
   ASSERT_TRUE(fs::exists(zip));  // the typed name is ignored
   EXPECT_FALSE(fs::exists(pendrive / "nome digitado.sql"));
-  ASSERT_TRUE(lib::DescompactaArquivo(zip, pendrive.path()));
 
+  // The archive is restored as it was written, without unpacking it by hand.
   const std::string antes = pecas();
   c().execute("UPDATE tpeca SET Nome = 'alterado'");
   TF_BackupRestaurar restaurar(contexto());
-  restaurar.OpenDialog1 = [&] { return pendrive / (nomeHoje() + ".sql"); };
+  restaurar.OpenDialog1 = [&] { return zip; };
   restaurar.BotaoRestaurarClick();
   EXPECT_EQ(s_.lastText(), "Restauração realizada com sucesso.") << s_.lastText();
   EXPECT_EQ(pecas(), antes);
@@ -176,7 +177,21 @@ TEST_F(Manutencao, TheBackupEmailCarriesTheTextAndTheArchive) {
     return QByteArray::fromBase64(QByteArray::fromStdString(d.substr(corpo, fim - corpo))).toStdString();
   };
   EXPECT_EQ(parte("Content-Type: text/plain").rfind("Olá Auto Pecas Silva tudo bem? espero que sim.\r\n\r\n", 0), 0u);
-  EXPECT_EQ(parte("Content-Disposition: attachment"), readFile(vorlen / "Backup" / (nomeHoje() + ".zip")));
+  // The attachment is the day's archive encrypted with the installation's key, and the
+  // restore takes it as it came.
+  const std::string anexo = parte("Content-Disposition: attachment");
+  EXPECT_EQ(anexo.rfind("VORLENBK1\n", 0), 0u);
+  EXPECT_EQ(anexo.find("tpeca"), std::string::npos);
+  testing_support::writeFile(pendrive / "anexo.zip", anexo);
+  lib::DecifraArquivo(pendrive / "anexo.zip", pendrive / "aberto.zip", lib::ChaveBackupDeTexto(std::string(64, '7')));
+  EXPECT_EQ(readFile(pendrive / "aberto.zip"), readFile(vorlen / "Backup" / (nomeHoje() + ".zip")));
+  const std::string antes = pecas();
+  c().execute("DELETE FROM tpeca");
+  TF_BackupRestaurar restaurar(contexto());
+  restaurar.OpenDialog1 = [&] { return pendrive / "anexo.zip"; };
+  restaurar.BotaoRestaurarClick();
+  EXPECT_EQ(s_.lastText(), "Restauração realizada com sucesso.") << s_.lastText();
+  EXPECT_EQ(pecas(), antes);
 
   // The address checks come first.
   fazer.EditEmail2->setText("sem arroba");
@@ -188,36 +203,54 @@ TEST_F(Manutencao, TheBackupEmailCarriesTheTextAndTheArchive) {
   EXPECT_EQ(servidorSmtp.mails().size(), 1u);
 }
 
-TEST_F(Manutencao, TheRepairReportsWhatTheServerSaid) {
-  c().execute("CREATE TABLE tmyisam (a INT) ENGINE=MyISAM");
+// Each table is checked; only a fault found is repaired (InnoDB rebuilt, another engine
+// repaired) and checked again, and the box says what the table needed and got.
+TEST_F(Manutencao, TheRepairChecksEachTableAndRepairsOnlyWhatTheCheckFound) {
+  // A MyISAM table whose data file lost its rows (left over from an older installation),
+  // and an InnoDB table whose file is gone.
+  c().execute("CREATE TABLE tantiga (a INT PRIMARY KEY, b VARCHAR(20)) ENGINE=MyISAM");
+  c().execute("INSERT INTO tantiga VALUES (1, 'x'), (2, 'y'), (3, 'z')");
+  c().execute("FLUSH TABLES tantiga");
+  const fs::path datadir = c().query("SELECT @@datadir AS d")[0]["d"].asString();
+  const std::string banco = c().query("SELECT DATABASE() AS b")[0]["b"].asString();
+  fs::resize_file(datadir / banco / "tantiga.MYD", 10);
+  c().execute("CREATE TABLE tperdida (Controle INT PRIMARY KEY) ENGINE=InnoDB");
+  c().execute("ALTER TABLE tperdida DISCARD TABLESPACE");
+
   TF_Reparar r(c());
   struct Caso {
     const char* tabela;
-    const char* inicio;
+    std::vector<const char*> trechos;  // the first starts the text
     ui::Icon icone;
   } casos[] = {
-      {"tmyisam", "Reparação Efetuada com Sucesso!", ui::Icon::Information},
-      {"tpeca", "A tabela tpeca não foi reparada. O servidor respondeu:", ui::Icon::Error},  // InnoDB
-      {"", "Informe o nome de uma tabela", ui::Icon::Error},
-      {"tpeca`; DROP TABLE tpeca; --", "Informe o nome de uma tabela", ui::Icon::Error},
-      {"tnaoexiste", "A tabela tnaoexiste não existe no banco de dados.", ui::Icon::Error},
+      {"tpeca", {"A tabela tpeca foi verificada e não precisava de reparo.", "status: OK"}, ui::Icon::Information},
+      {"tantiga",
+       {"Reparação Efetuada com Sucesso!", "A verificação encontrou:\rerror: Size of datafile", "Reparo:",
+        "Nova verificação:\rstatus: OK"},
+       ui::Icon::Information},
+      {"tperdida", {"A tabela tperdida não foi reparada.", "Tablespace has been discarded"}, ui::Icon::Error},
+      {"", {"Informe o nome de uma tabela"}, ui::Icon::Error},
+      {"tpeca`; DROP TABLE tpeca; --", {"Informe o nome de uma tabela"}, ui::Icon::Error},
+      {"tnaoexiste", {"A tabela tnaoexiste não existe no banco de dados."}, ui::Icon::Error},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.tabela);
     s_.clear();
     r.Edit1->setText(k.tabela);
     r.BitBtn3Click();
-    ASSERT_FALSE(s_.boxes().empty());
-    EXPECT_EQ(s_.lastText().rfind(k.inicio, 0), 0u) << s_.lastText();
+    ASSERT_EQ(s_.boxes().size(), 1u);
+    EXPECT_EQ(s_.lastText().rfind(k.trechos[0], 0), 0u) << s_.lastText();
+    for (const char* t : k.trechos) EXPECT_NE(s_.lastText().find(t), std::string::npos) << t << "\n" << s_.lastText();
     EXPECT_EQ(s_.boxes().back().box.icon, k.icone);
   }
   EXPECT_EQ(pecas(), "1=Filtro;2=Vela;");
+  EXPECT_NO_THROW(c().query("SELECT COUNT(*) FROM tantiga"));  // usable again
   // A role without the right is refused before anything runs.
   PapelLogado = 2;
   s_.clear();
-  r.Edit1->setText("tmyisam");
+  r.Edit1->setText("tpeca");
   r.BitBtn3Click();
-  EXPECT_EQ(s_.lastText().find("Reparação Efetuada"), std::string::npos);
+  EXPECT_EQ(s_.lastText().find("verificada"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,13 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 using testing_support::TestDatabase;
 
+bool temTabela(TestDatabase& banco, const std::string& tabela) {
+  return !banco.conn()
+              .query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT",
+                     {{"pT", tabela}})
+              .empty();
+}
+
 TEST(FazBackupNomes, DateNameAndSizeText) {
   EXPECT_EQ(lib::NomeBackup({{2026, 12, 14}, {23, 59, 59}}), "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026");
   EXPECT_EQ(lib::NomeBackup({{2024, 3, 5}, {}}), "Backup_Vorlen_terça-feira_05_de_março_de_2024");
@@ -60,6 +67,36 @@ TEST(ClienteMysqlSenha, EveryCharacterOfThePasswordReachesTheServer) {
     EXPECT_TRUE(r.ok) << r.erro;
     banco.conn().execute("DROP TABLE IF EXISTS tcliente_ok");
     banco.conn().execute("DROP USER '" + conta + "'@'%'");
+  }
+}
+
+// A script runs as SQL only: the client's own commands in it (a shell command, another
+// file read in) fail the run and do nothing, however they are spelled.
+TEST(ClienteMysqlSandbox, ClientCommandsInAScriptNeitherRunNorSucceed) {
+  TestDatabase banco;
+  TempDir d;
+  testing_support::writeFile(d / "outro.sql", "CREATE TABLE tlido_de_outro (Controle INT);\n");
+  const std::string marca = (d / "executado").string();
+  const struct {
+    const char* nome;
+    std::string comando;
+  } casos[] = {
+      {"\\!", "\\! touch " + marca},
+      {"system", "system touch " + marca},
+      {"source", "source " + (d / "outro.sql").string()},
+      {"\\.", "\\. " + (d / "outro.sql").string()},
+      {"after a statement on the same line", "SELECT 1; \\! touch " + marca},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    testing_support::writeFile(d / "s.sql", "CREATE TABLE tantes (Controle INT);\n" + k.comando +
+                                                 "\nCREATE TABLE tdepois (Controle INT);\n");
+    const auto r = lib::ExecutaScriptMysql(banco.params(), d / "s.sql");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(fs::exists(marca));
+    EXPECT_FALSE(temTabela(banco, "tlido_de_outro"));
+    EXPECT_FALSE(temTabela(banco, "tdepois"));  // the run stopped there
+    banco.conn().execute("DROP TABLE IF EXISTS tantes");
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <fstream>
 
+#include "lib/CifraBackup.h"
 #include "lib/ClienteMysql.h"
+#include "lib/ManifestoBackup.h"
+#include "lib/system_helpers.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -15,6 +18,29 @@ using testing_support::TestDatabase;
 using testing_support::writeFile;
 
 const rtl::DateTime kAgora{{2026, 12, 14}, {14, 30, 5}};
+const std::string kChave(64, '5');
+
+// A dump edited by hand and given a new manifest: whole as far as the restore can tell.
+void remanifesta(const fs::path& arquivo, std::string texto) {
+  const auto m = texto.rfind("\n-- Vorlen manifesto\n");
+  ASSERT_NE(m, std::string::npos);
+  writeFile(arquivo, texto.substr(0, m + 1));
+  lib::GravaManifesto(arquivo);
+}
+
+// `texto` without the piece from `inicio` to the end of the first `fim` after it.
+std::string semTrecho(std::string texto, const std::string& inicio, const std::string& fim) {
+  const auto a = texto.find(inicio);
+  const auto b = texto.find(fim, a);
+  EXPECT_NE(a, std::string::npos) << inicio;
+  return a == std::string::npos ? texto : texto.erase(a, b + fim.size() - a);
+}
+std::string trocaByte(std::string texto, const std::string& valor) {
+  const auto a = texto.find(valor);
+  EXPECT_NE(a, std::string::npos) << valor;
+  if (a != std::string::npos) texto[a + valor.size() - 1] ^= 1;
+  return texto;
+}
 
 class Restauracao : public ::testing::Test {
  protected:
@@ -26,7 +52,7 @@ class Restauracao : public ::testing::Test {
       c.execute("INSERT INTO tcli VALUES (:pC, :pN, :pS, :pF)",
                 {{"pC", i}, {"pN", "Cliente ção " + std::to_string(i)}, {"pS", std::to_string(i) + ".25"},
                  {"pF", std::string("\0\x01\xff", 3)}});
-    c.execute("INSERT INTO tproduto VALUES (1, 'Pneu 175/70 R13'), (2, 'Óleo 5W30')");
+    c.execute("INSERT INTO tproduto VALUES (1, 'Pneu 175/70 R13'), (2, 'Óleo 5W30 \\'(a),(b)\\' \"x\" 😀')");
   }
 
   // Row counts and checksums of the two tables.
@@ -47,8 +73,10 @@ class Restauracao : public ::testing::Test {
     return p;
   }
 
+  lib::LocalRestauracao local() const { return {temp.path(), vorlen.path(), kChave}; }
+
   TestDatabase banco;
-  TempDir pasta, temp;
+  TempDir pasta, temp, vorlen;
 };
 
 TEST_F(Restauracao, BackupThenRestoreGivesTheSameRowsAndChecksums) {
@@ -61,7 +89,7 @@ TEST_F(Restauracao, BackupThenRestoreGivesTheSameRowsAndChecksums) {
   c.execute("DROP TABLE tcli");
 
   std::vector<std::string> etapas;
-  const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora,
+  const auto r = lib::RestauraBackup(banco.params(), arquivo, local(), kAgora,
                                      [&](const std::string& m, const std::string&) { etapas.push_back(m); });
   ASSERT_TRUE(r.ok) << r.erro;
   EXPECT_EQ(estado(), antes);
@@ -85,14 +113,19 @@ TEST_F(Restauracao, ADamagedDumpIsRefusedAndTheDatabaseIsUntouched) {
     const char* nome;
     std::string conteudo;
   } casos[] = {
+      {"one table's INSERT removed", semTrecho(inteiro, "INSERT INTO `tproduto`", "\n")},
+      {"a table's CREATE removed", semTrecho(inteiro, "CREATE TABLE `tproduto`", ";\n")},
+      {"a byte changed inside a value", trocaByte(inteiro, "Cliente ção 7")},
+      {"cut at the end", inteiro.substr(0, inteiro.size() - 3)},
       {"cut short", inteiro.substr(0, inteiro.size() / 2)},
+      {"without its manifest", inteiro.substr(0, inteiro.rfind("-- Vorlen manifesto"))},
       {"empty", ""},
       {"not a dump", "isto não é um backup\n"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
     writeFile(arquivo, caso.conteudo);
-    const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora);
+    const auto r = lib::RestauraBackup(banco.params(), arquivo, local(), kAgora);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.erro.find("Nada foi restaurado"), std::string::npos) << r.erro;
     EXPECT_TRUE(r.pontoRestauracao.empty());
@@ -109,16 +142,76 @@ TEST_F(Restauracao, AClientFailureIsReportedAndTheRestorePointPutBack) {
   const auto pos = texto.find("INSERT INTO `tcli`");
   ASSERT_NE(pos, std::string::npos);
   texto.insert(pos, "INSERT INTO tabela_que_nao_existe VALUES (1);\n");
-  writeFile(arquivo, texto);
+  remanifesta(arquivo, texto);
   banco.conn().execute("UPDATE tproduto SET Descricao = 'novo' WHERE Controle = 1");
   const std::string antes = estado();
 
-  const auto r = lib::RestauraBackup(banco.params(), arquivo, temp.path(), kAgora);
+  const auto r = lib::RestauraBackup(banco.params(), arquivo, local(), kAgora);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.erro.find("A restauração do backup falhou"), std::string::npos) << r.erro;
   EXPECT_NE(r.erro.find("tabela_que_nao_existe"), std::string::npos) << r.erro;
   EXPECT_TRUE(r.pontoReaplicado);
   EXPECT_EQ(estado(), antes);
+  EXPECT_FALSE(lib::LeRestauracaoPendente(vorlen.path()));  // the database is whole again
+}
+
+// A backup file made to run commands on the workstation, whole by its manifest: the
+// client refuses its client commands, the restore fails and the database goes back.
+TEST_F(Restauracao, ABackupWithClientCommandsRunsNoneOfThem) {
+  const fs::path arquivo = dump();
+  const std::string inteiro = readFile(arquivo);
+  const fs::path marca = pasta / "executado";
+  testing_support::writeFile(pasta / "outro.sql", "CREATE TABLE tlido_de_outro (Controle INT);\n");
+  const auto pos = inteiro.find("INSERT INTO `tproduto`");
+  ASSERT_NE(pos, std::string::npos);
+  banco.conn().execute("UPDATE tproduto SET Descricao = 'atual' WHERE Controle = 1");
+  const std::string antes = estado();
+  for (const std::string comando : {"\\! touch " + marca.string(), "system touch " + marca.string(),
+                                    "source " + (pasta / "outro.sql").string()}) {
+    SCOPED_TRACE(comando);
+    std::string texto = inteiro;
+    texto.insert(pos, comando + "\n");
+    remanifesta(arquivo, texto);
+    const auto r = lib::RestauraBackup(banco.params(), arquivo, local(), kAgora);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.pontoReaplicado) << r.erro;
+    EXPECT_FALSE(fs::exists(marca));
+    EXPECT_TRUE(banco.conn()
+                    .query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                           "TABLE_NAME = 'tlido_de_outro'")
+                    .empty());
+    EXPECT_EQ(estado(), antes);
+  }
+}
+
+// The program's own backup as it was written: the zip archive, and the same encrypted as
+// the cloud and the e-mail carry it.
+TEST_F(Restauracao, TheBackupArchivePlainOrEncryptedRestoresAsWritten) {
+  const std::string antes = estado();
+  const fs::path sql = dump();
+  const fs::path zip = pasta / "Backup_Vorlen_copia.zip";
+  ASSERT_TRUE(lib::CompactaArquivos({sql}, zip));
+  const fs::path cifrado = pasta / "Backup_Vorlen_cifrado.zip";
+  lib::CifraArquivo(zip, cifrado, lib::ChaveBackupDeTexto(kChave));
+  fs::remove(sql);
+  for (const fs::path& arquivo : {zip, cifrado}) {
+    SCOPED_TRACE(arquivo.filename().string());
+    banco.conn().execute("DELETE FROM tcli WHERE Controle > 25");
+    ASSERT_NE(estado(), antes);
+    const auto r = lib::RestauraBackup(banco.params(), arquivo, local(), kAgora);
+    ASSERT_TRUE(r.ok) << r.erro;
+    EXPECT_EQ(estado(), antes);
+    EXPECT_FALSE(fs::exists(temp / "Vorlen/Backup/Restauracao/Aberto"));  // nothing left unpacked
+  }
+  // Another installation's key opens nothing.
+  auto outro = local();
+  outro.ChaveBackup = std::string(64, '6');
+  banco.conn().execute("DELETE FROM tcli WHERE Controle > 25");
+  const std::string depois = estado();
+  const auto r = lib::RestauraBackup(banco.params(), cifrado, outro, kAgora);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.erro.find("não pertence a esta instalação"), std::string::npos) << r.erro;
+  EXPECT_EQ(estado(), depois);
 }
 
 TEST_F(Restauracao, AnUnreachableServerWritesNoRestorePointAndRestoresNothing) {
@@ -127,7 +220,7 @@ TEST_F(Restauracao, AnUnreachableServerWritesNoRestorePointAndRestoresNothing) {
   p.host = "127.0.0.1";
   p.unixSocket.clear();
   p.port = 1;  // nothing listens there
-  const auto r = lib::RestauraBackup(p, arquivo, temp.path(), kAgora);
+  const auto r = lib::RestauraBackup(p, arquivo, local(), kAgora);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.erro.find("ponto de restauração não pôde ser criado"), std::string::npos) << r.erro;
   EXPECT_TRUE(r.pontoRestauracao.empty());
