@@ -364,15 +364,21 @@ std::string CadastroPadrao::clausulaLimite() const {
 
 std::optional<std::int64_t> ChaveNovaRegistro(db::Connection& c, const std::string& tabela, const std::string& digitada,
                                               const std::string& operacao) {
-  const QString d = QString::fromStdString(digitada).trimmed();
-  if (!d.isEmpty()) return d.toLongLong();
-  const int faixa = lib::RetornaFaixaControle(c, tabela);
-  if (faixa == 0) {
+  const auto recusa = [&] {
     ui::showMessage(ui::errorText(operacao, "Faixa de numeração do campo controle foi esgotada",
                                   "Solução: Acesse o cadastro de faixa de controle e corrija."),
                     ui::Icon::Error);
     return std::nullopt;
+  };
+  const QString d = QString::fromStdString(digitada).trimmed();
+  if (!d.isEmpty()) {
+    // A typed key keeps to the table's range like a drawn one.
+    const std::int64_t chave = d.toLongLong();
+    if (!lib::ChaveNaFaixa(c, tabela, chave)) return recusa();
+    return chave;
   }
+  const int faixa = lib::RetornaFaixaControle(c, tabela);
+  if (faixa == 0) return recusa();
   return faixa < 0 ? 0 : faixa;
 }
 

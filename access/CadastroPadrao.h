@@ -230,9 +230,9 @@ class CadastroPadrao : public QDialog {
 
   // The key of a new row of `tabela`, inside the caller's transaction: the typed key
   // when one is typed, else the next key of the table's numbering range, or 0 when the
-  // table has none (the auto-increment decides). An exhausted range shows "Ação:
-  // Tentativa de <operacao>." with "Erro: Faixa de numeração do campo controle foi
-  // esgotada" and answers nothing.
+  // table has none (the auto-increment decides). An exhausted range, or a typed key
+  // outside the range, shows "Ação: Tentativa de <operacao>." with "Erro: Faixa de
+  // numeração do campo controle foi esgotada" and answers nothing.
   std::optional<std::int64_t> chaveNova(const std::string& tabela, const QString& digitada,
                                         const std::string& operacao);
   // After the insert of a typed key: the range's current value moves forward to it when

@@ -423,11 +423,30 @@ bool TDm_Base::AtualizaBanco() {
   return true;
 }
 
+std::string LeSignToken(db::Connection& c) {
+  const auto r = c.query("SELECT Controle, Token FROM tsign ORDER BY Controle LIMIT 1");
+  if (r.empty() || r[0]["Token"].isNull()) return {};
+  const std::string guardado = r[0]["Token"].asString();
+  if (secrets::isSealed(guardado)) {
+    auto aberto = secrets::openDetailed(guardado);
+    if (!aberto.plain) throw secrets::MissingKey();
+    return *aberto.plain;
+  }
+  if (guardado.empty()) return {};
+  // A token kept in clear by an older version: sealed now. Should sealing fail, the token
+  // still serves this start and the next start tries again.
+  try {
+    c.execute("UPDATE tsign SET Token = :pT WHERE Controle = :pC AND Token = :pAntigo",
+              {{"pT", secrets::seal(guardado)}, {"pC", r[0]["Controle"].asInt()}, {"pAntigo", guardado}});
+  } catch (const std::exception&) {
+  }
+  return guardado;
+}
+
 // Step 13: the electronic-signature account token.
 void TDm_Base::LeSignToken() {
   try {
-    const auto r = ZConnection1.query("SELECT Token FROM tsign ORDER BY Controle LIMIT 1");
-    if (!r.empty()) SignToken = r[0]["Token"].asString();
+    SignToken = ::LeSignToken(ZConnection1);
   } catch (const std::exception& e) {
     std::string suporte = "\n\nSuporte:\n";
     for (const auto& t : TelefonesSuporte) suporte += "\n" + t;

@@ -132,5 +132,10 @@ unsigned PortaConexao(const std::string& texto);
 // date, plain and with the suffixes "_AEN", "_AEE" and "_Enviado").
 std::vector<std::string> ArquivosBackupDoDia(const rtl::Date& dia);
 
+// The electronic-signature account token of `tsign` (empty text when there is none). It is
+// kept sealed with the installation key; a token still stored in clear is read and
+// stored sealed. Throws secrets::MissingKey when this workstation lacks the key.
+std::string LeSignToken(db::Connection& c);
+
 // The one data module of the program, or nullptr.
 extern TDm_Base* Dm_Base;

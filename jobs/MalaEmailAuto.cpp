@@ -10,6 +10,10 @@ namespace jobs {
 namespace {
 
 constexpr int kUmaHora = 3600000;
+// Attempts at each message before it is logged as failed.
+constexpr int kTentativas = 3;
+// The log's note: the reason of a failure is kept whole (up to the column's size).
+constexpr std::size_t kObs = 255;
 
 using Conta = empresa::ContaEnvio;
 
@@ -46,11 +50,15 @@ bool envia(db::Connection& c, const AmbienteMala& a, const Conta& k, const std::
   m.subject = assunto;
   m.htmlBody = html;
   std::string erro;
-  try {
-    net::sendMail(k.smtp, m);
-  } catch (const std::exception& e) {
-    erro = e.what();
-    if (erro.empty()) erro = "Erro no envio";
+  for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
+    try {
+      net::sendMail(k.smtp, m);
+      erro.clear();
+      break;
+    } catch (const std::exception& e) {
+      erro = e.what();
+      if (erro.empty()) erro = "Erro no envio";
+    }
   }
   const rtl::DateTime agora = a.agora();
   c.execute(
@@ -64,11 +72,22 @@ bool envia(db::Connection& c, const AmbienteMala& a, const Conta& k, const std::
        {"pEmail2", valido(cli.email2)},
        {"pData", rtl::FormatDateTime("yyyy-mm-dd", agora)},
        {"pHora", rtl::FormatDateTime("hh:nn:ss", agora)},
-       {"pObs", corta(erro.empty() ? obs : erro, 35)}});
+       {"pObs", corta(erro.empty() ? obs : erro, kObs)}});
   return erro.empty();
 }
 
 std::string s(const db::Row& r, const char* campo) { return r[campo].isNull() ? std::string() : r[campo].asString(); }
+
+// The customer already has a row of `status` for the job today. A customer counts as
+// served only by a message that went out ("Sucesso"); one whose message failed is tried
+// again at the next run.
+bool registrado(db::Connection& c, const char* malaDireta, std::int64_t cliente, const rtl::Date& hoje,
+                const char* status) {
+  return !c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD "
+                  "AND Status = :pS",
+                  {{"pM", std::string(malaDireta)}, {"pC", cliente}, {"pD", hoje}, {"pS", std::string(status)}})
+              .empty();
+}
 
 }  // namespace
 
@@ -96,11 +115,7 @@ void MalaEmailAniversariantesAuto(const AmbienteMala& a) {
     for (const Cliente& cli : clientes) {
       try {
         linha("Enviando", rtl::FormatDateTime("hh:nn:ss", a.agora()) + " Aniversariante " + cli.nome);
-        if (!c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD",
-                     {{"pM", std::string("Aniversariantes")},
-                      {"pC", cli.controle},
-                      {"pD", rtl::FormatDateTime("yyyy-mm-dd", agora)}})
-                 .empty()) {
+        if (registrado(c, "Aniversariantes", cli.controle, agora.date, "Sucesso")) {
           ++enviados;
           continue;
         }
@@ -157,7 +172,8 @@ void MalaEmailManutencaoAgendadaAuto(const AmbienteMala& a) {
     std::vector<Cliente> clientes;
     for (const auto& r : c.query(
              "SELECT Controle, Nome, Email, Email2 FROM tcli WHERE Controle IN (SELECT tvenda.Cliente FROM tvenda, "
-             "titemvenda WHERE tvenda.Numero = titemvenda.Numero AND titemvenda.Agendamento >= :pDI AND "
+             "titemvenda WHERE tvenda.Documento = titemvenda.Documento AND tvenda.Numero = titemvenda.Numero AND "
+             "titemvenda.Agendamento >= :pDI AND "
              "titemvenda.Agendamento <= :pDF) AND (Email IS NOT NULL OR Email2 IS NOT NULL) AND Ativo IS NULL ORDER BY "
              "Nome",
              {{"pDI", hoje}, {"pDF", hoje}}))
@@ -169,9 +185,7 @@ void MalaEmailManutencaoAgendadaAuto(const AmbienteMala& a) {
     for (const Cliente& cli : clientes) {
       try {
         linha("Enviando", rtl::FormatDateTime("hh:nn:ss", a.agora()) + " Manutenção agendada " + cli.nome);
-        if (!c.query("SELECT Controle From tmalaemailenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD",
-                     {{"pM", std::string("Manutenção Agendada")}, {"pC", cli.controle}, {"pD", hoje}})
-                 .empty()) {
+        if (registrado(c, "Manutenção Agendada", cli.controle, hoje, "Sucesso")) {
           ++enviados;
           continue;
         }
@@ -179,8 +193,8 @@ void MalaEmailManutencaoAgendadaAuto(const AmbienteMala& a) {
         if (!corpo.assunto.empty() &&
             envia(c, a, k, remetente, "Manutenção Agendada", cli, corpo.assunto, corpo.html, periodo))
           ++enviados;
-        if (!corpo.desativados.empty()) {
-          // No e-mail for a deactivated vehicle: only the log says so.
+        if (!corpo.desativados.empty() && !registrado(c, "Manutenção Agendada", cli.controle, hoje, "Desativado")) {
+          // No e-mail for a deactivated vehicle: only the log says so, once a day.
           const rtl::DateTime quando = a.agora();
           c.execute("insert into tmalaemailenviado ( Status, MalaDireta, Assunto, Cliente, Email, Email2, Data, Hora, "
                     "Obs) values ( :pStatus, :pMalaDireta, :pAssunto, :pCliente, :pEmail, :pEmail2, :pData, :pHora, "

@@ -3,7 +3,9 @@
 // birthday is today), MalaEmailManutencaoAgendadaAuto (sale items due for maintenance
 // today) and MalaEmailBoasVindasAuto (customers just saved in the registry). Each message
 // is logged in `tmalaemailenviado`, and the log keeps a customer from getting the same
-// message twice (birthday and maintenance: once a day; welcome: one success ever).
+// message twice (birthday and maintenance: one success a day; welcome: one success ever).
+// A message the server refuses is tried three times, logged "Erro" with the whole reason,
+// never counted as served, and tried again at the next run.
 //
 // Each run has its own connection, its own message and body, so runs never share a mail
 // component or a body file. The birthday and maintenance runs switch their timer off

@@ -86,56 +86,31 @@ void porModem(db::Connection& c, const AmbienteMalaSMS& a, const Membro& m, cons
                                     " AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
                                 {{"pV", valor}});
   const rtl::DateTime agora = a.sms.agora();
-  const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
   const std::string ddmm = rtl::FormatDateTime("dd/mm", agora);
   for (const auto& cli : clientes) {
     try {
       const std::int64_t k = cli["Controle"].asInt();
       linha("Enviando", hora() + tarefa + " " + cli["Nome"].asString());
-      if (!c.query("SELECT Controle From tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD AND "
-                   "Status = :pS",
-                   {{"pM", std::string(m.malaDireta)}, {"pC", k}, {"pD", hoje}, {"pS", std::string("Sucesso")}})
-               .empty())
-        continue;
-      std::this_thread::sleep_for(std::chrono::milliseconds(a.esperaEntreClientesMs));
-      std::string nota;
-      const std::string numeros[] = {cli["Celular"].asString(), cli["Celular2"].asString()};
-      for (int i = 0; i < 2; ++i) {
-        const std::string& n = numeros[i];
-        if (n.empty()) continue;
-        if (!lib::ValidaCelular(n)) {
-          nota = i == 0 ? "Cel 1 numero inval " : "Cel 2 numero inva";
-          continue;
-        }
-        try {
-          modem.EnviarSMS(n, texto(c, m, k, agora.date));
-        } catch (const std::exception& e) {
-          nota = i == 0 ? "Cel 1 " + corta(e.what(), 12) + " " : nota + "Cel 2 " + corta(e.what(), 10);
-        }
-      }
-      const std::string obs = !nota.empty()                 ? corta(nota, 35)
-                              : m.tipo == Tipo::Manutencao ? notaManutencao(agora.date)
-                              : m.tipo == Tipo::Aniversario
-                                  ? "Aniversariantes de " + ddmm + " a " + ddmm
-                                  : corta("Boas Vindas cadastrado " +
-                                              (cli["DataCadastro"].isNull()
-                                                   ? std::string()
-                                                   : rtl::FormatDateTime(rtl::kShortDateFormat,
-                                                                         rtl::DateTime{cli["DataCadastro"].asDate(), {}})),
-                                          35);
-      auto celular = [](const std::string& n) {
-        return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
-      };
-      c.execute("INSERT INTO tmalasmsenviado (Status, MalaDireta, Cliente, Celular, Celular2, Data, Hora, Obs) VALUES "
-                "(:pS, :pM, :pC, :pC1, :pC2, :pD, :pH, :pO)",
-                {{"pS", std::string(nota.empty() ? "Sucesso" : "Erro")},
-                 {"pM", std::string(m.malaDireta)},
-                 {"pC", k},
-                 {"pC1", celular(numeros[0])},
-                 {"pC2", celular(numeros[1])},
-                 {"pD", hoje},
-                 {"pH", rtl::FormatDateTime("hh:nn:ss", agora)},
-                 {"pO", obs}});
+      lib::LogSMS log;
+      log.malaDireta = m.malaDireta;
+      log.sucesso = "Sucesso";
+      log.umErroPorDia = false;  // every attempt through the modem is logged
+      log.umaVezPorDia = true;
+      log.agora = agora;
+      const std::string cadastro =
+          cli["DataCadastro"].isNull()
+              ? std::string()
+              : rtl::FormatDateTime(rtl::kShortDateFormat, rtl::DateTime{cli["DataCadastro"].asDate(), {}});
+      log.obsPadrao = m.tipo == Tipo::Manutencao    ? notaManutencao(agora.date)
+                      : m.tipo == Tipo::Aniversario ? "Aniversariantes de " + ddmm + " a " + ddmm
+                                                    : corta("Boas Vindas cadastrado " + cadastro, 35);
+      bool esperou = false;
+      lib::EnviaCelulares(c, k, cli["Celular"].asString(), cli["Celular2"].asString(), log, [&](const std::string& n) {
+        // The modem's pace: a pause before the messages of each customer.
+        if (!esperou) std::this_thread::sleep_for(std::chrono::milliseconds(a.esperaEntreClientesMs));
+        esperou = true;
+        modem.EnviarSMS(n, texto(c, m, k, agora.date));
+      });
     } catch (const std::exception&) {
       // One customer's failure does not stop the others.
     }
@@ -162,23 +137,16 @@ void executa(const AmbienteMalaSMS& a, const Membro& m) {
       const auto clientes = c.query(std::string("SELECT Controle, Nome FROM tcli WHERE ") + m.condicao +
                                         " AND (Celular IS NOT NULL OR Celular2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome",
                                     {{"pV", valor}});
-      const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
       const std::string ddmm = rtl::FormatDateTime("dd/mm", agora);
       int enviados = 0;
       for (const auto& cli : clientes) {
         const std::int64_t k = cli["Controle"].asInt();
         linha("Enviando", hora() + tarefa + " " + cli["Nome"].asString());
-        if (!c.query("SELECT Controle From tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD "
-                     "AND Status = :pS",
-                     {{"pM", std::string(m.malaDireta)}, {"pC", k}, {"pD", hoje}, {"pS", std::string("Enviado")}})
-                 .empty()) {
-          ++enviados;
-          continue;
-        }
         const std::string nota = m.tipo == Tipo::Aniversario ? "Aniversariantes de " + ddmm + " a " + ddmm
                                  : m.tipo == Tipo::Manutencao  ? notaManutencao(agora.date)
                                                                : "";
-        if (lib::EnviaSMS(c, a.sms, std::to_string(k), m.malaDireta, "", texto(c, m, k, agora.date), nota)) ++enviados;
+        if (lib::EnviaSMS(c, a.sms, std::to_string(k), m.malaDireta, "", texto(c, m, k, agora.date), nota, true))
+          ++enviados;
       }
       const int n = static_cast<int>(clientes.size());
       linha("Enviando", hora() + tarefa + " total de " + std::to_string(n) + " clientes processados");
@@ -249,7 +217,8 @@ void MalaSMSBoasVindasAuto(const AmbienteMalaSMS& a) {
 
 void MalaSMSManutencaoAgendadaAuto(const AmbienteMalaSMS& a) {
   executa(a, {"Manutenção Agendada",
-              "Controle IN (SELECT tvenda.Cliente FROM tvenda, titemvenda WHERE tvenda.Numero = titemvenda.Numero AND "
+              "Controle IN (SELECT tvenda.Cliente FROM tvenda, titemvenda WHERE tvenda.Documento = titemvenda.Documento AND "
+              "tvenda.Numero = titemvenda.Numero AND "
               "titemvenda.Agendamento = :pV)",
               Tipo::Manutencao, "Vorlen trabalha para aumentar seu faturamento"});
 }

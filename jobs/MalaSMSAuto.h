@@ -2,7 +2,8 @@
 // The automatic SMS to customers through the gateway: MalaSMSAniversariantesAuto (born on
 // today's day and month), MalaSMSBoasVindasAuto (registered today) and
 // MalaSMSManutencaoAgendadaAuto (sale items due for maintenance today). Every attempt is
-// logged by EnviaSMS; a customer already logged "Enviado" today is not sent again. A run
+// logged with the status of each number; a number already served today is not sent again,
+// and a number that failed (or is invalid) keeps the customer from counting as served. A run
 // switches its timer off while it works and on again, hourly, when it ends, also after a
 // failure. With the GSM modem mechanism ("0") the jobs send through the one modem of the
 // workstation (configured in `tmodem`), each customer logged by the job itself.

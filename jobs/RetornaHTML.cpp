@@ -345,8 +345,8 @@ CorpoManutencao RetornaHTMLManutencaoAgendada(db::Connection& c, std::int64_t cl
            "SELECT tvenda.Numero,tvenda.Documento,tvenda.Cliente,tvenda.Placa,tvenda.Veiculo,tvenda.Km,titemvenda.Numero "
            "AS NumeroItem,titemvenda.Custo,titemvenda.Quantidade,titemvenda.Total,titemvenda.Data,titemvenda.Agendamento,"
            "titemvenda.NumMaterial,titemvenda.Produto,tveic.Ativo FROM tvenda,titemvenda,tveic WHERE tvenda.Cliente = "
-           ":pC AND tvenda.Numero = titemvenda.Numero AND tvenda.Placa = tveic.Placa AND titemvenda.Agendamento >= :pDI "
-           "AND titemvenda.Agendamento <= :pDF ORDER BY Placa",
+           ":pC AND tvenda.Documento = titemvenda.Documento AND tvenda.Numero = titemvenda.Numero AND tvenda.Placa = "
+           "tveic.Placa AND titemvenda.Agendamento >= :pDI AND titemvenda.Agendamento <= :pDF ORDER BY Placa",
            {{"pC", cliente}, {"pDI", inicio}, {"pDF", fim}})) {
     const std::string placa = s(l, "Placa");
     if (!l["Ativo"].isNull()) {

@@ -64,7 +64,8 @@ std::string RetornaTextoAgendAuto(db::Connection& c, std::int64_t cliente, const
   std::string t = p.empresa + ": " + p.nome + " seu ";
   const auto linhas = c.query(
       "SELECT tvenda.Placa, tvenda.Veiculo, titemvenda.Data FROM tvenda, titemvenda, tvend WHERE tvenda.Vendedor = "
-      "tvend.Controle AND tvenda.Numero = titemvenda.Numero AND tvenda.Cliente = :pC AND titemvenda.Agendamento >= "
+      "tvend.Controle AND tvenda.Documento = titemvenda.Documento AND tvenda.Numero = titemvenda.Numero AND "
+      "tvenda.Cliente = :pC AND titemvenda.Agendamento >= "
       ":pDI AND titemvenda.Agendamento <= :pDF",
       {{"pC", cliente}, {"pDI", inicio}, {"pDF", fim}});
   std::string ultima;

@@ -91,8 +91,74 @@ RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero,
   }
 }
 
+bool EnviaCelulares(db::Connection& c, std::int64_t cliente, const std::string& celular, const std::string& celular2,
+                    const LogSMS& l, const std::function<void(const std::string& numero)>& envia) {
+  const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", l.agora);
+  const auto nulo = [](const std::string& v) { return v.empty() ? db::Param(nullptr) : db::Param(v); };
+  const auto hoje_ = [&](const std::string& filtro, db::Params p) {
+    p.set("pM", nulo(l.malaDireta));
+    p.set("pC", cliente);
+    p.set("pD", hoje);
+    return !c.query("SELECT Controle FROM tmalasmsenviado WHERE MalaDireta <=> :pM AND Cliente = :pC AND Data = :pD "
+                    "AND " + filtro,
+                    p)
+                .empty();
+  };
+  // A number served today, in either column.
+  const auto servido = [&](const std::string& n) {
+    return hoje_("((Celular = :pN AND StatusCelular = :pS) OR (Celular2 = :pN AND StatusCelular2 = :pS))",
+                 {{"pN", n}, {"pS", l.sucesso}});
+  };
+  const std::string numeros[] = {celular, celular2};
+  std::string nota, estado[2];
+  bool pulou = false, tentou = false, saiu = false;
+  for (int i = 0; i < 2; ++i) {
+    const std::string& n = numeros[i];
+    if (n.empty()) continue;
+    if (l.umaVezPorDia && ValidaCelular(n) && servido(n)) {
+      pulou = true;
+      continue;
+    }
+    tentou = true;
+    if (!ValidaCelular(n)) {
+      nota = i == 0 ? "Cel 1 numero inval " : "Cel 2 numero inva";
+      estado[i] = "Erro";
+      continue;
+    }
+    try {
+      envia(n);
+      estado[i] = l.sucesso;
+      saiu = true;
+    } catch (const std::exception& e) {
+      const std::string erro = e.what();
+      nota = i == 0 ? "Cel 1 " + erro + " " : nota + "Cel 2 " + erro;
+      estado[i] = "Erro";
+    }
+  }
+  if (!tentou && l.umaVezPorDia && (pulou || hoje_("Status = :pS", {{"pS", l.sucesso}}))) return true;
+  if (!nota.empty() && !saiu && l.umErroPorDia && hoje_("Status = 'Erro'", {})) return false;
+  auto coluna = [](const std::string& n) {
+    return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
+  };
+  const std::string obs = nota.empty() ? l.obsPadrao : nota;
+  c.execute("INSERT INTO tmalasmsenviado (Status, MalaDireta, Assunto, Cliente, Celular, Celular2, StatusCelular, "
+            "StatusCelular2, Data, Hora, Obs) VALUES (:pS, :pM, :pA, :pC, :pC1, :pC2, :pS1, :pS2, :pD, :pH, :pO)",
+            {{"pS", nota.empty() ? l.sucesso : std::string("Erro")},
+             {"pM", nulo(l.malaDireta)},
+             {"pA", l.assunto.empty() ? db::Param(nullptr) : db::Param(corta(l.assunto, 40))},
+             {"pC", cliente},
+             {"pC1", coluna(numeros[0])},
+             {"pC2", coluna(numeros[1])},
+             {"pS1", nulo(estado[0])},
+             {"pS2", nulo(estado[1])},
+             {"pD", hoje},
+             {"pH", rtl::FormatDateTime("hh:nn:ss", l.agora)},
+             {"pO", obs.empty() ? db::Param(nullptr) : db::Param(corta(obs, 255))}});
+  return nota.empty();
+}
+
 bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista, const std::string& malaDireta,
-              const std::string& assunto, const std::string& texto, const std::string& obsPadrao) {
+              const std::string& assunto, const std::string& texto, const std::string& obsPadrao, bool umaVezPorDia) {
   std::string marcadores;
   const db::Params p = chaves(lista, marcadores);
   const auto r = c.query("SELECT Controle, Nome, Celular, Celular2 FROM tcli WHERE Controle IN (" + marcadores +
@@ -102,51 +168,21 @@ bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista,
   const auto& cli = r[0];
   const auto emp = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
   const std::string cnpj = emp.empty() ? "" : s(emp[0], "CNPJ");
-  std::string nota;
-  const std::string numeros[] = {s(cli, "Celular"), s(cli, "Celular2")};
-  for (int i = 0; i < 2; ++i) {
-    const std::string& n = numeros[i];
-    if (n.empty()) continue;
-    if (!ValidaCelular(n)) {
-      nota = i == 0 ? "Cel 1 numero inval " : "Cel 2 numero inva";
-      continue;
-    }
-    try {
-      const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
-      try {
-        copiaCentral(a, resp, cnpj, "C");
-      } catch (const std::exception&) {
-        // The message went out; only its copy is missing.
-      }
-    } catch (const std::exception& e) {
-      const std::string erro = e.what();
-      nota = i == 0 ? "Cel 1 " + corta(erro, 12) + " " : nota + "Cel 2 " + corta(erro, 10);
-    }
-  }
-  const rtl::DateTime agora = a.agora();
-  const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", agora);
-  if (!nota.empty() &&
-      !c.query("SELECT Controle FROM tmalasmsenviado WHERE MalaDireta = :pM AND Cliente = :pC AND Data = :pD AND "
-               "Status = 'Erro'",
-               {{"pM", malaDireta}, {"pC", cli["Controle"].asInt()}, {"pD", hoje}})
-           .empty())
-    return false;
-  auto celular = [](const std::string& n) {
-    return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
-  };
-  const std::string obs = nota.empty() ? obsPadrao : corta(nota, 35);
-  c.execute("INSERT INTO tmalasmsenviado (Status, MalaDireta, Assunto, Cliente, Celular, Celular2, Data, Hora, Obs) "
-            "VALUES (:pS, :pM, :pA, :pC, :pC1, :pC2, :pD, :pH, :pO)",
-            {{"pS", std::string(nota.empty() ? "Enviado" : "Erro")},
-             {"pM", malaDireta.empty() ? db::Param(nullptr) : db::Param(malaDireta)},
-             {"pA", assunto.empty() ? db::Param(nullptr) : db::Param(corta(assunto, 40))},
-             {"pC", cli["Controle"].asInt()},
-             {"pC1", celular(numeros[0])},
-             {"pC2", celular(numeros[1])},
-             {"pD", hoje},
-             {"pH", rtl::FormatDateTime("hh:nn:ss", agora)},
-             {"pO", obs.empty() ? db::Param(nullptr) : db::Param(obs)}});
-  return nota.empty();
+  LogSMS l;
+  l.malaDireta = malaDireta;
+  l.assunto = assunto;
+  l.obsPadrao = obsPadrao;
+  l.umaVezPorDia = umaVezPorDia;
+  l.agora = a.agora();
+  return EnviaCelulares(c, cli["Controle"].asInt(), s(cli, "Celular"), s(cli, "Celular2"), l,
+                        [&](const std::string& n) {
+                          const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
+                          try {
+                            copiaCentral(a, resp, cnpj, "C");
+                          } catch (const std::exception&) {
+                            // The message went out; only its copy is missing.
+                          }
+                        });
 }
 
 bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string& lista, const std::string& texto) {

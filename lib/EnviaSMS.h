@@ -1,6 +1,7 @@
 #pragma once
 // SMS through the gateway: one text to a customer's mobiles (EnviaSMS, logged in
-// `tmalasmsenviado`, one "Erro" row per campaign, customer and day) or to the company's own
+// `tmalasmsenviado` with the status of each number, one "Erro" row per campaign, customer
+// and day unless a number went out) or to the company's own
 // (EnviaSMSEmpresa). Each message sent is copied to the maker's central SMS database when
 // its connection is configured.
 //
@@ -36,10 +37,29 @@ struct AmbienteSMS {
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
 };
 
+// How one message to a customer's two mobiles is logged in `tmalasmsenviado`: one row per
+// attempt, its `Status` for the whole ("Erro" when a number failed) and `StatusCelular`,
+// `StatusCelular2` for each number tried. Notes of a failure: "Cel 1 numero inval ",
+// "Cel 2 numero inva", or "Cel 1 " / "Cel 2 " with the whole reason.
+struct LogSMS {
+  std::string malaDireta, assunto, obsPadrao;  // each NULL when empty
+  std::string sucesso = "Enviado";             // the status of a number that went out
+  bool umErroPorDia = true;   // no second "Erro" row of the campaign, customer and day
+  bool umaVezPorDia = false;  // a number already served today by the campaign is skipped
+  rtl::DateTime agora;
+};
+// Sends through `envia` (which throws on failure) to each non-empty mobile of `cliente` that
+// is valid, and logs. True when no number failed (a number skipped as served counts as
+// served); a customer none of whose numbers was left to send is not logged again.
+bool EnviaCelulares(db::Connection& c, std::int64_t cliente, const std::string& celular, const std::string& celular2,
+                    const LogSMS& log, const std::function<void(const std::string& numero)>& envia);
+
 // The first customer of `clientes` (keys joined by ",") by name, active and with a mobile.
-// True when neither mobile failed.
+// True when neither mobile failed. With `umaVezPorDia`, a number the campaign already served
+// today is not sent again (the automatic jobs).
 bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& clientes, const std::string& malaDireta,
-              const std::string& assunto, const std::string& texto, const std::string& obsPadrao);
+              const std::string& assunto, const std::string& texto, const std::string& obsPadrao,
+              bool umaVezPorDia = false);
 
 // The company rows of `empresas` (keys joined by ","), sent to their mobiles. True when a
 // message went out.

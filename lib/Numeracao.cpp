@@ -126,6 +126,10 @@ int RetornaFaixaControle(db::Connection& c, const std::string& tabela) {
       long long chave = -1;
       if (inicial > 0 && atual > 0 && final_ > 0 && atual >= final_)
         return 0;
+      // A current key below its range would hand out keys of the range below it (another
+      // shop's): refused like a range used up, until the range is corrected.
+      else if (inicial > 0 && atual > 0 && final_ > 0 && atual < inicial)
+        return 0;
       else if (inicial > 0 && atualNulo && final_ > 0)
         chave = inicial;
       else if (inicial > 0 && atual > 0 && final_ > 0)
@@ -142,12 +146,23 @@ int RetornaFaixaControle(db::Connection& c, const std::string& tabela) {
   }
 }
 
+bool ChaveNaFaixa(db::Connection& c, const std::string& tabela, std::int64_t chave) {
+  const auto r = c.query("SELECT Inicial, Final FROM tfaixacontrole WHERE Tabela = :pT ORDER BY Controle LIMIT 1",
+                         {{"pT", tabela}});
+  if (r.empty()) return true;
+  const long long inicial = r[0]["Inicial"].asInt(), final_ = r[0]["Final"].asInt();
+  if (inicial <= 0 || final_ <= 0) return true;
+  return chave >= inicial && chave <= final_;
+}
+
 std::string ValidaFaixaControle(const FaixaControle& f, const std::vector<FaixaOutraLoja>& outras) {
   if (f.inicial.has_value() != f.final_.has_value())
     return "Informe o controle inicial e o controle final, ou deixe os dois vazios para não usar faixa.";
   if (!f.inicial) return {};
   if (*f.inicial <= 0) return "O controle inicial deve ser maior que zero.";
   if (*f.final_ < *f.inicial) return "O controle final deve ser maior ou igual ao controle inicial.";
+  if (f.atual && (*f.atual < *f.inicial || *f.atual > *f.final_))
+    return "O controle atual deve estar entre o controle inicial e o controle final, ou vazio antes do primeiro uso.";
   for (const auto& o : outras)
     if (o.inicial > 0 && o.final_ >= o.inicial && *f.inicial <= o.final_ && o.inicial <= *f.final_)
       return "A faixa informada se sobrepõe à faixa da filial " + o.loja + " (" + std::to_string(o.inicial) + " a " +

@@ -33,10 +33,15 @@ std::string RetornaNumeroSequencialINV(db::Connection& c);   // "INV", tinversao
 std::string RetornaNumeroSequencialINVE(db::Connection& c);  // "INV-E", tinv
 
 // The Controle to give the next row of `tabela` from its range in tfaixacontrole: the
-// key (and the range's Atual is moved to it at once), 0 when the range is used up, -1
+// key (and the range's Atual is moved to it at once), 0 when the range is used up or its
+// current key lies below it, -1
 // when the table has no usable range. After a failed read the failure box is shown and
 // the answer is 0, so the insert is refused.
 int RetornaFaixaControle(db::Connection& c, const std::string& tabela);
+
+// True when `chave` may be given to a new row of `tabela`: the table has no usable range
+// (start and end above 0), or the key lies inside it. Throws on a failed read.
+bool ChaveNaFaixa(db::Connection& c, const std::string& tabela, std::int64_t chave);
 
 // A numbering range as the range screen edits it (an empty field is nothing).
 struct FaixaControle {

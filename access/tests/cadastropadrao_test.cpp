@@ -342,6 +342,14 @@ TEST_F(Template, NewKeysComeFromTheTypedKeyOrTheRange) {
   EXPECT_EQ(t.chaveNova("tfilial", " 77 ", "inserir cadastro"), 77);
   EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 0);  // no range: auto-increment
   c().execute("INSERT INTO tfaixacontrole (Tabela, Inicial, Atual, Final) VALUES ('tfilial', 500, NULL, 501)");
+  const std::string esgotada =
+      "Ação: Tentativa de inserir cadastro.\n\nErro: Faixa de numeração do campo controle foi esgotada\n\n"
+      "Solução: Acesse o cadastro de faixa de controle e corrija.";
+  // A typed key keeps to the range too.
+  EXPECT_EQ(t.chaveNova("tfilial", "77", "inserir cadastro"), std::nullopt);
+  EXPECT_EQ(s_.lastText(), esgotada);
+  EXPECT_EQ(t.chaveNova("tfilial", "502", "inserir cadastro"), std::nullopt);
+  EXPECT_EQ(t.chaveNova("tfilial", "501", "inserir cadastro"), 501);
   EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 500);
   EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 501);
   s_.clear();

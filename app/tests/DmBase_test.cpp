@@ -274,6 +274,24 @@ TEST_F(DataModule, TheAccessPackagesKeyIsImportedAtStart) {
             testing_support::readFile(dir / "prog" / app::kArquivoChave));
 }
 
+// The signature-service token is kept sealed: a clear legacy value is read and stored
+// sealed; a sealed one opens; one sealed with a key this workstation lacks is refused.
+TEST_F(DataModule, TheSignatureTokenIsKeptSealed) {
+  db::Connection& c = banco.conn();
+  c.execute("CREATE TABLE tsign (Controle int(11) NOT NULL AUTO_INCREMENT UNIQUE, Companie int(11), Token text)");
+  EXPECT_EQ(LeSignToken(c), "");
+  c.execute("INSERT INTO tsign (Companie, Token) VALUES (7, 'tok-antigo-123')");
+  EXPECT_EQ(LeSignToken(c), "tok-antigo-123");
+  const std::string guardado = c.query("SELECT Token FROM tsign")[0]["Token"].asString();
+  EXPECT_TRUE(secrets::isSealed(guardado)) << guardado;
+  EXPECT_EQ(guardado.find("tok-antigo"), std::string::npos);
+  EXPECT_EQ(LeSignToken(c), "tok-antigo-123");  // opened, and left as it was
+  EXPECT_EQ(c.query("SELECT Token FROM tsign")[0]["Token"].asString(), guardado);
+  secrets::setKeyFile(dir / "outra" / "vorlen.key");
+  EXPECT_THROW(LeSignToken(c), secrets::MissingKey);
+  secrets::setKeyFile(dir / "work" / "vorlen.key");
+}
+
 TEST_F(DataModule, NewWorkstationWithoutLocalServerAsksForTheSearchThenOpensTheEntryScreen) {
   if (std::filesystem::exists("/run/mysqld/mysqld.sock") || net::PingHost(500, "127.0.0.1", 3306) == 0)
     GTEST_SKIP() << "this machine has a server on the default local address";

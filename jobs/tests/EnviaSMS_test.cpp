@@ -197,6 +197,57 @@ TEST_F(MalaSMS, BirthdaysThroughTheGatewayAreLoggedAndRetriedOnlyWhenTheyFailed)
   EXPECT_EQ(log().size(), 2u);
 }
 
+// The status is kept per number: a number that went out is not sent again the same day,
+// a number that failed is tried again, and an invalid one keeps the customer from counting
+// as served without sending anything twice.
+TEST_F(MalaSMS, EachNumberIsSentOnceADayWhateverTheOtherNumberDid) {
+  struct Caso {
+    const char *nome, *celular, *celular2, *falha;
+    std::vector<std::string> pedidos1, pedidos2;  // the gateway's requests of each run
+    bool servido;                                  // counted as served (both runs)
+    std::vector<std::string> log;                  // Status|StatusCelular|StatusCelular2 per row
+  } casos[] = {
+      {"one mobile invalid", "11999998888", "1199999", "", {"5511999998888"}, {}, false, {"Erro|Enviado|Erro"}},
+      {"gateway error on one", "11999998888", "11955554444", "5511955554444",
+       {"5511999998888", "5511955554444"}, {"5511955554444"}, false, {"Erro|Enviado|Erro"}},
+      {"both valid", "11999998888", "11955554444", "", {"5511999998888", "5511955554444"}, {}, true,
+       {"Enviado|Enviado|Enviado"}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    banco.conn().execute("DELETE FROM tmalasmsenviado");
+    banco.conn().execute("DELETE FROM tcli");
+    const auto ana = cliente("ANA", k.celular, k.celular2);
+    banco.conn().execute("UPDATE tcli SET DataNascimento = '1990-12-14' WHERE Controle = :p", {{"p", ana}});
+    gateway.falhaPara = k.falha;
+    for (int rodada = 1; rodada <= 2; ++rodada) {
+      SCOPED_TRACE(rodada);
+      gateway.pedidos.clear();
+      jobs::MalaSMSAniversariantesAuto(ambienteJob());
+      std::vector<std::string> numeros;
+      for (const auto& p : gateway.pedidos) numeros.push_back(p.substr(0, p.find('|')));
+      EXPECT_EQ(numeros, rodada == 1 ? k.pedidos1 : k.pedidos2);
+      EXPECT_EQ(baloes.back().find("Todos os 1") != std::string::npos, k.servido) << baloes.back();
+    }
+    std::vector<std::string> l;
+    for (const auto& r : banco.conn().query("SELECT Status, StatusCelular, StatusCelular2 FROM tmalasmsenviado ORDER "
+                                            "BY Controle"))
+      l.push_back(r["Status"].asString() + "|" + r["StatusCelular"].asString() + "|" + r["StatusCelular2"].asString());
+    EXPECT_EQ(l, k.log);  // a second failure of the day adds no row
+    if (*k.falha) {
+      // The gateway takes the number at a later run: only that number is sent, and it counts.
+      gateway.falhaPara.clear();
+      gateway.pedidos.clear();
+      jobs::MalaSMSAniversariantesAuto(ambienteJob());
+      EXPECT_EQ(gateway.pedidos.size(), 1u);
+      EXPECT_EQ(gateway.pedidos.at(0).rfind(k.falha, 0), 0u);
+      EXPECT_NE(baloes.back().find("Todos os 1"), std::string::npos) << baloes.back();
+      jobs::MalaSMSAniversariantesAuto(ambienteJob());
+      EXPECT_EQ(gateway.pedidos.size(), 1u);
+    }
+  }
+}
+
 TEST_F(MalaSMS, ThroughTheModemEachCustomerIsLoggedByTheJob) {
   testing_support::ModemFalso falso;
   devices::Modem modem;
@@ -228,13 +279,18 @@ TEST_F(MalaSMS, ThroughTheModemEachCustomerIsLoggedByTheJob) {
   const auto l = log();
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0], "Erro|Aniversariantes|11999998888||Cel 2 numero inva");
-  EXPECT_EQ(l[1], "Erro|Aniversariantes|11900000000||Cel 1 O modem resp ");  // 12 characters of the error
+  EXPECT_EQ(l[1].rfind("Erro|Aniversariantes|11900000000||Cel 1 O modem resp", 0), 0u) << l[1];  // the whole reason
+  EXPECT_GT(l[1].size(), std::string("Erro|Aniversariantes|11900000000||Cel 1 O modem resp ").size());
+  // Again: the number that went out is not sent again; the refused one is tried again.
+  jobs::MalaSMSAniversariantesAuto(a);
+  EXPECT_EQ(falso.textos().size(), 1u);
+  EXPECT_EQ(log().size(), 4u);  // every attempt through the modem is logged
   EXPECT_FALSE(modem.Ativo());
-  EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+  EXPECT_EQ(timer, (std::vector<bool>{false, true, false, true}));
   // A network that is still searching: nothing is sent, the modem stays active.
   falso.registro = '2';
   jobs::MalaSMSAniversariantesAuto(a);
-  EXPECT_EQ(log().size(), 2u);
+  EXPECT_EQ(log().size(), 4u);
   EXPECT_TRUE(modem.Ativo());
   EXPECT_EQ(jobs::DispositivoSerial("COM3"), "/dev/ttyS2");
   EXPECT_EQ(jobs::DispositivoSerial("USB0"), "/dev/ttyUSB0");
@@ -276,6 +332,11 @@ TEST_F(MalaSMS, MaintenanceDueTodayNamesTheVehiclesAndFitsOneMessage) {
                          {{"pN", std::string(numero)}, {"pA", std::string(agendamento)}});
   };
   venda("000001", "ABC1D23", "GOL 1.0");
+  // An NF-e of another customer under the same number has none of the sale's items.
+  const auto bruno = cliente("BRUNO LIMA", "11977776666", nullptr);
+  banco.conn().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Placa, Veiculo) VALUES ('NF-E', "
+                       "'000001', :pC, 1, 'BRU2B22', 'HONDA FIT')",
+                       {{"pC", bruno}});
   item("000001", "2026-12-14");
   item("000001", "2026-12-14");
   item("000001", "2026-12-20");  // not due yet

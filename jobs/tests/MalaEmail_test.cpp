@@ -127,6 +127,48 @@ TEST_F(MalaEmail, AFailedSendIsLoggedAndTheTimerComesBackOn) {
   EXPECT_EQ(timer, (std::vector<bool>{false, true}));
 }
 
+// A message the server refuses (for a while, at login, for good) is tried three times, is
+// logged with the server's whole reply, and is never counted as served: the second run of
+// the day tries it again.
+TEST_F(MalaEmail, FailedSendsAreRetriedAndNeverCountedAsServed) {
+  cliente("ANA", "2000-12-14", "ana@x.com.br");
+  struct Caso {
+    const char *comando, *resposta;
+  } casos[] = {{"DATA", "451 4.3.0 caixa temporariamente indisponivel, tente mais tarde"},
+               {"AUTH", "535 5.7.8 usuario ou senha recusados pelo servidor"},
+               {"RCPT", "550 5.1.1 caixa postal inexistente neste dominio"}};
+  const std::string falha = "!Vorlen aproxima seu cliente de sua empresa|Dos 1 clientes aniversariantes do dia 0 "
+                            "foram parabenizados por e-mail com sucesso";
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.comando);
+    c().execute("DELETE FROM tmalaemailenviado");
+    smtp.recusa(k.comando, k.resposta);
+    for (int rodada = 1; rodada <= 2; ++rodada) {
+      SCOPED_TRACE(rodada);
+      const int antes = smtp.vezes(k.comando);
+      jobs::MalaEmailAniversariantesAuto(ambiente());
+      EXPECT_EQ(smtp.vezes(k.comando) - antes, 3);
+      EXPECT_TRUE(smtp.mails().empty());
+      const auto l = log();
+      ASSERT_EQ(l.size(), static_cast<std::size_t>(rodada));
+      EXPECT_EQ(l.back().rfind("Erro|Aniversariantes|Feliz Aniversario Ana|ana@x.com.br|NULL|", 0), 0u) << l.back();
+      EXPECT_NE(l.back().find(k.resposta), std::string::npos) << l.back();  // the reason whole
+      EXPECT_EQ(baloes.back(), falha);
+    }
+    smtp.recusa(k.comando, "", 0);
+  }
+  // Refused twice, then taken: one message, served; the next run leaves it at that.
+  c().execute("DELETE FROM tmalaemailenviado");
+  smtp.recusa("DATA", "451 4.3.0 tente mais tarde", 2);
+  jobs::MalaEmailAniversariantesAuto(ambiente());
+  jobs::MalaEmailAniversariantesAuto(ambiente());
+  EXPECT_EQ(smtp.mails().size(), 1u);
+  EXPECT_EQ(log(), std::vector<std::string>{"Sucesso|Aniversariantes|Feliz Aniversario Ana|ana@x.com.br|NULL|"
+                                            "Aniversariantes de 14/12 a 14/12"});
+  EXPECT_EQ(baloes.back(), "Vorlen aproxima seu cliente de sua empresa|Todos os 1 clientes aniversariantes do dia "
+                           "foram parabenizados por e-mail com sucesso");
+}
+
 TEST_F(MalaEmail, AWelcomeGoesOutOnceEverAndIsTriedAgainAfterAFailure) {
   const auto k = cliente("CARLOS O'NEIL", "1970-01-01", "carlos@x.com.br");
   auto falha = ambiente();

@@ -8,6 +8,7 @@
 
 #include "jobs/MalaEmailAuto.h"
 #include "jobs/RetornaHTML.h"
+#include "jobs/TextosSMS.h"
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
@@ -144,6 +145,42 @@ TEST_F(Manutencao, BodyPerActiveVehicleAndTheDeactivatedNote) {
   EXPECT_EQ(so.desativados, "Veiculo desativado Vw Gol");
 }
 
+// A sale and an NF-e of two customers under the same number: each customer's reminders
+// hold only the items of their own document.
+TEST_F(Manutencao, ItemsBelongToTheDocumentOfTheirKindAndNumber) {
+  item("000001", "ABC1D23", "FIAT UNO", 1, "2026-12-15");
+  c().execute("INSERT INTO tcli (Controle, Nome, Email, Celular) VALUES (5, 'BRUNO LIMA', 'bruno@cliente.com', "
+              "'11977776666')");
+  c().execute("INSERT INTO tveic (Cliente, Placa, AnoMod) VALUES (5, 'BRU2B22', '2021')");
+  c().execute("INSERT INTO tvend (Controle, Nome) VALUES (1, 'RUI')");
+  c().execute("UPDATE tvenda SET Vendedor = 1");
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Placa, Veiculo, Vendedor, Total) VALUES "
+              "('NF-E', '000001', 5, 'BRU2B22', 'HONDA FIT', 1, 1)");
+  const auto bruno = jobs::RetornaHTMLManutencaoAgendada(c(), 5, {2026, 12, 15}, {2026, 12, 15}, x);
+  EXPECT_EQ(bruno.assunto, "");
+  EXPECT_EQ(conta(bruno.html, "<!--Linha dos produtos / servicos-->"), 0u);
+  EXPECT_EQ(bruno.html.find("BRU2B22"), std::string::npos);
+  EXPECT_EQ(jobs::RetornaTextoAgendAuto(c(), 5, {2026, 12, 15}, {2026, 12, 15}).find("precisa"), std::string::npos);
+  EXPECT_NE(jobs::RetornaTextoAgendAuto(c(), 3, {2026, 12, 15}, {2026, 12, 15}).find("Fiat ABC1D23 precisa realizar "
+                                                                                     "revisao gratuita de 1 "),
+            std::string::npos);
+  testing_support::SmtpTestServer smtp("mala@vorlen.test", "senha");
+  jobs::AmbienteMala a;
+  a.conexao = banco.params();
+  a.mailPadrao = {"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "mala@vorlen.test", "senha"};
+  a.MailUsuario = "mala@vorlen.test";
+  a.html = x;
+  a.agora = [] { return rtl::DateTime{{2026, 12, 15}, {9, 0, 0}}; };
+  std::vector<std::string> baloes;
+  a.relato.balao = [&](bool, const std::string&, const std::string& t) { baloes.push_back(t); };
+  jobs::MalaEmailManutencaoAgendadaAuto(a);
+  const auto mails = smtp.mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].to, std::vector<std::string>{"<ana@cliente.com>"});
+  EXPECT_EQ(baloes, std::vector<std::string>{"Todos os 1 clientes com manutenção agendada do dia foram chamados por "
+                                             "e-mail com sucesso"});
+}
+
 TEST_F(Manutencao, TheDailyJobMailsOnceAndLogsTheDeactivated) {
   item("000001", "ABC1D23", "FIAT UNO", 1, "2026-12-15");
   item("000003", "XYZ9A99", "VW GOL", 1, "2026-12-15");
@@ -169,7 +206,7 @@ TEST_F(Manutencao, TheDailyJobMailsOnceAndLogsTheDeactivated) {
   a.relato.ativaTimer = [&](bool l) { timer.push_back(l); };
   jobs::MalaEmailManutencaoAgendadaAuto(a);
   ASSERT_EQ(smtp.mails().size(), 1u);
-  const auto& m = smtp.mails()[0].data;
+  const std::string m = smtp.mails()[0].data;  // a copy: mails() answers a temporary
   const auto ini = m.find("Content-Type: text/html");
   ASSERT_NE(ini, std::string::npos);
   const auto corpo = m.find("\r\n\r\n", ini) + 4;

@@ -72,7 +72,9 @@ TEST_F(Numbering, KeyRanges) {
     int expected;
   } cases[] = {{"100", "NULL", "199", 100}, {"100", "150", "199", 151},
                {"100", "199", "199", 0},    {"0", "NULL", "199", -1},
-               {"100", "0", "199", -1},     {"NULL", "NULL", "NULL", -1}};
+               {"100", "0", "199", -1},     {"NULL", "NULL", "NULL", -1},
+               // a current key below its range would give 6, inside the range of another shop
+               {"1000001", "5", "2000000", 0}};
   for (const auto& k : cases) {
     c.execute("DELETE FROM tfaixacontrole");
     c.execute(std::string("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) "
@@ -159,6 +161,11 @@ TEST_F(Numbering, RangeChecksBeforeSaving) {
       {F{1000, std::nullopt, 1001}, "A faixa informada se sobrepõe à faixa da filial LOJA 2 (1001 a 2000)."},
       {F{1500, std::nullopt, 1600}, "A faixa informada se sobrepõe à faixa da filial LOJA 2"},
       {F{500, std::nullopt, 5000}, "A faixa informada se sobrepõe à faixa da filial LOJA 2"},
+      {F{2001, 2001, 3000}, ""},
+      {F{2001, 3000, 3000}, ""},  // used up, but inside
+      {F{1000001, 5, 2000000}, "O controle atual deve estar entre o controle inicial e o controle final"},
+      {F{2001, 2000, 3000}, "O controle atual deve estar entre o controle inicial e o controle final"},
+      {F{2001, 3001, 3000}, "O controle atual deve estar entre o controle inicial e o controle final"},
   };
   for (const auto& k : cases) {
     const std::string r = lib::ValidaFaixaControle(k.faixa, outras);

@@ -81,6 +81,7 @@ void CurlSession::prepare(const TransferOptions& o) {
   cancelled_ = false;
   cancelFlag_ = nullptr;
   lastReply_.clear();
+  lastRefusal_.clear();
   localError_.clear();
   errorBuffer_[0] = '\0';
   const std::filesystem::path bundle = o.caBundle.empty() ? defaultCaBundle() : o.caBundle;
@@ -171,8 +172,10 @@ int CurlSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, voi
   // lines after it are not kept).
   if (line.rfind("HTTP/", 0) == 0 || (line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
                                       std::isdigit(static_cast<unsigned char>(line[1])) &&
-                                      std::isdigit(static_cast<unsigned char>(line[2]))))
+                                      std::isdigit(static_cast<unsigned char>(line[2])))) {
     self->lastReply_ = line;
+    if (line[0] == '4' || line[0] == '5') self->lastRefusal_ = line;
+  }
   return 0;
 }
 

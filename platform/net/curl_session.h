@@ -33,6 +33,9 @@ class CurlSession {
   void setCancelFlag(std::atomic<bool>* flag) { cancelFlag_ = flag; }
   // The last reply line the server sent (FTP) or the status line (HTTP).
   const std::string& lastReply() const { return lastReply_; }
+  // The last reply line of the request with a 4xx or 5xx code (a refusal), or empty; kept
+  // when the dialogue went on after it (SMTP's QUIT).
+  const std::string& lastRefusal() const { return lastRefusal_; }
   long responseCode() const;
 
  private:
@@ -49,6 +52,7 @@ class CurlSession {
   x509_st* clientCert_ = nullptr;
   evp_pkey_st* clientKey_ = nullptr;
   std::string lastReply_;
+  std::string lastRefusal_;
   std::string localError_;
   bool cancelled_ = false;
   std::atomic<bool>* cancelFlag_ = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 // Sending one e-mail through an SMTP server over libcurl: plain, STARTTLS (required, not
 // opportunistic) or implicit TLS, with the server's certificate verified; the account's
-// password is never logged. The message is a plain-text UTF-8 body, or, with an HTML body
-// or attachments, a MIME multipart message (the HTML beside the text as alternatives, the
-// files base64-encoded); header values are checked for line breaks so no caller can add
-// headers.
+// password is never logged. The message is built with libcurl's MIME API: a plain-text
+// UTF-8 body, or, with an HTML body or attachments, the HTML beside the text as
+// alternatives and the files base64-encoded. Every message carries a Date (RFC 5322,
+// English names whatever the locale) and a Message-ID; header values are checked for line
+// breaks so no caller can add headers, and non-ASCII ones are RFC 2047 encoded words.
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,12 @@ struct MailMessage {
   std::vector<MailAttachment> attachments;
 };
 
-// The message as it goes on the wire (headers, blank line, body with CR LF line ends).
-// Throws std::invalid_argument for a header value with a line break or no recipient at all
-// (neither To nor Cc).
-std::string formatMessage(const MailMessage& m);
+// The Date header's value for `quando`: "Wed, 16 Dec 2026 10:58:22 +0000".
+std::string mailDate(std::time_t quando);
 
-// Throws TransferError (Login when the server refuses the account).
+// Throws std::invalid_argument, before connecting, for a header value with a line break or
+// no recipient at all (neither To nor Cc);
+// TransferError (Login when the server refuses the account) when the send fails.
 void sendMail(const SmtpAccount& account, const MailMessage& message, const TransferOptions& options = {});
 
 }  // namespace net

@@ -47,5 +47,5 @@ TEST(EmailEmpresa, AccountSecurityPortAndRefusals) {
   EXPECT_THROW(empresa::ContaSmtp({"smtp.x", "u", "p", "SSL", "46a", false}), std::runtime_error);
   EXPECT_THROW(empresa::ContaSmtp({"smtp.x", "u", "p", "SSL", "465", true}), std::runtime_error);
   net::MailMessage m{"a@b.com", {"c@d.com"}, "", "linha\r\nBcc: x@y.com", "corpo"};
-  EXPECT_THROW(net::formatMessage(m), std::invalid_argument);
+  EXPECT_THROW(net::sendMail({"127.0.0.1", 1, net::SmtpSecurity::None, "", ""}, m), std::invalid_argument);
 }
