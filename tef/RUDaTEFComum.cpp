@@ -273,35 +273,57 @@ bool luhn(const std::string& d) {
 bool digito(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
+namespace {
+bool letra(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+// What may stand between two groups of one card number: up to three characters that are
+// neither letters, digits nor line ends ("4111 1111", "4111.1111", "4111 - 1111").
+std::size_t separador(const std::string& t, std::size_t j) {
+  std::size_t n = 0;
+  while (j + n < t.size() && n < 3 && !digito(t[j + n]) && !letra(t[j + n]) && t[j + n] != '\n' && t[j + n] != '\r')
+    ++n;
+  return j + n < t.size() && digito(t[j + n]) ? n : 0;
+}
+}  // namespace
+
 std::string MascararCartoes(const std::string& texto) {
   std::string out = texto;
   std::size_t i = 0;
   while (i < out.size()) {
-    if (!digito(out[i]) || (i > 0 && digito(out[i - 1]))) {
+    if (!digito(out[i])) {
       ++i;
       continue;
     }
-    // A run of digits, single blanks or dashes allowed between groups.
+    // A chain of digit groups and the separators between them.
+    struct Grupo {
+      std::size_t inicio, digitos;  // index of the group's first digit in `pos`, its length
+    };
     std::vector<std::size_t> pos;
+    std::vector<Grupo> grupos;
     std::size_t j = i;
-    while (j < out.size()) {
-      if (digito(out[j])) {
-        pos.push_back(j++);
-      } else if ((out[j] == ' ' || out[j] == '-') && j + 1 < out.size() && digito(out[j + 1]) && !pos.empty()) {
-        ++j;
-      } else {
-        break;
-      }
+    for (;;) {
+      Grupo g{pos.size(), 0};
+      while (j < out.size() && digito(out[j])) pos.push_back(j++), ++g.digitos;
+      grupos.push_back(g);
+      const std::size_t sep = separador(out, j);
+      if (sep == 0) break;
+      j += sep;
     }
-    // Longest prefix of 13..19 digits that passes the check digit.
-    for (std::size_t n = std::min<std::size_t>(pos.size(), 19); n >= 13; --n) {
-      std::string d;
-      for (std::size_t k = 0; k < n; ++k) d += out[pos[k]];
-      if (pos.size() == n && luhn(d)) {
-        for (std::size_t k = 6; k + 4 < n; ++k) out[pos[k]] = '*';
-        break;
+    // Every span of whole groups holding 13 to 19 digits that passes the check digit
+    // keeps its first six and last four digits.
+    for (std::size_t a = 0; a < grupos.size(); ++a) {
+      std::size_t n = 0;
+      for (std::size_t b = a; b < grupos.size() && n + grupos[b].digitos <= 19; ++b) {
+        n += grupos[b].digitos;
+        if (n < 13) continue;
+        const std::size_t primeiro = grupos[a].inicio;
+        std::string d;
+        for (std::size_t k = 0; k < n; ++k) d += texto[pos[primeiro + k]];
+        if (!luhn(d)) continue;
+        for (std::size_t k = 6; k + 4 < n; ++k) out[pos[primeiro + k]] = '*';
       }
-      if (pos.size() != n) break;  // only whole runs count as a card number
     }
     i = j;
   }

@@ -48,6 +48,12 @@ class ERUDaTEFDGPNaoInicializado : public ERUDaTEFDErro {
  public:
   using ERUDaTEFDErro::ERUDaTEFDErro;
 };
+// An answer of the manager that stayed incomplete or malformed: it was kept as a backup
+// and its transaction undone (NCN).
+class ERUDaTEFDRespostaInvalida : public ERUDaTEFDErro {
+ public:
+  using ERUDaTEFDErro::ERUDaTEFDErro;
+};
 class ERUDaTEFDSTSInvalido : public ERUDaTEFDErro {
  public:
   using ERUDaTEFDErro::ERUDaTEFDErro;
@@ -122,9 +128,12 @@ std::string DesescaparBytes(const std::string& texto);
 std::string TraduzControles(const std::string& texto);
 
 // --- redaction -------------------------------------------------------------------
-// Masks card numbers in a log or backup text: every run of 13 to 19 digits (blanks or
-// dashes between groups allowed) that passes the card check digit keeps its first six
-// and last four digits, the rest become "*".
+// Masks card numbers in a log or backup text: every span of whole digit groups holding
+// 13 to 19 digits that passes the card check digit (Luhn) keeps its first six and last
+// four digits, the rest become "*". Groups may be separated by up to three characters
+// that are not letters, digits or line ends, and other digits around the card do not
+// hide it: "CARTAO 4111111111111111 1225", "NSU 123456 4111111111111111" and
+// "4111.1111.1111.1111" are all masked.
 std::string MascararCartoes(const std::string& texto);
 // A typed answer as the logs show it: one "*" per character.
 std::string Ocultar(const std::string& texto);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include <QtCore/QProcess>
 #include <QtCore/QString>
@@ -161,6 +162,7 @@ void TRUDaTEFDClass::IniciarRequisicao(const std::string& header, int identifica
   if (aguardandoResposta_) throw ERUDaTEFDErro("Requisição anterior não concluida");
   GravaLog(name_ + " IniciarRequisicao: " + header);
   VerificaInicializado();
+  if (header != "NCN") CancelarRespostaOrfa();
   if (OperacaoDePagamento(header) && owner_.MultiplosCartoes()) ConfirmarTransacoesAnteriores();
   if (header != "ATV") VerificaAtivo();
   owner_.SetEstadoReq(TRUDaTEFDReqEstado::reqIniciando);
@@ -241,6 +243,9 @@ void TRUDaTEFDClass::FinalizarRequisicao() {
   aguardandoResposta_ = false;
   if (owner_.OnAguardaResp) owner_.OnAguardaResp(arqSTS_, -1, interromper);
   if (!recebido) {
+    // A request still there was never taken: gone, the manager cannot take it later and
+    // approve a payment this program has given up on.
+    ApagarArquivoSemErro(arqReq_);
     char buf[256];
     std::snprintf(buf, sizeof buf, "O gerenciador padrão %s não está ativo !", name_.c_str());
     throw ERUDaTEFDGPNaoResponde(buf);
@@ -296,6 +301,7 @@ void TRUDaTEFDClass::LerRespostaRequisicao() {
         throw ERUDaTEFDGPNaoResponde(buf);
       }
       GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Verificando conteudo de: " + arqResp_);
+      if (recebido && !AguardarRespostaCompleta()) RecusarRespostaInvalida();
       resp_->LeArquivo(arqResp_);
       if (RespostaCorrespondeRequisicao()) break;
       GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Arquivo inválido desprezado: \"" + arqResp_ + "\"\r\n" +
@@ -316,6 +322,88 @@ void TRUDaTEFDClass::LerRespostaRequisicao() {
   resp_->TipoGP = tipo_;
   owner_.SetEstadoResp(TRUDaTEFDRespEstado::respNenhum);
   ApagarArquivoSemErro(arqReq_);
+}
+
+namespace {
+// A line of an exchange file: "key = value", or "key =" with an empty value.
+bool linhaDeCampo(const std::string& l) {
+  return l.find(" = ") != std::string::npos || (l.size() > 2 && l.compare(l.size() - 2, 2, " =") == 0);
+}
+bool mesmaTransacao(const TRUDaTEFDResp& a, const TRUDaTEFDResp& b) {
+  return a.Header == b.Header && a.ID == b.ID && a.Rede == b.Rede && a.NSU == b.NSU && a.Finalizacao == b.Finalizacao;
+}
+}  // namespace
+
+bool TRUDaTEFDClass::RespostaConhecida(const TRUDaTEFDResp& r) {
+  auto& pendentes = owner_.RespostasPendentes();
+  for (int i = 0; i < pendentes.Count(); ++i)
+    if (mesmaTransacao(pendentes[i], r)) return true;
+  for (const auto& arquivo : ArquivosBackup()) {
+    auto b = CriarResposta(tipo_);
+    try {
+      b->LeArquivo(arquivo);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (mesmaTransacao(*b, r)) return true;
+  }
+  return false;
+}
+
+void TRUDaTEFDClass::CancelarRespostaOrfa() {
+  if (arqResp_.empty() || !ArquivoExiste(arqResp_)) return;
+  try {
+    resp_->LeArquivo(arqResp_);
+  } catch (const std::exception&) {
+    return;  // gone meanwhile
+  }
+  if (!resp_->TransacaoAprovada() || RespostaConhecida(*resp_)) return;
+  GravaLog(name_ + " Resposta pendente encontrada: " + resp_->Header + " - " + std::to_string(resp_->ID) +
+           ", será desfeita");
+  const std::string backup = CopiarResposta();
+  ApagarArquivo(arqResp_);
+  NCN();
+  ApagarArquivoSemErro(backup);
+}
+
+bool TRUDaTEFDClass::AguardarRespostaCompleta() {
+  const auto inicio = Clock::now();
+  std::string antes;
+  bool primeira = true;
+  for (;;) {
+    std::string bytes;
+    if (LerBytes(arqResp_, bytes) && !primeira && bytes == antes) {
+      TRUDaTEFArquivo a;
+      a.SetTexto(Cp1252ParaUtf8(bytes));
+      bool campos = a.Count() > 0;
+      for (int i = 0; i < a.Count() && campos; ++i) campos = linhaDeCampo(a.GetLinha(i).Linha());
+      if (campos && a.AchaLinha(999, 999) >= 0) return true;
+    }
+    if (std::chrono::duration<double>(Clock::now() - inicio).count() >= EsperaSTS) return false;
+    primeira = false;
+    antes = bytes;
+    owner_.Espera(owner_.EsperaSleep());
+  }
+}
+
+void TRUDaTEFDClass::RecusarRespostaInvalida() {
+  const std::string h = req_.Header();
+  resp_->LeArquivo(arqResp_);
+  GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Arquivo inválido: \"" + arqResp_ + "\"\r\n" +
+           TextoSeguro(resp_->Conteudo));
+  const std::string backup = CopiarResposta();
+  ApagarArquivo(arqResp_);
+  const std::string texto = "A resposta do gerenciador padrão " + name_ + " é inválida.";
+  try {
+    NCN();
+  } catch (const std::exception& e) {
+    throw ERUDaTEFDRespostaInvalida(texto + "\r\nNão foi possível desfazer a transação: " + e.what() +
+                                    "\r\nEla será desfeita ao iniciar novamente.");
+  }
+  // Undone: the copy stays for whoever looks into it, under a name the recovery passes over.
+  std::error_code ec;
+  std::filesystem::rename(CaminhoLocal(backup), CaminhoLocal(backup.substr(0, backup.size() - 4) + ".invalida"), ec);
+  throw ERUDaTEFDRespostaInvalida(texto + "\r\nA transação foi desfeita.");
 }
 
 void TRUDaTEFDClass::FinalizarResposta(bool apagarArqResposta) {

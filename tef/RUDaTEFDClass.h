@@ -122,6 +122,20 @@ class TRUDaTEFDClass {
   int& SequenciaRef() { return sequencia_; }
   // Backup files of this driver, in folder-listing order.
   std::vector<std::string> ArquivosBackup();
+  // An approved answer found in the response file that neither the pending list nor a
+  // backup copy holds (the manager took a request this program had given up on): kept as
+  // a backup and undone (NCN); the backup goes once the manager has the NCN, and stays
+  // for the recovery at the next start when it does not.
+  void CancelarRespostaOrfa();
+  // True when `r` is a transaction of the pending list or of a backup copy.
+  bool RespostaConhecida(const TRUDaTEFDResp& r);
+  // Waits, up to EsperaSTS seconds, for the response file to be whole: every line a
+  // field ("key = value"), the trailer 999-999 present and the size unchanged between
+  // two looks. False when it stays otherwise.
+  bool AguardarRespostaCompleta();
+  // The response file stayed incomplete or malformed: it is kept as a backup, whatever it
+  // holds is undone (NCN), and ERUDaTEFDRespostaInvalida tells the operator.
+  [[noreturn]] void RecusarRespostaInvalida();
   // Waits for `arquivo` (EsperaSleep steps, OnAguardaResp at each) until it exists, the
   // handler interrupts or `limiteSegundos` pass; counts down when `regressiva`.
   bool AguardarArquivo(const std::string& arquivo, int limiteSegundos, bool regressiva, bool& interrompido);

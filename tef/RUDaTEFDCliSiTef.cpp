@@ -176,6 +176,7 @@ void TRUDaTEFDRespCliSiTef::ConteudoToProperty() {
   Confirmar = QtdLinhasComprovante > 0;
   Sucesso = !NSU_TEF.empty() || QtdLinhasComprovante > 0;
   Parcelas.clear();
+  QtdParcelas = ContagemLimitada(QtdParcelas);
   if (QtdParcelas > 0) {
     const Currency parte = Arredonda2(Currency::FromRaw(ValorTotal.Raw() / QtdParcelas));
     Currency dadas;

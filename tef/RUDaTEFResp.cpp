@@ -1,5 +1,7 @@
 #include "tef/RUDaTEFResp.h"
 
+#include <algorithm>
+
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
@@ -243,6 +245,10 @@ void TRUDaTEFResp::ProcessarTipoInterno(const TRUDaTEFLinha& l) {
   }
 }
 
+int TRUDaTEFResp::ContagemLimitada(int contagem) const {
+  return std::clamp(contagem, 0, std::min(Conteudo.Count(), 999));
+}
+
 void TRUDaTEFResp::LeArquivo(const std::string& nomeArquivo) {
   Clear();
   Conteudo.LeArquivo(nomeArquivo);
@@ -396,6 +402,8 @@ void TRUDaTEFDRespTXT::ConteudoToProperty() {
       default: ProcessarTipoInterno(l); break;
     }
   }
+  QtdLinhasComprovante = ContagemLimitada(QtdLinhasComprovante);
+  QtdParcelas = ContagemLimitada(QtdParcelas);
   if (!dataComprovante.isNull()) DataHoraTransacaoComprovante.date = dataComprovante;
   if (temHora && !dataComprovante.isNull()) DataHoraTransacaoComprovante.time = horaComprovante;
 

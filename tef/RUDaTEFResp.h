@@ -157,6 +157,11 @@ class TRUDaTEFResp {
   // The date the readers of dates take their century or year from.
   static rtl::Date Hoje();
 
+  // A count an answer gives (receipt lines, instalments), bounded by what the answer
+  // holds and by the three digits of a field's sequence: never below 0, never more than
+  // the answer's lines or 999, so a count of 99999999 cannot make the readers loop.
+  int ContagemLimitada(int contagem) const;
+
  private:
   std::string arqBackup_;
 };

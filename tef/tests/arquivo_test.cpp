@@ -147,6 +147,39 @@ TEST(TEFResposta, CamposEComprovantes) {
   EXPECT_FALSE(r.TrailerOk());
 }
 
+// The counts an answer gives are bounded by what it holds: an answer that claims 10^8
+// receipt lines or instalments reads in an instant, and a negative or textual count is 0.
+TEST(TEFResposta, ContagensLimitadasPeloQueARespostaTraz) {
+  struct Caso {
+    const char* valor;
+    int linhas;  // QtdLinhasComprovante read
+    std::size_t via1, via2;
+    bool confirmar;
+  };
+  // Header, status, the count, three receipt lines and the trailer: seven lines.
+  const Caso casos[] = {
+      {"0", 0, 0, 0, false}, {"3", 3, 3, 3, true}, {"100000000", 7, 7, 7, true}, {"-1", 0, 0, 0, false},
+      {"abc", 0, 0, 0, false}, {"2", 2, 2, 1, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    TRUDaTEFDRespTXT r;
+    carrega(r, std::string("000-000 = CRT\r\n009-000 = 0\r\n028-000 = ") + c.valor +
+                   "\r\n029-001 = A\r\n029-002 = B\r\n029-003 = C\r\n999-999 = 0\r\n");
+    EXPECT_EQ(r.QtdLinhasComprovante, c.linhas);
+    EXPECT_EQ(r.ImagemComprovante1aVia.size(), c.via1);
+    EXPECT_EQ(r.ImagemComprovante2aVia.size(), c.via2);
+    EXPECT_EQ(r.Confirmar, c.confirmar);
+  }
+  TRUDaTEFDRespTXT r;
+  carrega(r, "000-000 = CRT\r\n018-000 = 99999999\r\n019-001 = 15012027\r\n020-001 = 5025\r\n999-999 = 0\r\n");
+  EXPECT_EQ(r.QtdParcelas, 5);
+  ASSERT_EQ(r.Parcelas.size(), 5u);
+  EXPECT_EQ(r.Parcelas[0].Valor, Currency(50.25));
+  carrega(r, "000-000 = CRT\r\n018-000 = -5\r\n019-001 = 15012027\r\n999-999 = 0\r\n");
+  EXPECT_TRUE(r.Parcelas.empty());
+}
+
 TEST(TEFResposta, StatusETipoTransacao) {
   struct Caso {
     const char* status;
@@ -204,10 +237,28 @@ TEST(TEFPendentes, Totais) {
   EXPECT_EQ(p.SaldoRestante(), Currency(41.70));
 }
 
+// A card number is masked whatever separates its groups and whatever digits stand
+// beside it; numbers that fail the check digit, and short ones, stay as they are.
 TEST(TEFRedacao, CartoesMascarados) {
-  EXPECT_EQ(MascararCartoes("PAN 4111111111111111 fim"), "PAN 411111******1111 fim");
-  EXPECT_EQ(MascararCartoes("5500 0000 0000 0004"), "5500 00** **** 0004");
-  // A number that does not pass the card check digit, and short ones, stay.
-  EXPECT_EQ(MascararCartoes("CNPJ 11222333000181 NSU 123456"), "CNPJ 11222333000181 NSU 123456");
+  struct Caso {
+    const char *texto, *mascarado;
+  } casos[] = {
+      {"PAN 4111111111111111 fim", "PAN 411111******1111 fim"},
+      {"5500 0000 0000 0004", "5500 00** **** 0004"},
+      {"CARTAO 4111111111111111 1225", "CARTAO 411111******1111 1225"},
+      {"NSU 123456 4111111111111111", "NSU 123456 411111******1111"},
+      {"4111.1111.1111.1111", "4111.11**.****.1111"},
+      {"5555555555554444 2512", "555555******4444 2512"},
+      {"4111-1111-1111-1111", "4111-11**-****-1111"},
+      {"cartao=4111111111111111;validade=1225", "cartao=411111******1111;validade=1225"},
+      {"029-003 = \"5555 5555 5555 4444\"", "029-003 = \"5555 55** **** 4444\""},
+      {"378282246310005", "378282*****0005"},           // 15 digits
+      {"6011 0009 9013 9424 x", "6011 00** **** 9424 x"},
+      {"CNPJ 11222333000181 NSU 123456", "CNPJ 11222333000181 NSU 123456"},
+      {"4111111111111112", "4111111111111112"},         // check digit fails
+      {"411111111111", "411111111111"},                 // 12 digits
+      {"4111\r\n1111\r\n1111\r\n1111", "4111\r\n1111\r\n1111\r\n1111"},  // lines apart are not one number
+  };
+  for (const auto& c : casos) EXPECT_EQ(MascararCartoes(c.texto), c.mascarado) << c.texto;
   EXPECT_EQ(Ocultar("1226"), "****");
 }

@@ -426,3 +426,124 @@ TEST(TEFCiclo, CancelamentoImprimeEConfirma) {
   EXPECT_EQ(s.app.Vias.size(), 2u);
   EXPECT_TRUE(s.backups().empty());
 }
+
+namespace {
+// The first request of `header` the manager received, and how many.
+std::optional<TRUDaTEFArquivo> primeira(FakeGerenciador& gp, const std::string& header) {
+  const auto h = gp.Headers();
+  for (std::size_t i = 0; i < h.size(); ++i)
+    if (h[i] == header) return gp.Requisicao(i);
+  return std::nullopt;
+}
+long quantas(FakeGerenciador& gp, const std::string& header) {
+  const auto h = gp.Headers();
+  return std::count(h.begin(), h.end(), header);
+}
+bool esperaArquivo(const std::string& p, int ms) {
+  for (int i = 0; i < ms / 10 && !std::filesystem::exists(p); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return std::filesystem::exists(p);
+}
+}  // namespace
+
+// A manager that takes the card request only after the status wait has given up: the
+// request is withdrawn, so nothing is charged behind the operator's back.
+TEST(TEFCiclo, RequisicaoNaoPegaNoPrazoEhRetirada) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> { return comValor(req); };
+  s.gp.AtrasoPegarMs = 3000;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  EXPECT_THROW(s.c->CRT(Currency(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Req()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(quantas(s.gp, "CRT"), 0);
+  EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
+}
+
+// A manager that took the card request but answered the status after the wait: its
+// approval, found when the next request starts, is undone (NCN) and not just deleted.
+TEST(TEFCiclo, AprovacaoTardiaEhDesfeitaNaProximaRequisicao) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.AtrasoStatusMs = 2600;
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = Currency(100);
+  EXPECT_THROW(s.c->CRT(Currency(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
+  ASSERT_TRUE(esperaArquivo(s.gp.Resp(), 3000));  // the approval arrives late
+  s.gp.AtrasoStatusMs = 0;
+  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+  ASSERT_EQ(quantas(s.gp, "NCN"), 1);
+  const auto ncn = primeira(s.gp, "NCN");
+  EXPECT_EQ(ncn->LeInformacao(10, 0), "REDE1");
+  EXPECT_EQ(ncn->LeInformacao(12, 0), "555");
+  EXPECT_EQ(ncn->LeInformacao(27, 0), "FIN1");
+  // The undoing comes before the new card request, and the operator is told.
+  const auto h = s.gp.Headers();
+  EXPECT_LT(std::find(h.begin(), h.end(), "NCN") - h.begin(), std::find(h.rbegin(), h.rend(), "CRT").base() - 1 - h.begin());
+  EXPECT_TRUE(std::any_of(s.app.Mensagens.begin(), s.app.Mensagens.end(),
+                          [](const std::string& m) { return m.rfind("Última Transação TEF foi cancelada", 0) == 0; }));
+  EXPECT_TRUE(s.backups().empty());
+}
+
+// Answers written in pieces or left malformed: a whole answer is read once it is complete;
+// one that stays incomplete or malformed is kept, undone and reported as invalid.
+TEST(TEFCiclo, RespostasMalFormadas) {
+  const std::string corpo =
+      "009-000 = 0\r\n010-000 = REDE1\r\n012-000 = 555\r\n027-000 = FIN1\r\n028-000 = 2\r\n"
+      "029-001 = \"VIA UNICA 1\"\r\n029-002 = \"VIA UNICA 2\"\r\n002-000 = 000123\r\n003-000 = 10000\r\n";
+  const std::string cabeca = "000-000 = {H}\r\n001-000 = {ID}\r\n";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> pedacos;
+    bool completa;
+  };
+  const Caso casos[] = {
+      {"inteira", {cabeca + corpo + "999-999 = 0\r\n"}, true},
+      {"em dois passos", {cabeca + corpo.substr(0, 40), corpo.substr(40) + "999-999 = 0\r\n"}, true},
+      {"em tres passos, o trailer por ultimo", {cabeca, corpo, "999-999 = 0\r\n"}, true},
+      {"campo de valor vazio", {cabeca + corpo + "040-000 =\r\n999-999 = 0\r\n"}, true},
+      {"sem 999-999", {cabeca + corpo}, false},
+      {"linha sem ' = '", {cabeca + "LIXO\r\n" + corpo + "999-999 = 0\r\n"}, false},
+      {"cortada no meio de uma linha", {cabeca + corpo + "999-9"}, false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Cenario s;
+    s.gp.Pedacos = [&](const TRUDaTEFArquivo&) { return caso.pedacos; };
+    s.gp.PausaPedacosMs = 400;
+    s.gp.Iniciar();
+    s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+    s.app.Estado = 'V';
+    s.app.SubTotal = Currency(100);
+    if (caso.completa) {
+      EXPECT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+      EXPECT_EQ(quantas(s.gp, "NCN"), 0);
+      EXPECT_EQ(quantas(s.gp, "CNF"), 1) << testing::PrintToString(s.gp.Headers()) << testing::PrintToString(s.app.Mensagens);
+      ASSERT_FALSE(s.app.Vias.empty());
+      EXPECT_EQ(s.app.Vias[0], (std::vector<std::string>{"VIA UNICA 1", "VIA UNICA 2"}));
+      EXPECT_TRUE(s.backups().empty());
+      continue;
+    }
+    try {
+      s.c->CRT(Currency(100), "01", "000123");
+      ADD_FAILURE() << "aceita";
+    } catch (const ERUDaTEFDRespostaInvalida& e) {
+      EXPECT_EQ(std::string(e.what()), "A resposta do gerenciador padrão TEF_DIAL é inválida.\r\nA transação foi desfeita.");
+    }
+    // Undone with what the answer held, and kept where the recovery does not take it again.
+    ASSERT_EQ(quantas(s.gp, "NCN"), 1);
+    EXPECT_EQ(primeira(s.gp, "NCN")->LeInformacao(12, 0), "555");
+    EXPECT_EQ(quantas(s.gp, "CNF"), 0);
+    EXPECT_EQ(s.backups(), (std::vector<std::string>{"RUDa_TEF_DIAL_001.invalida"}));
+    EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
+    EXPECT_TRUE(s.app.ECF.empty());
+  }
+}

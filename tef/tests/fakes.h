@@ -67,6 +67,16 @@ class FakeGerenciador {
       [](const TRUDaTEFArquivo&) { return std::optional<std::string>("009-000 = 0\r\n"); };
   std::atomic<bool> Ativo{true};
   std::atomic<int> DesvioID{0};  // added to the identification of the status file
+  // A slow manager for requests of `HeaderAtrasado` (set before Iniciar): it takes such a
+  // request this long after it appears, and writes its status this long after taking it.
+  std::string HeaderAtrasado = "CRT";
+  std::atomic<int> AtrasoPegarMs{0}, AtrasoStatusMs{0};
+  // A response written in place, piece after piece with a pause between, instead of the
+  // whole file renamed into place: the pieces are the whole file's text, header and
+  // trailer included as the test wants them (the header and identification of the
+  // request replace "{H}" and "{ID}").
+  std::function<std::vector<std::string>(const TRUDaTEFArquivo& req)> Pedacos;
+  std::atomic<int> PausaPedacosMs{300};
 
   void Iniciar() {
     parar_ = false;
@@ -105,6 +115,13 @@ class FakeGerenciador {
       if (!Ativo || !std::filesystem::exists(Req())) continue;
       std::string bytes;
       if (!LerBytes(Req(), bytes)) continue;
+      TRUDaTEFArquivo lido;
+      lido.SetTexto(Cp1252ParaUtf8(bytes));
+      const bool atrasado = lido.LeInformacao(0, 0) == HeaderAtrasado;
+      if (atrasado && AtrasoPegarMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoPegarMs));
+        if (!std::filesystem::exists(Req())) continue;  // withdrawn meanwhile
+      }
       std::filesystem::remove(Req());
       {
         std::lock_guard<std::mutex> g(m_);
@@ -114,8 +131,24 @@ class FakeGerenciador {
       req.SetTexto(Cp1252ParaUtf8(bytes));
       const std::string h = req.LeInformacao(0, 0);
       const std::string id = std::to_string(informacao::ParaInteiro(req.LeInformacao(1, 0)) + DesvioID);
+      if (atrasado && AtrasoStatusMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoStatusMs));
       GravaAtomico(Sts(), "000-000 = " + h + "\r\n001-000 = " + id + "\r\n999-999 = 0\r\n");
       if (h == "ATV" || h == "CNF" || h == "NCN") continue;
+      if (Pedacos) {
+        for (int i = 0; i < 400 && std::filesystem::exists(Sts()) && !parar_; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        bool primeiro = true;
+        for (std::string p : Pedacos(req)) {
+          for (auto [marca, valor] : {std::pair<std::string, std::string>{"{H}", h}, {"{ID}", id}})
+            for (auto k = p.find(marca); k != std::string::npos; k = p.find(marca)) p.replace(k, marca.size(), valor);
+          if (!primeiro) std::this_thread::sleep_for(std::chrono::milliseconds(PausaPedacosMs));
+          std::string atual;
+          if (!primeiro) LerBytes(Resp(), atual);
+          GravarBytes(Resp(), atual + p, false);
+          primeiro = false;
+        }
+        continue;
+      }
       auto resp = Responder(req);
       if (!resp) continue;
       // The status file is taken before the response arrives.
