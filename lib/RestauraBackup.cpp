@@ -195,7 +195,7 @@ std::optional<RestauracaoPendente> LeRestauracaoPendente(const fs::path& caminho
 bool OfereceRestauracaoPendente(const db::ConnectParams& conexao, const LocalRestauracao& local,
                                 const rtl::DateTime& agora) {
   const auto p = LeRestauracaoPendente(local.CaminhoPadraoVorlen);
-  if (!p || p->banco != conexao.database) return p.has_value();
+  if (!p || p->banco != conexao.database) return false;  // none, or another database's
   const std::string aviso = "A restauração do backup " + p->arquivo.string() + " iniciada em " + p->inicio +
                             " não terminou: o banco de dados pode estar incompleto.";
   std::error_code ec;

@@ -63,7 +63,8 @@ std::optional<RestauracaoPendente> LeRestauracaoPendente(const std::filesystem::
 
 // At start, after the connection to the company's database: when a restore into that
 // database was cut off, says the database may be incomplete and offers to run it again
-// (wait screen and result box). Answers whether the record is still there afterwards.
+// (wait screen and result box). Answers whether that database is still marked as possibly
+// incomplete afterwards.
 bool OfereceRestauracaoPendente(const db::ConnectParams& conexao, const LocalRestauracao& local,
                                 const rtl::DateTime& agora);
 

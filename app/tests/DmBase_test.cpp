@@ -169,8 +169,10 @@ TEST_F(DataModule, DailyBackupRunsOnceADayWhenTheWorkstationKeepsIt) {
   gravaIni({filialAdministrador(novo.nome)});
   modelosAoLadoDoPrograma();
   int backups = 0;
+  bool restauracaoPendente = false;
   auto inicia = [&] {
     TDm_Base d;
+    d.RestauracaoPendente = [&](TDm_Base&) { return restauracaoPendente; };
     d.FazBackup = [&](TDm_Base&, const std::filesystem::path& pasta) {
       ++backups;
       EXPECT_EQ(pasta, dir / "work" / "Backup");
@@ -189,6 +191,12 @@ TEST_F(DataModule, DailyBackupRunsOnceADayWhenTheWorkstationKeepsIt) {
   inicia();
   EXPECT_EQ(backups, 1);
   EXPECT_TRUE(ui.shownContaining("Erro na realização do backup."));
+  // A restore cut off and not run again: no backup of a database that may be incomplete.
+  restauracaoPendente = true;
+  naTela<TF_Login>([](TF_Login& t) { t.BotaoCancela->click(); });
+  inicia();
+  EXPECT_EQ(backups, 1);
+  restauracaoPendente = false;
   // Today's archive exists: no second backup.
   testing_support::writeFile(dir / "work" / "Backup" / ArquivosBackupDoDia(rtl::Date::today())[3], "x");
   naTela<TF_Login>([](TF_Login& t) { t.BotaoCancela->click(); });

@@ -155,11 +155,13 @@ TEST_F(Restauracao, AClientFailureIsReportedAndTheRestorePointPutBack) {
   EXPECT_FALSE(lib::LeRestauracaoPendente(vorlen.path()));  // the database is whole again
 }
 
-// A backup file made to run commands on the workstation, whole by its manifest: the
-// client refuses its client commands, the restore fails and the database goes back.
+// A backup file made to run commands on the workstation, whole by its manifest and
+// without the line by which newer dump tools ask the client for its sandbox: the client
+// refuses its client commands, the restore fails and the database goes back.
 TEST_F(Restauracao, ABackupWithClientCommandsRunsNoneOfThem) {
   const fs::path arquivo = dump();
-  const std::string inteiro = readFile(arquivo);
+  std::string inteiro = readFile(arquivo);
+  if (inteiro.rfind("/*M!999999", 0) == 0) inteiro.erase(0, inteiro.find('\n') + 1);
   const fs::path marca = pasta / "executado";
   testing_support::writeFile(pasta / "outro.sql", "CREATE TABLE tlido_de_outro (Controle INT);\n");
   const auto pos = inteiro.find("INSERT INTO `tproduto`");
