@@ -158,7 +158,27 @@ class Execucao {
     if (l.empty()) return;
     const db::Row& row = l[0];
     if (produto_) descricao = row["Produto"].asString();
+    const auto versao = local_.query("SELECT DataHora, Origem FROM tfilialversao WHERE Tabela = :pT AND Item = :pI",
+                                     {{"pT", std::string(reg_.tabela)}, {"pI", item}});
     naFilial_ = true;
+    db::Transaction naLoja(ramo);
+    if (!versao.empty()) {
+      // The branch keeps a change of its own (or this same one) that is not older: the
+      // newer change wins at every shop, whichever order the shops' runs take.
+      const bool maisNova =
+          !ramo.query("SELECT 1 FROM tfilialversao WHERE Tabela = :pT AND Item = :pI AND (DataHora > :pD OR "
+                      "(DataHora = :pD AND Origem >= :pO))",
+                      {{"pT", std::string(reg_.tabela)},
+                       {"pI", item},
+                       {"pD", versao[0]["DataHora"].asString()},
+                       {"pO", versao[0]["Origem"].asString()}})
+               .empty();
+      if (maisNova) {
+        naLoja.commit();
+        naFilial_ = false;
+        return;
+      }
+    }
     const bool existe = !ramo.query("SELECT Controle FROM " + tabela + " WHERE Controle = :pC", {{"pC", item}}).empty();
     db::Params p;
     p.set("pControle", item);
@@ -190,6 +210,14 @@ class Execucao {
       ramo.execute("INSERT INTO " + tabela + " (" + lista(insere, "", ", ") + ") VALUES (" +
                        lista(insere, ":p", ", ") + ")",
                    p);
+    if (!versao.empty())
+      ramo.execute("INSERT INTO tfilialversao (Tabela, Item, DataHora, Origem) VALUES (:pT, :pI, :pD, :pO) "
+                   "ON DUPLICATE KEY UPDATE DataHora = VALUES(DataHora), Origem = VALUES(Origem)",
+                   {{"pT", std::string(reg_.tabela)},
+                    {"pI", item},
+                    {"pD", versao[0]["DataHora"].asString()},
+                    {"pO", versao[0]["Origem"].asString()}});
+    naLoja.commit();
     naFilial_ = false;
   }
 

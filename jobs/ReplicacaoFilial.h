@@ -15,6 +15,10 @@
 //    row's branch write and then queues anew, so the later change is not swallowed;
 //  - a row whose change fails is left queued for the next run, reported, and the rest of
 //    the branch's batch goes on (a lost branch connection ends that branch's batch).
+// Each change carries when and where it was made (tfilialversao, noted when the change is
+// queued): a branch takes a row only when the change is newer than the last change of that
+// row it holds (later time, or the same time and a higher shop number), and notes it, so
+// edits of one row at two shops converge on the newer one at every shop.
 // Every branch connection and statement has a time-out. Failures are reported to the job
 // list (the context's `relato`) when the registry's "AvisaErro" setting is "SIM"; nothing
 // blocks.

@@ -95,7 +95,7 @@ bool EnviaCelulares(db::Connection& c, std::int64_t cliente, const std::string& 
                     const LogSMS& l, const std::function<void(const std::string& numero)>& envia) {
   const std::string hoje = rtl::FormatDateTime("yyyy-mm-dd", l.agora);
   const auto nulo = [](const std::string& v) { return v.empty() ? db::Param(nullptr) : db::Param(v); };
-  const auto hoje_ = [&](const std::string& filtro, db::Params p) {
+  const auto registroDeHoje = [&](const std::string& filtro, db::Params p) {
     p.set("pM", nulo(l.malaDireta));
     p.set("pC", cliente);
     p.set("pD", hoje);
@@ -106,7 +106,7 @@ bool EnviaCelulares(db::Connection& c, std::int64_t cliente, const std::string& 
   };
   // A number served today, in either column.
   const auto servido = [&](const std::string& n) {
-    return hoje_("((Celular = :pN AND StatusCelular = :pS) OR (Celular2 = :pN AND StatusCelular2 = :pS))",
+    return registroDeHoje("((Celular = :pN AND StatusCelular = :pS) OR (Celular2 = :pN AND StatusCelular2 = :pS))",
                  {{"pN", n}, {"pS", l.sucesso}});
   };
   const std::string numeros[] = {celular, celular2};
@@ -135,8 +135,8 @@ bool EnviaCelulares(db::Connection& c, std::int64_t cliente, const std::string& 
       estado[i] = "Erro";
     }
   }
-  if (!tentou && l.umaVezPorDia && (pulou || hoje_("Status = :pS", {{"pS", l.sucesso}}))) return true;
-  if (!nota.empty() && !saiu && l.umErroPorDia && hoje_("Status = 'Erro'", {})) return false;
+  if (!tentou && l.umaVezPorDia && (pulou || registroDeHoje("Status = :pS", {{"pS", l.sucesso}}))) return true;
+  if (!nota.empty() && !saiu && l.umErroPorDia && registroDeHoje("Status = 'Erro'", {})) return false;
   auto coluna = [](const std::string& n) {
     return n.size() == 10 || n.size() == 11 ? db::Param(n) : db::Param(nullptr);
   };

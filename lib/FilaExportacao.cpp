@@ -90,6 +90,17 @@ void enfileira(db::Connection& c, const std::string& fila, const std::string& ch
 
 }  // namespace
 
+void MarcaVersaoFilial(db::Connection& c, const std::string& tabelaFila, std::int64_t item,
+                       const std::string& origem) {
+  const Compartilhado* reg = nullptr;
+  for (const auto& r : kCompartilhados)
+    if (tabelaFila == r.fila) reg = &r;
+  if (!reg) throw std::invalid_argument("Fila de filial desconhecida: '" + tabelaFila + "'.");
+  c.execute("INSERT INTO tfilialversao (Tabela, Item, DataHora, Origem) VALUES (:pT, :pI, UTC_TIMESTAMP(6), :pO) "
+            "ON DUPLICATE KEY UPDATE DataHora = VALUES(DataHora), Origem = VALUES(Origem)",
+            {{"pT", std::string(reg->tabela)}, {"pI", item}, {"pO", origem}});
+}
+
 bool ExisteFilial(db::Connection& c, const std::string& cnpjEmpresa) {
   if (!ValidaCNPJ(cnpjEmpresa) && !ValidaCPF(cnpjEmpresa)) return false;
   return protegido(c, "consultar se existe filial", false, [&] {
@@ -106,6 +117,7 @@ bool AdicionaItemExportarFilial(db::Connection& c, const std::string& cnpjEmpres
     schema::requireColumn(tabelaFila, campoItem);
     const std::string campo = db::quoteIdentifier(campoItem);
     const auto filiais = c.query(kSelectFiliais, {{"pCnpj", RemoveMascara(cnpjEmpresa)}});
+    if (acao == "I" && !filiais.empty()) MarcaVersaoFilial(c, tabelaFila, item, RemoveMascara(cnpjEmpresa));
     for (const auto& f : filiais) {
       enfileira(c, tabelaFila, "Filial, " + campo, "Filial = :pA AND " + campo + " = :pB",
                 {{"pA", f["Controle"].asInt()}, {"pB", item}}, acao);

@@ -32,6 +32,12 @@ namespace lib {
 // filial.".
 bool ExisteFilial(db::Connection& c, const std::string& cnpjEmpresa);
 
+// Notes in tfilialversao that row `item` of the registry of queue `tabelaFila` was changed
+// now at the shop `origem` (its CPF/CNPJ); AdicionaItemExportarFilial does it for every
+// insert or alteration it queues. Throws.
+void MarcaVersaoFilial(db::Connection& c, const std::string& tabelaFila, std::int64_t item,
+                       const std::string& origem);
+
 // Queues the change of `item` (the Controle of the row of the master table) in the queue
 // table `tabelaFila`, item column `campoItem`, for every other active branch. The names
 // are checked against the schema; `acao` is "I" or "E". Failure box: "Ação: Tentativa de

@@ -109,6 +109,15 @@ std::vector<schema::Table> coreTables() {
   t.push_back(table("tfilialregracompraproduto",
                     {controle(), {"Filial", "int(11)"}, {"Acao", "char(1)"}, {"Regra", "int(11)"}}));
   t.push_back(queue("tfilialcaixaconta", "Conta"));
+  // The last change of each shared registry row that this shop holds: when it was made (UTC,
+  // by the server of the shop that made it) and at which shop (its CPF/CNPJ). A change
+  // replicated to a branch is applied there only when it is newer than this.
+  t.push_back(table("tfilialversao", {controle(),
+                                      {"Tabela", "varchar(30)", true},
+                                      {"Item", "int(11)", true},
+                                      {"DataHora", "datetime(6)", true},
+                                      {"Origem", "varchar(14)", true}},
+                    {{"TabelaItem", {"Tabela", "Item"}, true}}));
   t.push_back(table("tfilialconfigura", {controle(),
                                          {"ProdutoExpCusto", "char(3)"},
                                          {"ProdutoExpLucro", "char(3)"},

@@ -26,6 +26,11 @@ std::vector<schema::Table> tabelasDaFilial() {
   std::vector<schema::Table> out;
   for (auto& t : produtos::TabelasProduto())
     if (t.name != "tprodutocodsim") out.push_back(t);
+  // Where the branch keeps the last change of each row, and its own branch list and queue,
+  // for the branch's own runs towards the other shops.
+  for (auto& t : lib::coreTables())
+    if (t.name == "tfilialversao" || t.name == "tfilial" || t.name == "tfilialgrupo" || t.name == "tconfiguracao")
+      out.push_back(t);
   return out;
 }
 

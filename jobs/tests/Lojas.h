@@ -1,7 +1,7 @@
 #pragma once
 // A company of four shops on the private test server: the local database (the shop the
 // tests run at) and three branch databases, each with an account of its own, all with
-// the program's tables. The local tfilial lists the own shop, the three branches, an
+// the program's tables they replicate. The local tfilial lists the own shop, the three branches, an
 // inactive branch and one without a CPF/CNPJ.
 #include <memory>
 #include <string>

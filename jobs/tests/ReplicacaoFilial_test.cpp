@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "jobs/tests/Lojas.h"
+#include "access/Filiais.h"
 #include "lib/FilaExportacao.h"
 #include "lib/TarefaReplicacao.h"
 #include "platform/secrets/secrets.h"
@@ -130,6 +131,63 @@ TEST_F(Replicacao, AlterationsUpdateAndDeletionsDeleteUnderTheSameKey) {
   EXPECT_EQ(roda("tmarca", "I").aplicados, 0);
   EXPECT_EQ(roda("tmarca", "E").aplicados, 3);
   EXPECT_TRUE(linhas(empresa->loja(0).conn, "tmarca", "Marca").empty());
+}
+
+// The same group changed at the main shop and then at branch 2 before either shop's run:
+// whichever run goes first, every shop ends with branch 2's newer change and both queues
+// are empty (the older change, applied last, no longer overwrites the newer one).
+TEST_F(Replicacao, ConflictingChangesConvergeOnTheNewerAtEveryShop) {
+  auto& loja2 = empresa->loja(0);
+  const std::string cnpj2 = "22333444000181";
+  // Branch 2 replicates to the main shop and to branches 3 and 4, as its own tfilial says.
+  const auto principal = empresa->localParams();
+  filiais::GravaFilial(loja2.conn,
+                       {1, "MATRIZ", lojas_teste::kCnpjEmpresa, Empresa::hostTcp(), static_cast<int>(Empresa::portaTcp()),
+                        principal.database, principal.user, principal.password, "", true},
+                       true);
+  for (std::size_t i = 1; i < empresa->quantas(); ++i) {
+    auto& l = empresa->loja(i);
+    filiais::GravaFilial(loja2.conn,
+                         {l.controle, "LOJA " + std::to_string(l.controle), i == 1 ? "33444555000181" : "44555666000177",
+                          Empresa::hostTcp(), static_cast<int>(Empresa::portaTcp()), l.banco, l.usuario, l.senha, "",
+                          true},
+                         true);
+  }
+  db::ConnectParams p2;
+  p2.host = Empresa::hostTcp();
+  p2.port = Empresa::portaTcp();
+  p2.user = loja2.usuario;
+  p2.password = loja2.senha;
+  p2.database = loja2.banco;
+  const auto rodaLoja2 = [&] {
+    auto ctx = contexto();
+    ctx.local = p2;
+    ctx.cnpjEmpresa = cnpj2;
+    return jobs::ExecutaReplicacao(jobs::RegistroFilialDe("tgrupo"), "I", ctx);
+  };
+  for (const bool principalPrimeiro : {true, false}) {
+    SCOPED_TRACE(principalPrimeiro ? "main shop's run first" : "branch 2's run first");
+    for (db::Connection* c : {&local(), &empresa->loja(0).conn, &empresa->loja(1).conn, &empresa->loja(2).conn})
+      c->execute("DELETE FROM tgrupo"), c->execute("DELETE FROM tfilialversao"), c->execute("DELETE FROM tfilialgrupo");
+    insereGrupos(1);
+    roda("tgrupo", "I");
+    local().execute("UPDATE tgrupo SET Grupo = 'DA MATRIZ' WHERE Controle = 1");
+    enfileira("tfilialgrupo", "Grupo", "I", 1);
+    loja2.conn.execute("UPDATE tgrupo SET Grupo = 'DA LOJA 2' WHERE Controle = 1");
+    ASSERT_TRUE(lib::AdicionaItemExportarFilial(loja2.conn, cnpj2, "tfilialgrupo", "Grupo", "I", 1));
+    if (principalPrimeiro) {
+      EXPECT_EQ(roda("tgrupo", "I").falhas, 0);
+      EXPECT_EQ(rodaLoja2().falhas, 0);
+    } else {
+      EXPECT_EQ(rodaLoja2().falhas, 0);
+      EXPECT_EQ(roda("tgrupo", "I").falhas, 0);
+    }
+    EXPECT_EQ(linhas(local(), "tgrupo", "Grupo"), std::vector<std::string>{"1:DA LOJA 2"});
+    for (std::size_t i = 0; i < empresa->quantas(); ++i)
+      EXPECT_EQ(linhas(empresa->loja(i).conn, "tgrupo", "Grupo"), std::vector<std::string>{"1:DA LOJA 2"}) << i;
+    EXPECT_EQ(fila("tfilialgrupo"), 0);
+    EXPECT_EQ(loja2.conn.query("SELECT COUNT(*) AS n FROM tfilialgrupo")[0]["n"].asInt(), 0);
+  }
 }
 
 TEST_F(Replicacao, ProductPriceRuleOfTheBranchSettings) {
