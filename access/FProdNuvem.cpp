@@ -19,6 +19,7 @@
 #include "jobs/BaixaProdutoNuvem.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/TarefaReplicacao.h"
+#include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/plain_number.h"
@@ -226,7 +227,8 @@ void TF_ProdNuvem::BotaoConsultarClick() {
   const std::string campos[] = {"tproduto.Produto", "tproduto.Produto", "tproduto.Controle", "tproduto.CodigoBarras",
                                 "tproduto.CodigoFornecedor"};
   const int item = std::max(0, ComboBoxCampos->currentIndex());
-  std::string padrao = EditCriterioRapido->text().toStdString();
+  // A blank stands for any text between the words; everything else matches itself.
+  std::string padrao = lib::EscapaLike(EditCriterioRapido->text().toStdString());
   for (auto& ch : padrao)
     if (ch == ' ') ch = '%';
   padrao = "%" + padrao + "%";

@@ -137,6 +137,38 @@ int main(int argc, char** argv) {
       mostra("lookup dialog, all searchable, code:", m, dialogo->DBGrid1->rowCount());
       delete dialogo;
 
+      // The first screen (nothing typed) and a three-letter prefix, against the same
+      // queries in the same session (what the server alone needs, the ratio beside).
+      const double abre = mede([&] {
+        auto* d = new TF_ConProduto(c);
+        d->show();
+        delete d;
+      }, 7);
+      mostra("lookup dialog, opening (first screen):", abre, 200);
+      const auto servidor = [&](const std::string& padrao) {
+        return mede([&] {
+          c.query("SELECT tproduto.Controle, tproduto.Produto FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo ="
+                  " tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle WHERE (tproduto.Produto"
+                  " LIKE :pP OR tproduto.Controle LIKE :pP OR tproduto.CodigoBarras LIKE :pP OR"
+                  " tproduto.CodigoFornecedor LIKE :pP) AND tproduto.Ativo IS NULL ORDER BY tproduto.Produto LIMIT 201",
+                  {{"pP", padrao}});
+        });
+      };
+      const double primeira = servidor("%%");
+      std::printf("%-52s %8s ms (dialog %.1fx)\n", "  the same first screen in one session:",
+                  rtl::FloatToStrBr(primeira, 1).c_str(), primeira > 0 ? abre / primeira : 0.0);
+      auto* prefixo = new TF_ConProduto(c);
+      prefixo->ComboBoxCampos->setCurrentIndex(0);
+      m = mede([&] {
+        prefixo->EditCriterioRapido->setText("FIL");
+        prefixo->AtualizaConsulta();
+      });
+      mostra("lookup dialog, three letters (\"FIL\"):", m, prefixo->DBGrid1->rowCount());
+      const double fil = servidor("%FIL%");
+      std::printf("%-52s %8s ms (dialog %.1fx)\n", "  the same query in one session:",
+                  rtl::FloatToStrBr(fil, 1).c_str(), fil > 0 ? m / fil : 0.0);
+      delete prefixo;
+
       auto* lista = new TF_Prod(c);
       const auto buscaLista = [&](int item, const QString& texto) {
         lista->ComboBoxCampos->setCurrentIndex(item);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "access/Filiais.h"
+#include "lib/text_helpers.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 
@@ -199,7 +200,7 @@ db::Result ConsultaProdutoFilialTodos(db::Connection& conn, int item, const std:
                                                                       : "Produto LIKE :pP OR Controle LIKE :pP";
   const std::string ordem = PareceMedida(texto) ? "Venda" : item == 2 ? "Controle" : "Produto";
   return conn.query(std::string("SELECT * FROM ") + kTabela + " WHERE " + cond + " ORDER BY " + ordem,
-                    {{"pP", "%" + texto + "%"}});
+                    {{"pP", lib::PadraoContem(texto)}});
 }
 
 UltimaReconstrucao LeUltimaReconstrucao(db::Connection& conn) {

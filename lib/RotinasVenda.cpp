@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/plain_number.h"
@@ -104,7 +105,7 @@ bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const
 void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2) {
   executa(c, "desfazer quitação no credito a receber do fornecedor",
           "UPDATE tcreditor SET Quitacao = NULL, Historico = NULL WHERE Historico LIKE :pT1 AND Historico LIKE :pT2",
-          {{"pT1", "%" + texto1 + "%"}, {"pT2", "%" + texto2 + "%"}});
+          {{"pT1", lib::PadraoContem(texto1)}, {"pT2", lib::PadraoContem(texto2)}});
 }
 
 void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero) {

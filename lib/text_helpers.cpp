@@ -80,6 +80,20 @@ std::string RemoveSinaisMaiorMenor(const std::string& texto) { return withoutCha
 
 std::string RemoveEspacos(const std::string& texto) { return withoutChars(texto, " "); }
 
+std::string EscapaLike(const std::string& texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (char ch : texto) {
+    if (ch == '\\' || ch == '%' || ch == '_') r += '\\';
+    r += ch;
+  }
+  return r;
+}
+
+std::string PadraoContem(const std::string& texto) { return "%" + EscapaLike(texto) + "%"; }
+
+std::string PadraoComeca(const std::string& texto) { return EscapaLike(texto) + "%"; }
+
 std::string RemoveZerosEsquerda(const std::string& texto) {
   const auto p = texto.find_first_not_of('0');
   return p == std::string::npos ? std::string() : texto.substr(p);

@@ -39,6 +39,13 @@ std::string RemoveEspacos(const std::string& texto);
 // Without the leading "0" characters: "000120" -> "120", "000" -> "".
 std::string RemoveZerosEsquerda(const std::string& texto);
 
+// A typed search text inside a LIKE pattern matches itself: "\", "%" and "_" escaped with
+// "\" (the server's default escape character). PadraoContem: anywhere ("%" around it);
+// PadraoComeca: at the start ("%" after it).
+std::string EscapaLike(const std::string& texto);
+std::string PadraoContem(const std::string& texto);
+std::string PadraoComeca(const std::string& texto);
+
 // Capitalised word by word, the connecting words " da ", " de ", " do ", " das ",
 // " dos ", " e " back to lower case: "joão DOS santos" -> "João dos Santos".
 std::string PrimeiraLetraMaiuscula(const std::string& texto);

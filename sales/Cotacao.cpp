@@ -40,7 +40,7 @@ Consulta ConsultaCotacoes(const FiltroCotacao& f) {
     cond += std::string(cond.empty() ? "" : " OR ") + col + " LIKE :pCriterio";
   }
   q.sql += "(" + cond + ")";
-  q.params.set("pCriterio", "%" + f.criterio + "%");
+  q.params.set("pCriterio", lib::PadraoContem(f.criterio));
   if (!f.todas) {
     q.sql += " AND tvend.Controle = :pOperador";
     q.params.set("pOperador", f.operador);

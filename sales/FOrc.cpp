@@ -337,7 +337,7 @@ void TF_Orc::BotaoConsultarClick() {
                              {{"pN", filtroNumero_->second}})
                : conn_.query(colunas + "(:pC = '' OR torc.Numero = :pC OR tcli.Nome LIKE :pL) ORDER BY torc.Numero DESC "
                                        "LIMIT 500",
-                             {{"pC", criterio}, {"pL", criterio + "%"}});
+                             {{"pC", criterio}, {"pL", lib::PadraoComeca(criterio)}});
   DBGrid1->setRowCount(0);
   for (const auto& row : r) {
     const int i = DBGrid1->rowCount();
@@ -459,7 +459,7 @@ void TF_Orc::CbClienteExit() {
   if (nome.empty()) return;
   auto r = conn_.query(
       "SELECT Controle, Nome FROM tcli WHERE Nome = :pN OR Nome LIKE :pL ORDER BY Nome = :pN DESC, Nome LIMIT 1",
-      {{"pN", nome}, {"pL", nome + "%"}});
+      {{"pN", nome}, {"pL", lib::PadraoComeca(nome)}});
   if (r.empty()) {
     cliente = 0;
     return;

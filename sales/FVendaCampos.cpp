@@ -161,7 +161,7 @@ void TF_Venda::CbClienteKeyPress(const QString& texto) {
   for (const auto& r : conn_.query("Select Controle,Nome,Telefone,Telefone2,Celular,Celular2 From tcli Where Ativo IS "
                                    "NULL And Nome LIKE :pN Order By Nome LIMIT " +
                                        std::to_string(rtl::StrToInt64Def(limite, 50000)),
-                                   {{"pN", "%" + s(texto) + "%"}})) {
+                                   {{"pN", lib::PadraoContem(s(texto))}})) {
     clientesBusca_.push_back(r["Controle"].asInt());
     nomesBusca_.push_back(r["Nome"].asString());
     nomes << q(nomesBusca_.back());

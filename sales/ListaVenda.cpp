@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
 
 namespace vendas {
 namespace {
@@ -45,7 +46,7 @@ std::string periodo(const FiltroVenda& f, const rtl::Date& hoje, const std::stri
 
 Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date& hoje) {
   Consulta q;
-  q.params.set("pT", "%" + f.texto + "%");
+  q.params.set("pT", lib::PadraoContem(f.texto));
   const auto like = [](const char* col) { return std::string(col) + " LIKE :pT"; };
   std::string criterio;
   switch (f.campo) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "access/Filiais.h"
 #include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -22,6 +23,7 @@ void pergunta(const Filial& f, const std::string& numero, unsigned segundos, con
   std::pair<bool, std::string> relato{false, ""};
   bool temRelato = false;
   try {
+    if (!f.erro.empty()) throw db::Error(f.erro);
     db::Connection c;
     db::ConnectParams p = f.conexao;
     p.connectTimeoutSeconds = segundos;
@@ -64,8 +66,14 @@ std::vector<Filial> FiliaisAtivas(db::Connection& c, const db::ConnectParams& pr
       f.conexao.port = static_cast<unsigned>(l["Porta"].asInt(3306));
       f.conexao.database = l["BancoDados"].asString();
       f.conexao.user = l["Usuario"].asString();
-      f.conexao.password = l["Senha"].asString();
       f.conexao.unixSocket.clear();
+      // Stored sealed: a branch whose password this workstation cannot open is reported
+      // by its worker, the other branches are still asked.
+      try {
+        f.conexao.password = filiais::AbreSenha(l["Senha"].asString());
+      } catch (const std::exception& e) {
+        f.erro = e.what();
+      }
     }
     r.push_back(std::move(f));
   }

@@ -13,7 +13,8 @@ namespace clientes {
 
 struct Filial {
   std::string controle, nome;
-  db::ConnectParams conexao;
+  db::ConnectParams conexao;  // the password opened
+  std::string erro;            // why the branch cannot be reached (its password does not open)
 };
 
 // The active branches in key order; the company's own row (its CNPJ) is reached through

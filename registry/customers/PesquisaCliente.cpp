@@ -24,7 +24,7 @@ std::optional<std::string> termoPlaca(db::Connection& c, const std::string& crit
   std::vector<std::int64_t> donos;
   for (const auto& r : c.query("SELECT DISTINCT Cliente FROM tveic WHERE Cliente IS NOT NULL AND (Placa LIKE :pPlaca1"
                                " OR Placa LIKE :pPlaca2)",
-                               {{"pPlaca1", "%" + criterio + "%"}, {"pPlaca2", "%" + lib::RemoveMascara(criterio) + "%"}}))
+                               {{"pPlaca1", lib::PadraoContem(criterio)}, {"pPlaca2", lib::PadraoContem(lib::RemoveMascara(criterio))}}))
     donos.push_back(r["Cliente"].asInt());
   return naLista(donos);
 }
@@ -80,7 +80,7 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
   }
   if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome";
 
-  p.set("pP", "%" + f.criterio + "%");
+  p.set("pP", lib::PadraoContem(f.criterio));
   const auto contem = [&](const char* col) { return std::string("(tcli.") + col + " LIKE :pP" + restr + ")"; };
   const auto algum = [&](std::initializer_list<const char*> cols) {
     std::string s;

@@ -23,23 +23,34 @@ std::string apara(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-// Digits with one optional decimal separator `sep`, the other characters in `ignora`.
-std::optional<Decimal> le(const std::string& bruto, char sep, const std::string& ignora) {
+// Digits with one optional decimal separator `sep`; `milhar`, when given, separates groups
+// of three digits of the whole part and nothing else ("1.234.567,8"; "1.5" and "12.34"
+// are refused).
+std::optional<Decimal> le(const std::string& bruto, char sep, char milhar) {
   std::string s = apara(bruto);
   if (s.empty()) return std::nullopt;
   bool negativo = false;
   std::string inteiros, fracao;
-  bool naFracao = false, algum = false;
+  bool naFracao = false, algum = false, agrupado = false;
+  std::size_t grupo = 0;  // digits since the last thousands separator
   for (char c : s) {
     if (c == '-' && !algum && !negativo) negativo = true;
     else if (c == '+' && !algum) continue;
-    else if (c == sep && !naFracao) naFracao = true;
-    else if (c >= '0' && c <= '9') {
+    else if (c == sep && !naFracao) {
+      if (agrupado && grupo != 3) return std::nullopt;
+      naFracao = true;
+    } else if (c >= '0' && c <= '9') {
       algum = true;
       (naFracao ? fracao : inteiros) += c;
-    } else if (ignora.find(c) != std::string::npos && !naFracao) continue;
-    else return std::nullopt;
+      ++grupo;
+    } else if (milhar && c == milhar && !naFracao) {
+      // The first group has one to three digits, every later one exactly three.
+      if (grupo == 0 || grupo > 3 || (agrupado && grupo != 3)) return std::nullopt;
+      agrupado = true;
+      grupo = 0;
+    } else return std::nullopt;
   }
+  if (agrupado && !naFracao && grupo != 3) return std::nullopt;
   if (!algum || inteiros.size() > 14) return std::nullopt;
   i128 n = 0;
   for (char c : inteiros) n = n * 10 + (c - '0');
@@ -56,7 +67,7 @@ std::optional<Decimal> le(const std::string& bruto, char sep, const std::string&
 
 }  // namespace
 
-std::optional<Decimal> Decimal::deTexto(const std::string& texto) { return le(texto, ',', "."); }
+std::optional<Decimal> Decimal::deTexto(const std::string& texto) { return le(texto, ',', '.'); }
 
 std::optional<Decimal> Decimal::doBanco(const std::string& texto) {
   if (texto.find_first_of("eE") != std::string::npos) {
@@ -71,7 +82,7 @@ std::optional<Decimal> Decimal::doBanco(const std::string& texto) {
     const double r = d * kEscala;
     return bruto(static_cast<std::int64_t>(r < 0 ? r - 0.5 : r + 0.5));
   }
-  return le(texto, '.', "");
+  return le(texto, '.', 0);
 }
 
 Decimal Decimal::arredonda(int casas) const {

@@ -21,9 +21,10 @@ class Decimal {
   static constexpr Decimal inteiro(std::int64_t n) { return bruto(n * kEscala); }
   constexpr std::int64_t valorBruto() const { return v_; }
 
-  // Brazilian field text: digits, "." thousands, "," decimals, an optional "-" anywhere
-  // before the digits (the masks put it in front), blanks around. Empty text or anything
-  // else gives nothing. More than four decimals are rounded half away from zero.
+  // Brazilian field text: digits, "," decimals, "." only between groups of three digits
+  // before the comma ("1.234.567,89"), an optional "-" before the digits (the masks put
+  // it in front), blanks around. Empty text or anything else ("1.5", "1.2.3,4") gives
+  // nothing. More than four decimals are rounded half away from zero.
   static std::optional<Decimal> deTexto(const std::string& texto);
   // The server's text of a decimal or double column ("1234.56", "-3", "1e-05").
   static std::optional<Decimal> doBanco(const std::string& texto);

@@ -13,16 +13,20 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 #include "access/CadastroPadrao.h"
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/products/AcoesProduto.h"
 #include "registry/products/BuscaProduto.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Destaques.h"
@@ -85,10 +89,14 @@ constexpr const char* kSelect =
     " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca FROM tproduto"
     " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle ";
 
+// The rows a search shows at once; the whole count is asked for on demand. Listing every
+// product of a large registry took seconds at each keystroke.
+constexpr int kPrimeiraTela = 200;
+
 }  // namespace
 
 TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
-    : QDialog(parent), conn_(conn), trigramas_(produtos::TrigramasDisponiveis(conn)) {
+    : QDialog(parent), avisoNuvem(conn), conn_(conn), trigramas_(produtos::TrigramasDisponiveis(conn)) {
   setObjectName("F_ConProduto");
   setWindowTitle("Consulta de Produtos");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -125,6 +133,8 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   DBMarca->setEnabled(false);
   LabelRegistros = new QLabel("Registros encontrados.", this);
   LabelRegistros->setObjectName("LabelRegistros");
+  LabelRegistros->setTextFormat(Qt::RichText);
+  connect(LabelRegistros, &QLabel::linkActivated, this, [this] { contaRegistros(); });
   Bt2 = new QPushButton("Confirma", this);
   Bt2->setObjectName("Bt2");
   BitBtn1 = new QPushButton("&Sair", this);
@@ -224,7 +234,7 @@ std::int64_t TF_ConProduto::atual() const {
 
 void TF_ConProduto::AtualizaConsulta() {
   const std::string texto = EditCriterioRapido->text().toStdString();
-  db::Params p{{"pP", "%" + texto + "%"}};
+  db::Params p{{"pP", lib::PadraoContem(texto)}};
   std::string filtros = " AND tproduto.Ativo IS NULL";
   if (!CheckBoxMarca->isChecked()) {
     filtros += " AND tproduto.Marca = :pMarca";
@@ -258,26 +268,46 @@ void TF_ConProduto::AtualizaConsulta() {
         onde = f + " AND (" + onde + ")";
   }
   if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
+  bool haMais = false;
   try {
-    const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem, p);
-    preencheLista(r);
+    auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem + " LIMIT " +
+                             std::to_string(kPrimeiraTela + 1),
+                         p);
+    haMais = r.size() > static_cast<std::size_t>(kPrimeiraTela);
+    preencheLista(r, kPrimeiraTela);
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }
-  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  contaTudo_ = [this, onde, p] {
+    return conn_.query("SELECT COUNT(*) AS n FROM tproduto WHERE " + onde, p)[0]["n"].asInt();
+  };
+  LabelRegistros->setText(haMais ? "Mais de " + QString::number(kPrimeiraTela) +
+                                       " <a href=\"contar\">(contar)</a> Registros encontrados."
+                                 : QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
   selecaoAmarelo_ = selecaoVermelho_ = false;
   pinta();
   ConsultaSimilares();
   Timer1Timer();
+  if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) AtualizaConsulta();
 }
 
-void TF_ConProduto::preencheLista(const db::Result& r) {
+void TF_ConProduto::contaRegistros() {
+  if (!contaTudo_) return;
+  try {
+    LabelRegistros->setText(QString::number(contaTudo_()) + " Registros encontrados.");
+  } catch (const std::exception& e) {
+    ui::showError("consultar produtos", e.what());
+  }
+}
+
+void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
   DBGrid1->clear();
   DBGrid1->setColumnCount(12);
   DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
                                       "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
-  DBGrid1->setRowCount(static_cast<int>(r.size()));
-  for (int i = 0; i < static_cast<int>(r.size()); ++i) {
+  const int linhas = std::min(static_cast<int>(r.size()), maximo);
+  DBGrid1->setRowCount(linhas);
+  for (int i = 0; i < linhas; ++i) {
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i][kColunas[j]].asString();
       if (j == 9 && !v.empty())
@@ -352,7 +382,7 @@ void TF_ConProduto::selecaoParada(bool amarelo) {
   const QSignalBlocker b(EditCriterioRapido);
   try {
     const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
-    preencheLista(r);
+    preencheLista(r, std::numeric_limits<int>::max());
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }
@@ -397,7 +427,9 @@ void TF_ConProduto::BtCadastraClick() {
     ui::showError("inserir cadastro de produto via rapida", e.what());
     return;
   }
-  auto g = produtos::GravaProduto(conn_, p, 0, hoje());
+  std::optional<produtos::Recusa> recusa;
+  auto g = produtos::GravaProduto(conn_, p, 0, hoje(), &recusa);
+  if (recusa) ui::showMessage(recusa->mensagem, ui::Icon::Error);
   if (!g) return;
   IniciaTarefasRegistro(g->tarefas);
   {
@@ -437,7 +469,7 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       }
       break;
     case Qt::Key_F2:
-      indisponivel("A consulta de estoque nas filiais");
+      produtos::AbreEstoqueFiliais(conn_, c, this);
       return;
     case Qt::Key_F3:
       if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) {
@@ -455,7 +487,7 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       }
       return;
     case Qt::Key_F7:
-      indisponivel("O cadastro de produtos da nuvem");
+      if (produtos::AbreCatalogoNuvem(this)) AtualizaConsulta();
       return;
     case Qt::Key_F9: {
       if (c <= 0) return;
@@ -473,15 +505,9 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
     }
     case Qt::Key_F10: {
       if (c <= 0) return;
-      const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
-      if (r.empty()) {
-        ui::showMessage("O Registro que você selecionou não existe no banco de dados.", ui::Icon::Exclamation);
+      if (!produtos::MostraFotoProduto(conn_, c, this, "O Registro que você selecionou não existe no banco de dados.")) {
         AtualizaConsulta();
         EditCriterioRapido->setFocus();
-      } else if (r[0]["Foto"].isNull()) {
-        ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
-      } else {
-        indisponivel("A visualização da foto");
       }
       return;
     }

@@ -7,9 +7,11 @@
 // product save (its rights, checks, key range and queues).
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/datetime.h"
+#include "registry/products/AcoesProduto.h"
 #include "registry/products/Destaques.h"
 
 class QCheckBox;
@@ -50,6 +52,8 @@ class TF_ConProduto : public QDialog {
   QTableWidget* DBGrid1;
   QTimer* Timer1;
 
+  // The search: the first rows at once; when there are more the count label offers to
+  // count them all.
   void AtualizaConsulta();
   void Bt2Click();
   void BtCadastraClick();
@@ -58,6 +62,8 @@ class TF_ConProduto : public QDialog {
   std::int64_t atual() const;
   // The clock of the stale-stock rules; tests set it.
   std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
+  // The prompts towards the cloud catalogue when a search finds nothing.
+  produtos::AvisoNuvem avisoNuvem;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -65,7 +71,11 @@ class TF_ConProduto : public QDialog {
 
  private:
   void ConsultaSimilares();
-  void preencheLista(const db::Result& r);
+  // At most `maximo` rows of `r`.
+  void preencheLista(const db::Result& r, int maximo);
+  // The count of every row of the last search, asked for by the count label's link.
+  void contaRegistros();
+  std::function<std::int64_t()> contaTudo_;
   void escreveNoChamador(std::int64_t controle);
   void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
   void selecaoParada(bool amarelo);

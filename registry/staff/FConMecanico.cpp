@@ -14,6 +14,7 @@
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
 #include "access/TelaConsulta.h"
+#include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -110,7 +111,7 @@ TF_ConMecanico::~TF_ConMecanico() { ConsultaMecanico().clear(); }
 
 void TF_ConMecanico::AtualizaConsulta() {
   const auto& cols = equipe::ColunasBusca(ComboBoxCampos->currentIndex());
-  db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
+  db::Params p{{"pT", lib::PadraoContem(EditCriterioRapido->text().toStdString())}};
   std::string cond;
   const QString pessoa = RGTipoPessoa->currentText();
   for (const auto& c : cols)

@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "BaseCliente.h"
+#include "access/Filiais.h"
+#include "platform/secrets/secrets.h"
 #include "registry/customers/BuscaFilial.h"
+#include "registry/customers/PesquisaCliente.h"
 #include "registry/customers/Fipe.h"
 #include "registry/customers/PreencheCadastro.h"
 
@@ -70,12 +73,41 @@ TEST_F(Consultas, FipePriceAsksTheLatestTableThenTheVehiclesValue) {
 }
 
 TEST_F(Consultas, PhoneSearchAsksEveryActiveBranchAndSurvivesOneThatIsDown) {
+  testing_support::TempDir chaves;
+  secrets::setKeyFile(chaves / "vorlen.key");
   testing_support::TestDatabase filial;
   schema::apply(filial.conn(), clientes::TabelasCliente());
   filial.conn().execute("INSERT INTO tcli (Nome, Celular, Ativo) VALUES ('INATIVO', '11988887777', 'N')");
   c().execute("INSERT INTO tcli (Nome, Telefone) VALUES ('NA MATRIZ', '1133334444')");
   const auto propria = db_.params();
   const std::string cnpj = "11222333000181";
+  // The branch's server has an account of its own with a password, as a shop's has.
+  const auto fp = filial.params();
+  const std::string usuario = "loja_" + fp.database.substr(fp.database.size() > 20 ? fp.database.size() - 20 : 0);
+  filial.conn().execute("CREATE OR REPLACE USER '" + usuario + "'@'%' IDENTIFIED BY 'S3gredo.da.loja'");
+  filial.conn().execute("GRANT SELECT ON `" + fp.database + "`.* TO '" + usuario + "'@'%'");
+  struct SemUsuario {
+    db::Connection& c;
+    std::string u;
+    ~SemUsuario() {
+      try {
+        c.execute("DROP USER IF EXISTS '" + u + "'@'%'");
+      } catch (const std::exception&) {
+      }
+    }
+  } semUsuario{filial.conn(), usuario};
+  const auto loja = [&](std::int64_t n, const std::string& nome, const std::string& doc, int porta) {
+    filiais::Filial f;
+    f.controle = n;
+    f.nome = nome;
+    f.cpfCnpj = doc;
+    f.host = fp.host;
+    f.porta = porta;
+    f.bancoDados = fp.database;
+    f.usuario = usuario;
+    f.senha = "S3gredo.da.loja";
+    return f;
+  };
 
   std::vector<std::string> erros;
   const auto erro = [&](const std::string& e) { erros.push_back(e); };
@@ -85,13 +117,13 @@ TEST_F(Consultas, PhoneSearchAsksEveryActiveBranchAndSurvivesOneThatIsDown) {
   // The company's own row reaches the program's own database whatever its stored host.
   c().execute("INSERT INTO tfilial (Controle, Nome, Host, Porta, CpfCnpj) VALUES (1, 'MATRIZ', 'nao-existe', 1, :pC)",
               {{"pC", cnpj}});
-  const auto fp = filial.params();
-  c().execute("INSERT INTO tfilial (Controle, Nome, Host, Porta, BancoDados, Usuario, Senha, CpfCnpj) VALUES"
-              " (2, 'LOJA 2', :pH, :pP, :pB, :pU, :pS, '99')",
-              {{"pH", fp.host}, {"pP", static_cast<std::int64_t>(fp.port)}, {"pB", fp.database}, {"pU", fp.user},
-               {"pS", fp.password}});
-  c().execute("INSERT INTO tfilial (Controle, Nome, Host, Porta, CpfCnpj) VALUES (3, 'FORA DO AR', '127.0.0.1', 1, '98')");
-  c().execute("INSERT INTO tfilial (Controle, Nome, Host, Porta, CpfCnpj, Ativo) VALUES (4, 'FECHADA', '127.0.0.1', 1, '97', 'N')");
+  // The other branches are saved by the branch registry, their passwords sealed.
+  filiais::GravaFilial(c(), loja(2, "LOJA 2", "22333444000181", static_cast<int>(fp.port)), true);
+  ASSERT_TRUE(secrets::isSealed(c().query("SELECT Senha FROM tfilial WHERE Controle = 2")[0]["Senha"].asString()));
+  filiais::GravaFilial(c(), loja(3, "FORA DO AR", "33444555000181", 1), true);
+  auto fechada = loja(4, "FECHADA", "44555666000181", 1);
+  fechada.ativo = false;
+  filiais::GravaFilial(c(), fechada, true);
 
   EXPECT_EQ(clientes::VerificaSeClienteJaCadastradoFilial(c(), propria, cnpj, "1133334444", erro, 3), "S");
   ASSERT_EQ(erros.size(), 1u);  // the branch that is down, never the closed one
@@ -99,13 +131,44 @@ TEST_F(Consultas, PhoneSearchAsksEveryActiveBranchAndSurvivesOneThatIsDown) {
   EXPECT_EQ(clientes::VerificaSeClienteJaCadastradoFilial(c(), propria, cnpj, "11988887777", erro, 3), "D");
   EXPECT_EQ(clientes::VerificaSeClienteJaCadastradoFilial(c(), propria, cnpj, "11900000000", erro, 3), "");
 
-  // A branch's connection data are read at each search: a corrected host is used at once.
-  c().execute("UPDATE tfilial SET Host = :pH, Porta = :pP, BancoDados = :pB, Usuario = :pU, Senha = :pS WHERE Controle = 3",
-              {{"pH", fp.host}, {"pP", static_cast<std::int64_t>(fp.port)}, {"pB", fp.database}, {"pU", fp.user},
-               {"pS", fp.password}});
+  // A branch's connection data are read at each search: a corrected port is used at once.
+  filiais::GravaFilial(c(), loja(3, "FORA DO AR", "33444555000181", static_cast<int>(fp.port)), false);
   erros.clear();
   EXPECT_EQ(clientes::VerificaSeClienteJaCadastradoFilial(c(), propria, cnpj, "11988887777", erro, 3), "D");
-  EXPECT_TRUE(erros.empty());
+  EXPECT_TRUE(erros.empty()) << erros[0];
+
+  // A password sealed by another installation's key is that branch's failure alone.
+  secrets::setKeyFile(chaves / "outra.key");
+  c().execute("UPDATE tfilial SET Ativo = 'N' WHERE Controle = 3");
+  erros.clear();
+  EXPECT_EQ(clientes::VerificaSeClienteJaCadastradoFilial(c(), propria, cnpj, "1133334444", erro, 3), "S");
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_EQ(erros[0].rfind("Filial: 2 Erro: ", 0), 0u) << erros[0];
+}
+
+TEST_F(Consultas, TypedTextIsSearchedAsItselfNotAsAPattern) {
+  for (const char* nome : {"BACK\\SLASH", "BACKSLASH", "100% ALGODAO", "100 ALGODAO", "A_B", "AXB"}) cliente(nome);
+  struct Caso {
+    const char* criterio;
+    std::vector<std::string> nomes;
+  } casos[] = {{"BACK\\SLASH", {"BACK\\SLASH"}},
+               {"%", {"100% ALGODAO"}},
+               {"100%", {"100% ALGODAO"}},
+               {"A_B", {"A_B"}},
+               {"_", {"A_B"}},
+               {"\\", {"BACK\\SLASH"}},
+               {"ALGODAO", {"100 ALGODAO", "100% ALGODAO"}}};
+  for (const auto& k : casos) {
+    clientes::FiltroCliente f;
+    f.campo = 3;
+    f.criterio = k.criterio;
+    db::Params p;
+    const auto onde = clientes::CondicaoCliente(c(), f, p);
+    ASSERT_TRUE(onde);
+    std::vector<std::string> achados;
+    for (const auto& l : c().query("SELECT tcli.Nome FROM tcli" + *onde, p)) achados.push_back(l["Nome"].asString());
+    EXPECT_EQ(achados, k.nomes) << k.criterio;
+  }
 }
 
 TEST_F(Consultas, RegisterAndPostalAnswersFillThePage) {

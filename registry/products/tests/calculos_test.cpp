@@ -22,7 +22,12 @@ TEST(Decimal, ReadsTheFieldTextsKeepingTheSign) {
     std::optional<std::int64_t> bruto;
   } casos[] = {{"1.234,56", 12345600}, {"1234,56", 12345600}, {"-3", -30000}, {"13,5", 135000},
                {" 0,00 ", 0},         {"", std::nullopt},    {"abc", std::nullopt}, {"1,2,3", std::nullopt},
-               {"-20,00", -200000},   {"0,00005", 1}};
+               {"-20,00", -200000},   {"0,00005", 1},
+               // A point groups three digits of the whole part, and does nothing else.
+               {"1.234", 12340000}, {"12.345.678,9", 123456789000}, {"1.5", std::nullopt},
+               {"2.5", std::nullopt}, {"1.2.3,4", std::nullopt}, {"12.34", std::nullopt},
+               {"1234.567,8", std::nullopt}, {".5", std::nullopt}, {"1.", std::nullopt},
+               {"1.234,5.6", std::nullopt}, {"1..234", std::nullopt}, {"1.2345", std::nullopt}};
   for (const auto& c : casos) {
     const auto v = Decimal::deTexto(c.texto);
     if (!c.bruto) {

@@ -2,6 +2,8 @@
 // "Confirma" writes, the keys, the similar codes in the caption, the stale-stock colours
 // and the quick creation through the product save.
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include "BaseProduto.h"
+#include "platform/ui/screens.h"
 #include "registry/products/FConProduto.h"
 #include "registry/products/TelasProduto.h"
 #include <QTimer>
@@ -134,6 +137,125 @@ TEST_F(ConProdutoDb, KeysOnTheCurrentProduct) {
   papelBalcao({"Botao Visualizar"});
   QTest::keyClick(t->DBGrid1, Qt::Key_F11);
   EXPECT_NE(s_.lastText().find("Acesso negado"), std::string::npos) << s_.lastText();
+  t->close();
+}
+
+// The screen that becomes modal next: its object name, after `le` read what it holds;
+// it is closed at once.
+void aoAbrir(std::vector<std::string>& abertas, std::function<void(QWidget*)> le = {}) {
+  auto* espera = new QTimer(qApp);
+  espera->setInterval(5);
+  auto voltas = std::make_shared<int>(0);
+  QObject::connect(espera, &QTimer::timeout, [espera, voltas, &abertas, le] {
+    auto* w = QApplication::activeModalWidget();
+    if (!w && ++*voltas < 400) return;
+    espera->deleteLater();
+    espera->stop();
+    if (!w) return;
+    abertas.push_back(w->objectName().toStdString());
+    if (le) le(w);
+    w->close();
+  });
+  espera->start();
+}
+
+QDialog* telaFalsa(const char* nome, QWidget* pai) {
+  auto* d = new QDialog(pai);
+  d->setObjectName(nome);
+  auto* e = new QLineEdit(d);
+  e->setObjectName("EditCriterioRapido");
+  return d;
+}
+
+TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
+  QByteArray jpeg;
+  {
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&b, "JPEG"));
+  }
+  const auto p = produto("PASTILHA");
+  c().execute("UPDATE tproduto SET Foto = :pF WHERE Controle = :pC", {{"pF", jpeg.toStdString()}, {"pC", p}});
+  ui::registerScreen("TF_ConProdutoFilialComp", [](QWidget* pai) { return telaFalsa("F_ConProdutoFilialComp", pai); });
+  ui::registerScreen("TF_ProdNuvem", [](QWidget* pai) { return telaFalsa("F_ProdNuvem", pai); });
+  auto* t = abre();
+  std::vector<std::string> abertas;
+  qlonglong produtoDaFilial = 0;
+  aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
+  QTest::keyClick(t->DBGrid1, Qt::Key_F2);  // the administrator: the complete lookup
+  aoAbrir(abertas);
+  QTest::keyClick(t->DBGrid1, Qt::Key_F7);
+  aoAbrir(abertas);
+  QTest::keyClick(t->DBGrid1, Qt::Key_F10);
+  EXPECT_EQ(abertas, (std::vector<std::string>{"F_ConProdutoFilialComp", "F_ProdNuvem", "F_Foto"}));
+  EXPECT_EQ(produtoDaFilial, p);
+  EXPECT_FALSE(s_.shownContaining("não está disponível"));
+  t->close();
+}
+
+TEST_F(ConProdutoDb, AnEmptySearchOpensTheCloudCatalogueOnceAndShowsTheBalloonOnce) {
+  ui::registerScreen("TF_ProdNuvem", [](QWidget* pai) { return telaFalsa("F_ProdNuvem", pai); });
+  c().execute("INSERT INTO tramonegocio (Controle, Codigo) VALUES (1, '01')");
+  for (const char* k : {"AbreAutomaticoConsultaProdutoBaseNuvem", "PermitiCadastraConsultaProdutoBaseNuvem",
+                        "AvisoMensagemConsultaProdutoBaseNuvem"})
+    setConfig(k, "SIM");
+  produto("CORREIA");
+  ConsultaProduto().clear();
+  auto* t = new TF_ConProduto(c());
+  std::vector<std::string> baloes;
+  t->avisoNuvem.balao = [&](const QString& titulo, const QString& texto) {
+    baloes.push_back((titulo + ": " + texto).toStdString());
+  };
+  t->show();  // the first search finds a product: no prompt
+  std::vector<std::string> abertas;
+  std::string textoNaNuvem;
+  aoAbrir(abertas, [&](QWidget* w) {
+    textoNaNuvem = w->findChild<QLineEdit*>("EditCriterioRapido")->text().toStdString();
+  });
+  QTest::keyClicks(t->EditCriterioRapido, "FIL");
+  EXPECT_EQ(abertas, (std::vector<std::string>{"F_ProdNuvem"}));
+  EXPECT_EQ(textoNaNuvem, "FIL");
+  EXPECT_EQ(s_.lastText(), "Caso precise tecle F7 para acessar novamente o cadastro de produtos da nuvem.");
+  EXPECT_EQ(baloes, (std::vector<std::string>{"Vorlen ajuda você no seu cadastro: Tecle F7 e baixe da nuvem agora"}));
+  // Once per window: later empty results prompt no more.
+  QTest::keyClicks(t->EditCriterioRapido, "TRO");
+  QTest::qWait(0);
+  EXPECT_EQ(abertas.size(), 1u);
+  EXPECT_EQ(baloes.size(), 1u);
+  t->close();
+
+  // Business type "00": neither prompt.
+  c().execute("UPDATE tramonegocio SET Codigo = '00' WHERE Controle = 1");
+  auto* u = new TF_ConProduto(c());
+  u->avisoNuvem.balao = [&](const QString&, const QString&) { baloes.push_back("outro"); };
+  u->show();
+  QTest::keyClicks(u->EditCriterioRapido, "XYZ");
+  QTest::qWait(0);
+  EXPECT_EQ(abertas.size(), 1u);
+  EXPECT_EQ(baloes.size(), 1u);
+  u->close();
+}
+
+TEST_F(ConProdutoDb, ALargeRegistryShowsItsFirstRowsAndCountsOnDemand) {
+  // 250 products named FILTRO 001 to FILTRO 250 and one other.
+  std::string valores;
+  for (int i = 1; i <= 250; ++i) {
+    const std::string n = std::to_string(1000 + i).substr(1);
+    valores += std::string(valores.empty() ? "" : ", ") + "('FILTRO " + n + "')";
+  }
+  c().execute("INSERT INTO tproduto (Produto) VALUES " + valores);
+  produto("CORREIA");
+  auto* t = abre();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 200);
+  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "CORREIA");  // in the list's order
+  EXPECT_TRUE(t->LabelRegistros->text().startsWith("Mais de 200 ")) << t->LabelRegistros->text().toStdString();
+  emit t->LabelRegistros->linkActivated("contar");
+  EXPECT_EQ(t->LabelRegistros->text(), "251 Registros encontrados.");
+  QTest::keyClicks(t->EditCriterioRapido, "FILTRO 2");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 51);  // 200 to 250: all of them, no link
+  EXPECT_EQ(t->LabelRegistros->text(), "51 Registros encontrados.");
   t->close();
 }
 

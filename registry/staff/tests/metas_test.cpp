@@ -102,12 +102,18 @@ TEST_F(Metas, EmptyPeriodNegativeMarginAndLargeAmounts) {
 }
 
 TEST_F(Metas, MalformedSettingsAreNotAvailable) {
-  setConfig("DefiniComissaoVendedorLucroLiquido", "dez");
   setConfig("ProdutoGrupoRevisaoGratuita", "");
-  auto l = equipe::MetasVendedor(c(), v, kIni, kFim, todas);
-  EXPECT_EQ(l[2].total, "Não disponível");
-  EXPECT_NE(l[2].meta.find("DefiniComissaoVendedorLucroLiquido (\"dez\") não é um número"), std::string::npos);
-  EXPECT_EQ(l[6].total, "Não disponível");
+  std::vector<equipe::LinhaMeta> l;
+  // A point is no decimal separator: "2.5" is not read as 25 %.
+  for (const std::string percentual : {"dez", "2.5", "1.2.3,4"}) {
+    setConfig("DefiniComissaoVendedorLucroLiquido", percentual);
+    l = equipe::MetasVendedor(c(), v, kIni, kFim, todas);
+    EXPECT_EQ(l[2].total, "Não disponível") << percentual;
+    EXPECT_NE(l[2].meta.find("DefiniComissaoVendedorLucroLiquido (\"" + percentual + "\") não é um número"),
+              std::string::npos)
+        << l[2].meta;
+    EXPECT_EQ(l[6].total, "Não disponível");
+  }
   setConfig("DefiniComissaoVendedorLucroLiquido", "10");
   setConfig("DefiniGrupoExlcComisMecVendLucroLiquido", "66,X");
   l = equipe::MetasVendedor(c(), v, kIni, kFim, todas);

@@ -1,0 +1,48 @@
+#pragma once
+// The product keys the product registry and the product lookup dialog share, each done
+// one way: the product's stock at the branches (F2), the cloud catalogue (F7) with its
+// prompts after a search that finds nothing, and the product's picture (F10).
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
+namespace produtos {
+
+// The branch stock of `produto`: the complete lookup (stock, cost and profit) for a role
+// of full access or the silent right "Consulta de Produtos Filial Completo"; otherwise the
+// simple one after its access check "Visualizar". Shown modally.
+void AbreEstoqueFiliais(db::Connection& c, std::int64_t produto, QWidget* pai);
+
+// The cloud catalogue with `texto` in its search field, shown modally; its screen makes
+// the business-type, setting and access checks (a refusal shows why). True when shown.
+bool AbreCatalogoNuvem(QWidget* pai, const QString& texto = {});
+
+// The picture of `produto` in the viewer. A product that no longer exists shows
+// `naoExiste` and answers false; one without a picture says so.
+bool MostraFotoProduto(db::Connection& c, std::int64_t produto, QWidget* pai, const std::string& naoExiste);
+
+// The prompts towards the cloud catalogue after a search that finds nothing, each once
+// per window: the catalogue opened by itself (then "Caso precise tecle F7 para acessar
+// novamente o cadastro de produtos da nuvem."), and a balloon on the main window's tray
+// icon. Armed by the business type (not "00"), the settings and the silent access check
+// when the window opens.
+class AvisoNuvem {
+ public:
+  explicit AvisoNuvem(db::Connection& c);
+  // A search found nothing for `texto`; true when the catalogue was shown (search again).
+  bool nadaEncontrado(QWidget* pai, const QString& texto);
+  // The balloon (title, text); by default the main window's tray icon "TrayIcon1".
+  std::function<void(const QString&, const QString&)> balao;
+
+ private:
+  bool abre_ = false, avisa_ = false;
+};
+
+}  // namespace produtos
