@@ -1,8 +1,10 @@
 #include "access/empresa/Empresa.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "access/empresa/TabelasEmpresa.h"
+#include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
@@ -190,7 +192,7 @@ std::optional<Recusa> ValidaEmpresa(db::Connection& c, const DadosEmpresa& d) {
   return std::nullopt;
 }
 
-rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha) {
+rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha, const std::string& uf) {
   if (pfx.empty()) throw std::runtime_error("Arquivo do certificado não informado.");
   fiscal::TDFeSSL ssl;
   ssl.setSSLCryptLib(fiscal::cryOpenSSL);
@@ -201,10 +203,10 @@ rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha
   } catch (const std::exception& e) {
     throw std::runtime_error(e.what());
   }
-  return ssl.CertDataVenc().date;
+  return fiscal::DataHoraUTCNaUF(ssl.CertDataVenc(), uf).date;
 }
 
-rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie) {
+rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie, const std::string& uf) {
   fiscal::TDFeSSL ssl;
   ssl.setSSLCryptLib(fiscal::cryOpenSSL);
   try {
@@ -213,7 +215,7 @@ rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie) {
     return {};
   }
   for (const auto& c : ssl.ListaCertificados())
-    if (c.NumeroSerie == numeroSerie) return c.DataVenc.date;
+    if (c.NumeroSerie == numeroSerie) return fiscal::DataHoraUTCNaUF(c.DataVenc, uf).date;
   return {};
 }
 
@@ -225,14 +227,20 @@ void GravaCadastroEmpresa(db::Connection& c, const CadastroEmpresa& cad, const r
   rtl::Date validade;
   if (cad.certificado.modelo == "A1") {
     try {
-      validade = ValidadeCertificadoA1(cad.certificado.arquivo, cad.certificado.senha);
+      validade = ValidadeCertificadoA1(cad.certificado.arquivo, cad.certificado.senha, d.estado);
     } catch (const std::exception& e) {
       throw FalhaGravacao("atualizar cadastro do certificado digital", e.what());
     }
   } else if (cad.certificado.modelo == "A3") {
     if (cad.certificado.numeroSerie.empty())
       throw FalhaGravacao("atualizar cadastro do certificado digital", "Número de série do certificado A3 não informado.");
-    validade = ValidadeCertificadoA3(cad.certificado.numeroSerie);
+    validade = ValidadeCertificadoA3(cad.certificado.numeroSerie, d.estado);
+  }
+  if (!validade.isNull() && validade < hoje) {
+    char venc[16];
+    std::snprintf(venc, sizeof venc, "%02d/%02d/%04d", validade.day, validade.month, validade.year);
+    throw FalhaGravacao("atualizar cadastro do certificado digital",
+                        std::string("O certificado digital venceu em ") + venc + ".");
   }
 
   const char* passo = "atualizar cadastro dos Dados de sua Empresa";

@@ -92,17 +92,19 @@ class FalhaGravacao : public std::runtime_error {
   std::string acao_;
 };
 
-// Reads the expiry date of a PKCS#12 certificate; throws std::runtime_error when the data
-// is no readable certificate or the password is wrong.
-rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha);
+// Reads the expiry date of a PKCS#12 certificate: the day its end instant falls on in the
+// time zone of the company's state `uf`; throws std::runtime_error when the data is no
+// readable certificate or the password is wrong.
+rtl::Date ValidadeCertificadoA1(const std::string& pfx, const std::string& senha, const std::string& uf = "");
 // The expiry of the A3 certificate of that serial number on the tokens the PKCS#11 module
-// sees (no PIN needed); a null date when no token holds it.
-rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie);
+// sees (no PIN needed), likewise; a null date when no token holds it.
+rtl::Date ValidadeCertificadoA3(const std::string& numeroSerie, const std::string& uf = "");
 
 // Saves the record in one transaction with the company row locked (SELECT ... FOR
 // UPDATE): the company row, the mail account, the modem, the certificate (by its model)
 // and the SAT data. Missing companion rows are created first. Any failure rolls back
-// everything and throws FalhaGravacao naming the write that failed. `hoje` is the date a
+// everything and throws FalhaGravacao naming the write that failed; an A1 or A3
+// certificate that expired before `hoje` is refused with its end date. `hoje` is the date a
 // first save stores as DataCadastro. After the commit the logo files of `pasta` are
 // rewritten or deleted to match (FalhaGravacao never comes from them; their errors are
 // ignored).

@@ -264,6 +264,24 @@ std::string FusoHorarioDaUF(std::string_view sigla, const rtl::DateTime& dataHor
   return FusoHorarioSistema();
 }
 
+rtl::DateTime DataHoraUTCNoFuso(const rtl::DateTime& utc, std::string_view fuso) {
+  if (fuso.size() != 6 || (fuso[0] != '+' && fuso[0] != '-') || fuso[3] != ':') return utc;
+  auto dig = [&](std::size_t i) { return fuso[i] >= '0' && fuso[i] <= '9' ? fuso[i] - '0' : -100; };
+  const int h = dig(1) * 10 + dig(2), m = dig(4) * 10 + dig(5);
+  if (h < 0 || m < 0 || h > 14 || m > 59) return utc;
+  const std::int64_t minutos = (fuso[0] == '-' ? -1 : 1) * (h * 60 + m);
+  const std::int64_t ms = utc.date.serial() * 86400000LL + utc.time.msecsOfDay() + minutos * 60000LL;
+  const std::int64_t dia = ms >= 0 ? ms / 86400000LL : -((-ms + 86399999LL) / 86400000LL);
+  return {rtl::Date::fromSerial(dia), rtl::Time::fromMsecs(ms - dia * 86400000LL)};
+}
+
+rtl::DateTime DataHoraUTCNaUF(const rtl::DateTime& utc, std::string_view sigla) {
+  // The offset of the state at about that moment: the standard time is what the table
+  // decides by.
+  const std::string fuso = sigla.empty() ? FusoHorarioDaUF(sigla, utc) : FusoHorarioTabelaUF(sigla, utc);
+  return DataHoraUTCNoFuso(utc, fuso);
+}
+
 std::pair<std::string, rtl::DateTime> ResolverFusoHorarioUF(std::string_view sigla,
                                                              const rtl::DateTime& dataHora) {
   TTratarDataHoraUF hook;

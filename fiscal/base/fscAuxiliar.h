@@ -64,6 +64,12 @@ bool HorarioVeraoNaUF(std::string_view sigla, const rtl::DateTime& dataHora);
 std::string FusoHorarioSistema();
 std::string FusoHorarioTabelaUF(std::string_view sigla, const rtl::DateTime& dataHora);
 std::string FusoHorarioDaUF(std::string_view sigla, const rtl::DateTime& dataHora);
+// The date and time at the offset `fuso` ("-03:00", "+00:00") of an instant given in UTC;
+// the instant unchanged when the offset is not of that form.
+rtl::DateTime DataHoraUTCNoFuso(const rtl::DateTime& utc, std::string_view fuso);
+// The same in the state's time zone at that instant (its table; the configured one for
+// an unknown state).
+rtl::DateTime DataHoraUTCNaUF(const rtl::DateTime& utc, std::string_view sigla);
 std::pair<std::string, rtl::DateTime> ResolverFusoHorarioUF(std::string_view sigla,
                                                              const rtl::DateTime& dataHora);
 std::string DataHoraSemFuso(const rtl::DateTime& dataHora);

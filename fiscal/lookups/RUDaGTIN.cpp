@@ -274,7 +274,7 @@ void TGTINEnvioWebService::DefinirServicoEAction() { Servico = SoapAction; }
 void TGTINEnvioWebService::DefinirDadosMsg() {
   TLeitor leitor;
   leitor.Arquivo = XMLEnvio;
-  leitor.Grupo = XMLEnvio;
+  leitor.Grupo = leitor.Documento();
   versao_ = leitor.rAtributo("versao");
   DadosMsg = XMLEnvio;
 }

@@ -62,11 +62,14 @@ std::string Resultado(const std::string& xml, std::initializer_list<const char*>
   for (const char* nome : nomes) {
     TLeitor l;
     l.Arquivo = xml;
-    const std::string g = l.rExtrai(1, nome);
+    TGrupoXml g;
+    try {
+      g = l.rExtrai(1, nome);
+    } catch (const EXmlInvalido&) {
+      return "";  // the answer is then refused as unreadable
+    }
     if (g.empty()) continue;
-    const auto ini = g.find('>');
-    const auto fim = g.rfind("</");
-    if (ini != std::string::npos && fim != std::string::npos && fim > ini) return g.substr(ini + 1, fim - ini - 1);
+    return ConteudoXmlDe(g.No());
   }
   return "";
 }
@@ -89,7 +92,7 @@ bool TRetConsCad::LerXML() {
   try {
     TLeitor l;
     l.Arquivo = Arquivo;
-    l.Grupo = Arquivo;
+    l.Grupo = l.Documento();
     versao = l.rAtributo("versao");
     if (l.rExtrai(1, "infCons").empty()) return false;
     CNPJ = CNPJNormal(LerTexto(l.rCampo(tcStr, "CNPJ")));
@@ -102,7 +105,7 @@ bool TRetConsCad::LerXML() {
     dhCons = VarToDateTime(l.rCampo(tcDatHor, "dhCons"));
     cUF = static_cast<int>(LerInteiroCampo(l.rCampo(tcInt, "cUF")));
     InfCad.clear();
-    for (int i = 1; !l.rExtrai(2, "infCad", "", i).empty(); ++i) {
+    for (int i = 1; !l.rExtrai(2, "infCad", i).empty(); ++i) {
       TInfCadCollectionItem c;
       auto txt = [&l](const char* t) { return LerTexto(l.rCampo(tcStr, t)); };
       auto num = [&l](const char* t) { return static_cast<int>(LerInteiroCampo(l.rCampo(tcInt, t))); };

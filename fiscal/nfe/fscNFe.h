@@ -8,6 +8,7 @@
 // Money, quantities and rates are Currency (four decimals); dates are rtl::DateTime,
 // a null date meaning "no date".
 #include <string>
+#include <vector>
 
 #include "fiscal/base/fscSignature.h"
 #include "fiscal/codes/fscConversao.h"
@@ -104,6 +105,9 @@ struct TIde {
   TDateTime dEmi;
   TDateTime dSaiEnt;
   TDateTime hSaiEnt;
+  // The UTC offsets of dhEmi, dhSaiEnt and dhCont as a read note wrote them ("-02:00");
+  // empty: the offset of the issuer's state at that moment.
+  std::string dEmiFuso, dSaiEntFuso, dhContFuso;
   TfscTipoNFe tpNF = tnEntrada;
   TfscDestinoOperacao idDest = doInterna;
   int cMunFG = 0;
@@ -746,6 +750,12 @@ class TNFe {
   TSignature signature;
   TProcNFe procNFe;
   TinfRespTec infRespTec;
+
+  // Of a note read from XML: the text exactly as received (what is stored of a
+  // received note, and what its signature is checked on), and what the reader reported
+  // (content the model does not hold, an Id that disagrees with the fields).
+  std::string XMLOriginal;
+  std::vector<std::string> AvisosLeitura;
 
   void Assign(const TNFe& source) { *this = source; }
   // Reads the NF-e XML into this model (TNFeR); the model is cleared first.

@@ -4,13 +4,18 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 namespace fiscal {
 
 namespace {
 
 // A decimal of the text: "." or "," separate the decimals, and when several separators
-// occur only the last one counts. Unreadable text is zero.
-Currency lerDecimalTexto(std::string_view t) {
+// occur only the last one counts. Anything else, or a value beyond the model's range, is
+// refused.
+std::optional<Currency> lerDecimalTexto(std::string_view t) {
   const std::size_t ultimo = t.find_last_of(".,");
   std::string limpo;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -21,7 +26,8 @@ Currency lerDecimalTexto(std::string_view t) {
       limpo += c;
     }
   }
-  return Currency::ParseOrZero(limpo);
+  if (!limpo.empty() && (limpo[0] == '+' || limpo.back() == '.')) return std::nullopt;
+  return Currency::Parse(limpo);
 }
 
 template <class E, class F>
@@ -38,27 +44,54 @@ int TNFeR::inteiro(std::string_view tag) {
   return static_cast<int>(LerInteiroCampo(Leitor.rCampo(tcInt, tag)));
 }
 Currency TNFeR::decimal(std::string_view tag) {
-  return lerDecimalTexto(Trim(LerTexto(Leitor.rCampo(tcEsp, tag))));
+  const auto* no = Leitor.rElemento(tag);
+  const std::string t = no ? Trim(TextoDe(no)) : std::string();
+  if (t.empty()) return Currency();
+  const auto v = lerDecimalTexto(t);
+  if (!v) throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + t + "\" não é um número decimal");
+  return *v;
 }
 double TNFeR::real(std::string_view tag) { return LerDecimal(Leitor.rCampo(tcDe10, tag)); }
 TDateTime TNFeR::data(TfscTipoCampo tipo, std::string_view tag) {
   return VarToDateTime(Leitor.rCampo(tipo, tag));
 }
+std::pair<TDateTime, std::string> TNFeR::dataHora(std::string_view tag) {
+  TDataHoraFuso d = Leitor.rCampoDataHora(tag);
+  return {d.dataHora, std::move(d.fuso)};
+}
 
 bool TNFeR::LerXml() {
   NFe = TNFe();  // a fresh model: absent groups never keep an earlier note's values
-  Leitor.Grupo = Leitor.Arquivo;
-  aspas_ = Leitor.Arquivo.find("versao=\"") != std::string::npos ? '"' : '\'';
+  Avisos.clear();
+  Leitor.Documento();  // a text that is not XML is refused here
+  const TGrupoXml inf = Leitor.rExtrai(1, "infNFe");
+  if (inf.empty()) throw ERUDaException("O documento não é uma NF-e: elemento infNFe não encontrado");
+  if (!Leitor.rExtrai(1, "infNFe", 2).empty())
+    throw ERUDaException("O documento tem mais de um elemento infNFe: " + Leitor.Grupo.Caminho());
+  Leitor.rExtrai(1, "infNFe");
+  const _xmlNode* nfe = PaiDe(inf.No());
+  if (NomeLocal(nfe) != "NFe")
+    throw ERUDaException("O documento não é uma NF-e: infNFe fora do elemento NFe (" + inf.Caminho() + ")");
+  for (const _xmlNode* no : {nfe, inf.No()}) {
+    const std::string_view ns = NamespaceDe(no);
+    if (!ns.empty() && ns != kNamespaceNFe)
+      throw ERUDaException("O documento não é uma NF-e: " + CaminhoDe(no) + " está no namespace \"" +
+                           std::string(ns) + "\"");
+  }
+  NFe.XMLOriginal = Leitor.Arquivo;
 
-  NFe.infNFe.ID = Leitor.rAtributo("Id=", "infNFe");
+  NFe.infNFe.ID = Leitor.rAtributo("Id");
   if (SomenteNumeros(NFe.infNFe.ID).empty())
     throw ERUDaException("Não encontrei o atributo: Id");
-  std::string versao = Trim(Leitor.rAtributo("versao=", "infNFe"));
+  std::string versao = Trim(Leitor.rAtributo("versao"));
   for (char& c : versao)
     if (c == ',') c = '.';
   const auto v = Currency::Parse(versao);
   if (versao.empty() || !v) throw ERUDaException("Não encontrei o atributo: versao");
-  NFe.infNFe.setVersao(static_cast<double>(v->Raw()) / 10000.0);
+  const double numero = static_cast<double>(v->Raw()) / 10000.0;
+  if (numero != 2.00 && numero != 3.00 && numero != 3.10 && numero != 4.00)
+    throw ERUDaException("Versão do leiaute da NF-e não suportada: " + versao);
+  NFe.infNFe.setVersao(numero);
 
   LerIde();
   LerEmit();
@@ -74,7 +107,60 @@ bool TNFeR::LerXml() {
   LerPag();
   LerOutrosGrupos();
   LerEnvelope();
+  ConferirChave();
+
+  std::vector<std::string> naoLidos = Leitor.NaoLidos(inf);
+  const TGrupoXml prot = Leitor.rExtrai(1, "protNFe");
+  for (const std::string& c : Leitor.NaoLidos(prot)) naoLidos.push_back(c);
+  std::vector<std::string> unicos;
+  for (const std::string& c : naoLidos)
+    if (std::find(unicos.begin(), unicos.end(), c) == unicos.end()) unicos.push_back(c);
+  if (!unicos.empty()) {
+    std::string lista;
+    for (const std::string& c : unicos) lista += (lista.empty() ? "" : ", ") + c;
+    Avisos.push_back("A NF-e tem grupos que não são guardados na leitura: " + lista);
+  }
+  NFe.AvisosLeitura = Avisos;
   return true;
+}
+
+// The access key in infNFe's Id against the fields it is made of, as they were read.
+void TNFeR::ConferirChave() {
+  const std::string& id = NFe.infNFe.ID;
+  const std::string chave = id.rfind("NFe", 0) == 0 ? id.substr(3) : id;
+  if (chave.size() != 44 || !SoDigitos(chave)) {
+    Avisos.push_back("O Id da NF-e (" + id + ") não é uma chave de acesso de 44 dígitos");
+    return;
+  }
+  const TIde& i = NFe.Ide;
+  const std::string doc = Trim(NFe.Avulsa.CNPJ).empty() ? NFe.Emit.CNPJCPF : NFe.Avulsa.CNPJ;
+  auto digitos = [](std::int64_t n, std::size_t largura) {
+    std::string t = PreencherEsquerda(std::to_string(n < 0 ? 0 : n), largura);
+    return t.substr(0, largura);
+  };
+  const std::string aamm =
+      i.dEmi.isNull() ? std::string() : digitos(i.dEmi.date.year % 100, 2) + digitos(i.dEmi.date.month, 2);
+  const struct {
+    const char* campo;
+    std::size_t de, n;
+    std::string valor;
+  } partes[] = {
+      {"cUF", 0, 2, digitos(i.cUF, 2)},
+      {"dhEmi", 2, 4, aamm},
+      {"CNPJ/CPF", 6, 14, PreencherEsquerda(SomenteNumeros(doc), 14)},
+      {"mod", 20, 2, digitos(i.modelo, 2)},
+      {"serie", 22, 3, digitos(i.serie, 3)},
+      {"nNF", 25, 9, digitos(i.nNF, 9)},
+      {"tpEmis", 34, 1, TipoEmissaoToStr(i.tpEmis)},
+      {"cNF", 35, 8, digitos(i.cNF < 0 ? 0 : i.cNF, 8)},
+      {"cDV", 43, 1, digitos(i.cDV, 1)},
+  };
+  std::string divergentes;
+  for (const auto& p : partes)
+    if (chave.compare(p.de, p.n, p.valor) != 0) divergentes += (divergentes.empty() ? "" : ", ") + std::string(p.campo);
+  if (!ValidarChaveAcesso(chave)) divergentes += (divergentes.empty() ? "" : ", ") + std::string("dígito verificador");
+  if (!divergentes.empty())
+    Avisos.push_back("O Id da NF-e (" + id + ") não confere com os campos: " + divergentes);
 }
 
 void TNFeR::LerIde() {
@@ -94,8 +180,8 @@ void TNFeR::LerIde() {
     i.dSaiEnt = data(tcDat, "dSaiEnt");
     i.hSaiEnt = data(tcHor, "hSaiEnt");
   } else {
-    i.dEmi = data(tcDatHor, "dhEmi");
-    i.dSaiEnt = data(tcDatHor, "dhSaiEnt");
+    std::tie(i.dEmi, i.dEmiFuso) = dataHora("dhEmi");
+    std::tie(i.dSaiEnt, i.dSaiEntFuso) = dataHora("dhSaiEnt");
   }
   i.tpNF = converter<TfscTipoNFe>(StrToTipoNFe, texto("tpNF"));
   if (v >= 3) i.idDest = converter<TfscDestinoOperacao>(StrToDestinoOperacao, texto("idDest"));
@@ -112,11 +198,11 @@ void TNFeR::LerIde() {
   if (v >= 4) i.indIntermed = converter<TindIntermed>(StrToIndIntermed, texto("indIntermed"));
   i.procEmi = converter<TfscProcessoEmissao>(StrToProcessoEmissao, texto("procEmi"));
   i.verProc = texto("verProc");
-  i.dhCont = data(tcDatHor, "dhCont");
+  std::tie(i.dhCont, i.dhContFuso) = dataHora("dhCont");
   i.xJust = texto("xJust");
 
   i.NFref.Clear();
-  for (int k = 1; !Leitor.rExtrai(2, "NFref", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(2, "NFref", k).empty(); ++k) {
     TNFrefCollectionItem& r = i.NFref.New();
     r.refNFe = bruto("refNFe");
     r.refNFeSig = bruto("refNFeSig");
@@ -229,39 +315,20 @@ void TNFeR::LerLocal(const char* grupo, TLocal& l) {
 
 void TNFeR::LerAutXML() {
   NFe.autXML.Clear();
-  for (int k = 1; !Leitor.rExtrai(1, "autXML", "", k).empty(); ++k)
+  for (int k = 1; !Leitor.rExtrai(1, "autXML", k).empty(); ++k)
     NFe.autXML.New().CNPJCPF = Leitor.rCampoCNPJCPF();
 }
 
 // ---- items ---------------------------------------------------------------------------
 
 void TNFeR::LerDet() {
-  const std::string inteiro_ = Leitor.Arquivo;
   NFe.Det.Clear();
-  const std::size_t inicio = inteiro_.find("<det nItem=");
-  const std::size_t fimArea = inteiro_.find("<total");
-  if (inicio == std::string::npos || fimArea == std::string::npos || fimArea < inicio) return;
-  std::string area = SubstituirTodos(inteiro_.substr(inicio, fimArea - inicio), "\r\n", "");
-
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t a = area.find("<det nItem=", pos);
-    if (a == std::string::npos) break;
-    const std::size_t b = area.find("</det>", a);
-    if (b == std::string::npos) break;
-    const std::string itemTexto = area.substr(a, b + 6 - a);
-    pos = b + 6;
-    Leitor.Arquivo = "Item " + itemTexto;
-
-    const std::size_t n = itemTexto.find("nItem=") + 7;
-    const std::size_t q = itemTexto.find(aspas_, n);
-    const std::string numeroTexto = itemTexto.substr(n, q == std::string::npos ? std::string::npos : q - n);
-    const auto numero = LerInteiro(numeroTexto);
-    if (!numero || q == std::string::npos)
-      throw EConvertError("'" + numeroTexto + "' is not a valid integer value");
-    const std::string q1(1, aspas_);
-    Leitor.rExtrai(1, "det nItem=" + q1 + std::to_string(*numero) + q1, "det");
-
+  for (int k = 1; !Leitor.rExtrai(1, "det", k).empty(); ++k) {
+    const std::string numeroTexto = Trim(Leitor.rAtributo("nItem"));
+    const auto numero = SoDigitos(numeroTexto) ? LerInteiro(numeroTexto) : std::nullopt;
+    if (!numero || *numero > INT32_MAX)
+      throw EConvertError("Valor inválido em " + Leitor.Grupo.Caminho() + "/@nItem: \"" + numeroTexto +
+                          "\" não é um número de item");
     TDetCollectionItem& item = NFe.Det.New();
     item.Prod.nItem = static_cast<int>(*numero);
     item.infAdProd = texto("infAdProd");
@@ -269,7 +336,6 @@ void TNFeR::LerDet() {
     LerImposto(item);
     LerObsItem(item);
   }
-  Leitor.Arquivo = inteiro_;
 }
 
 void TNFeR::LerProd(TDetCollectionItem& item) {
@@ -309,10 +375,10 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   p.nRECOPI = texto("nRECOPI");
 
   p.NVE.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "NVE", "", k).empty(); ++k) p.NVE.New().NVE = texto("NVE");
+  for (int k = 1; !Leitor.rExtrai(3, "NVE", k).empty(); ++k) p.NVE.New().NVE = texto("NVE");
 
   p.DI.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "DI", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(3, "DI", k).empty(); ++k) {
     TDICollectionItem& di = p.DI.New();
     di.nDi = texto("nDI");
     di.dDi = data(tcDat, "dDI");
@@ -328,7 +394,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
     di.UFTerceiro = texto("UFTerceiro");
     di.cExportador = texto("cExportador");
     di.adi.Clear();
-    for (int j = 1; !Leitor.rExtrai(4, "adi", "", j).empty(); ++j) {
+    for (int j = 1; !Leitor.rExtrai(4, "adi", j).empty(); ++j) {
       TAdiCollectionItem& a = di.adi.New();
       a.nAdicao = inteiro("nAdicao");
       a.nSeqAdi = inteiro("nSeqAdic");
@@ -339,7 +405,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   }
 
   p.detExport.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "detExport", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(3, "detExport", k).empty(); ++k) {
     TdetExportCollectionItem& e = p.detExport.New();
     e.nDraw = texto("nDraw");
     if (!Leitor.rExtrai(4, "exportInd").empty()) {
@@ -350,7 +416,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   }
 
   p.rastro.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "rastro", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(3, "rastro", k).empty(); ++k) {
     TRastroCollectionItem& r = p.rastro.New();
     r.nLote = texto("nLote");
     r.qLote = decimal("qLote");
@@ -390,7 +456,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   }
 
   p.med.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "med", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(3, "med", k).empty(); ++k) {
     TmedCollectionItem& m = p.med.New();
     m.cProdANVISA = texto("cProdANVISA");
     m.xMotivoIsencao = texto("xMotivoIsencao");
@@ -402,7 +468,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   }
 
   p.arma.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "arma", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(3, "arma", k).empty(); ++k) {
     TarmaCollectionItem& a = p.arma.New();
     a.tpArma = converter<TfscTipoArma>(StrToTipoArma, texto("tpArma"));
     a.nSerie = texto("nSerie");
@@ -425,7 +491,7 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
     c.ICMSCons.UFcons = texto("UFCons");
     c.pBio = decimal("pBio");
     c.origComb.Clear();
-    for (int k = 1; !Leitor.rExtrai(4, "origComb", "", k).empty(); ++k) {
+    for (int k = 1; !Leitor.rExtrai(4, "origComb", k).empty(); ++k) {
       TorigCombCollectionItem& o = c.origComb.New();
       o.indImport = converter<TindImport>(StrToIndImport, texto("indImport"));
       o.cUFOrig = inteiro("cUFOrig");
@@ -752,14 +818,14 @@ void TNFeR::LerTransp() {
     t.veicTransp.RNTC = texto("RNTC");
   }
   t.Reboque.Clear();
-  for (int k = 1; !Leitor.rExtrai(2, "reboque", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(2, "reboque", k).empty(); ++k) {
     TreboqueCollectionItem& r = t.Reboque.New();
     r.placa = texto("placa");
     r.UF = texto("UF");
     r.RNTC = texto("RNTC");
   }
   t.Vol.Clear();
-  for (int k = 1; !Leitor.rExtrai(2, "vol", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(2, "vol", k).empty(); ++k) {
     TVolCollectionItem& v = t.Vol.New();
     v.qVol = inteiro("qVol");
     v.esp = texto("esp");
@@ -767,7 +833,7 @@ void TNFeR::LerTransp() {
     v.nVol = texto("nVol");
     v.pesoL = decimal("pesoL");
     v.pesoB = decimal("pesoB");
-    for (int j = 1; !Leitor.rExtrai(3, "lacres", "", j).empty(); ++j)
+    for (int j = 1; !Leitor.rExtrai(3, "lacres", j).empty(); ++j)
       v.Lacres.New().nLacre = texto("nLacre");
   }
 }
@@ -781,7 +847,7 @@ void TNFeR::LerCobr() {
     NFe.Cobr.Fat.vLiq = decimal("vLiq");
   }
   NFe.Cobr.Dup.Clear();
-  for (int k = 1; !Leitor.rExtrai(1, "dup", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(1, "dup", k).empty(); ++k) {
     TDupCollectionItem& d = NFe.Cobr.Dup.New();
     d.nDup = texto("nDup");
     d.dVenc = data(tcDat, "dVenc");
@@ -798,7 +864,7 @@ void TNFeR::LerPag() {
     if (!Leitor.rExtrai(1, "pag").empty()) NFe.pag.vTroco = decimal("vTroco");
     repetido = "detPag";
   }
-  for (int k = 1; !Leitor.rExtrai(1, repetido, "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(1, repetido, k).empty(); ++k) {
     TpagCollectionItem& p = NFe.pag.New();
     p.indPag = converter<TfscIndicadorPagamento>(StrToIndicadorPagamento, texto("indPag"));
     p.tPag = converter<TfscFormaPagamento>(StrToFormaPagamento, texto("tPag"));
@@ -820,7 +886,7 @@ void TNFeR::LerInfAdic() {
   a.infCpl = texto("infCpl");
   auto lerObs = [&](const char* tag, TobsContCollection& lista) {
     lista.Clear();
-    for (int k = 1; !Leitor.rExtrai(2, tag, "", k).empty(); ++k) {
+    for (int k = 1; !Leitor.rExtrai(2, tag, k).empty(); ++k) {
       TobsCollectionItem& o = lista.New();
       o.xCampo = Leitor.rAtributo("xCampo");
       o.xTexto = texto("xTexto");
@@ -829,7 +895,7 @@ void TNFeR::LerInfAdic() {
   lerObs("obsCont", a.obsCont);
   lerObs("obsFisco", a.obsFisco);
   a.procRef.Clear();
-  for (int k = 1; !Leitor.rExtrai(2, "procRef", "", k).empty(); ++k) {
+  for (int k = 1; !Leitor.rExtrai(2, "procRef", k).empty(); ++k) {
     TprocRefCollectionItem& p = a.procRef.New();
     p.nProc = texto("nProc");
     p.indProc = converter<TfscIndicadorProcesso>(StrToIndicadorProcesso, texto("indProc"));
@@ -867,7 +933,7 @@ void TNFeR::LerOutrosGrupos() {
     c.vTotDed = decimal("vTotDed");
     c.vLiqFor = decimal("vLiqFor");
     c.fordia.Clear();
-    for (int k = 1; !Leitor.rExtrai(2, "forDia", "", k).empty(); ++k) {
+    for (int k = 1; !Leitor.rExtrai(2, "forDia", k).empty(); ++k) {
       const std::string dia = Trim(Leitor.rAtributo("dia"));
       const auto n = LerInteiro(dia);
       if (!n) throw EConvertError("'" + dia + "' is not a valid integer value");
@@ -876,7 +942,7 @@ void TNFeR::LerOutrosGrupos() {
       f.qtde = decimal("qtde");
     }
     c.deduc.Clear();
-    for (int k = 1; !Leitor.rExtrai(2, "deduc", "", k).empty(); ++k) {
+    for (int k = 1; !Leitor.rExtrai(2, "deduc", k).empty(); ++k) {
       TDeducCollectionItem& d = c.deduc.New();
       d.xDed = texto("xDed");
       d.vDed = decimal("vDed");
@@ -894,11 +960,24 @@ void TNFeR::LerOutrosGrupos() {
 }
 
 void TNFeR::LerEnvelope() {
-  Leitor.Grupo = Leitor.Arquivo;
-  NFe.signature.URI = Leitor.rAtributo("Reference URI=");
-  NFe.signature.DigestValue = texto("DigestValue");
-  NFe.signature.SignatureValue = texto("SignatureValue");
-  NFe.signature.X509Certificate = texto("X509Certificate");
+  // The signature of the note is the XML-DSig Signature element of NFe, whatever its
+  // prefix; one elsewhere (the protocol's) is not the note's.
+  NFe.signature.URI.clear();
+  NFe.signature.DigestValue.clear();
+  NFe.signature.SignatureValue.clear();
+  NFe.signature.X509Certificate.clear();
+  for (int k = 1; !Leitor.rExtrai(1, "Signature", k).empty(); ++k) {
+    const auto* no = Leitor.Grupo.No();
+    if (NomeLocal(PaiDe(no)) != "NFe" || NamespaceDe(no) != "http://www.w3.org/2000/09/xmldsig#") continue;
+    NFe.signature.URI = Leitor.rAtributo("URI", "Reference");
+    NFe.signature.DigestValue = texto("DigestValue");
+    NFe.signature.SignatureValue = texto("SignatureValue");
+    NFe.signature.X509Certificate = texto("X509Certificate");
+    for (const char* parte : {"SignedInfo", "CanonicalizationMethod", "SignatureMethod", "Transforms", "Transform",
+                              "DigestMethod", "KeyInfo", "X509Data"})
+      Leitor.rElemento(parte);  // the fixed parts of the block, written again by the writer
+    break;
+  }
 
   if (!Leitor.rExtrai(1, "infNFeSupl").empty()) {
     NFe.infNFeSupl.qrCode = texto("qrCode");
@@ -907,9 +986,10 @@ void TNFeR::LerEnvelope() {
   if (!Leitor.rExtrai(1, "protNFe").empty()) {
     TProcNFe& p = NFe.procNFe;
     p.tpAmb = converter<TfscTipoAmbiente>(StrToTipoAmbiente, texto("tpAmb"));
+    p.Id = Leitor.rAtributo("Id", "infProt");
     p.verAplic = texto("verAplic");
     p.chNFe = texto("chNFe");
-    p.dhRecbto = data(tcDatHor, "dhRecbto");
+    std::tie(p.dhRecbto, p.dhRecbtoFuso) = dataHora("dhRecbto");
     p.nProt = texto("nProt");
     p.digVal = texto("digVal");
     p.cStat = inteiro("cStat");

@@ -1,8 +1,12 @@
 #pragma once
-// The NF-e/NFC-e reader: fills a TNFe from the XML text of a note (a bare NFe, an
-// nfeProc or any text that holds them), layouts 2.00 to 4.00. Groups and fields are found
-// by their tags in the raw text, so element order and namespaces do not matter.
+// The NF-e/NFC-e reader: fills a TNFe from the XML of a note (a bare NFe, an nfeProc or
+// any document that holds them), layouts 2.00 to 4.00. The document is parsed (the
+// tag reader); groups and fields are found by their local names, so element order and
+// prefixes do not matter. A note in another namespace, of another layout version, or
+// not well formed is refused.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fiscal/nfe/fscNFe.h"
 #include "fiscal/xml/fscLeitor.h"
@@ -15,6 +19,9 @@ class TNFeR {
 
   TLeitor Leitor;
   TNFe& NFe;
+  // What the last reading reported without failing: content the model does not hold,
+  // an Id that disagrees with the fields (also kept in NFe.AvisosLeitura).
+  std::vector<std::string> Avisos;
 
   // Reads Leitor.Arquivo into NFe. The model is cleared first, so nothing of an earlier
   // document survives in groups the text lacks. A missing Id or versao raises
@@ -28,6 +35,7 @@ class TNFeR {
   Currency decimal(std::string_view tag);
   double real(std::string_view tag);
   TDateTime data(TfscTipoCampo tipo, std::string_view tag);
+  std::pair<TDateTime, std::string> dataHora(std::string_view tag);  // with its offset
 
   void LerIde();
   void LerEmit();
@@ -47,6 +55,7 @@ class TNFeR {
   void LerInfAdic();
   void LerOutrosGrupos();
   void LerEnvelope();
+  void ConferirChave();
 
   char aspas_ = '"';
 };

@@ -11,6 +11,11 @@ namespace fiscal {
 
 namespace {
 std::string aspas(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A date-time of the note with its offset: the one a read note carried, or the state's.
+std::string dataHoraNota(int cUF, const rtl::DateTime& dh, const std::string& fuso) {
+  return fuso.empty() ? DataHoraComFusoUF(cUF, dh) : DataHoraComFuso(fuso, dh);
+}
 }  // namespace
 
 TNFeW::TNFeW(TNFe& nfe) : NFe(nfe) {
@@ -121,10 +126,11 @@ bool TNFeW::GerarXml() {
   if (comProtocolo) {
     const TProcNFe& p = NFe.procNFe;
     const std::string dh = versao() >= 3.10
-                               ? DataHoraComFusoUF(NFe.Ide.cUF, p.dhRecbto)
+                               ? dataHoraNota(NFe.Ide.cUF, p.dhRecbto, p.dhRecbtoFuso)
                                : DataHoraSemFuso(AjustarDataHoraUF(NFe.Ide.cUF, p.dhRecbto));
     auto e = [](const std::string& x) { return EscaparTextoXML(x); };
-    std::string t = "<protNFe " + NFe.infNFe.VersaoStr() + "><infProt>";
+    std::string t = "<protNFe " + NFe.infNFe.VersaoStr() + "><infProt" +
+                    (p.Id.empty() ? std::string() : " Id=" + aspas(e(p.Id))) + ">";
     t += "<tpAmb>" + TipoAmbienteToStr(p.tpAmb) + "</tpAmb>";
     t += "<verAplic>" + e(p.verAplic) + "</verAplic>";
     t += "<chNFe>" + e(p.chNFe) + "</chNFe>";
@@ -209,9 +215,9 @@ void TNFeW::GerarGrupoIde() {
       campo(tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt,
             "Hora de saída ou entrada da mercadoria/produto");
   } else {
-    campo(tcStr, "B09", "dhEmi", 25, 25, 1, DataHoraComFusoUF(ide.cUF, ide.dEmi), "Data de emissão");
+    campo(tcStr, "B09", "dhEmi", 25, 25, 1, dataHoraNota(ide.cUF, ide.dEmi, ide.dEmiFuso), "Data de emissão");
     if (ide.modelo == 55 && !ide.dSaiEnt.isNull())
-      campo(tcStr, "B10", "dhSaiEnt", 25, 25, 0, DataHoraComFusoUF(ide.cUF, ide.dSaiEnt),
+      campo(tcStr, "B10", "dhSaiEnt", 25, 25, 0, dataHoraNota(ide.cUF, ide.dSaiEnt, ide.dSaiEntFuso),
             "Data de saída ou entrada da mercadoria/produto");
   }
   campo(tcStr, "B11", "tpNF", 1, 1, 1, TipoNFeToStr(ide.tpNF), "Tipo do Documento Fiscal");
@@ -249,7 +255,7 @@ void TNFeW::GerarGrupoIde() {
       campo(tcStr, "B28", "dhCont", 19, 19, 1, DataHoraSemFuso(ide.dhCont),
             "Data e Hora de entrada em contingencia");
     else
-      campo(tcStr, "B28", "dhCont", 25, 25, 1, DataHoraComFusoUF(ide.cUF, ide.dhCont),
+      campo(tcStr, "B28", "dhCont", 25, 25, 1, dataHoraNota(ide.cUF, ide.dhCont, ide.dhContFuso),
             "Data e Hora de entrada em contingencia");
     campo(tcStr, "B29", "xJust", 1, 256, 1, ide.xJust, "Justificativa de entrada em contingencia");
   }

@@ -223,7 +223,9 @@ void TNFeW::GerarCobrFat() {
   if (Trim(f.nFat).empty() && !(f.vOrig > zero || f.vDesc > zero || f.vLiq > zero)) return;
   const int occ = Opcoes.CamposFatObrigatorios && versao() >= 4.00 ? 1 : 0;
   Gerador.wGrupo("fat", "Y02");
-  campo(tcStr, "Y03", "nFat", 1, 60, occ, f.nFat, "Número da fatura");
+  // nFat is optional in every layout and an empty one is refused: only the amounts
+  // are forced.
+  campo(tcStr, "Y03", "nFat", 1, 60, Trim(f.nFat).empty() ? 0 : occ, f.nFat, "Número da fatura");
   valor("Y04", "vOrig", occ, f.vOrig, "Valor Original da Fatura");
   valor("Y05", "vDesc", occ, f.vDesc, "Valor do desconto");
   valor("Y06", "vLiq", occ, f.vLiq, "Valor Líquido da Fatura");

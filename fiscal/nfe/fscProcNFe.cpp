@@ -62,6 +62,8 @@ void TProcNFe::Assign(const TProcNFe& s) {
   verAplic = s.verAplic;
   chNFe = s.chNFe;
   dhRecbto = s.dhRecbto;
+  dhRecbtoFuso = s.dhRecbtoFuso;
+  Id = s.Id;
   nProt = s.nProt;
   digVal = s.digVal;
   cStat = s.cStat;
@@ -76,7 +78,7 @@ void TProcNFe::Assign(const TProcNFe& s) {
 bool TProcNFe::operator==(const TProcNFe& o) const {
   return PathNFe == o.PathNFe && PathRetConsReciNFe == o.PathRetConsReciNFe &&
          PathRetConsSitNFe == o.PathRetConsSitNFe && tpAmb == o.tpAmb && verAplic == o.verAplic &&
-         chNFe == o.chNFe && dhRecbto == o.dhRecbto && nProt == o.nProt && digVal == o.digVal &&
+         chNFe == o.chNFe && dhRecbto == o.dhRecbto && dhRecbtoFuso == o.dhRecbtoFuso && Id == o.Id && nProt == o.nProt && digVal == o.digVal &&
          cStat == o.cStat && xMotivo == o.xMotivo && Versao == o.Versao && cMsg == o.cMsg &&
          xMsg == o.xMsg && XML_NFe == o.XML_NFe && XML_prot == o.XML_prot;
 }
@@ -108,12 +110,12 @@ bool TProcNFe::GerarXML() {
         TLeitor leitor;
         leitor.Arquivo = resposta;
         for (int n = 1;; ++n) {
-          const std::string prot = leitor.rExtrai(1, "protNFe", "", n);
+          const TGrupoXml prot = leitor.rExtrai(1, "protNFe", n);
           if (prot.empty()) break;
           if (LerTexto(leitor.rCampo(tcStr, "chNFe")) == chNFe)
             nProt = LerTexto(leitor.rCampo(tcStr, "nProt"));
           if (!Trim(nProt).empty()) {
-            textoProt = prot;
+            textoProt = prot.Texto();
             Gerador.ListaDeAlertas.clear();
             break;
           }

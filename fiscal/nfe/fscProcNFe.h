@@ -20,6 +20,8 @@ class TProcNFe {
   std::string verAplic;
   std::string chNFe;
   rtl::DateTime dhRecbto;
+  std::string dhRecbtoFuso;  // the offset of dhRecbto as read; empty: the state's
+  std::string Id;            // infProt's Id attribute
   std::string nProt;
   std::string digVal;
   int cStat = 0;

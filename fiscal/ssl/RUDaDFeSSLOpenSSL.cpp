@@ -5,6 +5,7 @@
 #include <openssl/opensslv.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 
 #include <ctime>
 #include <memory>
@@ -80,6 +81,18 @@ void LerDados(X509* cert, TSSLTipoCertificado tipo, TDadosCertificado& dados) {
   }
 }
 
+// Older PKCS#12 files (RC2-40 and 3DES, as exported before OpenSSL 3) need the legacy
+// provider; the default one stays for everything else. Loaded once, before the first file.
+void CarregarProvedores() {
+  static const bool carregados = [] {
+    OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER_load(nullptr, "legacy");
+    ERR_clear_error();
+    return true;
+  }();
+  (void)carregados;
+}
+
 }  // namespace
 
 const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
@@ -130,6 +143,7 @@ void TDFeSSLCryptOpenSSL::CarregarCertificadoDeDadosPFX() {
   Liberar();
   const std::string dados = ssl_.DadosPFX();
   if (dados.empty()) throw ERUDaDFeException("Certificado PFX vazio");
+  CarregarProvedores();
   const auto* p = reinterpret_cast<const unsigned char*>(dados.data());
   std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size())),
                                                       PKCS12_free);
@@ -141,9 +155,16 @@ void TDFeSSLCryptOpenSSL::CarregarCertificadoDeDadosPFX() {
   X509* cert = nullptr;
   STACK_OF(X509)* cadeia = nullptr;
   const std::string senha = ssl_.Senha();
-  if (PKCS12_parse(p12.get(), senha.c_str(), &chave, &cert, &cadeia) != 1) {
+  // The file's integrity check tells a wrong password from a file whose contents this
+  // library cannot open.
+  if (PKCS12_mac_present(p12.get()) && PKCS12_verify_mac(p12.get(), senha.c_str(), -1) != 1) {
     ErroOpenSSL();
-    throw ERUDaDFeException("Erro ao Carregar Certificado PFX: senha incorreta ou arquivo danificado");
+    throw ERUDaDFeException("Erro ao Carregar Certificado PFX: senha incorreta");
+  }
+  if (PKCS12_parse(p12.get(), senha.c_str(), &chave, &cert, &cadeia) != 1) {
+    const std::string motivo = ErroOpenSSL();
+    throw ERUDaDFeException("Erro ao Carregar Certificado PFX: formato do arquivo não suportado" +
+                            (motivo.empty() ? std::string() : " (" + motivo + ")"));
   }
   const bool temCertificados = cert || sk_X509_num(cadeia) > 0;
   sk_X509_pop_free(cadeia, X509_free);

@@ -17,6 +17,7 @@
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "fiscal/xml/DocumentoXml.h"
 
 namespace fiscal {
 namespace {
@@ -36,16 +37,19 @@ const Algoritmo kAlgoritmos[] = {
     {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512", "http://www.w3.org/2001/04/xmlenc#sha512", dgstSHA512},
 };
 
+// The document through the one parser of outside XML: a text that is not well formed, or
+// that declares a document type (entities), leaves `d` empty and says why in `erro`.
 struct Doc {
+  std::unique_ptr<TDocumentoXml> documento;
   xmlDocPtr d = nullptr;
+  std::string erro;
   explicit Doc(const std::string& xml) {
-    static std::once_flag uma;
-    std::call_once(uma, [] { xmlInitParser(); });
-    d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
-                      XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  }
-  ~Doc() {
-    if (d) xmlFreeDoc(d);
+    try {
+      documento = std::make_unique<TDocumentoXml>(xml);
+      d = documento->Doc();
+    } catch (const EXmlInvalido& e) {
+      erro = e.what();
+    }
   }
   xmlNodePtr raiz() const { return xmlDocGetRootElement(d); }
 };
@@ -88,6 +92,22 @@ void Coletar(xmlNodePtr n, const char* nome, const char* ns, std::vector<xmlNode
     if (Elemento(n, nome, ns)) saida.push_back(n);
     if (n->type == XML_ELEMENT_NODE && n->children) Coletar(n->children, nome, ns, saida);
   }
+}
+
+// How many elements have this Id (of the given name): a reference is taken only to one.
+int ContarId(xmlNodePtr n, const std::string& atributo, const std::string& valor) {
+  int total = 0;
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    for (xmlAttrPtr a = n->properties; a; a = a->next) {
+      if (!xmlStrEqual(a->name, BAD_CAST atributo.c_str())) continue;
+      xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
+      if (v && valor == reinterpret_cast<const char*>(v)) ++total;
+      xmlFree(v);
+    }
+    total += ContarId(n->children, atributo, valor);
+  }
+  return total;
 }
 
 // The element whose Id attribute (of the given name) has the value.
@@ -194,15 +214,19 @@ std::vector<int> Assinaturas(const XmlTexto& t, const std::string& nome) {
   return r;
 }
 
-// The first element with an attribute of that local name (any prefix) and value, as the
-// document tree finds it.
+// The one element with an attribute of that local name (any prefix) and value, as the
+// document tree finds it; -1 when none or more than one has it.
 int PorIdTexto(const XmlTexto& t, const std::string& atributo, std::string_view valor) {
+  int achado = -1;
   for (std::size_t i = 0; i < t.Elementos().size(); ++i) {
     const XmlTexto::Atributo* a = t.Atributos(static_cast<int>(i));
     for (std::size_t k = 0; k < t.Elementos()[i].numAtributos; ++k)
-      if (!a[k].declaracao && a[k].local == atributo && a[k].valor == valor) return static_cast<int>(i);
+      if (!a[k].declaracao && a[k].local == atributo && a[k].valor == valor) {
+        if (achado >= 0) return -1;
+        achado = static_cast<int>(i);
+      }
   }
-  return -1;
+  return achado;
 }
 
 // The digest of the referenced element and the canonical SignedInfo carrying it, for the
@@ -333,7 +357,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::st
   std::string digestValue, infoCanonico;
   if (!ResumosRapidos(texto, nomeAss, nomeId, infElement, alg->digest, digestValue, infoCanonico)) {
     Doc doc(texto);
-    if (!doc.d) throw ERUDaDFeException("Erro ao assinar: XML mal formado");
+    if (!doc.d) throw ERUDaDFeException("Erro ao assinar: " + doc.erro);
     std::vector<xmlNodePtr> assinaturas;
     Coletar(doc.raiz(), nomeAss.c_str(), kDSig, assinaturas);
     xmlNodePtr assinatura = nullptr;
@@ -343,6 +367,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xml, const std::st
     xmlNodePtr signedInfo = Filho(assinatura, "SignedInfo");
     xmlNodePtr reference = Filho(signedInfo, "Reference");
     std::string uri = Atributo(reference, "URI");
+    if (!uri.empty() && ContarId(doc.raiz(), nomeId, uri.substr(1)) > 1)
+      throw ERUDaDFeException("Erro ao assinar: mais de um elemento com o Id " + uri.substr(1));
     xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
     if (!alvo || (!infElement.empty() && !Elemento(alvo, infElement.c_str())))
       throw ERUDaDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
@@ -378,7 +404,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::str
     return false;
   };
   Doc doc(xml);
-  if (!doc.d) return falha("XML mal formado");
+  if (!doc.d) return falha(doc.erro);
   const std::string nomeAss = signatureNode.empty() ? "Signature" : signatureNode;
   const std::string nomeId = idAttr.empty() ? "Id" : idAttr;
   std::vector<xmlNodePtr> assinaturas;
@@ -411,6 +437,8 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xml, std::str
 
   const std::string uri = Atributo(reference, "URI");
   if (!uri.empty() && uri[0] != '#') return falha("Referência externa não suportada");
+  if (!uri.empty() && ContarId(doc.raiz(), nomeId, uri.substr(1)) > 1)
+    return falha("Mais de um elemento com o Id " + uri.substr(1) + ": a referência é ambígua");
   xmlNodePtr alvo = uri.empty() ? doc.raiz() : PorId(doc.raiz(), nomeId, uri.substr(1));
   if (!alvo) return falha("Elemento referenciado não encontrado");
   if (!infElement.empty() && !Elemento(alvo, infElement.c_str()))

@@ -45,7 +45,9 @@ class XmlTexto {
   bool Ler(std::string_view xml);
 
   const std::vector<Elemento>& Elementos() const { return elementos_; }
-  const Atributo* Atributos(int e) const { return &atributos_[elementos_[e].primeiroAtributo]; }
+  // The element's attributes, numAtributos of them (none past the end for an element
+  // without attributes).
+  const Atributo* Atributos(int e) const { return atributos_.data() + elementos_[e].primeiroAtributo; }
   // The value of the attribute written with this name (no namespace match), or null.
   const std::string* ValorAtributo(int e, std::string_view nome) const;
   // The value of the first attribute of this local name, whatever its prefix, or null.

@@ -299,4 +299,17 @@ TEST(Text, SmallHelpers) {
 }
 
 }  // namespace
+// An instant given in UTC, on the clock of an offset or of a state: a certificate that
+// ends on 17/12 at 01:30 UTC ends on 16/12 in Brasília.
+TEST(FusoHorario, InstanteUTCNoFusoENaUF) {
+  const rtl::DateTime utc{{2026, 12, 17}, {1, 30, 0, 0}};
+  EXPECT_EQ(DataHoraUTCNoFuso(utc, "-03:00"), (rtl::DateTime{{2026, 12, 16}, {22, 30, 0, 0}}));
+  EXPECT_EQ(DataHoraUTCNoFuso(utc, "+05:30"), (rtl::DateTime{{2026, 12, 17}, {7, 0, 0, 0}}));
+  EXPECT_EQ(DataHoraUTCNoFuso({{2027, 1, 1}, {2, 0, 0, 0}}, "-04:00"), (rtl::DateTime{{2026, 12, 31}, {22, 0, 0, 0}}));
+  EXPECT_EQ(DataHoraUTCNoFuso(utc, "x"), utc);
+  EXPECT_EQ(DataHoraUTCNaUF(utc, "SP").date, (rtl::Date{2026, 12, 16}));
+  EXPECT_EQ(DataHoraUTCNaUF(utc, "AM").date, (rtl::Date{2026, 12, 16}));
+  EXPECT_EQ(DataHoraUTCNaUF({{2026, 12, 17}, {4, 30, 0, 0}}, "SP").date, (rtl::Date{2026, 12, 17}));
+}
+
 }  // namespace fiscal

@@ -1,6 +1,7 @@
 #include "fiscal/xml/fscLeitor.h"
 
-#include <charconv>
+#include <libxml/tree.h>
+
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -18,42 +19,116 @@ namespace {
 std::mutex gHookMutex;
 TTratarCampoLido gTratarCampoLido;
 
-// 1-based position of `o` in `s` from 1-based `de`, 0 when absent (Delphi Pos).
-std::size_t pos(std::string_view o, std::string_view s, std::size_t de = 1) {
-  if (o.empty() || de == 0 || de > s.size()) return 0;
-  const std::size_t p = s.find(o, de - 1);
-  return p == std::string_view::npos ? 0 : p + 1;
+// The reader marks every element it reads, so that what it left out can be named.
+void* const kLido = reinterpret_cast<void*>(1);
+void Marcar(const xmlNode* n) {
+  if (n) const_cast<xmlNode*>(n)->_private = kLido;
 }
 
-int numero(std::string_view conteudo, std::size_t de, std::size_t n, std::string_view tag) {
-  const std::string t(conteudo.size() >= de ? conteudo.substr(de - 1, n) : std::string_view());
-  auto v = LerInteiro(t);
-  if (!v || t.size() != n || !SoDigitos(t))
-    throw EConvertError("'" + t + "' is not a valid integer value (tag " + std::string(tag) + ")");
-  return static_cast<int>(*v);
+bool EhElemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
+
+// The next element after `n` in document order without entering `n`, within `raiz`.
+const xmlNode* ProximoFora(const xmlNode* n, const xmlNode* raiz) {
+  for (; n && n != raiz; n = n->parent) {
+    for (const xmlNode* s = n->next; s; s = s->next)
+      if (EhElemento(s)) return s;
+  }
+  return nullptr;
 }
 
-rtl::Date data(int ano, int mes, int dia) {
+// The next element after `n` in document order, entering `n`, within `raiz`.
+const xmlNode* Proximo(const xmlNode* n, const xmlNode* raiz) {
+  for (const xmlNode* c = n->children; c; c = c->next)
+    if (EhElemento(c)) return c;
+  return ProximoFora(n, raiz);
+}
+
+bool MesmoNome(const xmlNode* n, std::string_view nome) { return NomeLocal(n) == nome; }
+
+bool MesmoNomeSemCaixa(const xmlNode* n, std::string_view nome) {
+  const std::string_view l = NomeLocal(n);
+  if (l.size() != nome.size()) return false;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    char a = l[i], b = nome[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void Invalido(const xmlNode* no, const std::string& conteudo, const std::string& motivo) {
+  throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + conteudo + "\" " + motivo);
+}
+
+int Digitos(std::string_view c, std::size_t de, std::size_t n) {
+  if (c.size() < de - 1 + n) throw EConvertError("");
+  int v = 0;
+  for (std::size_t i = de - 1; i < de - 1 + n; ++i) {
+    if (c[i] < '0' || c[i] > '9') throw EConvertError("");
+    v = v * 10 + (c[i] - '0');
+  }
+  return v;
+}
+
+rtl::Date Data(int ano, int mes, int dia) {
   rtl::Date d{ano, mes, dia};
-  if (!d.isValid()) throw EConvertError("Invalid argument to date encode");
+  if (!d.isValid()) throw EConvertError("");
   return d;
 }
 
-rtl::Time hora(int h, int m, int s) {
+rtl::Time Hora(int h, int m, int s) {
   rtl::Time t{h, m, s, 0};
-  if (!t.isValid()) throw EConvertError("Invalid argument to time encode");
+  if (!t.isValid()) throw EConvertError("");
   return t;
 }
 
-double lerDecimalTexto(std::string conteudo, int casas, bool floatIsIntString) {
+// "yyyy-mm-ddThh:mm[:ss][±hh:mm|Z]", or "dd/mm/yyyy[T| ]hh:mm:ss" as older answers write.
+TDataHoraFuso DataHora(std::string_view c) {
+  TDataHoraFuso r;
+  if (c.find('/') != std::string_view::npos) {
+    const rtl::Date d = Data(Digitos(c, 7, 4), Digitos(c, 4, 2), Digitos(c, 1, 2));
+    const bool separado = c.size() >= 11 && (c[10] == 'T' || c[10] == ' ');
+    const std::size_t h = separado ? 12 : 11;
+    r.dataHora = {d, Hora(Digitos(c, h, 2), Digitos(c, h + 3, 2), Digitos(c, h + 6, 2))};
+    if (c.size() != h + 7) throw EConvertError("");
+    return r;
+  }
+  if (c.size() < 16 || c[4] != '-' || c[7] != '-' || (c[10] != 'T' && c[10] != ' ') || c[13] != ':')
+    throw EConvertError("");
+  const rtl::Date d = Data(Digitos(c, 1, 4), Digitos(c, 6, 2), Digitos(c, 9, 2));
+  std::size_t p = 16;
+  int segundos = 0;
+  if (c.size() >= 19 && c[16] == ':') {
+    segundos = Digitos(c, 18, 2);
+    p = 19;
+  }
+  r.dataHora = {d, Hora(Digitos(c, 12, 2), Digitos(c, 15, 2), segundos)};
+  const std::string_view resto = c.substr(p);
+  if (resto == "Z") {
+    r.fuso = "+00:00";
+  } else if (!resto.empty()) {
+    if (resto.size() != 6 || (resto[0] != '+' && resto[0] != '-') || resto[3] != ':') throw EConvertError("");
+    const int hh = Digitos(resto, 2, 2), mm = Digitos(resto, 5, 2);
+    if (hh > 14 || mm > 59) throw EConvertError("");
+    r.fuso = std::string(resto);
+  }
+  return r;
+}
+
+// A decimal whose separators may be "." or ",": the last one is the decimal point and
+// the others are dropped. Anything but a sign, digits and separators is refused.
+bool Decimal(std::string conteudo, int casas, bool floatIsIntString, double& saida) {
   const bool negativo = !conteudo.empty() && conteudo[0] == '-';
   if (negativo) conteudo.erase(0, 1);
+  if (conteudo.empty() || conteudo.find_first_not_of("0123456789.,") != std::string::npos ||
+      conteudo.find_first_of("0123456789") == std::string::npos)
+    return false;
   if (floatIsIntString) {
-    if (!SoDigitos(conteudo) || conteudo.empty()) return 0;
+    if (!SoDigitos(conteudo)) return false;
     conteudo = PreencherEsquerda(conteudo, casas);
     conteudo.insert(conteudo.size() - casas, ".");
   } else {
-    // Every separator but the last is a thousands separator.
     const std::size_t ultimo = conteudo.find_last_of(".,");
     std::string limpo;
     for (std::size_t i = 0; i < conteudo.size(); ++i) {
@@ -66,13 +141,13 @@ double lerDecimalTexto(std::string conteudo, int casas, bool floatIsIntString) {
     }
     conteudo = limpo;
   }
-  if (conteudo.empty() || conteudo.find_first_not_of("0123456789.") != std::string::npos) return 0;
   const auto v = rtl::parsePlainDouble(conteudo);
-  if (!v) return 0;
-  return negativo ? -*v : *v;
+  if (!v || !std::isfinite(*v)) return false;
+  saida = negativo ? -*v : *v;
+  return true;
 }
 
-int casasDecimais(TfscTipoCampo tipo) {
+int CasasDecimais(TfscTipoCampo tipo) {
   switch (tipo) {
     case tcDe1: return 1;
     case tcDe2: return 2;
@@ -87,6 +162,12 @@ int casasDecimais(TfscTipoCampo tipo) {
   }
 }
 
+std::string SemSinalIgual(std::string_view atributo) {
+  std::string a = Trim(atributo);
+  while (!a.empty() && (a.back() == '=' || a.back() == ' ')) a.pop_back();
+  return a;
+}
+
 }  // namespace
 
 void DefinirTratarCampoLido(TTratarCampoLido hook) {
@@ -94,7 +175,10 @@ void DefinirTratarCampoLido(TTratarCampoLido hook) {
   gTratarCampoLido = std::move(hook);
 }
 
-TLeitor::TLeitor() : FNivel(11) {}
+TLeitor::TLeitor() : FNivel(11), buscas_(11) {}
+TLeitor::~TLeitor() = default;
+TLeitor::TLeitor(TLeitor&&) noexcept = default;
+TLeitor& TLeitor::operator=(TLeitor&&) noexcept = default;
 
 bool TLeitor::CarregarArquivo(const std::string& caminhoArquivo) {
   std::ifstream f(caminhoArquivo, std::ios::binary);
@@ -119,7 +203,7 @@ bool TLeitor::CarregarArquivo(const std::string& caminhoArquivo) {
       ++fim;
     inicio = fim + 1;
   }
-  Arquivo = r;
+  Arquivo = std::move(r);
   return true;
 }
 
@@ -130,70 +214,74 @@ bool TLeitor::CarregarArquivo(std::istream& stream) {
   return true;
 }
 
-std::string TLeitor::rExtrai(int nivel, std::string_view tagInicioIn, std::string_view tagFimIn,
-                             int item) {
-  if (nivel < 1 || nivel > 10) throw std::out_of_range("List index out of bounds (" + std::to_string(nivel) + ")");
-  FNivel[0] = Arquivo;
-  const std::string tagInicio = Trim(tagInicioIn);
-  const std::string tagFim = Trim(tagFimIn).empty() ? tagInicio : Trim(tagFimIn);
-  std::string t = FNivel[nivel - 1];
-  Grupo.clear();
-  const std::string fechamento = "</" + tagFim + ">";
-  const std::string fechamentoNs = "</" + tagFim + ":";
-
-  for (int i = 1; i < item; ++i) {
-    const std::size_t p = t.find(fechamento);
-    t = p == std::string::npos ? std::string() : t.substr(p + fechamento.size());
+TGrupoXml TLeitor::Documento() {
+  if (versaoLida_ != Arquivo.Versao() || !doc_) {
+    std::fill(FNivel.begin(), FNivel.end(), TGrupoXml());
+    FGroup.clear();
+    Grupo = TGrupoXml();
+    std::fill(buscas_.begin(), buscas_.end(), Busca());
+    doc_.reset();
+    versaoLida_ = Arquivo.Versao();
+    doc_ = std::make_unique<TDocumentoXml>(Arquivo.str());
   }
+  return TGrupoXml(doc_->Raiz());
+}
 
-  auto posFim = [&](const std::string& texto) {
-    std::size_t a = pos(fechamento, texto);
-    if (a == 0) a = pos(fechamentoNs, texto);
-    return a;
-  };
-  const std::size_t a = posFim(t);
-  t = t.substr(0, std::min(t.size(), a + tagFim.size() + 3));
+TGrupoXml TLeitor::rExtrai(int nivel, std::string_view tagIn, int item) {
+  if (nivel < 1 || nivel > 10) throw std::out_of_range("List index out of bounds (" + std::to_string(nivel) + ")");
+  FNivel[0] = Documento();
+  const std::string tag = Trim(tagIn);
+  const xmlNode* base = FNivel[nivel - 1].No();
+  Grupo = TGrupoXml();
+  if (!base || item < 1) return Grupo;
 
-  std::size_t inicio = pos("<" + tagInicio + ">", t);
-  if (inicio == 0) inicio = pos("<" + tagInicio + " ", t);
-  if (inicio == 0) inicio = pos("<" + tagInicio + ":", t);
-  if (inicio == 0) return "";
+  // Going on from the occurrence before, when that was the last one looked for here.
+  Busca& b = buscas_[nivel];
+  const xmlNode* n = base;
+  int k = 1;
+  if (b.base == base && b.tag == tag && b.achado && b.item < item) {
+    n = ProximoFora(b.achado, base);
+    k = b.item + 1;
+  }
+  const xmlNode* achado = nullptr;
+  while (n) {
+    if (MesmoNome(n, tag)) {
+      if (k == item) {
+        achado = n;
+        break;
+      }
+      ++k;
+      n = ProximoFora(n, base);
+    } else {
+      n = Proximo(n, base);
+    }
+  }
+  if (!achado) return Grupo;
+  b = Busca{base, tag, item, achado};
+  Marcar(achado);
+  FNivel[nivel] = TGrupoXml(achado);
+  Grupo = FNivel[nivel];
+  return Grupo;
+}
 
-  t = t.substr(inicio - 1);
-  const std::size_t b = posFim(t);
-  std::string resultado = TrimRight(t.substr(0, std::min(t.size(), b + tagFim.size() + 2)));
-  FNivel[nivel] = resultado;
-  Grupo = resultado;
-  return resultado;
+const xmlNode* TLeitor::rElemento(std::string_view tagIn, std::string_view paradaIn) {
+  const xmlNode* raiz = Grupo.No();
+  if (!raiz) return nullptr;
+  const std::string tag = Trim(tagIn);
+  const std::string parada = Trim(paradaIn);
+  for (const xmlNode* n = raiz; n; n = Proximo(n, raiz)) {
+    if (MesmoNomeSemCaixa(n, tag)) {
+      Marcar(n);
+      return n;
+    }
+    if (!parada.empty() && MesmoNomeSemCaixa(n, parada)) return nullptr;
+  }
+  return nullptr;
 }
 
 Variant TLeitor::rCampo(TfscTipoCampo tipo, std::string_view tagIn, std::string_view tagParada) {
-  const std::string tag = UpperAscii(Trim(tagIn));
-  const std::string grupoUpper = UpperAscii(Grupo);
-  const std::string abre = "<" + tag + ">";
-  const std::string fecha = "</" + tag + ">";
-  const std::size_t p = pos(abre, grupoUpper);
-  std::size_t q;
-  if (!Trim(tagParada).empty()) {
-    q = pos("<" + UpperAscii(Trim(tagParada)) + ">", grupoUpper);
-    if (q == 0) q = p;
-  } else {
-    q = pos(fecha, grupoUpper);
-  }
-
-  std::string conteudo;
-  if (q >= p) {
-    std::size_t inicio = 0;  // 1-based first character of the content
-    if (p > 0) {
-      inicio = p + abre.size();
-    } else if (q > 0) {
-      // An element written with attributes: the content follows the last ">" before q.
-      const std::size_t gt = PosLast(">", std::string_view(Grupo).substr(0, q - 1));
-      if (gt > 0) inicio = gt + 1;
-    }
-    const std::size_t fim = inicio > 0 ? pos(fecha, grupoUpper, inicio) : 0;
-    if (inicio > 0 && fim >= inicio) conteudo = Trim(Grupo.substr(inicio - 1, fim - inicio));
-  }
+  const xmlNode* no = rElemento(tagIn, tagParada);
+  const std::string conteudo = no ? Trim(TextoDe(no)) : std::string();
 
   {
     TTratarCampoLido hook;
@@ -204,91 +292,86 @@ Variant TLeitor::rCampo(TfscTipoCampo tipo, std::string_view tagIn, std::string_
     if (hook) {
       Variant resultado;
       bool tratado = false;
-      hook(tipo, tag, conteudo, resultado, tratado);
+      hook(tipo, UpperAscii(Trim(tagIn)), conteudo, resultado, tratado);
       if (tratado) return resultado;
     }
   }
 
-  switch (tipo) {
-    case tcStr:
-    case tcStrOrig:
-    case tcNumStr:
-      return DecodificarTextoXML(conteudo);
-    case tcEsp:
-      return conteudo;
-    case tcInt:
-    case tcInt64: {
-      // The digits of the content; a leading minus sign is kept.
-      std::string d = SomenteNumeros(conteudo);
-      if (d.empty()) return std::int64_t{0};
-      auto v = LerInteiro(d);
-      if (!v || (tipo == tcInt && *v > INT32_MAX)) return std::int64_t{0};
-      return !conteudo.empty() && conteudo[0] == '-' ? -*v : *v;
-    }
-    case tcBoolStr: {
-      if (conteudo.empty() || SameTextAscii(conteudo, "false") || conteudo == "0") return false;
-      if (SameTextAscii(conteudo, "true") || conteudo == "1") return true;
-      throw ERUDaException("Tag <" + Trim(tagIn) + "> com conteúdo inválido. " + conteudo);
-    }
-    case tcDat:
-      if (conteudo.empty()) return rtl::Date{};
-      return data(numero(conteudo, 1, 4, tag), numero(conteudo, 6, 2, tag),
-                  numero(conteudo, 9, 2, tag));
-    case tcDatCFe:
-      if (conteudo.empty()) return rtl::Date{};
-      return data(numero(conteudo, 1, 4, tag), numero(conteudo, 5, 2, tag),
-                  numero(conteudo, 7, 2, tag));
-    case tcDatVcto:
-      if (conteudo.empty()) return rtl::Date{};
-      return data(numero(conteudo, 7, 4, tag), numero(conteudo, 4, 2, tag),
-                  numero(conteudo, 1, 2, tag));
-    case tcDatBol:
-      if (conteudo.empty()) return rtl::Date{};
-      return data(numero(conteudo, 5, 4, tag), numero(conteudo, 3, 2, tag),
-                  numero(conteudo, 1, 2, tag));
-    case tcDatHor: {
-      if (conteudo.empty()) return rtl::DateTime{};
-      auto segundos = [&](std::size_t de) {
-        try {
-          return numero(conteudo, de, 2, tag);
-        } catch (const EConvertError&) {
-          return 0;
-        }
-      };
-      if (conteudo.find('/') == std::string::npos) {
-        return rtl::DateTime{data(numero(conteudo, 1, 4, tag), numero(conteudo, 6, 2, tag),
-                                  numero(conteudo, 9, 2, tag)),
-                             hora(numero(conteudo, 12, 2, tag), numero(conteudo, 15, 2, tag),
-                                  segundos(18))};
+  try {
+    switch (tipo) {
+      case tcStr:
+      case tcStrOrig:
+      case tcNumStr:
+      case tcEsp:
+        return conteudo;
+      case tcInt:
+      case tcInt64: {
+        if (conteudo.empty()) return std::int64_t{0};
+        const bool negativo = conteudo[0] == '-';
+        const std::string_view d = std::string_view(conteudo).substr(negativo ? 1 : 0);
+        const auto v = SoDigitos(d) && !d.empty() ? LerInteiro(d) : std::nullopt;
+        if (!v || (tipo == tcInt && *v > INT32_MAX)) Invalido(no, conteudo, "não é um número inteiro");
+        return negativo ? -*v : *v;
       }
-      const rtl::Date d = data(numero(conteudo, 7, 4, tag), numero(conteudo, 4, 2, tag),
-                               numero(conteudo, 1, 2, tag));
-      const bool separado = conteudo.size() >= 11 && (conteudo[10] == 'T' || conteudo[10] == ' ');
-      if (separado)
-        return rtl::DateTime{d, hora(numero(conteudo, 12, 2, tag), numero(conteudo, 15, 2, tag),
-                                     segundos(18))};
-      return rtl::DateTime{d, hora(numero(conteudo, 11, 2, tag), numero(conteudo, 14, 2, tag),
-                                   segundos(17))};
+      case tcBoolStr: {
+        if (conteudo.empty() || SameTextAscii(conteudo, "false") || conteudo == "0") return false;
+        if (SameTextAscii(conteudo, "true") || conteudo == "1") return true;
+        throw ERUDaException("Tag <" + Trim(tagIn) + "> com conteúdo inválido. " + conteudo);
+      }
+      case tcDat:
+        if (conteudo.empty()) return rtl::Date{};
+        if (conteudo.size() != 10 || conteudo[4] != '-' || conteudo[7] != '-') throw EConvertError("");
+        return Data(Digitos(conteudo, 1, 4), Digitos(conteudo, 6, 2), Digitos(conteudo, 9, 2));
+      case tcDatCFe:
+        if (conteudo.empty()) return rtl::Date{};
+        if (conteudo.size() != 8) throw EConvertError("");
+        return Data(Digitos(conteudo, 1, 4), Digitos(conteudo, 5, 2), Digitos(conteudo, 7, 2));
+      case tcDatVcto:
+        if (conteudo.empty()) return rtl::Date{};
+        if (conteudo.size() != 10) throw EConvertError("");
+        return Data(Digitos(conteudo, 7, 4), Digitos(conteudo, 4, 2), Digitos(conteudo, 1, 2));
+      case tcDatBol:
+        if (conteudo.empty()) return rtl::Date{};
+        if (conteudo.size() != 8) throw EConvertError("");
+        return Data(Digitos(conteudo, 5, 4), Digitos(conteudo, 3, 2), Digitos(conteudo, 1, 2));
+      case tcDatHor:
+        if (conteudo.empty()) return rtl::DateTime{};
+        return DataHora(conteudo).dataHora;
+      case tcDatHorCFe:
+        if (conteudo.empty()) return rtl::DateTime{};
+        if (conteudo.size() != 14) throw EConvertError("");
+        return rtl::DateTime{Data(Digitos(conteudo, 1, 4), Digitos(conteudo, 5, 2), Digitos(conteudo, 7, 2)),
+                             Hora(Digitos(conteudo, 9, 2), Digitos(conteudo, 11, 2), Digitos(conteudo, 13, 2))};
+      case tcHor:
+        if (conteudo.empty()) return rtl::Time{};
+        if (conteudo.size() != 8) throw EConvertError("");
+        return Hora(Digitos(conteudo, 1, 2), Digitos(conteudo, 4, 2), Digitos(conteudo, 7, 2));
+      case tcHorCFe:
+        if (conteudo.empty()) return rtl::Time{};
+        if (conteudo.size() != 6) throw EConvertError("");
+        return Hora(Digitos(conteudo, 1, 2), Digitos(conteudo, 3, 2), Digitos(conteudo, 5, 2));
+      default: {
+        if (conteudo.empty()) return 0.0;
+        double v = 0;
+        if (!Decimal(conteudo, CasasDecimais(tipo), FloatIsIntString, v))
+          Invalido(no, conteudo, "não é um número decimal");
+        return v;
+      }
     }
-    case tcDatHorCFe:
-      if (conteudo.empty()) return rtl::DateTime{};
-      return rtl::DateTime{data(numero(conteudo, 1, 4, tag), numero(conteudo, 5, 2, tag),
-                                numero(conteudo, 7, 2, tag)),
-                           hora(numero(conteudo, 9, 2, tag), numero(conteudo, 11, 2, tag),
-                                numero(conteudo, 13, 2, tag))};
-    case tcHor:
-      if (conteudo.empty()) return rtl::Time{};
-      return hora(numero(conteudo, 1, 2, tag), numero(conteudo, 4, 2, tag),
-                  numero(conteudo, 7, 2, tag));
-    case tcHorCFe:
-      if (conteudo.empty()) return rtl::Time{};
-      return hora(numero(conteudo, 1, 2, tag), numero(conteudo, 3, 2, tag),
-                  numero(conteudo, 5, 2, tag));
-    default: {
-      const int casas = casasDecimais(tipo);
-      if (conteudo.empty()) return 0.0;
-      return lerDecimalTexto(conteudo, casas, FloatIsIntString);
-    }
+  } catch (const EConvertError& e) {
+    if (*e.what()) throw;
+    Invalido(no, conteudo, "não é uma data ou hora válida");
+  }
+}
+
+TDataHoraFuso TLeitor::rCampoDataHora(std::string_view tag) {
+  const xmlNode* no = rElemento(tag);
+  const std::string conteudo = no ? Trim(TextoDe(no)) : std::string();
+  if (conteudo.empty()) return {};
+  try {
+    return DataHora(conteudo);
+  } catch (const EConvertError&) {
+    Invalido(no, conteudo, "não é uma data e hora válida");
   }
 }
 
@@ -299,52 +382,62 @@ std::string TLeitor::rCampoCNPJCPF(std::string_view tagParada) {
 }
 
 std::string TLeitor::rAtributo(std::string_view atributoIn, std::string_view tagIn) {
-  const std::string atributo = Trim(atributoIn);
-  if (atributo.empty()) return "";
+  const std::string atributo = SemSinalIgual(atributoIn);
+  const xmlNode* raiz = Grupo.No();
+  if (atributo.empty() || !raiz) return "";
   const std::string tag = Trim(tagIn);
-  const std::size_t t = pos(tag, Grupo);
-
-  auto posAtributo = [&](std::size_t de) -> std::pair<std::size_t, std::size_t> {
-    if (atributo.back() == '=') {
-      std::size_t p = pos(atributo, Grupo, de);
-      return {p, atributo.size()};
+  std::string valor;
+  for (const xmlNode* n = raiz; n; n = Proximo(n, raiz)) {
+    if (!tag.empty() && !MesmoNome(n, tag)) continue;
+    if (AtributoDe(n, atributo, valor)) {
+      Marcar(n);
+      return Trim(valor);
     }
-    std::size_t p = pos(atributo + "=", Grupo, de);
-    if (p > 0) return {p, atributo.size() + 1};
-    p = pos(atributo + " ", Grupo, de);
-    return {p, atributo.size() + 1};
-  };
-  auto [p, tamanho] = posAtributo(1);
-  if (t > 0 && p > 0 && p < t) std::tie(p, tamanho) = posAtributo(t);
-  if (p == 0) return "";
-
-  std::string resto = Trim(Grupo.substr(p - 1 + tamanho));
-  if (!resto.empty() && resto[0] == '=') resto = Trim(resto.substr(1));  // "Id =" written loosely
-  const std::size_t aspas = resto.find_first_of("\"'");
-  if (aspas == std::string::npos) return "";
-  const char marca = resto[aspas];
-  const std::string depois = TrimLeft(resto.substr(aspas + 1));
-  const std::size_t fim = depois.find(marca);
-  const std::string valor = depois.substr(0, fim);
-  if (valor.empty()) return "";
-  return DecodificarTextoXML(valor);
+    if (!tag.empty()) return "";
+  }
+  return "";
 }
 
 std::size_t TLeitor::PosLast(std::string_view subStr, std::string_view s) {
-  std::size_t ultimo = 0, p = 0;
-  while ((p = pos(subStr, s, ultimo + 1)) != 0) ultimo = p;
-  return ultimo;
+  if (subStr.empty()) return 0;
+  const std::size_t p = s.rfind(subStr);
+  return p == std::string_view::npos ? 0 : p + 1;
 }
 
 void TLeitor::GroupStore() { FGroup.push_back(Grupo); }
 
 void TLeitor::GroupRestore(bool removeLast) {
   if (FGroup.empty()) {
-    Grupo = Arquivo;
+    Grupo = Documento();
     return;
   }
   Grupo = FGroup.back();
   if (removeLast) FGroup.pop_back();
+}
+
+namespace {
+// True when the element or something inside it was read; the outermost unread elements
+// inside read ones are collected.
+bool Coberto(const xmlNode* n, std::vector<std::string>& naoLidos) {
+  bool algum = n->_private == kLido;
+  std::vector<const xmlNode*> soltos;
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (!EhElemento(c)) continue;
+    if (Coberto(c, naoLidos))
+      algum = true;
+    else
+      soltos.push_back(c);
+  }
+  if (algum)
+    for (const xmlNode* s : soltos) naoLidos.push_back(CaminhoDe(s));
+  return algum;
+}
+}  // namespace
+
+std::vector<std::string> TLeitor::NaoLidos(const TGrupoXml& grupo) const {
+  std::vector<std::string> r;
+  if (grupo.No()) Coberto(grupo.No(), r);
+  return r;
 }
 
 std::string LerTexto(const Variant& v) { return VarToStr(v); }

@@ -172,6 +172,20 @@ TEST(Empresa, A1CertificateIsReadForItsExpiryAndStoredSealed_BadOnesWriteNothing
   ruim.certificado.senha = certs.senha;
   EXPECT_THROW(empresa::GravaCadastroEmpresa(b.c(), ruim, {2026, 1, 1}, {}), empresa::FalhaGravacao);
 
+  // One that expired is refused with its end date, and nothing changes.
+  const std::string vencido = (certs.dir / "vencido.pfx").string();
+  fiscal_teste::CriarPFXVencido(vencido, certs.senha, 3);
+  ruim.certificado.arquivo = le(vencido);
+  try {
+    empresa::GravaCadastroEmpresa(b.c(), ruim, rtl::Date::today(), {});
+    FAIL() << "an expired certificate was accepted";
+  } catch (const empresa::FalhaGravacao& f) {
+    EXPECT_EQ(f.acao(), "atualizar cadastro do certificado digital");
+    EXPECT_NE(std::string(f.what()).find("O certificado digital venceu em "), std::string::npos) << f.what();
+  }
+  EXPECT_EQ(b.c().query("SELECT EmpresaRazaoSocial FROM tempresa")[0]["EmpresaRazaoSocial"].asString(),
+            "AUTO PECAS SOL LTDA");
+
   // A3 keeps its serial number and drops the stored A1 file and password.
   auto a3 = cad;
   a3.certificado = {"A3", "", "", "1234ABCD", "", {}};

@@ -208,7 +208,7 @@ TEST(NFeR, ItensPeloAtributoEGruposPeloNomeExato) {
   EXPECT_EQ(m.Det[2].Prod.cProd, "C");
   EXPECT_EQ(m.Dest.xNome, "LIDO");  // field tags in any case
   EXPECT_TRUE(m.Emit.xNome.empty());  // group tags only as written
-  EXPECT_TRUE(Ler(inicio + itens + "</infNFe></NFe>").Det.empty());  // items stand before total
+  EXPECT_EQ(Ler(inicio + itens + "</infNFe></NFe>").Det.Count(), 3u);  // items are elements, total or not
   EXPECT_THROW(Ler(inicio + "<det nItem=\"x\"><prod></prod></det><total/></infNFe></NFe>"),
                EConvertError);
 }
@@ -341,7 +341,7 @@ TEST(NFeR, LeNFCeProcessadaDoLeiaute310) {
   ASSERT_EQ(m.Det.Count(), 2u);
   EXPECT_EQ(m.Det[0].Imposto.ICMS.CST, cst60);
   EXPECT_EQ(m.Det[0].Imposto.vTotTrib, C("12.5"));
-  EXPECT_EQ(m.Det[1].Prod.xProd, "FILTRODE OLEO");  // CR LF inside items is dropped
+  EXPECT_EQ(m.Det[1].Prod.xProd, "FILTRO\nDE OLEO");  // an XML line end is one line feed
   EXPECT_EQ(m.Det[1].Imposto.ICMS.CST, cstRep41);
   EXPECT_EQ(m.Det[1].Imposto.ICMS.vICMSSTRet, C("0.18"));
   ASSERT_EQ(m.pag.Count(), 2u);
@@ -356,6 +356,100 @@ TEST(NFeR, LeNFCeProcessadaDoLeiaute310) {
   EXPECT_EQ(m.procNFe.nProt, "135170000000123");
   EXPECT_EQ(m.procNFe.cStat, 100);
   EXPECT_EQ(m.procNFe.dhRecbto, Momento(2017, 7, 14, 10, 20, 35));
+}
+
+}  // namespace
+}  // namespace fiscal
+
+namespace fiscal {
+namespace {
+
+using namespace teste;
+
+std::string Trocado(std::string x, const std::string& de, const std::string& para) {
+  const auto p = x.find(de);
+  EXPECT_NE(p, std::string::npos) << de;
+  if (p != std::string::npos) x.replace(p, de.size(), para);
+  return x;
+}
+
+// A value that is there and cannot be converted stops the reading with its path; the
+// model never gets a zero or stray digits in its place.
+TEST(NFeR, ValorInconversivelEErroComOCaminho) {
+  TNFe n = NotaBase();
+  const std::string xml = Escrever(n);
+  const struct {
+    std::string de, para, caminho;
+  } casos[] = {
+      {"<nNF>1001</nNF>", "<nNF>10x0-1</nNF>", "/NFe/infNFe/ide/nNF"},
+      {"<qCom>2.0000</qCom>", "<qCom>1e400</qCom>", "/NFe/infNFe/det/prod/qCom"},
+      {"<vNF>21.00</vNF>", "<vNF>123456789012345678901234567890.00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vUnCom>10.5000000000</vUnCom>", "<vUnCom>1e400</vUnCom>", "/NFe/infNFe/det/prod/vUnCom"},
+      {"<dhEmi>2025-03-10T10:20:30-03:00</dhEmi>", "<dhEmi>2025-03-10T10:20:30-3</dhEmi>", "/NFe/infNFe/ide/dhEmi"},
+      {"<det nItem=\"1\">", "<det nItem=\"1a\">", "/NFe/infNFe/det/@nItem"},
+  };
+  for (const auto& c : casos) {
+    try {
+      Ler(Trocado(xml, c.de, c.para));
+      ADD_FAILURE() << c.para << " was read";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.caminho), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A prefixed signature is the note's signature; one of the protocol is not.
+TEST(NFeR, AssinaturaComPrefixoEDaNotaSo) {
+  TNFe n = NotaBase();
+  std::string xml = Escrever(n);
+  std::string prefixada = xml;
+  for (const char* t : {"Signature", "SignedInfo", "CanonicalizationMethod", "SignatureMethod", "Reference",
+                        "Transforms", "Transform", "DigestMethod", "DigestValue", "SignatureValue", "KeyInfo",
+                        "X509Data", "X509Certificate"}) {
+    for (const std::string de : {std::string("<") + t + ">", std::string("<") + t + " ", std::string("</") + t + ">"}) {
+      std::string para = de;
+      para.insert(de[1] == '/' ? 2 : 1, "ns1:");
+      for (auto p = prefixada.find(de); p != std::string::npos; p = prefixada.find(de, p + para.size()))
+        prefixada.replace(p, de.size(), para);
+    }
+  }
+  prefixada = Trocado(prefixada, "<ns1:Signature xmlns=", "<ns1:Signature xmlns:ns1=");
+  const TNFe b = Ler(prefixada);
+  EXPECT_EQ(b.signature, n.signature);
+  EXPECT_EQ(b.signature.URI, "#" + b.infNFe.ID);
+  EXPECT_TRUE(b.AvisosLeitura.empty()) << Juntar(b.AvisosLeitura);
+  TNFe c = b;
+  EXPECT_EQ(Escrever(c), xml);  // written again with its signature
+
+  // Without one of its own, the note has no signature, whatever the protocol carries.
+  const std::string semAssinatura = xml.substr(0, xml.find("<Signature")) + "</NFe>";
+  const TNFe d = Ler("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + semAssinatura +
+                     "<protNFe versao=\"4.00\"><infProt Id=\"ID135250000000001\"><nProt>135250000000001</nProt>"
+                     "</infProt><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignatureValue>QQ==</SignatureValue>"
+                     "</Signature></protNFe></nfeProc>");
+  EXPECT_TRUE(d.signature.SignatureValue.empty());
+  EXPECT_EQ(d.procNFe.Id, "ID135250000000001");
+}
+
+// The protocol's Id comes back as read; an Id that disagrees with the note's fields is
+// reported, with the fields it disagrees with.
+TEST(NFeR, IdDoProtocoloMantidoEIdDivergenteAvisado) {
+  TNFe p = NotaBase();
+  p.procNFe.chNFe = "35250311222333000181550010000010011123456781";
+  p.procNFe.dhRecbto = Momento(2025, 3, 10, 10, 21, 0);
+  p.procNFe.nProt = "135250000000001";
+  p.procNFe.Id = "ID135250000000001";
+  p.procNFe.cStat = 100;
+  const std::string xml = Escrever(p);
+  EXPECT_NE(xml.find("<infProt Id=\"ID135250000000001\">"), std::string::npos);
+  TNFe b = Ler(xml);
+  EXPECT_EQ(b.procNFe.Id, "ID135250000000001");
+  EXPECT_TRUE(b.AvisosLeitura.empty()) << Juntar(b.AvisosLeitura);
+  EXPECT_EQ(Escrever(b), xml);
+
+  const TNFe c = Ler(Trocado(xml, "<nNF>1001</nNF>", "<nNF>1002</nNF>"));
+  ASSERT_EQ(c.AvisosLeitura.size(), 1u);
+  EXPECT_NE(c.AvisosLeitura[0].find("não confere com os campos: nNF"), std::string::npos) << c.AvisosLeitura[0];
 }
 
 }  // namespace

@@ -365,3 +365,34 @@ TEST(Hash, DigestsAssinaturasEHMAC) {
 }
 
 }  // namespace
+
+// A PKCS#12 file exported the older way (RC2-40, as before OpenSSL 3) opens with its
+// password; a wrong password is told as such.
+TEST(Certificado, ArquivoPFXAntigoAbreESenhaErradaEDita) {
+  testing_support::TempDir d;
+  const std::string antigo = (d / "antigo.pfx").string();
+  ASSERT_TRUE(fiscal_teste::Executar("openssl pkcs12 -export -legacy -inkey " + (Certs().dir / "cliente.key").string() +
+                                     " -in " + Certs().clienteCert + " -passout pass:" + Certs().senha +
+                                     " -out " + antigo));
+  EXPECT_NE(Saida("openssl pkcs12 -info -noout -legacy -in " + antigo + " -passin pass:" + Certs().senha + " 2>&1")
+                .find("RC2"),
+            std::string::npos);
+  TDFeSSL ssl;
+  Preparar(ssl);
+  ssl.setArquivoPFX(antigo);
+  ASSERT_NO_THROW(ssl.CarregarCertificado());
+  EXPECT_EQ(ssl.CertCNPJ(), Certs().cnpj);
+
+  for (const std::string& arquivo : {antigo, Certs().pfx}) {
+    TDFeSSL errada;
+    Preparar(errada);
+    errada.setArquivoPFX(arquivo);
+    errada.setSenha("errada");
+    try {
+      errada.CarregarCertificado();
+      ADD_FAILURE() << "a wrong password opened " << arquivo;
+    } catch (const ERUDaDFeException& e) {
+      EXPECT_STREQ(e.what(), "Erro ao Carregar Certificado PFX: senha incorreta");
+    }
+  }
+}

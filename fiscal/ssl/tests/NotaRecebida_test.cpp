@@ -1,0 +1,176 @@
+// A note received from another party: one small note written and signed here, then
+// changed the ways a forger or another program would. Each change is refused, or the
+// reading gives exactly the signed values and the signature verifies on the bytes as
+// received.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "fiscal/base/fscSignature.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/nfe/tests/NotaTeste.h"
+#include "fiscal/ssl/RUDaDFeSSL.h"
+#include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "platform/testing/testing.h"
+
+namespace fiscal {
+namespace {
+
+using namespace teste;
+
+fiscal_teste::CertificadosTeste& Certificados() {
+  static fiscal_teste::CertificadosTeste c;
+  return c;
+}
+
+TDFeSSL& Assinador() {
+  static TDFeSSL ssl;
+  static const bool pronto = [] {
+    ssl.setSSLCryptLib(cryOpenSSL);
+    ssl.setSSLXmlSignLib(xsLibXml2);
+    ssl.setArquivoPFX(Certificados().pfx);
+    ssl.setSenha(Certificados().senha);
+    return true;
+  }();
+  (void)pronto;
+  return ssl;
+}
+
+// The note of every case, unsigned; `mudar` adjusts it before it is written.
+std::string NotaEscrita(void (*mudar)(TNFe&) = nullptr) {
+  TNFe n = NotaBase();
+  n.signature = TSignature();
+  n.Total.ICMSTot.vNF = *Currency::Parse("21.00");
+  if (mudar) mudar(n);
+  std::vector<std::string> alertas;
+  const std::string x = Escrever(n, &alertas);
+  EXPECT_TRUE(alertas.empty()) << Juntar(alertas);
+  return x;
+}
+
+std::string Assinada(const std::string& xml) { return Assinador().Assinar(xml, "NFe", "infNFe"); }
+
+// Signed by xmlsec1 in a template the caller gives (prefixed forms our signer does not write).
+std::string AssinadaPeloXmlsec1(std::string xml, const std::string& modelo, const std::string& fimDoc) {
+  xml.insert(xml.rfind(fimDoc), modelo);
+  testing_support::TempDir d;
+  const auto entrada = (d / "modelo.xml").string(), saida = (d / "assinado.xml").string();
+  testing_support::writeFile(entrada, xml);
+  EXPECT_TRUE(fiscal_teste::Executar("xmlsec1 --sign --pkcs12 " + Certificados().pfx + " --pwd '" +
+                                     Certificados().senha +
+                                     "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe --output " + saida +
+                                     " " + entrada));
+  return testing_support::readFile(saida);
+}
+
+std::string Id(const std::string& xml) {
+  const auto p = xml.find("Id=\"NFe") + 4;
+  return xml.substr(p, 47);
+}
+
+std::string Prefixado(const std::string& xml, const std::string& prefixo) {
+  return std::regex_replace(xml, std::regex("<(/?)([A-Za-z])"), "<$1" + prefixo + ":$2");
+}
+
+std::string Trocar(std::string x, const std::string& de, const std::string& para) {
+  const auto p = x.find(de);
+  EXPECT_NE(p, std::string::npos) << de;
+  if (p != std::string::npos) x.replace(p, de.size(), para);
+  return x;
+}
+
+enum Esperado { Recusada, ValoresAssinados };
+
+TEST(NotaRecebida, CadaAlteracaoERecusadaOuDaOsValoresAssinados) {
+  const std::string simples = Assinada(NotaEscrita());
+  const std::string id = Id(simples);
+  const std::string forjado = "<infNFe versao=\"4.00\" Id=\"" + id +
+                              "\"><ide><nNF>9999</nNF></ide><emit><CNPJ>99888777000166</CNPJ></emit>"
+                              "<total><ICMSTot><vNF>0.01</vNF></ICMSTot></total></infNFe>";
+  const std::string modelo = MontarModeloAssinatura(id, true, "", dgstSHA1);
+  const std::string modeloDs = Trocar(Prefixado(modelo, "ds"), "xmlns=", "xmlns:ds=");
+  const std::string semAssinar = NotaEscrita();
+  const std::string nfePrefixado = Trocar(Prefixado(semAssinar, "nfe"), "xmlns=", "xmlns:nfe=");
+
+  struct Caso {
+    const char* nome;
+    std::string xml;
+    Esperado esperado;
+    std::string aviso = "";  // part of a reading warning expected
+    std::string fuso = "-03:00";
+  };
+  const Caso casos[] = {
+      {"como assinada", simples, ValoresAssinados},
+      {"comentário antes de infNFe", Trocar(simples, "<infNFe", "<!--" + forjado + "--><infNFe"), ValoresAssinados},
+      {"comentário dentro de infNFe", Trocar(simples, "<vNF>21.00</vNF>", "<vNF>21.00</vNF><!--<vNF>0.01</vNF>-->"),
+       ValoresAssinados},
+      {"assinatura com prefixo ds:", AssinadaPeloXmlsec1(semAssinar, modeloDs, "</NFe>"), ValoresAssinados},
+      {"NF-e com prefixo nfe:", AssinadaPeloXmlsec1(nfePrefixado, modelo, "</nfe:NFe>"), ValoresAssinados},
+      {"fuso -04:00", Assinada(NotaEscrita([](TNFe& n) { n.Ide.dEmiFuso = "-04:00"; })), ValoresAssinados, "",
+       "-04:00"},
+      {"grupo que o modelo não guarda",
+       Assinada(Trocar(semAssinar, "</imposto>", "<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib></IBSCBS></imposto>")),
+       ValoresAssinados, "/NFe/infNFe/det/imposto/IBSCBS"},
+      {"truncada", simples.substr(0, simples.size() / 2), Recusada},
+      {"valor de 30 dígitos", Trocar(simples, "<vNF>21.00</vNF>", "<vNF>123456789012345678901234567890.00</vNF>"),
+       Recusada},
+      {"Id duplicado", Trocar(simples, "</infNFe>", "</infNFe>" + forjado), Recusada},
+      {"DOCTYPE com entidade",
+       Trocar(Trocar(simples, "<NFe", "<!DOCTYPE NFe [<!ENTITY v \"21.00\">]><NFe"), "<vNF>21.00</vNF>",
+              "<vNF>&v;</vNF>"),
+       Recusada},
+      {"outro namespace", Trocar(simples, "portalfiscal.inf.br/nfe\"", "exemplo.com/nfe\""), Recusada},
+      {"versão 9.99", Trocar(simples, "versao=\"4.00\"", "versao=\"9.99\""), Recusada},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TDFeSSL verificador;
+    verificador.setSSLXmlSignLib(xsLibXml2);
+    std::string erro;
+    bool confere = false;
+    EXPECT_NO_THROW(confere = verificador.VerificarAssinatura(c.xml, erro, "infNFe"));
+    TNFe n;
+    if (c.esperado == Recusada) {
+      bool lida = true;
+      try {
+        n.SetXMLString(c.xml);
+      } catch (const std::exception& e) {
+        lida = false;
+        EXPECT_STRNE(e.what(), "");
+      }
+      // What the reader takes (another namespace, a version it does not read) the
+      // signature check refuses, and the other way round.
+      EXPECT_FALSE(lida && confere);
+      if (std::string(c.nome) != "outro namespace" && std::string(c.nome) != "versão 9.99") {
+        EXPECT_FALSE(lida);
+        EXPECT_FALSE(confere);
+        EXPECT_FALSE(erro.empty());
+      }
+      continue;
+    }
+    EXPECT_TRUE(confere) << erro;
+    ASSERT_NO_THROW(n.SetXMLString(c.xml));
+    EXPECT_EQ(n.Emit.CNPJCPF, "11222333000181");
+    EXPECT_EQ(n.Ide.nNF, 1001);
+    EXPECT_EQ(n.Total.ICMSTot.vNF, Currency(21));
+    EXPECT_EQ(n.Det.Count(), 1u);
+    EXPECT_EQ(n.Ide.dEmi, Momento(2025, 3, 10, 10, 20, 30));
+    EXPECT_EQ(n.Ide.dEmiFuso, c.fuso);
+    EXPECT_FALSE(n.signature.SignatureValue.empty());
+    EXPECT_EQ(n.signature.URI, "#" + Id(c.xml));
+    // The note is kept as received, and its signature checks on those bytes.
+    EXPECT_EQ(n.XMLOriginal, c.xml);
+    EXPECT_TRUE(verificador.VerificarAssinatura(n.XMLOriginal, erro, "infNFe")) << erro;
+    std::string avisos = Juntar(n.AvisosLeitura);
+    if (c.aviso.empty())
+      EXPECT_TRUE(n.AvisosLeitura.empty()) << avisos;
+    else
+      EXPECT_NE(avisos.find(c.aviso), std::string::npos) << avisos;
+    // Written again from the model, the offset and the instant are those of the note.
+    TNFe copia = n;
+    EXPECT_NE(Escrever(copia).find("<dhEmi>2025-03-10T10:20:30" + c.fuso + "</dhEmi>"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace fiscal
