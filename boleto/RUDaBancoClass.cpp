@@ -538,6 +538,27 @@ void TRUDaBancoClass::GerarRegistrosRemessa(int numeroRemessa, std::string& nome
   entregarAte(itens.size());
 }
 
+namespace {
+// A record in capitals: see MaiusculasDoRegistro.
+std::string maiusculas(std::string r, bool semAcentos, bool acentuadas) {
+  if (MaiusculasASCIIEm(r)) return r;
+  if (semAcentos) {
+    r = RemoveAccents(r);
+    MaiusculasASCIIEm(r);
+    return r;
+  }
+  return acentuadas ? UpperCase(r) : r;
+}
+}  // namespace
+
+std::string TRUDaBancoClass::MaiusculasDoRegistro(std::string registro) const {
+  return maiusculas(std::move(registro), RUDaBoleto().RemoveAcentosArqRemessa, false);
+}
+
+std::string TRUDaBancoClass::MaiusculasAcentuadasDoRegistro(std::string registro) const {
+  return maiusculas(std::move(registro), RUDaBoleto().RemoveAcentosArqRemessa, true);
+}
+
 bool TRUDaBancoClass::ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                           const std::string& cnpjcpf, bool validaCodCedente) {
   if (RUDaBoleto().LeCedenteRetorno) return true;

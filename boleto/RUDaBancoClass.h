@@ -213,6 +213,12 @@ class TRUDaBancoClass {
   // Col's characters without a text of their own: the columns where they stand on an
   // ASCII line of the return being read, else Col's text, kept in `copia`.
   static std::string_view ColVista(std::string_view linha, std::size_t pos, std::size_t len, std::string& copia);
+  // A record the layout writes in capitals. When the component takes the accents out of
+  // the file they go first, so an accented letter becomes its base letter in capitals
+  // ("São" "SAO", never "SaO"). Otherwise the letters a to z are raised, and with
+  // `MaiusculasAcentuadasDoRegistro` the accented letters too.
+  std::string MaiusculasDoRegistro(std::string registro) const;
+  std::string MaiusculasAcentuadasDoRegistro(std::string registro) const;
   TRUDaLayoutRemessa Layout() const;
   std::string ErroNaoEhRetorno() const;
   // A refusal while reading a return record, naming the file's line (0-based index).

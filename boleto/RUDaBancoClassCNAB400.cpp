@@ -12,14 +12,14 @@ void TRUDaBancoClass::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
                   PadRight(Cedente().Nome, 30) + IntZero(Numero, 3) + PadRight(Nome, 15) + FormatDate(data, "ddmmyy") +
                   Replicate(' ', 7) + PadLeft(CodParametroMovimento, 3, ' ') + IntZero(numeroRemessa, 7) +
                   Replicate(' ', 277) + "000001";
-  remessa.push_back(UpperCase(r));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r));
 }
 
 void TRUDaBancoClass::GerarRegistroTransacao400(TRUDaTitulo&, TStringList&) {}
 
 void TRUDaBancoClass::GerarRegistroTrailler400(TStringList& remessa) {
   std::string r = "9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6);
-  remessa.push_back(UpperCase(r));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r));
 }
 
 std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {

@@ -276,7 +276,13 @@ void TRUDaBoleto::LerRetornoLinhas(TArquivoRetorno linhas, const std::string& ca
       layout == TRUDaLayoutRemessa::c240 ? Copy(linhas[0], 1, 3) : Copy(linhas[0], 77, 3);
   LayoutRemessa = layout;
 
-  if (codigoBanco != IntZero(banco_->Numero(), 3) && codigoBanco != IntZero(banco_->NumeroCorrespondente(), 3)) {
+  // A file of another bank switches the layout to that bank's when the assignor is read
+  // from the file; a file that layout cannot read either is refused naming the bank its
+  // header gives, and the layout chosen before stays.
+  const TRUDaTipoCobranca tipoAntes = banco_->TipoCobranca();
+  const bool trocou =
+      codigoBanco != IntZero(banco_->Numero(), 3) && codigoBanco != IntZero(banco_->NumeroCorrespondente(), 3);
+  if (trocou) {
     if (!LeCedenteRetorno) throw ERUDaBoletoException("Arquivo de retorno de banco diferente do Cedente");
     banco_->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0)), ""));
   }
@@ -291,9 +297,17 @@ void TRUDaBoleto::LerRetornoLinhas(TArquivoRetorno linhas, const std::string& ca
       banco_->BancoClass().LerRetorno240(linhas);
     else
       banco_->BancoClass().LerRetorno400(linhas);
-  } catch (const ERUDaBoletoException&) {
+  } catch (const ERUDaBoletoException& e) {
     if (linhas.Falhou()) throw falhou();
-    throw;
+    if (!trocou) throw;
+    const TRUDaTipoCobranca tipoDoArquivo = banco_->TipoCobranca();
+    banco_->SetTipoCobranca(tipoAntes);
+    const std::string nomeBanco = layout == TRUDaLayoutRemessa::c240 ? Trim(Copy(primeira, 103, 30))
+                                                                     : Trim(Copy(primeira, 80, 15));
+    throw ERUDaBoletoException("O cabeçalho do arquivo de retorno é do banco " + codigoBanco +
+                               (nomeBanco.empty() ? std::string() : " (" + nomeBanco + ")") +
+                               ", e nenhum layout do tipo de cobrança " + std::string(EnumName(tipoDoArquivo)) +
+                               " lê este arquivo:" + kQuebra + e.what());
   }
   if (linhas.Falhou()) throw falhou();
 }

@@ -263,7 +263,8 @@ std::string TRUDaConsultaCNPJ::Captcha() {
 }
 
 RespostaCNPJ TRUDaConsultaCNPJ::Consulta(const std::string& cnpj, const std::string& captcha, bool removerEspacosDuplos) {
-  const std::string digitos = fiscal::SomenteNumeros(cnpj);
+  // The number without its mask; an alphanumeric CNPJ keeps its letters, in capitals.
+  const std::string digitos = fiscal::DocumentoSemMascara(cnpj);
   if (!lib::ValidaCNPJ(digitos)) throw ERUDaConsultaCNPJException("CNPJ inválido: " + cnpj);
   const std::string s = servicos();
   net::HttpRequest q;

@@ -89,7 +89,9 @@ TF_ConsultaCNPJ::TF_ConsultaCNPJ(QWidget* parent) : QDialog(parent) {
   auto* l = new QGridLayout(this);
   EditCNPJ = new QLineEdit(this);
   EditCNPJ->setObjectName("EditCNPJ");
-  EditCNPJ->setInputMask("00.000.000/0000-00;_");
+  // Letters or digits in the first twelve places (an alphanumeric CNPJ, raised to
+  // capitals as typed), digits in the two check digits.
+  EditCNPJ->setInputMask(">NN.NNN.NNN/NNNN-00;_");
   l->addWidget(new QLabel("Digite o CNPJ:", this), 0, 0);
   l->addWidget(EditCNPJ, 0, 1);
   const auto c = montaComuns(this, l, 1);

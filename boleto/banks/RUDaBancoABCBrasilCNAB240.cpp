@@ -243,7 +243,7 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
   TRUDaBoleto& b = RUDaBoleto();
   if (Col(h, 1, 3) != "246")
     throw ERUDaBoletoException(b.NomeArqRetorno + " não é um arquivo de retorno do banco\r\nBanco ABC Brasil");
-  const std::string documento = Right(Digits(Col(h, 19, 14)), 14);
+  const std::string documento = Right(fiscal::DocumentoSemMascara(Col(h, 19, 14)), 14);
   TRUDaCedente& c = Cedente();
   if (!b.LeCedenteRetorno && documento != fiscal::DocumentoSemMascara(c.CNPJCPF()))
     throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido");

@@ -38,7 +38,7 @@ void TRUDaBancoABCBrasil::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight(Nome, 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, brancos(294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoABCBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -110,7 +110,7 @@ void TRUDaBancoABCBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (335, 15, semAcento(s.Cidade, 15), "Cidade")(350, 2, semAcento(s.UF, 2), "UF")
    (352, 30, PadLeft(g.NomeAvalista, 30), "Avalista")(382, 10, brancos(10), "Brancos")
    (392, 2, protesto, "Dias de protesto")(394, 1, "0", "Zero")(395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   vTotalTitulos += t.ValorDocumento();
   MontarRegistroBeneficiarioFinal400(t, remessa);
   MontarRegistroMensagem400(t, remessa);
@@ -128,7 +128,7 @@ void TRUDaBancoABCBrasil::MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& 
    (178, 12, semAcento(g.Bairro, 12), "Bairro")(190, 8, PadLeft(Digits(g.CEP), 8, '0'), "CEP")
    (198, 15, semAcento(g.Cidade, 15), "Cidade")(213, 2, semAcento(g.UF, 2), "UF")(215, 180, brancos(180), "Brancos")
    (395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoABCBrasil::MontarRegistroMensagem400(const TRUDaTitulo& t, TStringList& remessa) {
@@ -140,7 +140,7 @@ void TRUDaBancoABCBrasil::MontarRegistroMensagem400(const TRUDaTitulo& t, TStrin
   r(1, 2, "20", "Identificação")(3, 69, linha(0), "Mensagem 1")(72, 69, linha(1), "Mensagem 2")
    (141, 69, linha(2), "Mensagem 3")(210, 69, linha(3), "Mensagem 4")(279, 69, linha(4), "Mensagem 5")
    (348, 47, brancos(47), "Brancos")(395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void RegistrosNFe400(const TRUDaTitulo& t, TStringList& remessa) {
@@ -169,7 +169,7 @@ void TRUDaBancoABCBrasil::GerarRegistroTrailler400(TStringList& remessa) {
   r(1, 1, "9", "Identificação")(2, 6, IntZero(StrToInt(ultimo) + 1, 6), "Quantidade de registros")
    (8, 13, cents(vTotalTitulos, 13), "Valor total")(21, 374, Replicate('0', 374), "Zeros")
    (395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 // --- return ----------------------------------------------------------------------------
@@ -181,19 +181,24 @@ void TRUDaBancoABCBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero)
     throw ERUDaBoletoException(b.NomeArqRetorno + "não é um arquivo de retorno do " + Nome);
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor is read and checked on the first detail: a file without movement (a
+  // header and its trailer) has none, and gives an empty list.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   TRUDaCedente& c = Cedente();
-  const std::string codigo = Col(segunda, 18, 20);
-  if (b.LeCedenteRetorno) {
-    c.Nome = Trim(Col(h, 47, 30));
-    c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-    c.CodigoCedente = Trim(codigo);
+  if (b.LeCedenteRetorno) c.Nome = Trim(Col(h, 47, 30));
+  if (!segunda.empty()) {
+    const std::string codigo = Col(segunda, 18, 20);
+    if (b.LeCedenteRetorno) {
+      c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
+      c.CodigoCedente = Trim(codigo);
+    }
+    if (Trim(c.CodigoCedente) != Trim(codigo))
+      throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
+                                 c.CodigoCedente + ".");
+    c.TipoInscricao =
+        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
-  if (Trim(c.CodigoCedente) != Trim(codigo))
-    throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
-                               c.CodigoCedente + ".");
-  c.TipoInscricao =
-      StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {

@@ -210,9 +210,9 @@ void TRUDaBancoAlfa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
    (335, 15, PadLeft(fiscal::DocumentoSemMascara(s.SacadoAvalista().CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (350, 2, "  ", "Brancos")(352, 43, PadRight(s.SacadoAvalista().NomeAvalista, 43), "Avalista")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-  if (!mensagem.empty()) remessa.push_back(UpperCase(mensagem));
+  if (!mensagem.empty()) remessa.push_back(MaiusculasAcentuadasDoRegistro(mensagem));
 }
 
 std::string TRUDaBancoAlfa::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {

@@ -16,7 +16,7 @@ void TRUDaBancoAthenaBradesco::GerarRegistroHeader400(int numeroRemessa, TString
    (108, 3, PadLeft(CodParametroMovimento, 3), "Parâmetro de movimento")
    (111, 7, IntZero(numeroRemessa, 7), "Número da remessa")(118, 277, Replicate(' ', 277), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoAthenaBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -27,7 +27,7 @@ void TRUDaBancoAthenaBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TString
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 20, Copy(bradesco, 1, 20), "Identificação e débito automático")(21, 17, Replicate('0', 17), "Zeros")
    (38, 363, Copy(bradesco, 38, 363), "Detalhe Bradesco")(401, 44, chave, "Chave da NF-e");
-  remessa.push_back(MaiusculasASCII(r.Texto(444)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(444)));
 }
 
 }  // namespace boleto

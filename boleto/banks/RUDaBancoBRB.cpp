@@ -87,7 +87,7 @@ void TRUDaBancoBRB::GerarRegistroHeader400(int, TStringList& remessa) {
    (19, 1, PadLeft(c.ContaDigito, 1, '0'), "Dígito da conta")(20, 8, FormatDate(agora.date, "yyyymmdd"), "Data")
    (28, 6, FormatDateTime(agora, "hhnnss"), "Hora")
    (34, 6, IntZero(RUDaBoleto().ListadeBoletos().Count() + 1, 6), "Registros");
-  remessa.push_back(MaiusculasASCII(r.Texto(39)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(39)));
 }
 
 void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -153,7 +153,7 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (278, 2, dias1, "Dias da instrução 1")(280, 2, t.Instrucao2, "Instrução 2")(282, 2, dias2, "Dias da instrução 2")
    (284, 5, IntZero(RoundHalfEven(t.PercentualMulta * 100), 5), "Multa")(289, 40, PadRight(c.Nome, 40), "Beneficiário")
    (329, 72, Replicate(' ', 72), "Brancos");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoBRB::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }

@@ -106,7 +106,7 @@ void TRUDaBancoBS2::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
    (120, 3, PadLeft(DensidadeGravacao, 3, '0'), "Densidade")(123, 164, Replicate(' ', 164), "Brancos")
    (287, 3, IntZero(LayoutVersaoArquivo, 3), "Versão do layout")(290, 100, Replicate(' ', 100), "Brancos")
    (390, 5, PadLeft(std::to_string(fNumeroRemessa), 5, '0'), "Número da remessa")(395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -151,13 +151,13 @@ void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (335, 15, PadRight(RemoveAccents(s.Cidade), 15), "Cidade")(350, 2, PadRight(RemoveAccents(s.UF), 2), "UF")
    (352, 40, PadRight(RemoveAccents(s.NomeSacado), 40), "Sacador")(392, 2, "00", "Zeros")(394, 1, "0", "Zero")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   if (Trim(t.Carteira()) != "41") return;
   TRegistroCNAB e("e-mail e NF-e tipo 2", &t);
   e(1, 1, "2", "Identificação")(2, 120, PadRight(s.Email, 120), "E-mail")(122, 229, Replicate(' ', 229), "Brancos")
    (351, 44, t.ListaDadosNFe().Empty() ? Replicate('0', 44) : PadLeft(t.ListaDadosNFe()[0].ChaveNFe, 44, '0'),
     "Chave da NF-e")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(e.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(e.Texto(400)));
 }
 
 void TRUDaBancoBS2::GerarRegistroTrailler400(TStringList& remessa) { TRUDaBancoClass::GerarRegistroTrailler400(remessa); }

@@ -318,7 +318,7 @@ void TRUDaBancoob::GerarRegistroHeader400(int numeroRemessa, TStringList& remess
    (77, 18, PadRight("756BANCOOBCED", 18), "Banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 7, IntZero(numeroRemessa, 7), "Número da remessa")(108, 287, Replicate(' ', 287), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoob::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -360,7 +360,7 @@ void TRUDaBancoob::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, mensagem400(t.Mensagem), "Mensagem")(392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")
    (394, 1, " ", "Branco")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoob::GerarRegistroTrailler400(TStringList& remessa) {

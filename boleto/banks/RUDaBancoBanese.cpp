@@ -271,7 +271,7 @@ void TRUDaBancoBanese::GerarRegistroHeader400(int, TStringList& remessa) {
    (47, 30, PadRight(c.Nome, 30), "Nome")(77, 3, "047", "Banco")(80, 8, PadRight("Banese", 8), "Nome do banco")
    (88, 7, Replicate(' ', 7), "Brancos")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 294, Replicate(' ', 294), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -339,7 +339,7 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, PadRight(mensagem, 40), "Mensagem")(392, 2, "00", "Zeros")(394, 1, "0", "Zero")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBanese::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -186,7 +186,12 @@ void TRUDaBancoBanestes::LerRetorno240(const TArquivoRetorno& retorno) {
             // an invalid document in the file leaves the assignor's as it was
           }
         } else {
-          if (StrToIntDef(Col(l, 19, 14), -1) != StrToIntDef(fiscal::DocumentoSemMascara(c.CNPJCPF()), -2))
+          // The same number whatever the zeros in front; an alphanumeric CNPJ keeps its letters.
+          const auto semZerosNaFrente = [](std::string d) {
+            return d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
+          };
+          const std::string doArquivo = semZerosNaFrente(fiscal::DocumentoSemMascara(Col(l, 19, 14)));
+          if (doArquivo.empty() || doArquivo != semZerosNaFrente(fiscal::DocumentoSemMascara(c.CNPJCPF())))
             throw ERUDaBoletoException("CNPJ\\CPF do arquivo inválido.");
           if (StrToIntDef(Col(l, 59, 12), -1) != StrToIntDef(Digits(c.Conta()), -2))
             throw ERUDaBoletoException("Conta do arquivo inválida.");

@@ -26,7 +26,7 @@ void TRUDaBancoBanestes::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, "021", "Banco")(80, 8, "BANESTES", "Nome do banco")(88, 7, Replicate(' ', 7), "Brancos")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -81,7 +81,7 @@ void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (275, 40, PadRight(s.Logradouro + s.Numero, 40), "Endereço")(315, 12, PadRight(s.Bairro, 12), "Bairro")
    (327, 8, PadRight(s.CEP, 8), "CEP")(335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, PadRight(ms, 40), "Mensagem")(392, 2, "00", "Prazo")(394, 1, "0", "Moeda")(395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBanestes::GerarRegistroTrailler400(TStringList& remessa) {

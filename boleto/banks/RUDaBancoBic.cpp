@@ -148,7 +148,7 @@ void TRUDaBancoBic::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 5, "01600", "Densidade")
    (106, 3, "BPI", "Sistema")(109, 7, PadLeft(std::to_string(numeroRemessa), 7, '0'), "Número da remessa")
    (116, 279, Replicate(' ', 279), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -206,8 +206,8 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (148, 2, avalista, "Tipo do avalista")(150, 15, PadLeft(Digits(s.Avalista()), 15, '0'), "Avalista")
    (165, 230, Replicate(' ', 230), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
-  remessa.push_back(UpperCase(r2.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r2.Texto(400)));
 }
 
 std::string TRUDaBancoBic::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }

@@ -154,7 +154,7 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
     largura = 444;
   }
   std::string registro = std::move(r).Texto(largura);
-  MaiusculasASCIIEm(registro);
+  registro = MaiusculasDoRegistro(std::move(registro));
   return registro;
 }
 
@@ -180,7 +180,7 @@ std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
    (383, 11, nn, "Nosso número")(394, 1, dv, "Dígito do nosso número")
    .IntZero(395, 6, nRegistro + 1, "Sequencial");
   std::string registro = std::move(r).Texto(400);
-  MaiusculasASCIIEm(registro);
+  registro = MaiusculasDoRegistro(std::move(registro));
   return registro;
 }
 
@@ -203,7 +203,7 @@ void TRUDaBancoBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    .PadLeft(383, 11, nn, "Nosso número", '0').PadLeft(394, 1, dv, "Dígito do nosso número")
    .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");
   std::string registro = std::move(r).Texto(400);
-  MaiusculasASCIIEm(registro);
+  registro = MaiusculasDoRegistro(std::move(registro));
   remessa.push_back(std::move(registro));
 }
 

@@ -133,9 +133,9 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
    (315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 60, v2 ? Replicate(' ', 60) : PadRight(mensagem, 60), "Segunda mensagem")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   const std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-  if (!tipo2.empty()) remessa.push_back(MaiusculasASCII(tipo2));
+  if (!tipo2.empty()) remessa.push_back(MaiusculasDoRegistro(tipo2));
   const TRUDaSacadoAvalista& g = s.SacadoAvalista();
   if (!v2 || g.NomeAvalista.empty()) return;
   // The guarantor's address in the widths of a 400-character record.
@@ -146,7 +146,7 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
    (370, 5, agencia, "Agência")(375, 7, conta, "Conta")(382, 1, digitoConta, "Dígito da conta")
    (383, 11, PadLeft(nn, 11, '0'), "Nosso número")(394, 1, PadLeft(dv, 1, '0'), "Dígito do nosso número")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(a.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(a.Texto(400)));
 }
 
 // --- CNAB 240 --------------------------------------------------------------------------

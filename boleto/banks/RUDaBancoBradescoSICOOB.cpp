@@ -185,7 +185,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroHeader400(int numeroRemessa, TString
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 8, Replicate(' ', 8), "Brancos")
    (109, 2, "SX", "Sistema")(111, 7, IntZero(numeroRemessa, 7), "Número da remessa")
    (118, 277, Replicate(' ', 277), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -239,7 +239,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
    (336, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
    (350, 2, tipoPessoa(g.Pessoa), "Tipo do avalista")(352, 43, PadRight(g.NomeAvalista, 43), "Avalista")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   if (t.Mensagem.size() >= 2) {
     TRegistroCNAB m("mensagem tipo 2", &t);
     m(1, 1, "2", "Identificação")(2, 80, linhaMensagem(t, 1), "Mensagem 2")(82, 80, linhaMensagem(t, 2), "Mensagem 3")
@@ -247,7 +247,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
      (322, 45, Replicate(' ', 45), "Brancos")(367, 3, IntZero(StrToIntDef(Trim(t.Carteira()), 0), 3), "Carteira")
      (370, 25, Replicate('0', 25), "Zeros")
      (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-    remessa.push_back(UpperCase(m.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
   }
 }
 

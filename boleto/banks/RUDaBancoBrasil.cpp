@@ -22,6 +22,8 @@ void TRUDaBancoBrasil::ZerarContadoresRemessa() {
   fSequencialLote = 0;
 }
 
+std::string TRUDaBancoBrasil::Convenio() const { return Trim(Cedente().Convenio); }
+
 bool TRUDaBancoBrasil::EhAPI() const {
   return RUDaBanco().TipoCobranca() == TRUDaTipoCobranca::cobBancoDoBrasilAPI;
 }
@@ -68,7 +70,7 @@ int TRUDaBancoBrasil::CalcularTamMaximoNossoNumero(const std::string& carteira, 
 }
 
 std::string TRUDaBancoBrasil::FormatarNossoNumero(const TRUDaTitulo& t) {
-  const std::string& conv = Cedente().Convenio;
+  const std::string conv = Convenio();
   const std::string& num = t.NossoNumero();
   const std::string& carteira = t.Carteira();
   const int tam = CalcularTamMaximoNossoNumero(carteira, num, "");
@@ -105,7 +107,7 @@ std::string TRUDaBancoBrasil::DigitoDoNossoNumero(const std::string& formatado) 
 }
 
 std::string TRUDaBancoBrasil::MontarCampoNossoNumero(TRUDaTitulo& t) {
-  const std::size_t L = Len(Cedente().Convenio);
+  const std::size_t L = Len(Convenio());
   const int tam = CalcularTamMaximoNossoNumero(t.Carteira(), Digits(t.NossoNumero()), "");
   if ((L == 6 && tam == 17) || L == 7 || EhAPI()) return FormatarNossoNumero(t);
   return FormatarNossoNumero(t) + "-" + CalcularDigitoVerificador(t);
@@ -113,7 +115,7 @@ std::string TRUDaBancoBrasil::MontarCampoNossoNumero(TRUDaTitulo& t) {
 
 std::string TRUDaBancoBrasil::MontarCodigoBarras(TRUDaTitulo& t) {
   const TRUDaCedente& c = Cedente();
-  const std::string& conv = c.Convenio;
+  const std::string conv = Convenio();
   std::string nn = FormatarNossoNumero(t);
   const int tam = CalcularTamMaximoNossoNumero(t.Carteira(), t.NossoNumero(), "");
   const std::string fator = FatorDeVencimento(t.Vencimento());

@@ -39,6 +39,10 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
 
  protected:
   bool EhAPI() const;
+  // The assignor's agreement without the blanks around it, as every rule of this bank
+  // reads it: a typed "1234567 " is the seven-digit agreement in the nosso número, the
+  // barcode and the files alike.
+  std::string Convenio() const;
   // Titles that received a segment S in the current CNAB 240 remittance.
   int fQtMsg = 0;
   // Last sequence number written in the current CNAB 240 batch.

@@ -78,14 +78,14 @@ std::string TRUDaBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
   const rtl::DateTime agora = DataHoraRemessa();
 
   std::string arquivo = banco + "0000" + "0" + Replicate(' ', 9) + inscricao + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0') +
-                        PadLeft(c.Convenio, 9, '0') + "0014" + carteira + variacao + Replicate(' ', 2) + agencia +
+                        PadLeft(Convenio(), 9, '0') + "0014" + carteira + variacao + Replicate(' ', 2) + agencia +
                         digAgencia + conta + digConta + " " + PadRight(UpperCase(RemoveAccents(c.Nome)), 30) +
                         PadRight(UpperCase(Nome), 30) + Replicate(' ', 10) + "1" + FormatDateTime(agora, "ddmmyyyy") +
                         FormatDateTime(agora, "hhnnss") + PadLeft(std::to_string(numeroRemessa), 6, '0') +
                         IntZero(vArquivo, 3) + "00000" + Replicate(' ', 20) + Replicate('0', 20) + Replicate(' ', 11) +
                         (vArquivo == 30 ? "CSP" : "   ") + (vArquivo == 30 ? "000" : "   ") + Replicate(' ', 12);
   std::string lote = banco + "0001" + "1" + "R" + "01" + Replicate(' ', 2) + IntZero(versaoLote(vArquivo), 3) + " " +
-                     inscricao + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0') + PadLeft(c.Convenio, 9, '0') + "0014" +
+                     inscricao + PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0') + PadLeft(Convenio(), 9, '0') + "0014" +
                      carteira + variacao + (b.Homologacao ? "TS" : "  ") + agencia + digAgencia + conta + digConta +
                      " " + PadRight(c.Nome, 30) + Replicate(' ', 80) +
                      PadLeft(std::to_string(numeroRemessa), 8, '0') + FormatDate(agora.date, "ddmmyyyy") +
@@ -104,7 +104,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
       c.ResponEmissao != TRUDaResponEmissao::tbCliEmite && StrToIntDef(t.NossoNumero(), 0) == 0) {
     campoNN = Replicate('0', 20);
   } else {
-    const std::size_t L = Len(c.Convenio);
+    const std::size_t L = Len(Convenio());
     const bool semDigito =
         L == 7 || (L == 6 && CalcularTamMaximoNossoNumero(t.Carteira(), t.NossoNumero(), "") == 17);
     campoNN = PadRight(FormatarNossoNumero(t) + (semDigito ? std::string() : CalcularDigitoVerificador(t)), 20);
@@ -233,7 +233,7 @@ std::string TRUDaBancoBrasil::GerarRegistroTrailler240(TStringList& remessa) {
 }
 
 std::string TRUDaBancoBrasil::ExtrairNossoNumero240(std::string_view linha) {
-  const std::size_t L = Len(Cedente().Convenio);
+  const std::size_t L = Len(Convenio());
   if (L == 6 && Len(Trim(Col(linha, 38, 20))) == 17) return Col(linha, 38, 17);
   if (L <= 4) return Col(linha, 42, 7);
   if (L <= 6) return Col(linha, 44, 5);

@@ -26,12 +26,6 @@ bool convenioLongo(const TRUDaCedente& c) {
   return (SoASCII(v.data(), v.size()) ? v.size() : Len(std::string(v))) >= 7;
 }
 
-// A record of the file as the bank reads it: the whole record in upper case.
-void acrescentar(TStringList& remessa, TRegistroCNAB&& registro) {
-  std::string r = std::move(registro).Texto(400);
-  if (!MaiusculasASCIIEm(r)) r = UpperCase(r);
-  remessa.push_back(std::move(r));
-}
 
 const char* codigoMovimento400(TO tipo) {
   switch (tipo) {
@@ -114,7 +108,7 @@ void TRUDaBancoBrasil::GerarRegistroHeader400(int numeroRemessa, TStringList& re
   else
     r(108, 287, ' ', "brancos");
   r(395, 6, "000001", "sequencial");
-  acrescentar(remessa, std::move(r));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(r).Texto(400)));
 }
 
 const TRUDaBancoBrasil::TCedenteDetalhe400& TRUDaBancoBrasil::CedenteDetalhe400() {
@@ -323,7 +317,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
       .IntZero(395, 6, sequencia, "sequencial");
 
   if (!registrar) {
-    acrescentar(remessa, std::move(d));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(d).Texto(400)));
     return;
   }
   const bool multa = t.PercentualMulta > 0;
@@ -336,15 +330,15 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
       (23, 3, baixa, "dias para baixa")
       (26, 369, ' ', "brancos")
       .IntZero(395, 6, sequencia + 1, "sequencial");
-  acrescentar(remessa, std::move(d));
-  acrescentar(remessa, std::move(m));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(d).Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(m).Texto(400)));
 }
 
 void TRUDaBancoBrasil::GerarRegistroTrailler400(TStringList& remessa) {
   TRegistroCNAB r("trailer", nullptr);
   r(1, 1, "9", "tipo de registro")(2, 393, ' ', "brancos")
       .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "sequencial");
-  acrescentar(remessa, std::move(r));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(r).Texto(400)));
 }
 
 void TRUDaBancoBrasil::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -250,8 +250,9 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (34, 40, PadLeft(s.NomeSacado, 40), "Nome")(74, 40, PadLeft(endereco, 40), "Endereço")
    (114, 15, PadLeft(s.Bairro, 15), "Bairro")(129, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")
    (137, 15, PadLeft(s.Cidade, 15), "Cidade")(152, 2, PadLeft(s.UF, 2), "UF")(154, 2, avalista, "Tipo do avalista")
-   // The guarantor's number without its mask, left-aligned as the bank reads it.
-   (156, 14, PadRight(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
+   // The guarantor's number without its mask, zero-filled on the left as every number
+   // of the layout: zeros on the right would make another document of it.
+   (156, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(g.NomeAvalista, 40), "Nome do avalista")(210, 31, Replicate(' ', 31), "Brancos");
   return p.Texto(240) + "\r\n" + q.Texto(240);
 }
@@ -278,7 +279,7 @@ void TRUDaBancoBrasilSICOOB::LerRetorno240(const TArquivoRetorno& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 71, 30));
   const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
-  const std::string documento = Digits(Col(segunda, 136, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(segunda, 136, 14));
   ValidarDadosRetorno("", "", documento);
   if (b.LeCedenteRetorno) {
     c.Nome = nome;

@@ -83,7 +83,7 @@ void TRUDaBancoC6::GerarRegistroHeader400(int numeroRemessa, TStringList& remess
    (109, 12, c.Modalidade == "2" ? Replicate('0', 12) : PadLeft(c.Conta() + c.ContaDigito, 12, '0'), "Conta")
    (121, 266, Replicate(' ', 266), "Brancos")(387, 8, IntZero(numeroRemessa, 8), "Número da remessa")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoC6::GerarRegistroHeader240(int) { throw ERUDaBoletoException(kNaoPermitido); }
@@ -161,9 +161,9 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (682, 13, faixa(ad.ValorMinPagamento, ad.PercentualMinPagamento), "Mínimo")
    (695, 13, faixa(ad.ValorMaxPagamento, ad.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
    (709, 2, parcial ? PadLeft(std::to_string(ad.QtdePagamentoParcial), 2, '0') : "  ", "Pagamentos parciais");
-  remessa.push_back(MaiusculasASCII(r.Texto(710)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(710)));
   std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-  if (!tipo2.empty()) remessa.push_back(MaiusculasASCII(std::move(tipo2)));
+  if (!tipo2.empty()) remessa.push_back(MaiusculasDoRegistro(std::move(tipo2)));
 }
 
 std::string TRUDaBancoC6::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
@@ -187,18 +187,23 @@ void TRUDaBancoC6::LerRetorno400(const TArquivoRetorno& retorno) {
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
   if (StrToIntDef(Col(h, 125, 6), 0) > 0) b.DataArquivo = ParseDDMMYY(Col(h, 125, 6));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
-  const std::string codigo = Col(segunda, 18, 20);
-  if (b.LeCedenteRetorno) {
-    c.Nome = Trim(Col(h, 47, 30));
-    c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-    c.CodigoCedente = Trim(codigo);
+  // The assignor is read and checked on the first detail: a file without movement (a
+  // header and its trailer) has none, and gives an empty list.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
+  if (b.LeCedenteRetorno) c.Nome = Trim(Col(h, 47, 30));
+  if (!segunda.empty()) {
+    const std::string codigo = Col(segunda, 18, 20);
+    if (b.LeCedenteRetorno) {
+      c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
+      c.CodigoCedente = Trim(codigo);
+    }
+    if (Trim(c.CodigoCedente) != Trim(codigo))
+      throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
+                                 c.CodigoCedente + ".");
+    c.TipoInscricao =
+        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
-  if (Trim(c.CodigoCedente) != Trim(codigo))
-    throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
-                               c.CodigoCedente + ".");
-  c.TipoInscricao =
-      StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
 
   using TO = TRUDaTipoOcorrencia;
   b.ListadeBoletos().Clear();

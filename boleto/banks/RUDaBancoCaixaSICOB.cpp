@@ -346,7 +346,7 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroHeader400(int numeroRemessa, TString
    (80, 15, PadRight("C ECON FEDERAL", 15), "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 289, Replicate(' ', 289), "Brancos")(390, 5, IntZero(numeroRemessa, 5), "Número da remessa")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -398,7 +398,7 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
    (390, 2, "00", "Instrução 3")
    (392, 2, protesto ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2) : "00", "Dias de protesto")
    (394, 1, "1", "Moeda")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaCaixaEconomicaSICOB::GerarRegistroTrailler400(TStringList& remessa) {

@@ -270,7 +270,7 @@ void TRUDaBancoCecred::GerarRegistroHeader400(int numeroRemessa, TStringList& re
    (101, 7, IntZero(numeroRemessa, 7), "Número da remessa")(108, 22, Replicate(' ', 22), "Brancos")
    (130, 7, IntZero(StrToIntDef(Digits(c.Convenio), 0), 7), "Convênio")(137, 258, Replicate(' ', 258), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -323,7 +323,7 @@ void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (335, 15, PadRight(Trim(s.Cidade), 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, PadRight(t.Mensagem.empty() ? std::string() : t.Mensagem[0], 40), "Mensagem")
    (392, 2, dias, "Dias de protesto")(394, 1, " ", "Branco")(395, 6, sequencial, "Sequencial");
-  const std::string detalhe = UpperCase(r.Texto(400));
+  const std::string detalhe = MaiusculasAcentuadasDoRegistro(r.Texto(400));
   std::string multa;
   if (t.PercentualMulta > 0) {
     // The fine starts on the interest date; no date is written as zeros.
@@ -333,7 +333,7 @@ void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
      (11, 12, IntZero(RoundHalfEven(t.PercentualMulta * 100), 12), "Percentual da multa")
      (23, 372, Replicate(' ', 372), "Brancos")
      (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
-    multa = UpperCase(m.Texto(400));
+    multa = MaiusculasAcentuadasDoRegistro(m.Texto(400));
   }
   remessa.push_back(detalhe);
   if (!multa.empty()) remessa.push_back(multa);

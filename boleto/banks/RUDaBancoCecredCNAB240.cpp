@@ -199,7 +199,7 @@ void TRUDaBancoCecred::LerRetorno240(const TArquivoRetorno& retorno) {
   TRUDaCedente& c = Cedente();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
-  const std::string documento = Digits(Col(h, 19, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(h, 19, 14));
   ValidarDadosRetorno("", "", documento);
   if (b.LeCedenteRetorno) {
     c.Nome = Trim(Col(h, 73, 30));

@@ -156,7 +156,7 @@ void TRUDaBancoCredisis::LerRetorno240(const TArquivoRetorno& retorno) {
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 73, 30));
-  const std::string documento = Digits(Col(h, 19, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(h, 19, 14));
   std::string codigo = Col(h, 33, 9);
   codigo = Trim(codigo.substr(std::min(codigo.find_first_not_of('0'), codigo.size())));
   if (!b.LeCedenteRetorno && fiscal::DocumentoSemMascara(c.CNPJCPF()) != documento)

@@ -79,7 +79,7 @@ void TRUDaBancoCredisis::GerarRegistroHeader400(int numeroRemessa, TStringList& 
   else
     r(108, 287, Replicate(' ', 287), "Brancos");
   r(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoCredisis::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -171,8 +171,8 @@ void TRUDaBancoCredisis::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (5, 6, multa ? DataOuZeros(t.DataMoraJuros, "ddmmyy") : std::string("000000"), "Data da multa")
    (11, 12, IntZero(RoundHalfEven(t.PercentualMulta * 100), 12), "Multa")(23, 372, Replicate(' ', 372), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
-  remessa.push_back(UpperCase(m.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaBancoCredisis::GerarRegistroTrailler400(TStringList& remessa) {

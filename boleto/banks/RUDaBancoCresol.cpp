@@ -88,7 +88,7 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
       throw ERUDaBoletoException("Responsável pela emissão do boleto não aceito pelo " + Nome + ": " +
                                  std::string(EnumName(c.ResponEmissao)));
   }
-  s.Pessoa = Len(Digits(s.CNPJCPF)) <= 11 ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
+  s.Pessoa = Len(fiscal::DocumentoSemMascara(s.CNPJCPF)) <= 11 ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
   const bool desconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
   const std::string protesto = t.DiasDeProtesto() > 0 ? "1" : "3";
   const std::string diasProtesto = t.DiasDeProtesto() > 0 ? NumeroSemCorte(t.DiasDeProtesto(), 2) : "00";

@@ -133,7 +133,7 @@ void TRUDaBancoCresolSCRS::GerarRegistroHeader400(int numeroRemessa, TStringList
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 10, brancos(10), "Brancos")
    (111, 7, IntZero(numeroRemessa, 7), "Número da remessa")(118, 277, brancos(277), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoCresolSCRS::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
@@ -181,7 +181,7 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(endereco, 40), "Endereço")
    (315, 12, brancos(12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 60, brancos(60), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   if (t.Mensagem.size() <= 1) return;
   TRegistroCNAB m("mensagem tipo 2", &t);
   m(1, 1, "2", "Identificação")(2, 80, linhaMensagem(t, 1), "Mensagem 2")(82, 80, linhaMensagem(t, 2), "Mensagem 3")
@@ -190,7 +190,7 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (370, 5, agencia, "Agência")(375, 7, conta, "Conta")(382, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")
    (383, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(394, 1, digito, "Dígito do nosso número")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(m.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaBancoCresolSCRS::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -112,7 +112,7 @@ void TRUDaBancoDaycoval::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, "707", "Banco")(80, 15, PadRight("BANCO DAYCOVAL", 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoDaycoval::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
@@ -180,9 +180,9 @@ void TRUDaBancoDaycoval::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (352, 30, PadRight(s.SacadoAvalista().NomeAvalista, 30), "Avalista")(382, 10, Replicate(' ', 10), "Brancos")
    (392, 2, diasProtesto, "Dias de protesto")(394, 1, "0", "Moeda")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   std::string tipo2 = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()) + 1);
-  if (!tipo2.empty()) remessa.push_back(MaiusculasASCII(std::move(tipo2)));
+  if (!tipo2.empty()) remessa.push_back(MaiusculasDoRegistro(std::move(tipo2)));
   if (!t.ListaDadosNFe().Empty()) GerarRegistrosNFe(t, remessa);
 }
 

@@ -156,7 +156,7 @@ void TRUDaBancoFibra::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight(Nome, 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -196,7 +196,7 @@ void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (352, 30, PadRight(g.NomeAvalista, 30), "Avalista")(382, 10, Replicate(' ', 10), "Brancos")
    (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, "0", "Zero")
    (395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   if (!t.ListaDadosNFe().Empty()) GerarRegistrosNFe(t, remessa);
   if (g.CNPJCPF.empty()) return;
   TRegistroCNAB a("avalista tipo 5", &t);
@@ -207,7 +207,7 @@ void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (178, 12, PadRight(g.Bairro, 12), "Bairro")(190, 8, PadLeft(Digits(g.CEP), 8, '0'), "CEP")
    (198, 15, PadRight(g.Cidade, 15), "Cidade")(213, 2, PadRight(g.UF, 2), "UF")
    (215, 180, Replicate(' ', 180), "Brancos")(395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(a.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(a.Texto(400)));
 }
 
 void TRUDaBancoFibra::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remessa) {

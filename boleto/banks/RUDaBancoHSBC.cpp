@@ -242,7 +242,7 @@ void TRUDaBancoHSBC::GerarRegistroHeader400(int, TStringList& remessa) {
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 5, "01600", "Densidade")
    (106, 3, "BPI", "Unidade")(109, 2, "  ", "Brancos")(111, 7, "LANCV08", "Sigla do layout")
    (118, 277, Replicate(' ', 277), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -301,7 +301,7 @@ void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
    (391, 1, c.ResponEmissao == TRUDaResponEmissao::tbCliEmite ? " " : "S", "Emissão")
    (392, 2, diasProtesto, "Dias de protesto")(394, 1, "9", "Moeda")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoHSBC::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }

@@ -55,7 +55,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroHeader400(int, TStringList& remess
    (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight(Nome, 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -120,7 +120,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStri
    (352, 30, PadLeft(Copy(g.NomeAvalista, 1, 30), 30), "Avalista")(382, 10, Replicate(' ', 10), "Brancos")
    (392, 2, dias > 0 ? NumeroSemCorte(dias, 2) : "00", "Protesto")(394, 1, "0", "Zero")
    (395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   GerarRegistroSacadorAvalista400(t, remessa);
   if (!t.ListaDadosNFe().Empty()) GerarRegistroNotasFiscais400(t, remessa);
 }
@@ -136,7 +136,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroSacadorAvalista400(const TRUDaTitu
    (178, 12, PadRight(RemoveAccents(g.Bairro), 12), "Bairro")(190, 8, PadLeft(Digits(g.CEP), 8, '0'), "CEP")
    (198, 15, PadRight(RemoveAccents(g.Cidade), 15), "Cidade")(213, 2, PadRight(RemoveAccents(g.UF), 2), "UF")
    (215, 180, Replicate(' ', 180), "Brancos")(395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoIndustrialBrasil::GerarRegistroNotasFiscais400(const TRUDaTitulo& t, TStringList& remessa) {
@@ -162,19 +162,24 @@ void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
-  const std::string codigo = Col(segunda, 18, 20);
+  // The assignor is read and checked on the first detail: a file without movement (a
+  // header and its trailer) has none, and gives an empty list.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  if (b.LeCedenteRetorno) {
-    c.Nome = Trim(Col(h, 47, 30));
-    c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-    c.CodigoCedente = Trim(codigo);
+  if (b.LeCedenteRetorno) c.Nome = Trim(Col(h, 47, 30));
+  if (!segunda.empty()) {
+    const std::string codigo = Col(segunda, 18, 20);
+    if (b.LeCedenteRetorno) {
+      c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
+      c.CodigoCedente = Trim(codigo);
+    }
+    if (Trim(c.CodigoCedente) != Trim(codigo))
+      throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
+                                 c.CodigoCedente + ".");
+    c.TipoInscricao =
+        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
-  if (Trim(c.CodigoCedente) != Trim(codigo))
-    throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
-                               c.CodigoCedente + ".");
-  c.TipoInscricao =
-      StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     const std::string_view l = retorno[i];

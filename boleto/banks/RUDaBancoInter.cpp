@@ -102,7 +102,7 @@ void TRUDaBancoInter::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 10, Replicate(' ', 10), "Brancos")
    (111, 7, IntZero(numeroRemessa, 7), "Número da remessa")(118, 277, Replicate(' ', 277), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -151,7 +151,7 @@ void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (237, 40, PadRight(RemoveAccents(s.NomeSacado), 40), "Nome")(277, 40, PadRight(endereco, 40), "Endereço")
    (317, 8, PadLeft(Digits(s.CEP), 8, '0'), "CEP")(325, 70, PadRight(mensagem, 70), "Mensagem")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoInter::GerarRegistroTrailler400(TStringList& remessa) {

@@ -65,7 +65,7 @@ void TRUDaBancoItau::GerarRegistroHeader400(int, TStringList& remessa) {
    (39, 8, Replicate(' ', 8), "Brancos")(47, 30, PadRight(c.Nome, 30), "Nome da empresa")(77, 3, "341", "Banco")
    (80, 15, PadRight(Nome, 15), "Nome do banco")(95, 6, FormatDate(data, "ddmmyy"), "Data de geração")
    (101, 294, Replicate(' ', 294), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoItau::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegistro) {
@@ -75,7 +75,7 @@ std::string TRUDaBancoItau::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRe
   r(1, 2, "62", "Identificação")(3, 69, linha(0), "Mensagem 1")(72, 69, linha(1), "Mensagem 2")
    (141, 69, linha(2), "Mensagem 3")(210, 69, linha(3), "Mensagem 4")(279, 69, linha(4), "Mensagem 5")
    (348, 47, Replicate(' ', 47), "Brancos")(395, 6, IntZero(nRegistro + 1, 6), "Sequencial");
-  return UpperCase(r.Texto(400));
+  return MaiusculasAcentuadasDoRegistro(r.Texto(400));
 }
 
 void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -95,7 +95,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   DefineCodigoProtesto(t);
   DefineDataProtestoNegativacao(t);
   const std::string pz = PrazoProtestoNegativacao(t);
-  auto acrescentar = [&](const TRegistroCNAB& r) { remessa.push_back(UpperCase(r.Texto(400))); };
+  auto acrescentar = [&](const TRegistroCNAB& r) { remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400))); };
 
   if (carteiraDeRegistro61(t.Carteira())) {
     const std::string nossoNumero = MontarCampoNossoNumero(t);
@@ -124,7 +124,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   } else {
     TRegistroCNAB r("detalhe tipo 1", &t);
     r(1, 1, "1", "Identificação")(2, 2, PadLeft(ci, 2, '0'), "Código de inscrição")
-     (4, 14, PadLeft(Digits(id), 14, '0'), "Número de inscrição")(18, 4, PadLeft(Digits(c.Agencia()), 4, '0'), "Agência")
+     (4, 14, PadLeft(fiscal::DocumentoSemMascara(id), 14, '0'), "Número de inscrição")(18, 4, PadLeft(Digits(c.Agencia()), 4, '0'), "Agência")
      (22, 2, "00", "Zeros")(24, 5, PadLeft(Digits(c.Conta()), 5, '0'), "Conta")
      (29, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")(30, 4, Replicate(' ', 4), "Brancos")
      (34, 4, "0000", "Instrução cancelada")(38, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")

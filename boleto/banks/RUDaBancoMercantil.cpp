@@ -77,7 +77,7 @@ void TRUDaBancoMercantil::GerarRegistroHeader400(int numeroRemessa, TStringList&
    (80, 15, "BANCO MERCANTIL", "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 281, Replicate(' ', 281), "Brancos")(382, 8, "01600   ", "Densidade")
    (390, 5, IntZero(numeroRemessa, 5), "Número da remessa")(395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -121,7 +121,7 @@ void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (350, 2, PadRight(s.UF, 2), "UF")(352, 30, PadRight(s.Avalista(), 30), "Avalista")
    (382, 12, Replicate(' ', 12), "Brancos")(394, 1, "1", "Moeda")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoMercantil::GerarRegistroTrailler400(TStringList& remessa) {

@@ -209,7 +209,7 @@ void TRUDaBancoNordeste::GerarRegistroHeader400(int, TStringList& remessa) {
    (80, 15, PadRight("B. DO NORDESTE", 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -260,7 +260,7 @@ void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (352, 40, PadRight(mensagem, 40), "Mensagem")
    (392, 2, protesto, "Dias de protesto")(394, 1, "0", "Zero")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoNordeste::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
@@ -278,7 +278,9 @@ void TRUDaBancoNordeste::LerRetorno400(const TArquivoRetorno& retorno) {
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = dataSeNaoZero(Col(h, 95, 6));
   b.DataCreditoLanc = dataSeNaoZero(Col(h, 120, 6));
-  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The inscription is the first detail's: a file without movement (a header and its
+  // trailer) has none, and the assignor's stays as it is.
+  const std::string_view d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const int tipo = static_cast<int>(StrToIntDef(Col(d, 2, 2), 0));
   const std::string inscricao = fiscal::DocumentoSemMascara(tipo == 11 ? Col(d, 7, 11) : Col(d, 4, 14));
   ValidarDadosRetorno(agencia, conta, inscricao, false);
@@ -287,7 +289,7 @@ void TRUDaBancoNordeste::LerRetorno400(const TArquivoRetorno& retorno) {
     if (tipo == 1 || tipo == 11) c.TipoInscricao = TRUDaPessoaCedente::pFisica;
     if (tipo == 2 || tipo == 14) c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
     c.Nome = nome;
-    c.SetCNPJCPF(inscricao);
+    if (!d.empty()) c.SetCNPJCPF(inscricao);
     c.SetAgencia(agencia);
     c.AgenciaDigito = "0";
     c.SetConta(conta);

@@ -80,7 +80,7 @@ void TRUDaBancoOriginal::GerarRegistroHeader400(int, TStringList& remessa) {
    (80, 15, PadRight("BANCO ORIGINAL", 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -133,7 +133,7 @@ void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (335, 15, PadRight(RemoveAccents(s.Cidade), 15), "Cidade")(350, 2, PadRight(RemoveAccents(s.UF), 2), "UF")
    (352, 40, Replicate(' ', 40), "Brancos")(392, 2, dias > 0 ? NumeroSemCorte(dias, 2) : "00", "Protesto")
    (394, 1, "0", "Zero")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   GerarRegistroMensagem400(t, remessa);
 }
 
@@ -148,7 +148,7 @@ void TRUDaBancoOriginal::GerarRegistroMensagem400(const TRUDaTitulo& t, TStringL
    (141, 69, linha(2), "Mensagem 3")(210, 69, linha(3), "Mensagem 4")(279, 69, linha(4), "Mensagem 5")
    (348, 47, Replicate(' ', 47), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(m.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaBancoOriginal::GerarRegistroTrailler400(TStringList& remessa) {

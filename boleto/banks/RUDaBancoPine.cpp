@@ -251,7 +251,7 @@ void TRUDaBancoPine::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, "643", "Banco")(80, 15, PadRight("BANCO PINE", 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, brancos(294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.assign(1, MaiusculasASCII(r.Texto(400)));
+  remessa.assign(1, MaiusculasDoRegistro(r.Texto(400)));
 }
 
 // The bank has no CNAB 240 detail: a file of headers and empty lines is refused.
@@ -300,12 +300,12 @@ void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
    (352, 40, DefineMensagemOuAvalista(t, usaMensagem), "Mensagem ou avalista")
    (392, 2, diasProtesto, "Dias de protesto")(394, 1, "0", "Zero")(395, 6, sequencial(remessa), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 
   if (!t.Mensagem.empty() && !(usaMensagem && t.Mensagem.size() == 1))
-    remessa.push_back(MaiusculasASCII(MontarRegistroMensagem400(t, usaMensagem, remessa)));
+    remessa.push_back(MaiusculasDoRegistro(MontarRegistroMensagem400(t, usaMensagem, remessa)));
   if (!fCorrespondente && !Trim(s.SacadoAvalista().NomeAvalista).empty())
-    remessa.push_back(MaiusculasASCII(MontarRegistroBeneficiarioFinal400(t, remessa)));
+    remessa.push_back(MaiusculasDoRegistro(MontarRegistroBeneficiarioFinal400(t, remessa)));
   if (!t.ListaDadosNFe().Empty()) RegistrosNFe400(t, remessa);
 }
 

@@ -263,7 +263,7 @@ void TRUDaBancoRendimento::GerarRegistroHeader400(int, TStringList& remessa) {
    (47, 30, PadRight(c.Nome, 30), "Nome")(77, 3, std::to_string(Numero), "Banco")
    (80, 15, PadRight(Nome, 15), "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 294, brancos(294), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 // The header refuses the remittance: a CNAB 240 file would carry no title.
@@ -315,13 +315,13 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (352, 30, PadRight(s.SacadoAvalista().NomeAvalista, 30), "Avalista")(382, 10, brancos(10), "Brancos")
    (392, 2, protesto ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataProtesto()), 2) : "00", "Dias de protesto")
    (394, 7, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 7), "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
   if (t.Mensagem.size() < 2) return;
   TRegistroCNAB m("mensagem tipo 2", &t);
   m(1, 2, "20", "Identificação")(3, 80, linhaMensagem(t, 1), "Mensagem 2")(83, 80, linhaMensagem(t, 2), "Mensagem 3")
    (163, 80, linhaMensagem(t, 3), "Mensagem 4")(243, 80, linhaMensagem(t, 4), "Mensagem 5")
    (323, 72, brancos(72), "Brancos")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(m.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(m.Texto(400)));
 }
 
 // --- return ----------------------------------------------------------------------------

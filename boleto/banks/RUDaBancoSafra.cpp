@@ -170,7 +170,7 @@ void TRUDaBancoSafra::GerarRegistroHeader400(int numeroRemessa, TStringList& rem
    (80, 15, PadRight("BANCO SAFRA", 15), "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 291, Replicate(' ', 291), "Brancos")(392, 3, IntZero(numeroRemessa, 3), "Número da remessa")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSafra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -223,7 +223,7 @@ void TRUDaBancoSafra::GerarRegistroTrailler400(TStringList& remessa) {
    (369, 8, IntZero(fQuantidadeTitulos400, 8), "Quantidade de títulos")(377, 15, cents(fValorTotal400, 15), "Valor total")
    (392, 3, IntZero(fNumeroRemessa, 3), "Número da remessa")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSafra::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -156,7 +156,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroHeader400(int numeroRemessa, TStringL
    (91, 4, Replicate(' ', 4), "Brancos")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 291, Replicate(' ', 291), "Brancos")(392, 3, IntZero(numeroRemessa, 3), "Número da remessa")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -203,7 +203,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringL
    (352, 30, PadRight(s.SacadoAvalista().NomeAvalista, 30), "Avalista")(382, 7, Replicate(' ', 7), "Brancos")
    (389, 3, "422", "Banco")(392, 3, IntZero(fNumeroRemessa, 3), "Número da remessa")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   fValorTotal400 += t.ValorDocumento();
   ++fQuantidadeTitulos400;
 }
@@ -214,7 +214,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroTrailler400(TStringList& remessa) {
    (369, 8, IntZero(fQuantidadeTitulos400, 8), "Quantidade de títulos")(377, 15, cents(fValorTotal400, 15), "Valor total")
    (392, 3, IntZero(fNumeroRemessa, 3), "Número da remessa")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoSafraBradesco::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }

@@ -104,7 +104,7 @@ std::string TRUDaBancoSafra::GerarRegistroHeader240(int numeroRemessa) {
    (192, 8, FormatDate(agora.date, "ddmmyyyy"), "Data")
    (200, 8, DataOuZeros(RUDaBoleto().DataCreditoLanc, "ddmmyyyy"), "Data do crédito")
    (208, 33, Replicate(' ', 33), "Brancos");
-  return UpperCase(a.Texto(240) + "\r\n" + l.Texto(240));
+  return MaiusculasAcentuadasDoRegistro(a.Texto(240) + "\r\n" + l.Texto(240));
 }
 
 std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
@@ -228,7 +228,7 @@ void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
   const std::string nome = Trim(Col(h, 73, 30));
-  const std::string documento = Digits(Col(h, 19, 14));
+  const std::string documento = fiscal::DocumentoSemMascara(Col(h, 19, 14));
   std::string codigo = Col(h, 33, 9);
   codigo = Trim(codigo.substr(std::min(codigo.find_first_not_of('0'), codigo.size())));
   ValidarDadosRetorno("", "", documento);

@@ -44,7 +44,7 @@ void TRUDaBancoSantander::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, IntZero(Numero, 3), "Banco")(80, 15, PadRight("SANTANDER", 15), "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 16, Replicate('0', 16), "Zeros")
    (117, 275, Replicate(' ', 275), "Brancos")(392, 3, "000", "Versão")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -85,7 +85,7 @@ void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (384, 1, Right(c.Conta(), 1), "Último dígito da conta")(385, 1, PadRight(Copy(c.ContaDigito, 1, 1), 1), "Dígito da conta")
    (386, 6, Replicate(' ', 6), "Brancos")(392, 2, diasProtesto, "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 
   auto linha = [&](std::size_t i) {
     return PadRight(textoSimples(i < t.Mensagem.size() ? t.Mensagem[i] : std::string()), 50);
@@ -98,7 +98,7 @@ void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (383, 1, "I", "Complemento")(384, 1, c.Conta().empty() ? "0" : Right(c.Conta(), 1), "Último dígito da conta")
    (385, 1, c.ContaDigito.empty() ? "0" : Copy(c.ContaDigito, 1, 1), "Dígito da conta")
    (386, 9, Replicate(' ', 9), "Brancos")(395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(m.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaBancoSantander::GerarRegistroTrailler400(TStringList& remessa) {

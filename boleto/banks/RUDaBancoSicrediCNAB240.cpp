@@ -91,7 +91,7 @@ std::string TRUDaBancoSicredi::GerarRegistroHeader240(int numeroRemessa) {
    (192, 8, FormatDateTime(agora, "ddmmyyyy"), "Data")(200, 8, "00000000", "Data do crédito")
    (208, 33, Replicate(' ', 33), "Brancos");
   ZerarContadoresRemessa();
-  return UpperCase(a.Texto(240) + "\r\n" + l.Texto(240));
+  return MaiusculasAcentuadasDoRegistro(a.Texto(240) + "\r\n" + l.Texto(240));
 }
 
 std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
@@ -170,7 +170,7 @@ std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (211, 5, "00000", "Agência")(216, 1, "0", "Dígito")(217, 12, Replicate('0', 12), "Conta")(229, 2, "  ", "Brancos")
    (231, 1, "0", "Aviso")(232, 9, Replicate(' ', 9), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240) + "\r\n" + r.Texto(240);
-  if (c.PIX.Chave.empty()) return UpperCase(texto);
+  if (c.PIX.Chave.empty()) return MaiusculasAcentuadasDoRegistro(texto);
 
   TRegistroCNAB y("segmento Y", &t);
   inicio(y, "Y", "01");

@@ -78,7 +78,7 @@ void TRUDaBancoSicredi::GerarRegistroHeader400(int numeroRemessa, TStringList& r
    (95, 8, FormatDate(DataHoraRemessa().date, "yyyymmdd"), "Data de gravação")(103, 8, Replicate(' ', 8), "Brancos")
    (111, 7, IntZero(numeroRemessa, 7), "Número da remessa")(118, 273, Replicate(' ', 273), "Brancos")
    (391, 4, "2.00", "Versão")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -137,7 +137,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
    (275, 40, PadRight(semAcentos(endereco), 40), "Endereço")(315, 5, "00000", "Código do pagador")
    (320, 6, "000000", "Zeros")(326, 1, " ", "Branco")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
    (335, 60, bloco335, "Avalista ou cidade")(395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 
   if (!t.Mensagem.empty() && t.OcorrenciaOriginal.Tipo != TO::toRemessaBaixar) {
     auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 80); };
@@ -145,7 +145,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
     m(1, 1, "2", "Identificação")(2, 11, Replicate(' ', 11), "Brancos")(13, 9, PadLeft(nn, 9, '0'), "Nosso número")
      (22, 320, linha(0) + linha(1) + linha(2) + linha(3), "Mensagens")(342, 10, sn, "Seu número")
      (352, 43, Replicate(' ', 43), "Brancos")(395, 6, seq(remessa), "Sequencial");
-    remessa.push_back(UpperCase(m.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
   }
   for (std::size_t bloco = 0; bloco < 2; ++bloco) {
     if (ad.Informativo.size() <= bloco * 4) break;
@@ -160,7 +160,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
      (8, 10, tipoA ? sn : PadLeft(nn, 10, '0'), "Seu número")(18, 1, " ", "Branco")
      (19, 1, bloco == 0 ? tipo : "A", "Tipo")(20, 328, linhas, "Informativos")(348, 47, Replicate(' ', 47), "Brancos")
      (395, 6, seq(remessa), "Sequencial");
-    remessa.push_back(UpperCase(e.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(e.Texto(400)));
   }
   if (!Trim(g.NomeAvalista).empty() && !Trim(g.CNPJCPF).empty() && !Trim(g.Logradouro).empty() &&
       !Trim(g.CEP).empty() && !Trim(g.UF).empty() && !Trim(g.Cidade).empty()) {
@@ -171,7 +171,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
      (87, 45, PadRight(semAcentos(g.Logradouro + "," + g.Numero + "," + g.Bairro + "," + g.Complemento), 45), "Endereço")
      (132, 20, PadRight(semAcentos(g.Cidade), 20), "Cidade")(152, 8, PadRight(g.CEP, 8), "CEP")
      (160, 2, PadRight(g.UF, 2), "UF")(162, 233, Replicate(' ', 233), "Brancos")(395, 6, seq(remessa), "Sequencial");
-    remessa.push_back(UpperCase(a.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(a.Texto(400)));
   }
   if (ad.ValorDesconto2 > 0 && DaySerial(ad.DataDesconto2) > 0) {
     TRegistroCNAB d("desconto tipo 7", &t);
@@ -181,14 +181,14 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
      (55, 6, desde2000(ad.DataDesconto2), "Data do desconto 2")(61, 13, cents(ad.ValorDesconto2, 13), "Desconto 2")
      (74, 6, "000000", "Zeros")(80, 13, Replicate('0', 13), "Zeros")(93, 302, Replicate(' ', 302), "Brancos")
      (395, 6, seq(remessa), "Sequencial");
-    remessa.push_back(UpperCase(d.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(d.Texto(400)));
   }
   if (!c.PIX.Chave.empty()) {
     TRegistroCNAB p("PIX tipo 8", &t);
     p(1, 1, "8", "Identificação")(2, 15, PadRight(nn, 15), "Nosso número")(17, 1, " ", "Branco")(18, 1, "H", "Tipo")
      (19, 12, Replicate(' ', 12), "Brancos")(31, 10, sn, "Seu número")(41, 35, PadLeft(t.QrCode().txId, 35), "TXID")
      (76, 319, Replicate(' ', 319), "Brancos")(395, 6, seq(remessa), "Sequencial");
-    remessa.push_back(UpperCase(p.Texto(400)));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(p.Texto(400)));
   }
 }
 

@@ -171,7 +171,7 @@ void TRUDaBancoSofisaItau::GerarRegistroHeader400(int, TStringList& remessa) {
    (77, 3, "637", "Banco")(80, 15, "BANCO SOFISA SA", "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(101, 294, Replicate(' ', 294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -247,14 +247,14 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial")
    (401, 44, t.ListaDadosNFe().Empty() ? Replicate('0', 44) : t.ListaDadosNFe()[0].ChaveNFe, "Chave da NF-e");
   const std::size_t antes = remessa.size();
-  remessa.push_back(MaiusculasASCII(r.Texto(444)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(444)));
   if (t.Mensagem.empty()) return;
   auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 69); };
   TRegistroCNAB m("mensagens tipo 2", &t);
   m(1, 2, "20", "Identificação")(3, 69, linha(0), "Mensagem 1")(72, 69, linha(1), "Mensagem 2")
    (141, 69, linha(2), "Mensagem 3")(210, 69, linha(3), "Mensagem 4")(279, 69, linha(4), "Mensagem 5")
    (348, 47, Replicate(' ', 47), "Brancos")(395, 6, IntZero(static_cast<std::int64_t>(antes) + 2, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(m.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaBancoSofisaItau::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -329,7 +329,7 @@ void TRUDaBancoSofisaSantander::GerarRegistroHeader400(int, TStringList& remessa
    (77, 3, "637", "Banco")(80, 15, "BANCO SOFISA SA", "Nome do banco")
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 294, brancos(294), "Brancos")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 std::string TRUDaBancoSofisaSantander::GerarRegistroHeader240(int) { throw ERUDaBoletoException(kNaoPermitido); }
@@ -416,14 +416,14 @@ void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStrin
   const std::string chave = notas.Empty() ? std::string() : notas[0].ChaveNFe;
   if (!chave.empty() && (Len(chave) != 44 || Digits(chave) != chave))
     throw ERUDaBoletoException("Chave da NF-e do título " + t.NumeroDocumento + " deve ter 44 dígitos: " + chave);
-  remessa.push_back(MaiusculasASCII(r.Texto(400) + chave));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400) + chave));
   if (t.Mensagem.empty()) return;
   auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 69); };
   TRegistroCNAB m("mensagem tipo 2", &t);
   m(1, 2, "20", "Identificação")(3, 69, linha(0), "Mensagem 1")(72, 69, linha(1), "Mensagem 2")
    (141, 69, linha(2), "Mensagem 3")(210, 69, linha(3), "Mensagem 4")(279, 69, linha(4), "Mensagem 5")
    (348, 47, brancos(47), "Brancos")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(MaiusculasASCII(m.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(m.Texto(400)));
 }
 
 // --- return ----------------------------------------------------------------------------

@@ -129,9 +129,9 @@ void TRUDaBancoUnicredRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 20, PadRight(s.Cidade, 20), "Cidade")
    (355, 2, PadRight(s.UF, 2), "UF")(357, 38, Replicate(' ', 38), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-  if (!mensagem.empty()) remessa.push_back(UpperCase(mensagem));
+  if (!mensagem.empty()) remessa.push_back(MaiusculasAcentuadasDoRegistro(mensagem));
 }
 
 std::string TRUDaBancoUnicredRS::JurosSegmentoP(const TRUDaTitulo& t) {

@@ -74,9 +74,9 @@ void TRUDaBancoUnicredSC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (315, 12, PadRight(mensagem, 12), "Mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 20, PadRight(s.Bairro, 20), "Bairro")
    (355, 38, PadRight(s.Cidade, 38), "Cidade")(393, 2, PadRight(s.UF, 2), "UF")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   const std::string instrucoes = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-  if (!instrucoes.empty()) remessa.push_back(UpperCase(instrucoes));
+  if (!instrucoes.empty()) remessa.push_back(MaiusculasAcentuadasDoRegistro(instrucoes));
 }
 
 }  // namespace boleto

@@ -69,7 +69,7 @@ void TRUDaBancoVotorantim::GerarRegistroHeader400(int numeroRemessa, TStringList
    (100, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")(106, 284, Replicate(' ', 284), "Brancos")
    (390, 2, "CL", "Identificação")(392, 3, PadLeft(std::to_string(numeroRemessa), 3, '0'), "Número da remessa")
    (395, 6, "000001", "Sequencial");
-  remessa.push_back(MaiusculasASCII(r.Texto(400)));
+  remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBancoVotorantim::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {

@@ -34,7 +34,7 @@ void TRUDaBanrisul::GerarRegistroHeader400(int, TStringList& remessa) {
    (40, 7, Replicate(' ', 7), "Brancos")(47, 30, PadRight(c.Nome, 30), "Nome")(77, 11, "041BANRISUL", "Banco")
    (88, 7, Replicate(' ', 7), "Brancos")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")
    (101, 294, Replicate(' ', 294), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -98,7 +98,7 @@ void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (370, 2, protesto ? dias(t.Vencimento(), t.DataProtesto()) : baixa ? dias(t.Vencimento(), t.DataBaixa) : "  ",
     "Prazo")
    (372, 23, Replicate(' ', 23), "Brancos")(395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   fTotal400 = fTotal400 + t.ValorDocumento();
 }
 

@@ -50,7 +50,7 @@ void TRUDaCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, TStringList&
    (80, 15, PadRight("C ECON FEDERAL", 15), "Nome do banco")(95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data de gravação")
    (101, 3, CodigoDe7Digitos() ? "007" : "   ", "Versão")(104, 286, Replicate(' ', 286), "Brancos")
    (390, 5, IntZero(numeroRemessa, 5), "Número da remessa")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -111,7 +111,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (358, 10, valorMulta, "Multa")(368, 22, PadRight(s.SacadoAvalista().NomeAvalista, 22), "Sacador/avalista")
    (390, 2, PadLeft(Trim(std::as_const(t).Adicionais().Instrucao3), 2, '0'), "Instrução 3")(392, 2, IntZero(dias, 2), "Prazo")(394, 1, "1", "Moeda")
    (395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   if (t.Mensagem.empty()) return;
 
   auto linha = [&](std::size_t i) { return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 40); };
@@ -124,7 +124,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (109, 2, ocorrencia, "Ocorrência")(111, 29, Replicate(' ', 29), "Brancos")(140, 3, "104", "Banco")
    (143, 240, linha(0) + linha(1) + linha(2) + linha(3) + linha(4) + linha(5), "Mensagens")
    (383, 12, Replicate(' ', 12), "Brancos")(395, 6, seq(remessa), "Sequencial");
-  remessa.push_back(UpperCase(m.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
 void TRUDaCaixaEconomica::GerarRegistroTrailler400(TStringList& remessa) {

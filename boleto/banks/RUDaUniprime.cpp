@@ -116,7 +116,7 @@ void TRUDaUniprime::GerarRegistroHeader400(int numeroRemessa, TStringList& remes
    (95, 6, FormatDate(DataHoraRemessa().date, "ddmmyy"), "Data")(101, 8, Replicate(' ', 8), "Brancos")
    (109, 2, "MX", "Identificação do sistema")(111, 7, PadLeft(std::to_string(numeroRemessa), 7, '0'), "Número da remessa")
    (118, 277, Replicate(' ', 277), "Brancos")(395, 6, "000001", "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
 void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
@@ -177,10 +177,10 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
      (375, 7, conta, "Conta")(382, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")
      (383, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(394, 1, digito, "Dígito do nosso número")
      (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
-    remessa.push_back(UpperCase(texto));
+    remessa.push_back(MaiusculasAcentuadasDoRegistro(texto));
     texto = m.Texto(400);
   }
-  remessa.push_back(UpperCase(texto));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(texto));
 }
 
 std::string TRUDaUniprime::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }

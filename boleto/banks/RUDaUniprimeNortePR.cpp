@@ -90,13 +90,13 @@ void TRUDaUniprimeNortePR::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (315, 12, Replicate(' ', 12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 20, PadRight(s.Bairro, 20), "Bairro")
    (355, 38, PadRight(s.Cidade, 38), "Cidade")(393, 2, PadRight(s.UF, 2), "UF")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(r.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   if (t.Mensagem.empty()) return;
   TRegistroCNAB m("mensagem tipo 2", &t);
   m(1, 1, "2", "Identificação")(2, 80, linhaMensagem(t, 0), "Mensagem 1")(82, 80, linhaMensagem(t, 1), "Mensagem 2")
    (162, 80, linhaMensagem(t, 2), "Mensagem 3")(242, 80, linhaMensagem(t, 3), "Mensagem 4")
    (322, 73, Replicate(' ', 73), "Brancos")(395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
-  remessa.push_back(UpperCase(m.Texto(400)));
+  remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
 // --- returns ---------------------------------------------------------------------------

@@ -155,6 +155,9 @@ TEST_F(BancoBrasil, CodigoDeBarrasELinhaPorConvenio) {
       {"123456", "18", "42", std::string("123456") + "00042" + "3064" + "00010207" + "18"},
       {"123456", "16", "12345678901234567", std::string("123456") + "12345678901234567" + "21"},
       {"1234567", "17", "99", std::string("000000") + "1234567" + "0000000099" + "17"},
+      // An agreement typed with blanks around it is the same agreement.
+      {"1234567 ", "17", "99", std::string("000000") + "1234567" + "0000000099" + "17"},
+      {" 123456", "18", "42", std::string("123456") + "00042" + "3064" + "00010207" + "18"},
   };
   for (const auto& c : casos) {
     boleto.Cedente().Convenio = c.convenio;
@@ -163,7 +166,15 @@ TEST_F(BancoBrasil, CodigoDeBarrasELinhaPorConvenio) {
     const std::string cb = bb().MontarCodigoBarras(t);
     EXPECT_EQ(cb, codigoEsperado(c.livre, fator, valor)) << c.convenio;
     EXPECT_EQ(bb().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb)) << c.convenio;
+    // The printed nosso número begins with the agreement, without its blanks.
+    EXPECT_EQ(bb().MontarCampoNossoNumero(t).substr(0, Trim(c.convenio).size()), Trim(c.convenio)) << c.convenio;
   }
+  // The CNAB 240 headers write it zero-filled, not with its blank.
+  boleto.Cedente().Convenio = "1234567 ";
+  boleto.LayoutRemessa = TRUDaLayoutRemessa::c240;
+  const std::string cabecalhos = bb().GerarRegistroHeader240(1);
+  EXPECT_EQ(testing::col(cabecalhos, 33, 9), "001234567");
+  EXPECT_EQ(testing::col(cabecalhos, 242 + 34, 9), "001234567");
 }
 
 TEST_F(BancoBrasil, CobrancaPelaAPI) {

@@ -4,36 +4,17 @@
 // code and checked field by field by the layout tests; they keep a rewrite of the writer
 // or of the reader from changing a byte or a value silently. On a difference the test
 // writes what it got beside the build (the path is in the failure) for a diff.
-#include <fstream>
-#include <iterator>
-
 #include "boleto/banks/RUDaBancoBradesco.h"
+#include "arquivo_referencia.h"
 #include "fixture_banco.h"
 
 namespace boleto {
 namespace {
 
 using rtl::Date;
+using testing::conferirReferencia;
 using testing::registro;
 using TO = TRUDaTipoOcorrencia;
-
-std::string lerArquivo(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Compares `obtido` with the reference file `nome`; on a difference writes `obtido` to the
-// working folder and names the first differing line.
-void conferirReferencia(const std::string& obtido, const std::string& nome) {
-  const std::string esperado = lerArquivo(std::string(VORLEN_DADOS_BOLETO) + "/" + nome);
-  if (obtido == esperado) return;
-  std::ofstream(nome + ".obtido", std::ios::binary) << obtido;
-  std::size_t linha = 1, i = 0;
-  for (; i < std::min(obtido.size(), esperado.size()) && obtido[i] == esperado[i]; ++i)
-    if (obtido[i] == '\n') ++linha;
-  ADD_FAILURE() << nome << " difere na linha " << linha << " (byte " << i << "); o obtido está em " << nome
-                << ".obtido";
-}
 
 class Bradesco400Referencia : public testing::FixtureBanco {
  protected:

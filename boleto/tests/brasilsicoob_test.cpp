@@ -81,7 +81,9 @@ TEST_F(BrasilSicoob, Remessa240CampoACampo) {
   b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().SacadoAvalista().CNPJCPF = "11.222.333/0001-81";
   b.Sacado().SacadoAvalista().NomeAvalista = "Distribuidora Sul";
-  titulo("17", "3", 0.3);
+  TRUDaTitulo& c = titulo("17", "3", 0.3);
+  c.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
+  c.Sacado().SacadoAvalista().CNPJCPF = "123.456.789-01";
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(l.size(), 8u);  // header, P and Q of three titles, trailer
@@ -111,7 +113,8 @@ TEST_F(BrasilSicoob, Remessa240CampoACampo) {
                   {170, 40, PadRight("Distribuidora Sul", 40)}},
            "segmento Q com avalista");
   conferir(l[5], {{9, 6, "00005P"}, {118, 16, "1" + std::string(15, '0')}}, "segmento P sem encargo");
-  EXPECT_EQ(col(l[6], 9, 6), "00006Q");
+  // A CPF fills the document's field with zeros on the left, as every number of the layout.
+  conferir(l[6], {{9, 6, "00006Q"}, {154, 16, "01" "00012345678901"}}, "segmento Q com avalista pessoa física");
   EXPECT_EQ(l[7], "00000005" + std::string(9, ' ') + "000008" "00000000000012080" "000000" + std::string(194, ' '));
 
   // A kind the bank has no code for must fit its two positions.

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "boleto/RUDaBoleto.h"
 #include "referencia.h"
@@ -91,6 +92,42 @@ class FixtureBanco : public ::testing::Test {
     for (const auto& l : linhas) texto += (cortarBrancos ? TrimRight(l) : l) + fim;
     std::istringstream in(texto);
     boleto.LerRetorno(in);
+  }
+
+  // Every collection type with a bank layout (all but cobNenhum).
+  static std::vector<TRUDaTipoCobranca> tiposDeCobranca() {
+    std::vector<TRUDaTipoCobranca> tipos;
+    for (int v = 1; !EnumName(static_cast<TRUDaTipoCobranca>(v)).empty(); ++v)
+      tipos.push_back(static_cast<TRUDaTipoCobranca>(v));
+    return tipos;
+  }
+
+  // The headers and trailers the layout writes for a remittance without titles, turned
+  // into those of a return: "02RETORNO" (400), or the file's code 2 at 143 and the batch's
+  // operation "T" at 9 (240). Empty when the layout writes no such remittance.
+  TStringList retornoSemMovimento(TRUDaLayoutRemessa layout) {
+    boleto.LayoutRemessa = layout;
+    boleto.DirArqRemessa = "/tmp";
+    boleto.NomeArqRemessa = "vazia.rem";
+    std::string nome;
+    TStringList linhas;
+    try {
+      for (const auto& item : banco().GerarRegistrosRemessa(1, nome))
+        for (const auto& l : SplitLines(item)) linhas.push_back(l);
+    } catch (const ERUDaBoletoException&) {
+      return {};
+    }
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+      std::string& l = linhas[i];
+      if (layout == TRUDaLayoutRemessa::c400) {
+        if (i == 0) l.replace(0, 9, "02RETORNO");
+      } else if (i == 0) {
+        l[142] = '2';
+      } else if (l[7] == '1') {
+        l[8] = 'T';
+      }
+    }
+    return linhas;
   }
 
   // Barcode expected for a bank number and free field, by the independent reference.

@@ -181,6 +181,7 @@ TEST_F(Unicred, Retornos) {
   outraConta.replace(29, 12, "000007654321");
   EXPECT_THROW(lerRetorno({h400, outraConta, "9"}), ERUDaBoletoException);
 
+
   // CNAB 240: the generic reader, the nosso número from column 46 of segment T.
   const std::string h240 = registro(240, {{1, "09100000"}, {18, "2" "11222333000181"}, {59, "00000004271234"},
                                           {143, "2" "12032025"}});
@@ -196,6 +197,36 @@ TEST_F(Unicred, Retornos) {
   outroCodigo.replace(58, 14, "00000009999999");
   lerRetorno({outroCodigo, "09199999"}, false, "\n");
   EXPECT_EQ(boleto.Cedente().CodigoCedente, "00000009999999");
+}
+
+// A UNICRED CNAB 400 return under the number of a correspondent bank (001): read for the
+// assignor, the layout of bank 001 does not read its details. The refusal names the bank
+// of the header and the layout tried, and the component keeps the layout it had.
+TEST_F(Unicred, RetornoDeOutroBancoNaoLidoPeloLayoutDele) {
+  boleto.Cedente().CodigoCedente = "4271234";
+  const std::string h001 = registro(400, {{1, "02RETORNO01COBRANCA"}, {27, PadLeft("4271234", 20, '0')},
+                                          {77, "001" "UNICRED"}, {95, "120325"}});
+  const std::string detalhe = registro(400, {{1, "102" "11222333000181"}, {22, "001" "0" "3064" "000001234567" "8"},
+                                             {71, "0000000123"}, {109, "02" "120325"}, {147, "100325" "0000000012345"},
+                                             {319, "00"}});
+  boleto.LeCedenteRetorno = true;
+  try {
+    lerRetorno({h001, detalhe, "9"});
+    ADD_FAILURE() << "a file no layout of bank 001 reads was read";
+  } catch (const ERUDaBoletoException& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("O cabeçalho do arquivo de retorno é do banco 001 (UNICRED), e nenhum layout do tipo de "
+                      "cobrança cobBancoDoBrasil lê este arquivo:",
+                      0),
+              0u)
+        << m;
+    EXPECT_NE(m.find("linha 2"), std::string::npos) << m;  // what that layout found wrong
+  }
+  EXPECT_EQ(boleto.Banco().TipoCobranca(), TRUDaTipoCobranca::cobUnicredRS);
+  // A file that bank's layout does read still switches to it.
+  const std::string bb = registro(400, {{1, "02RETORNO01COBRANCA"}, {77, "001" "BANCO DO BRASIL"}, {95, "120325"}});
+  lerRetorno({bb, "9"});
+  EXPECT_EQ(boleto.Banco().TipoCobranca(), TRUDaTipoCobranca::cobBancoDoBrasil);
 }
 
 class UnicredSC : public testing::FixtureBanco {

@@ -15,12 +15,14 @@ TEST(DocumentValidator, Cnpj) {
 }
 
 // The alphanumeric CNPJ: letters in the first twelve positions count as their ASCII code
-// minus 48; the federal revenue's published example is 12.ABC.345/01DE-35.
+// minus 48; the federal revenue's published example is 12.ABC.345/01DE-35. Letters typed
+// in lower case are the same CNPJ.
 TEST(DocumentValidator, AlphanumericCnpj) {
-  for (const char* valido : {"12ABC34501DE35", "12.ABC.345/01DE-35", "AB.CDE.FGH/IJKL-80"})
+  for (const char* valido : {"12ABC34501DE35", "12.ABC.345/01DE-35", "AB.CDE.FGH/IJKL-80", "12abc34501de35",
+                             "12.abc.345/01De-35"})
     EXPECT_EQ(ValidarCNPJ(valido), "") << valido;
   for (const char* invalido : {"12ABC34501DE36", "12ABC34501DE53", "12ABC34501D3E5", "12ABC34501DEA5",
-                               "12abc34501de35", "12ÁBC34501DE35", "12ABC3450DE35", "12ABC34501DE35X"})
+                               "12abc34501de36", "12ÁBC34501DE35", "12ABC3450DE35", "12ABC34501DE35X"})
     EXPECT_NE(ValidarCNPJ(invalido), "") << invalido;
   EXPECT_EQ(ValorPosicaoDocumento('0'), 0);
   EXPECT_EQ(ValorPosicaoDocumento('9'), 9);

@@ -274,6 +274,7 @@ std::string ValidarCNPJ(std::string_view cnpj) {
   std::string d;
   for (char c : t) {
     if (c == '.' || c == '/' || c == '-') continue;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // typed in lower case
     const bool letra = c >= 'A' && c <= 'Z';
     if (!(c >= '0' && c <= '9') && !letra) return "CNPJ com caracteres inválidos";
     if (letra && d.size() >= 12) return "CNPJ inválido: dígito verificador";

@@ -10,7 +10,8 @@ namespace fiscal {
 // 14 positions (a mask with ".", "/" and "-" is accepted) with both modulo 11 check
 // digits; a number of one repeated digit is refused. The first twelve positions may hold
 // letters A-Z (the alphanumeric CNPJ the federal revenue issues since July 2026), each
-// worth its ASCII code minus 48 in the check digits; the two check digits are digits.
+// worth its ASCII code minus 48 in the check digits (a letter in lower case is the same
+// letter); the two check digits are digits.
 std::string ValidarCNPJ(std::string_view cnpj);
 // The characters of a CPF or CNPJ without its mask: the digits and the letters of an
 // alphanumeric CNPJ (upper-cased), in order; everything else is dropped.

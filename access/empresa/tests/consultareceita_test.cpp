@@ -125,6 +125,12 @@ TEST(ConsultaCNPJ, CaptchaAndQueryAgainstTheLoopbackRegister) {
   EXPECT_EQ(tipo, "application/x-www-form-urlencoded");
   EXPECT_EQ(cookie, "ASPSESSION=abc; flag=1");
   EXPECT_EQ(referer, srv.url("/pedido"));
+  // An alphanumeric CNPJ is sent with its letters, in capitals however it was typed.
+  for (const char* alfanumerico : {"12.ABC.345/01DE-35", "12abc34501de35"}) {
+    EXPECT_EQ(c.Consulta(alfanumerico, "x", false).RazaoSocial, "AUTO  PECAS   SOL LTDA") << alfanumerico;
+    EXPECT_EQ(corpo, "origem=comprovante&cnpj=12ABC34501DE35&txtTexto_captcha_serpro_gov_br=x&search_type=cnpj")
+        << alfanumerico;
+  }
 
   // The register's error pages become their messages.
   struct Caso {

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -534,6 +535,29 @@ TEST_F(Telas, PostalCodeLookupKeepsTheScreenAliveWhileTheServiceAnswers) {
     EXPECT_EQ(empresaTela.EditCodMunicipio->text(), "3550308");
   }
   lib::DefineServicoConsultaCadastro(anterior);
+}
+
+// The lookup's number as typed: digits, or the letters of an alphanumeric CNPJ (raised to
+// capitals) in its first twelve places; the two check digits are digits only.
+TEST(TelaConsultaCNPJ, MascaraAceitaCNPJAlfanumerico) {
+  const struct {
+    const char* digitado;
+    const char* texto;
+    bool completo;
+  } casos[] = {
+      {"11222333000181", "11.222.333/0001-81", true},
+      {"12ABC34501DE35", "12.ABC.345/01DE-35", true},
+      {"12abc34501de35", "12.ABC.345/01DE-35", true},
+      {"12ABC34501DEAB", "12.ABC.345/01DE-", false},
+  };
+  for (const auto& k : casos) {
+    TF_ConsultaCNPJ l;
+    l.EditCNPJ->setFocus();
+    l.EditCNPJ->setCursorPosition(0);
+    QTest::keyClicks(l.EditCNPJ, k.digitado);
+    EXPECT_EQ(l.EditCNPJ->text().toStdString(), k.texto) << k.digitado;
+    EXPECT_EQ(l.EditCNPJ->hasAcceptableInput(), k.completo) << k.digitado;
+  }
 }
 
 TEST_F(Telas, RegisterLookupKeepsTheScreenAliveWhileTheRegisterAnswers) {
