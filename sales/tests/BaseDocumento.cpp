@@ -3,11 +3,12 @@
 #include "app/ListaTabelas.h"
 #include "platform/db/schema.h"
 
-void BaseDocumento::SetUp() {
+testing_support::Template BaseDocumento::modelo() {
   app::RegistraTabelas();
-  schema::apply(c(), schema::tables());
-  c().execute("INSERT INTO tvend (Nome) VALUES ('VENDEDOR')");
+  return {"vendas", schema::tables(), {"INSERT INTO tvend (Nome) VALUES ('VENDEDOR')"}};
 }
+
+void BaseDocumento::SetUp() {}
 
 std::int64_t BaseDocumento::produto(const std::string& nome, const char* custo, const char* venda, const char* qtd,
                                     const std::string& tipoItem, const std::string& extra, const std::string& valores) {

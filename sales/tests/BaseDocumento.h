@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/db/db.h"
-#include "platform/testing/testing.h"
+#include "platform/testing/template.h"
 #include "platform/ui/messages.h"
 #include "sales/GravaDocumento.h"
 
@@ -32,7 +32,10 @@ class BaseDocumento : public ::testing::Test {
   };
   vendas::Orcamento orcamento(std::int64_t cliente, const rtl::Date& data, std::initializer_list<Linha> linhas);
 
-  testing_support::TestDatabase db_;
+  // The program's whole declared schema and the salesman every document names.
+  static testing_support::Template modelo();
+
+  testing_support::TemplateDatabase db_{modelo()};
   ui::ScriptedService s_;
   ui::ScopedService in_{s_};
   const rtl::DateTime agora_{{2026, 3, 2}, {10, 30, 0}};  // a Monday
