@@ -344,7 +344,7 @@ bool TDm_Base::BancoDados() {
     db::ConnectParams p = ZConnection1.params();
     p.database = NomeBD;
     FDConnection1.connect(p);
-    return true;
+    return app::SemeiaSeFaltar(ZConnection1);
   }
   TF_RamoNegocio tela;
   tela.PastaModelos = os::programFolder() / "Database";

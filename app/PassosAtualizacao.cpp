@@ -887,6 +887,8 @@ namespace app {
 
 void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const std::string& senhaSuporte) {
   using namespace passos;
+  // All the seed or none of it: a database left with a part of it could not tell.
+  db::Transaction t(c);
   acesso::SemeiaAdministrador(c, senhaFabrica);
   acesso::SemeiaSuporte(c, senhaSuporte);
   semeiaFaixaProduto(c);
@@ -908,6 +910,7 @@ void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const s
   semeiaContador(c);
   semeiaMdfe(c);
   semeiaCicloCaixa(c);
+  t.commit();
 }
 
 }  // namespace app
