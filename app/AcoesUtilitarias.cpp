@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QWidget>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -13,10 +14,14 @@
 #include "app/AutoUpdate.h"
 #include "app/ConfigIni.h"
 #include "app/ContasInstalacao.h"
+#include "lib/ConsultaCadastro.h"
 #include "lib/system_helpers.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
 #include "lib/system_helpers_qt.h"
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
+#include "platform/rtl/format.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -320,10 +325,32 @@ void ConsultarCNPJ1Click(const std::string& mecanismo) {
     }
     if (auto* d = qobject_cast<QDialog*>(tela.get())) d->exec();
   } else if (mecanismo == "2") {
-    // The Federal Revenue lookup with its captcha browser is not part of this build.
-    ui::showMessage("A consulta de CNPJ na Receita Federal ainda não está disponível nesta versão do sistema.",
-                    ui::Icon::Exclamation);
+    // The federal register lookup the company screen makes, for a number typed here.
+    const auto digitado = ui::inputBox("Consultar CNPJ", "Informe o CNPJ", "");
+    if (!digitado) return;
+    std::string cnpj;
+    for (char ch : lib::RemoveMascara(*digitado))
+      if (ch != ' ') cnpj += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (!lib::ValidaCNPJ(cnpj)) {
+      ui::showMessage("CNPJ inválido.", ui::Icon::Exclamation);
+      return;
+    }
+    const auto r = lib::ConsultaCNPJReceita(cnpj);
+    if (!r) return;
+    ui::showMessage(TextoEmpresaReceita(cnpj, *r), ui::Icon::Information);
   }
+}
+
+std::string TextoEmpresaReceita(const std::string& cnpj, const lib::EmpresaReceita& r) {
+  std::string endereco = r.logradouro;
+  if (!r.numero.empty()) endereco += ", " + r.numero;
+  if (!r.complemento.empty() && r.complemento.find_first_not_of('*') != std::string::npos)
+    endereco += " " + r.complemento;
+  if (!r.bairro.empty()) endereco += " - " + r.bairro;
+  return "CNPJ: " + lib::MascaraCNPJ(cnpj) + "\nRazão social: " + r.nome + "\nNome fantasia: " + r.fantasia +
+         "\nAbertura: " + (r.abertura.isValid() ? rtl::DateToStr(r.abertura) : std::string()) +
+         "\nEndereço: " + endereco + "\nCidade: " + r.cidade + " - " + r.uf + "  CEP: " + lib::MascaraCEP(r.cep) +
+         "\nTelefone: " + r.telefone + "\nE-mail: " + r.email + "\nSituação: " + r.situacao;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "lib/ConsultaCadastro.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
@@ -82,8 +83,12 @@ void Atualizar1Click(TAutoUpdate& au, const db::ConnectParams& adm, const rtl::D
                      std::string& versaoSistemaOnLine);
 
 // Company-number lookup by `mecanismo` ("0" warns the lookup is off, "1" opens
-// TF_ConsultaCNPJ kept open after a lookup, anything else does nothing here).
+// TF_ConsultaCNPJ kept open after a lookup, "2" asks the number and looks it up in the
+// federal register as the company screen does, showing what the register holds; anything
+// else does nothing here).
 void ConsultarCNPJ1Click(const std::string& mecanismo);
+// The box text of a company found in the federal register.
+std::string TextoEmpresaReceita(const std::string& cnpj, const lib::EmpresaReceita& r);
 
 // Texts of the boxes.
 extern const char* const kInstrucoesFirewall;

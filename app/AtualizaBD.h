@@ -87,7 +87,7 @@ void DefineEsperaBloqueioAtualizacao(std::chrono::milliseconds espera);
 // origin texts, the time-clock classes, timetables and schedules, the one-row fiscal
 // settings, the first cash cycle), each added only where its table exists and lacks it.
 // A database created from a template at the current version runs no step: it gets them
-// once, right after its creation.
+// once, right after its creation, in one transaction (all of them or none).
 void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const std::string& senhaSuporte);
 
 // Given the Controle of a customer of the old table tcliente: the Controle of the old

@@ -54,6 +54,7 @@
 #include "jobs/AssociaCotacaoVenda.h"
 #include "jobs/Avisos.h"
 #include "jobs/IniciaTarefa.h"
+#include "platform/secrets/secrets.h"
 #include "jobs/MalaEmailAuto.h"
 #include "jobs/MalaSMSAuto.h"
 #include "lib/EnviaSMS.h"
@@ -154,6 +155,19 @@ jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer
     });
   };
   return r;
+}
+
+// A background job whose installation settings cannot be read (a secret sealed with a
+// key this workstation lacks) says so in its list instead of ending the program.
+jobs::Corpo ComContas(TF_Principal& janela, const char* timer, bool sms, std::function<void()> corpo) {
+  return [&janela, timer, sms, corpo = std::move(corpo)] {
+    try {
+      corpo();
+    } catch (const secrets::MissingKey& e) {
+      const auto r = RelatoNaJanela(janela, timer, sms);
+      if (r.adicionaLinha) r.adicionaLinha("Erro", e.what());
+    }
+  };
 }
 
 // The failures of the replication and cloud workers on the main window: a row of the
@@ -378,10 +392,12 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.relato = RelatoNaJanela(janela, timer);
     return x;
   };
-  jobs::RegistraTarefa("TUploadBackupFTP",
-                       [ambienteBackup] { jobs::UploadBackupFTP(ambienteBackup(principal::kTimerUploadBackupFTP)); });
-  jobs::RegistraTarefa("TEnviaBackupEmail",
-                       [ambienteBackup] { jobs::EnviaBackupEmail(ambienteBackup(principal::kTimerEnviaBackupEmail)); });
+  jobs::RegistraTarefa("TUploadBackupFTP", ComContas(janela, principal::kTimerUploadBackupFTP, false, [ambienteBackup] {
+                         jobs::UploadBackupFTP(ambienteBackup(principal::kTimerUploadBackupFTP));
+                       }));
+  jobs::RegistraTarefa("TEnviaBackupEmail", ComContas(janela, principal::kTimerEnviaBackupEmail, false, [ambienteBackup] {
+                         jobs::EnviaBackupEmail(ambienteBackup(principal::kTimerEnviaBackupEmail));
+                       }));
   auto ambienteMala = [&dm, &janela](const char* timer) {
     const ContasInstalacao a = LeContasInstalacao();
     jobs::AmbienteMala x;
@@ -406,25 +422,29 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.modemUso = &c.RUDaSMS1Uso;
     return x;
   };
-  jobs::RegistraTarefa("MalaSMSAniversariantesAuto", [ambienteSMS] {
-    jobs::MalaSMSAniversariantesAuto(ambienteSMS(principal::kTimerSMSAniversariantes));
-  });
+  jobs::RegistraTarefa("MalaSMSAniversariantesAuto", ComContas(janela, principal::kTimerSMSAniversariantes, true, [ambienteSMS] {
+                         jobs::MalaSMSAniversariantesAuto(ambienteSMS(principal::kTimerSMSAniversariantes));
+                       }));
   // After a customer's save the customer screen runs the welcome SMS timer's tick (which
   // keeps the SMS jobs apart).
   clientes::IniciaBoasVindasSMS() = [&janela] {
     if (janela.timers()) janela.timers()->TimerSMSBoasVindasTimer();
   };
-  jobs::RegistraTarefa("MalaSMSBoasVindasAuto",
-                       [ambienteSMS] { jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas)); });
-  jobs::RegistraTarefa("MalaSMSManutencaoAgendadaAuto", [ambienteSMS] {
-    jobs::MalaSMSManutencaoAgendadaAuto(ambienteSMS(principal::kTimerSMSManutencaoAgendada));
-  });
-  jobs::RegistraTarefa("MalaEmailAniversariantesAuto", [ambienteMala] {
-    jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
-  });
-  jobs::RegistraTarefa("MalaEmailManutencaoAgendadaAuto", [ambienteMala] {
-    jobs::MalaEmailManutencaoAgendadaAuto(ambienteMala(principal::kTimerEmailManutencaoAgendada));
-  });
+  jobs::RegistraTarefa("MalaSMSBoasVindasAuto", ComContas(janela, principal::kTimerSMSBoasVindas, true, [ambienteSMS] {
+                         jobs::MalaSMSBoasVindasAuto(ambienteSMS(principal::kTimerSMSBoasVindas));
+                       }));
+  jobs::RegistraTarefa("MalaSMSManutencaoAgendadaAuto",
+                       ComContas(janela, principal::kTimerSMSManutencaoAgendada, true, [ambienteSMS] {
+                         jobs::MalaSMSManutencaoAgendadaAuto(ambienteSMS(principal::kTimerSMSManutencaoAgendada));
+                       }));
+  jobs::RegistraTarefa("MalaEmailAniversariantesAuto",
+                       ComContas(janela, principal::kTimerEmailAniversariantes, false, [ambienteMala] {
+                         jobs::MalaEmailAniversariantesAuto(ambienteMala(principal::kTimerEmailAniversariantes));
+                       }));
+  jobs::RegistraTarefa("MalaEmailManutencaoAgendadaAuto",
+                       ComContas(janela, principal::kTimerEmailManutencaoAgendada, false, [ambienteMala] {
+                         jobs::MalaEmailManutencaoAgendadaAuto(ambienteMala(principal::kTimerEmailManutencaoAgendada));
+                       }));
   clientes::IniciaBoasVindasEmail() = [ambienteMala](const std::string& lista) {
     std::vector<std::int64_t> chaves;
     std::size_t de = 0;
@@ -444,7 +464,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
       }
     }).detach();
   };
-  jobs::RegistraTarefa("TAvisos", [&dm, &janela] {
+  jobs::RegistraTarefa("TAvisos", ComContas(janela, principal::kTimerAvisos, false, [&dm, &janela] {
     const ContasInstalacao a = LeContasInstalacao();
     jobs::AmbienteAvisos x;
     x.conexao = dm.ZConnection1.params();
@@ -472,7 +492,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     } catch (const std::exception&) {
       // An e-mail that failed is tried again at the next start (no marker was written).
     }
-  });
+  }));
   produtos::AvisoBandeja() = [&janela](const std::string& titulo, const std::string& texto, bool erro) {
     if (janela.TrayIcon1)
       janela.TrayIcon1->showMessage(QString::fromStdString(titulo), QString::fromStdString(texto),

@@ -1,6 +1,7 @@
 #include "app/ContasInstalacao.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/secrets/secrets.h"
 
@@ -23,8 +24,12 @@ db::ConnectParams central(const AjusteInstalacao& banco) {
 std::string LeAjuste(const AjusteInstalacao& a) {
   const char* v = std::getenv(a.nome);
   const std::string valor = v && *v ? v : a.padrao;
-  if (a.segredo && secrets::isSealed(valor)) return secrets::open(valor).value_or("");
-  return valor;
+  if (!a.segredo || !secrets::isSealed(valor)) return valor;
+  auto r = secrets::openDetailed(valor);
+  if (r.plain) return *r.plain;
+  if (r.how == secrets::Opened::keyMissing) throw secrets::MissingKey();
+  throw std::runtime_error("O ajuste " + std::string(a.nome) +
+                           " da instalação não pôde ser aberto: ele foi alterado ou não foi gravado por este sistema.");
 }
 
 ContasInstalacao LeContasInstalacao() {

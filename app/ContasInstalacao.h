@@ -76,7 +76,10 @@ inline constexpr AjusteInstalacao AtualizacaoChavePrivada{"VORLEN_ATUALIZACAO_CH
 inline constexpr AjusteInstalacao AtualizacaoPublicar{"VORLEN_ATUALIZACAO_PUBLICAR", "", false};
 }  // namespace ajuste
 
-// The value, or the default when it is not set; a secret unsealed.
+// The value, or the default when it is not set; a secret unsealed. A sealed secret this
+// workstation cannot open throws: secrets::MissingKey when it was sealed with a key the
+// workstation lacks, std::runtime_error naming the setting when it was altered.
+// LeContasInstalacao throws the same.
 std::string LeAjuste(const AjusteInstalacao& a);
 
 struct ContasInstalacao {

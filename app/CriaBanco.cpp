@@ -30,18 +30,39 @@ bool CriaBancoDados(db::Connection& ZConnection1, const std::string& NomeBD,
   ui::service().processEvents();
   auto r = ExecutaScriptMysql(ZConnection1.params(), dumpInicial, [] { ui::service().processEvents(); });
   wait.reset();
-  if (!r.ok) {
+  const auto descarta = [&] {
     try {
       ZConnection1.execute("DROP DATABASE " + nome);
     } catch (const db::Error&) {
     }
+  };
+  if (!r.ok) {
+    descarta();
     ui::showError("inicializar o Banco de Dados", r.erro);
     return false;
   }
   // The template is at the current version, so no step of the chain seeds it: its rows
-  // (the ADMIN user with the factory password among them) are added here, once.
+  // (the ADMIN user with the factory password among them) are added here, once. A seed
+  // that fails leaves nothing: the database goes too, and the next start offers the
+  // choice again.
   try {
     SemeiaBancoNovo(ZConnection1, acesso::SenhaFabrica(), acesso::SenhaSuporte());
+  } catch (const std::exception& e) {
+    descarta();
+    ui::showError("inicializar o Banco de Dados", e.what());
+    return false;
+  }
+  return true;
+}
+
+bool SemeiaSeFaltar(db::Connection& c) {
+  const bool semUsuarios =
+      !c.query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tusuario'")
+           .empty() &&
+      c.query("SELECT 1 FROM tusuario LIMIT 1").empty();
+  if (!semUsuarios) return true;
+  try {
+    SemeiaBancoNovo(c, acesso::SenhaFabrica(), acesso::SenhaSuporte());
   } catch (const std::exception& e) {
     ui::showError("inicializar o Banco de Dados", e.what());
     return false;

@@ -169,7 +169,14 @@ void TDm_Base::Pastas() {
 
 // Step 3: the maker's accounts, from the installation settings.
 void TDm_Base::Contas() {
-  const app::ContasInstalacao c = app::LeContasInstalacao();
+  app::ContasInstalacao c;
+  try {
+    c = app::LeContasInstalacao();
+  } catch (const std::exception& e) {
+    // A secret sealed with a key this workstation lacks: said, and the start goes on to
+    // the connection, where the key can be imported; the accounts stay empty meanwhile.
+    ui::showError("ler as contas da instalação", e.what());
+  }
   MailHost = c.MailHost;
   MailUsuario = c.MailUsuario;
   MailSenha = c.MailSenha;
@@ -345,7 +352,7 @@ bool TDm_Base::BancoDados() {
     db::ConnectParams p = ZConnection1.params();
     p.database = NomeBD;
     FDConnection1.connect(p);
-    return true;
+    return app::SemeiaSeFaltar(ZConnection1);
   }
   TF_RamoNegocio tela;
   tela.PastaModelos = os::programFolder() / "Database";

@@ -836,8 +836,14 @@ std::map<std::string, std::vector<Passo>> construir() {
               [](ContextoAtualizacao& ctx) { moveAgendamentos(ctx); });
   // The last step: every declared table in its final shape and every key of the
   // catalogue present, whatever version the database came from (the columns the chain
-  // adds to the declared tables along the way are not listed step by step).
-  antes("1.0.3.77", [](ContextoAtualizacao& ctx) { schema::apply(ctx.conexao, schema::tables()); });
+  // adds to the declared tables along the way are not listed step by step). A number or
+  // date column of another type takes the declared one. Nothing here is passed over: a key
+  // the data refuses stops the chain with its box, and the step runs again at the next
+  // start.
+  antes("1.0.3.77", [](ContextoAtualizacao& ctx) {
+    schema::apply(ctx.conexao, schema::tables());
+    schema::convertTypes(ctx.conexao, schema::tables());
+  });
   // The product searches narrow through the runs of three characters that triggers on
   // tproduto keep from now on; the products written before the triggers get theirs here.
   antes("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::AlinhaColacaoTrigramas(ctx.conexao); });
@@ -887,6 +893,8 @@ namespace app {
 
 void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const std::string& senhaSuporte) {
   using namespace passos;
+  // All the seed or none of it: a database left with a part of it could not tell.
+  db::Transaction t(c);
   acesso::SemeiaAdministrador(c, senhaFabrica);
   acesso::SemeiaSuporte(c, senhaSuporte);
   semeiaFaixaProduto(c);
@@ -908,6 +916,7 @@ void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const s
   semeiaContador(c);
   semeiaMdfe(c);
   semeiaCicloCaixa(c);
+  t.commit();
 }
 
 }  // namespace app

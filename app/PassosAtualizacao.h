@@ -26,7 +26,8 @@ using Acao = std::function<void(ContextoAtualizacao&)>;
 enum class Guarda { Nenhuma, Ignora, Mensagem };
 
 struct Passo {
-  Guarda guarda = Guarda::Ignora;
+  // No action passes over an error unless its step says so (the guarded era's statements).
+  Guarda guarda = Guarda::Nenhuma;
   Acao acao;
   std::string frase;      // Mensagem: the action sentence, "realocar o certificado digital"
   bool suporte = false;   // Mensagem: the box carries the support lines

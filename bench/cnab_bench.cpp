@@ -135,13 +135,13 @@ void prepararRetorno(const fs::path& pasta, const fs::path& remessa, const fs::p
 }
 
 // A payload of `elementos` unreserved elements of 99 characters each after the fixed
-// ones: the parser walks it element by element.
+// ones: the parser walks it element by element. Past the 24 free IDs the IDs repeat (the
+// last value stays), so a payload can be as long as wanted.
 std::string payloadPix(int elementos) {
   std::string s = "000201" "010212";
-  for (int id = 2; id < 2 + elementos && id < 100; ++id) {
-    if (id == 26 || id == 27 || id == 62 || id == 80 || id == 63) continue;
+  for (int i = 0; i < elementos; ++i) {
     char cab[5];
-    std::snprintf(cab, sizeof cab, "%02d99", id);
+    std::snprintf(cab, sizeof cab, "%02d99", 2 + i % 24);
     s += cab + std::string(98, 'x') + "\xC3\xA9";  // an accented letter at the end of each value
   }
   return s;
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
               r.Razao(kRemessa, kGravar, true));
 
   std::printf("PIX (leitura do texto):\n");
-  for (int elementos : {10, 20, 40, 80}) {
+  for (int elementos : {10, 20, 40, 80, 192, 1536}) {
     const std::string texto = payloadPix(elementos);
     const int vezes = 20000 / elementos;
     const auto t0 = Relogio::now();

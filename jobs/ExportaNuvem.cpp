@@ -11,6 +11,7 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/net/ping.h"
+#include "platform/secrets/secrets.h"
 
 namespace jobs {
 namespace {
@@ -150,7 +151,20 @@ std::string codigoInstalacao(const ContextoNuvem& ctx) {
     db::Connection c;
     c.connect(ctx.local);
     return CodigoInstalacaoLocal(c);
+  } catch (const secrets::MissingKey&) {
+    throw;
   } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The installation's code for a job; empty, after saying so, when the code is sealed with
+// a key this workstation lacks.
+std::string codigoInstalacao(const ContextoNuvem& ctx, const std::string& tarefa) {
+  try {
+    return codigoInstalacao(ctx);
+  } catch (const secrets::MissingKey& e) {
+    AvisaErro(ctx.relato, tarefa, "Ação: Tentativa de ler o código da instalação.\n\nErro: " + std::string(e.what()));
     return {};
   }
 }
@@ -195,7 +209,7 @@ ResultadoReplicacao ExecutaExportacaoNuvem(EntidadeNuvem qual, const std::string
     std::atomic<bool>& f;
     ~Libera() { f = false; }
   } libera{ocupado(qual)};
-  ctx.codigoInstalacao = codigoInstalacao(ctx);
+  ctx.codigoInstalacao = codigoInstalacao(ctx, tarefa);
   if (!alcancavel(ctx)) return res;
 
   db::Connection local, nuvem;
@@ -285,7 +299,7 @@ ResultadoReplicacao ExecutaExportacaoNuvem(EntidadeNuvem qual, const std::string
 
 void AtualizaGeralRamoNegocio(const ContextoNuvem& dado) {
   ContextoNuvem ctx = dado;
-  ctx.codigoInstalacao = codigoInstalacao(ctx);
+  ctx.codigoInstalacao = codigoInstalacao(ctx, "TAtualizaGeralRamoNegocio");
   if (!alcancavel(ctx)) return;
   const auto falha = [&ctx](const char* onde, const std::string& erro) {
     AvisaErro(ctx.relato, "TAtualizaGeralRamoNegocio",

@@ -55,4 +55,11 @@ ConsultaCadastro* ServicoConsultaCadastro();
 // Installs `s` (the caller keeps ownership); answers the previous one.
 ConsultaCadastro* DefineServicoConsultaCadastro(ConsultaCadastro* s);
 
+// The company `cnpj` in the federal register through the installed service, as every
+// screen asks it: the wait screen "Consultando CNPJ aguarde..." while it answers. Without
+// a service the box "Consulta desativada, acesse a central de configuração e ative."; a
+// failure of the service its error box. Nothing then, and nothing when the register does
+// not know the company.
+std::optional<EmpresaReceita> ConsultaCNPJReceita(const std::string& cnpj);
+
 }  // namespace lib

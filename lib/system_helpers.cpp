@@ -89,9 +89,20 @@ std::string thisHost() {
 }  // namespace
 
 std::string CodificaTexto(const std::string& modo, const std::string& texto) {
+  if (modo == "D" && secrets::isSealed(texto)) {
+    secrets::OpenResult r;
+    try {
+      r = secrets::openDetailed(texto);
+    } catch (const std::exception&) {
+      return "1";
+    }
+    if (r.plain) return *r.plain;
+    // Another installation's key, or none: said, never read as "1".
+    if (r.how == secrets::Opened::keyMissing) throw secrets::MissingKey();
+    return "1";
+  }
   try {
     if (modo == "C") return secrets::seal(texto);
-    if (modo == "D") return secrets::open(texto).value_or("1");
   } catch (const std::exception&) {
   }
   return "1";

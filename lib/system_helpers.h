@@ -12,8 +12,9 @@
 namespace lib {
 
 // "C": `texto` sealed with the installation key (different at every call); "D": the
-// plain text back from a sealed value. "1" when anything fails: another mode letter, a
-// value that is not sealed, was altered or was sealed with another key.
+// plain text back from a sealed value. "1" when anything else fails: another mode letter,
+// a value that is not sealed or was altered. A value sealed with a key this workstation
+// does not hold throws secrets::MissingKey (the box text says how to import the key).
 std::string CodificaTexto(const std::string& modo, const std::string& texto);
 
 // The version "major.minor.release.build" of `executavel` when it is this program's own

@@ -226,7 +226,7 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
   t.commit();
 
   GravacaoVenda g{v.numero, {}};
-  if (schema::find("ttelemarketing") && lib::VerificaSeCampoJaExiste(c, "Controle", "ttelemarketing", "1"))
+  if (schema::tableExists(c, "ttelemarketing") && lib::VerificaSeCampoJaExiste(c, "Controle", "ttelemarketing", "1"))
     g.tarefas.push_back("TVerificaAssociaCotacaoVenda|" + v.documento + "|" + v.numero);
   if (medidaFila) g.tarefas.push_back("TExportaFilialMedidaModelo");
   g.tarefas.push_back("TExportaGeralVenda");

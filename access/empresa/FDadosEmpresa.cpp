@@ -860,26 +860,14 @@ void TF_DadosEmpresa::consultaCpfCnpj() {
     return;
   }
   if (mecanismo != "2") return;
-  auto* servico = lib::ServicoConsultaCadastro();
-  if (!servico) {
-    ui::showMessage("Consulta desativada, acesse a central de configuração e ative.", ui::Icon::Exclamation);
-    return;
-  }
   std::optional<lib::EmpresaReceita> r;
-  try {
+  {
     empresa::TelaOcupada ocupada(this);
-    auto espera = ui::openWait("Consultando CNPJ aguarde...");
-    r = servico->ConsultaCNPJ(n);
-  } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de consulta publica na receita federal.\n\nErro: Ésta consulta publica da receita "
-                    "federal esta fora do ar nesse momento.\n\nErro de exceção: " +
-                        std::string(e.what()) +
-                        "\n\nSolução: Faça o cadastro maualmente e ou tente novamente mais tarde.",
-                    ui::Icon::Error);
-    return;
+    r = lib::ConsultaCNPJReceita(n);
   }
-  // No answer (the lookup was closed or found nothing) writes nothing into the form.
+  // No answer (the lookup failed or found nothing) writes nothing into the form.
   if (!r) return;
+  auto* servico = lib::ServicoConsultaCadastro();
   EditNome->setText(q(r->nome));
   mostra(EditDataNasc, r->abertura);
   EditNomeFantasia->setText(q(r->fantasia));

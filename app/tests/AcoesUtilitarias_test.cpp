@@ -5,6 +5,7 @@
 #include "app/AcoesUtilitarias.h"
 #include "app/AutoUpdate.h"
 #include "app/ConfigIni.h"
+#include "lib/ConsultaCadastro.h"
 #include "lib/system_helpers.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/os/paths.h"
@@ -223,10 +224,82 @@ TEST_F(AcoesUtilitarias, CFePageNeedsADeviceKind) {
   EXPECT_EQ(ui.lastText(), "Não existe nenhum hardware emissor de CF-e configurado no sistema.");
   app::ConsultarCNPJ1Click("0");
   EXPECT_EQ(ui.lastText(), "Consulta desativada, acesse a central de configuração e ative.");
-  // The seeded mechanism "2" says it is not available rather than doing nothing.
-  app::ConsultarCNPJ1Click("2");
-  EXPECT_EQ(ui.lastText(), "A consulta de CNPJ na Receita Federal ainda não está disponível nesta versão do sistema.");
   ui.clear();
   app::ConsultarCNPJ1Click("3");
   EXPECT_TRUE(ui.boxes().empty());
+}
+
+// The seeded mechanism "2": the number typed is looked up in the federal register through
+// the same service and boxes as the company screen, and what the register holds is shown.
+TEST_F(AcoesUtilitarias, CompanyLookupOfTheSeededMechanismAsksTheRegister) {
+  struct Registro : lib::ConsultaCadastro {
+    std::vector<std::string> pedidos;
+    bool foraDoAr = false;
+    std::vector<lib::EnderecoCep> BuscaPorCep(const std::string&) override { return {}; }
+    std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
+                                                     const std::string&) override {
+      return {};
+    }
+    std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string&, const std::string&) override { return {}; }
+    std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string& cnpj) override {
+      pedidos.push_back(cnpj);
+      if (foraDoAr) throw std::runtime_error("tempo esgotado");
+      lib::EmpresaReceita r;
+      r.nome = "LOJA SOL LTDA";
+      r.fantasia = "SOL PECAS";
+      r.abertura = {2010, 5, 3};
+      r.logradouro = "RUA DAS FLORES";
+      r.numero = "10";
+      r.bairro = "CENTRO";
+      r.cidade = "CAMPINAS";
+      r.uf = "SP";
+      r.cep = "13010000";
+      r.situacao = "ATIVA";
+      return r;
+    }
+    std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return {}; }
+    std::string InscricaoEstadual(const std::string&, const std::string&) override { return {}; }
+  } registro;
+
+  // No service installed: the lookup is off.
+  auto* anterior = lib::DefineServicoConsultaCadastro(nullptr);
+  ui.queueInput("11.222.333/0001-81");
+  app::ConsultarCNPJ1Click("2");
+  EXPECT_EQ(ui.lastText(), "Consulta desativada, acesse a central de configuração e ative.");
+
+  lib::DefineServicoConsultaCadastro(&registro);
+  struct Caso {
+    std::optional<std::string> digitado;
+    bool foraDoAr;
+    std::vector<std::string> pedidos;  // what the register was asked
+    std::string caixa;                 // the last box; empty: none
+  } casos[] = {
+      {"11.222.333/0001-81", false, {"11222333000181"},
+       "CNPJ: 11.222.333/0001-81\nRazão social: LOJA SOL LTDA\nNome fantasia: SOL PECAS\nAbertura: 03/05/2010\n"
+       "Endereço: RUA DAS FLORES, 10 - CENTRO\nCidade: CAMPINAS - SP  CEP: 13010-000\nTelefone: \nE-mail: \n"
+       "Situação: ATIVA"},
+      {"12.abc.345/01de-35", false, {"12ABC34501DE35"}, ""},  // the alphanumeric CNPJ, either case
+      {"11.222.333/0001-82", false, {}, "CNPJ inválido."},
+      {std::nullopt, false, {}, ""},  // cancelled
+      {"11222333000181", true, {"11222333000181"},
+       "Ação: Tentativa de consulta publica na receita federal.\n\nErro: Ésta consulta publica da receita federal "
+       "esta fora do ar nesse momento.\n\nErro de exceção: tempo esgotado\n\nSolução: Faça o cadastro maualmente e "
+       "ou tente novamente mais tarde."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.digitado.value_or("<cancelado>"));
+    ui.clear();
+    registro.pedidos.clear();
+    registro.foraDoAr = k.foraDoAr;
+    ui.queueInput(k.digitado);
+    app::ConsultarCNPJ1Click("2");
+    EXPECT_EQ(registro.pedidos, k.pedidos);
+    if (k.caixa.empty() && k.pedidos.empty()) EXPECT_TRUE(ui.boxes().empty()) << ui.lastText();
+    if (!k.caixa.empty()) EXPECT_EQ(ui.lastText(), k.caixa);
+    if (!k.pedidos.empty()) {
+      EXPECT_EQ(ui.waitMessages(), std::vector<std::string>{"Consultando CNPJ aguarde..."});
+      EXPECT_EQ(ui.openWaitScreens(), 0);
+    }
+  }
+  lib::DefineServicoConsultaCadastro(anterior);
 }

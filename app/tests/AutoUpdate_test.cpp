@@ -355,18 +355,22 @@ TEST(SubstituiExecutavel, WaitsForTheOldProgramThenReplacesAndStartsTheNewOne) {
   const std::string script = "#!/bin/sh\necho ok > '" + marca.string() + "'\n";
   writeFile(d / "novo", script);
 
-  // The old program: a child that ends after a moment (reaped at once, as the desktop would).
+  // The old program: a child that ends after a moment (reaped at once, as the desktop would)
+  // and leaves a mark as it goes.
+  const fs::path saiu = d / "antigo-saiu";
   const pid_t filho = fork();
   if (filho == 0) {
     usleep(400 * 1000);
+    if (FILE* f = std::fopen(saiu.c_str(), "w")) std::fclose(f);
     _exit(0);
   }
   std::thread colhe([filho] { waitpid(filho, nullptr, 0); });
-  const auto inicio = std::chrono::steady_clock::now();
   const std::string erro = app::SubstituiExecutavel({filho, d / "novo", destino}, std::chrono::seconds(10));
+  // Replaced only once the old program had ended.
+  const bool antigoTerminara = fs::exists(saiu);
   colhe.join();
   EXPECT_EQ(erro, "");
-  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(300));
+  EXPECT_TRUE(antigoTerminara);
   EXPECT_EQ(readFile(destino), script);
   EXPECT_FALSE(fs::exists(d / "novo"));
   EXPECT_FALSE(fs::exists(d / "vorlen.novo"));

@@ -46,8 +46,11 @@ TEST(ContasInstalacao, OneNameEachAndSecretsUnsealedWhereRead) {
   EXPECT_EQ(c.TelefonesSuporte, (std::vector<std::string>{"(11) 1111-1111", "(11) 2222-2222"}));
   EXPECT_EQ(c.MailPorta, "465");  // the default
 
+  // Sealed on another installation: said, never read as an empty or the sealed text.
   secrets::setKeyFile(dir / "outra" / "vorlen.key");
-  EXPECT_EQ(app::LeAjuste(FtpSenha), "");  // sealed on another installation: never the sealed text
+  EXPECT_THROW(app::LeAjuste(FtpSenha), secrets::MissingKey);
+  EXPECT_THROW(app::LeContasInstalacao(), secrets::MissingKey);
+  EXPECT_EQ(app::LeAjuste(FtpHost), "ftp.fabricante.example");  // a plain setting needs no key
   for (const auto& a : todos) ::unsetenv(a.nome);
   secrets::setKeyFile({});
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "access/Login.h"
+#include "access/SenhasInstalacao.h"
 #include "app/AtualizaBD.h"
 #include "app/ClienteMysql.h"
 #include "app/ListaTabelas.h"
@@ -116,6 +118,53 @@ TEST_F(Creation, FailedRestoreIsReportedAndTheDatabaseIsNotKept) {
   EXPECT_FALSE(existe(nome));
   // A name that is not a plain identifier never reaches the server.
   EXPECT_THROW(app::CriaBancoDados(c, "loja`; DROP DATABASE mysql; --", dump), db::Error);
+}
+
+// The seed of a new database is one transaction. A seed that fails on the first run takes
+// the database with it; a first run cut off between the restore and the seed leaves a
+// database nobody can log into, which the next start seeds.
+TEST_F(Creation, ASeedCutOffIsCompletedAtTheNextStartAndAFailedOneLeavesNothing) {
+  // The last table the seed writes refuses its row.
+  const std::string recusa =
+      "CREATE TRIGGER recusa_ciclo BEFORE INSERT ON tcaixaabertfecham FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ciclo recusado'";
+  TempDir tmp;
+  const auto dump = tmp / "Backup_Vorlen_Inicializacao_z.sql";
+  testing_support::writeFile(dump, testing_support::readFile(kModelos / "Backup_Vorlen_Estoque.sql") +
+                                       "DELIMITER ;;\n" + recusa + ";;\nDELIMITER ;\n");
+  EXPECT_FALSE(app::CriaBancoDados(c, nome, dump));
+  EXPECT_TRUE(boxes.shownContaining("ciclo recusado"));
+  EXPECT_FALSE(existe(nome));  // the next start shows the first-run screen again
+
+  // The program ended right after the restore.
+  c.execute("CREATE DATABASE " + db::quoteIdentifier(nome));
+  c.selectDatabase(nome);
+  ASSERT_TRUE(app::ExecutaScriptMysql(c.params(), kModelos / "Backup_Vorlen_Estoque.sql").ok);
+  acesso::UsuarioLogin u;
+  EXPECT_EQ(acesso::LoginDigitado(c, "ADMIN", acesso::SenhaFabrica(), u), acesso::ResultadoLogin::Invalido);
+  const auto linhas = [&] {
+    std::string out;
+    for (const char* t : {"tusuario", "tpapel", "tfaixacontrole", "tmodem", "tcaixaabertfecham"})
+      out += std::string(t) + "=" + c.query(std::string("SELECT COUNT(*) AS n FROM ") + t)[0]["n"].asString() + " ";
+    return out;
+  };
+  const std::string vazio = linhas();
+  // A seed that fails at its last row keeps none of the others.
+  c.execute(recusa);
+  boxes.clear();
+  EXPECT_FALSE(app::SemeiaSeFaltar(c));
+  EXPECT_TRUE(boxes.shownContaining("ciclo recusado"));
+  EXPECT_EQ(linhas(), vazio);
+  // The next start seeds it whole, and ADMIN logs in with the factory password.
+  c.execute("DROP TRIGGER recusa_ciclo");
+  EXPECT_TRUE(app::SemeiaSeFaltar(c));
+  EXPECT_EQ(acesso::LoginDigitado(c, "ADMIN", acesso::SenhaFabrica(), u), acesso::ResultadoLogin::Ok);
+  const std::string semeado = linhas();
+  EXPECT_NE(semeado, vazio);
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcaixaabertfecham")[0]["n"].asInt(), 1);
+  // A seeded database is left as it is.
+  EXPECT_TRUE(app::SemeiaSeFaltar(c));
+  EXPECT_EQ(linhas(), semeado);
 }
 
 TEST_F(Creation, ClientGetsThePasswordFromItsOptionFileAndAWrongOneFails) {

@@ -466,6 +466,42 @@ TEST_F(Passos, AFailingActionGuardedWithAMessageEndsTheProgramWithItsSupportBox)
             "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.");
 }
 
+// The last step brings every declared table to its shape and passes over nothing: a
+// unique key the data refuses stops the chain with the box and the version stays, so the
+// next start, after the data is mended, applies the rest; a price column kept as a whole
+// number takes its declared type.
+TEST_F(Passos, TheLastStepStopsOnARefusedKeyAndConvertsAColumnOfAnotherType) {
+  emVersao("1.0.3.76");
+  c.execute("DROP INDEX Sequencia ON tnumerosequencia");
+  c.execute("INSERT INTO tnumerosequencia (Tabela, Coluna, Documento, Numero) VALUES "
+            "('tvenda', 'Numero', 'NC', 7), ('tvenda', 'Numero', 'NC', 9)");
+  c.execute("ALTER TABLE tproduto MODIFY COLUMN Custo int");
+  c.execute("INSERT INTO tproduto (Controle, Produto, Custo) VALUES (5, 'CORREIA', 12)");
+  const auto custo = [&] {
+    return coluna("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME = 'tproduto' AND COLUMN_NAME = 'Custo'");
+  };
+
+  auto r = app::AtualizaBancoDados(ctx);
+  EXPECT_TRUE(r.encerrar);
+  EXPECT_EQ(coluna("SELECT Versao FROM tmanu"), V{"1.0.3.76"});
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.shownContaining("atualizar o banco de dados para a versão 1.0.3.77")) << boxes.lastText();
+  EXPECT_TRUE(boxes.shownContaining("Duplicate entry")) << boxes.lastText();
+
+  // The data mended, the next start finishes the step.
+  c.execute("DELETE FROM tnumerosequencia WHERE Numero = 7");
+  boxes.clear();
+  sobe();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.lastText();
+  EXPECT_EQ(custo(), V{"decimal(12,2)"});
+  EXPECT_EQ(coluna("SELECT Custo FROM tproduto WHERE Controle = 5"), V{"12.00"});
+  EXPECT_TRUE(schema::differences(c, schema::tables()).empty());
+  EXPECT_THROW(c.execute("INSERT INTO tnumerosequencia (Tabela, Coluna, Documento, Numero) VALUES "
+                         "('tvenda', 'Numero', 'NC', 10)"),
+               db::Error);
+}
+
 // A database of the version before the product search index: products but no index
 // table and no triggers. The last step creates both and indexes the products already
 // there, so the narrowed search finds them; later writes are kept by the triggers.

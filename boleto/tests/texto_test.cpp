@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 #include <tuple>
 
@@ -155,37 +154,32 @@ TEST(Texto, RetornoComAcentosLidoPorCaracteres) {
   EXPECT_EQ(Trim(b.ListadeBoletos()[1].NumeroDocumento), "NFÇ-2");
 }
 
-// PIX payloads are parsed in one pass: eight times the payload takes about eight times
-// as long, not sixty-four (a generous bound against a quadratic walk).
-TEST(Texto, LeituraPixCresceComOTamanho) {
+// A long PIX payload is walked by characters to its end: with an accented letter in every
+// value, each element still starts where the one before ended, and a repeated ID keeps its
+// last value. (How the reading grows with the payload is measured in bench/cnab_bench.)
+TEST(Texto, LeituraPixLongaComAcentos) {
   auto payload = [](int elementos) {
     std::string s = "000201";
     for (int i = 0; i < elementos; ++i) {
-      char cab[5];
-      std::snprintf(cab, sizeof cab, "%02d99", 2 + i % 24);
-      s += cab + std::string(98, 'x') + "é";  // 99 characters
+      char cab[8];
+      std::snprintf(cab, sizeof cab, "%02d99%03d", 2 + i % 24, i);
+      s += cab + std::string(95, 'x') + "é";  // 99 characters
     }
     return s;
   };
-  // The best of five rounds: a round the machine spent on other work does not count.
-  auto tempo = [](const std::string& texto, int vezes) {
-    double melhor = 1e9;
-    for (int rodada = 0; rodada < 5; ++rodada) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < vezes; ++i) {
-        TRUDaEMVList l;
-        l.SetAsString(texto);
-      }
-      melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes);
+  for (int elementos : {3, 24, 192}) {
+    SCOPED_TRACE(elementos);
+    TRUDaEMVList l;
+    l.SetAsString(payload(elementos));
+    EXPECT_EQ(l.GetValueID(0), "01");
+    for (int id = 2; id < 2 + std::min(elementos, 24); ++id) {
+      const int ultimo = (elementos - 1) - ((elementos - 1 - (id - 2)) % 24);
+      char indice[4];
+      std::snprintf(indice, sizeof indice, "%03d", ultimo);
+      EXPECT_EQ(l.GetValueID(id), indice + std::string(95, 'x') + "é") << id;
     }
-    return melhor;
-  };
-  TRUDaEMVList l;
-  l.SetAsString(payload(3));
-  EXPECT_EQ(l.GetValueID(2), std::string(98, 'x') + "é");
-  const std::string pequeno = payload(24), grande = payload(192);
-  const double a = tempo(pequeno, 400), b = tempo(grande, 50);
-  EXPECT_LT(b, a * 8 * 3) << "small " << a << " s, large " << b << " s";
+    EXPECT_EQ(l.GetValueID(2 + std::min(elementos, 24)), "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "jobs/tests/Lojas.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -130,13 +131,20 @@ ServidorMudo::ServidorMudo() {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   listen(fd_, 16);  // connections complete in the backlog; no greeting is ever sent
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   socklen_t n = sizeof a;
   getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
   porta_ = ntohs(a.sin_port);
 }
 
 ServidorMudo::~ServidorMudo() {
+  for (int c : aceitas_) close(c);
   if (fd_ >= 0) close(fd_);
+}
+
+std::size_t ServidorMudo::conexoes() {
+  for (int c; (c = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) aceitas_.push_back(c);
+  return aceitas_.size();
 }
 
 }  // namespace lojas_teste

@@ -46,10 +46,14 @@ class ServidorMudo {
   ServidorMudo();
   ~ServidorMudo();
   unsigned porta() const { return porta_; }
+  // How many connections reached it so far (they are taken from the queue and kept open,
+  // still without a greeting).
+  std::size_t conexoes();
 
  private:
   int fd_ = -1;
   unsigned porta_ = 0;
+  std::vector<int> aceitas_;
 };
 
 }  // namespace lojas_teste

@@ -250,10 +250,8 @@ TEST_F(Replicacao, BranchesDownAreReportedWithinTheirTimeOutAndKeepTheirRows) {
   local().execute("UPDATE tfilial SET Porta = :pP WHERE Controle = 3", {{"pP", std::int64_t{mudo.porta()}}});
   local().execute("INSERT INTO tproduto (Controle, Produto, Custo, Lucro, Venda) VALUES (5, 'CALOTA', 1, 2, 3)");
   enfileira("tfilialproduto", "Produto", "I", 5);
-  const auto antes = std::chrono::steady_clock::now();
   auto r = roda("tproduto", "I", 2);
-  const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
-  EXPECT_LT(segundos, 8.0);
+  EXPECT_EQ(mudo.conexoes(), 1u);  // the silent branch was tried once and given up
   EXPECT_EQ(r.aplicados, 1);  // branch 4 received its change in the same run
   EXPECT_EQ(r.falhas, 2);
   EXPECT_EQ(local().query("SELECT Filial FROM tfilialproduto ORDER BY Filial").size(), 2u);
@@ -271,10 +269,9 @@ TEST_F(Replicacao, BranchesDownAreReportedWithinTheirTimeOutAndKeepTheirRows) {
   // Nothing queued: no connection is tried, so no time is spent on the dead branches.
   avisos.clear();
   baloes.clear();
-  const auto t0 = std::chrono::steady_clock::now();
   local().execute("DELETE FROM tfilialproduto");
   EXPECT_EQ(roda("tproduto", "I", 2).falhas, 0);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+  EXPECT_EQ(mudo.conexoes(), 1u);
   EXPECT_TRUE(avisos.empty());
   EXPECT_TRUE(baloes.empty());
 }

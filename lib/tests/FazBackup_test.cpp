@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "lib/ClienteMysql.h"
@@ -100,37 +99,26 @@ TEST(ClienteMysqlSandbox, ClientCommandsInAScriptNeitherRunNorSucceed) {
   }
 }
 
-// The client's end is seen when it comes, not at the next tenth of a second: a client
-// that ends at once costs a few milliseconds (every restore and script paid up to 100 ms).
-TEST(ClienteMysqlEspera, TheEndOfTheClientIsSeenAtOnce) {
+// The wait screen is served while the client runs, and the wait ends with the client.
+// (How soon the end is seen is measured in bench/cliente_mysql_bench.)
+TEST(ClienteMysqlEspera, TheWaitScreenIsServedWhileTheClientRuns) {
   TempDir ferramentas, d;
+  const fs::path marca = d / "terminou";
   for (const char* nome : {"mariadb", "mysql"}) {
-    testing_support::writeFile(ferramentas / nome, "#!/bin/sh\nexec cat >/dev/null\n");
+    testing_support::writeFile(ferramentas / nome,
+                               "#!/bin/sh\nsleep 0.35\ncat >/dev/null\necho ok > '" + marca.string() + "'\n");
     fs::permissions(ferramentas / nome, fs::perms::owner_all);
   }
   testing_support::writeFile(d / "s.sql", "SELECT 1;\n");
   const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
   db::ConnectParams p{.host = "127.0.0.1", .port = 3306, .user = "x"};
-  auto menor = std::chrono::steady_clock::duration::max();
   int chamadas = 0;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto r = lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; });
-    menor = std::min(menor, std::chrono::steady_clock::now() - t0);
-    EXPECT_TRUE(r.ok) << r.erro;
-  }
+  const auto r = lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; });
   ::setenv("PATH", antes.c_str(), 1);
-  EXPECT_LT(menor, std::chrono::milliseconds(60));
-
-  // A slower client still gets the wait screen's calls every 100 ms.
-  testing_support::writeFile(ferramentas / "mariadb", "#!/bin/sh\nsleep 0.35\n");
-  ::setenv("PATH", (ferramentas.path().string() + ":" + antes).c_str(), 1);
-  chamadas = 0;
-  EXPECT_TRUE(lib::ExecutaScriptMysql(p, d / "s.sql", [&] { ++chamadas; }).ok);
-  ::setenv("PATH", antes.c_str(), 1);
-  EXPECT_GE(chamadas, 2);
-  EXPECT_LE(chamadas, 4);
+  EXPECT_TRUE(r.ok) << r.erro;
+  EXPECT_GE(chamadas, 2);          // a 100 ms beat over at least 350 ms
+  EXPECT_TRUE(fs::exists(marca));  // returned only once the client had ended
 }
 
 struct FazBackupDb : ::testing::Test {

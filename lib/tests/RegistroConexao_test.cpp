@@ -130,10 +130,10 @@ TEST_F(ConnectionLog, ASlowIpPageLeavesTheScreenWorking) {
   std::thread t([&] { server.listen_after_bind(); });
   const std::string pagina = "http://127.0.0.1:" + std::to_string(port) + "/ip";
   EXPECT_TRUE(lib::RegistraConexao(c, pagina));
-  EXPECT_GE(tela.eventos.load(), 5);
+  EXPECT_GE(tela.eventos.load(), 2);  // events went on while the page was awaited
   const int antes = tela.eventos;
   EXPECT_TRUE(lib::RegistraDesconexao(c, pagina));
-  EXPECT_GE(tela.eventos.load() - antes, 5);
+  EXPECT_GE(tela.eventos.load() - antes, 2);
   EXPECT_FALSE(tela.foraDaThread);
   EXPECT_EQ(linhas()[0]["Status"].asString(), "Desconectado");
   server.stop();

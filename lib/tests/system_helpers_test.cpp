@@ -36,7 +36,9 @@ TEST(CodificaTexto, DecodeOfEncodeGivesTheTextBack) {
   EXPECT_NE(lib::CodificaTexto("C", "root"), lib::CodificaTexto("C", "root"));
 }
 
-TEST(CodificaTexto, FailuresReadAsOne) {
+// A damaged value or a wrong mode reads as "1"; a value sealed with a key this workstation
+// lacks says that the key is missing.
+TEST(CodificaTexto, FailuresReadAsOneAndAMissingKeyIsSaid) {
   KeyInTemp key;
   const std::string c = lib::CodificaTexto("C", "senha");
   std::string altered = c;
@@ -54,7 +56,12 @@ TEST(CodificaTexto, FailuresReadAsOne) {
 
   TempDir other;
   secrets::setKeyFile(other / "vorlen.key");
-  EXPECT_EQ(lib::CodificaTexto("D", c), "1");  // another installation's key
+  try {
+    lib::CodificaTexto("D", c);  // another installation's key
+    ADD_FAILURE() << "read without its key";
+  } catch (const secrets::MissingKey& e) {
+    EXPECT_EQ(std::string(e.what()), secrets::missingKeyMessage());
+  }
 }
 
 TEST(SystemHelpers, OwnExecutableVersionOnly) {

@@ -17,10 +17,13 @@ namespace db {
 // the deadlock struck while an insert waited for a table's key counter.
 inline bool VitimaDeImpasse(const Error& e) { return e.code() == 1213 || e.code() == 1467; }
 
+inline void DormeNoImpasse(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+
 // Runs `f` (a whole transaction) until it is not a deadlock victim, `tentativas` times at
-// most; any other failure, or the last deadlock, reaches the caller.
-template <typename F>
-auto RepeteNoImpasse(F f, int tentativas = 10) {
+// most; any other failure, or the last deadlock, reaches the caller. Before attempt n + 1
+// it waits between 1 and 4n milliseconds through `espera`.
+template <typename F, typename Espera = void (*)(std::chrono::milliseconds)>
+auto RepeteNoImpasse(F f, int tentativas = 10, Espera espera = DormeNoImpasse) {
   for (int tentativa = 1;; ++tentativa) {
     try {
       return f();
@@ -28,8 +31,8 @@ auto RepeteNoImpasse(F f, int tentativas = 10) {
       if (!VitimaDeImpasse(e) || tentativa >= tentativas) throw;
     }
     thread_local std::minstd_rand sorteio{std::random_device{}()};
-    std::uniform_int_distribution<int> espera(1, 4 * tentativa);
-    std::this_thread::sleep_for(std::chrono::milliseconds(espera(sorteio)));
+    std::uniform_int_distribution<int> ms(1, 4 * tentativa);
+    espera(std::chrono::milliseconds(ms(sorteio)));
   }
 }
 

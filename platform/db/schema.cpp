@@ -1,6 +1,7 @@
 #include "platform/db/schema.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <map>
 #include <set>
@@ -254,6 +255,39 @@ int apply(db::Connection& c, const std::vector<Table>& tables) {
       c.execute(triggerStatement(t, g));
       ++ran;
     }
+  return ran;
+}
+
+namespace {
+// Numbers, dates and times: a column of one of these kinds converts to another of them
+// without a text being read as a number.
+bool numberOrDate(const std::string& type) {
+  const std::string t = normaliseType(type);
+  static const char* const bases[] = {"tinyint", "smallint", "mediumint", "int", "bigint", "decimal", "numeric",
+                                      "float",   "double",   "real",      "date", "datetime", "time", "timestamp",
+                                      "year"};
+  for (const char* b : bases) {
+    const std::size_t n = std::strlen(b);
+    if (t.compare(0, n, b) == 0 && (t.size() == n || t[n] == '(' || t.compare(n, 9, "unsigned") == 0)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+int convertTypes(db::Connection& c, const std::vector<Table>& tables) {
+  const auto live = liveColumns(c);
+  int ran = 0;
+  for (const auto& t : tables) {
+    const auto it = live.find(lower(t.name));
+    if (it == live.end()) continue;
+    for (const auto& col : t.columns) {
+      const LiveColumn* lc = findLive(it->second, col.name);
+      if (!lc || normaliseType(lc->type) == normaliseType(col.type)) continue;
+      if (!numberOrDate(lc->type) || !numberOrDate(col.type)) continue;
+      c.execute("ALTER TABLE " + db::quoteIdentifier(t.name) + " MODIFY COLUMN " + columnSql(col, false));
+      ++ran;
+    }
+  }
   return ran;
 }
 

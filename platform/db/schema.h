@@ -96,6 +96,12 @@ std::string triggerStatement(const Table& t, const Trigger& g);
 // ran (0 when all was in shape).
 int apply(db::Connection& c, const std::vector<Table>& tables);
 
+// Converts the columns of `tables` whose number, date or time type differs from the
+// declared one (an "int" price declared "decimal(12,2)") to the declared type; columns of
+// text types are left to apply (which only widens them). A value the declared type
+// refuses fails the statement. Returns the number of columns converted.
+int convertTypes(db::Connection& c, const std::vector<Table>& tables);
+
 // What differs between the connected database and `tables`: one line per missing table,
 // missing column, column of another type or missing or different trigger (types compared as the server writes them;
 // an "int" without width matches "int(11)"). Empty when the database is in shape.

@@ -878,7 +878,8 @@ bool TF_Cli::carrega(std::int64_t controle) {
 
 void TF_Cli::bloqueiaFonesCotacao() {
   // A number this customer gave in a quotation stays as it is (setting BloqueiaFoneClienteCotacao).
-  if (!schema::hasColumn("tcotacaocliente", "Fone") || !schema::hasColumn("tcotacaocliente", "Cliente")) return;
+  if (!schema::columnExists(conn_, "tcotacaocliente", "Fone") || !schema::columnExists(conn_, "tcotacaocliente", "Cliente"))
+    return;
   const std::int64_t k = rtl::StrToInt64Def(txt(EditControle), 0);
   try {
     if (k <= 0 || lib::RetornaConfiguracao(conn_, "BloqueiaFoneClienteCotacao") != "SIM") return;
@@ -901,8 +902,8 @@ void TF_Cli::preencheHistorico(std::int64_t controle) {
   QTableWidget* lista = agenda ? ListViewAgendAuto : ListViewItems;
   lista->setRowCount(0);
   for (const char* c : {"Cliente", "Vendedor", "Numero", "Documento", "Data"})
-    if (!schema::hasColumn("tvenda", c)) return;  // the sales are not in this build
-  if (!schema::hasColumn("tvend", "Nome")) return;
+    if (!schema::columnExists(conn_, "tvenda", c)) return;  // a database without the sales
+  if (!schema::columnExists(conn_, "tvend", "Nome")) return;
   const auto money = [](const db::Field& f) {
     const auto d = f.isNull() ? std::nullopt : produtos::Decimal::doBanco(f.asString());
     return d ? d->mascara(2) : std::string();
@@ -930,7 +931,7 @@ void TF_Cli::preencheHistorico(std::int64_t controle) {
                                  l.has("Margem") ? money(l["Margem"]) : ""};
         for (int j = 0; j < 12; ++j) lista->setItem(i, j, new QTableWidgetItem(str(v[j])));
       }
-    } else if (schema::hasColumn("titemvenda", "Agendamento")) {
+    } else if (schema::columnExists(conn_, "titemvenda", "Agendamento")) {
       const auto r = conn_.query(
           "SELECT tvend.Nome AS Vendedor, titemvenda.NumMaterial, titemvenda.Produto, tvenda.Placa, tvenda.Veiculo,"
           " tvenda.Km, titemvenda.Data, tvenda.Documento, tvenda.Numero, titemvenda.Custo, titemvenda.Quantidade,"

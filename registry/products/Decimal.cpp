@@ -69,20 +69,62 @@ std::optional<Decimal> le(const std::string& bruto, char sep, char milhar) {
 
 std::optional<Decimal> Decimal::deTexto(const std::string& texto) { return le(texto, ',', '.'); }
 
+// The server's text of a number, read whole and exactly, whatever the process locale:
+// [sign] digits [. digits] [e|E [sign] digits], rounded half away from zero to four decimals.
+// A double column comes back with its exponent ("-2.7755575615628914e-17", "1.5e-05"); any
+// other character, a missing part or a value past 14 whole digits gives nothing.
 std::optional<Decimal> Decimal::doBanco(const std::string& texto) {
-  if (texto.find_first_of("eE") != std::string::npos) {
-    // A double column in scientific notation: read through strtod's C-locale grammar.
-    std::size_t usado = 0;
-    double d = 0;
-    try {
-      d = std::stod(texto, &usado);
-    } catch (const std::exception&) {
-      return std::nullopt;
+  const std::string s = apara(texto);
+  std::size_t i = 0;
+  const auto fim = [&] { return i >= s.size(); };
+  const auto digito = [&] { return !fim() && s[i] >= '0' && s[i] <= '9'; };
+  bool negativo = false;
+  if (!fim() && (s[i] == '-' || s[i] == '+')) negativo = s[i++] == '-';
+  std::string digitos;  // every digit of the mantissa, the point dropped
+  int casas = 0;        // how many of them stood after the point
+  while (digito()) digitos += s[i++];
+  if (!fim() && s[i] == '.') {
+    ++i;
+    while (digito()) {
+      digitos += s[i++];
+      ++casas;
     }
-    const double r = d * kEscala;
-    return bruto(static_cast<std::int64_t>(r < 0 ? r - 0.5 : r + 0.5));
   }
-  return le(texto, '.', 0);
+  if (digitos.empty()) return std::nullopt;
+  long expoente = 0;
+  if (!fim() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool expNegativo = false;
+    if (!fim() && (s[i] == '-' || s[i] == '+')) expNegativo = s[i++] == '-';
+    if (!digito()) return std::nullopt;
+    while (digito()) {
+      if (expoente < 100000) expoente = expoente * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (expNegativo) expoente = -expoente;
+  }
+  if (!fim()) return std::nullopt;
+  // The value in ten-thousandths is digitos x 10^k.
+  const auto primeiro = digitos.find_first_not_of('0');
+  if (primeiro == std::string::npos) return bruto(0);
+  digitos.erase(0, primeiro);
+  const long k = expoente - casas + 4;
+  i128 n = 0;
+  bool sobe = false;
+  if (k >= 0) {
+    if (static_cast<long>(digitos.size()) + k > 18) return std::nullopt;
+    for (char c : digitos) n = n * 10 + (c - '0');
+    for (long j = 0; j < k; ++j) n *= 10;
+  } else {
+    const long guarda = static_cast<long>(digitos.size()) + k;  // digits kept
+    if (guarda > 18) return std::nullopt;
+    for (long j = 0; j < guarda; ++j) n = n * 10 + (digitos[static_cast<std::size_t>(j)] - '0');
+    sobe = guarda >= 0 && digitos[static_cast<std::size_t>(guarda)] >= '5';
+  }
+  if (sobe) ++n;
+  if (n >= static_cast<i128>(1000000000000000000LL)) return std::nullopt;
+  const auto v = static_cast<std::int64_t>(n);
+  return bruto(negativo ? -v : v);
 }
 
 Decimal Decimal::arredonda(int casas) const {

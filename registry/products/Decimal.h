@@ -26,7 +26,9 @@ class Decimal {
   // it in front), blanks around. Empty text or anything else ("1.5", "1.2.3,4") gives
   // nothing. More than four decimals are rounded half away from zero.
   static std::optional<Decimal> deTexto(const std::string& texto);
-  // The server's text of a decimal or double column ("1234.56", "-3", "1e-05").
+  // The server's text of a decimal or double column ("1234.56", "-3", "1.5e-05"), read
+  // whole and locale-independently, rounded half away from zero to four decimals; a text
+  // that does not read whole gives nothing.
   static std::optional<Decimal> doBanco(const std::string& texto);
 
   // Rounded half away from zero to `casas` decimals (0 to 4).

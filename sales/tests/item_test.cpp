@@ -153,3 +153,22 @@ TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
   EXPECT_EQ(Dinheiro(x.valor), "20,00");
   EXPECT_FALSE(x.mensagem);
 }
+
+// The stock is a double column moved by relative updates: after 0,3 - 0,1 - 0,2 the server
+// answers "-2.7755575615628914e-17", and a stock stored as 1.5e-05 comes back as such.
+// Both are no stock at all for the sale, under the Brazilian locale the counters run in.
+TEST_F(ItemProdutoTest, EstoqueComExpoenteDoServidor) {
+  const auto movido = produto("ARRUELA", "1", "2", "0.3");
+  for (const char* menos : {"0.1000", "0.2000"})
+    c().execute("UPDATE tproduto SET Qtd = Qtd - :pQtd WHERE Controle = :pC", {{"pQtd", menos}, {"pC", movido}});
+  const auto residuo = produto("PORCA", "1", "2", "0");
+  c().execute("UPDATE tproduto SET Qtd = 1.5e-05 WHERE Controle = :pC", {{"pC", residuo}});
+  for (const auto p : {movido, residuo}) {
+    const std::string servidor =
+        c().query("SELECT Qtd FROM tproduto WHERE Controle = :pC", {{"pC", p}})[0]["Qtd"].asString();
+    SCOPED_TRACE(servidor);
+    ASSERT_NE(servidor.find('e'), std::string::npos);  // what the server really gives
+    EXPECT_EQ(Dinheiro(LocalizaProduto(c(), std::to_string(p))->estoque), "0,00");
+    EXPECT_TRUE(VerificaQuantidadeProduto(c(), p, d("1"), "NAO").has_value());  // no stock for one unit
+  }
+}

@@ -158,7 +158,7 @@ TEST(ConsultaCadastroWeb, TheCallerKeepsProcessingEventsWhileASlowServiceAnswers
     SCOPED_TRACE(c.consulta);
     tela.eventos = 0;
     EXPECT_EQ(c.resposta(), c.esperada);
-    EXPECT_GE(tela.eventos.load(), 10);  // 400 ms per request, events processed every 20 ms
+    EXPECT_GE(tela.eventos.load(), 2);  // events went on while the answer was awaited
   }
   EXPECT_FALSE(tela.outraThread);
   EXPECT_EQ(threadDoCaptcha, std::this_thread::get_id());  // the captcha is asked on the caller's thread

@@ -15,7 +15,6 @@ namespace {
 using namespace fiscal;
 using fiscal_teste::CertificadosTeste;
 using fiscal_teste::ServidorHttps;
-using Clock = std::chrono::steady_clock;
 
 CertificadosTeste& Certs() {
   static CertificadosTeste c;
@@ -35,6 +34,7 @@ void Preparar(TDFeSSL& ssl) {
 struct Autoridade {
   ServidorHttps s{Certs().servidorCert, Certs().servidorChave, Certs().ca};
   std::string tipoRecebido, acaoRecebida, corpoRecebido, certificadoCliente;
+  std::atomic<int> lentosIniciados{0}, lentosTerminados{0};
   Autoridade() {
     s.server.Post("/ws/NfeStatusServico4", [this](const httplib::Request& r, httplib::Response& res) {
       tipoRecebido = r.get_header_value("Content-Type");
@@ -47,9 +47,11 @@ struct Autoridade {
       res.status = 500;
       res.set_content("<soap:Fault><soap:Reason>Rejeicao: schema</soap:Reason></soap:Fault>", "application/soap+xml");
     });
-    s.server.Post("/ws/lento", [](const httplib::Request&, httplib::Response& res) {
+    s.server.Post("/ws/lento", [this](const httplib::Request&, httplib::Response& res) {
+      ++lentosIniciados;
       std::this_thread::sleep_for(std::chrono::seconds(3));
       res.set_content("<tarde/>", "text/xml");
+      ++lentosTerminados;
     });
     s.Iniciar();
   }
@@ -155,24 +157,21 @@ TEST(Transporte, TempoLimiteEmMilissegundos) {
     TDFeSSL ssl;
     Preparar(ssl);
     ssl.CarregarCertificado();
-    ssl.TimeOut = 700;  // under a second still waits 0.7 s, not zero and not the 3 s answer
+    ssl.TimeOut = 700;  // under a second: neither no limit nor none at all
     ssl.TimeOutPorThread = porThread;
-    const auto inicio = Clock::now();
+    EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
     try {
-      ssl.Enviar("<x/>", a.s.Url("/ws/lento"), "urn:a");
+      ssl.Enviar("<x/>", a.s.Url("/ws/lento"), "urn:a");  // answers after 3 s
       FAIL();
     } catch (const ERUDaDFeException& e) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - inicio).count();
-      EXPECT_GE(ms, 600);
-      EXPECT_LT(ms, 2000);
       if (porThread) EXPECT_STREQ(e.what(), "Timeout - Não foi possível obter a resposta do servidor");
       else EXPECT_NE(std::string(e.what()).find("Erro Interno: 2"), std::string::npos) << e.what();
     }
-    // The abandoned send does not hold the facade: the next one goes at once.
+    // The abandoned send does not hold the facade: the next one is answered while the
+    // authority is still working on the late one.
     ssl.TimeOut = 5000;
-    const auto depois = Clock::now();
     EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - depois).count(), 1500);
+    EXPECT_LT(a.lentosTerminados.load(), a.lentosIniciados.load());
   }
 }
 

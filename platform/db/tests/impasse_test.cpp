@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/db/impasse.h"
 
@@ -45,18 +46,22 @@ TEST(Impasse, VitimaRodaDeNovoAteDarCertoOuEsgotar) {
 
 TEST(Impasse, CadaNovaTentativaEsperaUmPouco) {
   int chamadas = 0;
-  const auto inicio = std::chrono::steady_clock::now();
+  std::vector<long long> esperas;
   EXPECT_THROW(db::RepeteNoImpasse(
                    [&] {
                      ++chamadas;
                      throw db::Error("Deadlock found when trying to get lock", 1213);
                    },
-                   4),
+                   4, [&](std::chrono::milliseconds ms) { esperas.push_back(ms.count()); }),
                db::Error);
-  // Three waits of at least one millisecond each, at most 4, 8 and 12.
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
   EXPECT_EQ(chamadas, 4);
-  EXPECT_GE(ms.count(), 3);
+  // One wait before each new attempt (none after the last): at least a millisecond, at
+  // most 4, 8 and 12.
+  ASSERT_EQ(esperas.size(), 3u);
+  for (std::size_t i = 0; i < esperas.size(); ++i) {
+    EXPECT_GE(esperas[i], 1) << i;
+    EXPECT_LE(esperas[i], 4 * static_cast<long long>(i + 1)) << i;
+  }
 }
 
 }  // namespace

@@ -44,6 +44,48 @@ TEST(Decimal, ReadsTheFieldTextsKeepingTheSign) {
   EXPECT_EQ(Decimal::doBanco("1e-05")->valorBruto(), 0);
 }
 
+// The server's texts, under the Brazilian locale the suite runs in: a double column moved
+// by relative updates comes back with an exponent, and is read whole, exactly, rounded
+// half away from zero to four decimals. A text that does not read whole gives nothing.
+TEST(Decimal, ReadsTheServerTextWholeWhateverTheLocale) {
+  struct Caso {
+    const char* texto;
+    std::optional<std::int64_t> bruto;
+  } casos[] = {
+      {"-2.7755575615628914e-17", 0},  // 0,3 - 0,1 - 0,2 in a double column
+      {"1.5e-05", 0},
+      {"1.5e-04", 2},
+      {"-1.5e-04", -2},
+      {"2.5E+3", 25000000},
+      {"1e-400", 0},
+      {"1234.5", 12345000},
+      {"-0.00005", -1},
+      {"0.00004999", 0},
+      {"7", 70000},
+      {"-0", 0},
+      {"99999999999999.9999", 999999999999999999},
+      {"100000000000000", std::nullopt},  // past 14 whole digits
+      {"1e400", std::nullopt},
+      {"", std::nullopt},
+      {"1,5", std::nullopt},  // a display text, not the server's
+      {"1.5x", std::nullopt},
+      {"1e", std::nullopt},
+      {"e5", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    const auto v = Decimal::doBanco(c.texto);
+    if (!c.bruto) {
+      EXPECT_FALSE(v) << c.texto;
+    } else {
+      ASSERT_TRUE(v) << c.texto;
+      EXPECT_EQ(v->valorBruto(), *c.bruto) << c.texto;
+    }
+  }
+}
+
 TEST(CalculoPreco, PriceFromCostAndProfitFromPrice) {
   struct Caso {
     const char *custo, *lucro, *venda;  // given
