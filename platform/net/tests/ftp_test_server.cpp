@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +10,6 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -59,33 +56,6 @@ bool sendAll(int fd, const std::string& s) {
   return true;
 }
 
-// A connection, plain or under TLS once started.
-struct Canal {
-  int fd = -1;
-  SSL* ssl = nullptr;
-  bool inicia(SSL_CTX* ctx) {
-    ssl = SSL_new(ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1) return true;
-    ERR_clear_error();
-    return false;
-  }
-  ssize_t recebe(char* b, size_t n) { return ssl ? SSL_read(ssl, b, static_cast<int>(n)) : ::recv(fd, b, n, 0); }
-  bool envia(const std::string& s) {
-    if (!ssl) return sendAll(fd, s);
-    return s.empty() || SSL_write(ssl, s.data(), static_cast<int>(s.size())) == static_cast<int>(s.size());
-  }
-  void fecha() {
-    if (ssl) {
-      SSL_shutdown(ssl);
-      SSL_free(ssl);
-      ssl = nullptr;
-    }
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
-
 std::string upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -104,7 +74,6 @@ struct FtpTestServer::State {
   std::set<int> sessions;
   std::vector<std::thread> threads;
   std::thread acceptor;
-  SSL_CTX* ctx = nullptr;  // AUTH TLS offered when set
 
   void record(const std::string& c) {
     std::lock_guard<std::mutex> l(mutex);
@@ -117,10 +86,7 @@ namespace {
 
 class Session {
  public:
-  Session(FtpTestServer::State& st, int fd) : st_(st) { ctl_.fd = fd; }
-  ~Session() {
-    if (ctl_.ssl) SSL_free(ctl_.ssl);  // the socket itself is closed by the server
-  }
+  Session(FtpTestServer::State& st, int fd) : st_(st), fd_(fd) {}
 
   void run() {
     reply("220 Vorlen test FTP");
@@ -147,13 +113,13 @@ class Session {
         return true;
       }
       char b[1024];
-      const ssize_t n = ctl_.recebe(b, sizeof b);
+      const ssize_t n = ::recv(fd_, b, sizeof b, 0);
       if (n <= 0) return false;
       buf_.append(b, static_cast<size_t>(n));
     }
   }
 
-  void reply(const std::string& s) { ctl_.envia(s + "\r\n"); }
+  void reply(const std::string& s) { sendAll(fd_, s + "\r\n"); }
 
   // The folder below the root for `arg` (absolute from the root or relative to the
   // current folder); ".." stops at the root.
@@ -183,19 +149,16 @@ class Session {
     pasv_ = -1;
   }
 
-  // Opens the data connection of the last PASV/EPSV (under TLS after PROT P); fd -1 after
-  // the error reply.
-  Canal dataConnection() {
-    Canal d;
+  // Opens the data connection of the last PASV/EPSV; -1 after the error reply.
+  int dataConnection() {
     if (pasv_ < 0) {
       reply("425 Use PASV or EPSV first");
-      return d;
+      return -1;
     }
     reply("150 Opening data connection");
-    d.fd = acceptWithin(pasv_, 10000);
+    const int d = acceptWithin(pasv_, 10000);
     closePassive();
-    if (d.fd >= 0 && protegido_ && !d.inicia(st_.ctx)) d.fecha();
-    if (d.fd < 0) reply("425 Data connection failed");
+    if (d < 0) reply("425 Data connection failed");
     return d;
   }
 
@@ -216,16 +179,6 @@ class Session {
       return true;
     }
     if (cmd == "NOOP") return reply("200 OK"), true;
-    if (cmd == "AUTH" && st_.ctx && !ctl_.ssl && upper(arg) == "TLS") {
-      reply("234 AUTH TLS OK");
-      buf_.clear();
-      return ctl_.inicia(st_.ctx);
-    }
-    if (cmd == "PBSZ" && ctl_.ssl) return reply("200 PBSZ=0"), true;
-    if (cmd == "PROT" && ctl_.ssl) {
-      protegido_ = upper(arg) == "P";
-      return reply("200 Protection level set"), true;
-    }
     if (!logged_) return reply("530 Not logged in"), true;
 
     std::error_code ec;
@@ -233,7 +186,6 @@ class Session {
       reply("215 UNIX Type: L8");
     } else if (cmd == "FEAT") {
       reply("211-Features:");
-      if (st_.ctx) reply(" AUTH TLS"), reply(" PBSZ"), reply(" PROT");
       reply(" EPSV");
       reply(" PASV");
       reply(" SIZE");
@@ -291,8 +243,8 @@ class Session {
         reply("550 No such file");
         return true;
       }
-      Canal d = dataConnection();
-      if (d.fd < 0) return true;
+      const int d = dataConnection();
+      if (d < 0) return true;
       std::ifstream in(p, std::ios::binary);
       in.seekg(rest_);
       rest_ = 0;
@@ -300,9 +252,9 @@ class Session {
       bool ok = true;
       while (ok && in) {
         in.read(b, sizeof b);
-        if (in.gcount() > 0) ok = d.envia(std::string(b, static_cast<size_t>(in.gcount())));
+        if (in.gcount() > 0) ok = sendAll(d, std::string(b, static_cast<size_t>(in.gcount())));
       }
-      d.fecha();
+      ::close(d);
       reply(ok ? "226 Transfer complete" : "426 Transfer aborted");
     } else if (cmd == "STOR") {
       const fs::path p = disk(arg);
@@ -311,13 +263,13 @@ class Session {
         reply("553 Could not create file");
         return true;
       }
-      Canal d = dataConnection();
-      if (d.fd < 0) return true;
+      const int d = dataConnection();
+      if (d < 0) return true;
       std::ofstream out(p, std::ios::binary | std::ios::trunc);
       char b[65536];
       ssize_t n;
-      while ((n = d.recebe(b, sizeof b)) > 0) out.write(b, n);
-      d.fecha();
+      while ((n = ::recv(d, b, sizeof b, 0)) > 0) out.write(b, n);
+      ::close(d);
       out.close();
       reply(out ? "226 Transfer complete" : "451 Write failed");
     } else if (cmd == "LIST" || cmd == "NLST") {
@@ -342,10 +294,10 @@ class Session {
                   std::to_string(dir ? 0 : e.file_size(ec)) + " Jan 01 00:00 " + name + "\r\n";
         }
       }
-      Canal d = dataConnection();
-      if (d.fd < 0) return true;
-      d.envia(text);
-      d.fecha();
+      const int d = dataConnection();
+      if (d < 0) return true;
+      sendAll(d, text);
+      ::close(d);
       reply("226 Transfer complete");
     } else if (cmd == "DELE") {
       const fs::path p = disk(arg);
@@ -390,8 +342,7 @@ class Session {
 
   FtpTestServer::State& st_;
   fs::path renomeia_;
-  Canal ctl_;
-  bool protegido_ = false;  // PROT P: data connections under TLS
+  int fd_;
   std::string buf_;
   std::string user_;
   bool logged_ = false;
@@ -426,24 +377,7 @@ FtpTestServer::FtpTestServer(fs::path root, std::string user, std::string passwo
   });
 }
 
-FtpTestServer::~FtpTestServer() {
-  stop();
-  if (state_->ctx) SSL_CTX_free(state_->ctx);
-}
-
-void FtpTestServer::offerTls(const std::string& certPem, const std::string& keyPem) {
-  // A client that drops a TLS connection must not end the test with SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
-  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-  if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, certPem.c_str()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(ctx, keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
-    if (ctx) SSL_CTX_free(ctx);
-    throw std::runtime_error("FtpTestServer: certificate not loaded");
-  }
-  std::lock_guard<std::mutex> l(state_->mutex);
-  if (state_->ctx) SSL_CTX_free(state_->ctx);
-  state_->ctx = ctx;
-}
+FtpTestServer::~FtpTestServer() { stop(); }
 
 int FtpTestServer::port() const { return state_->port; }
 
