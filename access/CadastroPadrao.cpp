@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "access/ExclusaoRegistro.h"
 #include "access/Listagem.h"
 #include "access/Permissao.h"
 #include "access/TelaComum.h"
@@ -27,6 +28,7 @@
 #include "lib/Numeracao.h"
 #include "lib/TarefaReplicacao.h"
 #include "lib/date_helpers.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
@@ -444,7 +446,7 @@ void CadastroPadrao::done(int r) {
   QDialog::done(r);
 }
 
-std::string CadastroPadrao::padrao() const { return "%" + EditCriterioRapido->text().toStdString() + "%"; }
+std::string CadastroPadrao::padrao() const { return lib::PadraoContem(EditCriterioRapido->text().toStdString()); }
 
 namespace {
 void aviso(const char* texto) { ui::showMessage(texto, ui::Icon::Exclamation); }
@@ -569,6 +571,13 @@ bool CadastroPadrao::concluiExclusao(std::int64_t controle, bool confirmado, con
       apaga();
       apagado = true;
       ui::showMessage("Parabens registro excluido com sucesso.", ui::Icon::Information);
+    } catch (const acesso::RegistroEmUso& e) {
+      // Taken by a document after the first check: the registry's refusal, the row kept.
+      ui::showMessage(e.what(), ui::Icon::Exclamation);
+      try {
+        lib::LiberaBloqueio(conn_, tipoBloqueio(), std::to_string(controle));
+      } catch (const std::exception&) {
+      }
     } catch (const std::exception&) {
       ui::showMessage(falha, ui::Icon::Error);
       try {

@@ -200,7 +200,8 @@ class CadastroPadrao : public QDialog {
   // (abreRegistro, an exception shown as `operacao`). True when a record was opened.
   bool visualizaRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& carrega);
   // The end of a delete: when `confirmado`, `apaga` runs ("Parabens registro excluido com
-  // sucesso."; a failure shows `falha` and releases the lock quietly), otherwise the lock
+  // sucesso."; acesso::RegistroEmUso shows its refusal and any other failure `falha`, each
+  // releasing the lock quietly), otherwise the lock
   // is released (a failure shown as `liberar`). Then the page emptied, back to the list
   // with an empty filter.
   // Answers true when the row was deleted.

@@ -43,7 +43,7 @@ std::vector<schema::Table> TabelasSemeadas() {
       table("tpontoescala", escala),
       // The time marks; the staff checks read them before the time clock is built.
       table("tpontomarcacao", {controle(),
-                               {"Funcionario", "int(11)"},
+                               schema::refersTo({"Funcionario", "int(11)"}, "tfunc"),
                                {"Relogio", "int(11)"},
                                {"NSR", "int(11)"},
                                {"DataMarcacao", "date"},

@@ -12,7 +12,7 @@ using schema::table;
 std::vector<schema::Table> TabelasCredito() {
   return {table("tcreditor",
                 {controle(),
-                 {"Fornecedor", "int(11)"},
+                 schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
                  {"Emissao", "date"},
                  {"Vencimento", "date"},
                  {"Quitacao", "date"},

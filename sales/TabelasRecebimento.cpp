@@ -24,7 +24,7 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"Numero", "varchar(6)"},
                          {"DocOrigem", "varchar(5)"},
                          {"NumOrigem", "varchar(6)"},
-                         {"Cliente", "int(11)"},
+                         schema::refersTo({"Cliente", "int(11)"}, "tcli"),
                          {"Vencimento", "date"},
                          {"Valor", "decimal(12,2)"},
                          {"Total", "decimal(12,2)"},

@@ -114,6 +114,17 @@ const Column* Table::column(const std::string& n) const {
 
 Column controle() { return Column{"Controle", "int(11)", true, true, {}}; }
 
+Column refersTo(Column c, std::string table) {
+  c.references = std::move(table);
+  return c;
+}
+
+Column belongsTo(Column c, std::string table) {
+  c.references = std::move(table);
+  c.ownedByReference = true;
+  return c;
+}
+
 Table table(std::string name, std::vector<Column> columns, std::vector<Index> indexes) {
   Table t{std::move(name), std::move(columns), std::move(indexes), {}};
   for (const auto& c : t.columns)
@@ -146,6 +157,15 @@ const Table* find(const std::string& name) {
 bool hasColumn(const std::string& table, const std::string& column) {
   const Table* t = find(table);
   return t && t->column(column);
+}
+
+std::vector<Reference> referencesTo(const std::string& table) {
+  const std::string n = lower(table);
+  std::vector<Reference> r;
+  for (const auto& t : list())
+    for (const auto& c : t.columns)
+      if (!c.references.empty() && lower(c.references) == n) r.push_back({t.name, c.name, c.ownedByReference});
+  return r;
 }
 
 void requireTable(const std::string& table) {

@@ -31,7 +31,18 @@ struct Column {
   bool notNull = false;
   bool autoIncrement = false;  // also gets a unique key of its own
   std::string defaultSql;      // a SQL literal ("'N'", "0") or empty for none
+  // The table whose `Controle` this column holds ("tproduto" for a sale item's product);
+  // empty when none. Deleting a row of that table asks every such column first.
+  std::string references;
+  // The row belongs to the referenced row (a customer's optical prescription): it is
+  // deleted with it instead of keeping it from being deleted.
+  bool ownedByReference = false;
 };
+
+// `c` holding the key of a row of `table`, which it keeps from being deleted.
+Column refersTo(Column c, std::string table);
+// `c` holding the key of the row of `table` it belongs to, deleted with that row.
+Column belongsTo(Column c, std::string table);
 
 struct Index {
   std::string name;
@@ -70,6 +81,13 @@ void add(const std::vector<Table>& tables);
 const std::vector<Table>& tables();
 const Table* find(const std::string& name);
 bool hasColumn(const std::string& table, const std::string& column);
+// The columns of the list that hold the key of a row of `table` (refersTo, belongsTo),
+// in the list's order.
+struct Reference {
+  std::string table, column;
+  bool owned = false;
+};
+std::vector<Reference> referencesTo(const std::string& table);
 // Throws db::Error naming the table or column when it is not in the list.
 void requireTable(const std::string& table);
 void requireColumn(const std::string& table, const std::string& column);

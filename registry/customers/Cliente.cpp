@@ -1,5 +1,9 @@
 #include "registry/customers/Cliente.h"
 
+#include "access/ExclusaoRegistro.h"
+#include "access/GravacaoRegistro.h"
+#include "access/LimiteColuna.h"
+#include "registry/staff/CamposPessoa.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/FilaExportacao.h"
 #include "lib/text_helpers.h"
@@ -72,26 +76,6 @@ constexpr const char* kColunas[] = {"CpfCnpj", "RgInscEst", "Nome", "NomeFantasi
                                     "Cep", "Endereco", "Numero", "Complemento", "Bairro", "Cidade", "Estado",
                                     "CodigoMunicipio", "Email", "Email2", "Site", "Telefone", "Telefone2", "Celular",
                                     "Celular2", "IDRadio", "Obs", "Pessoa", "IssReter", "Ativo"};
-
-// Serialises the saves of customers of every workstation, so that the uniqueness checks
-// and the write are one step.
-class TravaGravacao {
- public:
-  explicit TravaGravacao(db::Connection& c) : c_(c) {
-    const auto r = c_.query("SELECT GET_LOCK(CONCAT(DATABASE(), '.tcli'), 15) AS ok");
-    if (r.empty() || r[0]["ok"].asInt() != 1)
-      throw db::Error("Outro usuario esta gravando um cliente neste momento, tente novamente.");
-  }
-  ~TravaGravacao() {
-    try {
-      c_.query("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.tcli')) AS ok");
-    } catch (const std::exception&) {
-    }
-  }
-
- private:
-  db::Connection& c_;
-};
 
 }  // namespace
 
@@ -245,6 +229,9 @@ std::optional<Recusa> VerificaCliente(db::Connection& c, const Cliente& k, std::
     if (auto r = VerificaTelefoneJaCadastrado(c, k, alterado)) return r;
   if (configuracaoSim(c, "ClienteNaoPermiteEmailJaCadastrado"))
     if (auto r = VerificaEmailJaCadastrado(c, k, alterado)) return r;
+  db::Params p = parametros(k);
+  if (!k.controle.empty()) p.set("pControle", k.controle);
+  if (auto e = acesso::ValorAlemDaColuna("tcli", p, equipe::CamposColunaPessoa())) return Recusa{e->mensagem, e->campo};
   return std::nullopt;
 }
 
@@ -254,7 +241,7 @@ std::optional<Gravacao> GravaCliente(db::Connection& c, const Cliente& k, std::i
   std::string operacao = inserindo ? "inserir cadastro de cliente" : "atualizar cadastro de cliente";
   Gravacao g;
   try {
-    TravaGravacao trava(c);
+    acesso::TravaGravacao trava(c, "tcli", "um cliente");
     db::Transaction t(c);
     if (auto r = VerificaCliente(c, k, alterado)) {
       if (recusa) *recusa = r;
@@ -272,12 +259,10 @@ std::optional<Gravacao> GravaCliente(db::Connection& c, const Cliente& k, std::i
       const auto r = c.execute("INSERT INTO tcli (" + cols + ") VALUES (" + vals + ")", p);
       g.controle = k.controle.empty() ? static_cast<std::int64_t>(r.lastInsertId) : rtl::StrToInt64(k.controle);
     } else {
-      if (c.query("SELECT Controle FROM tcli WHERE Controle = :pC FOR UPDATE", {{"pC", alterado}}).empty())
-        throw db::Error("Este registro não foi encontrado no banco de dados.");
       std::string sets;
       for (const char* col : kColunas) sets += std::string(sets.empty() ? "" : ", ") + col + " = :p" + col;
       p.set("pC", alterado);
-      c.execute("UPDATE tcli SET " + sets + " WHERE Controle = :pC", p);
+      acesso::ExigeLinhaAlterada(c.execute("UPDATE tcli SET " + sets + " WHERE Controle = :pC", p));
       g.controle = alterado;
     }
     if (dados.otica) GravaOtica(c, g.controle, *dados.otica);
@@ -300,16 +285,18 @@ std::optional<Gravacao> GravaCliente(db::Connection& c, const Cliente& k, std::i
 }
 
 std::vector<std::string> ClienteReferenciado(db::Connection& c, std::int64_t controle) {
-  // Every record of this build that names the customer, in the order the refusal lists them.
-  const std::pair<const char*, const char*> ligados[] = {
+  // The records the refusal names; a table of another name is named by itself.
+  const std::pair<const char*, const char*> nomes[] = {
       {"tvenda", "Vendas"},           {"tbalc", "Vendas Balcão"},          {"torc", "Orcamentos"},
       {"tcontasr", "Contas a Receber"}, {"tcontrato", "Contratos"},        {"tchequese", "Cheques"},
-      {"tcartaor", "Cartões a Receber"}};
+      {"tcartaor", "Cartões a Receber"}, {"tordemservico", "Ordens de Serviço"},
+      {"tcotacaocliente", "Cotações"}};
   std::vector<std::string> r;
-  for (const auto& [tabela, nome] : ligados) {
-    if (!schema::hasColumn(tabela, "Cliente")) continue;  // a subsystem not in this build
-    if (!c.query(std::string("SELECT 1 FROM ") + tabela + " WHERE Cliente = :pC LIMIT 1", {{"pC", controle}}).empty())
-      r.push_back(nome);
+  for (const auto& tabela : acesso::TabelasQueReferem(c, "tcli", controle)) {
+    std::string nome = tabela;
+    for (const auto& [t, n] : nomes)
+      if (tabela == t) nome = n;
+    r.push_back(nome);
   }
   return r;
 }
@@ -326,22 +313,23 @@ std::string TextoClienteReferenciado(const std::vector<std::string>& registros) 
          "que quiser.";
 }
 
-std::vector<std::string> ExcluiCliente(db::Connection& c, std::int64_t controle, bool comVeiculos) {
+std::vector<std::string> ExcluiCliente(db::Connection& c, std::int64_t controle) {
   std::vector<std::string> tarefas;
   db::Transaction t(c);
-  c.execute("DELETE FROM tcli WHERE Controle = :pC", {{"pC", controle}});
-  c.execute("DELETE FROM totica WHERE Cliente = :pC", {{"pC", controle}});
+  c.query("SELECT Controle FROM tcli WHERE Controle = :pC FOR UPDATE", {{"pC", controle}});
+  if (const auto ligados = ClienteReferenciado(c, controle); !ligados.empty())
+    throw acesso::RegistroEmUso(TextoClienteReferenciado(ligados));
   const std::string tc = lib::EnfileiraNuvem(c, "tcli", std::to_string(controle), "E");
   if (tc.empty()) throw db::Error("O cliente não pôde ser enviado para a fila da nuvem.");
   tarefas.push_back(tc);
-  if (comVeiculos) {
-    const auto veics = c.query("SELECT Controle FROM tveic WHERE Cliente = :pC", {{"pC", controle}});
-    for (const auto& v : veics)
-      if (lib::EnfileiraNuvem(c, "tveic", v["Controle"].asString(), "E").empty())
-        throw db::Error("O veiculo não pôde ser enviado para a fila da nuvem.");
-    c.execute("DELETE FROM tveic WHERE Cliente = :pC", {{"pC", controle}});
-    if (!veics.empty()) tarefas.push_back("TExcluiGeralVeiculo");
-  }
+  const auto veics = c.query("SELECT Controle FROM tveic WHERE Cliente = :pC", {{"pC", controle}});
+  for (const auto& v : veics)
+    if (lib::EnfileiraNuvem(c, "tveic", v["Controle"].asString(), "E").empty())
+      throw db::Error("O veiculo não pôde ser enviado para a fila da nuvem.");
+  c.execute("DELETE FROM tveic WHERE Cliente = :pC", {{"pC", controle}});
+  if (!veics.empty()) tarefas.push_back("TExcluiGeralVeiculo");
+  // The optical prescription and what else belongs to the customer go with it.
+  acesso::ApagaSemReferencias(c, "tcli", controle, TextoClienteReferenciado({}));
   t.commit();
   return tarefas;
 }

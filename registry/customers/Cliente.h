@@ -79,9 +79,11 @@ std::optional<Gravacao> GravaCliente(db::Connection& c, const Cliente& k, std::i
 // "Contratos", ...), empty when it may be deleted.
 std::vector<std::string> ClienteReferenciado(db::Connection& c, std::int64_t controle);
 std::string TextoClienteReferenciado(const std::vector<std::string>& registros);
-// Deletes the customer with its optical prescription and (with `comVeiculos`) its vehicles,
+// Deletes the customer with its optical prescription and its vehicles (and whatever else
+// the schema list declares as belonging to it) after the references are checked again
+// (acesso::RegistroEmUso with the refusal text when one holds it),
 // queued for the cloud, in one transaction; throws on failure. Answers the workers.
-std::vector<std::string> ExcluiCliente(db::Connection& c, std::int64_t controle, bool comVeiculos);
+std::vector<std::string> ExcluiCliente(db::Connection& c, std::int64_t controle);
 
 // The customers whose welcome e-mail failed and none succeeded, ordered as asked.
 std::vector<std::int64_t> ClientesErroBoasVindas(db::Connection& c);

@@ -1000,7 +1000,7 @@ void TF_Cli::Excluir() {
         return true;
       },
       [&](std::int64_t c) { return carrega(c); }, "Confirma a exclusão do registro?",
-      [&](std::int64_t c) { return clientes::ExcluiCliente(conn_, c, true); },
+      [&](std::int64_t c) { return clientes::ExcluiCliente(conn_, c); },
       "Ação: Tentativa de excluir cadastro de cliente.\n\nErro: o registro não pôde ser excluido.\n\nSolução: Entre em "
       "contato com o suporte e informe a mensagem de erro completa.",
       "liberar cadastro de cliente");

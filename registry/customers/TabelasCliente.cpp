@@ -19,7 +19,7 @@ std::vector<schema::Table> TabelasCliente() {
                      {"Telefone", {"Telefone"}, false},
                      {"Celular", {"Celular"}, false}}));
   t.push_back(table("tveic", {controle(),
-                              {"Cliente", "int(11)"},
+                              schema::belongsTo({"Cliente", "int(11)"}, "tcli"),
                               {"Placa", "varchar(8)"},
                               {"Marca", "int(11)"},
                               {"Modelo", "int(11)"},
@@ -31,7 +31,7 @@ std::vector<schema::Table> TabelasCliente() {
                               {"Tipo", "int(1)"}},
                     {{"Cliente", {"Cliente"}, false}, {"Placa", {"Placa"}, false}}));
   t.push_back(table("totica", {controle(),
-                               {"Cliente", "int(11)"},
+                               schema::belongsTo({"Cliente", "int(11)"}, "tcli"),
                                {"GeLd", "varchar(5)"},
                                {"GeLe", "varchar(5)"},
                                {"GePd", "varchar(5)"},

@@ -18,6 +18,7 @@
 #include <QPixmap>
 
 #include "access/CadastroPadrao.h"
+#include "access/GravacaoRegistro.h"
 #include "lib/ConsultaCampo.h"
 #include "access/TelaComum.h"
 #include "platform/db/db.h"
@@ -293,11 +294,12 @@ void TF_CadastroLista::Gravar() {
     std::int64_t k = editando_;
     if (k > 0) {
       p.set("pC", k);
-      conn_.execute("UPDATE " + std::string(tipo_.tabela) + " SET " + col + " = :pNome" +
-                        (tipo_.extra ? std::string(", ") + tipo_.extra + " = :pExtra" : "") +
-                        (Image1 && fotoModificada_ ? ", Foto = :pFoto, ModificadoFoto = 'SIM'" : "") +
-                        " WHERE Controle = :pC",
-                    p);
+      acesso::ExigeLinhaAlterada(
+          conn_.execute("UPDATE " + std::string(tipo_.tabela) + " SET " + col + " = :pNome" +
+                            (tipo_.extra ? std::string(", ") + tipo_.extra + " = :pExtra" : "") +
+                            (Image1 && fotoModificada_ ? ", Foto = :pFoto, ModificadoFoto = 'SIM'" : "") +
+                            " WHERE Controle = :pC",
+                        p));
     } else {
       std::string cols = col, vals = ":pNome";
       if (tipo_.extra) {

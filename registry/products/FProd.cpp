@@ -28,6 +28,7 @@
 #include "registry/products/FAtualizaEstoque.h"
 #include "registry/products/FProdCodSim.h"
 #include "registry/products/FEtiquetaQtd.h"
+#include "registry/products/AcoesProduto.h"
 #include "registry/products/FotoProduto.h"
 #include "registry/products/ListaMovimento.h"
 #include "registry/products/MovimentoProduto.h"
@@ -444,21 +445,29 @@ void TF_Prod::Salvar() {
   else if (focusWidget() == EditVenda) CalculaLucro();
   const produtos::Produto p = doFormulario();
   const std::int64_t alterado = inserindo ? 0 : EmEdicao();
+  const auto recusado = [&](const produtos::Recusa& recusa) {
+    erro(recusa.mensagem);
+    if (auto* w = campo(recusa.campo)) {
+      if (recusa.limpaCampo)
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+      w->setFocus();
+    }
+  };
   try {
-    if (auto recusa = produtos::VerificaProduto(conn_, p, alterado)) {
-      erro(recusa->mensagem);
-      if (auto* w = campo(recusa->campo)) {
-        if (recusa->limpaCampo)
-          if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-        w->setFocus();
-      }
+    auto recusa = numeroInvalido();
+    if (!recusa) recusa = produtos::VerificaProduto(conn_, p, alterado);
+    if (recusa) {
+      recusado(*recusa);
       return;
     }
   } catch (const std::exception& e) {
     ui::showError(inserindo ? "inserir cadastro de produto" : "atualizar cadastro de produto", e.what());
     return;
   }
-  auto g = produtos::GravaProduto(conn_, p, alterado, hoje());
+  // The save checks again under its lock: another workstation may have saved meanwhile.
+  std::optional<produtos::Recusa> recusa;
+  auto g = produtos::GravaProduto(conn_, p, alterado, hoje(), &recusa);
+  if (recusa) recusado(*recusa);
   if (!g) return;
   EditControle->setText(QString::number(g->controle));
   salvo(inserindo, g->controle, "liberar cadastro de produto");
@@ -573,22 +582,9 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
     ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
   };
   switch (e->key()) {
-    case Qt::Key_F2: {
-      if (c <= 0) return true;
-      // The complete lookup (cost and margin) for full access or its own right; the
-      // simple one after its access check.
-      const bool completo = VerificaPermissaoSilenciosa(conn_, "Visualizar", "TF_ConProdutoFilialComp");
-      if (!completo && !VerificaPermissao(conn_, "Visualizar", "TF_ConProdutoFilial")) return true;
-      auto* w = qobject_cast<QDialog*>(
-          ui::createScreen(completo ? "TF_ConProdutoFilialComp" : "TF_ConProdutoFilial", this));
-      if (!w) {
-        indisponivel("A consulta de estoque nas filiais");
-        return true;
-      }
-      w->setProperty("ControleProduto", static_cast<qlonglong>(c));
-      acesso::ExecutaTela(w);
+    case Qt::Key_F2:
+      produtos::AbreEstoqueFiliais(conn_, c, this);
       return true;
-    }
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
         acesso::ExecutaTela(w);
@@ -598,33 +594,15 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
         indisponivel("A localização de medidas de pneu");
       }
       return true;
-    case Qt::Key_F7: {
-      if (!ui::isScreenRegistered("TF_ProdNuvem")) {
-        indisponivel("O cadastro de produtos da nuvem");
-        return true;
-      }
-      // The screen's factory makes the business-type, setting and access checks and
-      // answers nothing when one refuses (it showed why).
-      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ProdNuvem", this))) {
-        acesso::ExecutaTela(w);
-        consultar();
-      }
+    case Qt::Key_F7:
+      if (produtos::AbreCatalogoNuvem(this)) consultar();
       return true;
-    }
-    case Qt::Key_F10: {
+    case Qt::Key_F10:
       if (Estado() == "Inserindo" || c <= 0) return true;
-      const auto r = conn_.query("SELECT Controle, Foto FROM tproduto WHERE Controle = :pC", {{"pC", c}});
       // A row deleted meanwhile is told and the list refreshed; the program goes on.
-      if (r.empty()) {
-        ui::showMessage("O Registro que você selecionou não existe no Banco de Dados.", ui::Icon::Exclamation);
+      if (!produtos::MostraFotoProduto(conn_, c, this, "O Registro que você selecionou não existe no Banco de Dados."))
         consultar();
-      } else if (r[0]["Foto"].isNull()) {
-        ui::showMessage("Não existe imagen cadastrada para este produto.", ui::Icon::Exclamation);
-      } else {
-        (new TF_Foto(QByteArray::fromStdString(r[0]["Foto"].asString()), this))->exec();
-      }
       return true;
-    }
     case Qt::Key_F11: {
       if (c <= 0) return true;
       const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});

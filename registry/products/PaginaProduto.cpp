@@ -68,6 +68,7 @@ void PaginaProduto::montaPagina(QWidget* painel) {
   EditProduto = acesso::EditMaiusculo(p, "EditProduto", 120);
   CbUnidade = combo(p, "CbUnidade", {"UN", "PC", "CX", "LT", "GF", "CT", "KG", "MT", "KIT", "PAR", "BOX", "OEM"});
   CbUnidade->setEditable(true);
+  CbUnidade->lineEdit()->setMaxLength(3);
   DBGrupo = combo(p, "DBGrupo");
   DBMarca = combo(p, "DBMarca");
   DBMedida = combo(p, "DBMedida");
@@ -278,6 +279,17 @@ void PaginaProduto::mostraProduto(const produtos::Produto& p) {
   EditPOSECF->setText(str(p.paecf));
   EditLocalFisico->setText(str(p.local));
   if (!p.foto.empty()) mostraFoto(QByteArray::fromStdString(p.foto));
+}
+
+std::optional<produtos::Recusa> PaginaProduto::numeroInvalido() const {
+  const std::pair<const char*, const QLineEdit*> campos[] = {
+      {"Custo", EditCusto},         {"Lucro", EditLucro},       {"Venda", EditVenda},   {"Qtd", EditEstAtual},
+      {"EstMinimo", EditEstMinimo}, {"EstMaximo", EditEstMaximo}, {"Obr", EditObr},     {"DescMaximo", EditDesconto},
+      {"Comissao", EditComissao},   {"Peso", EditPeso},         {"ICMS", EditICMS},     {"IPI", EditIPI},
+      {"MVA", EditMVA},             {"RBC", EditRBC}};
+  std::vector<std::pair<std::string, std::string>> textos;
+  for (const auto& [coluna, e] : campos) textos.emplace_back(coluna, e->text().toStdString());
+  return produtos::NumeroInvalido(textos);
 }
 
 produtos::Produto PaginaProduto::doFormulario() const {

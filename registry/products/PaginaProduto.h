@@ -58,6 +58,8 @@ class PaginaProduto {
   // The product's values in the fields, with the page's masks.
   void mostraProduto(const produtos::Produto& p);
   produtos::Produto doFormulario() const;
+  // The first decimal field that holds text but no number.
+  std::optional<produtos::Recusa> numeroInvalido() const;
   // How the switch enables a field (the registry keeps the fields its rights refuse off).
   std::function<void(QWidget*, bool)> habilitaCampo = [](QWidget* w, bool sim) { w->setEnabled(sim); };
 };

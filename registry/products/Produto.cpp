@@ -1,6 +1,9 @@
 #include "registry/products/Produto.h"
 
 #include "access/CadastroPadrao.h"
+#include "access/ExclusaoRegistro.h"
+#include "access/GravacaoRegistro.h"
+#include "access/LimiteColuna.h"
 #include <memory>
 
 #include "lib/ConsultaCampo.h"
@@ -86,7 +89,76 @@ db::Params parametros(const Produto& p) {
   return r;
 }
 
+// The page's fields by column: caption and control, for the refusals of a value the
+// column cannot hold.
+const std::vector<acesso::CampoColuna>& camposPagina() {
+  static const std::vector<acesso::CampoColuna> campos = {
+      {"Controle", "Controle", "EditControle"},
+      {"CodigoBarras", "Codigo Barras", "EditCodBarras"},
+      {"CodigoFornecedor", "Cod. Fab.", "EditCodFabricante"},
+      {"Produto", "Produto", "EditProduto"},
+      {"Unidade", "Unidade", "CbUnidade"},
+      {"Custo", "Custo R$", "EditCusto"},
+      {"Lucro", "Lucro (%)", "EditLucro"},
+      {"Venda", "Venda R$", "EditVenda"},
+      {"Qtd", "Atual", "EditEstAtual"},
+      {"EstMinimo", "Minimo", "EditEstMinimo"},
+      {"EstMaximo", "Maximo", "EditEstMaximo"},
+      {"Obr", "Obr", "EditObr"},
+      {"DescMaximo", "Desc(%)", "EditDesconto"},
+      {"Comissao", "Comis(%)", "EditComissao"},
+      {"Peso", "Peso(kg)", "EditPeso"},
+      {"Garantia", "Garantia", "EditGarantia"},
+      {"Durabilidade", "Dura(Km)", "EditDura"},
+      {"Validade", "Valid", "EditValidade"},
+      {"CFOP", "CFOP D-E", "EditCFOPde"},
+      {"CFOP1", "CFOP F-E", "EditCFOPfe"},
+      {"CST", "CST", "EditCST"},
+      {"CEST", "CEST", "EditCEST"},
+      {"CSTpiscofins", "CST PIS COFINS", "EditCSTpiscofins"},
+      {"CSTipi", "CST IPI", "EditCSTipi"},
+      {"NCM", "NCM", "EditNCM"},
+      {"ICMS", "ICMS (%)", "EditICMS"},
+      {"IPI", "IPI (%)", "EditIPI"},
+      {"MVA", "IVA (%)", "EditMVA"},
+      {"RBC", "RBC (%)", "EditRBC"},
+      {"CSP", "CSP", "EditCSP"},
+      {"PAECF", "POS ECF", "EditPOSECF"},
+      {"Local", "Localização Fisica no Estoque", "EditLocalFisico"}};
+  return campos;
+}
+
+const acesso::CampoColuna& campoDe(const std::string& coluna) {
+  for (const auto& f : camposPagina())
+    if (f.coluna == coluna) return f;
+  return camposPagina().front();
+}
+
+// Amounts, rates and limits are never negative; the stock (a sale may take it below
+// zero) and the profit (a price below cost) may be.
+std::optional<Recusa> negativo(const Produto& p) {
+  const std::pair<const char*, const std::optional<Decimal>*> valores[] = {
+      {"Custo", &p.custo},         {"Venda", &p.venda},     {"EstMinimo", &p.estMinimo}, {"EstMaximo", &p.estMaximo},
+      {"Obr", &p.obr},             {"DescMaximo", &p.descMaximo}, {"Comissao", &p.comissao}, {"Peso", &p.peso},
+      {"ICMS", &p.icms},           {"IPI", &p.ipi},         {"MVA", &p.mva},             {"RBC", &p.rbc}};
+  for (const auto& [coluna, valor] : valores) {
+    if (!*valor || !(**valor < Decimal())) continue;
+    const auto& f = campoDe(coluna);
+    return Recusa{"O campo " + f.rotulo + " não aceita valor negativo.", f.campo};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<Recusa> NumeroInvalido(const std::vector<std::pair<std::string, std::string>>& textos) {
+  for (const auto& [coluna, texto] : textos) {
+    if (lib::RemoveEspacos(texto).empty() || Decimal::deTexto(texto)) continue;
+    const auto& f = campoDe(coluna);
+    return Recusa{"O campo " + f.rotulo + " não contém um número válido: " + texto, f.campo};
+  }
+  return std::nullopt;
+}
 
 std::optional<Produto> LeProduto(db::Connection& c, std::int64_t controle) {
   const auto r = c.query(
@@ -182,16 +254,25 @@ std::optional<Recusa> VerificaProduto(db::Connection& c, const Produto& p, std::
     return Recusa{"A Durabilidade em km rodados tem que ser preenchido.", "EditDura"};
   if (configuracaoSim(c, "ProdutoObrigatorioCadastroValidade") && p.validade.empty())
     return Recusa{"A Validade em numero de meses tem que ser preenchido.", "EditValidade"};
+  if (auto r = negativo(p)) return r;
+  db::Params par = parametros(p);
+  if (!p.controle.empty()) par.set("pControle", p.controle);
+  if (auto e = acesso::ValorAlemDaColuna("tproduto", par, camposPagina())) return Recusa{e->mensagem, e->campo};
   return std::nullopt;
 }
 
 std::optional<Gravacao> GravaProduto(db::Connection& c, const Produto& p, std::int64_t alterado,
-                                     const rtl::Date& hoje) {
+                                     const rtl::Date& hoje, std::optional<Recusa>* recusa) {
   const bool inserindo = alterado == 0;
   const std::string operacao = inserindo ? "inserir cadastro de produto" : "atualizar cadastro de produto";
   Gravacao g;
   try {
+    acesso::TravaGravacao trava(c, "tproduto", "um produto");
     db::Transaction t(c);
+    if (auto r = VerificaProduto(c, p, alterado)) {
+      if (recusa) *recusa = r;
+      return std::nullopt;
+    }
     db::Params par = parametros(p);
     std::string recalcDur, recalcVal;
     bool recalcula = false;
@@ -234,7 +315,7 @@ std::optional<Gravacao> GravaProduto(db::Connection& c, const Produto& p, std::i
       std::string sets;
       for (const char* col : kColunas) sets += std::string(sets.empty() ? "" : ", ") + col + " = :p" + col;
       par.set("pC", alterado);
-      c.execute("UPDATE tproduto SET " + sets + " WHERE Controle = :pC", par);
+      acesso::ExigeLinhaAlterada(c.execute("UPDATE tproduto SET " + sets + " WHERE Controle = :pC", par));
       g.controle = alterado;
     }
     if (recalcula) {
@@ -265,14 +346,7 @@ std::optional<Gravacao> GravaProduto(db::Connection& c, const Produto& p, std::i
 }
 
 bool ProdutoReferenciado(db::Connection& c, std::int64_t controle) {
-  const std::pair<const char*, const char*> ligados[] = {{"titemvenda", "NumMaterial"}, {"titembalc", "NumMaterial"},
-                                                         {"titemorc", "NumMaterial"},   {"titemcompl", "NumMaterial"},
-                                                         {"titemped", "Produto"},       {"titemcompra", "Produto"}};
-  for (const auto& [tabela, coluna] : ligados) {
-    if (!schema::hasColumn(tabela, coluna)) continue;  // a subsystem not in this build
-    if (lib::VerificaSeCampoJaExiste(c, coluna, tabela, std::to_string(controle))) return true;
-  }
-  return false;
+  return !acesso::TabelasQueReferem(c, "tproduto", controle).empty();
 }
 
 std::string TextoProdutoReferenciado() {
@@ -287,7 +361,7 @@ std::string TextoProdutoReferenciado() {
 
 std::vector<std::string> ExcluiProduto(db::Connection& c, std::int64_t controle) {
   db::Transaction t(c);
-  c.execute("DELETE FROM tproduto WHERE Controle = :pC", {{"pC", controle}});
+  acesso::ApagaSemReferencias(c, "tproduto", controle, TextoProdutoReferenciado());
   auto tarefas = EnfileiraRegistro(c, "tproduto", controle, "E", true);
   t.commit();
   return tarefas;

@@ -45,8 +45,12 @@ struct Recusa {
   std::string campo;
   bool limpaCampo = false;
 };
+// The first decimal field whose text (`textos`: column and text, in the page's order) is
+// not empty and not a number as the fields hold them, refused with the field's caption.
+std::optional<Recusa> NumeroInvalido(const std::vector<std::pair<std::string, std::string>>& textos);
 // The save's checks in order; `alterado` is the key of the row being altered (0 on an
-// insert).
+// insert). After the checks of the registry: no negative amount or rate (the stock and
+// the profit may be negative), and every value within its column.
 std::optional<Recusa> VerificaProduto(db::Connection& c, const Produto& p, std::int64_t alterado);
 
 struct Gravacao {
@@ -54,19 +58,23 @@ struct Gravacao {
   std::vector<std::string> tarefas;  // workers to start
   int itensReagendados = 0;
 };
-// Writes the product in one transaction (insert when `alterado` is 0): key, row, range,
-// maintenance dates, queues. A failure shows "Ação: Tentativa de inserir cadastro de
-// produto." (or "atualizar") with the error, rolls everything back and answers nothing;
-// an exhausted range shows its box and writes nothing. The caller starts the workers.
+// Writes the product in one transaction (insert when `alterado` is 0) under the
+// registry's save lock: VerificaProduto again (a refusal is answered in `recusa` and
+// nothing is written), key, row, range, maintenance dates, queues. A failure (a row
+// deleted meanwhile among them) shows "Ação: Tentativa de inserir cadastro de produto."
+// (or "atualizar") with the error, rolls everything back and answers nothing; an
+// exhausted range shows its box and writes nothing. The caller starts the workers.
 std::optional<Gravacao> GravaProduto(db::Connection& c, const Produto& p, std::int64_t alterado,
-                                     const rtl::Date& hoje);
+                                     const rtl::Date& hoje, std::optional<Recusa>* recusa = nullptr);
 
-// The product is used by a sale, counter sale, quote, complementary note, order or
-// purchase (the tables of this build).
+// The product is used by a record of a table that refers to it (a sale, quote, purchase,
+// mix-up, price or scrap rule and whatever else the schema list declares).
 bool ProdutoReferenciado(db::Connection& c, std::int64_t controle);
 // The warning box text of a referenced product.
 std::string TextoProdutoReferenciado();
-// Deletes the row and queues the deletion in one transaction; throws on failure. Answers
+// In one transaction: the references checked again (acesso::RegistroEmUso with the
+// warning text when one holds the product), the rows that belong to the product (its
+// similar codes) and the row deleted, the deletion queued; throws on failure. Answers
 // the workers to start.
 std::vector<std::string> ExcluiProduto(db::Connection& c, std::int64_t controle);
 

@@ -82,7 +82,7 @@ std::vector<schema::Table> TabelasProduto() {
                                {"ModificadoDados", "char(3)"},
                                {"ModificadoFoto", "char(3)"}}));
   t.push_back(table("tmedida", {controle(), {"Medida", "varchar(15)"}, {"IDLojaVirtual", "int(11)"}}));
-  t.push_back(table("tprodutocodsim", {controle(), {"Produto", "int(11)"}, {"CodigoFabricante", "varchar(20)"}},
+  t.push_back(table("tprodutocodsim", {controle(), schema::belongsTo({"Produto", "int(11)"}, "tproduto"), {"CodigoFabricante", "varchar(20)"}},
                     {{"Produto", {"Produto"}, false}}));
   return t;
 }

@@ -24,6 +24,16 @@ constexpr const char* kDigitos = "[0-9]*";
 
 }  // namespace
 
+const std::vector<acesso::CampoColuna>& CamposColunaPessoa() {
+  static const std::vector<acesso::CampoColuna> c = {{"CpfCnpj", "CPF/CNPJ", "EditCpfCnpj"},
+                                                     {"RgInscEst", "RG/Insc. Estadual", "EditRgInscEst"},
+                                                     {"NomeFantasia", "Nome Fantasia", "EditNomeFantasia"},
+                                                     {"Complemento", "Complemento", "EditCompl"},
+                                                     {"CodigoMunicipio", "Codigo do municipio", "EditCodMunicipio"},
+                                                     {"IDRadio", "ID Radio", "EditIDRadio"}};
+  return c;
+}
+
 void CamposPessoa::montaIdentificacao(QWidget* p, bool rgMaiusculo) {
   CheckBoxAtivo = new QCheckBox("Ativo", p);
   CheckBoxAtivo->setObjectName("CheckBoxAtivo");

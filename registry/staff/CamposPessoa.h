@@ -3,6 +3,10 @@
 // built one way: identification first, then birth date, address and contacts. A registry
 // builds them on its edit panel, adds its own fields between or after the two groups and
 // attaches its masks, lookups and layout.
+#include <vector>
+
+#include "access/LimiteColuna.h"
+
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -10,6 +14,10 @@ class QPushButton;
 class QWidget;
 
 namespace equipe {
+
+// The captions and controls of the person columns whose control is not "Edit" + the
+// column, for the refusal of a value its column cannot hold.
+const std::vector<acesso::CampoColuna>& CamposColunaPessoa();
 
 struct CamposPessoa {
   QCheckBox* CheckBoxAtivo;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "access/LimiteColuna.h"
 #include "access/Listagem.h"
 #include "access/Logado.h"
 #include "access/Permissao.h"
@@ -179,6 +180,10 @@ void CadastroPessoa::montaEdicao() {
   montaIdentificacao(p, false);
   CheckBoxAtivo->setChecked(true);
   montaEnderecoContato(p, true);
+  // A registry whose table keeps a longer district or city (the suppliers, as long as an
+  // NF-e's) lets it be typed.
+  for (auto [e, coluna] : {std::pair{EditBairro, "Bairro"}, std::pair{EditCidade, "Cidade"}})
+    if (auto n = acesso::TamanhoColuna(k_.tabela, coluna)) e->setMaxLength(static_cast<int>(*n));
   EditDataNasc->setCalendarPopup(true);
   ligaMascara(EditCep, "99999-999");
   for (auto* e : {EditTelefone, EditTelefone2}) ligaMascara(e, "(99)9999-9999");
@@ -701,9 +706,15 @@ void CadastroPessoa::Salvar() {
       mostraRecusa(*r);
       return;
     }
-    const auto controle = GravaPessoa(conn_, k_, p, ins, ins ? 0 : EmEdicao());
-    EditControle->setText(QString::number(controle));
-    salvo(ins, controle, "liberar cadastro de " + k_.entidade);
+    // Checked again under the save lock: another workstation may have saved meanwhile.
+    std::optional<Recusa> recusa;
+    const auto controle = SalvaPessoa(conn_, k_, p, ins, ins ? 0 : EmEdicao(), original(), recusa);
+    if (!controle) {
+      if (recusa) mostraRecusa(*recusa);
+      return;
+    }
+    EditControle->setText(QString::number(*controle));
+    salvo(ins, *controle, "liberar cadastro de " + k_.entidade);
   } catch (const std::exception& e) {
     ui::showError(operacao, e.what());
   }

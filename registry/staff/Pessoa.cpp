@@ -1,9 +1,13 @@
 #include "registry/staff/Pessoa.h"
 
+#include "access/ExclusaoRegistro.h"
+#include "access/GravacaoRegistro.h"
+#include "access/LimiteColuna.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/schema.h"
+#include "registry/staff/CamposPessoa.h"
 
 namespace equipe {
 
@@ -44,7 +48,6 @@ const Cadastro& CadastroVendedor() {
                               "Verifique o Lancamento de Vendas, Lancamento de Vendas Balcão, Lancamento de Orcamentos e "
                               "Lancamento de Nota Complementar.",
                               "Vendedores");
-    k.referencias = {{"tvenda", "Vendedor"}, {"tbalc", "Vendedor"}, {"tcompl", "Vendedor"}, {"torc", "Vendedor"}};
     k.restringeAoUsuario = true;
     k.metas = "venda";
     return k;
@@ -59,7 +62,6 @@ const Cadastro& CadastroMecanico() {
     k.recusaExclusao = recusa(
         "Mecanico", "Verifique o Lancamento de Vendas, Lancamento de Vendas Balcão e Lancamento de Orcamentos.",
         "Mecanicoes");
-    k.referencias = {{"titemvenda", "Mecanico"}, {"titembalc", "Mecanico"}, {"titemorc", "Mecanico"}};
     k.restringeAoUsuario = true;
     k.metas = "item";
     return k;
@@ -73,7 +75,6 @@ const Cadastro& CadastroComprador() {
                   "Listagem de Compradores", "- No lancamento de compras.");
     k.recusaExclusao =
         recusa("Comprador", "Verifique o Lancamento de Compras e Lancamento de Pedidos.", "Compradores");
-    k.referencias = {{"tcompras", "Comprador"}, {"tped", "Comprador"}};
     return k;
   }();
   return k;
@@ -84,7 +85,6 @@ const Cadastro& CadastroFuncionario() {
     auto k = base("tfunc", "Funcionario", "TF_Func", "Func", "Cadastro de Funcionarios", "TF_RFunc",
                   "Listagem de Funcionarios", "- Na marcação de ponto.");
     k.recusaExclusao = recusa("Funcionario", "Verifique na marcação de ponto.", "Funcionarios");
-    k.referencias = {{"tpontomarcacao", "Funcionario"}};
     k.escala = true;
     k.temObs = false;
     return k;
@@ -153,33 +153,6 @@ std::optional<Recusa> ChecaNome(db::Connection& c, const Cadastro& k, const std:
 
 namespace {
 
-// Characters, not bytes: the names are typed with accents.
-std::size_t letras(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char ch : s)
-    if ((ch & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
-
-std::optional<Recusa> ChecaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
-                                  const Original& o) {
-  if (p.nome.empty()) return falha("EditNome", "O Nome tem que ser preenchido.");
-  if (inserindo)
-    if (auto r = ChecaControle(c, k, p.controle)) return r;
-  if (auto r = ChecaDocumento(c, k, p.cpfCnpj, inserindo, o)) return r;
-  if (auto r = ChecaRg(c, k, p.rgInscEst, inserindo, o)) return r;
-  if (letras(p.nome) < 3 || letras(p.nome) > 80)
-    return falha("EditNome", "Nome ou Razão Social deve conter entre 3 e 80 digitos.");
-  if (letras(p.complemento) > 30) return falha("EditCompl", "Complemento deve ter no maximo 30 digitos.");
-  if (auto r = ChecaNome(c, k, p.nome, inserindo, o)) return r;
-  if (k.escala && p.escala < 1) return falha("DBEscala", "A Escala de trabalho tem que ser preenchida.");
-  return std::nullopt;
-}
-
-namespace {
-
 db::Param texto(const std::string& s) {
   if (s.empty()) return nullptr;
   return s;
@@ -212,8 +185,9 @@ std::vector<std::string> colunasGravadas(const Cadastro& k) {
 
 }  // namespace
 
-std::int64_t GravaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
-                         std::int64_t controle) {
+namespace {
+
+db::Params parametros(const Pessoa& p) {
   const std::string doc = digitos(p.cpfCnpj);
   db::Params v;
   v.set("pCpfCnpj", texto(doc));
@@ -246,6 +220,57 @@ std::int64_t GravaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, 
   v.set("pUsuario", p.usuario > 0 ? db::Param(std::int64_t{p.usuario}) : db::Param(nullptr));
   v.set("pEscala", p.escala > 0 ? db::Param(std::int64_t{p.escala}) : db::Param(nullptr));
   v.set("pAtivo", p.ativo ? db::Param(nullptr) : db::Param(std::string("N")));
+  return v;
+}
+
+}  // namespace
+
+namespace {
+
+// Characters, not bytes: the names are typed with accents.
+std::size_t letras(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char ch : s)
+    if ((ch & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::optional<Recusa> ChecaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
+                                  const Original& o) {
+  if (p.nome.empty()) return falha("EditNome", "O Nome tem que ser preenchido.");
+  if (inserindo)
+    if (auto r = ChecaControle(c, k, p.controle)) return r;
+  if (auto r = ChecaDocumento(c, k, p.cpfCnpj, inserindo, o)) return r;
+  if (auto r = ChecaRg(c, k, p.rgInscEst, inserindo, o)) return r;
+  if (letras(p.nome) < 3 || letras(p.nome) > 80)
+    return falha("EditNome", "Nome ou Razão Social deve conter entre 3 e 80 digitos.");
+  if (letras(p.complemento) > 30) return falha("EditCompl", "Complemento deve ter no maximo 30 digitos.");
+  if (auto r = ChecaNome(c, k, p.nome, inserindo, o)) return r;
+  if (k.escala && p.escala < 1) return falha("DBEscala", "A Escala de trabalho tem que ser preenchida.");
+  db::Params v = parametros(p);
+  if (inserindo && !p.controle.empty()) v.set("pControle", p.controle);
+  if (auto e = acesso::ValorAlemDaColuna(k.tabela, v, CamposColunaPessoa())) return falha(e->campo.c_str(), e->mensagem);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> SalvaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
+                                        std::int64_t controle, const Original& o, std::optional<Recusa>& recusa,
+                                        const std::function<bool(std::int64_t)>& junto) {
+  acesso::TravaGravacao trava(c, k.tabela, "um " + k.entidade);
+  db::Transaction t(c);
+  if ((recusa = ChecaPessoa(c, k, p, inserindo, o))) return std::nullopt;
+  const std::int64_t gravado = GravaPessoa(c, k, p, inserindo, controle);
+  if (junto && !junto(gravado)) return std::nullopt;
+  t.commit();
+  return gravado;
+}
+
+
+std::int64_t GravaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
+                         std::int64_t controle) {
+  db::Params v = parametros(p);
   const auto colunas = colunasGravadas(k);
   const std::string tabela = db::quoteIdentifier(k.tabela);
   if (inserindo) {
@@ -265,7 +290,7 @@ std::int64_t GravaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, 
   std::string sets;
   for (const auto& col : colunas) sets += (sets.empty() ? "" : ", ") + col + " = :p" + col;
   v.set("pC", controle);
-  c.execute("update " + tabela + " set " + sets + " where Controle = :pC", v);
+  acesso::ExigeLinhaAlterada(c.execute("update " + tabela + " set " + sets + " where Controle = :pC", v));
   return controle;
 }
 
@@ -354,7 +379,7 @@ std::string ConsultaLista(const Cadastro& k, const Filtro& f, db::Params& p) {
                      ":pDF)";
   } else {
     const auto& cols = ColunasBusca(f.campo);
-    p.set("pT", "%" + f.texto + "%");
+    p.set("pT", lib::PadraoContem(f.texto));
     std::string termos;
     for (const auto& col : cols) termos += (termos.empty() ? "" : " OR ") + col + " LIKE :pT";
     condicao = "(" + termos + ")" + filtros;
@@ -384,20 +409,13 @@ db::Result UsuariosLivres(db::Connection& c, const Cadastro& k, int proprio) {
 }
 
 bool EmUso(db::Connection& c, const Cadastro& k, std::int64_t controle) {
-  for (const auto& [tabela, coluna] : k.referencias) {
-    // A table this installation does not have yet names nobody.
-    if (!schema::hasColumn(tabela, coluna)) continue;
-    if (!c.query("SELECT 1 FROM " + db::quoteIdentifier(tabela) + " WHERE " + db::quoteIdentifier(coluna) +
-                     " = :pC LIMIT 1",
-                 {{"pC", controle}})
-             .empty())
-      return true;
-  }
-  return false;
+  return !acesso::TabelasQueReferem(c, k.tabela, controle).empty();
 }
 
 void ExcluiPessoa(db::Connection& c, const Cadastro& k, std::int64_t controle) {
-  c.execute("delete from " + db::quoteIdentifier(k.tabela) + " where Controle = :pC", {{"pC", controle}});
+  db::Transaction t(c);
+  acesso::ApagaSemReferencias(c, k.tabela, controle, k.recusaExclusao);
+  t.commit();
 }
 
 }  // namespace equipe

@@ -5,6 +5,7 @@
 // gender and person filters, birthdays and goal period, the users a record may be tied
 // to, and the references that keep a person from being deleted.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,9 @@ struct Cadastro {
   std::string relatorio;     // "TF_RVend"
   std::string tituloLista;   // "Listagem de Vendedores"
   std::string perguntaAlteracao;
-  std::string recusaExclusao;  // shown when a reference holds the person
-  // Tables and columns whose rows keep a person from being deleted, in the order asked.
-  std::vector<std::pair<std::string, std::string>> referencias;
+  // Shown when a reference holds the person (the tables that refer to the registry's
+  // table are those of the schema list).
+  std::string recusaExclusao;
   bool escala = false;           // employees: the work schedule is required
   bool temObs = true;            // employees have no notes field: the save leaves Obs alone
   bool restringeAoUsuario = false;  // "Funcao Visualizar todos Cadastros" decides the list
@@ -78,9 +79,17 @@ std::optional<Recusa> ChecaRg(db::Connection& c, const Cadastro& k, const std::s
 std::optional<Recusa> ChecaNome(db::Connection& c, const Cadastro& k, const std::string& nome, bool inserindo,
                                 const Original& o);
 
+// The save: under the registry's save lock and in one transaction, ChecaPessoa again (a
+// refusal is answered in `recusa` and nothing is written), GravaPessoa and `junto`, what
+// is written with the row (a carrier's vehicles; false gives the save up, the screen
+// has said why). Answers the row's key when committed. Throws db::Error.
+std::optional<std::int64_t> SalvaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
+                                        std::int64_t controle, const Original& o, std::optional<Recusa>& recusa,
+                                        const std::function<bool(std::int64_t)>& junto = {});
 // Inserts (answering the new key) or updates `controle`. Texts left empty are NULL,
 // masks are removed from the document, postal code and phones, `Pessoa` follows the
-// document's length, `Epdv` is "S". Throws db::Error.
+// document's length, `Epdv` is "S". An update that finds no row (deleted meanwhile)
+// throws "Este registro não foi encontrado no banco de dados.". Throws db::Error.
 std::int64_t GravaPessoa(db::Connection& c, const Cadastro& k, const Pessoa& p, bool inserindo,
                          std::int64_t controle);
 // The stored record, or nothing when the row is gone.
@@ -114,7 +123,9 @@ db::Result UsuariosLivres(db::Connection& c, const Cadastro& k, int proprio);
 
 // True when a reference keeps the person from being deleted.
 bool EmUso(db::Connection& c, const Cadastro& k, std::int64_t controle);
-// Deletes the row; throws db::Error.
+// In one transaction: the references checked again (acesso::RegistroEmUso with the
+// registry's refusal), the rows that belong to the person (a mechanic's place in the
+// work sequence, a carrier's vehicles) and the row deleted; throws db::Error.
 void ExcluiPessoa(db::Connection& c, const Cadastro& k, std::int64_t controle);
 
 }  // namespace equipe

@@ -55,7 +55,7 @@ std::vector<schema::Table> TabelasEquipe() {
       table("tmec", pessoa(), nome),
       table("tcomp", pessoa(), nome),
       table("tfunc", func, nome),
-      table("tmecsequencia", {controle(), {"Mecanico", "int(11)"}, {"Sequencia", "int(11)"}, {"Ativo", "char(1)"}}),
+      table("tmecsequencia", {controle(), schema::belongsTo({"Mecanico", "int(11)"}, "tmec"), {"Sequencia", "int(11)"}, {"Ativo", "char(1)"}}),
   };
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/CadastroPadrao.h"
+#include "access/GravacaoRegistro.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -44,7 +45,11 @@ std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao&
                {"pMarca", std::int64_t{a.marca}},
                {"pModelo", std::int64_t{a.modelo}},
                {"pAnoMod", a.anoMod}};
+  // The duplicate check again under the save lock: another workstation may have saved
+  // the same association meanwhile.
+  acesso::TravaGravacao trava(c, "tmedidamodelo", "uma associação");
   db::Transaction t(c);
+  if (auto r = ChecaAssociacao(c, a, inserindo, controle)) throw db::Error(r->mensagem);
   if (inserindo) {
     const auto chave = ChaveNovaRegistro(c, "tmedidamodelo", a.controle, "inserir Associação");
     if (!chave) return std::nullopt;
@@ -56,9 +61,10 @@ std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao&
     controle = *chave > 0 ? *chave : static_cast<std::int64_t>(r.lastInsertId);
   } else {
     p.set("pC", controle);
-    c.execute("update tmedidamodelo set Medida = :pMedida, Marca = :pMarca, Modelo = :pModelo, AnoMod = :pAnoMod "
-              "where Controle = :pC",
-              p);
+    acesso::ExigeLinhaAlterada(
+        c.execute("update tmedidamodelo set Medida = :pMedida, Marca = :pMarca, Modelo = :pModelo, AnoMod = :pAnoMod "
+                  "where Controle = :pC",
+                  p));
   }
   const auto tt = EnfileiraRegistro(c, "tmedidamodelo", controle, "I", false);
   t.commit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/CadastroPadrao.h"
+#include "access/GravacaoRegistro.h"
 #include "platform/db/db.h"
 
 namespace estoque {
@@ -71,7 +72,11 @@ std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, 
                {"pCustoFinal", sql(numero(t.custoFinal, "o Custo Final"))},
                {"pLucro", sql(numero(t.lucro, "o Lucro"))},
                {"pDesmembra", t.desmembra.empty() ? db::Param(nullptr) : sql(numero(t.desmembra, "o Desmembra"))}};
+  // The overlap check again under the save lock: another workstation may have saved a
+  // rule of the same product meanwhile.
+  acesso::TravaGravacao trava(c, "tprodutoregcom", "uma regra");
   db::Transaction tr(c);
+  if (auto r = ChecaRegra(c, t, inserindo, regra)) throw db::Error(r->mensagem);
   if (inserindo) {
     regra = static_cast<std::int64_t>(
         c.execute("insert into tprodutoregcom ( Produto, CustoInicial, CustoFinal, Lucro, Desmembra) values ( "
@@ -80,9 +85,10 @@ std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, 
             .lastInsertId);
   } else {
     p.set("pC", regra);
-    c.execute("update tprodutoregcom set Produto = :pProduto, CustoInicial = :pCustoInicial, CustoFinal = "
-              ":pCustoFinal, Lucro = :pLucro, Desmembra = :pDesmembra where Controle = :pC",
-              p);
+    acesso::ExigeLinhaAlterada(
+        c.execute("update tprodutoregcom set Produto = :pProduto, CustoInicial = :pCustoInicial, CustoFinal = "
+                  ":pCustoFinal, Lucro = :pLucro, Desmembra = :pDesmembra where Controle = :pC",
+                  p));
   }
   auto t2 = EnfileiraRegistro(c, "tprodutoregcom", regra, "I", false);
   tr.commit();

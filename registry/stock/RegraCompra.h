@@ -43,7 +43,8 @@ bool ValorEmOutraRegra(db::Connection& c, std::int64_t produto, Decimal valor, b
 std::optional<Recusa> ChecaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, std::int64_t regra);
 
 // Inserts (answering the new key) or updates `regra`, and queues it for the branches,
-// in one transaction; answers the branch workers to start after the commit through
+// in one transaction under the registry's save lock with ChecaRegra again (a refusal
+// throws its message); answers the branch workers to start after the commit through
 // `tarefas`. Throws on failure (nothing is written then).
 std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, std::int64_t regra,
                         std::vector<std::string>* tarefas);

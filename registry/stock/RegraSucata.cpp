@@ -1,5 +1,6 @@
 #include "registry/stock/RegraSucata.h"
 
+#include "access/GravacaoRegistro.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -43,8 +44,10 @@ std::optional<RecusaSucata> ChecaSucata(std::int64_t produtoSucata, const std::v
 void GravaSucata(db::Connection& c, std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas,
                  bool alterando, std::int64_t sucataAnterior) {
   db::Transaction t(c);
+  // The rule's rows are written again; an altered rule another workstation deleted is gone.
   if (alterando)
-    c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}});
+    acesso::ExigeLinhaAlterada(
+        c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}}));
   for (const auto& l : linhas) {
     const auto q = Decimal::deTexto(l.qtd);
     if (!q) throw std::invalid_argument("Quantidade inválida: '" + l.qtd + "'.");

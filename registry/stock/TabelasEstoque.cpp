@@ -10,7 +10,7 @@ std::vector<schema::Table> TabelasEstoque() {
   return {
       table("tprodutoregcom",
             {controle(),
-             {"Produto", "int(11)"},
+             schema::refersTo({"Produto", "int(11)"}, "tproduto"),
              {"CustoInicial", "decimal(10,2)"},
              {"CustoFinal", "decimal(10,2)"},
              {"Lucro", "decimal(10,2)"},
@@ -19,7 +19,7 @@ std::vector<schema::Table> TabelasEstoque() {
             {{"Produto", {"Produto"}, false}}),
       table("tprodutosuccar",
             {controle(),
-             {"ProdutoSucata", "int(11)"},
+             schema::refersTo({"ProdutoSucata", "int(11)"}, "tproduto"),
              {"Tipo", "varchar(7)"},
              {"Codigo", "int(11)"},
              {"Qtd", "decimal(10,2)"},

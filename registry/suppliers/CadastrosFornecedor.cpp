@@ -29,7 +29,6 @@ const equipe::Cadastro& CadastroFornecedor() {
         "de Nota Complementar e Contas a Pagar.\r\rDica: Voce pode marcar este Fornecedor como Inativo para que ele "
         "não apareca mais nas listas de Fornecedores fora daqui, fazendo isso o historico dele sera mantido e podera "
         "ser consultado sempre que quiser.";
-    k.referencias = {{"tcompras", "Fornecedor"}, {"tcompl", "Destinatario"}, {"tcontasp", "Fornecedor"}};
     k.temUsuario = false;
     return k;
   }();
@@ -53,7 +52,6 @@ const equipe::Cadastro& CadastroTransportadora() {
         "Lancamento de Orcamento e Lancamento de Nota Complementar.\r\rDica: Voce pode marcar esta Transportadora como "
         "Inativa para que ela não apareca mais nas listas de Transportadoras fora daqui, fazendo isso o historico dela "
         "sera mantido e podera ser consultado sempre que quiser.";
-    k.referencias = {{"tvenda", "Transportadora"}, {"torc", "Transportadora"}, {"tcompl", "Transportadora"}};
     k.temUsuario = false;
     k.cnpjPorTela = true;
     return k;

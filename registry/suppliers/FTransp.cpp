@@ -444,26 +444,33 @@ void TF_Transp::Salvar() {
     return;
   }
   // The carrier and its vehicles are one save: a failure writes neither.
-  std::int64_t controle = 0;
+  std::optional<std::int64_t> controle;
   std::string placa;
   try {
-    db::Transaction t(conn_);
-    controle = equipe::GravaPessoa(conn_, cadastro(), p, ins, ins ? 0 : EmEdicao());
-    try {
-      fornecedores::GravaVeiculos(conn_, controle, veiculos_, inseri_, deleta_, &placa);
-    } catch (const std::exception& e) {
-      ui::showMessage("Ação: Tentativa de salvar veiculo try inseri atualiza item.\n\nErro: " + std::string(e.what()) +
-                          "\n\nPlaca: " + placa + "\n\n" + ui::kSupportSolution,
-                      ui::Icon::Error);
+    std::optional<equipe::Recusa> recusa;
+    controle = equipe::SalvaPessoa(conn_, cadastro(), p, ins, ins ? 0 : EmEdicao(), original(), recusa,
+                                   [&](std::int64_t gravado) {
+                                     try {
+                                       fornecedores::GravaVeiculos(conn_, gravado, veiculos_, inseri_, deleta_, &placa);
+                                       return true;
+                                     } catch (const std::exception& e) {
+                                       ui::showMessage("Ação: Tentativa de salvar veiculo try inseri atualiza item."
+                                                       "\n\nErro: " + std::string(e.what()) + "\n\nPlaca: " + placa +
+                                                           "\n\n" + ui::kSupportSolution,
+                                                       ui::Icon::Error);
+                                       return false;
+                                     }
+                                   });
+    if (!controle) {
+      if (recusa) mostraRecusa(*recusa);
       return;
     }
-    t.commit();
   } catch (const std::exception& e) {
     ui::showError(operacao, e.what());
     return;
   }
-  EditControle->setText(QString::number(controle));
-  salvo(ins, controle, "liberar cadastro de Fornecedor");
+  EditControle->setText(QString::number(*controle));
+  salvo(ins, *controle, "liberar cadastro de Fornecedor");
 }
 
 void TF_Transp::Cancelar() {

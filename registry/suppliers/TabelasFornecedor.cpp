@@ -1,5 +1,7 @@
 #include "registry/suppliers/TabelasFornecedor.h"
 
+#include "registry/staff/TabelasEquipe.h"
+
 namespace fornecedores {
 
 using schema::Column;
@@ -8,36 +10,14 @@ using schema::table;
 
 namespace {
 
+// The person columns of the staff registries, the district and the city as long as an
+// NF-e's (xBairro, xMun: 60), without a tied user.
 std::vector<Column> pessoa() {
-  return {controle(),
-          {"Nome", "varchar(80)"},
-          {"NomeFantasia", "varchar(80)"},
-          {"Endereco", "varchar(80)"},
-          {"Numero", "varchar(5)"},
-          {"Complemento", "varchar(30)"},
-          {"Bairro", "varchar(40)"},
-          {"Cidade", "varchar(40)"},
-          {"Estado", "char(2)"},
-          {"Cep", "varchar(8)"},
-          {"Telefone", "varchar(10)"},
-          {"Telefone2", "varchar(10)"},
-          {"Celular", "varchar(11)"},
-          {"Celular2", "varchar(11)"},
-          {"CpfCnpj", "varchar(14)"},
-          {"RgInscEst", "varchar(20)"},
-          {"DataCadastro", "date"},
-          {"DataNascimento", "date"},
-          {"Sexo", "char(1)"},
-          {"Email", "varchar(50)"},
-          {"Email2", "varchar(50)"},
-          {"Site", "varchar(50)"},
-          {"CodigoMunicipio", "varchar(7)"},
-          {"Obs", "text"},
-          {"Pessoa", "char(1)"},
-          {"IDRadio", "varchar(15)"},
-          {"Edit", "char(1)"},
-          {"Epdv", "char(1)"},
-          {"Ativo", "char(1)"}};
+  auto c = equipe::ColunasPessoa();
+  for (auto& col : c)
+    if (col.name == "Bairro" || col.name == "Cidade") col.type = "varchar(60)";
+  c.insert(c.end(), {{"Epdv", "char(1)"}, {"Ativo", "char(1)"}});
+  return c;
 }
 
 }  // namespace
@@ -48,7 +28,7 @@ std::vector<schema::Table> TabelasFornecedor() {
       table("ttransp", pessoa(), {{"Nome", {"Nome"}, false}}),
       table("tveictransp",
             {controle(),
-             {"Transportadora", "int(11)"},
+             schema::belongsTo({"Transportadora", "int(11)"}, "ttransp"),
              {"Placa", "varchar(8)"},
              {"EstadoVeiculo", "char(2)"},
              {"Renavam", "varchar(11)"},

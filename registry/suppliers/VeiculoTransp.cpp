@@ -6,6 +6,7 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
+#include "registry/suppliers/CadastrosFornecedor.h"
 
 namespace fornecedores {
 
@@ -139,10 +140,7 @@ void GravaVeiculos(db::Connection& c, std::int64_t transportadora, const std::ve
 }
 
 void ExcluiTransportadora(db::Connection& c, std::int64_t controle) {
-  db::Transaction t(c);
-  c.execute("delete from tveictransp where Transportadora = :pTransp", {{"pTransp", controle}});
-  c.execute("delete from ttransp where Controle = :pC", {{"pC", controle}});
-  t.commit();
+  equipe::ExcluiPessoa(c, CadastroTransportadora(), controle);
 }
 
 }  // namespace fornecedores

@@ -48,8 +48,8 @@ void GravaVeiculos(db::Connection& c, std::int64_t transportadora, const std::ve
                    const std::vector<std::string>& confirmados, const std::vector<std::string>& removidos,
                    std::string* placaComFalha = nullptr);
 
-// The carrier row and its vehicles deleted in one transaction; throws on failure (nothing
-// is deleted then).
+// The carrier row and its vehicles deleted in one transaction, unless a record refers to
+// the carrier (acesso::RegistroEmUso); throws on failure (nothing is deleted then).
 void ExcluiTransportadora(db::Connection& c, std::int64_t controle);
 
 }  // namespace fornecedores

@@ -329,8 +329,7 @@ TEST_F(Registro, DeleteTakesPrescriptionAndVehiclesWithItAndQueuesThem) {
   const auto a = cliente("ANA");
   veiculo(a, "ABC-1234");
   clientes::GravaOtica(c(), a, {});
-  EXPECT_TRUE(clientes::ClienteReferenciado(c(), a).empty());  // no sale tables in this build
-  const auto tarefas = clientes::ExcluiCliente(c(), a, true);
+  const auto tarefas = clientes::ExcluiCliente(c(), a);
   EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
   EXPECT_TRUE(c().query("SELECT 1 FROM tveic").empty());
   EXPECT_TRUE(c().query("SELECT 1 FROM totica").empty());

@@ -175,6 +175,73 @@ TEST_F(Prod, SaveChecksInOrderAndAnInsertTakesTheRangeKeyAndTheCloudQueue) {
   t->close();
 }
 
+TEST_F(Prod, ValuesTheirColumnCannotHoldAreRefusedNamingTheField) {
+  // Typed on the page: a number the fields do not read, a negative amount.
+  struct Campo {
+    QLineEdit* TF_Prod::*campo;
+    const char* texto;
+    const char* mensagem;
+  };
+  const Campo campos[] = {
+      {&TF_Prod::EditComissao, "2.5", "O campo Comis(%) não contém um número válido: 2.5"},
+      {&TF_Prod::EditCusto, "1.2.3,4", "O campo Custo R$ não contém um número válido: 1.2.3,4"},
+      {&TF_Prod::EditVenda, "-5,00", "O campo Venda R$ não aceita valor negativo."},
+      {&TF_Prod::EditDesconto, "-1", "O campo Desc(%) não aceita valor negativo."},
+  };
+  auto* t = abre();
+  for (const auto& k : campos) {
+    t->BotaoInserir->click();
+    t->EditProduto->setText("FILTRO");
+    (t->*k.campo)->setText(k.texto);
+    s_.clear();
+    t->BotaoSalvar->click();
+    EXPECT_EQ(s_.lastText(), k.mensagem) << k.texto;
+    EXPECT_EQ(t->focusWidget(), t->*k.campo) << k.texto;
+    EXPECT_EQ(t->Estado(), "Inserindo");
+    t->BotaoCancelar->click();
+  }
+  t->close();
+  EXPECT_TRUE(c().query("SELECT Controle FROM tproduto").empty());
+
+  // Through the save itself (any caller): a text or an amount beyond its column, never cut
+  // or clipped by the server.
+  struct Caso {
+    void (*prepara)(produtos::Produto&);
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {[](produtos::Produto& p) { p.produto = std::string(130, 'A'); },
+       "O campo Produto aceita no maximo 120 caracteres."},
+      {[](produtos::Produto& p) { p.produto = std::string(119, 'A') + "ÇÃ"; },
+       "O campo Produto aceita no maximo 120 caracteres."},
+      {[](produtos::Produto& p) { p.custo = produtos::Decimal::deTexto("99.999.999.999,99"); },
+       "O campo Custo R$ aceita valores até 9.999.999.999,99."},
+      {[](produtos::Produto& p) { p.ncm = "1234567890"; }, "O campo NCM aceita no maximo 9 caracteres."},
+      {[](produtos::Produto& p) { p.controle = "99999999999"; }, "O campo Controle aceita valores até 2147483647."},
+  };
+  for (const auto& k : casos) {
+    produtos::Produto p;
+    p.produto = "FILTRO";
+    k.prepara(p);
+    const auto r = produtos::VerificaProduto(c(), p, 0);
+    ASSERT_TRUE(r) << k.mensagem;
+    EXPECT_EQ(r->mensagem, k.mensagem);
+    std::optional<produtos::Recusa> recusa;
+    EXPECT_FALSE(produtos::GravaProduto(c(), p, 0, rtl::Date{2026, 12, 15}, &recusa));
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->mensagem, k.mensagem);
+  }
+  EXPECT_TRUE(c().query("SELECT Controle FROM tproduto").empty());
+  // What fits is written whole: 120 characters with accents, the largest cost.
+  produtos::Produto p;
+  p.produto = std::string(118, 'A') + "ÇÃ";
+  p.custo = produtos::Decimal::deTexto("9.999.999.999,99");
+  const auto g = produtos::GravaProduto(c(), p, 0, rtl::Date{2026, 12, 15});
+  ASSERT_TRUE(g);
+  EXPECT_EQ(linha(g->controle)["Produto"].asString(), p.produto);
+  EXPECT_EQ(linha(g->controle)["Custo"].asString(), "9999999999.99");
+}
+
 TEST_F(Prod, ExhaustedRangeAndAFailingQueueWriteNothing) {
   c().execute("INSERT INTO tfaixacontrole (Tabela, Inicial, Atual, Final) VALUES ('tproduto', 10, 10, 10)");
   auto* t = abre();

@@ -131,10 +131,18 @@ TEST_F(Equipe, WorkSequenceSavesAllOrNothing) {
   EXPECT_EQ(lida[0].ativo, "NAO");
   EXPECT_EQ(c().query("SELECT Ativo FROM tmecsequencia WHERE Mecanico = :pM", {{"pM", a}})[0]["Ativo"].asString(), "N");
 
-  // A row that cannot be written keeps the old sequence.
-  lista.push_back({std::to_string(a + b), "", "99999999999", "SIM"});
-  EXPECT_THROW(equipe::GravaSequencia(c(), lista), std::exception);
-  EXPECT_EQ(equipe::LeSequencia(c()).size(), 2u);
+  // A row that cannot be written keeps the old sequence, not the rows written before it
+  // (another order and other positions than the old ones).
+  const std::vector<LinhaSequencia> nova{{std::to_string(b), "BETO", "5", "NAO"},
+                                         {std::to_string(a + b), "", "99999999999", "SIM"},
+                                         {std::to_string(a), "ANA", "30", "SIM"}};
+  EXPECT_THROW(equipe::GravaSequencia(c(), nova), std::exception);
+  const auto mantida = equipe::LeSequencia(c());
+  ASSERT_EQ(mantida.size(), 2u);
+  EXPECT_EQ(mantida[0].mecanico + "/" + mantida[0].sequencia + "/" + mantida[0].ativo,
+            std::to_string(a) + "/10/NAO");
+  EXPECT_EQ(mantida[1].mecanico + "/" + mantida[1].sequencia + "/" + mantida[1].ativo,
+            std::to_string(b) + "/20/SIM");
 
   // A mechanic deleted from the registry shows with an empty name; an empty list empties.
   c().execute("DELETE FROM tmec WHERE Controle = :pC", {{"pC", b}});

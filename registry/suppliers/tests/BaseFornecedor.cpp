@@ -41,8 +41,8 @@ std::string BaseFornecedor::xmlNota(const Nota& n) {
          "<indPres>1</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide><emit><" +
          n.tagDoc + ">" + n.doc + "</" + n.tagDoc +
          "><xNome>PNEUS SUL LTDA</xNome><xFant>PNEUS SUL</xFant><enderEmit><xLgr>AV PAULISTA</xLgr><nro>" + n.nro +
-         "</nro><xCpl>SALA 1</xCpl><xBairro>BELA VISTA</xBairro><cMun>" + n.cMun +
-         "</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>" + n.cep + "</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>" +
+         "</nro><xCpl>SALA 1</xCpl><xBairro>" + n.bairro + "</xBairro><cMun>" + n.cMun +
+         "</cMun><xMun>" + n.municipio + "</xMun><UF>SP</UF><CEP>" + n.cep + "</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>" +
          n.fone + "</fone></enderEmit><IE>" + n.ie + "</IE><CRT>3</CRT></emit><dest><CNPJ>" + n.dest +
          "</CNPJ><xNome>LOJA DE PNEUS</xNome><indIEDest>9</indIEDest></dest></infNFe></NFe></nfeProc>";
 }

@@ -21,7 +21,8 @@ class BaseFornecedor : public ::testing::Test {
   // An authorised NF-e (nfeProc) from issuer `tagDoc` (CNPJ or CPF) `doc` to `dest`.
   struct Nota {
     std::string tagDoc = "CNPJ", doc = "11222333000181", dest = kCnpjEmpresa, fone = "11999998888",
-                nro = "SEM NUMERO", cep = "1310100", ie = "110042490114", cMun = "3550308";
+                nro = "SEM NUMERO", cep = "1310100", ie = "110042490114", cMun = "3550308", bairro = "BELA VISTA",
+                municipio = "SAO PAULO";
   };
   static std::string xmlNota(const Nota& n);
   // Writes `xml` to a file of the test's temporary folder and answers its path.

@@ -158,6 +158,36 @@ TEST_F(Fornecedor, DirectInsertFromTheNoteTableOfCases) {
     EXPECT_EQ(r[0]["CpfCnpj"].asString(), k.doc);
     EXPECT_EQ(r[0]["CodigoMunicipio"].asString(), "3550308");
   }
+  // A district and a municipality as long as an NF-e allows (60) are kept whole, on the
+  // direct insert and through the registry's own save.
+  c().execute("DELETE FROM tforn");
+  Nota longa;
+  longa.bairro = "JARDIM DAS PALMEIRAS DO VALE VERDE SETOR INDUSTRIAL NORTE I";
+  longa.municipio = "SAO JOAO DAS DUAS PONTES DO ALTO PARAISO DE NOVA ESPERANCA I";
+  ASSERT_EQ(longa.bairro.size(), 60u);
+  ASSERT_EQ(longa.municipio.size(), 60u);
+  ASSERT_TRUE(fornecedores::InsereFornecedorXML(c(), fornecedores::PrimeiraNFe(xmlNota(longa))));
+  auto r = c().query("SELECT Bairro, Cidade FROM tforn");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["Bairro"].asString(), longa.bairro);
+  EXPECT_EQ(r[0]["Cidade"].asString(), longa.municipio);
+  c().execute("DELETE FROM tforn");
+  auto* t = abre();
+  t->InserirpeloXMLdaNFe(QString::fromStdString(grava(xmlNota(longa))));
+  ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
+  EXPECT_EQ(t->EditBairro->text().toStdString(), longa.bairro);
+  EXPECT_EQ(t->EditCidade->text().toStdString(), longa.municipio);
+  t->EditNumero->setText("100");
+  t->EditCep->setText("01310-100");
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  r = c().query("SELECT Bairro, Cidade FROM tforn");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["Bairro"].asString(), longa.bairro);
+  EXPECT_EQ(r[0]["Cidade"].asString(), longa.municipio);
+  delete t;
+
   // Several notes in one file: the first one's issuer.
   Nota segunda;
   segunda.doc = "06990590000123";
