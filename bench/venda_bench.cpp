@@ -1,8 +1,13 @@
 // A sale of 50 items saved in one transaction (header, items, stock, cloud queue), on the
-// private test server (scripts/testdb); prints milliseconds per save. Target: 50 ms.
+// private test server (scripts/testdb); prints milliseconds per save. Target: 50 ms, and
+// at most 2.5 times a floor measured in the same run: the same rows (counter, header, 50
+// items, 50 relative stock updates, queue row) written by plain statements, each
+// prepared once, in one transaction. Both are measured again against the server's
+// default durability (a log flush at every commit), which the test server turns off.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,21 @@
 namespace {
 
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Medida {
+  double mediana, minimo, maximo;
+};
+
+Medida resume(std::vector<double> tempos) {
+  std::sort(tempos.begin(), tempos.end());
+  return {tempos[tempos.size() / 2], tempos.front(), tempos.back()};
+}
+
+double cronometra(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return ms(std::chrono::steady_clock::now() - t0);
+}
 
 }  // namespace
 
@@ -34,8 +54,7 @@ int main() {
             .lastInsertId));
 
   const rtl::DateTime agora{{2026, 3, 2}, {10, 0, 0}};
-  std::vector<double> tempos;
-  for (int rodada = 0; rodada < 30; ++rodada) {
+  auto venda = [&] {
     vendas::Venda v;
     v.cliente = 1;
     v.vendedor = 1;
@@ -50,12 +69,45 @@ int main() {
       vendas::CalculaItem(i);
       v.itens.push_back(i);
     }
-    const auto t0 = std::chrono::steady_clock::now();
     vendas::GravaVenda(c, v, false, agora, "");
-    tempos.push_back(ms(std::chrono::steady_clock::now() - t0));
-  }
-  std::sort(tempos.begin(), tempos.end());
-  std::printf("venda de 50 itens gravada numa transação: mediana %.1f ms, mínimo %.1f ms, máximo %.1f ms (meta 50 ms)\n",
-              tempos[tempos.size() / 2], tempos.front(), tempos.back());
+  };
+  // The floor: the rows the save writes, nothing read, each statement prepared once.
+  int piso = 900000;
+  auto chao = [&] {
+    const std::string numero = std::to_string(++piso);
+    db::Transaction t(c);
+    c.query("SELECT Documento FROM tvenda WHERE Documento = 'NC' ORDER BY Numero DESC LIMIT 1 FOR UPDATE");
+    c.execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Data, Total) VALUES ('NC', :pN, 1, 1, :pD, 2500)",
+              {{"pN", numero}, {"pD", agora.date}});
+    for (std::size_t k = 0; k < produtos.size(); ++k) {
+      c.execute("INSERT INTO titemvenda (Documento, Numero, Data, NumMaterial, Produto, Quantidade, Custo, Total, NumItem) "
+                "VALUES ('NC', :pN, :pD, :pM, 'PRODUTO', 2, 25, 50, :pI)",
+                {{"pN", numero}, {"pD", agora.date}, {"pM", produtos[k]}, {"pI", static_cast<std::int64_t>(k + 1)}});
+      c.execute("UPDATE tproduto SET Qtd = Qtd - :pQ, DataUltimaVenda = :pD WHERE Controle = :pC",
+                {{"pQ", std::string("2")}, {"pD", agora.date}, {"pC", produtos[k]}});
+    }
+    c.execute("INSERT INTO texportageral (Tabela, Item, Acao) VALUES ('tvenda', :pI, 'I')", {{"pI", "NC" + numero}});
+    t.commit();
+  };
+
+  auto relata = [&](const char* servidor) {
+    for (int aquece = 0; aquece < 3; ++aquece) venda(), chao();
+    // The two alternate, so both see the same load of the machine.
+    std::vector<double> tv, tf;
+    for (int rodada = 0; rodada < 30; ++rodada) {
+      tv.push_back(cronometra(venda));
+      tf.push_back(cronometra(chao));
+    }
+    const Medida v = resume(tv), f = resume(tf);
+    std::printf("%s: venda de 50 itens mediana %.1f ms (mínimo %.1f, máximo %.1f; meta 50 ms); piso mediana %.1f ms "
+                "(mínimo %.1f, máximo %.1f); venda / piso %.2f (meta 2,5)\n",
+                servidor, v.mediana, v.minimo, v.maximo, f.mediana, f.minimo, f.maximo, v.mediana / f.mediana);
+  };
+  relata("servidor de teste (sem descarga por commit)");
+  const std::string antes =
+      c.query("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit AS v")[0]["v"].asString();
+  c.execute("SET GLOBAL innodb_flush_log_at_trx_commit = 1");
+  relata("durabilidade padrão (uma descarga por commit)");
+  c.execute("SET GLOBAL innodb_flush_log_at_trx_commit = " + std::to_string(std::stoi(antes)));
   return 0;
 }

@@ -19,7 +19,7 @@ bool EspalhaDesconto(std::vector<ItemDocumento>& itens, Decimal valor) {
   Decimal dado;
   ItemDocumento* ultimo = nullptr;
   for (auto& i : itens) {
-    i.desconto = (i.subtotal * valor / base).arredonda(2);
+    i.desconto = Rateio(i.subtotal, valor, base);
     dado = dado + i.desconto;
     if (i.subtotal != Decimal()) ultimo = &i;
   }
@@ -34,12 +34,13 @@ bool AjustaPrecos(std::vector<ItemDocumento>& itens, Ajuste tipo, Decimal valor)
   const Decimal base = somaSubtotais(itens);
   if (!percentual && base == Decimal()) return false;
   for (auto& i : itens) {
-    Decimal delta;
-    if (percentual)
-      delta = i.preco * valor / kCem;
-    else if (i.quantidade != Decimal())
-      delta = (i.subtotal * valor / base) / i.quantidade;
-    i.preco = (desconto ? i.preco - delta : i.preco + delta).arredonda(2);
+    if (percentual) {
+      i.preco = Percentual(i.preco, desconto ? kCem - valor : kCem + valor);
+    } else {
+      Decimal delta;
+      if (i.quantidade != Decimal()) delta = (i.subtotal * valor / base) / i.quantidade;
+      i.preco = (desconto ? i.preco - delta : i.preco + delta).arredonda(2);
+    }
     i.desconto = Decimal();
     CalculaItem(i);
   }

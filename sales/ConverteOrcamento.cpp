@@ -1,5 +1,6 @@
 #include "sales/ConverteOrcamento.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "lib/ConsultaCampo.h"
@@ -8,6 +9,7 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
+#include "platform/db/impasse.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
@@ -15,8 +17,6 @@
 
 namespace vendas {
 namespace {
-
-const Decimal kCem = Decimal::inteiro(100);
 
 Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
 
@@ -97,6 +97,13 @@ std::optional<std::string> RecusaConversao(db::Connection& c, const std::string&
   return std::nullopt;
 }
 
+namespace {
+std::string textoSemEstoque(const std::string& produto) {
+  return "Erro: Não existe esta quantidade no estoque.\rProduto: " + produto +
+         "\rSolução: venda a quantidade existente ou corrija no Cadastro de Produtos e depois tente novamente.";
+}
+}  // namespace
+
 std::optional<std::string> RecusaEstoque(db::Connection& c, const std::string& numero) {
   if (lib::RetornaConfiguracao(c, "PermiteVendaSemEstoque") != "NAO") return std::nullopt;
   auto itens = c.query(
@@ -110,8 +117,7 @@ std::optional<std::string> RecusaEstoque(db::Connection& c, const std::string& n
       continue;
     }
     if (dec(i["Quantidade"]) > dec(p[0]["Qtd"]))
-      return "Erro: Não existe esta quantidade no estoque.\rProduto: " + i["Produto"].asString() +
-             "\rSolução: venda a quantidade existente ou corrija no Cadastro de Produtos e depois tente novamente.";
+      return textoSemEstoque(i["Produto"].asString());
   }
   return std::nullopt;
 }
@@ -143,15 +149,21 @@ bool servico(const LinhaDocumento& l) { return l.tis && *l.tis == "09"; }
 
 }  // namespace
 
-Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool desmembra, const std::string& km,
-                            const rtl::DateTime& agora, const std::string& cnpjEmpresa) {
+namespace {
+
+Conversao converte(db::Connection& c, const std::string& numero, bool desmembra, const std::string& km,
+                   const rtl::DateTime& agora, const std::string& cnpjEmpresa) {
   const rtl::Date hoje = agora.date;
   Conversao res;
-  AvisosAdiados avisos;  // declared before the transaction: shown after it ends
   db::Transaction t(c);
-  auto q = c.query("Select * From torc Where Documento = 'ORC' And Numero = :pN", {{"pN", numero}});
+  // The quote is locked for the whole conversion: a second workstation whose list was
+  // read before this conversion waits here and then finds it converted.
+  auto q = c.query("Select * From torc Where Documento = 'ORC' And Numero = :pN For Update", {{"pN", numero}});
   if (q.empty()) throw std::runtime_error("O orçamento " + numero + " não existe.");
   const db::Row& o = q[0];
+  if (!o["NumFiscal"].isNull() && !o["NumFiscal"].asString().empty())
+    throw GravacaoRecusada("Este orcamento ja foi transformado em venda (" + o["DocFiscal"].asString() + " " +
+                           o["NumFiscal"].asString() + ").");
   const EfeitosVenda efeitos = LeEfeitosVenda(c, cnpjEmpresa);
 
   std::optional<std::string> obs;
@@ -176,6 +188,22 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
     passes.push_back(todas);
   }
 
+  // The products are locked in key order once the first number is drawn (the order a
+  // sale save takes them), and with selling without stock off the quantities are checked
+  // again under those locks.
+  std::optional<ProdutosDocumento> produtos;
+  auto travaProdutos = [&] {
+    std::set<std::int64_t> codigos;
+    std::vector<QuantidadeItem> quantidades;
+    for (const auto& l : todas) {
+      codigos.insert(l.numMaterial);
+      quantidades.push_back({l.numMaterial, l.quantidade, l.produto});
+    }
+    produtos = LeProdutosDocumento(c, codigos, true);
+    if (auto falta = ItemSemEstoque(c, *produtos, quantidades))
+      throw GravacaoRecusada(textoSemEstoque(falta->descricao), "Informação do Sistema");
+  };
+
   bool medidaFila = false;
   for (std::size_t passo = 0; passo < passes.size(); ++passo) {
     auto& itens = passes[passo];
@@ -183,6 +211,7 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
     CabecalhoDocumento h;
     h.documento = "NC";
     h.numero = ProximoNumero(c, DestinoVenda());
+    if (!produtos) travaProdutos();
     h.cliente = o["Cliente"].asInt();
     h.vendedor = o["Vendedor"].asInt();
     h.placa = texto(o["Placa"]);
@@ -209,7 +238,7 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
         h.extra = h.extra + l.extra;
       }
       h.valor = h.total + h.desconto;
-      if (h.total.positivo()) h.margem = (h.vlrMargem * kCem / h.total).arredonda(2);
+      if (h.total.positivo()) h.margem = Participacao(h.vlrMargem, h.total);
       if (passo == 0)
         h.totalMT = dec(o["TotalMT"]);
       else
@@ -234,7 +263,8 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
 
     int contador = 0;
     for (auto& l : itens) {
-      const auto produto = LeProduto(c, l.numMaterial);
+      const auto achado = produtos->find(l.numMaterial);
+      const ProdutoLido* produto = achado == produtos->end() ? nullptr : &achado->second.lido;
       if (!produto) {
         Aviso("Erro de localização no item " + l.produto + ", não foi possivel localiza-lo no Cadastro de Produtos.");
         continue;
@@ -278,6 +308,14 @@ Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool d
   if (medidaFila) res.tarefas.push_back("TExportaFilialMedidaModelo");
   res.tarefas.push_back("TExportaGeralVenda");
   return res;
+}
+
+}  // namespace
+
+Conversao ConverteOrcamento(db::Connection& c, const std::string& numero, bool desmembra, const std::string& km,
+                            const rtl::DateTime& agora, const std::string& cnpjEmpresa) {
+  AvisosAdiados avisos;  // declared before the transaction: shown after it ends
+  return db::RepeteNoImpasse([&] { return converte(c, numero, desmembra, km, agora, cnpjEmpresa); });
 }
 
 }  // namespace vendas

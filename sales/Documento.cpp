@@ -17,8 +17,17 @@ std::string mensagemMaximo(Decimal m) { return "O Desconto não pode ser maior q
 
 }  // namespace
 
+Decimal Multiplica(Decimal a, Decimal b) { return DoExato(Exato(a).times(Exato(b), 2)); }
+Decimal Percentual(Decimal a, Decimal p) { return DoExato(Exato(a).percent(Exato(p), 2)); }
+Decimal Percentual(Decimal a, Decimal b, Decimal p) { return DoExato(Exato(a).percent(Exato(b), Exato(p), 2)); }
+// a has at most four places, so a x 100 is exact.
+Decimal Participacao(Decimal a, Decimal b) { return DoExato(Exato(a * kCem).dividedBy(Exato(b), 2)); }
+Decimal Rateio(Decimal a, Decimal valor, Decimal soma) {
+  return DoExato(Exato(a).times(Exato(valor), 4).dividedBy(Exato(soma), 2));
+}
+
 void CalculaItem(ItemDocumento& item) {
-  item.subtotal = (item.preco * item.quantidade).arredonda(2);
+  item.subtotal = Multiplica(item.preco, item.quantidade);
   item.total = item.subtotal - item.desconto.arredonda(2);
 }
 
@@ -34,17 +43,20 @@ Totais CalculaTotal(const std::vector<ItemDocumento>& itens, const ValoresCabeca
 
 Margem CalculaMargem(Decimal total, Decimal quantidade, Decimal custoUnitario) {
   Margem m;
-  m.valor = (total - (quantidade * custoUnitario)).arredonda(2);
-  if (total.positivo()) m.percentual = (m.valor * kCem / total).arredonda(2);
+  m.valor = total - Multiplica(quantidade, custoUnitario);
+  if (total.positivo()) m.percentual = Participacao(m.valor, total);
   return m;
+}
+
+std::string TextoSemEstoque() {
+  return "Não existe esta quantidade no estoque.\rSolução: venda a quantidade existente ou corrija no Cadastro de "
+         "Produtos e depois tente novamente.";
 }
 
 std::optional<Recusa> VerificaQuantidade(const RegraQuantidade& p, Decimal quantidade,
                                          const std::string& permiteSemEstoque) {
   if (p.estoque < quantidade && permiteSemEstoque == "NAO")
-    return Recusa{"Não existe esta quantidade no estoque.\rSolução: venda a quantidade existente ou corrija no "
-                  "Cadastro de Produtos e depois tente novamente.",
-                  "Informação do Sistema"};
+    return Recusa{TextoSemEstoque(), "Informação do Sistema"};
   const std::int64_t inteiro = quantidade.valorBruto() / Decimal::kEscala;
   if (p.impar == "N" && inteiro % 2 != 0) return Recusa{"Não é permitido vender quantidade ímpar deste produto."};
   if (p.obrigatoria.positivo() && quantidade != p.obrigatoria)
@@ -61,7 +73,7 @@ Desconto DescontoPorPercentual(Decimal preco, Decimal quantidade, Decimal percen
     d.percentual = *maximo;
     d.mensagem = mensagemMaximo(*maximo);
   }
-  d.valor = (preco * quantidade * d.percentual / kCem).arredonda(2);
+  d.valor = Percentual(preco, quantidade, d.percentual);
   return d;
 }
 
@@ -81,12 +93,12 @@ PrecoReduzido ReduzPreco(Decimal lista, Decimal digitado, Decimal quantidade,
   if (!lista.positivo()) return r;
   const Decimal reducao = (lista - digitado) * kCem / lista;
   if (reducao <= m) {
-    r.desconto.valor = ((lista - digitado) * quantidade).arredonda(2);
+    r.desconto.valor = Multiplica(lista - digitado, quantidade);
     const Decimal bruto = lista * quantidade;
     if (bruto.positivo()) r.desconto.percentual = (r.desconto.valor * kCem / bruto).arredonda(2);
   } else {
     r.desconto.mensagem = mensagemMaximo(m);
-    r.desconto.valor = (lista * quantidade * m / kCem).arredonda(2);
+    r.desconto.valor = Percentual(lista, quantidade, m);
     r.desconto.percentual = m;
   }
   return r;
@@ -94,7 +106,7 @@ PrecoReduzido ReduzPreco(Decimal lista, Decimal digitado, Decimal quantidade,
 
 Desmembramento Desmembra(Decimal preco, Decimal desmembra) {
   Desmembramento d;
-  d.produto = ((kCem - desmembra) * preco / kCem).arredonda(2);
+  d.produto = Percentual(preco, kCem - desmembra);
   d.desmembrado = preco - d.produto;  // the two parts always add up to the price
   return d;
 }
@@ -106,7 +118,7 @@ void RateiaDesconto(std::vector<ItemDocumento>& itens, Decimal valor) {
   Decimal dado;
   for (std::size_t k = 0; k < itens.size(); ++k) {
     auto& i = itens[k];
-    i.desconto = k + 1 == itens.size() ? valor.arredonda(2) - dado : (i.subtotal * valor / soma).arredonda(2);
+    i.desconto = k + 1 == itens.size() ? valor.arredonda(2) - dado : Rateio(i.subtotal, valor, soma);
     dado = dado + i.desconto;
     i.total = i.subtotal - i.desconto;
   }
@@ -117,13 +129,17 @@ void AplicaAcrescimo(std::vector<ItemDocumento>& itens, Decimal valor, bool perc
   for (const auto& i : itens) soma = soma + i.subtotal;
   for (auto& i : itens) {
     if (percentual)
-      i.preco = (i.preco * (kCem + valor) / kCem).arredonda(2);
+      i.preco = Percentual(i.preco, kCem + valor);
     else if (soma.positivo() && i.quantidade.positivo())
       i.preco = i.preco + valor * i.subtotal / soma / i.quantidade;
     i.desconto = Decimal();
-    i.subtotal = (i.preco * i.quantidade).arredonda(2);
+    i.subtotal = Multiplica(i.preco, i.quantidade);
     i.total = i.subtotal;
   }
+}
+
+Decimal DescontoCabecalhoPercentual(const std::vector<ItemDocumento>& itens, Decimal percentual) {
+  return Percentual(CalculaTotal(itens, {}).valor, percentual);
 }
 
 std::string Dinheiro(Decimal v) { return v.mascara(2); }

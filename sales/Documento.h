@@ -13,11 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/decimal.h"
 #include "registry/products/Decimal.h"
 
 namespace vendas {
 
 using produtos::Decimal;
+
+// The registry's decimal and the system's exact one hold the same ten-thousandths; the
+// figures computed here go through the exact one, whose products and quotients round
+// once.
+inline rtl::Decimal Exato(Decimal d) { return rtl::Decimal::fromRaw(d.valorBruto()); }
+inline Decimal DoExato(rtl::Decimal d) { return Decimal::bruto(d.raw()); }
+
+// Figures to cents, each product or quotient computed exactly and rounded once, half
+// away from zero (rounding to four places first and then to cents is a cent off:
+// 3,99 x 2,505 is 9,99495, 9,99 and not 10,00).
+Decimal Multiplica(Decimal a, Decimal b);              // a x b
+Decimal Percentual(Decimal a, Decimal p);              // p % of a
+Decimal Percentual(Decimal a, Decimal b, Decimal p);   // p % of a x b
+Decimal Participacao(Decimal a, Decimal b);            // a / b x 100; b not 0
+// The share of `valor` that `a` has in `soma` (a x valor / soma); a and valor in cents.
+Decimal Rateio(Decimal a, Decimal valor, Decimal soma);
 
 // One row of a document's item list.
 struct ItemDocumento {
@@ -77,6 +94,9 @@ struct RegraQuantidade {
   std::string impar;    // "N": odd quantities not allowed
   Decimal obrigatoria;  // Obr: the only quantity allowed when above 0
 };
+// The refusal of a quantity above the stock (caption "Informação do Sistema").
+std::string TextoSemEstoque();
+
 // The stock, odd-quantity and fixed-quantity checks, in that order. `permiteSemEstoque`
 // is the setting's text: only "NAO" refuses a quantity above the stock. The odd check
 // reads the quantity's whole part.
@@ -120,6 +140,10 @@ void RateiaDesconto(std::vector<ItemDocumento>& itens, Decimal valor);
 // percentage; otherwise `valor` is shared by subtotal and each unit price rises by its
 // share / quantity. Every row's discount becomes 0 and its total its new subtotal.
 void AplicaAcrescimo(std::vector<ItemDocumento>& itens, Decimal valor, bool percentual);
+
+// The header discount typed as a percentage ("P" in the discount field): that share of
+// the rows' subtotals, to cents.
+Decimal DescontoCabecalhoPercentual(const std::vector<ItemDocumento>& itens, Decimal percentual);
 
 // The money mask "#,###,###,##0.00".
 std::string Dinheiro(Decimal v);

@@ -55,9 +55,8 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
     const std::int64_t produto = i["NumMaterial"].asInt();
     auto p = c.query("Select Controle,Medida From tproduto Where Controle = :pC", {{"pC", produto}});
     if (p.empty()) {
-      ui::showMessage("Erro de localização no item " + i["Produto"].asString() +
-                          ", não foi possivel localiza-lo no Cadastro de Produtos.",
-                      ui::Icon::Error);
+      Aviso("Erro de localização no item " + i["Produto"].asString() +
+            ", não foi possivel localiza-lo no Cadastro de Produtos.");
       continue;
     }
     c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
@@ -97,12 +96,16 @@ std::optional<std::string> recusaBloqueio(db::Connection& c, const std::string& 
 
 }  // namespace
 
-std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& numero,
-                                                std::int64_t vendedorVenda, std::int64_t usuario,
-                                                bool acessoCompleto) {
+std::string TextoRecebimentoTEF() { return "Esta venda possui recebimento TEF ativo e não pode ser excluida."; }
+
+std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& documento,
+                                                const std::string& numero, std::int64_t vendedorVenda,
+                                                std::int64_t usuario, bool acessoCompleto) {
   if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
     return std::string("Somente o vendedor de origem pode alterar.");
-  return recusaBloqueio(c, numero);
+  if (auto b = recusaBloqueio(c, numero)) return b;
+  if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero)) return TextoRecebimentoTEF();
+  return std::nullopt;
 }
 
 std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::string& documento,
@@ -111,8 +114,7 @@ std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::str
   if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
     return std::string("Somente o vendedor de origem pode excluir.");
   if (auto b = recusaBloqueio(c, numero)) return b;
-  if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero))
-    return std::string("Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+  if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero)) return TextoRecebimentoTEF();
   return std::nullopt;
 }
 
@@ -162,6 +164,7 @@ std::string excluiVenda(db::Connection& c, const std::string& documento, const s
 
 std::string ExcluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
   if (documento.empty() || numero.empty()) throw std::invalid_argument("Venda sem documento ou numero.");
+  AvisosAdiados avisos;  // shown once the deletion's transaction has ended
   return db::RepeteNoImpasse([&] { return excluiVenda(c, documento, numero); });
 }
 

@@ -23,9 +23,15 @@ namespace vendas {
 // or delete.
 bool OutroVendedor(db::Connection& c, std::int64_t vendedorVenda, std::int64_t usuario, bool acessoCompleto);
 
+// The refusal of a sale with an approved card payment, for its deletion and its
+// alteration (which would delete the payment's lines).
+std::string TextoRecebimentoTEF();
+
 // The refusals before a sale is altered: another salesperson's sale, the sale being
-// altered or deleted at another workstation. The box's text, or nothing.
-std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& numero,
+// altered or deleted at another workstation, a TEF payment line. The box's text, or
+// nothing.
+std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& documento,
+                                                const std::string& numero,
                                                 std::int64_t vendedorVenda, std::int64_t usuario,
                                                 bool acessoCompleto);
 

@@ -795,24 +795,15 @@ void TF_Orc::EditQtdExit() {
 
 void TF_Orc::EditCustoExit() {
   if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
-    auto r = conn_.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const Decimal lista = dec(r[0]["Venda"]);
-      const Decimal digitado = valor(EditCusto);
-      if (digitado < lista) {
-        const std::string destaca = lib::RetornaConfiguracao(conn_, "ProdutoDestacaVendaNaoRealizada");
-        if (!VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela) ||
-            (!destaca.empty() && destaca == r[0]["Grupo"].asString())) {
-          EditCusto->setText(q(vendas::Dinheiro(lista)));
-        } else if (lib::RetornaConfiguracao(conn_, "DiminuiValorVendaViraDesconto") == "SIM") {
-          std::optional<Decimal> maximo;
-          if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
-          const auto red = vendas::ReduzPreco(lista, digitado, valor(EditQtd), maximo);
-          if (red.desconto.mensagem) ui::showMessage(*red.desconto.mensagem, ui::Icon::Error);
-          EditCusto->setText(q(vendas::Dinheiro(red.preco)));
-          EditDescV->setText(q(vendas::Dinheiro(red.desconto.valor)));
-          EditDescP->setText(q(vendas::Dinheiro(red.desconto.percentual)));
-        }
+    const auto p = vendas::VerificaPrecoDigitado(
+        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+        [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela); }, true);
+    if (p) {
+      if (p->desconto && p->desconto->mensagem) ui::showMessage(*p->desconto->mensagem, ui::Icon::Error);
+      EditCusto->setText(q(vendas::Dinheiro(p->preco)));
+      if (p->desconto) {
+        EditDescV->setText(q(vendas::Dinheiro(p->desconto->valor)));
+        EditDescP->setText(q(vendas::Dinheiro(p->desconto->percentual)));
       }
     }
   }
@@ -995,6 +986,11 @@ void TF_Orc::BotaoNFeClick() {
   vendas::Conversao c;
   try {
     c = vendas::ConverteOrcamento(conn_, n, desmembra, km, agora(), cnpjEmpresa);
+  } catch (const vendas::GravacaoRecusada& r) {
+    ui::showMessage(r.what(), ui::Icon::Error, r.titulo());
+    libera();
+    BotaoConsultarClick();  // the list shows what the quote has become
+    return;
   } catch (const std::exception& e) {
     ui::showError(desmembra ? "transformar orcamento em venda Desmembrando Produtos e Serviços"
                             : "transformar orcamento em venda",
@@ -1204,9 +1200,7 @@ void TF_Orc::keyPressEvent(QKeyEvent* e) {
   if (CbCliente->hasFocus() && e->key() == Qt::Key_F1) return AbreConsultaCliente();
   if (EditValorDesconto->hasFocus() && e->key() == Qt::Key_P) {
     // "P": the number typed is a percentage of the items' subtotals.
-    Decimal soma;
-    for (const auto& i : itens) soma = soma + i.subtotal;
-    EditValorDesconto->setText(q(vendas::Dinheiro((soma * valor(EditValorDesconto) / Decimal::inteiro(100)).arredonda(2))));
+    EditValorDesconto->setText(q(vendas::Dinheiro(vendas::DescontoCabecalhoPercentual(itens, valor(EditValorDesconto)))));
     EditOutrasDesp->setFocus();
     return;
   }

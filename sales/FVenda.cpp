@@ -708,7 +708,7 @@ void TF_Venda::BotaoAlterarClick() {
   const std::string vendedor = lib::RetornaValorCampo(conn_, "Vendedor", "tvenda", "Numero", n);
   const bool completo =
       lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
-  if (const auto r = vendas::RecusaAlteracaoVenda(conn_, n, rtl::StrToInt64Def(vendedor, 0), UsuarioLogado, completo)) {
+  if (const auto r = vendas::RecusaAlteracaoVenda(conn_, d, n, rtl::StrToInt64Def(vendedor, 0), UsuarioLogado, completo)) {
     ui::showMessage(*r, ui::Icon::Exclamation);
     return;
   }
@@ -872,22 +872,15 @@ void TF_Venda::EditQtdExit() {
 
 void TF_Venda::EditCustoExit() {
   if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
-    auto r = conn_.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto_->controle}});
-    if (!r.empty()) {
-      const Decimal lista = dec(r[0]["Venda"]);
-      const Decimal digitado = valor(EditCusto);
-      if (digitado < lista) {
-        if (!VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela)) {
-          EditCusto->setText(q(vendas::Dinheiro(lista)));
-        } else if (lib::RetornaConfiguracao(conn_, "DiminuiValorVendaViraDesconto") == "SIM") {
-          std::optional<Decimal> maximo;
-          if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
-          const auto red = vendas::ReduzPreco(lista, digitado, valor(EditQtd), maximo);
-          if (red.desconto.mensagem) ui::showMessage(*red.desconto.mensagem, ui::Icon::Error);
-          EditCusto->setText(q(vendas::Dinheiro(red.preco)));
-          EditDescV->setText(q(vendas::Dinheiro(red.desconto.valor)));
-          EditDescP->setText(q(vendas::Dinheiro(red.desconto.percentual)));
-        }
+    const auto p = vendas::VerificaPrecoDigitado(
+        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+        [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela); }, false);
+    if (p) {
+      if (p->desconto && p->desconto->mensagem) ui::showMessage(*p->desconto->mensagem, ui::Icon::Error);
+      EditCusto->setText(q(vendas::Dinheiro(p->preco)));
+      if (p->desconto) {
+        EditDescV->setText(q(vendas::Dinheiro(p->desconto->valor)));
+        EditDescP->setText(q(vendas::Dinheiro(p->desconto->percentual)));
       }
     }
   }
@@ -1001,6 +994,9 @@ void TF_Venda::BotaoSalvarClick() {
   vendas::GravacaoVenda g;
   try {
     g = vendas::GravaVenda(conn_, v, alterando, agora(), cnpjEmpresa);
+  } catch (const vendas::GravacaoRecusada& r) {
+    ui::showMessage(r.what(), ui::Icon::Error, r.titulo());
+    return;
   } catch (const std::exception& e) {
     // Nothing was written: the screen keeps the user's input.
     ui::showError("salvar lancamento de venda", e.what());
@@ -1053,7 +1049,7 @@ void TF_Venda::EditValorDescontoExit() {
 void TF_Venda::EditValorDescontoP() {
   const Decimal percentual = valor(EditValorDesconto);
   EditValorDesconto->setText(
-      q(vendas::Dinheiro((percentual * vendas::CalculaTotal(itens, {}).valor / Decimal::inteiro(100)).arredonda(2))));
+      q(vendas::Dinheiro(vendas::DescontoCabecalhoPercentual(itens, percentual))));
   EditValorDescontoExit();
   EditOutrasDesp->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "sales/GravaDocumento.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "lib/Bloqueio.h"
@@ -16,7 +17,6 @@
 namespace vendas {
 namespace {
 
-const Decimal kCem = Decimal::inteiro(100);
 
 Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
 
@@ -177,21 +177,138 @@ EfeitosVenda LeEfeitosVenda(db::Connection& c, const std::string& cnpjEmpresa) {
   return e;
 }
 
-std::optional<ProdutoLido> LeProduto(db::Connection& c, std::int64_t controle) {
-  auto r = c.query(
-      "Select Controle,Grupo,Medida,Durabilidade,Validade,DataUltimaCompra,DataUltimaVenda From tproduto "
-      "Where Controle = :pC",
-      {{"pC", controle}});
-  if (r.empty()) return std::nullopt;
-  ProdutoLido p;
-  p.controle = r[0]["Controle"].asInt();
-  p.grupo = r[0]["Grupo"].asInt();
-  p.medida = r[0]["Medida"].asInt();
-  p.durabilidade = r[0]["Durabilidade"].asString();
-  p.validade = r[0]["Validade"].asString();
-  p.ultimaCompra = dataDefinida(r[0]["DataUltimaCompra"]);
-  p.ultimaVenda = dataDefinida(r[0]["DataUltimaVenda"]);
-  return p;
+std::optional<std::int64_t> MecanicoDaVez(db::Connection& c, const Destino& d, const std::vector<ItemDocumento>& itens,
+                                          const rtl::Date& hoje) {
+  const int m = lib::DefineMecanicoSequencia(c, d.cabecalho, hoje);
+  if (m <= 0) return std::nullopt;
+  const std::string sucata = lib::RetornaConfiguracao(c, "DefiniGrupoSucataCarcaca");
+  for (const auto& i : itens) {
+    const std::string g = lib::RetornaValorCampo(c, "Grupo", "tproduto", "Controle", std::to_string(i.codigo));
+    if (sucata.empty() || sucata == "0" || !lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(g, sucata)) return m;
+  }
+  return std::nullopt;
+}
+
+ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int64_t>& codigos, bool trava) {
+  ProdutosDocumento r;
+  if (codigos.empty()) return r;
+  std::string lista;
+  db::Params p;
+  int n = 0;
+  for (auto k : codigos) {
+    const std::string nome = "p" + std::to_string(n++);
+    lista += (lista.empty() ? ":" : ", :") + nome;
+    p.set(nome, k);
+  }
+  for (const auto& row : c.query(
+           "Select Controle,Custo,Grupo,Comissao,Qtd,TipoItemSped,Medida,Durabilidade,Validade,DataUltimaCompra,"
+           "DataUltimaVenda From tproduto Where Controle In (" + lista + ") Order By Controle" +
+               (trava ? " For Update" : ""),
+           p)) {
+    ProdutoDocumento v;
+    v.lido.controle = row["Controle"].asInt();
+    v.lido.grupo = row["Grupo"].isNull() ? 0 : row["Grupo"].asInt();
+    v.lido.medida = row["Medida"].isNull() ? 0 : row["Medida"].asInt();
+    v.lido.durabilidade = row["Durabilidade"].asString();
+    v.lido.validade = row["Validade"].asString();
+    v.lido.ultimaCompra = dataDefinida(row["DataUltimaCompra"]);
+    v.lido.ultimaVenda = dataDefinida(row["DataUltimaVenda"]);
+    v.custo = dec(row["Custo"]);
+    v.comissao = dec(row["Comissao"]);
+    v.estoque = dec(row["Qtd"]);
+    v.tis = row["TipoItemSped"].asString().substr(0, 2);
+    r.emplace(v.lido.controle, std::move(v));
+  }
+  return r;
+}
+
+std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,
+                                              const std::vector<QuantidadeItem>& itens) {
+  if (lib::RetornaConfiguracao(c, "PermiteVendaSemEstoque") != "NAO") return std::nullopt;
+  std::map<std::int64_t, Decimal> pedido;
+  for (const auto& i : itens) pedido[i.codigo] = pedido[i.codigo] + i.quantidade;
+  for (const auto& i : itens) {
+    const auto p = produtos.find(i.codigo);
+    if (p != produtos.end() && pedido[i.codigo] > p->second.estoque) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<LinhaMontada> MontaDocumento(db::Connection& c, const Orcamento& o, const ProdutosDocumento& produtos,
+                                         const RegrasDocumento& regras, const rtl::DateTime& agora,
+                                         CabecalhoDocumento& h) {
+  const std::string coringa = lib::RetornaConfiguracao(c, "ProdutoProdutoCoringa");
+  h.cliente = o.cliente;
+  h.vendedor = o.vendedor;
+  if (regras.temVeiculo) {
+    h.placa = o.placa;
+    h.km = o.km;
+  }
+  h.data = o.data;
+  h.hora = agora.time;
+  h.cepRegiao = CepRegiao(c, o.cliente);
+  if (o.transportadora > 0) h.transportadora = o.transportadora;
+  h.tipoFrete = o.tipoFrete.substr(0, 1);
+  if (!o.tipoVolume.empty()) h.tipoVolume = o.tipoVolume;
+  if (!o.quantidadeVolume.empty()) h.quantidadeVolume = rtl::StrToInt64(o.quantidadeVolume);
+  h.finalizada = "SIM";
+  h.valores = o.valores;
+  const Totais tot = CalculaTotal(o.itens, o.valores);
+  h.total = tot.total;
+  h.desconto = tot.desconto;
+  h.valor = tot.total + tot.desconto - o.valores.frete - o.valores.outras - o.valores.ipi - o.valores.st -
+            o.valores.seguro;
+  if (o.obs != "Informações Complementares ou Observação..." && o.obs.size() > 2) h.obs = o.obs;
+
+  std::vector<LinhaMontada> linhas;
+  for (std::size_t pos = 0; pos < o.itens.size(); ++pos) {
+    const ItemDocumento& i = o.itens[pos];
+    const auto achado = produtos.find(i.codigo);
+    if (achado == produtos.end()) {
+      aviso(naoLocalizado(i.descricao));
+      continue;
+    }
+    const ProdutoDocumento& p = achado->second;
+    LinhaDocumento l;
+    l.numMaterial = i.codigo;
+    l.produto = i.descricao;
+    l.quantidade = i.quantidade;
+    l.custo = i.preco;
+    l.total = i.total;
+    l.vlrDesconto = i.desconto;
+    l.extra = i.extra;
+    const Decimal custoUnit = std::to_string(i.codigo) == coringa ? i.custoCoringa : p.custo;
+    l.custoReal = Multiplica(i.quantidade, custoUnit);
+    l.comissao = Percentual(i.total, p.comissao);
+    l.vlrMargem = l.total - l.custoReal - l.comissao - l.extra;
+    l.margem = l.vlrMargem.positivo() && l.total.positivo() ? Participacao(l.vlrMargem, l.total) : Decimal();
+    if (p.lido.grupo != 0) l.grupo = p.lido.grupo;
+    if (regras.temVeiculo) l.placa = o.placa;
+    for (std::size_t m = 0; m < o.mecanicos.size() && m < o.codigosMecanicos.size(); ++m)
+      if (!i.mecanico.empty() && o.mecanicos[m] == i.mecanico) {
+        l.mecanico = o.codigosMecanicos[m];
+        break;
+      }
+    l.numItem = static_cast<int>(pos) + 1;
+    l.tis = p.tis;
+    if (regras.temVeiculo) {
+      try {
+        l.agendamento = produtos::ProximaManutencao(o.data, p.lido.durabilidade, o.kmMediaDia, p.lido.validade);
+      } catch (const std::exception& e) {
+        repassaTransacaoPerdida(e);
+        avisoErro("Tentativa de realizar a manutenção agendada do item " + i.descricao, e);
+      }
+    }
+    h.custoReal = h.custoReal + l.custoReal;
+    h.comissao = h.comissao + l.comissao;
+    h.extra = h.extra + l.extra;
+    Decimal& parcial = l.tis == "09" ? h.totalMO : h.totalMT;
+    parcial = regras.somaTotaisMOMT ? parcial + l.total : l.total;
+    linhas.push_back({l, &p, &i});
+  }
+  h.vlrMargem = h.total - h.custoReal - h.comissao - h.extra;
+  h.margem = h.vlrMargem.positivo() && h.total.positivo() ? Participacao(h.vlrMargem, h.total) : Decimal();
+  return linhas;
 }
 
 namespace {
@@ -324,8 +441,6 @@ namespace {
 
 std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, const rtl::DateTime& agora) {
   const Destino& d = DestinoOrcamento();
-  const std::string coringa = lib::RetornaConfiguracao(c, "ProdutoProdutoCoringa");
-  const bool temVeiculo = o.veiculo >= 0;
 
   db::Transaction t(c);
   CabecalhoDocumento h;
@@ -337,95 +452,16 @@ std::string gravaOrcamento(db::Connection& c, Orcamento& o, bool alterando, cons
     ExcluiDocumento(c, d, o.numero, false);
   } else {
     if (o.numero.empty()) o.numero = ProximoNumero(c, d);
-    const int m = lib::DefineMecanicoSequencia(c, "torc", agora.date);
-    if (m > 0) {
-      const std::string sucata = lib::RetornaConfiguracao(c, "DefiniGrupoSucataCarcaca");
-      bool algumNaoSucata = false;
-      for (const auto& i : o.itens) {
-        const std::string g = lib::RetornaValorCampo(c, "Grupo", "tproduto", "Controle", std::to_string(i.codigo));
-        if (sucata.empty() || sucata == "0" || !lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(g, sucata))
-          algumNaoSucata = true;
-      }
-      if (algumNaoSucata) h.mecanico = m;
-    }
+    h.mecanico = MecanicoDaVez(c, d, o.itens, agora.date);
   }
   h.numero = o.numero;
-  h.cliente = o.cliente;
-  h.vendedor = o.vendedor;
-  if (temVeiculo) {
-    h.placa = o.placa;
-    if (!o.modeloVeiculo.empty()) h.veiculo = o.modeloVeiculo;
-    h.km = o.km;
-  }
-  h.data = o.data;
-  h.hora = agora.time;
-  h.cepRegiao = CepRegiao(c, o.cliente);
-  if (o.transportadora > 0) h.transportadora = o.transportadora;
-  h.tipoFrete = o.tipoFrete.substr(0, 1);
-  if (!o.tipoVolume.empty()) h.tipoVolume = o.tipoVolume;
-  if (!o.quantidadeVolume.empty()) h.quantidadeVolume = rtl::StrToInt64(o.quantidadeVolume);
-  h.finalizada = "SIM";
-  h.valores = o.valores;
-  const Totais tot = CalculaTotal(o.itens, o.valores);
-  h.total = tot.total;
-  h.desconto = tot.desconto;
-  h.valor = tot.total + tot.desconto - o.valores.frete - o.valores.outras - o.valores.ipi - o.valores.st -
-            o.valores.seguro;
-  if (o.obs != "Informações Complementares ou Observação..." && o.obs.size() > 2) h.obs = o.obs;
-
-  // The rows as stored, with the figures the header sums.
+  std::set<std::int64_t> codigos;
+  for (const auto& i : o.itens) codigos.insert(i.codigo);
+  const auto produtos = LeProdutosDocumento(c, codigos, false);
+  const auto montadas = MontaDocumento(c, o, produtos, {o.veiculo >= 0, false}, agora, h);
+  if (o.veiculo >= 0 && !o.modeloVeiculo.empty()) h.veiculo = o.modeloVeiculo;
   std::vector<LinhaDocumento> linhas;
-  for (std::size_t pos = 0; pos < o.itens.size(); ++pos) {
-    const ItemDocumento& i = o.itens[pos];
-    auto pr = c.query(
-        "Select Controle,Custo,Grupo,Comissao,TipoItemSped,Durabilidade,Validade From tproduto Where Controle = :pC",
-        {{"pC", i.codigo}});
-    if (pr.empty()) {
-      aviso(naoLocalizado(i.descricao));
-      continue;
-    }
-    LinhaDocumento l;
-    l.numMaterial = i.codigo;
-    l.produto = i.descricao;
-    l.quantidade = i.quantidade;
-    l.custo = i.preco;
-    l.total = i.total;
-    l.vlrDesconto = i.desconto;
-    l.extra = i.extra;
-    const Decimal custoUnit = std::to_string(i.codigo) == coringa ? i.custoCoringa : dec(pr[0]["Custo"]);
-    l.custoReal = (i.quantidade * custoUnit).arredonda(2);
-    l.comissao = (dec(pr[0]["Comissao"]) * i.total / kCem).arredonda(2);
-    l.vlrMargem = l.total - l.custoReal - l.comissao - l.extra;
-    l.margem = l.vlrMargem.positivo() && l.total.positivo() ? (l.vlrMargem * kCem / l.total).arredonda(2) : Decimal();
-    if (!pr[0]["Grupo"].isNull()) l.grupo = pr[0]["Grupo"].asInt();
-    if (temVeiculo) l.placa = o.placa;
-    for (std::size_t m = 0; m < o.mecanicos.size() && m < o.codigosMecanicos.size(); ++m)
-      if (!i.mecanico.empty() && o.mecanicos[m] == i.mecanico) {
-        l.mecanico = o.codigosMecanicos[m];
-        break;
-      }
-    l.numItem = static_cast<int>(pos) + 1;
-    l.tis = pr[0]["TipoItemSped"].asString().substr(0, 2);
-    if (temVeiculo) {
-      try {
-        l.agendamento = produtos::ProximaManutencao(o.data, pr[0]["Durabilidade"].asString(), o.kmMediaDia,
-                                                    pr[0]["Validade"].asString());
-      } catch (const std::exception& e) {
-        repassaTransacaoPerdida(e);
-        avisoErro("Tentativa de realizar a manutenção agendada do item " + i.descricao, e);
-      }
-    }
-    h.custoReal = h.custoReal + l.custoReal;
-    h.comissao = h.comissao + l.comissao;
-    h.extra = h.extra + l.extra;
-    if (l.tis == "09")
-      h.totalMO = l.total;
-    else
-      h.totalMT = l.total;
-    linhas.push_back(l);
-  }
-  h.vlrMargem = h.total - h.custoReal - h.comissao - h.extra;
-  h.margem = h.vlrMargem.positivo() && h.total.positivo() ? (h.vlrMargem * kCem / h.total).arredonda(2) : Decimal();
+  for (const auto& m : montadas) linhas.push_back(m.l);
 
   InsereCabecalho(c, d, h);
   const bool comPedido = !o.itens.empty() && !o.itens[0].pedido.empty();

@@ -13,7 +13,10 @@
 //   vendas::Orcamento o = ...;              // from the quote screen
 //   std::string numero = vendas::GravaOrcamento(c, o, alterando, agora);
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,20 @@ class AvisosAdiados {
 };
 // A warning box (exclamation icon), kept while AvisosAdiados lives.
 void Aviso(const std::string& texto);
+
+// A save refused by a rule checked under its row locks (the stock run out, the quote
+// converted at another workstation, a card payment approved meanwhile): nothing was
+// written, and the screen shows the text in a box with the caption and the error icon,
+// keeping the user's input.
+class GravacaoRecusada : public std::runtime_error {
+ public:
+  explicit GravacaoRecusada(const std::string& texto, std::string titulo = "Mensagem do sistema")
+      : std::runtime_error(texto), titulo_(std::move(titulo)) {}
+  const std::string& titulo() const { return titulo_; }
+
+ private:
+  std::string titulo_;
+};
 
 // Where a kind of document lives: header and item tables, its kind ("ORC", "NC") and the
 // kind of its edit lock ("Orc", "Venda").
@@ -114,9 +131,6 @@ bool EscreveItemVenda(db::Connection& c, const std::string& numero, const LinhaD
                       const ProdutoLido& produto, const EfeitosVenda& e, const rtl::DateTime& agora,
                       std::int64_t vendedor);
 
-// The product as a sale item reads it; nothing when it is not in the registry.
-std::optional<ProdutoLido> LeProduto(db::Connection& c, std::int64_t controle);
-
 // Deletes a document: its defect-return links, order references, items and header; with
 // `devolveNumero` its number goes to the pool for the next document of the kind.
 void ExcluiDocumento(db::Connection& c, const Destino& d, const std::string& numero, bool devolveNumero);
@@ -136,6 +150,53 @@ struct Orcamento {
   std::vector<std::string> mecanicos;        // names, index = position in `codigosMecanicos`
   std::vector<std::int64_t> codigosMecanicos;
 };
+
+// The mechanic whose turn it is for a new document of the kind, when one item is not in
+// the scrap and carcass groups (DefiniGrupoSucataCarcaca).
+std::optional<std::int64_t> MecanicoDaVez(db::Connection& c, const Destino& d, const std::vector<ItemDocumento>& itens,
+                                          const rtl::Date& hoje);
+
+// The products of a document's items as its save needs them, read at once; `trava` locks
+// their rows in key order, so two saves of the same products take them in the same order
+// and a deletion that returns stock in key order waits instead of crossing them. A code
+// not in the registry is missing from the answer.
+struct ProdutoDocumento {
+  ProdutoLido lido;
+  Decimal custo, comissao, estoque;
+  std::string tis;  // the first two characters of TipoItemSped
+};
+using ProdutosDocumento = std::map<std::int64_t, ProdutoDocumento>;
+ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int64_t>& codigos, bool trava);
+
+// With PermiteVendaSemEstoque "NAO": the first product (in the order of `itens`) whose
+// items together take more than its stock as read under the lock; nothing when all fit
+// or the setting allows selling without stock. Products not read are passed over.
+struct QuantidadeItem {
+  std::int64_t codigo = 0;
+  Decimal quantidade;
+  std::string descricao;
+};
+std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,
+                                              const std::vector<QuantidadeItem>& itens);
+
+// The header and rows a quote or sale stores from the editor's items, with the figures
+// the header sums from its rows (cost, commission, extra, labour and goods totals,
+// margin). Fills every header field but the kind, number, mechanic and vehicle name.
+// A row whose product was not read is left out with the warning.
+struct LinhaMontada {
+  LinhaDocumento l;
+  const ProdutoDocumento* produto;
+  const ItemDocumento* item;
+};
+struct RegrasDocumento {
+  bool temVeiculo = false;
+  // The quote keeps the last service row's and the last goods row's total, the sale
+  // their sums.
+  bool somaTotaisMOMT = false;
+};
+std::vector<LinhaMontada> MontaDocumento(db::Connection& c, const Orcamento& o, const ProdutosDocumento& produtos,
+                                         const RegrasDocumento& regras, const rtl::DateTime& agora,
+                                         CabecalhoDocumento& h);
 
 // Saves a new quote (number drawn when empty) or an altered one (its old rows replaced
 // under its own number, the mechanic it had kept, its lock released), in one

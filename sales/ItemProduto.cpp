@@ -193,6 +193,23 @@ Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, D
   return DescontoPorPercentual(preco, quantidade, percentual, maximo);
 }
 
+std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,
+                                                   Decimal quantidade, const std::function<bool()>& podeDiminuir,
+                                                   bool confereGrupoDestacado) {
+  auto r = c.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (r.empty()) return std::nullopt;
+  const Decimal lista = dec(r[0]["Venda"]);
+  if (!(digitado < lista)) return std::nullopt;
+  const std::string destaca =
+      confereGrupoDestacado ? lib::RetornaConfiguracao(c, "ProdutoDestacaVendaNaoRealizada") : std::string();
+  if (!podeDiminuir() || (!destaca.empty() && destaca == r[0]["Grupo"].asString())) return PrecoDigitado{lista, {}};
+  if (lib::RetornaConfiguracao(c, "DiminuiValorVendaViraDesconto") != "SIM") return std::nullopt;
+  std::optional<Decimal> maximo;
+  if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+  const auto red = ReduzPreco(lista, digitado, quantidade, maximo);
+  return PrecoDigitado{red.preco, red.desconto};
+}
+
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
                                                 const std::string& permiteSemEstoque) {
   const auto r = c.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto}});

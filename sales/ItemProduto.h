@@ -4,6 +4,7 @@
 // a row already in the list, the split of a generic product's price by its purchase price
 // rule, and the checks of "Grava Item" that read the database.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,19 @@ Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, D
                                       Decimal percentual);
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
+
+// A unit price typed below the product's list price, as the quote and the sale editors
+// take it: without the right to lower prices (`podeDiminuir`, asked only then), or for a
+// product of the group ProdutoDestacaVendaNaoRealizada when `confereGrupoDestacado`, the
+// list price comes back; with DiminuiValorVendaViraDesconto "SIM" the lowering becomes a
+// discount (ReduzPreco, up to the product's maximum). Nothing when the typed price stands.
+struct PrecoDigitado {
+  Decimal preco;
+  std::optional<Desconto> desconto;
+};
+std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,
+                                                   Decimal quantidade, const std::function<bool()>& podeDiminuir,
+                                                   bool confereGrupoDestacado);
 
 // The first row of the list with the product, or nothing.
 std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& itens, std::int64_t produto);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "platform/rtl/plain_number.h"
@@ -181,6 +182,18 @@ std::string quoteIdentifier(const std::string& name) {
 
 struct Connection::Impl {
   MYSQL* mysql = nullptr;
+  // Statements prepared during the current transaction, by their text: a save that runs
+  // one statement for each of its rows prepares it once. Closed when the transaction
+  // ends; a statement that failed is closed and prepared again on its next use.
+  static constexpr std::size_t kMaximoPreparados = 64;
+  std::map<std::string, MYSQL_STMT*> preparados;
+  bool reutiliza = false;
+
+  void fechaPreparados() {
+    for (auto& [texto, stmt] : preparados) mysql_stmt_close(stmt);
+    preparados.clear();
+    reutiliza = false;
+  }
 
   [[noreturn]] void fail() const {
     throw Error(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql));
@@ -214,16 +227,38 @@ struct Connection::Impl {
     std::vector<std::string> names;
     const std::string text = rewriteParameters(sql, names);
 
-    MYSQL_STMT* stmt = mysql_stmt_init(mysql);
-    if (!stmt) fail();
+    MYSQL_STMT* stmt = nullptr;
+    if (reutiliza)
+      if (auto it = preparados.find(sql); it != preparados.end()) stmt = it->second;
+    const bool novo = stmt == nullptr;
+    if (novo) {
+      stmt = mysql_stmt_init(mysql);
+      if (!stmt) fail();
+    }
     struct Guard {
+      Impl& impl;
       MYSQL_STMT* s;
-      ~Guard() { mysql_stmt_close(s); }
-    } guard{stmt};
+      const std::string& sql;
+      bool guardado = false, concluido = false;
+      ~Guard() {
+        if (guardado && concluido) {
+          mysql_stmt_free_result(s);
+          return;
+        }
+        if (guardado) impl.preparados.erase(sql);
+        mysql_stmt_close(s);
+      }
+    } guard{*this, stmt, sql, !novo};
     auto stmtFail = [&]() {
       throw Error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
     };
-    if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
+    if (novo) {
+      if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
+      if (reutiliza && preparados.size() < kMaximoPreparados) {
+        preparados.emplace(sql, stmt);
+        guard.guardado = true;
+      }
+    }
 
     std::vector<MYSQL_BIND> binds(names.size());
     std::vector<std::string> texts(names.size());
@@ -312,6 +347,7 @@ struct Connection::Impl {
     }
     er.affectedRows = mysql_stmt_affected_rows(stmt);
     er.lastInsertId = mysql_stmt_insert_id(stmt);
+    guard.concluido = true;
     return er;
   }
 
@@ -380,6 +416,7 @@ void Connection::connect(const ConnectParams& p) {
 }
 
 void Connection::disconnect() {
+  if (impl_) impl_->fechaPreparados();
   if (impl_ && impl_->mysql) {
     mysql_close(impl_->mysql);
     impl_->mysql = nullptr;
@@ -420,15 +457,18 @@ void Connection::begin() {
   if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
   execute("START TRANSACTION");
   inTransaction_ = true;
+  impl_->reutiliza = true;
 }
 
 void Connection::commit() {
+  impl_->fechaPreparados();
   execute("COMMIT");
   inTransaction_ = false;
 }
 
 void Connection::rollback() {
   inTransaction_ = false;
+  impl_->fechaPreparados();
   if (connected()) execute("ROLLBACK");
 }
 

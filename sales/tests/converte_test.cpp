@@ -89,6 +89,56 @@ TEST_F(ConverteOrcamentoTest, DesmembradaEmProdutosEServicos) {
   EXPECT_EQ(campo("SELECT MovSucata FROM titemvenda WHERE NumMaterial = :pP", {{"pP", pneu_}}), "2");
   EXPECT_EQ(qtd(oleo_), "6");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM texportageral"), "2");
+  // Each item's maintenance date comes from its own product, in each of the two sales.
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Numero, '/', NumItem, '/', IFNULL(Agendamento, '-')) ORDER BY Numero, "
+                  "NumItem) FROM titemvenda"),
+            "000001/1/2026-06-01,000001/2/-,000001/3/-,000002/1/-");
+}
+
+// A workstation whose list was read before another converted the quote: the conversion
+// reads the quote under its lock and refuses, with nothing written and the stock untouched.
+TEST_F(ConverteOrcamentoTest, OrcamentoJaConvertidoNaoEhConvertidoDeNovo) {
+  const std::string n = salvaQuote();
+  ASSERT_EQ(ConverteOrcamento(c(), n, false, "", agora_, "").vendas, std::vector<std::string>{"000001"});
+  try {
+    ConverteOrcamento(c(), n, false, "", agora_, "");
+    ADD_FAILURE() << "convertido duas vezes";
+  } catch (const GravacaoRecusada& r) {
+    EXPECT_STREQ(r.what(), "Este orcamento ja foi transformado em venda (NC 000001).");
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "4");
+  EXPECT_EQ(qtd(oleo_), "6");
+  EXPECT_EQ(qtd(pneu_), "8");
+}
+
+// Selling without stock off: the quantities are checked again under the product locks
+// inside the conversion, all the quote's rows of a product together, so two quotes for
+// the last units never both become sales.
+TEST_F(ConverteOrcamentoTest, UltimasUnidadesNaoSaoVendidasDuasVezes) {
+  setConfig("PermiteVendaSemEstoque", "NAO");
+  c().execute("UPDATE tproduto SET Qtd = 1 WHERE Controle = :pC", {{"pC", mo_}});
+  c().execute("UPDATE tproduto SET Qtd = 4 WHERE Controle = :pC", {{"pC", oleo_}});
+  const std::string a = salvaQuote(), b = salvaQuote();
+  // Both pass the check before the lock (it reads row by row, before either converted).
+  EXPECT_FALSE(RecusaEstoque(c(), a));
+  EXPECT_FALSE(RecusaEstoque(c(), b));
+  ConverteOrcamento(c(), a, false, "", agora_, "");
+  EXPECT_EQ(qtd(oleo_), "0");
+  for (bool desmembra : {false, true}) {
+    try {
+      ConverteOrcamento(c(), b, desmembra, "", agora_, "");
+      ADD_FAILURE() << "vendido além do estoque";
+    } catch (const GravacaoRecusada& r) {
+      EXPECT_EQ(r.titulo(), "Informação do Sistema");
+      EXPECT_EQ(std::string(r.what()), "Erro: Não existe esta quantidade no estoque.\rProduto: OLEO\rSolução: venda a "
+                                       "quantidade existente ou corrija no Cadastro de Produtos e depois tente novamente.");
+    }
+  }
+  EXPECT_EQ(qtd(oleo_), "0");
+  EXPECT_EQ(qtd(mo_), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
+  EXPECT_EQ(campo("SELECT IFNULL(NumFiscal, 'livre') FROM torc WHERE Numero = :pN", {{"pN", b}}), "livre");
 }
 
 TEST_F(ConverteOrcamentoTest, FalhaNaoDeixaVendaPelaMetadeENumeroVolta) {

@@ -200,3 +200,38 @@ TEST(DocumentoConversao, EmailDoClienteContraOsDominiosDaEmpresa) {
               c.recusa)
         << c.email << " " << c.email2;
 }
+
+// Each figure is the exact product rounded once to cents, compared as the stored count of
+// ten-thousandths (a text would round again and hide a value left with four places).
+// Rounding the product to four places first puts each of these a cent off.
+TEST(DocumentoItem, ProdutosArredondadosUmaVez) {
+  struct Caso {
+    const char *preco, *qtd, *percentual;
+    std::int64_t subtotal, desconto;
+  } casos[] = {
+      {"3,99", "2,505", "0", 99900, 0},                // 9,99495
+      {"187,74", "7,604", "0", 14275700, 0},           // 1427,57496
+      {"66,33", "1", "1,5", 663300, 9900},             // 0,99495
+      {"33,33", "1,5", "0", 500000, 0},                // 49,995 half away from zero
+      {"-3,99", "2,505", "0", -99900, 0},
+      {"1,01", "0,005", "0", 100, 0},                  // 0,00505
+      {"19,99", "3,333", "10", 666300, 66600},         // 66,62667 and 6,662667
+      {"0,05", "0,1", "50", 100, 0},                   // 0,005 and 0,0025
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.preco) + " x " + c.qtd + " at " + c.percentual + " %");
+    ItemDocumento i = item(c.preco, c.qtd, "0");
+    EXPECT_EQ(i.subtotal.valorBruto(), c.subtotal);
+    const Desconto ds = DescontoPorPercentual(i.preco, i.quantidade, d(c.percentual), std::nullopt);
+    EXPECT_EQ(ds.valor.valorBruto(), c.desconto);
+    i.desconto = ds.valor;
+    CalculaItem(i);
+    EXPECT_EQ(i.total.valorBruto(), c.subtotal - c.desconto);
+  }
+  // The header "P" key: 1,5 % of the rows' 66,33 is 0,99.
+  const std::vector<ItemDocumento> itens{item("60,00", "1", "0"), item("6,33", "1", "0")};
+  EXPECT_EQ(DescontoCabecalhoPercentual(itens, d("1,5")).valorBruto(), 9900);
+  // A price lowered into a discount and the margin, each rounded once.
+  EXPECT_EQ(ReduzPreco(d("3,99"), d("0"), d("2,505"), d("100")).desconto.valor.valorBruto(), 99900);
+  EXPECT_EQ(CalculaMargem(d("10,00"), d("2,505"), d("3,99")).valor.valorBruto(), 100);  // 10 - 9,99495
+}

@@ -1,6 +1,7 @@
-// Eight workstations saving and deleting sales of the same products at once, for a
-// bounded time: no number is given twice, no sale is half written, and every product's
-// stock is its start minus what the saved sales hold.
+// Eight workstations saving, altering, converting and deleting sales of the same products
+// at once, for a bounded time: no number is given twice, no sale is half written, every
+// product's stock is its start minus what the saved sales hold, and with selling without
+// stock off no sale goes beyond the stock and no quote becomes two sales.
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "BaseDocumento.h"
+#include "sales/ConverteOrcamento.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
 
@@ -117,6 +119,158 @@ TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
               inicio - Decimal::doBanco(campo("SELECT IFNULL(SUM(Quantidade), 0) FROM titemvenda WHERE NumMaterial = :pP",
                                               {{"pP", p}}))
                            .value_or(Decimal()));
+  }
+}
+
+// Selling without stock off, with stocks that run out: new sales, alterations of a
+// workstation's own sales, conversions of quotes every workstation offers at once, and
+// deletions that put stock back.
+TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
+  setConfig("PermiteVendaSemEstoque", "NAO");
+  const std::int64_t cli = cliente("ANA");
+  std::vector<std::int64_t> produtos;
+  for (const char* nome : {"PNEU", "OLEO", "FILTRO"}) produtos.push_back(produto(nome, "10", "25", "60"));
+  const Decimal inicio = Decimal::inteiro(60);
+  // Quotes of one to three units each, more than the stock can take.
+  std::vector<std::string> orcamentos;
+  for (int k = 0; k < 60; ++k) {
+    const char* q = k % 3 == 0 ? "3" : k % 3 == 1 ? "1" : "2";
+    auto o = orcamento(cli, agora_.date, {{produtos[static_cast<std::size_t>(k) % produtos.size()], "25,00", q, "0"}});
+    orcamentos.push_back(GravaOrcamento(c(), o, false, agora_));
+  }
+
+  std::mutex m;
+  std::vector<Salva> restantes;
+  std::map<std::string, std::vector<std::string>> convertidos;  // quote -> sales made from it
+  std::atomic<int> gravadas{0}, alteradas{0}, convertidas{0}, excluidas{0}, semEstoque{0}, jaConvertidos{0};
+  std::vector<std::string> falhas;
+  const auto fim = std::chrono::steady_clock::now() + kDuracao;
+
+  auto posto = [&](int id) {
+    db::Connection conn;
+    conn.connect(db_.params());
+    std::mt19937 rnd(static_cast<unsigned>(id * 104729 + 3));
+    std::vector<Salva> minhas;
+    auto venda = [&](Salva& s) {
+      Venda v;
+      v.cliente = cli;
+      v.vendedor = 1;
+      v.data = agora_.date;
+      v.tipoFrete = "9";
+      s.quantidades.clear();
+      const int n = 1 + static_cast<int>(rnd() % 3);
+      for (int k = 0; k < n; ++k) {
+        ItemDocumento i;
+        i.codigo = produtos[rnd() % produtos.size()];
+        i.descricao = "ITEM";
+        i.preco = Decimal::inteiro(25);
+        i.quantidade = Decimal::inteiro(1 + static_cast<int>(rnd() % 3));
+        CalculaItem(i);
+        s.quantidades[i.codigo] = s.quantidades[i.codigo] + i.quantidade;
+        v.itens.push_back(i);
+      }
+      s.itens = v.itens.size();
+      return v;
+    };
+    while (std::chrono::steady_clock::now() < fim) {
+      const unsigned acao = rnd() % 10;
+      try {
+        if (acao < 4) {
+          Salva s;
+          Venda v = venda(s);
+          s.numero = GravaVenda(conn, v, false, agora_, "").numero;
+          minhas.push_back(s);
+          ++gravadas;
+        } else if (acao < 6 && !minhas.empty()) {
+          const std::size_t k = rnd() % minhas.size();
+          Salva s;
+          Venda v = venda(s);
+          v.numero = minhas[k].numero;
+          s.numero = GravaVenda(conn, v, true, agora_, "").numero;
+          minhas[k] = s;  // the alteration replaced the sale's rows
+          ++alteradas;
+        } else if (acao < 9) {
+          const std::string o = orcamentos[rnd() % orcamentos.size()];
+          const auto r = ConverteOrcamento(conn, o, false, "", agora_, "");
+          Salva s;
+          s.numero = r.vendas.at(0);
+          const auto itens = conn.query("SELECT NumMaterial, Quantidade FROM titemvenda WHERE Documento = 'NC' AND "
+                                        "Numero = :pN",
+                                        {{"pN", s.numero}});
+          for (const auto& i : itens)
+            s.quantidades[i["NumMaterial"].asInt()] =
+                s.quantidades[i["NumMaterial"].asInt()] + *Decimal::doBanco(i["Quantidade"].asString());
+          s.itens = itens.size();
+          {
+            std::lock_guard<std::mutex> g(m);
+            convertidos[o].push_back(s.numero);
+          }
+          ++convertidas;
+          // A converted sale stays: its deletion would free the quote for another conversion.
+          std::lock_guard<std::mutex> g(m);
+          restantes.push_back(s);
+        } else if (!minhas.empty()) {
+          const std::size_t k = rnd() % minhas.size();
+          ExcluiVenda(conn, "NC", minhas[k].numero);
+          minhas.erase(minhas.begin() + static_cast<std::ptrdiff_t>(k));
+          ++excluidas;
+        }
+      } catch (const GravacaoRecusada& r) {
+        const std::string t = r.what();
+        if (t.find("Não existe esta quantidade no estoque") != std::string::npos)
+          ++semEstoque;
+        else if (t.find("ja foi transformado em venda") != std::string::npos)
+          ++jaConvertidos;
+        else {
+          std::lock_guard<std::mutex> g(m);
+          falhas.push_back(t);
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> g(m);
+        falhas.push_back(e.what());
+      }
+    }
+    std::lock_guard<std::mutex> g(m);
+    restantes.insert(restantes.end(), minhas.begin(), minhas.end());
+  };
+  std::vector<std::thread> postos;
+  for (int i = 0; i < kConexoes; ++i) postos.emplace_back(posto, i);
+  for (auto& t : postos) t.join();
+
+  EXPECT_TRUE(falhas.empty()) << falhas.size() << " falhas, a primeira: " << (falhas.empty() ? "" : falhas[0]);
+  std::printf("%d vendas gravadas, %d alteradas, %d orcamentos convertidos, %d excluidas; recusadas: %d sem estoque, "
+              "%d ja convertidos\n",
+              gravadas.load(), alteradas.load(), convertidas.load(), excluidas.load(), semEstoque.load(),
+              jaConvertidos.load());
+  // Every kind of work happened, and the stock did run out.
+  EXPECT_GT(gravadas.load(), 0);
+  EXPECT_GT(alteradas.load(), 0);
+  EXPECT_GT(convertidas.load(), 0);
+  EXPECT_GT(excluidas.load(), 0);
+  EXPECT_GT(semEstoque.load(), 0);
+  EXPECT_GT(jaConvertidos.load(), 0);
+
+  // No quote became two sales, and each converted quote names its one sale.
+  for (const auto& [o, vendas] : convertidos) {
+    SCOPED_TRACE(o);
+    EXPECT_EQ(vendas.size(), 1u);
+    EXPECT_EQ(campo("SELECT NumFiscal FROM torc WHERE Numero = :pN", {{"pN", o}}), vendas[0]);
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM (SELECT Numero FROM tvenda GROUP BY Documento, Numero HAVING COUNT(*) > 1) d"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), std::to_string(restantes.size()));
+  std::map<std::int64_t, Decimal> vendido;
+  for (const auto& s : restantes) {
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda WHERE Documento = 'NC' AND Numero = :pN", {{"pN", s.numero}}),
+              std::to_string(s.itens))
+        << s.numero;
+    for (const auto& [p, q] : s.quantidades) vendido[p] = vendido[p] + q;
+  }
+  // No sale beyond the stock: none below zero, and each is its start minus what is sold.
+  for (const auto p : produtos) {
+    SCOPED_TRACE(p);
+    const Decimal agora = *Decimal::doBanco(qtd(p));
+    EXPECT_GE(agora, Decimal());
+    EXPECT_EQ(agora, inicio - vendido[p]);
   }
 }
 

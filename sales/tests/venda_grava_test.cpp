@@ -218,17 +218,138 @@ TEST_F(VendaTest, RecusasDaExclusao) {
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 8, true));   // full access
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false));  // its own salesperson
   EXPECT_FALSE(RecusaExclusaoVenda(c(), "NC", n, 1, 5, false));  // no linked salesperson
-  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 8, false).value_or(""), "Somente o vendedor de origem pode alterar.");
-  EXPECT_FALSE(RecusaAlteracaoVenda(c(), n, 1, 9, false));
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), "NC", n, 1, 8, false).value_or(""), "Somente o vendedor de origem pode alterar.");
+  EXPECT_FALSE(RecusaAlteracaoVenda(c(), "NC", n, 1, 9, false));
   c().execute("UPDATE tvenda SET Edit = 'A'");
   EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
-  EXPECT_EQ(RecusaAlteracaoVenda(c(), n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo alterada por outro usuario.");
   c().execute("UPDATE tvenda SET Edit = 'E'");
   EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""), "Esta venda esta sendo excluida por outro usuario.");
   c().execute("UPDATE tvenda SET Edit = NULL");
   c().execute("INSERT INTO trecebimento (Documento, Numero, Tef) VALUES ('NC', :pN, 'S')", {{"pN", n}});
   EXPECT_EQ(RecusaExclusaoVenda(c(), "NC", n, 1, 9, false).value_or(""),
             "Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+  EXPECT_EQ(RecusaAlteracaoVenda(c(), "NC", n, 1, 9, false).value_or(""),
+            "Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+}
+
+// An approved card payment that arrived after the alteration began is not deleted by the
+// save: the alteration is refused under the sale's lock and nothing changes.
+TEST_F(VendaTest, AlteracaoNaoApagaPagamentoComCartaoAprovado) {
+  auto v = venda({{oleo_, "40,00", "2", "0"}});
+  const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
+  c().execute("INSERT INTO trecebimento (Documento, Numero, Valor, Tef) VALUES ('NC', :pN, 80, 'S')", {{"pN", n}});
+  c().execute("INSERT INTO tcartaor (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 80)", {{"pN", n}});
+  v.itens[0].quantidade = *Decimal::deTexto("3");
+  CalculaItem(v.itens[0]);
+  try {
+    GravaVenda(c(), v, true, agora_, "");
+    ADD_FAILURE() << "alteração aceita";
+  } catch (const GravacaoRecusada& r) {
+    EXPECT_STREQ(r.what(), "Esta venda possui recebimento TEF ativo e não pode ser excluida.");
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento WHERE Tef = 'S'"), "1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcartaor"), "1");
+  EXPECT_EQ(campo("SELECT Quantidade FROM titemvenda"), "2.000");
+  EXPECT_EQ(qtd(oleo_), "8");
+}
+
+// Selling without stock off: the quantity is checked again under the product lock, so a
+// save that would take the stock below zero is refused with the entry's message, also
+// when two rows of one product together exceed it; an alteration counts the stock its
+// own rows give back.
+TEST_F(VendaTest, SemEstoqueRecusadoSobATravaDoProduto) {
+  setConfig("PermiteVendaSemEstoque", "NAO");
+  c().execute("UPDATE tproduto SET Qtd = 1 WHERE Controle = :pC", {{"pC", oleo_}});
+  auto a = venda({{oleo_, "40,00", "1", "0"}});
+  const std::string n = GravaVenda(c(), a, false, agora_, "").numero;
+  EXPECT_EQ(qtd(oleo_), "0");
+  for (auto linhas : {std::vector<Linha>{{oleo_, "40,00", "1", "0"}},
+                      std::vector<Linha>{{pneu_, "350,00", "6", "0"}, {pneu_, "350,00", "5", "0"}}}) {
+    auto b = venda({});
+    for (const auto& l : linhas) b.itens.push_back(venda({l}).itens[0]);
+    try {
+      GravaVenda(c(), b, false, agora_, "");
+      ADD_FAILURE() << "venda além do estoque aceita";
+    } catch (const GravacaoRecusada& r) {
+      EXPECT_EQ(std::string(r.what()), TextoSemEstoque());
+      EXPECT_EQ(r.titulo(), "Informação do Sistema");
+    }
+    EXPECT_TRUE(b.numero.empty());
+  }
+  EXPECT_EQ(qtd(oleo_), "0");
+  EXPECT_EQ(qtd(pneu_), "10");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
+  // The sale of the last unit altered to the same unit: its own unit comes back first.
+  a.numero = n;
+  EXPECT_EQ(GravaVenda(c(), a, true, agora_, "").numero, n);
+  EXPECT_EQ(qtd(oleo_), "0");
+  // With the setting on, the stock may go below zero as before.
+  setConfig("PermiteVendaSemEstoque", "SIM");
+  auto d = venda({{oleo_, "40,00", "1", "0"}});
+  GravaVenda(c(), d, false, agora_, "");
+  EXPECT_EQ(qtd(oleo_), "-1");
+}
+
+// The warnings a save raises wait until it has committed: while the box is open another
+// workstation already sees the sale and can save its own.
+TEST_F(VendaTest, AvisosDepoisDaGravacao) {
+  auto v = venda({{oleo_, "40,00", "1", "0"}, {mo_, "50,00", "1", "0"}});
+  c().execute("DELETE FROM tproduto WHERE Controle = :pC", {{"pC", mo_}});
+  db::Connection outra;
+  outra.connect(db_.params());
+  outra.execute("SET SESSION innodb_lock_wait_timeout = 2");
+  std::string vendasNoAviso;
+  s_.onBox = [&](const ui::Box& b) {
+    if (b.text.find("Erro de localização no item") == std::string::npos) return;
+    vendasNoAviso = outra.query("SELECT COUNT(*) AS n FROM tvenda")[0]["n"].asString();
+    auto w = venda({{oleo_, "40,00", "1", "0"}});
+    GravaVenda(outra, w, false, agora_, "");  // neither the counter nor the product is held
+  };
+  GravaVenda(c(), v, false, agora_, "");
+  EXPECT_EQ(vendasNoAviso, "1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "2");
+  EXPECT_EQ(qtd(oleo_), "8");
+}
+
+// Cent values compared as stored, and the header equal to the sum of its stored rows:
+// a product rounded to four places and then to cents would store a cent more.
+TEST_F(VendaTest, CabecalhoIgualASomaDasLinhasGravadas) {
+  struct Caso {
+    const char *preco, *qtd, *descPercentual;
+    const char *linha, *desconto;
+  } casos[] = {
+      {"3,99", "2,505", "0", "9.99", "0.00"},
+      {"187,74", "7,604", "0", "1427.57", "0.00"},
+      {"66,33", "1", "1,5", "65.34", "0.99"},
+      {"19,99", "3,333", "10", "59.97", "6.66"},
+  };
+  auto v = venda({});
+  for (const auto& k : casos) {
+    ItemDocumento i;
+    i.codigo = oleo_;
+    i.descricao = "OLEO";
+    i.preco = *Decimal::deTexto(k.preco);
+    i.quantidade = *Decimal::deTexto(k.qtd);
+    i.desconto = DescontoPorPercentual(i.preco, i.quantidade, *Decimal::deTexto(k.descPercentual), std::nullopt).valor;
+    CalculaItem(i);
+    v.itens.push_back(i);
+  }
+  const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
+  const auto linhas = c().query("SELECT Total, VlrDesconto FROM titemvenda WHERE Numero = :pN ORDER BY NumItem",
+                                {{"pN", n}});
+  ASSERT_EQ(linhas.size(), std::size(casos));
+  for (std::size_t k = 0; k < linhas.size(); ++k) {
+    SCOPED_TRACE(casos[k].preco);
+    EXPECT_EQ(linhas[k]["Total"].asString(), casos[k].linha);
+    EXPECT_EQ(linhas[k]["VlrDesconto"].asString(), casos[k].desconto);
+  }
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', v.Total = SUM(i.Total), v.Desconto = SUM(i.VlrDesconto), "
+                  "v.CustoReal = SUM(i.CustoReal), v.Comissao = SUM(i.Comissao)) FROM tvenda v JOIN titemvenda i ON "
+                  "i.Documento = v.Documento AND i.Numero = v.Numero WHERE v.Numero = :pN GROUP BY v.Controle",
+                  {{"pN", n}}),
+            "1|1|1|1");
+  EXPECT_EQ(campo("SELECT Total FROM tvenda WHERE Numero = :pN", {{"pN", n}}), "1562.87");
 }
 
 TEST_F(VendaTest, VeiculoDaManutencaoEModelo) {
@@ -249,3 +370,17 @@ TEST_F(VendaTest, VeiculoDaManutencaoEModelo) {
 }
 
 }  // namespace
+
+// The save of 50 items prepares each of its statements once, not once per row.
+TEST_F(VendaTest, CadaComandoPreparadoUmaVezPorGravacao) {
+  auto v = venda({});
+  for (int k = 0; k < 50; ++k) v.itens.push_back(venda({{k % 2 ? oleo_ : pneu_, "10,00", "1", "0"}}).itens[0]);
+  auto preparacoes = [&] { return c().query("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'")[0]["Value"].asInt(); };
+  const auto antes = preparacoes();
+  GravaVenda(c(), v, false, agora_, "");
+  const auto feitas = preparacoes() - antes;
+  EXPECT_LT(feitas, 50) << feitas << " preparações";
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM titemvenda"), "50");
+  EXPECT_EQ(qtd(oleo_), "-15");
+  EXPECT_EQ(qtd(pneu_), "-15");
+}

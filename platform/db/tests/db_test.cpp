@@ -117,6 +117,44 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted) {
   EXPECT_FALSE(c.inTransaction());
 }
 
+namespace {
+std::int64_t preparacoes(db::Connection& c) {
+  return c.query("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'")[0]["Value"].asInt();
+}
+}  // namespace
+
+// Inside a transaction a statement run once per row is prepared once, and still binds
+// each run's values; outside one, and after a failure, it is prepared afresh.
+TEST_F(DbTest, TransactionPreparesEachStatementOnce) {
+  auto& c = tdb.conn();
+  const std::string insere = "INSERT INTO tcli (Nome, Saldo) VALUES (:pNome, :pSaldo)";
+  std::int64_t antes = preparacoes(c);
+  {
+    db::Transaction t(c);
+    for (int i = 0; i < 50; ++i) {
+      const auto r = c.execute(insere, {{"pNome", "N" + std::to_string(i)}, {"pSaldo", std::to_string(i) + ".50"}});
+      EXPECT_EQ(r.lastInsertId, static_cast<std::uint64_t>(i + 1));
+      EXPECT_EQ(c.query("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", i + 1}})[0]["Nome"].asString(),
+                "N" + std::to_string(i));
+    }
+    t.commit();
+  }
+  EXPECT_EQ(preparacoes(c) - antes, 2);
+  EXPECT_EQ(c.query("SELECT SUM(Saldo) AS s FROM tcli")[0]["s"].asString(), "1250.00");
+  // A duplicate key fails the cached statement; the next run prepares it again and works.
+  c.execute("CREATE UNIQUE INDEX nome ON tcli (Nome)");
+  {
+    db::Transaction t(c);
+    EXPECT_THROW(c.execute(insere, {{"pNome", "N1"}, {"pSaldo", "1"}}), db::Error);
+    EXPECT_EQ(c.execute(insere, {{"pNome", "NOVO"}, {"pSaldo", "1"}}).affectedRows, 1u);
+    t.commit();
+  }
+  // Outside a transaction nothing is kept.
+  antes = preparacoes(c);
+  for (int i = 0; i < 3; ++i) c.query("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", 1}});
+  EXPECT_EQ(preparacoes(c) - antes, 3);
+}
+
 TEST_F(DbTest, ErrorsCarryTheServerMessage) {
   auto& c = tdb.conn();
   try {
