@@ -155,8 +155,8 @@ TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
 }
 
 // The stock is a double column moved by relative updates: after 0,3 - 0,1 - 0,2 the server
-// answers "-2.7755575615628914e-17", and a stock stored as 1.5e-05 comes back as such.
-// Both are no stock at all for the sale, under the Brazilian locale the counters run in.
+// answers "-2.7755575615628914e-17"; a stock of 1.5e-05 is a trace too. Both are no stock
+// at all for the sale, under the Brazilian locale the counters run in.
 TEST_F(ItemProdutoTest, EstoqueComExpoenteDoServidor) {
   const auto movido = produto("ARRUELA", "1", "2", "0.3");
   for (const char* menos : {"0.1000", "0.2000"})
@@ -167,7 +167,7 @@ TEST_F(ItemProdutoTest, EstoqueComExpoenteDoServidor) {
     const std::string servidor =
         c().query("SELECT Qtd FROM tproduto WHERE Controle = :pC", {{"pC", p}})[0]["Qtd"].asString();
     SCOPED_TRACE(servidor);
-    ASSERT_NE(servidor.find('e'), std::string::npos);  // what the server really gives
+    if (p == movido) ASSERT_NE(servidor.find('e'), std::string::npos);  // what the server really gives
     EXPECT_EQ(Dinheiro(LocalizaProduto(c(), std::to_string(p))->estoque), "0,00");
     EXPECT_TRUE(VerificaQuantidadeProduto(c(), p, d("1"), "NAO").has_value());  // no stock for one unit
   }

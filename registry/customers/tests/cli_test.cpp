@@ -609,4 +609,26 @@ TEST_F(Consulta, TheAreaRegistersItsScreens) {
   w->close();
 }
 
+// The latest sales on the edit page are read wherever the database has the sales tables,
+// whether or not this program declares them (this one does not).
+TEST_F(Tela, TheLatestSalesComeFromTheDatabaseTables) {
+  const auto ana = cliente("ANA");
+  c().execute("CREATE TABLE tvend (Controle int PRIMARY KEY, Nome varchar(50))");
+  c().execute("CREATE TABLE tvenda (Controle int AUTO_INCREMENT PRIMARY KEY, Documento varchar(5), Numero varchar(6), "
+              "Cliente int, Vendedor int, Data date, Total decimal(12,2))");
+  c().execute("INSERT INTO tvend VALUES (1, 'VENDEDOR')");
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Data, Total) VALUES "
+              "('NC', '000007', :pC, 1, '2026-03-02', 65)",
+              {{"pC", ana}});
+  ASSERT_EQ(schema::find("tvenda"), nullptr);
+  auto* t = abre();
+  seleciona(t->DBGrid1, ana);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->ListViewItems->rowCount(), 1);
+  EXPECT_EQ(t->ListViewItems->item(0, 1)->text(), "VENDEDOR");
+  EXPECT_EQ(t->ListViewItems->item(0, 7)->text(), "000007");
+  EXPECT_EQ(t->ListViewItems->item(0, 9)->text(), "65,00");
+  delete t;
+}
+
 }  // namespace
