@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
-#include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RegistrosNotasFiscais400.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -306,7 +306,7 @@ void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
     remessa.push_back(MaiusculasDoRegistro(MontarRegistroMensagem400(t, usaMensagem, remessa)));
   if (!fCorrespondente && !Trim(s.SacadoAvalista().NomeAvalista).empty())
     remessa.push_back(MaiusculasDoRegistro(MontarRegistroBeneficiarioFinal400(t, remessa)));
-  if (!t.ListaDadosNFe().Empty()) RegistrosNFe400(t, remessa);
+  if (!t.ListaDadosNFe().Empty()) GerarRegistrosNotasFiscais400(t, remessa);
 }
 
 std::string TRUDaBancoPine::MontarRegistroMensagem400(const TRUDaTitulo& t, bool usaMensagem,
