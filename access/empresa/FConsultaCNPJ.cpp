@@ -90,8 +90,8 @@ TF_ConsultaCNPJ::TF_ConsultaCNPJ(QWidget* parent) : QDialog(parent) {
   EditCNPJ = new QLineEdit(this);
   EditCNPJ->setObjectName("EditCNPJ");
   // Letters or digits in the first twelve places (an alphanumeric CNPJ, raised to
-  // capitals as typed), digits in the two check digits.
-  EditCNPJ->setInputMask(">NN.NNN.NNN/NNNN-00;_");
+  // capitals as typed), digits in the two check digits; none of them required while typed.
+  EditCNPJ->setInputMask(">nn.nnn.nnn/nnnn-00;_");
   l->addWidget(new QLabel("Digite o CNPJ:", this), 0, 0);
   l->addWidget(EditCNPJ, 0, 1);
   const auto c = montaComuns(this, l, 1);

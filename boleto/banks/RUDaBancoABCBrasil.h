@@ -55,9 +55,4 @@ class TRUDaBancoABCBrasil : public TRUDaBancoClass {
   Currency vTotalTitulos;
 };
 
-// The NF-e records of a CNAB 400 detail as ABC Brasil and Pine write them: type "4",
-// three 80-character NF-e blocks to a line (a missing one as 15 blanks and 65 zeros), the
-// record number from the lines already in `remessa`; not upper-cased.
-void RegistrosNFe400(const TRUDaTitulo& t, TStringList& remessa);
-
 }  // namespace boleto

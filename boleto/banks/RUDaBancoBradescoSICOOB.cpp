@@ -266,15 +266,19 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string digitoConta = Col(h, 113, 1);
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = data6(Col(h, 95, 6));
-  const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view d = retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const std::string documento = fiscal::DocumentoSemMascara(Col(d, 4, 14));
   const bool fisica = StrToIntDef(Col(d, 2, 2), 0) == 1;
   ValidarDadosRetorno(agencia, conta, fisica ? Right(documento, 11) : documento, false);
   // The file replaces the assignor's data only when it is read for them.
   if (b.LeCedenteRetorno) {
-    c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
     c.Nome = nome;
-    c.SetCNPJCPF(fisica ? Right(documento, 11) : documento);
+    if (!d.empty()) {
+      c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+      c.SetCNPJCPF(fisica ? Right(documento, 11) : documento);
+    }
     c.SetAgencia(agencia);
     c.AgenciaDigito = digitoAgencia;
     c.SetConta(conta);

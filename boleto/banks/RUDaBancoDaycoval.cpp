@@ -211,16 +211,19 @@ void TRUDaBancoDaycoval::LerRetorno400(const TArquivoRetorno& retorno) {
   TRUDaCedente& c = Cedente();
   const std::string codigo = Trim(Col(h, 27, 20));
   const std::string nome = Trim(Col(h, 47, 30));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string documento = fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14);
   if (!b.LeCedenteRetorno && PadLeft(codigo, 20, '0') != PadLeft(c.CodigoCedente, 20, '0'))
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido.");
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (!segunda.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   if (b.LeCedenteRetorno) {
-    c.SetCNPJCPF(Trim(documento));
+    if (!segunda.empty()) c.SetCNPJCPF(Trim(documento));
     c.CodigoCedente = codigo;
     c.Nome = nome;
   }

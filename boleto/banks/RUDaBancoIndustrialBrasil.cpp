@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RegistrosNotasFiscais400.h"
 #include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -140,20 +141,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroSacadorAvalista400(const TRUDaTitu
 }
 
 void TRUDaBancoIndustrialBrasil::GerarRegistroNotasFiscais400(const TRUDaTitulo& t, TStringList& remessa) {
-  const TRUDaListadeNFes& notas = t.ListaDadosNFe();
-  auto bloco = [&](int i) {
-    if (i >= notas.Count()) return Replicate(' ', 15) + Replicate('0', 65);
-    const TRUDaDadosNFe& n = notas[i];
-    return PadRight(n.NumNFe, 15) + cents(n.ValorNFe, 13) + DataOuZeros(n.EmissaoNFe, "ddmmyyyy") +
-           PadLeft(n.ChaveNFe, 44, '0');
-  };
-  for (int i = 0; i < notas.Count(); i += 3) {
-    TRegistroCNAB r("notas fiscais tipo 4", &t);
-    r(1, 1, "4", "Identificação")(2, 80, bloco(i), "Nota fiscal 1")(82, 80, bloco(i + 1), "Nota fiscal 2")
-     (162, 80, bloco(i + 2), "Nota fiscal 3")(242, 153, Replicate(' ', 153), "Brancos")
-     (395, 6, sequencial(remessa), "Sequencial");
-    remessa.push_back(r.Texto(400));
-  }
+  GerarRegistrosNotasFiscais400(t, remessa);
 }
 
 void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {

@@ -177,13 +177,18 @@ void TRUDaBancoOriginal::LerRetorno400(const TArquivoRetorno& retorno) {
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   c.Nome = Trim(Col(h, 47, 30));
-  c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-  c.Operacao = Trim(Col(segunda, 26, 12));
-  c.TipoInscricao =
-      StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (!segunda.empty()) {
+    c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
+    c.Operacao = Trim(Col(segunda, 26, 12));
+    c.TipoInscricao =
+        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  }
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     const std::string_view l = retorno[i];

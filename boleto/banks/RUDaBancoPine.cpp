@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
-#include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RegistroCNAB.h"
+#include "boleto/banks/RegistrosNotasFiscais400.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -306,7 +306,7 @@ void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
     remessa.push_back(MaiusculasDoRegistro(MontarRegistroMensagem400(t, usaMensagem, remessa)));
   if (!fCorrespondente && !Trim(s.SacadoAvalista().NomeAvalista).empty())
     remessa.push_back(MaiusculasDoRegistro(MontarRegistroBeneficiarioFinal400(t, remessa)));
-  if (!t.ListaDadosNFe().Empty()) RegistrosNFe400(t, remessa);
+  if (!t.ListaDadosNFe().Empty()) GerarRegistrosNotasFiscais400(t, remessa);
 }
 
 std::string TRUDaBancoPine::MontarRegistroMensagem400(const TRUDaTitulo& t, bool usaMensagem,
@@ -350,16 +350,19 @@ void TRUDaBancoPine::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string nome = Trim(Col(h, 47, 30));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
   ValidarDadosRetorno("", "", inscricao, false);
   TRUDaCedente& c = Cedente();
   if (!b.LeCedenteRetorno && codigo != Trim(c.CodigoCedente))
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido " + codigo + " c:" + c.CodigoCedente);
-  c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (!segunda.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   if (b.LeCedenteRetorno) {
-    c.SetCNPJCPF(inscricao);
+    if (!segunda.empty()) c.SetCNPJCPF(inscricao);
     c.CodigoCedente = codigo;
     c.Nome = nome;
   }

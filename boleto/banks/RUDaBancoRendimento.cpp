@@ -338,15 +338,18 @@ void TRUDaBancoRendimento::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string conta = Trim(Col(h, 31, static_cast<std::size_t>(TamanhoConta)));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 109, 5), 0));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
   TRUDaCedente& c = Cedente();
   if (!b.LeCedenteRetorno && codigo != PadLeft(c.CodigoCedente, 14, '0'))
     throw ERUDaBoletoException("Código da Empresa do arquivo inválido.");
-  c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (!segunda.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   if (b.LeCedenteRetorno) {
-    c.SetCNPJCPF(inscricao);
+    if (!segunda.empty()) c.SetCNPJCPF(inscricao);
     c.CodigoCedente = codigo;
     c.Nome = nome;
     c.SetAgencia(agencia);

@@ -435,7 +435,10 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::int64_t banco = StrToIntDef(Col(h, 77, 3), -1);
   if (banco != Numero && banco != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   const std::string nome = Trim(Col(h, 47, 30));
-  const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
+  // The assignor's inscription is the first detail's: a file without movement (a header
+  // and its trailer) has none, and the assignor's stays as it is.
+  const std::string_view segunda =
+      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
   const std::string agencia = Trim(Col(segunda, 169, 4));
   const bool fisica = StrToIntDef(Col(segunda, 2, 2), 0) == 1;
   const std::string inscricao = Trim(fisica ? Col(segunda, 7, 11) : Col(segunda, 4, 14));
@@ -445,15 +448,17 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TArquivoRetorno& retorno) {
   // The file's assignor replaces the configured one only when asked to.
   if (b.LeCedenteRetorno) {
     c.Nome = nome;
-    c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
-    c.SetCNPJCPF(inscricao);
-    c.SetAgencia(agencia);
-    c.AgenciaDigito = Col(segunda, 173, 1);
+    if (!segunda.empty()) {
+      c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+      c.SetCNPJCPF(inscricao);
+      c.SetAgencia(agencia);
+      c.AgenciaDigito = Col(segunda, 173, 1);
+    }
     c.SetConta("");
     c.ContaDigito.clear();
   }
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+  if (!segunda.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
 
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {

@@ -103,8 +103,10 @@ class FixtureBanco : public ::testing::Test {
   }
 
   // The headers and trailers the layout writes for a remittance without titles, turned
-  // into those of a return: "02RETORNO" (400), or the file's code 2 at 143 and the batch's
-  // operation "T" at 9 (240). Empty when the layout writes no such remittance.
+  // into those of a return: "02RETORNO" and the trailer a bank sends ("9", "2", "01", the
+  // bank's number and its counts and totals, here zeros) in 400; the file's code 2 at 143
+  // and the batch's operation "T" at 9 in 240. Empty when the layout writes no such
+  // remittance.
   TStringList retornoSemMovimento(TRUDaLayoutRemessa layout) {
     boleto.LayoutRemessa = layout;
     boleto.DirArqRemessa = "/tmp";
@@ -121,6 +123,9 @@ class FixtureBanco : public ::testing::Test {
       std::string& l = linhas[i];
       if (layout == TRUDaLayoutRemessa::c400) {
         if (i == 0) l.replace(0, 9, "02RETORNO");
+        if (i > 0 && i + 1 == linhas.size())
+          l = "9" "2" "01" + Copy(linhas[0], 77, 3) + std::string(10, ' ') + std::string(377, '0') +
+              IntZero(static_cast<std::int64_t>(i) + 1, 6);
       } else if (i == 0) {
         l[142] = '2';
       } else if (l[7] == '1') {

@@ -57,6 +57,7 @@ TEST_F(NotasFiscais400Referencia, RemessasDosLayouts) {
       {TRUDaTipoCobranca::cobBancoABCBrasil, "abcbrasil_notas400.rem"},
       {TRUDaTipoCobranca::cobBancoFibra, "fibra_notas400.rem"},
       {TRUDaTipoCobranca::cobBancoIndustrialBrasil, "industrialbrasil_notas400.rem"},
+      {TRUDaTipoCobranca::cobBancoPine, "pine_notas400.rem"},
   };
   for (const auto& c : casos) {
     Configurar(c.tipo, AgoraManha());

@@ -20,7 +20,9 @@ TEST_F(RetornoSemMovimento, ListaVaziaEmTodoLayout) {
   // not read from the file.
   const std::set<std::pair<T, TRUDaLayoutRemessa>> conferemODetalhe = {
       {T::cobBancoDoNordeste, TRUDaLayoutRemessa::c400}, {T::cobBancoABCBrasil, TRUDaLayoutRemessa::c400},
-      {T::cobBancoC6, TRUDaLayoutRemessa::c400}, {T::cobBancoIndustrialBrasil, TRUDaLayoutRemessa::c400}};
+      {T::cobBancoC6, TRUDaLayoutRemessa::c400}, {T::cobBancoIndustrialBrasil, TRUDaLayoutRemessa::c400},
+      {T::cobBancoPine, TRUDaLayoutRemessa::c400},
+      {T::cobBancoSofisaSantander, TRUDaLayoutRemessa::c400}};
   int lidos = 0;
   for (const auto tipo : tiposDeCobranca()) {
     for (const auto layout : {TRUDaLayoutRemessa::c400, TRUDaLayoutRemessa::c240}) {

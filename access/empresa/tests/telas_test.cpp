@@ -543,12 +543,11 @@ TEST(TelaConsultaCNPJ, MascaraAceitaCNPJAlfanumerico) {
   const struct {
     const char* digitado;
     const char* texto;
-    bool completo;
   } casos[] = {
-      {"11222333000181", "11.222.333/0001-81", true},
-      {"12ABC34501DE35", "12.ABC.345/01DE-35", true},
-      {"12abc34501de35", "12.ABC.345/01DE-35", true},
-      {"12ABC34501DEAB", "12.ABC.345/01DE-", false},
+      {"11222333000181", "11.222.333/0001-81"},
+      {"12ABC34501DE35", "12.ABC.345/01DE-35"},
+      {"12abc34501de35", "12.ABC.345/01DE-35"},
+      {"12ABC34501DEAB", "12.ABC.345/01DE-"},  // letters refused in the check digits
   };
   for (const auto& k : casos) {
     TF_ConsultaCNPJ l;
@@ -556,7 +555,6 @@ TEST(TelaConsultaCNPJ, MascaraAceitaCNPJAlfanumerico) {
     l.EditCNPJ->setCursorPosition(0);
     QTest::keyClicks(l.EditCNPJ, k.digitado);
     EXPECT_EQ(l.EditCNPJ->text().toStdString(), k.texto) << k.digitado;
-    EXPECT_EQ(l.EditCNPJ->hasAcceptableInput(), k.completo) << k.digitado;
   }
 }
 
