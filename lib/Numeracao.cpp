@@ -126,9 +126,9 @@ int RetornaFaixaControle(db::Connection& c, const std::string& tabela) {
       long long chave = -1;
       if (inicial > 0 && atual > 0 && final_ > 0 && atual >= final_)
         return 0;
-      // A current key below its range would hand out keys of the range below it (another
-      // shop's): refused like a range used up, until the range is corrected.
-      else if (inicial > 0 && atual > 0 && final_ > 0 && atual < inicial)
+      // A next key below the range would be one of the range below it (another shop's):
+      // refused like a range used up, until the range is corrected.
+      else if (inicial > 0 && atual > 0 && final_ > 0 && atual + 1 < inicial)
         return 0;
       else if (inicial > 0 && atualNulo && final_ > 0)
         chave = inicial;
@@ -161,7 +161,8 @@ std::string ValidaFaixaControle(const FaixaControle& f, const std::vector<FaixaO
   if (!f.inicial) return {};
   if (*f.inicial <= 0) return "O controle inicial deve ser maior que zero.";
   if (*f.final_ < *f.inicial) return "O controle final deve ser maior ou igual ao controle inicial.";
-  if (f.atual && (*f.atual < *f.inicial || *f.atual > *f.final_))
+  // The current key is the last one used: the next one, current + 1, must lie in the range.
+  if (f.atual && (*f.atual + 1 < *f.inicial || *f.atual > *f.final_))
     return "O controle atual deve estar entre o controle inicial e o controle final, ou vazio antes do primeiro uso.";
   for (const auto& o : outras)
     if (o.inicial > 0 && o.final_ >= o.inicial && *f.inicial <= o.final_ && o.inicial <= *f.final_)

@@ -34,7 +34,7 @@ std::string RetornaNumeroSequencialINVE(db::Connection& c);  // "INV-E", tinv
 
 // The Controle to give the next row of `tabela` from its range in tfaixacontrole: the
 // key (and the range's Atual is moved to it at once), 0 when the range is used up or its
-// current key lies below it, -1
+// next key would lie below it, -1
 // when the table has no usable range. After a failed read the failure box is shown and
 // the answer is 0, so the insert is refused.
 int RetornaFaixaControle(db::Connection& c, const std::string& tabela);

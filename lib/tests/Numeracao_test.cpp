@@ -74,7 +74,8 @@ TEST_F(Numbering, KeyRanges) {
                {"100", "199", "199", 0},    {"0", "NULL", "199", -1},
                {"100", "0", "199", -1},     {"NULL", "NULL", "NULL", -1},
                // a current key below its range would give 6, inside the range of another shop
-               {"1000001", "5", "2000000", 0}};
+               {"1000001", "5", "2000000", 0},
+               {"100", "99", "199", 100}};
   for (const auto& k : cases) {
     c.execute("DELETE FROM tfaixacontrole");
     c.execute(std::string("INSERT INTO tfaixacontrole (Janela, Tabela, Inicial, Atual, Final) "
@@ -164,7 +165,8 @@ TEST_F(Numbering, RangeChecksBeforeSaving) {
       {F{2001, 2001, 3000}, ""},
       {F{2001, 3000, 3000}, ""},  // used up, but inside
       {F{1000001, 5, 2000000}, "O controle atual deve estar entre o controle inicial e o controle final"},
-      {F{2001, 2000, 3000}, "O controle atual deve estar entre o controle inicial e o controle final"},
+      {F{2001, 2000, 3000}, ""},  // the next key is the first of the range
+      {F{2001, 1999, 3000}, "O controle atual deve estar entre o controle inicial e o controle final"},
       {F{2001, 3001, 3000}, "O controle atual deve estar entre o controle inicial e o controle final"},
   };
   for (const auto& k : cases) {
