@@ -105,7 +105,7 @@ std::vector<schema::Table> TabelasVenda() {
                                 {"NumOrigem", "varchar(6)"},
                                 schema::refersTo({"NumMatOrigem", "int(11)"}, "tproduto"),
                                 {"NumItemOrigem", "int(11)"},
-                                schema::refersTo({"MecOrigem", "int(11)"}, "tmec")}),
+                                {"MecOrigem", "int(11)"}}),
       // The phone by which a quotation was recognised as a customer's, written by the sale editor.
       table("tcotacaocliente", {controle(),
                                 {"Cotacao", "int(11)"},

@@ -46,8 +46,9 @@ class Busca : public BaseProduto {
     p.codigoBarras = barras;
     p.codigoFornecedor = fabricante;
     p.local = local;
-    const auto g = produtos::GravaProduto(c(), p, alterado, rtl::Date{2026, 12, 15});
-    EXPECT_TRUE(g) << s_.lastText();
+    std::optional<produtos::Recusa> recusa;
+    const auto g = produtos::GravaProduto(c(), p, alterado, rtl::Date{2026, 12, 15}, &recusa);
+    EXPECT_TRUE(g) << (recusa ? recusa->mensagem : s_.lastText());
     return g ? g->controle : 0;
   }
 
@@ -79,9 +80,9 @@ class Busca : public BaseProduto {
   void escreveDeTodasAsFormas() {
     c().execute("INSERT INTO tfaixacontrole (Tabela, Inicial, Final) VALUES ('tproduto', 100, 999)");
     const auto filtro = grava("FILTRO DE AR", "7891000100103", "F-1200", "PRATELEIRA 1");
-    grava("Óleo 5W30 sintético", "7891000200200", "OL-5W30", "A3");
+    grava("Óleo 5W30 sintético", "7891000200209", "OL-5W30", "A3");
     const auto apagado = grava("PASTILHA DE FREIO APAGADA", "", "PF 77", "");
-    grava("lâmpada h4 12v", "7896543210985", "", "CAIXA ÇÃO");
+    grava("lâmpada h4 12v", "7896543210982", "", "CAIXA ÇÃO");
     // Altered through the save: name and location change, the old runs go.
     grava("FILTRO DE AR CONDICIONADO", "7891000100103", "F-1200", "GAVETA 9", filtro);
     produtos::ExcluiProduto(c(), apagado);

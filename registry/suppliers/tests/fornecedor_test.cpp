@@ -47,6 +47,12 @@ TEST_F(Fornecedor, CnpjIssuerFillsTheNewSupplierWhichIsStoredOnlyOnSave) {
   t->EditNumero->setText("100");
   t->EditCep->setText("01310-100");
   s_.clear();
+  // Eleven digits do not fit the phone's column: refused naming the field, never cut.
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O campo Telefone aceita no maximo 10 caracteres.");
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tforn"), 0);
+  t->EditTelefone->setText("1133334444");
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
   const auto r = c().query("SELECT CpfCnpj, Pessoa, Cep, Epdv FROM tforn");
@@ -162,8 +168,9 @@ TEST_F(Fornecedor, DirectInsertFromTheNoteTableOfCases) {
   // direct insert and through the registry's own save.
   c().execute("DELETE FROM tforn");
   Nota longa;
-  longa.bairro = "JARDIM DAS PALMEIRAS DO VALE VERDE SETOR INDUSTRIAL NORTE I";
+  longa.bairro = "JARDIM DAS PALMEIRAS DO VALE VERDE SETOR INDUSTRIAL NORTE II";
   longa.municipio = "SAO JOAO DAS DUAS PONTES DO ALTO PARAISO DE NOVA ESPERANCA I";
+  longa.fone = "1133334444";
   ASSERT_EQ(longa.bairro.size(), 60u);
   ASSERT_EQ(longa.municipio.size(), 60u);
   ASSERT_TRUE(fornecedores::InsereFornecedorXML(c(), fornecedores::PrimeiraNFe(xmlNota(longa))));
