@@ -43,18 +43,23 @@ const xmlNode* Proximo(const xmlNode* n, const xmlNode* raiz) {
   return ProximoFora(n, raiz);
 }
 
+// Element names are interned in the document's dictionary: a name it does not hold is
+// in no element, and one it holds is compared by address.
+const xmlChar* NomeInterno(const xmlNode* n, std::string_view nome) {
+  if (!n || !n->doc || !n->doc->dict) return nullptr;
+  return xmlDictExists(n->doc->dict, reinterpret_cast<const xmlChar*>(nome.data()), static_cast<int>(nome.size()));
+}
+
 bool MesmoNome(const xmlNode* n, std::string_view nome) { return NomeLocal(n) == nome; }
 
+char Maiuscula(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
 bool MesmoNomeSemCaixa(const xmlNode* n, std::string_view nome) {
-  const std::string_view l = NomeLocal(n);
-  if (l.size() != nome.size()) return false;
-  for (std::size_t i = 0; i < l.size(); ++i) {
-    char a = l[i], b = nome[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  const xmlChar* a = n->name;
+  if (!a) return false;
+  for (std::size_t i = 0; i < nome.size(); ++i)
+    if (!a[i] || Maiuscula(a[i]) != Maiuscula(static_cast<unsigned char>(nome[i]))) return false;
+  return a[nome.size()] == 0;
 }
 
 [[noreturn]] void Invalido(const xmlNode* no, const std::string& conteudo, const std::string& motivo) {
@@ -244,8 +249,10 @@ TGrupoXml TLeitor::rExtrai(int nivel, std::string_view tagIn, int item) {
     k = b.item + 1;
   }
   const xmlNode* achado = nullptr;
+  const xmlChar* nome = NomeInterno(base, tag);
+  if (!nome) n = nullptr;
   while (n) {
-    if (MesmoNome(n, tag)) {
+    if (n->name == nome) {
       if (k == item) {
         achado = n;
         break;
