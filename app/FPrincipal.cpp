@@ -473,6 +473,11 @@ void TF_Principal::defineAcoesProprias() {
 // ---- keys and panels ----
 
 bool TF_Principal::eventFilter(QObject* o, QEvent* e) {
+  // A screen a key opens is modal: the key event goes on to the parents of its control
+  // only after the screen is closed, when nothing may have focus any more, and no other
+  // event comes in between. Any other event ends that run.
+  const bool jaTratada = e == teclaTratada_;
+  if (!jaTratada) teclaTratada_ = nullptr;
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* w = qobject_cast<QWidget*>(o);
     auto* k = static_cast<QKeyEvent*>(e);
@@ -485,8 +490,10 @@ bool TF_Principal::eventFilter(QObject* o, QEvent* e) {
           teclasAbaixadas_.push_back(tecla);
         // A key event reaches the filter once per widget it propagates to; it is handled
         // where it was first delivered, and goes on to the control as usual.
-        if (o == QApplication::focusWidget() || (!QApplication::focusWidget() && o == this))
+        if (!jaTratada && (o == QApplication::focusWidget() || (!QApplication::focusWidget() && o == this))) {
           teclaPressionada(tecla, k->modifiers());
+          teclaTratada_ = e;
+        }
       }
     }
     return QMainWindow::eventFilter(o, e);

@@ -191,6 +191,40 @@ TEST_F(Principal, RegisteredScreenOpensOnlyAfterTheAccessCheck) {
   EXPECT_EQ(s_.lastText(), kNegado);
 }
 
+TEST_F(Principal, AFunctionKeyOpensItsScreenOnceWhenAControlHasFocus) {
+  // The key reaches a shortcut button that has the focus and does not take it, so it goes
+  // on to the window after the screen it opened was closed.
+  struct Caso {
+    Qt::Key tecla;
+    const char* classe;
+  };
+  const Caso casos[] = {{Qt::Key_F3, "TF_Prod"}, {Qt::Key_F4, "TF_Cli"}, {Qt::Key_F6, "TF_Orc"}};
+  PapelLogado = 2;
+  int controle = 20;
+  for (const Caso& c : casos) {
+    registra(c.classe);
+    catalogo(controle, "Botao Visualizar", c.classe);
+    concede(controle++, "S");
+  }
+  janela->show();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    janela->activateWindow();
+    for (int i = 0; i < 50 && !janela->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(janela->isActiveWindow());
+    QWidget* controleComFoco = janela->botoes[0];
+    controleComFoco->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), controleComFoco);
+    abertas.clear();
+    QKeyEvent aperta(QEvent::KeyPress, c.tecla, Qt::NoModifier);
+    QApplication::sendEvent(controleComFoco, &aperta);
+    QKeyEvent solta(QEvent::KeyRelease, c.tecla, Qt::NoModifier);
+    QApplication::sendEvent(controleComFoco, &solta);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas, std::vector<std::string>{c.classe});
+  }
+}
+
 TEST_F(Principal, ItemOfAnUnregisteredScreenSaysItIsNotAvailableYet) {
   PapelLogado = 1;
   janela->acao("Grupo1")->trigger();
