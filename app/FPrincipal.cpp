@@ -589,10 +589,16 @@ void TF_Principal::avisosInicio() {
   // The bank-file folder check ("AvisoArquivoRemessaParadoNaPasta", "AvisoArquivoRetornoParadoNaPasta")
   // is installed where the program is put together.
   if (auto it = acoes_.find("VerificaArquivosBancarios"); it != acoes_.end()) it->second();
-  const bool semEmail = dados_.EmailEmpresaNulo || dados_.EmailEmpresa.empty() ||
-                        (!emailSuporte().empty() && dados_.EmailEmpresa == emailSuporte());
-  if (semEmail && VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_DadosEmpresa")) {
-    ui::showMessage("Preencha os dados de sua empresa clique alterar.", ui::Icon::Exclamation);
+  // The notice names the field that brings it back at every start, which the company
+  // form does not require.
+  const bool semEmail = dados_.EmailEmpresaNulo || dados_.EmailEmpresa.empty();
+  const bool emailDoSuporte = !semEmail && !emailSuporte().empty() && dados_.EmailEmpresa == emailSuporte();
+  if ((semEmail || emailDoSuporte) && VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_DadosEmpresa")) {
+    ui::showMessage(std::string("Preencha os dados de sua empresa clique alterar.\n\n") +
+                        (semEmail ? "O campo \"E-mail\" da empresa não está preenchido."
+                                  : "O campo \"E-mail\" da empresa tem o e-mail do suporte: informe o e-mail da "
+                                    "sua empresa."),
+                    ui::Icon::Exclamation);
     AbreTela("TF_DadosEmpresa");
   }
 }

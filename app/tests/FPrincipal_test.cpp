@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -471,6 +472,47 @@ TEST_F(Principal, StartNoticesAndStartFailure) {
   EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de abir F_Principal.\n\nErro: ", 0), 0u) << s_.lastText();
   EXPECT_NE(s_.lastText().find("\n\nSuporte:\n\n"), std::string::npos);
   EXPECT_FALSE(k->timers()->timer(principal::kTimerAvisos).Enabled) << "the start stopped before its last step";
+}
+
+TEST_F(Principal, CompanyNoticeNamesTheFieldThatBringsItBack) {
+  registra("TF_DadosEmpresa");
+  catalogo(50, "Botao Visualizar", "TF_DadosEmpresa");
+  concede(50, "S");
+  PapelLogado = 2;
+  c().execute("INSERT INTO tramonegocio (Controle, Codigo) VALUES (1, '10')");
+  ::setenv("VORLEN_SUPORTE_EMAIL", "suporte@vorlen.test", 1);
+  const std::string vazio =
+      "Preencha os dados de sua empresa clique alterar.\n\nO campo \"E-mail\" da empresa não está preenchido.";
+  const std::string doSuporte =
+      "Preencha os dados de sua empresa clique alterar.\n\nO campo \"E-mail\" da empresa tem o e-mail do suporte: "
+      "informe o e-mail da sua empresa.";
+  struct Caso {
+    bool nulo;
+    const char* email;
+    std::string aviso;  // empty: no notice
+  };
+  for (const Caso& caso : {Caso{true, "", vazio}, Caso{false, "", vazio}, Caso{false, "suporte@vorlen.test", doSuporte},
+                           Caso{false, "loja@exemplo.com.br", ""}}) {
+    SCOPED_TRACE(caso.email);
+    s_.clear();
+    abertas.clear();
+    auto j = std::make_unique<TF_Principal>();
+    j->FinalizaAplicacao = [this] { ++finalizacoes; };
+    DadosPrincipal d = dados;
+    d.EmailEmpresaNulo = caso.nulo;
+    d.EmailEmpresa = caso.email;
+    j->DefineDados(d);
+    j->FormShow();
+    if (caso.aviso.empty()) {
+      EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+      EXPECT_TRUE(abertas.empty());
+    } else {
+      ASSERT_EQ(s_.boxes().size(), 1u) << s_.lastText();
+      EXPECT_EQ(s_.lastText(), caso.aviso);
+      EXPECT_EQ(abertas, std::vector<std::string>{"TF_DadosEmpresa"});
+    }
+  }
+  ::unsetenv("VORLEN_SUPORTE_EMAIL");
 }
 
 TEST_F(Principal, EscLoginCancelledLeavesNoRoleAndCaptionWithoutPort) {
