@@ -30,13 +30,18 @@ namespace {
 
 class Previa : public QObject {
  public:
-  Previa(QWidget* tela, std::function<bool(QKeyEvent*)> tratar) : QObject(tela), tratar_(std::move(tratar)) {
+  Previa(QWidget* tela, std::function<bool(QKeyEvent*)> tratar)
+      : QObject(tela), tela_(tela), tratar_(std::move(tratar)) {
     cobre(tela);
   }
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::ChildAdded) {
       if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) cobre(w);
     } else if (e->type() == QEvent::KeyPress) {
+      // A combo's list, a context menu or a screen opened over this one are windows of
+      // their own, children of a control here: their keys are theirs (Esc closes them only).
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && w->window() != tela_->window()) return false;
       if (tratar_(static_cast<QKeyEvent*>(e))) return true;
     }
     return false;
@@ -47,6 +52,7 @@ class Previa : public QObject {
     w->installEventFilter(this);
     for (auto* c : w->findChildren<QWidget*>()) c->installEventFilter(this);
   }
+  QWidget* tela_;
   std::function<bool(QKeyEvent*)> tratar_;
 };
 

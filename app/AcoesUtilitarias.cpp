@@ -1,10 +1,12 @@
 #include "app/AcoesUtilitarias.h"
 
+#include <arpa/inet.h>
 #include <cxxabi.h>
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -106,7 +108,7 @@ bool abreTelaModal(const std::string& classe) {
 void pacoteAcesso(db::Connection& conexao, const char* funcao, const char* nomeArquivo, bool remoto,
                   const EscolheArquivo& escolheArquivo, const BaixaPacoteRede& baixaPacoteRede) {
   if (!VerificaPermissao(conexao, funcao, kTelaSenha)) return;
-  if (conexao.params().host != "localhost") {
+  if (!HostDoServidorLocal(conexao.params().host)) {
     ui::showMessage("Esse menu deve ser utilizado somente do PC servidor.", ui::Icon::Error);
     return;
   }
@@ -117,6 +119,19 @@ void pacoteAcesso(db::Connection& conexao, const char* funcao, const char* nomeA
 }
 
 }  // namespace
+
+bool HostDoServidorLocal(const std::string& host) {
+  std::string h = host;
+  std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (h.empty() || h == "localhost") return true;
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, h.c_str(), &v6) != 1) return false;
+  if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+  return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
 
 void AbreEndereco(const std::string& endereco) { lib::AbreLink(endereco); }
 

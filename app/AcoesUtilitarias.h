@@ -53,6 +53,13 @@ void ApplicationEvents1ExceptionDesconhecida();
 // or nothing out); `baixaPacoteRede` downloads "Vorlen_Rede.zip" from the cloud folder into
 // the folder, unpacks it and deletes the archive, reporting its own failures (left out
 // when not given).
+// True when a connection to `host` reaches this computer's own server: "localhost" (any
+// case; an empty host connects locally too), any IPv4 loopback address (127.x.x.x) and the
+// IPv6 loopback "::1" (also written in full, in brackets, or as an IPv4-mapped 127 address).
+// Names are not resolved: any other name counts as another computer.
+bool HostDoServidorLocal(const std::string& host);
+// The packages are made only on the server itself: elsewhere they warn "Esse menu deve ser
+// utilizado somente do PC servidor." and stop.
 using EscolheArquivo = std::function<std::optional<std::filesystem::path>(const std::string& nomeSugerido)>;
 using BaixaPacoteRede = std::function<void(const std::filesystem::path& pasta)>;
 void SalvarParaAcessarRedeLocalClick(db::Connection& conexao, const EscolheArquivo& escolheArquivo,

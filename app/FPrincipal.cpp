@@ -473,6 +473,11 @@ void TF_Principal::defineAcoesProprias() {
 // ---- keys and panels ----
 
 bool TF_Principal::eventFilter(QObject* o, QEvent* e) {
+  // A screen a key opens is modal: the key event goes on to the parents of its control
+  // only after the screen is closed, when nothing may have focus any more, and no other
+  // event comes in between. Any other event ends that run.
+  const bool jaTratada = e == teclaTratada_;
+  if (!jaTratada) teclaTratada_ = nullptr;
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* w = qobject_cast<QWidget*>(o);
     auto* k = static_cast<QKeyEvent*>(e);
@@ -485,8 +490,10 @@ bool TF_Principal::eventFilter(QObject* o, QEvent* e) {
           teclasAbaixadas_.push_back(tecla);
         // A key event reaches the filter once per widget it propagates to; it is handled
         // where it was first delivered, and goes on to the control as usual.
-        if (o == QApplication::focusWidget() || (!QApplication::focusWidget() && o == this))
+        if (!jaTratada && (o == QApplication::focusWidget() || (!QApplication::focusWidget() && o == this))) {
           teclaPressionada(tecla, k->modifiers());
+          teclaTratada_ = e;
+        }
       }
     }
     return QMainWindow::eventFilter(o, e);
@@ -582,10 +589,16 @@ void TF_Principal::avisosInicio() {
   // The bank-file folder check ("AvisoArquivoRemessaParadoNaPasta", "AvisoArquivoRetornoParadoNaPasta")
   // is installed where the program is put together.
   if (auto it = acoes_.find("VerificaArquivosBancarios"); it != acoes_.end()) it->second();
-  const bool semEmail = dados_.EmailEmpresaNulo || dados_.EmailEmpresa.empty() ||
-                        (!emailSuporte().empty() && dados_.EmailEmpresa == emailSuporte());
-  if (semEmail && VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_DadosEmpresa")) {
-    ui::showMessage("Preencha os dados de sua empresa clique alterar.", ui::Icon::Exclamation);
+  // The notice names the field that brings it back at every start, which the company
+  // form does not require.
+  const bool semEmail = dados_.EmailEmpresaNulo || dados_.EmailEmpresa.empty();
+  const bool emailDoSuporte = !semEmail && !emailSuporte().empty() && dados_.EmailEmpresa == emailSuporte();
+  if ((semEmail || emailDoSuporte) && VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_DadosEmpresa")) {
+    ui::showMessage(std::string("Preencha os dados de sua empresa clique alterar.\n\n") +
+                        (semEmail ? "O campo \"E-mail\" da empresa não está preenchido."
+                                  : "O campo \"E-mail\" da empresa tem o e-mail do suporte: informe o e-mail da "
+                                    "sua empresa."),
+                    ui::Icon::Exclamation);
     AbreTela("TF_DadosEmpresa");
   }
 }

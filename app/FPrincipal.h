@@ -133,6 +133,9 @@ class TF_Principal : public QMainWindow {
   std::map<std::string, QMenu*> menus_;
   std::map<std::string, std::function<void()>> acoes_;
   std::vector<int> teclasAbaixadas_;
+  // The key event whose keys already ran, while it goes on to the parents of the control
+  // it was delivered to; only compared, never read.
+  const QEvent* teclaTratada_ = nullptr;
   QStackedWidget* pilha_ = nullptr;
   std::unique_ptr<principal::TimersPrincipal> timers_;
   principal::Relogio* relogio_ = nullptr;

@@ -2,12 +2,15 @@
 // per action and per field group, the period box, the quick filter's threshold, the
 // edit lock released when the window closes, the guarded unlock, the key range, and the
 // insert, alter, delete and view of the grid's record.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -249,6 +252,58 @@ TEST_F(Template, ClosingWhileAlteringReleasesTheLockAndTheUnlockIsGuarded) {
   EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
   EXPECT_EQ(trava(2), "");
   u->close();
+}
+
+TEST_F(Template, EscOnAPopupClosesThePopupOnly) {
+  // Each popup kind opened over the list, where Esc alone would close the screen.
+  struct Caso {
+    const char* tipo;
+    std::function<QWidget*(TF_Teste*)> abre;  // the popup, open; Esc goes to the returned widget
+    std::function<bool(TF_Teste*)> aberto;
+  };
+  QPointer<QMenu> menu;
+  QPointer<QDialog> sobre;
+  const Caso casos[] = {
+      {"lista do combo",
+       [](TF_Teste* t) {
+         t->ComboBoxCampos->showPopup();
+         return t->ComboBoxCampos->view();
+       },
+       [](TF_Teste* t) { return t->ComboBoxCampos->view()->isVisible(); }},
+      {"menu de contexto",
+       [&](TF_Teste* t) {
+         menu = t->EditCriterioRapido->createStandardContextMenu();
+         menu->popup(t->EditCriterioRapido->mapToGlobal(QPoint(2, 2)));
+         return static_cast<QWidget*>(menu.data());
+       },
+       [&](TF_Teste*) { return menu && menu->isVisible(); }},
+      {"lista de outra tela por cima",
+       [&](TF_Teste* t) {
+         sobre = new QDialog(t);
+         auto* lista = new QListWidget(sobre);
+         lista->addItems({"A", "B"});
+         sobre->show();
+         lista->setFocus();
+         return static_cast<QWidget*>(lista);
+       },
+       [&](TF_Teste*) { return sobre && sobre->isVisible(); }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    QPointer<TF_Teste> t = new TF_Teste(c());
+    t->show();
+    ASSERT_EQ(t->Estado(), "Navegando");
+    QWidget* alvo = caso.abre(t);
+    ASSERT_TRUE(caso.aberto(t));
+    QTest::keyClick(alvo, Qt::Key_Escape);
+    QTest::qWait(0);
+    EXPECT_FALSE(t.isNull()) << "the screen closed";
+    if (t.isNull()) continue;
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_FALSE(caso.aberto(t));
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+    delete t.data();
+  }
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

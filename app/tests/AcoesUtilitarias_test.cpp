@@ -2,6 +2,7 @@
 // server account to other hosts, manual update check, CF-e page choice.
 #include <gtest/gtest.h>
 
+#include "access/Logado.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/AutoUpdate.h"
 #include "app/ConfigIni.h"
@@ -128,6 +129,39 @@ TEST_F(AcoesUtilitarias, AccessPackageFolderAndIniCopy) {
   ASSERT_EQ(ui.boxes().size(), 2u);
   EXPECT_EQ(ui.boxes()[0].box.text, "Erro na copia do Vorlen.ini");
   EXPECT_EQ(ui.boxes()[1].box.text, "Parabens arquivos copiados com sucesso.");
+}
+
+TEST_F(AcoesUtilitarias, AccessPackageIsMadeOnlyOnTheServer) {
+  struct Caso {
+    const char* host;
+    bool servidor;
+  };
+  for (const Caso& c : {Caso{"localhost", true}, Caso{"LocalHost", true}, Caso{"", true},
+                        Caso{"127.0.0.1", true}, Caso{"127.1.2.3", true}, Caso{"::1", true},
+                        Caso{"[::1]", true}, Caso{"0:0:0:0:0:0:0:1", true}, Caso{"::ffff:127.0.0.1", true},
+                        Caso{"192.168.0.10", false}, Caso{"128.0.0.1", false}, Caso{"::2", false},
+                        Caso{"::ffff:10.0.0.1", false}, Caso{"SERVIDOR-LOJA", false},
+                        Caso{"localhost.loja.com.br", false}, Caso{"127.0.0.1.loja.com.br", false}})
+    EXPECT_EQ(app::HostDoServidorLocal(c.host), c.servidor) << c.host;
+
+  // The program's own set-up connects to 127.0.0.1, as this connection does: the package
+  // goes on to the save dialog instead of being refused.
+  ASSERT_EQ(banco.conn().params().host, "127.0.0.1");
+  banco.conn().execute("CREATE TABLE tpapel (Controle INT PRIMARY KEY, AcessoCompleto CHAR(1))");
+  banco.conn().execute("INSERT INTO tpapel VALUES (7, 'S')");
+  const int papelAntes = PapelLogado;
+  PapelLogado = 7;
+  std::vector<std::string> sugeridos;
+  app::SalvarParaAcessarRedeLocalClick(
+      banco.conn(),
+      [&](const std::string& nome) {
+        sugeridos.push_back(nome);
+        return std::optional<fs::path>{};
+      },
+      {});
+  PapelLogado = papelAntes;
+  EXPECT_FALSE(mostrou("Esse menu deve ser utilizado somente do PC servidor."));
+  EXPECT_EQ(sugeridos, std::vector<std::string>{"Vorlen arquivos para acesso rede local"});
 }
 
 TEST_F(AcoesUtilitarias, ServerAccountIsOpenedOnlyWithAPassword) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -189,6 +190,40 @@ TEST_F(Principal, RegisteredScreenOpensOnlyAfterTheAccessCheck) {
   janela->acao("Clientes1")->trigger();
   EXPECT_TRUE(abertas.empty());
   EXPECT_EQ(s_.lastText(), kNegado);
+}
+
+TEST_F(Principal, AFunctionKeyOpensItsScreenOnceWhenAControlHasFocus) {
+  // The key reaches a shortcut button that has the focus and does not take it, so it goes
+  // on to the window after the screen it opened was closed.
+  struct Caso {
+    Qt::Key tecla;
+    const char* classe;
+  };
+  const Caso casos[] = {{Qt::Key_F3, "TF_Prod"}, {Qt::Key_F4, "TF_Cli"}, {Qt::Key_F6, "TF_Orc"}};
+  PapelLogado = 2;
+  int controle = 20;
+  for (const Caso& c : casos) {
+    registra(c.classe);
+    catalogo(controle, "Botao Visualizar", c.classe);
+    concede(controle++, "S");
+  }
+  janela->show();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    janela->activateWindow();
+    for (int i = 0; i < 50 && !janela->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(janela->isActiveWindow());
+    QWidget* controleComFoco = janela->botoes[0];
+    controleComFoco->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), controleComFoco);
+    abertas.clear();
+    QKeyEvent aperta(QEvent::KeyPress, c.tecla, Qt::NoModifier);
+    QApplication::sendEvent(controleComFoco, &aperta);
+    QKeyEvent solta(QEvent::KeyRelease, c.tecla, Qt::NoModifier);
+    QApplication::sendEvent(controleComFoco, &solta);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas, std::vector<std::string>{c.classe});
+  }
 }
 
 TEST_F(Principal, ItemOfAnUnregisteredScreenSaysItIsNotAvailableYet) {
@@ -437,6 +472,47 @@ TEST_F(Principal, StartNoticesAndStartFailure) {
   EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de abir F_Principal.\n\nErro: ", 0), 0u) << s_.lastText();
   EXPECT_NE(s_.lastText().find("\n\nSuporte:\n\n"), std::string::npos);
   EXPECT_FALSE(k->timers()->timer(principal::kTimerAvisos).Enabled) << "the start stopped before its last step";
+}
+
+TEST_F(Principal, CompanyNoticeNamesTheFieldThatBringsItBack) {
+  registra("TF_DadosEmpresa");
+  catalogo(50, "Botao Visualizar", "TF_DadosEmpresa");
+  concede(50, "S");
+  PapelLogado = 2;
+  c().execute("INSERT INTO tramonegocio (Controle, Codigo) VALUES (1, '10')");
+  ::setenv("VORLEN_SUPORTE_EMAIL", "suporte@vorlen.test", 1);
+  const std::string vazio =
+      "Preencha os dados de sua empresa clique alterar.\n\nO campo \"E-mail\" da empresa não está preenchido.";
+  const std::string doSuporte =
+      "Preencha os dados de sua empresa clique alterar.\n\nO campo \"E-mail\" da empresa tem o e-mail do suporte: "
+      "informe o e-mail da sua empresa.";
+  struct Caso {
+    bool nulo;
+    const char* email;
+    std::string aviso;  // empty: no notice
+  };
+  for (const Caso& caso : {Caso{true, "", vazio}, Caso{false, "", vazio}, Caso{false, "suporte@vorlen.test", doSuporte},
+                           Caso{false, "loja@exemplo.com.br", ""}}) {
+    SCOPED_TRACE(caso.email);
+    s_.clear();
+    abertas.clear();
+    auto j = std::make_unique<TF_Principal>();
+    j->FinalizaAplicacao = [this] { ++finalizacoes; };
+    DadosPrincipal d = dados;
+    d.EmailEmpresaNulo = caso.nulo;
+    d.EmailEmpresa = caso.email;
+    j->DefineDados(d);
+    j->FormShow();
+    if (caso.aviso.empty()) {
+      EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+      EXPECT_TRUE(abertas.empty());
+    } else {
+      ASSERT_EQ(s_.boxes().size(), 1u) << s_.lastText();
+      EXPECT_EQ(s_.lastText(), caso.aviso);
+      EXPECT_EQ(abertas, std::vector<std::string>{"TF_DadosEmpresa"});
+    }
+  }
+  ::unsetenv("VORLEN_SUPORTE_EMAIL");
 }
 
 TEST_F(Principal, EscLoginCancelledLeavesNoRoleAndCaptionWithoutPort) {
