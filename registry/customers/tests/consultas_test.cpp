@@ -83,7 +83,7 @@ TEST_F(Consultas, PhoneSearchAsksEveryActiveBranchAndSurvivesOneThatIsDown) {
   const std::string cnpj = "11222333000181";
   // The branch's server has an account of its own with a password, as a shop's has.
   const auto fp = filial.params();
-  const std::string usuario = "loja_" + fp.database.substr(fp.database.size() > 20 ? fp.database.size() - 20 : 0);
+  const std::string usuario = "loja_" + fp.database.substr(fp.database.size() > 10 ? fp.database.size() - 10 : 0);
   filial.conn().execute("CREATE OR REPLACE USER '" + usuario + "'@'%' IDENTIFIED BY 'S3gredo.da.loja'");
   filial.conn().execute("GRANT SELECT ON `" + fp.database + "`.* TO '" + usuario + "'@'%'");
   struct SemUsuario {
