@@ -95,7 +95,7 @@ std::string RetornaNumeroSequencial(db::Connection& c, const std::string& tabela
   } catch (const db::Error& e) {
     // A deadlock inside the caller's transaction: the server has already rolled that
     // transaction back, so the caller must not go on writing as if it were still open.
-    if (e.code() == 1213 && c.inTransaction()) throw;
+    if (db::VitimaDeImpasse(e) && c.inTransaction()) throw;
     ui::showError("retorna numero sequencial", e.what());
     return {};
   } catch (const std::exception& e) {

@@ -413,6 +413,7 @@ void Connection::connect(const ConnectParams& p) {
   impl_->mysql = m;
   params_ = p;
   inTransaction_ = false;
+  deadlock_.reset();
 }
 
 void Connection::disconnect() {
@@ -422,6 +423,7 @@ void Connection::disconnect() {
     impl_->mysql = nullptr;
   }
   inTransaction_ = false;
+  deadlock_.reset();
 }
 
 bool Connection::connected() const { return impl_->mysql != nullptr; }
@@ -438,23 +440,37 @@ std::string Connection::currentDatabase() {
   return r.empty() ? std::string() : r[0]["db"].asString();
 }
 
+// Runs `f`, one round trip of the open transaction. A deadlock is kept until the
+// transaction is rolled back, and raised again by every statement meanwhile.
+template <typename F>
+auto Connection::guarded(F f) {
+  if (deadlock_) throw *deadlock_;
+  try {
+    return f();
+  } catch (const Error& e) {
+    if (inTransaction_ && VitimaDeImpasse(e)) deadlock_ = e;
+    throw;
+  }
+}
+
 Result Connection::query(const std::string& sql, const Params& params) {
   Result r;
-  impl_->run(sql, params, &r);
+  guarded([&] { return impl_->run(sql, params, &r); });
   return r;
 }
 
 ExecResult Connection::execute(const std::string& sql, const Params& params) {
-  return impl_->run(sql, params, nullptr);
+  return guarded([&] { return impl_->run(sql, params, nullptr); });
 }
 
 void Connection::executeScript(const std::string& sql) {
   impl_->requireOpen();
-  impl_->runText(sql, nullptr);
+  guarded([&] { return impl_->runText(sql, nullptr); });
 }
 
 void Connection::begin() {
   if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
+  deadlock_.reset();
   execute("START TRANSACTION");
   inTransaction_ = true;
   impl_->reutiliza = true;
@@ -468,6 +484,7 @@ void Connection::commit() {
 
 void Connection::rollback() {
   inTransaction_ = false;
+  deadlock_.reset();
   impl_->fechaPreparados();
   if (connected()) execute("ROLLBACK");
 }

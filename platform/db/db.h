@@ -40,6 +40,11 @@ class Error : public std::runtime_error {
   std::string sqlState_;
 };
 
+// Whether `e` says the server rolled the whole transaction back as a deadlock victim:
+// ER_LOCK_DEADLOCK, and ER_AUTOINC_READ_FAILED, which the server answers instead when
+// the deadlock struck while an insert waited for a table's key counter.
+inline bool VitimaDeImpasse(const Error& e) { return e.code() == 1213 || e.code() == 1467; }
+
 struct ConnectParams {
   std::string host = "localhost";
   unsigned port = 3306;
@@ -165,6 +170,13 @@ class Connection {
   std::unique_ptr<Impl> impl_;
   ConnectParams params_;
   bool inTransaction_ = false;
+  // The deadlock that ended the open transaction on the server, if one did. Until the
+  // transaction is rolled back, every statement and the commit raise it again: the
+  // server has already undone the transaction, so whatever ran after it would not be
+  // part of one, and a caller that caught the first error must not go on as if it were.
+  std::optional<Error> deadlock_;
+  template <typename F>
+  auto guarded(F f);
 };
 
 // A scoped transaction: begun on construction, rolled back on destruction unless

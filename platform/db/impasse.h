@@ -12,11 +12,6 @@
 
 namespace db {
 
-// Whether `e` says the server rolled the whole transaction back as a deadlock victim:
-// ER_LOCK_DEADLOCK, and ER_AUTOINC_READ_FAILED, which the server answers instead when
-// the deadlock struck while an insert waited for a table's key counter.
-inline bool VitimaDeImpasse(const Error& e) { return e.code() == 1213 || e.code() == 1467; }
-
 inline void DormeNoImpasse(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 
 // Runs `f` (a whole transaction) until it is not a deadlock victim, `tentativas` times at

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/db/db.h"
 #include "platform/testing/testing.h"
 
@@ -115,6 +117,53 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted) {
   }
   EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 1);
   EXPECT_FALSE(c.inTransaction());
+}
+
+// The server undoes a deadlock victim's whole transaction. Code that catches that error
+// and goes on must not write outside a transaction as if still inside one: every later
+// statement and the commit raise the deadlock again, until the transaction is rolled back.
+TEST_F(DbTest, ADeadlockEndsTheTransactionForEveryLaterStatement) {
+  auto& a = tdb.conn();
+  a.execute("INSERT INTO tcli (Controle, Nome) VALUES (1, 'A'), (2, 'B')");
+  db::Connection b, vigia;
+  b.connect(tdb.params());
+  vigia.connect(tdb.params());
+  {
+    db::Transaction ta(a);
+    a.execute("UPDATE tcli SET Nome = 'a1' WHERE Controle = 1");
+    db::Transaction tb(b);
+    // More rows changed make b the heavier transaction, so the server gives up a.
+    for (int k = 0; k < 10; ++k) b.execute("INSERT INTO tcli (Nome) VALUES ('b')");
+    b.execute("UPDATE tcli SET Nome = 'b2' WHERE Controle = 2");
+    std::thread espera([&] { b.execute("UPDATE tcli SET Nome = 'b1' WHERE Controle = 1"); });
+    while (vigia.query("SELECT COUNT(*) AS n FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'")[0]["n"]
+               .asInt() == 0)
+      std::this_thread::yield();
+    try {
+      a.execute("UPDATE tcli SET Nome = 'a2' WHERE Controle = 2");
+      ADD_FAILURE() << "no deadlock";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(db::VitimaDeImpasse(e)) << e.code() << " " << e.what();
+    }
+    espera.join();
+    tb.commit();
+    try {
+      a.execute("INSERT INTO tcli (Nome) VALUES ('depois')");
+      ADD_FAILURE() << "a statement after the deadlock ran";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(db::VitimaDeImpasse(e)) << e.what();
+    }
+    EXPECT_THROW(ta.commit(), db::Error);
+  }
+  EXPECT_EQ(vigia.query("SELECT COUNT(*) AS n FROM tcli WHERE Nome IN ('depois', 'a1', 'a2')")[0]["n"].asInt(), 0);
+  EXPECT_EQ(vigia.query("SELECT Nome FROM tcli WHERE Controle = 1")[0]["Nome"].asString(), "b1");
+  // Rolled back, the connection works again.
+  {
+    db::Transaction t(a);
+    a.execute("INSERT INTO tcli (Nome) VALUES ('novo')");
+    t.commit();
+  }
+  EXPECT_EQ(vigia.query("SELECT COUNT(*) AS n FROM tcli WHERE Nome = 'novo'")[0]["n"].asInt(), 1);
 }
 
 namespace {
