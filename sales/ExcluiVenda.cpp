@@ -152,8 +152,14 @@ std::string excluiVenda(db::Connection& c, const std::string& documento, const s
   const db::Params k{{"pDO", documento}, {"pNO", numero}};
   exclui(c, "delete from tcaixa where DocOrigem = :pDO And NumOrigem = :pNO", k);
   ExcluiRegistrosVenda(c, documento, numero);
-  c.execute("update torc set DocFiscal = NULL, NumFiscal = NULL, Edit = NULL where DocFiscal = :pDF And NumFiscal = :pNF",
-            {{"pDF", documento}, {"pNF", numero}});
+  // The quotes that became this sale are found by a plain read and freed by their key:
+  // an update by DocFiscal would lock every quote row (no index has the column), and so
+  // wait for, and deadlock with, every conversion under way at another workstation.
+  for (const auto& o : c.query("select Controle from torc where DocFiscal = :pDF And NumFiscal = :pNF",
+                               {{"pDF", documento}, {"pNF", numero}}))
+    c.execute("update torc set DocFiscal = NULL, NumFiscal = NULL, Edit = NULL where Controle = :pC And "
+              "DocFiscal = :pDF And NumFiscal = :pNF",
+              {{"pC", o["Controle"].asInt()}, {"pDF", documento}, {"pNF", numero}});
   if (!lib::AdicionaItemExportarGeral(c, "tvenda", documento + numero, "E"))
     throw std::runtime_error("Não foi possivel enfileirar a exclusão da venda para a nuvem.");
   t.commit();

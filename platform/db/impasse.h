@@ -4,6 +4,7 @@
 // times, so the user never sees a refusal that nothing caused. Each new attempt waits a
 // short random time, longer after every failure, so that the two rivals do not meet
 // again in the same order.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -14,9 +15,14 @@ namespace db {
 
 inline void DormeNoImpasse(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 
+// The longest wait before a new attempt: the doubling stops there.
+inline constexpr int kEsperaMaximaImpasseMs = 320;
+
 // Runs `f` (a whole transaction) until it is not a deadlock victim, `tentativas` times at
 // most; any other failure, or the last deadlock, reaches the caller. Before attempt n + 1
-// it waits between 1 and 4n milliseconds through `espera`.
+// it waits between 1 and 5·2^(n-1) milliseconds (at most kEsperaMaximaImpasseMs) through
+// `espera`: on a busy server a save takes long, and rivals that waited only a few
+// milliseconds met again in the same order until the attempts ran out.
 template <typename F, typename Espera = void (*)(std::chrono::milliseconds)>
 auto RepeteNoImpasse(F f, int tentativas = 10, Espera espera = DormeNoImpasse) {
   for (int tentativa = 1;; ++tentativa) {
@@ -26,7 +32,8 @@ auto RepeteNoImpasse(F f, int tentativas = 10, Espera espera = DormeNoImpasse) {
       if (!VitimaDeImpasse(e) || tentativa >= tentativas) throw;
     }
     thread_local std::minstd_rand sorteio{std::random_device{}()};
-    std::uniform_int_distribution<int> ms(1, 4 * tentativa);
+    const int teto = tentativa >= 7 ? kEsperaMaximaImpasseMs : std::min(5 << (tentativa - 1), kEsperaMaximaImpasseMs);
+    std::uniform_int_distribution<int> ms(1, teto);
     espera(std::chrono::milliseconds(ms(sorteio)));
   }
 }

@@ -30,6 +30,16 @@ struct Salva {
 
 class VendaCargaTest : public BaseDocumento {};
 
+// The server's account of the last deadlock, to tell which statements met when a
+// save gave up after its retries.
+std::string ultimoImpasse(db::Connection& c) {
+  const std::string status = c.query("SHOW ENGINE INNODB STATUS")[0]["Status"].asString();
+  const auto inicio = status.find("LATEST DETECTED DEADLOCK");
+  if (inicio == std::string::npos) return "nenhum impasse registrado";
+  const auto fim = status.find("TRANSACTIONS\n----", inicio);
+  return status.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+}
+
 TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
@@ -174,6 +184,7 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
     };
     while (std::chrono::steady_clock::now() < fim) {
       const unsigned acao = rnd() % 10;
+      const char* nome = acao < 4 ? "venda" : acao < 6 ? "alteração" : acao < 9 ? "conversão" : "exclusão";
       try {
         if (acao < 4) {
           Salva s;
@@ -223,11 +234,11 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
           ++jaConvertidos;
         else {
           std::lock_guard<std::mutex> g(m);
-          falhas.push_back(t);
+          falhas.push_back(std::string(nome) + ": " + t);
         }
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> g(m);
-        falhas.push_back(e.what());
+        falhas.push_back(std::string(nome) + ": " + e.what());
       }
     }
     std::lock_guard<std::mutex> g(m);
@@ -237,7 +248,8 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
   for (int i = 0; i < kConexoes; ++i) postos.emplace_back(posto, i);
   for (auto& t : postos) t.join();
 
-  EXPECT_TRUE(falhas.empty()) << falhas.size() << " falhas, a primeira: " << (falhas.empty() ? "" : falhas[0]);
+  EXPECT_TRUE(falhas.empty()) << falhas.size() << " falhas, a primeira: " << (falhas.empty() ? "" : falhas[0])
+                              << "\n" << (falhas.empty() ? "" : ultimoImpasse(c()));
   std::printf("%d vendas gravadas, %d alteradas, %d orcamentos convertidos, %d excluidas; recusadas: %d sem estoque, "
               "%d ja convertidos\n",
               gravadas.load(), alteradas.load(), convertidas.load(), excluidas.load(), semEstoque.load(),

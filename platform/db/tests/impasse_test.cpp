@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "platform/db/impasse.h"
@@ -52,15 +53,16 @@ TEST(Impasse, CadaNovaTentativaEsperaUmPouco) {
                      ++chamadas;
                      throw db::Error("Deadlock found when trying to get lock", 1213);
                    },
-                   4, [&](std::chrono::milliseconds ms) { esperas.push_back(ms.count()); }),
+                   10, [&](std::chrono::milliseconds ms) { esperas.push_back(ms.count()); }),
                db::Error);
-  EXPECT_EQ(chamadas, 4);
+  EXPECT_EQ(chamadas, 10);
   // One wait before each new attempt (none after the last): at least a millisecond, at
-  // most 4, 8 and 12.
-  ASSERT_EQ(esperas.size(), 3u);
+  // most 5, 10, 20 ... doubling up to the ceiling.
+  const long long tetos[] = {5, 10, 20, 40, 80, 160, 320, 320, 320};
+  ASSERT_EQ(esperas.size(), std::size(tetos));
   for (std::size_t i = 0; i < esperas.size(); ++i) {
     EXPECT_GE(esperas[i], 1) << i;
-    EXPECT_LE(esperas[i], 4 * static_cast<long long>(i + 1)) << i;
+    EXPECT_LE(esperas[i], tetos[i]) << i;
   }
 }
 
