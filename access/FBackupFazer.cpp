@@ -99,10 +99,16 @@ TF_BackupFazer::TF_BackupFazer(acesso::ContextoBackup ctx, QWidget* parent) : QD
   l->addLayout(botoes);
 
   SaveDialog1 = [this](const std::string& sugerido) -> std::optional<fs::path> {
-    const QString p = QFileDialog::getSaveFileName(this, "Salvar backup no formato arquivo de script mysql",
-                                                   q(sugerido), "Arquivos de script mysql *.sql (*.sql)");
-    if (p.isEmpty()) return std::nullopt;
-    return fs::path(p.toStdString());
+    // The backup is a zip archive: the dialog offers that, and a name typed without the
+    // extension gets it.
+    QFileDialog d(this, "Salvar backup no formato arquivo compactado zip", q(sugerido),
+                  "Arquivos de backup do Vorlen *.zip (*.zip)");
+    d.setObjectName("SaveDialog1");
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setDefaultSuffix("zip");
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return fs::path(d.selectedFiles().front().toStdString());
   };
   connect(tipos, &QButtonGroup::idClicked, this, [this](int id) { setTipo(id); });
   connect(BotaoSalvar, &QPushButton::clicked, this, [this] { BotaoSalvarClick(); });
@@ -150,10 +156,10 @@ fs::path TF_BackupFazer::arquivoDoDia() const {
   return ctx_.CaminhoPadraoVorlen / "Backup" / (lib::NomeBackup(ctx_.agora()) + ".zip");
 }
 
-bool TF_BackupFazer::fazBackupLocal(const fs::path& pasta) {
+bool TF_BackupFazer::fazBackupLocal(const fs::path& arquivo) {
   std::error_code ec;
-  fs::create_directories(pasta, ec);
-  if (lib::FazBackup(ctx_.conn->params(), ctx_.CaminhoPadraoVorlen, pasta)) return true;
+  fs::create_directories(arquivo.parent_path(), ec);
+  if (lib::FazBackupEm(ctx_.conn->params(), ctx_.CaminhoPadraoVorlen, arquivo)) return true;
   setWindowTitle("Erro na realização do backup.");
   ui::showMessage("Erro na realização do backup.", ui::Icon::Error, kInfo);
   return false;
@@ -161,11 +167,12 @@ bool TF_BackupFazer::fazBackupLocal(const fs::path& pasta) {
 
 void TF_BackupFazer::salvaPendrive() {
   if (!VerificaPermissao(*ctx_.conn, "Funcao Salvar no Pendrive", "TF_BackupFazer")) return;
-  const auto escolhido = SaveDialog1(lib::NomeBackup(ctx_.agora()));
-  if (!escolhido) return;
-  // Only the folder counts: the archive there is always the day's name.
-  const fs::path pasta = escolhido->parent_path().empty() ? fs::path(".") : escolhido->parent_path();
-  if (!fazBackupLocal(pasta)) return;
+  const auto escolhido = SaveDialog1(lib::NomeBackup(ctx_.agora()) + ".zip");
+  if (!escolhido || escolhido->filename().empty()) return;
+  // The archive goes where the user said, under the name typed, as a ".zip".
+  fs::path arquivo = escolhido->parent_path().empty() ? fs::path(".") / escolhido->filename() : *escolhido;
+  if (QString::fromStdString(arquivo.extension().string()).toLower() != ".zip") arquivo += ".zip";
+  if (!fazBackupLocal(arquivo)) return;
   setWindowTitle("Backup realizado com sucesso.");
   ui::showMessage("Backup realizado com sucesso.", ui::Icon::Information, kInfo);
 }
@@ -186,8 +193,8 @@ void TF_BackupFazer::enviaEmail() {
     ui::showMessage("E-mail 2 inválido, tente novamente.", ui::Icon::Error);
     return marcaCampo(EditEmail2);
   }
-  if (!fazBackupLocal(ctx_.CaminhoPadraoVorlen / "Backup")) return;
   const fs::path arquivo = arquivoDoDia();
+  if (!fazBackupLocal(arquivo)) return;
   std::error_code ec;
   auto wait = ui::openWait("Enviando mensagem aguarde...");
   wait->setDetail("Tamanho do arquivo de backup compactado em anexo " + lib::TamanhoMB(fs::file_size(arquivo, ec)) +
@@ -221,8 +228,8 @@ void TF_BackupFazer::enviaEmail() {
 
 void TF_BackupFazer::enviaNuvem() {
   if (!VerificaPermissao(*ctx_.conn, "Funcao Enviar para nuvem da Vorlen", "TF_BackupFazer")) return;
-  if (!fazBackupLocal(ctx_.CaminhoPadraoVorlen / "Backup")) return;
   const fs::path arquivo = arquivoDoDia();
+  if (!fazBackupLocal(arquivo)) return;
   auto wait = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
   const net::FtpAccount conta = ctx_.ftp;
   if (acesso::EmSegundoPlano([conta] { return net::PingHost(5000, conta.host, conta.port); }) != 0) {

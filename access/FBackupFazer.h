@@ -34,7 +34,7 @@ class TF_BackupFazer : public QDialog {
   QPushButton* BotaoSair;
   QPushButton* BotaoCancelar;
 
-  // SaveDialog1: the path the user chose (only its folder is used), or nothing.
+  // SaveDialog1: the archive the user named (".zip" added when typed without it), or nothing.
   std::function<std::optional<std::filesystem::path>(const std::string& sugerido)> SaveDialog1;
 
   int tipo() const;
@@ -48,7 +48,7 @@ class TF_BackupFazer : public QDialog {
   void salvaPendrive();
   void enviaEmail();
   void enviaNuvem();
-  bool fazBackupLocal(const std::filesystem::path& pasta);
+  bool fazBackupLocal(const std::filesystem::path& arquivo);
   std::filesystem::path arquivoDoDia() const;
 
   acesso::ContextoBackup ctx_;

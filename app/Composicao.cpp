@@ -111,9 +111,11 @@ auto naTela(QObject* alvo, F f) {
   }
 }
 
-// The job's reports on the main window: the e-mail job list, the tray icon, boxes and the
-// job's own timer.
-jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms = false) {
+}  // namespace
+
+// The job's reports on the main window: the e-mail job list, the tray icon, the
+// certificate notice's question and the job's own timer.
+jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms) {
   jobs::RelatoTarefa r;
   QObject* alvo = &janela;
   QTreeWidget* lista = sms ? janela.ListViewMalaSMS : janela.ListViewMalaEmail;
@@ -138,7 +140,6 @@ jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer
                                       aviso ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
     });
   };
-  r.caixa = [alvo](const std::string& texto, ui::Icon icone) { naTela(alvo, [&] { ui::showMessage(texto, icone); }); };
   r.pergunta = [alvo](const std::string& texto, ui::Icon icone) {
     return naTela(alvo, [&] {
       return ui::service().ask({ui::kCaption, texto, icone, ui::Buttons::YesNo}) == ui::Answer::Yes;
@@ -156,6 +157,8 @@ jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer
   };
   return r;
 }
+
+namespace {
 
 // A background job whose installation settings cannot be read (a secret sealed with a
 // key this workstation lacks) says so in its list instead of ending the program.
@@ -336,6 +339,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   };
   // The replication and cloud workers report their failures to the job list and the tray.
   const jobs::RelatoTarefa erros = RelatoErrosNaJanela(janela);
+  jobs::RelatoSegundoPlano() = erros;
   // The branch replication workers: each run opens its own connections with the main
   // connection's parameters (read now; a branch switch restarts the program).
   const db::ConnectParams parametros = conn.params();

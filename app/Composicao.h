@@ -7,6 +7,7 @@
 #include "app/AutoUpdate.h"
 #include "access/ContextoBackup.h"
 #include "app/FPrincipal.h"
+#include "jobs/RelatoTarefa.h"
 #include "platform/net/ftp.h"
 
 class TDm_Base;
@@ -32,6 +33,10 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm);
 lib::ContatosFabricante ContatosDoFabricante();
 // What the backup and restore screens and the backup jobs use.
 acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c);
+// A background job's reports on the main window: rows of its job list (the SMS list for
+// the SMS jobs), tray balloons, the certificate notice's question and the interval of the
+// job's timer `timer`; callable from any thread.
+jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms = false);
 // Installs the main window's actions that other parts of the program carry out.
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c);
 

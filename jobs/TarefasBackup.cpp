@@ -24,9 +24,8 @@ std::string hora(const AmbienteBackup& a) { return rtl::FormatDateTime(rtl::kLon
 void balao(const AmbienteBackup& a, bool aviso, const std::string& titulo, const std::string& texto) {
   if (a.relato.balao) a.relato.balao(aviso, titulo, texto);
 }
-void caixa(const AmbienteBackup& a, const std::string& texto) {
-  if (a.relato.caixa) a.relato.caixa(texto, ui::Icon::Error);
-}
+constexpr const char* kErroNuvem = "Vorlen informa erro no envio do backup para nuvem";
+constexpr const char* kErroEmail = "Vorlen informa erro no envio do backup por e-mail";
 
 // The day's archive under one of its names.
 fs::path arquivo(const AmbienteBackup& a, const std::string& sufixo) {
@@ -60,8 +59,8 @@ void UploadBackupFTP(const AmbienteBackup& a) {
     if (net::PingHost(5000, a.ftp.host, a.ftp.port) != 0 && aviso) {
       linha("Erro", hora(a) + " Envio do backup para a nuvem " +
                         "(Você esta sem internet ou o servidor nuvem esta fora do ar).");
-      caixa(a, falha("envio do arquivo de backup para a nuvem",
-                     "Você esta sem internet ou o servidor nuvem esta fora do ar"));
+      balao(a, true, kErroNuvem,
+            falha("envio do arquivo de backup para a nuvem", "Você esta sem internet ou o servidor nuvem esta fora do ar"));
       return;
     }
     if (!existe(arquivo(a, "")) && !existe(arquivo(a, "_AEN"))) return;
@@ -83,9 +82,8 @@ void UploadBackupFTP(const AmbienteBackup& a) {
     balao(a, false, kProtege, "Arquivo de backup foi enviado para a nuvem com sucesso");
     linha("Sucesso", hora(a) + " Arquivo de backup foi enviado para a nuvem com sucesso.");
   } catch (const std::exception& e) {
-    balao(a, true, "Vorlen informa erro no envio do backup para nuvem", kContato);
     linha("Erro", hora(a) + " " + e.what());
-    if (aviso) caixa(a, falha("envio do arquivo de backup para a nuvem", e.what()));
+    balao(a, true, kErroNuvem, aviso ? falha("envio do arquivo de backup para a nuvem", e.what()) : kContato);
   }
 }
 
@@ -128,7 +126,7 @@ void EnviaBackupEmail(const AmbienteBackup& a) {
     for (const auto& c : checagens) {
       if (!c.falhou || !w) continue;
       linha("Erro", hora(a) + c.linha);
-      caixa(a, falha(acao, c.erro));
+      balao(a, true, kErroEmail, falha(acao, c.erro));
       return;
     }
     if (!existe(arquivo(a, "")) && !existe(arquivo(a, "_AEE"))) return;
@@ -149,7 +147,8 @@ void EnviaBackupEmail(const AmbienteBackup& a) {
       const long long tamanho = static_cast<long long>(fs::file_size(anexo, ec) / 1000);
       if (tamanho > maximo) {
         linha("Erro", hora(a) + " Tamanho do arquivo de backup é maior que o definido na central de configuração.");
-        caixa(a, falha(acao, "Tamanho do arquivo de backup é maior que o definido na central de configuração"));
+        balao(a, true, kErroEmail,
+              falha(acao, "Tamanho do arquivo de backup é maior que o definido na central de configuração"));
         return;
       }
     }
@@ -161,9 +160,8 @@ void EnviaBackupEmail(const AmbienteBackup& a) {
     balao(a, false, kProtege, "E-mail com o arquivo de backup em anexo enviado com sucesso");
     linha("Sucesso", hora(a) + "  E-mail com o arquivo de backup em anexo enviado com sucesso.");
   } catch (const std::exception& e) {
-    balao(a, true, "Vorlen informa erro no envio do backup por e-mail", kContato);
     linha("Erro", hora(a) + " " + e.what());
-    if (w) caixa(a, falha("envio do e-mail com o arquivo de backup em anexo", e.what()));
+    balao(a, true, kErroEmail, w ? falha("envio do e-mail com o arquivo de backup em anexo", e.what()) : kContato);
   }
 }
 

@@ -6,7 +6,10 @@
 // so each destination gets the archive once a day however many runs there are.
 //
 // A job works on its own database connection and its own FTP or mail client, so it never
-// shares one with the screens or with another job.
+// shares one with the screens or with another job. A failure goes to the job's row and to
+// the tray's warning balloon; when the job's notice setting (AvisoUploadBackupFTP,
+// AvisoEnvioBackupEmail) is "SIM" the balloon says the whole failure, the text the older
+// program showed in a message box. No job opens a box over the screen at work.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -95,11 +95,11 @@ ResultadoExportacao ExportaTelemarketing(const db::ConnectParams& localParams, c
   const bool avisa = lib::RetornaConfiguracao(local, "TelemarketingExportaCotacaoAvisaErro") == "SIM";
   auto falha = [&](const std::string& erro) {
     ++res.falhas;
-    AvisaErro(relato, "TExportaTelemarketing", erro);
-    if (avisa && relato.caixa)
-      relato.caixa("Ação: Tentativa de inserir cotação na central telemarketing.\r\rErro: " + erro +
-                       "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
-                   ui::Icon::Error);
+    // The notice the setting asks for is a balloon, never a box over the screen at work.
+    AvisaErro(relato, "TExportaTelemarketing", erro,
+              avisa ? "Ação: Tentativa de inserir cotação na central telemarketing.\r\rErro: " + erro +
+                          "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa."
+                    : std::string());
   };
   db::Connection c;
   try {

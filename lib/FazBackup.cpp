@@ -82,9 +82,11 @@ std::string TamanhoMB(std::uintmax_t bytes) {
 }
 
 bool FazBackup(const db::ConnectParams& conexao, const fs::path& caminhoPadraoVorlen, const fs::path& destino) {
-  const std::string nome = NomeBackup(rtl::DateTime::now());  // one date for both names
-  const fs::path sql = destino / (nome + ".sql");
-  const fs::path zip = destino / (nome + ".zip");
+  return FazBackupEm(conexao, caminhoPadraoVorlen, destino / (NomeBackup(rtl::DateTime::now()) + ".zip"));
+}
+
+bool FazBackupEm(const db::ConnectParams& conexao, const fs::path& caminhoPadraoVorlen, const fs::path& zip) {
+  const fs::path sql = zip.parent_path() / (NomeBackup(rtl::DateTime::now()) + ".sql");
   try {
     auto wait = ui::openWait("Realizando backup aguarde...");
     wait->setDetail(sql.string());

@@ -18,6 +18,10 @@ namespace lib {
 // dump and compression failure boxes; the caller shows its own result message.
 bool FazBackup(const db::ConnectParams& conexao, const std::filesystem::path& caminhoPadraoVorlen,
                const std::filesystem::path& destino);
+// The same into the archive `arquivoZip` the user named (its folder must exist); the dump
+// inside keeps the day's name.
+bool FazBackupEm(const db::ConnectParams& conexao, const std::filesystem::path& caminhoPadraoVorlen,
+                 const std::filesystem::path& arquivoZip);
 
 // The dump tool writes its closing comment only once every table was written: a dump
 // cut short (the tool killed, the disk full) lacks it, whatever its size.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "lib/FazBackup.h"
 #include "platform/db/db.h"
 
 namespace lib {
@@ -152,7 +153,11 @@ void GravaManifesto(const fs::path& dump) {
   if (!out) falha("Arquivo " + dump.string() + " não pôde ser gravado.");
 }
 
-Manifesto LeManifesto(const fs::path& dump) {
+namespace {
+
+// The manifest of `dump` checked against its bytes; `legado` accepts a whole dump without
+// one (the tables and rows counted from its statements instead).
+Manifesto leManifesto(const fs::path& dump, bool legado) {
   const std::string semManifesto = "O arquivo não traz o manifesto de um backup do Vorlen inteiro";
   std::error_code ec;
   const auto tamanho = fs::file_size(dump, ec);
@@ -166,7 +171,16 @@ Manifesto LeManifesto(const fs::path& dump) {
   if (static_cast<std::uintmax_t>(in.gcount()) != cauda) falha("Arquivo " + dump.string() + " não pôde ser lido.");
   const std::string marca = std::string("\n") + kInicio;
   const auto pos = fim.rfind(marca);
-  if (pos == std::string::npos) falha(semManifesto + " (falta o manifesto ou o arquivo foi cortado).");
+  if (pos == std::string::npos) {
+    if (legado && DumpCompleto(dump)) {
+      Manifesto contado = conta(dump, tamanho);
+      contado.sha256.clear();
+      return contado;
+    }
+    falha(legado ? semManifesto + " nem termina com a linha final do programa de backup (\"-- Dump completed\"): "
+                                  "o arquivo foi cortado ou não é um backup."
+                 : semManifesto + " (falta o manifesto ou o arquivo foi cortado).");
+  }
   const std::uintmax_t corpo = tamanho - cauda + pos + 1;
 
   Manifesto lido;
@@ -199,6 +213,12 @@ Manifesto LeManifesto(const fs::path& dump) {
     falha("As tabelas ou as linhas do backup não conferem com o seu manifesto.");
   return lido;
 }
+
+}  // namespace
+
+Manifesto LeManifesto(const fs::path& dump) { return leManifesto(dump, false); }
+
+Manifesto ManifestoDoBackup(const fs::path& dump) { return leManifesto(dump, true); }
 
 std::string ConfereManifesto(db::Connection& c, const Manifesto& m) {
   for (const auto& [nome, linhas] : m.tabelas) {

@@ -12,6 +12,11 @@
 // A dump whose bytes or manifest differ in anything (a statement or a CREATE removed, a
 // byte changed inside a value, the file cut short) is refused before anything is loaded;
 // after loading, the database is compared with the manifest's tables and row counts.
+//
+// Dumps written before dumps carried a manifest are still backups of the program: one that
+// ends with the dump tool's closing line ("-- Dump completed") was written whole, and its
+// tables and rows are counted from its own statements for the check after loading; one
+// without that line was cut short and is refused.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,7 +31,7 @@ namespace lib {
 
 struct Manifesto {
   std::vector<std::pair<std::string, std::uint64_t>> tabelas;  // in the dump's order
-  std::string sha256;
+  std::string sha256;   // empty for a dump without a manifest
 };
 
 // Counts what the dump at `dump` holds and appends its manifest. Throws std::runtime_error
@@ -36,6 +41,12 @@ void GravaManifesto(const std::filesystem::path& dump);
 // The manifest of `dump` once the dump was checked against it; throws std::runtime_error
 // saying what differs when there is none or it does not match.
 Manifesto LeManifesto(const std::filesystem::path& dump);
+
+// What the restore checks `dump` against: its manifest, checked as LeManifesto does; for a
+// dump without one that ends with the dump tool's closing line, the tables and rows its
+// statements hold. Throws std::runtime_error saying why when the dump has a manifest that
+// does not match or neither.
+Manifesto ManifestoDoBackup(const std::filesystem::path& dump);
 
 // The first difference between the connected database and `m` (a table missing, a row
 // count that differs), or empty when every table has its rows.

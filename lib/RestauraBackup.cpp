@@ -64,7 +64,7 @@ void criaGatilhos(db::Connection& c) {
 }
 
 // Loads `dump` (already checked against `m`) and brings back the triggers; empty when the
-// database then holds every table of the manifest with its rows.
+// database then holds every table of `m` with its rows.
 std::string carrega(const db::ConnectParams& conexao, const fs::path& dump, const Manifesto& m,
                     const std::function<void()>& aguardando) {
   const auto c = ExecutaScriptMysql(conexao, dump, aguardando);
@@ -129,7 +129,7 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::
   fs::path dump;
   try {
     dump = AbreBackup(arquivo, aberto, local.ChaveBackup);
-    manifesto = LeManifesto(dump);
+    manifesto = ManifestoDoBackup(dump);
   } catch (const std::exception& e) {
     r.erro = "O arquivo " + arquivo.string() + " não é um backup completo (está danificado ou incompleto): " +
              e.what() + "\r\rNada foi restaurado.";

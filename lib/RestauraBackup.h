@@ -2,7 +2,10 @@
 // Loading a backup back into the company's database. The file is the program's own
 // backup as it was written (the zip archive, encrypted or not) or a dump. Nothing is
 // touched unless the dump agrees with its manifest (lib/ManifestoBackup.h) and a restore
-// point, a dump of the database as it is now, was written whole first.
+// point, a dump of the database as it is now, was written whole first. A dump written
+// before dumps carried a manifest is restored when it ends with the dump tool's closing
+// line, checked after loading against the tables and rows its own statements hold; one
+// cut short is refused.
 //
 // While the dump loads, a record in the work folder says a restore is under way; it goes
 // once the database is whole again (restored, or put back to the restore point), so a
@@ -12,7 +15,7 @@
 // After loading, the program's own triggers are created from its definitions (the dumps
 // carry none, so loading needs no right to set another account's definer), and the
 // restore counts as done only when the MariaDB client exited with status 0 and every table
-// of the manifest has its rows; otherwise the restore point is loaded back the same way.
+// of the manifest (or of the older dump) has its rows; otherwise the restore point is loaded back the same way.
 #include <filesystem>
 #include <functional>
 #include <optional>

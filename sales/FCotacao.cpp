@@ -555,14 +555,9 @@ void TF_Cotacao::BotaoSalvarClick() {
     EditControle->setText(QString::number(k.controle));
     // Shared with the central telemarketing database in the background.
     const db::ConnectParams local = conn_.params();
-    auto vivo = vivo_;
-    emSegundoPlano([local, vivo] {
-      jobs::RelatoTarefa r;
-      r.caixa = [vivo](const std::string& texto, ui::Icon icone) {
-        QMetaObject::invokeMethod(qApp, [vivo, texto, icone] {
-          if (*vivo) ui::showMessage(texto, icone);
-        });
-      };
+    // Its failures go to the main window's job list and tray, never to a box over the
+    // screen at work.
+    emSegundoPlano([local, r = jobs::RelatoSegundoPlano()] {
       try {
         jobs::ExportaTelemarketing(local, r);
       } catch (const std::exception&) {

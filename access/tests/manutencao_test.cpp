@@ -2,7 +2,10 @@
 // servers, with the boxes scripted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "BaseAcesso.h"
@@ -66,15 +69,45 @@ class Manutencao : public BaseAcesso {
   net::FtpClient ftp;
 };
 
+// The backup to a folder goes where the user said, under the name typed: the save dialog
+// offers zip archives, proposes the day's name and gives a name typed without the
+// extension the ".zip".
 TEST_F(Manutencao, BackupToAFolderThenRestoreFromItGivesTheDatabaseBack) {
   TF_BackupFazer fazer(contexto());
-  fazer.SaveDialog1 = [this](const std::string&) { return pendrive / "nome digitado.sql"; };
-  fazer.BotaoSalvarClick();
-  EXPECT_EQ(s_.lastText(), "Backup realizado com sucesso.");
-  EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
-  const fs::path zip = pendrive / (nomeHoje() + ".zip");
-  ASSERT_TRUE(fs::exists(zip));  // the typed name is ignored
-  EXPECT_FALSE(fs::exists(pendrive / "nome digitado.sql"));
+  struct {
+    const char* digitado;
+    const char* gravado;
+  } casos[] = {{"copia da loja", "copia da loja.zip"}, {"semana.zip", "semana.zip"}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.digitado);
+    QStringList filtros;
+    QString proposto;
+    // The dialog the screen opens: looked at, a name typed in it and confirmed.
+    std::function<void()> responde = [&] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d) return QTimer::singleShot(10, responde);
+      d->setOption(QFileDialog::DontConfirmOverwrite);
+      filtros = d->nameFilters();
+      auto* nome = d->findChild<QLineEdit*>("fileNameEdit");
+      if (nome) proposto = nome->text();
+      d->setDirectory(QString::fromStdString(pendrive.path().string()));
+      if (nome) nome->setText(caso.digitado);
+      QMetaObject::invokeMethod(d, "accept");
+    };
+    QTimer::singleShot(0, responde);
+    fazer.BotaoSalvarClick();
+    EXPECT_EQ(filtros, QStringList{"Arquivos de backup do Vorlen *.zip (*.zip)"});
+    EXPECT_EQ(proposto.toStdString(), nomeHoje() + ".zip");
+    EXPECT_EQ(s_.lastText(), "Backup realizado com sucesso.");
+    EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
+    EXPECT_TRUE(fs::exists(pendrive / caso.gravado));
+    TempDir dentro;
+    ASSERT_NO_THROW(lib::ExtraiArquivo(pendrive / caso.gravado, dentro.path()));
+    EXPECT_TRUE(fs::exists(dentro / (nomeHoje() + ".sql")));  // the dump inside keeps the day's name
+  }
+  EXPECT_FALSE(fs::exists(pendrive / (nomeHoje() + ".zip")));
+  EXPECT_FALSE(fs::exists(pendrive / (nomeHoje() + ".sql")));
+  const fs::path zip = pendrive / "copia da loja.zip";
 
   // The archive is restored as it was written, without unpacking it by hand.
   const std::string antes = pecas();

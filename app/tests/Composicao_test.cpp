@@ -3,13 +3,26 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "app/Composicao.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
+#include "access/empresa/TabelasEmpresa.h"
+#include "jobs/TarefasBackup.h"
+#include "lib/FazBackup.h"
+#include "lib/core_tables.h"
+#include "lib/system_helpers.h"
+#include "platform/ui/qt_service.h"
 #include "app/AssinaturaPacote.h"
 #include "lib/ArquivosNuvem.h"
 #include "platform/net/tests/ftp_test_server.h"
@@ -211,6 +224,88 @@ TEST(Composicao, AboutOpensTheStartPicture) {
   EXPECT_STREQ(w->metaObject()->className(), "TF_Inicio");
   EXPECT_NE(w->findChild<QWidget*>("BotaoSair"), nullptr);
   delete w;
+}
+
+
+
+// Background jobs that fail while a counter screen is at work open no box over it: the
+// failure goes to the job's row in the main window's job list and to the tray balloon,
+// and the screen keeps its focus and what is being typed. Message boxes are real modal
+// windows here (the Qt service); one that opened would be seen by the watch and closed.
+TEST(Composicao, AFailingBackupJobOpensNoModalBoxOverTheScreenAtWork) {
+  testing_support::TestDatabase banco;
+  auto t = lib::coreTables();
+  for (auto& e : empresa::TabelasEmpresa()) t.push_back(e);
+  schema::add(t);
+  schema::apply(banco.conn(), t);
+  banco.conn().execute("INSERT INTO tempresa (Empresa, Email, Email2) VALUES ('AUTO PECAS SILVA', 'sem-arroba', '')");
+  for (const char* k : {"AvisoUploadBackupFTP", "AvisoEnvioBackupEmail"})
+    banco.conn().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('x', :pC, 'SIM')",
+                         {{"pC", std::string(k)}});
+  testing_support::TempDir vorlen;
+  const rtl::DateTime agora{{2026, 12, 14}, {10, 20, 30}};
+  std::filesystem::create_directories(vorlen / "Backup");
+  const std::string dia = lib::NomeBackup(agora);
+  testing_support::writeFile(vorlen / (dia + ".sql"), "-- Dump completed\n");
+  ASSERT_TRUE(lib::CompactaArquivos({vorlen / (dia + ".sql")}, vorlen / "Backup" / (dia + ".zip")));
+
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  TF_Principal janela;
+  janela.show();
+  QWidget tela;  // a sale being typed
+  auto* desconto = new QLineEdit(&tela);
+  tela.show();
+  desconto->setText("7,0");
+  desconto->setFocus();
+  std::vector<std::string> modais;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      modais.push_back(m->metaObject()->className());
+      if (auto* caixa = qobject_cast<QMessageBox*>(m)) modais.back() += ": " + caixa->text().toStdString();
+      m->close();
+    }
+  });
+  vigia.start(5);
+
+  jobs::AmbienteBackup a;
+  a.conexao = banco.params();
+  a.CaminhoPadraoVorlen = vorlen.path();
+  a.ftp = {"127.0.0.1", 1, "vorlen", "segredo"};  // nothing listens there
+  a.CodigoInstalacao = "12345614122026";
+  a.ChaveBackup = std::string(64, 'c');
+  a.mail = {"127.0.0.1", 1, net::SmtpSecurity::None, "backup@vorlen.test", "senha"};
+  a.agora = [agora] { return agora; };
+  const struct {
+    const char* timer;
+    void (*tarefa)(const jobs::AmbienteBackup&);
+    const char* linha;
+  } casos[] = {
+      {"TimerUploadBackupFTP", jobs::UploadBackupFTP,
+       "10:20:30 Envio do backup para a nuvem (Você esta sem internet ou o servidor nuvem esta fora do ar)."},
+      {"TimerEnviaBackupEmail", jobs::EnviaBackupEmail,
+       "10:20:30 Envio do backup por e-mail (cadastre ao menos um e-mail válido na janela dados de sua empresa)."},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.timer);
+    a.relato = app::RelatoNaJanela(janela, caso.timer);
+    std::atomic<bool> fim = false;
+    std::thread trabalho([&] {
+      caso.tarefa(a);
+      fim = true;
+    });
+    while (!fim) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    trabalho.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(modais.empty()) << modais.front();
+    QTreeWidgetItem* ultima = janela.ListViewMalaEmail->topLevelItem(janela.ListViewMalaEmail->topLevelItemCount() - 1);
+    ASSERT_NE(ultima, nullptr);
+    EXPECT_EQ(ultima->text(0).toStdString(), "Erro");
+    EXPECT_EQ(ultima->text(1).toStdString(), caso.linha);
+    EXPECT_EQ(desconto->text().toStdString(), "7,0");
+  }
+  EXPECT_TRUE(std::filesystem::exists(vorlen / "Backup" / (dia + ".zip")));  // tried again at the next run
 }
 
 }  // namespace

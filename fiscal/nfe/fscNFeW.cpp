@@ -78,6 +78,12 @@ bool TNFeW::GerarXml() {
   if (auto n = LerInteiro(TipoEmissaoToStr(NFe.Ide.tpEmis))) tpEmis = static_cast<int>(*n);
   FChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, documento, NFe.Ide.serie, NFe.Ide.nNF,
                                tpEmis, NFe.Ide.cNF, NFe.Ide.modelo);
+  // The key follows the fields. A note that already has an Id of its own (read from a
+  // document, or keyed by an earlier write) and fields that make another key is not
+  // re-keyed in silence: the writer says so. A caller that changed the fields on purpose
+  // clears the Id first.
+  const std::string idAnterior = NFe.infNFe.ID;
+  const bool idDivergente = !idAnterior.empty() && idAnterior != "NFe" + FChaveNFe;
   NFe.infNFe.ID = "NFe" + FChaveNFe;
   NFe.Ide.cDV = DigitoVerificadorDaChave(NFe.infNFe.ID);
   NFe.Ide.cNF = CodigoNumericoDaChave(NFe.infNFe.ID);
@@ -92,6 +98,10 @@ bool TNFeW::GerarXml() {
   if (comProtocolo) Gerador.wGrupo("nfeProc " + NFe.infNFe.VersaoStr() + " " + xmlns, "");
   Gerador.wGrupo("NFe " + xmlns, "");
   Gerador.wGrupo("infNFe " + NFe.infNFe.VersaoStr() + " Id=" + aspas(NFe.infNFe.ID), "");
+  if (idDivergente)
+    Gerador.wAlerta("A03", "Id", "Identificador da TAG a ser assinada",
+                    "O Id da nota (" + idAnterior + ") não confere com os seus campos, que formam a chave " +
+                        NFe.infNFe.ID);
   GerarInfNFe();
   Gerador.wGrupo("/infNFe");
 

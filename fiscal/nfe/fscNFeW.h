@@ -40,7 +40,9 @@ class TNFeW {
 
   // The 44 digits of the Id followed by "-nfe.xml".
   std::string ObterNomeArquivo() const;
-  // Writes the note; true when no alert was raised.
+  // Writes the note; true when no alert was raised. The Id is made from the key fields;
+  // when the note already carries another Id (read from a document, or keyed before its
+  // fields changed), an alert names both. Clear infNFe.ID to key a note anew on purpose.
   bool GerarXml();
 
  private:

@@ -29,7 +29,7 @@ const std::string kDia = "Backup_Vorlen_segunda-feira_14_de_dezembro_de_2026";
 
 struct Relatado {
   std::vector<std::pair<std::string, std::string>> linhas;  // the row's states, in order
-  std::vector<std::string> baloes, caixas, perguntas;
+  std::vector<std::string> baloes, perguntas;  // balloons: "<title>|<text>"
   std::vector<int> intervalos;
   bool resposta = false;
   jobs::RelatoTarefa relato() {
@@ -40,7 +40,6 @@ struct Relatado {
     };
     r.alteraLinha = [this](int, const std::string& e, const std::string& t) { linhas.push_back({e, t}); };
     r.balao = [this](bool, const std::string& titulo, const std::string& t) { baloes.push_back(titulo + "|" + t); };
-    r.caixa = [this](const std::string& t, ui::Icon) { caixas.push_back(t); };
     r.pergunta = [this](const std::string& t, ui::Icon) {
       perguntas.push_back(t);
       return resposta;
@@ -125,13 +124,12 @@ TEST_F(TarefasBackup, EmailedFirstThenUploadedEndsAsSentAndLaterRunsStopAtOnce) 
   EXPECT_EQ(r.ultima(), (std::pair<std::string, std::string>{
                             "Sucesso", "Arquivo de backup ja foi enviado hoje para a nuvem com sucesso."}));
   EXPECT_EQ(smtp.mails().size(), 1u);
-  EXPECT_TRUE(r.caixas.empty());
+  for (const auto& b : r.baloes) EXPECT_EQ(b.rfind("Vorlen trabalha para proteger seus dados|", 0), 0u) << b;
 }
 
 TEST_F(TarefasBackup, WithoutTheDaysArchiveBothJobsEndQuietly) {
   jobs::UploadBackupFTP(ambiente());
   jobs::EnviaBackupEmail(ambiente());
-  EXPECT_TRUE(r.caixas.empty());
   EXPECT_TRUE(r.baloes.empty());
   EXPECT_TRUE(smtp.mails().empty());
   EXPECT_FALSE(fs::exists(nuvem / "cli"));
@@ -144,17 +142,34 @@ TEST_F(TarefasBackup, AFailedUploadKeepsTheLocalNameAndSaysWhy) {
   jobs::UploadBackupFTP(a);
   EXPECT_EQ(r.ultima().first, "Erro");
   EXPECT_NE(r.ultima().second.find("chave de cifra"), std::string::npos) << r.ultima().second;
-  ASSERT_EQ(r.caixas.size(), 1u);
-  EXPECT_EQ(r.caixas[0].rfind("Ação: Tentativa de envio do arquivo de backup para a nuvem.\r\rErro: ", 0), 0u);
-  EXPECT_EQ(r.baloes.back().rfind("Vorlen informa erro no envio do backup para nuvem|", 0), 0u);
+  // With the warning on, the notice is the whole failure, in a balloon.
+  ASSERT_EQ(r.baloes.size(), 1u);
+  EXPECT_EQ(r.baloes[0].rfind("Vorlen informa erro no envio do backup para nuvem|Ação: Tentativa de envio do "
+                              "arquivo de backup para a nuvem.\r\rErro: ",
+                              0),
+            0u)
+      << r.baloes[0];
+  EXPECT_NE(r.baloes[0].find("chave de cifra"), std::string::npos) << r.baloes[0];
   EXPECT_TRUE(fs::exists(local("")));
   EXPECT_FALSE(fs::exists(nuvem / "cli" / kCodigo / "Backup" / (kDia + ".zip")));
-  // The server down, with the warning on: the offline box.
+  // With the warning off, the balloon asks the user to call support.
   r = {};
+  config("AvisoUploadBackupFTP", "NAO");
+  jobs::UploadBackupFTP(a);
+  EXPECT_EQ(r.ultima().first, "Erro");
+  EXPECT_EQ(r.baloes, std::vector<std::string>{"Vorlen informa erro no envio do backup para nuvem|Entre em contato "
+                                               "com o suporte e informe esta mensagem para podermos continuar a "
+                                               "proteger seus dados"});
+  // The server down, with the warning on: the offline notice.
+  r = {};
+  config("AvisoUploadBackupFTP", "SIM");
   ftpServidor.stop();
   jobs::UploadBackupFTP(ambiente());
-  ASSERT_EQ(r.caixas.size(), 1u);
-  EXPECT_NE(r.caixas[0].find("Você esta sem internet ou o servidor nuvem esta fora do ar"), std::string::npos);
+  EXPECT_EQ(r.ultima(), (std::pair<std::string, std::string>{
+                            "Erro", "10:20:30 Envio do backup para a nuvem (Você esta sem internet ou o servidor "
+                                    "nuvem esta fora do ar)."}));
+  ASSERT_EQ(r.baloes.size(), 1u);
+  EXPECT_NE(r.baloes[0].find("Você esta sem internet ou o servidor nuvem esta fora do ar"), std::string::npos);
   EXPECT_TRUE(fs::exists(local("")));
 }
 
@@ -199,7 +214,12 @@ TEST_F(TarefasBackup, TheAddressChecksStopTheEmailWithTheirTexts) {
     banco.conn().execute("UPDATE tempresa SET Email = :p1, Email2 = :p2", {{"p1", std::string(c.email1)}, {"p2", std::string(c.email2)}});
     jobs::EnviaBackupEmail(ambiente());
     EXPECT_EQ(r.ultima(), (std::pair<std::string, std::string>{"Erro", std::string("10:20:30") + c.texto}));
-    EXPECT_EQ(r.caixas.size(), 1u);
+    ASSERT_EQ(r.baloes.size(), 1u);
+    EXPECT_EQ(r.baloes[0].rfind("Vorlen informa erro no envio do backup por e-mail|Ação: Tentativa de envio do "
+                                "arquivo de backup para seu e-mail.\r\rErro: ",
+                                0),
+              0u)
+        << r.baloes[0];
   }
   EXPECT_TRUE(smtp.mails().empty());
   EXPECT_TRUE(fs::exists(local("")));

@@ -61,7 +61,6 @@ class Central : public ::testing::Test {
       relato.push_back(estado + "|" + texto);
       return 0;
     };
-    c.relato.caixa = [this](const std::string& texto, ui::Icon) { caixas.push_back(texto); };
     return c;
   }
   // "Origem:Cotacao:Operador" of each link of the sale, by key.
@@ -76,7 +75,7 @@ class Central : public ::testing::Test {
   }
 
   testing_support::TestDatabase local, central;
-  std::vector<std::string> relato, caixas;
+  std::vector<std::string> relato;
 };
 
 using V = std::vector<std::string>;
@@ -144,7 +143,6 @@ TEST_F(Central, ACentralThatIsDownGoesToTheJobListNotABox) {
   EXPECT_NE(relato[0].find("Erro|TVerificaAssociaCotacaoVenda: Ação: Tentativa de associar cotacao (Etapa telemarketing)."),
             std::string::npos)
       << relato[0];
-  EXPECT_TRUE(caixas.empty());
 }
 
 TEST_F(Central, ExportCopiesEachPendingRowOnceEvenWhenRunsOverlap) {

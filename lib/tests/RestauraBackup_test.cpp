@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "lib/CifraBackup.h"
@@ -73,6 +78,34 @@ class Restauracao : public ::testing::Test {
     return p;
   }
 
+  // A backup as earlier versions of the program wrote it: the dump tool's own output with
+  // table locks and triggers, nothing appended.
+  fs::path dumpAntigo() {
+    const fs::path p = pasta / "Backup_Vorlen_antigo.sql";
+    const db::ConnectParams c = banco.params();
+    const fs::path opcoes = pasta / "opcoes.cnf";
+    if (!c.password.empty()) writeFile(opcoes, "[client]\n" + lib::LinhaSenhaOpcoes(c.password) + "\n");
+    std::vector<std::string> args{"mariadb-dump"};
+    for (auto& a : lib::ArgumentosConexao(c, c.password.empty() ? fs::path() : opcoes)) args.push_back(a);
+    for (const char* a : {"--opt", "--hex-blob"}) args.push_back(a);
+    args.push_back(c.database);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int e = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    EXPECT_EQ(e, 0);
+    int status = -1;
+    if (e == 0) waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::remove(opcoes);
+    return p;
+  }
+
   lib::LocalRestauracao local() const { return {temp.path(), vorlen.path(), kChave}; }
 
   TestDatabase banco;
@@ -118,7 +151,6 @@ TEST_F(Restauracao, ADamagedDumpIsRefusedAndTheDatabaseIsUntouched) {
       {"a byte changed inside a value", trocaByte(inteiro, "Cliente ção 7")},
       {"cut at the end", inteiro.substr(0, inteiro.size() - 3)},
       {"cut short", inteiro.substr(0, inteiro.size() / 2)},
-      {"without its manifest", inteiro.substr(0, inteiro.rfind("-- Vorlen manifesto"))},
       {"empty", ""},
       {"not a dump", "isto não é um backup\n"},
   };
@@ -132,6 +164,69 @@ TEST_F(Restauracao, ADamagedDumpIsRefusedAndTheDatabaseIsUntouched) {
     EXPECT_EQ(estado(), antes);
   }
   EXPECT_FALSE(fs::exists(temp.path() / "Vorlen/Backup/Restauracao"));
+}
+
+// Backups written before dumps carried a manifest: a whole one (the dump tool's closing
+// line at its end), as a dump or in its zip, restores and is checked after loading against
+// the rows its own statements hold; one cut short is refused, as is a dump whose manifest
+// was damaged.
+TEST_F(Restauracao, OlderBackupsWithoutAManifestRestoreWhenWhole) {
+  const std::string antes = estado();
+  const fs::path novo = dump();
+  const fs::path antigo = dumpAntigo();
+  const std::string textoAntigo = readFile(antigo);
+  ASSERT_EQ(textoAntigo.find("-- Vorlen manifesto"), std::string::npos);
+  ASSERT_NE(textoAntigo.find("LOCK TABLES `tcli` WRITE"), std::string::npos);
+  ASSERT_NE(textoAntigo.find("\n-- Dump completed"), std::string::npos);
+  const fs::path zipAntigo = pasta / "Backup_Vorlen_antigo.zip";
+  ASSERT_TRUE(lib::CompactaArquivos({antigo}, zipAntigo));
+  const fs::path cortado = pasta / "cortado.sql";
+  writeFile(cortado, textoAntigo.substr(0, textoAntigo.find("INSERT INTO `tproduto`")));
+  // Rows that vanish while the dump loads: the dump still holds 50 customers.
+  const fs::path encolhe = pasta / "encolhe.sql";
+  {
+    std::string t = textoAntigo;
+    t.insert(t.find("UNLOCK TABLES", t.find("INSERT INTO `tcli`")), "DELETE FROM tcli WHERE Controle > 40;\n");
+    writeFile(encolhe, t);
+  }
+  const fs::path danificado = pasta / "manifesto danificado.sql";
+  {
+    std::string t = readFile(novo);
+    const auto linha = t.find("-- tabela `tcli` 50\n");
+    ASSERT_NE(linha, std::string::npos);
+    t.replace(linha, 19, "-- tabela `tcli` 49");
+    writeFile(danificado, t);
+  }
+  enum Fim { Restaura, Recusa, VoltaAoPonto };  // refused before loading, or put back after
+  struct Caso {
+    const char* nome;
+    fs::path arquivo;
+    Fim fim;
+    const char* erro;
+  } casos[] = {
+      {"a dump with its manifest", novo, Restaura, ""},
+      {"an older whole dump", antigo, Restaura, ""},
+      {"an older whole dump in its zip", zipAntigo, Restaura, ""},
+      {"an older dump cut short", cortado, Recusa, "-- Dump completed"},
+      {"a dump with a damaged manifest", danificado, Recusa, "não conferem com o seu manifesto"},
+      {"an older dump that loads short", encolhe, VoltaAoPonto, "A tabela tcli ficou com 40 linhas; o backup tem 50."},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    banco.conn().execute("DELETE FROM tcli WHERE Controle > 25");
+    banco.conn().execute("UPDATE tproduto SET Descricao = 'depois do backup' WHERE Controle = 1");
+    const std::string mexido = estado();
+    ASSERT_NE(mexido, antes);
+    const auto r = lib::RestauraBackup(banco.params(), caso.arquivo, local(), kAgora);
+    EXPECT_EQ(r.ok, caso.fim == Restaura) << r.erro;
+    EXPECT_NE(r.erro.find(caso.erro), std::string::npos) << r.erro;
+    EXPECT_EQ(estado(), caso.fim == Restaura ? antes : mexido);
+    if (caso.fim == Recusa) {
+      EXPECT_NE(r.erro.find("Nada foi restaurado"), std::string::npos) << r.erro;
+      EXPECT_TRUE(r.pontoRestauracao.empty());
+    }
+    EXPECT_EQ(r.pontoReaplicado, caso.fim == VoltaAoPonto);
+  }
 }
 
 // A dump the client rejects half-way (its tables already dropped) is a failure, and the

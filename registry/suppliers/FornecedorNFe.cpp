@@ -11,21 +11,20 @@
 namespace fornecedores {
 
 fiscal::TNFe PrimeiraNFe(const std::string& xml) {
-  // The first <NFe ...> element up to its end tag: an envelope or further notes around it
-  // play no part.
-  std::size_t ini = std::string::npos;
-  for (std::size_t p = xml.find("<NFe"); p != std::string::npos; p = xml.find("<NFe", p + 4)) {
-    const char seguinte = p + 4 < xml.size() ? xml[p + 4] : '\0';
-    if (seguinte == '>' || seguinte == ' ' || seguinte == '\t' || seguinte == '\r' || seguinte == '\n') {
-      ini = p;
-      break;
-    }
-  }
-  const std::size_t fim = ini == std::string::npos ? ini : xml.find("</NFe>", ini);
-  if (ini == std::string::npos || fim == std::string::npos) throw std::runtime_error("O arquivo não contém uma NF-e.");
+  // The file is parsed: its notes are its NFe elements, wherever an envelope puts them;
+  // text inside comments or CDATA is no note.
+  fiscal::TLeitor arquivo;
+  arquivo.Arquivo = xml;
+  arquivo.Documento();
+  const fiscal::TGrupoXml primeira = arquivo.rExtrai(1, "NFe");
+  if (primeira.empty()) throw std::runtime_error("O arquivo não contém uma NF-e.");
+  const bool varias = !arquivo.rExtrai(1, "NFe", 2).empty();
   fiscal::TNFe nfe;
   fiscal::TNFeR r(nfe);
-  r.Leitor.Arquivo = xml.substr(ini, fim + 6 - ini);
+  // A file of one note (bare or in its authorisation envelope) is read whole: the note
+  // keeps the file's bytes, on which its signature is checked, and its protocol. Of a
+  // batch, the first note is read from its element.
+  r.Leitor.Arquivo = varias ? primeira.Texto() : xml;
   if (!r.LerXml()) throw std::runtime_error("A NF-e do arquivo não pôde ser lida.");
   return nfe;
 }

@@ -13,9 +13,10 @@ class Connection;
 
 namespace fornecedores {
 
-// The first NF-e of an XML text (a bare NFe, one inside its authorisation envelope, or
-// several): read with the NF-e reader. Throws when the text holds no NF-e or it does
-// not read.
+// The first NF-e of an XML document (a bare NFe, one inside its authorisation envelope,
+// or a batch of several): parsed, never searched as text, and read with the NF-e reader.
+// A file of one note keeps the file's bytes as received in XMLOriginal. Throws when the
+// text is not XML, holds no NF-e or the note does not read.
 fiscal::TNFe PrimeiraNFe(const std::string& xml);
 
 // The issuer as the edit page's fields receive it: the document with its CNPJ mask, or

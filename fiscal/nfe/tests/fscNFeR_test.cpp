@@ -447,9 +447,30 @@ TEST(NFeR, IdDoProtocoloMantidoEIdDivergenteAvisado) {
   EXPECT_TRUE(b.AvisosLeitura.empty()) << Juntar(b.AvisosLeitura);
   EXPECT_EQ(Escrever(b), xml);
 
-  const TNFe c = Ler(Trocado(xml, "<nNF>1001</nNF>", "<nNF>1002</nNF>"));
+  TNFe c = Ler(Trocado(xml, "<nNF>1001</nNF>", "<nNF>1002</nNF>"));
   ASSERT_EQ(c.AvisosLeitura.size(), 1u);
   EXPECT_NE(c.AvisosLeitura[0].find("não confere com os campos: nNF"), std::string::npos) << c.AvisosLeitura[0];
+
+  // Written again, the agreeing note raises nothing; the other is keyed from its fields
+  // and the writer says so, naming the Id it had.
+  std::vector<std::string> alertas;
+  Escrever(b, &alertas);
+  EXPECT_TRUE(alertas.empty()) << Juntar(alertas);
+  const std::string idLido = c.infNFe.ID;
+  TNFeW w(c);
+  EXPECT_FALSE(w.GerarXml());
+  ASSERT_EQ(w.Gerador.ListaDeAlertas.size(), 1u) << Juntar(w.Gerador.ListaDeAlertas);
+  EXPECT_NE(w.Gerador.ListaDeAlertas[0].find("ID:A03/Id"), std::string::npos) << w.Gerador.ListaDeAlertas[0];
+  EXPECT_NE(w.Gerador.ListaDeAlertas[0].find("(" + idLido + ") não confere"), std::string::npos)
+      << w.Gerador.ListaDeAlertas[0];
+  EXPECT_NE(w.Gerador.ListaDeAlertas[0].find("chave " + c.infNFe.ID), std::string::npos);
+  EXPECT_NE(c.infNFe.ID, idLido);
+  EXPECT_EQ(c.infNFe.ID.substr(28, 9), "000001002");
+  EXPECT_NE(w.Gerador.ArquivoFormatoXML.find("<infProt Id=\"ID135250000000001\">"), std::string::npos);
+  // Cleared on purpose, the Id is made anew without a word.
+  c.infNFe.ID.clear();
+  Escrever(c, &alertas);
+  EXPECT_TRUE(alertas.empty()) << Juntar(alertas);
 }
 
 }  // namespace

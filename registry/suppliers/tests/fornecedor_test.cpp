@@ -2,7 +2,7 @@
 // refusals of a note for another company and of a registered issuer, the command refused
 // during an alteration, the purchase screens' direct insert, the supplier's purchases and
 // complementary notes on its edit page with their sort, and the refusal to delete a
-// supplier that has them.
+// supplier that has them; the note of a supplier's file read as XML and kept as received.
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -10,6 +10,8 @@
 
 #include "BaseFornecedor.h"
 #include "fiscal/nfe/fscNFe.h"
+#include "fiscal/ssl/RUDaDFeSSL.h"
+#include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "platform/rtl/datetime.h"
 #include "registry/suppliers/CadastrosFornecedor.h"
 #include "registry/suppliers/DocumentosFornecedor.h"
@@ -195,12 +197,71 @@ TEST_F(Fornecedor, DirectInsertFromTheNoteTableOfCases) {
   EXPECT_EQ(r[0]["Cidade"].asString(), longa.municipio);
   delete t;
 
-  // Several notes in one file: the first one's issuer.
-  Nota segunda;
-  segunda.doc = "06990590000123";
-  const auto nfe = fornecedores::PrimeiraNFe(xmlNota(Nota{}) + xmlNota(segunda));
-  EXPECT_EQ(nfe.Emit.CNPJCPF, "11222333000181");
   EXPECT_THROW(fornecedores::PrimeiraNFe("<NFeX/>"), std::exception);
+}
+
+// The supplier's note signed by its issuer, as a distribution file carries it (the note in
+// its authorisation envelope), and the same note among others. The file is parsed: a
+// note inside a comment is no note, the first note of a batch is the first NFe element,
+// and a file of one note is kept byte for byte, its signature still checking on it.
+TEST_F(Fornecedor, TheFilesNoteIsParsedAndKeptAsReceived) {
+  static fiscal_teste::CertificadosTeste certificados;
+  fiscal::TDFeSSL assinador;
+  assinador.setSSLCryptLib(fiscal::cryOpenSSL);
+  assinador.setSSLXmlSignLib(fiscal::xsLibXml2);
+  assinador.setArquivoPFX(certificados.pfx);
+  assinador.setSenha(certificados.senha);
+  const auto nota = [](const std::string& xml) {  // the bare NFe of a fixture note
+    const auto ini = xml.find("<NFe ");
+    return xml.substr(ini, xml.find("</NFe>") + 6 - ini);
+  };
+  std::string assinada = assinador.Assinar(nota(BaseFornecedor::xmlNota({})), "NFe", "infNFe");
+  if (assinada.rfind("<?xml", 0) == 0) assinada.erase(0, assinada.find("?>") + 2);
+  const std::string ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+  const std::string protocolo =
+      "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>SP_NFE</verAplic>"
+      "<chNFe>35261211222333000181550010000000101000000105</chNFe><dhRecbto>2026-12-10T10:05:00-03:00</dhRecbto>"
+      "<nProt>135260000000001</nProt><digVal>QQ==</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
+      "</xMotivo></infProt></protNFe>";
+  const auto envelope = [&](const std::string& antes) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\" " + ns + ">" + antes + assinada +
+           protocolo + "</nfeProc>\n";
+  };
+  BaseFornecedor::Nota outra;
+  outra.doc = "06990590000123";
+  const std::string forjada = nota(BaseFornecedor::xmlNota(outra));
+  const std::string segunda = nota(BaseFornecedor::xmlNota(outra));
+  const struct {
+    const char* nome;
+    std::string arquivo;
+    bool comoRecebido;  // a file of one note: kept whole
+  } casos[] = {
+      {"the note in its envelope", envelope(""), true},
+      {"a forged note in a comment before it", envelope("<!--" + forjada + "-->"), true},
+      {"the first of a batch", "<enviNFe versao=\"4.00\" " + ns + "><idLote>1</idLote><indSinc>0</indSinc>" +
+                                   assinada + segunda + "</enviNFe>",
+       false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fiscal::TNFe n;
+    ASSERT_NO_THROW(n = fornecedores::PrimeiraNFe(caso.arquivo));
+    EXPECT_EQ(n.Emit.CNPJCPF, "11222333000181");
+    EXPECT_EQ(n.Ide.nNF, 10);
+    EXPECT_FALSE(n.signature.SignatureValue.empty());
+    fiscal::TDFeSSL verificador;
+    verificador.setSSLXmlSignLib(fiscal::xsLibXml2);
+    std::string erro;
+    EXPECT_TRUE(verificador.VerificarAssinatura(n.XMLOriginal, erro, "infNFe")) << erro;
+    if (caso.comoRecebido) {
+      EXPECT_EQ(n.XMLOriginal, caso.arquivo);
+      EXPECT_EQ(n.procNFe.nProt, "135260000000001");
+      EXPECT_EQ(n.procNFe.Id, "ID135260000000001");
+    }
+  }
+  // Not XML, or XML without a note.
+  EXPECT_THROW(fornecedores::PrimeiraNFe(envelope("").substr(0, 300)), std::exception);
+  EXPECT_THROW(fornecedores::PrimeiraNFe("<nfeProc " + ns + "><!--" + forjada + "--></nfeProc>"), std::exception);
 }
 
 TEST(DocumentosFornecedor, ColumnClicksSortByTheColumnsComparison) {
