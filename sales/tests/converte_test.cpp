@@ -13,10 +13,10 @@ class ConverteOrcamentoTest : public BaseDocumento {
     BaseDocumento::SetUp();
     cli_ = cliente("ANA", "04567000");
     c().execute("INSERT INTO tcepregiao (CepInicial, CepFinal, Regiao) VALUES ('04000', '04999', 'SUL')");
-    veic_ = veiculo(cli_, "ABC1D23", "1000");
-    // Worn out after 90000 km (90 days at 1000 a day) or 3 months (90 days).
+    veic_ = veiculo(cli_, "ABC1D23", "100");
+    // Worn out after 9000 km (90 days at 100 a day) or 3 months (90 days).
     pneu_ = produto("PNEU 175/70", "200", "350", "10", "00 - MERCADORIA", ", Durabilidade, Validade, Medida",
-                    ", 90000, '3', 12");
+                    ", 9000, '3', 12");
     oleo_ = produto("OLEO", "20", "40", "10");
     mo_ = produto("MAO DE OBRA", "0", "80", "0", "09 - SERVICOS");
     sucata_ = produto("CARCACA", "0", "0", "1");
@@ -27,7 +27,7 @@ class ConverteOrcamentoTest : public BaseDocumento {
                                              {oleo_, "40,00", "3", "0"}, {mo_, "80,00", "1", "0"}});
     o.veiculo = veic_;
     o.placa = "ABC1D23";
-    o.kmMediaDia = "1000";
+    o.kmMediaDia = "100";
     o.km = "50000";
     o.obs = obs;
     o.valores.frete = *Decimal::deTexto("12");
