@@ -95,6 +95,23 @@ TEST_F(ConverteOrcamentoTest, DesmembradaEmProdutosEServicos) {
             "000001/1/2026-06-01,000001/2/-,000001/3/-,000002/1/-");
 }
 
+// With a telemarketing central set up each sale made is handed to the link with its
+// quotations; without one, none is.
+TEST_F(ConverteOrcamentoTest, VendasFeitasVaoParaAAssociacaoComCotacoesSoComCentral) {
+  const auto associacoes = [](const Conversao& r) {
+    std::vector<std::string> a;
+    for (const auto& t : r.tarefas)
+      if (t.rfind("TVerificaAssociaCotacaoVenda|", 0) == 0) a.push_back(t);
+    return a;
+  };
+  EXPECT_TRUE(associacoes(ConverteOrcamento(c(), salvaQuote(), true, "", agora_, "")).empty());
+  c().execute("INSERT INTO ttelemarketing (Controle, Nome) VALUES (1, 'CENTRAL')");
+  const auto r = ConverteOrcamento(c(), salvaQuote(), true, "", agora_, "");
+  ASSERT_EQ(r.vendas, (std::vector<std::string>{"000003", "000004"}));
+  EXPECT_EQ(associacoes(r), (std::vector<std::string>{"TVerificaAssociaCotacaoVenda|NC|000003",
+                                                      "TVerificaAssociaCotacaoVenda|NC|000004"}));
+}
+
 // A workstation whose list was read before another converted the quote: the conversion
 // reads the quote under its lock and refuses, with nothing written and the stock untouched.
 TEST_F(ConverteOrcamentoTest, OrcamentoJaConvertidoNaoEhConvertidoDeNovo) {
