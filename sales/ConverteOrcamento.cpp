@@ -303,7 +303,7 @@ Conversao converte(db::Connection& c, const std::string& numero, bool desmembra,
   }
   t.commit();
   // Each sale made is linked to the quotations that led to it, on its own worker.
-  if (schema::find("ttelemarketing") && lib::VerificaSeCampoJaExiste(c, "Controle", "ttelemarketing", "1"))
+  if (schema::tableExists(c, "ttelemarketing") && lib::VerificaSeCampoJaExiste(c, "Controle", "ttelemarketing", "1"))
     for (const auto& v : res.vendas) res.tarefas.push_back("TVerificaAssociaCotacaoVenda|NC|" + v);
   if (medidaFila) res.tarefas.push_back("TExportaFilialMedidaModelo");
   res.tarefas.push_back("TExportaGeralVenda");

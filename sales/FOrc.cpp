@@ -91,10 +91,10 @@ std::string daEmpresa(db::Connection& c, const char* coluna) {
 
 }  // namespace
 
-TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
+    : vendas::EntradaItens(conn, {kTela, "PermiteOrcamentoSemEstoque", true}, parent) {
   setObjectName("F_Orc");
   setWindowTitle("Lancamento de Orcamento");
-  coringas_ = vendas::Coringas::Le(conn_);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
   confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
   mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
@@ -310,10 +310,6 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   BotaoConsultarClick();
 }
 
-Decimal TF_Orc::valor(QLineEdit* e) const {
-  return Decimal::deTexto(s(e->text())).value_or(Decimal());
-}
-
 void TF_Orc::trataBotoes() {
   const bool navegando = Status == "Navegando";
   BotaoInserir->setEnabled(navegando);
@@ -386,15 +382,9 @@ bool TF_Orc::recusaBloqueio(const std::string& numero) {
 }
 
 void TF_Orc::limpaItem() {
-  for (auto* e : {EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, EditExtra}) e->clear();
-  DBMecanico->setCurrentIndex(0);
+  vendas::EntradaItens::limpaItem();
   DBMecanico->setEnabled(true);
   EditCusto->setEnabled(true);
-  LabelEstAtual->clear();
-  LabelDataUltCompra->clear();
-  produto_.reset();
-  linha.reset();
-  incompleto = false;
 }
 
 void TF_Orc::limpaEdits() {
@@ -415,18 +405,6 @@ void TF_Orc::limpaEdits() {
   mostraItens();
   CalculaTotal();
   setWindowTitle("Lancamento de Orcamento");
-}
-
-void TF_Orc::mostraItens() {
-  ListViewItems->clear();
-  for (const auto& i : itens) {
-    auto* w = new QTreeWidgetItem(ListViewItems);
-    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
-                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
-                        q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
-                        q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
-    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
-  }
 }
 
 void TF_Orc::CalculaTotal() {
@@ -616,65 +594,20 @@ void TF_Orc::BotaoCancelarClick() {
 
 void TF_Orc::EditCodigoExit() {
   const std::string texto = s(EditCodigo->text().trimmed());
-  if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
-  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
-    // A row left without being recorded is discarded.
-    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));
-    linha.reset();
-  }
-  incompleto = false;
+  if (!codigoNovo(texto)) return;
   const vendas::Coringa k = coringas_.tipo(texto);
-  std::optional<vendas::ProdutoItem> p =
-      k == vendas::Coringa::Nenhum ? vendas::LocalizaProduto(conn_, texto) : vendas::LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
+  const auto p = leProduto(texto, k);
   if (!p) {
     EditCodigo->clear();
     if (k == vendas::Coringa::Nenhum) AbreConsultaProduto(q(texto));
     if (EditCodigo->text().isEmpty()) EditCodigo->setFocus();
     return;
   }
-  produto_ = p;
-  EditCodigo->setText(q(std::to_string(p->controle)));
+  // A product already in the list reopens its row; a joker asks whether it is a new row.
   const auto existente = vendas::LinhaDoProduto(itens, p->controle);
   const bool reabre = existente && std::to_string(p->controle) != coringas_.desmembramento &&
                       (k == vendas::Coringa::Nenhum || !ui::confirm("Deseja Inserir Novo Item?"));
-  if (reabre) {
-    linha = existente;
-    auto& i = itens[*linha];
-    EditQtd->setText(q(i.quantidade.texto(3)));
-    EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
-    EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
-    EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
-    EditExtra->setText(q(vendas::Dinheiro(i.extra)));
-    DBMecanico->setCurrentIndex(std::max(0, DBMecanico->findText(q(i.mecanico))));
-  } else {
-    vendas::ItemDocumento i;
-    i.codigo = p->controle;
-    i.descricao = vendas::DescricaoNovaLinha(*p, coringas_);
-    if (k != vendas::Coringa::Nenhum) {
-      if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser", i.descricao);
-          d && !d->empty())
-        i.descricao = *d;
-    }
-    if (k == vendas::Coringa::Produto) {
-      const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
-                                      vendas::Dinheiro(p->custo));
-      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
-      i.custoCoringa = cc.positivo() ? cc : Decimal();
-    }
-    i.descricao = s(q(i.descricao).toUpper());
-    i.preco = p->venda;
-    itens.push_back(i);
-    linha = itens.size() - 1;
-    EditCusto->setText(q(vendas::Dinheiro(p->venda)));
-    EditDescP->setText("0");
-    EditDescV->setText("0");
-    EditExtra->setText("0");
-  }
-  LabelEstAtual->setText(q(vendas::Dinheiro(p->estoque)));
-  LabelDataUltCompra->setText(q(p->dataUltimaCompra));
-  if (vendas::PrecoFixo(conn_, p->controle)) EditCusto->setEnabled(false);
-  incompleto = true;
-  mostraItens();
+  abreLinha(*p, k, reabre ? existente : std::nullopt);
 }
 
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
@@ -752,80 +685,10 @@ void TF_Orc::Empercentual1Click() { acrescimo(true); }
 void TF_Orc::Emvalormonetario1Click() { acrescimo(false); }
 
 void TF_Orc::ExcluiItemSelecionado() {
-  if (Status == "Visualizando") return;
-  const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
-  if (r < 0 || r >= static_cast<int>(itens.size())) return;
-  if (!ui::confirm("Confirma excluir o item selecionado?")) return;
-  if (const auto recusa = vendas::RemoveLinhaItem(conn_, itens, retornos, static_cast<std::size_t>(r),
-                                                  coringas_.desmembramento)) {
-    ui::showMessage(*recusa, ui::Icon::Error);
-    EditCodigo->setFocus();
-    return;
-  }
+  if (Status == "Visualizando" || !removeLinhaSelecionada()) return;
   limpaItem();
   mostraItens();
   CalculaTotal();
-}
-
-void TF_Orc::calculaItem() {
-  if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
-  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
-  if (!qtd || !qtd->positivo()) return;
-  auto& i = itens[*linha];
-  i.preco = valor(EditCusto);
-  EditCusto->setText(q(vendas::Dinheiro(i.preco)));
-  i.quantidade = *qtd;
-  i.desconto = valor(EditDescV);
-  vendas::CalculaItem(i);
-  mostraItens();
-}
-
-void TF_Orc::EditQtdExit() {
-  if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
-                                                              lib::RetornaConfiguracao(conn_, "PermiteOrcamentoSemEstoque"))) {
-      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-      EditQtd->clear();
-      EditQtd->setFocus();
-      return;
-    }
-  }
-  calculaItem();
-}
-
-void TF_Orc::EditCustoExit() {
-  if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
-    const auto p = vendas::VerificaPrecoDigitado(
-        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
-        [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela); }, true);
-    if (p) {
-      if (p->desconto && p->desconto->mensagem) ui::showMessage(*p->desconto->mensagem, ui::Icon::Error);
-      EditCusto->setText(q(vendas::Dinheiro(p->preco)));
-      if (p->desconto) {
-        EditDescV->setText(q(vendas::Dinheiro(p->desconto->valor)));
-        EditDescP->setText(q(vendas::Dinheiro(p->desconto->percentual)));
-      }
-    }
-  }
-  calculaItem();
-}
-
-void TF_Orc::EditDescPExit() {
-  if (!produto_) return;
-  const auto d = vendas::DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
-                                                      valor(EditDescP));
-  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
-  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
-  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
-  calculaItem();
-}
-
-void TF_Orc::EditDescVExit() {
-  if (!produto_) return;
-  const auto d = vendas::DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
-  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
-  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
-  calculaItem();
 }
 
 void TF_Orc::BotaoGravarItemClick() {
@@ -1158,41 +1021,6 @@ void TF_Orc::Efetuardesbloqueio1Click() {
   if (n.empty() || !VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
   lib::Desbloqueia(conn_, "Orc", n);
   ui::showMessage("Desbloqueio efetuado com sucesso.");
-}
-
-namespace {
-
-// The row of the item being entered: the last row with the code of the code field.
-std::optional<std::size_t> ultimaLinha(const std::vector<vendas::ItemDocumento>& itens, std::int64_t codigo) {
-  for (std::size_t i = itens.size(); i-- > 0;)
-    if (itens[i].codigo == codigo) return i;
-  return std::nullopt;
-}
-
-}  // namespace
-
-void TF_Orc::EditQtdF5() {
-  const std::string codigo = s(EditCodigo->text());
-  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
-  if (lib::RetornaConfiguracao(conn_, "PermitiAlterarDescricaoF5") == "NAO") return;
-  const auto l = ultimaLinha(itens, rtl::StrToInt64Def(codigo, 0));
-  if (!l) return;
-  vendas::PersonalizaDescricao(itens[*l]);
-  mostraItens();
-}
-
-void TF_Orc::EditQtdF6() {
-  const std::string codigo = s(EditCodigo->text());
-  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
-  if (lib::RetornaConfiguracao(conn_, "PermitiCorrigiDadosBasicoF6") == "NAO") return;
-  const std::int64_t produto = rtl::StrToInt64Def(codigo, 0);
-  const auto l = ultimaLinha(itens, produto);
-  if (!l) return;
-  // The correction rewrites the product registry: it takes the registry's alteration right.
-  if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  if (!vendas::CorrigeDadosBasicos(conn_, produto, cnpjEmpresa, this, mostraDadosBasicos, itens[*l])) return;
-  EditCusto->setText(q(vendas::Dinheiro(itens[*l].preco)));
-  mostraItens();
 }
 
 void TF_Orc::keyPressEvent(QKeyEvent* e) {

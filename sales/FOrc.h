@@ -14,8 +14,7 @@
 
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
-#include "sales/Documento.h"
-#include "sales/ItemProduto.h"
+#include "sales/EntradaItens.h"
 
 class QComboBox;
 class TF_ProdCorDadBasico;
@@ -32,7 +31,7 @@ namespace db {
 class Connection;
 }
 
-class TF_Orc : public QDialog {
+class TF_Orc : public vendas::EntradaItens {
   Q_OBJECT
  public:
   explicit TF_Orc(db::Connection& conn, QWidget* parent = nullptr);
@@ -42,26 +41,20 @@ class TF_Orc : public QDialog {
   QTableWidget* DBGrid1;  // Numero, Data, Cliente, Total, NumFiscal
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoNFe, *BotaoCancelar, *BotaoSalvar,
       *BotaoSair, *BotaoGravarItem, *BotaoImprimir, *BotaoImpMC, *BotaoEmail, *BotaoImpCupom;
-  QLabel *PanelStatus, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
-  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
-  QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
+  QLabel *PanelStatus, *LabelTotalNota;
+  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete;
+  QLineEdit *EditNumero, *EditKm;
   QLineEdit *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto, *EditOutrasDesp, *EditValorIPI;
   QDateEdit* EditData;
   QPlainTextEdit* MemoIC;
-  QTreeWidget* ListViewItems;
 
   QString Status = "Navegando";
-  bool incompleto = false;
-  std::optional<std::size_t> linha;
-  std::vector<vendas::ItemDocumento> itens;  // the list's rows, in order
-  std::vector<vendas::RetornoDefeito> retornos;
   std::int64_t cliente = 0;
   // The customer is listed in VendaCliPergNumPedNumItemXML: each recorded item asks the
   // customer's order number and order item.
   bool PerguntaNumPedNumItemXML = false;
   // The clock of the screen (the system's by default).
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
-  std::string cnpjEmpresa;
   // The check-box confirmation of "Gerar Venda" (TF_MsgOrcVenda, shown modally).
   std::function<bool()> confirmaGerarVenda;
 
@@ -99,23 +92,13 @@ class TF_Orc : public QDialog {
   void NotaJaExiste();
   void BotaoGravarItemClick();
   void EditCodigoExit();
-  void EditQtdExit();
-  void EditCustoExit();
-  void EditDescPExit();
-  void EditDescVExit();
   void CbClienteExit();
   void CalculaTotal();
   void VerificaDocFiscal();
-  // F5 and F6 of the quantity field: the row's description, and the product's basic data
-  // corrected in the registry (with the product registry's alteration right).
-  void EditQtdF5();
-  void EditQtdF6();
   // "Efetuar desbloqueio" of the list: frees the quote's lock (with the alteration right).
   void Efetuardesbloqueio1Click();
   // "Reimprimir ficha controle de chegada": the arrival sheet of the quote, previewed.
   void Imprimircontroledechegada1Click();
-  // Shows the basic-data dialog modally (replaceable by a test); true when it was shown.
-  std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
   // Opens the product lookup dialog for `texto` (tagged "orcamento", so its choice is
   // written into EditCodigo); the lookup runs again for a code written back.
   void AbreConsultaProduto(const QString& texto);
@@ -141,19 +124,13 @@ class TF_Orc : public QDialog {
   std::string numeroSelecionado() const;
   std::optional<std::pair<bool, std::string>> filtroNumero_;
   bool recusaBloqueio(const std::string& numero);
-  void mostraItens();
   void limpaEdits();
   void limpaItem();
   void carrega(const std::string& numero);
   void carregaVeiculos();
   void trataBotoes();
-  vendas::Decimal valor(QLineEdit* e) const;
-  void calculaItem();
   void recalculaMargens();
   void acrescimo(bool percentual);
-  db::Connection& conn_;
-  vendas::Coringas coringas_;
   std::vector<std::int64_t> vendedores_, mecanicos_, veiculos_;
   std::vector<std::string> nomesMecanicos_, kmMediaDia_;
-  std::optional<vendas::ProdutoItem> produto_;  // of the item being entered
 };

@@ -38,6 +38,7 @@
 #include "platform/ui/screens.h"
 #include "sales/AjusteVenda.h"
 #include "sales/ExcluiVenda.h"
+#include "registry/products/FProdCorDadBasico.h"
 #include "sales/FProdCorDurVal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
@@ -101,11 +102,12 @@ const char* kConfirmaExclusao =
 
 }  // namespace
 
-TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
+    : vendas::EntradaItens(conn, {kTela, "PermiteVendaSemEstoque", false}, parent) {
   setObjectName("F_Venda");
   setWindowTitle(kTitulo);
-  coringas_ = vendas::Coringas::Le(conn_);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
+  mostraDadosBasicos = [this](TF_ProdCorDadBasico& d) { mostraDialogo(d); };
   auto* raiz = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   BotaoInserir = botao(this, "BotaoInserir", "&Inserir");
@@ -457,8 +459,6 @@ TF_Venda::~TF_Venda() {
   for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
 }
 
-Decimal TF_Venda::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
-
 void TF_Venda::trataBotoes() {
   const bool navegando = Status == "Navegando";
   const bool editando = Status == "Inserindo" || Status == "Alterando";
@@ -554,16 +554,6 @@ bool TF_Venda::recusaBloqueio(const std::string& numero) {
   return true;
 }
 
-void TF_Venda::limpaItem() {
-  for (auto* e : {EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, EditExtra}) e->clear();
-  DBMecanico->setCurrentIndex(0);
-  LabelEstAtual->clear();
-  LabelDataUltCompra->clear();
-  produto_.reset();
-  linha.reset();
-  incompleto = false;
-}
-
 void TF_Venda::limpaEdits() {
   CbCliente->setEditText("");
   cliente = 0;
@@ -584,18 +574,6 @@ void TF_Venda::limpaEdits() {
   mostraItens();
   CalculaTotal();
   setWindowTitle(kTitulo);
-}
-
-void TF_Venda::mostraItens() {
-  ListViewItems->clear();
-  for (const auto& i : itens) {
-    auto* w = new QTreeWidgetItem(ListViewItems);
-    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
-                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
-                        q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
-                        q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
-    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
-  }
 }
 
 void TF_Venda::CalculaTotal() {
@@ -786,123 +764,19 @@ void TF_Venda::BotaoCancelarClick() {
 
 void TF_Venda::EditCodigoExit() {
   const std::string texto = s(EditCodigo->text().trimmed());
-  if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
-  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
-    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));  // a row left unrecorded is dropped
-    linha.reset();
-  }
-  incompleto = false;
+  if (!codigoNovo(texto)) return;
   const vendas::Coringa k = coringas_.tipo(texto);
-  std::optional<vendas::ProdutoItem> p = k == vendas::Coringa::Nenhum
-                                             ? vendas::LocalizaProduto(conn_, texto)
-                                             : vendas::LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
+  const auto p = leProduto(texto, k);
   if (!p) {
     EditCodigo->clear();
     EditCodigo->setFocus();
     return;
   }
-  produto_ = p;
-  EditCodigo->setText(q(std::to_string(p->controle)));
+  // An ordinary product already in the list reopens its row; a joker always takes a new one.
   const auto existente = vendas::LinhaDoProduto(itens, p->controle);
-  if (existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento) {
-    linha = existente;
-    auto& i = itens[*linha];
-    EditQtd->setText(q(i.quantidade.texto(3)));
-    EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
-    EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
-    EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
-    EditExtra->setText(q(vendas::Dinheiro(i.extra)));
-    DBMecanico->setCurrentIndex(std::max(0, DBMecanico->findText(q(i.mecanico))));
-  } else {
-    vendas::ItemDocumento i;
-    i.codigo = p->controle;
-    i.descricao = vendas::DescricaoNovaLinha(*p, coringas_);
-    if (k != vendas::Coringa::Nenhum) {
-      if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser", i.descricao);
-          d && !d->empty())
-        i.descricao = *d;
-    }
-    if (k == vendas::Coringa::Produto) {
-      const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
-                                      vendas::Dinheiro(p->custo));
-      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
-      i.custoCoringa = cc.positivo() ? cc : Decimal();
-    }
-    i.descricao = s(q(i.descricao).toUpper());
-    i.preco = p->venda;
-    itens.push_back(i);
-    linha = itens.size() - 1;
-    EditCusto->setText(q(vendas::Dinheiro(p->venda)));
-    EditDescP->setText("0");
-    EditDescV->setText("0");
-    EditExtra->setText("0");
-  }
-  LabelEstAtual->setText(q(vendas::Dinheiro(p->estoque)));
-  LabelDataUltCompra->setText(q(p->dataUltimaCompra));
-  EditCusto->setEnabled(!vendas::PrecoFixo(conn_, p->controle));
-  incompleto = true;
-  mostraItens();
-}
-
-void TF_Venda::calculaItem() {
-  if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
-  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
-  if (!qtd || !qtd->positivo()) return;
-  auto& i = itens[*linha];
-  i.preco = valor(EditCusto);
-  EditCusto->setText(q(vendas::Dinheiro(i.preco)));
-  i.quantidade = *qtd;
-  i.desconto = valor(EditDescV);
-  vendas::CalculaItem(i);
-  mostraItens();
-}
-
-void TF_Venda::EditQtdExit() {
-  if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    if (const auto recusa = vendas::VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
-                                                              lib::RetornaConfiguracao(conn_, "PermiteVendaSemEstoque"))) {
-      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
-      EditQtd->clear();
-      EditQtd->setFocus();
-      return;
-    }
-  }
-  calculaItem();
-}
-
-void TF_Venda::EditCustoExit() {
-  if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
-    const auto p = vendas::VerificaPrecoDigitado(
-        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
-        [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", kTela); }, false);
-    if (p) {
-      if (p->desconto && p->desconto->mensagem) ui::showMessage(*p->desconto->mensagem, ui::Icon::Error);
-      EditCusto->setText(q(vendas::Dinheiro(p->preco)));
-      if (p->desconto) {
-        EditDescV->setText(q(vendas::Dinheiro(p->desconto->valor)));
-        EditDescP->setText(q(vendas::Dinheiro(p->desconto->percentual)));
-      }
-    }
-  }
-  calculaItem();
-}
-
-void TF_Venda::EditDescPExit() {
-  if (!produto_) return;
-  const auto d = vendas::DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
-                                                      valor(EditDescP));
-  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
-  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
-  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
-  calculaItem();
-}
-
-void TF_Venda::EditDescVExit() {
-  if (!produto_) return;
-  const auto d = vendas::DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
-  EditDescP->setText(q(vendas::Dinheiro(d.percentual)));
-  EditDescV->setText(q(vendas::Dinheiro(d.valor)));
-  calculaItem();
+  const bool reabre =
+      existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento;
+  abreLinha(*p, k, reabre ? existente : std::nullopt);
 }
 
 void TF_Venda::BotaoGravarItemClick() {

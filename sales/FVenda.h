@@ -16,9 +16,8 @@
 #include "platform/db/db.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
-#include "sales/Documento.h"
+#include "sales/EntradaItens.h"
 #include "sales/FRCotacao.h"
-#include "sales/ItemProduto.h"
 
 class QComboBox;
 class QDateEdit;
@@ -32,7 +31,7 @@ class QTreeWidget;
 class QMenu;
 class QAction;
 
-class TF_Venda : public QDialog {
+class TF_Venda : public vendas::EntradaItens {
   Q_OBJECT
  public:
   explicit TF_Venda(db::Connection& conn, QWidget* parent = nullptr);
@@ -50,23 +49,17 @@ class TF_Venda : public QDialog {
   QPushButton *BotaoImprimir, *BotaoImpMC, *BotaoImpCupom, *BotaoNFe, *BotaoNFCe, *BotaoCFe, *BotaoNFSe;
   // The fiscal submenus of the main menu, their items by position.
   QMenu *NFEletronica, *NFCEletronica, *CFEletronico, *NFSEletronica;
-  QLabel *Panel4, *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra;
-  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBMecanico;
-  QLineEdit *EditNumero, *EditKm, *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
+  QLabel *Panel4, *LabelTotalNota;
+  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete;
+  QLineEdit *EditNumero, *EditKm;
   QLineEdit *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto, *EditOutrasDesp, *EditValorIPI;
   QDateEdit* EditData;
   QPlainTextEdit* MemoIC;
-  QTreeWidget* ListViewItems;
 
   QString Status = "Navegando";
-  bool incompleto = false;
-  std::optional<std::size_t> linha;
-  std::vector<vendas::ItemDocumento> itens;  // the list's rows, in order
-  std::vector<vendas::RetornoDefeito> retornos;
   std::int64_t cliente = 0;
   // The clock of the screen (the system's by default).
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
-  std::string cnpjEmpresa;
   std::string TipoSistema = "1";  // "0" standard shop, "1" workshop (ModoOperacaoPadraoVorlenTipoSistema)
   std::string ModoSAT;            // "SAT" or "MFE": the CF-e button's caption
   bool VendaPermitiImpressaoSemPgtInformado = false;
@@ -101,10 +94,6 @@ class TF_Venda : public QDialog {
   void BotaoPgtClick();
   void BotaoGravarItemClick();
   void EditCodigoExit();
-  void EditQtdExit();
-  void EditCustoExit();
-  void EditDescPExit();
-  void EditDescVExit();
   void CbClienteExit();
   void CalculaTotal();
   void ComboBoxPeriodoChange();
@@ -132,9 +121,6 @@ class TF_Venda : public QDialog {
   bool NotaJaExiste();
   // The customer combo: each key searches the active customers by a part of the name.
   void CbClienteKeyPress(const QString& texto);
-  // Item extras: F5 renames the item being entered, F6 corrects its product's basic data.
-  void EditQtdF5();
-  void EditQtdF6();
   // Prints of the selected sale.
   void BotaoImprimirClick();
   void BotaoImpMCClick();
@@ -181,22 +167,15 @@ class TF_Venda : public QDialog {
   void iniciaImpressoras();
   std::string documentoSelecionado() const;
   bool recusaBloqueio(const std::string& numero);
-  void mostraItens();
   void limpaEdits();
-  void limpaItem();
   void carrega(const std::string& documento, const std::string& numero);
   void carregaVeiculos();
   void trataBotoes();
   void abrePagamento(const std::string& documento, const std::string& numero);
-  vendas::Decimal valor(QLineEdit* e) const;
   void ajustaVenda(bool acrescimo, bool percentual);
-  void calculaItem();
-  db::Connection& conn_;
-  vendas::Coringas coringas_;
   std::vector<std::int64_t> vendedores_, mecanicos_, veiculos_, vendedorDaLinha_;
   std::vector<std::string> nomesMecanicos_, kmMediaDia_, obsVeiculo_;
   std::vector<std::int64_t> modeloVeiculo_;
-  std::optional<vendas::ProdutoItem> produto_;  // of the item being entered
   std::vector<std::int64_t> donoVeiculo_;          // the customer of each vehicle of the lookup
   std::vector<std::int64_t> clientesBusca_;        // the customers the name search listed
   std::vector<std::string> nomesBusca_;

@@ -1,7 +1,6 @@
-// TF_Venda: the item extras of the entry: F5 renames the item, F6 corrects its product's
-// basic data, Delete removes a row (with the split part of its rule), and the steps of
-// "Grava Item" that ask for the defect origin, the customer's order number and the
-// durability and validity of a workshop sale.
+// TF_Venda: the item extras of the entry: Delete removes a row (with the split part of its
+// rule), and the steps of "Grava Item" that ask for the defect origin, the customer's order
+// number and the durability and validity of a workshop sale.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -24,53 +23,12 @@ using vendas::Decimal;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
-
-// The last row of the list with the typed code.
-std::optional<std::size_t> ultimaLinha(const std::vector<vendas::ItemDocumento>& itens, std::int64_t codigo) {
-  for (std::size_t i = itens.size(); i-- > 0;)
-    if (itens[i].codigo == codigo) return i;
-  return std::nullopt;
-}
 
 }  // namespace
 
-void TF_Venda::EditQtdF5() {
-  const std::string codigo = s(EditCodigo->text());
-  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
-  if (lib::RetornaConfiguracao(conn_, "PermitiAlterarDescricaoF5") == "NAO") return;
-  const auto l = ultimaLinha(itens, rtl::StrToInt64Def(codigo, 0));
-  if (!l) return;
-  vendas::PersonalizaDescricao(itens[*l]);
-  mostraItens();
-}
-
-void TF_Venda::EditQtdF6() {
-  const std::string codigo = s(EditCodigo->text());
-  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return;
-  if (lib::RetornaConfiguracao(conn_, "PermitiCorrigiDadosBasicoF6") == "NAO") return;
-  const std::int64_t produto = rtl::StrToInt64Def(codigo, 0);
-  const auto l = ultimaLinha(itens, produto);
-  if (!l) return;
-  // The correction rewrites the product registry: it takes the registry's alteration right.
-  if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
-  if (!vendas::CorrigeDadosBasicos(conn_, produto, cnpjEmpresa, this, mostraDialogo, itens[*l])) return;
-  EditCusto->setText(q(vendas::Dinheiro(itens[*l].preco)));
-  mostraItens();
-}
-
 void TF_Venda::ListViewItemsDelete() {
-  if (Status == "Visualizando") return;
-  const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
-  if (r < 0 || r >= static_cast<int>(itens.size())) return;
-  if (!ui::confirm("Confirma excluir o item selecionado?")) return;
-  if (const auto recusa = vendas::RemoveLinhaItem(conn_, itens, retornos, static_cast<std::size_t>(r),
-                                                  coringas_.desmembramento)) {
-    ui::showMessage(*recusa, ui::Icon::Error);
-    EditCodigo->setFocus();
-    return;
-  }
+  if (Status == "Visualizando" || !removeLinhaSelecionada()) return;
   mostraItens();
   CalculaTotal();
   limpaItem();

@@ -48,7 +48,7 @@ Coringa Coringas::tipo(const std::string& texto) const {
 std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string& texto) {
   if (texto.empty()) return std::nullopt;
   const bool digitos = lib::ContemSomenteNumeros(texto);
-  const bool comCompra = schema::hasColumn("titemcompra", "Obs") && schema::hasColumn("titemcompra", "Produto");
+  const bool comCompra = schema::columnExists(c, "titemcompra", "Obs") && schema::columnExists(c, "titemcompra", "Produto");
   std::string sql = std::string("SELECT ") + kColunas +
                     (comCompra ? ", titemcompra.Obs AS ObsCompra FROM tproduto LEFT JOIN titemcompra ON "
                                  "titemcompra.Produto = tproduto.Controle"

@@ -117,8 +117,8 @@ TEST_F(BackupReal, TheProgramsTriggersComeBackThroughAnAccountWithoutSuper) {
 // real tool stops reading it) while the other connection inserts; that connection gives
 // up on a lock after a while instead of waiting for the dump's end.
 TEST_F(BackupReal, AnInsertFromAnotherConnectionCompletesWhileTheDumpRuns) {
-  c().execute("INSERT INTO tcli (Controle, Nome) SELECT seq + 1, CONCAT('Cliente ', seq, ' ', REPEAT('x', 200)) "
-              "FROM seq_1_to_20000");
+  c().execute("INSERT INTO tcli (Controle, Nome, Obs) SELECT seq + 1, CONCAT('Cliente ', seq), "
+              "REPEAT('x', 200) FROM seq_1_to_20000");
   std::string real;
   {
     std::stringstream caminhos(std::getenv("PATH") ? std::getenv("PATH") : "");
@@ -172,8 +172,8 @@ TEST_F(BackupReal, AnInsertFromAnotherConnectionCompletesWhileTheDumpRuns) {
 // start says the database may be incomplete and runs the same restore again to an exact
 // result. (A dump of some 10 MB: enough for the client to be killed half-way.)
 TEST_F(BackupReal, ARestoreCutOffIsToldAtTheNextStartAndRunsAgainToAnExactResult) {
-  c().execute("INSERT INTO tcli (Controle, Nome) SELECT seq + 1, CONCAT('Cliente ção ', seq, ' ', REPEAT('x', 150)) "
-              "FROM seq_1_to_60000");
+  c().execute("INSERT INTO tcli (Controle, Nome, Obs) SELECT seq + 1, CONCAT('Cliente ção ', seq), "
+              "REPEAT('x', 150) FROM seq_1_to_60000");
   const fs::path dump = pasta / "Backup_Vorlen_grande.sql";
   const auto d = lib::ExecutaDumpMysql(banco.params(), dump);
   ASSERT_TRUE(d.ok) << d.erro;

@@ -332,9 +332,10 @@ TEST_F(MalaSMS, MaintenanceDueTodayNamesTheVehiclesAndFitsOneMessage) {
                          {{"pN", std::string(numero)}, {"pA", std::string(agendamento)}});
   };
   venda("000001", "ABC1D23", "GOL 1.0");
-  // An NF-e of another customer under the same number has none of the sale's items.
+  // A sale of the other document kind ("BC") of another customer under the same number has
+  // none of the sale's items.
   const auto bruno = cliente("BRUNO LIMA", "11977776666", nullptr);
-  banco.conn().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Placa, Veiculo) VALUES ('NF-E', "
+  banco.conn().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Placa, Veiculo) VALUES ('BC', "
                        "'000001', :pC, 1, 'BRU2B22', 'HONDA FIT')",
                        {{"pC", bruno}});
   item("000001", "2026-12-14");

@@ -29,7 +29,7 @@ class Central : public ::testing::Test {
                  {"pU", testing_support::testServer().user},
                  {"pS", testing_support::testServer().password}});
     l().execute("INSERT INTO tcli (Controle, Nome, Telefone, Celular, Celular2) VALUES (1, 'ANA', '1932221111', "
-                "'(19)99888-7777', '19977776666')");
+                "'998887777', '19977776666')");
   }
   db::Connection& l() { return local.conn(); }
   db::Connection& t() { return central.conn(); }
@@ -92,7 +92,8 @@ TEST_F(Central, LocalOnlyAndItsOwnExportedCopy) {
               {{"pV", k}});
   ASSERT_TRUE(jobs::VerificaAssociaCotacaoVenda(contexto(), "NC", "000001"));
   EXPECT_EQ(ligacoes(), V{"L:" + std::to_string(k) + ":-"});  // rebuilt, not doubled
-  // The masked mobile is not searched: a quotation by it alone finds nothing.
+  // A mobile stored without its area code is not searched: a quotation by the full number
+  // alone finds nothing.
   l().execute("DELETE FROM tcotacao");
   t().execute("DELETE FROM tcotacao");
   cotacaoLocal("2026-12-01", "19998887777");

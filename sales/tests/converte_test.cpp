@@ -13,10 +13,10 @@ class ConverteOrcamentoTest : public BaseDocumento {
     BaseDocumento::SetUp();
     cli_ = cliente("ANA", "04567000");
     c().execute("INSERT INTO tcepregiao (CepInicial, CepFinal, Regiao) VALUES ('04000', '04999', 'SUL')");
-    veic_ = veiculo(cli_, "ABC1D23", "1000");
-    // Worn out after 90000 km (90 days at 1000 a day) or 3 months (90 days).
+    veic_ = veiculo(cli_, "ABC1D23", "100");
+    // Worn out after 9000 km (90 days at 100 a day) or 3 months (90 days).
     pneu_ = produto("PNEU 175/70", "200", "350", "10", "00 - MERCADORIA", ", Durabilidade, Validade, Medida",
-                    ", 90000, '3', 12");
+                    ", 9000, '3', 12");
     oleo_ = produto("OLEO", "20", "40", "10");
     mo_ = produto("MAO DE OBRA", "0", "80", "0", "09 - SERVICOS");
     sucata_ = produto("CARCACA", "0", "0", "1");
@@ -27,7 +27,7 @@ class ConverteOrcamentoTest : public BaseDocumento {
                                              {oleo_, "40,00", "3", "0"}, {mo_, "80,00", "1", "0"}});
     o.veiculo = veic_;
     o.placa = "ABC1D23";
-    o.kmMediaDia = "1000";
+    o.kmMediaDia = "100";
     o.km = "50000";
     o.obs = obs;
     o.valores.frete = *Decimal::deTexto("12");
@@ -93,6 +93,23 @@ TEST_F(ConverteOrcamentoTest, DesmembradaEmProdutosEServicos) {
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Numero, '/', NumItem, '/', IFNULL(Agendamento, '-')) ORDER BY Numero, "
                   "NumItem) FROM titemvenda"),
             "000001/1/2026-06-01,000001/2/-,000001/3/-,000002/1/-");
+}
+
+// With a telemarketing central set up each sale made is handed to the link with its
+// quotations; without one, none is.
+TEST_F(ConverteOrcamentoTest, VendasFeitasVaoParaAAssociacaoComCotacoesSoComCentral) {
+  const auto associacoes = [](const Conversao& r) {
+    std::vector<std::string> a;
+    for (const auto& t : r.tarefas)
+      if (t.rfind("TVerificaAssociaCotacaoVenda|", 0) == 0) a.push_back(t);
+    return a;
+  };
+  EXPECT_TRUE(associacoes(ConverteOrcamento(c(), salvaQuote(), true, "", agora_, "")).empty());
+  c().execute("INSERT INTO ttelemarketing (Controle, Nome) VALUES (1, 'CENTRAL')");
+  const auto r = ConverteOrcamento(c(), salvaQuote(), true, "", agora_, "");
+  ASSERT_EQ(r.vendas, (std::vector<std::string>{"000003", "000004"}));
+  EXPECT_EQ(associacoes(r), (std::vector<std::string>{"TVerificaAssociaCotacaoVenda|NC|000003",
+                                                      "TVerificaAssociaCotacaoVenda|NC|000004"}));
 }
 
 // A workstation whose list was read before another converted the quote: the conversion

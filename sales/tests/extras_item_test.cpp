@@ -14,7 +14,8 @@ TEST_F(ExtrasItemTest, RemoveLinhaComParDeDesmembramento) {
   const auto oleo = produto("OLEO", "20", "40", "10");
   const auto montagem = produto("MONTAGEM", "0", "0", "0");
   const auto filtro = produto("FILTRO", "8", "15", "5");
-  c().execute("INSERT INTO tprodutoregcom (Produto, CustoInicial, CustoFinal, Desmembra) VALUES (:pP, 0, 1000, 'S')",
+  c().execute("INSERT INTO tprodutoregcom (Produto, CustoInicial, CustoFinal, Lucro, Desmembra) "
+              "VALUES (:pP, 0, 1000, 100, 30)",
               {{"pP", pneu}});
   const std::string split = std::to_string(montagem);
   const auto linha = [](std::int64_t codigo, const char* pedido, const char* custo) {

@@ -145,7 +145,7 @@ TEST_F(GravaOrcamentoTest, ExclusaoEmCascataDevolveONumero) {
 }
 
 TEST_F(GravaOrcamentoTest, MaisDeCemItens) {
-  const auto p = produto("PARAFUSO", "0,05", "0,10", "1000");
+  const auto p = produto("PARAFUSO", "0.05", "0.10", "1000");
   auto o = orcamento(cliente("ANA"), {2026, 3, 1}, {});
   for (int i = 0; i < 150; ++i) o.itens.push_back(orcamento(1, {2026, 3, 1}, {{p, "0,10", "1", "0"}}).itens[0]);
   const std::string n = GravaOrcamento(c(), o, false, agora_);

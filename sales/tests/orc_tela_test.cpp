@@ -290,6 +290,20 @@ TEST_F(TelaOrc, ClientePelaConsultaF1) {
   delete t;
 }
 
+// A product whose price is fixed (ProdutoValorFixo) locks the price field for itself only:
+// another code typed over it before recording takes a typed price again.
+TEST_F(TelaOrc, PrecoFixoTravaSoOProprioProduto) {
+  const auto taxa = produto("TAXA DE DESCARTE", "0", "10", "0");
+  setConfig("ProdutoValorFixo", std::to_string(taxa));
+  auto* t = abre();
+  t->BotaoInserir->click();
+  digita(t->EditCodigo, QString::number(taxa));
+  EXPECT_FALSE(t->EditCusto->isEnabled());
+  digita(t->EditCodigo, QString::number(oleo_));
+  EXPECT_TRUE(t->EditCusto->isEnabled());
+  delete t;
+}
+
 TEST_F(TelaOrc, CodigoNaoEncontradoAbreAConsultaEExcluirItem) {
   auto* t = abre();
   t->BotaoInserir->click();

@@ -87,7 +87,7 @@ TEST_F(Telas, AssociationAlteredAndSavedUnchanged) {
   c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
   c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (21, 'FIAT', 1)");
   c().execute("INSERT INTO fp_modelo (codigo_modelo, modelo, codigo_marca) VALUES (4400, 'UNO', 21)");
-  c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES ('2015-1', '2015', 4400)");
+  c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES (15001, '2015', 4400)");
   c().execute("INSERT INTO tmedidamodelo (Medida, Marca, Modelo, AnoMod, Data) VALUES (1, 21, 4400, '2015', "
               "'2026-01-02')");
   auto* t = new TF_MedidaModelo(c());

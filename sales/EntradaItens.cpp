@@ -1,0 +1,215 @@
+#include "sales/EntradaItens.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "access/Permissao.h"
+#include "lib/ConsultaCampo.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "sales/CorrecaoItem.h"
+#include "sales/ExtrasItem.h"
+
+namespace vendas {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& t) { return t.toStdString(); }
+
+}  // namespace
+
+EntradaItens::EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent)
+    : QDialog(parent), conn_(conn), regras_(regras) {
+  coringas_ = Coringas::Le(conn_);
+}
+
+Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
+
+void EntradaItens::mostraItens() {
+  ListViewItems->clear();
+  for (const auto& i : itens) {
+    auto* w = new QTreeWidgetItem(ListViewItems);
+    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao),           q(Dinheiro(i.preco)),
+                        q(i.quantidade.texto(3)),    q(Dinheiro(i.subtotal)),  q(Dinheiro(i.desconto)),
+                        q(Dinheiro(i.total)),        q(i.mecanico),            q(Dinheiro(i.extra)),
+                        q(Dinheiro(i.vlrMargem)),    q(Dinheiro(i.margem))};
+    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
+  }
+}
+
+void EntradaItens::limpaItem() {
+  for (auto* e : {EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, EditExtra}) e->clear();
+  DBMecanico->setCurrentIndex(0);
+  LabelEstAtual->clear();
+  LabelDataUltCompra->clear();
+  produto_.reset();
+  linha.reset();
+  incompleto = false;
+}
+
+void EntradaItens::calculaItem() {
+  if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
+  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
+  if (!qtd || !qtd->positivo()) return;
+  auto& i = itens[*linha];
+  i.preco = valor(EditCusto);
+  EditCusto->setText(q(Dinheiro(i.preco)));
+  i.quantidade = *qtd;
+  i.desconto = valor(EditDescV);
+  CalculaItem(i);
+  mostraItens();
+}
+
+bool EntradaItens::codigoNovo(const std::string& texto) {
+  if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return false;
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));  // a row left unrecorded is dropped
+    linha.reset();
+  }
+  incompleto = false;
+  return true;
+}
+
+std::optional<ProdutoItem> EntradaItens::leProduto(const std::string& texto, Coringa k) {
+  auto p = k == Coringa::Nenhum ? LocalizaProduto(conn_, texto) : LeProdutoAtivo(conn_, rtl::StrToInt64Def(texto, 0));
+  if (!p) return std::nullopt;
+  produto_ = p;
+  EditCodigo->setText(q(std::to_string(p->controle)));
+  return p;
+}
+
+void EntradaItens::abreLinha(const ProdutoItem& p, Coringa k, std::optional<std::size_t> reabre) {
+  if (reabre) {
+    linha = reabre;
+    auto& i = itens[*linha];
+    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditCusto->setText(q(Dinheiro(ReabreLinha(itens, *linha, p.generico, coringas_.desmembramento))));
+    EditDescV->setText(q(Dinheiro(i.desconto)));
+    EditDescP->setText(q(Dinheiro(DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
+    EditExtra->setText(q(Dinheiro(i.extra)));
+    DBMecanico->setCurrentIndex(std::max(0, DBMecanico->findText(q(i.mecanico))));
+  } else {
+    ItemDocumento i;
+    i.codigo = p.controle;
+    i.descricao = DescricaoNovaLinha(p, coringas_);
+    if (k != Coringa::Nenhum) {
+      if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser", i.descricao);
+          d && !d->empty())
+        i.descricao = *d;
+    }
+    if (k == Coringa::Produto) {
+      const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
+                                      Dinheiro(p.custo));
+      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p.custo) : p.custo;
+      i.custoCoringa = cc.positivo() ? cc : Decimal();
+    }
+    i.descricao = s(q(i.descricao).toUpper());
+    i.preco = p.venda;
+    itens.push_back(i);
+    linha = itens.size() - 1;
+    EditCusto->setText(q(Dinheiro(p.venda)));
+    EditDescP->setText("0");
+    EditDescV->setText("0");
+    EditExtra->setText("0");
+  }
+  LabelEstAtual->setText(q(Dinheiro(p.estoque)));
+  LabelDataUltCompra->setText(q(p.dataUltimaCompra));
+  EditCusto->setEnabled(!PrecoFixo(conn_, p.controle));
+  incompleto = true;
+  mostraItens();
+}
+
+bool EntradaItens::removeLinhaSelecionada() {
+  const int r = ListViewItems->indexOfTopLevelItem(ListViewItems->currentItem());
+  if (r < 0 || r >= static_cast<int>(itens.size())) return false;
+  if (!ui::confirm("Confirma excluir o item selecionado?")) return false;
+  if (const auto recusa = RemoveLinhaItem(conn_, itens, retornos, static_cast<std::size_t>(r), coringas_.desmembramento)) {
+    ui::showMessage(*recusa, ui::Icon::Error);
+    EditCodigo->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void EntradaItens::EditQtdExit() {
+  if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
+    if (const auto recusa = VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
+                                                      lib::RetornaConfiguracao(conn_, regras_.permiteSemEstoque))) {
+      ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
+      EditQtd->clear();
+      EditQtd->setFocus();
+      return;
+    }
+  }
+  calculaItem();
+}
+
+void EntradaItens::EditCustoExit() {
+  if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
+    const auto p = VerificaPrecoDigitado(
+        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+        [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", regras_.tela); },
+        regras_.confereGrupoDestacado);
+    if (p) {
+      if (p->desconto && p->desconto->mensagem) ui::showMessage(*p->desconto->mensagem, ui::Icon::Error);
+      EditCusto->setText(q(Dinheiro(p->preco)));
+      if (p->desconto) {
+        EditDescV->setText(q(Dinheiro(p->desconto->valor)));
+        EditDescP->setText(q(Dinheiro(p->desconto->percentual)));
+      }
+    }
+  }
+  calculaItem();
+}
+
+void EntradaItens::EditDescPExit() {
+  if (!produto_) return;
+  const auto d =
+      DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd), valor(EditDescP));
+  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
+  EditDescP->setText(q(Dinheiro(d.percentual)));
+  EditDescV->setText(q(Dinheiro(d.valor)));
+  calculaItem();
+}
+
+void EntradaItens::EditDescVExit() {
+  if (!produto_) return;
+  const auto d = DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  EditDescP->setText(q(Dinheiro(d.percentual)));
+  EditDescV->setText(q(Dinheiro(d.valor)));
+  calculaItem();
+}
+
+// The row F5 and F6 act on: the last row with the code being entered, unless the code is
+// the labour or the product joker or the key's setting is "NAO".
+std::optional<std::size_t> EntradaItens::linhaDaTecla(const char* configuracao) const {
+  const std::string codigo = s(EditCodigo->text());
+  if (!incompleto || codigo == coringas_.maoDeObra || codigo == coringas_.produto) return std::nullopt;
+  if (lib::RetornaConfiguracao(conn_, configuracao) == "NAO") return std::nullopt;
+  const std::int64_t produto = rtl::StrToInt64Def(codigo, 0);
+  for (std::size_t i = itens.size(); i-- > 0;)
+    if (itens[i].codigo == produto) return i;
+  return std::nullopt;
+}
+
+void EntradaItens::EditQtdF5() {
+  const auto l = linhaDaTecla("PermitiAlterarDescricaoF5");
+  if (!l) return;
+  PersonalizaDescricao(itens[*l]);
+  mostraItens();
+}
+
+void EntradaItens::EditQtdF6() {
+  const auto l = linhaDaTecla("PermitiCorrigiDadosBasicoF6");
+  if (!l) return;
+  // The correction rewrites the product registry: it takes the registry's alteration right.
+  if (!VerificaPermissao(conn_, "Botao Alterar", "TF_Prod")) return;
+  if (!CorrigeDadosBasicos(conn_, itens[*l].codigo, cnpjEmpresa, this, mostraDadosBasicos, itens[*l])) return;
+  EditCusto->setText(q(Dinheiro(itens[*l].preco)));
+  mostraItens();
+}
+
+}  // namespace vendas

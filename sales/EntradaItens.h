@@ -1,0 +1,97 @@
+#pragma once
+// The item entry shared by the quote and the sale editors (TF_Orc, TF_Venda): the code,
+// quantity, unit price, discount and extra fields, the row being entered and the list of
+// rows, with the handlers of the fields that both editors run alike. What differs between
+// the two (the stock setting, whether the highlighted group keeps its list price, the
+// screen named in the access checks) comes in `Regras`.
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sales/Documento.h"
+#include "sales/ItemProduto.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class TF_ProdCorDadBasico;
+
+namespace db {
+class Connection;
+}
+
+namespace vendas {
+
+class EntradaItens : public QDialog {
+  Q_OBJECT
+ public:
+  struct Regras {
+    const char* tela;                  // the screen of the access checks ("TF_Orc", "TF_Venda")
+    const char* permiteSemEstoque;     // the setting read when the quantity is left
+    bool confereGrupoDestacado;        // the typed price of ProdutoDestacaVendaNaoRealizada's group
+  };
+
+  QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
+  QLabel *LabelEstAtual, *LabelDataUltCompra;
+  QComboBox* DBMecanico;
+  QTreeWidget* ListViewItems;
+
+  bool incompleto = false;
+  std::optional<std::size_t> linha;
+  std::vector<ItemDocumento> itens;  // the list's rows, in order
+  std::vector<RetornoDefeito> retornos;
+  std::string cnpjEmpresa;
+  // Shows the basic-data dialog of F6 modally (replaceable by a test).
+  std::function<void(TF_ProdCorDadBasico&)> mostraDadosBasicos;
+
+  // Leaving the quantity: the product's stock, odd and fixed quantity rules; a refusal
+  // clears the field and keeps the focus there.
+  void EditQtdExit();
+  // Leaving the unit price: the typed-price rule (VerificaPrecoDigitado) on the fields.
+  void EditCustoExit();
+  // Leaving the discount in percent (capped at the product's maximum) or in money.
+  void EditDescPExit();
+  void EditDescVExit();
+  // F5 and F6 of the quantity field: the row's description, and the product's basic data
+  // corrected in the registry (with the product registry's alteration right).
+  void EditQtdF5();
+  void EditQtdF6();
+
+ protected:
+  EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent);
+
+  // A field's amount; empty or unreadable: zero.
+  Decimal valor(QLineEdit* e) const;
+  void mostraItens();
+  // The entry fields emptied and the row being entered let go.
+  void limpaItem();
+  // The row being entered recomputed from the fields, once they make a row.
+  void calculaItem();
+  // The start of leaving the code field: false when the code is empty or still the one
+  // being entered. A row left without a quantity is dropped.
+  bool codigoNovo(const std::string& texto);
+  // The product of the typed code (a joker by its code), taken as the product being
+  // entered and its code written back; nothing when none matches.
+  std::optional<ProdutoItem> leProduto(const std::string& texto, Coringa k);
+  // The product's row opened for entry: `reabre` its existing row with the row's figures,
+  // otherwise a new row (a joker asks for its description, and the product joker for its
+  // unit cost); the stock, the last purchase and whether the price can be typed shown.
+  void abreLinha(const ProdutoItem& p, Coringa k, std::optional<std::size_t> reabre);
+  // Delete on the item list: the selected row leaves the list once confirmed, with the split
+  // row of its rule (RemoveLinhaItem); a refusal is shown with the focus on the code. False
+  // when nothing was removed.
+  bool removeLinhaSelecionada();
+
+  db::Connection& conn_;
+  Coringas coringas_;
+  std::optional<ProdutoItem> produto_;  // of the item being entered
+
+ private:
+  std::optional<std::size_t> linhaDaTecla(const char* configuracao) const;
+  Regras regras_;
+};
+
+}  // namespace vendas
