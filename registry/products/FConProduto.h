@@ -5,10 +5,14 @@
 // chosen key into that caller's code field and closes. Without a tag it only browses.
 // From an empty result a product with the typed name can be created through the
 // product save (its rights, checks, key range and queues).
+#include <QBrush>
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/db/db.h"
 
 #include "platform/rtl/datetime.h"
 #include "registry/products/AcoesProduto.h"
@@ -22,17 +26,23 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
-namespace db {
-class Connection;
-class Result;
-}  // namespace db
-
 // The tag of the screen waiting for a product ("venda", "compra", "orcamento", ...);
 // emptied when the dialog closes.
 std::string& ConsultaProduto();
 
 // The tyre-size look of a search text, which orders the list by sale price.
 bool PareceMedidaPneu(const std::string& texto);
+
+// The statement of one search of the dialog: the list's columns, the field chooser's
+// condition (`item` 0 is "Todos Pesquisaveis") over `texto` with the active flag and the
+// brand and group filters, narrowed through the runs of three when `trigramas`, its order
+// and at most `limite` rows; `condicao` alone serves the count.
+struct ConsultaLista {
+  std::string sql, condicao;
+  db::Params parametros;
+};
+ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
+                                   std::optional<std::int64_t> grupo, bool trigramas, int limite);
 
 class TF_ConProduto : public QDialog {
   Q_OBJECT
@@ -71,15 +81,15 @@ class TF_ConProduto : public QDialog {
 
  private:
   void ConsultaSimilares();
-  // At most `maximo` rows of `r`.
+  // At most `maximo` rows of `r`, painted by the stale-stock rules and selections.
   void preencheLista(const db::Result& r, int maximo);
+  QBrush corDe(const db::Row& linha, const rtl::Date& hoje) const;
   // The count of every row of the last search, asked for by the count label's link.
   void contaRegistros();
   std::function<std::int64_t()> contaTudo_;
   void escreveNoChamador(std::int64_t controle);
   void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
   void selecaoParada(bool amarelo);
-  void pinta();
   void precoGenerico();
   void filtroAlterado();
   db::Connection& conn_;
