@@ -89,29 +89,20 @@ constexpr int kPrimeiraTela = 200;
 }  // namespace
 
 TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
-    : QDialog(parent), avisoNuvem(conn), conn_(conn), trigramas_(produtos::TrigramasDisponiveis(conn)) {
-  setObjectName("F_ConProduto");
-  setWindowTitle("Consulta de Produtos");
-  setAttribute(Qt::WA_DeleteOnClose);
-  resize(1000, 560);
+    : ConsultaPadrao(conn,
+                     {"F_ConProduto", "Consulta de Produtos", 1000, 560,
+                      {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
+                       "Local Fisico do Estoque"},
+                      100, 900, "TF_Prod"},
+                     parent),
+      avisoNuvem(conn),
+      trigramas_(produtos::TrigramasDisponiveis(conn)) {
   tag_ = ConsultaProduto();
-
-  DBGrid1 = new QTableWidget(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->hide();
   DBGrid1->setToolTip(
       "Comandos especiais\n\nF2 - Consulta estoque nas filiais caso existam.\n\nF3 - Abre a janela de cadastro de "
       "produtos.\n\nF7 - Abre a janela de baixar produtos da nuvem para seu cadastro de produtos local.\n\nF9 - Abre "
       "a janela de lançamento de cotação de pneu.\n\nF10 - Mostra a foto do produto caso exista.\n\nF11 - Mostra "
       "dados adicionais do produto como localização fisica do estoque.\n");
-  ComboBoxCampos = new QComboBox(this);
-  ComboBoxCampos->setObjectName("ComboBoxCampos");
-  ComboBoxCampos->addItems({"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
-                            "Local Fisico do Estoque"});
-  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 100);
   CheckBoxGrupo = new QCheckBox("Todos os Grupo", this);
   CheckBoxGrupo->setObjectName("CheckBoxGrupo");
   CheckBoxGrupo->setChecked(true);
@@ -124,18 +115,12 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   DBMarca = new QComboBox(this);
   DBMarca->setObjectName("DBMarca");
   DBMarca->setEnabled(false);
-  LabelRegistros = new QLabel("Registros encontrados.", this);
-  LabelRegistros->setObjectName("LabelRegistros");
   LabelRegistros->setTextFormat(Qt::RichText);
   connect(LabelRegistros, &QLabel::linkActivated, this, [this] { contaRegistros(); });
-  Bt2 = new QPushButton("Confirma", this);
-  Bt2->setObjectName("Bt2");
-  BitBtn1 = new QPushButton("&Sair", this);
-  BitBtn1->setObjectName("BitBtn1");
   BtCadastra = new QPushButton("Cadastre agóra clicando aqui", this);
   BtCadastra->setObjectName("BtCadastra");
   BtCadastra->hide();
-  for (auto* b : {Bt2, BitBtn1, BtCadastra}) b->setAutoDefault(false);
+  BtCadastra->setAutoDefault(false);
   Bt2->setVisible(!tag_.empty());
 
   auto* filtro = new QHBoxLayout;
@@ -154,9 +139,6 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   permiteCadastro_ = produtos::LeConfiguracoes(conn_, {"PermitiCadastraProdutoDiretoConsulta"})
                          ["PermitiCadastraProdutoDiretoConsulta"] == "SIM";
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(900);
   connect(Timer1, &QTimer::timeout, this, &TF_ConProduto::Timer1Timer);
 
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -193,7 +175,7 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
     bool tratada = false;
-    teclas(e->key(), e->modifiers(), tratada);
+    teclas(e, tratada);
     return tratada;
   });
 }
@@ -218,12 +200,6 @@ void TF_ConProduto::filtroAlterado() {
   }
   EditCriterioRapido->setFocus();
   AtualizaConsulta();
-}
-
-std::int64_t TF_ConProduto::atual() const {
-  const int r = DBGrid1->currentRow();
-  if (r < 0 || !DBGrid1->item(r, 0)) return 0;
-  return DBGrid1->item(r, 0)->text().toLongLong();
 }
 
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
@@ -455,8 +431,10 @@ void TF_ConProduto::BtCadastraClick() {
 
 void TF_ConProduto::precoGenerico() { produtos::MostraPrecoGenerico(conn_, atual()); }
 
-void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada) {
+void TF_ConProduto::teclas(QKeyEvent* evento, bool& tratada) {
   tratada = true;
+  const int tecla = evento->key();
+  const Qt::KeyboardModifiers mods = evento->modifiers();
   const bool ctrl = mods & Qt::ControlModifier;
   const std::int64_t c = atual();
   const auto indisponivel = [](const char* o) {
@@ -469,25 +447,13 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       else focusNextChild();
       return;
     case Qt::Key_Escape:
-      BitBtn1->click();
-      return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (focusWidget() == EditCriterioRapido && DBGrid1->rowCount() > 0) {
-        const int r = std::clamp(DBGrid1->currentRow() + (tecla == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
-        DBGrid1->selectRow(r);
-        DBGrid1->setFocus();
-        return;
-      }
-      break;
+    case Qt::Key_F3:
+      tratada = teclaPadrao(evento);
+      return;
     case Qt::Key_F2:
       produtos::AbreEstoqueFiliais(conn_, c, this);
-      return;
-    case Qt::Key_F3:
-      if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) {
-        if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Prod", this))) w->exec();
-        AtualizaConsulta();
-      }
       return;
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {

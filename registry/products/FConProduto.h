@@ -6,12 +6,12 @@
 // From an empty result a product with the typed name can be created through the
 // product save (its rights, checks, key range and queues).
 #include <QBrush>
-#include <QDialog>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "access/TelaConsulta.h"
 #include "platform/db/db.h"
 
 #include "platform/rtl/datetime.h"
@@ -19,12 +19,7 @@
 #include "registry/products/Destaques.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QTimer;
+class QKeyEvent;
 
 // The tag of the screen waiting for a product ("venda", "compra", "orcamento", ...);
 // emptied when the dialog closes.
@@ -44,32 +39,25 @@ struct ConsultaLista {
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
                                    std::optional<std::int64_t> grupo, bool trigramas, int limite);
 
-class TF_ConProduto : public QDialog {
+// The lookup template with the group and brand filters below the grid.
+class TF_ConProduto : public ConsultaPadrao {
   Q_OBJECT
  public:
   explicit TF_ConProduto(db::Connection& conn, QWidget* parent = nullptr);
 
-  QComboBox* ComboBoxCampos;
-  QLineEdit* EditCriterioRapido;
   QCheckBox* CheckBoxGrupo;
   QComboBox* DBGrupo;
   QCheckBox* CheckBoxMarca;
   QComboBox* DBMarca;
-  QLabel* LabelRegistros;
-  QPushButton* Bt2;         // "Confirma"
-  QPushButton* BitBtn1;     // "&Sair"
   QPushButton* BtCadastra;  // "Cadastre agóra clicando aqui"
-  QTableWidget* DBGrid1;
-  QTimer* Timer1;
 
   // The search: the first rows at once; when there are more the count label offers to
   // count them all.
-  void AtualizaConsulta();
+  void AtualizaConsulta() override;
   void Bt2Click();
   void BtCadastraClick();
   // The timer's tick: blinks the count label and keeps the buttons in step with the result.
   void Timer1Timer();
-  std::int64_t atual() const;
   // The clock of the stale-stock rules; tests set it.
   std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
   // The prompts towards the cloud catalogue when a search finds nothing.
@@ -88,11 +76,10 @@ class TF_ConProduto : public QDialog {
   void contaRegistros();
   std::function<std::int64_t()> contaTudo_;
   void escreveNoChamador(std::int64_t controle);
-  void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
+  void teclas(QKeyEvent* e, bool& tratada);
   void selecaoParada(bool amarelo);
   void precoGenerico();
   void filtroAlterado();
-  db::Connection& conn_;
   bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
   std::string tag_;
   bool permiteCadastro_ = false;
