@@ -531,7 +531,7 @@ std::optional<std::int64_t> CadastroPadrao::abreAlteracao(const std::string& ope
 void CadastroPadrao::confirmaAlteracao(std::int64_t controle, const std::string& pergunta, QWidget* foco,
                                        QCheckBox* ativo, const std::string& liberar) {
   if (ui::confirm(pergunta)) {
-    if (ativo->isChecked()) foco->setFocus();
+    if (!ativo || ativo->isChecked()) foco->setFocus();
     else ativo->setFocus();
     return;
   }

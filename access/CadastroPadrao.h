@@ -182,7 +182,8 @@ class CadastroPadrao : public QDialog {
   std::optional<std::int64_t> abreAlteracao(const std::string& operacao,
                                             const std::function<bool(std::int64_t)>& carrega);
   // An alteration opened by abreRegistro asks `pergunta`: confirmed, the focus goes to
-  // `foco` while `ativo` is ticked and to `ativo` otherwise; refused, the alteration is
+  // `foco` while `ativo` is ticked (or there is no active box) and to `ativo` otherwise;
+  // refused, the alteration is
   // given up (desisteDaAlteracao with `liberar`).
   void confirmaAlteracao(std::int64_t controle, const std::string& pergunta, QWidget* foco, QCheckBox* ativo,
                          const std::string& liberar);

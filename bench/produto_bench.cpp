@@ -1,16 +1,20 @@
 // The product searches of the lookup dialog and of the product list over 200,000
-// generated products: by name, by code and by bar code, as the screens run them (the
-// query and the grid). Runs against the private test server (scripts/testdb) on the
-// offscreen platform; prints the median milliseconds of repeated searches, narrowed
-// through the trigram table and then by the LIKE alone (a database without the
-// triggers), the time the upgrade takes to index the products, and what the triggers
-// add to a product's write.
+// generated products, as the screens run them (the query and the grid): the lookup's
+// opening (its first screen), three letters, a common word, and one-row searches by
+// name, code and bar code, each beside the same statement run alone in the same session
+// (the ratio is what the dialog adds to the server). Runs against the private test server
+// (scripts/testdb) on the offscreen platform; prints the median milliseconds of repeated
+// searches, narrowed through the trigram table and then by the LIKE alone (a database
+// without the triggers), the time the upgrade takes to index the products, and what the
+// triggers add to a product's write.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +33,11 @@
 
 namespace {
 
-constexpr int kProdutos = 200000;
+// VORLEN_BENCH_PRODUTOS sets another count (a quick run of the dialog's own work).
+const int kProdutos = [] {
+  const int n = qEnvironmentVariableIntValue("VORLEN_BENCH_PRODUTOS");
+  return n >= 1000 ? n : 200000;
+}();
 
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -111,64 +119,60 @@ int main(int argc, char** argv) {
     for (const bool narrowed : {true, false}) {
       if (!narrowed) removeGatilhos(c);
       std::printf("\n%s\n", narrowed ? "narrowed through the trigram table:" : "LIKE alone (no triggers):");
-      auto* dialogo = new TF_ConProduto(c);
-      const auto buscaDialogo = [&](int item, const QString& texto) {
-        dialogo->ComboBoxCampos->setCurrentIndex(item);
-        return mede([&] {
-          dialogo->EditCriterioRapido->setText(texto);
-          dialogo->AtualizaConsulta();
-        });
+      // Each search of the lookup dialog as the user meets it (typing the text runs it,
+      // the list is filled), beside the same statement run alone in the same session, and
+      // beside the plain LIKE statement of that search (the server's floor without the
+      // narrowing; the same in the section without the triggers).
+      const auto servidor = [&](int item, const QString& texto, bool estreita) {
+        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, estreita, 201);
+        return mede([&] { c.query(q.sql, q.parametros); });
       };
-      double m = buscaDialogo(1, nome);
-      mostra("lookup dialog, name (\"Produto\"):", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(1, meio);
-      mostra("lookup dialog, name, middle and end of it:", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(2, QString::fromStdString(alvo));
-      mostra("lookup dialog, code (\"Controle\"):", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(3, barras);
-      mostra("lookup dialog, bar code (\"Codigo de Barras\"):", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(3, barras.left(9));
-      mostra("lookup dialog, part of a bar code:", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(1, "FILTRO");
-      mostra("lookup dialog, a word of one product in eight:", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(0, nome);
-      mostra("lookup dialog, all searchable, name:", m, dialogo->DBGrid1->rowCount());
-      m = buscaDialogo(0, QString::fromStdString(alvo));
-      mostra("lookup dialog, all searchable, code:", m, dialogo->DBGrid1->rowCount());
-      delete dialogo;
-
-      // The first screen (nothing typed) and a three-letter prefix, against the same
-      // queries in the same session (what the server alone needs, the ratio beside).
+      const auto compara = [&](const char* oque, double dialogo, int item, const QString& texto, int linhas) {
+        const double so = servidor(item, texto, narrowed), like = narrowed ? servidor(item, texto, false) : so;
+        std::printf("%-44s %8s ms %8s ms %5.2fx %8s ms %5.2fx  %d rows\n", oque, rtl::FloatToStrBr(dialogo, 2).c_str(),
+                    rtl::FloatToStrBr(so, 2).c_str(), so > 0 ? dialogo / so : 0.0, rtl::FloatToStrBr(like, 2).c_str(),
+                    like > 0 ? dialogo / like : 0.0, linhas);
+      };
+      std::printf("%-44s %11s %11s %6s %11s %6s\n", "", "dialog", "its stmt", "ratio", "plain LIKE", "ratio");
+      int linhas = 0;
       const double abre = mede([&] {
         auto* d = new TF_ConProduto(c);
         d->show();
+        linhas = d->DBGrid1->rowCount();
         delete d;
-      }, 7);
-      mostra("lookup dialog, opening (first screen):", abre, 200);
-      const auto servidor = [&](const std::string& padrao) {
-        return mede([&] {
-          c.query("SELECT tproduto.Controle, tproduto.Produto FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo ="
-                  " tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle WHERE (tproduto.Produto"
-                  " LIKE :pP OR tproduto.Controle LIKE :pP OR tproduto.CodigoBarras LIKE :pP OR"
-                  " tproduto.CodigoFornecedor LIKE :pP) AND tproduto.Ativo IS NULL ORDER BY tproduto.Produto LIMIT 201",
-                  {{"pP", padrao}});
-        });
-      };
-      const double primeira = servidor("%%");
-      std::printf("%-52s %8s ms (dialog %.1fx)\n", "  the same first screen in one session:",
-                  rtl::FloatToStrBr(primeira, 1).c_str(), primeira > 0 ? abre / primeira : 0.0);
-      auto* prefixo = new TF_ConProduto(c);
-      prefixo->ComboBoxCampos->setCurrentIndex(0);
-      m = mede([&] {
-        prefixo->EditCriterioRapido->setText("FIL");
-        prefixo->AtualizaConsulta();
       });
-      mostra("lookup dialog, three letters (\"FIL\"):", m, prefixo->DBGrid1->rowCount());
-      const double fil = servidor("%FIL%");
-      std::printf("%-52s %8s ms (dialog %.1fx)\n", "  the same query in one session:",
-                  rtl::FloatToStrBr(fil, 1).c_str(), fil > 0 ? m / fil : 0.0);
-      delete prefixo;
+      compara("opening, first screen (nothing typed):", abre, 0, {}, linhas);
+      struct Caso {
+        const char* oque;
+        int item;
+        QString texto;
+      };
+      const Caso casos[] = {{"three letters, all searchable (\"FIL\"):", 0, "FIL"},
+                            {"a common word, all searchable (\"FILTRO\"):", 0, "FILTRO"},
+                            {"a common word, \"Produto\" (\"MODELO\"):", 1, "MODELO"},
+                            {"one row by name, \"Produto\":", 1, nome},
+                            {"one row by name, all searchable:", 0, nome},
+                            {"one row by the middle and end of a name:", 1, meio},
+                            {"one row by code, \"Controle\":", 2, QString::fromStdString(alvo)},
+                            {"one row by code, all searchable:", 0, QString::fromStdString(alvo)},
+                            {"one row by bar code, \"Codigo de Barras\":", 3, barras},
+                            {"part of a bar code:", 3, barras.left(9)}};
+      auto* dialogo = new TF_ConProduto(c);
+      dialogo->show();
+      for (const auto& k : casos) {
+        dialogo->ComboBoxCampos->setCurrentIndex(k.item);
+        const double t = mede([&] {
+          {
+            const QSignalBlocker b(dialogo->EditCriterioRapido);
+            dialogo->EditCriterioRapido->clear();
+          }
+          dialogo->EditCriterioRapido->setText(k.texto);
+        });
+        compara(k.oque, t, k.item, k.texto, dialogo->DBGrid1->rowCount());
+      }
+      delete dialogo;
 
+      double m = 0;
       auto* lista = new TF_Prod(c);
       const auto buscaLista = [&](int item, const QString& texto) {
         lista->ComboBoxCampos->setCurrentIndex(item);

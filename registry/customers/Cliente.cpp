@@ -336,7 +336,7 @@ std::vector<std::string> ExcluiCliente(db::Connection& c, std::int64_t controle)
 
 std::vector<std::int64_t> ClientesErroBoasVindas(db::Connection& c) {
   std::vector<std::int64_t> r;
-  if (!schema::hasColumn("tmalaemailenviado", "Cliente")) return r;
+  if (!schema::columnExists(c, "tmalaemailenviado", "Cliente")) return r;
   for (const auto& l : c.query("SELECT DISTINCT e.Cliente FROM tmalaemailenviado e WHERE e.MalaDireta = 'Boas Vindas'"
                                " AND e.Status = 'Erro' AND NOT EXISTS (SELECT 1 FROM tmalaemailenviado s WHERE"
                                " s.Cliente = e.Cliente AND s.MalaDireta = 'Boas Vindas' AND s.Status = 'Sucesso')"))

@@ -47,37 +47,18 @@ QWidget* telaAberta(const QString& nome) {
 }  // namespace
 
 TF_ConCliente::TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWidget* parent)
-    : QDialog(parent),
-      conn_(conn),
+    : ConsultaPadrao(conn,
+                     {"F_ConCliente", "Consulta de Clientes", 900, 500,
+                      {"Todos Pesquisáveis", "Placa", "Controle", "Nome - Razão Social", "Apelido - Fantasia",
+                       "CPF - CNPJ", "RG - Insc. Estadual", "Todos os Telefones"},
+                      80, 800, "TF_Cli"},
+                     parent),
       op_(std::move(opcoes)),
       tag_(op_.ConsultaCliente ? op_.ConsultaCliente : &tagProprio_),
       limite_(op_.ClienteConsultaLimiteConsulta ? op_.ClienteConsultaLimiteConsulta : &limiteProprio_) {
-  setObjectName("F_ConCliente");
-  setWindowTitle("Consulta de Clientes");
-  setAttribute(Qt::WA_DeleteOnClose);
-  resize(900, 500);
-  ComboBoxCampos = new QComboBox(this);
-  ComboBoxCampos->setObjectName("ComboBoxCampos");
-  ComboBoxCampos->addItems({"Todos Pesquisáveis", "Placa", "Controle", "Nome - Razão Social", "Apelido - Fantasia",
-                            "CPF - CNPJ", "RG - Insc. Estadual", "Todos os Telefones"});
   RGTipoPessoa = new QComboBox(this);
   RGTipoPessoa->setObjectName("RGTipoPessoa");
   RGTipoPessoa->addItems({"T", "F", "J"});
-  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 80);
-  LabelRegistros = new QLabel(this);
-  LabelRegistros->setObjectName("LabelRegistros");
-  DBGrid1 = new QTableWidget(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Bt2 = new QPushButton("Confirma", this);
-  Bt2->setObjectName("Bt2");
-  BitBtn1 = new QPushButton("&Sair", this);
-  BitBtn1->setObjectName("BitBtn1");
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(800);
 
   auto* topo = new QHBoxLayout;
   topo->addWidget(ComboBoxCampos);
@@ -107,10 +88,8 @@ TF_ConCliente::TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWid
 }
 
 bool TF_ConCliente::tecla(QKeyEvent* e) {
+  if (teclaPadrao(e)) return true;
   switch (e->key()) {
-    case Qt::Key_Escape:
-      BitBtn1->click();
-      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (focusWidget() == DBGrid1 && !Bt2->isHidden()) {
@@ -118,22 +97,11 @@ bool TF_ConCliente::tecla(QKeyEvent* e) {
         return true;
       }
       return acesso::TeclasPadrao(this, e);
-    case Qt::Key_F3:
-      if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Cli"))
-        if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Cli", this))) w->exec();
-      AtualizaConsulta();
-      return true;
     case Qt::Key_F9:
       AtualizaConsulta();
       return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (focusWidget() == EditCriterioRapido && DBGrid1->rowCount() > 0) {
-        const int r = DBGrid1->currentRow() + (e->key() == Qt::Key_Down ? 1 : -1);
-        DBGrid1->selectRow(std::clamp(r, 0, DBGrid1->rowCount() - 1));
-        DBGrid1->setFocus();
-        return true;
-      }
       return false;
     default:
       return acesso::TeclasPadrao(this, e);
@@ -181,11 +149,6 @@ void TF_ConCliente::AtualizaConsulta() {
   }
   LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
   ConsultaPlacas();
-}
-
-std::int64_t TF_ConCliente::atual() const {
-  const int r = DBGrid1->currentRow();
-  return r >= 0 && DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text().toLongLong() : 0;
 }
 
 void TF_ConCliente::ConsultaPlacas() {

@@ -4,20 +4,10 @@
 // The caller puts its form name in the tag (the data module's ConsultaCliente) before
 // opening it; "Confirma" writes the chosen customer into that caller and closes. Without a
 // tag it only browses. Active customers only; search by name, codes, phones or plate.
-#include <QDialog>
 #include <cstdint>
 #include <string>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QTimer;
-
-namespace db {
-class Connection;
-}
+#include "access/TelaConsulta.h"
 
 struct OpcoesConCliente {
   std::string TipoSistema = "0";
@@ -25,25 +15,18 @@ struct OpcoesConCliente {
   std::string* ClienteConsultaLimiteConsulta = nullptr;  // the data module's row limit
 };
 
-class TF_ConCliente : public QDialog {
+// The lookup template with the person-kind filter and the data module's row limit.
+class TF_ConCliente : public ConsultaPadrao {
   Q_OBJECT
  public:
   TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWidget* parent = nullptr);
 
-  QComboBox* ComboBoxCampos;
   QComboBox* RGTipoPessoa;  // "T", "F", "J"
-  QLineEdit* EditCriterioRapido;
-  QLabel* LabelRegistros;
-  QTableWidget* DBGrid1;
-  QPushButton* Bt2;      // "Confirma"
-  QPushButton* BitBtn1;  // "&Sair"
-  QTimer* Timer1;
 
-  void AtualizaConsulta();
+  void AtualizaConsulta() override;
   void Bt2Click();
   void ConsultaPlacas();
   void Timer1Timer();
-  std::int64_t atual() const;
   std::string Limite() const { return *limite_; }
 
  protected:
@@ -53,7 +36,6 @@ class TF_ConCliente : public QDialog {
  private:
   void escreveNoChamador(std::int64_t controle, const std::string& nome);
   bool tecla(class QKeyEvent* e);
-  db::Connection& conn_;
   OpcoesConCliente op_;
   std::string tagProprio_, limiteProprio_ = "50000";
   std::string* tag_;

@@ -61,7 +61,7 @@ void resumo(report::Report& r, const int& impressos) {
 EmpresaCabecalho LeEmpresaCabecalho(db::Connection& c) {
   EmpresaCabecalho e;
   for (const char* col : {"Empresa", "Rua", "Bairro", "Cidade", "Estado", "Telefone"})
-    if (!schema::hasColumn("tempresa", col)) return e;
+    if (!schema::columnExists(c, "tempresa", col)) return e;
   const auto r = c.query("SELECT Empresa, Rua, Bairro, Cidade, Estado, Telefone FROM tempresa ORDER BY Controle LIMIT 1");
   if (r.empty()) return e;
   return {r[0]["Empresa"].asString(), r[0]["Rua"].asString(),    r[0]["Bairro"].asString(),

@@ -20,7 +20,7 @@ namespace clientes {
 struct EmpresaCabecalho {
   std::string empresa, rua, bairro, cidade, estado, telefone;
 };
-// The company record's heading lines (empty while this build declares no company table).
+// The company record's heading lines (empty when the database has no company table).
 EmpresaCabecalho LeEmpresaCabecalho(db::Connection& c);
 
 // `clientes`: rows with Controle, Nome, NomeFantasia, CpfCnpj, RgInscEst, Telefone,

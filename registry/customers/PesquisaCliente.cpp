@@ -46,7 +46,8 @@ std::string ColunasListaCliente() {
 }
 
 std::string CondicaoManutencao(db::Connection& c, const rtl::Date& inicio, const rtl::Date& fim) {
-  if (!schema::hasColumn("titemvenda", "Agendamento") || !schema::hasColumn("tvenda", "Cliente")) return "1 = 0";
+  if (!schema::columnExists(c, "titemvenda", "Agendamento") || !schema::columnExists(c, "tvenda", "Cliente"))
+    return "1 = 0";
   std::vector<std::int64_t> k;
   // Items belong to their sale by kind and number: a counter sale brought over keeps its
   // own numbering.

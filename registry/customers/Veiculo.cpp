@@ -101,7 +101,7 @@ std::optional<std::int64_t> DonoDaPlaca(db::Connection& c, const std::string& pl
 
 bool PlacaReferenciada(db::Connection& c, const std::string& placa) {
   for (const char* t : {"tvenda", "tbalc", "torc"}) {
-    if (!schema::hasColumn(t, "Placa")) continue;  // a subsystem not in this build
+    if (!schema::columnExists(c, t, "Placa")) continue;  // a database without that table
     if (!c.query(std::string("SELECT 1 FROM ") + t + " WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty())
       return true;
   }
@@ -117,7 +117,8 @@ std::string TextoVeiculoReferenciado(const std::string& placa) {
 }
 
 int RecalculaAgendamentoPlaca(db::Connection& c, const std::string& placa, const std::string& kmMediaDia) {
-  if (!schema::hasColumn("titemvenda", "Agendamento") || !schema::hasColumn("titemvenda", "Placa")) return 0;
+  if (!schema::columnExists(c, "titemvenda", "Agendamento") || !schema::columnExists(c, "titemvenda", "Placa"))
+    return 0;
   const auto itens = c.query(
       "SELECT titemvenda.Controle, titemvenda.Data, tproduto.Durabilidade, tproduto.Validade FROM titemvenda"
       " INNER JOIN tproduto ON titemvenda.NumMaterial = tproduto.Controle WHERE titemvenda.Placa = :pP",
@@ -166,7 +167,7 @@ int GravaVeiculos(db::Connection& c, std::int64_t cliente, const ListaVeiculos& 
     const std::string nome = NomeVeiculo(*v, assumeObs);
     if (!nome.empty())
       for (const char* t : {"tvenda", "torc"})
-        if (schema::hasColumn(t, "Veiculo") && schema::hasColumn(t, "Placa"))
+        if (schema::columnExists(c, t, "Veiculo") && schema::columnExists(c, t, "Placa"))
           c.execute(std::string("UPDATE ") + t + " SET Veiculo = :pV WHERE Placa = :pP", {{"pV", nome}, {"pP", placa}});
     const auto k = c.query("SELECT Controle FROM tveic WHERE Placa = :pP AND Cliente = :pC", {{"pP", placa}, {"pC", cliente}});
     if (k.empty() || lib::EnfileiraNuvem(c, "tveic", k[0]["Controle"].asString(), "I").empty())
@@ -193,7 +194,7 @@ void AtivaVeiculo(db::Connection& c, std::int64_t cliente, const std::string& pl
 void TrocaPlaca(db::Connection& c, const std::string& antiga, const std::string& nova) {
   db::Transaction t(c);
   for (const char* tabela : kTabelasPlaca) {
-    if (!schema::hasColumn(tabela, "Placa")) continue;  // a subsystem not in this build
+    if (!schema::columnExists(c, tabela, "Placa")) continue;  // a database without that table
     c.execute(std::string("UPDATE ") + tabela + " SET Placa = :pNova WHERE Placa = :pAntiga",
               {{"pNova", nova}, {"pAntiga", antiga}});
   }

@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/products/Configuracoes.h"
 #include "registry/products/FotoProduto.h"
 
 namespace produtos {
@@ -77,10 +78,11 @@ bool MostraFotoProduto(db::Connection& c, std::int64_t produto, QWidget* pai, co
 AvisoNuvem::AvisoNuvem(db::Connection& c) : balao(balaoDaBandeja) {
   try {
     if (ramo(c) == "00") return;
-    const auto sim = [&](const char* chave) { return lib::RetornaConfiguracao(c, chave) == "SIM"; };
-    abre_ = sim("AbreAutomaticoConsultaProdutoBaseNuvem") && sim("PermitiCadastraConsultaProdutoBaseNuvem") &&
+    auto k = LeConfiguracoes(c, {"AbreAutomaticoConsultaProdutoBaseNuvem", "PermitiCadastraConsultaProdutoBaseNuvem",
+                                 "AvisoMensagemConsultaProdutoBaseNuvem"});
+    abre_ = k["AbreAutomaticoConsultaProdutoBaseNuvem"] == "SIM" && k["PermitiCadastraConsultaProdutoBaseNuvem"] == "SIM" &&
             VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_ProdNuvem");
-    avisa_ = sim("AvisoMensagemConsultaProdutoBaseNuvem");
+    avisa_ = k["AvisoMensagemConsultaProdutoBaseNuvem"] == "SIM";
   } catch (const std::exception&) {
     // Without the settings no prompt is armed.
   }

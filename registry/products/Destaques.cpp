@@ -3,30 +3,25 @@
 #include <cmath>
 
 #include "lib/ConsultaCampo.h"
+#include "registry/products/Configuracoes.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 
 namespace produtos {
 namespace {
 
-std::string config(db::Connection& c, const char* chave) {
-  try {
-    return lib::RetornaValorCampo(c, "Definicao", "tconfiguracao", "Configuracao", chave);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 bool antes(const rtl::Date& d, const rtl::Date& limite) { return d.isNull() || d < limite; }
 
 }  // namespace
 
 RegraDestaque LeRegraDestaque(db::Connection& c) {
+  auto k = LeConfiguracoes(c, {"ProdutoDestacaAmareloVendaNaoRealizada", "ProdutoDestacaVermelhoVendaNaoRealizada",
+                               "ProdutoPintaAmareloVendaNaoRealizada", "ProdutoPintaVermelhoVendaNaoRealizada"});
   RegraDestaque r;
-  r.gruposAmarelo = config(c, "ProdutoDestacaAmareloVendaNaoRealizada");
-  r.gruposVermelho = config(c, "ProdutoDestacaVermelhoVendaNaoRealizada");
-  r.pintaAmarelo = config(c, "ProdutoPintaAmareloVendaNaoRealizada") == "SIM";
-  r.pintaVermelho = config(c, "ProdutoPintaVermelhoVendaNaoRealizada") == "SIM";
+  r.gruposAmarelo = k["ProdutoDestacaAmareloVendaNaoRealizada"];
+  r.gruposVermelho = k["ProdutoDestacaVermelhoVendaNaoRealizada"];
+  r.pintaAmarelo = k["ProdutoPintaAmareloVendaNaoRealizada"] == "SIM";
+  r.pintaVermelho = k["ProdutoPintaVermelhoVendaNaoRealizada"] == "SIM";
   return r;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/screens.h"
 #include "registry/products/AcoesProduto.h"
 #include "registry/products/BuscaProduto.h"
+#include "registry/products/Configuracoes.h"
 #include "registry/products/Decimal.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PrecoGenerico.h"
@@ -49,14 +50,6 @@ bool PareceMedidaPneu(const std::string& t) {
 namespace {
 
 QString str(const std::string& s) { return QString::fromStdString(s); }
-
-std::string configuracao(db::Connection& c, const char* chave) {
-  try {
-    return lib::RetornaValorCampo(c, "Definicao", "tconfiguracao", "Configuracao", chave);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
 
 // The screens that receive a product, by tag: class name and the field written.
 struct Chamador {
@@ -96,29 +89,20 @@ constexpr int kPrimeiraTela = 200;
 }  // namespace
 
 TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
-    : QDialog(parent), avisoNuvem(conn), conn_(conn), trigramas_(produtos::TrigramasDisponiveis(conn)) {
-  setObjectName("F_ConProduto");
-  setWindowTitle("Consulta de Produtos");
-  setAttribute(Qt::WA_DeleteOnClose);
-  resize(1000, 560);
+    : ConsultaPadrao(conn,
+                     {"F_ConProduto", "Consulta de Produtos", 1000, 560,
+                      {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
+                       "Local Fisico do Estoque"},
+                      100, 900, "TF_Prod"},
+                     parent),
+      avisoNuvem(conn),
+      trigramas_(produtos::TrigramasDisponiveis(conn)) {
   tag_ = ConsultaProduto();
-
-  DBGrid1 = new QTableWidget(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->hide();
   DBGrid1->setToolTip(
       "Comandos especiais\n\nF2 - Consulta estoque nas filiais caso existam.\n\nF3 - Abre a janela de cadastro de "
       "produtos.\n\nF7 - Abre a janela de baixar produtos da nuvem para seu cadastro de produtos local.\n\nF9 - Abre "
       "a janela de lançamento de cotação de pneu.\n\nF10 - Mostra a foto do produto caso exista.\n\nF11 - Mostra "
       "dados adicionais do produto como localização fisica do estoque.\n");
-  ComboBoxCampos = new QComboBox(this);
-  ComboBoxCampos->setObjectName("ComboBoxCampos");
-  ComboBoxCampos->addItems({"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
-                            "Local Fisico do Estoque"});
-  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 100);
   CheckBoxGrupo = new QCheckBox("Todos os Grupo", this);
   CheckBoxGrupo->setObjectName("CheckBoxGrupo");
   CheckBoxGrupo->setChecked(true);
@@ -131,18 +115,12 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   DBMarca = new QComboBox(this);
   DBMarca->setObjectName("DBMarca");
   DBMarca->setEnabled(false);
-  LabelRegistros = new QLabel("Registros encontrados.", this);
-  LabelRegistros->setObjectName("LabelRegistros");
   LabelRegistros->setTextFormat(Qt::RichText);
   connect(LabelRegistros, &QLabel::linkActivated, this, [this] { contaRegistros(); });
-  Bt2 = new QPushButton("Confirma", this);
-  Bt2->setObjectName("Bt2");
-  BitBtn1 = new QPushButton("&Sair", this);
-  BitBtn1->setObjectName("BitBtn1");
   BtCadastra = new QPushButton("Cadastre agóra clicando aqui", this);
   BtCadastra->setObjectName("BtCadastra");
   BtCadastra->hide();
-  for (auto* b : {Bt2, BitBtn1, BtCadastra}) b->setAutoDefault(false);
+  BtCadastra->setAutoDefault(false);
   Bt2->setVisible(!tag_.empty());
 
   auto* filtro = new QHBoxLayout;
@@ -158,11 +136,9 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   lay->addLayout(filtro);
 
   regra_ = produtos::LeRegraDestaque(conn_);
-  permiteCadastro_ = configuracao(conn_, "PermitiCadastraProdutoDiretoConsulta") == "SIM";
+  permiteCadastro_ = produtos::LeConfiguracoes(conn_, {"PermitiCadastraProdutoDiretoConsulta"})
+                         ["PermitiCadastraProdutoDiretoConsulta"] == "SIM";
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(900);
   connect(Timer1, &QTimer::timeout, this, &TF_ConProduto::Timer1Timer);
 
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -199,7 +175,7 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
     bool tratada = false;
-    teclas(e->key(), e->modifiers(), tratada);
+    teclas(e, tratada);
     return tratada;
   });
 }
@@ -226,27 +202,23 @@ void TF_ConProduto::filtroAlterado() {
   AtualizaConsulta();
 }
 
-std::int64_t TF_ConProduto::atual() const {
-  const int r = DBGrid1->currentRow();
-  if (r < 0 || !DBGrid1->item(r, 0)) return 0;
-  return DBGrid1->item(r, 0)->text().toLongLong();
-}
-
-void TF_ConProduto::AtualizaConsulta() {
-  const std::string texto = EditCriterioRapido->text().toStdString();
-  db::Params p{{"pP", lib::PadraoContem(texto)}};
+ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
+                                   std::optional<std::int64_t> grupo, bool trigramas, int limite) {
+  ConsultaLista c;
+  db::Params& p = c.parametros;
+  p.set("pP", lib::PadraoContem(texto));
   std::string filtros = " AND tproduto.Ativo IS NULL";
-  if (!CheckBoxMarca->isChecked()) {
+  if (marca) {
     filtros += " AND tproduto.Marca = :pMarca";
-    p.set("pMarca", static_cast<std::int64_t>(DBMarca->currentData().toLongLong()));
+    p.set("pMarca", *marca);
   }
-  if (!CheckBoxGrupo->isChecked()) {
+  if (grupo) {
     filtros += " AND tproduto.Grupo = :pGrupo";
-    p.set("pGrupo", static_cast<std::int64_t>(DBGrupo->currentData().toLongLong()));
+    p.set("pGrupo", *grupo);
   }
   static const char* kItens[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
-  const int item = ComboBoxCampos->currentIndex();
-  std::string onde, ordem;
+  std::string& onde = c.condicao;
+  std::string ordem;
   if (item == 3 && texto.size() >= 13) {
     // A whole bar code: in a column of 13 characters containing it means being it, and
     // the equality uses the index.
@@ -256,36 +228,46 @@ void TF_ConProduto::AtualizaConsulta() {
   } else if (item >= 1 && item <= 5) {
     ordem = std::string("tproduto.") + kItens[item];
     onde = ordem + " LIKE :pP" + filtros;
-    if (trigramas_)
+    if (trigramas)
       if (const auto f = produtos::FiltroTrigramas({kItens[item]}, texto, p); !f.empty()) onde = f + " AND " + onde;
   } else {
     ordem = "tproduto.Produto";
-    for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"})
-      onde += std::string(onde.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + filtros + ")";
-    if (trigramas_)
+    for (const char* col : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"})
+      onde += std::string(onde.empty() ? "(" : " OR (") + "tproduto." + col + " LIKE :pP" + filtros + ")";
+    if (trigramas)
       if (const auto f = produtos::FiltroTrigramas({"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"}, texto, p);
           !f.empty())
         onde = f + " AND (" + onde + ")";
   }
   if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
+  c.sql = std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem + " LIMIT " + std::to_string(limite);
+  return c;
+}
+
+void TF_ConProduto::AtualizaConsulta() {
+  const std::string texto = EditCriterioRapido->text().toStdString();
+  std::optional<std::int64_t> marca, grupo;
+  if (!CheckBoxMarca->isChecked()) marca = DBMarca->currentData().toLongLong();
+  if (!CheckBoxGrupo->isChecked()) grupo = DBGrupo->currentData().toLongLong();
+  // One row more than the first screen says whether there are more.
+  const ConsultaLista consulta =
+      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_, kPrimeiraTela + 1);
   bool haMais = false;
   try {
-    auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem + " LIMIT " +
-                             std::to_string(kPrimeiraTela + 1),
-                         p);
+    auto r = conn_.query(consulta.sql, consulta.parametros);
     haMais = r.size() > static_cast<std::size_t>(kPrimeiraTela);
+    selecaoAmarelo_ = selecaoVermelho_ = false;
     preencheLista(r, kPrimeiraTela);
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }
-  contaTudo_ = [this, onde, p] {
-    return conn_.query("SELECT COUNT(*) AS n FROM tproduto WHERE " + onde, p)[0]["n"].asInt();
+  contaTudo_ = [this, consulta] {
+    return conn_.query("SELECT COUNT(*) AS n FROM tproduto WHERE " + consulta.condicao, consulta.parametros)[0]["n"]
+        .asInt();
   };
   LabelRegistros->setText(haMais ? "Mais de " + QString::number(kPrimeiraTela) +
                                        " <a href=\"contar\">(contar)</a> Registros encontrados."
                                  : QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
-  selecaoAmarelo_ = selecaoVermelho_ = false;
-  pinta();
   ConsultaSimilares();
   Timer1Timer();
   if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) AtualizaConsulta();
@@ -301,13 +283,18 @@ void TF_ConProduto::contaRegistros() {
 }
 
 void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
+  // Each row is made whole, its colour included, before it enters the grid, and the grid
+  // is drawn once at the end.
+  DBGrid1->setUpdatesEnabled(false);
   DBGrid1->clear();
   DBGrid1->setColumnCount(12);
   DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
                                       "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
   const int linhas = std::min(static_cast<int>(r.size()), maximo);
   DBGrid1->setRowCount(linhas);
+  const rtl::Date h = hoje();
   for (int i = 0; i < linhas; ++i) {
+    const QBrush cor = corDe(r[i], h);
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i][kColunas[j]].asString();
       if (j == 9 && !v.empty())
@@ -315,12 +302,31 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
       if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
       auto* it = new QTableWidgetItem(str(v));
       it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
+      if (cor.style() != Qt::NoBrush) it->setBackground(cor);
+      if (j == 0) {
+        it->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
+        it->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
+      }
       DBGrid1->setItem(i, j, it);
     }
-    DBGrid1->item(i, 0)->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
-    DBGrid1->item(i, 0)->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
   }
-  if (!r.empty()) DBGrid1->selectRow(0);
+  if (!r.empty()) {
+    // The similar codes of the first row are read once, by the caller, after the fill.
+    const QSignalBlocker semSimilares(DBGrid1);
+    DBGrid1->selectRow(0);
+  }
+  DBGrid1->setUpdatesEnabled(true);
+}
+
+QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
+  const auto qtd = Decimal::doBanco(l["Qtd"].asString());
+  const auto d = produtos::DestaqueDe(regra_, selecaoAmarelo_, selecaoVermelho_,
+                                      qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
+                                      l["Grupo"].asInt(), rtl::parseIsoDate(l["DataUltimaCompra"].asString()),
+                                      rtl::parseIsoDate(l["DataUltimaVenda"].asString()), h);
+  return d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
+         : d == produtos::Destaque::Vermelho ? QBrush(QColor(0xFF, 0xCC, 0x99))
+                                             : QBrush();
 }
 
 void TF_ConProduto::Timer1Timer() {
@@ -354,24 +360,6 @@ void TF_ConProduto::ConsultaSimilares() {
                                  : str("Codigos de Fabricantes Similires:   " + codigos));
 }
 
-void TF_ConProduto::pinta() {
-  const rtl::Date h = hoje();
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    const auto qtd = Decimal::doBanco(DBGrid1->item(i, 0)->data(Qt::UserRole + 2).toString().toStdString());
-    const auto d = produtos::DestaqueDe(
-        regra_, selecaoAmarelo_, selecaoVermelho_,
-        qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
-        DBGrid1->item(i, 0)->data(Qt::UserRole + 1).toLongLong(),
-        rtl::parseIsoDate(DBGrid1->item(i, 10)->data(Qt::UserRole).toString().toStdString()),
-        rtl::parseIsoDate(DBGrid1->item(i, 11)->data(Qt::UserRole).toString().toStdString()), h);
-    const QBrush cor = d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
-                       : d == produtos::Destaque::Vermelho ? QBrush(QColor(0xFF, 0xCC, 0x99))
-                                                           : QBrush();
-    for (int j = 0; j < DBGrid1->columnCount(); ++j)
-      if (auto* it = DBGrid1->item(i, j)) it->setBackground(cor);
-  }
-}
-
 void TF_ConProduto::selecaoParada(bool amarelo) {
   if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
   if (!amarelo) QApplication::clipboard()->clear();
@@ -382,14 +370,14 @@ void TF_ConProduto::selecaoParada(bool amarelo) {
   const QSignalBlocker b(EditCriterioRapido);
   try {
     const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
+    selecaoAmarelo_ = amarelo;
+    selecaoVermelho_ = !amarelo;
     preencheLista(r, std::numeric_limits<int>::max());
   } catch (const std::exception& e) {
     ui::showError("consultar produtos", e.what());
   }
+  ConsultaSimilares();
   LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
-  selecaoAmarelo_ = amarelo;
-  selecaoVermelho_ = !amarelo;
-  pinta();
 }
 
 void TF_ConProduto::escreveNoChamador(std::int64_t controle) {
@@ -443,8 +431,10 @@ void TF_ConProduto::BtCadastraClick() {
 
 void TF_ConProduto::precoGenerico() { produtos::MostraPrecoGenerico(conn_, atual()); }
 
-void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada) {
+void TF_ConProduto::teclas(QKeyEvent* evento, bool& tratada) {
   tratada = true;
+  const int tecla = evento->key();
+  const Qt::KeyboardModifiers mods = evento->modifiers();
   const bool ctrl = mods & Qt::ControlModifier;
   const std::int64_t c = atual();
   const auto indisponivel = [](const char* o) {
@@ -457,25 +447,13 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       else focusNextChild();
       return;
     case Qt::Key_Escape:
-      BitBtn1->click();
-      return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (focusWidget() == EditCriterioRapido && DBGrid1->rowCount() > 0) {
-        const int r = std::clamp(DBGrid1->currentRow() + (tecla == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
-        DBGrid1->selectRow(r);
-        DBGrid1->setFocus();
-        return;
-      }
-      break;
+    case Qt::Key_F3:
+      tratada = teclaPadrao(evento);
+      return;
     case Qt::Key_F2:
       produtos::AbreEstoqueFiliais(conn_, c, this);
-      return;
-    case Qt::Key_F3:
-      if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) {
-        if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_Prod", this))) w->exec();
-        AtualizaConsulta();
-      }
       return;
     case Qt::Key_F5:
       if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {

@@ -5,27 +5,21 @@
 // chosen key into that caller's code field and closes. Without a tag it only browses.
 // From an empty result a product with the typed name can be created through the
 // product save (its rights, checks, key range and queues).
-#include <QDialog>
+#include <QBrush>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "access/TelaConsulta.h"
+#include "platform/db/db.h"
 
 #include "platform/rtl/datetime.h"
 #include "registry/products/AcoesProduto.h"
 #include "registry/products/Destaques.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QTimer;
-
-namespace db {
-class Connection;
-class Result;
-}  // namespace db
+class QKeyEvent;
 
 // The tag of the screen waiting for a product ("venda", "compra", "orcamento", ...);
 // emptied when the dialog closes.
@@ -34,32 +28,36 @@ std::string& ConsultaProduto();
 // The tyre-size look of a search text, which orders the list by sale price.
 bool PareceMedidaPneu(const std::string& texto);
 
-class TF_ConProduto : public QDialog {
+// The statement of one search of the dialog: the list's columns, the field chooser's
+// condition (`item` 0 is "Todos Pesquisaveis") over `texto` with the active flag and the
+// brand and group filters, narrowed through the runs of three when `trigramas`, its order
+// and at most `limite` rows; `condicao` alone serves the count.
+struct ConsultaLista {
+  std::string sql, condicao;
+  db::Params parametros;
+};
+ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
+                                   std::optional<std::int64_t> grupo, bool trigramas, int limite);
+
+// The lookup template with the group and brand filters below the grid.
+class TF_ConProduto : public ConsultaPadrao {
   Q_OBJECT
  public:
   explicit TF_ConProduto(db::Connection& conn, QWidget* parent = nullptr);
 
-  QComboBox* ComboBoxCampos;
-  QLineEdit* EditCriterioRapido;
   QCheckBox* CheckBoxGrupo;
   QComboBox* DBGrupo;
   QCheckBox* CheckBoxMarca;
   QComboBox* DBMarca;
-  QLabel* LabelRegistros;
-  QPushButton* Bt2;         // "Confirma"
-  QPushButton* BitBtn1;     // "&Sair"
   QPushButton* BtCadastra;  // "Cadastre agóra clicando aqui"
-  QTableWidget* DBGrid1;
-  QTimer* Timer1;
 
   // The search: the first rows at once; when there are more the count label offers to
   // count them all.
-  void AtualizaConsulta();
+  void AtualizaConsulta() override;
   void Bt2Click();
   void BtCadastraClick();
   // The timer's tick: blinks the count label and keeps the buttons in step with the result.
   void Timer1Timer();
-  std::int64_t atual() const;
   // The clock of the stale-stock rules; tests set it.
   std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
   // The prompts towards the cloud catalogue when a search finds nothing.
@@ -71,18 +69,17 @@ class TF_ConProduto : public QDialog {
 
  private:
   void ConsultaSimilares();
-  // At most `maximo` rows of `r`.
+  // At most `maximo` rows of `r`, painted by the stale-stock rules and selections.
   void preencheLista(const db::Result& r, int maximo);
+  QBrush corDe(const db::Row& linha, const rtl::Date& hoje) const;
   // The count of every row of the last search, asked for by the count label's link.
   void contaRegistros();
   std::function<std::int64_t()> contaTudo_;
   void escreveNoChamador(std::int64_t controle);
-  void teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada);
+  void teclas(QKeyEvent* e, bool& tratada);
   void selecaoParada(bool amarelo);
-  void pinta();
   void precoGenerico();
   void filtroAlterado();
-  db::Connection& conn_;
   bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
   std::string tag_;
   bool permiteCadastro_ = false;

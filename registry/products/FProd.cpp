@@ -87,6 +87,7 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
                      {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
                       "Local Fisico do Estoque", "Data Ultima Alt. Preço", "Data Ultima Compra", "Data Ultima Venda"},
                      parent),
+      avisoNuvem(conn),
       trigramas_(produtos::TrigramasDisponiveis(conn)) {
   setObjectName("F_Prod");
   defineItensData({6, 7, 8});
@@ -350,6 +351,7 @@ void TF_Prod::Consulta() {
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
         it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
   }
+  if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) Consulta();
 }
 
 void TF_Prod::recarregaListas() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "access/CadastroPadrao.h"
+#include "registry/products/AcoesProduto.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PaginaProduto.h"
 
@@ -48,6 +49,8 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   std::function<QString()> escolheArquivoFoto;
   // The yellow or red stale-stock selection is listed (Ctrl+A, Ctrl+V) until the next search.
   bool SelecaoAmarelo = false, SelecaoVermelho = false;
+  // The prompts towards the cloud catalogue when a search finds nothing.
+  produtos::AvisoNuvem avisoNuvem;
 
   // The selected product's similar manufacturer codes in the window caption.
   void ConsultaSimilares();

@@ -27,33 +27,23 @@ std::string& ConsultaMecanico() {
 }
 
 namespace {
+
 QString str(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList camposMecanico() {
+  QStringList l;
+  for (const auto& c : equipe::CamposBusca()) l << str(c);
+  return l;
+}
+
 }  // namespace
 
-TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
-  setObjectName("F_ConMecanico");
-  setWindowTitle("Consultar Mecanicos");
-  setAttribute(Qt::WA_DeleteOnClose);
-  resize(900, 500);
-  ComboBoxCampos = new QComboBox(this);
-  ComboBoxCampos->setObjectName("ComboBoxCampos");
-  for (const auto& c : equipe::CamposBusca()) ComboBoxCampos->addItem(str(c));
+TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent)
+    : ConsultaPadrao(conn, {"F_ConMecanico", "Consultar Mecanicos", 900, 500, camposMecanico(), 100, 800, "TF_Mec"},
+                     parent) {
   RGTipoPessoa = new QComboBox(this);
   RGTipoPessoa->setObjectName("RGTipoPessoa");
   RGTipoPessoa->addItems({"T", "F", "J"});
-  EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", 100);
-  DBGrid1 = new QTableWidget(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->verticalHeader()->hide();
-  LabelRegistros = new QLabel(this);
-  LabelRegistros->setObjectName("LabelRegistros");
-  Bt2 = new QPushButton("Confirma", this);
-  Bt2->setObjectName("Bt2");
-  BitBtn1 = new QPushButton("&Sair", this);
-  BitBtn1->setObjectName("BitBtn1");
-  for (auto* b : {Bt2, BitBtn1}) b->setAutoDefault(false);
   auto* topo = new QHBoxLayout;
   topo->addWidget(new QLabel("Campo:", this));
   topo->addWidget(ComboBoxCampos);
@@ -71,8 +61,6 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(
   lay->addLayout(baixo);
 
   Bt2->setVisible(!ConsultaMecanico().empty());
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(800);
   connect(Timer1, &QTimer::timeout, this,
           [this] { acesso::PiscaContagem(LabelRegistros, Bt2, DBGrid1, !ConsultaMecanico().empty()); });
   Timer1->start();
@@ -86,23 +74,12 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent) : QDialog(
     reject();
   });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
-    switch (e->key()) {
-      case Qt::Key_Escape:
-        BitBtn1->click();
-        return true;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (Bt2->isVisible()) Bt2Click();
-        else focusNextChild();
-        return true;
-      case Qt::Key_F3:
-        if (VerificaPermissao(conn_, "Botao Visualizar", "TF_Mec"))
-          if (auto* d = qobject_cast<QDialog*>(ui::createScreen("TF_Mec", this))) d->exec();
-        AtualizaConsulta();
-        return true;
-      default:
-        return false;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      if (Bt2->isVisible()) Bt2Click();
+      else focusNextChild();
+      return true;
     }
+    return teclaPadrao(e);
   });
   AtualizaConsulta();
 }

@@ -143,52 +143,34 @@ bool TF_MedidaModelo::carrega(std::int64_t controle) {
 }
 
 void TF_MedidaModelo::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  DBMedida->setFocus();
+  if (abreInsercao()) DBMedida->setFocus();
 }
 
 void TF_MedidaModelo::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar Associação", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  if (ui::confirm("Atenção leia como funciona a Alteração de Associação Medida com modelo de veiculos.\r\r- Modificar "
-                  "uma associação pode implicar em como o sistema se comporta.\r\rConfirma a alteração do registro?")) {
-    DBMedida->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar Associação");
+  const auto c = abreAlteracao("alterar Associação", [this](std::int64_t k) { return carrega(k); });
+  if (!c) return;
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de Associação Medida com modelo de veiculos.\r\r- Modificar "
+                    "uma associação pode implicar em como o sistema se comporta.\r\rConfirma a alteração do registro?",
+                    DBMedida, nullptr, "liberar Associação");
 }
 
 void TF_MedidaModelo::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Excluindo", "E", "excluir Associação", false, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  const bool sim = ui::confirm("Atenção leia como funciona a Exclusão de Associação Medida com modelo de veiculos.\r\r- "
-                               "Excluir uma associação pode implicar em como o sistema se comporta.\r\rConfirma a "
-                               "exclusão do registro?");
-  std::vector<std::string> tarefas;
-  if (concluiExclusao(c, sim, [&] { estoque::ExcluiAssociacao(conn_, c, &tarefas); },
-                      "Erro de excessão, não foi possivel excluir o registro em tmedidamodelo.", "liberar Associação"))
-    iniciaTarefas(tarefas);
+  excluiRegistro(
+      "excluir Associação", [](std::int64_t) { return false; }, [this](std::int64_t k) { return carrega(k); },
+      "Atenção leia como funciona a Exclusão de Associação Medida com modelo de veiculos.\r\r- Excluir uma "
+      "associação pode implicar em como o sistema se comporta.\r\rConfirma a exclusão do registro?",
+      [this](std::int64_t k) {
+        std::vector<std::string> tarefas;
+        estoque::ExcluiAssociacao(conn_, k, &tarefas);
+        return tarefas;
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tmedidamodelo.", "liberar Associação");
 }
 
 void TF_MedidaModelo::Visualizar() {
   if (!permite("Botao Visualizar")) return;
-  if (Estado() == "Visualizando") {
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar Associação", false, [&] { return registroExiste(c); },
-               [&] { return carrega(c); });
+  visualizaRegistro("visualizar Associação", [this](std::int64_t k) { return carrega(k); });
 }
 
 void TF_MedidaModelo::Cancelar() { cancela(EmEdicao(), "liberar Associação"); }

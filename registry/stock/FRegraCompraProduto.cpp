@@ -241,57 +241,38 @@ bool TF_RegraCompraProduto::carrega(std::int64_t controle) {
 }
 
 void TF_RegraCompraProduto::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  EditCodigo->setFocus();
+  if (abreInsercao()) EditCodigo->setFocus();
 }
 
 void TF_RegraCompraProduto::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar uma Regra de compra produto", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
+  const auto c = abreAlteracao("alterar uma Regra de compra produto", [this](std::int64_t k) { return carrega(k); });
+  if (!c) return;
   EditCodigo->setEnabled(false);
-  if (ui::confirm("Atenção leia como funciona a Alteração de uma Regra de Compra de Produto.\r\r- Modificar uma regra "
-                  "de compra de produto pode implicar em como o sistema se comporta.\r- No lancamento de compras, "
-                  "calculo de lucro ou venda.\r\rConfirma a alteração do registro?")) {
-    EditCustoInicial->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar uma Regra de compra produto");
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de uma Regra de Compra de Produto.\r\r- Modificar uma regra "
+                    "de compra de produto pode implicar em como o sistema se comporta.\r- No lancamento de compras, "
+                    "calculo de lucro ou venda.\r\rConfirma a alteração do registro?",
+                    EditCustoInicial, nullptr, "liberar uma Regra de compra produto");
 }
 
 void TF_RegraCompraProduto::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Excluindo", "E", "excluir uma Regra de compra produto", false, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  const bool sim = ui::confirm("Atenção leia como funciona a Exclusão de uma Regra de Compra de Produto.\r\r- Excluir "
-                               "uma Regra de Compra de Produto, implica no retorno ao comportamento padrão.\r\rConfirma "
-                               "a exclusão do registro?");
-  std::vector<std::string> tarefas;
-  if (concluiExclusao(c, sim, [&] { estoque::ExcluiRegra(conn_, c, &tarefas); },
-                      "Erro de excessão, não foi possivel excluir o registro em tprodutoregcom.",
-                      "liberar uma Regra de compra produto")) {
-    UltimasTarefas = tarefas;
-    iniciaTarefas(tarefas);
-  }
+  excluiRegistro(
+      "excluir uma Regra de compra produto", [](std::int64_t) { return false; },
+      [this](std::int64_t k) { return carrega(k); },
+      "Atenção leia como funciona a Exclusão de uma Regra de Compra de Produto.\r\r- Excluir uma Regra de Compra de "
+      "Produto, implica no retorno ao comportamento padrão.\r\rConfirma a exclusão do registro?",
+      [this](std::int64_t k) {
+        std::vector<std::string> tarefas;
+        estoque::ExcluiRegra(conn_, k, &tarefas);
+        UltimasTarefas = tarefas;
+        return tarefas;
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tprodutoregcom.", "liberar uma Regra de compra produto");
 }
 
 void TF_RegraCompraProduto::Visualizar() {
   if (!permite("Botao Visualizar")) return;
-  if (Estado() == "Visualizando") {
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar uma Regra de compra produto", false,
-               [&] { return registroExiste(c); }, [&] { return carrega(c); });
+  visualizaRegistro("visualizar uma Regra de compra produto", [this](std::int64_t k) { return carrega(k); });
 }
 
 void TF_RegraCompraProduto::Cancelar() { cancela(EmEdicao(), "liberar uma Regra de compra produto"); }

@@ -284,54 +284,36 @@ bool TF_RegraSucataProduto::carrega(std::int64_t controle) {
 }
 
 void TF_RegraSucataProduto::Inserir() {
-  if (!permite("Botao Inserir")) return;
-  setEstado("Inserindo");
-  limpaEdicao();
-  PanelPrincipal->setEnabled(true);
-  PageControl->setCurrentWidget(PaginaEdits);
-  DBProduto->setFocus();
+  if (abreInsercao()) DBProduto->setFocus();
 }
 
 void TF_RegraSucataProduto::Alterar() {
-  if (!permite("Botao Alterar")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Alterando", "A", "alterar uma Regra de sucata produto", true, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
+  const auto c = abreAlteracao("alterar uma Regra de sucata produto", [this](std::int64_t k) { return carrega(k); });
+  if (!c) return;
   DBProduto->setEnabled(false);  // the record keeps its scrap product
-  if (ui::confirm("Atenção leia como funciona a Alteração de uma Regra de Sucata de Produto.\r\r- Modificar uma regra "
-                  "de Sucata de produto pode implicar em como o sistema se comporta.\r- No incremento da quantidade no "
-                  "estoque deste produto sucata.\r\rConfirma a alteração do registro?")) {
-    EditCodigo->setFocus();
-    return;
-  }
-  desisteDaAlteracao(c, "liberar uma Regra de sucata produto");
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de uma Regra de Sucata de Produto.\r\r- Modificar uma regra "
+                    "de Sucata de produto pode implicar em como o sistema se comporta.\r- No incremento da quantidade no "
+                    "estoque deste produto sucata.\r\rConfirma a alteração do registro?",
+                    EditCodigo, nullptr, "liberar uma Regra de sucata produto");
 }
 
 void TF_RegraSucataProduto::Excluir() {
-  if (!permite("Botao Excluir")) return;
-  const std::int64_t c = selecionado();
-  if (!abreRegistro(c, "Excluindo", "E", "excluir uma Regra de sucata produto", false, [&] { return podeMexer(c); },
-                    [&] { return carrega(c); }))
-    return;
-  const bool sim = ui::confirm("Atenção leia como funciona a Exclusão de uma Regra de Sucata de Produto.\r\r- Excluir "
-                               "uma Regra de Sucata de Produto, implica no retorno ao comportamento padrão.\r\rConfirma "
-                               "a exclusão do registro?");
-  const auto sucata = sucataOriginal_;
-  concluiExclusao(c, sim, [&] { estoque::ExcluiSucata(conn_, sucata); },
-                  "Erro de excessão, não foi possivel excluir o registro em tprodutosuccar.",
-                  "liberar uma Regra de sucata produto");
+  excluiRegistro(
+      "excluir uma Regra de sucata produto", [](std::int64_t) { return false; },
+      [this](std::int64_t k) { return carrega(k); },
+      "Atenção leia como funciona a Exclusão de uma Regra de Sucata de Produto.\r\r- Excluir uma Regra de Sucata de "
+      "Produto, implica no retorno ao comportamento padrão.\r\rConfirma a exclusão do registro?",
+      [this](std::int64_t) {
+        estoque::ExcluiSucata(conn_, sucataOriginal_);
+        return std::vector<std::string>{};
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tprodutosuccar.", "liberar uma Regra de sucata produto");
 }
 
 void TF_RegraSucataProduto::Visualizar() {
   if (!permite("Botao Visualizar")) return;
-  if (Estado() == "Visualizando") {
-    voltaLista(false);
-    return;
-  }
-  const std::int64_t c = selecionado();
-  abreRegistro(c, "Visualizando", nullptr, "visualizar uma Regra de sucata produto", false,
-               [&] { return registroExiste(c); }, [&] { return carrega(c); });
+  visualizaRegistro("visualizar uma Regra de sucata produto", [this](std::int64_t k) { return carrega(k); });
 }
 
 void TF_RegraSucataProduto::Cancelar() { cancela(EmEdicao(), "liberar uma Regra de sucata produto"); }

@@ -6,6 +6,12 @@
 #include "registry/customers/Otica.h"
 #include "registry/customers/OrdenaLista.h"
 #include "registry/customers/Veiculo.h"
+#include "registry/customers/FRCli.h"
+#include "registry/customers/PesquisaCliente.h"
+#include "access/empresa/TabelasEmpresa.h"
+#include "jobs/TabelasMala.h"
+#include "sales/TabelasOrcamento.h"
+#include "sales/TabelasVenda.h"
 
 namespace {
 
@@ -370,6 +376,60 @@ TEST(OrdemLista, TextsDatesAndNumbersCompareAsTheirKind) {
     SCOPED_TRACE(std::string(c.a) + " " + c.b);
     EXPECT_EQ(ComparaItensLista(c.a, c.b, c.modo, c.desc), c.esperado);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A workstation whose own table list holds the customer registry only, on a shop's
+// database that has the sales, the e-mail log and the company: what the customer side
+// reads of those tables comes from the database, not from the program's list.
+class BancoDaLoja : public Registro {
+ protected:
+  void SetUp() override {
+    Registro::SetUp();
+    std::vector<schema::Table> loja = vendas::TabelasVenda();
+    for (auto& t : vendas::TabelasOrcamento()) loja.push_back(t);
+    for (auto& t : jobs::TabelasMala()) loja.push_back(t);
+    for (auto& t : empresa::TabelasEmpresa()) loja.push_back(t);
+    schema::apply(c(), loja);
+  }
+};
+
+TEST_F(BancoDaLoja, WhatTheCustomerSideReadsOfOtherAreasComesFromTheDatabase) {
+  ASSERT_FALSE(schema::hasColumn("tvenda", "Placa"));  // not in this workstation's list
+  ASSERT_FALSE(schema::hasColumn("tempresa", "Empresa"));
+  const auto ana = cliente("ANA");
+  veiculo(ana, "ABC1D23", "40");
+  const auto oleo = insere("tproduto", "Produto", "OLEO", ", Durabilidade", ", 10000");
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Placa) VALUES ('NC', '000001', :pC, 'ABC1D23')",
+              {{"pC", ana}});
+  c().execute("INSERT INTO titemvenda (Documento, Numero, NumMaterial, Placa, Data) VALUES"
+              " ('NC', '000001', :pP, 'ABC1D23', '2026-12-01')",
+              {{"pP", oleo}});
+  c().execute("INSERT INTO torc (Numero, Placa) VALUES ('000009', 'ABC1D23')");
+
+  // A plate on a sale is in use, and a plate's change reaches the sales and quotes.
+  EXPECT_TRUE(clientes::PlacaReferenciada(c(), "ABC1D23"));
+  // 10,000 km at 40 km a day from the sale's date: Sunday 8 August, so the Monday.
+  EXPECT_EQ(clientes::RecalculaAgendamentoPlaca(c(), "ABC1D23", "40"), 1);
+  EXPECT_EQ(c().query("SELECT Agendamento FROM titemvenda")[0]["Agendamento"].asString(), "2027-08-09");
+  EXPECT_EQ(clientes::CondicaoManutencao(c(), {2027, 8, 1}, {2027, 8, 31}), "tcli.Controle IN (" + std::to_string(ana) + ")");
+  clientes::TrocaPlaca(c(), "ABC1D23", "ABC1D24");
+  for (const char* t : {"tveic", "tvenda", "titemvenda", "torc"}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(c().query(std::string("SELECT Placa FROM ") + t)[0]["Placa"].asString(), "ABC1D24");
+  }
+
+  c().execute("INSERT INTO tmalaemailenviado (Status, MalaDireta, Cliente) VALUES ('Erro', 'Boas Vindas', :pC)",
+              {{"pC", ana}});
+  EXPECT_EQ(clientes::ClientesErroBoasVindas(c()), std::vector<std::int64_t>{ana});
+
+  c().execute("INSERT INTO tempresa (Empresa, Cidade, Estado) VALUES ('AUTO PECAS ANA', 'CAMPINAS', 'SP')");
+  const auto e = clientes::LeEmpresaCabecalho(c());
+  EXPECT_EQ(e.empresa, "AUTO PECAS ANA");
+  EXPECT_EQ(e.cidade, "CAMPINAS");
 }
 
 }  // namespace

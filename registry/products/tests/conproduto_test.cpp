@@ -1,6 +1,7 @@
 // The product lookup dialog: the search and its order, the caller's tag and what
 // "Confirma" writes, the keys, the similar codes in the caption, the stale-stock colours
-// and the quick creation through the product save.
+// and the quick creation through the product save; the branch stock, cloud catalogue and
+// picture keys and the empty-search prompts, which the product registry shares.
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "BaseProduto.h"
 #include "platform/ui/screens.h"
 #include "registry/products/FConProduto.h"
+#include "registry/products/FProd.h"
 #include "registry/products/TelasProduto.h"
 #include <QTimer>
 
@@ -167,6 +169,33 @@ QDialog* telaFalsa(const char* nome, QWidget* pai) {
   return d;
 }
 
+// The lookup dialog and the product registry share these keys and prompts: each case
+// opens one of them.
+struct Janela {
+  const char* nome;
+  QWidget* tela;
+  QLineEdit* criterio;
+  QTableWidget* grade;
+  produtos::AvisoNuvem* aviso;
+};
+
+Janela abreJanela(db::Connection& c, bool registro, const std::function<void(Janela&)>& antesDeMostrar = {}) {
+  Janela j{};
+  if (registro) {
+    auto* t = new TF_Prod(c);
+    t->hoje = [] { return rtl::Date{2026, 12, 15}; };
+    j = {"TF_Prod", t, t->EditCriterioRapido, t->DBGrid1, &t->avisoNuvem};
+  } else {
+    ConsultaProduto().clear();
+    auto* t = new TF_ConProduto(c);
+    t->hoje = [] { return rtl::Date{2026, 12, 15}; };
+    j = {"TF_ConProduto", t, t->EditCriterioRapido, t->DBGrid1, &t->avisoNuvem};
+  }
+  if (antesDeMostrar) antesDeMostrar(j);
+  j.tela->show();
+  return j;
+}
+
 TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
   QByteArray jpeg;
   {
@@ -180,19 +209,23 @@ TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
   c().execute("UPDATE tproduto SET Foto = :pF WHERE Controle = :pC", {{"pF", jpeg.toStdString()}, {"pC", p}});
   ui::registerScreen("TF_ConProdutoFilialComp", [](QWidget* pai) { return telaFalsa("F_ConProdutoFilialComp", pai); });
   ui::registerScreen("TF_ProdNuvem", [](QWidget* pai) { return telaFalsa("F_ProdNuvem", pai); });
-  auto* t = abre();
-  std::vector<std::string> abertas;
-  qlonglong produtoDaFilial = 0;
-  aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
-  QTest::keyClick(t->DBGrid1, Qt::Key_F2);  // the administrator: the complete lookup
-  aoAbrir(abertas);
-  QTest::keyClick(t->DBGrid1, Qt::Key_F7);
-  aoAbrir(abertas);
-  QTest::keyClick(t->DBGrid1, Qt::Key_F10);
-  EXPECT_EQ(abertas, (std::vector<std::string>{"F_ConProdutoFilialComp", "F_ProdNuvem", "F_Foto"}));
-  EXPECT_EQ(produtoDaFilial, p);
-  EXPECT_FALSE(s_.shownContaining("não está disponível"));
-  t->close();
+  for (const bool registro : {false, true}) {
+    auto j = abreJanela(c(), registro);
+    SCOPED_TRACE(j.nome);
+    ASSERT_EQ(j.grade->rowCount(), 1);
+    std::vector<std::string> abertas;
+    qlonglong produtoDaFilial = 0;
+    aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
+    QTest::keyClick(j.grade, Qt::Key_F2);  // the administrator: the complete lookup
+    aoAbrir(abertas);
+    QTest::keyClick(j.grade, Qt::Key_F7);
+    aoAbrir(abertas);
+    QTest::keyClick(j.grade, Qt::Key_F10);
+    EXPECT_EQ(abertas, (std::vector<std::string>{"F_ConProdutoFilialComp", "F_ProdNuvem", "F_Foto"}));
+    EXPECT_EQ(produtoDaFilial, p);
+    EXPECT_FALSE(s_.shownContaining("não está disponível"));
+    j.tela->close();
+  }
 }
 
 TEST_F(ConProdutoDb, AnEmptySearchOpensTheCloudCatalogueOnceAndShowsTheBalloonOnce) {
@@ -202,40 +235,43 @@ TEST_F(ConProdutoDb, AnEmptySearchOpensTheCloudCatalogueOnceAndShowsTheBalloonOn
                         "AvisoMensagemConsultaProdutoBaseNuvem"})
     setConfig(k, "SIM");
   produto("CORREIA");
-  ConsultaProduto().clear();
-  auto* t = new TF_ConProduto(c());
-  std::vector<std::string> baloes;
-  t->avisoNuvem.balao = [&](const QString& titulo, const QString& texto) {
-    baloes.push_back((titulo + ": " + texto).toStdString());
-  };
-  t->show();  // the first search finds a product: no prompt
-  std::vector<std::string> abertas;
-  std::string textoNaNuvem;
-  aoAbrir(abertas, [&](QWidget* w) {
-    textoNaNuvem = w->findChild<QLineEdit*>("EditCriterioRapido")->text().toStdString();
-  });
-  QTest::keyClicks(t->EditCriterioRapido, "FIL");
-  EXPECT_EQ(abertas, (std::vector<std::string>{"F_ProdNuvem"}));
-  EXPECT_EQ(textoNaNuvem, "FIL");
-  EXPECT_EQ(s_.lastText(), "Caso precise tecle F7 para acessar novamente o cadastro de produtos da nuvem.");
-  EXPECT_EQ(baloes, (std::vector<std::string>{"Vorlen ajuda você no seu cadastro: Tecle F7 e baixe da nuvem agora"}));
-  // Once per window: later empty results prompt no more.
-  QTest::keyClicks(t->EditCriterioRapido, "TRO");
-  QTest::qWait(0);
-  EXPECT_EQ(abertas.size(), 1u);
-  EXPECT_EQ(baloes.size(), 1u);
-  t->close();
+  for (const bool registro : {false, true}) {
+    c().execute("UPDATE tramonegocio SET Codigo = '01' WHERE Controle = 1");
+    std::vector<std::string> baloes;
+    const auto anotaBalao = [&](Janela& j) {
+      j.aviso->balao = [&](const QString& titulo, const QString& texto) {
+        baloes.push_back((titulo + ": " + texto).toStdString());
+      };
+    };
+    s_.clear();
+    auto j = abreJanela(c(), registro, anotaBalao);  // the first search finds a product: no prompt
+    SCOPED_TRACE(j.nome);
+    std::vector<std::string> abertas;
+    std::string textoNaNuvem;
+    aoAbrir(abertas, [&](QWidget* w) {
+      textoNaNuvem = w->findChild<QLineEdit*>("EditCriterioRapido")->text().toStdString();
+    });
+    QTest::keyClicks(j.criterio, "FIL");
+    EXPECT_EQ(abertas, (std::vector<std::string>{"F_ProdNuvem"}));
+    EXPECT_EQ(textoNaNuvem, "FIL");
+    EXPECT_EQ(s_.lastText(), "Caso precise tecle F7 para acessar novamente o cadastro de produtos da nuvem.");
+    EXPECT_EQ(baloes, (std::vector<std::string>{"Vorlen ajuda você no seu cadastro: Tecle F7 e baixe da nuvem agora"}));
+    // Once per window: later empty results prompt no more.
+    QTest::keyClicks(j.criterio, "TRO");
+    QTest::qWait(0);
+    EXPECT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(baloes.size(), 1u);
+    j.tela->close();
 
-  // Business type "00": neither prompt.
-  c().execute("UPDATE tramonegocio SET Codigo = '00' WHERE Controle = 1");
-  auto* u = new TF_ConProduto(c());
-  u->avisoNuvem.balao = [&](const QString&, const QString&) { baloes.push_back("outro"); };
-  u->show();
-  QTest::keyClicks(u->EditCriterioRapido, "XYZ");
-  QTest::qWait(0);
-  EXPECT_EQ(abertas.size(), 1u);
-  EXPECT_EQ(baloes.size(), 1u);
-  u->close();
+    // Business type "00": neither prompt.
+    c().execute("UPDATE tramonegocio SET Codigo = '00' WHERE Controle = 1");
+    auto u = abreJanela(c(), registro, anotaBalao);
+    QTest::keyClicks(u.criterio, "XYZ");
+    QTest::qWait(0);
+    EXPECT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(baloes.size(), 1u);
+    u.tela->close();
+  }
 }
 
 TEST_F(ConProdutoDb, ALargeRegistryShowsItsFirstRowsAndCountsOnDemand) {
