@@ -13,6 +13,7 @@
 #include "app/AssinaturaPacote.h"
 #include "lib/ArquivosNuvem.h"
 #include "platform/net/tests/ftp_test_server.h"
+#include "platform/net/transfer.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -72,6 +73,15 @@ TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   geraChaves(chaves.path(), "editor");
   geraChaves(chaves.path(), "intruso");
   testing_support::FtpTestServer ftp(servidor.path(), "vorlen", "ftp-senha");
+  // The maker's server speaks TLS, with a certificate this workstation trusts.
+  const std::string cert = (chaves / "ftp.pem").string(), chaveFtp = (chaves / "ftp.key").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chaveFtp +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ftp.offerTls(cert, chaveFtp);
+  const auto bundleAntes = net::defaultCaBundle();
+  net::setDefaultCaBundle(cert);
   setenv("VORLEN_FTP_HOST", "127.0.0.1", 1);
   setenv("VORLEN_FTP_PORTA", std::to_string(ftp.port()).c_str(), 1);
   setenv("VORLEN_FTP_USUARIO", "vorlen", 1);
@@ -116,6 +126,11 @@ TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   testing_support::writeFile(servidor / "down" / "cidades.sql", script);
   EXPECT_THROW(dm.BaixaScript("cidades.sql"), std::runtime_error);
   for (const char* v : {"VORLEN_FTP_HOST", "VORLEN_FTP_PORTA", "VORLEN_FTP_USUARIO", "VORLEN_FTP_SENHA"}) unsetenv(v);
+  net::setDefaultCaBundle(bundleAntes);
+  // Nothing went in clear: the session asked for TLS before the login.
+  const auto cmds = ftp.commands();
+  ASSERT_FALSE(cmds.empty());
+  EXPECT_EQ(cmds.front(), "AUTH TLS");
   if (tmpdir.empty()) unsetenv("TMPDIR");
   else setenv("TMPDIR", tmpdir.c_str(), 1);
 }
