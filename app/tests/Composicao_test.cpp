@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <QWidget>
 #include <cstdlib>
 
@@ -10,8 +7,9 @@
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
-#include "app/AssinaturaPacote.h"
 #include "lib/ArquivosNuvem.h"
+#include "lib/AssinaturaPacote.h"
+#include "lib/tests/chaves_teste.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/net/transfer.h"
 #include "platform/db/schema.h"
@@ -52,26 +50,14 @@ TEST(Composicao, ReferenceScriptWithServerDownFails) {
   unsetenv("VORLEN_FTP_PORTA");
 }
 
-// An Ed25519 key pair as PEM files ("<nome>.pem", "<nome>.pub") in `pasta`.
-void geraChaves(const std::filesystem::path& pasta, const std::string& nome) {
-  EVP_PKEY* k = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-  ASSERT_NE(k, nullptr);
-  FILE* f = std::fopen((pasta / (nome + ".pem")).c_str(), "wb");
-  PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-  f = std::fopen((pasta / (nome + ".pub")).c_str(), "wb");
-  PEM_write_PUBKEY(f, k);
-  std::fclose(f);
-  EVP_PKEY_free(k);
-}
 
 // A reference script runs only with the list of scripts signed by the update key and a
 // file that has the list's checksum; the checksum never comes from the download itself.
 TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   testing_support::TempDir servidor, chaves, temp;
   std::filesystem::create_directories(servidor / "down");
-  geraChaves(chaves.path(), "editor");
-  geraChaves(chaves.path(), "intruso");
+  testing_support::GeraChavesAssinatura(chaves.path(), "editor");
+  testing_support::GeraChavesAssinatura(chaves.path(), "intruso");
   testing_support::FtpTestServer ftp(servidor.path(), "vorlen", "ftp-senha");
   // The maker's server speaks TLS, with a certificate this workstation trusts.
   const std::string cert = (chaves / "ftp.pem").string(), chaveFtp = (chaves / "ftp.key").string();
@@ -95,7 +81,7 @@ TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   const auto publica = [&](const std::string& lista, const std::string& chave) {
     testing_support::writeFile(servidor / "down" / "scripts.lst", lista);
     testing_support::writeFile(servidor / "down" / "scripts.lst.sig",
-                               app::AssinaPacote(lista, chaves / (chave + ".pem")));
+                               lib::AssinaPacote(lista, chaves / (chave + ".pem")));
   };
   const std::string soma = lib::Sha256Arquivo(servidor / "down" / "cidades.sql");
   TDm_Base dm;
