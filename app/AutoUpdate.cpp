@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/AssinaturaPacote.h"
+#include "lib/AssinaturaPacote.h"
 #include "app/ContasInstalacao.h"
 #include "app/PacoteZib.h"
 #include "app/SubstituiExecutavel.h"
@@ -261,7 +261,7 @@ void TAutoUpdate::Update() {
         throw std::runtime_error("Assinatura do pacote não disponível no servidor FTP.");
       if (ChavePublica.empty())
         throw std::runtime_error("Chave pública de verificação da atualização não configurada.");
-      if (!app::VerificaAssinaturaPacote(leArquivo(baixado), leArquivo(assinatura), ChavePublica))
+      if (!lib::VerificaAssinaturaPacote(leArquivo(baixado), leArquivo(assinatura), ChavePublica))
         throw std::runtime_error("A assinatura do pacote de atualização não confere; o sistema não foi atualizado.");
 
       const fs::path novo = pasta / Executavel.filename();
@@ -307,7 +307,7 @@ void TAutoUpdate::Deploy() {
     dados = app::CompactaZib({{nomeExe, std::move(dados)}});
     nomeEnvio = PackageName();
   }
-  const std::string assinatura = app::AssinaPacote(dados, ChavePrivada);
+  const std::string assinatura = lib::AssinaPacote(dados, ChavePrivada);
 
   const fs::path pasta = criaPastaPrivada();
   struct Limpa {

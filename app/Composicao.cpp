@@ -249,7 +249,7 @@ void LigaDataModule(TDm_Base& dm, Componentes& c) {
   };
   dm.AtualizaArquivosNuvem = [&c](TDm_Base& d) {
     lib::ContextoNuvem ctx{d.ZConnection1, d.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
-                           d.CaminhoPadraoVorlen, {}, {}};
+                           d.CaminhoPadraoVorlen, {}, {}, LeAjuste(ajuste::AtualizacaoChavePublica)};
     lib::AtualizaPacotesPendentes(ctx);
   };
   ConfiguraAutoUpdate(c.AutoUpdate1);
@@ -334,7 +334,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
   TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
     lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
-                           dm.CaminhoPadraoVorlen, {}, {}};
+                           dm.CaminhoPadraoVorlen, {}, {}, LeAjuste(ajuste::AtualizacaoChavePublica)};
     lib::EnviaLogotipoNuvem(ctx);
   };
   // The replication and cloud workers report their failures to the job list and the tray.
@@ -509,7 +509,7 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   };
   auto baixaPacote = [&dm, &c](const fs::path& pasta) {
     lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
-                           dm.CaminhoPadraoVorlen, {}, {}};
+                           dm.CaminhoPadraoVorlen, {}, {}, LeAjuste(ajuste::AtualizacaoChavePublica)};
     lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", pasta, true, true);
   };
   janela.DefineAcao("Atualizar1", [&dm, &c] {

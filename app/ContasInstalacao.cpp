@@ -47,7 +47,7 @@ ContasInstalacao LeContasInstalacao() {
   if (c.Ftp.port <= 0) c.Ftp.port = 21;
   c.Ftp.user = c.FtpUsuario;
   c.Ftp.password = c.FtpSenha;
-  c.Ftp.tlsIfOffered = true;  // the password travels protected wherever the server allows
+  c.Ftp.tls = true;  // the maker's account and its packs never travel in clear
   c.Adm = central(ajuste::CentralBancoAdm);
   c.Geral = central(ajuste::CentralBancoGeral);
   c.Nuvem = central(ajuste::CentralBancoNuvem);

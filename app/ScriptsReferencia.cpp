@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/AssinaturaPacote.h"
+#include "lib/AssinaturaPacote.h"
 #include "lib/Espera.h"
 #include "platform/os/paths.h"
 
@@ -32,7 +32,7 @@ std::string SomaPublicada(const std::string& lista, const std::string& assinatur
   if (chavePublica.empty())
     throw std::runtime_error("A chave pública de atualização não está configurada: o script " + arquivo +
                              " não pode ser conferido e não foi executado.");
-  if (!VerificaAssinaturaPacote(lista, assinatura, chavePublica))
+  if (!lib::VerificaAssinaturaPacote(lista, assinatura, chavePublica))
     throw std::runtime_error("A lista de scripts publicada não tem uma assinatura válida: o script " + arquivo +
                              " não foi executado.");
   std::istringstream linhas(lista);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "lib/AssinaturaPacote.h"
 #include "lib/Espera.h"
 #include "lib/system_helpers.h"
 #include "platform/net/ping.h"
@@ -21,6 +22,13 @@ std::string lePrimeiraPalavra(const fs::path& p) {
   in >> w;
   for (auto& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return w;
+}
+
+std::string leArquivo(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace
@@ -54,6 +62,33 @@ void BaixaArquivoConferido(net::FtpClient& ftp, const std::string& arquivo, cons
     fs::remove(destino, ec);
     throw std::runtime_error("O arquivo " + arquivo +
                              " não confere com a soma de verificação publicada pelo servidor e não foi usado.");
+  }
+}
+
+void BaixaArquivoAssinado(net::FtpClient& ftp, const std::string& arquivo, const fs::path& destino,
+                          const fs::path& chavePublica) {
+  if (chavePublica.empty())
+    throw std::runtime_error("A chave pública de atualização não está configurada: o arquivo " + arquivo +
+                             " não pode ser conferido e não foi usado.");
+  const fs::path assinatura = destino.string() + ".sig";
+  std::error_code ec;
+  bool semAssinatura = false;
+  ExecutaEmSegundoPlano([&] {
+    try {
+      ftp.download(arquivo + ".sig", assinatura);
+    } catch (const net::TransferError& e) {
+      if (e.kind() != net::TransferError::Kind::Server) throw;
+      semAssinatura = true;
+    }
+    if (!semAssinatura) ftp.download(arquivo, destino);
+  });
+  if (semAssinatura)
+    throw std::runtime_error("A assinatura do arquivo " + arquivo + " não está disponível no servidor e ele não foi usado.");
+  const bool confere = VerificaAssinaturaPacote(leArquivo(destino), leArquivo(assinatura), chavePublica);
+  fs::remove(assinatura, ec);
+  if (!confere) {
+    fs::remove(destino, ec);
+    throw std::runtime_error("O arquivo " + arquivo + " não tem uma assinatura válida e não foi usado.");
   }
 }
 

@@ -5,7 +5,9 @@
 //
 // Every file fetched from the server is checked against the SHA-256 the server publishes
 // beside it (a text file of the same name plus ".sha256" whose first word is the hex
-// digest); a file that fails the check is deleted and never used.
+// digest); a file that fails the check is deleted and never used. The packs that carry
+// code (a script the server runs, a library the program loads) are checked instead with
+// the update key's signature (see AssinaturaPacote.h), which the server cannot make.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +26,7 @@ struct ContextoNuvem {
   std::filesystem::path CaminhoPadraoVorlen;
   std::string HostEsp;                   // the installation code, decoded
   std::function<void()> ReabreQryConf;   // reopens QryConf after tconf changed; may be unset
+  std::filesystem::path ChavePublica;    // the public update key (PEM); empty: none configured
 };
 
 // Probes the FTP port of the account (5000 ms); when it does not answer shows the offline
@@ -34,6 +37,14 @@ bool ServidorNuvemResponde(const net::FtpAccount& conta);
 // against its published SHA-256. Throws std::runtime_error (or net::TransferError).
 void BaixaArquivoConferido(net::FtpClient& ftp, const std::string& arquivo,
                            const std::filesystem::path& destino);
+
+// Downloads `arquivo` and its signature (`arquivo` + ".sig") of the client's current folder
+// into `destino` and checks the signature with the public key `chavePublica`. A file whose
+// signature is missing or does not check, or that cannot be checked because no key is
+// configured, is deleted and std::runtime_error thrown; transfer failures throw
+// net::TransferError.
+void BaixaArquivoAssinado(net::FtpClient& ftp, const std::string& arquivo, const std::filesystem::path& destino,
+                          const std::filesystem::path& chavePublica);
 
 // Downloads `arquivo` of the folder "down" into `pasta`; unpacks it there when
 // `descompacta`, then deletes it when `deleta`. True on success.

@@ -26,6 +26,7 @@ struct Pacote {
   const char* colunaLocal;         // tconf
   const char* nomeCampo;           // the column as the failure message names it
   const char* nome;                // the name in the step texts
+  bool assinado = false;           // carries code: checked by the update key's signature
 };
 
 const Pacote kNFSe{Tipo::Zip, "nfse", "nfse", {"Schemas_", "ArqINI_"}, ".zip", "NFS-e", "NFSe", "NFSe", "NFS-e Schemas"};
@@ -33,9 +34,9 @@ const Pacote kNFSeX{Tipo::Zip, "nfsex", "nfse", {"SchemasX_"}, ".zip", "NFS-e", 
 const Pacote kNFe{Tipo::Zip, "nfe", "nfe", {"Schemas_"}, ".zip", "NF-e", "NFe", "NFe", "NF-e Schemas"};
 const Pacote kMDFe{Tipo::Zip, "mdfe", "mdfe", {"Schemas_"}, ".zip", "MDF-e", "MDFe", "MDFe", "MDF-e Schemas"};
 const Pacote kGTIN{Tipo::Zip, "gtin", "gtin", {"Schemas_"}, ".zip", "GTIN", "GTIN", "GTIN", "GTIN Schemas"};
-const Pacote kPGWebLib{Tipo::Zip, "pgweblib", "tef", {"PGWebLib_"}, ".zip", "PayGoWeb", "pgweblib", "PGWebLib", "PGWebLib"};
-const Pacote kLibIdBio{Tipo::Zip, "libidbio", "bio", {"LibIdBio_"}, ".zip", "", "libidbio", "LibIdBio", "LibIdBio"};
-const Pacote kFipe{Tipo::Script, "fipe", "fipe", {"fipe_"}, ".sql", "", "Fipe", "Fipe", "tabela Fipe"};
+const Pacote kPGWebLib{Tipo::Zip, "pgweblib", "tef", {"PGWebLib_"}, ".zip", "PayGoWeb", "pgweblib", "PGWebLib", "PGWebLib", true};
+const Pacote kLibIdBio{Tipo::Zip, "libidbio", "bio", {"LibIdBio_"}, ".zip", "", "libidbio", "LibIdBio", "LibIdBio", true};
+const Pacote kFipe{Tipo::Script, "fipe", "fipe", {"fipe_"}, ".sql", "", "Fipe", "Fipe", "tabela Fipe", true};
 const Pacote kIBPTax{Tipo::Texto, "ibptax", "ibpt", {"TabelaIBPTax"}, ".csv", "", "IBPTax", "IBPTax", "IBPTax"};
 
 void caixa(const std::string& acao, const std::string& erro) {
@@ -132,7 +133,12 @@ bool atualiza(ContextoNuvem& ctx, const Pacote& p) {
       wait->setMessage(std::string("Efetuando download da ") + p.nome + " " +
                        rtl::FormatDateTime("dd/mm/yyyy", data) + " aguarde...");
     fs::create_directories(pasta);
-    for (const auto& [remoto, local] : arquivos) BaixaArquivoConferido(ctx.IdFTP1, remoto, local);
+    for (const auto& [remoto, local] : arquivos) {
+      if (p.assinado)
+        BaixaArquivoAssinado(ctx.IdFTP1, remoto, local, ctx.ChavePublica);
+      else
+        BaixaArquivoConferido(ctx.IdFTP1, remoto, local);
+    }
     if (p.tipo != Tipo::Zip) wait->setMessage("Download concluido com sucesso.");
     if (p.tipo == Tipo::Script) {
       wait->setMessage("Download concluido executando script aguarde...");

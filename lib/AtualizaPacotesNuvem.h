@@ -2,9 +2,10 @@
 // The packs kept on the maker's cloud server (the IBPT table, the FIPE script, the XML
 // schema packs, the card-payment and fingerprint libraries): each routine reads the
 // version on offer from tversaosistema of the central database, fetches the pack's files,
-// checks them (see ArquivosNuvem.h), unpacks or runs them, and stores the version in
-// tconf. True when the pack was fetched and its version stored; every failure is shown
-// and answered false, leaving tconf as it was.
+// checks them (see ArquivosNuvem.h: the FIPE script and the two libraries by the update
+// key's signature, the tables and schema packs by their checksum), unpacks or runs them,
+// and stores the version in tconf. True when the pack was fetched and its version stored;
+// every failure is shown and answered false, leaving tconf as it was.
 #include <string>
 #include <vector>
 

@@ -1,8 +1,6 @@
 // The automatic update against a loopback FTP server: version comparison, the ".zib"
 // package, package signatures, the update and publishing flows and the replacement step.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <sys/wait.h>
 #include <zlib.h>
 #include <unistd.h>
@@ -12,10 +10,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/AssinaturaPacote.h"
 #include "app/AutoUpdate.h"
 #include "app/PacoteZib.h"
 #include "app/SubstituiExecutavel.h"
+#include "lib/AssinaturaPacote.h"
+#include "lib/tests/chaves_teste.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -27,18 +26,6 @@ using testing_support::writeFile;
 
 namespace {
 
-// An Ed25519 key pair written as PEM files into `pasta` ("<nome>.pem", "<nome>.pub").
-void geraChaves(const fs::path& pasta, const std::string& nome) {
-  EVP_PKEY* k = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-  ASSERT_NE(k, nullptr);
-  FILE* f = std::fopen((pasta / (nome + ".pem")).c_str(), "wb");
-  PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-  f = std::fopen((pasta / (nome + ".pub")).c_str(), "wb");
-  PEM_write_PUBKEY(f, k);
-  std::fclose(f);
-  EVP_PKEY_free(k);
-}
 
 // The raw content of a package, so a test can damage what the publisher would write.
 std::string zibBruto(const std::string& conteudo) {
@@ -113,18 +100,18 @@ TEST(PacoteZib, RoundTripAndDamage) {
 
 TEST(AssinaturaPacote, OnlyThePublishersKeyAndTheSameBytesVerify) {
   TempDir d;
-  geraChaves(d.path(), "editor");
-  geraChaves(d.path(), "outro");
+  testing_support::GeraChavesAssinatura(d.path(), "editor");
+  testing_support::GeraChavesAssinatura(d.path(), "outro");
   const std::string pacote = app::CompactaZib({{"vorlen", "binario"}});
-  const std::string assinatura = app::AssinaPacote(pacote, d / "editor.pem");
-  EXPECT_TRUE(app::VerificaAssinaturaPacote(pacote, assinatura, d / "editor.pub"));
+  const std::string assinatura = lib::AssinaPacote(pacote, d / "editor.pem");
+  EXPECT_TRUE(lib::VerificaAssinaturaPacote(pacote, assinatura, d / "editor.pub"));
   std::string alterado = pacote;
   alterado.back() ^= 1;
-  EXPECT_FALSE(app::VerificaAssinaturaPacote(alterado, assinatura, d / "editor.pub"));
-  EXPECT_FALSE(app::VerificaAssinaturaPacote(pacote, assinatura, d / "outro.pub"));
-  EXPECT_FALSE(app::VerificaAssinaturaPacote(pacote, assinatura, d / "nao-existe.pub"));
-  EXPECT_FALSE(app::VerificaAssinaturaPacote(pacote, "", d / "editor.pub"));
-  EXPECT_THROW(app::AssinaPacote(pacote, d / "editor.pub"), std::runtime_error);
+  EXPECT_FALSE(lib::VerificaAssinaturaPacote(alterado, assinatura, d / "editor.pub"));
+  EXPECT_FALSE(lib::VerificaAssinaturaPacote(pacote, assinatura, d / "outro.pub"));
+  EXPECT_FALSE(lib::VerificaAssinaturaPacote(pacote, assinatura, d / "nao-existe.pub"));
+  EXPECT_FALSE(lib::VerificaAssinaturaPacote(pacote, "", d / "editor.pub"));
+  EXPECT_THROW(lib::AssinaPacote(pacote, d / "editor.pub"), std::runtime_error);
 }
 
 // An installation with its running executable "vorlen" (no version resource, so it
@@ -136,8 +123,8 @@ class AutoUpdateFtp : public ::testing::Test {
     fs::create_directories(programa);
     fs::create_directories(temp);
     setenv("TMPDIR", temp.c_str(), 1);
-    geraChaves(d.path(), "editor");
-    geraChaves(d.path(), "outro");
+    testing_support::GeraChavesAssinatura(d.path(), "editor");
+    testing_support::GeraChavesAssinatura(d.path(), "outro");
     writeFile(programa / "vorlen", "VERSAO ANTIGA");
     ftp = std::make_unique<testing_support::FtpTestServer>(servidor, "vorlen", "s3nha");
     configura(au);
@@ -163,7 +150,7 @@ class AutoUpdateFtp : public ::testing::Test {
   // Publishes `pacote` on the server signed with `chave`.
   void publica(const std::string& pacote, const std::string& chave = "editor") {
     writeFile(servidor / "versoes" / "vorlen.zib", pacote);
-    writeFile(servidor / "versoes" / "vorlen.zib.sig", app::AssinaPacote(pacote, d / (chave + ".pem")));
+    writeFile(servidor / "versoes" / "vorlen.zib.sig", lib::AssinaPacote(pacote, d / (chave + ".pem")));
   }
   void ofereceVersao(const std::string& v) {
     au.OnNeedVersion = [v](TAutoUpdate&, std::string& versao) { versao = v; };
@@ -313,7 +300,7 @@ TEST_F(AutoUpdateFtp, DeployPublishesASignedPackageAndTheVersionTag) {
   EXPECT_EQ(ui.waitMessages(),
             (std::vector<std::string>{"AutoUpdate", "Compactando...", "Enviando...", "Atualizando versão...", "Pronto"}));
   const fs::path pasta = servidor / "versoes";
-  EXPECT_TRUE(app::VerificaAssinaturaPacote(readFile(pasta / "vorlen.zib"), readFile(pasta / "vorlen.zib.sig"),
+  EXPECT_TRUE(lib::VerificaAssinaturaPacote(readFile(pasta / "vorlen.zib"), readFile(pasta / "vorlen.zib.sig"),
                                             d / "editor.pub"));
   fs::create_directory(d / "x");
   app::DescompactaZib(pasta / "vorlen.zib", d / "x");

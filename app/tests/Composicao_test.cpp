@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,9 +20,11 @@
 #include "lib/core_tables.h"
 #include "lib/system_helpers.h"
 #include "platform/ui/qt_service.h"
-#include "app/AssinaturaPacote.h"
 #include "lib/ArquivosNuvem.h"
+#include "lib/AssinaturaPacote.h"
+#include "lib/tests/chaves_teste.h"
 #include "platform/net/tests/ftp_test_server.h"
+#include "platform/net/transfer.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -64,27 +63,24 @@ TEST(Composicao, ReferenceScriptWithServerDownFails) {
   unsetenv("VORLEN_FTP_PORTA");
 }
 
-// An Ed25519 key pair as PEM files ("<nome>.pem", "<nome>.pub") in `pasta`.
-void geraChaves(const std::filesystem::path& pasta, const std::string& nome) {
-  EVP_PKEY* k = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-  ASSERT_NE(k, nullptr);
-  FILE* f = std::fopen((pasta / (nome + ".pem")).c_str(), "wb");
-  PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-  f = std::fopen((pasta / (nome + ".pub")).c_str(), "wb");
-  PEM_write_PUBKEY(f, k);
-  std::fclose(f);
-  EVP_PKEY_free(k);
-}
 
 // A reference script runs only with the list of scripts signed by the update key and a
 // file that has the list's checksum; the checksum never comes from the download itself.
 TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   testing_support::TempDir servidor, chaves, temp;
   std::filesystem::create_directories(servidor / "down");
-  geraChaves(chaves.path(), "editor");
-  geraChaves(chaves.path(), "intruso");
+  testing_support::GeraChavesAssinatura(chaves.path(), "editor");
+  testing_support::GeraChavesAssinatura(chaves.path(), "intruso");
   testing_support::FtpTestServer ftp(servidor.path(), "vorlen", "ftp-senha");
+  // The maker's server speaks TLS, with a certificate this workstation trusts.
+  const std::string cert = (chaves / "ftp.pem").string(), chaveFtp = (chaves / "ftp.key").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chaveFtp +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ftp.offerTls(cert, chaveFtp);
+  const auto bundleAntes = net::defaultCaBundle();
+  net::setDefaultCaBundle(cert);
   setenv("VORLEN_FTP_HOST", "127.0.0.1", 1);
   setenv("VORLEN_FTP_PORTA", std::to_string(ftp.port()).c_str(), 1);
   setenv("VORLEN_FTP_USUARIO", "vorlen", 1);
@@ -98,7 +94,7 @@ TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   const auto publica = [&](const std::string& lista, const std::string& chave) {
     testing_support::writeFile(servidor / "down" / "scripts.lst", lista);
     testing_support::writeFile(servidor / "down" / "scripts.lst.sig",
-                               app::AssinaPacote(lista, chaves / (chave + ".pem")));
+                               lib::AssinaPacote(lista, chaves / (chave + ".pem")));
   };
   const std::string soma = lib::Sha256Arquivo(servidor / "down" / "cidades.sql");
   TDm_Base dm;
@@ -129,6 +125,11 @@ TEST(Composicao, ReferenceScriptsNeedTheSignedList) {
   testing_support::writeFile(servidor / "down" / "cidades.sql", script);
   EXPECT_THROW(dm.BaixaScript("cidades.sql"), std::runtime_error);
   for (const char* v : {"VORLEN_FTP_HOST", "VORLEN_FTP_PORTA", "VORLEN_FTP_USUARIO", "VORLEN_FTP_SENHA"}) unsetenv(v);
+  net::setDefaultCaBundle(bundleAntes);
+  // Nothing went in clear: the session asked for TLS before the login.
+  const auto cmds = ftp.commands();
+  ASSERT_FALSE(cmds.empty());
+  EXPECT_EQ(cmds.front(), "AUTH TLS");
   if (tmpdir.empty()) unsetenv("TMPDIR");
   else setenv("TMPDIR", tmpdir.c_str(), 1);
 }

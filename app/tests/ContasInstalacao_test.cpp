@@ -37,6 +37,7 @@ TEST(ContasInstalacao, OneNameEachAndSecretsUnsealedWhereRead) {
   EXPECT_EQ(c.Ftp.host, "ftp.fabricante.example");
   EXPECT_EQ(c.Ftp.port, 21);
   EXPECT_EQ(c.Ftp.password, "senha-ftp");
+  EXPECT_TRUE(c.Ftp.tls);
   EXPECT_EQ(c.FtpSenha, "senha-ftp");
   EXPECT_EQ(c.Adm.host, "central.example");
   EXPECT_EQ(c.Nuvem.host, "central.example");  // one central server for every use

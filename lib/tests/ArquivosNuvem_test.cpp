@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lib/ArquivosNuvem.h"
+#include "lib/AssinaturaPacote.h"
+#include "lib/tests/chaves_teste.h"
 #include "lib/AtualizaPacotesNuvem.h"
 #include "lib/system_helpers.h"
 #include "platform/net/tests/ftp_test_server.h"
@@ -20,19 +22,23 @@ const char* kOffline =
     "Ação: Tentativa de comunicação com o servidor nuvem.\n\nErro: Você esta sem internet ou o servidor nuvem "
     "esta fora do ar.\n\nSolução: Entre em contato com o suporte e informe a mensagem de erro completa.";
 
+
 struct Nuvem : ::testing::Test {
   ui::ScriptedService ui;
   ui::ScopedService installed{ui};
-  TempDir raiz, vorlen, trabalho;
+  TempDir raiz, vorlen, trabalho, chaves;
   testing_support::FtpTestServer servidor{raiz.path(), "vorlen", "ftp-senha"};
   TestDatabase local, central;
   net::FtpClient ftp;
   lib::ContextoNuvem ctx{local.conn(), central.params(), ftp,
-                         {"127.0.0.1", servidor.port(), "vorlen", "ftp-senha"}, vorlen.path(), "12345678901234", {}};
+                         {"127.0.0.1", servidor.port(), "vorlen", "ftp-senha"}, vorlen.path(), "12345678901234", {}, {}};
   int reaberturas = 0;
 
   void SetUp() override {
     ctx.ReabreQryConf = [this] { ++reaberturas; };
+    testing_support::GeraChavesAssinatura(chaves.path(), "editor");
+    testing_support::GeraChavesAssinatura(chaves.path(), "intruso");
+    ctx.ChavePublica = chaves / "editor.pub";
     local.conn().execute(
         "CREATE TABLE tconf (Controle INT AUTO_INCREMENT PRIMARY KEY, IBPTax VARCHAR(6), Fipe DATE, NFSe DATE,"
         " NFe DATE, MDFe DATE, nfsex DATE, pgweblib DATE, libidbio DATE, GTIN DATE)");
@@ -49,6 +55,13 @@ struct Nuvem : ::testing::Test {
     fs::create_directories(raiz / pasta);
     writeFile(raiz / pasta / nome, conteudo);
     writeFile(raiz / pasta / (nome + ".sha256"), lib::Sha256Arquivo(raiz / pasta / nome) + "  " + nome + "\n");
+  }
+  // Puts a file on the server with its signature by `chave` (the update key by default).
+  void publicaAssinado(const std::string& pasta, const std::string& nome, const std::string& conteudo,
+                       const std::string& chave = "editor") {
+    fs::create_directories(raiz / pasta);
+    writeFile(raiz / pasta / nome, conteudo);
+    writeFile(raiz / pasta / (nome + ".sig"), lib::AssinaPacote(conteudo, chaves / (chave + ".pem")));
   }
   std::string zipCom(const std::string& entrada, const std::string& conteudo) {
     writeFile(trabalho / entrada, conteudo);
@@ -135,19 +148,86 @@ TEST_F(Nuvem, IBPTaxTableIsNamedByStateAndVersion) {
 }
 
 TEST_F(Nuvem, FipeScriptIsRunAndItsFailureKeepsTheOldVersion) {
-  publica("fipe", "fipe_05032024.sql", "CREATE TABLE tfipe (Codigo VARCHAR(8));\nINSERT INTO tfipe VALUES ('001004-1');\n");
+  publicaAssinado("fipe", "fipe_05032024.sql",
+                  "CREATE TABLE tfipe (Codigo VARCHAR(8));\nINSERT INTO tfipe VALUES ('001004-1');\n");
   EXPECT_TRUE(lib::AtualizaTabelaFipe(ctx)) << ui.lastText();
   EXPECT_EQ(local.conn().query("SELECT Codigo FROM tfipe")[0]["Codigo"].asString(), "001004-1");
   EXPECT_EQ(tconf("Fipe"), "2024-03-05");
 
   local.conn().execute("UPDATE tconf SET Fipe = NULL");
-  publica("fipe", "fipe_05032024.sql", "ISTO NAO E SQL;\n");
+  publicaAssinado("fipe", "fipe_05032024.sql", "ISTO NAO E SQL;\n");
   ui.clear();
   EXPECT_FALSE(lib::AtualizaTabelaFipe(ctx));
   EXPECT_NE(ui.lastText().find("Ação: Tentativa de efetuar download e executar script da tabela Fipe 05/03/2024."),
             std::string::npos)
       << ui.lastText();
   EXPECT_EQ(tconf("Fipe"), "");
+}
+
+// The packs that carry code run or unpack only with the update key's signature over their
+// very bytes; a checksum beside them, which whoever serves the file can write, is not
+// enough. A refused pack leaves nothing behind: no table, no file, tconf as it was.
+TEST_F(Nuvem, PacksWithCodeAreUsedOnlyWithTheUpdateKeysSignature) {
+  const std::string script = "CREATE TABLE tfipe_assinado (n INT);\n";
+  struct Case {
+    const char* name;
+    std::function<void()> prepara;
+    const char* mensagem;
+  };
+  const Case cases[] = {
+      {"altered after signing",
+       [&] {
+         publicaAssinado("fipe", "fipe_05032024.sql", script);
+         writeFile(raiz / "fipe/fipe_05032024.sql", script + "DROP TABLE tconf;\n");
+       },
+       "O arquivo fipe_05032024.sql não tem uma assinatura válida e não foi usado."},
+      {"signed by another key", [&] { publicaAssinado("fipe", "fipe_05032024.sql", script, "intruso"); },
+       "O arquivo fipe_05032024.sql não tem uma assinatura válida e não foi usado."},
+      {"signature damaged",
+       [&] {
+         publicaAssinado("fipe", "fipe_05032024.sql", script);
+         writeFile(raiz / "fipe/fipe_05032024.sql.sig", "0123");
+       },
+       "O arquivo fipe_05032024.sql não tem uma assinatura válida e não foi usado."},
+      {"only a checksum published", [&] { publica("fipe", "fipe_05032024.sql", script); },
+       "A assinatura do arquivo fipe_05032024.sql não está disponível no servidor e ele não foi usado."},
+      {"no key configured",
+       [&] {
+         publicaAssinado("fipe", "fipe_05032024.sql", script);
+         ctx.ChavePublica.clear();
+       },
+       "A chave pública de atualização não está configurada: o arquivo fipe_05032024.sql não pode ser conferido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(raiz / "fipe");
+    ctx.ChavePublica = chaves / "editor.pub";
+    ui.clear();
+    c.prepara();
+    EXPECT_FALSE(lib::AtualizaTabelaFipe(ctx));
+    ASSERT_FALSE(ui.boxes().empty());
+    EXPECT_NE(ui.lastText().find(c.mensagem), std::string::npos) << ui.lastText();
+    EXPECT_TRUE(local.conn().query("SHOW TABLES LIKE 'tfipe_assinado'").empty());
+    EXPECT_FALSE(fs::exists(vorlen / "fipe_05032024.sql"));
+    EXPECT_FALSE(fs::exists(vorlen / "fipe_05032024.sql.sig"));
+    EXPECT_EQ(tconf("Fipe"), "");
+  }
+
+  // The card-payment library: unpacked only when its archive carries the signature.
+  central.conn().execute("UPDATE tversaosistema SET pgweblib = '2024-03-05'");
+  ctx.ChavePublica = chaves / "editor.pub";
+  const std::string zip = zipCom("PGWebLib.so", "biblioteca");
+  publicaAssinado("tef", "PGWebLib_05032024.zip", zip);
+  writeFile(raiz / "tef/PGWebLib_05032024.zip", zip + "x");
+  ui.clear();
+  EXPECT_FALSE(lib::AtualizaPGWebLib(ctx));
+  EXPECT_FALSE(fs::exists(vorlen / "PayGoWeb/PGWebLib.so"));
+  EXPECT_EQ(tconf("pgweblib"), "");
+  publicaAssinado("tef", "PGWebLib_05032024.zip", zip);
+  ui.clear();
+  EXPECT_TRUE(lib::AtualizaPGWebLib(ctx)) << ui.lastText();
+  EXPECT_EQ(readFile(vorlen / "PayGoWeb/PGWebLib.so"), "biblioteca");
+  EXPECT_EQ(tconf("pgweblib"), "2024-03-05");
 }
 
 TEST_F(Nuvem, GeneralDownloadUnpacksAndDeletes) {
@@ -203,7 +283,7 @@ TEST_F(Nuvem, StartUpFetchesOnlyThePacksThatAreOutOfDate) {
   writeFile(vorlen / "NF-e/Schemas_05032024.zip", "ja baixado");
   publica("nfse", "Schemas_05032024.zip", zipCom("nfse.xsd", "<xs:schema/>"));
   publica("nfse", "ArqINI_05032024.zip", zipCom("Cidades.ini", "[3550308]"));
-  publica("fipe", "fipe_05032024.sql", "CREATE TABLE tfipe_teste (n INT);");
+  publicaAssinado("fipe", "fipe_05032024.sql", "CREATE TABLE tfipe_teste (n INT);");
   const auto baixados = lib::AtualizaPacotesPendentes(ctx);
   EXPECT_EQ(baixados, (std::vector<std::string>{"fipe", "nfse"})) << ui.lastText();
   EXPECT_EQ(tconf("NFSe"), "2024-03-05");

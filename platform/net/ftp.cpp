@@ -110,8 +110,8 @@ void FtpClient::prepare(const std::string& path, bool folder) {
   // costs a second per transfer with this libcurl.
   curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-  if (account_.tls || account_.tlsIfOffered) {
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(account_.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  if (account_.tls) {
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   } else {
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));

@@ -26,10 +26,9 @@ struct FtpAccount {
   int port = 21;
   std::string user;
   std::string password;
+  // Explicit TLS (AUTH TLS) required before the login, data connections protected too; a
+  // server that refuses it gets no password.
   bool tls = false;
-  // Without `tls`: TLS is asked for (AUTH TLS) and used, its certificate verified, when the
-  // server offers it; a server that does not goes on in clear.
-  bool tlsIfOffered = false;
 };
 
 class FtpClient {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/net/ftp.h"
@@ -69,21 +70,61 @@ TEST_F(FtpFixture, RoundTripThroughFolders) {
   for (const auto& c : server.commands()) EXPECT_EQ(c.find("s3nh"), std::string::npos) << c;
 }
 
-// TLS is asked for where it may be offered; a server that does not offer it still serves
-// (the loopback server answers AUTH with 502). Without the option it is never asked for.
-TEST_F(FtpFixture, TlsIsAskedForWhereItMayBeOffered) {
+// An account that requires TLS works only under it: the certificate verified, the login
+// and the files protected; a server without TLS, or with a certificate not trusted, never
+// gets the user or the password. An account without TLS never asks for it.
+TEST_F(FtpFixture, AnAccountThatRequiresTlsSendsNothingInClear) {
   writeFile(root / "a.txt", "conteudo");
   client.download("a.txt", local / "a.txt");
   EXPECT_FALSE(sent("AUTH"));
   client.disconnect();
-  FtpClient seOferecido;
-  seOferecido.options().connectTimeoutMs = 3000;
-  net::FtpAccount conta{"127.0.0.1", server.port(), "loja", "s3nh@ \"x\""};
-  conta.tlsIfOffered = true;
-  seOferecido.setAccount(conta);
-  seOferecido.download("a.txt", local / "b.txt");
-  EXPECT_EQ(readFile(local / "b.txt"), "conteudo");
-  EXPECT_TRUE(sent("AUTH TLS"));
+  const std::string cert = (local / "cert.pem").string(), chave = (local / "key.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chave +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  struct Caso {
+    const char* nome;
+    bool servidorTls;
+    std::string bundle;
+    bool serve;
+  } casos[] = {{"plain server", false, cert, false},
+               {"TLS, certificate not trusted", true, "", false},
+               {"TLS, trusted", true, cert, true}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    TempDir raiz;
+    FtpTestServer srv{raiz.path(), "loja", "s3nh@ \"x\""};
+    if (k.servidorTls) srv.offerTls(cert, chave);
+    writeFile(raiz / "pacote.bin", std::string(200000, 'p'));
+    FtpClient seguro;
+    seguro.options().connectTimeoutMs = 3000;
+    seguro.options().caBundle = k.bundle;
+    net::FtpAccount conta{"127.0.0.1", srv.port(), "loja", "s3nh@ \"x\""};
+    conta.tls = true;
+    seguro.setAccount(conta);
+    try {
+      seguro.download("pacote.bin", local / "pacote.bin");
+      seguro.upload(local / "pacote.bin", "volta.bin");
+      EXPECT_TRUE(k.serve);
+      EXPECT_EQ(readFile(raiz / "volta.bin"), std::string(200000, 'p'));
+    } catch (const TransferError& e) {
+      EXPECT_FALSE(k.serve) << e.what();
+      EXPECT_EQ(e.kind(), TransferError::Kind::Tls) << e.what();
+    }
+    const auto c = srv.commands();
+    const auto antes = [&](const std::string& a, const std::string& b) {
+      const auto pa = std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(a, 0) == 0; });
+      const auto pb = std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(b, 0) == 0; });
+      return pa < pb;
+    };
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.front(), "AUTH TLS");
+    EXPECT_EQ(std::any_of(c.begin(), c.end(), [](const std::string& s) { return s.rfind("USER", 0) == 0; }), k.serve);
+    if (k.serve) {
+      EXPECT_TRUE(antes("PROT P", "RETR"));
+    }
+  }
 }
 
 TEST_F(FtpFixture, ServerRefusalsCarryTheReplyAndLeaveLocalFilesAlone) {

@@ -2,16 +2,21 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -56,6 +61,38 @@ bool sendAll(int fd, const std::string& s) {
   return true;
 }
 
+// A connection, plain or under TLS once started.
+struct Canal {
+  int fd = -1;
+  SSL* ssl = nullptr;
+  // `dados`: a data connection, on which the server sends nothing but the handshake. A
+  // client that only writes there (an upload) closes it with whatever the server sent still
+  // unread, and its system then resets the connection instead of closing it, which drops
+  // the end of the upload not yet read here; so no session tickets go on it.
+  bool inicia(SSL_CTX* ctx, bool dados = false) {
+    ssl = SSL_new(ctx);
+    if (dados) SSL_set_num_tickets(ssl, 0);
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) return true;
+    ERR_clear_error();
+    return false;
+  }
+  ssize_t recebe(char* b, size_t n) { return ssl ? SSL_read(ssl, b, static_cast<int>(n)) : ::recv(fd, b, n, 0); }
+  bool envia(const std::string& s) {
+    if (!ssl) return sendAll(fd, s);
+    return s.empty() || SSL_write(ssl, s.data(), static_cast<int>(s.size())) == static_cast<int>(s.size());
+  }
+  void fecha() {
+    if (ssl) {
+      SSL_shutdown(ssl);
+      SSL_free(ssl);
+      ssl = nullptr;
+    }
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
 std::string upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -74,6 +111,7 @@ struct FtpTestServer::State {
   std::set<int> sessions;
   std::vector<std::thread> threads;
   std::thread acceptor;
+  SSL_CTX* ctx = nullptr;  // AUTH TLS offered when set
 
   void record(const std::string& c) {
     std::lock_guard<std::mutex> l(mutex);
@@ -86,7 +124,10 @@ namespace {
 
 class Session {
  public:
-  Session(FtpTestServer::State& st, int fd) : st_(st), fd_(fd) {}
+  Session(FtpTestServer::State& st, int fd) : st_(st) { ctl_.fd = fd; }
+  ~Session() {
+    if (ctl_.ssl) SSL_free(ctl_.ssl);  // the socket itself is closed by the server
+  }
 
   void run() {
     reply("220 Vorlen test FTP");
@@ -113,13 +154,13 @@ class Session {
         return true;
       }
       char b[1024];
-      const ssize_t n = ::recv(fd_, b, sizeof b, 0);
+      const ssize_t n = ctl_.recebe(b, sizeof b);
       if (n <= 0) return false;
       buf_.append(b, static_cast<size_t>(n));
     }
   }
 
-  void reply(const std::string& s) { sendAll(fd_, s + "\r\n"); }
+  void reply(const std::string& s) { ctl_.envia(s + "\r\n"); }
 
   // The folder below the root for `arg` (absolute from the root or relative to the
   // current folder); ".." stops at the root.
@@ -144,21 +185,49 @@ class Session {
   }
   fs::path disk(const std::string& arg) const { return disk(resolve(arg)); }
 
+  // Listens for the data connection of a PASV/EPSV and takes it, with its TLS handshake
+  // after PROT P, as soon as the client connects. A client may start TLS on the data
+  // connection right after PASV and, until the handshake ends, watch only that connection
+  // and leave the replies to the commands it sends meanwhile (TYPE, SIZE) unread, so the
+  // handshake cannot wait for the transfer command.
+  void openPassive(int listenFd) {
+    closePassive();
+    pasv_ = listenFd;
+    SSL_CTX* ctx = protegido_ ? st_.ctx : nullptr;
+    aceite_ = std::async(std::launch::async, [listenFd, ctx, cancel = &cancelaAceite_] {
+      Canal d;
+      for (int ms = 0; ms < 10000 && !*cancel && d.fd < 0; ms += 100) d.fd = acceptWithin(listenFd, 100);
+      if (d.fd < 0) return d;
+      timeval t{10, 0};  // a client that connects and then says nothing does not hold the session
+      ::setsockopt(d.fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+      ::setsockopt(d.fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+      if (ctx && !d.inicia(ctx, true)) d.fecha();
+      return d;
+    });
+  }
+
   void closePassive() {
+    if (aceite_.valid()) {
+      cancelaAceite_ = true;
+      aceite_.get().fecha();
+      cancelaAceite_ = false;
+    }
     if (pasv_ >= 0) ::close(pasv_);
     pasv_ = -1;
   }
 
-  // Opens the data connection of the last PASV/EPSV; -1 after the error reply.
-  int dataConnection() {
-    if (pasv_ < 0) {
+  // The data connection of the last PASV/EPSV (under TLS after PROT P); fd -1 after the
+  // error reply.
+  Canal dataConnection() {
+    Canal d;
+    if (!aceite_.valid()) {
       reply("425 Use PASV or EPSV first");
-      return -1;
+      return d;
     }
     reply("150 Opening data connection");
-    const int d = acceptWithin(pasv_, 10000);
+    d = aceite_.get();
     closePassive();
-    if (d < 0) reply("425 Data connection failed");
+    if (d.fd < 0) reply("425 Data connection failed");
     return d;
   }
 
@@ -179,6 +248,16 @@ class Session {
       return true;
     }
     if (cmd == "NOOP") return reply("200 OK"), true;
+    if (cmd == "AUTH" && st_.ctx && !ctl_.ssl && upper(arg) == "TLS") {
+      reply("234 AUTH TLS OK");
+      buf_.clear();
+      return ctl_.inicia(st_.ctx);
+    }
+    if (cmd == "PBSZ" && ctl_.ssl) return reply("200 PBSZ=0"), true;
+    if (cmd == "PROT" && ctl_.ssl) {
+      protegido_ = upper(arg) == "P";
+      return reply("200 Protection level set"), true;
+    }
     if (!logged_) return reply("530 Not logged in"), true;
 
     std::error_code ec;
@@ -186,6 +265,7 @@ class Session {
       reply("215 UNIX Type: L8");
     } else if (cmd == "FEAT") {
       reply("211-Features:");
+      if (st_.ctx) reply(" AUTH TLS"), reply(" PBSZ"), reply(" PROT");
       reply(" EPSV");
       reply(" PASV");
       reply(" SIZE");
@@ -206,9 +286,8 @@ class Session {
     } else if (cmd == "TYPE") {
       reply("200 Type set");
     } else if (cmd == "PASV" || cmd == "EPSV") {
-      closePassive();
       int port = 0;
-      pasv_ = listenLoopback(port);
+      openPassive(listenLoopback(port));
       if (cmd == "PASV")
         reply("227 Entering Passive Mode (127,0,0,1," + std::to_string(port / 256) + "," +
               std::to_string(port % 256) + ")");
@@ -243,8 +322,8 @@ class Session {
         reply("550 No such file");
         return true;
       }
-      const int d = dataConnection();
-      if (d < 0) return true;
+      Canal d = dataConnection();
+      if (d.fd < 0) return true;
       std::ifstream in(p, std::ios::binary);
       in.seekg(rest_);
       rest_ = 0;
@@ -252,9 +331,9 @@ class Session {
       bool ok = true;
       while (ok && in) {
         in.read(b, sizeof b);
-        if (in.gcount() > 0) ok = sendAll(d, std::string(b, static_cast<size_t>(in.gcount())));
+        if (in.gcount() > 0) ok = d.envia(std::string(b, static_cast<size_t>(in.gcount())));
       }
-      ::close(d);
+      d.fecha();
       reply(ok ? "226 Transfer complete" : "426 Transfer aborted");
     } else if (cmd == "STOR") {
       const fs::path p = disk(arg);
@@ -263,13 +342,13 @@ class Session {
         reply("553 Could not create file");
         return true;
       }
-      const int d = dataConnection();
-      if (d < 0) return true;
+      Canal d = dataConnection();
+      if (d.fd < 0) return true;
       std::ofstream out(p, std::ios::binary | std::ios::trunc);
       char b[65536];
       ssize_t n;
-      while ((n = ::recv(d, b, sizeof b, 0)) > 0) out.write(b, n);
-      ::close(d);
+      while ((n = d.recebe(b, sizeof b)) > 0) out.write(b, n);
+      d.fecha();
       out.close();
       reply(out ? "226 Transfer complete" : "451 Write failed");
     } else if (cmd == "LIST" || cmd == "NLST") {
@@ -294,10 +373,10 @@ class Session {
                   std::to_string(dir ? 0 : e.file_size(ec)) + " Jan 01 00:00 " + name + "\r\n";
         }
       }
-      const int d = dataConnection();
-      if (d < 0) return true;
-      sendAll(d, text);
-      ::close(d);
+      Canal d = dataConnection();
+      if (d.fd < 0) return true;
+      d.envia(text);
+      d.fecha();
       reply("226 Transfer complete");
     } else if (cmd == "DELE") {
       const fs::path p = disk(arg);
@@ -342,12 +421,15 @@ class Session {
 
   FtpTestServer::State& st_;
   fs::path renomeia_;
-  int fd_;
+  Canal ctl_;
+  bool protegido_ = false;  // PROT P: data connections under TLS
   std::string buf_;
   std::string user_;
   bool logged_ = false;
   std::vector<std::string> cwd_;
   int pasv_ = -1;
+  std::future<Canal> aceite_;  // the data connection being taken
+  std::atomic<bool> cancelaAceite_{false};
   long long rest_ = 0;
 };
 
@@ -377,7 +459,24 @@ FtpTestServer::FtpTestServer(fs::path root, std::string user, std::string passwo
   });
 }
 
-FtpTestServer::~FtpTestServer() { stop(); }
+FtpTestServer::~FtpTestServer() {
+  stop();
+  if (state_->ctx) SSL_CTX_free(state_->ctx);
+}
+
+void FtpTestServer::offerTls(const std::string& certPem, const std::string& keyPem) {
+  // A client that drops a TLS connection must not end the test with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, certPem.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
+    if (ctx) SSL_CTX_free(ctx);
+    throw std::runtime_error("FtpTestServer: certificate not loaded");
+  }
+  std::lock_guard<std::mutex> l(state_->mutex);
+  if (state_->ctx) SSL_CTX_free(state_->ctx);
+  state_->ctx = ctx;
+}
 
 int FtpTestServer::port() const { return state_->port; }
 

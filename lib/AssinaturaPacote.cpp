@@ -1,4 +1,4 @@
-#include "app/AssinaturaPacote.h"
+#include "lib/AssinaturaPacote.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace app {
+namespace lib {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool VerificaAssinaturaPacote(const std::string& dados, const std::string& assin
                           dados.size()) == 1;
 }
 
-}  // namespace app
+}  // namespace lib

@@ -1,12 +1,12 @@
 #pragma once
-// Signatures of the update packages: Ed25519 over the package's bytes, the 64 raw bytes
-// of the signature kept in a file beside the package. Keys are PEM files (the private
+// Signatures of the update packages and of the cloud packs that carry code: Ed25519 over
+// the package's bytes, the 64 raw bytes of the signature kept in a file beside the package. Keys are PEM files (the private
 // one made with "openssl genpkey -algorithm ed25519", the public one taken from it with
 // "openssl pkey -pubout").
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace lib {
 
 // The signature of `dados`. Throws std::runtime_error when the key cannot be read or is
 // not an Ed25519 private key.
@@ -16,4 +16,4 @@ std::string AssinaPacote(const std::string& dados, const std::filesystem::path& 
 bool VerificaAssinaturaPacote(const std::string& dados, const std::string& assinatura,
                               const std::filesystem::path& chavePublica);
 
-}  // namespace app
+}  // namespace lib
