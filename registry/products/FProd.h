@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PaginaProduto.h"
 
