@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/devices/fingerprint.h"
 #include "platform/ui/messages.h"
 

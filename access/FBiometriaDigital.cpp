@@ -6,7 +6,7 @@
 
 #include "access/ControlesDigital.h"
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 
 TF_BiometriaDigital::TF_BiometriaDigital(acesso::BiometriaEdicao& registro, QWidget* parent)

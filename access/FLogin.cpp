@@ -10,7 +10,7 @@
 
 #include "access/Logado.h"
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 
 TF_Login::TF_Login(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {

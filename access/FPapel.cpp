@@ -17,7 +17,7 @@
 
 #include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 
 class QCheckBox;
 class QTreeWidget;

@@ -19,7 +19,7 @@
 #include "access/Logado.h"
 #include "access/Permissao.h"
 #include "access/Senha.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/devices/fingerprint.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access/BiometriaEdicao.h"
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 
 class QCheckBox;
 class QStackedLayout;

@@ -6,7 +6,7 @@
 #include "access/FLoginBio.h"
 #include "access/Logado.h"
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/devices/fingerprint.h"
 #include "platform/ui/messages.h"

@@ -14,7 +14,7 @@
 
 #include "access/Permissao.h"
 #include "app/AutoUpdate.h"
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/ContasInstalacao.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/system_helpers.h"

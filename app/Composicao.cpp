@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "access/Permissao.h"
-#include "access/TelasFilial.h"
+#include "company/TelasFilial.h"
 #include "app/FSenhaMySQL.h"
 #include "app/TimersPrincipal.h"
 #include "jobs/ExportaNuvem.h"
@@ -37,12 +37,12 @@
 #include "registry/customers/TelasCliente.h"
 #include "registry/products/TelasProduto.h"
 #include "registry/staff/TelasEquipe.h"
-#include "access/empresa/FDadosEmpresa.h"
-#include "access/empresa/FEnvioOrcam.h"
-#include "access/empresa/TelasEmpresa.h"
+#include "company/FDadosEmpresa.h"
+#include "company/FEnvioOrcam.h"
+#include "company/TelasEmpresa.h"
 #include "registry/stock/TelasEstoque.h"
 #include "registry/suppliers/TelasFornecedor.h"
-#include "access/TelasManutencao.h"
+#include "company/TelasManutencao.h"
 #include "app/ContasInstalacao.h"
 
 #include <QSystemTrayIcon>

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/AutoUpdate.h"
-#include "access/ContextoBackup.h"
+#include "company/ContextoBackup.h"
 #include "app/FPrincipal.h"
 #include "jobs/RelatoTarefa.h"
 #include "platform/net/ftp.h"

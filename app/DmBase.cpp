@@ -18,7 +18,7 @@
 #include "access/SenhasInstalacao.h"
 #include "access/TabelasAcesso.h"
 #include "access/TelasAcesso.h"
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/CriaBanco.h"
 #include "app/FLoginDB.h"
 #include "app/FRamoNegocio.h"

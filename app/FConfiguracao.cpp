@@ -19,7 +19,7 @@
 
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/ConverteTabelas.h"
 #include "app/FRConfiguracao.h"
 #include "platform/db/db.h"

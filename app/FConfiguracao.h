@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "platform/report/document.h"
 
 class QAction;

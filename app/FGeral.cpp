@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/cloud_host.h"
 #include "lib/system_helpers.h"

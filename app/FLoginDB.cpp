@@ -17,7 +17,7 @@
 #include <QTableWidget>
 #include <filesystem>
 
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/DmBase.h"
 #include "lib/cloud_host.h"
 #include "lib/system_helpers.h"

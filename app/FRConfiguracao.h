@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "access/Listagem.h"
+#include "screens/Listagem.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 

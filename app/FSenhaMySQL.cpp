@@ -11,7 +11,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/DmBase.h"
 #include "lib/system_helpers.h"
 #include "platform/os/paths.h"

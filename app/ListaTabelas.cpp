@@ -1,7 +1,7 @@
 #include "app/ListaTabelas.h"
 
 #include "access/TabelasAcesso.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
 #include "jobs/TabelasMala.h"

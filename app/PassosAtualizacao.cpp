@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "access/TabelasAcesso.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "app/CatalogoConfiguracao.h"
 #include "app/ClienteMysql.h"
 #include "lib/date_helpers.h"

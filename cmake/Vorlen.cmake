@@ -2,9 +2,11 @@
 #
 #   vorlen_library(<name> [QT] SOURCES <files...> DEPS <targets...>)
 #     A static library for one area or layer. QT turns on the Qt precompiled header.
-#   vorlen_test(<name> SOURCES <files...> DEPS <targets...> [DB] [QT])
+#   vorlen_test(<name> SOURCES <files...> DEPS <targets...> [DB] [QT] [LABEL <label>])
 #     A GoogleTest executable registered with CTest. DB marks tests that need the
 #     private MariaDB server of scripts/testdb; QT runs them with the offscreen platform.
+#     Its CTest label is "db" or "unit", or LABEL's (such as "sanitizers", the programs
+#     built with AddressSanitizer and UBSan, which `ctest -L` / `-LE` pick or leave).
 
 set(VORLEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 set(VORLEN_QT_PCH <QtCore/QString> <QtCore/QObject> <QtWidgets/QWidget> <QtWidgets/QDialog>
@@ -38,7 +40,7 @@ function(vorlen_library name)
 endfunction()
 
 function(vorlen_test name)
-  cmake_parse_arguments(A "DB;QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "DB;QT" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VORLEN_WARNINGS})
   if(A_QT)
@@ -51,10 +53,63 @@ function(vorlen_test name)
   if(A_DB)
     set(labels db)
   endif()
+  if(A_LABEL)
+    set(labels ${A_LABEL})
+  endif()
   if(A_QT)
     vorlen_qt_pch(${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} LABELS ${labels} TIMEOUT 600)
+endfunction()
+
+# AUTOMOC gives every target that links Qt two build steps of its own (the moc scan and
+# the compile of its mocs_compilation.cpp), even when none of its files needs moc. After
+# all targets are made, those none of whose sources (nor the header of the same name
+# beside each source, the pairs AUTOMOC looks at) declares a Qt meta-object lose it.
+function(vorlen_automoc_needed name result)
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(dir ${name} SOURCE_DIR)
+  foreach(s IN LISTS srcs)
+    if(s MATCHES "^\\$<")
+      set(${result} ON PARENT_SCOPE)  # decided at generation: leave AUTOMOC as it is
+      return()
+    endif()
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir} OUTPUT_VARIABLE p)
+    cmake_path(REMOVE_EXTENSION p LAST_ONLY OUTPUT_VARIABLE base)
+    foreach(f IN ITEMS ${p} ${base}.h ${base}_p.h)
+      if(NOT EXISTS ${f})
+        if(f STREQUAL p)
+          set(${result} ON PARENT_SCOPE)  # a generated source: not known yet
+          return()
+        endif()
+        continue()
+      endif()
+      file(STRINGS ${f} hit REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA" LIMIT_COUNT 1)
+      if(hit)
+        set(${result} ON PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${result} OFF PARENT_SCOPE)
+endfunction()
+
+function(vorlen_prune_automoc dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc AND type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      vorlen_automoc_needed(${t} needed)
+      if(NOT needed)
+        set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS subdirs)
+    vorlen_prune_automoc(${d})
+  endforeach()
 endfunction()

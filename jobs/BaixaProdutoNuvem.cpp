@@ -1,6 +1,6 @@
 #include "jobs/BaixaProdutoNuvem.h"
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"

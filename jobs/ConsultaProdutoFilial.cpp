@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 
 namespace jobs {
 

@@ -1,7 +1,7 @@
 #include "jobs/MalaEmailAuto.h"
 
-#include "access/empresa/EmailEmpresa.h"
-#include "access/empresa/Empresa.h"
+#include "company/EmailEmpresa.h"
+#include "company/Empresa.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/rtl/format.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "lib/text_helpers.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "jobs/IniciaTarefa.h"
 #include "lib/TarefaReplicacao.h"
 #include "platform/db/schema.h"

@@ -1,6 +1,6 @@
 #include "jobs/Telemarketing.h"
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/rtl/format.h"
 #include "registry/products/Decimal.h"

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <thread>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "access/Logado.h"
 #include "access/Permissao.h"
 #include "jobs/Telemarketing.h"

@@ -6,7 +6,7 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-#include "access/EmSegundoPlano.h"
+#include "screens/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"

@@ -9,7 +9,7 @@
 #include "access/FLogin.h"
 #include "access/FLoginBio.h"
 #include "access/LoginSistema.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/devices/fake_fingerprint.h"
 
 namespace {

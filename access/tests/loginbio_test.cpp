@@ -11,7 +11,7 @@
 #include "access/ControlesDigital.h"
 #include "access/FLoginBio.h"
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/devices/fake_fingerprint.h"
 
 namespace {

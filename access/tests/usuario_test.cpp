@@ -19,7 +19,7 @@
 #include "access/FLoginBio.h"
 #include "access/FUsuario.h"
 #include "access/Login.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/devices/fake_fingerprint.h"
 
 namespace {

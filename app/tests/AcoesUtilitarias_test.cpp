@@ -5,7 +5,7 @@
 #include "access/Logado.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/AutoUpdate.h"
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/system_helpers.h"
 #include "platform/net/tests/ftp_test_server.h"

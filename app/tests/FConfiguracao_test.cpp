@@ -15,7 +15,7 @@
 
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/ConverteTabelas.h"
 #include "app/FConfiguracao.h"
 #include "app/TelasConfiguracao.h"

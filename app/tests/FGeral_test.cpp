@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "app/FGeral.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "app/DmBase.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"

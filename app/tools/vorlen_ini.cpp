@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ConfigIni.h"
+#include "lib/ConfigIni.h"
 #include "platform/os/paths.h"
 
 int main(int argc, char** argv) {

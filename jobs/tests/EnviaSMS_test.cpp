@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "jobs/TabelasMala.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"

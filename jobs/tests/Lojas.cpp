@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
 #include "registry/products/TabelasProduto.h"

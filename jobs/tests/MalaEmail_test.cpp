@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "jobs/TabelasMala.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"

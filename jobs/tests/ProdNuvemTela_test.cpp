@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "access/FProdNuvem.h"
-#include "access/TelasFilial.h"
+#include "company/FProdNuvem.h"
+#include "company/TelasFilial.h"
 #include "registry/products/FProd.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
 #include "jobs/ExportaNuvem.h"

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "access/CatalogoFuncoes.h"
-#include "access/FConProdutoFilial.h"
+#include "company/FConProdutoFilial.h"
 #include "access/Logado.h"
 #include "access/TabelasAcesso.h"
-#include "access/TelasFilial.h"
+#include "company/TelasFilial.h"
 #include "jobs/tests/Lojas.h"
 #include "lib/Bloqueio.h"
 #include "platform/db/schema.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "jobs/tests/Lojas.h"
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "lib/FilaExportacao.h"
 #include "lib/TarefaReplicacao.h"
 #include "platform/secrets/secrets.h"

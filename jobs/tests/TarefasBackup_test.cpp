@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "jobs/Avisos.h"
 #include "lib/core_tables.h"
 #include "lib/FazBackup.h"

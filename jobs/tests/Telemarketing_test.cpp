@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "app/ListaTabelas.h"
 #include "jobs/AssociaCotacaoVenda.h"
 #include "jobs/Telemarketing.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "access/FConProdutoFilialTodos.h"
-#include "access/Filiais.h"
+#include "company/FConProdutoFilialTodos.h"
+#include "company/Filiais.h"
 #include "jobs/tests/Lojas.h"
 #include "platform/db/schema.h"
 #include "platform/secrets/secrets.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
 

@@ -1,8 +1,8 @@
 #include "registry/customers/Cliente.h"
 
-#include "access/ExclusaoRegistro.h"
-#include "access/GravacaoRegistro.h"
-#include "access/LimiteColuna.h"
+#include "screens/ExclusaoRegistro.h"
+#include "screens/GravacaoRegistro.h"
+#include "screens/LimiteColuna.h"
 #include "registry/staff/CamposPessoa.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/FilaExportacao.h"

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"

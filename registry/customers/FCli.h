@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "platform/report/document.h"
 #include "registry/customers/Cliente.h"
 #include "registry/customers/MalaDireta.h"

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
-#include "access/TelaConsulta.h"
+#include "screens/TelaComum.h"
+#include "screens/TelaConsulta.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"

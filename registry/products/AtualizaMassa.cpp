@@ -1,6 +1,6 @@
 #include "registry/products/AtualizaMassa.h"
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"

@@ -10,9 +10,9 @@
 #include <QRegularExpressionValidator>
 #include <set>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "registry/products/AtualizaMassa.h"

@@ -17,10 +17,10 @@
 #include <QMenuBar>
 #include <QPixmap>
 
-#include "access/CadastroPadrao.h"
-#include "access/GravacaoRegistro.h"
+#include "screens/CadastroPadrao.h"
+#include "screens/GravacaoRegistro.h"
 #include "lib/ConsultaCampo.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"

@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 #include "registry/products/ConsultaGTIN.h"
 

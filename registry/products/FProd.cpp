@@ -14,8 +14,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
-#include "access/Listagem.h"
-#include "access/TelaComum.h"
+#include "screens/Listagem.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"

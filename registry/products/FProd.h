@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "access/CadastroPadrao.h"
 #include "registry/products/AcoesProduto.h"
+#include "screens/CadastroPadrao.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PaginaProduto.h"
 

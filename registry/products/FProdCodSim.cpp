@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/ui/messages.h"
 #include "registry/products/CalculoPreco.h"

@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"

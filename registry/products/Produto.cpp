@@ -1,9 +1,9 @@
 #include "registry/products/Produto.h"
 
-#include "access/CadastroPadrao.h"
-#include "access/ExclusaoRegistro.h"
-#include "access/GravacaoRegistro.h"
-#include "access/LimiteColuna.h"
+#include "screens/CadastroPadrao.h"
+#include "screens/ExclusaoRegistro.h"
+#include "screens/GravacaoRegistro.h"
+#include "screens/LimiteColuna.h"
 #include <memory>
 
 #include "lib/ConsultaCampo.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 
 namespace equipe {
 

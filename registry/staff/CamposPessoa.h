@@ -5,7 +5,7 @@
 // attaches its masks, lookups and layout.
 #include <vector>
 
-#include "access/LimiteColuna.h"
+#include "screens/LimiteColuna.h"
 
 class QCheckBox;
 class QDateEdit;

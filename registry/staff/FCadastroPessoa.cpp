@@ -18,11 +18,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "access/LimiteColuna.h"
-#include "access/Listagem.h"
+#include "screens/LimiteColuna.h"
+#include "screens/Listagem.h"
 #include "access/Logado.h"
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/date_helpers.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "lib/ConsultaCadastro.h"
 #include "registry/staff/CamposPessoa.h"
 #include "registry/staff/Pessoa.h"

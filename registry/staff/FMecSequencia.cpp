@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"

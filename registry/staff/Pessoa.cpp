@@ -1,8 +1,8 @@
 #include "registry/staff/Pessoa.h"
 
-#include "access/ExclusaoRegistro.h"
-#include "access/GravacaoRegistro.h"
-#include "access/LimiteColuna.h"
+#include "screens/ExclusaoRegistro.h"
+#include "screens/GravacaoRegistro.h"
+#include "screens/LimiteColuna.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 
 class TF_MedidaModelo : public CadastroPadrao {
   Q_OBJECT

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "access/CadastroPadrao.h"
-#include "access/TelaComum.h"
+#include "screens/CadastroPadrao.h"
+#include "screens/TelaComum.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 

@@ -5,7 +5,7 @@
 // field and the product's other rules; "Atualizar dados em massa" opens the mass creation.
 #include <vector>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 
 class QTreeWidget;
 

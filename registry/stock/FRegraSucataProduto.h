@@ -4,7 +4,7 @@
 // of scrap gained per unit sold), replaced as a whole by one save.
 #include <vector>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "registry/stock/RegraSucata.h"
 
 class QAction;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "access/CadastroPadrao.h"
-#include "access/GravacaoRegistro.h"
+#include "screens/CadastroPadrao.h"
+#include "screens/GravacaoRegistro.h"
 #include "platform/db/db.h"
 
 namespace estoque {

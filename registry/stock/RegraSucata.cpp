@@ -1,6 +1,6 @@
 #include "registry/stock/RegraSucata.h"
 
-#include "access/GravacaoRegistro.h"
+#include "screens/GravacaoRegistro.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 

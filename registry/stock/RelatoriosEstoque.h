@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "access/Listagem.h"
+#include "screens/Listagem.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 
 namespace estoque {

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include "access/CadastroPadrao.h"
+#include "screens/CadastroPadrao.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"

@@ -9,7 +9,7 @@
 #include <latch>
 #include <thread>
 
-#include "access/ExclusaoRegistro.h"
+#include "screens/ExclusaoRegistro.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "registry/customers/Cliente.h"

@@ -12,7 +12,7 @@
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
-#include "access/empresa/FEnvioOrcam.h"
+#include "company/FEnvioOrcam.h"
 #include "platform/net/tests/smtp_test_server.h"
 #include "sales/CupomOrcamento.h"
 #include "sales/EmailOrcamento.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "BaseCliente.h"
-#include "access/Filiais.h"
+#include "company/Filiais.h"
 #include "platform/secrets/secrets.h"
 #include "registry/customers/BuscaFilial.h"
 #include "registry/customers/PesquisaCliente.h"

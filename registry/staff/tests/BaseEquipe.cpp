@@ -1,7 +1,7 @@
 #include "BaseEquipe.h"
 
 #include "access/TabelasAcesso.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"

@@ -16,9 +16,9 @@
 #include <QTreeWidget>
 
 #include "BaseEquipe.h"
-#include "access/empresa/FEnvioOrcam.h"
+#include "company/FEnvioOrcam.h"
 #include "platform/net/tests/smtp_test_server.h"
-#include "access/Listagem.h"
+#include "screens/Listagem.h"
 #include "platform/ui/screens.h"
 #include "registry/staff/FConMecanico.h"
 #include "registry/staff/FConVendedor.h"

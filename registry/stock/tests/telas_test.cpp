@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 #include "BaseEstoque.h"
-#include "access/Listagem.h"
+#include "screens/Listagem.h"
 #include "registry/stock/FMedidaLocaliza.h"
 #include "registry/stock/FMedidaModelo.h"
 #include "registry/stock/FREstoqueTodosSelecao.h"

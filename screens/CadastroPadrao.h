@@ -1,0 +1,268 @@
+#pragma once
+// The one registry screen template: a list page with its quick filter, field chooser,
+// period box and grid, an edit page, the tool-bar buttons shown by state, the status
+// panel, the menu "Outros" / "Efetuar desbloqueio" and the keys; the access check per
+// action and per group of fields, the edit lock (released when the window closes in the
+// middle of an alteration or deletion), the key drawn from the table's numbering range,
+// and the change queues for the branches and the cloud written in the save's
+// transaction. A registry adds its fields, its list query and its checks.
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+
+#include "screens/Listagem.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace db {
+class Connection;
+class Result;
+}  // namespace db
+
+// The key and queue steps of a registry save, for the template and for the screens that
+// create a registry row elsewhere (a lookup dialog's quick creation); see the members of
+// the same names below.
+std::optional<std::int64_t> ChaveNovaRegistro(db::Connection& c, const std::string& tabela, const std::string& digitada,
+                                              const std::string& operacao);
+std::vector<std::string> EnfileiraRegistro(db::Connection& c, const std::string& tabelaMestre, std::int64_t controle,
+                                           const std::string& acao, bool nuvem);
+std::string CnpjEmpresa(db::Connection& c);
+void IniciaTarefasRegistro(const std::vector<std::string>& tarefas);
+
+class CadastroPadrao : public QDialog {
+  Q_OBJECT
+ public:
+  QLabel* PanelStatus;
+  QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoVisualizar, *BotaoImprimir, *BotaoExportar,
+      *BotaoSalvar, *BotaoCancelar, *BotaoSair;
+  QAction* EfetuarDesbloqueio;
+  QMenuBar* MainMenu1;
+  QMenu* Outros;  // the menu "Outros" a registry adds its own entries to
+  QStackedWidget* PageControl;
+  QWidget* PaginaGrid;
+  QWidget* PaginaEdits;
+  QFrame* PanelPrincipal;
+  QComboBox* ComboBoxCampos;
+  QLineEdit* EditCriterioRapido;
+  QPushButton* BotaoConsultar;
+  QLabel* LabelRegistros;
+  QTableWidget* DBGrid1;
+  QWidget* PanelFiltroRapido;
+  // The period of the date items of the field chooser, hidden while a text item is chosen.
+  QGroupBox* GBPeriodo;
+  QDateEdit* DataInicial;
+  QDateEdit* DataFinal;
+
+  const std::string& Estado() const { return estado_; }
+  // The clock the period and the registries' dates read; tests set it.
+  std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
+  // The Controle of the record on the edit page while altering or deleting (0 otherwise).
+  std::int64_t EmEdicao() const { return emEdicao_; }
+
+ protected:
+  CadastroPadrao(db::Connection& conn, const QString& titulo, const QStringList& campos, QWidget* parent);
+
+  // The list query for the filter field and text; fills the grid with `preencheGrade`.
+  virtual void Consulta() = 0;
+  virtual void Inserir() = 0;
+  virtual void Alterar() = 0;
+  virtual void Excluir() = 0;
+  virtual void Visualizar() = 0;
+  virtual void Salvar() = 0;
+  virtual void Cancelar() = 0;
+  virtual void Imprimir() = 0;
+  virtual void Exportar() = 0;
+  virtual std::string tabela() const = 0;
+  // The document kind of the edit locks (lib/Bloqueio.h); the table unless a screen says otherwise.
+  virtual std::string tipoBloqueio() const { return tabela(); }
+  // Empties the edit page.
+  virtual void limpaEdicao() = 0;
+  // The screen class the access checks name ("TF_Prod"); empty: the screen checks itself.
+  virtual std::string formulario() const { return {}; }
+  // The shortest quick-filter text whose change runs the query (shorter texts wait for
+  // Enter, F9 or the button). 0: every change runs it.
+  virtual int minimoBusca() const { return 0; }
+
+  // The access check of `funcao` for formulario() (the refusal box is shown); true when
+  // the screen names no class.
+  bool permite(const std::string& funcao);
+
+  // Field groups locked by rights: each function ("Funcao Alt. Nome") with the fields it
+  // guards. aplicaDireitos() runs the silent checks and disables the fields of every
+  // refused group; habilitaPainel() and the active box never enable them again.
+  struct GrupoDireito {
+    std::string funcao;
+    std::vector<QWidget*> campos;
+  };
+  void defineGruposDireito(std::vector<GrupoDireito> grupos) { grupos_ = std::move(grupos); }
+  void aplicaDireitos();
+  bool negadoPorDireito(const QWidget* w) const { return negados_.count(w) > 0; }
+  // Enables `w` as `habilitado` unless a refused group locks it.
+  void habilita(QWidget* w, bool habilitado);
+  // The active-row box: ticking it enables every control of the edit page, unticking
+  // disables all but the box (fields locked by rights stay locked either way).
+  void ligaCheckBoxAtivo(QCheckBox* box);
+
+  // Items of the field chooser that compare a date column with the period box; choosing
+  // one hides the quick filter and shows the period (first day of the month to today).
+  void defineItensData(std::set<int> itens) { itensData_ = std::move(itens); }
+  // Choosing a text item also empties and focuses the quick filter (off by default).
+  void defineLimpaFiltroAoTrocarCampo(bool limpa) { limpaFiltroNoCampo_ = limpa; }
+  bool itemData() const;
+  rtl::Date periodoInicial() const;
+  rtl::Date periodoFinal() const;
+  // The most rows a query lists (0: no limit) and its clause (" LIMIT n" or "").
+  void defineLimiteLinhas(int limite) { limiteLinhas_ = limite; }
+  int limiteLinhas() const { return limiteLinhas_; }
+  // A registry's row limit setting ("ClienteCadastroLimiteConsulta", ...): its whole
+  // number, or 50000 when it is empty or not all digits.
+  int limiteDaConfiguracao(const std::string& chave);
+  std::string clausulaLimite() const;
+
+  void setEstado(const std::string& estado);
+  // Called after every state change and list refresh, for the buttons a registry adds.
+  virtual void trataBotoesProprios() {}
+  // Runs the query, shows the count and refreshes the buttons; a failure is shown.
+  void consultar();
+  // Grid columns are `titulos`; `campos` the result's fields in the same order. Rows whose
+  // `Ativo` is "N" are painted grey.
+  void preencheGrade(const db::Result& r, const std::vector<std::string>& titulos,
+                     const std::vector<std::string>& campos);
+  // Controle of the grid's current row (0 when the grid is empty).
+  std::int64_t selecionado() const;
+  // Back to the list: state "Navegando", list page, optionally an empty filter, query,
+  // focus on the filter.
+  void voltaLista(bool limpaFiltro);
+  // The grid (or, on the edit page, the shown record) as a list for print or export.
+  acesso::Listagem listagemDaGrade(bool soAtual) const;
+  // Enables or disables every control of the edit panel except `exceto`.
+  void habilitaPainel(bool habilitado, QWidget* exceto);
+  // Pattern of the filter text ("%" + text + "%").
+  std::string padrao() const;
+
+  // The grid's current row belongs to the support user "VORLEN": warns "Este registro é
+  // exclusivo da Vorlen." and refreshes the list.
+  bool exclusivoVorlen();
+  // The checks before altering or deleting: the record still exists (otherwise a warning
+  // and the list refreshed) and no other user holds its lock (the lock's warning).
+  bool podeMexer(std::int64_t controle);
+  // The record still exists; otherwise a warning and the list refreshed.
+  bool registroExiste(std::int64_t controle);
+  // Alter, delete and view up to the edit page: `verifica` (false stops), state `estado`,
+  // the record loaded by `carrega` and, unless `tipo` is null, the lock `tipo` ("A" or
+  // "E") taken; when the record or the lock is missing back to the list with an empty
+  // filter, on an exception (shown as `operacao`) back to the list. Then the edit page,
+  // its panel enabled as `editavel`.
+  bool abreRegistro(std::int64_t controle, const std::string& estado, const char* tipo, const std::string& operacao,
+                    bool editavel, const std::function<bool()>& verifica, const std::function<bool()>& carrega);
+  // Insert up to the empty edit page: the check "Botao Inserir" (false when refused),
+  // state "Inserindo", the page emptied, its panel enabled and shown.
+  bool abreInsercao();
+  // Alter the grid's record up to the edit page: the check "Botao Alterar", podeMexer, the
+  // record loaded by `carrega` and locked "A" (abreRegistro, an exception shown as
+  // `operacao`). Answers the record's Controle, nothing when it was not opened.
+  std::optional<std::int64_t> abreAlteracao(const std::string& operacao,
+                                            const std::function<bool(std::int64_t)>& carrega);
+  // An alteration opened by abreRegistro asks `pergunta`: confirmed, the focus goes to
+  // `foco` while `ativo` is ticked (or there is no active box) and to `ativo` otherwise;
+  // refused, the alteration is
+  // given up (desisteDaAlteracao with `liberar`).
+  void confirmaAlteracao(std::int64_t controle, const std::string& pergunta, QWidget* foco, QCheckBox* ativo,
+                         const std::string& liberar);
+  // Delete the grid's record: the check "Botao Excluir"; `emUso` (true stops, the screen
+  // has said why) and podeMexer; the record loaded by `carrega` and locked "E"
+  // (abreRegistro, an exception shown as `operacao`); `pergunta` asked and the delete
+  // ended by concluiExclusao with `apaga`, `falha` and `liberar`. The workers `apaga`
+  // answers start afterwards.
+  void excluiRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& emUso,
+                      const std::function<bool(std::int64_t)>& carrega, const std::string& pergunta,
+                      const std::function<std::vector<std::string>(std::int64_t)>& apaga, const char* falha,
+                      const std::string& liberar);
+  // View: while viewing, the page emptied and back to the list; otherwise the grid's
+  // record, if it still exists, loaded by `carrega` on the read-only edit page
+  // (abreRegistro, an exception shown as `operacao`). True when a record was opened.
+  bool visualizaRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& carrega);
+  // The end of a delete: when `confirmado`, `apaga` runs ("Parabens registro excluido com
+  // sucesso."; acesso::RegistroEmUso shows its refusal and any other failure `falha`, each
+  // releasing the lock quietly), otherwise the lock
+  // is released (a failure shown as `liberar`). Then the page emptied, back to the list
+  // with an empty filter.
+  // Answers true when the row was deleted.
+  bool concluiExclusao(std::int64_t controle, bool confirmado, const std::function<void()>& apaga, const char* falha,
+                       const std::string& liberar);
+  // Releases this workstation's lock on `controle`; a failure is shown as `operacao`.
+  void liberaBloqueio(std::int64_t controle, const std::string& operacao);
+  // An alteration not confirmed: the lock released, the page emptied, back to the list
+  // with an empty filter.
+  void desisteDaAlteracao(std::int64_t controle, const std::string& liberar);
+  // After a successful save: the success message (an insert also empties the filter, an
+  // alteration first releases the lock of `controle`), the page emptied, back to the list.
+  void salvo(bool inserindo, std::int64_t controle, const std::string& liberar);
+  // Cancel: the lock of `controle` released when altering or deleting, the page emptied,
+  // back to the list.
+  void cancela(std::int64_t controle, const std::string& liberar);
+  // An empty grid shows `mensagem` (an error) and, with `reconsulta`, runs the query.
+  bool gradeVazia(const char* mensagem, bool reconsulta);
+  // What printing lists: nothing on an empty grid ("Selecione o registro que deseja
+  // imprimir."); on the list page the query is run again first, under a wait box; on the
+  // edit page only the shown record.
+  std::optional<acesso::Listagem> listagemParaImprimir();
+  // Exports the grid (on the edit page the shown record) as report `relatorio`; an empty
+  // grid shows "Selecione o registro que deseja exportar." and, with `reconsulta`, runs
+  // the query.
+  void exporta(const std::string& relatorio, bool reconsulta);
+
+  // The key of a new row of `tabela`, inside the caller's transaction: the typed key
+  // when one is typed, else the next key of the table's numbering range, or 0 when the
+  // table has none (the auto-increment decides). An exhausted range, or a typed key
+  // outside the range, shows "Ação: Tentativa de <operacao>." with "Erro: Faixa de
+  // numeração do campo controle foi esgotada" and answers nothing.
+  std::optional<std::int64_t> chaveNova(const std::string& tabela, const QString& digitada,
+                                        const std::string& operacao);
+  // After the insert of a typed key: the range's current value moves forward to it when
+  // the key lies inside the range (a failure is ignored).
+  void moveFaixa(const std::string& tabela, std::int64_t chave);
+  // The change of `controle` of `tabelaMestre` queued in the caller's transaction: for
+  // the other branches (by the registry's setting) and, with `nuvem`, for the cloud. A
+  // failure reaches the caller so the save rolls back. Answers the workers to start after
+  // the commit.
+  std::vector<std::string> enfileira(const std::string& tabelaMestre, std::int64_t controle,
+                                     const std::string& acao, bool nuvem);
+  static void iniciaTarefas(const std::vector<std::string>& tarefas);
+  // The company's CNPJ (the record of tempresa), empty without one.
+  std::string cnpjEmpresa();
+
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+  db::Connection& conn_;
+
+ private:
+  void campoAlterado();
+  void liberaAoFechar();
+  std::string estado_;
+  std::int64_t emEdicao_ = 0;
+  std::vector<GrupoDireito> grupos_;
+  std::set<const QWidget*> negados_;
+  std::set<int> itensData_;
+  int limiteLinhas_ = 0;
+  bool limpaFiltroNoCampo_ = false;
+};

@@ -1,0 +1,417 @@
+// The registry template through a small registry of branches (tfilial): access checks
+// per action and per field group, the period box, the quick filter's threshold, the
+// edit lock released when the window closes, the guarded unlock, the key range, and the
+// insert, alter, delete and view of the grid's record.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "access/tests/BaseAcesso.h"
+#include "screens/CadastroPadrao.h"
+#include "lib/date_helpers.h"
+#include "platform/db/db.h"
+
+namespace {
+
+class TF_Teste : public CadastroPadrao {
+ public:
+  explicit TF_Teste(db::Connection& c)
+      : CadastroPadrao(c, "Teste", {"Todos Pesquisáveis", "Nome", "Data"}, nullptr) {
+    EditControle = new QLineEdit(PanelPrincipal);
+    EditControle->setObjectName("EditControle");
+    EditNome = new QLineEdit(PanelPrincipal);
+    EditNome->setObjectName("EditNome");
+    CheckBoxAtivo = new QCheckBox("Ativo", PanelPrincipal);
+    CheckBoxAtivo->setObjectName("CheckBoxAtivo");
+    defineItensData({2});
+    defineLimpaFiltroAoTrocarCampo(true);
+    defineGruposDireito({{"Funcao Alt. Nome", {EditNome}}, {"Funcao Alt. Controle", {CheckBoxAtivo, EditControle}}});
+    ligaCheckBoxAtivo(CheckBoxAtivo);
+    consultar();
+  }
+  QLineEdit* EditControle;
+  QLineEdit* EditNome;
+  QCheckBox* CheckBoxAtivo;
+  int consultas = 0;
+  using CadastroPadrao::chaveNova;
+  using CadastroPadrao::defineLimiteLinhas;
+  using CadastroPadrao::limiteDaConfiguracao;
+  using CadastroPadrao::periodoFinal;
+  using CadastroPadrao::periodoInicial;
+  using CadastroPadrao::selecionado;
+
+ protected:
+  std::string formulario() const override { return "TF_Teste"; }
+  int minimoBusca() const override { return 3; }
+  std::string tabela() const override { return "tfilial"; }
+  std::string tipoBloqueio() const override { return "Filial"; }
+  void Consulta() override {
+    ++consultas;
+    preencheGrade(conn_.query("SELECT Controle, Nome, Ativo FROM tfilial WHERE Nome LIKE :pP ORDER BY Nome" +
+                                  clausulaLimite(),
+                              {{"pP", padrao()}}),
+                  {"Controle", "Nome"}, {"Controle", "Nome"});
+  }
+  void Inserir() override {
+    if (!permite("Botao Inserir")) return;
+    setEstado("Inserindo");
+    limpaEdicao();
+    PageControl->setCurrentWidget(PaginaEdits);
+  }
+  void Alterar() override {
+    if (!permite("Botao Alterar")) return;
+    const auto c = selecionado();
+    abreRegistro(c, "Alterando", "A", "alterar", true, [&] { return podeMexer(c); }, [&] {
+      EditNome->setText(QString::fromStdString(
+          conn_.query("SELECT Nome FROM tfilial WHERE Controle = :pC", {{"pC", c}})[0]["Nome"].asString()));
+      return true;
+    });
+  }
+  void Excluir() override {}
+  void Visualizar() override {}
+  void Salvar() override {}
+  void Cancelar() override { cancela(EmEdicao(), "liberar"); }
+  void Imprimir() override {}
+  void Exportar() override {}
+  void limpaEdicao() override {
+    EditNome->clear();
+    EditControle->clear();
+    CheckBoxAtivo->setChecked(true);
+    habilitaPainel(true, nullptr);
+    aplicaDireitos();
+  }
+};
+
+// The same registry with the alter, delete, view and insert the template offers.
+class TF_Fluxo : public TF_Teste {
+ public:
+  using TF_Teste::TF_Teste;
+  bool emUso = false;
+
+ protected:
+  bool carrega(std::int64_t c) {
+    const auto r = conn_.query("SELECT Nome FROM tfilial WHERE Controle = :pC", {{"pC", c}});
+    if (r.empty()) return false;
+    EditNome->setText(QString::fromStdString(r[0]["Nome"].asString()));
+    return true;
+  }
+  void Inserir() override {
+    if (abreInsercao()) EditNome->setFocus();
+  }
+  void Alterar() override {
+    if (const auto c = abreAlteracao("alterar", [&](std::int64_t k) { return carrega(k); }))
+      confirmaAlteracao(*c, "Altera?", EditNome, CheckBoxAtivo, "liberar");
+  }
+  void Excluir() override {
+    excluiRegistro(
+        "excluir",
+        [&](std::int64_t) {
+          if (emUso) ui::showMessage("Em uso.", ui::Icon::Exclamation);
+          return emUso;
+        },
+        [&](std::int64_t k) { return carrega(k); }, "Exclui?",
+        [&](std::int64_t k) {
+          conn_.execute("DELETE FROM tfilial WHERE Controle = :pC", {{"pC", k}});
+          return std::vector<std::string>{};
+        },
+        "Falhou.", "liberar");
+  }
+  void Visualizar() override {
+    visualizaRegistro("visualizar", [&](std::int64_t k) { return carrega(k); });
+  }
+};
+
+class Template : public BaseAcesso {
+ protected:
+  void SetUp() override {
+    BaseAcesso::SetUp();
+    c().executeScript(
+        "INSERT INTO tfuncao (Controle, Nome, Formulario, Descricao) VALUES"
+        " (1, 'Botao Inserir', 'TF_Teste', 'Teste'), (2, 'Botao Alterar', 'TF_Teste', 'Teste'),"
+        " (3, 'Funcao Alt. Nome', 'TF_Teste', 'Teste'), (4, 'Funcao Alt. Controle', 'TF_Teste', 'Teste');"
+        "INSERT INTO tfilial (Controle, Nome) VALUES (1, 'CENTRO'), (2, 'NORTE'), (3, 'SUL');");
+    PapelLogado = 1;
+  }
+  void concede(int funcao, const char* hab) {
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, :pF, :pH)",
+                {{"pF", std::int64_t{funcao}}, {"pH", std::string(hab)}});
+  }
+  std::string trava(int controle) {
+    return c().query("SELECT Edit FROM tfilial WHERE Controle = :pC", {{"pC", std::int64_t{controle}}})[0]["Edit"]
+        .asString();
+  }
+};
+
+TEST_F(Template, QuickFilterWaitsForThreeCharactersAndDateItemsShowThePeriod) {
+  auto* t = new TF_Teste(c());
+  t->show();
+  EXPECT_EQ(t->PanelStatus->objectName(), "Panel4");
+  EXPECT_EQ(t->BotaoSalvar->toolTip(), "Salvar [F12]");
+  EXPECT_EQ(t->LabelRegistros->text(), "3 Registros encontrados.");
+  const int antes = t->consultas;
+  QTest::keyClicks(t->EditCriterioRapido, "NO");
+  EXPECT_EQ(t->consultas, antes);
+  EXPECT_EQ(t->DBGrid1->rowCount(), 3);
+  QTest::keyClicks(t->EditCriterioRapido, "R");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 1);
+  QTest::keyClick(t->EditCriterioRapido, Qt::Key_Backspace);  // back to two: the list stays
+  EXPECT_EQ(t->DBGrid1->rowCount(), 1);
+  QTest::keyClick(t->EditCriterioRapido, Qt::Key_Return);  // Enter searches whatever the length
+  EXPECT_EQ(t->DBGrid1->rowCount(), 1);  // "%NO%" still matches only NORTE
+
+  t->hoje = [] { return rtl::Date{2026, 12, 15}; };
+  t->ComboBoxCampos->setCurrentIndex(2);
+  EXPECT_TRUE(t->GBPeriodo->isVisible());
+  EXPECT_FALSE(t->EditCriterioRapido->isVisible());
+  EXPECT_FALSE(t->LabelRegistros->isVisible());
+  EXPECT_EQ(t->periodoInicial(), (rtl::Date{2026, 12, 1}));
+  EXPECT_EQ(t->periodoFinal(), (rtl::Date{2026, 12, 15}));
+  t->ComboBoxCampos->setCurrentIndex(1);
+  EXPECT_FALSE(t->GBPeriodo->isVisible());
+  EXPECT_TRUE(t->EditCriterioRapido->isVisible());
+  EXPECT_TRUE(t->EditCriterioRapido->text().isEmpty());
+  EXPECT_EQ(t->DBGrid1->rowCount(), 3);
+  t->close();
+}
+
+TEST_F(Template, ActionsAndFieldGroupsFollowTheRole) {
+  PapelLogado = 2;
+  concede(3, "S");  // may alter the name, not the key nor the active box; may not insert
+  concede(1, "N");
+  auto* t = new TF_Teste(c());
+  t->show();
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_NE(s_.lastText().find("Acesso negado"), std::string::npos) << s_.lastText();
+
+  c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Funcao = 1");
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  EXPECT_TRUE(t->EditNome->isEnabled());
+  EXPECT_FALSE(t->EditControle->isEnabled());
+  EXPECT_FALSE(t->CheckBoxAtivo->isEnabled());
+  // The active box switches the page, but never a group the role refuses.
+  t->CheckBoxAtivo->setChecked(false);
+  EXPECT_FALSE(t->EditNome->isEnabled());
+  EXPECT_FALSE(t->EditControle->isEnabled());
+  t->CheckBoxAtivo->setChecked(true);
+  EXPECT_TRUE(t->EditNome->isEnabled());
+  EXPECT_FALSE(t->EditControle->isEnabled());
+  EXPECT_FALSE(t->CheckBoxAtivo->isEnabled());
+  t->close();
+}
+
+TEST_F(Template, ClosingWhileAlteringReleasesTheLockAndTheUnlockIsGuarded) {
+  QPointer<TF_Teste> t = new TF_Teste(c());
+  t->show();
+  t->DBGrid1->selectRow(0);  // CENTRO
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(trava(1), "A");
+  // F4 never reaches a field; Esc asks before leaving the alteration.
+  t->EditNome->setFocus();
+  QTest::keyClick(t->EditNome, Qt::Key_F4);
+  EXPECT_EQ(s_.lastText(), "Tecla bloqueada.");
+  s_.queueAnswer(ui::Answer::No);
+  QTest::keyClick(t->EditNome, Qt::Key_Escape);
+  EXPECT_EQ(s_.lastText(), "Confirma realmente cancelar a alteração deste resgistro?");
+  EXPECT_EQ(t->Estado(), "Alterando");
+  t->close();
+  QTest::qWait(0);
+  EXPECT_TRUE(t.isNull());
+  EXPECT_EQ(trava(1), "");
+
+  // Another workstation's lock: the unlock needs the right to alter and a Yes.
+  c().execute("UPDATE tfilial SET Edit = 'A' WHERE Controle = 2");
+  auto* u = new TF_Teste(c());
+  u->show();
+  u->DBGrid1->selectRow(1);  // NORTE
+  ASSERT_EQ(u->selecionado(), 2);
+  PapelLogado = 2;
+  concede(2, "N");
+  u->EfetuarDesbloqueio->trigger();
+  EXPECT_NE(s_.lastText().find("Acesso negado"), std::string::npos);
+  EXPECT_EQ(trava(2), "A");
+  PapelLogado = 1;
+  s_.queueAnswer(ui::Answer::No);
+  u->EfetuarDesbloqueio->trigger();
+  EXPECT_EQ(trava(2), "A");
+  s_.queueAnswer(ui::Answer::Yes);
+  u->EfetuarDesbloqueio->trigger();
+  EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+  EXPECT_EQ(trava(2), "");
+  u->close();
+}
+
+TEST_F(Template, EscOnAPopupClosesThePopupOnly) {
+  // Each popup kind opened over the list, where Esc alone would close the screen.
+  struct Caso {
+    const char* tipo;
+    std::function<QWidget*(TF_Teste*)> abre;  // the popup, open; Esc goes to the returned widget
+    std::function<bool(TF_Teste*)> aberto;
+  };
+  QPointer<QMenu> menu;
+  QPointer<QDialog> sobre;
+  const Caso casos[] = {
+      {"lista do combo",
+       [](TF_Teste* t) {
+         t->ComboBoxCampos->showPopup();
+         return t->ComboBoxCampos->view();
+       },
+       [](TF_Teste* t) { return t->ComboBoxCampos->view()->isVisible(); }},
+      {"menu de contexto",
+       [&](TF_Teste* t) {
+         menu = t->EditCriterioRapido->createStandardContextMenu();
+         menu->popup(t->EditCriterioRapido->mapToGlobal(QPoint(2, 2)));
+         return static_cast<QWidget*>(menu.data());
+       },
+       [&](TF_Teste*) { return menu && menu->isVisible(); }},
+      {"lista de outra tela por cima",
+       [&](TF_Teste* t) {
+         sobre = new QDialog(t);
+         auto* lista = new QListWidget(sobre);
+         lista->addItems({"A", "B"});
+         sobre->show();
+         lista->setFocus();
+         return static_cast<QWidget*>(lista);
+       },
+       [&](TF_Teste*) { return sobre && sobre->isVisible(); }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    QPointer<TF_Teste> t = new TF_Teste(c());
+    t->show();
+    ASSERT_EQ(t->Estado(), "Navegando");
+    QWidget* alvo = caso.abre(t);
+    ASSERT_TRUE(caso.aberto(t));
+    QTest::keyClick(alvo, Qt::Key_Escape);
+    QTest::qWait(0);
+    EXPECT_FALSE(t.isNull()) << "the screen closed";
+    if (t.isNull()) continue;
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_FALSE(caso.aberto(t));
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+    delete t.data();
+  }
+}
+
+TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {
+  auto* t = new TF_Fluxo(c());
+  t->show();
+  t->BotaoInserir->click();
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaEdits);
+  EXPECT_TRUE(t->PanelPrincipal->isEnabled());
+  t->close();
+
+  // An alteration not confirmed releases its lock and goes back to the list.
+  t = new TF_Fluxo(c());
+  t->show();
+  t->DBGrid1->selectRow(0);  // CENTRO
+  s_.queueAnswer(ui::Answer::No);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Altera?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(t->PageControl->currentWidget(), t->PaginaGrid);
+  EXPECT_EQ(trava(1), "");
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(t->EditNome->text(), "CENTRO");
+  EXPECT_EQ(t->EmEdicao(), 1);
+  EXPECT_EQ(trava(1), "A");
+  t->close();
+  EXPECT_EQ(trava(1), "");
+
+  // A record in use is not locked nor asked about; a delete not confirmed keeps the row.
+  t = new TF_Fluxo(c());
+  t->show();
+  t->emUso = true;
+  t->DBGrid1->selectRow(1);  // NORTE
+  const auto caixas = s_.boxes().size();
+  t->BotaoExcluir->click();
+  ASSERT_EQ(s_.boxes().size(), caixas + 1);
+  EXPECT_EQ(s_.lastText(), "Em uso.");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(trava(2), "");
+  t->emUso = false;
+  t->DBGrid1->selectRow(1);
+  s_.queueAnswer(ui::Answer::No);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Exclui?");
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(trava(2), "");
+  EXPECT_EQ(t->DBGrid1->rowCount(), 3);
+  t->DBGrid1->selectRow(1);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_TRUE(c().query("SELECT Controle FROM tfilial WHERE Controle = 2").empty());
+  EXPECT_EQ(t->DBGrid1->rowCount(), 2);
+
+  // View opens the record read-only without a lock; the button again goes back.
+  t->DBGrid1->selectRow(0);  // CENTRO
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(t->Estado(), "Visualizando");
+  EXPECT_EQ(t->EditNome->text(), "CENTRO");
+  EXPECT_FALSE(t->PanelPrincipal->isEnabled());
+  EXPECT_EQ(trava(1), "");
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_TRUE(t->EditNome->text().isEmpty());
+  t->close();
+}
+
+TEST_F(Template, TheRowLimitComesFromTheRegistrySetting) {
+  auto* t = new TF_Teste(c());
+  t->show();
+  EXPECT_EQ(t->limiteDaConfiguracao("TesteLimiteConsulta"), 50000);  // no setting
+  for (auto [valor, limite] : {std::pair{"2", 2}, {"", 50000}, {"12a", 50000}}) {
+    c().execute("DELETE FROM tconfiguracao WHERE Configuracao = 'TesteLimiteConsulta'");
+    c().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('TesteLimiteConsulta', :pD)",
+                {{"pD", std::string(valor)}});
+    EXPECT_EQ(t->limiteDaConfiguracao("TesteLimiteConsulta"), limite) << valor;
+  }
+  t->defineLimiteLinhas(2);
+  t->BotaoConsultar->click();
+  EXPECT_EQ(t->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(t->LabelRegistros->text(), "2 Registros encontrados.");
+  t->close();
+}
+
+TEST_F(Template, NewKeysComeFromTheTypedKeyOrTheRange) {
+  TF_Teste t(c());
+  db::Transaction tr(c());
+  EXPECT_EQ(t.chaveNova("tfilial", " 77 ", "inserir cadastro"), 77);
+  EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 0);  // no range: auto-increment
+  c().execute("INSERT INTO tfaixacontrole (Tabela, Inicial, Atual, Final) VALUES ('tfilial', 500, NULL, 501)");
+  const std::string esgotada =
+      "Ação: Tentativa de inserir cadastro.\n\nErro: Faixa de numeração do campo controle foi esgotada\n\n"
+      "Solução: Acesse o cadastro de faixa de controle e corrija.";
+  // A typed key keeps to the range too.
+  EXPECT_EQ(t.chaveNova("tfilial", "77", "inserir cadastro"), std::nullopt);
+  EXPECT_EQ(s_.lastText(), esgotada);
+  EXPECT_EQ(t.chaveNova("tfilial", "502", "inserir cadastro"), std::nullopt);
+  EXPECT_EQ(t.chaveNova("tfilial", "501", "inserir cadastro"), 501);
+  EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 500);
+  EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), 501);
+  s_.clear();
+  EXPECT_EQ(t.chaveNova("tfilial", "", "inserir cadastro"), std::nullopt);
+  EXPECT_EQ(s_.lastText(),
+            "Ação: Tentativa de inserir cadastro.\n\nErro: Faixa de numeração do campo controle foi esgotada\n\n"
+            "Solução: Acesse o cadastro de faixa de controle e corrija.");
+}
+
+}  // namespace
