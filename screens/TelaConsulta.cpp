@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "access/Permissao.h"
-#include "access/TelaComum.h"
+#include "screens/TelaComum.h"
 #include "platform/ui/screens.h"
 
 ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* parent)

@@ -14,7 +14,7 @@
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "jobs/TarefasBackup.h"
 #include "lib/FazBackup.h"
 #include "lib/core_tables.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "access/TelaConsulta.h"
+#include "screens/TelaConsulta.h"
 
 struct OpcoesConCliente {
   std::string TipoSistema = "0";

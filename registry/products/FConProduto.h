@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "access/TelaConsulta.h"
+#include "screens/TelaConsulta.h"
 #include "platform/db/db.h"
 
 #include "platform/rtl/datetime.h"

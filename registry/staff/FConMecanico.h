@@ -6,7 +6,7 @@
 // disables them. Without a tag it only browses. The tag is emptied when it closes.
 #include <string>
 
-#include "access/TelaConsulta.h"
+#include "screens/TelaConsulta.h"
 
 std::string& ConsultaMecanico();
 

@@ -8,7 +8,7 @@
 #include "registry/customers/Veiculo.h"
 #include "registry/customers/FRCli.h"
 #include "registry/customers/PesquisaCliente.h"
-#include "access/empresa/TabelasEmpresa.h"
+#include "company/TabelasEmpresa.h"
 #include "jobs/TabelasMala.h"
 #include "sales/TabelasOrcamento.h"
 #include "sales/TabelasVenda.h"
