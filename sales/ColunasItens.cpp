@@ -11,8 +11,10 @@ ColunasImpressas MontaColunasItens(report::Band& cabecalho, double y, report::Ba
   for (std::size_t i = 0; i < kColunasItens.size(); ++i) {
     const auto& k = kColunasItens[i];
     const Qt::Alignment a = (numero[i] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    c.titulos[i] = &cabecalho.addLabel({k.x, y, k.largura, 5}, titulos[i], fonte, true, a);
-    c.valores[i] = &detalhe.addLabel({k.x, 0, k.largura, altura}, {}, fonte, false, a);
+    // A millimetre inside each side: a number aligned right never touches the text of the
+    // column after it.
+    c.titulos[i] = &cabecalho.addLabel({k.x + 1, y, k.largura - 2, 5}, titulos[i], fonte, true, a);
+    c.valores[i] = &detalhe.addLabel({k.x + 1, 0, k.largura - 2, altura}, {}, fonte, false, a);
   }
   return c;
 }

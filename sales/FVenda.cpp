@@ -1021,6 +1021,8 @@ void TF_Venda::abreProximaDurabilidade() {
   });
   QWidget* foco = focusWidget();
   d->show();
+  // A platform that activates every window it shows gives the sale its keyboard back.
+  activateWindow();
   if (foco) foco->setFocus();
 }
 

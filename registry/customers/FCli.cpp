@@ -699,8 +699,6 @@ void TF_Cli::Consulta() {
       if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraTelefone(it->text().toStdString())));
     for (int col : {7, 8})
       if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraCelular(it->text().toStdString())));
-    if (auto* it = DBGrid1->item(i, 9); it && !it->text().isEmpty())
-      it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
   }
   ConsultaPlacas();
 }

@@ -350,9 +350,7 @@ void TF_Prod::Consulta() {
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
         if (auto d = Decimal::doBanco(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
             static_cast<double>(d->valorBruto()) / Decimal::kEscala)));
-    for (int col : {11, 12, 13})
-      if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
+    // The dates (columns 11 to 13) the template's grid already shows as dd/mm/yyyy.
   }
 }
 
