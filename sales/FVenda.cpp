@@ -1024,6 +1024,12 @@ void TF_Venda::abreProximaDurabilidade() {
   // A platform that activates every window it shows gives the sale its keyboard back.
   activateWindow();
   if (foco) foco->setFocus();
+  QTimer::singleShot(0, this, [this] {
+    if (!durabilidade_ || durabilidade_->isActiveWindow()) {
+      activateWindow();
+      EditCodigo->setFocus();
+    }
+  });
 }
 
 void TF_Venda::BotaoSalvarClick() {
