@@ -1,5 +1,7 @@
 #include "app/FInicio.h"
 
+#include <QKeyEvent>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -58,6 +60,15 @@ TF_Inicio::TF_Inicio(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint 
   connect(BotaoSair, &QPushButton::clicked, this, &QWidget::close);
   if (QScreen* tela = QGuiApplication::primaryScreen())
     move(tela->availableGeometry().center() - rect().center());
+}
+
+void TF_Inicio::keyPressEvent(QKeyEvent* e) {
+  // As the "about" picture (its exit button shown) Esc closes it like the button.
+  if (e->key() == Qt::Key_Escape && BotaoSair->isVisibleTo(this)) {
+    BotaoSair->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 TF_Inicio::~TF_Inicio() {

@@ -3,6 +3,7 @@
 // of the main window's menu).
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -14,6 +15,9 @@ class TF_Inicio : public QWidget {
 
   QLabel* Image1;
   QPushButton* BotaoSair;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The open start picture, or nullptr. The form deletes itself when closed.

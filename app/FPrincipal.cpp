@@ -322,7 +322,9 @@ void TF_Principal::naoDisponivel(const std::string& oque) {
 
 bool TF_Principal::AbreTela(const std::string& classe, const std::vector<Preset>& presets) {
   if (!ui::isScreenRegistered(classe)) {
-    naoDisponivel("A tela " + classe);
+    // Named as the user reached it, never by its internal class.
+    const std::string nome = principal::NomeDaTela(classe);
+    naoDisponivel(nome == "esta tela" ? std::string("Esta tela") : "A tela \"" + nome + "\"");
     return false;
   }
   QWidget* tela = ui::createScreen(classe, this);

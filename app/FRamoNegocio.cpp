@@ -1,5 +1,7 @@
 #include "app/FRamoNegocio.h"
 
+#include <fstream>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -55,6 +57,14 @@ std::string ArquivoModeloDaEscolha(int escolha, int linha) {
     case 7: return primeira ? "Backup_Vorlen_Auto_Pecas.sql" : "Backup_Vorlen_Estoque.sql";
     default: return "Backup_Vorlen_Estoque.sql";
   }
+}
+
+bool ModeloTemProdutos(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  std::string linha;
+  while (std::getline(f, linha))
+    if (linha.rfind("INSERT INTO tproduto ", 0) == 0 || linha.rfind("INSERT INTO `tproduto` ", 0) == 0) return true;
+  return false;
 }
 
 TF_RamoNegocio::TF_RamoNegocio(QWidget* parent) : QDialog(parent) {
@@ -135,7 +145,16 @@ void TF_RamoNegocio::ComboBox1Change(int index) {
     case 6: primeira = primeiraOpcao("10159"); break;
     case 7: primeira = primeiraOpcao("10348"); break;
   }
-  ListView1->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(primeira)}));
+  auto* comProdutos = new QTreeWidgetItem({QString::fromStdString(primeira)});
+  // A template without its product list must not promise one: the option says so and
+  // cannot be chosen.
+  if (!ModeloTemProdutos(PastaModelos / ArquivoModeloDaEscolha(index, 0))) {
+    comProdutos->setText(0, comProdutos->text(0) + QString::fromUtf8(
+                                                       " — Não disponível: esta instalação não traz a lista de "
+                                                       "produtos, o cadastro de produtos começará vazio."));
+    comProdutos->setFlags(Qt::NoItemFlags);
+  }
+  ListView1->addTopLevelItem(comProdutos);
   ListView1->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(segunda)}));
   ListView1->setFocus();
   BotaoConcluir->setEnabled(true);

@@ -19,6 +19,9 @@ std::filesystem::path NomeDumpInicial(const std::filesystem::path& tempWindows, 
 // The template dump of choice `escolha` (0 … 7, 1 excluded) when list row `linha` is
 // selected (0 first option, 1 second, -1 none).
 std::string ArquivoModeloDaEscolha(int escolha, int linha);
+// Whether the template dump `arquivo` brings products (rows of tproduto); the option that
+// promises a product list is offered only then.
+bool ModeloTemProdutos(const std::filesystem::path& arquivo);
 
 class TF_RamoNegocio : public QDialog {
   Q_OBJECT

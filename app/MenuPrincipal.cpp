@@ -358,6 +358,30 @@ const ItemMenu* ItemPorNome(const std::string& nome) {
   return nullptr;
 }
 
+namespace {
+std::string semAtalho(const char* caption) {
+  std::string t;
+  for (const char* c = caption; *c; ++c)
+    if (*c != '&') t += *c;
+  return t;
+}
+std::string caminho(const ItemMenu& i) {
+  std::string t = semAtalho(i.caption);
+  for (const ItemMenu* p = ItemPorNome(i.pai); p; p = ItemPorNome(p->pai)) t = semAtalho(p->caption) + " > " + t;
+  return t;
+}
+}  // namespace
+
+std::string NomeDaTela(const std::string& classe) {
+  for (const ItemMenu& i : ItensMenu())
+    if (classe == i.tela) return caminho(i);
+  for (const BotaoAtalho& b : BotoesAtalho())
+    if (classe == b.proprio.tela) return semAtalho(b.proprio.caption);
+  for (const TeclaFuncao& t : TeclasFuncao())
+    if (classe == t.proprio.tela) return "Tecla " + semAtalho(t.proprio.caption);
+  return "esta tela";
+}
+
 std::vector<std::string> TelasAbertas() {
   std::set<std::string> s;
   auto junta = [&](const ItemMenu& i) {

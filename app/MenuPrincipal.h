@@ -77,6 +77,11 @@ const std::vector<BotaoAtalho>& BotoesAtalho();
 const std::vector<TeclaFuncao>& TeclasFuncao();
 // The item of that component name, or nullptr.
 const ItemMenu* ItemPorNome(const std::string& nome);
+// How the user reaches the screen of class `classe`, in the words on screen: the menu
+// path of the first item that opens it ("Relatórios > Vendas > Todos períodos"), else the
+// caption of the shortcut button or the function key ("Tecla F8"); "esta tela" when
+// nothing names it.
+std::string NomeDaTela(const std::string& classe);
 // Every screen class the window can open (menus, buttons, keys, routines), sorted, once.
 std::vector<std::string> TelasAbertas();
 

@@ -339,9 +339,8 @@ TRUDaConsultaCPF::TRUDaConsultaCPF() { Opcoes.timeoutMs = 30000; }
 
 void TRUDaConsultaCPF::Captcha() {
   throw ERUDaConsultaCPFException(
-      "Informamos que o suporte ao Componente RUDaConsultaCPF foi descontinuado devido ao encerramento do suporte a URL "
-      "da Receita Federal do Brasil. No momento, este componente não é funcional. Qualquer atualização ou novo suporte "
-      "será notificado no fórum. Estamos à disposição para esclarecer eventuais dúvidas.");
+      "A consulta de CPF na Receita Federal não está disponível: a Receita Federal encerrou o endereço de consulta "
+      "que o sistema usava. Digite o nome e a data de nascimento da pessoa.");
 }
 
 RespostaCPF TRUDaConsultaCPF::Consulta(const std::string& cpf, const std::string& dataNasc, const std::string& captcha,

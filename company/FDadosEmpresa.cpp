@@ -376,12 +376,14 @@ TF_DadosEmpresa::TF_DadosEmpresa(db::Connection& conn, QWidget* parent)
   lModem->addWidget(BotaoModemAtivar, 2, 1);
   lModem->addWidget(BotaoModemTestar, 2, 3);
 
+  // One column of groups, each as wide as the window: the form scrolls down, never
+  // sideways, at the counter's 1366 x 768.
   raiz->addWidget(GBPrincipal, 0, 0);
-  raiz->addWidget(gLogo, 0, 1);
-  raiz->addWidget(gCert, 1, 0, 1, 2);
-  raiz->addWidget(gSat, 2, 0, 1, 2);
-  raiz->addWidget(gMail, 3, 0);
-  raiz->addWidget(gModem, 3, 1);
+  raiz->addWidget(gLogo, 1, 0);
+  raiz->addWidget(gCert, 2, 0);
+  raiz->addWidget(gSat, 3, 0);
+  raiz->addWidget(gMail, 4, 0);
+  raiz->addWidget(gModem, 5, 0);
 
   mascaraDigitada(EditTelefone, {{0, '('}, {3, ')'}, {8, '-'}}, 10);
   mascaraDigitada(EditTelefone2, {{0, '('}, {3, ')'}, {8, '-'}}, 10);

@@ -77,9 +77,19 @@ Desconto DescontoPorPercentual(Decimal preco, Decimal quantidade, Decimal percen
   return d;
 }
 
-Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor) {
+bool DescontoAcimaDoMaximo(Decimal subtotal, Decimal desconto, std::optional<Decimal> maximo) {
+  return maximo && desconto.arredonda(2) > Percentual(subtotal, *maximo);
+}
+
+std::string TextoDescontoMaximo(Decimal maximo) { return mensagemMaximo(maximo); }
+
+Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor, std::optional<Decimal> maximo) {
   Desconto d;
   d.valor = valor.arredonda(2);
+  if (const Decimal subtotal = Multiplica(preco, quantidade); DescontoAcimaDoMaximo(subtotal, d.valor, maximo)) {
+    d.valor = Percentual(subtotal, *maximo);
+    d.mensagem = mensagemMaximo(*maximo);
+  }
   const Decimal bruto = preco * quantidade;
   if (bruto.positivo()) d.percentual = (d.valor * kCem / bruto).arredonda(2);
   return d;

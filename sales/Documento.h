@@ -112,7 +112,17 @@ struct Desconto {
 };
 Desconto DescontoPorPercentual(Decimal preco, Decimal quantidade, Decimal percentual,
                                std::optional<Decimal> maximo);
-Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor);
+// Leaving the amount with a maximum: an amount above the maximum's share of price x
+// quantity is cut to it, with the same message.
+Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor,
+                          std::optional<Decimal> maximo = std::nullopt);
+
+// The one maximum-discount rule of a row, whichever way its discount came (the item's
+// percentage or amount, or the header discount spread over the rows): the discount may
+// not pass `maximo` percent of the row's subtotal, in cents. No maximum: no limit.
+bool DescontoAcimaDoMaximo(Decimal subtotal, Decimal desconto, std::optional<Decimal> maximo);
+// "O Desconto não pode ser maior que 10%."
+std::string TextoDescontoMaximo(Decimal maximo);
 
 // A price typed below the list price when the lowering becomes a discount
 // ("DiminuiValorVendaViraDesconto" "SIM"): the price goes back to the list price and the

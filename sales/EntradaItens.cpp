@@ -177,7 +177,9 @@ void EntradaItens::EditDescPExit() {
 
 void EntradaItens::EditDescVExit() {
   if (!produto_) return;
-  const auto d = DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  const auto d =
+      DescontoPorValorProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(Dinheiro(d.percentual)));
   EditDescV->setText(q(Dinheiro(d.valor)));
   calculaItem();

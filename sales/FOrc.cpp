@@ -1,4 +1,8 @@
 #include "sales/FOrc.h"
+#include "sales/AvisosDocumento.h"
+#include "sales/CupomVenda.h"
+#include "sales/ConsultasDocumento.h"
+#include "sales/LayoutDocumento.h"
 #include "sales/ImpressoraCupom.h"
 
 #include <QPointer>
@@ -154,7 +158,6 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   // The edit page.
   auto* edicao = new QWidget;
   auto* el = new QVBoxLayout(edicao);
-  auto* cab = new QFormLayout;
   CbCliente = new QComboBox(edicao);
   CbCliente->setObjectName("CbCliente");
   CbCliente->setEditable(true);
@@ -175,15 +178,17 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   EditFrete = new QComboBox(edicao);
   EditFrete->setObjectName("EditFrete");
   EditFrete->addItems({"0-Emit", "1-Dest", "2-Outro", QString::fromUtf8("9-Não")});
-  cab->addRow("Cliente (F1)", CbCliente);
-  cab->addRow("Documento", EditDoc);
-  cab->addRow(QString::fromUtf8("Número"), EditNumero);
-  cab->addRow("Data", EditData);
-  cab->addRow("Vendedor", DbVendedor);
-  cab->addRow("Placa", DBVeiculo);
-  cab->addRow("Km", EditKm);
-  cab->addRow("Frete", EditFrete);
-  el->addLayout(cab);
+  // Four captioned fields to a row: the header takes two rows and leaves the height to
+  // the item list.
+  el->addLayout(vendas::CamposLadoALado({{"Cliente (F1)", CbCliente},
+                                         {"Documento", EditDoc},
+                                         {QString::fromUtf8("Número"), EditNumero},
+                                         {"Data", EditData},
+                                         {"Vendedor", DbVendedor},
+                                         {"Frete", EditFrete},
+                                         {"Placa", DBVeiculo},
+                                         {"Km", EditKm}},
+                                        4));
 
   auto* item = new QHBoxLayout;
   EditCodigo = campo(edicao, "EditCodigo", 20);
@@ -196,17 +201,26 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   DBMecanico->setObjectName("DBMecanico");
   EditExtra = campo(edicao, "EditExtra");
   BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
-  for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
-                                                    EditExtra, BotaoGravarItem})
-    item->addWidget(w);
+  item->addLayout(vendas::CamposEmLinha({{QString::fromUtf8("Cód. do Produto (F2)"), EditCodigo},
+                                         {"Quantidade", EditQtd},
+                                         {"Valor", EditCusto},
+                                         {"Desc(%)", EditDescP},
+                                         {"Desconto", EditDescV},
+                                         {"Mecanico", DBMecanico},
+                                         {"Extra", EditExtra},
+                                         {"", BotaoGravarItem}}));
   el->addLayout(item);
   auto* rotulos = new QHBoxLayout;
   LabelEstAtual = new QLabel(edicao);
   LabelEstAtual->setObjectName("LabelEstAtual");
   LabelDataUltCompra = new QLabel(edicao);
   LabelDataUltCompra->setObjectName("LabelDataUltCompra");
+  rotulos->addWidget(new QLabel("Estoque Atual:", edicao));
   rotulos->addWidget(LabelEstAtual);
+  rotulos->addSpacing(24);
+  rotulos->addWidget(new QLabel("Ultima Compra:", edicao));
   rotulos->addWidget(LabelDataUltCompra);
+  rotulos->addStretch();
   el->addLayout(rotulos);
 
   ListViewItems = new QTreeWidget(edicao);
@@ -214,7 +228,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   ListViewItems->setHeaderLabels({"Código", "Descrição", "Valor Unit.", "Qtd", "Subtotal", "Desconto", "Total",
                                   "Mecanico", "Extra", "Vlr. Margem", "Margem %"});
   ListViewItems->setRootIsDecorated(false);
-  el->addWidget(ListViewItems);
+  vendas::AjustaColunasItens(ListViewItems);
+  el->addWidget(ListViewItems, 1);
 
   auto* valores = new QHBoxLayout;
   EditValorST = campo(edicao, "EditValorST", 7);
@@ -224,7 +239,6 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   EditOutrasDesp = campo(edicao, "EditOutrasDesp");
   EditValorIPI = campo(edicao, "EditValorIPI");
   for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
-    valores->addWidget(e);
     if (e == EditValorDesconto) continue;
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
       e->setText(q(vendas::Dinheiro(valor(e))));
@@ -233,12 +247,22 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   }
   LabelTotalNota = new QLabel("0,00", edicao);
   LabelTotalNota->setObjectName("LabelTotalNota");
-  valores->addWidget(new QLabel("Total da Nota:", edicao));
-  valores->addWidget(LabelTotalNota);
+  QFont grande = LabelTotalNota->font();
+  grande.setBold(true);
+  grande.setPointSizeF(grande.pointSizeF() * 1.3);
+  LabelTotalNota->setFont(grande);
+  valores->addLayout(vendas::CamposEmLinha({{"Valor ST", EditValorST},
+                                           {"Valor Frete", EditValorFrete},
+                                           {"Seguro", EditValorSeguro},
+                                           {"Desconto", EditValorDesconto},
+                                           {"Out Desp", EditOutrasDesp},
+                                           {"Valor IPI", EditValorIPI},
+                                           {"Total da Nota:", LabelTotalNota}}));
   el->addLayout(valores);
   MemoIC = new QPlainTextEdit(edicao);
   MemoIC->setObjectName("MemoIC");
   MemoIC->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+  MemoIC->setMaximumHeight(MemoIC->fontMetrics().lineSpacing() * 3 + 12);
   el->addWidget(MemoIC);
   PageControl->addTab(edicao, "Cadastro");
 
@@ -584,6 +608,7 @@ void TF_Orc::BotaoExcluirClick() {
 }
 
 void TF_Orc::BotaoCancelarClick() {
+  if (Status == "Inserindo" && !vendas::ConfirmaDescartarItens(!itens.empty())) return;
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Orc", "N", s(EditNumero->text()));
   Status = "Navegando";
   limpaEdits();
@@ -611,27 +636,12 @@ void TF_Orc::EditCodigoExit() {
 }
 
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
-  if (!VerificaPermissao(conn_, "Visualizar", "TF_ConProduto")) return;
-  ConsultaProduto() = "orcamento";
-  // The lookup frees itself when it closes: made on the heap, freed here only if still open.
-  QPointer<TF_ConProduto> d = new TF_ConProduto(conn_, this);
-  d->EditCriterioRapido->setText(texto);
-  d->AtualizaConsulta();
-  EditCodigo->clear();
-  mostraConsultaProduto(*d);
-  delete d.data();
-  ConsultaProduto().clear();
-  if (!EditCodigo->text().isEmpty()) EditCodigoExit();
+  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto))
+    EditCodigoExit();
 }
 
 void TF_Orc::AbreConsultaCliente() {
-  std::string tag = "F_Orc";
-  setProperty("Cliente", QVariant());
-  QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &tag, nullptr}, this);
-  d->EditCriterioRapido->setText(CbCliente->currentText());
-  mostraConsultaCliente(*d);
-  delete d.data();
-  if (property("Cliente").isValid()) CbClienteExit();
+  if (vendas::ConsultaClienteDoDocumento(conn_, this, "F_Orc", CbCliente, mostraConsultaCliente)) CbClienteExit();
 }
 
 void TF_Orc::recalculaMargens() {
@@ -652,7 +662,16 @@ void TF_Orc::EditValorDescontoExit() {
   Decimal soma;
   for (const auto& i : itens) soma = soma + i.desconto;
   if (s(texto) != vendas::Dinheiro(soma)) {
-    vendas::RateiaDesconto(itens, Decimal::deTexto(s(texto)).value_or(Decimal()));
+    // Spread, the rows are held to their products' maximum like an item's own discount.
+    auto rateado = itens;
+    vendas::RateiaDesconto(rateado, Decimal::deTexto(s(texto)).value_or(Decimal()));
+    if (const auto r = vendas::RecusaDescontoDasLinhas(conn_, rateado)) {
+      ui::showMessage(*r, ui::Icon::Error);
+      EditValorDesconto->setText(q(vendas::Dinheiro(soma)));
+      EditValorDesconto->setFocus();
+      return;
+    }
+    itens = std::move(rateado);
     recalculaMargens();
     mostraItens();
   }
@@ -742,7 +761,7 @@ void TF_Orc::BotaoSalvarClick() {
   if (CbCliente->currentText().trimmed().isEmpty() || cliente <= 0) return recusa(CbCliente, "O Cliente tem que ser preenchido.");
   const int vend = DbVendedor->currentIndex();
   if (vend < 0 || vend >= static_cast<int>(vendedores_.size()) || vendedores_[static_cast<std::size_t>(vend)] < 1)
-    return recusa(DbVendedor, "O Vendedor tem que ser preenchido.");
+    return recusa(DbVendedor, vendas::TextoSemVendedor(!vendedores_.empty()).c_str());
   const int v = DBVeiculo->currentIndex() - 1;  // the first entry is "no vehicle"
   if (lib::RetornaConfiguracao(conn_, "OrcamentoObrigatorioPlaca") == "SIM" && v < 0)
     return recusa(DBVeiculo, "A Placa tem que ser preenchido.");
@@ -871,9 +890,7 @@ void TF_Orc::BotaoNFeClick() {
 void TF_Orc::BotaoImprimirClick() {
   const std::string n = numeroSelecionado();
   if (n.empty() || !VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
-  const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
-                                   daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
-                                   daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+  const auto e = vendas::EmpresaImpressaoDe(vendas::LeEmpresaVenda(conn_));
   // "0" one list of the items, "1" products and services in sections, another value nothing.
   const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
   if (modelo != "0" && modelo != "1") return;
@@ -919,9 +936,7 @@ void TF_Orc::BotaoEmailClick() {
     // "0" one list of the items, "1" products and services in sections; another value no PDF.
     const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
     if (modelo == "0" || modelo == "1") {
-      const vendas::EmpresaImpressao e{empresa, daEmpresa(conn_, "Endereco"),
-                                       daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
-                                       daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+      const auto e = vendas::EmpresaImpressaoDe(vendas::LeEmpresaVenda(conn_));
       std::filesystem::create_directories(pastaTemp);
       pdf = pastaTemp / (documento + " " + n + ".pdf");
       report::writePdf(vendas::ImprimeOrcamentoA4(conn_, documento, n, e, agora(), modelo == "1"),
@@ -983,9 +998,7 @@ void TF_Orc::BotaoImpMCClick() {
     BotaoConsultarClick();
     return;
   }
-  const vendas::EmpresaImpressao e{daEmpresa(conn_, "Empresa"), daEmpresa(conn_, "Endereco"),
-                                   daEmpresa(conn_, "Cidade") + " - " + daEmpresa(conn_, "Estado"),
-                                   daEmpresa(conn_, "Cabecalho1"), daEmpresa(conn_, "Cabecalho2")};
+  const auto e = vendas::EmpresaImpressaoDe(vendas::LeEmpresaVenda(conn_));
   mostraImpressao(vendas::ImprimeOrcamentoA4(conn_, "ORC", n, e, agora(), false, true));
 }
 

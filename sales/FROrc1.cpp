@@ -7,7 +7,11 @@
 #include "platform/db/db.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
+#include "sales/ColunasItens.h"
 #include "sales/Documento.h"
+#include "sales/CupomVenda.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
 
 namespace vendas {
 namespace {
@@ -21,6 +25,12 @@ struct Item {
 };
 
 }  // namespace
+
+EmpresaImpressao EmpresaImpressaoDe(const EmpresaVenda& e) {
+  const std::string cnpj = lib::RemoveMascara(e.cnpj);
+  return {e.empresa, e.linhaEndereco(), e.linhaCidade(), e.cabecalho1, e.cabecalho2,
+          cnpj.size() == 14 ? lib::MascaraCNPJ(cnpj) : e.cnpj};
+}
 
 report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& documento, const std::string& numero,
                                     const EmpresaImpressao& empresa, const rtl::DateTime& impressao,
@@ -47,7 +57,9 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
   auto campo = [&](const char* n) { return cli.empty() ? QString() : q(cli[0][n].asString()); };
 
   auto& t = r.band(report::BandKind::Title, 52);
-  t.addLabel({0, 0, 190, 6}, q(empresa.empresa), 12, true);
+  t.addLabel({0, 0, 130, 6}, q(empresa.empresa), 12, true);
+  if (!empresa.cnpj.empty())
+    t.addLabel({130, 0, 60, 6}, q("CNPJ: " + empresa.cnpj), 8, false, Qt::AlignRight | Qt::AlignVCenter);
   t.addLabel({0, 6, 190, 4}, q(empresa.endereco));
   t.addLabel({0, 10, 190, 4}, q(empresa.cidade));
   t.addLabel({0, 14, 190, 4}, q(empresa.cabecalho1));
@@ -82,23 +94,28 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
       (*somas)[static_cast<std::size_t>(servicos)] = (*somas)[static_cast<std::size_t>(servicos)] + dec(i["Total"]);
     }
   auto atual = std::make_shared<std::size_t>(0);
-  const double x[] = {0, 20, 120, 140, 160, 175};
   auto ultimo = std::make_shared<bool>(false);
+  auto& det = r.main.band(report::BandKind::Detail, 5);
+  const std::array<bool, 6> numerica{false, false, true, true, true, true};
+  std::array<report::Label*, 6> campos{};
   if (!secoes) {
     auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
-    const QString cols[] = {"Controle", "Produto", QString::fromUtf8("Preço"), "Quant.", "Desc.", "Total"};
-    for (int i = 0; i < 6; ++i) cab.addLabel({x[i], 0, i == 1 ? 100.0 : 18.0, 5}, cols[i], 8, true);
+    campos = MontaColunasItens(cab, 0, det, 5, {"Controle", "Produto", QString::fromUtf8("Preço"), "Quant.", "Desc.",
+                                               "Total"},
+                               numerica, 8)
+                 .valores;
   } else {
   auto& g = r.main.addGroup([itens, atual] { return (*itens)[*atual].servico ? QString("S") : QString("P"); }, 11, 6);
   auto& titulo = g.header->addLabel({0, 0, 190, 5}, {}, 10, true);
-  auto& coluna = g.header->addLabel({x[1], 6, 100, 5}, {}, 8, true);
-  const QString cols[] = {"Controle", QString(), QString::fromUtf8("Preço"), "Quant.", "Desc.", "Total"};
-  for (int i = 0; i < 6; ++i)
-    if (i != 1) g.header->addLabel({x[i], 6, 18, 5}, cols[i], 8, true);
-  g.header->beforePrint = [itens, atual, &titulo, &coluna](report::Band&, bool&) {
+  const auto colunas =
+      MontaColunasItens(*g.header, 6, det, 5, {"Controle", QString(), QString::fromUtf8("Preço"), "Quant.", "Desc.", "Total"},
+                        numerica, 8);
+  campos = colunas.valores;
+  auto* coluna = colunas.titulos[1];
+  g.header->beforePrint = [itens, atual, &titulo, coluna](report::Band&, bool&) {
     const bool sv = (*itens)[*atual].servico;
     titulo.text = sv ? QString::fromUtf8("Lancamento de Serviços") : QString("Lancamento de Produtos");
-    coluna.text = sv ? QString::fromUtf8("Serviço") : QString("Produto");
+    coluna->text = sv ? QString::fromUtf8("Serviço") : QString("Produto");
   };
   auto& soma = g.footer->addLabel({120, 0, 70, 5}, {}, 8, true, Qt::AlignRight | Qt::AlignVCenter);
   // The footer closes the group of the last line printed (the next record may be loaded).
@@ -108,18 +125,13 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                 q((*somas)[sv ? 1 : 0].mascara(2));
   };
   }
-  auto& det = r.main.band(report::BandKind::Detail, 5);
-  std::vector<report::Label*> campos;
-  for (int i = 0; i < 6; ++i)
-    campos.push_back(&det.addLabel({x[i], 0, i == 1 ? 100.0 : 18.0, 5}, {}, 8, false,
-                                   i >= 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   det.beforePrint = [itens, atual, ultimo](report::Band&, bool&) { *ultimo = (*itens)[*atual].servico; };
   r.main.onDataRecord = [itens, atual, campos](int n) {
     if (n > static_cast<int>(itens->size())) return false;
     *atual = static_cast<std::size_t>(n - 1);
     const Item& it = (*itens)[*atual];
     const QString v[] = {it.controle, it.produto, it.preco, it.qtd, it.desc, it.total};
-    for (int i = 0; i < 6; ++i) campos[static_cast<std::size_t>(i)]->text = v[i];
+    for (std::size_t i = 0; i < 6; ++i) campos[i]->text = v[i];
     return true;
   };
 

@@ -16,7 +16,11 @@ namespace vendas {
 // The company lines of the title (from the company record).
 struct EmpresaImpressao {
   std::string empresa, endereco, cidade, cabecalho1, cabecalho2;
+  std::string cnpj;  // masked; printed beside the name when there is one
 };
+struct EmpresaVenda;
+// The company lines the sale's A4 prints (address, city with the phones), and the CNPJ.
+EmpresaImpressao EmpresaImpressaoDe(const EmpresaVenda& e);
 
 // `secoes`: TF_ROrc1, products and services in their own sections with their sums (an
 // empty section is left out); otherwise TF_ROrc, one list of every item. `meiaFolha`:

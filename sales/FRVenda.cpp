@@ -13,6 +13,7 @@
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "sales/ColunasItens.h"
 
 namespace vendas {
 namespace {
@@ -83,27 +84,29 @@ std::vector<std::pair<Decimal, std::string>> parcelas(db::Connection& c, const s
   return r;
 }
 
-// The item list: the detail band and the record loop over `itens`.
+// The item list: the detail band and the record loop over `itens`. The page number
+// stands on a line of its own above the headers, clear of the columns.
 void listaItens(report::Report& r, std::shared_ptr<std::vector<Item>> itens, bool qtdPrimeiro, double tamanho) {
-  auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
-  const double xs[] = {0, 18, 108, 130, 150, 170};
+  const double topo = qtdPrimeiro ? 0 : 4.5;
+  auto& cab = r.main.band(report::BandKind::ColumnHeader, topo + 6);
   const QString nomes[] = {"Controle", "Produto", u("Preço"), "Quant.", "Desc.", "Total"};
   // The half page shows the quantity first.
   const std::array<int, 6> o = qtdPrimeiro ? std::array<int, 6>{3, 0, 1, 2, 4, 5} : std::array<int, 6>{0, 1, 2, 3, 4, 5};
-  for (int i = 0; i < 6; ++i)
-    cab.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 5}, nomes[o[static_cast<std::size_t>(i)]], tamanho, true);
-  if (!qtdPrimeiro) cab.addPageNumber({172, 0, 18, 5}, u("Pág. %1"), tamanho);
+  std::array<QString, 6> titulos;
+  std::array<bool, 6> numero{};
+  for (std::size_t i = 0; i < 6; ++i) {
+    titulos[i] = nomes[o[i]];
+    numero[i] = o[i] >= 2;
+  }
+  if (!qtdPrimeiro) cab.addPageNumber({150, 0, 40, 4.5}, u("Pág. %1"), tamanho);
   auto& det = r.main.band(report::BandKind::Detail, 4.5);
-  std::vector<report::Label*> campos;
-  for (int i = 0; i < 6; ++i)
-    campos.push_back(&det.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 4.5}, {}, tamanho, false,
-                                   (o[static_cast<std::size_t>(i)] >= 2) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+  const auto campos = MontaColunasItens(cab, topo, det, 4.5, titulos, numero, tamanho).valores;
   r.main.onDataRecord = [itens, campos, o](int n) {
     if (n > static_cast<int>(itens->size())) return false;
     const Item& it = (*itens)[static_cast<std::size_t>(n - 1)];
     const std::string v[] = {it.controle, it.produto, Dinheiro(it.preco), qtdTexto(it.qtd), Dinheiro(it.desconto),
                              Dinheiro(it.total)};
-    for (int i = 0; i < 6; ++i) campos[static_cast<std::size_t>(i)]->text = q(v[o[static_cast<std::size_t>(i)]]);
+    for (std::size_t i = 0; i < 6; ++i) campos[i]->text = q(v[o[i]]);
     return true;
   };
 }
@@ -287,10 +290,12 @@ report::Document formaItens(db::Connection& c, const Dados& d, const EmpresaVend
   auto ultima = std::make_shared<int>(0);
   auto& g = r.main.addGroup([linhas, atual] { return QString::number((*linhas)[*atual].secao); }, 11, 6);
   auto& titulo = g.header->addLabel({0, 0, 190, 5}, {}, 10, true);
-  std::array<report::Label*, 6> cols{};
-  const double xs[] = {0, 18, 108, 130, 150, 170};
-  for (int i = 0; i < 6; ++i)
-    cols[static_cast<std::size_t>(i)] = &g.header->addLabel({xs[i], 6, i == 1 ? 88.0 : 20.0, 5}, {}, 8, true);
+  auto& det = r.main.band(report::BandKind::Detail, 4.5);
+  // Every section's columns hold a text, then amounts (the payments: paid, instalments,
+  // change, received).
+  const auto colunas = MontaColunasItens(*g.header, 6, det, 4.5, {}, {false, false, true, true, true, true}, 8);
+  const auto cols = colunas.titulos;
+  const auto campos = colunas.valores;
   g.header->beforePrint = [linhas, atual, &titulo, cols](report::Band&, bool&) {
     const int s = (*linhas)[*atual].secao;
     static const char* const nomes[3][6] = {
@@ -306,11 +311,6 @@ report::Document formaItens(db::Connection& c, const Dados& d, const EmpresaVend
     const char* rotulo = s == 0 ? "Recebido:" : s == 1 ? "Produtos:" : "Serviços:";
     soma.text = u(rotulo) + " R$ " + q(Dinheiro((*somas)[static_cast<std::size_t>(s)]));
   };
-  auto& det = r.main.band(report::BandKind::Detail, 4.5);
-  std::array<report::Label*, 6> campos{};
-  for (int i = 0; i < 6; ++i)
-    campos[static_cast<std::size_t>(i)] =
-        &det.addLabel({xs[i], 0, i == 1 ? 88.0 : 20.0, 4.5}, {}, 8, false, Qt::AlignLeft | Qt::AlignVCenter);
   det.beforePrint = [linhas, atual, ultima](report::Band&, bool&) { *ultima = (*linhas)[*atual].secao; };
   r.main.onDataRecord = [linhas, atual, campos](int n) {
     if (n > static_cast<int>(linhas->size())) return false;

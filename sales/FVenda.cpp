@@ -1,6 +1,10 @@
 #include "sales/FVenda.h"
+#include "sales/AvisosDocumento.h"
+#include "sales/ConsultasDocumento.h"
+#include "sales/LayoutDocumento.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -265,7 +270,6 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   Panel4 = new QLabel(edicao);
   Panel4->setObjectName("Panel4");
   el->addWidget(Panel4);
-  auto* cab = new QFormLayout;
   CbCliente = new QComboBox(edicao);
   CbCliente->setObjectName("CbCliente");
   CbCliente->setEditable(true);
@@ -284,15 +288,17 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   DBVeiculo = new QComboBox(edicao);
   DBVeiculo->setObjectName("DBVeiculo");
   EditKm = campo(edicao, "EditKm", 6);
-  cab->addRow("Cliente (F1)", CbCliente);
-  cab->addRow("Documento", EditDoc);
-  cab->addRow(QString::fromUtf8("Número"), EditNumero);
-  cab->addRow("Data", EditData);
-  cab->addRow("Vendedor", DbVendedor);
-  cab->addRow("Frete", EditFrete);
-  cab->addRow("Placa", DBVeiculo);
-  cab->addRow("Km", EditKm);
-  el->addLayout(cab);
+  // Four captioned fields to a row: the header takes two rows and leaves the height to
+  // the item list.
+  el->addLayout(vendas::CamposLadoALado({{"Cliente (F1)", CbCliente},
+                                         {"Documento", EditDoc},
+                                         {QString::fromUtf8("Número"), EditNumero},
+                                         {"Data", EditData},
+                                         {"Vendedor", DbVendedor},
+                                         {"Frete", EditFrete},
+                                         {"Placa", DBVeiculo},
+                                         {"Km", EditKm}},
+                                        4));
 
   auto* item = new QHBoxLayout;
   EditCodigo = campo(edicao, "EditCodigo", 13);
@@ -304,17 +310,26 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   DBMecanico->setObjectName("DBMecanico");
   EditExtra = campo(edicao, "EditExtra");
   BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
-  for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
-                                                    EditExtra, BotaoGravarItem})
-    item->addWidget(w);
+  item->addLayout(vendas::CamposEmLinha({{QString::fromUtf8("Cód. do Produto (F2)"), EditCodigo},
+                                         {"Quantidade", EditQtd},
+                                         {"Valor", EditCusto},
+                                         {"Desc(%)", EditDescP},
+                                         {"Desconto", EditDescV},
+                                         {"Mecanico", DBMecanico},
+                                         {"Extra", EditExtra},
+                                         {"", BotaoGravarItem}}));
   el->addLayout(item);
   auto* rotulos = new QHBoxLayout;
   LabelEstAtual = new QLabel(edicao);
   LabelEstAtual->setObjectName("LabelEstAtual");
   LabelDataUltCompra = new QLabel(edicao);
   LabelDataUltCompra->setObjectName("LabelDataUltCompra");
+  rotulos->addWidget(new QLabel("Estoque Atual:", edicao));
   rotulos->addWidget(LabelEstAtual);
+  rotulos->addSpacing(24);
+  rotulos->addWidget(new QLabel("Ultima Compra:", edicao));
   rotulos->addWidget(LabelDataUltCompra);
+  rotulos->addStretch();
   el->addLayout(rotulos);
 
   auto* valores = new QHBoxLayout;
@@ -325,7 +340,6 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   EditOutrasDesp = campo(edicao, "EditOutrasDesp", 7);
   EditValorIPI = campo(edicao, "EditValorIPI", 7);
   for (auto* e : {EditValorST, EditValorFrete, EditValorSeguro, EditValorDesconto, EditOutrasDesp, EditValorIPI}) {
-    valores->addWidget(e);
     if (e == EditValorDesconto) continue;
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
       e->setText(q(vendas::Dinheiro(valor(e))));
@@ -336,18 +350,31 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   EditValorDesconto->installEventFilter(this);
   LabelTotalNota = new QLabel("0,00", edicao);
   LabelTotalNota->setObjectName("LabelTotalNota");
-  valores->addWidget(LabelTotalNota);
+  QFont grande = LabelTotalNota->font();
+  grande.setBold(true);
+  grande.setPointSizeF(grande.pointSizeF() * 1.3);
+  LabelTotalNota->setFont(grande);
+  valores->addLayout(vendas::CamposEmLinha({{"Valor ST", EditValorST},
+                                           {"Valor Frete", EditValorFrete},
+                                           {"Seguro", EditValorSeguro},
+                                           {"Desconto", EditValorDesconto},
+                                           {"Out Desp", EditOutrasDesp},
+                                           {"Valor IPI", EditValorIPI},
+                                           {"Total da Nota:", LabelTotalNota}}));
   el->addLayout(valores);
   MemoIC = new QPlainTextEdit(edicao);
   MemoIC->setObjectName("MemoIC");
   MemoIC->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+  MemoIC->setMaximumHeight(MemoIC->fontMetrics().lineSpacing() * 3 + 12);
   el->addWidget(MemoIC);
   ListViewItems = new QTreeWidget(edicao);
   ListViewItems->setObjectName("ListViewItems");
+  // The last two columns hold the margin (value and percent), shown with the margin right.
   ListViewItems->setHeaderLabels({"Controle", "Produto", "Valor", "Quant...", "SubTotal", "Desc...", "Total",
-                                  "Mecanico", "Extra", "Time", "Peso"});
+                                  "Mecanico", "Extra", "Vlr. Margem", "Margem %"});
   ListViewItems->setRootIsDecorated(false);
-  el->addWidget(ListViewItems);
+  vendas::AjustaColunasItens(ListViewItems);
+  el->addWidget(ListViewItems, 1);
   PageControl->addTab(edicao, "Cadastro");
 
   for (const auto& r : conn_.query("Select Controle,Nome From tvend Where Ativo IS NULL Order by Nome")) {
@@ -381,6 +408,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   DBMecanico->installEventFilter(this);
   ListViewItems->installEventFilter(this);
   EditQtd->installEventFilter(this);
+  EditCodigo->installEventFilter(this);
   connect(CbCliente->lineEdit(), &QLineEdit::textEdited, this, &TF_Venda::CbClienteKeyPress);
   connect(EditFrete, &QComboBox::currentIndexChanged, this, &TF_Venda::EditFreteChange);
   connect(EditNumero, &QLineEdit::editingFinished, this, [this] {
@@ -755,6 +783,7 @@ void TF_Venda::BotaoExcluirClick() {
 }
 
 void TF_Venda::BotaoCancelarClick() {
+  if (Status == "Inserindo" && !vendas::ConfirmaDescartarItens(!itens.empty())) return;
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", s(EditNumero->text()));
   Status = "Navegando";
   limpaEdits();
@@ -777,6 +806,21 @@ void TF_Venda::EditCodigoExit() {
   const bool reabre =
       existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento;
   abreLinha(*p, k, reabre ? existente : std::nullopt);
+void TF_Venda::AbreConsultaProduto() {
+  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "venda", EditCodigo, EditCodigo->text(), mostraConsulta))
+    EditCodigoExit();
+  EditCodigo->setFocus();
+}
+
+void TF_Venda::AbreConsultaCliente() {
+  if (!vendas::ConsultaClienteDoDocumento(conn_, this, "F_Venda", CbCliente, mostraConsulta)) return;
+  // The lookup names the customer by its key: the name it wrote is that customer's.
+  cliente = property("Cliente").toLongLong();
+  clientesBusca_.clear();
+  nomesBusca_.clear();
+  CbClienteExit();
+}
+
 }
 
 void TF_Venda::BotaoGravarItemClick() {
@@ -806,20 +850,58 @@ void TF_Venda::BotaoGravarItemClick() {
   // In workshop mode a product without durability or validity asks for them.
   if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "VendaConfDurabilidadeValidadeItem") == "SIM") {
     auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
-    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].asString().empty())) {
-      TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
-      d.Controle = codigo;
-      d.LabelProduto->setText(q(descricao));
-      d.EditDura->setText(q(r[0]["Durabilidade"].asString()));
-      d.EditValidade->setText(q(r[0]["Validade"].asString()));
-      mostraDialogo(d);
-      for (const auto& t : d.tarefas) lib::IniciaTarefaReplicacao(t);
-    }
+    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].asString().empty()))
+      pedeDurabilidade({codigo, descricao, r[0]["Durabilidade"].asString(), r[0]["Validade"].asString()});
   }
   limpaItem();
   mostraItens();
   CalculaTotal();
   EditCodigo->setFocus();
+}
+
+void TF_Venda::pedeDurabilidade(PedidoDurabilidade p) {
+  const auto mesmo = [&p](const PedidoDurabilidade& o) { return o.produto == p.produto; };
+  if ((durabilidade_ && durabilidade_->Controle == p.produto) ||
+      std::any_of(pedidosDurabilidade_.begin(), pedidosDurabilidade_.end(), mesmo))
+    return;
+  pedidosDurabilidade_.push_back(std::move(p));
+  if (!durabilidade_) abreProximaDurabilidade();
+}
+
+void TF_Venda::abreProximaDurabilidade() {
+  if (pedidosDurabilidade_.empty()) return;
+  const PedidoDurabilidade p = std::move(pedidosDurabilidade_.front());
+  pedidosDurabilidade_.pop_front();
+  // The prompt stands beside the sale without taking the keyboard: what is typed next (a
+  // bar code, the next item) stays in the item code. It takes the focus when the user
+  // clicks it, and when it closes the item code has the focus again.
+  auto* d = new TF_ProdCorDurVal(conn_, cnpjEmpresa, this);
+  durabilidade_ = d;
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setAttribute(Qt::WA_ShowWithoutActivating);
+  d->setModal(false);
+  d->Controle = p.produto;
+  d->LabelProduto->setText(q(p.descricao));
+  d->EditDura->setText(q(p.durabilidade));
+  d->EditValidade->setText(q(p.validade));
+  connect(d, &QDialog::finished, this, [this, d] {
+    for (const auto& t : d->tarefas) lib::IniciaTarefaReplicacao(t);
+    durabilidade_ = nullptr;
+    activateWindow();
+    EditCodigo->setFocus();
+    abreProximaDurabilidade();
+  });
+  QWidget* foco = focusWidget();
+  d->show();
+  // A platform that activates every window it shows gives the sale its keyboard back.
+  activateWindow();
+  if (foco) foco->setFocus();
+  QTimer::singleShot(0, this, [this] {
+    if (!durabilidade_ || durabilidade_->isActiveWindow()) {
+      activateWindow();
+      EditCodigo->setFocus();
+    }
+  });
 }
 
 void TF_Venda::BotaoSalvarClick() {
@@ -856,7 +938,8 @@ void TF_Venda::BotaoSalvarClick() {
   v.mecanicos = nomesMecanicos_;
   v.codigosMecanicos = mecanicos_;
   if (const auto r = vendas::ValidaVenda(conn_, v, alterando)) {
-    ui::showMessage(r->texto, ui::Icon::Error);
+    ui::showMessage(r->campo == "DbVendedor" ? vendas::TextoSemVendedor(!vendedores_.empty()) : r->texto,
+                    ui::Icon::Error);
     if (auto* w = findChild<QWidget*>(q(r->campo)); w && !r->campo.empty()) w->setFocus();
     return;
   }
@@ -915,7 +998,19 @@ void TF_Venda::Efetuardesbloqueio1Click() {
 void TF_Venda::EditValorDescontoExit() {
   if (EditValorDesconto->text().trimmed().isEmpty()) EditValorDesconto->setText("0");
   const Decimal v = valor(EditValorDesconto);
-  if (v != vendas::CalculaTotal(itens, {}).desconto) vendas::EspalhaDesconto(itens, v);
+  const Decimal atual = vendas::CalculaTotal(itens, {}).desconto;
+  if (v != atual) {
+    // Spread, the rows are held to their products' maximum like an item's own discount.
+    auto espalhado = itens;
+    vendas::EspalhaDesconto(espalhado, v);
+    if (const auto r = vendas::RecusaDescontoDasLinhas(conn_, espalhado)) {
+      ui::showMessage(*r, ui::Icon::Error);
+      EditValorDesconto->setText(q(vendas::Dinheiro(atual)));
+      EditValorDesconto->setFocus();
+      return;
+    }
+    itens = std::move(espalhado);
+  }
   mostraItens();
   CalculaTotal();
 }
@@ -941,6 +1036,14 @@ bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == EditQtd && (k == Qt::Key_F5 || k == Qt::Key_F6)) {
       k == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
+      return true;
+    }
+    if (o == EditCodigo && k == Qt::Key_F2) {
+      AbreConsultaProduto();
+      return true;
+    }
+    if (o == CbCliente && k == Qt::Key_F1) {
+      AbreConsultaCliente();
       return true;
     }
   }

@@ -5,9 +5,12 @@
 // mechanic, extra, "Grava Item") and the amounts. Insert, alter and delete with their
 // access checks and the edit lock; the save and the deletion each in one transaction
 // (sales/GravaVenda.h, sales/ExcluiVenda.h). Keys: Enter next field, F12 save, F9
-// search, Esc cancel or close, F4 refused.
+// search, Esc cancel or close, F4 refused, F1 in the customer and F2 in the code field
+// their lookups.
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,6 +33,7 @@ class QTableWidget;
 class QTreeWidget;
 class QMenu;
 class QAction;
+class TF_ProdCorDurVal;
 
 class TF_Venda : public vendas::EntradaItens {
   Q_OBJECT
@@ -81,6 +85,12 @@ class TF_Venda : public vendas::EntradaItens {
   std::filesystem::path vorlenIni;  // the workstation's Vorlen.ini (empty: the program folder's)
   // The dialogs of the item entry, shown modally (tests answer them).
   std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
+  // F2 in the code field: the product lookup, whose choice is resolved as a typed code.
+  void AbreConsultaProduto();
+  // F1 in the customer field: the customer lookup, whose choice is taken as the customer.
+  void AbreConsultaCliente();
+  // The two lookups, shown modally (tests answer them).
+  std::function<void(QDialog&)> mostraConsulta = [](QDialog& d) { d.exec(); };
   // The fiscal buttons hand the sale to the fiscal issuing (kind "NF-E", "NFC-E", "CF-E",
   // "NFS-E"; `emitido` prints the issued document instead).
   std::function<void(const std::string& tipo, bool emitido)> documentoFiscal;
@@ -152,6 +162,16 @@ class TF_Venda : public vendas::EntradaItens {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The durability and validity prompts of the products recorded without them, one open
+  // at a time, the others waiting in order.
+  struct PedidoDurabilidade {
+    std::int64_t produto;
+    std::string descricao, durabilidade, validade;
+  };
+  void pedeDurabilidade(PedidoDurabilidade p);
+  void abreProximaDurabilidade();
+  std::deque<PedidoDurabilidade> pedidosDurabilidade_;
+  QPointer<TF_ProdCorDurVal> durabilidade_;
   std::string numeroSelecionado() const;
   std::string campoSelecionado(const char* coluna) const;  // a column of the selected list row
   bool conferencia();

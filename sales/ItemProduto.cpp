@@ -185,12 +185,31 @@ std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto,
 
 namespace vendas {
 
+std::optional<Decimal> DescontoMaximoProduto(db::Connection& c, std::int64_t produto) {
+  const auto r = c.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (r.empty() || r[0]["DescMaximo"].isNull()) return std::nullopt;
+  return Decimal::doBanco(r[0]["DescMaximo"].asString());
+}
+
 Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
                                       Decimal percentual) {
-  const auto r = c.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
-  std::optional<Decimal> maximo;
-  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = Decimal::doBanco(r[0]["DescMaximo"].asString());
-  return DescontoPorPercentual(preco, quantidade, percentual, maximo);
+  return DescontoPorPercentual(preco, quantidade, percentual, DescontoMaximoProduto(c, produto));
+}
+
+Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
+                                 Decimal valor) {
+  return DescontoPorValor(preco, quantidade, valor, DescontoMaximoProduto(c, produto));
+}
+
+std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& itens) {
+  for (const auto& i : itens) {
+    if (!i.desconto.positivo()) continue;
+    const auto maximo = DescontoMaximoProduto(c, i.codigo);
+    if (DescontoAcimaDoMaximo(i.subtotal, i.desconto, maximo))
+      return TextoDescontoMaximo(*maximo) + "\n\nItem: " + i.descricao +
+             "\n(o desconto máximo de cada produto é o campo Desc(%) do Cadastro de Produtos)";
+  }
+  return std::nullopt;
 }
 
 std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,

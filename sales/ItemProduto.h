@@ -55,9 +55,17 @@ std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k);
 bool PrecoFixo(db::Connection& c, std::int64_t produto);
 // The product's stock, odd and fixed quantity rules (VerificaQuantidade) against
 // `quantidade`; no product: nothing to refuse.
-// DescontoPorPercentual capped at the product's own maximum discount (DescMaximo).
+// The product's maximum discount percentage (DescMaximo); none when it is empty.
+std::optional<Decimal> DescontoMaximoProduto(db::Connection& c, std::int64_t produto);
+// DescontoPorPercentual and DescontoPorValor capped at the product's own maximum.
 Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
                                       Decimal percentual);
+Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
+                                 Decimal valor);
+// The rows' discounts held to their products' maximum (DescontoAcimaDoMaximo), as after a
+// header discount was spread over them: the refusal of the first row that passes it,
+// naming the row, or nothing.
+std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& itens);
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
 

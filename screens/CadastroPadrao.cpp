@@ -1,5 +1,7 @@
 #include "screens/CadastroPadrao.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,10 +12,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -61,15 +65,20 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   BotaoSalvar = botao("BotaoSalvar", "S&alvar");
   BotaoCancelar = botao("BotaoCancelar", "&Cancelar");
   BotaoSair = botao("BotaoSair", "&Sair");
-  BotaoSalvar->setToolTip("Salvar [F12]");
-  BotaoAlterar->setToolTip("Alterar [F3]");
-  BotaoCancelar->setToolTip("Cancelar [F11]");
-  BotaoInserir->setToolTip("Inserir [F2]");
-  BotaoExcluir->setToolTip("Excluir [F4]");
-  BotaoVisualizar->setToolTip("Visualizar [F5]");
-  BotaoImprimir->setToolTip("Imprimir [F7]");
-  BotaoSair->setToolTip("Sair [F8]");
-  BotaoExportar->setToolTip("Imprimir [F7]");
+  // Each tool-bar key is shown in its button's hint and acts as the button (see teclaBotao).
+  teclasBotoes_ = {{BotaoInserir, Qt::Key_F2},  {BotaoAlterar, Qt::Key_F3}, {BotaoExcluir, Qt::Key_F4},
+                   {BotaoVisualizar, Qt::Key_F5}, {BotaoImprimir, Qt::Key_F7}, {BotaoSair, Qt::Key_F8},
+                   {BotaoCancelar, Qt::Key_F11}, {BotaoSalvar, Qt::Key_F12}};
+  const std::pair<QPushButton*, const char*> dicas[] = {
+      {BotaoInserir, "Inserir"},   {BotaoAlterar, "Alterar"},   {BotaoExcluir, "Excluir"},
+      {BotaoVisualizar, "Visualizar"}, {BotaoImprimir, "Imprimir"}, {BotaoSair, "Sair"},
+      {BotaoCancelar, "Cancelar"}, {BotaoSalvar, "Salvar"}};
+  for (const auto& [b, dica] : dicas) {
+    const auto t = std::find_if(teclasBotoes_.begin(), teclasBotoes_.end(), [b = b](const auto& x) { return x.first == b; });
+    b->setToolTip(QString(dica) + " [" + QKeySequence(t->second).toString() + "]");
+  }
+  // Export has no key of its own.
+  BotaoExportar->setToolTip("Exportar");
   auto* barra = new QHBoxLayout;
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoVisualizar, BotaoImprimir, BotaoExportar,
                   BotaoSalvar, BotaoCancelar, BotaoSair})
@@ -94,6 +103,8 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   ComboBoxCampos->setObjectName("ComboBoxCampos");
   ComboBoxCampos->addItems(campos);
   EditCriterioRapido = acesso::EditMaiusculo(PanelFiltroRapido, "EditCriterioRapido", 100);
+  // The filters a registry adds beside it never squeeze the search text out of sight.
+  EditCriterioRapido->setMinimumWidth(EditCriterioRapido->fontMetrics().averageCharWidth() * 28);
   BotaoConsultar = new QPushButton("Consultar [F9]", PanelFiltroRapido);
   BotaoConsultar->setObjectName("BotaoConsultar");
   BotaoConsultar->setAutoDefault(false);
@@ -204,9 +215,20 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
         }
         return false;
       default:
-        return acesso::TeclasPadrao(this, e);
+        return teclaBotao(e) || acesso::TeclasPadrao(this, e);
     }
   });
+}
+
+bool CadastroPadrao::teclaBotao(QKeyEvent* e) {
+  if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+  for (const auto& [b, tecla] : teclasBotoes_) {
+    // A key whose button the state hides is left to the common keys (F4 stays refused).
+    if (e->key() != tecla || !b->isVisibleTo(this) || !b->isEnabled()) continue;
+    b->click();
+    return true;
+  }
+  return false;
 }
 
 void CadastroPadrao::setEstado(const std::string& estado) {
@@ -237,6 +259,18 @@ void CadastroPadrao::consultar() {
   setEstado(estado_.empty() ? "Navegando" : estado_);
 }
 
+QString TextoDaGrade(const std::string& valor) {
+  // The server's dates ("2026-03-05", with or without a time) read as the shop reads
+  // them; an unset date ("0000-00-00", the old zero day 1899-12-30) reads empty.
+  static const QRegularExpression data(R"(^(\d{4})-(\d{2})-(\d{2})( \d{2}:\d{2}(:\d{2})?)?$)");
+  const QString t = QString::fromStdString(valor);
+  const auto m = data.match(t);
+  if (!m.hasMatch()) return t;
+  if (m.captured(1) == "0000" || (m.captured(1) == "1899" && m.captured(2) == "12" && m.captured(3) == "30"))
+    return {};
+  return m.captured(3) + "/" + m.captured(2) + "/" + m.captured(1) + m.captured(4);
+}
+
 void CadastroPadrao::preencheGrade(const db::Result& r, const std::vector<std::string>& titulos,
                                    const std::vector<std::string>& campos) {
   const std::int64_t atual = selecionado();
@@ -250,7 +284,7 @@ void CadastroPadrao::preencheGrade(const db::Result& r, const std::vector<std::s
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
     const bool inativo = r[i].has("Ativo") && r[i]["Ativo"].asString() == "N";
     for (int j = 0; j < static_cast<int>(campos.size()); ++j) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(r[i][campos[j]].asString()));
+      auto* item = new QTableWidgetItem(TextoDaGrade(r[i][campos[j]].asString()));
       if (inativo) item->setBackground(QColor(0xC8, 0xC8, 0xC8));
       DBGrid1->setItem(i, j, item);
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -27,6 +28,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QKeyEvent;
 class QMenuBar;
 class QPushButton;
 class QStackedWidget;
@@ -46,6 +48,9 @@ std::vector<std::string> EnfileiraRegistro(db::Connection& c, const std::string&
                                            const std::string& acao, bool nuvem);
 std::string CnpjEmpresa(db::Connection& c);
 void IniciaTarefasRegistro(const std::vector<std::string>& tarefas);
+// A value as the registry grids show it: a date of the server as dd/mm/yyyy (its time
+// kept), an unset date empty, any other text as it is.
+QString TextoDaGrade(const std::string& valor);
 
 class CadastroPadrao : public QDialog {
   Q_OBJECT
@@ -258,6 +263,10 @@ class CadastroPadrao : public QDialog {
  private:
   void campoAlterado();
   void liberaAoFechar();
+  // A tool-bar key (F2 Inserir, F3 Alterar, F4 Excluir, F5 Visualizar, F7 Imprimir, F8 Sair,
+  // F11 Cancelar, F12 Salvar) clicks its button when the state shows it; true when taken.
+  bool teclaBotao(QKeyEvent* e);
+  std::vector<std::pair<QPushButton*, int>> teclasBotoes_;
   std::string estado_;
   std::int64_t emEdicao_ = 0;
   std::vector<GrupoDireito> grupos_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -223,8 +225,23 @@ TEST(Composicao, AboutOpensTheStartPicture) {
   QWidget* w = ui::createScreen("TF_Inicio");
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(w->metaObject()->className(), "TF_Inicio");
-  EXPECT_NE(w->findChild<QWidget*>("BotaoSair"), nullptr);
-  delete w;
+  auto* sair = w->findChild<QWidget*>("BotaoSair");
+  ASSERT_NE(sair, nullptr);
+  // Esc closes the "about" picture (the exit button shown), not the start picture.
+  QPointer<QWidget> viva = w;
+  w->show();
+  const auto esc = [w] {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  esc();
+  ASSERT_TRUE(viva);
+  EXPECT_TRUE(w->isVisible());
+  sair->show();
+  esc();
+  EXPECT_FALSE(viva);  // closed and freed
+  delete viva.data();
 }
 
 

@@ -230,7 +230,10 @@ TEST_F(Principal, ItemOfAnUnregisteredScreenSaysItIsNotAvailableYet) {
   PapelLogado = 1;
   janela->acao("Grupo1")->trigger();
   ASSERT_EQ(s_.boxes().size(), 1u);
-  EXPECT_EQ(s_.lastText(), "A tela TF_Grupo ainda não está disponível nesta versão do sistema.");
+  // Named by the menu path the user took, never by the screen's class.
+  EXPECT_EQ(s_.lastText(), "A tela \"Cadastro > Grupo\" ainda não está disponível nesta versão do sistema.");
+  janela->acao("VendasPorDiaTodos")->trigger();
+  EXPECT_EQ(s_.lastText(), "A tela \"Vendas > Vendas do Dia\" ainda não está disponível nesta versão do sistema.");
   // A routine that no area installed yet says the same of itself.
   janela->acao("Atualizar1")->trigger();
   EXPECT_EQ(s_.lastText(), "A função \"Atualizar\" ainda não está disponível nesta versão do sistema.");

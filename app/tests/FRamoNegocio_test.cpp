@@ -19,10 +19,13 @@ struct Screen : ::testing::Test {
   TempDir modelos, temp;
   ui::ScriptedService boxes;
   ui::ScopedService scoped{boxes};
+  // The product templates bring their list; the others (and Som_Automotivo_Produto, absent) none.
+  static constexpr const char* kProdutos = "\nINSERT INTO tproduto (Controle, Produto) VALUES (1, 'FILTRO');\n";
   void SetUp() override {
-    for (const char* f : {"Backup_Vorlen_Estoque.sql", "Backup_Vorlen_Oficina_Motos.sql", "Backup_Vorlen_Auto_Center.sql",
-                          "Backup_Vorlen_Auto_Center_Produto.sql", "Backup_Vorlen_Auto_Pecas.sql"})
+    for (const char* f : {"Backup_Vorlen_Estoque.sql", "Backup_Vorlen_Oficina_Motos.sql", "Backup_Vorlen_Auto_Center.sql"})
       testing_support::writeFile(modelos / f, f);
+    for (const char* f : {"Backup_Vorlen_Auto_Center_Produto.sql", "Backup_Vorlen_Auto_Pecas.sql"})
+      testing_support::writeFile(modelos / f, std::string(f) + kProdutos);
   }
   std::string choose(int escolha, int linha) {
     TF_RamoNegocio w;
@@ -60,8 +63,8 @@ TEST_F(Screen, ChoicesCopyTheirTemplate) {
   EXPECT_EQ(choose(0, -1), "Backup_Vorlen_Estoque.sql");
   EXPECT_EQ(choose(3, -1), "Backup_Vorlen_Oficina_Motos.sql");
   EXPECT_EQ(choose(2, -1), "Backup_Vorlen_Auto_Center.sql");
-  EXPECT_EQ(choose(2, 0), "Backup_Vorlen_Auto_Center_Produto.sql");
-  EXPECT_EQ(choose(7, 0), "Backup_Vorlen_Auto_Pecas.sql");
+  EXPECT_EQ(choose(2, 0), std::string("Backup_Vorlen_Auto_Center_Produto.sql") + kProdutos);
+  EXPECT_EQ(choose(7, 0), std::string("Backup_Vorlen_Auto_Pecas.sql") + kProdutos);
 }
 
 TEST_F(Screen, ListOptionsBackupChoiceAndKeys) {
@@ -77,8 +80,12 @@ TEST_F(Screen, ListOptionsBackupChoiceAndKeys) {
   w.ComboBox1->setCurrentIndex(4);
   emit w.ComboBox1->activated(4);
   ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+  // This installation has no product list for the choice: the option says so and is off.
   EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0).toStdString(),
-            "Quero que o sistema ja venha com 628 produtos cadastradados para facilitar o meu uso. (Exclusividade gratuita)");
+            "Quero que o sistema ja venha com 628 produtos cadastradados para facilitar o meu uso. (Exclusividade gratuita)"
+            " — Não disponível: esta instalação não traz a lista de produtos, o cadastro de produtos começará vazio.");
+  EXPECT_FALSE(w.ListView1->topLevelItem(0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_TRUE(w.ListView1->topLevelItem(1)->flags() & Qt::ItemIsEnabled);
   EXPECT_EQ(w.ListView1->topLevelItem(1)->text(0).toStdString(),
             "Quero que o sistema venha com o cadastro de produtos vazio, eu mesmo cadastrarei tudo.");
   // Backup choice cancelled: the button keeps its state; choosing again reopens the dialog.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string>
 
 namespace net::detail {
 namespace {
@@ -62,6 +63,27 @@ TransferError::Kind kindOf(CURLcode rc, long code) {
       return TransferError::Kind::Server;
     default:
       return code >= 400 ? TransferError::Kind::Server : TransferError::Kind::Other;
+  }
+}
+
+// What failed, in the program's words: the library's own texts are English and are not
+// shown to the user; its code stays for support.
+std::string textoFalha(TransferError::Kind kind) {
+  switch (kind) {
+    case TransferError::Kind::Connect:
+      return "não foi possível conectar ao servidor (endereço não encontrado, conexão recusada ou sem internet)";
+    case TransferError::Kind::Timeout:
+      return "o servidor não respondeu no tempo limite";
+    case TransferError::Kind::Login:
+      return "o servidor recusou o usuário ou a senha";
+    case TransferError::Kind::Tls:
+      return "a conexão segura com o servidor falhou (certificado não confiável ou protocolo recusado)";
+    case TransferError::Kind::Server:
+      return "o servidor recusou o pedido";
+    case TransferError::Kind::Local:
+      return "não foi possível ler ou gravar o arquivo local";
+    default:
+      return "falha na comunicação com o servidor";
   }
 }
 
@@ -137,7 +159,7 @@ void CurlSession::perform(const std::string& what) {
   else if (!localError_.empty())
     message += localError_;
   else
-    message += errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc);
+    message += textoFalha(kind) + " (código " + std::to_string(static_cast<int>(rc)) + ")";
   if (!lastReply_.empty() && kind == TransferError::Kind::Server)
     message += " (" + lastReply_ + ")";
   throw TransferError(kind, message, static_cast<int>(code), lastReply_);

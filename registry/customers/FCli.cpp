@@ -398,27 +398,8 @@ void TF_Cli::montaEdicao() {
 
   // Field exits.
   connect(EditCpfCnpj, &QLineEdit::editingFinished, this, [this] { EditCpfCnpjExit(); });
-  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] {
-    const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
-    auto* s = lib::ServicoConsultaCadastro();
-    if (!s || (d.size() != 11 && d.size() != 14)) return;
-    clientes::Cliente k = doFormulario();
-    try {
-      if (d.size() == 11) {
-        if (auto pessoa = s->ConsultaCPF(d, k.dataNascimento)) {
-          EditNome->setText(str(pessoa->nome));
-          EditDataNasc->setDate(qdata(pessoa->nascimento));
-        }
-      } else if (op_.ConsultaCNPJMecanismo == "1" || op_.ConsultaCNPJMecanismo == "2") {
-        if (auto emp = s->ConsultaCNPJ(d)) {
-          clientes::PreencheEmpresa(*emp, k);
-          paraFormulario(k);
-        }
-      }
-    } catch (const std::exception& e) {
-      erro(e.what());
-    }
-  });
+  // The registry lookups run when the user asks for them, by the button beside the edit.
+  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { consultaDocumento(); });
   connect(EditCep, &QLineEdit::editingFinished, this, [this] { EditCepExit(); });
   connect(EditEndereco, &QLineEdit::editingFinished, this, [this] { EditEnderecoExit(); });
   connect(SBCep, &QPushButton::clicked, this, [this] {
@@ -718,8 +699,6 @@ void TF_Cli::Consulta() {
       if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraTelefone(it->text().toStdString())));
     for (int col : {7, 8})
       if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraCelular(it->text().toStdString())));
-    if (auto* it = DBGrid1->item(i, 9); it && !it->text().isEmpty())
-      it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
   }
   ConsultaPlacas();
 }
@@ -1416,8 +1395,16 @@ void TF_Cli::EditCpfCnpjExit() {
   } catch (const std::exception& e) {
     return ui::showError("verificar CPF ou CNPJ", e.what());
   }
+  // Leaving the edit checks and masks the number; the federal registries are asked only
+  // by the button beside it, so typing a number never starts a lookup nobody asked for.
+  if (d.size() == 11) EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+  if (d.size() == 14) EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+}
+
+void TF_Cli::consultaDocumento() {
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
   auto* s = lib::ServicoConsultaCadastro();
-  if (Estado() != "Inserindo" || !s) return;
+  if (!s) return;
   try {
     if (d.size() == 11) {
       EditCpfCnpj->setText(str(lib::MascaraCPF(d)));

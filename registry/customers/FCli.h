@@ -78,6 +78,8 @@ class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
   void TransfereVeiculo();
   void ConsultaValorFipe();
   void EditCpfCnpjExit();
+  // The button beside the document: the person or company lookup of the federal registries.
+  void consultaDocumento();
   void EditCepExit();
   void EditEnderecoExit();
   void FiltraErroBoasVindas(bool ordemCadastro);

@@ -1,6 +1,9 @@
 #include "registry/products/FProd.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -46,6 +49,7 @@
 #include "access/Permissao.h"
 #include "platform/ui/screens.h"
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -347,9 +351,7 @@ void TF_Prod::Consulta() {
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
         if (auto d = Decimal::doBanco(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
             static_cast<double>(d->valorBruto()) / Decimal::kEscala)));
-    for (int col : {11, 12, 13})
-      if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
+    // The dates (columns 11 to 13) the template's grid already shows as dd/mm/yyyy.
   }
   if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) Consulta();
 }
@@ -560,7 +562,7 @@ void TF_Prod::montaMenus() {
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
     if (r != pr) ConsultaSimilares();
   });
-  acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return teclaProduto(e); });
+  ligaTeclasProduto();
 }
 
 void TF_Prod::ConsultaSimilares() {
@@ -578,54 +580,77 @@ void TF_Prod::ConsultaSimilares() {
   setWindowTitle(codigos.empty() ? "Cadastro de Produtos" : str("Codigos de Fabricantes Similires:   " + codigos));
 }
 
-bool TF_Prod::teclaProduto(QKeyEvent* e) {
-  const std::int64_t c = selecionado();
+// The product registry's own keys. The template's tool-bar keys (F2 Inserir, F3 Alterar,
+// F4 Excluir, F5 Visualizar, F7 Imprimir, F8 Sair, F11 Cancelar, F12 Salvar) act as their
+// buttons; the product actions that used the same keys take them with Shift, and each is
+// listed with its key under "Outros".
+std::vector<TF_Prod::TeclaProduto> TF_Prod::teclasProduto() {
   const auto indisponivel = [](const char* o) {
     ui::showMessage(std::string(o) + " ainda não está disponível nesta versão do sistema.", ui::Icon::Exclamation);
   };
-  switch (e->key()) {
-    case Qt::Key_F2:
-      produtos::AbreEstoqueFiliais(conn_, c, this);
-      return true;
-    case Qt::Key_F5:
-      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
-        acesso::ExecutaTela(w);
-        EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
-        consultar();
-      } else {
-        indisponivel("A localização de medidas de pneu");
-      }
-      return true;
-    case Qt::Key_F7:
-      if (produtos::AbreCatalogoNuvem(this)) consultar();
-      return true;
-    case Qt::Key_F10:
-      if (Estado() == "Inserindo" || c <= 0) return true;
-      // A row deleted meanwhile is told and the list refreshed; the program goes on.
-      if (!produtos::MostraFotoProduto(conn_, c, this, "O Registro que você selecionou não existe no Banco de Dados."))
-        consultar();
-      return true;
-    case Qt::Key_F11: {
-      if (c <= 0) return true;
-      const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
-      if (r.empty()) return true;
-      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
-      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
-                      ui::Icon::Information);
+  return {
+      {"Estoque nas filiais", QKeySequence(Qt::SHIFT | Qt::Key_F2),
+       [this] { produtos::AbreEstoqueFiliais(conn_, selecionado(), this); }},
+      {"Localizar medida de pneu", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+       [this, indisponivel] {
+         if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_MedidaLocaliza", this))) {
+           acesso::ExecutaTela(w);
+           EditCriterioRapido->setCursorPosition(static_cast<int>(EditCriterioRapido->text().size()));
+           consultar();
+         } else {
+           indisponivel("A localização de medidas de pneu");
+         }
+       }},
+      {"Cadastro de produtos da nuvem", QKeySequence(Qt::SHIFT | Qt::Key_F7),
+       [this] {
+         if (produtos::AbreCatalogoNuvem(this)) consultar();
+       }},
+      {"Foto do produto", QKeySequence(Qt::Key_F10),
+       [this] {
+         const std::int64_t c = selecionado();
+         if (Estado() == "Inserindo" || c <= 0) return;
+         // A row deleted meanwhile is told and the list refreshed; the program goes on.
+         if (!produtos::MostraFotoProduto(conn_, c, this, "O Registro que você selecionou não existe no Banco de Dados."))
+           consultar();
+       }},
+      {"Local e custo real", QKeySequence(Qt::SHIFT | Qt::Key_F11),
+       [this] {
+         const std::int64_t c = selecionado();
+         if (c <= 0) return;
+         const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
+         if (r.empty()) return;
+         const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
+         ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+                         ui::Icon::Information);
+       }},
+      {"Preço mínimo pela regra de compra", QKeySequence(Qt::CTRL | Qt::Key_R),
+       [this] { produtos::MostraPrecoGenerico(conn_, selecionado()); }},
+  };
+}
+
+void TF_Prod::ligaTeclasProduto() {
+  Outros->addSeparator();
+  for (const auto& t : teclasProduto()) {
+    // The key is shown in the entry's shortcut column; the window's key handler runs it.
+    auto* a = Outros->addAction(QString::fromUtf8(t.texto) + "\t" + t.tecla.toString(QKeySequence::NativeText));
+    connect(a, &QAction::triggered, this, t.acao);
+    acoesTecla_.emplace_back(t.tecla, a);
+  }
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return teclaProduto(e); });
+}
+
+bool TF_Prod::teclaProduto(QKeyEvent* e) {
+  const QKeySequence pressionada(e->keyCombination());
+  for (const auto& [tecla, acao] : acoesTecla_)
+    if (tecla == pressionada) {
+      acao->trigger();
       return true;
     }
-    case Qt::Key_R:
-      if (!(e->modifiers() & Qt::ControlModifier)) return false;
-      produtos::MostraPrecoGenerico(conn_, c);
-      return true;
-    case Qt::Key_A:
-    case Qt::Key_V:
-      if (!(e->modifiers() & Qt::ControlModifier)) return false;
-      selecaoParada(e->key() == Qt::Key_A);
-      return true;
-    default:
-      return false;
-  }
+  // Ctrl+A and Ctrl+V are the coloured selections on the list page only; in the fields of
+  // the edit page they select and paste as anywhere else.
+  const bool ctrl = e->modifiers() == Qt::ControlModifier;
+  if (ctrl && (e->key() == Qt::Key_A || e->key() == Qt::Key_V)) return selecaoParada(e->key() == Qt::Key_A);
+  return false;
 }
 
 void TF_Prod::ligaGTIN() {
@@ -744,14 +769,14 @@ void TF_Prod::pintaDestaques(const db::Result& r) {
   }
 }
 
-void TF_Prod::selecaoParada(bool amarelo) {
-  if (PageControl->currentWidget() != PaginaGrid) return;
-  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return;
+bool TF_Prod::selecaoParada(bool amarelo) {
+  if (PageControl->currentWidget() != PaginaGrid) return false;
+  if ((amarelo ? regra_.gruposAmarelo : regra_.gruposVermelho).empty()) return false;
   if (!amarelo) QApplication::clipboard()->clear();
   db::Params p;
   const std::string onde = produtos::CondicaoSelecao(regra_, amarelo, hoje(), p);
-  if (onde.empty()) return;
-  selecao(onde, &p, amarelo, !amarelo);
+  if (!onde.empty()) selecao(onde, &p, amarelo, !amarelo);
+  return true;
 }
 
 void TF_Prod::selecao(const std::string& condicao, const db::Params* parametros, bool amarelo, bool vermelho) {

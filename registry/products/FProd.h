@@ -3,8 +3,10 @@
 // list with its field chooser, group, brand and stock-level filters; the edit page with
 // the product page (PaginaProduto) with the rights per field group, the movement list,
 // the picture, GTIN and maintenance menus.
+#include <QKeySequence>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "registry/products/AcoesProduto.h"
 #include "screens/CadastroPadrao.h"
@@ -93,7 +95,17 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   void selecao(const std::string& condicao, const db::Params* parametros = nullptr, bool amarelo = false,
                bool vermelho = false);
   void pintaDestaques(const db::Result& r);
-  void selecaoParada(bool amarelo);
+  // The yellow or red selection of the list page; false when it does not apply (the edit
+  // page, no groups), so the key goes on to the field.
+  bool selecaoParada(bool amarelo);
   void codigoBarrasSaiu();
+  struct TeclaProduto {
+    const char* texto;  // the "Outros" entry
+    QKeySequence tecla;
+    std::function<void()> acao;
+  };
+  std::vector<TeclaProduto> teclasProduto();
+  void ligaTeclasProduto();
   bool teclaProduto(QKeyEvent* e);
+  std::vector<std::pair<QKeySequence, QAction*>> acoesTecla_;
 };

@@ -373,7 +373,10 @@ void CadastroPessoa::documentoSaiu() {
     mostraRecusa(*r);
     return;
   }
-  if (inserindo()) consultaDocumento();
+  // The lookups run by the button beside the edit only: leaving it masks the number.
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
+  if (d.size() == 11) EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+  if (d.size() == 14) EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
 }
 
 void CadastroPessoa::consultaDocumento() {

@@ -154,6 +154,48 @@ TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
   EXPECT_FALSE(x.mensagem);
 }
 
+// One maximum for every way a row gets its discount: the item's percentage, the item's
+// amount and the header discount spread over the rows, each held to the product's
+// DescMaximo (0 allows none, empty allows any).
+TEST_F(ItemProdutoTest, OMaximoDoProdutoValeParaODescontoDoItemEDaVenda) {
+  const auto dez = produto("FILTRO", "10", "100", "9", "00 - MERCADORIA", ", DescMaximo", ", 10");
+  const auto zero = produto("OLEO", "10", "100", "9", "00 - MERCADORIA", ", DescMaximo", ", 0");
+  const auto vazio = produto("PALHETA", "10", "100", "9");
+  const auto linha = [](std::int64_t codigo, const char* desconto) {
+    ItemDocumento i;
+    i.codigo = codigo;
+    i.descricao = "ITEM " + std::to_string(codigo);
+    i.preco = d("100");
+    i.quantidade = d("1");
+    CalculaItem(i);
+    i.desconto = d(desconto);
+    return i;
+  };
+  struct Caso {
+    std::int64_t produto;
+    const char* desconto;  // on a row of 100,00
+    bool recusa;
+  } casos[] = {
+      {dez, "10", false}, {dez, "10,01", true}, {zero, "0", false},   {zero, "0,01", true},
+      {zero, "7", true},  {vazio, "7", false},  {vazio, "100", false},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::to_string(k.produto) + " " + k.desconto);
+    const auto pct = DescontoPorPercentualProduto(c(), k.produto, d("100"), d("1"), d(k.desconto));
+    const auto val = DescontoPorValorProduto(c(), k.produto, d("100"), d("1"), d(k.desconto));
+    EXPECT_EQ(pct.mensagem.has_value(), k.recusa);
+    EXPECT_EQ(val.mensagem.has_value(), k.recusa);
+    // Spread from the header: the same row refused the same way.
+    const auto espalhado = RecusaDescontoDasLinhas(c(), {linha(vazio, "0"), linha(k.produto, k.desconto)});
+    EXPECT_EQ(espalhado.has_value(), k.recusa);
+    if (k.recusa) {
+      EXPECT_EQ(Dinheiro(val.valor), Dinheiro(pct.valor));  // cut to the same maximum
+      EXPECT_EQ(espalhado->rfind(*val.mensagem, 0), 0u) << *espalhado;
+      EXPECT_NE(espalhado->find("ITEM " + std::to_string(k.produto)), std::string::npos) << *espalhado;
+    }
+  }
+}
+
 // The stock is a double column moved by relative updates: after 0,3 - 0,1 - 0,2 the server
 // answers "-2.7755575615628914e-17"; a stock of 1.5e-05 is a trace too. Both are no stock
 // at all for the sale, under the Brazilian locale the counters run in.

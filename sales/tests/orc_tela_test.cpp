@@ -244,6 +244,7 @@ TEST_F(TelaOrc, DescontoGeralEAcrescimo) {
   s_.queueInput(std::string("x"));
   t->Emvalormonetario1Click();
   EXPECT_EQ(s_.lastText(), "Valor invalido.");
+  s_.queueAnswer(ui::Answer::Yes);  // the typed items are given up
   t->BotaoCancelarClick();
   t->Empercentual1Click();
   EXPECT_EQ(s_.lastText(), "Para utilizar esta opção voce deve estar inserindo ou alterando o registro.");
@@ -268,6 +269,67 @@ TEST_F(TelaOrc, PedidoDoClientePorItem) {
   t->BotaoGravarItem->click();
   t->BotaoSalvar->click();
   EXPECT_EQ(campo("SELECT CONCAT(NumItem, ':', Pedido, '/', ItemPedido) FROM tvendanfeped"), "1:PC-77/3");
+  delete t;
+}
+
+// The first quote of a shop without any salesperson says where one is added; with
+// salespeople registered the refusal stays the plain one. Cancelling a quote whose items
+// were typed asks first, and No keeps them.
+TEST_F(TelaOrc, SemVendedorDizOndeCadastrarECancelarPerguntaAntesDeDescartar) {
+  for (bool haVendedor : {false, true}) {
+    SCOPED_TRACE(haVendedor ? "com vendedor" : "sem vendedor");
+    c().execute(haVendedor ? "INSERT INTO tvend (Nome) VALUES ('VENDEDOR')" : "DELETE FROM tvend");
+    auto* t = abre();
+    t->BotaoInserir->click();
+    t->CbCliente->setEditText("JOSE");
+    t->CbClienteExit();
+    t->DbVendedor->setCurrentIndex(-1);
+    lancaItem(t, oleo_, "1");
+    s_.clear();
+    t->BotaoSalvar->click();
+    ASSERT_FALSE(s_.boxes().empty());
+    const std::string m = s_.lastText();
+    EXPECT_EQ(m.rfind("O Vendedor tem que ser preenchido.", 0), 0u) << m;
+    EXPECT_EQ(m.find("Cadastro > Vendedor") != std::string::npos, !haVendedor) << m;
+    EXPECT_TRUE(c().query("SELECT 1 FROM torc").empty());
+
+    s_.clear();
+    t->BotaoCancelar->click();  // answered No
+    EXPECT_EQ(s_.lastText(), "Os itens lançados serão descartados. Confirma cancelar?");
+    EXPECT_EQ(t->Status, "Inserindo");
+    EXPECT_EQ(t->itens.size(), 1u);
+    s_.queueAnswer(ui::Answer::Yes);
+    t->BotaoCancelar->click();
+    EXPECT_EQ(t->Status, "Navegando");
+    EXPECT_TRUE(t->itens.empty());
+    // Nothing typed: nothing to ask.
+    t->BotaoInserir->click();
+    s_.clear();
+    t->BotaoCancelar->click();
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+    EXPECT_EQ(t->Status, "Navegando");
+    delete t;
+  }
+}
+
+// The header discount spread over the rows is held to each product's maximum like an
+// item's own discount: refused whole, the rows keep their discounts.
+TEST_F(TelaOrc, DescontoNoTotalRespeitaOMaximoDoProduto) {
+  c().execute("UPDATE tproduto SET DescMaximo = 10 WHERE Controle = :pC", {{"pC", oleo_}});
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE");
+  t->CbClienteExit();
+  lancaItem(t, oleo_, "1");  // 40,00
+  s_.clear();
+  digita(t->EditValorDesconto, "7");  // 17,5 %
+  EXPECT_EQ(s_.lastText().rfind("O Desconto não pode ser maior que 10%.", 0), 0u) << s_.lastText();
+  EXPECT_EQ(t->itens[0].desconto, vendas::Decimal());
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  s_.clear();
+  digita(t->EditValorDesconto, "4");  // exactly 10 %
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  EXPECT_EQ(t->LabelTotalNota->text(), "36,00");
   delete t;
 }
 

@@ -245,7 +245,9 @@ TEST_F(TelaVendaExtras, F5RenomeiaEF6CorrigeOProdutoERecalculaAManutencao) {
 }
 
 // A workshop sale of a product without durability asks for it; the answer is stored and
-// the product's past sales get their maintenance date.
+// the product's past sales get their maintenance date. The prompt opens beside the sale
+// without the keyboard: the next code typed stays in the item code, and closing the
+// prompt gives the item code the focus back.
 TEST_F(TelaVendaExtras, DurabilidadeEValidadePerguntadasNaOficina) {
   setConfig("VendaConfDurabilidadeValidadeItem", "SIM");
   veiculo(jose_, "ABC1234", "50");
@@ -254,28 +256,74 @@ TEST_F(TelaVendaExtras, DurabilidadeEValidadePerguntadasNaOficina) {
               {{"pP", filtro_}});
   auto t = abre();
   t->TipoSistema = "1";
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
   t->BotaoInserir->click();
   escolheCliente(t.get(), "JOSE", "JOSE DA SILVA");
-  int pedidos = 0;
-  t->mostraDialogo = [&](QDialog& d) {
-    auto& p = dynamic_cast<TF_ProdCorDurVal&>(d);
-    ++pedidos;
-    EXPECT_EQ(p.LabelProduto->text(), "FILTRO");
-    p.EditDura->setText("");
-    p.BotaoConfirma->click();  // refused: durability empty
-    p.EditDura->setText("20000");
-    p.EditValidade->setText("6");
-    p.BotaoConfirma->click();
-  };
   lancaItem(t.get(), filtro_, "1");
-  EXPECT_EQ(pedidos, 1);
+  QTest::qWait(0);
+  auto* p = t->findChild<TF_ProdCorDurVal*>();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(p->LabelProduto->text(), "FILTRO");
+  // The next item is scanned at once: its digits and Enter go to the item code.
+  EXPECT_TRUE(t->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  QTest::keyClicks(QApplication::focusWidget(), QString::number(oleo_));
+  EXPECT_EQ(t->EditCodigo->text(), QString::number(oleo_));
+  EXPECT_TRUE(p->EditDura->text().isEmpty());
+  t->EditCodigo->clear();
+
+  // Answered when the user turns to it.
+  p->activateWindow();
+  p->EditDura->setText("");
+  p->BotaoConfirma->click();  // refused: durability empty
   EXPECT_TRUE(s_.shownContaining("A Durabilidade tem que ser preenchida."));
+  p->EditDura->setText("20000");
+  p->EditValidade->setText("6");
+  p->BotaoConfirma->click();
+  QTest::qWait(0);
   EXPECT_TRUE(s_.shownContaining("Parabens esta informação vai aumentar seu faturamento."));
+  EXPECT_FALSE(t->findChild<TF_ProdCorDurVal*>());
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
   EXPECT_EQ(campo("SELECT CONCAT(Durabilidade, '/', Validade) FROM tproduto WHERE Controle = :pC", {{"pC", filtro_}}),
             "20000/6");
   EXPECT_NE(campo("SELECT IFNULL(Agendamento, '-') FROM titemvenda WHERE Numero = '000090'"), "-");
   lancaItem(t.get(), filtro_, "1");  // it has them now: not asked again
-  EXPECT_EQ(pedidos, 1);
+  QTest::qWait(0);
+  EXPECT_FALSE(t->findChild<TF_ProdCorDurVal*>());
+}
+
+// The keys the sale screen shows: "Cliente (F1)" opens the customer lookup and F2 in the
+// code field the product lookup; each choice is taken as if typed.
+TEST_F(TelaVendaExtras, F1NoClienteEF2NoCodigoAbremAsConsultas) {
+  auto t = abre();
+  t->BotaoInserir->click();
+  auto* rotulo = t->findChild<QLabel*>("LabelCbCliente");
+  ASSERT_TRUE(rotulo);
+  EXPECT_EQ(rotulo->text(), "Cliente (F1)");
+  std::vector<std::string> abertas;
+  t->mostraConsulta = [&](QDialog& d) {
+    abertas.push_back(d.metaObject()->className());
+    if (abertas.back() == "TF_ConCliente") {
+      auto* g = d.findChild<QTableWidget*>("DBGrid1");
+      for (int i = 0; i < g->rowCount(); ++i)
+        if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA SOUZA") g->selectRow(i);
+      d.findChild<QPushButton*>("Bt2")->click();
+    } else {
+      t->EditCodigo->setText(QString::number(oleo_));  // what its "Confirma" writes back
+    }
+  };
+  t->CbCliente->setEditText("MARIA");
+  QTest::keyClick(t->CbCliente, Qt::Key_F1);
+  EXPECT_EQ(abertas, std::vector<std::string>{"TF_ConCliente"});
+  EXPECT_EQ(t->CbCliente->currentText(), "MARIA SOUZA");
+  EXPECT_EQ(t->cliente, maria_);
+  QTest::keyClick(t->EditCodigo, Qt::Key_F2);
+  ASSERT_EQ(abertas.size(), 2u);
+  EXPECT_EQ(abertas[1], "TF_ConProduto");
+  ASSERT_EQ(t->itens.size(), 1u);
+  EXPECT_EQ(t->itens[0].codigo, oleo_);
 }
 
 // A defect return names the earlier item that failed, picked in the sales of the plate.

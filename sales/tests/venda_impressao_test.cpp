@@ -14,7 +14,14 @@
 #include "platform/report/elements.h"
 #include "platform/testing/testing.h"
 #include "sales/CupomVenda.h"
+#include "sales/FROrc1.h"
 #include "sales/FRVenda.h"
+#include "sales/GravaDocumento.h"
+#include "platform/report/pdf.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include "sales/GravaVenda.h"
 
 using namespace vendas;
@@ -112,6 +119,104 @@ TEST_F(ImpressaoVendaTest, A4ComPagamentosParcelasERodapeDasCarcacas) {
   EXPECT_TRUE(tem(m, "Detalhe Parcelamento: * 100,00 para 10/01/2024 * 100,00 para 10/02/2024")) << m;
   EXPECT_TRUE(tem(m, "Sub. Total: 1.440,00")) << m;
   EXPECT_FALSE(tem(m, "VOLTE SEMPRE")) << m;
+}
+
+// A word of a PDF page as the PDF reader places it (points from the page's top left).
+struct Palavra {
+  QString texto;
+  double x0, y0, x1;
+};
+
+std::vector<Palavra> palavrasDoPdf(const report::Document& d) {
+  testing_support::TempDir dir;
+  const QString pdf = QString::fromStdString((dir / "doc.pdf").string());
+  const QString caixas = QString::fromStdString((dir / "doc.html").string());
+  report::writePdf(d, pdf);
+  QProcess p;
+  p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, caixas});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  std::vector<Palavra> r;
+  static const QRegularExpression palavra(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+  const QString html = QString::fromStdString(testing_support::readFile(dir / "doc.html"));
+  for (auto it = palavra.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    QString t = m.captured(4);
+    t.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+    r.push_back({t, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+  }
+  return r;
+}
+
+double sobreposicao(const Palavra& a, const Palavra& b) { return std::min(a.x1, b.x1) - std::max(a.x0, b.x0); }
+
+// On the first page of each A4 print of a quote or a sale, every value of an item row
+// stands under its own column header: of the headers on the header line, its own is the
+// one its text overlaps most (read from the PDF as a reader places the words).
+TEST_F(ImpressaoVendaTest, CadaValorDoItemFicaSobOSeuCabecalhoNoPdf) {
+  ASSERT_NE(std::to_string(pneu_), "3");  // the code is not mistaken for the quantity
+  const std::string n = venda({{pneu_, "350,00", "3", "9,00"}, {mo_, "80,00", "1", "0"}});
+  Orcamento orc = orcamento(cli_, {2026, 3, 2}, {{pneu_, "350,00", "3", "9,00"}, {mo_, "80,00", "1", "0"}});
+  const std::string o = GravaOrcamento(c(), orc, false, agora_);
+  const auto ev = LeEmpresaVenda(c());
+  const auto eo = EmpresaImpressaoDe(ev);
+  struct Caso {
+    const char* nome;
+    report::Document doc;
+  } casos[] = {
+      {"venda A4", ImprimeVenda(c(), "NC", n, ev, opcoes_, FormaVenda::A4)},
+      {"venda A4 por seções", ImprimeVenda(c(), "NC", n, ev, opcoes_, FormaVenda::Itens)},
+      {"venda meia folha", ImprimeVenda(c(), "NC", n, ev, opcoes_, FormaVenda::MeiaFolha)},
+      {"orçamento A4", ImprimeOrcamentoA4(c(), "ORC", o, eo, agora_, false)},
+      {"orçamento A4 por seções", ImprimeOrcamentoA4(c(), "ORC", o, eo, agora_, true)},
+      {"orçamento meia folha", ImprimeOrcamentoA4(c(), "ORC", o, eo, agora_, false, true)},
+  };
+  // Header and the value of the tyre's row under it.
+  const std::pair<QString, QString> colunas[] = {
+      {QString::fromUtf8("Preço"), "350,00"}, {"Quant.", "3"}, {"Desc.", "9,00"}, {"Total", "1.041,00"}};
+  for (auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const auto ps = palavrasDoPdf(caso.doc);
+    const auto quant = std::find_if(ps.begin(), ps.end(), [](const Palavra& p) { return p.texto == "Quant."; });
+    ASSERT_NE(quant, ps.end());
+    const auto pneu = std::find_if(ps.begin(), ps.end(), [](const Palavra& p) { return p.texto == "PNEU"; });
+    ASSERT_NE(pneu, ps.end());
+    std::vector<Palavra> cabecalho, linha;
+    for (const auto& p : ps) {
+      if (std::abs(p.y0 - quant->y0) < 1) cabecalho.push_back(p);
+      if (std::abs(p.y0 - pneu->y0) < 1) linha.push_back(p);
+    }
+    for (const auto& [titulo, valor] : colunas) {
+      SCOPED_TRACE(titulo.toStdString());
+      // The quote prints its quantities with three places.
+      const auto v = std::find_if(linha.begin(), linha.end(), [&](const Palavra& p) {
+        return p.texto == valor || (valor == "3" && p.texto == "3,000");
+      });
+      ASSERT_NE(v, linha.end()) << valor.toStdString();
+      const auto maior = std::max_element(cabecalho.begin(), cabecalho.end(), [&](const Palavra& a, const Palavra& b) {
+        return sobreposicao(a, *v) < sobreposicao(b, *v);
+      });
+      EXPECT_EQ(maior->texto, titulo) << valor.toStdString() << " at " << v->x0 << "-" << v->x1;
+      EXPECT_GT(sobreposicao(*maior, *v), 0) << valor.toStdString();
+    }
+  }
+}
+
+// The quote's A4 carries the shop's lines as the sale's does: address, city with the
+// phones, and the CNPJ.
+TEST_F(ImpressaoVendaTest, OrcamentoA4ComEnderecoTelefonesECnpjDaLoja) {
+  Orcamento orc = orcamento(cli_, {2026, 3, 2}, {{oleo_, "40,00", "1", "0"}});
+  const std::string o = GravaOrcamento(c(), orc, false, agora_);
+  const auto eo = EmpresaImpressaoDe(LeEmpresaVenda(c()));
+  for (bool secoes : {false, true}) {
+    const std::string t = textos(ImprimeOrcamentoA4(c(), "ORC", o, eo, agora_, secoes));
+    for (const char* trecho : {"AUTO PECAS LTDA", "RUA A 10 - CENTRO", "SAO PAULO - SP (11)3333-4444 (11)9.8888-7777",
+                               "CNPJ: 11.222.333/0001-81", "O MELHOR PRECO"})
+      EXPECT_TRUE(tem(t, trecho)) << trecho << "\n" << t;
+  }
 }
 
 // The company logo of the install folder prints when the setting asks for it.

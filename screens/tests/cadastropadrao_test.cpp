@@ -3,6 +3,9 @@
 // edit lock released when the window closes, the guarded unlock, the key range, and the
 // insert, alter, delete and view of the grid's record.
 #include <QApplication>
+#include <QKeySequence>
+#include <map>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +16,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -304,6 +309,76 @@ TEST_F(Template, EscOnAPopupClosesThePopupOnly) {
     EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
     delete t.data();
   }
+}
+
+// The key each tool-bar hint shows ("Alterar [F3]") acts as its button in every state that
+// shows the button, and does nothing in a state that hides it.
+TEST_F(Template, EachKeyAHintShowsActsAsItsButton) {
+  struct Estado {
+    const char* nome;
+    std::function<void(TF_Fluxo*)> entra;
+  };
+  const Estado estados[] = {
+      {"Navegando", [](TF_Fluxo*) {}},
+      {"Visualizando",
+       [](TF_Fluxo* t) {
+         t->DBGrid1->selectRow(0);
+         t->BotaoVisualizar->click();
+       }},
+      {"Inserindo", [](TF_Fluxo* t) { t->BotaoInserir->click(); }},
+      {"Alterando",
+       [this](TF_Fluxo* t) {
+         t->DBGrid1->selectRow(0);
+         s_.queueAnswer(ui::Answer::Yes);
+         t->BotaoAlterar->click();
+       }},
+  };
+  const QRegularExpression dica(R"(\[(F\d+)\])");
+  // The buttons and the keys their hints show, as the screen has them.
+  std::vector<std::pair<QString, QKeySequence>> teclas;
+  {
+    TF_Fluxo amostra(c());
+    for (auto* b : amostra.findChildren<QPushButton*>())
+      if (const auto m = dica.match(b->toolTip()); m.hasMatch())
+        teclas.emplace_back(b->objectName(), QKeySequence::fromString(m.captured(1)));
+  }
+  ASSERT_EQ(teclas.size(), 8u);  // Inserir, Alterar, Excluir, Visualizar, Imprimir, Sair, Cancelar, Salvar
+  int acionados = 0;
+  for (const Estado& e : estados)
+    for (const auto& [nome, tecla] : teclas) {
+      SCOPED_TRACE(std::string(e.nome) + " " + tecla.toString().toStdString());
+      s_.clear();
+      QPointer<TF_Fluxo> t = new TF_Fluxo(c());
+      t->show();
+      e.entra(t);
+      ASSERT_EQ(t->Estado(), e.nome);
+      std::map<QString, std::unique_ptr<QSignalSpy>> cliques;
+      for (auto* b : t->findChildren<QPushButton*>())
+        cliques[b->objectName()] = std::make_unique<QSignalSpy>(b, &QPushButton::clicked);
+      const bool mostrado = t->findChild<QPushButton*>(nome)->isVisible();
+      QWidget* alvo = t->PageControl->currentWidget() == t->PaginaGrid ? static_cast<QWidget*>(t->EditCriterioRapido)
+                      : t->EditNome->isEnabled()                      ? static_cast<QWidget*>(t->EditNome)
+                                                                      : static_cast<QWidget*>(t.data());
+      s_.clear();  // a question the button asks is answered No
+      QTest::keyClick(alvo, static_cast<Qt::Key>(tecla[0].key()));
+      for (const auto& [botao, espiao] : cliques)
+        EXPECT_EQ(espiao->count(), botao == nome && mostrado ? 1 : 0) << botao.toStdString();
+      acionados += mostrado;
+      if (t) t->close();
+      QTest::qWait(0);
+    }
+  // Navegando shows six of them, Visualizando three, Inserindo and Alterando two each.
+  EXPECT_EQ(acionados, 13);
+}
+
+TEST(TemplateGrid, DatesReadAsTheShopReadsThemAndAnUnsetDateIsEmpty) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"2026-03-05", "05/03/2026"},          {"2026-03-05 14:07:09", "05/03/2026 14:07:09"},
+      {"0000-00-00", ""},                    {"1899-12-30", ""},
+      {"", ""},                              {"JOSE DA SILVA", "JOSE DA SILVA"},
+      {"2026-03-05X", "2026-03-05X"},        {"12.345.678/0001-90", "12.345.678/0001-90"},
+  };
+  for (const auto& [banco, grade] : casos) EXPECT_EQ(TextoDaGrade(banco).toStdString(), grade) << banco;
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

@@ -60,12 +60,22 @@ TEST(Http, AnswersAreReturnedWithStatusHeadersAndBody) {
 
 }
 
-TEST(Http, ServerDownIsAConnectError) {
-  try {
-    httpRequest({"GET", "http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"}, {.connectTimeoutMs = 2000});
-    FAIL();
-  } catch (const TransferError& e) {
-    EXPECT_EQ(e.kind(), TransferError::Kind::Connect) << e.what();
+TEST(Http, ServerDownIsAConnectErrorToldInPortuguese) {
+  // A refused connection and a host that does not resolve ("invalid." never does).
+  for (const std::string url : {"http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/",
+                                std::string("http://host.invalid/")}) {
+    SCOPED_TRACE(url);
+    try {
+      httpRequest({"GET", url}, {.connectTimeoutMs = 2000});
+      FAIL();
+    } catch (const TransferError& e) {
+      EXPECT_EQ(e.kind(), TransferError::Kind::Connect) << e.what();
+      // The user reads the program's text, never the network library's English.
+      const std::string m = e.what();
+      EXPECT_NE(m.find("não foi possível conectar ao servidor"), std::string::npos) << m;
+      for (const char* ingles : {"Could not", "Couldn't", "resolve", "Failed", "refused"})
+        EXPECT_EQ(m.find(ingles), std::string::npos) << m;
+    }
   }
 }
 

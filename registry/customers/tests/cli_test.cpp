@@ -402,8 +402,11 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   auto* t = abre();
   t->BotaoInserir->click();
   t->EditCpfCnpj->setText("11222333000181");
-  t->EditCpfCnpjExit();
+  t->EditCpfCnpjExit();  // leaving the field checks and masks it, and asks no registry
   EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_TRUE(f.pedidos.empty());
+  EXPECT_TRUE(t->EditNome->text().isEmpty());
+  t->SBCpfCnpj->click();  // the lookup the user asks for
   EXPECT_EQ(t->EditNome->text(), "AUTO PECAS BOA VIAGEM LTDA");
   EXPECT_EQ(t->EditTelefone->text(), "(11)3333-4444");
   EXPECT_EQ(t->EditRgInscEst->text(), "110042490114");
@@ -439,7 +442,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   // A company reported "BAIXADA" and the answer No abandons the insertion.
   f.situacao = "BAIXADA";
   t->EditCpfCnpj->setText("11222333000181");
-  t->EditCpfCnpjExit();
+  t->SBCpfCnpj->click();
   EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());

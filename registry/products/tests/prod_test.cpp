@@ -1,7 +1,14 @@
 // The product registry screen: the list and its filters, insert, alter and delete with
 // their checks and messages, the queues written with the save, the calculations on the
 // page, the goods/services switch and the rights per field group.
+#include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <memory>
+#include <set>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -539,6 +546,57 @@ TEST_F(Prod, LeavingKeyAndManufacturerCodeWarnsAtOnce) {
     else EXPECT_TRUE(s_.boxes().empty()) << c.texto.toStdString();
   }
   t->BotaoCancelar->click();
+  t->close();
+}
+
+// Every key the screen shows works as shown: the tool-bar hints' keys press their buttons
+// (F2 is Inserir), the product's own actions answer the keys their "Outros" entries show,
+// and Ctrl+A in a field of the edit page selects its text.
+TEST_F(Prod, EachKeyShownActsAsItsButtonOrEntry) {
+  produto("FILTRO DE AR");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  struct Alvo {
+    QString nome;
+    QKeySequence tecla;
+    std::unique_ptr<QSignalSpy> espiao;
+  };
+  std::vector<Alvo> alvos;
+  const QRegularExpression dica(R"(\[(F\d+)\])");
+  for (auto* b : t->findChildren<QPushButton*>())
+    if (const auto m = dica.match(b->toolTip()); m.hasMatch() && b->isVisible()) {
+      QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // only the press is observed
+      alvos.push_back({b->objectName(), QKeySequence::fromString(m.captured(1)),
+                       std::make_unique<QSignalSpy>(b, &QPushButton::clicked)});
+    }
+  for (auto* a : t->Outros->actions())
+    if (const int tab = static_cast<int>(a->text().indexOf('\t')); tab >= 0) {
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      alvos.push_back({a->text().left(tab), QKeySequence::fromString(a->text().mid(tab + 1), QKeySequence::NativeText),
+                       std::make_unique<QSignalSpy>(a, &QAction::triggered)});
+    }
+  std::set<QKeySequence> vistas;
+  for (const auto& a : alvos) vistas.insert(a.tecla);
+  EXPECT_EQ(vistas.size(), alvos.size()) << "a key shown twice";
+  for (const char* k : {"F2", "F3", "F4", "F5", "F7", "F8", "Shift+F2", "Shift+F5", "Shift+F7", "F10", "Shift+F11", "Ctrl+R"})
+    EXPECT_TRUE(vistas.count(QKeySequence::fromString(k))) << k;
+  for (const auto& alvo : alvos) {
+    SCOPED_TRACE(alvo.nome.toStdString());
+    const auto combinacao = alvo.tecla[0];
+    QTest::keyClick(t->EditCriterioRapido, combinacao.key(), combinacao.keyboardModifiers());
+    for (const auto& outro : alvos) EXPECT_EQ(outro.espiao->count(), &outro == &alvo ? 1 : 0) << outro.nome.toStdString();
+    for (const auto& outro : alvos) outro.espiao->clear();
+  }
+  alvos.clear();
+  t->close();
+
+  setConfig("ProdutoDestacaAmareloVendaNaoRealizada", "3");  // Ctrl+A has a selection to make on the list
+  t = abre();
+  t->BotaoInserir->click();
+  t->EditProduto->setText("PASTILHA");
+  t->EditProduto->setFocus();
+  QTest::keyClick(t->EditProduto, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(t->EditProduto->selectedText(), "PASTILHA");
   t->close();
 }
 

@@ -88,8 +88,10 @@ TEST_F(Consultas, CompanyFillsThePageWithPhonesAndStateRegistration) {
   auto* t = novo();
   t->EditCompl->setText("SALA 1");
   t->EditCpfCnpj->setText("11222333000181");
-  emit t->EditCpfCnpj->editingFinished();
+  emit t->EditCpfCnpj->editingFinished();  // checked and masked; no registry asked
   EXPECT_EQ(t->EditCpfCnpj->text(), "11.222.333/0001-81");
+  EXPECT_TRUE(servico.pedidos.empty());
+  t->SBCpfCnpj->click();
   EXPECT_EQ(t->EditNome->text(), "AUTO PECAS LTDA");
   EXPECT_EQ(t->EditCompl->text(), "SALA 1");  // asterisks are not copied
   EXPECT_EQ(t->EditBairro->text().size(), 40);
@@ -111,7 +113,7 @@ TEST_F(Consultas, ClosedCompanyAnsweredNoDiscardsTheRecord) {
   auto* t = novo();
   t->EditCpfCnpj->setText("11222333000181");
   s_.queueAnswer(ui::Answer::No);
-  emit t->EditCpfCnpj->editingFinished();
+  t->SBCpfCnpj->click();
   EXPECT_TRUE(s_.shownContaining("CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?"));
   EXPECT_EQ(t->Estado(), "Navegando");
   t->close();
