@@ -51,7 +51,7 @@ void titulos(TRUDaBoleto& b, int n) {
     t.SetCarteira("17");
     t.SetNossoNumero(std::to_string(i + 1));
     t.SetVencimento(rtl::Date{2025, 4, 10});
-    t.SetValorDocumento(Currency::FromRaw(1000000 + i * 100));
+    t.SetValorDocumento(rtl::Decimal::fromRaw(1000000 + i * 100));
     t.DataDocumento = rtl::Date{2025, 3, 10};
     t.NumeroDocumento = "NF" + std::to_string(i + 1);
     t.SeuNumero = "PARC-" + std::to_string(i + 1);

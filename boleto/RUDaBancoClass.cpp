@@ -53,7 +53,7 @@ std::string TRUDaBancoClass::Col(std::string_view linha, std::size_t pos, std::s
   return PadRight(Copy(linha, pos, len), len, ' ');
 }
 
-Currency TRUDaBancoClass::ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len) {
+rtl::Decimal TRUDaBancoClass::ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len) {
   if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size() && len <= 18) {
     // The usual field, digits (or blanks, for nothing) read where it stands.
     const std::size_t fim = pos - 1 + len;
@@ -62,10 +62,10 @@ Currency TRUDaBancoClass::ValorCentavos(std::string_view linha, std::size_t pos,
     std::int64_t c = 0;
     for (; i < fim && linha[i] >= '0' && linha[i] <= '9'; ++i) c = c * 10 + (linha[i] - '0');
     while (i < fim && linha[i] == ' ') ++i;
-    if (i == fim) return Currency::FromRaw(c * 100);  // an empty field is no amount
+    if (i == fim) return rtl::Decimal::fromRaw(c * 100);  // an empty field is no amount
   }
   std::int64_t c = StrToIntDef(Col(linha, pos, len), 0);
-  return Currency::FromRaw(c * 100);
+  return rtl::Decimal::fromRaw(c * 100);
 }
 
 std::int64_t TRUDaBancoClass::ColInteiro(std::string_view linha, std::size_t pos, std::size_t len,
@@ -131,8 +131,13 @@ std::string TRUDaBancoClass::DigitoVerificadorCodigoBarras(const std::string& co
 }
 
 std::string TRUDaBancoClass::ValorMoraJurosEmCampo(int largura, const TRUDaTitulo& t) {
-  double v = t.ValorMoraJuros.ToDouble() * std::pow(10.0, CasasDecimaisMoraJuros);
-  return IntZero(RoundHalfEven(v), static_cast<std::size_t>(largura));
+  // Beyond the four places the amount holds, the digits are exact zeros.
+  std::int64_t v = t.ValorMoraJuros.raw();
+  if (CasasDecimaisMoraJuros <= rtl::Decimal::kPlaces)
+    v = t.ValorMoraJuros.scaled(std::max(CasasDecimaisMoraJuros, 0), rtl::Rounding::HalfEven);
+  else
+    for (int i = rtl::Decimal::kPlaces; i < CasasDecimaisMoraJuros; ++i) v *= 10;
+  return IntZero(v, static_cast<std::size_t>(largura));
 }
 
 std::string TRUDaBancoClass::DoctoDigitoNossoNumero(const TRUDaTitulo& t) { return t.Carteira() + t.NossoNumero(); }
@@ -177,7 +182,7 @@ std::string TRUDaBancoClass::CodigoBarrasComDigito(const std::string& corpo) {
 }
 
 std::string TRUDaBancoClass::ValorCodigoBarras(const TRUDaTitulo& t) {
-  const std::int64_t centavos = t.ValorDocumento().Cents();
+  const std::int64_t centavos = t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven);
   if (centavos > 9999999999LL)
     throw ERUDaBoletoException("Valor do documento acima do máximo do código de barras (99.999.999,99)");
   return IntZero(centavos, 10);
@@ -309,7 +314,7 @@ std::string TRUDaBancoClass::LetraAceiteSN(const TRUDaTitulo& t) { return t.Acei
 
 std::string TRUDaBancoClass::CodigoJurosMora(const TRUDaTitulo& t) {
   if (!t.CodigoMora().empty()) return t.CodigoMora();
-  if (t.ValorMoraJuros > 0)
+  if (t.ValorMoraJuros.isPositive())
     return (t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal || t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal)
                ? "2"
                : "1";
@@ -317,24 +322,24 @@ std::string TRUDaBancoClass::CodigoJurosMora(const TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoClass::DataJurosMora(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.ValorMoraJuros > 0 && !t.DataMoraJuros.isNull()) return FormatDate(t.DataMoraJuros, formato);
+  if (t.ValorMoraJuros.isPositive() && !t.DataMoraJuros.isNull()) return FormatDate(t.DataMoraJuros, formato);
   return std::string(formato.size(), '0');
 }
 
 std::string TRUDaBancoClass::CodigoDescontoTitulo(const TRUDaTitulo& t) {
-  if (t.ValorDesconto > 0) return t.TipoDesconto == TRUDaTipoDesconto::tdPercentualAteDataInformada ? "2" : "1";
+  if (t.ValorDesconto.isPositive()) return t.TipoDesconto == TRUDaTipoDesconto::tdPercentualAteDataInformada ? "2" : "1";
   return "0";
 }
 
 std::string TRUDaBancoClass::DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.ValorDesconto > 0 && !t.DataDesconto.isNull()) return FormatDate(t.DataDesconto, formato);
+  if (t.ValorDesconto.isPositive() && !t.DataDesconto.isNull()) return FormatDate(t.DataDesconto, formato);
   return std::string(formato.size(), '0');
 }
 
-std::string TRUDaBancoClass::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta > 0 ? "2" : "0"; }
+std::string TRUDaBancoClass::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta.isPositive() ? "2" : "0"; }
 
 std::string TRUDaBancoClass::DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.PercentualMulta > 0) {
+  if (t.PercentualMulta.isPositive()) {
     if (!t.DataMulta.isNull()) return FormatDate(t.DataMulta, formato);
     // Without a due date there is no day after it: the date stays empty (zeros), as the
     // layouts allow, instead of a day computed from no date.
@@ -454,15 +459,21 @@ std::string TRUDaBancoClass::TipoOcorrenciaToCodRemessa(TO) { return "01"; }
 
 // --- interest, fine, file name, return check -------------------------------------------
 
-double TRUDaBancoClass::CalcularPadraoJuros(const TRUDaTitulo& t) {
+rtl::Decimal TRUDaBancoClass::CalcularPadraoJuros(const TRUDaTitulo& t) {
   if (t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal || t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal ||
       t.CodigoMora() == "2" || t.CodigoMora() == "B")
-    return t.ValorMoraJuros.ToDouble();
-  return RoundABNT2(t.ValorDocumento().ToDouble() * t.ValorMoraJuros.ToDouble() / 100.0);
+    return t.ValorMoraJuros;
+  return t.ValorDocumento().percent(t.ValorMoraJuros, 2, rtl::Rounding::HalfEven);
 }
 
-double TRUDaBancoClass::CalcularPadraoMulta(const TRUDaTitulo& t) {
-  return t.MultaValorFixo ? t.PercentualMulta * 100 : t.PercentualMulta;
+rtl::Decimal TRUDaBancoClass::CalcularPadraoMulta(const TRUDaTitulo& t) {
+  return t.MultaValorFixo ? t.PercentualMulta.times(rtl::Decimal::fromInt(100), 4) : t.PercentualMulta;
+}
+
+rtl::Decimal TRUDaBancoClass::PercentualMultaSobreValor(const TRUDaTitulo& t, int casas) {
+  if (!t.MultaValorFixo) return t.PercentualMulta.round(casas, rtl::Rounding::HalfEven);
+  if (!t.ValorDocumento().isPositive()) return rtl::Decimal();
+  return t.PercentualMulta.times(rtl::Decimal::fromInt(100), 4).dividedBy(t.ValorDocumento(), casas, rtl::Rounding::HalfEven);
 }
 
 std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
@@ -481,7 +492,7 @@ std::string TRUDaBancoClass::CalcularNomeArquivoRemessa() {
 void TRUDaBancoClass::ZerarContadoresRemessa() {
   QtdRegsLote = 0;
   QtdRegsCobranca = 0;
-  VlrRegsCobranca = Currency();
+  VlrRegsCobranca = rtl::Decimal();
 }
 
 rtl::DateTime TRUDaBancoClass::DataHoraRemessa() const {

@@ -64,7 +64,7 @@ class TRUDaBancoClass {
   // remittance starts them from zero (ZerarContadoresRemessa).
   int QtdRegsLote = 0;
   int QtdRegsCobranca = 0;
-  Currency VlrRegsCobranca;
+  rtl::Decimal VlrRegsCobranca;
 
   std::string LocalPagamento() { return GetLocalPagamento(); }
 
@@ -147,8 +147,12 @@ class TRUDaBancoClass {
   virtual void LerRetorno400(const TArquivoRetorno& retorno);
   virtual void LerRetorno240(const TArquivoRetorno& retorno);
   virtual void LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha);
-  virtual double CalcularPadraoJuros(const TRUDaTitulo& t);
-  virtual double CalcularPadraoMulta(const TRUDaTitulo& t);
+  virtual rtl::Decimal CalcularPadraoJuros(const TRUDaTitulo& t);
+  virtual rtl::Decimal CalcularPadraoMulta(const TRUDaTitulo& t);
+  // The fine as a percentage of the face value with `casas` decimals, halves to the even
+  // neighbour: a fixed fine (`MultaValorFixo`) becomes its share of `ValorDocumento`
+  // (0 when there is no face value).
+  static rtl::Decimal PercentualMultaSobreValor(const TRUDaTitulo& t, int casas);
   virtual std::string CalcularNomeArquivoRemessa();
   virtual bool ValidarDadosRetorno(const std::string& agencia, const std::string& conta,
                                    const std::string& cnpjcpf = "", bool validaCodCedente = false);
@@ -205,7 +209,7 @@ class TRUDaBancoClass {
   // Columns of a return line (1-based, characters); blanks past the end of the line.
   static std::string Col(std::string_view linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).
-  static Currency ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len);
+  static rtl::Decimal ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len);
   // StrToIntDef(Col(linha, pos, len), def) and ParseDDMMYY(Col(linha, pos, 6)), read where
   // the field stands on an ASCII line of the return being read.
   static std::int64_t ColInteiro(std::string_view linha, std::size_t pos, std::size_t len, std::int64_t def);

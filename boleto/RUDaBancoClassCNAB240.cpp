@@ -60,7 +60,7 @@ std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
   if (QtdRegsLote == 0) QtdRegsLote = 3 * static_cast<int>(remessa.size()) - 3;
   const std::string banco = IntZero(Numero, 3);
   std::string lote = banco + "0001" + "5" + Replicate(' ', 9) + IntZero(QtdRegsLote + 2, 6) +
-                     IntZero(QtdRegsCobranca, 6) + IntZero(VlrRegsCobranca.Cents(), 17) +
+                     IntZero(QtdRegsCobranca, 6) + IntZero(VlrRegsCobranca.scaled(2, rtl::Rounding::HalfEven), 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate('0', 6) + Replicate('0', 17) +
                      Replicate('0', 6) + Replicate('0', 17) + Replicate(' ', 8) + Replicate(' ', 117);
   std::string arquivo = banco + "9999" + "9" + Replicate(' ', 9) + "000001" + IntZero(QtdRegsLote + 4, 6) +

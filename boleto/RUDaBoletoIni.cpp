@@ -108,8 +108,8 @@ class Leitor {
     if (!tem(k)) return def;
     return rtl::StrToFloatDef(texto(k), def);
   }
-  Currency dinheiro(const std::string& k, Currency def) const {
-    return tem(k) ? Currency(fracao(k, def.ToDouble())) : def;
+  rtl::Decimal dinheiro(const std::string& k, rtl::Decimal def) const {
+    return tem(k) ? rtl::Decimal::parseIni(texto(k)).value_or(def) : def;
   }
   rtl::Date data(const std::string& k, const rtl::Date& def) const {
     if (!tem(k)) return def;
@@ -142,7 +142,7 @@ std::string pos(E v) {
 }
 std::string b01(bool v) { return v ? "1" : "0"; }
 std::string dataIni(const rtl::Date& d) { return FormatDate(d, "dd/mm/yyyy"); }
-std::string dinheiroIni(Currency v) { return rtl::FloatToStr(v.ToDouble()); }
+std::string dinheiroIni(rtl::Decimal v) { return v.shortest(); }
 
 // Sealed form of a secret; an empty value stays empty.
 std::string selar(const std::string& v) { return v.empty() ? v : secrets::seal(v); }
@@ -259,7 +259,7 @@ void lerNFes(const ini::IniFile& ini, int p, TRUDaTitulo& t) {
     TRUDaDadosNFe& n = t.CriarNFeNaLista();
     n.ChaveNFe = chave;
     n.NumNFe = l.texto("NumNFe");
-    n.ValorNFe = l.dinheiro("ValorNFe", Currency());
+    n.ValorNFe = l.dinheiro("ValorNFe", rtl::Decimal());
     n.EmissaoNFe = l.data("EmissaoNFe", rtl::Date{});
     return true;
   };
@@ -338,7 +338,7 @@ void lerTitulo(const ini::IniFile& ini, const std::string& secao, int p, TRUDaBo
   t.ValorIOF = l.dinheiro("ValorIOF", t.ValorIOF);
   t.ValorOutrasDespesas = l.dinheiro("ValorOutrasDespesas", t.ValorOutrasDespesas);
   t.SeuNumero = l.texto("SeuNumero", t.SeuNumero);
-  t.PercentualMulta = l.fracao("PercentualMulta", t.PercentualMulta);
+  t.PercentualMulta = l.dinheiro("PercentualMulta", t.PercentualMulta);
   t.SetCodigoMora(l.texto("CodigoMora", "1"));
   t.CodigoMoraJuros = l.enumeracao("CodigoMoraJuros", TRUDaCodigoJuros::cjIsento);
   t.SetCodigoGeracao(l.texto("CodigoGeracao", "2"));

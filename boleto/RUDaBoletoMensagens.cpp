@@ -11,15 +11,7 @@ namespace boleto {
 
 namespace {
 
-std::string moeda(Currency v) { return "R$ " + FormatarValor(v); }
-
-// Shortest decimal form with a decimal comma: 1, 1,5, 0,33.
-std::string decimalCurto(double v) {
-  std::string s = rtl::toPlainText(v, 15);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
+std::string moeda(rtl::Decimal v) { return "R$ " + v.display(2); }
 
 std::string data(const rtl::Date& d) { return FormatDate(d, "dd/mm/yyyy"); }
 
@@ -31,14 +23,14 @@ bool percentual(TRUDaTipoDesconto k) {
          k == TRUDaTipoDesconto::tdPercentualSobreValorNominalDiaUtil;
 }
 
-std::string fraseDesconto(const TRUDaTitulo& t, TRUDaTipoDesconto tipo, const rtl::Date& quando, Currency valor) {
+std::string fraseDesconto(const TRUDaTitulo& t, TRUDaTipoDesconto tipo, const rtl::Date& quando, rtl::Decimal valor) {
   using K = TRUDaTipoDesconto;
-  const Currency quantia = percentual(tipo) ? Currency(t.ValorDocumento().ToDouble() * valor.ToDouble() / 100.0) : valor;
+  const rtl::Decimal quantia = percentual(tipo) ? t.ValorDocumento().percent(valor, 4) : valor;
   const std::string inicio = "Conceder desconto de " + moeda(quantia);
   switch (tipo) {
     case K::tdNaoConcederDesconto:
       if (!quando.isNull()) return inicio + " para pagamento até " + data(quando);
-      if (quantia > 0) return inicio + " por dia de antecipaçao corrido.";
+      if (quantia.isPositive()) return inicio + " por dia de antecipaçao corrido.";
       return {};
     case K::tdValorAntecipacaoDiaCorrido:
     case K::tdPercentualSobreValorNominalDiaCorrido:
@@ -76,32 +68,32 @@ void TRUDaBoleto::AdicionarMensagensPadroes(TRUDaTitulo& Titulo, std::vector<std
   if (!t.DataNegativacao().isNull())
     out.push_back(frasePrazo("Negativar no ", "Negativar em ", t.TipoDiasNegativacao(), t.DiasDeNegativacao(),
                              t.DataNegativacao(), t.Vencimento()));
-  if (t.ValorAbatimento.Raw() != 0) {
+  if (t.ValorAbatimento.raw() != 0) {
     std::string s = "Conceder abatimento de " + moeda(t.ValorAbatimento);
     if (!t.DataAbatimento.isNull()) s += " para pagamento ate " + data(t.DataAbatimento);
     out.push_back(s);
   }
-  if (t.ValorDesconto.Raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto, t.DataDesconto, t.ValorDesconto));
-  if (ad.ValorDesconto2.Raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2));
-  if (ad.ValorDesconto3.Raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3));
-  if (t.ValorMoraJuros.Raw() != 0) {
+  if (t.ValorDesconto.raw() != 0) out.push_back(fraseDesconto(t, t.TipoDesconto, t.DataDesconto, t.ValorDesconto));
+  if (ad.ValorDesconto2.raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2));
+  if (ad.ValorDesconto3.raw() != 0) out.push_back(fraseDesconto(t, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3));
+  if (t.ValorMoraJuros.raw() != 0) {
     const bool mensal = t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal ||
                         t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorMensal || t.CodigoMora() == "2" ||
                         t.CodigoMora() == "B";
-    std::string valor = mensal ? decimalCurto(t.ValorMoraJuros.ToDouble()) + "% ao mês"
+    std::string valor = mensal ? t.ValorMoraJuros.shortest() + "% ao mês"
                                : moeda(t.ValorMoraJuros) + " por dia";
     std::string quando;
     if (!t.DataMoraJuros.isNull())
       quando = t.DataMoraJuros != t.Vencimento() ? "a partir de " + data(t.DataMoraJuros) : "após o vencimento";
     out.push_back("Cobrar juros de " + valor + " de atraso para pagamento " + quando + ".");
   }
-  if (t.PercentualMulta != 0) {
-    const Currency multa = t.MultaValorFixo
-                               ? Currency(t.PercentualMulta)
-                               : Currency(t.ValorDocumento().ToDouble() * t.PercentualMulta / 100.0).RoundABNT2();
+  if (!t.PercentualMulta.isZero()) {
+    const rtl::Decimal multa = t.MultaValorFixo
+                               ? t.PercentualMulta
+                               : t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven);
     std::string quando = (t.DataMulta.isNull() || t.DataMulta <= t.Vencimento()) ? "após o vencimento"
                                                                                   : "a partir de " + data(t.DataMulta);
-    out.push_back("Cobrar multa de R$" + FormatarValor(multa) + " para pagamento " + quando + ".");
+    out.push_back("Cobrar multa de R$" + multa.display(2) + " para pagamento " + quando + ".");
   }
   if (!ad.DataLimitePagto.isNull()) {
     if (t.Vencimento() >= ad.DataLimitePagto)

@@ -125,7 +125,7 @@ struct TRUDaBoletoSacadoAvalistaRet {
 struct TRUDaBoletoTituloRet {
   std::string CodBarras, LinhaDig, URL, Instrucao1, Instrucao2, Instrucao3;
   int Parcela = 0;
-  double PercentualMulta = 0;
+  rtl::Decimal PercentualMulta;
   bool MultaValorFixo = false;
   std::string SeuNumero;
   TRUDaTipoDiasIntrucao TipoDiasProtesto = TRUDaTipoDiasIntrucao::diCorridos;
@@ -134,7 +134,7 @@ struct TRUDaBoletoTituloRet {
   TRUDaAceiteTitulo Aceite = TRUDaAceiteTitulo::atSim;
   rtl::Date DataProcessamento;
   std::string NossoNumero, UsoBanco, Carteira, EspecieMod;
-  Currency ValorDocumento;
+  rtl::Decimal ValorDocumento;
   std::vector<std::string> Mensagem, Informativo, Instrucoes;
   TRUDaBoletoSacadoRet Sacado;
   TRUDaBoletoSacadoAvalistaRet SacadoAvalista;
@@ -144,7 +144,7 @@ struct TRUDaBoletoTituloRet {
   rtl::Date DataBaixa;
   std::string HoraBaixa;
   rtl::Date DataLimitePagto;
-  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
+  rtl::Decimal ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
       ValorMoraJuros, ValorMulta, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
   std::string CodigoMora;
   TRUDaCarteiraEnvio CarteiraEnvio = TRUDaCarteiraEnvio::tceCedente;
@@ -152,15 +152,15 @@ struct TRUDaBoletoTituloRet {
   TRUDaCodigoDesconto CodigoDesconto = TRUDaCodigoDesconto::cdSemDesconto;
   TRUDaCodigoJuros CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
   TRUDaCodigoMulta CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  Currency ValorPago;
+  rtl::Decimal ValorPago;
   TRUDaCaracTitulo CaracTitulo = TRUDaCaracTitulo::tcSimples;
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0, QtdeParcelas = 0;
-  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+  rtl::Decimal ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
   int Modalidade = 0;
   long double CodigoCliente = 0;
   rtl::Date DataRegistro;
-  long double ValorAtual = 0;
+  rtl::Decimal ValorAtual;
   std::string Contrato, CodigoEstadoTituloCobranca, EstadoTituloCobranca;
   rtl::Date DataMovimento;
   std::string EMV, UrlPix, TxId, CodigoOcorrenciaCartorio, CodigoCanalTituloCobranca;

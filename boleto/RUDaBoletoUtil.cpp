@@ -11,54 +11,6 @@
 
 namespace boleto {
 
-// --- money -------------------------------------------------------------------------
-
-Currency::Currency(double v) : raw_(static_cast<std::int64_t>(std::llround(v * 10000.0))) {}
-
-namespace {
-// Divides by 100 rounding halves to the even neighbour (exact on the fixed point).
-std::int64_t divRoundEven(std::int64_t v, std::int64_t d) {
-  std::int64_t q = v / d, r = v % d;
-  if (r < 0) { r = -r; }
-  std::int64_t sign = v < 0 ? -1 : 1;
-  if (r * 2 > d || (r * 2 == d && (q % 2 != 0))) q += sign;
-  return q;
-}
-}  // namespace
-
-std::int64_t Currency::Cents() const { return divRoundEven(raw_, 100); }
-
-std::string FormatarValor(Currency v, const std::string& milhar, const std::string& decimal) {
-  const std::int64_t raw = v.Raw();
-  const std::uint64_t absoluto = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-  const std::uint64_t centavos = (absoluto + 50) / 100;  // half a cent away from zero
-  const std::string inteiro = std::to_string(centavos / 100);
-  std::string r = raw < 0 && centavos != 0 ? "-" : "";
-  for (std::size_t i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) r += milhar;
-    r += inteiro[i];
-  }
-  const std::uint64_t resto = centavos % 100;
-  return r + decimal + static_cast<char>('0' + resto / 10) + static_cast<char>('0' + resto % 10);
-}
-Currency Currency::RoundABNT2() const { return FromRaw(divRoundEven(raw_, 100) * 100); }
-
-std::int64_t RoundHalfEven(double v) {
-  double f = std::floor(v);
-  double diff = v - f;
-  if (std::fabs(diff - 0.5) < 1e-9) {
-    auto fi = static_cast<std::int64_t>(f);
-    return (fi % 2 == 0) ? fi : fi + 1;
-  }
-  return static_cast<std::int64_t>(std::llround(v));
-}
-
-double RoundABNT2(double v) {
-  // Work in ten-thousandths so that 10,125 is exactly half a cent.
-  Currency c(v);
-  return c.RoundABNT2().ToDouble();
-}
-
 // --- UTF-8 code points ------------------------------------------------------------
 
 bool SoASCII(const char* p, std::size_t n) {

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the slip model, the bank layouts and the CNAB records:
-// fixed-point money, fixed-width fields counted in characters (UTF-8 code points),
+// fixed-width fields counted in characters (UTF-8 code points),
 // dates in the masks the bank files use, and the Windows-1252 file encoding.
 #include <cstdint>
 #include <stdexcept>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 
 namespace boleto {
 
@@ -18,49 +19,6 @@ class ERUDaBoletoException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Signed 64-bit fixed point with four decimals: 12,34 is held as 123400.
-class Currency {
- public:
-  constexpr Currency() = default;
-  Currency(double v);  // NOLINT: money is assigned from plain amounts everywhere
-  static constexpr Currency FromRaw(std::int64_t raw) {
-    Currency c;
-    c.raw_ = raw;
-    return c;
-  }
-  constexpr std::int64_t Raw() const { return raw_; }
-  double ToDouble() const { return static_cast<double>(raw_) / 10000.0; }
-  // Whole cents, a value exactly halfway going to the even neighbour.
-  std::int64_t Cents() const;
-  // Rounded to two decimals by the ABNT NBR 5891 rule (halves to even).
-  Currency RoundABNT2() const;
-
-  auto operator<=>(const Currency&) const = default;
-  Currency operator+(Currency o) const { return FromRaw(raw_ + o.raw_); }
-  Currency operator-(Currency o) const { return FromRaw(raw_ - o.raw_); }
-  Currency& operator+=(Currency o) {
-    raw_ += o.raw_;
-    return *this;
-  }
-  bool operator>(double v) const { return ToDouble() > v; }
-  bool operator<(double v) const { return ToDouble() < v; }
-
- private:
-  std::int64_t raw_ = 0;
-};
-
-// Money as the slips show it (the "#,##0.00" patterns of the print and of the
-// instruction sentences, and the PIX amount): two decimals, half a cent rounded away
-// from zero, `milhar` between groups of three digits (none when empty) and `decimal`
-// before the cents. 1234.565 gives 1.234,57. The one formatter of printed amounts; an
-// amount that a rule rounds first (the fine, by ABNT NBR 5891) is rounded before.
-std::string FormatarValor(Currency v, const std::string& milhar = ".", const std::string& decimal = ",");
-
-// Rounding of a real value to a whole number with halves to the even neighbour.
-std::int64_t RoundHalfEven(double v);
-// ABNT NBR 5891 rounding of a real value to two decimals.
-double RoundABNT2(double v);
 
 // --- text, counted in characters -------------------------------------------------
 // True when the `n` bytes at `p` are all ASCII (below 0x80); checked a word at a time.

@@ -123,13 +123,15 @@ void TRUDaBRCode::SetMerchantCategoryCode(int v) {
 }
 int TRUDaBRCode::TransactionCurrency() const { return static_cast<int>(StrToIntDef(GetValueID(53), 0)); }
 void TRUDaBRCode::SetTransactionCurrency(int v) { SetValueID(53, IntZero(v, 3)); }
-double TRUDaBRCode::TransactionAmount() const {
+rtl::Decimal TRUDaBRCode::TransactionAmount() const {
   std::string s = GetValueID(54);
   for (char& c : s)
     if (c == ',') c = '.';
-  return rtl::parsePlainDouble(s).value_or(0);
+  return rtl::Decimal::parsePlain(s).value_or(rtl::Decimal());
 }
-void TRUDaBRCode::SetTransactionAmount(double v) { SetValueID(54, v > 0 ? ValorPIXComPonto(v) : std::string()); }
+void TRUDaBRCode::SetTransactionAmount(rtl::Decimal v) {
+  SetValueID(54, v.isPositive() ? ValorPIXComPonto(v) : std::string());
+}
 void TRUDaBRCode::SetCountryCode(const std::string& v) { SetValueID(58, PadRight(UpperCase(v), 2, ' ')); }
 void TRUDaBRCode::SetMerchantName(const std::string& v) { SetValueID(59, RemoveAccents(Copy(Trim(v), 1, 25))); }
 void TRUDaBRCode::SetMerchantCity(const std::string& v) { SetValueID(60, RemoveAccents(Copy(Trim(v), 1, 15))); }
@@ -242,7 +244,7 @@ std::string VerificarURLPIX(const std::string& url, int maximo) {
   return {};
 }
 
-std::string ValorPIXComPonto(double valor) { return FormatarValor(Currency(valor), "", "."); }
+std::string ValorPIXComPonto(rtl::Decimal valor) { return valor.plain(2); }
 
 std::string CRC16HexBRCode(const std::string& texto) {
   std::uint16_t crc = 0xFFFF;

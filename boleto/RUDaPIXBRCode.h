@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include "platform/rtl/decimal.h"
 
 namespace boleto {
 
@@ -70,8 +71,8 @@ class TRUDaBRCode : public TRUDaEMVList {
   void SetMerchantCategoryCode(int v);
   int TransactionCurrency() const;
   void SetTransactionCurrency(int v);
-  double TransactionAmount() const;
-  void SetTransactionAmount(double v);
+  rtl::Decimal TransactionAmount() const;
+  void SetTransactionAmount(rtl::Decimal v);
   std::string CountryCode() const { return GetValueID(58); }
   void SetCountryCode(const std::string& v);
   std::string MerchantName() const { return GetValueID(59); }
@@ -113,7 +114,7 @@ std::string VerificarTxIdPIX(const std::string& txid, int maximo, int minimo);
 // when it passes. A URL read from a file goes through it before it reaches a code.
 std::string VerificarURLPIX(const std::string& url, int maximo = 77);
 // Two decimals with a point and no thousands separator: 1234.50.
-std::string ValorPIXComPonto(double valor);
+std::string ValorPIXComPonto(rtl::Decimal valor);
 // CRC-16/CCITT-FALSE of the text's single-byte code page bytes, four hex digits.
 std::string CRC16HexBRCode(const std::string& texto);
 

@@ -103,7 +103,7 @@ struct TRUDaDadosNFe {
   std::string ChaveNFe;
   rtl::Date EmissaoNFe;
   std::string NumNFe;
-  Currency ValorNFe;
+  rtl::Decimal ValorNFe;
 };
 using TRUDaListadeNFes = TObjectList<TRUDaDadosNFe>;
 
@@ -126,16 +126,16 @@ struct TRUDaTituloAdicionais {
   std::vector<std::string> Informativo;
   std::vector<std::string> Instrucoes;
   TRUDaTipoImpressao TipoImpressao = TRUDaTipoImpressao::tipNormal;
-  Currency ValorDescontoAntDia;
+  rtl::Decimal ValorDescontoAntDia;
   TRUDaTipoDesconto TipoDesconto2 = TRUDaTipoDesconto::tdNaoConcederDesconto;
   TRUDaTipoDesconto TipoDesconto3 = TRUDaTipoDesconto::tdNaoConcederDesconto;
   rtl::Date DataDesconto2, DataDesconto3;
-  Currency ValorDesconto2, ValorDesconto3;
+  rtl::Decimal ValorDesconto2, ValorDesconto3;
   rtl::Date DataLimitePagto;
   TRUDaCodigoNegativacao CodigoNegativacao = TRUDaCodigoNegativacao::cnNenhum;
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0, QtdeParcelas = 0;
-  Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+  rtl::Decimal ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
 
   std::string UsoBanco;
   std::string EspecieMod;
@@ -183,10 +183,10 @@ class TRUDaTitulo {
   std::vector<std::string> DescricaoMotivoRejeicaoComando;
   TRUDaTituloLiquidacao Liquidacao;
   TRUDaOcorrencia OcorrenciaOriginal{*this};
-  double PercentualMulta = 0;
-  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorIOF, ValorOutrasDespesas,
+  rtl::Decimal PercentualMulta;
+  rtl::Decimal ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorIOF, ValorOutrasDespesas,
       ValorOutrosCreditos, ValorRecebido;
-  Currency ValorPago;
+  rtl::Decimal ValorPago;
   rtl::Date DataDocumento;
   rtl::Date DataProcessamento;
   rtl::Date DataOcorrencia, DataCredito, DataAbatimento, DataDesconto, DataMoraJuros, DataMulta;
@@ -246,8 +246,8 @@ class TRUDaTitulo {
   void SetNossoNumero(const std::string& v);
   const std::string& Carteira() const { return carteira_; }
   void SetCarteira(const std::string& v);
-  Currency ValorDocumento() const { return valorDocumento_; }
-  void SetValorDocumento(Currency v) { valorDocumento_ = v.RoundABNT2(); }
+  rtl::Decimal ValorDocumento() const { return valorDocumento_; }
+  void SetValorDocumento(rtl::Decimal v) { valorDocumento_ = v.round(2, rtl::Rounding::HalfEven); }
   const std::string& CodigoMora() const { return Envio().codigoMora; }
   void SetCodigoMora(const std::string& v);
   const std::string& CodigoGeracao() const { return Envio().codigoGeracao; }
@@ -294,7 +294,7 @@ class TRUDaTitulo {
   std::unique_ptr<TRUDaBoletoRetornoWS> retornoWeb_;
   std::unique_ptr<TRUDaBoletoPIXQRCode> qrCode_;
   std::unique_ptr<TRUDaTituloAdicionais> adicionais_;
-  Currency valorDocumento_;
+  rtl::Decimal valorDocumento_;
   rtl::Date vencimento_;
   rtl::Date dataProtesto_;
   rtl::Date dataNegativacao_;

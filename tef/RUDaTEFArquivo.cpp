@@ -67,19 +67,19 @@ std::string DeInteiro(std::int64_t v) { return v == 0 ? std::string() : std::to_
 
 std::int64_t ParaInteiro(const std::string& s) { return rtl::StrToInt64Def(rtl::Trim(s), 0); }
 
-std::string DeValor(Currency v) {
-  if (v.Raw() == 0) return {};
-  std::int64_t c = CentavosArredondados(v);
+std::string DeValor(rtl::Decimal v) {
+  if (v.raw() == 0) return {};
+  std::int64_t c = v.scaled(2);
   if (c < 0) return "-" + zeros(-c, 3);
   return zeros(c, 3);
 }
 
-Currency ParaValor(const std::string& s) {
+rtl::Decimal ParaValor(const std::string& s) {
   std::string t;
   for (char c : rtl::Trim(s))
     if (c != ',' && c != '.') t += c;
   std::int64_t v = rtl::StrToInt64Def(t, 0);
-  return Currency::FromRaw(v * 100);
+  return rtl::Decimal::fromRaw(v * 100);
 }
 
 std::string DeData(const rtl::Date& d) {

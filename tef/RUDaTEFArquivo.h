@@ -38,9 +38,9 @@ namespace informacao {
 std::string DeInteiro(std::int64_t v);
 std::int64_t ParaInteiro(const std::string& s);
 // Amounts: cents, halves away from zero, at least three digits ("150", "005"); 0 empty.
-std::string DeValor(Currency v);
+std::string DeValor(rtl::Decimal v);
 // Every "," and "." removed, the digits read as cents.
-Currency ParaValor(const std::string& s);
+rtl::Decimal ParaValor(const std::string& s);
 // "DDMMYYYY"; six digits DDMMYY take the century of `hoje`; invalid or empty gives null.
 std::string DeData(const rtl::Date& d);
 rtl::Date ParaData(const std::string& s, const rtl::Date& hoje);

@@ -16,66 +16,25 @@
 
 namespace tef {
 
-std::int64_t CentavosArredondados(Currency v) {
-  std::int64_t raw = v.Raw();
-  std::int64_t q = raw / 100, r = raw % 100;
-  if (r >= 50) ++q;
-  if (r <= -50) --q;
-  return q;
-}
-
-std::string FormataValor(Currency v) { return rtl::FormatFloat("0.00", v.ToDouble()); }
-
-Currency LeValorDecimal(const std::string& texto, bool& ok) {
-  std::string t = rtl::Trim(texto);
+rtl::Decimal LeValorDecimal(const std::string& texto, bool& ok) {
+  const std::string t = rtl::Trim(texto);
   ok = false;
-  if (t.empty()) return Currency();
-  auto ultimo = t.find_last_of(",.");
+  const auto ultimo = t.find_last_of(",.");
   std::string limpo;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
+    const char c = t[i];
     if (c == ',' || c == '.') {
       if (i == ultimo) limpo += '.';
-      continue;
-    }
-    limpo += c;
-  }
-  // Locale-independent: integer part and up to four decimals by hand.
-  bool neg = false;
-  std::size_t i = 0;
-  if (i < limpo.size() && (limpo[i] == '-' || limpo[i] == '+')) neg = limpo[i++] == '-';
-  std::int64_t inteiro = 0, frac = 0;
-  int casas = 0;
-  bool digitos = false, ponto = false;
-  int arred = 0;
-  for (; i < limpo.size(); ++i) {
-    char c = limpo[i];
-    if (c == '.') {
-      if (ponto) return Currency();
-      ponto = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return Currency();
-    digitos = true;
-    if (!ponto) {
-      inteiro = inteiro * 10 + (c - '0');
-      if (inteiro > 100000000000000LL) return Currency();
-    } else if (casas < 4) {
-      frac = frac * 10 + (c - '0');
-      ++casas;
-    } else if (casas == 4) {
-      arred = (c >= '5') ? 1 : 0;
-      ++casas;
+    } else if ((c >= '0' && c <= '9') || ((c == '-' || c == '+') && limpo.empty())) {
+      limpo += c;
+    } else {
+      return rtl::Decimal();  // neither a digit nor a separator: not a number
     }
   }
-  if (!digitos) return Currency();
-  while (casas < 4) {
-    frac *= 10;
-    ++casas;
-  }
-  std::int64_t raw = inteiro * 10000 + frac + arred;
+  const auto v = rtl::Decimal::parsePlain(limpo);
+  if (!v) return rtl::Decimal();
   ok = true;
-  return Currency::FromRaw(neg ? -raw : raw);
+  return *v;
 }
 
 std::string_view NomeTipo(TRUDaTEFDTipo v) {

@@ -9,23 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "boleto/RUDaBoletoUtil.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 
 namespace tef {
 
-// Money: fixed point with four decimals, rounded to cents by the framework's rules.
-using Currency = boleto::Currency;
-
-// Cents of a value, halves away from zero (the exchange files' amount fields).
-std::int64_t CentavosArredondados(Currency v);
-// Rounded to two decimals, halves to the even hundredth.
-inline Currency Arredonda2(Currency v) { return v.RoundABNT2(); }
-// "0.00" with the Brazilian decimal comma ("110,00"), as the messages show amounts.
-std::string FormataValor(Currency v);
-// Reads a decimal text with "," or "." as separator (all but the last dropped);
-// `ok` false when the text is empty or not a number.
-Currency LeValorDecimal(const std::string& texto, bool& ok);
+// Money is rtl::Decimal. Reads a decimal text with "," or "." as separator (all but the
+// last dropped); `ok` false when the text is empty or not a number.
+rtl::Decimal LeValorDecimal(const std::string& texto, bool& ok);
 
 // --- exceptions ------------------------------------------------------------------
 class ERUDaTEFErro : public std::runtime_error {

@@ -241,10 +241,10 @@ bool TRUDaTEFD::ADM(TRUDaTEFDTipo gp) {
   if (gp != TRUDaTEFDTipo::gpNenhum) SetGPAtual(gp);
   return tef_->ADM();
 }
-bool TRUDaTEFD::CRT(Currency valor, const std::string& indice, const std::string& doc, int moeda) {
+bool TRUDaTEFD::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int moeda) {
   return tef_->CRT(valor, indice, doc, moeda);
 }
-bool TRUDaTEFD::CHQ(Currency valor, const std::string& indice, const std::string& doc, const std::string& cmc7,
+bool TRUDaTEFD::CHQ(rtl::Decimal valor, const std::string& indice, const std::string& doc, const std::string& cmc7,
                     char tipoPessoa, const std::string& docPessoa, const rtl::Date& dataCheque,
                     const std::string& banco, const std::string& agencia, const std::string& agenciaDC,
                     const std::string& conta, const std::string& contaDC, const std::string& cheque,
@@ -252,18 +252,18 @@ bool TRUDaTEFD::CHQ(Currency valor, const std::string& indice, const std::string
   return tef_->CHQ(valor, indice, doc, cmc7, tipoPessoa, docPessoa, dataCheque, banco, agencia, agenciaDC, conta,
                    contaDC, cheque, chequeDC, compensacao);
 }
-bool TRUDaTEFD::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, Currency valor,
+bool TRUDaTEFD::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, rtl::Decimal valor,
                     const std::string& aut) {
   return tef_->CNC(rede, nsu, dh, valor, aut);
 }
 void TRUDaTEFD::CNF(const std::string& rede, const std::string& nsu, const std::string& fin, const std::string& doc) {
   tef_->CNF(rede, nsu, fin, doc);
 }
-void TRUDaTEFD::NCN(const std::string& rede, const std::string& nsu, const std::string& fin, Currency valor,
+void TRUDaTEFD::NCN(const std::string& rede, const std::string& nsu, const std::string& fin, rtl::Decimal valor,
                     const std::string& doc) {
   tef_->NCN(rede, nsu, fin, valor, doc);
 }
-bool TRUDaTEFD::PRE(Currency valor, const std::string& doc, int moeda) { return tef_->PRE(valor, doc, moeda); }
+bool TRUDaTEFD::PRE(rtl::Decimal valor, const std::string& doc, int moeda) { return tef_->PRE(valor, doc, moeda); }
 bool TRUDaTEFD::CDP(const std::string& entidade, std::string& resposta) {
   resposta.clear();
   return tef_->CDP(entidade, resposta);
@@ -306,17 +306,17 @@ std::string TRUDaTEFD::InfoECFAsString(TRUDaTEFDInfoECF operacao) {
   return retorno;
 }
 
-Currency TRUDaTEFD::InfoECFAsDouble(TRUDaTEFDInfoECF operacao, double defaultValue) {
+rtl::Decimal TRUDaTEFD::InfoECFAsDouble(TRUDaTEFDInfoECF operacao, rtl::Decimal defaultValue) {
   std::string r = InfoECFAsString(operacao);
   bool ok = false;
-  Currency v = LeValorDecimal(r, ok);
+  rtl::Decimal v = LeValorDecimal(r, ok);
   if (!ok) {
     if (defaultValue == kSemPadrao)
       throw ERUDaTEFDErro("Erro na conversão do Valor Retornado de: OnInfoECF( " + std::string(NomeInfoECF(operacao)) +
                           ")");
-    v = Currency(defaultValue);
+    v = defaultValue;
   }
-  return Arredonda2(v);
+  return v.round(2, rtl::Rounding::HalfEven);
 }
 
 int TRUDaTEFD::DoExibeMsg(TRUDaTEFDOperacaoMensagem operacao, const std::string& mensagem, bool manterTempoMinimo) {
@@ -386,29 +386,29 @@ int TRUDaTEFD::ComandarECF(TRUDaTEFDOperacaoECF operacao) {
                   "Operação [" + nome + "] não tratada em \"OnComandaECF\"");
 }
 
-int TRUDaTEFD::ECFSubtotaliza(Currency descAcres) {
+int TRUDaTEFD::ECFSubtotaliza(rtl::Decimal descAcres) {
   if (!OnComandaECFSubtotaliza) {
-    GravaLog(tef_->Name() + " ECFSubtotaliza: DescAcres: " + FormataValor(descAcres));
+    GravaLog(tef_->Name() + " ECFSubtotaliza: DescAcres: " + descAcres.edit(2));
     return ComandarECF(TRUDaTEFDOperacaoECF::opeSubTotalizaCupom);
   }
-  int r = chamaECF(*this, " ECFSubtotaliza: DescAcres: " + FormataValor(descAcres),
+  int r = chamaECF(*this, " ECFSubtotaliza: DescAcres: " + descAcres.edit(2),
                    [&](int& ret) { OnComandaECFSubtotaliza(descAcres, ret); },
                    "Erro ao executar \"OnComandaECFSubtotaliza\"", "\"OnComandaECFSubtotaliza\" não tratada");
   ComandarECF(TRUDaTEFDOperacaoECF::opeImprimePagamentos);
   return r;
 }
 
-int TRUDaTEFD::ECFPagamento(const std::string& indice, Currency valor) {
+int TRUDaTEFD::ECFPagamento(const std::string& indice, rtl::Decimal valor) {
   std::function<void(int&)> ev;
   if (OnComandaECFPagamento) ev = [&](int& r) { OnComandaECFPagamento(indice, valor, r); };
-  return chamaECF(*this, " ECFPagamento: Indice: " + indice + " Valor: " + FormataValor(valor), ev,
+  return chamaECF(*this, " ECFPagamento: Indice: " + indice + " Valor: " + valor.edit(2), ev,
                   "Erro ao executar \"OnComandaECFPagamento\"", "\"OnComandaECFPagamento\" não tratada");
 }
 
-int TRUDaTEFD::ECFAbreVinculado(const std::string& coo, const std::string& indice, Currency valor) {
+int TRUDaTEFD::ECFAbreVinculado(const std::string& coo, const std::string& indice, rtl::Decimal valor) {
   std::function<void(int&)> ev;
   if (OnComandaECFAbreVinculado) ev = [&](int& r) { OnComandaECFAbreVinculado(coo, indice, valor, r); };
-  return chamaECF(*this, " ECFAbreVinculado: COO: " + coo + " Indice: " + indice + " Valor: " + FormataValor(valor),
+  return chamaECF(*this, " ECFAbreVinculado: COO: " + coo + " Indice: " + indice + " Valor: " + valor.edit(2),
                   ev, "Erro ao executar \"OnComandaECFAbreVinculado\"", "\"OnComandaECFAbreVinculado\" não tratado");
 }
 

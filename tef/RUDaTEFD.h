@@ -52,9 +52,9 @@ class TRUDaTEFD {
   std::function<void(bool& tratado)> OnRestauraFocoAplicacao;
   std::function<void(bool& tratado)> OnLimpaTeclado;
   std::function<void(TRUDaTEFDOperacaoECF, TRUDaTEFDResp& resp, int& retornoECF)> OnComandaECF;
-  std::function<void(Currency descAcre, int& retornoECF)> OnComandaECFSubtotaliza;
-  std::function<void(const std::string& indiceECF, Currency valor, int& retornoECF)> OnComandaECFPagamento;
-  std::function<void(const std::string& coo, const std::string& indiceECF, Currency valor, int& retornoECF)>
+  std::function<void(rtl::Decimal descAcre, int& retornoECF)> OnComandaECFSubtotaliza;
+  std::function<void(const std::string& indiceECF, rtl::Decimal valor, int& retornoECF)> OnComandaECFPagamento;
+  std::function<void(const std::string& coo, const std::string& indiceECF, rtl::Decimal valor, int& retornoECF)>
       OnComandaECFAbreVinculado;
   std::function<void(TRUDaTEFDTipoRelatorio, int via, const std::vector<std::string>& imagem, int& retornoECF)>
       OnComandaECFImprimeVia;
@@ -98,7 +98,7 @@ class TRUDaTEFD {
   const std::string& ArqLOG() const { return arqLOG_; }
   void SetArqLOG(const std::string& v);
   bool CHQEmGerencial = false;
-  Currency TrocoMaximo;
+  rtl::Decimal TrocoMaximo;
   bool SuportaSaque = true;
   bool SuportaDesconto = true;
   bool ConfirmarAntesDosComprovantes = false;
@@ -154,20 +154,20 @@ class TRUDaTEFD {
   bool Inicializado(TRUDaTEFDTipo gp = TRUDaTEFDTipo::gpNenhum);
   void ATV(TRUDaTEFDTipo gp = TRUDaTEFDTipo::gpNenhum);
   bool ADM(TRUDaTEFDTipo gp = TRUDaTEFDTipo::gpNenhum);
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado = "",
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado = "",
            int moeda = 0);
-  bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado = "",
+  bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado = "",
            const std::string& cmc7 = "", char tipoPessoa = ' ', const std::string& documentoPessoa = "",
            const rtl::Date& dataCheque = {}, const std::string& banco = "", const std::string& agencia = "",
            const std::string& agenciaDC = "", const std::string& conta = "", const std::string& contaDC = "",
            const std::string& cheque = "", const std::string& chequeDC = "", const std::string& compensacao = "");
-  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, Currency valor,
+  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, rtl::Decimal valor,
            const std::string& codigoAutorizacaoTransacao = "");
   void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
            const std::string& documentoVinculado = "");
-  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, Currency valor = {},
+  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, rtl::Decimal valor = {},
            const std::string& documentoVinculado = "");
-  bool PRE(Currency valor, const std::string& documentoVinculado = "", int moeda = 0);
+  bool PRE(rtl::Decimal valor, const std::string& documentoVinculado = "", int moeda = 0);
   bool CDP(const std::string& entidadeCliente, std::string& resposta);
   void ExibirMensagemPinPad(const std::string& msgPinPad);
 
@@ -182,14 +182,14 @@ class TRUDaTEFD {
   // Printer and screen wrappers the drivers call.
   char EstadoECF();
   std::string InfoECFAsString(TRUDaTEFDInfoECF operacao);
-  static constexpr double kSemPadrao = -98787158;
-  Currency InfoECFAsDouble(TRUDaTEFDInfoECF operacao, double defaultValue);
+  static constexpr rtl::Decimal kSemPadrao = rtl::Decimal::fromRaw(-987871580000);
+  rtl::Decimal InfoECFAsDouble(TRUDaTEFDInfoECF operacao, rtl::Decimal defaultValue);
   int DoExibeMsg(TRUDaTEFDOperacaoMensagem operacao, const std::string& mensagem, bool manterTempoMinimo = false);
   void DoExibeQRCode(const std::string& dados);
   int ComandarECF(TRUDaTEFDOperacaoECF operacao);
-  int ECFSubtotaliza(Currency descAcres);
-  int ECFPagamento(const std::string& indice, Currency valor);
-  int ECFAbreVinculado(const std::string& coo, const std::string& indice, Currency valor);
+  int ECFSubtotaliza(rtl::Decimal descAcres);
+  int ECFPagamento(const std::string& indice, rtl::Decimal valor);
+  int ECFAbreVinculado(const std::string& coo, const std::string& indice, rtl::Decimal valor);
   int ECFImprimeVia(TRUDaTEFDTipoRelatorio tipoRelatorio, int via, const std::vector<std::string>& imagem);
   void BloquearMouseTeclado(bool bloqueia);
   void LimparTeclado();

@@ -34,11 +34,11 @@ std::vector<std::string> TRUDaTEFDBanese::primeiraLinhaDe(const std::string& arq
   return LinhasComprovante(l);
 }
 
-bool TRUDaTEFDBanese::enviar(char tipo, Currency valor) {
+bool TRUDaTEFDBanese::enviar(char tipo, rtl::Decimal valor) {
   TRUDaTEFD& o = Owner();
   std::string linha = std::string("SP0001TTTT") + tipo;
   if (tipo == 'C') {
-    std::string v = std::to_string(CentavosArredondados(valor));
+    std::string v = std::to_string(valor.scaled(2));
     linha += std::string(12 - std::min<std::size_t>(12, v.size()), '0') + v;
   }
   GravarBytes(ArqTemp(), linha + "\r\n", true);
@@ -100,7 +100,7 @@ void TRUDaTEFDBanese::CNF(const std::string&, const std::string&, const std::str
   ApagarArquivoSemErro(ArqSTS());
 }
 
-bool TRUDaTEFDBanese::transacao(const std::string& operacao, const std::string& documento, Currency valor) {
+bool TRUDaTEFDBanese::transacao(const std::string& operacao, const std::string& documento, rtl::Decimal valor) {
   TRUDaTEFD& o = Owner();
   ApagarArquivo(ArqTemp());
   ApagarArquivo(ArqReq());
@@ -118,8 +118,8 @@ bool TRUDaTEFDBanese::transacao(const std::string& operacao, const std::string& 
       o.DoExibeMsg(Msg::opmOK, "Não existe arquivo de resposta para imprimir");
       return false;
     }
-    if (item == 2) resultado = enviar('L', Currency());
-    if (item == 3) resultado = enviar('M', Currency());
+    if (item == 2) resultado = enviar('L', rtl::Decimal());
+    if (item == 3) resultado = enviar('M', rtl::Decimal());
   } else {
     resultado = enviar('C', valor);
   }
@@ -138,7 +138,7 @@ bool TRUDaTEFDBanese::transacao(const std::string& operacao, const std::string& 
   c.GravaInformacao(899, 100, operacao);
   c.GravaInformacao(899, 101, std::to_string(Sequencia()));
   c.GravaInformacao(899, 102, documento);
-  c.GravaInformacao(899, 103, std::to_string(CentavosArredondados(valor)));
+  c.GravaInformacao(899, 103, std::to_string(valor.scaled(2)));
   c.GravaInformacao(899, 104, operacao);
   c.GravaInformacao(899, 130, "IMPRIMINDO...");
   r.TipoGP = TRUDaTEFDTipo::gpBanese;
@@ -148,16 +148,16 @@ bool TRUDaTEFDBanese::transacao(const std::string& operacao, const std::string& 
   return true;
 }
 
-bool TRUDaTEFDBanese::ADM() { return transacao("ADM", "0", Currency()); }
+bool TRUDaTEFDBanese::ADM() { return transacao("ADM", "0", rtl::Decimal()); }
 
-bool TRUDaTEFDBanese::CRT(Currency valor, const std::string& indice, const std::string& doc, int) {
+bool TRUDaTEFDBanese::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int) {
   ValidarPagamento(valor);
   if (!transacao("CRT", doc, valor)) return false;
   ProcessarRespostaPagamento(indice, valor);
   return true;
 }
 
-bool TRUDaTEFDBanese::ProcessarRespostaPagamento(const std::string& indice, Currency valor) {
+bool TRUDaTEFDBanese::ProcessarRespostaPagamento(const std::string& indice, rtl::Decimal valor) {
   return ProcessarPagamentoDireto(indice, valor, std::make_unique<TRUDaTEFDRespChaveada>(true), kImpressoraNaoResponde,
                                   false);
 }

@@ -17,23 +17,23 @@ class TRUDaTEFDBanese : public TRUDaTEFDClass {
   // Receipt lines of a response's first line: 40-character pieces from character 25.
   static std::vector<std::string> LinhasComprovante(const std::string& primeiraLinha);
 
-  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) override;
+  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) override;
   void AtivarGP() override;
   void VerificaAtivo() override {}
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
-  bool CHQ(Currency, const std::string&, const std::string&, const std::string&, char, const std::string&,
+  bool CHQ(rtl::Decimal, const std::string&, const std::string&, const std::string&, char, const std::string&,
            const rtl::Date&, const std::string&, const std::string&, const std::string&, const std::string&,
            const std::string&, const std::string&, const std::string&, const std::string&) override {
     return false;
   }
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string&, const std::string&, const std::string&, Currency, const std::string&) override {}
+  void NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal, const std::string&) override {}
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string&, const std::string&, const std::string&, const std::string&) override;
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, Currency, const std::string&) override {
+  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, rtl::Decimal, const std::string&) override {
     return true;
   }
 
@@ -41,8 +41,8 @@ class TRUDaTEFDBanese : public TRUDaTEFDClass {
   std::string NomeClasse() const override { return "TRUDaTEFDBanese"; }
 
  private:
-  bool transacao(const std::string& operacao, const std::string& documento, Currency valor);
-  bool enviar(char tipo, Currency valor);
+  bool transacao(const std::string& operacao, const std::string& documento, rtl::Decimal valor);
+  bool enviar(char tipo, rtl::Decimal valor);
   std::vector<std::string> primeiraLinhaDe(const std::string& arquivo);
 };
 

@@ -46,24 +46,24 @@ void TRUDaTEFDCappta::naoDisponivel(const char* operacao) {
 
 void TRUDaTEFDCappta::ATV() { naoDisponivel("ATV"); }
 bool TRUDaTEFDCappta::ADM() { naoDisponivel("ADM"); }
-bool TRUDaTEFDCappta::CRT(Currency, const std::string&, const std::string&, int) { naoDisponivel("CRT"); }
-bool TRUDaTEFDCappta::CHQ(Currency, const std::string&, const std::string&, const std::string&, char,
+bool TRUDaTEFDCappta::CRT(rtl::Decimal, const std::string&, const std::string&, int) { naoDisponivel("CRT"); }
+bool TRUDaTEFDCappta::CHQ(rtl::Decimal, const std::string&, const std::string&, const std::string&, char,
                           const std::string&, const rtl::Date&, const std::string&, const std::string&,
                           const std::string&, const std::string&, const std::string&, const std::string&,
                           const std::string&, const std::string&) {
   naoDisponivel("CHQ");
 }
-bool TRUDaTEFDCappta::CNC(const std::string&, const std::string&, const rtl::DateTime&, Currency,
+bool TRUDaTEFDCappta::CNC(const std::string&, const std::string&, const rtl::DateTime&, rtl::Decimal,
                           const std::string&) {
   naoDisponivel("CNC");
 }
 void TRUDaTEFDCappta::CNF(const std::string&, const std::string&, const std::string&, const std::string&) {
   naoDisponivel("CNF");
 }
-void TRUDaTEFDCappta::NCN(const std::string&, const std::string&, const std::string&, Currency, const std::string&) {
+void TRUDaTEFDCappta::NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal, const std::string&) {
   naoDisponivel("NCN");
 }
-bool TRUDaTEFDCappta::PRE(Currency, const std::string&, int) { naoDisponivel("PRE"); }
+bool TRUDaTEFDCappta::PRE(rtl::Decimal, const std::string&, int) { naoDisponivel("PRE"); }
 bool TRUDaTEFDCappta::CDP(const std::string&, std::string&) { naoDisponivel("CDP"); }
 
 }  // namespace tef

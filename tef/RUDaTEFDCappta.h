@@ -24,17 +24,17 @@ class TRUDaTEFDCappta : public TRUDaTEFDClass {
   void VerificaAtivo() override {}
   void ATV() override;
   bool ADM() override;
-  bool CRT(Currency, const std::string&, const std::string&, int) override;
-  bool CHQ(Currency, const std::string&, const std::string&, const std::string&, char, const std::string&,
+  bool CRT(rtl::Decimal, const std::string&, const std::string&, int) override;
+  bool CHQ(rtl::Decimal, const std::string&, const std::string&, const std::string&, char, const std::string&,
            const rtl::Date&, const std::string&, const std::string&, const std::string&, const std::string&,
            const std::string&, const std::string&, const std::string&, const std::string&) override;
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, Currency, const std::string&) override;
+  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, rtl::Decimal, const std::string&) override;
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string&, const std::string&, const std::string&, const std::string&) override;
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string&, const std::string&, const std::string&, Currency, const std::string&) override;
-  bool PRE(Currency, const std::string&, int) override;
+  void NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal, const std::string&) override;
+  bool PRE(rtl::Decimal, const std::string&, int) override;
   bool CDP(const std::string&, std::string&) override;
 
  protected:

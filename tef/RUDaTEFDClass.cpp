@@ -450,10 +450,10 @@ void TRUDaTEFDClass::ProcessarResposta() {
   }
 }
 
-bool TRUDaTEFDClass::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) {
+bool TRUDaTEFDClass::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) {
   LerRespostaRequisicao();
   GravaLog(name_ + " ProcessarRespostaPagamento: " + resp_->Header + " - " + std::to_string(resp_->ID) +
-           " Indice: " + indiceFPG_ECF + " Valor:" + FormataValor(valor));
+           " Indice: " + indiceFPG_ECF + " Valor:" + valor.edit(2));
   const bool aprovada = resp_->TransacaoAprovada();
   auto& pend = owner_.RespostasPendentes();
   const bool ultimoPagto = valor >= pend.SaldoRestante();
@@ -485,7 +485,7 @@ bool TRUDaTEFDClass::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF
       try {
         owner_.BloquearMouseTeclado(true);
         owner_.ECFPagamento(indiceFPG_ECF, valor);
-        pend.SaldoAPagar = Arredonda2(pend.SaldoAPagar - valor);
+        pend.SaldoAPagar = (pend.SaldoAPagar - valor).round(2, rtl::Rounding::HalfEven);
         copia.SetOrdemPagamento(copia.Header == "CHQ" && owner_.CHQEmGerencial ? 999 : pend.Count() + 1);
         registrado = true;
         if (livre) owner_.BloquearMouseTeclado(false);
@@ -511,7 +511,7 @@ bool TRUDaTEFDClass::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF
     }
   }
   FinalizarResposta(false);
-  if (owner_.AutoFinalizarCupom() && !(pend.SaldoRestante() > 0.0)) {
+  if (owner_.AutoFinalizarCupom() && !pend.SaldoRestante().isPositive()) {
     owner_.FinalizarCupom(false);
     owner_.ImprimirTransacoesPendentes();
   }
@@ -750,19 +750,19 @@ void TRUDaTEFDClass::ConfirmarTransacoesAnteriores() {
 
 bool TRUDaTEFDClass::OperacaoDePagamento(const std::string& header) { return ocorreEm(header, "CRT|CHQ"); }
 
-void TRUDaTEFDClass::ValidarPagamento(Currency valor) {
-  valor = Arredonda2(valor);
-  if (!(valor > 0.0)) throw ERUDaTEFDErro("Valor inválido");
+void TRUDaTEFDClass::ValidarPagamento(rtl::Decimal valor) {
+  valor = valor.round(2, rtl::Rounding::HalfEven);
+  if (!valor.isPositive()) throw ERUDaTEFDErro("Valor inválido");
   char e = owner_.EstadoECF();
   if (e != 'N' && e != 'P' && e != 'V')
     throw ERUDaTEFDErro("ECF deve estar em Estado de \"Venda\", \"Pagamento\" ou \"Não Fiscal\"");
   auto& pend = owner_.RespostasPendentes();
   pend.SaldoAPagar = owner_.InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, TRUDaTEFD::kSemPadrao) -
-                     owner_.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, 0);
-  const Currency restante = pend.SaldoRestante();
-  if (owner_.TrocoMaximo > 0.0) {
-    if ((valor - (restante + owner_.TrocoMaximo)) > 0.01)
-      throw ERUDaTEFDErro("Operação TEF permite Troco Máximo de R$ " + FormataValor(owner_.TrocoMaximo));
+                     owner_.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, rtl::Decimal());
+  const rtl::Decimal restante = pend.SaldoRestante();
+  if (owner_.TrocoMaximo.isPositive()) {
+    if (valor - (restante + owner_.TrocoMaximo) > rtl::Decimal::fromRaw(100))  // more than a cent over
+      throw ERUDaTEFDErro("Operação TEF permite Troco Máximo de R$ " + owner_.TrocoMaximo.edit(2));
   } else if (valor > restante) {
     throw ERUDaTEFDErro("Operação TEF deve ser limitada ao Saldo restante a Pagar");
   }
@@ -799,7 +799,7 @@ bool TRUDaTEFDClass::ADM() {
   return ok;
 }
 
-bool TRUDaTEFDClass::CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+bool TRUDaTEFDClass::CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
                          int moeda) {
   ValidarPagamento(valor);
   IniciarRequisicao("CRT");
@@ -811,7 +811,7 @@ bool TRUDaTEFDClass::CRT(Currency valor, const std::string& indiceFPG_ECF, const
   return ProcessarRespostaPagamento(indiceFPG_ECF, valor);
 }
 
-bool TRUDaTEFDClass::CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+bool TRUDaTEFDClass::CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
                          const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa,
                          const rtl::Date& dataCheque, const std::string& banco, const std::string& agencia,
                          const std::string& agenciaDC, const std::string& conta, const std::string& contaDC,
@@ -882,7 +882,7 @@ bool TRUDaTEFDClass::CNC() {
 }
 
 bool TRUDaTEFDClass::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao,
-                         Currency valor, const std::string& codigoAutorizacaoTransacao) {
+                         rtl::Decimal valor, const std::string& codigoAutorizacaoTransacao) {
   IniciarRequisicao("CNC");
   req_.SetValorTotal(valor);
   req_.SetRede(rede);
@@ -925,7 +925,7 @@ void TRUDaTEFDClass::NCN() {
 }
 
 void TRUDaTEFDClass::NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
-                         Currency valor, const std::string& documentoVinculado) {
+                         rtl::Decimal valor, const std::string& documentoVinculado) {
   IniciarRequisicao("NCN");
   req_.SetDocumentoVinculado(documentoVinculado);
   req_.SetRede(rede);
@@ -936,13 +936,13 @@ void TRUDaTEFDClass::NCN(const std::string& rede, const std::string& nsu, const 
   std::string texto;
   if (!rede.empty()) texto += "Rede: " + rede + "\r\n";
   if (!nsu.empty()) texto += "NSU: " + nsu + "\r\n";
-  if (valor.Raw() != 0) texto += "Valor: " + FormataValor(valor);
+  if (valor.raw() != 0) texto += "Valor: " + valor.edit(2);
   std::string msg = "Última Transação TEF foi cancelada";
   if (!texto.empty()) msg += "\r\n\r\n" + texto;
   owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmOK, msg);
 }
 
-bool TRUDaTEFDClass::PRE(Currency valor, const std::string& documentoVinculado, int moeda) {
+bool TRUDaTEFDClass::PRE(rtl::Decimal valor, const std::string& documentoVinculado, int moeda) {
   IniciarRequisicao("PRE");
   req_.SetDocumentoVinculado(documentoVinculado);
   req_.SetValorTotal(valor);
@@ -979,7 +979,7 @@ void TRUDaTEFDClass::ExibirMensagemPinPad(const std::string&) {
 
 // --- drivers without the file cycle ------------------------------------------------------
 
-bool TRUDaTEFDClass::ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, Currency valor,
+bool TRUDaTEFDClass::ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, rtl::Decimal valor,
                                               std::unique_ptr<TRUDaTEFDResp> copiaPtr, const std::string& pergunta,
                                               bool desbloquearNoFim) {
   resp_->SetIndiceFPG_ECF(indiceFPG_ECF);
@@ -995,7 +995,7 @@ bool TRUDaTEFDClass::ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, 
       for (;;) {
         try {
           owner_.ECFPagamento(indiceFPG_ECF, valor);
-          pend.SaldoAPagar = Arredonda2(pend.SaldoAPagar - valor);
+          pend.SaldoAPagar = (pend.SaldoAPagar - valor).round(2, rtl::Rounding::HalfEven);
           copia.SetOrdemPagamento(pend.Count() + 1);
           feito = true;
           break;
@@ -1018,7 +1018,7 @@ bool TRUDaTEFDClass::ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, 
       return true;
     }
   }
-  if (!(pend.SaldoRestante() > 0.0) && owner_.AutoFinalizarCupom()) {
+  if (!pend.SaldoRestante().isPositive() && owner_.AutoFinalizarCupom()) {
     owner_.FinalizarCupom(desbloquearNoFim);
     owner_.ImprimirTransacoesPendentes();
   }

@@ -71,11 +71,11 @@ class TRUDaTEFDClass {
   virtual void FinalizarResposta(bool apagarArqResposta);
   virtual std::string CopiarResposta();
   virtual void ProcessarResposta();
-  virtual bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor);
+  virtual bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor);
   virtual void ExigirRequisicaoIniciada();
   virtual void ImprimirRelatorio();
   virtual void ConfirmarEReimprimirTransacoesPendentes();
-  virtual void ValidarPagamento(Currency valor);
+  virtual void ValidarPagamento(rtl::Decimal valor);
   virtual bool OperacaoDePagamento(const std::string& header);
 
   // Public operations.
@@ -88,24 +88,24 @@ class TRUDaTEFDClass {
   virtual void ConfirmarTransacoesAnteriores();
   virtual void ATV();
   virtual bool ADM();
-  virtual bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  virtual bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
                    int moeda);
   virtual bool CDP(const std::string& entidadeCliente, std::string& resposta);
-  virtual bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  virtual bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
                    const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa,
                    const rtl::Date& dataCheque, const std::string& banco, const std::string& agencia,
                    const std::string& agenciaDC, const std::string& conta, const std::string& contaDC,
                    const std::string& cheque, const std::string& chequeDC, const std::string& compensacao);
   virtual void NCN();
-  virtual void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, Currency valor,
+  virtual void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, rtl::Decimal valor,
                    const std::string& documentoVinculado);
   virtual void CNF();
   virtual void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
                    const std::string& documentoVinculado);
   virtual bool CNC();
   virtual bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao,
-                   Currency valor, const std::string& codigoAutorizacaoTransacao);
-  virtual bool PRE(Currency valor, const std::string& documentoVinculado, int moeda);
+                   rtl::Decimal valor, const std::string& codigoAutorizacaoTransacao);
+  virtual bool PRE(rtl::Decimal valor, const std::string& documentoVinculado, int moeda);
   virtual void ExibirMensagemPinPad(const std::string& msgPinPad);
 
   // Attempts per backup file in one recovery pass; a file still failing stays for the
@@ -143,7 +143,7 @@ class TRUDaTEFDClass {
   // The payment answer of drivers without the file cycle: the backup, the pending copy,
   // the payment registered on the receipt (asking `pergunta` on a printer failure), and
   // the receipt finished when nothing remains to pay. Always true.
-  bool ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, Currency valor,
+  bool ProcessarPagamentoDireto(const std::string& indiceFPG_ECF, rtl::Decimal valor,
                                 std::unique_ptr<TRUDaTEFDResp> copia, const std::string& pergunta,
                                 bool desbloquearNoFim);
   // A receipt in one management report: backup first, retried on a printer failure while

@@ -167,7 +167,7 @@ std::vector<std::string> TRUDaTEFDCliDTEF::LinhasResposta(const std::string& con
   return out;
 }
 
-int TRUDaTEFDCliDTEF::executarTransacao(int tipo, const std::string& operacao, Currency valor, std::string doc) {
+int TRUDaTEFDCliDTEF::executarTransacao(int tipo, const std::string& operacao, rtl::Decimal valor, std::string doc) {
   TRUDaTEFD& o = Owner();
   if (AguardandoResposta()) throw ERUDaTEFDErro("Requisição anterior não concluida");
   if (operacao == "CRT") {
@@ -194,7 +194,7 @@ int TRUDaTEFDCliDTEF::executarTransacao(int tipo, const std::string& operacao, C
   }
   const rtl::DateTime agora = o.Relogio();
   const std::string data = rtl::FormatDateTime("yyyymmdd", agora), hora = rtl::FormatDateTime("hhnnss", agora);
-  std::string valorTexto = std::to_string(CentavosArredondados(valor));
+  std::string valorTexto = std::to_string(valor.scaled(2));
   documentosProcessados_.clear();
   GravaLog("*** IniciaFuncaoDPOS. Modalidade: " + operacao + " Valor: " + valorTexto + " Documento: " + doc +
            " Data: " + data + " Hora: " + hora);
@@ -289,7 +289,7 @@ int TRUDaTEFDCliDTEF::executarTransacao(int tipo, const std::string& operacao, C
         c.GravaInformacao(899, 100, operacao);
         c.GravaInformacao(899, 101, std::to_string(seq));
         c.GravaInformacao(899, 102, doc);
-        c.GravaInformacao(899, 103, std::to_string(CentavosArredondados(valor)));
+        c.GravaInformacao(899, 103, std::to_string(valor.scaled(2)));
         c.GravaInformacao(899, 104, std::to_string(tipo));
         c.GravaInformacao(899, 130, "IMPRIMINDO...");
         r.TipoGP = TRUDaTEFDTipo::gpCliDTEF;
@@ -304,14 +304,14 @@ int TRUDaTEFDCliDTEF::executarTransacao(int tipo, const std::string& operacao, C
   return 0;
 }
 
-bool TRUDaTEFDCliDTEF::CRT(Currency valor, const std::string& indice, const std::string& doc, int) {
+bool TRUDaTEFDCliDTEF::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int) {
   ValidarPagamento(valor);
   int sts = executarTransacao(0, "CRT", valor, doc);
   ProcessarRespostaPagamento(indice, valor);
   return sts == 0;
 }
 
-bool TRUDaTEFDCliDTEF::CHQ(Currency valor, const std::string& indice, const std::string& doc, const std::string&,
+bool TRUDaTEFDCliDTEF::CHQ(rtl::Decimal valor, const std::string& indice, const std::string& doc, const std::string&,
                            char, const std::string&, const rtl::Date&, const std::string&, const std::string&,
                            const std::string&, const std::string&, const std::string&, const std::string&,
                            const std::string&, const std::string&) {
@@ -322,7 +322,7 @@ bool TRUDaTEFDCliDTEF::CHQ(Currency valor, const std::string& indice, const std:
 }
 
 bool TRUDaTEFDCliDTEF::ADM() {
-  if (executarTransacao(0, "ADM", Currency(), "0") != 0) return false;
+  if (executarTransacao(0, "ADM", rtl::Decimal(), "0") != 0) return false;
   confirmar("0", true, "", "");
   return true;
 }
@@ -353,7 +353,7 @@ void TRUDaTEFDCliDTEF::confirmar(const std::string& rede, bool confirma, const s
   if (r == 0 && confirma) chama("FinalizaTransacao");
   if (r == 11) {
     Owner().DoExibeMsg(Msg::opmOK, "Transação não efetuada.");
-    NCN(rede, nsu, "", Currency(), "");
+    NCN(rede, nsu, "", rtl::Decimal(), "");
   }
 }
 
@@ -366,18 +366,18 @@ void TRUDaTEFDCliDTEF::CNF(const std::string& rede, const std::string& nsu, cons
   confirmar(rede, fin != "I", nsu, doc);
 }
 
-bool TRUDaTEFDCliDTEF::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime&, Currency,
+bool TRUDaTEFDCliDTEF::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime&, rtl::Decimal,
                            const std::string&) {
   confirmar(rede, true, nsu, "");
   return true;
 }
 
-void TRUDaTEFDCliDTEF::NCN(const std::string&, const std::string&, const std::string&, Currency,
+void TRUDaTEFDCliDTEF::NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal,
                            const std::string&) {
   chama("FinalizaTransacao");
 }
 
-bool TRUDaTEFDCliDTEF::ProcessarRespostaPagamento(const std::string& indice, Currency valor) {
+bool TRUDaTEFDCliDTEF::ProcessarRespostaPagamento(const std::string& indice, rtl::Decimal valor) {
   return ProcessarPagamentoDireto(indice, valor, std::make_unique<TRUDaTEFDRespChaveada>(false, true),
                                   kImpressoraNaoResponde, false);
 }

@@ -31,33 +31,33 @@ class TRUDaTEFDCliDTEF : public TRUDaTEFDClass {
   static std::vector<std::string> LinhasResposta(const std::string& controle, const std::vector<std::string>& recibo,
                                                  const std::string& log, const std::string& logEstendido);
 
-  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) override;
+  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) override;
   void Inicializar() override;
   void DesInicializar() override;
   void AtivarGP() override;
   void VerificaAtivo() override {}
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
-  bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa, const rtl::Date& dataCheque,
            const std::string& banco, const std::string& agencia, const std::string& agenciaDC,
            const std::string& conta, const std::string& contaDC, const std::string& cheque,
            const std::string& chequeDC, const std::string& compensacao) override;
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string&, const std::string&, const std::string&, Currency, const std::string&) override;
+  void NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal, const std::string&) override;
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
            const std::string& documentoVinculado) override;
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime&, Currency,
+  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime&, rtl::Decimal,
            const std::string&) override;
 
  protected:
   std::string NomeClasse() const override { return "TRUDaTEFDCliDTEF"; }
 
  private:
-  int executarTransacao(int tipo, const std::string& operacao, Currency valor, std::string documento);
+  int executarTransacao(int tipo, const std::string& operacao, rtl::Decimal valor, std::string documento);
   void confirmar(const std::string& rede, bool confirma, const std::string& nsu, const std::string& documento);
   std::int32_t chama(const char* nome);
   void* funcao(const char* nome) const;

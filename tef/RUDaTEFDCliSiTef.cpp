@@ -27,7 +27,7 @@ std::string zerosEsquerda(const std::string& s, std::size_t n) {
   if (d.size() >= n) return d.substr(0, n);
   return std::string(n - d.size(), '0') + d;
 }
-std::string valorBr(Currency v) { return rtl::FormatFloat("#,###,##0.00", v.ToDouble()); }
+std::string valorBr(rtl::Decimal v) { return v.display(2); }
 std::string exibicao(std::string m) {
   for (std::size_t p; (p = m.find('@')) != std::string::npos;) m.replace(p, 1, "\r\n");
   for (std::size_t p; (p = m.find("/n")) != std::string::npos;) m.replace(p, 2, "\r\n");
@@ -59,7 +59,7 @@ void TRUDaTEFDRespCliSiTef::GravaInformacao(int id, const std::string& informaca
 }
 
 void TRUDaTEFDRespCliSiTef::ConteudoToProperty() {
-  ValorTotal = Currency();
+  ValorTotal = rtl::Decimal();
   ImagemComprovante1aVia.clear();
   ImagemComprovante2aVia.clear();
   Debito = Credito = Voucher = Digitado = false;
@@ -178,8 +178,8 @@ void TRUDaTEFDRespCliSiTef::ConteudoToProperty() {
   Parcelas.clear();
   QtdParcelas = ContagemLimitada(QtdParcelas);
   if (QtdParcelas > 0) {
-    const Currency parte = Arredonda2(Currency::FromRaw(ValorTotal.Raw() / QtdParcelas));
-    Currency dadas;
+    const rtl::Decimal parte = ValorTotal.dividedBy(rtl::Decimal::fromInt(QtdParcelas), 2, rtl::Rounding::HalfEven);
+    rtl::Decimal dadas;
     for (int s = 1; s <= QtdParcelas; ++s) {
       TRUDaTEFRespParcela p;
       if (s == 1) {
@@ -193,7 +193,7 @@ void TRUDaTEFDRespCliSiTef::ConteudoToProperty() {
       p.NSUParcela = NSU;
       if (p.Vencimento.isNull() && !DataHoraTransacaoHost.isNull())
         p.Vencimento = DataHoraTransacaoHost.date.addDays(30LL * s);
-      if (!(p.Valor > 0.0)) {
+      if (!p.Valor.isPositive()) {
         if (s == QtdParcelas) {
           p.Valor = ValorTotal - dadas;
         } else {
@@ -283,7 +283,7 @@ void TRUDaTEFDCliSiTef::ExigirRequisicaoIniciada() {
 }
 
 std::int32_t TRUDaTEFDCliSiTef::IniciarRequisicaoSiTef(std::int32_t modalidade, const std::string& operacao,
-                                                       std::string paramAdic, std::string doc, Currency valor) {
+                                                       std::string paramAdic, std::string doc, rtl::Decimal valor) {
   if (!api_.Inicializada()) throw ERUDaTEFDErro("CliSiTEF não inicializado");
   if (doc.empty()) doc = DocumentoFiscal();
   Req().SetDocumentoVinculado(doc);
@@ -311,7 +311,7 @@ std::int32_t TRUDaTEFDCliSiTef::IniciarRequisicaoSiTef(std::int32_t modalidade, 
   c.GravaInformacao(899, 100, operacao);
   c.GravaInformacao(899, 101, std::to_string(seq));
   c.GravaInformacao(899, 102, doc);
-  c.GravaInformacao(899, 103, std::to_string(CentavosArredondados(valor)));
+  c.GravaInformacao(899, 103, std::to_string(valor.scaled(2)));
   Resp().TipoGP = TRUDaTEFDTipo::gpCliSiTef;
   return sts;
 }
@@ -472,8 +472,8 @@ std::int32_t TRUDaTEFDCliSiTef::ContinuarRequisicaoSiTef() {
           case 34: {
             campo(TRUDaTEFDCliSiTefOperacaoCampo::tcDouble);
             bool ok = false;
-            Currency v = LeValorDecimal(respostaTexto, ok);
-            respostaTexto = valorBr(ok ? v : Currency());
+            rtl::Decimal v = LeValorDecimal(respostaTexto, ok);
+            respostaTexto = valorBr(ok ? v : rtl::Decimal());
             break;
           }
           case 35: campo(TRUDaTEFDCliSiTefOperacaoCampo::tcBarCode); break;
@@ -591,13 +591,13 @@ void TRUDaTEFDCliSiTef::ProcessarResposta() {
   pend.Clear();
 }
 
-bool TRUDaTEFDCliSiTef::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) {
+bool TRUDaTEFDCliSiTef::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) {
   return ProcessarPagamentoDireto(indiceFPG_ECF, valor, std::make_unique<TRUDaTEFDRespCliSiTef>(),
                                   "Erro na impressão.\r\nDeseja tentar novamente ?", false);
 }
 
 std::int32_t TRUDaTEFDCliSiTef::executa(std::int32_t modalidade, const std::string& operacao,
-                                        const std::string& paramAdic, const std::string& documento, Currency valor) {
+                                        const std::string& paramAdic, const std::string& documento, rtl::Decimal valor) {
   Req().Clear();
   Req().SetHeader(operacao);
   std::int32_t sts = IniciarRequisicaoSiTef(modalidade, operacao, paramAdic, documento, valor);
@@ -607,17 +607,17 @@ std::int32_t TRUDaTEFDCliSiTef::executa(std::int32_t modalidade, const std::stri
 }
 
 void TRUDaTEFDCliSiTef::ATV() {
-  if (executa(OperacaoATV, "ATV", "", "", Currency()) == 0) ProcessarResposta();
+  if (executa(OperacaoATV, "ATV", "", "", rtl::Decimal()) == 0) ProcessarResposta();
 }
 
 bool TRUDaTEFDCliSiTef::ADM() {
-  if (executa(OperacaoADM, "ADM", Restricoes, "", Currency()) != 0) return false;
+  if (executa(OperacaoADM, "ADM", Restricoes, "", rtl::Decimal()) != 0) return false;
   ProcessarResposta();
   return true;
 }
 
-bool TRUDaTEFDCliSiTef::CRT(Currency valor, const std::string& indice, const std::string& doc, int) {
-  if (valor.Raw() != 0) ValidarPagamento(valor);
+bool TRUDaTEFDCliSiTef::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int) {
+  if (valor.raw() != 0) ValidarPagamento(valor);
   if (executa(OperacaoCRT, "CRT", Restricoes.empty() ? "[10]" : Restricoes, doc.empty() ? documentoFiscal_ : doc,
               valor) != 0)
     return false;
@@ -625,12 +625,12 @@ bool TRUDaTEFDCliSiTef::CRT(Currency valor, const std::string& indice, const std
   return true;
 }
 
-bool TRUDaTEFDCliSiTef::CHQ(Currency valor, const std::string& indice, const std::string& doc,
+bool TRUDaTEFDCliSiTef::CHQ(rtl::Decimal valor, const std::string& indice, const std::string& doc,
                             const std::string& cmc7, char tipoPessoa, const std::string& docPessoa,
                             const rtl::Date& dataCheque, const std::string& banco, const std::string& agencia,
                             const std::string& agenciaDC, const std::string& conta, const std::string& contaDC,
                             const std::string& cheque, const std::string& chequeDC, const std::string& compensacao) {
-  if (!doc.empty() && valor.Raw() != 0) ValidarPagamento(valor);
+  if (!doc.empty() && valor.raw() != 0) ValidarPagamento(valor);
   respostas_.clear();
   respostas_.push_back(std::string("501=") + (tipoPessoa == 'J' ? "1" : "0"));
   if (!rtl::Trim(docPessoa).empty()) respostas_.push_back("502=" + digitos(rtl::Trim(docPessoa)));
@@ -648,10 +648,10 @@ bool TRUDaTEFDCliSiTef::CHQ(Currency valor, const std::string& indice, const std
   return true;
 }
 
-bool TRUDaTEFDCliSiTef::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, Currency valor,
+bool TRUDaTEFDCliSiTef::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, rtl::Decimal valor,
                             const std::string&) {
   respostas_.clear();
-  const std::string v = rtl::FloatToStrBr(valor.ToDouble(), 2);
+  const std::string v = valor.edit(2);
   respostas_.push_back("146=" + v);
   respostas_.push_back("147=" + v);
   respostas_.push_back("515=" + inf::DeData(dh.date));
@@ -661,7 +661,7 @@ bool TRUDaTEFDCliSiTef::CNC(const std::string& rede, const std::string& nsu, con
   return true;
 }
 
-bool TRUDaTEFDCliSiTef::PRE(Currency valor, const std::string&, int) {
+bool TRUDaTEFDCliSiTef::PRE(rtl::Decimal valor, const std::string&, int) {
   if (executa(OperacaoPRE, "PRE", Restricoes, "", valor) != 0) return false;
   ProcessarResposta();
   return true;
@@ -672,7 +672,7 @@ void TRUDaTEFDCliSiTef::CNF(const std::string&, const std::string&, const std::s
   FinalizarTransacao(true, doc, finalizacao);
 }
 
-void TRUDaTEFDCliSiTef::NCN(const std::string&, const std::string&, const std::string& finalizacao, Currency,
+void TRUDaTEFDCliSiTef::NCN(const std::string&, const std::string&, const std::string& finalizacao, rtl::Decimal,
                             const std::string& doc) {
   FinalizarTransacao(false, doc, finalizacao);
 }

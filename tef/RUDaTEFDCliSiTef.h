@@ -55,7 +55,7 @@ class TRUDaTEFDCliSiTef : public TRUDaTEFDClass {
 
   // The dialogue with the library.
   std::int32_t IniciarRequisicaoSiTef(std::int32_t modalidade, const std::string& operacao, std::string paramAdic,
-                                      std::string documentoVinculado, Currency valor);
+                                      std::string documentoVinculado, rtl::Decimal valor);
   std::int32_t ContinuarRequisicaoSiTef();
   void FinalizarTransacao(bool confirma, const std::string& documentoVinculado, const std::string& paramAdic);
   void TratarErroRetorno(std::int32_t sts);
@@ -74,7 +74,7 @@ class TRUDaTEFDCliSiTef : public TRUDaTEFDClass {
   void SetNumVias(int v) override { TRUDaTEFDClass::SetNumVias(v); }
   std::string CopiarResposta() override;
   void ProcessarResposta() override;
-  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) override;
+  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) override;
   void ExigirRequisicaoIniciada() override;
   void Inicializar() override;
   void DesInicializar() override;
@@ -82,24 +82,24 @@ class TRUDaTEFDCliSiTef : public TRUDaTEFDClass {
   void VerificaAtivo() override {}
   void ATV() override;
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
   bool CDP(const std::string& entidadeCliente, std::string& resposta) override;
-  bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa, const rtl::Date& dataCheque,
            const std::string& banco, const std::string& agencia, const std::string& agenciaDC,
            const std::string& conta, const std::string& contaDC, const std::string& cheque,
            const std::string& chequeDC, const std::string& compensacao) override;
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, Currency valor,
+  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, rtl::Decimal valor,
            const std::string& documentoVinculado) override;
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
            const std::string& documentoVinculado) override;
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, Currency valor,
+  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, rtl::Decimal valor,
            const std::string& codigoAutorizacaoTransacao) override;
-  bool PRE(Currency valor, const std::string& documentoVinculado, int moeda) override;
+  bool PRE(rtl::Decimal valor, const std::string& documentoVinculado, int moeda) override;
   void ExibirMensagemPinPad(const std::string& msgPinPad) override;
 
  protected:
@@ -108,7 +108,7 @@ class TRUDaTEFDCliSiTef : public TRUDaTEFDClass {
  private:
   TRUDaTEFDRespCliSiTef& RespSiTef();
   std::int32_t executa(std::int32_t modalidade, const std::string& operacao, const std::string& paramAdic,
-                       const std::string& documento, Currency valor);
+                       const std::string& documento, rtl::Decimal valor);
   std::string resposta(int tipoCampo) const;
 
   TRUDaTEFCliSiTefAPI api_;

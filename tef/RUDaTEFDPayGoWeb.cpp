@@ -32,14 +32,14 @@ void TRUDaTEFDRespPayGoWeb::ConteudoToProperty() {
   ImagemComprovante1aVia.clear();
   ImagemComprovante2aVia.clear();
   Debito = Credito = Digitado = false;
-  TaxaServico = Currency();
+  TaxaServico = rtl::Decimal();
   DataHoraTransacaoCancelada = {};
   const rtl::Date hoje = Hoje();
   // An absent field is empty here (not the one blank of a plain reading).
   auto txt = [&](int c) {
     return Conteudo.AchaLinha(c, 0) < 0 ? std::string() : Cp1252ParaUtf8(DesescaparBytes(Conteudo.LeInformacao(c, 0)));
   };
-  auto cents = [](const std::string& v) { return Currency::FromRaw(rtl::StrToInt64Def(rtl::Trim(v), 0) * 100); };
+  auto cents = [](const std::string& v) { return rtl::Decimal::fromRaw(rtl::StrToInt64Def(rtl::Trim(v), 0) * 100); };
   auto numero = [](const std::string& v) { return rtl::StrToInt64Def(rtl::Trim(v), 0); };
   auto ultimos4 = [](const std::string& v) { return v.size() > 4 ? v.substr(v.size() - 4) : v; };
   for (int i = 0; i < Conteudo.Count(); ++i) {
@@ -149,11 +149,11 @@ void TRUDaTEFDRespPayGoWeb::ConteudoToProperty() {
   if (QtdParcelas > 0) {
     rtl::Date venc = informacao::ParaData(txt(61), hoje);
     if (venc.isNull() && !DataHoraTransacaoLocal.isNull()) venc = DataHoraTransacaoLocal.date.addDays(30);
-    Currency regular = cents(txt(80));
-    if (regular.Raw() == 0) regular = Arredonda2(Currency::FromRaw(ValorTotal.Raw() / QtdParcelas));
-    Currency primeira = cents(txt(79));
-    if (primeira.Raw() == 0) primeira = regular;
-    Currency resta = ValorTotal;
+    rtl::Decimal regular = cents(txt(80));
+    if (regular.raw() == 0) regular = ValorTotal.dividedBy(rtl::Decimal::fromInt(QtdParcelas), 2, rtl::Rounding::HalfEven);
+    rtl::Decimal primeira = cents(txt(79));
+    if (primeira.raw() == 0) primeira = regular;
+    rtl::Decimal resta = ValorTotal;
     for (int i = 1; i <= QtdParcelas; ++i) {
       TRUDaTEFRespParcela p;
       p.Vencimento = venc;
@@ -220,18 +220,18 @@ void TRUDaTEFDPayGoWeb::AtivarGP() { throw ERUDaTEFDErro("AtivarGP não se aplic
 
 void TRUDaTEFDPayGoWeb::fazerRequisicao(std::uint16_t operacao, const std::string& header,
                                         const std::vector<std::string>& extras, int moeda, std::string doc,
-                                        Currency valor) {
+                                        rtl::Decimal valor) {
   GravaLog("FazerRequisicao: Oper:" + PWOPERToStr(static_cast<std::uint8_t>(operacao)) + ", Header:" + header +
-           ", Valor:" + FormataValor(valor) + ", Documento:" + doc);
+           ", Valor:" + valor.edit(2) + ", Documento:" + doc);
   if (OperacaoDePagamento(header) && Owner().MultiplosCartoes()) ConfirmarTransacoesAnteriores();
   Req().Clear();
   Req().SetHeader(header);
   Req().SetDocumentoVinculado(doc);
   Req().SetValorTotal(valor);
   std::vector<std::string> p;
-  if (valor > 0.0) {
+  if (valor.isPositive()) {
     p.push_back("39=2");
-    p.push_back("37=" + std::to_string(Arredonda2(valor).Raw() / 100));
+    p.push_back("37=" + std::to_string(valor.scaled(2, rtl::Rounding::HalfEven)));
     p.push_back("38=" + std::to_string(MoedaParaISO(moeda)));
   }
   if (!doc.empty()) p.push_back("40=" + rtl::Trim(doc));
@@ -274,35 +274,35 @@ bool TRUDaTEFDPayGoWeb::executarRequisicao() {
 }
 
 void TRUDaTEFDPayGoWeb::ATV() {
-  fazerRequisicao(OperacaoATV, "ATV", {}, 0, "", Currency());
+  fazerRequisicao(OperacaoATV, "ATV", {}, 0, "", rtl::Decimal());
   if (executarRequisicao()) ProcessarResposta();
 }
 
 bool TRUDaTEFDPayGoWeb::ADM() {
-  fazerRequisicao(OperacaoADM, "ADM", {}, 0, "", Currency());
+  fazerRequisicao(OperacaoADM, "ADM", {}, 0, "", rtl::Decimal());
   bool ok = executarRequisicao();
   if (ok) ProcessarResposta();
   return ok;
 }
 
-bool TRUDaTEFDPayGoWeb::CRT(Currency valor, const std::string& indice, const std::string& doc, int moeda) {
-  if (valor.Raw() != 0) ValidarPagamento(valor);
+bool TRUDaTEFDPayGoWeb::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int moeda) {
+  if (valor.raw() != 0) ValidarPagamento(valor);
   fazerRequisicao(OperacaoCRT, "CRT", {}, moeda, doc, valor);
   if (!executarRequisicao()) return false;
   return TRUDaTEFDClass::ProcessarRespostaPagamento(indice, valor);
 }
 
-bool TRUDaTEFDPayGoWeb::CHQ(Currency valor, const std::string& indice, const std::string& doc, const std::string&,
+bool TRUDaTEFDPayGoWeb::CHQ(rtl::Decimal valor, const std::string& indice, const std::string& doc, const std::string&,
                             char, const std::string&, const rtl::Date&, const std::string&, const std::string&,
                             const std::string&, const std::string&, const std::string&, const std::string&,
                             const std::string&, const std::string&) {
-  if (valor.Raw() != 0) ValidarPagamento(valor);
+  if (valor.raw() != 0) ValidarPagamento(valor);
   fazerRequisicao(OperacaoCHQ, "CHQ", {}, 0, doc, valor);
   if (!executarRequisicao()) return false;
   return TRUDaTEFDClass::ProcessarRespostaPagamento(indice, valor);
 }
 
-bool TRUDaTEFDPayGoWeb::PRE(Currency valor, const std::string& doc, int moeda) {
+bool TRUDaTEFDPayGoWeb::PRE(rtl::Decimal valor, const std::string& doc, int moeda) {
   fazerRequisicao(OperacaoPRE, "PRE", {}, moeda, doc, valor);
   bool ok = executarRequisicao();
   if (ok) ProcessarResposta();
@@ -314,11 +314,11 @@ bool TRUDaTEFDPayGoWeb::CNC() {
   return CNC(rede, nsu, Resp().DataHoraTransacaoLocal, Resp().ValorTotal, aut);
 }
 
-bool TRUDaTEFDPayGoWeb::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, Currency valor,
+bool TRUDaTEFDPayGoWeb::CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dh, rtl::Decimal valor,
                             const std::string& aut) {
   std::vector<std::string> x = {"53=" + rede, "88=" + nsu, "87=" + rtl::FormatDateTime("ddmmyy", dh),
                                 "115=" + rtl::FormatDateTime("hhnnss", dh),
-                                "96=" + std::to_string(CentavosArredondados(valor))};
+                                "96=" + std::to_string(valor.scaled(2))};
   if (!aut.empty()) {
     x.push_back("98=" + aut);
     x.push_back("254=" + aut);
@@ -352,7 +352,7 @@ void TRUDaTEFDPayGoWeb::NCN() {
   if (Resp().Confirmar) TRUDaTEFDClass::NCN();
 }
 
-void TRUDaTEFDPayGoWeb::NCN(const std::string& rede, const std::string& nsu, const std::string& fin, Currency,
+void TRUDaTEFDPayGoWeb::NCN(const std::string& rede, const std::string& nsu, const std::string& fin, rtl::Decimal,
                             const std::string&) {
   api_.FinalizarTransacao(REV_FISC_AUT, std::to_string(Resp().NumeroLoteTransacao), fin, nsu,
                           Resp().Estabelecimento, rede);
@@ -416,7 +416,7 @@ void TRUDaTEFDPayGoWeb::VerificarTransacoesPendentesClass(bool) {
         if (OnAvaliarTransacaoPendente) {
           const std::string msg = "Transação Pendente.\r\n" +
                                   rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", Resp().DataHoraTransacaoLocal) +
-                                  "\r\nR$ " + rtl::FormatFloat(",0.00", Resp().ValorTotal.ToDouble()) + "\r\n" +
+                                  "\r\nR$ " + Resp().ValorTotal.display(2) + "\r\n" +
                                   Resp().Rede + "\r\nNSU: " + Resp().NSU + " - Autorização: " +
                                   Resp().CodigoAutorizacaoTransacao;
           OnAvaliarTransacaoPendente(status, msg, Resp());

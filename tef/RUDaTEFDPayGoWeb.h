@@ -33,24 +33,24 @@ class TRUDaTEFDPayGoWeb : public TRUDaTEFDClass {
   void VerificarTransacoesPendentesClass(bool aVerificarCupom) override;
   void ATV() override;
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
   bool CDP(const std::string& entidadeCliente, std::string& resposta) override;
-  bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa, const rtl::Date& dataCheque,
            const std::string& banco, const std::string& agencia, const std::string& agenciaDC,
            const std::string& conta, const std::string& contaDC, const std::string& cheque,
            const std::string& chequeDC, const std::string& compensacao) override;
   void NCN() override;
-  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, Currency valor,
+  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, rtl::Decimal valor,
            const std::string& documentoVinculado) override;
   void CNF() override;
   void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
            const std::string& documentoVinculado) override;
   bool CNC() override;
-  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, Currency valor,
+  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, rtl::Decimal valor,
            const std::string& codigoAutorizacaoTransacao) override;
-  bool PRE(Currency valor, const std::string& documentoVinculado, int moeda) override;
+  bool PRE(rtl::Decimal valor, const std::string& documentoVinculado, int moeda) override;
   void ExibirMensagemPinPad(const std::string& msgPinPad) override;
 
  protected:
@@ -58,7 +58,7 @@ class TRUDaTEFDPayGoWeb : public TRUDaTEFDClass {
 
  private:
   void fazerRequisicao(std::uint16_t operacao, const std::string& header, const std::vector<std::string>& extras,
-                       int moeda, std::string documento, Currency valor);
+                       int moeda, std::string documento, rtl::Decimal valor);
   bool executarRequisicao();
   void carregarResposta();
   TRUDaTEFPGWebAPI api_;

@@ -24,7 +24,7 @@ void TRUDaTEFD::AgruparRespostasPendentes(TRUDaTEFDArrayGrupoRespostasPendentes&
     for (auto& e : grupo)
       if (e.IndiceFPG_ECF == r.IndiceFPG_ECF() && e.OrdemPagamento == r.OrdemPagamento()) g = &e;
     if (!g) {
-      grupo.push_back({r.IndiceFPG_ECF(), r.OrdemPagamento(), Currency()});
+      grupo.push_back({r.IndiceFPG_ECF(), r.OrdemPagamento(), rtl::Decimal()});
       g = &grupo.back();
     }
     g->Total = g->Total + r.ValorTotal;
@@ -48,7 +48,7 @@ void TRUDaTEFD::registrarPagamentos() {
       ordem = g.OrdemPagamento;
     } else {
       ++ordem;
-      if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao) > 0.0 && g.Total > 0.0)
+      if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao).isPositive() && g.Total.isPositive())
         ECFPagamento(g.IndiceFPG_ECF, g.Total);
     }
     for (int i = 0; i < respostasPendentes_.Count(); ++i) {
@@ -66,10 +66,10 @@ void TRUDaTEFD::registrarPagamentos() {
 
 // True when the receipt was closed or left open on purpose (nothing paid yet).
 bool TRUDaTEFD::fecharCupom() {
-  if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao) > 0.0) {
-    if (!(InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, 0) > 0.0)) return false;
+  if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao).isPositive()) {
+    if (!InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, rtl::Decimal()).isPositive()) return false;
     ComandarECF(Ecf::opeImprimePagamentos);
-    if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao) > 0.0) return false;
+    if (InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, kSemPadrao).isPositive()) return false;
   }
   ComandarECF(Ecf::opeFechaCupom);
   return true;

@@ -25,7 +25,7 @@ void TRUDaTEFDRespChaveada::ProcessarTipoInterno(const TRUDaTEFLinha& l) {
 }
 
 void TRUDaTEFDRespChaveada::ConteudoToProperty() {
-  ValorTotal = Currency();
+  ValorTotal = rtl::Decimal();
   ImagemComprovante1aVia.clear();
   ImagemComprovante2aVia.clear();
   const rtl::Date hoje = Hoje();
@@ -83,8 +83,8 @@ void TRUDaTEFDRespChaveada::ConteudoToProperty() {
           case 125: NumeroRecargaCelular = v; break;
           case 126: {
             bool ok = false;
-            Currency c = LeValorDecimal(v, ok);
-            ValorRecargaCelular = ok ? c : Currency();
+            rtl::Decimal c = LeValorDecimal(v, ok);
+            ValorRecargaCelular = ok ? c : rtl::Decimal();
             break;
           }
           case 127: CodigoOperadoraCelular = v; break;

@@ -24,8 +24,8 @@ void TRUDaTEFDTicketCar::AtivarGP() { throw ERUDaTEFDErro("TicketCar não pode s
 
 namespace {
 // A quantity or amount times a factor, rounded to a whole number (halves away from zero).
-std::string vezes(Currency v, int fator) {
-  std::int64_t raw = v.Raw() * fator;  // ten-thousandths
+std::string vezes(rtl::Decimal v, int fator) {
+  std::int64_t raw = v.raw() * fator;  // ten-thousandths
   std::int64_t q = raw / 10000, r = raw % 10000;
   if (r >= 5000) ++q;
   if (r <= -5000) --q;
@@ -33,7 +33,7 @@ std::string vezes(Currency v, int fator) {
 }
 }  // namespace
 
-std::string TRUDaTEFDTicketCar::Requisicao(const std::string& operacao, Currency valor) {
+std::string TRUDaTEFDTicketCar::Requisicao(const std::string& operacao, rtl::Decimal valor) {
   const rtl::Time t = Owner().Relogio().time;
   const std::string segundos = std::to_string(t.hour * 3600 + t.minute * 60 + t.second);
   std::vector<std::string> l;
@@ -72,7 +72,7 @@ std::string TRUDaTEFDTicketCar::Requisicao(const std::string& operacao, Currency
   return texto;
 }
 
-bool TRUDaTEFDTicketCar::enviar(const std::string& operacao, Currency valor) {
+bool TRUDaTEFDTicketCar::enviar(const std::string& operacao, rtl::Decimal valor) {
   TRUDaTEFD& o = Owner();
   GravarBytes(ArqTemp(), Utf8ParaCp1252(Requisicao(operacao, valor)), true);
   std::error_code ec;
@@ -109,7 +109,7 @@ bool TRUDaTEFDTicketCar::enviar(const std::string& operacao, Currency valor) {
   return feito;
 }
 
-bool TRUDaTEFDTicketCar::transacao(const std::string& operacao, const std::string& documento, Currency valor) {
+bool TRUDaTEFDTicketCar::transacao(const std::string& operacao, const std::string& documento, rtl::Decimal valor) {
   ApagarArquivo(ArqTemp());
   ApagarArquivo(ArqReq());
   ApagarArquivo(ArqSTS());
@@ -138,23 +138,23 @@ bool TRUDaTEFDTicketCar::transacao(const std::string& operacao, const std::strin
   c.GravaInformacao(899, 100, "CRT");
   c.GravaInformacao(899, 101, std::to_string(Sequencia()));
   c.GravaInformacao(899, 102, documento);
-  c.GravaInformacao(899, 103, std::to_string(CentavosArredondados(valor)));
+  c.GravaInformacao(899, 103, std::to_string(valor.scaled(2)));
   c.GravaInformacao(899, 104, "CRT");
   r.TipoGP = TRUDaTEFDTipo::gpTicketCar;
   r.ConteudoToProperty();
   return true;
 }
 
-bool TRUDaTEFDTicketCar::ADM() { return transacao("ADM", "0", Currency()); }
+bool TRUDaTEFDTicketCar::ADM() { return transacao("ADM", "0", rtl::Decimal()); }
 
-bool TRUDaTEFDTicketCar::CRT(Currency valor, const std::string& indice, const std::string& doc, int) {
+bool TRUDaTEFDTicketCar::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int) {
   ValidarPagamento(valor);
   if (!transacao("CRT", doc, valor)) return false;
   ProcessarRespostaPagamento(indice, valor);
   return true;
 }
 
-bool TRUDaTEFDTicketCar::ProcessarRespostaPagamento(const std::string& indice, Currency valor) {
+bool TRUDaTEFDTicketCar::ProcessarRespostaPagamento(const std::string& indice, rtl::Decimal valor) {
   return ProcessarPagamentoDireto(indice, valor, std::make_unique<TRUDaTEFDRespChaveada>(true), kImpressoraNaoResponde,
                                   false);
 }

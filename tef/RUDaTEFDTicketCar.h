@@ -11,7 +11,7 @@ namespace tef {
 struct TRUDaTEFDTicketCarDadosVenda {
   int NumGNF = 0, NumCOO = 0, NumCNF = 0, CodProduto = 0, IndProdServ = 0, IndISS = 0, PosTotalizador = 0;
   std::string CodTCS, DescricaoProduto;
-  Currency QuantProduto, VlrDesconto, VlrUnitario;
+  rtl::Decimal QuantProduto, VlrDesconto, VlrUnitario;
 };
 
 class TRUDaTEFDTicketCar : public TRUDaTEFDClass {
@@ -23,25 +23,25 @@ class TRUDaTEFDTicketCar : public TRUDaTEFDClass {
   std::function<void(std::vector<std::string>& listaProdutos)> OnObtemListaProdutos;
 
   // The request text for an operation ("ADM" or "CRT").
-  std::string Requisicao(const std::string& operacao, Currency valor);
+  std::string Requisicao(const std::string& operacao, rtl::Decimal valor);
 
-  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) override;
+  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) override;
   void AtivarGP() override;
   void VerificaAtivo() override {}
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
-  bool CHQ(Currency, const std::string&, const std::string&, const std::string&, char, const std::string&,
+  bool CHQ(rtl::Decimal, const std::string&, const std::string&, const std::string&, char, const std::string&,
            const rtl::Date&, const std::string&, const std::string&, const std::string&, const std::string&,
            const std::string&, const std::string&, const std::string&, const std::string&) override {
     return false;
   }
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string&, const std::string&, const std::string&, Currency, const std::string&) override {}
+  void NCN(const std::string&, const std::string&, const std::string&, rtl::Decimal, const std::string&) override {}
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, Currency, const std::string&) override {
+  bool CNC(const std::string&, const std::string&, const rtl::DateTime&, rtl::Decimal, const std::string&) override {
     return true;
   }
 
@@ -49,8 +49,8 @@ class TRUDaTEFDTicketCar : public TRUDaTEFDClass {
   std::string NomeClasse() const override { return "TRUDaTEFDTicketCar"; }
 
  private:
-  bool transacao(const std::string& operacao, const std::string& documento, Currency valor);
-  bool enviar(const std::string& operacao, Currency valor);
+  bool transacao(const std::string& operacao, const std::string& documento, rtl::Decimal valor);
+  bool enviar(const std::string& operacao, rtl::Decimal valor);
   TRUDaTEFArquivo status_, resposta_;
 };
 

@@ -42,8 +42,8 @@ void TRUDaTEFDRespVeSPague::ConteudoToProperty() {
     const std::string v = Cp1252ParaUtf8(DesescaparBytes(l.Informacao));
     auto valor = [&] {
       bool ok = false;
-      Currency c = LeValorDecimal(v, ok);
-      return ok ? c : Currency();
+      rtl::Decimal c = LeValorDecimal(v, ok);
+      return ok ? c : rtl::Decimal();
     };
     if (chave == "transacao_administradora") {
       NomeAdministradora = Rede = NFCeSAT.Bandeira = v;
@@ -104,8 +104,8 @@ void TRUDaTEFDRespVeSPague::ConteudoToProperty() {
       Parcelas.clear();
       for (std::size_t k = 1; k < lv.size(); ++k) {
         bool ok = false;
-        Currency c = LeValorDecimal(lv[k], ok);
-        Parcelas.push_back({LerDataHora(ld[k]).date, ok ? c : Currency(), ""});
+        rtl::Decimal c = LeValorDecimal(lv[k], ok);
+        Parcelas.push_back({LerDataHora(ld[k]).date, ok ? c : rtl::Decimal(), ""});
       }
     }
   }
@@ -399,8 +399,8 @@ void TRUDaTEFDVeSPague::ExecutarColeta() {
     if (temResposta) {
       if (tipo == 'N') {
         bool ok = false;
-        Currency v = LeValorDecimal(resposta, ok);
-        reqVS_.AddParamDouble("automacao_coleta_informacao", ok ? v : Currency());
+        rtl::Decimal v = LeValorDecimal(resposta, ok);
+        reqVS_.AddParamDouble("automacao_coleta_informacao", ok ? v : rtl::Decimal());
       } else {
         reqVS_.AddParamString("automacao_coleta_informacao", resposta);
       }
@@ -420,13 +420,13 @@ void TRUDaTEFDVeSPague::ExecutarColeta() {
 }
 
 int TRUDaTEFDVeSPague::enviarTransacao(const std::string& transacao, const std::string& header,
-                                       const std::string& linhaExtra, std::string documento, Currency valor) {
+                                       const std::string& linhaExtra, std::string documento, rtl::Decimal valor) {
   if (AguardandoResposta()) throw ERUDaTEFDErro("Requisição anterior não concluida");
   cancelandoTransacao_ = rtl::UpperCase(transacao) == "ADMINISTRACAO CANCELAR";
   IniciarServico();
   reqVS_.SetServico("executar");
   reqVS_.AddParamString("transacao", transacao);
-  if (valor > 0.0) reqVS_.AddParamDouble("transacao_valor", valor);
+  if (valor.isPositive()) reqVS_.AddParamDouble("transacao_valor", valor);
   if (!TransacaoOpcao.empty()) reqVS_.AddParamString("transacao_opcao", TransacaoOpcao);
   if (transacao == TransacaoCRT) reqVS_.AddParamInteger("transacao_valor_ajuste", 0);
   if (!linhaExtra.empty()) reqVS_.AddLinha(linhaExtra);
@@ -440,7 +440,7 @@ int TRUDaTEFDVeSPague::enviarTransacao(const std::string& transacao, const std::
   c.GravaInformacao(899, 100, header);
   c.GravaInformacao(899, 101, std::to_string(seq));
   c.GravaInformacao(899, 102, documento);
-  c.GravaInformacao(899, 103, std::to_string(CentavosArredondados(valor)));
+  c.GravaInformacao(899, 103, std::to_string(valor.scaled(2)));
   c.GravaInformacao(27, 0, transacao + "|" + std::to_string(seq));
   Resp().TipoGP = TRUDaTEFDTipo::gpVeSPague;
   Req().Clear();
@@ -533,7 +533,7 @@ void TRUDaTEFDVeSPague::ProcessarResposta() {
   pend.Clear();
 }
 
-bool TRUDaTEFDVeSPague::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) {
+bool TRUDaTEFDVeSPague::ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) {
   return ProcessarPagamentoDireto(indiceFPG_ECF, valor, std::make_unique<TRUDaTEFDRespVeSPague>(),
                                   kImpressoraNaoResponde, true);
 }
@@ -576,7 +576,7 @@ bool TRUDaTEFDVeSPague::ADM() {
     }
   }
   if (!transacao.empty()) {
-    int codigo = enviarTransacao(transacao, "ADM", "", "", Currency());
+    int codigo = enviarTransacao(transacao, "ADM", "", "", rtl::Decimal());
     if (codigo < 2) codigo = carregarResposta();
     aprovado = codigo < 2;
     ProcessarResposta();
@@ -587,7 +587,7 @@ bool TRUDaTEFDVeSPague::ADM() {
   return aprovado;
 }
 
-bool TRUDaTEFDVeSPague::CRT(Currency valor, const std::string& indice, const std::string& doc, int) {
+bool TRUDaTEFDVeSPague::CRT(rtl::Decimal valor, const std::string& indice, const std::string& doc, int) {
   ValidarPagamento(valor);
   const std::string transacao = rtl::LowerCase(TransacaoPix) == "digital pagar" ? "Digital Pagar" : TransacaoCRT;
   int codigo = enviarTransacao(transacao, "CRT", "", doc, valor);
@@ -599,7 +599,7 @@ bool TRUDaTEFDVeSPague::CRT(Currency valor, const std::string& indice, const std
   return codigo < 2;
 }
 
-bool TRUDaTEFDVeSPague::CHQ(Currency valor, const std::string& indice, const std::string& doc, const std::string&,
+bool TRUDaTEFDVeSPague::CHQ(rtl::Decimal valor, const std::string& indice, const std::string& doc, const std::string&,
                             char, const std::string&, const rtl::Date&, const std::string&, const std::string&,
                             const std::string&, const std::string&, const std::string&, const std::string&,
                             const std::string&, const std::string&) {
@@ -613,7 +613,7 @@ bool TRUDaTEFDVeSPague::CHQ(Currency valor, const std::string& indice, const std
   return codigo < 2;
 }
 
-bool TRUDaTEFDVeSPague::CNC(const std::string&, const std::string& nsu, const rtl::DateTime&, Currency valor,
+bool TRUDaTEFDVeSPague::CNC(const std::string&, const std::string& nsu, const rtl::DateTime&, rtl::Decimal valor,
                             const std::string&) {
   const std::string extra = rtl::Trim(nsu).empty() ? "" : "transacao_nsu=\"" + rtl::Trim(nsu) + "\"";
   int codigo = enviarTransacao(TransacaoCNC, "CNC", extra, "", valor);
@@ -639,7 +639,7 @@ void TRUDaTEFDVeSPague::CNF(const std::string&, const std::string& nsu, const st
 }
 
 void TRUDaTEFDVeSPague::NCN(const std::string&, const std::string& nsu, const std::string& finalizacao,
-                            Currency valor, const std::string&) {
+                            rtl::Decimal valor, const std::string&) {
   if (finalizacao.empty()) {
     FinalizarRequisicao();
     return;
@@ -660,7 +660,7 @@ void TRUDaTEFDVeSPague::NCN(const std::string&, const std::string& nsu, const st
   }
 }
 
-void TRUDaTEFDVeSPague::desfazerTransacaoPendente(const std::string& nsu, Currency valor) {
+void TRUDaTEFDVeSPague::desfazerTransacaoPendente(const std::string& nsu, rtl::Decimal valor) {
   const std::string extra = rtl::Trim(nsu).empty() ? "" : "transacao_nsu=\"" + rtl::Trim(nsu) + "\"";
   if (TemPendencias) TransacaoOpcao = "Confirmar";
   if (enviarTransacao(TransacaoPendente, "ADM", extra, "", valor) == 0) carregarResposta();

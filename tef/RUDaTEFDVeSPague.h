@@ -66,24 +66,24 @@ class TRUDaTEFDVeSPague : public TRUDaTEFDClass {
   void ATV() override;
   void FinalizarRequisicao() override;
   void ProcessarResposta() override;
-  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, Currency valor) override;
+  bool ProcessarRespostaPagamento(const std::string& indiceFPG_ECF, rtl::Decimal valor) override;
   void VerificarTransacoesPendentesClass(bool aVerificarCupom) override;
   bool ADM() override;
-  bool CRT(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CRT(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            int moeda) override;
-  bool CHQ(Currency valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
+  bool CHQ(rtl::Decimal valor, const std::string& indiceFPG_ECF, const std::string& documentoVinculado,
            const std::string& cmc7, char tipoPessoa, const std::string& documentoPessoa, const rtl::Date& dataCheque,
            const std::string& banco, const std::string& agencia, const std::string& agenciaDC,
            const std::string& conta, const std::string& contaDC, const std::string& cheque,
            const std::string& chequeDC, const std::string& compensacao) override;
   using TRUDaTEFDClass::NCN;
-  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, Currency valor,
+  void NCN(const std::string& rede, const std::string& nsu, const std::string& finalizacao, rtl::Decimal valor,
            const std::string& documentoVinculado) override;
   using TRUDaTEFDClass::CNF;
   void CNF(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
            const std::string& documentoVinculado) override;
   using TRUDaTEFDClass::CNC;
-  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, Currency valor,
+  bool CNC(const std::string& rede, const std::string& nsu, const rtl::DateTime& dataHoraTransacao, rtl::Decimal valor,
            const std::string& codigoAutorizacaoTransacao) override;
 
   // Bounds of the loops that repeat until the manager answers as expected.
@@ -94,10 +94,10 @@ class TRUDaTEFDVeSPague : public TRUDaTEFDClass {
 
  private:
   int enviarTransacao(const std::string& transacao, const std::string& header, const std::string& linhaExtra,
-                      std::string documento, Currency valor);
+                      std::string documento, rtl::Decimal valor);
   int carregarResposta();
   void finalizarDesfazimento();
-  void desfazerTransacaoPendente(const std::string& nsu, Currency valor);
+  void desfazerTransacaoPendente(const std::string& nsu, rtl::Decimal valor);
   std::string erroSocket(const char* inicio);
   void enviar();
   std::string textoParaLog(const std::string& frame) const;

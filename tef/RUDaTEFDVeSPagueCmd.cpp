@@ -87,8 +87,8 @@ void TRUDaTEFDVeSPagueCmd::AddParamString(const std::string& nome, const std::st
     params_.push_back(linha);
 }
 
-void TRUDaTEFDVeSPagueCmd::AddParamDouble(const std::string& nome, Currency v) {
-  std::int64_t raw = v.Raw();
+void TRUDaTEFDVeSPagueCmd::AddParamDouble(const std::string& nome, rtl::Decimal v) {
+  std::int64_t raw = v.raw();
   std::string s = std::to_string(raw / 10000);
   std::int64_t frac = raw % 10000;
   if (frac < 0) frac = -frac;
@@ -127,10 +127,10 @@ long long TRUDaTEFDVeSPagueCmd::GetParamInteger(const std::string& nome) const {
   return rtl::StrToInt64Def(GetParamString(nome), 0);
 }
 
-Currency TRUDaTEFDVeSPagueCmd::GetParamDouble(const std::string& nome) const {
+rtl::Decimal TRUDaTEFDVeSPagueCmd::GetParamDouble(const std::string& nome) const {
   bool ok = false;
-  Currency v = LeValorDecimal(GetParamString(nome), ok);
-  return ok ? v : Currency();
+  rtl::Decimal v = LeValorDecimal(GetParamString(nome), ok);
+  return ok ? v : rtl::Decimal();
 }
 
 int TRUDaTEFDVeSPagueCmd::Sequencial() {

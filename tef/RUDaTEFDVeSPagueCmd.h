@@ -38,7 +38,7 @@ class TRUDaTEFDVeSPagueCmd {
 
   void AddParamString(const std::string& nome, const std::string& texto);
   void AddParamInteger(const std::string& nome, long long v) { AddParamString(nome, std::to_string(v)); }
-  void AddParamDouble(const std::string& nome, Currency v);
+  void AddParamDouble(const std::string& nome, rtl::Decimal v);
   void AddParamDateTime(const std::string& nome, const rtl::DateTime& v, char tipo) {
     AddParamString(nome, FormatarDataHora(v, tipo));
   }
@@ -50,7 +50,7 @@ class TRUDaTEFDVeSPagueCmd {
   // The value as stored (quotes and escapes kept).
   std::string GetParamRaw(const std::string& nome) const;
   long long GetParamInteger(const std::string& nome) const;
-  Currency GetParamDouble(const std::string& nome) const;
+  rtl::Decimal GetParamDouble(const std::string& nome) const;
   rtl::DateTime GetParamDateTime(const std::string& nome) const { return LerDataHora(GetParamString(nome)); }
   std::vector<std::string> GetParamStrings(const std::string& nome) const { return SepararLista(GetParamRaw(nome)); }
 

@@ -16,7 +16,7 @@ void TRUDaTEFDReq::Clear() {
   header_.clear();
   documentoVinculado_.clear();
   id_ = 0;
-  valorTotal_ = Currency();
+  valorTotal_ = rtl::Decimal();
   tipoPessoa_ = 'F';
 }
 
@@ -35,7 +35,7 @@ void TRUDaTEFDReq::SetDocumentoVinculado(const std::string& v) {
   documentoVinculado_ = d;
   Conteudo.GravaInformacao(2, 0, d);
 }
-void TRUDaTEFDReq::SetValorTotal(Currency v) {
+void TRUDaTEFDReq::SetValorTotal(rtl::Decimal v) {
   valorTotal_ = v;
   Conteudo.GravaInformacao(3, 0, inf::DeValor(v));
 }
@@ -69,7 +69,7 @@ void TRUDaTEFResp::Clear() {
   Header.clear();
   ID = 0;
   DocumentoVinculado.clear();
-  ValorTotal = Currency();
+  ValorTotal = rtl::Decimal();
   Moeda = 0;
   CMC7.clear();
   TipoPessoa = ' ';
@@ -118,7 +118,7 @@ void TRUDaTEFResp::Clear() {
   TipoOperacao = TRUDaTEFRespTipoOperacao::opOutras;
   ParceladoPor = TRUDaTEFRespParceladoPor::parcNenhum;
   Confirmar = Sucesso = false;
-  ValorOriginal = Saque = Desconto = TaxaServico = ValorRecargaCelular = ValorEntradaCDC = Currency();
+  ValorOriginal = Saque = Desconto = TaxaServico = ValorRecargaCelular = ValorEntradaCDC = rtl::Decimal();
   CodigoOperadoraCelular.clear();
   NomeOperadoraCelular.clear();
   NumeroRecargaCelular.clear();
@@ -442,23 +442,23 @@ void TRUDaTEFDRespTXT::ConteudoToProperty() {
 
 // --- pending list ----------------------------------------------------------------------
 
-Currency TRUDaTEFDRespostasPendentes::TotalPago() const {
-  Currency s;
+rtl::Decimal TRUDaTEFDRespostasPendentes::TotalPago() const {
+  rtl::Decimal s;
   for (const auto& r : itens_) s = s + (r->ValorTotal - r->Saque);
-  return Arredonda2(s);
+  return s.round(2, rtl::Rounding::HalfEven);
 }
 
-Currency TRUDaTEFDRespostasPendentes::TotalDesconto() const {
-  Currency s;
+rtl::Decimal TRUDaTEFDRespostasPendentes::TotalDesconto() const {
+  rtl::Decimal s;
   for (const auto& r : itens_) s = s + r->Desconto;
-  return Currency() - Arredonda2(s);
+  return rtl::Decimal() - s.round(2, rtl::Rounding::HalfEven);
 }
 
-Currency TRUDaTEFDRespostasPendentes::SaldoRestante() const {
-  Currency s;
+rtl::Decimal TRUDaTEFDRespostasPendentes::SaldoRestante() const {
+  rtl::Decimal s;
   for (const auto& r : itens_)
     if (r->OrdemPagamento() == 0) s = s + (r->ValorTotal - r->Saque + r->Desconto);
-  return Arredonda2(SaldoAPagar - Arredonda2(s));
+  return (SaldoAPagar - s.round(2, rtl::Rounding::HalfEven)).round(2, rtl::Rounding::HalfEven);
 }
 
 // --- parameters -------------------------------------------------------------------------

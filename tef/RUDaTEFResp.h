@@ -29,8 +29,8 @@ class TRUDaTEFDReq {
   void SetID(int v);
   const std::string& DocumentoVinculado() const { return documentoVinculado_; }
   void SetDocumentoVinculado(const std::string& v);  // only the digits remain
-  Currency ValorTotal() const { return valorTotal_; }
-  void SetValorTotal(Currency v);
+  rtl::Decimal ValorTotal() const { return valorTotal_; }
+  void SetValorTotal(rtl::Decimal v);
   void SetMoeda(int v);
   void SetCMC7(const std::string& v);
   void SetTipoPessoa(char v);
@@ -53,7 +53,7 @@ class TRUDaTEFDReq {
  private:
   std::string header_, documentoVinculado_;
   int id_ = 0;
-  Currency valorTotal_;
+  rtl::Decimal valorTotal_;
   char tipoPessoa_ = 'F';
 };
 
@@ -62,12 +62,12 @@ enum class TRUDaTEFRespTipoOperacao { opOutras, opAvista, opParcelado, opPreData
 
 struct TRUDaTEFRespParcela {
   rtl::Date Vencimento;
-  Currency Valor;
+  rtl::Decimal Valor;
   std::string NSUParcela;
 };
 
 struct TRUDaTEFRespCB {
-  Currency Acrescimo, Desconto, ValorOriginal, ValorPago;
+  rtl::Decimal Acrescimo, Desconto, ValorOriginal, ValorPago;
   rtl::Date DataPagamento, DataVencimento;
   std::string Documento, NSUCancelamento, NSUTransacaoCB;
   int TipoDocumento = 0;
@@ -75,7 +75,7 @@ struct TRUDaTEFRespCB {
 
 struct TRUDaTEFRespListaCB {
   std::vector<TRUDaTEFRespCB> Itens;
-  Currency TotalTitulos, TotalTitulosNaoPago;
+  rtl::Decimal TotalTitulos, TotalTitulosNaoPago;
   void Clear() { *this = TRUDaTEFRespListaCB(); }
 };
 
@@ -97,7 +97,7 @@ class TRUDaTEFResp {
   std::string Header;
   int ID = 0;
   std::string DocumentoVinculado;
-  Currency ValorTotal;
+  rtl::Decimal ValorTotal;
   int Moeda = 0;
   std::string CMC7;
   char TipoPessoa = ' ';
@@ -130,7 +130,7 @@ class TRUDaTEFResp {
   TRUDaTEFRespTipoOperacao TipoOperacao = TRUDaTEFRespTipoOperacao::opOutras;
   TRUDaTEFRespParceladoPor ParceladoPor = TRUDaTEFRespParceladoPor::parcNenhum;
   bool Confirmar = false, Sucesso = false;
-  Currency ValorOriginal, Saque, Desconto, TaxaServico, ValorRecargaCelular, ValorEntradaCDC;
+  rtl::Decimal ValorOriginal, Saque, Desconto, TaxaServico, ValorRecargaCelular, ValorEntradaCDC;
   std::string CodigoOperadoraCelular, NomeOperadoraCelular, NumeroRecargaCelular, ModalidadePagto,
       ModalidadePagtoDescrita, ModalidadePagtoExtenso, CodigoRedeAutorizada, QRCode, IdCarteiraDigital,
       NomeCarteiraDigital, CodigoPSP, NSU_TEF;
@@ -197,7 +197,7 @@ class TRUDaTEFDRespTXT : public TRUDaTEFDResp {
 // Owning list of the approved responses waiting for their receipt, with the totals.
 class TRUDaTEFDRespostasPendentes {
  public:
-  Currency SaldoAPagar;
+  rtl::Decimal SaldoAPagar;
 
   int Count() const { return static_cast<int>(itens_.size()); }
   bool empty() const { return itens_.empty(); }
@@ -207,11 +207,11 @@ class TRUDaTEFDRespostasPendentes {
   void Clear() { itens_.clear(); }
 
   // Sum of ValorTotal minus Saque, rounded.
-  Currency TotalPago() const;
+  rtl::Decimal TotalPago() const;
   // Sum of Desconto, rounded and negated.
-  Currency TotalDesconto() const;
+  rtl::Decimal TotalDesconto() const;
   // SaldoAPagar minus what the payments not yet registered on the receipt cover.
-  Currency SaldoRestante() const;
+  rtl::Decimal SaldoRestante() const;
 
  private:
   std::vector<std::unique_ptr<TRUDaTEFDResp>> itens_;
@@ -220,7 +220,7 @@ class TRUDaTEFDRespostasPendentes {
 struct TRUDaTEFDGrupoRespostasPendentes {
   std::string IndiceFPG_ECF;
   int OrdemPagamento = 0;
-  Currency Total;
+  rtl::Decimal Total;
 };
 using TRUDaTEFDArrayGrupoRespostasPendentes = std::vector<TRUDaTEFDGrupoRespostasPendentes>;
 

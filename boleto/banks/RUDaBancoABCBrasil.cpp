@@ -361,8 +361,8 @@ void TRUDaBancoABCBrasil::ZerarContadoresRemessa() {
   ISequencia = 0;
   fpQtdCobrancaSimples = fpQtdCobrancaVinculada = fpQtdCobrancaCaucionada = fpQtdCobrancaDescontada = 0;
   fpTotalCobrancaSimples = fpTotalCobrancaVinculada = fpTotalCobrancaCaucionada = fpTotalCobrancaDescontada =
-      Currency();
-  vTotalTitulos = Currency();
+      rtl::Decimal();
+  vTotalTitulos = rtl::Decimal();
 }
 
 std::string TRUDaBancoABCBrasil::GetLocalPagamento() {

@@ -50,9 +50,9 @@ class TRUDaBancoABCBrasil : public TRUDaBancoClass {
   int ISequencia = 0;
   int fpQtdCobrancaSimples = 0, fpQtdCobrancaVinculada = 0, fpQtdCobrancaCaucionada = 0,
       fpQtdCobrancaDescontada = 0;
-  Currency fpTotalCobrancaSimples, fpTotalCobrancaVinculada, fpTotalCobrancaCaucionada, fpTotalCobrancaDescontada;
+  rtl::Decimal fpTotalCobrancaSimples, fpTotalCobrancaVinculada, fpTotalCobrancaCaucionada, fpTotalCobrancaDescontada;
   // CNAB 400: sum of the document values of the file.
-  Currency vTotalTitulos;
+  rtl::Decimal vTotalTitulos;
 };
 
 }  // namespace boleto

@@ -12,7 +12,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string ddmmyyyy(const rtl::Date& d) { return DataOuZeros(d, "ddmmyyyy"); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 std::string nomeArquivo(const std::string& nome) { return UpperCase(RemoveAccents(PadRight(nome, 30))); }
@@ -84,8 +84,8 @@ std::string TRUDaBancoABCBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
   c.TipoDocumento = 2;
   c.ResponEmissao = TRUDaResponEmissao::tbCliEmite;
 
-  const bool juros = t.ValorMoraJuros > 0;
-  const bool desconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
+  const bool juros = t.ValorMoraJuros.isPositive();
+  const bool desconto = t.ValorDesconto.isPositive() && !t.DataDesconto.isNull();
   t.Instrucao1 = Trim(t.Instrucao1);
   t.Instrucao2 = Trim(t.Instrucao2);
   std::string diasProtesto = "00";
@@ -157,13 +157,13 @@ std::string TRUDaBancoABCBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (213, 28, brancos(28), "Brancos");
 
   // The fine from its date; a fine without a date is written without one (zeros).
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
   r(18, 1, "0", "Desconto 2")(19, 8, "00000000", "Data do desconto 2")(27, 15, Replicate('0', 15), "Desconto 2")
    (42, 1, "0", "Desconto 3")(43, 8, "00000000", "Data do desconto 3")(51, 15, Replicate('0', 15), "Desconto 3")
    (66, 1, multa ? "2" : "0", "Código da multa")(67, 8, multa ? ddmmyyyy(t.DataMulta) : "00000000", "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 10000), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(4, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 151, brancos(151), "Brancos");
 
   TRegistroCNAB m("segmento S", &t);

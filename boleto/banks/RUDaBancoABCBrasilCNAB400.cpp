@@ -14,7 +14,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string sequencial(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 std::string semAcento(const std::string& s, std::size_t n) { return PadRight(RemoveAccents(s), n); }
@@ -31,7 +31,7 @@ std::string especie(const std::string& e) {
 }  // namespace
 
 void TRUDaBancoABCBrasil::GerarRegistroHeader400(int, TStringList& remessa) {
-  vTotalTitulos = Currency();
+  vTotalTitulos = rtl::Decimal();
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
   r(1, 11, "01REMESSA01", "Identificação")(12, 15, PadRight("COBRANCA", 15), "Serviço")
@@ -58,10 +58,10 @@ void TRUDaBancoABCBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   std::int64_t multa = 0;
   if (t.MultaValorFixo) {
     codigoMulta = "1";
-    multa = RoundHalfEven(static_cast<double>(t.ValorDocumento().Cents()) * t.PercentualMulta / 100.0);
-  } else if (t.PercentualMulta > 0) {
+    multa = t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2);
+  } else if (t.PercentualMulta.isPositive()) {
     codigoMulta = "2";
-    multa = RoundHalfEven(t.PercentualMulta * 10000);
+    multa = t.PercentualMulta.scaled(4, rtl::Rounding::HalfEven);
   }
   std::string carteira = "0";
   switch (StrToIntDef(Trim(t.Carteira()), 0)) {

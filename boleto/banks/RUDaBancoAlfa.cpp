@@ -10,7 +10,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 // A text read as a whole number (0 when it is not one), zero-padded and cut to `n`.
 std::string numero(const std::string& s, std::size_t n) { return IntZero(StrToIntDef(s, 0), n); }
 

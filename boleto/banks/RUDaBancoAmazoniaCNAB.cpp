@@ -10,7 +10,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v) { return IntZero(v.Cents(), 15); }
+std::string cents(rtl::Decimal v) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), 15); }
 std::string dias(const rtl::Date& de, const rtl::Date& ate, std::size_t n) {
   return PadLeft(std::to_string(DaysBetween(de, ate)), n, '0');
 }
@@ -96,8 +96,8 @@ std::string TRUDaBancoAmazonia::GerarRegistroTransacao240(TRUDaTitulo& t) {
   if (c.ResponEmissao == TRUDaResponEmissao::tbBancoNaoReemite) emissao = "52";
   const std::string tipoDocumento = c.TipoDocumento == 0 ? "1" : std::to_string(c.TipoDocumento);
   const std::string codigoCarteira = PadRight(std::to_string(carteira).substr(0, 1), 1, '0');
-  const bool juros = t.ValorMoraJuros > 0;
-  const bool desconto = t.ValorDesconto > 0;
+  const bool juros = t.ValorMoraJuros.isPositive();
+  const bool desconto = t.ValorDesconto.isPositive();
   const bool temDataDesconto = DaySerial(t.DataDesconto) > 0;
   const bool protesto = DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento();
   const bool baixa = DaySerial(t.DataBaixa) > 0 && t.DataBaixa > t.Vencimento();
@@ -146,14 +146,14 @@ std::string TRUDaBancoAmazonia::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (155, 15, Replicate('0', 15), "Zeros")(170, 40, Replicate(' ', 40), "Brancos")(210, 3, "000", "Banco")
    (213, 28, Replicate(' ', 28), "Brancos");
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   // The fine date is the title's fine date; the interest date stands in when none is given.
   const rtl::Date dataMulta = DaySerial(t.DataMulta) > 0 ? t.DataMulta : t.DataMoraJuros;
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
   r(18, 48, "0" + Replicate('0', 23) + "0" + Replicate('0', 23), "Descontos 2 e 3")(66, 1, multa ? "2" : "0", "Multa")
    (67, 8, multa ? DataOuZeros(dataMulta, "ddmmyyyy") : "00000000", "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 32, Replicate('0', 32), "Zeros")(232, 9, Replicate(' ', 9), "Brancos");
   return p.Texto(240) + "\r\n" + q.Texto(240) + "\r\n" + r.Texto(240);
 }

@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 // "ddmmyyyy" of a return; a null date for zeros or a text that is not a date.
 rtl::Date data8(const std::string& s) { return ParseDDMMYYYY(s); }
@@ -101,12 +101,12 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
       modalidade == 1 || modalidade == 2 ? PadLeft(MontarCampoNossoNumero(t), 12, '0') : Replicate('0', 12);
   std::string juros = "00";
   t.Instrucao1 = "00";
-  if (t.ValorMoraJuros > 0) {
+  if (t.ValorMoraJuros.isPositive()) {
     juros = "50";
     t.Instrucao1 = "01";
   }
   std::string dias1 = "00", dias2 = "00";
-  t.Instrucao2 = t.PercentualMulta > 0 ? "03" : "00";
+  t.Instrucao2 = t.PercentualMulta.isPositive() ? "03" : "00";
   if (!ad.DataLimitePagto.isNull()) {
     const std::string limite = ad.DataLimitePagto != t.Vencimento() ? "94" : "13";
     const std::string dias = NumeroSemCorte(std::llabs(DaysBetween(t.Vencimento(), ad.DataLimitePagto)), 2);
@@ -129,7 +129,7 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
     t.Instrucao1 = "09";
     dias1 = NumeroSemCorte(dias, 2);
   }
-  const bool desconto = t.ValorDesconto > 0;
+  const bool desconto = t.ValorDesconto.isPositive();
   const std::string convenio = Trim(c.Convenio).empty() ? std::string("0050") : Copy(c.Convenio, 1, 4);
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "1" : s.Pessoa == TRUDaPessoa::pJuridica ? "2" : "9";
   std::string endereco = s.Logradouro + ", " + s.Numero + " " + s.Complemento;
@@ -151,7 +151,7 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (254, 8, desconto ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
    (262, 14, cents(t.ValorDesconto, 14), "Valor do desconto")(276, 2, t.Instrucao1, "Instrução 1")
    (278, 2, dias1, "Dias da instrução 1")(280, 2, t.Instrucao2, "Instrução 2")(282, 2, dias2, "Dias da instrução 2")
-   (284, 5, IntZero(RoundHalfEven(t.PercentualMulta * 100), 5), "Multa")(289, 40, PadRight(c.Nome, 40), "Beneficiário")
+   (284, 5, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 5), "Multa")(289, 40, PadRight(c.Nome, 40), "Beneficiário")
    (329, 72, Replicate(' ', 72), "Brancos");
   remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }

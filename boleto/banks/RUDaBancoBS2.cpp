@@ -12,7 +12,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 const tabela::CodigoTipo kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado}, {3, TO::toRetornoRegistroRecusado},
@@ -116,7 +116,7 @@ void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
                                    : g.Pessoa == TRUDaPessoa::pFisica   ? "1"
                                    : g.Pessoa == TRUDaPessoa::pJuridica ? "2"
                                                                         : "9";
-  const std::int64_t multa = RoundHalfEven(t.PercentualMulta * 100);
+  const std::int64_t multa = t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven);
   const bool versao2 = LayoutVersaoArquivo > 1;
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "01"
                              : s.Pessoa == TRUDaPessoa::pJuridica ? "02"
@@ -138,7 +138,7 @@ void TRUDaBancoBS2::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (149, 1, EspecieDocToCod(t.EspecieDoc), "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
    (151, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")(159, 2, "  ", "Brancos")
    (161, 1, "0", "Zero")(162, 12, cents(t.ValorMoraJuros, 12), "Juros")
-   (174, 8, t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
+   (174, 8, t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
    (182, 13, cents(t.ValorDesconto, 13), "Desconto")
    (195, 11, versao2 ? Replicate(' ', 11) : IntZero(multa, 11), "Percentual da multa")
    (206, 13, versao2 ? cents(t.ValorAbatimento, 13) : DataOuZeros(std::as_const(t).Adicionais().DataLimitePagto, "ddmmyyyy") + "00000",

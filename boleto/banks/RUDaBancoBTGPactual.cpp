@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 std::string ddmmyyyy(const rtl::Date& d) { return DataOuZeros(d, "ddmmyyyy"); }
 std::string primeiro(const std::string& s) { return s.empty() ? " " : Copy(s, 1, 1); }
@@ -114,7 +114,7 @@ TRUDaBancoBTGPactual::TRUDaBancoBTGPactual(TRUDaBanco& owner) : TRUDaBancoClass(
 
 void TRUDaBancoBTGPactual::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
-  fValorTotalDocs = Currency();
+  fValorTotalDocs = rtl::Decimal();
 }
 
 std::string TRUDaBancoBTGPactual::TextoDigitoFinal() {
@@ -249,10 +249,10 @@ std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
     default: break;
   }
   std::string codigoDesconto = "0", dataDesconto = "00000000";
-  if (t.ValorDesconto > 0 && !t.DataDesconto.isNull()) {
+  if (t.ValorDesconto.isPositive() && !t.DataDesconto.isNull()) {
     codigoDesconto = t.TipoDesconto == TRUDaTipoDesconto::tdPercentualAteDataInformada ? "2" : "1";
     dataDesconto = ddmmyyyy(t.DataDesconto);
-  } else if (t.ValorDesconto > 0) {
+  } else if (t.ValorDesconto.isPositive()) {
     codigoDesconto = "3";
   }
   std::string protesto = "3", diasProtesto = "00";
@@ -265,7 +265,7 @@ std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
                                     ? NumeroSemCorte(DaysBetween(t.Vencimento(), limite), 3)
                                     : brancos(3);
   const bool baixa = !t.DataBaixa.isNull() && t.DataBaixa > t.Vencimento();
-  const bool juros = t.ValorMoraJuros > 0 && !t.DataMoraJuros.isNull();
+  const bool juros = t.ValorMoraJuros.isPositive() && !t.DataMoraJuros.isNull();
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "1"
                              : s.Pessoa == TRUDaPessoa::pJuridica ? "2"
                                                                   : "9";
@@ -318,7 +318,7 @@ std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (213, 20, Replicate('0', 20), "Nosso número no correspondente")(233, 8, brancos(8), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   if (multa || !t.Mensagem.empty()) {
     TRegistroCNAB r("segmento R", &t);
     inicio(r, "R");
@@ -326,7 +326,7 @@ std::string TRUDaBancoBTGPactual::GerarRegistroTransacao240(TRUDaTitulo& t) {
      (42, 1, "0", "Desconto 3")(43, 8, "00000000", "Data do desconto 3")(51, 15, Replicate('0', 15), "Desconto 3")
      (66, 1, !multa ? "0" : t.MultaValorFixo ? "1" : "2", "Código da multa")
      (67, 8, multa ? ddmmyyyy(t.DataMulta) : "00000000", "Data da multa")
-     (75, 15, multa ? NumeroSemCorte(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+     (75, 15, multa ? NumeroSemCorte(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
      (90, 10, brancos(10), "Brancos")(100, 80, MontarLinhasMensagem(t, 1), "Mensagens 1 e 2")
      (180, 61, brancos(61), "Brancos");
     texto += "\r\n" + r.Texto(240);

@@ -37,7 +37,7 @@ class TRUDaBancoBTGPactual : public TRUDaBancoClass {
 
  private:
   // Sum of the document values of the titles written since the last trailer.
-  Currency fValorTotalDocs;
+  rtl::Decimal fValorTotalDocs;
 };
 
 }  // namespace boleto

@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::CodigoTipo kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado},
@@ -211,7 +211,7 @@ TRUDaBancoob::TRUDaBancoob(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
 void TRUDaBancoob::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   FNumeroSequencialRegistroNoLote = 0;
-  fpValorTotalDocs = Currency();
+  fpValorTotalDocs = rtl::Decimal();
 }
 
 std::string TRUDaBancoob::CalcularDigitoVerificador(const TRUDaTitulo& t) {
@@ -347,11 +347,11 @@ void TRUDaBancoob::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (148, 2, especie400(t.EspecieDoc), "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "1" : "0", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 2, PadLeft(Trim(t.Instrucao1), 2, '0'), "Instrução 1")
    (159, 2, PadLeft(Trim(t.Instrucao2), 2, '0'), "Instrução 2")
-   // Rates with four decimals: the Currency's own units.
-   (161, 6, IntZero(t.ValorMoraJuros.Raw(), 6), "Taxa de mora")
-   (167, 6, IntZero(RoundHalfEven(t.PercentualMulta * 10000), 6), "Taxa de multa")
+   // Rates with four decimals: the rtl::Decimal's own units.
+   (161, 6, IntZero(t.ValorMoraJuros.raw(), 6), "Taxa de mora")
+   (167, 6, IntZero(t.PercentualMulta.scaled(4, rtl::Rounding::HalfEven), 6), "Taxa de multa")
    (173, 1, CodigoCarteiraEnvio(t), "Distribuição")
-   (174, 6, t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
+   (174, 6, t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 1, "9", "Moeda")(194, 12, Replicate('0', 12), "Zeros")
    (206, 13, Replicate('0', 13), "Zeros")(219, 2, pagador, "Tipo do pagador")
    (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")

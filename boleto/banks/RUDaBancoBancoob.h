@@ -33,7 +33,7 @@ class TRUDaBancoob : public TRUDaBancoClass {
   // Segments written in the current CNAB 240 batch, and the sum of their titles' values;
   // both start again with every remittance.
   std::int64_t FNumeroSequencialRegistroNoLote = 0;
-  Currency fpValorTotalDocs;
+  rtl::Decimal fpValorTotalDocs;
 };
 
 }  // namespace boleto

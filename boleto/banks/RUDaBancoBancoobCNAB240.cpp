@@ -12,7 +12,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string primeiro(const std::string& s) { return s.empty() ? std::string("0") : Copy(s, 1, 1); }
 
 std::string movimento240(TO tipo) {
@@ -112,7 +112,7 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string documentoPagador = fiscal::DocumentoSemMascara(s.CNPJCPF);
   s.Pessoa = Len(documentoPagador) <= 11 ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
   const std::string dataDesconto =
-      t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : std::string("00000000");
+      t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : std::string("00000000");
 
   std::string codigoProtesto;
   switch (ad.CodigoNegativacao) {
@@ -133,13 +133,13 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   if (t.CodigoMora().empty()) {
     t.SetCodigoMora("0");
-    if (t.ValorMoraJuros > 0) {
+    if (t.ValorMoraJuros.isPositive()) {
       if (t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorDia) t.SetCodigoMora("1");
       if (t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal) t.SetCodigoMora("2");
     }
   }
   std::string dataJuros = "00000000";
-  if (t.ValorMoraJuros > 0)
+  if (t.ValorMoraJuros.isPositive())
     dataJuros = DataOuZeros(t.DataMoraJuros, "ddmmyyyy");
   else
     t.SetCodigoMora("0");
@@ -169,7 +169,7 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (118, 1, primeiro(t.CodigoMora()), "Código de juros")(119, 8, dataJuros, "Data de juros")
    (127, 15, valorJuros, "Juros")(142, 1, TipoDescontoToString(t.TipoDesconto), "Código de desconto")
    (143, 8, dataDesconto, "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
+   (151, 15, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(221, 1, codigoProtesto, "Código de protesto")
    (222, 2, prazoProtesto, "Prazo de protesto")(224, 1, "0", "Código de baixa")(225, 3, "   ", "Brancos")
@@ -193,19 +193,19 @@ std::string TRUDaBancoob::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (170, 30, PadRight(g.NomeAvalista, 30), "Nome do avalista")(200, 10, Replicate(' ', 10), "Brancos")
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   const auto linha = [&](std::size_t i) {
     return i < t.Mensagem.size() ? PadRight(Copy(t.Mensagem[i], 1, 40), 40) : Replicate(' ', 40);
   };
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
   r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Código do desconto 2")
-   (19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
-   (27, 15, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 15) : Replicate('0', 15), "Desconto 2")
+   (19, 8, ad.ValorDesconto2.isPositive() ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+   (27, 15, ad.ValorDesconto2.isPositive() ? cents(ad.ValorDesconto2, 15) : Replicate('0', 15), "Desconto 2")
    (42, 1, "0", "Código do desconto 3")(43, 8, "00000000", "Data do desconto 3")(51, 15, Replicate('0', 15), "Desconto 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : "00000000", "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Brancos")(100, 40, linha(0), "Mensagem 3")(140, 40, linha(1), "Mensagem 4")
    (180, 20, Replicate(' ', 20), "Brancos")(200, 8, DataOuZeros(ad.DataLimitePagto, "ddmmyyyy"), "Data limite")
    (208, 3, "000", "Banco do débito")(211, 5, "00000", "Agência do débito")(216, 1, " ", "Branco")
@@ -234,7 +234,7 @@ std::string TRUDaBancoob::GerarRegistroTrailler240(TStringList& remessa) {
   a(1, 3, "756", "Banco")(4, 4, "9999", "Lote")(8, 1, "9", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
    (18, 6, "000001", "Lotes")(24, 6, NumeroSemCorte(titulos * 4 + 4, 6), "Registros do arquivo")
    (30, 6, "000000", "Zeros")(36, 205, Replicate(' ', 205), "Brancos");
-  fpValorTotalDocs = Currency();
+  fpValorTotalDocs = rtl::Decimal();
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 

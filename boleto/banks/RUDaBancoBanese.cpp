@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -319,8 +319,8 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (29, 9, Replicate(' ', 9), "Brancos")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
    // The number's last eight digits (the title holds nine) and its digit.
    (63, 10, PadRight(Right(t.NossoNumero(), 8) + CalcularDigitoVerificador(t), 10, '0'), "Nosso número")
-   (73, 1, t.PercentualMulta > 0 ? "1" : "0", "Multa")
-   (74, 9, IntZero(RoundHalfEven(t.PercentualMulta * 100), 9), "Percentual de multa")
+   (73, 1, t.PercentualMulta.isPositive() ? "1" : "0", "Multa")
+   (74, 9, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 9), "Percentual de multa")
    (83, 6, Replicate(' ', 6), "Brancos")(89, 2, "00", "Zeros")(91, 2, "00", "Zeros")(93, 1, avalista, "Tipo do avalista")
    (94, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
    (108, 1, Copy(std::to_string(StrToIntDef(Trim(t.Carteira()), 0)), 1, 1), "Carteira")(109, 2, ocorrencia, "Ocorrência")
@@ -329,7 +329,7 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (130, 10, cents(t.ValorDocumento(), 10), "Valor")(140, 3, "047", "Banco")(143, 5, emissao, "Emissão")
    (148, 2, especie, "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, instrucoes, "Instruções")
-   (161, 1, t.ValorMoraJuros > 0 ? "0" : "9", "Juros")(162, 12, cents(t.ValorMoraJuros, 12), "Valor dos juros")
+   (161, 1, t.ValorMoraJuros.isPositive() ? "0" : "9", "Juros")(162, 12, cents(t.ValorMoraJuros, 12), "Valor dos juros")
    (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
    (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
    (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, pessoa, "Tipo do pagador")

@@ -41,7 +41,7 @@ class TRUDaBancoBanese : public TRUDaBancoClass {
   // The CNAB 240 remittance being written: titles, segment records, sum of the titles.
   int fRegLote = 0;
   int fQtRegLote = 0;
-  Currency fValorTotalDocs;
+  rtl::Decimal fValorTotalDocs;
 };
 
 }  // namespace boleto

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::CodigoTexto kLiquidacao[] = {
     {2, "Casa Lotérica"},           {3, "Agências CAIXA"},     {4, "Compensação Eletrônica"},
@@ -53,7 +53,7 @@ void TRUDaBancoBanese::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   fRegLote = 0;
   fQtRegLote = 0;
-  fValorTotalDocs = Currency();
+  fValorTotalDocs = rtl::Decimal();
 }
 
 std::string TRUDaBancoBanese::GerarRegistroHeader240(int numeroRemessa) {
@@ -104,13 +104,13 @@ std::string TRUDaBancoBanese::GerarRegistroTransacao240(TRUDaTitulo& t) {
                                                          : PadLeft(Copy(Digits(t.NossoNumero()), 3, 17), 20, '0');
   std::string codigoJuros = "3";
   if (!t.CodigoMora().empty()) codigoJuros = Copy(t.CodigoMora(), 1, 1);
-  else if (t.ValorMoraJuros > 0) codigoJuros = "1";
-  const bool juros = t.ValorMoraJuros > 0;
-  const bool desconto = t.ValorDesconto > 0;
+  else if (t.ValorMoraJuros.isPositive()) codigoJuros = "1";
+  const bool juros = t.ValorMoraJuros.isPositive();
+  const bool desconto = t.ValorDesconto.isPositive();
   const bool protesto = !t.DataProtesto().isNull() && t.DiasDeProtesto() > 0;
   const bool baixa = !t.DataBaixa.isNull() && t.DataBaixa > t.Vencimento();
   const bool semProtesto = t.DataProtesto().isNull() || !(t.DataProtesto() > t.Vencimento());
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   std::string dataMulta = "00000000";
   if (multa && !t.DataMulta.isNull()) dataMulta = FormatDate(t.DataMulta, "ddmmyyyy");
   else if (multa && !t.Vencimento().isNull()) dataMulta = FormatDate(t.Vencimento().addDays(1), "ddmmyyyy");
@@ -157,7 +157,7 @@ std::string TRUDaBancoBanese::GerarRegistroTransacao240(TRUDaTitulo& t) {
   r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, registro, "Sequencial")
    (14, 1, "R", "Segmento")(15, 1, " ", "Branco")(16, 2, movimento, "Movimento")(18, 48, Replicate('0', 48), "Descontos 2 e 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")(67, 8, dataMulta, "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 29, Replicate('0', 29), "Débito")(229, 2, "  ", "Brancos")
    (231, 1, "0", "Aviso")(232, 9, Replicate(' ', 9), "Brancos");
 

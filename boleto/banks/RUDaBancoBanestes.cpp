@@ -84,7 +84,7 @@ void TRUDaBancoBanestes::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   fSequencialRegistro = 0;
   fQuantidadeDesconto = fQuantidadeSimples = fQuantidadeCaucionada = 0;
-  fTotalCobrancaDesconto = fTotalCobrancaSimples = fTotalCobrancaCaucionada = Currency{};
+  fTotalCobrancaDesconto = fTotalCobrancaSimples = fTotalCobrancaCaucionada = rtl::Decimal{};
 }
 
 }  // namespace boleto

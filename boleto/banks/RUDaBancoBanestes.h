@@ -44,9 +44,9 @@ class TRUDaBancoBanestes : public TRUDaBancoClass {
   int fQuantidadeDesconto = 0;
   int fQuantidadeSimples = 0;
   int fQuantidadeCaucionada = 0;
-  Currency fTotalCobrancaDesconto;
-  Currency fTotalCobrancaSimples;
-  Currency fTotalCobrancaCaucionada;
+  rtl::Decimal fTotalCobrancaDesconto;
+  rtl::Decimal fTotalCobrancaSimples;
+  rtl::Decimal fTotalCobrancaCaucionada;
   std::string fASBACE;
 };
 

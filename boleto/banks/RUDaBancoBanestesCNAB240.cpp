@@ -13,7 +13,7 @@ namespace {
 
 using TD = TRUDaTipoDesconto;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string mensagem(const TRUDaTitulo& t, std::size_t i) {
   return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 40);
 }
@@ -134,7 +134,7 @@ std::string TRUDaBancoBanestes::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (27, 15, cents(ad.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Desconto 3")(43, 23, Replicate('0', 23), "Zeros")
    (66, 1, t.CodigoMulta == TRUDaCodigoMulta::cmValorFixo ? "1" : "2", "Código da multa")
    (67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
-   (75, 15, IntZero(RoundHalfEven(t.PercentualMulta * 100), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")
+   (75, 15, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")
    (100, 40, mensagem(t, 0), "Mensagem 1")(140, 40, mensagem(t, 1), "Mensagem 2")(180, 20, Replicate(' ', 20), "Brancos")
    (200, 16, Replicate('0', 16), "Zeros")(216, 1, " ", "Branco")(217, 15, Replicate('0', 15), "Zeros")
    (232, 9, Replicate(' ', 9), "Brancos");

@@ -8,7 +8,7 @@ namespace boleto {
 
 namespace {
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 
 // The account without its first character, followed by its digit, eleven digits.
@@ -64,7 +64,7 @@ void TRUDaBancoBanestes::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (4, 14, PadRight(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")(18, 11, contaArquivo(c), "Conta")
    (29, 9, Replicate(' ', 9), "Brancos")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
    (63, 10, PadRight(Copy(t.NossoNumero(), 1, 8) + CalcularDigitoVerificador(t), 10, '0'), "Nosso número")
-   (73, 1, t.PercentualMulta > 0 ? "1" : "0", "Multa")(74, 9, IntZero(RoundHalfEven(t.PercentualMulta * 100), 9), "Multa")
+   (73, 1, t.PercentualMulta.isPositive() ? "1" : "0", "Multa")(74, 9, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 9), "Multa")
    (83, 6, Replicate(' ', 6), "Brancos")(89, 4, "0000", "Zeros")(93, 1, gt, "Tipo do avalista")
    (94, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")(108, 1, carteira, "Carteira")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")

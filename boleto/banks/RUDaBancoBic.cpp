@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -193,9 +193,9 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (236, 40, PadRight(s.NomeSacado, 40), "Nome")(276, 40, PadRight(s.Logradouro + s.Numero, 40), "Endereço")
    (316, 12, PadRight(s.Bairro, 12), "Bairro")(328, 8, PadRight(s.CEP, 8), "CEP")
    (336, 15, PadRight(s.Cidade, 15), "Cidade")(351, 2, PadRight(s.UF, 2), "UF")
-   (353, 1, t.PercentualMulta > 0 ? "2" : "3", "Multa")
+   (353, 1, t.PercentualMulta.isPositive() ? "2" : "3", "Multa")
    (354, 6, t.Vencimento().isNull() ? "000000" : FormatDate(t.Vencimento().addDays(1), "ddmmyy"), "Data da multa")
-   (360, 13, IntZero(RoundHalfEven(t.PercentualMulta * 100), 13), "Percentual de multa")
+   (360, 13, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 13), "Percentual de multa")
    (373, 19, Replicate(' ', 19), "Brancos")(392, 2, diasProtesto, "Dias de protesto")(394, 1, "9", "Moeda")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   TRegistroCNAB r2("detalhe tipo 2", &t);

@@ -64,11 +64,7 @@ std::string TRUDaBancoBradesco::DefineCampoLivreCodigoBarras(TRUDaTitulo& t) {
          t.NossoNumero() + PadLeft(Right(c.Conta(), 7), 7, '0') + "0";
 }
 
-double TRUDaBancoBradesco::ConverterMultaEmPercentual(const TRUDaTitulo& t) const {
-  if (!t.MultaValorFixo) return t.PercentualMulta;
-  const double valor = t.ValorDocumento().ToDouble();
-  return valor > 0 ? t.PercentualMulta / valor * 100 : 0;
-}
+rtl::Decimal TRUDaBancoBradesco::ConverterMultaEmPercentual(const TRUDaTitulo& t) const { return PercentualMultaSobreValor(t, 2); }
 
 void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha) {
   TRUDaBancoClass::LerRetorno400Transacao4(t, linha);
@@ -122,24 +118,24 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
    .IntZero(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
    (25, 13, ContaRegistro400(), "Agência, conta e dígito da conta")
    .PadRight(38, 25, t.SeuNumero, "Seu número")(63, 3, '0', "Banco")
-   (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
-   .IntZero(67, 4, RoundHalfEven(ConverterMultaEmPercentual(t) * 100), "Percentual de multa")
+   (66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Campo de multa")
+   .IntZero(67, 4, ConverterMultaEmPercentual(t).scaled(2), "Percentual de multa")
    (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
-   .IntZero(83, 10, std::as_const(t).Adicionais().ValorDescontoAntDia.Cents(), "Desconto por dia")
+   .IntZero(83, 10, std::as_const(t).Adicionais().ValorDescontoAntDia.scaled(2, rtl::Rounding::HalfEven), "Desconto por dia")
    (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")
    (94, 12, ' ', "Débito automático, operação do banco e rateio")(106, 1, "2", "Aviso de débito")
    (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    .PadRight(111, 10, t.NumeroDocumento, "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   .IntZero(127, 13, t.ValorDocumento().Cents(), "Valor do título")(140, 8, '0', "Banco e agência")
+   .IntZero(127, 13, t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), "Valor do título")(140, 8, '0', "Banco e agência")
    .PadRight(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
    (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
    (157, 4, InstrucoesProtestoBaixa(t), "Instruções")
-   .IntZero(161, 13, t.ValorMoraJuros.Cents(), "Mora por dia")
+   .IntZero(161, 13, t.ValorMoraJuros.scaled(2, rtl::Rounding::HalfEven), "Mora por dia")
    (174, 6, dataDesde2000(t.DataDesconto, "ddmmyy"), "Data do desconto")
-   .IntZero(180, 13, t.ValorDesconto.Cents(), "Valor do desconto")
-   .IntZero(193, 13, t.ValorIOF.Cents(), "Valor do IOF")
-   .IntZero(206, 13, t.ValorAbatimento.Cents(), "Valor do abatimento")
+   .IntZero(180, 13, t.ValorDesconto.scaled(2, rtl::Rounding::HalfEven), "Valor do desconto")
+   .IntZero(193, 13, t.ValorIOF.scaled(2, rtl::Rounding::HalfEven), "Valor do IOF")
+   .IntZero(206, 13, t.ValorAbatimento.scaled(2, rtl::Rounding::HalfEven), "Valor do abatimento")
    (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
    .PadLeft(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CNPJ/CPF do pagador", '0')
    .PadRight(235, 40, s.NomeSacado, "Nome do pagador")
@@ -171,9 +167,9 @@ std::string TRUDaBancoBradesco::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int
    .PadRight(2, 80, linha(1), "Mensagem 1").PadRight(82, 80, linha(2), "Mensagem 2")
    .PadRight(162, 80, linha(3), "Mensagem 3").PadRight(242, 80, linha(4), "Mensagem 4")
    (322, 6, DataOuZeros(ad.DataDesconto2, "ddmmyy"), "Data do desconto 2")
-   .IntZero(328, 13, ad.ValorDesconto2.Cents(), "Valor do desconto 2")
+   .IntZero(328, 13, ad.ValorDesconto2.scaled(2, rtl::Rounding::HalfEven), "Valor do desconto 2")
    (341, 6, DataOuZeros(ad.DataDesconto3, "ddmmyy"), "Data do desconto 3")
-   .IntZero(347, 13, ad.ValorDesconto3.Cents(), "Valor do desconto 3")(360, 7, ' ', "Brancos")
+   .IntZero(347, 13, ad.ValorDesconto3.scaled(2, rtl::Rounding::HalfEven), "Valor do desconto 3")(360, 7, ' ', "Brancos")
    .IntZero(367, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
    .IntZero(370, 5, StrToIntDef(Digits(c.Agencia()), 0), "Agência")
    .IntZero(375, 7, StrToIntDef(Digits(c.Conta()), 0), "Conta")(382, 1, c.ContaDigito, "Dígito da conta")
@@ -241,14 +237,14 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (59, 1, "1", "Cadastramento")(60, 1, "1", "Tipo de documento")(61, 1, responsavel, "Emissão do boleto")
    (62, 1, responsavel, "Distribuição do boleto")(63, 15, PadRight(t.NumeroDocumento, 15), "Número do documento")
    (78, 8, DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Vencimento")
-   (86, 15, IntZero(t.ValorDocumento().Cents(), 15), "Valor do título")(101, 5, "00000", "Agência cobradora")
+   (86, 15, IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 15), "Valor do título")(101, 5, "00000", "Agência cobradora")
    (106, 1, "0", "Dígito da agência cobradora")(107, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")
    (109, 1, LetraAceiteAN(t), "Aceite")(110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")
    (118, 1, CodigoJurosMora(t), "Código de juros")(119, 8, DataJurosMora(t, "ddmmyyyy"), "Data de juros")
-   (127, 15, t.ValorMoraJuros > 0 ? IntZero(t.ValorMoraJuros.Cents(), 15) : Replicate('0', 15), "Juros")
+   (127, 15, t.ValorMoraJuros.isPositive() ? IntZero(t.ValorMoraJuros.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Juros")
    (142, 1, CodigoDescontoTitulo(t), "Código de desconto")(143, 8, DefineDataDesconto(t, "ddmmyyyy"), "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? IntZero(t.ValorDesconto.Cents(), 15) : Replicate('0', 15), "Desconto")
-   (166, 15, IntZero(t.ValorIOF.Cents(), 15), "IOF")(181, 15, IntZero(t.ValorAbatimento.Cents(), 15), "Abatimento")
+   (151, 15, t.ValorDesconto.isPositive() ? IntZero(t.ValorDesconto.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Desconto")
+   (166, 15, IntZero(t.ValorIOF.scaled(2, rtl::Rounding::HalfEven), 15), "IOF")(181, 15, IntZero(t.ValorAbatimento.scaled(2, rtl::Rounding::HalfEven), 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 25), "Uso da empresa")
    (221, 1, protesto ? CodigoTipoDiasProtesto(t) : "3", "Código de protesto")
    (222, 2, protesto ? PadLeft(std::to_string(t.DiasDeProtesto()), 2, '0') : "00", "Prazo de protesto")
@@ -273,22 +269,22 @@ std::string TRUDaBancoBradesco::GerarRegistroTransacao240(TRUDaTitulo& t) {
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
   QtdRegsLote += 2;
   if (ad.TipoDesconto2 == TD::tdNaoConcederDesconto && ad.TipoDesconto3 == TD::tdNaoConcederDesconto &&
-      !(t.PercentualMulta > 0))
+      !t.PercentualMulta.isPositive())
     return texto;
 
-  auto desconto = [&](TRegistroCNAB& r, std::size_t pos, TD tipo, const rtl::Date& data, Currency valor,
+  auto desconto = [&](TRegistroCNAB& r, std::size_t pos, TD tipo, const rtl::Date& data, rtl::Decimal valor,
                       const char* nome) {
     const bool ativo = tipo != TD::tdNaoConcederDesconto;
     r(pos, 1, TipoDescontoToString(tipo), nome)
      (pos + 1, 8, ativo && DaySerial(data) > 0 ? FormatDate(data, "ddmmyyyy") : "00000000", nome)
-     (pos + 9, 15, ativo && valor > 0 ? IntZero(valor.Cents(), 15) : Replicate('0', 15), nome);
+     (pos + 9, 15, ativo && valor.isPositive() ? IntZero(valor.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), nome);
   };
   TRegistroCNAB rr("segmento R", &t);
   inicio(rr, "R");
   desconto(rr, 18, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2, "Desconto 2");
   desconto(rr, 42, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3, "Desconto 3");
   rr(66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
-   (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, t.PercentualMulta.isPositive() ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Informação ao pagador")(100, 28, Replicate(' ', 28), "Brancos")
    (128, 8, "00000000", "Data limite")(136, 4, Replicate(' ', 4), "Brancos")(140, 40, Replicate(' ', 40), "Brancos")
    (180, 20, Replicate(' ', 20), "Brancos")(200, 8, "00000000", "Zeros")(208, 3, "000", "Banco de débito")

@@ -34,7 +34,7 @@ class TRUDaBancoBradesco : public TRUDaBancoClass {
   // (400 characters, 444 when the title lists an NF-e).
   std::string MontarRegistroTransacao400(TRUDaTitulo& t, const TStringList& remessa);
   // The fine as a percentage of the title (a fixed fine converted by the title value).
-  double ConverterMultaEmPercentual(const TRUDaTitulo& t) const;
+  rtl::Decimal ConverterMultaEmPercentual(const TRUDaTitulo& t) const;
 
  protected:
   // Last sequence number written in the current CNAB 240 batch.

@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 }  // namespace
 
 TRUDaBancoBradescoMoneyPlus::TRUDaBancoBradescoMoneyPlus(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -43,11 +43,7 @@ std::string TRUDaBancoBradescoMoneyPlus::MontarCampoNossoNumero(TRUDaTitulo& t) 
   return t.Carteira() + "/" + t.NossoNumero() + "-" + CalcularDigitoVerificador(t);
 }
 
-double TRUDaBancoBradescoMoneyPlus::CalcularPercentualMulta(const TRUDaTitulo& t) {
-  if (!t.MultaValorFixo) return t.PercentualMulta;
-  const double valor = t.ValorDocumento().ToDouble();
-  return valor > 0 ? t.PercentualMulta / valor * 100 : 0;
-}
+rtl::Decimal TRUDaBancoBradescoMoneyPlus::CalcularPercentualMulta(const TRUDaTitulo& t) { return PercentualMultaSobreValor(t, 2); }
 
 std::string TRUDaBancoBradescoMoneyPlus::TipoOcorrenciaToDescricao(TO v) {
   return ocorrencias::TipoOcorrenciaToDescricao(v, RUDaBoleto().LayoutRemessa);
@@ -110,8 +106,8 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
   r(1, 1, "1", "Identificação")(2, 19, Replicate('0', 19), "Zeros")(21, 1, "0", "Zero")(22, 3, carteira, "Carteira")
    (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, digitoConta, "Dígito da conta")
    (38, 15, PadRight(t.SeuNumero, 15), "Seu número")(53, 10, Replicate(' ', 10), "Brancos")
-   (63, 3, v2 ? "274" : "000", "Banco")(66, 1, t.PercentualMulta > 0 ? "2" : "0", "Campo de multa")
-   (67, 4, IntZero(RoundHalfEven(CalcularPercentualMulta(t) * 100), 4), "Percentual de multa")
+   (63, 3, v2 ? "274" : "000", "Banco")(66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Campo de multa")
+   (67, 4, IntZero(CalcularPercentualMulta(t).scaled(2), 4), "Percentual de multa")
    (71, 11, PadLeft(nn, 11, '0'), "Nosso número")(82, 1, PadLeft(dv, 1, '0'), "Dígito do nosso número")
    (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
    (93, 1, v2 ? " " : CodigoCarteiraEnvio(t), "Emissão")(94, 12, Replicate(' ', 12), "Brancos")
@@ -178,9 +174,9 @@ std::string TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao240(TRUDaTitulo& 
    (101, 6, "000000", "Agência cobradora")(107, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")
    (109, 1, LetraAceiteAN(t), "Aceite")(110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")
    (118, 1, CodigoJurosMora(t), "Código de juros")(119, 8, DataJurosMora(t, "ddmmyyyy"), "Data de juros")
-   (127, 15, t.ValorMoraJuros > 0 ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")
+   (127, 15, t.ValorMoraJuros.isPositive() ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")
    (142, 1, CodigoDescontoTitulo(t), "Código de desconto")(143, 8, DefineDataDesconto(t, "ddmmyyyy"), "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
+   (151, 15, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero.empty() ? t.NumeroDocumento : t.SeuNumero, 25), "Uso da empresa")
    (221, 1, protesto ? CodigoTipoDiasProtesto(t) : "3", "Código de protesto")
@@ -203,7 +199,7 @@ std::string TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao240(TRUDaTitulo& 
   inicio(r, 3, "R");
   r(18, 48, Replicate('0', 48), "Descontos 2 e 3")(66, 1, CodigoMultaTitulo(t), "Código da multa")
    (67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
-   (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, t.PercentualMulta.isPositive() ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 8, "00000000", "Zeros")(208, 8, "00000000", "Banco e agência")
    (216, 1, " ", "Branco")(217, 12, Replicate('0', 12), "Conta")(229, 2, "  ", "Brancos")(231, 1, "3", "Aviso")
    (232, 9, Replicate(' ', 9), "Brancos");

@@ -24,7 +24,7 @@ class TRUDaBancoBradescoMoneyPlus : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
 
   // The fine as a percentage of the title (a fixed fine converted by the title value).
-  static double CalcularPercentualMulta(const TRUDaTitulo& t);
+  static rtl::Decimal CalcularPercentualMulta(const TRUDaTitulo& t);
 };
 
 }  // namespace boleto

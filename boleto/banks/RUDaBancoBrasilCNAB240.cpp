@@ -59,7 +59,7 @@ std::string codigoEspecie240(const std::string& e) {
 }
 
 std::string data8(const rtl::Date& d) { return FormatDate(d, "ddmmyyyy"); }
-std::string valor15(Currency v) { return v > 0 ? IntZero(v.Cents(), 15) : Replicate('0', 15); }
+std::string valor15(rtl::Decimal v) { return v.isPositive() ? IntZero(v.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15); }
 
 }  // namespace
 
@@ -156,22 +156,22 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
                          carteira == 51;
   if (!permitido) codCarteira = "7";
 
-  if (t.CodigoMora().empty()) t.SetCodigoMora(t.ValorMoraJuros > 0 ? "1" : "3");
+  if (t.CodigoMora().empty()) t.SetCodigoMora(t.ValorMoraJuros.isPositive() ? "1" : "3");
   const std::string dataJuros =
-      (t.ValorMoraJuros > 0 && !t.DataMoraJuros.isNull()) ? data8(t.DataMoraJuros) : Replicate('0', 8);
+      (t.ValorMoraJuros.isPositive() && !t.DataMoraJuros.isNull()) ? data8(t.DataMoraJuros) : Replicate('0', 8);
 
   std::string codDesconto, dataDesconto;
-  if (t.ValorDesconto > 0 && !t.DataDesconto.isNull()) {
+  if (t.ValorDesconto.isPositive() && !t.DataDesconto.isNull()) {
     codDesconto = t.TipoDesconto == TRUDaTipoDesconto::tdPercentualAteDataInformada ? "2" : "1";
     dataDesconto = data8(t.DataDesconto);
   } else {
-    codDesconto = t.ValorDesconto > 0 ? "3" : "0";
+    codDesconto = t.ValorDesconto.isPositive() ? "3" : "0";
     dataDesconto = Replicate('0', 8);
   }
   const std::string dataDesconto2 =
-      (ad.ValorDesconto2 > 0 && t.DataDesconto < ad.DataDesconto2) ? data8(ad.DataDesconto2) : Replicate('0', 8);
+      (ad.ValorDesconto2.isPositive() && t.DataDesconto < ad.DataDesconto2) ? data8(ad.DataDesconto2) : Replicate('0', 8);
   const std::string dataDesconto3 =
-      (ad.ValorDesconto3 > 0 && ad.DataDesconto2 < ad.DataDesconto3) ? data8(ad.DataDesconto3) : Replicate('0', 8);
+      (ad.ValorDesconto3.isPositive() && ad.DataDesconto2 < ad.DataDesconto3) ? data8(ad.DataDesconto3) : Replicate('0', 8);
 
   std::string baixa = Replicate(' ', 3);
   if (movimento == "01" || movimento == "39") {
@@ -189,10 +189,10 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
   std::string p = inicio("P") + PadLeft(c.Agencia(), 5, '0') + PadRight(c.AgenciaDigito, 1, '0') +
                   PadLeft(c.Conta(), 12, '0') + PadRight(c.ContaDigito, 1, '0') + " " + campoNN + codCarteira + "1" +
                   CodigoTipoDocumento() + emissao + PadRight(t.NumeroDocumento, 15) + data8(t.Vencimento()) +
-                  IntZero(t.ValorDocumento().Cents(), 15) + "00000" + " " + especie + aceite + data8(t.DataDocumento) +
+                  IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 15) + "00000" + " " + especie + aceite + data8(t.DataDocumento) +
                   PadLeft(Trim(t.CodigoMora()), 1, ' ') + dataJuros + valor15(t.ValorMoraJuros) + codDesconto +
-                  dataDesconto + valor15(t.ValorDesconto) + IntZero(t.ValorIOF.Cents(), 15) +
-                  IntZero(t.ValorAbatimento.Cents(), 15) + PadRight(t.SeuNumero, 25) + codProtesto + dias + "0" +
+                  dataDesconto + valor15(t.ValorDesconto) + IntZero(t.ValorIOF.scaled(2, rtl::Rounding::HalfEven), 15) +
+                  IntZero(t.ValorAbatimento.scaled(2, rtl::Rounding::HalfEven), 15) + PadRight(t.SeuNumero, 25) + codProtesto + dias + "0" +
                   baixa + "09" + Replicate('0', 10) + " ";
 
   const TRUDaSacado& s = t.Sacado();
@@ -205,11 +205,11 @@ std::string TRUDaBancoBrasil::GerarRegistroTransacao240(TRUDaTitulo& t) {
                   PadLeft(Digits(s.CEP), 8, '0') + PadRight(s.Cidade, 15) + PadRight(s.UF, 2) + tipoAvalista +
                   PadLeft(fiscal::DocumentoSemMascara(av.CNPJCPF), 15, '0') + PadRight(av.NomeAvalista, 40) + "000" + Replicate(' ', 28);
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   std::string r = inicio("R") + codDesconto + dataDesconto2 + valor15(ad.ValorDesconto2) + codDesconto + dataDesconto3 +
                   valor15(ad.ValorDesconto3) + (multa ? (t.MultaValorFixo ? "1" : "2") : "0") +
                   (multa ? data8(t.DataMulta) : Replicate('0', 8)) +
-                  (multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15)) +
+                  (multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15)) +
                   Replicate(' ', 10) + PadRight(mensagem, 40) + Replicate(' ', 60) + Replicate('0', 32) +
                   Replicate(' ', 9);
 

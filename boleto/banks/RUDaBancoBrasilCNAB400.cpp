@@ -228,7 +228,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   }
 
   std::string dataDesconto = "000000";
-  if (t.ValorDesconto > 0)
+  if (t.ValorDesconto.isPositive())
     dataDesconto = t.DataDesconto > rtl::Date{2000, 1, 1} ? FormatDate(t.DataDesconto, "ddmmyy") : "777777";
 
   auto tipoPessoa = [](TRUDaPessoa p) {
@@ -289,7 +289,7 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
       (109, 2, movimento.data(), "comando")
       .PadRight(111, 10, t.NumeroDocumento, "seu número")
       (121, 6, FormatDate(t.Vencimento(), "ddmmyy"), "vencimento")
-      .IntZero(127, 13, t.ValorDocumento().Cents(), "valor do título")
+      .IntZero(127, 13, t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), "valor do título")
       (140, 3, "001", "número do banco")
       (143, 4, "0000", "prefixo da agência cobradora")
       (147, 1, ' ', "dígito da agência cobradora")
@@ -297,11 +297,11 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
       (150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "aceite")
       (151, 6, FormatDate(t.DataDocumento, "ddmmyy"), "data de emissão")
       (157, 4, instrucao, "instruções")
-      .IntZero(161, 13, t.ValorMoraJuros.Cents(), "juros de mora por dia")
+      .IntZero(161, 13, t.ValorMoraJuros.scaled(2, rtl::Rounding::HalfEven), "juros de mora por dia")
       (174, 6, dataDesconto, "data limite do desconto")
-      .IntZero(180, 13, t.ValorDesconto.Cents(), "valor do desconto")
-      .IntZero(193, 13, t.ValorIOF.Cents(), "valor do IOF")
-      .IntZero(206, 13, t.ValorAbatimento.Cents(), "valor do abatimento")
+      .IntZero(180, 13, t.ValorDesconto.scaled(2, rtl::Rounding::HalfEven), "valor do desconto")
+      .IntZero(193, 13, t.ValorIOF.scaled(2, rtl::Rounding::HalfEven), "valor do IOF")
+      .IntZero(206, 13, t.ValorAbatimento.scaled(2, rtl::Rounding::HalfEven), "valor do abatimento")
       (219, 2, tipoPessoa(s.Pessoa), "tipo de inscrição do pagador")
       .PadLeft(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CPF/CNPJ do pagador", '0')
       .PadRight(235, 37, s.NomeSacado, "nome do pagador")
@@ -320,13 +320,13 @@ void TRUDaBancoBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
     remessa.push_back(MaiusculasAcentuadasDoRegistro(std::move(d).Texto(400)));
     return;
   }
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   TRegistroCNAB m("multa tipo 5", &t);
   m(1, 1, "5", "tipo de registro")
       (2, 2, "99", "tipo de serviço")
       (4, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "9", "código da multa")
       (5, 6, multa ? FormatDate(t.DataMulta, "ddmmyy") : std::string("000000"), "data da multa")
-      .IntZero(11, 12, RoundHalfEven(t.PercentualMulta * 100), "multa")
+      .IntZero(11, 12, t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), "multa")
       (23, 3, baixa, "dias para baixa")
       (26, 369, ' ', "brancos")
       .IntZero(395, 6, sequencia + 1, "sequencial");

@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Confirmação de Entrada de Título"},
@@ -211,10 +211,10 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
       break;
     }
   std::string codigoEncargo = "1", valorEncargo = Replicate('0', 15);
-  if (t.PercentualMulta > 0) {
+  if (t.PercentualMulta.isPositive()) {
     codigoEncargo = "3";
-    valorEncargo = IntZero(RoundHalfEven(t.PercentualMulta * 100), 15);
-  } else if (t.ValorMoraJuros > 0) {
+    valorEncargo = IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15);
+  } else if (t.ValorMoraJuros.isPositive()) {
     codigoEncargo = "2";
     valorEncargo = cents(t.ValorMoraJuros, 15);
   }
@@ -237,7 +237,7 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (107, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")(108, 2, "  ", "Brancos")
    (110, 8, DataOuZeros(t.DataProcessamento, "ddmmyyyy"), "Data de processamento")
    (118, 1, codigoEncargo, "Código de encargo")(119, 15, valorEncargo, "Encargo")(134, 9, "000000000", "Zeros")
-   (143, 8, t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
+   (143, 8, t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : "00000000", "Data do desconto")
    (151, 15, cents(t.ValorDesconto, 15), "Desconto")(166, 15, Replicate(' ', 15), "Brancos")
    (181, 15, cents(t.ValorAbatimento, 15), "Abatimento")(196, 25, PadLeft(t.NumeroDocumento, 25), "Número do documento")
    (221, 1, diasProtesto == "00" ? "0" : "1", "Código de protesto")(222, 2, diasProtesto, "Dias de protesto")
@@ -258,7 +258,7 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTransacao240(TRUDaTitulo& t) {
 }
 
 std::string TRUDaBancoBrasilSICOOB::GerarRegistroTrailler240(TStringList& remessa) {
-  Currency total;
+  rtl::Decimal total;
   for (const auto& t : RUDaBoleto().ListadeBoletos()) total += t->ValorDocumento();
   TRegistroCNAB r("trailer", nullptr);
   r(1, 8, "00000005", "Lote e tipo")(9, 9, Replicate(' ', 9), "Brancos")

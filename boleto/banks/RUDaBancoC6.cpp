@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 // A date from 2000 on, else zeros (or blanks) of the mask's width.
 std::string dataDesde2000(const rtl::Date& d, const std::string& mascara, char vazio = '0') {
   return (!d.isNull() && d >= rtl::Date{2000, 1, 1}) ? FormatDate(d, mascara) : std::string(mascara.size(), vazio);
@@ -92,7 +92,7 @@ void TRUDaBancoC6::LerRetorno240(const TArquivoRetorno&) { throw ERUDaBoletoExce
 
 void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) {
   const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
-  if (t.ValorMoraJuros > 0 && t.CodigoMoraJuros != TRUDaCodigoJuros::cjValorDia)
+  if (t.ValorMoraJuros.isPositive() && t.CodigoMoraJuros != TRUDaCodigoJuros::cjValorDia)
     throw ERUDaBoletoException(
         "Não é permitido CodigoMoraJuros diferente de cjValorDia para este banco, o valor informado é ao dia R$, "
         "informado o enumerador : " +
@@ -100,7 +100,7 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   const std::string digito = CalcularDigitoVerificador(t);
-  const double multa = RUDaBanco().BancoClass().CalcularPadraoMulta(t);
+  const rtl::Decimal multa = RUDaBanco().BancoClass().CalcularPadraoMulta(t);
   std::string mensagem;
   if (!t.Mensagem.empty()) {
     const std::string texto = juntar(t.Mensagem);
@@ -110,11 +110,11 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
     t.Mensagem.clear();
     if (!resto.empty()) t.Mensagem.push_back(resto);
   }
-  auto faixa = [](Currency valor, Currency percentual) {
-    if (valor.Raw() == 0) return Replicate(' ', 13);
-    return valor.Raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
+  auto faixa = [](rtl::Decimal valor, rtl::Decimal percentual) {
+    if (valor.raw() == 0) return Replicate(' ', 13);
+    return valor.raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
   };
-  const bool minMax = ad.ValorMinPagamento.Raw() != 0 && ad.ValorMaxPagamento.Raw() != 0;
+  const bool minMax = ad.ValorMinPagamento.raw() != 0 && ad.ValorMaxPagamento.raw() != 0;
   const bool parcial = ad.QtdePagamentoParcial != 0 && ad.TipoPagamento != TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -141,8 +141,8 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")
-   (352, 30, PadRight(mensagem, 30), "Mensagem")(382, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")
-   (383, 2, PadLeft(std::to_string(RoundHalfEven(multa)), 2, '0'), "Multa")(385, 1, " ", "Branco")
+   (352, 30, PadRight(mensagem, 30), "Mensagem")(382, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Código da multa")
+   (383, 2, PadLeft(std::to_string(multa.scaled(0, rtl::Rounding::HalfEven)), 2, '0'), "Multa")(385, 1, " ", "Branco")
    (386, 6, dataDesde2000(t.DataMoraJuros, "ddmmyy"), "Data dos juros")
    (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial")
@@ -153,11 +153,11 @@ void TRUDaBancoC6::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remess
    (497, 15, PadRight(c.Cidade, 15), "Cidade do beneficiário")(512, 2, PadRight(c.UF, 2), "UF do beneficiário")
    (514, 8, PadRight(Digits(c.CEP), 8), "CEP do beneficiário")(522, 120, PadRight(s.Email, 120), "E-mail do pagador")
    (642, 6, dataDesde2000(ad.DataDesconto2, "ddmmyy", ' '), "Data do desconto 2")
-   (648, 13, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
+   (648, 13, ad.ValorDesconto2.isPositive() ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
    (661, 6, dataDesde2000(ad.DataDesconto3, "ddmmyy", ' '), "Data do desconto 3")
-   (667, 13, ad.ValorDesconto3 > 0 ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
+   (667, 13, ad.ValorDesconto3.isPositive() ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
    (680, 1, DefineCodigoTipoPagamento(ad.TipoPagamento), "Tipo de pagamento")
-   (681, 1, !minMax ? " " : ad.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
+   (681, 1, !minMax ? " " : ad.PercentualMinPagamento.isPositive() ? "P" : "V", "Valor ou percentual")
    (682, 13, faixa(ad.ValorMinPagamento, ad.PercentualMinPagamento), "Mínimo")
    (695, 13, faixa(ad.ValorMaxPagamento, ad.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
    (709, 2, parcial ? PadLeft(std::to_string(ad.QtdePagamentoParcial), 2, '0') : "  ", "Pagamentos parciais");

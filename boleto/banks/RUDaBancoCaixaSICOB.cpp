@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno240[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -359,16 +359,16 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
     digito = CalcularDigitoVerificador(t);
   }
   const std::string dataJuros =
-      t.ValorMoraJuros > 0 ? DataOuZeros(t.DataMoraJuros, "ddmmyy") : std::string("000000");
+      t.ValorMoraJuros.isPositive() ? DataOuZeros(t.DataMoraJuros, "ddmmyy") : std::string("000000");
   const bool protesto = DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento();
   if (!protesto) t.Instrucao1 = "07";
   std::string dataDesconto = "000000";
-  if (t.ValorDesconto > 0)
+  if (t.ValorDesconto.isPositive())
     dataDesconto = t.DataDesconto > rtl::Date{2000, 1, 1} ? FormatDate(t.DataDesconto, "ddmmyy") : "777777";
   std::string mensagem;
   for (const auto& l : t.Mensagem) mensagem += l;
   // The fine in cents, as every amount of the record.
-  const std::int64_t multa = RoundHalfEven(static_cast<double>(t.ValorDocumento().Cents()) * t.PercentualMulta / 100.0);
+  const std::int64_t multa = t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2);
 
   TRegistroCNAB r("detalhe", &t);
   r(1, 1, Len(Trim(c.Convenio)) > 6 ? "7" : "1", "Identificação")

@@ -9,7 +9,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 std::string movimento240(TO tipo) {
   switch (tipo) {
@@ -109,7 +109,7 @@ std::string TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao240(TRUDaTitulo& t) 
   // The composed number with its digit; the long form does not fit the field and is
   // refused rather than cut.
   const std::string nossoNumero = MontarNossoNumeroComposto(t) + CalcularDigitoVerificador(t);
-  const bool juros = t.ValorMoraJuros > 0, multa = t.PercentualMulta > 0, desconto = t.ValorDesconto > 0;
+  const bool juros = t.ValorMoraJuros.isPositive(), multa = t.PercentualMulta.isPositive(), desconto = t.ValorDesconto.isPositive();
   const bool protesto = DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento();
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const std::string tipoAvalista = fiscal::DocumentoSemMascara(g.CNPJCPF).empty() ? "0" : tipoPessoa(g.Pessoa);
@@ -161,7 +161,7 @@ std::string TRUDaCaixaEconomicaSICOB::GerarRegistroTransacao240(TRUDaTitulo& t) 
   inicio(r, 3 * i + 3, "R");
   r(18, 48, Replicate(' ', 48), "Brancos")(66, 1, multa ? "2" : "0", "Código da multa")
    (67, 8, multa ? dataOuDiaSeguinte(t.DataMulta, t.Vencimento()) : "00000000", "Data da multa")
-   (75, 15, IntZero(RoundHalfEven(t.PercentualMulta * 100), 15), "Multa")(90, 151, Replicate(' ', 151), "Brancos");
+   (75, 15, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15), "Multa")(90, 151, Replicate(' ', 151), "Brancos");
   return p.Texto(240) + "\r\n" + q.Texto(240) + "\r\n" + r.Texto(240);
 }
 

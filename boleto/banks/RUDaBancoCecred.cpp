@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno240[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -115,7 +115,7 @@ TRUDaBancoCecred::TRUDaBancoCecred(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
 
 void TRUDaBancoCecred::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
-  fValorTotalDocs = Currency();
+  fValorTotalDocs = rtl::Decimal();
   fCountRegR = 0;
 }
 
@@ -325,12 +325,12 @@ void TRUDaBancoCecred::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (392, 2, dias, "Dias de protesto")(394, 1, " ", "Branco")(395, 6, sequencial, "Sequencial");
   const std::string detalhe = MaiusculasAcentuadasDoRegistro(r.Texto(400));
   std::string multa;
-  if (t.PercentualMulta > 0) {
+  if (t.PercentualMulta.isPositive()) {
     // The fine starts on the interest date; no date is written as zeros.
     TRegistroCNAB m("registro de multa", &t);
     m(1, 1, "5", "Identificação")(2, 2, "99", "Tipo de serviço")(4, 1, "2", "Código da multa")
      (5, 6, DataOuZeros(t.DataMoraJuros, "ddmmyy"), "Data da multa")
-     (11, 12, IntZero(RoundHalfEven(t.PercentualMulta * 100), 12), "Percentual da multa")
+     (11, 12, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 12), "Percentual da multa")
      (23, 372, Replicate(' ', 372), "Brancos")
      (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
     multa = MaiusculasAcentuadasDoRegistro(m.Texto(400));

@@ -43,7 +43,7 @@ class TRUDaBancoCecred : public TRUDaBancoClass {
 
  private:
   // Of the remittance being written: the sum of its titles' values and its R segments.
-  Currency fValorTotalDocs;
+  rtl::Decimal fValorTotalDocs;
   int fCountRegR = 0;
   rtl::Date fDataProtestoNegativacao;
   std::string fDiasProtestoNegativacao;

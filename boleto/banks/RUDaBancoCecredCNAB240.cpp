@@ -9,7 +9,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 std::string movimento240(TO tipo) {
   switch (tipo) {
@@ -96,12 +96,12 @@ std::string TRUDaBancoCecred::GerarRegistroTransacao240(TRUDaTitulo& t) {
                             : t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal ? "2"
                                                                                   : "3";
   std::string dataJuros = "00000000";
-  if (t.ValorMoraJuros > 0 && DaySerial(t.DataMoraJuros) > 0)
+  if (t.ValorMoraJuros.isPositive() && DaySerial(t.DataMoraJuros) > 0)
     dataJuros = FormatDate(t.DataMoraJuros, "ddmmyyyy");
   else
     codigoJuros = "3";
   const std::string dataDesconto =
-      t.ValorDesconto > 0 && DaySerial(t.DataDesconto) > 0 ? FormatDate(t.DataDesconto, "ddmmyyyy") : "00000000";
+      t.ValorDesconto.isPositive() && DaySerial(t.DataDesconto) > 0 ? FormatDate(t.DataDesconto, "ddmmyyyy") : "00000000";
   const std::string codigoProtesto = CodigoNegativacaoProtesto(t);
   DefineDataProtestoNegativacao(t);
   const std::string diasProtesto =
@@ -110,9 +110,9 @@ std::string TRUDaBancoCecred::GerarRegistroTransacao240(TRUDaTitulo& t) {
           : "00";
   const bool valorFixo = t.CodigoMulta == TRUDaCodigoMulta::cmValorFixo;
   std::string valorMulta = Replicate('0', 15);
-  if (t.PercentualMulta > 0)
-    valorMulta = IntZero(valorFixo ? RoundHalfEven(static_cast<double>(t.ValorDocumento().Cents()) * t.PercentualMulta / 100.0)
-                                   : RoundHalfEven(t.PercentualMulta * 100),
+  if (t.PercentualMulta.isPositive())
+    valorMulta = IntZero(valorFixo ? t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2)
+                                   : t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven),
                          15);
   fValorTotalDocs += t.ValorDocumento();
 
@@ -134,10 +134,10 @@ std::string TRUDaBancoCecred::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (101, 6, "00000 ", "Agência cobradora")(107, 2, t.EspecieDoc, "Espécie")(109, 1, LetraAceiteAN(t), "Aceite")
    (110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")(118, 1, codigoJuros, "Código de juros")
    (119, 8, dataJuros, "Data de juros")
-   (127, 15, t.ValorMoraJuros > 0 ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")
+   (127, 15, t.ValorMoraJuros.isPositive() ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")
    (142, 1, t.CodigoDesconto == TRUDaCodigoDesconto::cdSemDesconto ? "0" : "1", "Código de desconto")
    (143, 8, dataDesconto, "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
+   (151, 15, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(221, 1, codigoProtesto, "Código de protesto")
    (222, 2, diasProtesto, "Prazo de protesto")(224, 1, "2", "Código de baixa")(225, 3, "   ", "Brancos")
@@ -155,7 +155,7 @@ std::string TRUDaBancoCecred::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
 
-  if (t.PercentualMulta > 0) {
+  if (t.PercentualMulta.isPositive()) {
     TRegistroCNAB r("segmento R", &t);
     inicio(r, 3 * i + 3, "R");
     r(18, 1, "0", "Código do desconto 2")(19, 8, "00000000", "Data do desconto 2")(27, 15, Replicate('0', 15), "Desconto 2")

@@ -8,7 +8,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 }  // namespace
 
 TRUDaBancoCitiBank::TRUDaBancoCitiBank(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -23,7 +23,7 @@ TRUDaBancoCitiBank::TRUDaBancoCitiBank(TRUDaBanco& owner) : TRUDaBancoClass(owne
 
 void TRUDaBancoCitiBank::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
-  fValorTotalDocs = Currency();
+  fValorTotalDocs = rtl::Decimal();
 }
 
 // The agency digit appears nowhere but in the printed field, where it may be absent. The
@@ -151,7 +151,7 @@ std::string TRUDaBancoCitiBank::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")(118, 1, "1", "Código de juros")
    (119, 8, "00000000", "Data de juros")(127, 15, cents(t.ValorMoraJuros, 15), "Juros")
    (142, 1, "1", "Código de desconto")
-   (143, 8, t.ValorDesconto.Raw() == 0 ? "00000000" : DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Data do desconto")
+   (143, 8, t.ValorDesconto.raw() == 0 ? "00000000" : DataOuZeros(t.Vencimento(), "ddmmyyyy"), "Data do desconto")
    (151, 15, cents(t.ValorDesconto, 15), "Desconto")(166, 15, cents(t.ValorIOF, 15), "IOF")
    (181, 15, cents(t.ValorAbatimento, 15), "Abatimento")(196, 25, PadRight(t.NumeroDocumento, 25), "Uso da empresa")
    (221, 1, protesto, "Código de protesto")(222, 2, diasProtesto, "Prazo de protesto")

@@ -24,7 +24,7 @@ class TRUDaBancoCitiBank : public TRUDaBancoClass {
 
  private:
   // Sum of the face values of the titles written since the header.
-  Currency fValorTotalDocs;
+  rtl::Decimal fValorTotalDocs;
 };
 
 }  // namespace boleto

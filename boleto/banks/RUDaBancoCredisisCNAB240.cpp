@@ -12,7 +12,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 std::string inscricao(const TRUDaCedente& c) { return c.TipoInscricao == TRUDaPessoaCedente::pJuridica ? "2" : "1"; }
 
@@ -79,9 +79,9 @@ std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
     default: throw ERUDaBoletoException("CrediSIS: responsável pela emissão não previsto no layout CNAB 240");
   }
   const std::string nossoNumero = PadRight(MontarCampoNossoNumero(t), 20);
-  const bool juros = t.ValorMoraJuros > 0;
-  const bool desconto = t.ValorDesconto > 0;
-  const bool multa = t.PercentualMulta > 0;
+  const bool juros = t.ValorMoraJuros.isPositive();
+  const bool desconto = t.ValorDesconto.isPositive();
+  const bool multa = t.PercentualMulta.isPositive();
   const std::string cep = Digits(s.CEP);
   std::string protesto = "3", diasProtesto = "00";
   if (!t.DataProtesto().isNull()) protesto = t.TipoDiasProtesto() == TRUDaTipoDiasIntrucao::diUteis ? "2" : "1";
@@ -125,10 +125,10 @@ std::string TRUDaBancoCredisis::GerarRegistroTransacao240(TRUDaTitulo& t) {
   r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 3, 5), "Sequencial")
    (14, 1, "R", "Segmento")(15, 1, " ", "Branco")(16, 2, movimento, "Movimento")(18, 1, tipoDesconto2, "Desconto 2")
    (19, 8, tipoDesconto2 == "0" ? std::string("00000000") : DataOuZeros(ad.DataDesconto2, "ddmmyyyy"), "Data do desconto 2")
-   (27, 15, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 15) : Replicate(' ', 15), "Valor do desconto 2")
+   (27, 15, ad.ValorDesconto2.isPositive() ? cents(ad.ValorDesconto2, 15) : Replicate(' ', 15), "Valor do desconto 2")
    (42, 1, "0", "Desconto 3")(43, 23, Replicate(' ', 23), "Brancos")(66, 1, multa ? "2" : "1", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : Replicate(' ', 8), "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 13) + "00" : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 13) + "00" : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Brancos")(100, 40, PadRight(t.Instrucao1, 40), "Instrução 1")
    (140, 40, PadRight(t.Instrucao2, 40), "Instrução 2")(180, 61, Replicate(' ', 61), "Brancos");
   return p.Texto(240) + "\r\n" + q.Texto(240) + "\r\n" + r.Texto(240);

@@ -12,7 +12,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 bool convenioLongo(const TRUDaCedente& c) { return Len(Trim(c.Convenio)) > 6; }
 
@@ -127,7 +127,7 @@ void TRUDaBancoCredisis::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
     instrucoes = "07" + i2;
   }
   std::string dataDesconto = "000000";
-  if (t.ValorDesconto > 0)
+  if (t.ValorDesconto.isPositive())
     dataDesconto = !t.DataDesconto.isNull() && t.DataDesconto > rtl::Date{2000, 1, 1} ? FormatDate(t.DataDesconto, "ddmmyy")
                                                                                       : std::string("777777");
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "00";
@@ -165,11 +165,11 @@ void TRUDaBancoCredisis::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
    (352, 40, PadRight(mensagem, 40), "Mensagem")(392, 2, diasProtesto, "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   TRegistroCNAB m("multa tipo 5", &t);
   m(1, 3, "599", "Identificação")(4, 1, multa ? "2" : "9", "Código da multa")
    (5, 6, multa ? DataOuZeros(t.DataMoraJuros, "ddmmyy") : std::string("000000"), "Data da multa")
-   (11, 12, IntZero(RoundHalfEven(t.PercentualMulta * 100), 12), "Multa")(23, 372, Replicate(' ', 372), "Brancos")
+   (11, 12, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 12), "Multa")(23, 372, Replicate(' ', 372), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 2, 6), "Sequencial");
   remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 std::string ddmmyyyy(const rtl::Date& d) { return DataOuZeros(d, "ddmmyyyy"); }
 
@@ -41,7 +41,7 @@ void TRUDaBancoCresol::ZerarContadoresRemessa() {
   FNumeroSequencialRegistroNoLote = 0;
 }
 
-std::string TRUDaBancoCresol::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta > 0 ? "2" : "1"; }
+std::string TRUDaBancoCresol::CodigoMultaTitulo(const TRUDaTitulo& t) { return t.PercentualMulta.isPositive() ? "2" : "1"; }
 
 int TRUDaBancoCresol::DefinePosicaoNossoNumeroRetorno() { return Layout() == TRUDaLayoutRemessa::c240 ? 38 : 71; }
 
@@ -89,10 +89,10 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
                                  std::string(EnumName(c.ResponEmissao)));
   }
   s.Pessoa = Len(fiscal::DocumentoSemMascara(s.CNPJCPF)) <= 11 ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
-  const bool desconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
+  const bool desconto = t.ValorDesconto.isPositive() && !t.DataDesconto.isNull();
   const std::string protesto = t.DiasDeProtesto() > 0 ? "1" : "3";
   const std::string diasProtesto = t.DiasDeProtesto() > 0 ? NumeroSemCorte(t.DiasDeProtesto(), 2) : "00";
-  if (Trim(t.CodigoMora()).empty() && t.ValorMoraJuros > 0) {
+  if (Trim(t.CodigoMora()).empty() && t.ValorMoraJuros.isPositive()) {
     if (t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorDia)
       t.SetCodigoMora("1");
     else if (t.CodigoMoraJuros == TRUDaCodigoJuros::cjTaxaMensal)
@@ -100,7 +100,7 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
     else
       throw ERUDaBoletoException("Informar CodigoMoraJuros (cjValordia/cjTaxaMensal) !");
   }
-  const bool juros = t.ValorMoraJuros > 0 && !t.DataMoraJuros.isNull();
+  const bool juros = t.ValorMoraJuros.isPositive() && !t.DataMoraJuros.isNull();
   const std::string envio = t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1";
   const std::string banco = IntZero(Numero, 3);
 
@@ -125,7 +125,7 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (119, 8, juros ? ddmmyyyy(t.DataMoraJuros) : "00000000", "Data de juros")
    (127, 15, cents(t.ValorMoraJuros, 15), "Juros")(142, 1, TipoDescontoToString(t.TipoDesconto), "Código de desconto")
    (143, 8, desconto ? ddmmyyyy(t.DataDesconto) : "00000000", "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
+   (151, 15, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(221, 1, protesto, "Código de protesto")
    (222, 2, diasProtesto, "Prazo de protesto")(224, 1, "0", "Código de baixa")(225, 3, "   ", "Brancos")
@@ -145,9 +145,9 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
 
   const bool sem2 = ad.TipoDesconto2 == TRUDaTipoDesconto::tdNaoConcederDesconto;
   const bool sem3 = ad.TipoDesconto3 == TRUDaTipoDesconto::tdNaoConcederDesconto;
-  if (!(sem2 && sem3 && !(t.PercentualMulta > 0))) {
+  if (!(sem2 && sem3 && !t.PercentualMulta.isPositive())) {
     auto data = [](bool sem, const rtl::Date& d) { return !sem && !d.isNull() ? ddmmyyyy(d) : "00000000"; };
-    auto valor = [](bool sem, Currency v) { return !sem && v > 0 ? cents(v, 15) : Replicate('0', 15); };
+    auto valor = [](bool sem, rtl::Decimal v) { return !sem && v.isPositive() ? cents(v, 15) : Replicate('0', 15); };
     TRegistroCNAB r("segmento R", &t);
     inicio(r, "R");
     r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Código do desconto 2")
@@ -155,7 +155,7 @@ std::string TRUDaBancoCresol::GerarRegistroTransacao240(TRUDaTitulo& t) {
      (42, 1, TipoDescontoToString(ad.TipoDesconto3), "Código do desconto 3")
      (43, 8, data(sem3, ad.DataDesconto3), "Data do desconto 3")(51, 15, valor(sem3, ad.ValorDesconto3), "Desconto 3")
      (66, 1, CodigoMultaTitulo(t), "Código da multa")(67, 8, DataMultaTitulo(t, "ddmmyyyy"), "Data da multa")
-     (75, 15, t.PercentualMulta > 0 ? NumeroSemCorte(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15),
+     (75, 15, t.PercentualMulta.isPositive() ? NumeroSemCorte(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15),
       "Multa")
      (90, 110, brancos(110), "Brancos")(200, 16, Replicate('0', 16), "Zeros")(216, 1, " ", "Branco")
      (217, 12, Replicate('0', 12), "Zeros")(229, 2, "  ", "Brancos")(231, 1, "0", "Zero")(232, 9, brancos(9), "Brancos");

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 
 std::string codigoMovimento(TO tipo) {
@@ -149,9 +149,6 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
     nossoNumero = t.NossoNumero();
     digito = t.NossoNumero().empty() ? "0" : CalcularDigitoVerificador(t);
   }
-  double percentual = t.PercentualMulta;
-  if (t.MultaValorFixo)
-    percentual = t.ValorDocumento() > 0 ? t.PercentualMulta / t.ValorDocumento().ToDouble() * 100 : 0;
   const std::string carteira = IntZero(StrToIntDef(Trim(t.Carteira()), 0), 3);
   const std::string agencia = IntZero(StrToIntDef(Digits(c.Agencia()), 0), static_cast<std::size_t>(TamanhoAgencia));
   const std::string conta = IntZero(StrToIntDef(Digits(c.Conta()), 0), static_cast<std::size_t>(TamanhoConta));
@@ -163,8 +160,8 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   r(1, 1, "1", "Identificação")(2, 19, brancos(19), "Brancos")(21, 1, "0", "Zero")(22, 3, carteira, "Carteira")
    (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")
    (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, brancos(3), "Brancos")
-   (66, 1, t.PercentualMulta > 0 ? "2" : "0", "Multa")
-   (67, 4, NumeroSemCorte(RoundHalfEven(percentual * 100), 4), "Percentual de multa")
+   (66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Multa")
+   (67, 4, NumeroSemCorte(PercentualMultaSobreValor(t, 2).scaled(2), 4), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
    (83, 10, brancos(10), "Brancos")(93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")
    (94, 12, brancos(12), "Brancos")(106, 1, "2", "Aviso")(107, 2, "  ", "Brancos")

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 bool carteiraSemAgencia(const std::string& carteira) {
   static const char* const kCarteiras[] = {"116", "117", "119", "134", "135", "136", "104", "147", "105",

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string sequencial(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 
 const tabela::CodigoTexto kTextos[] = {
@@ -143,7 +143,7 @@ std::string TRUDaBancoFibra::TipoOcorrenciaToCodRemessa(TO v) {
 }
 
 std::string TRUDaBancoFibra::DefineTipoMulta(const TRUDaTitulo& t) {
-  if (!(t.PercentualMulta > 0)) return "0";
+  if (!t.PercentualMulta.isPositive()) return "0";
   return t.MultaValorFixo ? "2" : "1";
 }
 
@@ -175,7 +175,7 @@ void TRUDaBancoFibra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (18, 20, PadRight(c.CodigoCedente, 20), "Código da empresa")(38, 25, PadRight(t.NumeroDocumento, 25), "Uso da empresa")
    (63, 11, PadRight(t.NossoNumero() + CalcularDigitoVerificador(t), 11), "Nosso número")
    (74, 13, Replicate('0', 13), "Zeros")(87, 3, "   ", "Brancos")(90, 1, DefineTipoMulta(t), "Tipo da multa")
-   (91, 13, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 13) : Replicate('0', 13), "Multa")
+   (91, 13, t.PercentualMulta.isPositive() ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 13) : Replicate('0', 13), "Multa")
    (104, 2, diasMulta, "Dias da multa")(106, 2, "  ", "Brancos")
    (108, 1, PadLeft(Copy(DefineCodigoCarteira(t), 1, 1), 1, '0'), "Carteira")
    (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")

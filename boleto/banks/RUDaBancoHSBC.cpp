@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 bool csb(const std::string& carteira) { return carteira == "CSB" || carteira == "1"; }
 bool cnr(const std::string& carteira) { return carteira == "CNR" || carteira == "2"; }
@@ -253,12 +253,12 @@ void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string dataDesconto = descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000";
   const std::string instrucao1 = Trim(t.Instrucao1);
-  const bool multa = t.PercentualMulta > 0;
-  const std::int64_t valorMulta = RoundHalfEven(t.PercentualMulta / 100.0 * static_cast<double>(t.ValorDocumento().Cents()));
-  const std::string percentual = IntZero(RoundHalfEven(t.PercentualMulta * 100), 4);
+  const bool multa = t.PercentualMulta.isPositive();
+  const std::int64_t valorMulta = t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2);
+  const std::string percentual = IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4);
   const std::string diasMora = IntZero(DaysBetween(t.DataMoraJuros, t.Vencimento()), 3);
   std::string multaAbatimento;
-  if ((ocorrencia == "04" || ocorrencia == "05") && t.ValorAbatimento > 0)
+  if ((ocorrencia == "04" || ocorrencia == "05") && t.ValorAbatimento.isPositive())
     multaAbatimento = cents(t.ValorAbatimento, 13);
   else if ((instrucao1 == "15" || instrucao1 == "16") && multa)
     multaAbatimento = DataOuZeros(t.DataMoraJuros, "ddmmyy") + percentual + "   ";
@@ -372,9 +372,9 @@ void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
       t.SetCarteira(Col(l, 108, 1));
       t.SetNossoNumero(cnrHeader ? Col(l, 127, 11) : Col(l, 63, 13));
       t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = Currency{};
-      t.ValorOutrosCreditos = Currency{};
-      t.ValorOutrasDespesas = Currency{};
+      t.ValorIOF = rtl::Decimal{};
+      t.ValorOutrosCreditos = rtl::Decimal{};
+      t.ValorOutrasDespesas = rtl::Decimal{};
       if (!cnrHeader && numeroNaoZero(Col(l, 83, 6))) t.DataCredito = data6(Col(l, 83, 6));
 
       if (ocorrencia == 19) {

@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string sequencial(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 }  // namespace
 
@@ -71,10 +71,10 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroTransacao400(TRUDaTitulo& t, TStri
   std::int64_t multa = 0;
   if (t.MultaValorFixo) {
     codigoMulta = "1";
-    multa = RoundHalfEven(t.ValorDocumento().ToDouble() * t.PercentualMulta);
-  } else if (t.PercentualMulta > 0) {
+    multa = t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2);
+  } else if (t.PercentualMulta.isPositive()) {
     codigoMulta = "2";
-    multa = RoundHalfEven(t.PercentualMulta * 10000);
+    multa = t.PercentualMulta.scaled(4, rtl::Rounding::HalfEven);
   }
   const std::int64_t carteira = StrToIntDef(Trim(t.Carteira()), 0);
   const std::string codigoCarteira = carteira == 4 || carteira == 110 ? "4" : carteira == 6 || carteira == 121 ? "6" : "0";

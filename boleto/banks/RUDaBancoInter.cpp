@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 // Words joined by single blanks, without blanks at either end.
 std::string espacosSimples(const std::string& s) {
@@ -109,18 +109,18 @@ void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
   const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
-  const bool multa = t.PercentualMulta > 0;
-  const std::int64_t multaCentesimos = RoundHalfEven(t.PercentualMulta * 100);
+  const bool multa = t.PercentualMulta.isPositive();
+  const std::int64_t multaCentesimos = t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven);
   std::string baixa = "00";
   if (!ad.DataLimitePagto.isNull() && !t.Vencimento().isNull()) {
     const std::int64_t dias = DaysBetween(t.Vencimento(), ad.DataLimitePagto);
     if (dias == 30) baixa = "30";
     else if (dias == 60) baixa = "60";
   }
-  const std::string juros = !(t.ValorMoraJuros > 0)                               ? "0"
+  const std::string juros = !t.ValorMoraJuros.isPositive()                               ? "0"
                             : t.CodigoMoraJuros == TRUDaCodigoJuros::cjValorDia ? "1"
                                                                                   : "2";
-  const std::int64_t jurosCentesimos = t.ValorMoraJuros.Cents();
+  const std::int64_t jurosCentesimos = t.ValorMoraJuros.scaled(2, rtl::Rounding::HalfEven);
   const std::string mensagem = Join(t.Mensagem, " ");
   const std::string endereco = espacosSimples(RemoveAccents(s.Logradouro + " " + s.Numero + " " + s.Complemento + " " +
                                                             s.Bairro + " " + s.Cidade + " " + s.UF));
@@ -145,7 +145,7 @@ void TRUDaBancoInter::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
    (178, 6, juros == "0" ? "000000" : DataJurosMora(t, "ddmmyy"), "Data dos juros")
    (184, 1, codigoDesconto(t.TipoDesconto), "Código do desconto")(185, 13, cents(t.ValorDesconto, 13), "Desconto")
    (198, 4, "0000", "Taxa do desconto")
-   (202, 6, t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
+   (202, 6, t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
    (208, 13, cents(t.ValorAbatimento, 13), "Abatimento")(221, 2, pessoa, "Tipo de inscrição do pagador")
    (223, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (237, 40, PadRight(RemoveAccents(s.NomeSacado), 40), "Nome")(277, 40, PadRight(endereco, 40), "Endereço")

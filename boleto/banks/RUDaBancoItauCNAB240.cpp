@@ -29,7 +29,7 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const std::string bx = baixa ? "1" : "0";
   const std::string bd = baixa ? PadLeft(std::to_string(DaysBetween(t.Vencimento(), t.DataBaixa)), 2, '0') : "00";
-  auto cents = [](Currency v, std::size_t n) { return IntZero(v.Cents(), n); };
+  auto cents = [](rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); };
   auto inicio = [&](TRegistroCNAB& r, const char* segmento) {
     r(1, 3, "341", "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Tipo de registro")
      (9, 5, IntZero(++QtdRegsLote, 5), "Sequencial")(14, 1, segmento, "Segmento")(15, 1, " ", "Branco")
@@ -48,9 +48,9 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (101, 5, "00000", "Agência cobradora")(106, 1, "0", "Zero")(107, 2, PadRight(es, 2), "Espécie")
    (109, 1, ac, "Aceite")(110, 8, DataOuZeros(t.DataDocumento, "ddmmyyyy"), "Data de emissão")(118, 1, "0", "Zero")
    (119, 8, dm, "Data de juros")
-   (127, 15, t.ValorMoraJuros > 0 ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")(142, 1, "0", "Zero")
+   (127, 15, t.ValorMoraJuros.isPositive() ? cents(t.ValorMoraJuros, 15) : Replicate('0', 15), "Juros")(142, 1, "0", "Zero")
    (143, 8, dd, "Data do desconto")
-   (151, 15, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
+   (151, 15, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 15) : Replicate('0', 15), "Desconto")
    (166, 15, cents(t.ValorIOF, 15), "IOF")(181, 15, cents(t.ValorAbatimento, 15), "Abatimento")
    (196, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(221, 1, cn, "Código de protesto")(222, 2, pz, "Prazo")
    (224, 1, bx, "Código de baixa")(225, 2, bd, "Prazo de baixa")(227, 13, Replicate('0', 13), "Zeros")
@@ -68,17 +68,17 @@ std::string TRUDaBancoItau::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
 
-  if (oc != "01" || !(ad.ValorDesconto2 > 0 || ad.ValorDesconto3 > 0 || t.PercentualMulta > 0)) return texto;
-  const bool multa = t.PercentualMulta > 0;
+  if (oc != "01" || !(ad.ValorDesconto2.isPositive() || ad.ValorDesconto3.isPositive() || t.PercentualMulta.isPositive())) return texto;
+  const bool multa = t.PercentualMulta.isPositive();
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R");
-  r(18, 1, "0", "Zero")(19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+  r(18, 1, "0", "Zero")(19, 8, ad.ValorDesconto2.isPositive() ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
    (27, 15, cents(ad.ValorDesconto2, 15), "Desconto 2")(42, 1, "0", "Zero")
-   (43, 8, ad.ValorDesconto3 > 0 ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
+   (43, 8, ad.ValorDesconto3.isPositive() ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
    (51, 15, cents(ad.ValorDesconto3, 15), "Desconto 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : "00000000", "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 8, "00000000", "Zeros")(208, 8, "00000000", "Zeros")
    (216, 1, " ", "Branco")(217, 12, Replicate('0', 12), "Zeros")(229, 2, "  ", "Brancos")(231, 1, "0", "Zero")
    (232, 9, Replicate(' ', 9), "Brancos");

@@ -12,7 +12,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 
 bool carteiraDeRegistro61(const std::string& carteira) {
@@ -136,7 +136,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
      (150, 1, ac, "Aceite")(151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
      (157, 2, PadLeft(Trim(t.Instrucao1), 2, '0'), "Instrução 1")(159, 2, PadLeft(Trim(t.Instrucao2), 2, '0'), "Instrução 2")
      (161, 13, cents(t.ValorMoraJuros, 13), "Juros de 1 dia")(174, 6, dd, "Desconto até")
-     (180, 13, t.ValorDesconto > 0 ? cents(t.ValorDesconto, 13) : Replicate('0', 13), "Valor do desconto")
+     (180, 13, t.ValorDesconto.isPositive() ? cents(t.ValorDesconto, 13) : Replicate('0', 13), "Valor do desconto")
      (193, 13, cents(t.ValorIOF, 13), "Valor do IOF")(206, 13, cents(t.ValorAbatimento, 13), "Abatimento")
      (219, 2, PadLeft(pt, 2, '0'), "Tipo de inscrição do pagador")
      (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
@@ -147,19 +147,19 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
      (382, 4, Replicate(' ', 4), "Brancos")(386, 6, dm, "Data de mora")(392, 2, pz, "Prazo")(394, 1, " ", "Branco")
      (395, 6, seq(remessa), "Sequencial");
     acrescentar(r);
-    if (t.PercentualMulta > 0) {
+    if (t.PercentualMulta.isPositive()) {
       TRegistroCNAB m("multa tipo 2", &t);
       m(1, 1, "2", "Identificação")(2, 1, t.MultaValorFixo ? "1" : "2", "Código da multa")
        (3, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
-       (11, 13, IntZero(RoundHalfEven(t.PercentualMulta * 100), 13), "Multa")(24, 371, Replicate(' ', 371), "Brancos")
+       (11, 13, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 13), "Multa")(24, 371, Replicate(' ', 371), "Brancos")
        (395, 6, seq(remessa), "Sequencial");
       acrescentar(m);
     }
     if (!s.Email.empty() || !g.CNPJCPF.empty()) {
-      auto dataSe = [](Currency v, const rtl::Date& d) {
-        return v > 0 ? DataOuZeros(d, "ddmmyy") : Replicate(' ', 6);
+      auto dataSe = [](rtl::Decimal v, const rtl::Date& d) {
+        return v.isPositive() ? DataOuZeros(d, "ddmmyy") : Replicate(' ', 6);
       };
-      auto valorSe = [](Currency v) { return v > 0 ? cents(v, 13) : Replicate(' ', 13); };
+      auto valorSe = [](rtl::Decimal v) { return v.isPositive() ? cents(v, 13) : Replicate(' ', 13); };
       TRegistroCNAB e("complemento tipo 5", &t);
       e(1, 1, "5", "Identificação")(2, 120, PadRight(s.Email, 120), "E-mail")
        (122, 2, PadLeft(gt, 2, '0'), "Tipo de inscrição do avalista")

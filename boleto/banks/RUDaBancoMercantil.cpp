@@ -8,7 +8,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 }  // namespace
 
 TRUDaBancoMercantil::TRUDaBancoMercantil(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -49,7 +49,7 @@ std::string TRUDaBancoMercantil::MontarCampoCodigoCedente(TRUDaTitulo&) {
 std::string TRUDaBancoMercantil::MontarCodigoBarras(TRUDaTitulo& t) {
   const std::string corpo = "3899" + FatorDeVencimento(t.Vencimento()) + ValorCodigoBarras(t) +
                             MontarNossoNumeroCompleto(t) + PadRight(Cedente().CodigoCedente, 9, '0') +
-                            (t.ValorDesconto > 0 ? "0" : "2");
+                            (t.ValorDesconto.isPositive() ? "0" : "2");
   return CodigoBarrasComDigito(corpo);
 }
 
@@ -98,8 +98,8 @@ void TRUDaBancoMercantil::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   }
   const std::string pt = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
   TRegistroCNAB r("detalhe tipo 1", &t);
-  r(1, 1, "1", "Identificação")(2, 3, t.PercentualMulta > 0 ? "092" : "000", "Multa")
-   (5, 13, IntZero(RoundHalfEven(t.PercentualMulta * 100), 13), "Percentual de multa")
+  r(1, 1, "1", "Identificação")(2, 3, t.PercentualMulta.isPositive() ? "092" : "000", "Multa")
+   (5, 13, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 13), "Percentual de multa")
    (18, 6, t.Vencimento().isNull() ? "000000" : FormatDate(t.Vencimento().addDays(1), "ddmmyy"), "Data da multa")
    (24, 5, Replicate(' ', 5), "Brancos")(29, 9, PadLeft(c.CodigoCedente, 9, '0'), "Código do beneficiário")
    (38, 25, PadLeft(t.SeuNumero, 25, '0'), "Seu número")(63, 15, MontarNossoNumeroCompleto(t), "Nosso número")

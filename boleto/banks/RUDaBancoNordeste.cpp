@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -227,10 +227,11 @@ void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   // The fine's whole percentage; a fixed fine is turned into its share of the face value.
   std::int64_t percentual;
   if (t.MultaValorFixo) {
-    const std::int64_t valor = t.ValorDocumento().Cents();
-    percentual = valor > 0 ? static_cast<std::int64_t>(t.PercentualMulta * 100.0 * 100.0 / static_cast<double>(valor)) : 0;
+    // Cut, not rounded: the whole part of fine × 100 / face value.
+    const std::int64_t valor = t.ValorDocumento().raw();
+    percentual = valor > 0 ? t.PercentualMulta.raw() * 100 / valor : 0;
   } else {
-    percentual = static_cast<std::int64_t>(t.PercentualMulta);
+    percentual = t.PercentualMulta.raw() / rtl::Decimal::kScale;
   }
   const std::string mensagem = !t.Mensagem.empty() ? t.Mensagem[0] : std::string();
   const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};

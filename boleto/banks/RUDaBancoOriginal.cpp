@@ -11,7 +11,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 }  // namespace
 
 TRUDaBancoOriginal::TRUDaBancoOriginal(TRUDaBanco& owner) : TRUDaBancoClass(owner) {
@@ -90,12 +90,12 @@ void TRUDaBancoOriginal::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
   // only a percentage is coded 2.
   std::string codigoMulta = "0";
   std::int64_t multa = 0;
-  if (t.MultaValorFixo && t.PercentualMulta > 0) {
+  if (t.MultaValorFixo && t.PercentualMulta.isPositive()) {
     codigoMulta = "1";
-    multa = RoundHalfEven(t.ValorDocumento().ToDouble() * t.PercentualMulta);
-  } else if (t.PercentualMulta > 0) {
+    multa = t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2);
+  } else if (t.PercentualMulta.isPositive()) {
     codigoMulta = "2";
-    multa = RoundHalfEven(t.PercentualMulta * 100);
+    multa = t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven);
   }
   const std::string e = t.EspecieDoc;
   const std::string especie = e == "DM"   ? "01"

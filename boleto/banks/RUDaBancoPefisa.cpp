@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string dataDesde2000(const rtl::Date& d, char vazio = '0') {
   return (!d.isNull() && d >= rtl::Date{2000, 1, 1}) ? FormatDate(d, "ddmmyy") : std::string(6, vazio);
 }
@@ -70,11 +70,7 @@ std::string TRUDaBancoPefisa::DefineEspecieDoc(const TRUDaTitulo& t) {
   return t.EspecieDoc;
 }
 
-double TRUDaBancoPefisa::DefinePercentualMulta(const TRUDaTitulo& t) {
-  if (!t.MultaValorFixo) return t.PercentualMulta;
-  const double valor = t.ValorDocumento().ToDouble();
-  return valor > 0 ? t.PercentualMulta / valor * 100 : 0;
-}
+rtl::Decimal TRUDaBancoPefisa::DefinePercentualMulta(const TRUDaTitulo& t) { return PercentualMultaSobreValor(t, 0); }
 
 std::string TRUDaBancoPefisa::DefineTipoPagamento(TTipo_Pagamento v) {
   switch (v) {
@@ -117,11 +113,11 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   const TRUDaSacado& s = t.Sacado();
   const std::string inscricao = PadLeft(CodigoTipoInscricaoCedente(), 2, '0');
   const std::string documento = PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0');
-  auto faixa = [](Currency valor, Currency percentual) {
-    if (valor.Raw() == 0) return Replicate(' ', 13);
-    return valor.Raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
+  auto faixa = [](rtl::Decimal valor, rtl::Decimal percentual) {
+    if (valor.raw() == 0) return Replicate(' ', 13);
+    return valor.raw() > 0 ? cents(valor, 13) : cents(percentual, 13);
   };
-  const bool minMax = ad.ValorMinPagamento.Raw() != 0 && ad.ValorMaxPagamento.Raw() != 0;
+  const bool minMax = ad.ValorMinPagamento.raw() != 0 && ad.ValorMaxPagamento.raw() != 0;
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 2, inscricao, "Tipo de inscrição")(4, 14, documento, "CNPJ/CPF")
    (18, 12, PadRight(c.CodigoTransmissao, 12), "Código de transmissão")(30, 8, Replicate(' ', 8), "Brancos")
@@ -143,8 +139,8 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 12, PadRight(s.Bairro, 12), "Bairro")(327, 8, PadRight(Digits(s.CEP), 8), "CEP")
    (335, 15, PadRight(s.Cidade, 15), "Cidade")(350, 2, PadRight(s.UF, 2), "UF")(352, 30, Replicate(' ', 30), "Brancos")
-   (382, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")
-   (383, 2, PadLeft(std::to_string(RoundHalfEven(DefinePercentualMulta(t))), 2, '0'), "Multa")(385, 1, " ", "Branco")
+   (382, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Código da multa")
+   (383, 2, PadLeft(std::to_string(DefinePercentualMulta(t).scaled(0)), 2, '0'), "Multa")(385, 1, " ", "Branco")
    (386, 6, dataDesde2000(t.DataMoraJuros), "Data dos juros")
    (392, 2, NumeroSemCorte(t.DiasDeProtesto(), 2), "Dias de protesto")(394, 1, " ", "Branco")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial")
@@ -154,11 +150,11 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
    (497, 15, PadRight(c.Cidade, 15), "Cidade do beneficiário")(512, 2, PadRight(c.UF, 2), "UF do beneficiário")
    (514, 8, PadRight(Digits(c.CEP), 8), "CEP do beneficiário")(522, 120, PadRight(s.Email, 120), "E-mail do pagador")
    (642, 6, dataDesde2000(ad.DataDesconto2, ' '), "Data do desconto 2")
-   (648, 13, ad.ValorDesconto2 > 0 ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
+   (648, 13, ad.ValorDesconto2.isPositive() ? cents(ad.ValorDesconto2, 13) : Replicate(' ', 13), "Desconto 2")
    (661, 6, dataDesde2000(ad.DataDesconto3, ' '), "Data do desconto 3")
-   (667, 13, ad.ValorDesconto3 > 0 ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
+   (667, 13, ad.ValorDesconto3.isPositive() ? cents(ad.ValorDesconto3, 13) : Replicate(' ', 13), "Desconto 3")
    (680, 1, DefineTipoPagamento(ad.TipoPagamento), "Tipo de pagamento")
-   (681, 1, !minMax ? " " : ad.PercentualMinPagamento > 0 ? "P" : "V", "Valor ou percentual")
+   (681, 1, !minMax ? " " : ad.PercentualMinPagamento.isPositive() ? "P" : "V", "Valor ou percentual")
    (682, 13, faixa(ad.ValorMinPagamento, ad.PercentualMinPagamento), "Mínimo")
    (695, 13, faixa(ad.ValorMaxPagamento, ad.PercentualMaxPagamento), "Máximo")(708, 1, " ", "Branco")
    (709, 2, ad.QtdePagamentoParcial != 0 ? PadLeft(std::to_string(ad.QtdePagamentoParcial), 2, '0') : "  ",

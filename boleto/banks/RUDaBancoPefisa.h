@@ -31,7 +31,7 @@ class TRUDaBancoPefisa : public TRUDaBancoClass {
   void LerRetorno400(const TArquivoRetorno& retorno) override;
 
   // The fine as a percentage of the title (a fixed fine converted by the title value).
-  static double DefinePercentualMulta(const TRUDaTitulo& t);
+  static rtl::Decimal DefinePercentualMulta(const TRUDaTitulo& t);
   static std::string DefineTipoPagamento(TTipo_Pagamento v);
 };
 

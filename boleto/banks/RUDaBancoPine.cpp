@@ -13,7 +13,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string sequencial(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 // Whole days between two dates, whichever comes first.
@@ -261,15 +261,15 @@ void TRUDaBancoPine::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   std::string codigoMulta = "0", valorMulta(13, '0'), diasMulta = "00";
-  if (t.PercentualMulta > 0) {
+  if (t.PercentualMulta.isPositive()) {
     const bool fixa = t.CodigoMulta == TRUDaCodigoMulta::cmValorFixo;
     codigoMulta = fixa ? "1" : "2";
-    valorMulta = NumeroSemCorte(RoundHalfEven(t.PercentualMulta * (fixa ? 100 : 10000)), 13);
+    valorMulta = NumeroSemCorte(t.PercentualMulta.scaled(fixa ? 2 : 4, rtl::Rounding::HalfEven), 13);
     if (!t.DataMulta.isNull()) diasMulta = NumeroSemCorte(diasEntre(t.DataMulta, t.Vencimento()), 2);
   }
   const std::string diasProtesto =
       t.DataProtesto().isNull() ? "00" : NumeroSemCorte(diasEntre(t.DataProtesto(), t.Vencimento()), 2);
-  const bool desconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
+  const bool desconto = t.ValorDesconto.isPositive() && !t.DataDesconto.isNull();
   const bool usaMensagem = Trim(t.Instrucao1) == "94" || Trim(t.Instrucao2) == "94";
 
   TRegistroCNAB r("detalhe tipo 1", &t);

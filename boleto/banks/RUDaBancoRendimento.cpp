@@ -10,7 +10,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 
 const tabela::CodigoTipo kOcorrencias[] = {
@@ -284,9 +284,6 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
                                  std::string(EnumName(t.CaracTitulo)));
   }
   const bool protesto = !t.DataProtesto().isNull() && t.DataProtesto() > t.Vencimento();
-  double percentual = t.PercentualMulta;
-  if (t.MultaValorFixo)
-    percentual = t.ValorDocumento() > 0 ? t.PercentualMulta / t.ValorDocumento().ToDouble() * 100 : 0;
   const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -294,8 +291,8 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (4, 14, PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 14, '0'), "CNPJ/CPF")
    (18, 14, PadLeft(c.CodigoCedente, 14, '0'), "Código da empresa")(32, 31, brancos(31), "Brancos")
    (63, 11, Replicate('0', 11), "Zeros")(74, 16, brancos(16), "Brancos")
-   (90, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")
-   (91, 13, NumeroSemCorte(RoundHalfEven(percentual * 10000), 13), "Multa")(104, 2, "01", "Dias da multa")
+   (90, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Código da multa")
+   (91, 13, NumeroSemCorte(PercentualMultaSobreValor(t, 4).raw(), 13), "Multa")(104, 2, "01", "Dias da multa")
    (106, 2, "  ", "Brancos")(108, 1, carac, "Característica")
    (109, 2, codigoMovimento(t.OcorrenciaOriginal.Tipo), "Ocorrência")
    (111, 9, PadRight(t.NumeroDocumento, 9), "Número do documento")(120, 1, " ", "Branco")

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-ENTRADA CONFIRMADA"},
@@ -100,10 +100,10 @@ void TRUDaBancoSafra::ZerarContadoresRemessa() {
   fSequencia = 0;
   for (int i = 0; i < 4; ++i) {
     fQuantidadeCobranca[i] = 0;
-    fValorCobranca[i] = Currency();
+    fValorCobranca[i] = rtl::Decimal();
   }
   fQuantidadeTitulos400 = 0;
-  fValorTotal400 = Currency();
+  fValorTotal400 = rtl::Decimal();
 }
 
 std::string TRUDaBancoSafra::Agencia5() const { return PadLeft(Right(Cedente().Agencia(), 5), 5, '0'); }
@@ -160,7 +160,7 @@ TO TRUDaBancoSafra::CodOcorrenciaToTipoRemessa(int codigo) {
 
 void TRUDaBancoSafra::GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) {
   fQuantidadeTitulos400 = 0;
-  fValorTotal400 = Currency();
+  fValorTotal400 = rtl::Decimal();
   fNumeroRemessa = numeroRemessa;
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
@@ -179,10 +179,10 @@ void TRUDaBancoSafra::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& rem
   std::string ocorrencia = "01";
   tabela::Codigo(kRemessa400, t.OcorrenciaOriginal.Tipo, ocorrencia);
   const std::int64_t instrucao3 = StrToIntDef(Trim(std::as_const(t).Adicionais().Instrucao3), 0);
-  const bool multa = ocorrencia == "01" && t.PercentualMulta > 0 &&
+  const bool multa = ocorrencia == "01" && t.PercentualMulta.isPositive() &&
                      (Copy(t.Instrucao1, 1, 2) == "16" || Copy(t.Instrucao2, 1, 2) == "16");
   const std::string multaOuAbatimento =
-      multa ? DataOuZeros(t.DataMulta, "ddmmyy") + IntZero(RoundHalfEven(t.PercentualMulta * 100), 4) + "000"
+      multa ? DataOuZeros(t.DataMulta, "ddmmyy") + IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4) + "000"
             : cents(t.ValorAbatimento, 13);
   const std::string pessoa =
       s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "03";

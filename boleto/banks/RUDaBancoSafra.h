@@ -39,9 +39,9 @@ class TRUDaBancoSafra : public TRUDaBancoClass {
   int fNumeroRemessa = 0;
   int fSequencia = 0;
   int fQuantidadeCobranca[4] = {};   // simples, vinculada, caucionada, descontada
-  Currency fValorCobranca[4];
+  rtl::Decimal fValorCobranca[4];
   int fQuantidadeTitulos400 = 0;
-  Currency fValorTotal400;
+  rtl::Decimal fValorTotal400;
 };
 
 }  // namespace boleto

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -86,7 +86,7 @@ TRUDaBancoSafraBradesco::TRUDaBancoSafraBradesco(TRUDaBanco& owner) : TRUDaBanco
 void TRUDaBancoSafraBradesco::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   fQuantidadeTitulos400 = 0;
-  fValorTotal400 = Currency();
+  fValorTotal400 = rtl::Decimal();
 }
 
 std::string TRUDaBancoSafraBradesco::CalcularDigitoVerificador(const TRUDaTitulo& t) {
@@ -146,7 +146,7 @@ TO TRUDaBancoSafraBradesco::CodOcorrenciaToTipoRemessa(int codigo) {
 
 void TRUDaBancoSafraBradesco::GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) {
   fQuantidadeTitulos400 = 0;
-  fValorTotal400 = Currency();
+  fValorTotal400 = rtl::Decimal();
   fNumeroRemessa = numeroRemessa;
   const TRUDaCedente& c = Cedente();
   TRegistroCNAB r("header", nullptr);
@@ -177,7 +177,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringL
   }
   // The record has three characters for the rebate: a title with one is refused rather
   // than sent without it.
-  if (t.ValorAbatimento > 0)
+  if (t.ValorAbatimento.isPositive())
     throw ERUDaBoletoException("Safra via Bradesco: abatimento não previsto no registro CNAB 400");
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -195,7 +195,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringL
    (159, 2, PadLeft(t.Instrucao2, 2, '0'), "Instrução 2")(161, 13, cents(t.ValorMoraJuros, 13), "Juros")
    (174, 6, DataOuZeros(t.DataDesconto, "ddmmyy"), "Data do desconto")(180, 13, cents(t.ValorDesconto, 13), "Desconto")
    (193, 13, Replicate('0', 13), "Zeros")(206, 6, DataOuZeros(t.DataMulta, "ddmmyy"), "Data da multa")
-   (212, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Multa")(216, 3, "000", "Abatimento")
+   (212, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Multa")(216, 3, "000", "Abatimento")
    (219, 2, pessoa, "Tipo do pagador")(221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
    (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(s.Logradouro + " " + s.Numero, 40), "Endereço")
    (315, 10, PadRight(s.Bairro, 10), "Bairro")(325, 2, "  ", "Brancos")(327, 8, PadRight(Digits(s.CEP), 8, '0'), "CEP")

@@ -30,7 +30,7 @@ class TRUDaBancoSafraBradesco : public TRUDaBancoClass {
  private:
   int fNumeroRemessa = 0;
   int fQuantidadeTitulos400 = 0;
-  Currency fValorTotal400;
+  rtl::Decimal fValorTotal400;
 };
 
 }  // namespace boleto

@@ -13,7 +13,7 @@ namespace boleto {
 namespace {
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::CodigoTipo kRemessa240[] = {
     {2, TO::toRemessaBaixar},
@@ -123,7 +123,7 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string documento = c.TipoDocumento == 2 ? "2" : "1";
 
   std::string codigoJuros = "3", dataJuros = "00000000", valorJuros;
-  if (t.ValorMoraJuros > 0) {
+  if (t.ValorMoraJuros.isPositive()) {
     codigoJuros = t.CodigoMora().empty() ? std::string("1") : t.CodigoMora();
     dataJuros = DataOuZeros(t.DataMoraJuros, "ddmmyyyy");
   }
@@ -135,7 +135,7 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
     default: codigoDesconto = "0"; break;  // none, and the kinds the bank does not name
   }
   const std::string dataDesconto =
-      t.ValorDesconto > 0 ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : std::string("00000000");
+      t.ValorDesconto.isPositive() ? DataOuZeros(t.DataDesconto, "ddmmyyyy") : std::string("00000000");
   std::string diasProtesto = "00";
   if (!t.DataProtesto().isNull() && t.DiasDeProtesto() > 0) {
     const std::string i1 = t.Instrucao1;
@@ -187,7 +187,7 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (170, 40, PadRight(s.SacadoAvalista().NomeAvalista, 40), "Avalista")(210, 3, banco, "Banco")
    (213, 20, PadRight(t.NossoNumero(), 20), "Nosso número")(233, 8, Replicate(' ', 8), "Brancos");
 
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   TRegistroCNAB r("segmento R", &t);
   r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(++fSequencia, 5), "Sequencial")
    (14, 1, "R", "Segmento")(15, 1, " ", "Branco")(16, 2, ocorrencia, "Movimento")(18, 1, "0", "Desconto 2")
@@ -195,7 +195,7 @@ std::string TRUDaBancoSafra::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (43, 8, "00000000", "Data do desconto 3")(51, 15, Replicate('0', 15), "Desconto 3")
    (66, 1, multa ? (t.MultaValorFixo ? "1" : "2") : "0", "Código da multa")
    (67, 8, multa ? DataOuZeros(t.DataMulta, "ddmmyyyy") : std::string("00000000"), "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Brancos")(100, 80, mensagemSegmentoR(t), "Mensagem")
    (180, 61, Replicate(' ', 61), "Brancos");
   return texto + "\r\n" + q.Texto(240) + "\r\n" + r.Texto(240);

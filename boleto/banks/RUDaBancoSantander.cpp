@@ -153,7 +153,7 @@ std::string TRUDaBancoSantander::CodEspecieDocToTipo(int codigo) {
 
 void TRUDaBancoSantander::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
-  FvTotalTitulos = Currency{};
+  FvTotalTitulos = rtl::Decimal{};
 }
 
 }  // namespace boleto

@@ -49,7 +49,7 @@ class TRUDaBancoSantander : public TRUDaBancoClass {
  protected:
   bool VersaoV1();
   // Sum of the titles of the current CNAB 400 remittance.
-  Currency FvTotalTitulos;
+  rtl::Decimal FvTotalTitulos;
 };
 
 }  // namespace boleto

@@ -13,7 +13,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string tipoCedente(const TRUDaCedente& c) { return c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "1" : "2"; }
 std::string mensagem(const TRUDaTitulo& t, std::size_t i) {
   return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 40);
@@ -72,9 +72,11 @@ std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
   nossoNumero = PadLeft(nossoNumero, 13, '0');
 
   std::string codigoJuros = CodigoJurosMora(t);
-  const double fator = std::pow(10.0, CasasDecimaisMoraJuros);
+  // The rate cut (not rounded) to its decimal places is not positive.
+  std::int64_t corte = 1;
+  for (int i = std::max(CasasDecimaisMoraJuros, 0); i < rtl::Decimal::kPlaces; ++i) corte *= 10;
   std::string dataJuros;
-  if (std::trunc(t.ValorMoraJuros.ToDouble() * fator) <= 0) {
+  if (t.ValorMoraJuros.raw() / corte <= 0) {
     codigoJuros = "3";
     dataJuros = "00000000";
   } else {
@@ -128,21 +130,21 @@ std::string TRUDaBancoSantander::GerarRegistroTransacao240(TRUDaTitulo& t) {
      (222, 19, Replicate(' ', 19), "Brancos");
     registros.push_back(q.Texto(240));
 
-    if (t.PercentualMulta > 0) {
+    if (t.PercentualMulta.isPositive()) {
       using TD = TRUDaTipoDesconto;
-      auto desconto = [&](TRegistroCNAB& r, std::size_t pos, TD tipo, const rtl::Date& d, Currency v,
+      auto desconto = [&](TRegistroCNAB& r, std::size_t pos, TD tipo, const rtl::Date& d, rtl::Decimal v,
                           const char* nome) {
         const bool ativo = tipo != TD::tdNaoConcederDesconto;
         r(pos, 1, TipoDescontoToString(tipo), nome)
          (pos + 1, 8, ativo && DaySerial(d) > 0 ? FormatDate(d, "ddmmyyyy") : "00000000", nome)
-         (pos + 9, 15, ativo && v > 0 ? cents(v, 15) : Replicate('0', 15), nome);
+         (pos + 9, 15, ativo && v.isPositive() ? cents(v, 15) : Replicate('0', 15), nome);
       };
       TRegistroCNAB r("segmento R", &t);
       inicio(r, "R");
       desconto(r, 18, ad.TipoDesconto2, ad.DataDesconto2, ad.ValorDesconto2, "Desconto 2");
       desconto(r, 42, ad.TipoDesconto3, ad.DataDesconto3, ad.ValorDesconto3, "Desconto 3");
       r(66, 1, t.MultaValorFixo ? "1" : "2", "Código da multa")(67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
-       (75, 15, IntZero(RoundHalfEven(t.PercentualMulta * 100), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")
+       (75, 15, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15), "Multa")(90, 10, Replicate(' ', 10), "Brancos")
        (100, 80, MontarMensagensSegmentoR(t), "Mensagens")(180, 61, Replicate(' ', 61), "Brancos");
       registros.push_back(r.Texto(240));
     }
@@ -177,7 +179,7 @@ std::string TRUDaBancoSantander::GerarRegistroTrailler240(TStringList&) {
     ~Zerar() {
       b.QtdRegsLote = 0;
       b.QtdRegsCobranca = 0;
-      b.VlrRegsCobranca = 0;
+      b.VlrRegsCobranca = rtl::Decimal();
     }
   } zerar{*this};
   TRegistroCNAB l("trailer de lote", nullptr);

@@ -8,7 +8,7 @@ namespace boleto {
 
 namespace {
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 std::string desde2000(const rtl::Date& d) {
   return !d.isNull() && d >= rtl::Date{2000, 1, 1} ? FormatDate(d, "ddmmyy") : "000000";
@@ -66,8 +66,8 @@ void TRUDaBancoSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (38, 25, PadRight(t.SeuNumero, 25), "Controle do participante")
    (63, 7, PadLeft(Right(t.NossoNumero(), 7), 7, '0'), "Nosso número")(70, 1, dv, "Dígito do nosso número")
    (71, 6, desde2000(t.DataAbatimento), "Data do abatimento")(77, 1, " ", "Branco")
-   (78, 1, t.PercentualMulta > 0 ? "4" : "0", "Código da multa")
-   (79, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Percentual da multa")(83, 2, "00", "Moeda")
+   (78, 1, t.PercentualMulta.isPositive() ? "4" : "0", "Código da multa")
+   (79, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Percentual da multa")(83, 2, "00", "Moeda")
    (85, 13, Replicate('0', 13), "Valor em outra moeda")(98, 4, "    ", "Brancos")
    (102, 6, DataOuZeros(t.DataMulta, "ddmmyy"), "Data da multa")(108, 1, std::to_string(w), "Carteira")
    (109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Seu número")

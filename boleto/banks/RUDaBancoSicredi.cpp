@@ -79,7 +79,7 @@ std::string TRUDaBancoSicredi::TipoDescontoToString(TRUDaTipoDesconto v) {
 }
 
 std::string TRUDaBancoSicredi::DefineDataDesconto(const TRUDaTitulo& t, const std::string& formato) {
-  if (t.ValorDesconto > 0 && DaySerial(t.DataDesconto) > 0 &&
+  if (t.ValorDesconto.isPositive() && DaySerial(t.DataDesconto) > 0 &&
       (t.TipoDesconto == TRUDaTipoDesconto::tdValorFixoAteDataInformada ||
        t.TipoDesconto == TRUDaTipoDesconto::tdPercentualAteDataInformada))
     return FormatDate(t.DataDesconto, formato);

@@ -12,7 +12,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v) { return IntZero(v.Cents(), 15); }
+std::string cents(rtl::Decimal v) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), 15); }
 
 std::string semAcentos(const std::string& s) {
   const std::string t = RemoveAccents(s);
@@ -160,12 +160,12 @@ std::string TRUDaBancoSicredi::GerarRegistroTransacao240(TRUDaTitulo& t) {
   TRegistroCNAB r("segmento R", &t);
   inicio(r, "R", oc);
   r(18, 1, TipoDescontoToString(ad.TipoDesconto2), "Desconto 2")
-   (19, 8, ad.ValorDesconto2 > 0 ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
+   (19, 8, ad.ValorDesconto2.isPositive() ? DataOuZeros(ad.DataDesconto2, "ddmmyyyy") : "00000000", "Data do desconto 2")
    (27, 15, cents(ad.ValorDesconto2), "Desconto 2")(42, 1, TipoDescontoToString(ad.TipoDesconto3), "Desconto 3")
-   (43, 8, ad.ValorDesconto3 > 0 ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
+   (43, 8, ad.ValorDesconto3.isPositive() ? DataOuZeros(ad.DataDesconto3, "ddmmyyyy") : "00000000", "Data do desconto 3")
    (51, 15, cents(ad.ValorDesconto3), "Desconto 3")(66, 1, "2", "Código da multa")
    (67, 8, DataOuZeros(t.DataMulta, "ddmmyyyy"), "Data da multa")
-   (75, 15, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, t.PercentualMulta.isPositive() ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 110, Replicate(' ', 110), "Brancos")(200, 8, "00000000", "Zeros")(208, 3, "000", "Banco")
    (211, 5, "00000", "Agência")(216, 1, "0", "Dígito")(217, 12, Replicate('0', 12), "Conta")(229, 2, "  ", "Brancos")
    (231, 1, "0", "Aviso")(232, 9, Replicate(' ', 9), "Brancos");

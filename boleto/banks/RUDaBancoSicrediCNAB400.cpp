@@ -12,7 +12,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 std::string desde2000(const rtl::Date& d) {
   return !d.isNull() && d >= rtl::Date{2000, 1, 1} ? FormatDate(d, "ddmmyy") : "000000";
@@ -123,7 +123,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
    (17, 1, "A", "Moeda")(18, 1, dt, "Tipo de desconto")(19, 1, mj, "Tipo de juros")(20, 28, Replicate(' ', 28), "Brancos")
    (48, 9, PadLeft(nn, 9, '0'), "Nosso número")(57, 22, bloco57, "Dados da emissão")(79, 4, "    ", "Brancos")
    (83, 10, cents(ad.ValorDescontoAntDia, 10), "Desconto por antecipação")
-   (93, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Multa")(97, 12, Replicate(' ', 12), "Brancos")
+   (93, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Multa")(97, 12, Replicate(' ', 12), "Brancos")
    (109, 2, oc, "Ocorrência")(111, 10, sn, "Seu número")(121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
    (127, 13, cents(t.ValorDocumento(), 13), "Valor")(140, 9, Replicate(' ', 9), "Brancos")(149, 1, es, "Espécie")
    (150, 1, tipoA ? ac : " ", "Aceite")(151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
@@ -173,7 +173,7 @@ void TRUDaBancoSicredi::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& r
      (160, 2, PadRight(g.UF, 2), "UF")(162, 233, Replicate(' ', 233), "Brancos")(395, 6, seq(remessa), "Sequencial");
     remessa.push_back(MaiusculasAcentuadasDoRegistro(a.Texto(400)));
   }
-  if (ad.ValorDesconto2 > 0 && DaySerial(ad.DataDesconto2) > 0) {
+  if (ad.ValorDesconto2.isPositive() && DaySerial(ad.DataDesconto2) > 0) {
     TRegistroCNAB d("desconto tipo 7", &t);
     d(1, 1, "7", "Identificação")(2, 15, PadLeft(nn, 15), "Nosso número")(17, 10, sn, "Seu número")
      (27, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")

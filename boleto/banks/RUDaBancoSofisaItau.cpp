@@ -10,7 +10,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 const tabela::Ocorrencia kOcorrencias[] = {
     {1, TO::toRetornoEntradaConfirmadaNaCip, "01-Confirma Entrada Título na CIP"},
@@ -213,7 +213,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
       DaySerial(t.DataMulta) > 0 && t.DataMulta > t.Vencimento()
           ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataMulta), 2)
           : "00";
-  const std::int64_t multa = RoundHalfEven(t.PercentualMulta * (t.MultaValorFixo ? 100 : 10000));
+  const std::int64_t multa = t.PercentualMulta.scaled(t.MultaValorFixo ? 2 : 4, rtl::Rounding::HalfEven);
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica     ? "01"
                              : s.Pessoa == TRUDaPessoa::pJuridica ? "02"
                                                                   : "99";
@@ -227,7 +227,7 @@ void TRUDaBancoSofisaItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
    (18, 20, PadRight(Trim(c.CodigoTransmissao), 20), "Código de transmissão")
    (38, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(63, 11, "00000000000", "Zeros")
    (74, 13, PadLeft(Right(t.NossoNumero(), 13), 13, '0'), "Nosso número")(87, 3, "   ", "Brancos")
-   (90, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")(91, 13, IntZero(multa, 13), "Multa")
+   (90, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Código da multa")(91, 13, IntZero(multa, 13), "Multa")
    (104, 2, diasMulta, "Dias da multa")(106, 2, "  ", "Brancos")(108, 1, "4", "Carteira")
    (109, 2, ocorrencia, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")

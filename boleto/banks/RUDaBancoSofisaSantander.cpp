@@ -12,7 +12,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 
 const tabela::CodigoTipo kRetorno[] = {
@@ -368,7 +368,7 @@ void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStrin
   const std::string diasMulta = !t.DataMulta.isNull() && t.DataMulta > t.Vencimento()
                                     ? NumeroSemCorte(DaysBetween(t.Vencimento(), t.DataMulta), 2)
                                     : "00";
-  const std::int64_t multa = RoundHalfEven(t.PercentualMulta * (t.MultaValorFixo ? 100 : 10000));
+  const std::int64_t multa = t.PercentualMulta.scaled(t.MultaValorFixo ? 2 : 4, rtl::Rounding::HalfEven);
   std::string movimento;
   switch (t.OcorrenciaOriginal.Tipo) {
     case TO::toRemessaBaixar: movimento = "02"; break;
@@ -393,7 +393,7 @@ void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStrin
    (38, 25, PadRight(t.SeuNumero, 25), "Uso da empresa")(63, 11, Replicate('0', 11), "Zeros")
    (74, 12, PadLeft(Right(t.NossoNumero(), 12), 12, '0'), "Nosso número")
    (86, 1, CalcularDigitoVerificador(t), "Dígito do nosso número")(87, 3, brancos(3), "Brancos")
-   (90, 1, t.PercentualMulta > 0 ? "2" : "0", "Código da multa")(91, 13, NumeroSemCorte(multa, 13), "Multa")
+   (90, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Código da multa")(91, 13, NumeroSemCorte(multa, 13), "Multa")
    (104, 2, diasMulta, "Dias da multa")(106, 2, "  ", "Brancos")(108, 1, std::to_string(carteira), "Carteira")
    (109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
    (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")

@@ -7,7 +7,7 @@
 namespace boleto {
 
 namespace {
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::int64_t numero(const std::string& s) { return StrToIntDef(Digits(s), 0); }
 bool positivo(const std::string& s) { return StrToIntDef(s, 0) > 0; }
 
@@ -73,7 +73,7 @@ void TRUDaBancoUnicredES::DefineRejeicaoComplementoRetorno(std::string_view linh
 void TRUDaBancoUnicredES::DefineCanalLiquidacaoRetorno240(std::string_view linha, TRUDaTitulo& t) {
   t.CodigoLiquidacao = Col(linha, 108, 3);
   t.CodigoLiquidacaoDescricao = CodigoLiquidacaoDescricao(static_cast<int>(StrToIntDef(t.CodigoLiquidacao, 0)));
-  t.ValorOutrasDespesas = Currency();
+  t.ValorOutrasDespesas = rtl::Decimal();
 }
 
 std::string TRUDaBancoUnicredES::MontarCampoNossoNumero(TRUDaTitulo& t) {
@@ -88,8 +88,8 @@ std::string TRUDaBancoUnicredES::DefineCodigoMulta400(TRUDaCodigoMulta v) {
   }
 }
 
-std::string TRUDaBancoUnicredES::DefineCodigoMoraJuros400(TRUDaCodigoJuros v, Currency valorMoraJuros) {
-  if (valorMoraJuros == Currency()) return "5";
+std::string TRUDaBancoUnicredES::DefineCodigoMoraJuros400(TRUDaCodigoJuros v, rtl::Decimal valorMoraJuros) {
+  if (valorMoraJuros == rtl::Decimal()) return "5";
   switch (v) {
     case TRUDaCodigoJuros::cjValorDia: return "1";
     case TRUDaCodigoJuros::cjTaxaMensal: return "2";
@@ -147,13 +147,13 @@ void TRUDaBancoUnicredES::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   const TRUDaCedente& c = Cedente();
   const TRUDaSacado& s = t.Sacado();
   if (t.MultaValorFixo) t.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   const std::string codigoMulta = multa ? DefineCodigoMulta400(t.CodigoMulta) : std::string("3");
   std::string valorMulta;
   if (multa && codigoMulta == "1")
-    valorMulta = IntZero(RoundHalfEven(static_cast<double>(t.ValorDocumento().Cents()) * t.PercentualMulta / 100.0), 10);
+    valorMulta = IntZero(t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2), 10);
   else if (multa && codigoMulta == "2")
-    valorMulta = IntZero(RoundHalfEven(t.PercentualMulta * 100), 10);
+    valorMulta = IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 10);
   else
     valorMulta = Replicate('0', 10);
   std::string nossoNumero, digito;

@@ -38,7 +38,7 @@ class TRUDaBancoUnicredES : public TRUDaBancoUnicredRS {
   static std::string CodigoLiquidacaoDescricao(int codigo);
   // Codes of the CNAB 400 detail.
   static std::string DefineCodigoMulta400(TRUDaCodigoMulta v);
-  static std::string DefineCodigoMoraJuros400(TRUDaCodigoJuros v, Currency valorMoraJuros);
+  static std::string DefineCodigoMoraJuros400(TRUDaCodigoJuros v, rtl::Decimal valorMoraJuros);
   static std::string DefineCodigoDesconto400(TRUDaCodigoDesconto v);
 
  protected:

@@ -7,7 +7,7 @@
 namespace boleto {
 
 namespace {
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 std::int64_t numero(const std::string& s) { return StrToIntDef(Digits(s), 0); }
 
@@ -135,7 +135,7 @@ void TRUDaBancoUnicredRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
 }
 
 std::string TRUDaBancoUnicredRS::JurosSegmentoP(const TRUDaTitulo& t) {
-  return cents(t.ValorMoraJuros > 0 ? t.ValorMoraJuros : Currency(), 15);
+  return cents(t.ValorMoraJuros.isPositive() ? t.ValorMoraJuros : rtl::Decimal(), 15);
 }
 
 std::string TRUDaBancoUnicredRS::ProtestoSegmentoP(const TRUDaTitulo& t) {
@@ -153,13 +153,13 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
   const std::string movimento = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
   const std::string codigoMulta = CodigoMultaTitulo(t);
   std::string multa = Replicate('0', 15);
-  if (t.PercentualMulta > 0 && codigoMulta == "1")
-    multa = IntZero(RoundHalfEven(static_cast<double>(t.ValorDocumento().Cents()) * t.PercentualMulta / 100.0), 15);
-  else if (t.PercentualMulta > 0 && codigoMulta == "2")
-    multa = IntZero(RoundHalfEven(t.PercentualMulta * 100), 15);
+  if (t.PercentualMulta.isPositive() && codigoMulta == "1")
+    multa = IntZero(t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2), 15);
+  else if (t.PercentualMulta.isPositive() && codigoMulta == "2")
+    multa = IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15);
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
-  const bool comDesconto = t.ValorDesconto > 0 && !t.DataDesconto.isNull();
+  const bool comDesconto = t.ValorDesconto.isPositive() && !t.DataDesconto.isNull();
 
   TRegistroCNAB p("segmento P", &t);
   p(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 1, 5), "Sequencial")
@@ -175,7 +175,7 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (119, 8, Replicate(' ', 8), "Brancos")(127, 15, JurosSegmentoP(t), "Juros")
    (142, 1, CodigoDescontoTitulo(t), "Código do desconto")
    (143, 8, comDesconto ? FormatDate(t.DataDesconto, "ddmmyyyy") : std::string("00000000"), "Data do desconto")
-   (151, 15, cents(t.ValorDesconto > 0 ? t.ValorDesconto : Currency(), 15), "Desconto")(166, 15, Replicate(' ', 15), "Brancos")
+   (151, 15, cents(t.ValorDesconto.isPositive() ? t.ValorDesconto : rtl::Decimal(), 15), "Desconto")(166, 15, Replicate(' ', 15), "Brancos")
    (181, 15, cents(t.ValorAbatimento, 15), "Abatimento")(196, 25, PadRight(t.SeuNumero, 25), "Seu número")
    (221, 3, ProtestoSegmentoP(t), "Protesto")(224, 4, Replicate(' ', 4), "Brancos")
    (228, 2, "09", "Moeda")(230, 10, Replicate('0', 10), "Zeros")(240, 1, " ", "Branco");
@@ -194,7 +194,7 @@ std::string TRUDaBancoUnicredRS::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (155, 15, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 15, '0'), "CNPJ/CPF do avalista")
    (170, 40, PadRight(g.NomeAvalista, 40), "Avalista")(210, 31, Replicate(' ', 31), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
-  if (t.PercentualMulta <= 0) return texto;
+  if (!t.PercentualMulta.isPositive()) return texto;
 
   TRegistroCNAB r("segmento R", &t);
   r(1, 3, banco, "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Registro")(9, 5, IntZero(base + 3, 5), "Sequencial")

@@ -7,7 +7,7 @@
 namespace boleto {
 
 namespace {
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 }  // namespace
 
 TRUDaBancoUnicredSC::TRUDaBancoUnicredSC(TRUDaBanco& owner) : TRUDaBancoUnicredRS(owner) {
@@ -43,7 +43,7 @@ void TRUDaBancoUnicredSC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   const TRUDaSacado& s = t.Sacado();
   std::string nossoNumero, digito;
   NossoNumeroEDigitoRemessa(nossoNumero, digito, t);
-  const bool multa = t.PercentualMulta > 0;
+  const bool multa = t.PercentualMulta.isPositive();
   const bool comDesconto = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string mensagem = !t.Mensagem.empty() ? t.Mensagem[0] : std::string();
   if (Len(c.ContaDigito) != 1) throw ERUDaBoletoException("Dígito da conta deve ter um caractere: \"" + c.ContaDigito + "\"");
@@ -56,7 +56,7 @@ void TRUDaBancoUnicredSC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
    (25, 1, "0", "Zero")(26, 4, IntZero(StrToIntDef(Digits(c.Agencia()), 0), 4), "Agência")
    (30, 7, IntZero(StrToIntDef(Digits(c.Conta()), 0), 7), "Conta")(37, 1, c.ContaDigito, "Dígito da conta")
    (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, "000", "Zeros")(66, 1, multa ? "2" : "0", "Multa")
-   (67, 4, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 4) : std::string("0000"), "Percentual de multa")
+   (67, 4, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4) : std::string("0000"), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, PadLeft(digito, 1, '0'), "Dígito do nosso número")
    (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")(93, 1, "2", "Emissão")(94, 1, " ", "Branco")
    (95, 10, Replicate(' ', 10), "Brancos")(105, 1, " ", "Branco")(106, 1, "2", "Aviso")(107, 2, "  ", "Brancos")

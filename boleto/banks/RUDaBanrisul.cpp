@@ -77,9 +77,9 @@ std::string TRUDaBanrisul::MontarCodigoBarras(TRUDaTitulo& t) {
 void TRUDaBanrisul::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   fSequencia240 = 0;
-  fTotal240 = Currency{};
+  fTotal240 = rtl::Decimal{};
   FiQtdSegmentoR = 0;
-  fTotal400 = Currency{};
+  fTotal400 = rtl::Decimal{};
 }
 
 }  // namespace boleto

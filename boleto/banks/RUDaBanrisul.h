@@ -37,8 +37,8 @@ class TRUDaBanrisul : public TRUDaBancoClass {
   int FiQtdSegmentoR = 0;
 
  protected:
-  Currency fTotal400;      // titles of the current CNAB 400 file
-  Currency fTotal240;      // segment P amounts of the current CNAB 240 batch
+  rtl::Decimal fTotal400;      // titles of the current CNAB 400 file
+  rtl::Decimal fTotal240;      // segment P amounts of the current CNAB 240 batch
   int fSequencia240 = 0;   // segments written in the current CNAB 240 batch
 };
 

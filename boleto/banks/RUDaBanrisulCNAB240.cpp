@@ -13,7 +13,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents15(Currency v) { return IntZero(v.Cents(), 15); }
+std::string cents15(rtl::Decimal v) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), 15); }
 std::string tipoInscricao(TRUDaPessoaCedente p) {
   return p == TRUDaPessoaCedente::pFisica ? "1" : p == TRUDaPessoaCedente::pJuridica ? "2" : "9";
 }
@@ -96,7 +96,7 @@ std::string TRUDaBanrisul::GerarRegistroTransacao240(TRUDaTitulo& t) {
     case TRUDaCaracTitulo::tcDescontada: ck = "4"; ct = "603015"; break;
     default: break;
   }
-  const bool desconto = t.ValorDesconto > 0;
+  const bool desconto = t.ValorDesconto.isPositive();
   const std::string dc = !desconto ? "0" : DaySerial(t.DataDesconto) > 0 ? "1" : "3";
   const std::string dd = desconto && DaySerial(t.DataDesconto) > 0 ? FormatDate(t.DataDesconto, "ddmmyyyy") : "00000000";
   auto inicio = [&](TRegistroCNAB& r, const char* segmento) {
@@ -136,11 +136,10 @@ std::string TRUDaBanrisul::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (152, 2, s.UF, "UF")(154, 16, Replicate('0', 16), "Avalista")(170, 40, Replicate(' ', 40), "Nome do avalista")
    (210, 3, "000", "Banco correspondente")(213, 28, Replicate(' ', 28), "Brancos");
   std::string texto = p.Texto(240) + "\r\n" + q.Texto(240);
-  if (!(t.PercentualMulta > 0)) return texto;
+  if (!t.PercentualMulta.isPositive()) return texto;
 
   // Half away from zero, as the bank's examples round.
-  const std::int64_t multa = t.MultaValorFixo ? std::llround(t.PercentualMulta * 100)
-                                              : std::llround(t.PercentualMulta * 10) * 10;
+  const std::int64_t multa = t.MultaValorFixo ? t.PercentualMulta.scaled(2) : t.PercentualMulta.scaled(1) * 10;
   TRegistroCNAB r("segmento R", &t);
   r(1, 3, "041", "Banco")(4, 4, "0001", "Lote")(8, 1, "3", "Tipo de registro")
    (9, 5, IntZero(++fSequencia240, 5), "Sequencial")(14, 1, "R", "Segmento")(15, 1, " ", "Branco")(16, 2, mv, "Movimento")
@@ -165,7 +164,7 @@ std::string TRUDaBanrisul::GerarRegistroTrailler240(TStringList& remessa) {
   TRegistroCNAB l("trailer de lote", nullptr);
   l(1, 8, "04100015", "Controle")(9, 9, Replicate(' ', 9), "Brancos")
    (18, 6, IntZero(n * 2 + FiQtdSegmentoR, 6), "Registros do lote")(24, 6, IntZero(n - 1, 6), "Títulos")
-   (30, 17, IntZero(fTotal240.Cents(), 17), "Valor total")
+   (30, 17, IntZero(fTotal240.scaled(2, rtl::Rounding::HalfEven), 17), "Valor total")
    (47, novaLote ? 69u : 77u, Replicate('0', novaLote ? 69 : 77), "Zeros")
    (novaLote ? 116u : 124u, novaLote ? 125u : 117u, Replicate(' ', novaLote ? 125 : 117), "Brancos");
   TRegistroCNAB a("trailer de arquivo", nullptr);

@@ -12,7 +12,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 std::string dias(const rtl::Date& de, const rtl::Date& ate) {
   return PadLeft(std::to_string(std::max<std::int64_t>(DaysBetween(de, ate), 0)), 2, '0');
@@ -69,8 +69,8 @@ void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   } else {
     t.Instrucao1 = "23";
   }
-  if (t.PercentualMulta > 0 && Trim(t.Instrucao2).empty()) t.Instrucao2 = "18";
-  auto seMaior = [](Currency v, std::size_t n) { return v > 0 ? cents(v, n) : Replicate(' ', n); };
+  if (t.PercentualMulta.isPositive() && Trim(t.Instrucao2).empty()) t.Instrucao2 = "18";
+  auto seMaior = [](rtl::Decimal v, std::size_t n) { return v.isPositive() ? cents(v, n) : Replicate(' ', n); };
   const bool mora = DaySerial(t.DataMoraJuros) != 0 && t.DataMoraJuros > t.Vencimento();
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -91,7 +91,7 @@ void TRUDaBanrisul::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF")(235, 35, PadRight(s.NomeSacado, 35), "Nome")
    (270, 5, Replicate(' ', 5), "Brancos")(275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
    (315, 7, Replicate(' ', 7), "Brancos")
-   (322, 3, t.PercentualMulta > 0 ? IntZero(RoundHalfEven(t.PercentualMulta * 10), 3) : "   ", "Multa")
+   (322, 3, t.PercentualMulta.isPositive() ? IntZero(t.PercentualMulta.scaled(1, rtl::Rounding::HalfEven), 3) : "   ", "Multa")
    (325, 2, mora ? dias(t.Vencimento(), t.DataMoraJuros) : "00", "Dias para juros")
    (327, 8, PadRight(Digits(s.CEP), 8, '0'), "CEP")(335, 15, PadRight(s.Cidade, 15), "Cidade")
    (350, 2, PadRight(s.UF, 2), "UF")(352, 18, Replicate(' ', 18), "Brancos")

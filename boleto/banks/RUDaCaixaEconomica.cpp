@@ -113,7 +113,7 @@ std::string TRUDaCaixaEconomica::CodigoLiquidacao_Descricao(int codigo) {
 void TRUDaCaixaEconomica::ZerarContadoresRemessa() {
   TRUDaBancoClass::ZerarContadoresRemessa();
   fQtRegLote = 0;
-  fValorTotalDocs = Currency{};
+  fValorTotalDocs = rtl::Decimal{};
 }
 
 }  // namespace boleto

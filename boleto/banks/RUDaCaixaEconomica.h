@@ -49,7 +49,7 @@ class TRUDaCaixaEconomica : public TRUDaBancoClass {
   std::string DigitoModulo11(const std::string& documento);
   bool CodigoDe7Digitos() const;
 
-  Currency fValorTotalDocs;
+  rtl::Decimal fValorTotalDocs;
   int fQtRegLote = 0;
 };
 

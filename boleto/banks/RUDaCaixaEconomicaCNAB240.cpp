@@ -10,7 +10,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string primeiroOuZero(const std::string& s) { return s.empty() ? "0" : Copy(s, 1, 1); }
 rtl::Date dataDDMMYY(const std::string& dia, const std::string& mes, const std::string& ano) {
   if (dia == "00" && mes == "00" && ano == "00") return {};
@@ -83,12 +83,12 @@ std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
     case TRUDaResponEmissao::tbBancoNaoReemite: emissao = "50"; break;
     default: emissao = "  "; break;
   }
-  const bool juros = t.ValorMoraJuros > 0;
+  const bool juros = t.ValorMoraJuros.isPositive();
   const std::string codigoJuros = juros && t.CodigoMora().empty() ? "1"
                                   : t.CodigoMora().empty()        ? "3"
                                                                   : Copy(t.CodigoMora(), 1, 1);
-  const bool desconto = t.ValorDesconto > 0;
-  const bool multa = t.PercentualMulta > 0;
+  const bool desconto = t.ValorDesconto.isPositive();
+  const bool multa = t.PercentualMulta.isPositive();
   const bool protesto = DaySerial(t.DataProtesto()) != 0 && t.DiasDeProtesto() > 0;
   const bool baixa = DaySerial(t.DataBaixa) != 0 && t.DataBaixa > t.Vencimento();
   const bool codigoBaixa1 = DaySerial(t.DataProtesto()) == 0 || t.DataProtesto() <= t.Vencimento() || baixa;
@@ -148,7 +148,7 @@ std::string TRUDaCaixaEconomica::GerarRegistroTransacao240(TRUDaTitulo& t) {
    (67, 8, multa ? FormatDate(DaySerial(t.DataMulta) > 0 ? t.DataMulta : t.Vencimento().addDays(1), "ddmmyyyy")
                  : "00000000",
     "Data da multa")
-   (75, 15, multa ? IntZero(RoundHalfEven(t.PercentualMulta * 100), 15) : Replicate('0', 15), "Multa")
+   (75, 15, multa ? IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 15) : Replicate('0', 15), "Multa")
    (90, 10, Replicate(' ', 10), "Informação ao pagador")(100, 40, Replicate(' ', 40), "Mensagem 3")
    (140, 40, Replicate(' ', 40), "Mensagem 4")(180, 50, PadRight(s.Email, 50), "E-mail do pagador")
    (230, 11, Replicate(' ', 11), "Brancos");
@@ -177,7 +177,7 @@ std::string TRUDaCaixaEconomica::GerarRegistroTrailler240(TStringList& remessa) 
   l(1, 3, "104", "Banco")(4, 4, "0001", "Lote")(8, 1, "5", "Tipo de registro")(9, 9, Replicate(' ', 9), "Brancos")
    (18, 6, IntZero(fQtRegLote + 2, 6), "Registros do lote")
    (24, 6, IntZero(static_cast<std::int64_t>(remessa.size()) - 1, 6), "Títulos")
-   (30, 17, IntZero(fValorTotalDocs.Cents(), 17), "Valor total")(47, 6, "000000", "Zeros")
+   (30, 17, IntZero(fValorTotalDocs.scaled(2, rtl::Rounding::HalfEven), 17), "Valor total")(47, 6, "000000", "Zeros")
    (53, 17, Replicate('0', 17), "Zeros")(70, 6, "000000", "Zeros")(76, 17, Replicate('0', 17), "Zeros")
    (93, 31, Replicate(' ', 31), "Brancos")(124, 117, Replicate(' ', 117), "Brancos");
   TRegistroCNAB a("trailer de arquivo", nullptr);

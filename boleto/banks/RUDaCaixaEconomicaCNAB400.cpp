@@ -10,7 +10,7 @@ namespace {
 
 using TO = TRUDaTipoOcorrencia;
 
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string seq(const TStringList& remessa) { return IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6); }
 rtl::Date data6(const std::string& s) { return s == "000000" ? rtl::Date{} : ParseDDMMYY(s); }
 
@@ -59,11 +59,11 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   const std::string modalidade = DefineModalidade(t);
   const std::string nossoNumero = modalidade == "11" ? Replicate('0', 15) : Copy(MontarNossoNumeroComModalidade(t), 3, 15);
   const std::string dataJuros =
-      t.ValorMoraJuros > 0 && DaySerial(t.DataMoraJuros) > 0 ? FormatDate(t.DataMoraJuros, "ddmmyy") : "000000";
-  const bool multa = t.PercentualMulta > 0;
+      t.ValorMoraJuros.isPositive() && DaySerial(t.DataMoraJuros) > 0 ? FormatDate(t.DataMoraJuros, "ddmmyy") : "000000";
+  const bool multa = t.PercentualMulta.isPositive();
   const std::string dataMulta = multa ? (DaySerial(t.DataMulta) > 0 ? FormatDate(t.DataMulta, "ddmmyy") : dataJuros)
                                       : "000000";
-  const std::string valorMulta = IntZero(RoundHalfEven(t.PercentualMulta * t.ValorDocumento().ToDouble()), 10);
+  const std::string valorMulta = IntZero(t.ValorDocumento().percent(t.PercentualMulta, 2, rtl::Rounding::HalfEven).scaled(2), 10);
   const std::string ocorrencia = ocorrencia400(t.OcorrenciaOriginal.Tipo);
   std::string emissao = "  ";
   if (c.ResponEmissao == TRUDaResponEmissao::tbCliEmite) emissao = "20";
@@ -71,7 +71,7 @@ void TRUDaCaixaEconomica::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList&
   const bool protesto = DaySerial(t.DataProtesto()) > 0 && t.DataProtesto() > t.Vencimento();
   t.Instrucao1 = protesto ? "01" : "02";
   t.Instrucao2 = "00";
-  const bool desconto = t.ValorDesconto > 0;
+  const bool desconto = t.ValorDesconto.isPositive();
   std::string codigoDesconto = "0", dataDesconto = "000000";
   if (desconto) {
     dataDesconto = t.DataDesconto > rtl::Date{2000, 1, 1} ? FormatDate(t.DataDesconto, "ddmmyy") : "777777";

@@ -10,7 +10,7 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 }  // namespace
 
@@ -150,8 +150,8 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   r(1, 1, "1", "Identificação")(2, 19, Replicate(' ', 19), "Brancos")(21, 1, "0", "Zero")
    (22, 3, carteira, "Carteira")(25, 5, agencia, "Agência")(30, 7, conta, "Conta")
    (37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
-   (63, 3, "000", "Zeros")(66, 1, t.PercentualMulta > 0 ? "2" : "0", "Multa")
-   (67, 4, IntZero(RoundHalfEven(t.PercentualMulta * 100), 4), "Percentual de multa")
+   (63, 3, "000", "Zeros")(66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Multa")
+   (67, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
    (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
    (93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")

@@ -11,7 +11,7 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(Currency v, std::size_t n) { return IntZero(v.Cents(), n); }
+std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string linhaMensagem(const TRUDaTitulo& t, std::size_t i) {
   return PadRight(i < t.Mensagem.size() ? t.Mensagem[i] : std::string(), 80);
 }
@@ -70,8 +70,8 @@ void TRUDaUniprimeNortePR::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   r(1, 1, "1", "Identificação")(2, 19, Replicate(' ', 19), "Brancos")(21, 1, "0", "Zero")
    (22, 3, carteira, "Carteira")(25, 5, agencia, "Agência")(30, 7, conta, "Conta")
    (37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
-   (63, 3, "084", "Banco")(66, 1, t.PercentualMulta > 0 ? "2" : "0", "Multa")
-   (67, 4, NumeroSemCorte(RoundHalfEven(t.PercentualMulta * 100), 4), "Percentual de multa")
+   (63, 3, "084", "Banco")(66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Multa")
+   (67, 4, NumeroSemCorte(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Percentual de multa")
    (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
    (83, 10, Replicate(' ', 10), "Brancos")
    (93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")

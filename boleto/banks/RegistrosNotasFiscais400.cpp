@@ -9,7 +9,7 @@ void GerarRegistrosNotasFiscais400(const TRUDaTitulo& t, TStringList& remessa) {
   auto bloco = [&](int i) {
     if (i >= notas.Count()) return Replicate(' ', 15) + Replicate('0', 65);
     const TRUDaDadosNFe& n = notas[i];
-    return PadRight(n.NumNFe, 15) + IntZero(n.ValorNFe.Cents(), 13) + DataOuZeros(n.EmissaoNFe, "ddmmyyyy") +
+    return PadRight(n.NumNFe, 15) + IntZero(n.ValorNFe.scaled(2, rtl::Rounding::HalfEven), 13) + DataOuZeros(n.EmissaoNFe, "ddmmyyyy") +
            PadLeft(n.ChaveNFe, 44, '0');
   };
   for (int i = 0; i < notas.Count(); i += 3) {

@@ -92,16 +92,19 @@ std::string TRUDaBoletoFCFortesFr::DataProcessamento(const TRUDaTitulo& t) {
   return Data(t.DataProcessamento.isNull() ? rtl::Date::today() : t.DataProcessamento);
 }
 
-std::string TRUDaBoletoFCFortesFr::Moeda(Currency v) { return FormatarValor(v); }
+std::string TRUDaBoletoFCFortesFr::Moeda(rtl::Decimal v) { return v.display(2); }
 
-std::string TRUDaBoletoFCFortesFr::MoedaPositiva(Currency v) { return v > 0 ? Moeda(v) : std::string(); }
+std::string TRUDaBoletoFCFortesFr::MoedaPositiva(rtl::Decimal v) { return v.isPositive() ? Moeda(v) : std::string(); }
 
-std::string TRUDaBoletoFCFortesFr::MoedaRegional(Currency v) {
-  if (!(v > 0)) return {};
+std::string TRUDaBoletoFCFortesFr::MoedaRegional(rtl::Decimal v) {
+  if (!v.isPositive()) return {};
   const QLocale local = QLocale::system();
   const std::string milhar = local.numberOptions() & QLocale::OmitGroupSeparator ? std::string()
                                                                                  : local.groupSeparator().toStdString();
-  return FormatarValor(v, milhar, local.decimalPoint().toStdString());
+  const std::string decimal = local.decimalPoint().toStdString();
+  std::string r;
+  for (char c : v.display(2)) r += c == '.' ? milhar : c == ',' ? decimal : std::string(1, c);
+  return r;
 }
 
 std::string TRUDaBoletoFCFortesFr::Especie(const TRUDaTitulo& t) {

@@ -41,9 +41,9 @@ class TRUDaBoletoFCFortesFr {
   static std::string DataEmBranco(const rtl::Date& d);  // empty when never set
   static std::string Vencimento(const TRUDaTitulo& t) { return DataEmBranco(t.Vencimento()); }
   static std::string DataProcessamento(const TRUDaTitulo& t);  // today when never set
-  static std::string Moeda(Currency v);          // 1.234,56
-  static std::string MoedaPositiva(Currency v);  // empty when not positive
-  static std::string MoedaRegional(Currency v);  // the workstation's separators, empty when not positive
+  static std::string Moeda(rtl::Decimal v);          // 1.234,56
+  static std::string MoedaPositiva(rtl::Decimal v);  // empty when not positive
+  static std::string MoedaRegional(rtl::Decimal v);  // the workstation's separators, empty when not positive
   static std::string Especie(const TRUDaTitulo& t);
   static std::string RotuloDocumento(TRUDaPessoa p);
   std::string RotuloDocumentoCedente() const;

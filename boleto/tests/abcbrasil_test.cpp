@@ -27,7 +27,7 @@ class ABCBrasil : public testing::FixtureBanco {
   void nota(TRUDaTitulo& t, int i) {
     TRUDaDadosNFe& n = t.CriarNFeNaLista();
     n.NumNFe = "NF" + std::to_string(i);
-    n.ValorNFe = 10.0 * i;
+    n.ValorNFe = rtl::Decimal::fromInt(10 * i);
     n.EmissaoNFe = Date{2025, 3, i};
     n.ChaveNFe = std::string(43, '1') + std::to_string(i);
   }
@@ -140,14 +140,14 @@ TEST_F(ABCBrasil, TabelasDeOcorrenciaPorLayout) {
 TEST_F(ABCBrasil, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("110", "123", 150.0);
   a.OcorrenciaOriginal.Tipo = TO::toRemessaConcederDesconto;
-  a.ValorMoraJuros = 0.25;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.25);
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.ValorDesconto = 5;
+  a.ValorDesconto = rtl::Decimal::fromInt(5);
   a.DataDesconto = Date{2025, 3, 5};
   a.SetDataProtesto(Date{2025, 3, 15});
   a.Instrucao1 = " ";
   a.DataBaixa = Date{2025, 4, 9};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.Aceite = TRUDaAceiteTitulo::atSim;
   a.Mensagem = {"Não receber após 30 dias", "Juros de 1% ao mês"};
   a.Sacado().Complemento = "ap 3";
@@ -292,21 +292,21 @@ TEST_F(ABCBrasil, Retorno240) {
   EXPECT_EQ(t.Carteira(), "001");
   EXPECT_EQ(t.SeuNumero, PadRight("SEU-123", 15));
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1500000);
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 35000);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1500000);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 35000);
   EXPECT_EQ(t.Sacado().CNPJCPF, "000011144477735");
   EXPECT_EQ(t.Sacado().NomeSacado, "JOSE DA SILVA");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"08"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"NOSSO NÚMERO INVÁLIDO/DV INVÁLIDO"}));
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 10000);
-  EXPECT_EQ(t.ValorDesconto.Raw(), 20000);
-  EXPECT_EQ(t.ValorAbatimento.Raw(), 30000);
-  EXPECT_EQ(t.ValorIOF.Raw(), 1000);
-  EXPECT_EQ(t.ValorPago.Raw(), 1510000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1510000);
-  EXPECT_EQ(t.ValorOutrasDespesas.Raw(), 2000);
-  EXPECT_EQ(t.ValorOutrosCreditos.Raw(), 3000);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 10000);
+  EXPECT_EQ(t.ValorDesconto.raw(), 20000);
+  EXPECT_EQ(t.ValorAbatimento.raw(), 30000);
+  EXPECT_EQ(t.ValorIOF.raw(), 1000);
+  EXPECT_EQ(t.ValorPago.raw(), 1510000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1510000);
+  EXPECT_EQ(t.ValorOutrasDespesas.raw(), 2000);
+  EXPECT_EQ(t.ValorOutrosCreditos.raw(), 3000);
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 12}));
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& protestado = boleto.ListadeBoletos()[1];
@@ -339,12 +339,12 @@ TEST_F(ABCBrasil, Retorno240) {
 
 TEST_F(ABCBrasil, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("110", "123", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.MultaValorFixo = true;
   a.SetDiasDeProtesto(0);
   a.SetDataProtesto(Date{2025, 3, 15});
   a.EspecieDoc = "dm";
-  a.ValorMoraJuros = 0.05;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.05);
   a.Mensagem = {"Não receber após o vencimento", "Segunda linha"};
   a.Sacado().Complemento = "fundos";
   a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
@@ -358,7 +358,7 @@ TEST_F(ABCBrasil, Remessa400CampoACampo) {
   a.Sacado().SacadoAvalista().UF = "PR";
   for (int i = 1; i <= 4; ++i) nota(a, i);
   TRUDaTitulo& b = titulo("121", "124", 250.5);
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.EspecieDoc = "CHQ";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo;
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
@@ -459,13 +459,13 @@ TEST_F(ABCBrasil, Retorno400) {
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_EQ(t.EspecieDoc, "CC");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1500000);
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 35000);
-  EXPECT_EQ(t.ValorIOF.Raw(), 1000);
-  EXPECT_EQ(t.ValorAbatimento.Raw(), 2000);
-  EXPECT_EQ(t.ValorDesconto.Raw(), 3000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1510000);
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 4000);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1500000);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 35000);
+  EXPECT_EQ(t.ValorIOF.raw(), 1000);
+  EXPECT_EQ(t.ValorAbatimento.raw(), 2000);
+  EXPECT_EQ(t.ValorDesconto.raw(), 3000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1510000);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 4000);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& u = boleto.ListadeBoletos()[1];
   EXPECT_EQ(u.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidadoEmCartorio);

@@ -81,11 +81,11 @@ TEST_F(Alfa, Remessa400CampoACampo) {
   a.Sacado().SacadoAvalista().CNPJCPF = "111.444.777-35";
   a.Sacado().SacadoAvalista().NomeAvalista = "Maria Avalista";
   a.SetDataProtesto(Date{2025, 3, 15});
-  a.ValorMoraJuros = 0.5;
-  a.ValorDesconto = 1.25;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
+  a.ValorDesconto = rtl::Decimal::fromDouble(1.25);
   a.DataDesconto = Date{2025, 3, 5};
-  a.ValorAbatimento = 2.0;
-  a.Adicionais().ValorDescontoAntDia = 0.1;
+  a.ValorAbatimento = rtl::Decimal::fromDouble(2.0);
+  a.Adicionais().ValorDescontoAntDia = rtl::Decimal::fromDouble(0.1);
   a.EspecieDoc = "DM";
   a.CarteiraEnvio = TRUDaCarteiraEnvio::tceCedente;
   a.Mensagem = {"Uma linha só"};
@@ -190,7 +190,7 @@ TEST_F(AlfaRetorno, LeituraPeloLeitorDaBase) {
       const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
       EXPECT_EQ(a.NossoNumero(), "00000000123");
       EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-      EXPECT_EQ(a.ValorRecebido, Currency(123.45));
+      EXPECT_EQ(a.ValorRecebido, rtl::Decimal::fromDouble(123.45));
       EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"15- Titulo pago com cheque"}));
       const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
       EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);

@@ -62,7 +62,7 @@ TEST_F(Amazonia, NossoNumeroDigitoECodigoDeBarras) {
     TRUDaTitulo& x = titulo("2", std::to_string(n * 77), 10.0 * n, v);
     const std::string corpo = "0039" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + "123" "4" "1234" + x.NossoNumero() + "8";
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "123" "4" "1234" + x.NossoNumero() + "8";
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4));
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
@@ -119,7 +119,7 @@ TEST_F(Amazonia, NomeDoArquivoETabelas) {
 TEST_F(Amazonia, Remessa240CampoACampoERetorno) {
   TRUDaTitulo& a = titulo("2", "123", 123.45);
   a.SetDataProtesto(Date{2025, 3, 13});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   TRUDaTitulo& b = titulo("2", "124", 50.0);
   b.SetDataProtesto(Date{2025, 3, 20});
@@ -170,7 +170,7 @@ TEST_F(Amazonia, Remessa240CampoACampoERetorno) {
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), std::string(13, '0') + "123");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(banco().TamanhoMaximoNossoNum, 10);
   EXPECT_EQ(boleto.Cedente().TipoInscricao, TRUDaPessoaCedente::pJuridica);  // a checked return keeps it
@@ -193,7 +193,7 @@ TEST_F(Amazonia, Retorno400DosDoisConvenios) {
   EXPECT_EQ(boleto.ListadeBoletos()[0].MotivoRejeicaoComando, (std::vector<std::string>{"14"}));
   EXPECT_EQ(boleto.ListadeBoletos()[1].OcorrenciaOriginal.Tipo, TO::toRetornoLiquidadoPorConta);
   EXPECT_EQ(boleto.ListadeBoletos()[1].CodigoLiquidacao, "7");
-  EXPECT_EQ(boleto.ListadeBoletos()[1].ValorRecebido.Raw(), 500000);
+  EXPECT_EQ(boleto.ListadeBoletos()[1].ValorRecebido.raw(), 500000);
   EXPECT_EQ(banco().TamanhoMaximoNossoNum, 10);
 }
 

@@ -88,39 +88,39 @@ TEST_F(Base, InstrucoesDeProtestoEBaixa) {
 }
 
 TEST_F(Base, JurosEMultaPadrao) {
-  t.SetValorDocumento(150.0);
-  t.ValorMoraJuros = 2;
+  t.SetValorDocumento(rtl::Decimal::fromDouble(150.0));
+  t.ValorMoraJuros = rtl::Decimal::fromInt(2);
   t.CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
-  EXPECT_DOUBLE_EQ(banco.CalcularPadraoJuros(t), 3.0);
+  EXPECT_EQ(banco.CalcularPadraoJuros(t), rtl::Decimal::fromDouble(3.0));
   t.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
-  EXPECT_DOUBLE_EQ(banco.CalcularPadraoJuros(t), 2.0);
+  EXPECT_EQ(banco.CalcularPadraoJuros(t), rtl::Decimal::fromDouble(2.0));
   t.CodigoMoraJuros = TRUDaCodigoJuros::cjValorDia;
-  t.SetValorDocumento(100.25);
-  t.ValorMoraJuros = 0.5;  // 0,50125 rounds to 0,50
-  EXPECT_DOUBLE_EQ(banco.CalcularPadraoJuros(t), 0.5);
-  t.PercentualMulta = 2.5;
-  EXPECT_DOUBLE_EQ(banco.CalcularPadraoMulta(t), 2.5);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(100.25));
+  t.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);  // 0,50125 rounds to 0,50
+  EXPECT_EQ(banco.CalcularPadraoJuros(t), rtl::Decimal::fromDouble(0.5));
+  t.PercentualMulta = rtl::Decimal::fromDouble(2.5);
+  EXPECT_EQ(banco.CalcularPadraoMulta(t), rtl::Decimal::fromDouble(2.5));
   t.MultaValorFixo = true;
-  EXPECT_DOUBLE_EQ(banco.CalcularPadraoMulta(t), 250.0);
+  EXPECT_EQ(banco.CalcularPadraoMulta(t), rtl::Decimal::fromDouble(250.0));
 }
 
 TEST_F(Base, CodigosDeJurosDescontoEMulta) {
   EXPECT_EQ(banco.CodigoJurosMora(t), "3");
   EXPECT_EQ(banco.DataJurosMora(t, "ddmmyyyy"), "00000000");
-  t.ValorMoraJuros = 1;
+  t.ValorMoraJuros = rtl::Decimal::fromInt(1);
   EXPECT_EQ(banco.CodigoJurosMora(t), "1");
   t.CodigoMoraJuros = TRUDaCodigoJuros::cjValorMensal;
   EXPECT_EQ(banco.CodigoJurosMora(t), "2");
   t.DataMoraJuros = Date{2025, 1, 2};
   EXPECT_EQ(banco.DataJurosMora(t, "ddmmyy"), "020125");
-  t.PercentualMulta = 2;
+  t.PercentualMulta = rtl::Decimal::fromInt(2);
   // No fine date and no due date: no day after the due date to write.
   EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyyyy"), "00000000");
   EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyy"), "000000");
   t.SetVencimento(Date{2025, 1, 31});
   EXPECT_EQ(banco.CodigoMultaTitulo(t), "2");
   EXPECT_EQ(banco.DataMultaTitulo(t, "ddmmyyyy"), "01022025");  // the day after the due date
-  t.ValorDesconto = 5;
+  t.ValorDesconto = rtl::Decimal::fromInt(5);
   t.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
   EXPECT_EQ(banco.CodigoDescontoTitulo(t), "2");
   EXPECT_EQ(banco.DefineDataDesconto(t, "ddmmyy"), "000000");

@@ -55,7 +55,7 @@ class BancoBrasilRemessa400 : public testing::FixtureBanco {
       t.SetNossoNumero(std::to_string(i * 37 + 1));
       const Date venc = Date{2025, 4, 1}.addDays(i % 30);
       t.SetVencimento(venc);
-      t.SetValorDocumento(Currency::FromRaw(100000 + static_cast<std::int64_t>(i) * 373100 + (i % 7) * 50));
+      t.SetValorDocumento(rtl::Decimal::fromRaw(100000 + static_cast<std::int64_t>(i) * 373100 + (i % 7) * 50));
       t.DataDocumento = Date{2025, 3, 10};
       t.NumeroDocumento = i % 6 == 5 ? "DOCUMENTO-LONGO-" + std::to_string(i) : "NF" + std::to_string(1000 + i);
       t.SeuNumero = i % 9 == 8 ? "" : "PARC-" + std::to_string(i + 1) + "/" + std::to_string(i % 4 + 1);
@@ -81,22 +81,22 @@ class BancoBrasilRemessa400 : public testing::FixtureBanco {
       if (i % 11 == 3) t.SetDiasDeNegativacao(20 + i % 5);
 
       if (i % 4 == 1) {
-        t.ValorDesconto = Currency::FromRaw(15000 + i * 100);
+        t.ValorDesconto = rtl::Decimal::fromRaw(15000 + i * 100);
         t.DataDesconto = venc.addDays(-5);
       } else if (i % 4 == 2) {
-        t.ValorDesconto = Currency::FromRaw(2500);  // no date: the bank's "until due"
+        t.ValorDesconto = rtl::Decimal::fromRaw(2500);  // no date: the bank's "until due"
       }
       if (i % 3 == 0) {
-        t.PercentualMulta = 2;
+        t.PercentualMulta = rtl::Decimal::fromInt(2);
         t.DataMulta = venc.addDays(1);
       } else if (i % 6 == 4) {
         t.MultaValorFixo = true;
-        t.PercentualMulta = 5.5;
+        t.PercentualMulta = rtl::Decimal::fromDouble(5.5);
         t.DataMulta = venc.addDays(2);
       }
-      t.ValorMoraJuros = Currency::FromRaw(3300 * (i % 3));
-      if (i % 8 == 3) t.ValorIOF = Currency::FromRaw(1234);
-      if (i % 8 == 6) t.ValorAbatimento = Currency::FromRaw(50000);
+      t.ValorMoraJuros = rtl::Decimal::fromRaw(3300 * (i % 3));
+      if (i % 8 == 3) t.ValorIOF = rtl::Decimal::fromRaw(1234);
+      if (i % 8 == 6) t.ValorAbatimento = rtl::Decimal::fromRaw(50000);
 
       TRUDaSacado& s = t.Sacado();
       if (i % 2) {

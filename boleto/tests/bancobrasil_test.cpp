@@ -252,7 +252,7 @@ TStringList remessa400(TRUDaBoleto& b) {
 
 TEST_F(BancoBrasil, Remessa400ConvenioDe7Digitos) {
   TRUDaTitulo& t = titulo("17", "99", 123.45);
-  t.PercentualMulta = 2;
+  t.PercentualMulta = rtl::Decimal::fromInt(2);
   t.DataMulta = Date{2025, 3, 11};
   const TStringList l = remessa400(boleto);
   ASSERT_EQ(l.size(), 4u);  // header, detail 7, fine record 5, trailer
@@ -391,10 +391,10 @@ TEST_F(BancoBrasil, Remessa400ERetornoIdaEVolta) {
   EXPECT_EQ(Trim(b.SeuNumero), "PARC-02");
   EXPECT_EQ(Trim(a.NumeroDocumento), "NF-1001");
   EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
-  EXPECT_EQ(b.ValorRecebido.Raw(), 999000);
+  EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
+  EXPECT_EQ(b.ValorRecebido.raw(), 999000);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
-  EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.CodigoLiquidacao, "06");
@@ -507,8 +507,8 @@ TEST_F(BancoBrasil, RemessaERetornoDeMilharesDeTitulosEmArquivos) {
     const TRUDaTitulo& t = boleto.ListadeBoletos()[i];
     ASSERT_EQ(t.NossoNumero(), IntZero(i + 1, 10)) << "título " << i;
     ASSERT_EQ(Trim(t.SeuNumero), (i % 3 == 0 ? "PARC-Ç-" : "PARC-") + std::to_string(i)) << "título " << i;
-    ASSERT_EQ(t.ValorDocumento().Raw(), 100000 + i * 100) << "título " << i;
-    ASSERT_EQ(t.ValorRecebido.Raw(), 100000 + i * 100) << "título " << i;
+    ASSERT_EQ(t.ValorDocumento().raw(), 100000 + i * 100) << "título " << i;
+    ASSERT_EQ(t.ValorRecebido.raw(), 100000 + i * 100) << "título " << i;
   }
   fs::remove_all(dir);
 }
@@ -559,7 +559,7 @@ TStringList remessa240(TRUDaBoleto& b) {
 
 TEST_F(BancoBrasil, Remessa240UmTitulo) {
   TRUDaTitulo& t = titulo("17", "99", 123.45);
-  t.ValorMoraJuros = 0.5;
+  t.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   const TStringList l = remessa240(boleto);
   ASSERT_EQ(l.size(), 7u);
   EXPECT_EQ(col(l[0], 1, 8), "00100000");
@@ -691,9 +691,9 @@ TEST_F(BancoBrasil, Remessa240ERetornoIdaEVolta) {
   EXPECT_EQ(Trim(b.SeuNumero), "PARC-02");
   EXPECT_EQ(Trim(a.NumeroDocumento), "NF-1001");
   EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(b.ValorDocumento().Raw(), 752500);
-  EXPECT_EQ(b.ValorPago.Raw(), 752500);
-  EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 18000);
+  EXPECT_EQ(b.ValorDocumento().raw(), 752500);
+  EXPECT_EQ(b.ValorPago.raw(), 752500);
+  EXPECT_EQ(a.ValorDespesaCobranca.raw(), 18000);
   EXPECT_EQ(a.DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 12}));
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);

@@ -86,8 +86,8 @@ TEST_F(Sicoob, DigitoCodigoDeBarrasECampos) {
 
 TEST_F(Sicoob, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("1", "1", 123.45);
-  a.ValorMoraJuros = 2.5;
-  a.PercentualMulta = 2;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(2.5);
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.Mensagem = {"AAA", " BBB ", "CCC"};
   a.SetDiasDeProtesto(5);
   TRUDaTitulo& b = titulo("1", "2", 50.0);
@@ -96,7 +96,7 @@ TEST_F(Sicoob, Remessa400CampoACampo) {
   b.SetParcela(12);
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().CNPJCPF = "11.444.777/0001-61";
-  b.ValorDesconto = 1.25;
+  b.ValorDesconto = rtl::Decimal::fromDouble(1.25);
   b.DataDesconto = Date{2025, 3, 1};
   b.Mensagem = {std::string(45, 'X')};
   b.Aceite = TRUDaAceiteTitulo::atSim;
@@ -165,12 +165,12 @@ TEST_F(Sicoob, Retorno400) {
     EXPECT_EQ(a.DataOcorrencia, (Date{2025, 3, 12}));
     EXPECT_EQ(Trim(a.NumeroDocumento), "NF-1001");
     EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-    EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
+    EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
     EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
-    EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
-    EXPECT_EQ(a.ValorOutrasDespesas.Raw(), 10000);
-    EXPECT_EQ(a.ValorRecebido.Raw(), 1249500);
-    EXPECT_EQ(a.ValorMoraJuros.Raw(), 15000);
+    EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
+    EXPECT_EQ(a.ValorOutrasDespesas.raw(), 10000);
+    EXPECT_EQ(a.ValorRecebido.raw(), 1249500);
+    EXPECT_EQ(a.ValorMoraJuros.raw(), 15000);
     EXPECT_EQ(boleto.ListadeBoletos()[1].OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   }
   // A header alone, or a header and a trailer: no titles.
@@ -208,9 +208,9 @@ TEST_F(Sicoob, Retorno400) {
 TEST_F(Sicoob, Remessa240CampoACampo) {
   boleto.Cedente().Operacao = "123";
   TRUDaTitulo& a = titulo("1", "1", 123.45);
-  a.ValorMoraJuros = 1.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   a.SetDiasDeProtesto(5);
   a.Mensagem = {"Primeira linha", "Segunda linha"};
@@ -313,14 +313,14 @@ TEST_F(Sicoob, Retorno240) {
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(t.NossoNumero(), "0000001");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
   EXPECT_EQ(t.SeuNumero, "PARC-01");
   EXPECT_EQ(t.Sacado().Pessoa, TRUDaPessoa::pFisica);
   EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
   EXPECT_EQ(t.Sacado().NomeSacado, "JOSE DA SILVA");
   EXPECT_EQ(t.CodigoLiquidacao, "01");
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1249500);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 15000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1249500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"01", "03", "08"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,

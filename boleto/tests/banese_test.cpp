@@ -59,10 +59,10 @@ TEST_F(Banese, ChaveASBACECodigoDeBarrasECampos) {
 TEST_F(Banese, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("1234567", 123.45);
   a.SetDataProtesto(Date{2025, 3, 11});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   TRUDaTitulo& b = titulo("12", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtestoBaixa;
-  b.ValorMoraJuros = 0.25;
+  b.ValorMoraJuros = rtl::Decimal::fromDouble(0.25);
   b.Mensagem = {"Nao receber apos vencimento"};
   std::ostringstream out;
   boleto.GerarRemessaStream(7, out);
@@ -104,7 +104,7 @@ TEST_F(Banese, Retorno400ETabelas) {
     EXPECT_EQ(a.NossoNumero(), "012345670");
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
     EXPECT_EQ(a.DataCredito, (Date{2025, 3, 12}));
-    EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
+    EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
     EXPECT_EQ(a.EspecieDoc, "DM");
     EXPECT_EQ(a.CodigoLiquidacao, "04");
     EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"00", "00", "00", "00"}));
@@ -143,7 +143,7 @@ TEST_F(Banese, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("12345678", 123.45);
   a.SetCodigoMora("2");
   a.DataBaixa = a.Vencimento().addDays(10);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.EspecieDoc = "dm";
   a.Sacado().SacadoAvalista().NomeAvalista = "Fiador";
   a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
@@ -226,7 +226,7 @@ TEST_F(Banese, Retorno240) {
   EXPECT_EQ(a.CodigoLiquidacao, "04");
   EXPECT_EQ(a.CodigoLiquidacaoDescricao, "Compensação Eletrônica");
   EXPECT_EQ(a.Liquidacao.FormaPagto, "Cheque");
-  EXPECT_EQ(a.ValorPago, Currency(123.86));
+  EXPECT_EQ(a.ValorPago, rtl::Decimal::fromDouble(123.86));
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.SeuNumero, "000000124");
@@ -234,7 +234,7 @@ TEST_F(Banese, Retorno240) {
   EXPECT_EQ(b.MotivoRejeicaoComando, (std::vector<std::string>{"8", "45"}));
   EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"NOSSO NUMERO INVALIDO", "NOME DO SACADO NAO INFORMADO"}));
-  EXPECT_EQ(b.ValorMoraJuros, Currency());  // the U before the first T filled nothing
+  EXPECT_EQ(b.ValorMoraJuros, rtl::Decimal());  // the U before the first T filled nothing
 
   lerRetorno({header, lote, "04799999"});
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);

@@ -66,7 +66,7 @@ TEST_F(Banestes, DigitosChaveECodigoDeBarras) {
     EXPECT_EQ(banco().CalcularCampoASBACE(x), k);
     const std::string corpo = "0219" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + k;
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + k;
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4));
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
@@ -105,7 +105,7 @@ TEST_F(Banestes, Remessa400CampoACampo) {
   boleto.Cedente().SetCNPJCPF("52998224725");
   TRUDaTitulo& a = titulo("11", "123", 123.45);
   a.SetDataProtesto(Date{2025, 3, 20});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   TRUDaTitulo& b = titulo("11", "124", 50.0);
   b.Instrucao1 = "1";
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 5);
@@ -136,8 +136,8 @@ TEST_F(Banestes, Retorno400IdaEVolta) {
   EXPECT_EQ(a.NossoNumero(), "00000123");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.EspecieDoc, "DM");
-  EXPECT_EQ(a.ValorPago.Raw(), 1000000);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 975000);
+  EXPECT_EQ(a.ValorPago.raw(), 1000000);
+  EXPECT_EQ(a.ValorRecebido.raw(), 975000);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 12}));
   EXPECT_EQ(a.CodigoLiquidacao, "BL");
   EXPECT_EQ(a.MotivoRejeicaoComando.size(), 5u);
@@ -209,7 +209,7 @@ TEST_F(Banestes, Retorno240IdaEVolta) {
   EXPECT_EQ(t.Sacado().CNPJCPF, "12345");
   EXPECT_EQ(t.EspecieDoc, "DM");
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"08"}));
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 12}));  // unreadable: the file date
   ret[1].replace(8, 1, "R");
   std::istringstream naoRetorno(Join(ret, "\r\n"));

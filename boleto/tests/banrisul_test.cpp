@@ -95,7 +95,7 @@ TEST_F(Banrisul, CodigoDeBarrasELinha) {
     const std::string corpo = "0419" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
-                              IntZero(t.ValorDocumento().Cents(), 10) + chave + asbace(chave);
+                              IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + chave + asbace(chave);
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb));
@@ -133,8 +133,8 @@ TEST_F(Banrisul, TabelasETextos) {
 TEST_F(Banrisul, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 100.0);
   a.SetDataProtesto(Date{2025, 3, 15});
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 0.1;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.1);
   a.DataMoraJuros = Date{2025, 3, 12};
   TRUDaTitulo& b = titulo("124", 50.5);
   b.Instrucao1 = "10";
@@ -174,7 +174,7 @@ TEST_F(Banrisul, Retorno400IdaEVolta) {
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
   EXPECT_EQ(a.NossoNumero(), "0000012345");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1000000);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1000000);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.MotivoRejeicaoComando, (std::vector<std::string>{"02", "86"}));
@@ -196,12 +196,12 @@ TEST_F(Banrisul, Retorno400IdaEVolta) {
 TEST_F(Banrisul, Remessa240CampoACampo) {
   boleto.Cedente().Convenio = "1234567";
   TRUDaTitulo& a = titulo("123", 100.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   a.SetDataProtesto(Date{2025, 3, 15});
   a.DataBaixa = Date{2025, 3, 20};
   TRUDaTitulo& b = titulo("124", 50.5);
-  b.ValorMoraJuros = 0.2;
+  b.ValorMoraJuros = rtl::Decimal::fromDouble(0.2);
   b.DataMoraJuros = Date{2025, 3, 11};
   const TStringList l = remessa(TRUDaLayoutRemessa::c240, 2);
   ASSERT_EQ(l.size(), 9u);  // 2 headers, P Q R, P Q, 2 trailers
@@ -245,7 +245,7 @@ TEST_F(Banrisul, Retorno240IdaEVolta) {
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoEmTransito);
   EXPECT_EQ(t.NossoNumero(), "00000123");
   EXPECT_EQ(Trim(t.SeuNumero), "NF-1001");
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1000000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1000000);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"02"}));
   EXPECT_EQ(boleto.DataCreditoLanc, (Date{2025, 3, 13}));

@@ -54,7 +54,7 @@ TEST_F(Bic, DigitosCodigoDeBarrasECampos) {
     EXPECT_EQ(banco().MontarCampoNossoNumero(t), "09/23321" + t.NossoNumero() + "-" + dv);
     const std::string corpo = "2379" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(t.ValorDocumento().Cents(), 10) + "0412" "09" "23" "321" + t.NossoNumero() +
+                              IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "0412" "09" "23" "321" + t.NossoNumero() +
                               "0123456" "0";
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
@@ -72,7 +72,7 @@ TEST_F(Bic, DigitosCodigoDeBarrasECampos) {
 TEST_F(Bic, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("42", 123.45);
   a.SetDataProtesto(Date{2025, 3, 15});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.EspecieDoc = "NP";
   TRUDaTitulo& b = titulo("43", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaOutrasOcorrencias;

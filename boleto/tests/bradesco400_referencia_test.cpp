@@ -57,31 +57,31 @@ class Bradesco400Referencia : public testing::FixtureBanco {
       t.EspecieDoc = especies[i % 12];
       t.OcorrenciaOriginal.Tipo = ocorrencias[i % 9];
       t.DataDocumento = i % 10 == 3 ? Date{} : Date{2025, 1, 1 + i % 28};
-      if (i % 3 == 1) t.PercentualMulta = 2;
+      if (i % 3 == 1) t.PercentualMulta = rtl::Decimal::fromInt(2);
       if (i % 5 == 2) {
-        t.PercentualMulta = 10 + i;
+        t.PercentualMulta = rtl::Decimal::fromInt(10 + i);
         t.MultaValorFixo = true;
       }
-      if (i % 7 == 3) t.PercentualMulta = 2.55;
-      t.Adicionais().ValorDescontoAntDia = Currency::FromRaw(i % 4 == 1 ? 1500 + i * 100 : 0);
-      t.ValorMoraJuros = Currency::FromRaw(i % 3 == 0 ? 1500 + i : 0);
+      if (i % 7 == 3) t.PercentualMulta = rtl::Decimal::fromDouble(2.55);
+      t.Adicionais().ValorDescontoAntDia = rtl::Decimal::fromRaw(i % 4 == 1 ? 1500 + i * 100 : 0);
+      t.ValorMoraJuros = rtl::Decimal::fromRaw(i % 3 == 0 ? 1500 + i : 0);
       switch (i % 4) {
         case 0: break;
         case 1: t.DataDesconto = Date{2025, 2, 10}; break;
         case 2: t.DataDesconto = Date{1999, 12, 31}; break;
         default: t.DataDesconto = Date{2000, 1, 1}; break;
       }
-      t.ValorDesconto = Currency::FromRaw(i % 4 != 0 ? 50000 + i : 0);
+      t.ValorDesconto = rtl::Decimal::fromRaw(i % 4 != 0 ? 50000 + i : 0);
       if (i % 5 == 4) {
         t.Adicionais().DataDesconto2 = Date{2025, 2, 15};
-        t.Adicionais().ValorDesconto2 = 3.5;
+        t.Adicionais().ValorDesconto2 = rtl::Decimal::fromDouble(3.5);
       }
       if (i % 10 == 9) {
         t.Adicionais().DataDesconto3 = Date{2025, 2, 20};
-        t.Adicionais().ValorDesconto3 = 1.25;
+        t.Adicionais().ValorDesconto3 = rtl::Decimal::fromDouble(1.25);
       }
-      t.ValorIOF = Currency::FromRaw(i % 8 == 5 ? 1234 : 0);
-      t.ValorAbatimento = Currency::FromRaw(i % 6 == 2 ? 99900 : 0);
+      t.ValorIOF = rtl::Decimal::fromRaw(i % 8 == 5 ? 1234 : 0);
+      t.ValorAbatimento = rtl::Decimal::fromRaw(i % 6 == 2 ? 99900 : 0);
       t.Instrucao1 = i % 6 == 1 ? "06" : i % 6 == 4 ? "5" : "";
       t.Instrucao2 = i % 5 == 3 ? "10" : "";
       if (i % 8 == 2) t.SetDataProtesto(Date{2025, 1 + i % 12, 1 + i % 28}.addDays(5 + i % 30));
@@ -147,11 +147,11 @@ std::string valoresLidos(TRUDaBoleto& b) {
     o << i << ": seu [" << t.SeuNumero << "] cart [" << t.Carteira() << "] nn [" << t.NossoNumero() << "] oc "
       << EnumName(t.OcorrenciaOriginal.Tipo) << " [" << t.OcorrenciaOriginal.Descricao() << "] data "
       << data(t.DataOcorrencia) << " doc [" << t.NumeroDocumento << "] venc " << data(t.Vencimento()) << " valor "
-      << t.ValorDocumento().Raw() << " liq " << t.Liquidacao.Banco << " [" << t.Liquidacao.Agencia << "] ["
-      << t.Liquidacao.Origem << "] desp " << t.ValorDespesaCobranca.Raw() << " outras "
-      << t.ValorOutrasDespesas.Raw() << " iof " << t.ValorIOF.Raw() << " abat " << t.ValorAbatimento.Raw()
-      << " desc " << t.ValorDesconto.Raw() << " receb " << t.ValorRecebido.Raw() << " pago " << t.ValorPago.Raw()
-      << " mora " << t.ValorMoraJuros.Raw() << " créditos " << t.ValorOutrosCreditos.Raw() << " crédito "
+      << t.ValorDocumento().raw() << " liq " << t.Liquidacao.Banco << " [" << t.Liquidacao.Agencia << "] ["
+      << t.Liquidacao.Origem << "] desp " << t.ValorDespesaCobranca.raw() << " outras "
+      << t.ValorOutrasDespesas.raw() << " iof " << t.ValorIOF.raw() << " abat " << t.ValorAbatimento.raw()
+      << " desc " << t.ValorDesconto.raw() << " receb " << t.ValorRecebido.raw() << " pago " << t.ValorPago.raw()
+      << " mora " << t.ValorMoraJuros.raw() << " créditos " << t.ValorOutrosCreditos.raw() << " crédito "
       << data(t.DataCredito) << "\n";
     for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
       o << "   motivo [" << t.MotivoRejeicaoComando[k] << "] ["

@@ -66,7 +66,7 @@ TEST_F(Bradesco, CodigoDeBarrasLinhaDigitavelENossoNumero) {
     const std::string fator = referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day));
     const std::string livre = "3064" "09" + t.NossoNumero() + "1234567" "0";
-    const std::string corpo = "2379" + fator + IntZero(t.ValorDocumento().Cents(), 10) + livre;
+    const std::string corpo = "2379" + fator + IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + livre;
     const std::string esperado = corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4);
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, esperado) << c.nn;
@@ -102,15 +102,15 @@ TEST_F(Bradesco, NossoNumeroDaRemessa) {
 
 TEST_F(Bradesco, ConversaoDaMulta) {
   TRUDaTitulo& t = titulo("9", "1", 200.0);
-  t.PercentualMulta = 5;
+  t.PercentualMulta = rtl::Decimal::fromInt(5);
   t.MultaValorFixo = true;
-  EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(t), 2.5);
+  EXPECT_EQ(banco().ConverterMultaEmPercentual(t), rtl::Decimal::fromDouble(2.5));
   t.MultaValorFixo = false;
-  EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(t), 5);
+  EXPECT_EQ(banco().ConverterMultaEmPercentual(t), rtl::Decimal::fromDouble(5));
   TRUDaTitulo& zero = titulo("9", "2", 0.0);
-  zero.PercentualMulta = 5;
+  zero.PercentualMulta = rtl::Decimal::fromInt(5);
   zero.MultaValorFixo = true;
-  EXPECT_DOUBLE_EQ(banco().ConverterMultaEmPercentual(zero), 0);
+  EXPECT_EQ(banco().ConverterMultaEmPercentual(zero), rtl::Decimal::fromDouble(0));
 }
 
 TEST_F(Bradesco, TabelasDeOcorrencia) {
@@ -221,14 +221,14 @@ TEST_F(Bradesco, TextosDeMotivo) {
 
 TEST_F(Bradesco, Remessa400RegistrosCampoACampo) {
   TRUDaTitulo& a = titulo("9", "123", 123.45);
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 0.15;
-  a.ValorDesconto = 5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.15);
+  a.ValorDesconto = rtl::Decimal::fromInt(5);
   a.DataDesconto = Date{2025, 3, 1};
   a.Mensagem = {"Não receber após o vencimento", "Linha dois", "Linha três"};
   a.Sacado().Mensagem = "Aos cuidados";
   TRUDaTitulo& b = titulo("9", "124", 500.0);
-  b.PercentualMulta = 10;
+  b.PercentualMulta = rtl::Decimal::fromInt(10);
   b.MultaValorFixo = true;
   b.DataDesconto = Date{1999, 12, 31};
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
@@ -416,9 +416,9 @@ TEST_F(Bradesco, Retorno400IdaEVoltaComPix) {
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"00-Titulo pago com dinheiro"}));
-  EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
-  EXPECT_EQ(b.ValorRecebido.Raw(), 999000);
-  EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
+  EXPECT_EQ(b.ValorRecebido.raw(), 999000);
+  EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(a.QrCode().url, "pix.exemplo.com/qr/v2/abc");
   EXPECT_EQ(a.QrCode().txId, "TXID0001");
@@ -448,8 +448,8 @@ TEST_F(Bradesco, Retorno400DeOutroCedente) {
 
 TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   TRUDaTitulo& a = titulo("9", "2", 123.45);  // digit "P"
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 0.5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.DataBaixa = Date{2025, 3, 20};
   a.SeuNumero.clear();
@@ -462,7 +462,7 @@ TEST_F(Bradesco, Remessa240SegmentosCampoACampo) {
   b.Sacado().CNPJCPF = "11.222.333/0001-81";
   TRUDaTitulo& c = titulo("9", "4", 80.0);
   c.Adicionais().TipoDesconto2 = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
-  c.Adicionais().ValorDesconto2 = 3;
+  c.Adicionais().ValorDesconto2 = rtl::Decimal::fromInt(3);
   c.Adicionais().DataDesconto2 = Date{2025, 3, 5};
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c240, 7);
@@ -562,8 +562,8 @@ TEST_F(Bradesco, Retorno240IdaEVolta) {
   EXPECT_EQ(b.NossoNumero(), "00000000102");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(b.ValorDocumento().Raw(), 999000);
-  EXPECT_EQ(b.ValorRecebido.Raw(), 999000);
+  EXPECT_EQ(b.ValorDocumento().raw(), 999000);
+  EXPECT_EQ(b.ValorRecebido.raw(), 999000);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(Trim(a.SeuNumero), "PARC-01");
   // A file of another assignor's CNPJ is refused while the flag is off.

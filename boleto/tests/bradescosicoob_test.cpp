@@ -54,7 +54,7 @@ TEST_F(BradescoSICOOB, NossoNumeroECodigoDeBarras) {
     TRUDaTitulo& x = titulo(std::to_string(n * 311), 8.0 * n, v);
     const std::string corpo = "2379" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + "3064" "09" "24012" + x.NossoNumero() +
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "3064" "09" "24012" + x.NossoNumero() +
                               "1234567" "0";
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;

@@ -66,14 +66,14 @@ TEST_F(BrasilSicoob, DigitoCodigoDeBarrasECampos) {
 
 TEST_F(BrasilSicoob, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("17", "1", 100.0);
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 1.5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.SetDataProtesto(Date{2025, 4, 9});
-  a.ValorDesconto = 3.0;
+  a.ValorDesconto = rtl::Decimal::fromDouble(3.0);
   a.DataDesconto = Date{2025, 3, 5};
   a.Sacado().Complemento = "Sala 2";
   TRUDaTitulo& b = titulo("17", "2", 20.5);
-  b.ValorMoraJuros = 1.5;
+  b.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   b.EspecieDoc = "CH";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
@@ -158,16 +158,16 @@ TEST_F(BrasilSicoob, Retorno240) {
     EXPECT_EQ(t.Carteira(), "17");
     EXPECT_EQ(Trim(t.NumeroDocumento), "NF-1001");
     EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-    EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
-    EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+    EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
+    EXPECT_EQ(t.ValorDespesaCobranca.raw(), 25000);
     EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"01", "09"}));
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"01-Liquidação normal", "09-Liquidação em cartório"}));
-    EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
-    EXPECT_EQ(t.ValorIOF.Raw(), 0);
-    EXPECT_EQ(t.ValorDesconto.Raw(), 10000);
-    EXPECT_EQ(t.ValorAbatimento.Raw(), 5000);
-    EXPECT_EQ(t.ValorRecebido.Raw(), 1239500);
-    EXPECT_EQ(t.ValorOutrosCreditos.Raw(), 2000);
+    EXPECT_EQ(t.ValorMoraJuros.raw(), 15000);
+    EXPECT_EQ(t.ValorIOF.raw(), 0);
+    EXPECT_EQ(t.ValorDesconto.raw(), 10000);
+    EXPECT_EQ(t.ValorAbatimento.raw(), 5000);
+    EXPECT_EQ(t.ValorRecebido.raw(), 1239500);
+    EXPECT_EQ(t.ValorOutrosCreditos.raw(), 2000);
     EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 11}));
     EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
     const TRUDaTitulo& r = boleto.ListadeBoletos()[1];

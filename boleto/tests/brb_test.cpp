@@ -56,7 +56,7 @@ TEST_F(BRB, ChaveASBACECodigoDeBarrasECampos) {
     EXPECT_EQ(chave.substr(0, 23), "0000011234567" "1" + IntZero(n * 3187, 6) + "070");
     const std::string corpo = "0709" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + chave;
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + chave;
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
@@ -74,13 +74,13 @@ TEST_F(BRB, ChaveASBACECodigoDeBarrasECampos) {
 
 TEST_F(BRB, RemessaCampoACampo) {
   TRUDaTitulo& a = titulo("124", 123.45);
-  a.ValorMoraJuros = 0.5;
-  a.PercentualMulta = 2;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.SetDataProtesto(Date{2025, 3, 15});
   TRUDaTitulo& b = titulo("125", 50.0);
   b.Adicionais().DataLimitePagto = b.Vencimento();
   b.EspecieDoc = "NP";
-  b.ValorDesconto = 1;
+  b.ValorDesconto = rtl::Decimal::fromInt(1);
   b.DataDesconto = Date{2025, 3, 1};
   std::ostringstream out;
   boleto.GerarRemessaStream(7, out);
@@ -126,7 +126,7 @@ TEST_F(BRB, Retorno) {
     const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
     EXPECT_EQ(a.NossoNumero(), "000000000124");
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-    EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+    EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
     EXPECT_EQ(a.DataBaixa, (Date{2025, 3, 12}));
     EXPECT_TRUE(a.MotivoRejeicaoComando.empty());
     const TRUDaTitulo& b = boleto.ListadeBoletos()[1];

@@ -69,10 +69,10 @@ TEST_F(BTGPactual, Tabelas) {
 
 TEST_F(BTGPactual, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1", "123", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   a.Mensagem = {"Linha um com mais de quarenta caracteres, cortada", "Dois", "Três"};
-  a.ValorDesconto = 3;
+  a.ValorDesconto = rtl::Decimal::fromInt(3);
   a.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
   a.DataDesconto = Date{2025, 3, 5};
   a.SetDataProtesto(Date{2025, 3, 11});
@@ -80,11 +80,11 @@ TEST_F(BTGPactual, Remessa240CampoACampo) {
   a.EspecieDoc = "dm";
   a.Aceite = TRUDaAceiteTitulo::atSim;
   a.SetCodigoMora("1");
-  a.ValorMoraJuros = 0.1;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.1);
   a.DataMoraJuros = Date{2025, 3, 11};
   TRUDaTitulo& b = titulo("1", "124", 10.0);
   b.EspecieDoc = "XYZ";
-  b.ValorDesconto = 1;  // no date
+  b.ValorDesconto = rtl::Decimal::fromInt(1);  // no date
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarAbatimento;
   b.Sacado().Numero.clear();
   b.Sacado().SacadoAvalista().CNPJCPF = "123";

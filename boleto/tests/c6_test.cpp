@@ -52,9 +52,9 @@ TEST_F(C6, DigitoCodigoDeBarrasECampos) {
 TEST_F(C6, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("20", "1", 123.45);
   a.Mensagem = {"Nao receber apos o venc.", " Juros de 1 real ao dia "};  // 24 + 22 characters
-  a.ValorMoraJuros = 1;
+  a.ValorMoraJuros = rtl::Decimal::fromInt(1);
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   a.Sacado().Email = "jose@exemplo.com.br";
   a.Adicionais().TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
@@ -63,10 +63,10 @@ TEST_F(C6, Remessa400CampoACampo) {
   b.Mensagem = {"Curta"};
   b.Adicionais().TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
   b.Adicionais().QtdePagamentoParcial = 3;
-  b.Adicionais().ValorDesconto2 = 2;
+  b.Adicionais().ValorDesconto2 = rtl::Decimal::fromInt(2);
   b.Adicionais().DataDesconto2 = Date{2025, 3, 5};
-  b.Adicionais().ValorMinPagamento = 10;
-  b.Adicionais().ValorMaxPagamento = 60;
+  b.Adicionais().ValorMinPagamento = rtl::Decimal::fromInt(10);
+  b.Adicionais().ValorMaxPagamento = rtl::Decimal::fromInt(60);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixaporPagtoDiretoCedente;
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 42);
@@ -108,7 +108,7 @@ TEST_F(C6, Remessa400CampoACampo) {
 
 TEST_F(C6, RecusasDaRemessa) {
   TRUDaTitulo& t = titulo("10", "1");
-  t.ValorMoraJuros = 1;
+  t.ValorMoraJuros = rtl::Decimal::fromInt(1);
   t.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
   try {
     remessa(TRUDaLayoutRemessa::c400);
@@ -180,7 +180,7 @@ TEST_F(C6, Retorno400) {
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"0012 - Outros Motivos", ""}));
   EXPECT_EQ(a.EspecieDoc, "NP");
   EXPECT_EQ(a.CaracTitulo, TRUDaCaracTitulo::tcSimples);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   // An occurrence the bank does not list is read, not refused; its reasons are not read.
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];

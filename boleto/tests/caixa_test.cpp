@@ -94,7 +94,7 @@ TEST_F(Caixa, CodigoDeBarrasELinha) {
     const std::string barras = "1049" +
                                referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                  static_cast<unsigned>(c.vencimento.day)) +
-                               IntZero(t.ValorDocumento().Cents(), 10) + corpo24 + dvCaixa(corpo24);
+                               IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + corpo24 + dvCaixa(corpo24);
     const std::string codigo = banco().MontarCodigoBarras(t);
     EXPECT_EQ(codigo, barras.substr(0, 4) + referencia::digitoGeral(barras) + barras.substr(4)) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(codigo, &t), referencia::linhaDigitavel(codigo));
@@ -145,8 +145,8 @@ TEST_F(Caixa, TabelasETextos) {
 
 TEST_F(Caixa, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("123", 123.45);
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 0.5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.SeuNumero.clear();
   a.Sacado().Email = "jose@exemplo.com.br";
@@ -217,7 +217,7 @@ TEST_F(Caixa, Retorno240IdaEVolta) {
   EXPECT_EQ(a.CodigoLiquidacaoDescricao, "Casa Lotérica");
   EXPECT_EQ(a.Liquidacao.FormaPagto, "Dinheiro");
   EXPECT_EQ(a.Liquidacao.Banco, 104);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(a.Sacado().NomeSacado.substr(0, 13), "JOSE DA SILVA");
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
@@ -236,14 +236,14 @@ TEST_F(Caixa, Retorno240IdaEVolta) {
 
 TEST_F(Caixa, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 150.0);
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 0.1;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.1);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Mensagem = {"Primeira linha"};
   TRUDaTitulo& b = titulo("124", 50.0);
   b.DataBaixa = Date{2025, 4, 9};
-  b.ValorDesconto = 1;
+  b.ValorDesconto = rtl::Decimal::fromInt(1);
   b.DataDesconto = Date{1999, 5, 1};
   b.CarteiraEnvio = TRUDaCarteiraEnvio::tceBanco;  // modality 11: the bank numbers the title
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 6);
@@ -284,7 +284,7 @@ TEST_F(Caixa, Retorno400IdaEVolta) {
   EXPECT_EQ(a.NossoNumero(), "000000000000123");
   EXPECT_EQ(a.Carteira(), "RG");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.Carteira(), "SR");

@@ -95,10 +95,10 @@ TEST_F(CaixaSicob, NossoNumeroDigitosECodigoDeBarras) {
 
 TEST_F(CaixaSicob, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("SR", "12345", 1000.0);
-  a.ValorMoraJuros = 1.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.PercentualMulta = 2;
-  a.ValorDesconto = 5.0;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorDesconto = rtl::Decimal::fromDouble(5.0);
   a.Mensagem = {"Pague ate o vencimento", "segunda"};
   a.Sacado().Complemento = "Fundos";
   TRUDaTitulo& b = titulo("RG", "31", 50.0);
@@ -107,7 +107,7 @@ TEST_F(CaixaSicob, Remessa400CampoACampo) {
   b.EspecieDoc = "DMI";
   b.Sacado().Pessoa = TRUDaPessoa::pJuridica;
   b.Sacado().CNPJCPF = "11.444.777/0001-61";
-  b.ValorDesconto = 1.0;
+  b.ValorDesconto = rtl::Decimal::fromDouble(1.0);
   b.DataDesconto = Date{2025, 3, 1};
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
@@ -170,10 +170,10 @@ TEST_F(CaixaSicob, Retorno400) {
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
     EXPECT_TRUE(a.MotivoRejeicaoComando.empty());
     EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-    EXPECT_EQ(a.ValorDocumento().Raw(), 10000000);
-    EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
-    EXPECT_EQ(a.ValorRecebido.Raw(), 10015000);
-    EXPECT_EQ(a.ValorMoraJuros.Raw(), 15000);
+    EXPECT_EQ(a.ValorDocumento().raw(), 10000000);
+    EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
+    EXPECT_EQ(a.ValorRecebido.raw(), 10015000);
+    EXPECT_EQ(a.ValorMoraJuros.raw(), 15000);
     EXPECT_EQ(a.DataCredito, (Date{2025, 3, 14}));
     const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoBaixado);
@@ -209,8 +209,8 @@ TEST_F(CaixaSicob, Remessa240CampoACampo) {
   c.TipoInscricao = TRUDaPessoaCedente::pFisica;
   c.SetCNPJCPF("111.444.777-35");
   TRUDaTitulo& a = titulo("SR", "12345", 123.45);
-  a.ValorMoraJuros = 1.5;
-  a.PercentualMulta = 2;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.SetDataProtesto(Date{2025, 3, 20});
   TRUDaTitulo& b = titulo("CS", "7", 10.0);
   b.Sacado().Pessoa = TRUDaPessoa::pOutras;
@@ -219,7 +219,7 @@ TEST_F(CaixaSicob, Remessa240CampoACampo) {
   b.Sacado().SacadoAvalista().NomeAvalista = "Distribuidora Sul";
   b.SeuNumero.clear();
   b.DataBaixa = Date{2025, 4, 9};
-  b.ValorDesconto = 1.0;
+  b.ValorDesconto = rtl::Decimal::fromDouble(1.0);
   b.DataDesconto = Date{2025, 3, 5};
   b.EspecieDoc = "XX";
 
@@ -306,13 +306,13 @@ TEST_F(CaixaSicob, Retorno240) {
   EXPECT_EQ(t.NossoNumero(), "8200012345");
   EXPECT_EQ(Trim(t.SeuNumero), "PARC-01");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
   EXPECT_EQ(Trim(t.NumeroDocumento), "NF-1001");
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"03-Liquidação no próprio Banco."}));
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
-  EXPECT_EQ(t.ValorIOF.Raw(), 1000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1249500);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 15000);
+  EXPECT_EQ(t.ValorIOF.raw(), 1000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1249500);
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
   const TRUDaTitulo& r = boleto.ListadeBoletos()[1];

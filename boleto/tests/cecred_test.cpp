@@ -81,8 +81,8 @@ TEST_F(Ailos, NossoNumeroDigitoECodigoDeBarras) {
 TEST_F(Ailos, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("17", "42", 123.45);
   a.CaracTitulo = TRUDaCaracTitulo::tcVendor;
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 1.5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Mensagem = {"Primeira", "Segunda"};
   TRUDaTitulo& b = titulo("17", "43", 50.0);
@@ -148,10 +148,10 @@ TEST_F(Ailos, Retorno400) {
     EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"00"}));
     EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"Liquidado, retorno não mapeado"}));
     EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
-    EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
-    EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
-    EXPECT_EQ(a.ValorMoraJuros.Raw(), 15000);
-    EXPECT_EQ(a.ValorRecebido.Raw(), 1249500);
+    EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
+    EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
+    EXPECT_EQ(a.ValorMoraJuros.raw(), 15000);
+    EXPECT_EQ(a.ValorRecebido.raw(), 1249500);
     EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
     const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
@@ -185,8 +185,8 @@ TEST_F(Ailos, Retorno400) {
 TEST_F(Ailos, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1", "42", 150.0);
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  a.PercentualMulta = 2;
-  a.ValorMoraJuros = 1.5;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.DataMoraJuros = Date{2025, 3, 11};
   TRUDaTitulo& b = titulo("1", "43", 25.5);
   b.EspecieDoc = "DS";
@@ -241,7 +241,7 @@ TEST_F(Ailos, Remessa240CampoACampo) {
   boleto.ListadeBoletos().Clear();
   TRUDaTitulo& c = titulo("1", "44", 10.0);
   c.CodigoMulta = TRUDaCodigoMulta::cmPercentual;
-  c.PercentualMulta = 2;
+  c.PercentualMulta = rtl::Decimal::fromInt(2);
   const TStringList segunda = remessa(TRUDaLayoutRemessa::c240);
   ASSERT_EQ(segunda.size(), 7u);
   EXPECT_EQ(col(segunda[4], 66, 1) + col(segunda[4], 75, 15), "2" "000000000000200");
@@ -275,15 +275,15 @@ TEST_F(Ailos, Retorno240) {
   EXPECT_EQ(t.Carteira(), "01");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"03", "05"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"03-Liquidação no Guichê de Caixa em Dinheiro", "05-Compensação Convencional"}));
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
-  EXPECT_EQ(t.ValorIOF.Raw(), 1000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1249500);
-  EXPECT_EQ(t.ValorOutrosCreditos.Raw(), 2000);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 15000);
+  EXPECT_EQ(t.ValorIOF.raw(), 1000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1249500);
+  EXPECT_EQ(t.ValorOutrosCreditos.raw(), 2000);
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
   // Only a header and a trailer: no titles.

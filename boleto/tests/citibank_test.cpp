@@ -70,8 +70,8 @@ TEST_F(CitiBank, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1", "1", 123.45);
   a.EspecieDoc = "dmi";
   a.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarVencimento;
-  a.ValorMoraJuros = 0.5;
-  a.ValorDesconto = 3;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
+  a.ValorDesconto = rtl::Decimal::fromInt(3);
   a.DataDesconto = Date{2025, 3, 1};
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Aceite = TRUDaAceiteTitulo::atSim;
@@ -157,7 +157,7 @@ TEST_F(CitiBank, RetornoPelosLeitoresGenericos) {
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "00000000001");
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
 }
 

@@ -73,7 +73,7 @@ TEST_F(Generico, CodigoDoCedenteNoLugarDaConta) {
 TEST_F(Generico, Trailers240ContamRegistrosEZeramContadores) {
   TStringList remessa = {"cabecalho", "titulo 1", "titulo 2"};
   banco.QtdRegsCobranca = 2;
-  banco.VlrRegsCobranca = 1234.565;
+  banco.VlrRegsCobranca = rtl::Decimal::fromDouble(1234.565);
   const auto linhas = SplitLines(banco.GerarRegistroTrailler240(remessa));
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(Len(linhas[0]), 240u);
@@ -84,7 +84,7 @@ TEST_F(Generico, Trailers240ContamRegistrosEZeramContadores) {
   EXPECT_EQ(col(linhas[1], 1, 35), "03399999" + std::string(9, ' ') + "000001000010000000");
   EXPECT_EQ(banco.QtdRegsLote, 0);
   EXPECT_EQ(banco.QtdRegsCobranca, 0);
-  EXPECT_EQ(banco.VlrRegsCobranca, 0);
+  EXPECT_EQ(banco.VlrRegsCobranca, rtl::Decimal());
 }
 
 // A layout whose detail writer keeps the batch counters as the banks do; a title
@@ -107,7 +107,7 @@ TEST_F(Generico, RemessaDepoisDeUmaQueFalhouContaSoOsSeusTitulos) {
   auto novo = [&](const std::string& documento, double valor) {
     TRUDaTitulo& t = boleto.CriarTituloNaLista();
     t.NumeroDocumento = documento;
-    t.SetValorDocumento(valor);
+    t.SetValorDocumento(rtl::Decimal::fromDouble(valor));
   };
   novo("1", 100);
   novo("", 50);
@@ -169,18 +169,18 @@ TEST_F(Generico, Retorno240LeSegmentosTEU) {
   EXPECT_EQ(t.CaracTitulo, TRUDaCaracTitulo::tcVinculada);
   EXPECT_EQ(t.NumeroDocumento, "DOC-123        ");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 20}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
   EXPECT_EQ(t.SeuNumero, "SEU-NUMERO-1             ");
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"03"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando.size(), 1u);
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 10000);
-  EXPECT_EQ(t.ValorDesconto.Raw(), 20000);
-  EXPECT_EQ(t.ValorAbatimento.Raw(), 30000);
-  EXPECT_EQ(t.ValorIOF.Raw(), 40000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
-  EXPECT_EQ(t.ValorOutrasDespesas.Raw(), 50000);
-  EXPECT_EQ(t.ValorOutrosCreditos.Raw(), 60000);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 10000);
+  EXPECT_EQ(t.ValorDesconto.raw(), 20000);
+  EXPECT_EQ(t.ValorAbatimento.raw(), 30000);
+  EXPECT_EQ(t.ValorIOF.raw(), 40000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
+  EXPECT_EQ(t.ValorOutrasDespesas.raw(), 50000);
+  EXPECT_EQ(t.ValorOutrosCreditos.raw(), 60000);
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 21}));
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 22}));
 }
@@ -322,12 +322,12 @@ TEST_F(Retorno400, CamposDoDetalheEMotivos) {
   EXPECT_EQ(t.DataOcorrencia, (Date{2025, 3, 16}));
   EXPECT_EQ(t.NumeroDocumento, "NUMDOC0001");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 20}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
   EXPECT_EQ(t.Liquidacao.Banco, 237);
   EXPECT_EQ(t.Liquidacao.Agencia, "1234");
-  EXPECT_EQ(t.ValorDespesaCobranca.Raw(), 15000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1200000);
-  EXPECT_EQ(t.ValorPago.Raw(), 1200000);
+  EXPECT_EQ(t.ValorDespesaCobranca.raw(), 15000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1200000);
+  EXPECT_EQ(t.ValorPago.raw(), 1200000);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 17}));
   EXPECT_EQ(t.Carteira(), "109");
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"00"}));

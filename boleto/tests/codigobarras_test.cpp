@@ -44,7 +44,7 @@ TEST(CodigoDeBarras, CamposNasPosicoesEDigitoGeral) {
   BancoDeTeste banco(boleto.Banco());
   TRUDaTitulo& t = boleto.CriarTituloNaLista();
   t.SetVencimento(Date{2024, 12, 14});
-  t.SetValorDocumento(1234.56);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(1234.56));
   const std::string cb = banco.MontarCodigoBarras(t);
   ASSERT_EQ(cb.size(), 44u);
   EXPECT_EQ(cb.substr(0, 3), "237");
@@ -82,7 +82,7 @@ TEST(CodigoDeBarras, SoSai44DigitosOuUmErro) {
   BancoDeTeste banco(boleto.Banco());
   TRUDaTitulo& t = boleto.CriarTituloNaLista();
   t.SetVencimento(Date{2025, 2, 22});
-  t.SetValorDocumento(87.9);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(87.9));
   auto erro = [&]() -> std::string {
     try {
       banco.MontarCodigoBarras(t);
@@ -107,9 +107,9 @@ TEST(CodigoDeBarras, SoSai44DigitosOuUmErro) {
   EXPECT_THROW(boleto.Banco().BancoClass().MontarCodigoBarras(t), ERUDaBoletoException);
   // A face value beyond ten digits of cents is refused, not cut to its first digits.
   banco.campoLivre = std::string(25, '7');
-  t.SetValorDocumento(99999999.99);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(99999999.99));
   EXPECT_EQ(banco.MontarCodigoBarras(t).substr(9, 10), "9999999999");
-  t.SetValorDocumento(100000000.00);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(100000000.00));
   EXPECT_EQ(erro(), "Valor do documento acima do máximo do código de barras (99.999.999,99)");
   EXPECT_NO_THROW(banco.ConferirCodigoBarras(std::string(44, '1')));
   EXPECT_THROW(banco.ConferirCodigoBarras(std::string(31, '1')), ERUDaBoletoException);
@@ -124,7 +124,7 @@ TEST(LinhaDigitavel, CamposEDigitosDoModulo10) {
     banco.campoLivre = livre;
     TRUDaTitulo& t = boleto.CriarTituloNaLista();
     t.SetVencimento(Date{2025, 2, 22});
-    t.SetValorDocumento(87.9);
+    t.SetValorDocumento(rtl::Decimal::fromDouble(87.9));
     const std::string cb = banco.MontarCodigoBarras(t);
     const std::string linha = banco.MontarLinhaDigitavel(cb, &t);
     EXPECT_EQ(linha.size(), 54u);

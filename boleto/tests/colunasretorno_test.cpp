@@ -32,7 +32,7 @@ Leitura ler(std::string_view linha, std::size_t pos, std::size_t len) {
   std::string copia;
   r.vista = std::string(Colunas::ColVista(linha, pos, len, copia));
   r.inteiro = Colunas::ColInteiro(linha, pos, len, -99);
-  r.centavos = Colunas::ValorCentavos(linha, pos, len).Raw();
+  r.centavos = Colunas::ValorCentavos(linha, pos, len).raw();
   r.data = Colunas::ColDDMMYY(linha, pos);
   return r;
 }
@@ -70,22 +70,22 @@ TEST(ColunasDoRetorno, LinhaDoRetornoLidaComoQualquerTexto) {
   // What they read, on the return's own lines.
   const std::string_view l = arquivo[0];
   EXPECT_EQ(Colunas::Col(l, 4, 8), "00012345");
-  EXPECT_EQ(Colunas::ValorCentavos(l, 2, 12).Raw(), 12345 * 100);  // blanks around the cents
+  EXPECT_EQ(Colunas::ValorCentavos(l, 2, 12).raw(), 12345 * 100);  // blanks around the cents
   EXPECT_EQ(Colunas::ColInteiro(l, 14, 4, 0), -42);
   EXPECT_EQ(Colunas::ColInteiro(l, 18, 3, 0), 7);
   EXPECT_EQ(Colunas::ColInteiro(l, 21, 3, 0), 0);          // "1 2" is no number
-  EXPECT_EQ(Colunas::ValorCentavos(l, 14, 4).Raw(), -4200);  // a signed amount
+  EXPECT_EQ(Colunas::ValorCentavos(l, 14, 4).raw(), -4200);  // a signed amount
   EXPECT_EQ(Colunas::ColInteiro(l, 32, 21, 0), 0);          // more than 18 digits
   EXPECT_EQ(Colunas::ColDDMMYY(l, 25), (rtl::Date{2025, 3, 15}));
   EXPECT_EQ(Colunas::ColDDMMYY(l, 54), (rtl::Date{}));  // 31 February
   EXPECT_EQ(Colunas::Col(arquivo[1], 2, 4), "0   ");    // blanks past the end of the line
   EXPECT_EQ(Colunas::Col(arquivo[5], 3, 3), "a\xC3\xAD ");  // characters, not bytes
-  EXPECT_EQ(Colunas::ValorCentavos(arquivo[5], 6, 5).Raw(), 150 * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[5], 6, 5).raw(), 150 * 100);
   EXPECT_EQ(Colunas::ColDDMMYY(arquivo[5], 12), (rtl::Date{2025, 3, 12}));
-  EXPECT_EQ(Colunas::ValorCentavos(arquivo[3], 10, 16).Raw(), 1234567890123LL * 100);
-  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 33, 16).Raw(), 1234567890123456LL * 100);
-  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 1, 11).Raw(), 0);   // "12345678 9" is no number
-  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 20, 10).Raw(), 0);  // nor "/ 87654321"
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[3], 10, 16).raw(), 1234567890123LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 33, 16).raw(), 1234567890123456LL * 100);
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 1, 11).raw(), 0);   // "12345678 9" is no number
+  EXPECT_EQ(Colunas::ValorCentavos(arquivo[4], 20, 10).raw(), 0);  // nor "/ 87654321"
 }
 
 TEST(ColunasDoRetorno, CarteiraENossoNumeroLidosDoArquivo) {

@@ -229,7 +229,7 @@ TEST(FamiliaDeLayouts, UmTipoSemLayoutRecusaAsDuas) {
       TRUDaTitulo& t = boleto.CriarTituloNaLista();
       t.SetNossoNumero("1");
       t.SetVencimento(rtl::Date{2025, 3, 10});
-      t.SetValorDocumento(100.0);
+      t.SetValorDocumento(rtl::Decimal::fromDouble(100.0));
       std::ostringstream saida;
       try {
         boleto.GerarRemessaStream(1, saida);

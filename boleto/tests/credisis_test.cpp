@@ -86,9 +86,9 @@ TEST_F(CrediSIS, Remessa400CampoACampo) {
   a.SetDataProtesto(Date{2025, 3, 13});
   a.Instrucao2 = "2";
   a.EspecieDoc = "DMI";
-  a.ValorDesconto = 1;
+  a.ValorDesconto = rtl::Decimal::fromInt(1);
   a.DataDesconto = Date{1999, 12, 31};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.Sacado().Complemento = "Sala 2";
   a.Mensagem = {"Nao receber apos 30 dias"};
@@ -160,7 +160,7 @@ TEST_F(CrediSIS, Retorno400) {
   EXPECT_EQ(a.CodigoLiquidacao, "6");
   EXPECT_EQ(a.CodigoLiquidacaoDescricao, "06-Liquidação Normal");
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"01-Liquidação normal"}));
-  EXPECT_EQ(a.ValorDespesaCobranca, Currency(2.5));
+  EXPECT_EQ(a.ValorDespesaCobranca, rtl::Decimal::fromDouble(2.5));
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"19-Código do cedente inválido"}));
@@ -196,9 +196,9 @@ TEST_F(CrediSIS, Retorno400) {
 TEST_F(CrediSIS, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1", 100.0);
   a.EspecieDoc = "DMI";
-  a.ValorMoraJuros = 1.5;
-  a.ValorDesconto = 2;
-  a.PercentualMulta = 2;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
+  a.ValorDesconto = rtl::Decimal::fromInt(2);
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
   a.Instrucao1 = "Nao receber apos o vencimento";
   a.Sacado().CEP = "12345-678";
@@ -246,7 +246,7 @@ TEST_F(CrediSIS, Retorno240) {
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"03"}));
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"Codigo do segmento invalido"}));
-  EXPECT_EQ(a.ValorRecebido, Currency(123.86));
+  EXPECT_EQ(a.ValorRecebido, rtl::Decimal::fromDouble(123.86));
   EXPECT_EQ(a.DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_TRUE(a.DataCredito.isNull());
   lerRetorno({header, "09799999"});

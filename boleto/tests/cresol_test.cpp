@@ -83,7 +83,7 @@ TEST_F(CresolSCRS, MotivosPorCodigoDeTexto) {
 TEST_F(CresolSCRS, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("09", "2", 150.0);
   a.MultaValorFixo = true;
-  a.PercentualMulta = 3;  // an amount: 2% of 150,00
+  a.PercentualMulta = rtl::Decimal::fromInt(3);  // an amount: 2% of 150,00
   a.EspecieDoc = "DAM";
   a.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   a.Mensagem = {"Primeira", "Segunda", "Terceira"};
@@ -152,7 +152,7 @@ TEST_F(CresolSCRS, Retorno400) {
   EXPECT_EQ(l[2].MotivoRejeicaoComando, (std::vector<std::string>{"00"}));
   EXPECT_EQ(l[2].DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"00-Ocorrência aceita, liquidação normal"}));
-  EXPECT_EQ(l[2].ValorRecebido.Raw(), 1500000);
+  EXPECT_EQ(l[2].ValorRecebido.raw(), 1500000);
   EXPECT_EQ(l[2].DataOcorrencia, (Date{2025, 3, 11}));
   EXPECT_EQ(l[3].MotivoRejeicaoComando, (std::vector<std::string>{"A4", "48"}));
   EXPECT_EQ(l[3].DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"A4-Sacado DDA", "48-CEP Inválido"}));
@@ -195,15 +195,15 @@ TEST_F(Cresol, CamposDoBoleto) {
 
 TEST_F(Cresol, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("09", "0", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
-  a.ValorMoraJuros = 0.1;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.1);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.EspecieDoc = "DMI";
   a.SetDiasDeProtesto(5);
   a.Sacado().CNPJCPF = "11.444.777/0001-61";  // a company, whatever Pessoa said
   a.TipoDesconto = TRUDaTipoDesconto::tdValorFixoAteDataInformada;
-  a.ValorDesconto = 3;
+  a.ValorDesconto = rtl::Decimal::fromInt(3);
   a.DataDesconto = Date{2025, 3, 5};
   TRUDaTitulo& b = titulo("09", "2", 10.0);
   b.EspecieDoc = "FAT";
@@ -252,7 +252,7 @@ TEST_F(Cresol, Remessa240CampoACampo) {
 
   boleto.ListadeBoletos().Clear();
   TRUDaTitulo& isento = titulo("09", "6", 10.0);
-  isento.ValorMoraJuros = 1.5;
+  isento.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   isento.CodigoMoraJuros = TRUDaCodigoJuros::cjIsento;
   try {
     remessa(L::c240);
@@ -274,7 +274,7 @@ TEST_F(Cresol, Retorno240) {
   const TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "00000000002");
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1500000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1500000);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"03"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"03-Código do Segmento Inválido"}));

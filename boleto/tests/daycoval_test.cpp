@@ -54,12 +54,12 @@ TEST_F(Daycoval, Remessa400PorVersao) {
   TRUDaTitulo& a = titulo("121", "1234567890", 123.45);
   a.Mensagem = {"Linha um", "Linha dois"};
   a.EspecieDoc = "dm";
-  a.ValorDesconto = 5;
+  a.ValorDesconto = rtl::Decimal::fromInt(5);
   a.SetDataProtesto(Date{2025, 3, 25});
   a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
   TRUDaDadosNFe& nfe = a.CriarNFeNaLista();
   nfe.NumNFe = "1234";
-  nfe.ValorNFe = 123.45;
+  nfe.ValorNFe = rtl::Decimal::fromDouble(123.45);
   nfe.EmissaoNFe = Date{2025, 2, 20};
   nfe.ChaveNFe = "41250311222333000181550010000012341000012345";
   TRUDaTitulo& b = titulo("121", "7", 10.0);
@@ -153,7 +153,7 @@ TEST_F(Daycoval, Retorno400) {
               (std::vector<std::string>{"03-CEP inválido – Não temos cobrador – Cobrador não Localizado",
                                         "ZZ-Motivo desconhecido"}));
     EXPECT_EQ(t.Liquidacao.Banco, 341);
-    EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+    EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
     const TRUDaTitulo& u = boleto.ListadeBoletos()[1];
     EXPECT_EQ(u.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
     EXPECT_EQ(u.CaracTitulo, TRUDaCaracTitulo::tcDiretaEspecial);

@@ -49,7 +49,7 @@ TEST_F(Fibra, CarteirasDigitoECodigoDeBarras) {
 
 TEST_F(Fibra, Remessa400ComNotasEAvalista) {
   TRUDaTitulo& a = titulo("D", "123", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 15};
   a.EspecieDoc = "cc";
   a.Mensagem = {"a", "b"};
@@ -59,12 +59,12 @@ TEST_F(Fibra, Remessa400ComNotasEAvalista) {
   for (int i = 1; i <= 4; ++i) {
     TRUDaDadosNFe& n = a.CriarNFeNaLista();
     n.NumNFe = std::to_string(100 + i);
-    n.ValorNFe = 1500.0;
+    n.ValorNFe = rtl::Decimal::fromDouble(1500.0);
     n.EmissaoNFe = Date{2023, 12, 14};
     n.ChaveNFe = "123";
   }
   TRUDaTitulo& b = titulo("121", "7", 10.0);
-  b.PercentualMulta = 10.5;
+  b.PercentualMulta = rtl::Decimal::fromDouble(10.5);
   b.MultaValorFixo = true;
   b.EspecieDoc = "XX";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtestoBaixa;
@@ -110,7 +110,7 @@ TEST_F(Fibra, Retorno400) {
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
   EXPECT_EQ(b.Vencimento(), (Date{2025, 3, 20}));
-  EXPECT_EQ(b.ValorPago.Raw(), 100000);
+  EXPECT_EQ(b.ValorPago.raw(), 100000);
   EXPECT_EQ(b.Liquidacao.Banco, 341);
   EXPECT_EQ(b.DataCredito, (Date{2025, 3, 21}));
   EXPECT_EQ(fibra().TipoOcorrenciaToDescricao(TO::toRetornoLiquidado), "06-Liquidação Normal");

@@ -42,7 +42,7 @@ class FixtureBanco : public ::testing::Test {
     t.SetCarteira(carteira);
     t.SetNossoNumero(nn);
     t.SetVencimento(vencimento);
-    t.SetValorDocumento(valor);
+    t.SetValorDocumento(rtl::Decimal::fromDouble(valor));
     t.DataDocumento = rtl::Date{2025, 2, 20};
     t.NumeroDocumento = "NF-1001";
     t.SeuNumero = "PARC-01";
@@ -142,7 +142,7 @@ class FixtureBanco : public ::testing::Test {
         banco + "9" +
         (v.isNull() ? std::string("0000")
                     : referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day))) +
-        IntZero(t.ValorDocumento().Cents(), 10) + livre;
+        IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + livre;
     return corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4);
   }
 

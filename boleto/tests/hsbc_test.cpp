@@ -62,13 +62,13 @@ TEST_F(HSBC, DataJulianaDigitosCodigoDeBarrasECampos) {
     const std::string f = referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day));
     TRUDaTitulo& a = titulo("CSB", std::to_string(n * 37), 7.0 * n, v);
     const std::string campo = banco().MontarCampoNossoNumero(a);
-    std::string corpo = "3999" + f + IntZero(a.ValorDocumento().Cents(), 10) + campo.substr(0, 11) + "0412" "12345"
+    std::string corpo = "3999" + f + IntZero(a.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + campo.substr(0, 11) + "0412" "12345"
                         "06" "00" "1";
     std::string cb = banco().MontarCodigoBarras(a);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &a), referencia::linhaDigitavel(cb));
     TRUDaTitulo& b = titulo("CNR", std::to_string(n * 7919), 7.0 * n, v);
-    corpo = "3999" + f + IntZero(b.ValorDocumento().Cents(), 10) + "3456789" + b.NossoNumero() +
+    corpo = "3999" + f + IntZero(b.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "3456789" + b.NossoNumero() +
             TRUDaBancoHSBC::DataJuliana(v) + "2";
     cb = banco().MontarCodigoBarras(b);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
@@ -98,15 +98,15 @@ TEST_F(HSBC, DataJulianaDigitosCodigoDeBarrasECampos) {
 TEST_F(HSBC, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("CSB", "123", 123.45);
   a.Instrucao1 = "22";
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMoraJuros = Date{2025, 3, 5};
   a.SetDataProtesto(Date{2025, 3, 20});
   a.EspecieDoc = "DP";
   TRUDaTitulo& b = titulo("CSB", "124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaConcederAbatimento;
-  b.ValorAbatimento = 5;
+  b.ValorAbatimento = rtl::Decimal::fromInt(5);
   b.DataDesconto = Date{1999, 12, 31};
-  b.PercentualMulta = 1;
+  b.PercentualMulta = rtl::Decimal::fromInt(1);
   std::ostringstream out;
   boleto.GerarRemessaStream(7, out);
   const TStringList l = SplitLines(AnsiToUtf8(out.str()));
@@ -166,7 +166,7 @@ TEST_F(HSBC, Retorno400CsbECnr) {
     EXPECT_EQ(a.Carteira(), "001");
     EXPECT_EQ(a.NossoNumero(), "0000000000123");
     EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
-    EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+    EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
     EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"00"}));
     EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"00-Ocorrencia aceita"}));
     EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"Sem Motivo"}));
@@ -225,14 +225,14 @@ TEST_F(HSBC, Retorno240) {
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.Liquidacao.Banco, 399);
-  EXPECT_EQ(a.ValorMoraJuros.Raw(), 0);
+  EXPECT_EQ(a.ValorMoraJuros.raw(), 0);
   EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"00", "13"}));
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"00-Titulo pago com dinheiro", "13 - Outros Motivos"}));
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.Liquidacao.Banco, 237);
-  EXPECT_EQ(b.ValorMoraJuros.Raw(), 15000);
-  EXPECT_EQ(b.ValorPago.Raw(), 10000);
-  EXPECT_EQ(b.ValorRecebido.Raw(), 1249500);
+  EXPECT_EQ(b.ValorMoraJuros.raw(), 15000);
+  EXPECT_EQ(b.ValorPago.raw(), 10000);
+  EXPECT_EQ(b.ValorRecebido.raw(), 1249500);
   EXPECT_EQ(b.DataCredito, (Date{2025, 3, 12}));
   lerRetorno({header, lote, registro(240, {{1, "39999999"}})}, false);
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);

@@ -60,7 +60,7 @@ TEST_F(IndustrialBrasil, CodigoDeBarrasECampos) {
 
 TEST_F(IndustrialBrasil, Remessa400ComAvalistaENotas) {
   TRUDaTitulo& a = titulo("110", "1", 100.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.MultaValorFixo = true;
   a.EspecieDoc = "CHQ";
   a.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo;
@@ -76,12 +76,12 @@ TEST_F(IndustrialBrasil, Remessa400ComAvalistaENotas) {
   for (int i = 1; i <= 5; ++i) {
     TRUDaDadosNFe& nfe = a.CriarNFeNaLista();
     nfe.NumNFe = std::to_string(i);
-    nfe.ValorNFe = 10.0 * i;
+    nfe.ValorNFe = rtl::Decimal::fromInt(10 * i);
     nfe.EmissaoNFe = Date{2025, 2, 20};
     nfe.ChaveNFe = "4125031122233300018155001000001234100001234" + std::to_string(i);
   }
   TRUDaTitulo& b = titulo("6", "2", 50.0);
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.EspecieDoc = "CH";
   b.SetDataProtesto(Date{2025, 3, 20});
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
@@ -121,7 +121,7 @@ TEST_F(IndustrialBrasil, Retorno400) {
   EXPECT_EQ(Trim(t.NumeroDocumento), "NF-1001");
   EXPECT_EQ(t.EspecieDoc, "OUT");
   EXPECT_EQ(t.CaracTitulo, TRUDaCaracTitulo::tcCaucionada);
-  EXPECT_EQ(t.ValorIOF.Raw(), 10000);
+  EXPECT_EQ(t.ValorIOF.raw(), 10000);
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"42 - Título já existente em nossos registros. Nosso número não aceito "}));
   TStringList outro = ret;

@@ -286,7 +286,7 @@ TEST_F(Ini, TitulosLidos) {
   TRUDaTitulo& t = b.ListadeBoletos()[1];
   EXPECT_EQ(t.NumeroDocumento, "NF-10");
   EXPECT_EQ(t.Carteira(), "17");
-  EXPECT_EQ(t.ValorDocumento(), Currency(1234.56));
+  EXPECT_EQ(t.ValorDocumento(), rtl::Decimal::fromDouble(1234.56));
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
   EXPECT_EQ(t.DataDocumento, (Date{2025, 2, 20}));
   EXPECT_TRUE(t.DataBaixa.isNull());
@@ -304,13 +304,13 @@ TEST_F(Ini, TitulosLidos) {
   EXPECT_EQ(t.CodigoMora(), "1");
   EXPECT_EQ(t.CodigoGeracao(), "2");
   EXPECT_EQ(t.QrCode().emv, "000201EMV");
-  EXPECT_DOUBLE_EQ(t.PercentualMulta, 2.5);
+  EXPECT_EQ(t.PercentualMulta, rtl::Decimal::fromDouble(2.5));
   EXPECT_EQ(t.TotalParcelas(), 3);
   EXPECT_EQ(t.Parcela(), 2);
   ASSERT_EQ(t.ListaDadosNFe().Count(), 2);  // unnumbered once, then numbered up to FIM
   EXPECT_EQ(t.ListaDadosNFe()[0].ChaveNFe, "CHAVE-A");
   EXPECT_EQ(t.ListaDadosNFe()[1].ChaveNFe, "CHAVE-B");
-  EXPECT_EQ(t.ListaDadosNFe()[1].ValorNFe, Currency(10.5));
+  EXPECT_EQ(t.ListaDadosNFe()[1].ValorNFe, rtl::Decimal::fromDouble(10.5));
   EXPECT_EQ(t.ListaDadosNFe()[1].EmissaoNFe, (Date{2025, 2, 1}));
   EXPECT_EQ(b.ListadeBoletos()[2].NumeroDocumento, "NF-11");
   EXPECT_EQ(b.ListadeBoletos()[2].ListaDadosNFe().Count(), 0);
@@ -328,7 +328,7 @@ TEST_F(Ini, RetornoGravadoSobreArquivoInicial) {
   TRUDaTitulo& t = b.CriarTituloNaLista();
   t.Sacado().NomeSacado = "Maria\nSouza";
   t.NumeroDocumento = "NF-7";
-  t.SetValorDocumento(99.9);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(99.9));
   t.SetVencimento(Date{2025, 4, 1});
   t.OcorrenciaOriginal.Tipo = TRUDaTipoOcorrencia::toRetornoLiquidado;
   t.DescricaoMotivoRejeicaoComando = {"Motivo A", "Motivo B", "Motivo C"};

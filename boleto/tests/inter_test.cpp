@@ -51,21 +51,21 @@ TEST_F(Inter, CodigoDeBarrasECampos) {
 
 TEST_F(Inter, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("112", "1", 123.45);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
-  a.ValorMoraJuros = 1.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(1.5);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.TipoDesconto = TRUDaTipoDesconto::tdPercentualAteDataInformada;
-  a.ValorDesconto = 5;
+  a.ValorDesconto = rtl::Decimal::fromInt(5);
   a.DataDesconto = Date{2025, 3, 1};
   a.Adicionais().DataLimitePagto = Date{2025, 4, 9};
   a.Mensagem = {"A", "B"};
   a.Sacado().Complemento = "  Sala   2 ";
   a.EspecieDoc = "dm";
   TRUDaTitulo& b = titulo("112", "2", 50.0);
-  b.PercentualMulta = 10;
+  b.PercentualMulta = rtl::Decimal::fromInt(10);
   b.MultaValorFixo = true;
-  b.ValorMoraJuros = 123.45;
+  b.ValorMoraJuros = rtl::Decimal::fromDouble(123.45);
   b.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
   b.Adicionais().DataLimitePagto = Date{2025, 5, 9};
   b.EspecieDoc = "DMI";
@@ -134,7 +134,7 @@ TEST_F(Inter, Retorno400) {
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{motivo}));
   EXPECT_EQ(Trim(a.NumeroDocumento), "NF-1001");
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(Trim(a.Sacado().NomeSacado), "JOSE DA SILVA");
   EXPECT_EQ(a.Sacado().CNPJCPF, "11144477735");

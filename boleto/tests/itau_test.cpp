@@ -74,7 +74,7 @@ TEST_F(Itau, CodigoDeBarrasLinhaENossoNumero) {
     const std::string corpo = "3419" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
-                              IntZero(t.ValorDocumento().Cents(), 10) + livre;
+                              IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + livre;
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb));
@@ -171,15 +171,15 @@ TEST_F(Itau, TabelasETextos) {
 TEST_F(Itau, Remessa400RegistrosCampoACampo) {
   TRUDaTitulo& a = titulo("1234", 123.45);
   a.Instrucao1 = "7";
-  a.ValorMoraJuros = 0.15;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.15);
   a.DataMoraJuros = Date{2025, 3, 11};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   TRUDaTitulo& b = titulo("1235", 50.0);
   b.Sacado().Email = "jose@exemplo.com.br";
   b.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pFisica;
   b.Sacado().SacadoAvalista().CNPJCPF = "529.982.247-25";
   b.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
-  b.Adicionais().ValorDesconto2 = 2;
+  b.Adicionais().ValorDesconto2 = rtl::Decimal::fromInt(2);
   b.Adicionais().DataDesconto2 = Date{2025, 3, 1};
   b.SetDataProtesto(Date{2025, 3, 15});
   b.SetDiasDeProtesto(5);
@@ -285,9 +285,9 @@ TEST_F(Itau, Retorno400IdaEVolta) {
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"05"}));  // "00" is skipped
   EXPECT_EQ(a.EspecieDoc, "DM");
-  EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
-  EXPECT_EQ(b.ValorRecebido.Raw(), 999000);
-  EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
+  EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
+  EXPECT_EQ(b.ValorRecebido.raw(), 999000);
+  EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
   EXPECT_EQ(a.Liquidacao.Banco, 341);
   EXPECT_EQ(a.CodigoLiquidacao, "BL");
   EXPECT_EQ(a.CodigoLiquidacaoDescricao, "ITAÚ BANKLINE");
@@ -328,13 +328,13 @@ TEST_F(Itau, Retorno400DeOutroCedenteNaoOSubstitui) {
 
 TEST_F(Itau, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1234", 123.45);
-  a.PercentualMulta = 2.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   a.DataBaixa = Date{2025, 3, 20};
   a.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarCorrido;
   a.SetDataProtesto(Date{2025, 3, 15});
   a.SetDiasDeProtesto(5);
   TRUDaTitulo& b = titulo("1235", 50.0, Date{2025, 3, 10}, "12");
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
   b.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnNaoProtestar;
   const TStringList l = remessa(TRUDaLayoutRemessa::c240);
@@ -392,7 +392,7 @@ TEST_F(Itau, Retorno240IdaEVolta) {
   EXPECT_EQ(t.Carteira(), "109");
   EXPECT_EQ(Trim(t.NumeroDocumento), "NF-1001");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"03", "05"}));
 }

@@ -50,12 +50,12 @@ TEST_F(Mercantil, DigitoCodigoDeBarrasELinha) {
   for (int n = 1; n < 40; ++n) {
     const Date v = vencimentos[n % 4];
     TRUDaTitulo& x = titulo(std::to_string(n * 37), 10.0 * n, v);
-    if (n % 3 == 0) x.ValorDesconto = 1;
+    if (n % 3 == 0) x.ValorDesconto = rtl::Decimal::fromInt(1);
     const std::string completo = "0123" "22" "06" + x.NossoNumero() + dv11("012322" "06" + x.NossoNumero());
     digitos.insert(completo.back());
     const std::string corpo = "3899" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + completo + "123456700" +
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + completo + "123456700" +
                               (n % 3 == 0 ? "0" : "2");
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
@@ -72,7 +72,7 @@ TEST_F(Mercantil, Remessa400CampoACampoERetorno) {
   TRUDaTitulo& a = titulo("42", 123.45);
   a.Instrucao1 = "07";
   TRUDaTitulo& b = titulo("43", 50.0);
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarDesconto;
   std::ostringstream out;
   boleto.DirArqRemessa = "/tmp";
@@ -111,7 +111,7 @@ TEST_F(Mercantil, Remessa400CampoACampoERetorno) {
   lerRetorno(ret, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), "000042");
-  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().raw(), 1234500);
 }
 
 }  // namespace

@@ -64,12 +64,12 @@ TEST(Dinheiro, ArredondamentoABNTParaDuasCasas) {
   } casos[] = {{10.125, 1012}, {10.135, 1014}, {10.1251, 1013}, {10.1249, 1012},
                {-10.125, -1012}, {0.005, 0},   {0.015, 2},      {1234.56, 123456}};
   for (const auto& c : casos) {
-    EXPECT_EQ(Currency(c.valor).RoundABNT2().Raw(), c.centavos * 100) << c.valor;
-    EXPECT_EQ(Currency(c.valor).Cents(), c.centavos) << c.valor;
+    EXPECT_EQ(rtl::Decimal::fromDouble(c.valor).round(2, rtl::Rounding::HalfEven).raw(), c.centavos * 100) << c.valor;
+    EXPECT_EQ(rtl::Decimal::fromDouble(c.valor).scaled(2, rtl::Rounding::HalfEven), c.centavos) << c.valor;
   }
-  EXPECT_EQ(Currency(12.34).Raw(), 123400);
-  EXPECT_EQ(Currency(1.225).Cents(), 122);  // halves go to the even neighbour
-  EXPECT_EQ(Currency(1.235).Cents(), 124);
+  EXPECT_EQ(rtl::Decimal::fromDouble(12.34).raw(), 123400);
+  EXPECT_EQ(rtl::Decimal::fromDouble(1.225).scaled(2, rtl::Rounding::HalfEven), 122);  // halves go to the even neighbour
+  EXPECT_EQ(rtl::Decimal::fromDouble(1.235).scaled(2, rtl::Rounding::HalfEven), 124);
 }
 
 class Modelo : public ::testing::Test {
@@ -225,10 +225,10 @@ TEST_F(Modelo, DocumentoDoCedente) {
 }
 
 TEST_F(Modelo, ValorDocumentoGuardadoComDuasCasas) {
-  titulo.SetValorDocumento(10.125);
-  EXPECT_EQ(titulo.ValorDocumento().Raw(), 101200);
-  titulo.SetValorDocumento(10.135);
-  EXPECT_EQ(titulo.ValorDocumento().Raw(), 101400);
+  titulo.SetValorDocumento(rtl::Decimal::fromDouble(10.125));
+  EXPECT_EQ(titulo.ValorDocumento().raw(), 101200);
+  titulo.SetValorDocumento(rtl::Decimal::fromDouble(10.135));
+  EXPECT_EQ(titulo.ValorDocumento().raw(), 101400);
 }
 
 TEST_F(Modelo, CodigoDeMoraEGeracaoAceitosPeloBanco) {

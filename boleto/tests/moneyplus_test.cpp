@@ -35,14 +35,14 @@ TEST_F(MoneyPlus, DigitoECodigoDeBarras) {
   EXPECT_TRUE(digitos.count("P"));
   EXPECT_GE(gerais.size(), 3u);
   TRUDaTitulo& fixa = titulo("9", "1", 200.0);
-  fixa.PercentualMulta = 5;
+  fixa.PercentualMulta = rtl::Decimal::fromInt(5);
   fixa.MultaValorFixo = true;
-  EXPECT_DOUBLE_EQ(TRUDaBancoBradescoMoneyPlus::CalcularPercentualMulta(fixa), 2.5);
+  EXPECT_EQ(TRUDaBancoBradescoMoneyPlus::CalcularPercentualMulta(fixa), rtl::Decimal::fromDouble(2.5));
 }
 
 TEST_F(MoneyPlus, Remessa400PorVersao) {
   TRUDaTitulo& a = titulo("9", "123", 200.0);
-  a.PercentualMulta = 5;
+  a.PercentualMulta = rtl::Decimal::fromInt(5);
   a.MultaValorFixo = true;
   a.Mensagem = {"Linha um", "Linha dois"};
   a.OcorrenciaOriginal.Tipo = TO::toRemessaConcederDesconto;
@@ -76,7 +76,7 @@ TEST_F(MoneyPlus, Remessa400PorVersao) {
 TEST_F(MoneyPlus, Remessa240Segmentos) {
   titulo("9", "1", 10.0);
   TRUDaTitulo& b = titulo("9", "2", 50.0);
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.SeuNumero.clear();
   b.NumeroDocumento = "A1";
   b.Sacado().CEP = "12345-678";
@@ -114,7 +114,7 @@ TEST_F(MoneyPlus, TabelasERetorno) {
   lerRetorno(ret);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   EXPECT_EQ(boleto.ListadeBoletos()[0].OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorRecebido.raw(), 1234500);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
       EXPECT_EQ(banco().MontarCampoNossoNumero(t), t.NossoNumero() + "-" + dv);
       const std::string corpo = "0049" +
                                 referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                                IntZero(t.ValorDocumento().Cents(), 10) + "0412" "0123456" "7" + t.NossoNumero() + dv +
+                                IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "0412" "0123456" "7" + t.NossoNumero() + dv +
                                 k.operacao + "000";
       const std::string cb = banco().MontarCodigoBarras(t);
       EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << k.carteira;
@@ -65,12 +65,12 @@ TEST_F(Nordeste, DigitoCodigoDeBarrasECampos) {
 TEST_F(Nordeste, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("05", "42", 100.0);
   a.MultaValorFixo = true;
-  a.PercentualMulta = 2.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   a.Instrucao2 = "6";
   a.Mensagem = {"Pagar ate o vencimento"};
   a.Aceite = TRUDaAceiteTitulo::atSim;
   TRUDaTitulo& b = titulo("05", "43", 50.0);
-  b.PercentualMulta = 2.5;
+  b.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   b.SetDiasDeProtesto(5);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaProtestar;
   std::ostringstream out;

@@ -20,7 +20,7 @@ class NotasFiscais400Referencia : public testing::FixtureBanco {
       for (int k = 1; k <= notas; ++k) {
         TRUDaDadosNFe& n = t.CriarNFeNaLista();
         n.NumNFe = std::to_string(1000 * (i + 1) + k);
-        n.ValorNFe = 12.34 * k;
+        n.ValorNFe = rtl::Decimal::fromRaw(123400 * k);
         n.EmissaoNFe = Date{2025, 2, k};
         n.ChaveNFe = k == 3 ? "123" : "4125021122233300018155001000001234" + std::to_string(1000000000 + k);
       }

@@ -52,12 +52,12 @@ TEST_F(Original, DigitoCodigoDeBarrasECampos) {
 TEST_F(Original, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("110", "12345", 1234.56);
   a.Adicionais().Informativo = {"Linha um", "Linha dois", "Linha três"};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.SetDataProtesto(Date{2025, 4, 9});
   a.SeuNumero = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
   a.EspecieDoc = "dm";
   TRUDaTitulo& b = titulo("110", "2", 100.0);
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
   b.MultaValorFixo = true;
   b.EspecieDoc = "AP";
   boleto.Cedente().ResponEmissao = TRUDaResponEmissao::tbBancoNaoReemite;

@@ -54,19 +54,19 @@ TEST_F(Pefisa, Remessa400CampoACampo) {
   boleto.Cedente().ContaDigito = "5";
   TRUDaTitulo& a = titulo("9", "1", 200.0);
   a.Mensagem = {"Nunca escrita", "Linha dois", "Linha três"};
-  a.PercentualMulta = 10;
+  a.PercentualMulta = rtl::Decimal::fromInt(10);
   a.MultaValorFixo = true;
   a.EspecieDoc = "dm";
   a.Adicionais().TipoPagamento = TTipo_Pagamento::tpSomente_Valor_Minimo;
-  a.Adicionais().ValorMinPagamento = 10;
+  a.Adicionais().ValorMinPagamento = rtl::Decimal::fromInt(10);
   a.Adicionais().QtdePagamentoParcial = 3;
   a.Sacado().Email = "jose@exemplo.com";
   TRUDaTitulo& b = titulo("9", "2", 50.0);
   b.Mensagem = {"Só uma"};
-  b.PercentualMulta = 2.5;
+  b.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   b.EspecieDoc = "XX";
-  b.Adicionais().ValorMinPagamento = 10;
-  b.Adicionais().ValorMaxPagamento = 20;
+  b.Adicionais().ValorMinPagamento = rtl::Decimal::fromInt(10);
+  b.Adicionais().ValorMaxPagamento = rtl::Decimal::fromInt(20);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 42);
   ASSERT_EQ(l.size(), 5u);  // header, detail + message, detail, trailer

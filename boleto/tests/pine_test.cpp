@@ -77,11 +77,11 @@ TEST_F(Pine, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("112", "123", 150.0);
   a.Instrucao1 = "94";
   a.Mensagem = {"Primeira linha no detalhe", "Segunda linha", "Terceira linha"};
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.CodigoMulta = TRUDaCodigoMulta::cmPercentual;
   a.DataMulta = Date{2025, 3, 11};
   a.SetDataProtesto(Date{2025, 3, 15});
-  a.ValorDesconto = 1.5;
+  a.ValorDesconto = rtl::Decimal::fromDouble(1.5);
   a.DataDesconto = Date{2025, 3, 1};
   a.Aceite = TRUDaAceiteTitulo::atSim;
   a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
@@ -90,12 +90,12 @@ TEST_F(Pine, Remessa400CampoACampo) {
   a.Sacado().SacadoAvalista().CEP = "80240-000";
   TRUDaDadosNFe& n = a.CriarNFeNaLista();
   n.NumNFe = "555";
-  n.ValorNFe = 150.0;
+  n.ValorNFe = rtl::Decimal::fromDouble(150.0);
   n.EmissaoNFe = Date{2025, 2, 20};
   n.ChaveNFe = std::string(44, '4');
   TRUDaTitulo& b = titulo("112", "124", 20.0);
   b.SeuNumero.clear();
-  b.PercentualMulta = 2.5;  // a fixed amount
+  b.PercentualMulta = rtl::Decimal::fromDouble(2.5);  // a fixed amount
   b.Mensagem = {"Uma linha só"};
   b.Sacado().SacadoAvalista().NomeAvalista = "   ";
   b.EspecieDoc = "NP";
@@ -196,12 +196,12 @@ TEST_F(Pine, Retorno400) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"05-Data de Vencimento inválida ou fora do prazo mínimo s"}));
   EXPECT_EQ(t.Vencimento(), (Date{2025, 3, 10}));
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1500000);
-  EXPECT_EQ(t.ValorAbatimento.Raw(), 1000);
-  EXPECT_EQ(t.ValorDesconto.Raw(), 2000);
-  EXPECT_EQ(t.ValorPago.Raw(), 1497000);
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 10000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1507000);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1500000);
+  EXPECT_EQ(t.ValorAbatimento.raw(), 1000);
+  EXPECT_EQ(t.ValorDesconto.raw(), 2000);
+  EXPECT_EQ(t.ValorPago.raw(), 1497000);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 10000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1507000);
   EXPECT_TRUE(t.DataCredito.isNull());
   EXPECT_TRUE(t.Adicionais().NossoNumeroCorrespondente.empty());
   const TRUDaTitulo& u = boleto.ListadeBoletos()[1];

@@ -63,12 +63,12 @@ TEST(PixBRCode, LeituraEReconstrucaoRecalculaOCRC) {
   EXPECT_EQ(code.MerchantName(), "Fulano de Tal");
   EXPECT_EQ(code.MerchantAccountInformation.GetValueID(1), "123e4567-e12b-12d1-a456-426655440000");
   EXPECT_EQ(code.TxId(), "***");
-  code.SetTransactionAmount(1234.5);
+  code.SetTransactionAmount(rtl::Decimal::fromDouble(1234.5));
   const std::string p = code.AsString();
   EXPECT_NE(p.find("54071234.50"), std::string::npos);
   EXPECT_EQ(p.substr(p.size() - 8, 4), "6304");
   EXPECT_EQ(p.substr(p.size() - 4), crcReferencia(p.substr(0, p.size() - 4)));
-  code.SetTransactionAmount(0);
+  code.SetTransactionAmount(rtl::Decimal::fromInt(0));
   EXPECT_EQ(code.GetValueID(54), "");
 }
 
@@ -78,8 +78,8 @@ TEST(PixBRCode, CamposFormatados) {
   EXPECT_EQ(code.CountryCode(), "B ");
   code.SetPostalCode("01310-100");
   EXPECT_EQ(code.PostalCode(), "01310100");
-  EXPECT_EQ(ValorPIXComPonto(1234.5), "1234.50");
-  EXPECT_EQ(ValorPIXComPonto(0.1), "0.10");
+  EXPECT_EQ(ValorPIXComPonto(rtl::Decimal::fromDouble(1234.5)), "1234.50");
+  EXPECT_EQ(ValorPIXComPonto(rtl::Decimal::fromDouble(0.1)), "0.10");
   code.SetMerchantCategoryCode(0);
   EXPECT_EQ(code.GetValueID(52), "0000");
   code.SetMerchantCategoryCode(5411);
@@ -88,7 +88,7 @@ TEST(PixBRCode, CamposFormatados) {
   EXPECT_THROW(code.SetMerchantCategoryCode(99), ERUDaPixException);
   EXPECT_THROW(code.SetMerchantCategoryCode(10000), ERUDaPixException);
   code.SetValueID(54, "10,50");
-  EXPECT_DOUBLE_EQ(code.TransactionAmount(), 10.5);
+  EXPECT_EQ(code.TransactionAmount(), rtl::Decimal::fromDouble(10.5));
 }
 
 TEST(PixBRCode, ObrigatoriosETxId) {

@@ -64,7 +64,7 @@ TEST_F(Rendimento, Tabelas) {
 TEST_F(Rendimento, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("09", "2", 100.0);
   a.MultaValorFixo = true;
-  a.PercentualMulta = 2;  // 2,00 of 100,00: 2%
+  a.PercentualMulta = rtl::Decimal::fromInt(2);  // 2,00 of 100,00: 2%
   a.SetDataProtesto(Date{2025, 3, 11});
   a.EspecieDoc = " DM ";
   a.Mensagem = {"Primeira", "Segunda", "Terceira"};
@@ -137,7 +137,7 @@ TEST_F(Rendimento, Retorno400) {
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"00000003"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"03-CEP inválido – Não temos cobrador – Cobrador não Localizado"}));
-  EXPECT_EQ(t.ValorRecebido.Raw(), 900000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 900000);
   // The credit date where it stands, even with zeros at 296-301.
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& u = boleto.ListadeBoletos()[1];

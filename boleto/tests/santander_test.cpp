@@ -67,7 +67,7 @@ TEST_F(Santander, CodigoDeBarrasELinha) {
     const std::string corpo = "0339" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
-                              IntZero(t.ValorDocumento().Cents(), 10) + livre;
+                              IntZero(t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + livre;
     const std::string cb = banco().MontarCodigoBarras(t);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &t), referencia::linhaDigitavel(cb));
@@ -131,9 +131,9 @@ TEST_F(Santander, EspecieProtestoETabelas) {
 
 TEST_F(Santander, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("101", "1234567", 123.45);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2025, 3, 11};
-  a.ValorMoraJuros = 0.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   a.DataMoraJuros = Date{2025, 3, 11};
   a.DataBaixa = Date{2025, 3, 20};
   a.Mensagem = {"Linha um", "Linha dois", "Linha tres"};
@@ -143,7 +143,7 @@ TEST_F(Santander, Remessa240CampoACampo) {
   boleto.Cedente().PIX.Chave = "11222333000181";
   TRUDaTitulo& b = titulo("101", "2", 10.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar;
-  b.ValorMoraJuros = 0.004;
+  b.ValorMoraJuros = rtl::Decimal::fromDouble(0.004);
   const TStringList l = remessa(TRUDaLayoutRemessa::c240, 4);
   ASSERT_EQ(l.size(), 10u);  // 2 headers, P Q R Y S, P, 2 trailers
   for (const auto& r : l) EXPECT_EQ(Len(r), 240u);
@@ -206,7 +206,7 @@ TEST_F(Santander, Retorno240IdaEVolta) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"Codigo de movimento invalido", "Nosso numero invalido"}));
   EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.DataArquivo, (Date{2025, 3, 12}));
   EXPECT_EQ(banco().TamanhoMaximoNossoNum, 12);
@@ -221,7 +221,7 @@ TEST_F(Santander, Retorno240IdaEVolta) {
 
 TEST_F(Santander, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("101", "1234567", 123.45);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.SetDataProtesto(Date{2025, 3, 13});
   a.Mensagem = {"Não receber após 30 dias"};
   titulo("101", "1234568", 10.0);
@@ -283,8 +283,8 @@ TEST_F(Santander, Retorno400IdaEVolta) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"001-NOSSO NUMERO NAO NUMERICO", "005-CODIGO DA CARTEIRA NAO NUMERICO"}));
   EXPECT_EQ(t.EspecieDoc, "DM");
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 3000);  // the two interest fields together
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 3000);  // the two interest fields together
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.Aceite, TRUDaAceiteTitulo::atNao);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.Cedente().CodigoCedente, "1234567");

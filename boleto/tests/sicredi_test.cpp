@@ -57,7 +57,7 @@ TEST_F(Sicredi, NossoNumeroCodigoDeBarrasELinha) {
     const std::string corpo = "7489" +
                               referencia::fator(c.vencimento.year, static_cast<unsigned>(c.vencimento.month),
                                                 static_cast<unsigned>(c.vencimento.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + livre;
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + livre;
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << c.nn;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
@@ -146,7 +146,7 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   a.SetCodigoMora("1");
   a.EspecieDoc = "DM";
   a.SetDataProtesto(Date{2025, 3, 13});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.Mensagem = {"Primeira", "Segunda"};
   a.Adicionais().Informativo = {"i1", "i2", "i3", "i4", "i5"};
   a.Sacado().SacadoAvalista().NomeAvalista = "Maria Souza";
@@ -155,7 +155,7 @@ TEST_F(Sicredi, Remessa400CampoACampo) {
   a.Sacado().SacadoAvalista().CEP = "80010-000";
   a.Sacado().SacadoAvalista().UF = "PR";
   a.Sacado().SacadoAvalista().Cidade = "Curitiba";
-  a.Adicionais().ValorDesconto2 = 3;
+  a.Adicionais().ValorDesconto2 = rtl::Decimal::fromInt(3);
   a.Adicionais().DataDesconto2 = Date{2025, 3, 1};
   boleto.Cedente().PIX.Chave = "11222333000181";
   a.QrCode().emv = "000201";
@@ -215,8 +215,8 @@ TEST_F(Sicredi, Retorno400IdaEVolta) {
   EXPECT_EQ(a.NossoNumero(), "252000013");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.EspecieDoc, "NP");
-  EXPECT_EQ(a.ValorDespesaCobranca.Raw(), 25000);
-  EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(a.ValorDespesaCobranca.raw(), 25000);
+  EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(a.MotivoRejeicaoComando, (std::vector<std::string>{"00", "A8"}));
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando[0], "00-Ocorrência aceita, liquidação normal");
@@ -240,7 +240,7 @@ TEST_F(Sicredi, Retorno400IdaEVolta) {
 TEST_F(Sicredi, Remessa240CampoACampo) {
   TRUDaTitulo& a = titulo("1", "1", 123.45);
   a.SetDataProtesto(Date{2025, 3, 11});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.EspecieDoc = "dmi";
   TRUDaTitulo& b = titulo("1", "2", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaExcluirNegativacaoSerasa;
@@ -291,7 +291,7 @@ TEST_F(Sicredi, Retorno240IdaEVolta) {
   EXPECT_EQ(t.NossoNumero(), "025200001");  // eight characters read, kept at nine digits
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
   EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1234500);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1234500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));  // no credit date: the occurrence date
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"A4", "P1"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"A4 - Sacado DDA", "P1 -  Confirmado COM QrCode"}));

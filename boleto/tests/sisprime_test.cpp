@@ -82,7 +82,7 @@ TEST_F(SISPRIME, CampoDeInstrucao) {
 
 TEST_F(SISPRIME, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("09", "123", 150.0);
-  a.PercentualMulta = 2.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   a.SetDiasDeProtesto(10);
   a.Sacado().Complemento = "fundos";
   a.Mensagem = {"Linha um"};
@@ -152,7 +152,7 @@ TEST_F(SISPRIME, Retorno400) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando[0], "Sem Motivo");
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando[1], MotivoRejeicao400(TO::toRetornoRegistroRecusado, 16,
                                                                    TListaMotivos400::UniprimeNortePR));
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1500000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1500000);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(boleto.ListadeBoletos()[1].MotivoRejeicaoComando, (std::vector<std::string>{"A"}));
   EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"A - Aceito"}));

@@ -39,14 +39,14 @@ TEST_F(SofisaItau, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("109", "12345", 123.45, Date{2024, 1, 10});
   a.Mensagem = {"Primeira linha", "Segunda linha"};
   a.SetDataProtesto(Date{2024, 1, 25});
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.DataMulta = Date{2024, 1, 13};
   a.EspecieDoc = " NP ";
-  a.ValorMoraJuros = 0.25;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.25);
   TRUDaTitulo& b = titulo("0109", "7", 50.0, Date{2024, 1, 10});
   b.Instrucao2 = "06";
   b.SetDataProtesto(Date{2024, 1, 20});
-  b.PercentualMulta = 15.5;
+  b.PercentualMulta = rtl::Decimal::fromDouble(15.5);
   b.MultaValorFixo = true;
   b.EspecieDoc = "X";
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
@@ -116,7 +116,7 @@ TEST_F(SofisaItau, Retorno400PeloNumeroCorrespondente) {
   EXPECT_EQ(a.NossoNumero(), "00012345");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoDadosAlterados);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "22-Seu número alterado");
-  EXPECT_EQ(a.ValorDocumento().Raw(), 1234500);
+  EXPECT_EQ(a.ValorDocumento().raw(), 1234500);
   EXPECT_EQ(boleto.ListadeBoletos()[1].OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
   EXPECT_EQ(boleto.ListadeBoletos()[1].OcorrenciaOriginal.Descricao(), "");
   // Itaú's own number passes the component but not this reader; the number is restored.

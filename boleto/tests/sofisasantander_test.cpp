@@ -78,7 +78,7 @@ TEST_F(SofisaSantander, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("102", "1", 150.0);
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Instrucao1 = "02";
-  a.PercentualMulta = 5.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(5.5);
   a.MultaValorFixo = true;
   a.DataMulta = Date{2025, 3, 12};
   a.EspecieDoc = "BDP";
@@ -88,7 +88,7 @@ TEST_F(SofisaSantander, Remessa400CampoACampo) {
   a.Mensagem = {"Linha um", "2", "3", "4", "5", "seis"};
   TRUDaTitulo& b = titulo("3", "2", 10.0);
   b.EspecieDoc = "CH";
-  b.PercentualMulta = 2;
+  b.PercentualMulta = rtl::Decimal::fromInt(2);
 
   const TStringList l = remessa(L::c400);
   ASSERT_EQ(l.size(), 5u);

@@ -147,7 +147,7 @@ TEST(Texto, RetornoComAcentosLidoPorCaracteres) {
     const TRUDaTitulo& t = b.ListadeBoletos()[i];
     EXPECT_EQ(t.NossoNumero(), "0000000101");
     EXPECT_EQ(t.Vencimento(), (rtl::Date{2025, 3, 20}));
-    EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
+    EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
   }
   EXPECT_EQ(Trim(b.ListadeBoletos()[0].SeuNumero), "PARC-01");
   EXPECT_EQ(Trim(b.ListadeBoletos()[1].SeuNumero), "AÇÃO-ÚNICA");

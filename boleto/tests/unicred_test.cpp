@@ -57,13 +57,13 @@ TEST_F(Unicred, DigitoCodigoDeBarrasECampos) {
 TEST_F(Unicred, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("123", 123.45);
   a.SetCarteira("021");
-  a.Adicionais().ValorDescontoAntDia = 0.15;
-  a.ValorMoraJuros = 0.41;
+  a.Adicionais().ValorDescontoAntDia = rtl::Decimal::fromDouble(0.15);
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.41);
   a.Mensagem = {"Primeira", "Segunda linha", "Terceira"};
   TRUDaTitulo& b = titulo("124", 50.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaCancelarInstrucaoProtesto;
   b.DataDesconto = Date{1999, 12, 31};
-  b.ValorDesconto = 1;
+  b.ValorDesconto = rtl::Decimal::fromInt(1);
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
   ASSERT_EQ(l.size(), 5u);
   for (const auto& r : l) EXPECT_EQ(Len(r), 400u);
@@ -90,7 +90,7 @@ TEST_F(Unicred, Remessa400CampoACampo) {
 TEST_F(Unicred, Remessa240CampoACampo) {
   boleto.Cedente().CodigoCedente = "4271234";
   TRUDaTitulo& a = titulo("123", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
   a.Sacado().Complemento = "Sala 2";
   a.Sacado().SacadoAvalista().Pessoa = TRUDaPessoa::pJuridica;
@@ -126,7 +126,7 @@ TEST_F(Unicred, Remessa240CampoACampo) {
 
   boleto.ListadeBoletos().Clear();
   TRUDaTitulo& c = titulo("125", 150.0);
-  c.PercentualMulta = 2;
+  c.PercentualMulta = rtl::Decimal::fromInt(2);
   c.CodigoMulta = TRUDaCodigoMulta::cmPercentual;
   EXPECT_EQ(col(remessa(TRUDaLayoutRemessa::c240)[4], 66, 24), "2" + std::string(8, ' ') + "000000000000200");
 }
@@ -269,7 +269,7 @@ TEST_F(UnicredSC, DigitoCodigoDeBarrasEEspecie) {
 
 TEST_F(UnicredSC, Remessas) {
   TRUDaTitulo& a = titulo("1", 123.45);
-  a.PercentualMulta = 2.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(2.5);
   a.EspecieDoc = "DM";
   a.Mensagem = {"Mensagem de vinte ch", "Segunda"};
   TRUDaTitulo& b = titulo("2", 10.0);

@@ -45,17 +45,17 @@ TEST_F(UnicredES, DigitoECodigoDeBarras) {
 
 TEST_F(UnicredES, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("1", 150.0);
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.MultaValorFixo = true;
   a.CodigoMulta = TRUDaCodigoMulta::cmPercentual;
-  a.ValorMoraJuros = 0.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   a.CodigoMoraJuros = TRUDaCodigoJuros::cjTaxaMensal;
   a.CodigoDesconto = TRUDaCodigoDesconto::cdValorFixo;
-  a.ValorAbatimento = 3;
+  a.ValorAbatimento = rtl::Decimal::fromInt(3);
   a.SetDiasDeProtesto(5);
   TRUDaTitulo& b = titulo("2", 10.0);
   b.OcorrenciaOriginal.Tipo = TO::toRemessaConcederAbatimento;
-  b.ValorAbatimento = 3;
+  b.ValorAbatimento = rtl::Decimal::fromInt(3);
   b.Mensagem = {"Primeira", "Segunda"};
   const TStringList l = remessa(TRUDaLayoutRemessa::c400, 7);
   ASSERT_EQ(l.size(), 4u);  // no message record
@@ -85,9 +85,9 @@ TEST_F(UnicredES, Remessa240CampoACampo) {
   boleto.Cedente().UF = "SC";
   TRUDaTitulo& a = titulo("1", 150.0);
   a.NumeroDocumento = "ABCDEFGHIJKL";
-  a.PercentualMulta = 2;
+  a.PercentualMulta = rtl::Decimal::fromInt(2);
   a.CodigoMulta = TRUDaCodigoMulta::cmValorFixo;
-  a.ValorMoraJuros = 0.5;
+  a.ValorMoraJuros = rtl::Decimal::fromDouble(0.5);
   a.CodigoMoraJuros = TRUDaCodigoJuros::cjIsento;
   a.Adicionais().CodigoNegativacao = TRUDaCodigoNegativacao::cnProtestarUteis;
   a.SetDiasDeProtesto(5);
@@ -134,8 +134,8 @@ TEST_F(UnicredES, Retorno400) {
   const TRUDaTitulo& a = boleto.ListadeBoletos()[0];
   EXPECT_EQ(a.NossoNumero(), "00000000000000123");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(a.ValorPago, Currency(123.86));
-  EXPECT_EQ(a.ValorDespesaCobranca, Currency(2.5));
+  EXPECT_EQ(a.ValorPago, rtl::Decimal::fromDouble(123.86));
+  EXPECT_EQ(a.ValorDespesaCobranca, rtl::Decimal::fromDouble(2.5));
   EXPECT_EQ(a.Liquidacao.Banco, 756);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   EXPECT_EQ(a.SeuNumero, PadRight("PARC-01", 26));
@@ -180,7 +180,7 @@ TEST_F(UnicredES, Retorno240) {
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"C7 – Título não registrado na CIP"}));
   EXPECT_EQ(a.CodigoLiquidacao, "333");
   EXPECT_EQ(a.CodigoLiquidacaoDescricao, "333 Pix");
-  EXPECT_EQ(a.ValorOutrasDespesas, Currency());
+  EXPECT_EQ(a.ValorOutrasDespesas, rtl::Decimal());
   std::string cpf = header;
   cpf.replace(17, 15, "1" "000" "11144477735");
   EXPECT_THROW(lerRetorno({cpf, "13699999"}), ERUDaBoletoException);  // another assignor's CPF

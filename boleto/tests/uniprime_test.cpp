@@ -64,7 +64,7 @@ TEST_F(Uniprime, DigitoCodigoDeBarrasECampos) {
     EXPECT_EQ(banco().CalcularDigitoVerificador(x), dvUniprime("09" + x.NossoNumero()));
     const std::string corpo = "0999" +
                               referencia::fator(v.year, static_cast<unsigned>(v.month), static_cast<unsigned>(v.day)) +
-                              IntZero(x.ValorDocumento().Cents(), 10) + "0412" "09" + x.NossoNumero() + "0123456" "0";
+                              IntZero(x.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), 10) + "0412" "09" + x.NossoNumero() + "0123456" "0";
     const std::string cb = banco().MontarCodigoBarras(x);
     EXPECT_EQ(cb, corpo.substr(0, 4) + referencia::digitoGeral(corpo) + corpo.substr(4)) << n;
     EXPECT_EQ(banco().MontarLinhaDigitavel(cb, &x), referencia::linhaDigitavel(cb));
@@ -77,8 +77,8 @@ TEST_F(Uniprime, DigitoCodigoDeBarrasECampos) {
 
 TEST_F(Uniprime, Remessa400CampoACampo) {
   TRUDaTitulo& a = titulo("2", 123.45);
-  a.PercentualMulta = 2.5;
-  a.Adicionais().ValorDescontoAntDia = 0.5;
+  a.PercentualMulta = rtl::Decimal::fromDouble(2.5);
+  a.Adicionais().ValorDescontoAntDia = rtl::Decimal::fromDouble(0.5);
   a.SetDataProtesto(Date{2025, 3, 20});
   a.Mensagem = {"Primeira linha", "Segunda linha", "Terceira linha"};
   a.EspecieDoc = "NP";
@@ -88,7 +88,7 @@ TEST_F(Uniprime, Remessa400CampoACampo) {
   TRUDaTitulo& c = titulo("4", 10.0);
   c.Instrucao1 = "1";
   c.DataDesconto = Date{2025, 3, 1};
-  c.ValorDesconto = 1.25;
+  c.ValorDesconto = rtl::Decimal::fromDouble(1.25);
   c.Mensagem = {"a", "2", "3", "4", "5", "6 perdida"};
 
   const TStringList l = remessa(TRUDaLayoutRemessa::c400);
@@ -167,7 +167,7 @@ TEST_F(Uniprime, Retorno400) {
     EXPECT_EQ(a.NossoNumero(), "00000000002");
     EXPECT_EQ(a.Carteira(), "09");
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
-    EXPECT_EQ(a.ValorRecebido.Raw(), 1234500);
+    EXPECT_EQ(a.ValorRecebido.raw(), 1234500);
     EXPECT_EQ(a.Vencimento(), (Date{2025, 3, 10}));
     ASSERT_EQ(a.MotivoRejeicaoComando.size(), 1u);
     EXPECT_EQ(a.DescricaoMotivoRejeicaoComando[0], "00-Ocorrencia aceita");
@@ -185,7 +185,7 @@ TEST_F(Uniprime, Retorno400) {
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   lerRetorno({Copy(header, 1, 120), Copy(ret[1], 1, 120), "9"}, false);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
-  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().Raw(), 0);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorDocumento().raw(), 0);
   // Another bank's file is refused before any title is touched.
   try {
     banco().LerRetorno400({registro(400, {{1, "02RETORNO"}, {77, "237"}}), "9"});
@@ -216,9 +216,9 @@ TEST_F(Uniprime, Retorno240) {
   EXPECT_EQ(t.NossoNumero(), "00000000002");
   EXPECT_EQ(t.Carteira(), "09");
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
-  EXPECT_EQ(t.ValorDocumento().Raw(), 1234500);
-  EXPECT_EQ(t.ValorMoraJuros.Raw(), 15000);
-  EXPECT_EQ(t.ValorRecebido.Raw(), 1249500);
+  EXPECT_EQ(t.ValorDocumento().raw(), 1234500);
+  EXPECT_EQ(t.ValorMoraJuros.raw(), 15000);
+  EXPECT_EQ(t.ValorRecebido.raw(), 1249500);
   EXPECT_EQ(t.DataCredito, (Date{2025, 3, 12}));
   EXPECT_EQ(t.MotivoRejeicaoComando, (std::vector<std::string>{"00", "13"}));
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (std::vector<std::string>{"00-Titulo pago com dinheiro", "13 - Outros Motivos"}));

@@ -47,7 +47,7 @@ TEST_F(Votorantim, Remessa400CampoACampo) {
   a.Instrucao2 = "123";
   a.OcorrenciaOriginal.Tipo = TO::toRemessaAlteracaoValorNominal;
   a.DataDesconto = Date{};
-  a.ValorDesconto = 2;
+  a.ValorDesconto = rtl::Decimal::fromInt(2);
   a.SetDiasDeProtesto(5);
   a.Sacado().NomeSacado = "josé da silva";
   TRUDaTitulo& b = titulo("1", "2", 10.0);
@@ -99,7 +99,7 @@ TEST_F(Votorantim, Retorno400ETabelas) {
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando,
             (std::vector<std::string>{"001-VALOR DO ABATIMENTO INVÁLIDO", "023-NOSSO NÚMERO JÁ REGISTRADO OU INVÁLIDO"}));
   EXPECT_EQ(a.EspecieDoc, "DS");
-  EXPECT_EQ(a.ValorPago.Raw(), 1234500);
+  EXPECT_EQ(a.ValorPago.raw(), 1234500);
   EXPECT_EQ(a.DataCredito, (Date{2025, 3, 13}));
   const TRUDaTitulo& b = boleto.ListadeBoletos()[1];
   EXPECT_EQ(b.Carteira(), "1");

@@ -38,7 +38,7 @@ TEST(TEFArquivo, GravaLinhasOrdenadasByteABytes) {
   a.GravaInformacao(999, 999, "0");
   a.GravaInformacao(1, 0, "123");
   a.GravaInformacao(0, 0, "CRT");
-  a.GravaInformacao(3, 0, informacao::DeValor(Currency(1.5)));
+  a.GravaInformacao(3, 0, informacao::DeValor(rtl::Decimal::fromDouble(1.5)));
   a.GravaInformacao(2, 0, "");  // empty value: no line
   a.GravaInformacao(30, 0, "Operação aprovada");
   a.AdicionaLinha("000-000 = CRT");  // the same line twice is kept once
@@ -71,10 +71,10 @@ TEST(TEFArquivo, Valores) {
     double valor;
     const char* texto;
   } casos[] = {{1.5, "150"}, {0.05, "005"}, {0.005, "001"}, {0.004, "000"}, {0, ""}, {1234.56, "123456"}};
-  for (const auto& c : casos) EXPECT_EQ(informacao::DeValor(Currency(c.valor)), c.texto) << c.valor;
-  EXPECT_EQ(informacao::ParaValor("150"), Currency(1.5));
-  EXPECT_EQ(informacao::ParaValor("1,50"), Currency(1.5));
-  EXPECT_EQ(informacao::ParaValor("1.5"), Currency(0.15));
+  for (const auto& c : casos) EXPECT_EQ(informacao::DeValor(rtl::Decimal::fromDouble(c.valor)), c.texto) << c.valor;
+  EXPECT_EQ(informacao::ParaValor("150"), rtl::Decimal::fromDouble(1.5));
+  EXPECT_EQ(informacao::ParaValor("1,50"), rtl::Decimal::fromDouble(1.5));
+  EXPECT_EQ(informacao::ParaValor("1.5"), rtl::Decimal::fromDouble(0.15));
   const rtl::Date hoje{2026, 12, 15};
   EXPECT_EQ(informacao::ParaData("150326", hoje), (rtl::Date{2026, 3, 15}));
   EXPECT_EQ(informacao::ParaData("15032026", hoje), (rtl::Date{2026, 3, 15}));
@@ -91,7 +91,7 @@ TEST(TEFRequisicao, CamposDaRequisicao) {
   r.SetHeader("CRT");
   r.SetID(42);
   r.SetDocumentoVinculado("000.123-4");
-  r.SetValorTotal(Currency(12.3));
+  r.SetValorTotal(rtl::Decimal::fromDouble(12.3));
   r.SetMoeda(0);
   r.SetCMC7("");
   r.SetNSU("  987 ");
@@ -124,7 +124,7 @@ TEST(TEFResposta, CamposEComprovantes) {
           "029-005 = VIA 2 B\r\n029-006 = VIA 2 C\r\n565-010 = 0011CPF12345678\r\n999-999 = 0\r\n");
   EXPECT_EQ(r.Header, "CRT");
   EXPECT_EQ(r.ID, 7);
-  EXPECT_EQ(r.ValorTotal, Currency(100.5));
+  EXPECT_EQ(r.ValorTotal, rtl::Decimal::fromDouble(100.5));
   EXPECT_TRUE(r.TransacaoAprovada());
   EXPECT_TRUE(r.Sucesso);
   EXPECT_EQ(r.Rede, "REDECARD");
@@ -133,7 +133,7 @@ TEST(TEFResposta, CamposEComprovantes) {
   EXPECT_EQ(r.ParceladoPor, TRUDaTEFRespParceladoPor::parcADM);
   ASSERT_EQ(r.Parcelas.size(), 2u);
   EXPECT_EQ(r.Parcelas[1].Vencimento, (rtl::Date{2027, 2, 15}));
-  EXPECT_EQ(r.Parcelas[0].Valor, Currency(50.25));
+  EXPECT_EQ(r.Parcelas[0].Valor, rtl::Decimal::fromDouble(50.25));
   EXPECT_EQ(r.DataHoraTransacaoComprovante.date, (rtl::Date{2026, 12, 15}));
   EXPECT_EQ(r.DataHoraTransacaoComprovante.time.minute, 11);
   EXPECT_EQ(r.ImagemComprovante1aVia, (std::vector<std::string>{"LINHA 1", "LINHA 2", "LINHA 3"}));
@@ -175,7 +175,7 @@ TEST(TEFResposta, ContagensLimitadasPeloQueARespostaTraz) {
   carrega(r, "000-000 = CRT\r\n018-000 = 99999999\r\n019-001 = 15012027\r\n020-001 = 5025\r\n999-999 = 0\r\n");
   EXPECT_EQ(r.QtdParcelas, 5);
   ASSERT_EQ(r.Parcelas.size(), 5u);
-  EXPECT_EQ(r.Parcelas[0].Valor, Currency(50.25));
+  EXPECT_EQ(r.Parcelas[0].Valor, rtl::Decimal::fromDouble(50.25));
   carrega(r, "000-000 = CRT\r\n018-000 = -5\r\n019-001 = 15012027\r\n999-999 = 0\r\n");
   EXPECT_TRUE(r.Parcelas.empty());
 }
@@ -221,20 +221,20 @@ TEST(TEFPendentes, Totais) {
   TRUDaTEFDRespostasPendentes p;
   auto add = [&](double valor, double desconto, double saque, int ordem) {
     auto r = std::make_unique<TRUDaTEFDRespTXT>();
-    r->ValorTotal = Currency(valor);
-    r->Desconto = Currency(desconto);
-    r->Saque = Currency(saque);
+    r->ValorTotal = rtl::Decimal::fromDouble(valor);
+    r->Desconto = rtl::Decimal::fromDouble(desconto);
+    r->Saque = rtl::Decimal::fromDouble(saque);
     r->SetOrdemPagamento(ordem);
     p.Add(std::move(r));
   };
   add(50, 1.10, 0, 0);
   add(30, 2.20, 5, 0);
   add(40, 0, 0, 1);  // already registered on the receipt
-  p.SaldoAPagar = Currency(120);
-  EXPECT_EQ(p.TotalDesconto(), Currency(-3.30));
-  EXPECT_EQ(p.TotalPago(), Currency(115));
+  p.SaldoAPagar = rtl::Decimal::fromDouble(120);
+  EXPECT_EQ(p.TotalDesconto(), rtl::Decimal::fromDouble(-3.30));
+  EXPECT_EQ(p.TotalPago(), rtl::Decimal::fromDouble(115));
   // 120 - ((50 + 1.10) + (30 - 5 + 2.20)) = 41.70
-  EXPECT_EQ(p.SaldoRestante(), Currency(41.70));
+  EXPECT_EQ(p.SaldoRestante(), rtl::Decimal::fromDouble(41.70));
 }
 
 // A card number is masked whatever separates its groups and whatever digits stand

@@ -92,9 +92,9 @@ TEST(TEFBanese, VendaAprovadaConfirmadaEImpressa) {
   s.c.EsperaMinimaMensagemFinal = 1;
   s.c.Inicializar(TRUDaTEFDTipo::gpBanese);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(12.30);
+  s.app.SubTotal = rtl::Decimal::fromDouble(12.30);
   s.c.Dormir = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10))); };
-  ASSERT_TRUE(s.c.CRT(Currency(12.30), "01", "9"));
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(12.30), "01", "9"));
   for (int i = 0; i < 400 && gp.Recebidos().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto r = gp.Recebidos();
   ASSERT_GE(r.size(), 2u);
@@ -104,8 +104,8 @@ TEST(TEFBanese, VendaAprovadaConfirmadaEImpressa) {
   ASSERT_FALSE(s.app.Vias.empty());
   EXPECT_EQ(s.app.Vias[0], (std::vector<std::string>{std::string(40, 'A'), std::string(40, 'B')}));
   EXPECT_TRUE(std::filesystem::exists(d.ArqRespBkp));
-  EXPECT_FALSE(d.CHQ(Currency(1), "", "", "", ' ', "", {}, "", "", "", "", "", "", "", ""));
-  EXPECT_TRUE(d.CNC("", "", {}, Currency(), ""));
+  EXPECT_FALSE(d.CHQ(rtl::Decimal::fromDouble(1), "", "", "", ' ', "", {}, "", "", "", "", "", "", "", ""));
+  EXPECT_TRUE(d.CNC("", "", {}, rtl::Decimal(), ""));
 }
 
 TEST(TEFBanese, RecusaMostraMensagem) {
@@ -124,8 +124,8 @@ TEST(TEFBanese, RecusaMostraMensagem) {
   });
   s.c.Inicializar(TRUDaTEFDTipo::gpBanese);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(5);
-  EXPECT_FALSE(s.c.CRT(Currency(5), "01", "9"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(5);
+  EXPECT_FALSE(s.c.CRT(rtl::Decimal::fromDouble(5), "01", "9"));
   EXPECT_EQ(s.app.Mensagens.back(), "SALDO INSUFICIENTE");
   // The administrative reprint without a stored answer says so; without its event the
   // menu is refused plainly.
@@ -150,8 +150,8 @@ TEST(TEFTicketCar, RequisicaoDeVendaEComprovante) {
   d.NumCaixa = 3;
   d.NumLoja = 7;
   d.OnObtemDadosVenda = [](TRUDaTEFDTicketCarDadosVenda& v) {
-    v.QuantProduto = Currency(1.5);
-    v.VlrUnitario = Currency(17);
+    v.QuantProduto = rtl::Decimal::fromDouble(1.5);
+    v.VlrUnitario = rtl::Decimal::fromDouble(17);
     v.CodTCS = "T1";
     v.DescricaoProduto = "DIESEL";
   };
@@ -168,8 +168,8 @@ TEST(TEFTicketCar, RequisicaoDeVendaEComprovante) {
   s.c.Relogio = [] { return rtl::DateTime{{2026, 12, 15}, {1, 0, 5, 0}}; };
   s.c.Inicializar(TRUDaTEFDTipo::gpTicketCar);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(25.5);
-  ASSERT_TRUE(s.c.CRT(Currency(25.5), "01", "9"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(25.5);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(25.5), "01", "9"));
   auto r = gp.Recebidos();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_NE(r[0].find("500-000 = CRT\r\n501-000 = 3605\r\n502-000 = 3\r\n"), std::string::npos) << r[0];
@@ -181,9 +181,9 @@ TEST(TEFTicketCar, RequisicaoDeVendaEComprovante) {
   // Refused: the manager's message, then the error.
   estado = 1;
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(25.5);
-  s.app.TotalPago = Currency();
-  EXPECT_THROW(s.c.CRT(Currency(25.5), "01", "9"), ERUDaTEFDErro);
+  s.app.SubTotal = rtl::Decimal::fromDouble(25.5);
+  s.app.TotalPago = rtl::Decimal();
+  EXPECT_THROW(s.c.CRT(rtl::Decimal::fromDouble(25.5), "01", "9"), ERUDaTEFDErro);
   EXPECT_EQ(s.app.Mensagens.back(), "CARTAO BLOQUEADO");
   // A price-list update sends only what the application listed and starts with "/A".
   estado = 0;

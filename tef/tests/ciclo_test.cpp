@@ -75,8 +75,8 @@ TEST(TEFCiclo, VendaAprovadaFechaCupomImprimeEConfirma) {
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
-  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"));
   auto h = s.gp.Headers();
   // Every request but ATV first checks that the manager is active.
   EXPECT_EQ(h, (std::vector<std::string>{"ATV", "ATV", "CRT", "ATV", "CNF"}));
@@ -115,8 +115,8 @@ TEST(TEFCiclo, VendaNegadaNaoDeixaPendencia) {
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(50);
-  EXPECT_FALSE(s.c->CRT(Currency(50), "01", "9"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(50);
+  EXPECT_FALSE(s.c->CRT(rtl::Decimal::fromDouble(50), "01", "9"));
   EXPECT_TRUE(s.contem(s.app.Mensagens, "TRANSACAO NEGADA"));
   EXPECT_TRUE(s.backups().empty());
   EXPECT_TRUE(s.c->RespostasPendentes().empty());
@@ -133,8 +133,8 @@ TEST(TEFCiclo, InterrompidaDesfeitaNoProximoInicio) {
   s.c->SetAutoFinalizarCupom(false);
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(40);
-  ASSERT_TRUE(s.c->CRT(Currency(40), "01", "77"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(40);
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(40), "01", "77"));
   ASSERT_EQ(s.backups(), (std::vector<std::string>{"RUDa_TEF_DIAL_001.tef"}));
   // The backup is readable and carries the payment index; nothing typed is in it.
   TRUDaTEFDRespTXT bkp;
@@ -174,8 +174,8 @@ TEST(TEFCiclo, ConfirmadaNoProximoInicioComCupomFechado) {
   s.c->ConfirmarAntesDosComprovantes = true;
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
-  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "5"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "5"));
   s.c.reset();
   s.novoComponente();
   s.c->ConfirmarAntesDosComprovantes = true;
@@ -301,10 +301,10 @@ TEST(TEFCiclo, FalhaDeImpressaoDesfazTudo) {
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.c->TEFDial().Habilitado = true;
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
   s.app.FalhasImprimeVia = 100;
   s.app.Respostas = {7};  // no to "try again"
-  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "5"));
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "5"));
   auto h = s.gp.Headers();
   EXPECT_EQ(std::count(h.begin(), h.end(), "CNF"), 0);
   EXPECT_EQ(std::count(h.begin(), h.end(), "NCN"), 1);
@@ -319,28 +319,28 @@ TEST(TEFCiclo, ValidaPagamento) {
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
   auto& d = s.c->TEFDial();
-  s.c->TrocoMaximo = Currency(10);
-  EXPECT_NO_THROW(d.ValidarPagamento(Currency(110.00)));
-  EXPECT_THROW(d.ValidarPagamento(Currency(110.02)), ERUDaTEFDErro);
-  s.c->TrocoMaximo = Currency();
+  s.c->TrocoMaximo = rtl::Decimal::fromDouble(10);
+  EXPECT_NO_THROW(d.ValidarPagamento(rtl::Decimal::fromDouble(110.00)));
+  EXPECT_THROW(d.ValidarPagamento(rtl::Decimal::fromDouble(110.02)), ERUDaTEFDErro);
+  s.c->TrocoMaximo = rtl::Decimal();
   try {
-    d.ValidarPagamento(Currency(100.01));
+    d.ValidarPagamento(rtl::Decimal::fromDouble(100.01));
     FAIL();
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "Operação TEF deve ser limitada ao Saldo restante a Pagar");
   }
-  EXPECT_THROW(d.ValidarPagamento(Currency()), ERUDaTEFDErro);
+  EXPECT_THROW(d.ValidarPagamento(rtl::Decimal()), ERUDaTEFDErro);
   s.app.Estado = 'L';
-  EXPECT_THROW(d.ValidarPagamento(Currency(10)), ERUDaTEFDErro);
+  EXPECT_THROW(d.ValidarPagamento(rtl::Decimal::fromDouble(10)), ERUDaTEFDErro);
   // Several cards: the last one allowed must pay the whole balance.
   s.app.Estado = 'V';
   s.c->SetMultiplosCartoes(true);
   s.c->SetNumeroMaximoCartoes(2);
   s.c->RespostasPendentes().Add(std::make_unique<TRUDaTEFDRespTXT>());
   try {
-    d.ValidarPagamento(Currency(50));
+    d.ValidarPagamento(rtl::Decimal::fromDouble(50));
     FAIL();
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "Multiplos Cartões Limitado a 2 operações.\r\nEsta Operação TEF deve ser igual ao Saldo a Pagar");
@@ -413,7 +413,7 @@ TEST(TEFCiclo, CancelamentoImprimeEConfirma) {
   };
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
-  ASSERT_TRUE(s.c->CNC("REDE1", "555", {{2026, 12, 14}, {9, 30, 0, 0}}, Currency(40), "AUT1"));
+  ASSERT_TRUE(s.c->CNC("REDE1", "555", {{2026, 12, 14}, {9, 30, 0, 0}}, rtl::Decimal::fromDouble(40), "AUT1"));
   auto h = s.gp.Headers();
   auto cnc = s.gp.Requisicao(std::find(h.begin(), h.end(), "CNC") - h.begin());
   EXPECT_EQ(cnc.LeInformacao(3, 0), "4000");
@@ -455,8 +455,8 @@ TEST(TEFCiclo, RequisicaoNaoPegaNoPrazoEhRetirada) {
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
-  EXPECT_THROW(s.c->CRT(Currency(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  EXPECT_THROW(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
   EXPECT_FALSE(std::filesystem::exists(s.gp.Req()));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(quantas(s.gp, "CRT"), 0);
@@ -475,11 +475,11 @@ TEST(TEFCiclo, AprovacaoTardiaEhDesfeitaNaProximaRequisicao) {
   s.gp.Iniciar();
   s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(100);
-  EXPECT_THROW(s.c->CRT(Currency(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  EXPECT_THROW(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
   ASSERT_TRUE(esperaArquivo(s.gp.Resp(), 3000));  // the approval arrives late
   s.gp.AtrasoStatusMs = 0;
-  ASSERT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"));
   ASSERT_EQ(quantas(s.gp, "NCN"), 1);
   const auto ncn = primeira(s.gp, "NCN");
   EXPECT_EQ(ncn->LeInformacao(10, 0), "REDE1");
@@ -522,9 +522,9 @@ TEST(TEFCiclo, RespostasMalFormadas) {
     s.gp.Iniciar();
     s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
     s.app.Estado = 'V';
-    s.app.SubTotal = Currency(100);
+    s.app.SubTotal = rtl::Decimal::fromDouble(100);
     if (caso.completa) {
-      EXPECT_TRUE(s.c->CRT(Currency(100), "01", "000123"));
+      EXPECT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"));
       EXPECT_EQ(quantas(s.gp, "NCN"), 0);
       EXPECT_EQ(quantas(s.gp, "CNF"), 1) << testing::PrintToString(s.gp.Headers()) << testing::PrintToString(s.app.Mensagens);
       ASSERT_FALSE(s.app.Vias.empty());
@@ -533,7 +533,7 @@ TEST(TEFCiclo, RespostasMalFormadas) {
       continue;
     }
     try {
-      s.c->CRT(Currency(100), "01", "000123");
+      s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123");
       ADD_FAILURE() << "aceita";
     } catch (const ERUDaTEFDRespostaInvalida& e) {
       EXPECT_EQ(std::string(e.what()), "A resposta do gerenciador padrão TEF_DIAL é inválida.\r\nA transação foi desfeita.");

@@ -123,8 +123,8 @@ TEST(TEFCliSiTef, VendaComDialogoConfirmadaSemDadosEmClaro) {
       "10000|0|156|0|0|REDE X\n");
   s.digitar = {"4111111111111111", "1226", "s3nh4"};
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(1234.5);
-  ASSERT_TRUE(s.c.CRT(Currency(1234.5), "02", "000777"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(1234.5);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(1234.5), "02", "000777"));
   const std::string ch = s.chamadas();
   // The start: value with the Brazilian separators, restrictions "[10]" by default.
   EXPECT_NE(ch.find("Inicia 0 1.234,50 000777 20261215 100000  [10]"), std::string::npos) << ch;
@@ -159,9 +159,9 @@ TEST(TEFCliSiTef, BackupSemDadosDigitados) {
       "10000|0|121|0|0|VIA\n");
   s.digitar = {"4111111111111111"};
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(10);
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
   s.d.LogDebug = true;
-  ASSERT_TRUE(s.c.CRT(Currency(10), "01", "1"));
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(10), "01", "1"));
   auto arquivos = ListarArquivos((s.pasta / "backup").string(), "RUDa_CliSiTef_", ".tef");
   ASSERT_EQ(arquivos.size(), 1u);
   const std::string bkp = ler(arquivos[0]);
@@ -207,8 +207,8 @@ TEST(TEFCliSiTef, ChequePessoaJuridicaMesmaCodificacaoNosDoisSentidos) {
   s.c.SetAutoFinalizarCupom(false);
   s.define("10000|0|501|0|0|1\n10000|0|134|0|0|1\n10000|0|121|0|0|VIA\n");
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(10);
-  ASSERT_TRUE(s.c.CHQ(Currency(10), "01", "5", "", 'J', "11.222.333/0001-81"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
+  ASSERT_TRUE(s.c.CHQ(rtl::Decimal::fromDouble(10), "01", "5", "", 'J', "11.222.333/0001-81"));
   EXPECT_EQ(s.d.Respostas(),
             (std::vector<std::string>{"501=1", "502=11222333000181", "517=0:00000000000000000000000000000"}));
   EXPECT_NE(s.chamadas().find("Inicia 1 10,00 5 20261215 100000  [15;25]"), std::string::npos) << s.chamadas();
@@ -220,9 +220,9 @@ TEST(TEFCliSiTef, ParcelasPadrao) {
   r.Conteudo.SetTexto("899-103 = 10000\r\n505-000 = 3\r\n105-000 = 20261215100000\r\n134-000 = 77\r\n");
   r.ConteudoToProperty();
   ASSERT_EQ(r.Parcelas.size(), 3u);
-  EXPECT_EQ(r.Parcelas[0].Valor, Currency(33.33));
-  EXPECT_EQ(r.Parcelas[1].Valor, Currency(33.33));
-  EXPECT_EQ(r.Parcelas[2].Valor, Currency(33.34));
+  EXPECT_EQ(r.Parcelas[0].Valor, rtl::Decimal::fromDouble(33.33));
+  EXPECT_EQ(r.Parcelas[1].Valor, rtl::Decimal::fromDouble(33.33));
+  EXPECT_EQ(r.Parcelas[2].Valor, rtl::Decimal::fromDouble(33.34));
   EXPECT_EQ(r.Parcelas[0].Vencimento, (rtl::Date{2027, 1, 14}));
   EXPECT_EQ(r.Parcelas[2].Vencimento, (rtl::Date{2027, 3, 15}));
   EXPECT_EQ(r.Parcelas[1].NSUParcela, "77");
@@ -267,9 +267,9 @@ TEST(TEFCappta, BibliotecaLigadaOperacoesRecusadas) {
   c.Inicializar(TRUDaTEFDTipo::gpCappta);
   EXPECT_EQ(d.FuncoesCarregadas(), 9);
   app.Estado = 'V';
-  app.SubTotal = Currency(10);
+  app.SubTotal = rtl::Decimal::fromDouble(10);
   try {
-    c.CRT(Currency(10), "01");
+    c.CRT(rtl::Decimal::fromDouble(10), "01");
     FAIL();
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "Cappta: operação CRT não disponível nesta versão");

@@ -140,14 +140,14 @@ TEST(TEFComponente, EstadoEValoresDaImpressora) {
   respostas = {"X"};
   EXPECT_NE(mensagemDe([&] { c.EstadoECF(); }).find("deve ser:\r\n\"L\" = Livre"), std::string::npos);
   respostas = {"1.234,56"};
-  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, TRUDaTEFD::kSemPadrao), Currency(1234.56));
+  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, TRUDaTEFD::kSemPadrao), rtl::Decimal::fromDouble(1234.56));
   respostas = {"abc"};
   EXPECT_EQ(mensagemDe([&] { c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineSubTotal, TRUDaTEFD::kSemPadrao); }),
             "Erro na conversão do Valor Retornado de: OnInfoECF( ineSubTotal)");
   respostas = {"abc"};
-  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, 0), Currency());
+  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, rtl::Decimal()), rtl::Decimal());
   respostas = {"10.125"};  // halves go to the even cent
-  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, 0), Currency(10.12));
+  EXPECT_EQ(c.InfoECFAsDouble(TRUDaTEFDInfoECF::ineTotalAPagar, rtl::Decimal()), rtl::Decimal::fromDouble(10.12));
   // A printer that never answers ends in an error instead of asking for ever.
   c.OnInfoECF = [](TRUDaTEFDInfoECF, std::string& r) { r.clear(); };
   EXPECT_THROW(c.EstadoECF(), ERUDaTEFDECF);
@@ -164,16 +164,16 @@ TEST(TEFComponente, ComandosDaImpressora) {
   EXPECT_EQ(mensagemDe([&] { c.ComandarECF(TRUDaTEFDOperacaoECF::opeFechaCupom); }),
             "Erro ao executar Operação: [opeFechaCupom]");
   c.OnComandaECFPagamento = nullptr;
-  EXPECT_EQ(mensagemDe([&] { c.ECFPagamento("01", Currency(1)); }), "\"OnComandaECFPagamento\" não tratada");
+  EXPECT_EQ(mensagemDe([&] { c.ECFPagamento("01", rtl::Decimal::fromDouble(1)); }), "\"OnComandaECFPagamento\" não tratada");
   // Without a subtotal handler the receipt is subtotalled by the plain command.
   app.Liga(c);
-  c.ECFSubtotaliza(Currency(-1));
+  c.ECFSubtotaliza(rtl::Decimal::fromDouble(-1));
   EXPECT_EQ(app.ECF.back(), "opeSubTotalizaCupom");
-  c.OnComandaECFSubtotaliza = [&](Currency v, int& r) {
-    app.ECF.push_back("Subtotaliza " + FormataValor(v));
+  c.OnComandaECFSubtotaliza = [&](rtl::Decimal v, int& r) {
+    app.ECF.push_back("Subtotaliza " + v.edit(2));
     r = 1;
   };
-  c.ECFSubtotaliza(Currency(-1));
+  c.ECFSubtotaliza(rtl::Decimal::fromDouble(-1));
   EXPECT_EQ(app.ECF.back(), "opeImprimePagamentos");
   EXPECT_EQ(app.ECF[app.ECF.size() - 2], "Subtotaliza -1,00");
 }
@@ -184,7 +184,7 @@ TEST(TEFComponente, AgrupaRespostasPendentes) {
     auto r = std::make_unique<TRUDaTEFDRespTXT>();
     r->SetIndiceFPG_ECF(indice);
     r->SetOrdemPagamento(ordem);
-    r->ValorTotal = Currency(valor);
+    r->ValorTotal = rtl::Decimal::fromDouble(valor);
     c.RespostasPendentes().Add(std::move(r));
   };
   add("01", 2, 10);
@@ -197,7 +197,7 @@ TEST(TEFComponente, AgrupaRespostasPendentes) {
   EXPECT_EQ(g[0].IndiceFPG_ECF, "02");
   EXPECT_EQ(g[1].IndiceFPG_ECF, "03");  // equal orders keep their first appearance
   EXPECT_EQ(g[2].IndiceFPG_ECF, "01");
-  EXPECT_EQ(g[2].Total, Currency(17.5));
+  EXPECT_EQ(g[2].Total, rtl::Decimal::fromDouble(17.5));
 }
 
 TEST(TEFComponente, ProgramaSemShell) {

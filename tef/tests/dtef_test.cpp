@@ -80,8 +80,8 @@ TEST(TEFCliDTEF, VendaPorDebitoConfirmada) {
            logCom({}).c_str(), 0);
   s.c.Inicializar(TRUDaTEFDTipo::gpCliDTEF);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(12.34);
-  ASSERT_TRUE(s.c.CRT(Currency(12.34), "01", "77"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(12.34);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(12.34), "01", "77"));
   const std::string r = s.registro();
   EXPECT_NE(r.find("Identificacao Vorlen  11"), std::string::npos) << r;
   EXPECT_NE(r.find("Debito 000000001234 000077"), std::string::npos) << r;
@@ -98,9 +98,9 @@ TEST(TEFCliDTEF, ErrosEMenu) {
   s.c.Inicializar(TRUDaTEFDTipo::gpCliDTEF);
   s.tipoCartao = 0;
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(5);
+  s.app.SubTotal = rtl::Decimal::fromDouble(5);
   try {
-    s.c.CRT(Currency(5), "01");
+    s.c.CRT(rtl::Decimal::fromDouble(5), "01");
     FAIL();
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "Tipo de cartão não informado");
@@ -112,7 +112,7 @@ TEST(TEFCliDTEF, ErrosEMenu) {
   s.define(s.d.ArqResp().c_str(), "001", "", "", "", 7);
   s.tipoCartao = 1;
   try {
-    s.c.CRT(Currency(5), "01");
+    s.c.CRT(rtl::Decimal::fromDouble(5), "01");
     FAIL();
   } catch (const ERUDaTEFDErro& e) {
     EXPECT_STREQ(e.what(), "Retorno DTEF -> 7");

@@ -174,8 +174,8 @@ struct FakeAplicacao {
   std::deque<int> Respostas;  // modal results for yes/no questions
   std::vector<std::string> ECF;
   char Estado = 'L';
-  Currency SubTotal;
-  Currency TotalPago;
+  rtl::Decimal SubTotal;
+  rtl::Decimal TotalPago;
   std::vector<std::vector<std::string>> Vias;
   std::vector<std::string> Log;
   int FalhasImprimeVia = 0;  // the next n copies fail
@@ -202,23 +202,23 @@ struct FakeAplicacao {
         case TRUDaTEFDOperacaoECF::opeCancelaCupom: Estado = 'L'; break;
         case TRUDaTEFDOperacaoECF::opeFechaCupom:
           Estado = 'L';
-          SubTotal = Currency();
+          SubTotal = rtl::Decimal();
           break;
         case TRUDaTEFDOperacaoECF::opeSubTotalizaCupom: Estado = 'P'; break;
         case TRUDaTEFDOperacaoECF::opeImprimePagamentos:
-          if (!(TotalPago < SubTotal)) SubTotal = Currency();
+          if (!(TotalPago < SubTotal)) SubTotal = rtl::Decimal();
           break;
         default: break;
       }
       ret = 1;
     };
-    c.OnComandaECFPagamento = [this](const std::string& indice, Currency v, int& ret) {
-      ECF.push_back("Pagamento " + indice + " " + FormataValor(v));
+    c.OnComandaECFPagamento = [this](const std::string& indice, rtl::Decimal v, int& ret) {
+      ECF.push_back("Pagamento " + indice + " " + v.edit(2));
       TotalPago = TotalPago + v;
       ret = 1;
     };
-    c.OnComandaECFAbreVinculado = [this](const std::string& coo, const std::string& indice, Currency v, int& ret) {
-      ECF.push_back("AbreVinculado " + coo + " " + indice + " " + FormataValor(v));
+    c.OnComandaECFAbreVinculado = [this](const std::string& coo, const std::string& indice, rtl::Decimal v, int& ret) {
+      ECF.push_back("AbreVinculado " + coo + " " + indice + " " + v.edit(2));
       Estado = 'C';
       ret = 1;
     };
@@ -235,8 +235,8 @@ struct FakeAplicacao {
     };
     c.OnInfoECF = [this](TRUDaTEFDInfoECF op, std::string& r) {
       if (op == TRUDaTEFDInfoECF::ineEstadoECF) r = std::string(1, Estado);
-      if (op == TRUDaTEFDInfoECF::ineSubTotal) r = FormataValor(SubTotal);
-      if (op == TRUDaTEFDInfoECF::ineTotalAPagar) r = FormataValor(TotalPago);
+      if (op == TRUDaTEFDInfoECF::ineSubTotal) r = SubTotal.edit(2);
+      if (op == TRUDaTEFDInfoECF::ineTotalAPagar) r = TotalPago.edit(2);
     };
     c.OnGravarLog = [this](TRUDaTEFDTipo, const std::string& l, bool& tratado) {
       Log.push_back(l);

@@ -123,7 +123,7 @@ TEST(TEFPayGo, RespostaCamposFiscais) {
   EXPECT_EQ(r.NFCeSAT.Bandeira, "ADM X");
   EXPECT_EQ(r.NFCeSAT.Autorizacao, "99");
   EXPECT_TRUE(r.Confirmar);
-  EXPECT_EQ(r.Saque, Currency(5));
+  EXPECT_EQ(r.Saque, rtl::Decimal::fromDouble(5));
   r.Conteudo.SetTexto("739-000 = 0\r\n");
   r.ConteudoToProperty();
   EXPECT_EQ(r.NFCeSAT.CodCredenciadora, "0");

@@ -73,8 +73,8 @@ TEST(TEFPayGoWeb, VendaComCapturaConfirmadaSemSegredosNoLog) {
       "R 84=CLIENTE~L2\nR 83=LOJA\n");
   s.digitar = {"s3nh4", "4111111111111111", "1226"};
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(10);
-  ASSERT_TRUE(s.c.CRT(Currency(10), "01", "42"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(10), "01", "42"));
   const std::string ch = s.chamadas();
   EXPECT_NE(ch.find("NewTransac 33"), std::string::npos);
   EXPECT_NE(ch.find("AddParam 39=2\nAddParam 37=1000\nAddParam 38=986\nAddParam 40=42"), std::string::npos) << ch;
@@ -139,8 +139,8 @@ TEST(TEFPayGoWeb, RespostaEParcelas) {
   r.ViaClienteReduzida = true;
   r.ConteudoToProperty();
   ASSERT_EQ(r.Parcelas.size(), 3u);
-  EXPECT_EQ(r.Parcelas[0].Valor, Currency(33.33));
-  EXPECT_EQ(r.Parcelas[2].Valor, Currency(33.34));
+  EXPECT_EQ(r.Parcelas[0].Valor, rtl::Decimal::fromDouble(33.33));
+  EXPECT_EQ(r.Parcelas[2].Valor, rtl::Decimal::fromDouble(33.34));
   EXPECT_EQ(r.Parcelas[0].Vencimento, (rtl::Date{2027, 1, 14}));
   EXPECT_EQ(r.TipoOperacao, TRUDaTEFRespTipoOperacao::opPreDatado);
   EXPECT_EQ(r.ImagemComprovante1aVia, (std::vector<std::string>{"LONGO"}));

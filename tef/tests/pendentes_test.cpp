@@ -27,7 +27,7 @@ struct Cupom {
                          "\r\n028-000 = 1\r\n029-001 = VIA " + nsu + "\r\n");
     r->ConteudoToProperty();
     r->TipoGP = TRUDaTEFDTipo::gpTefDial;
-    r->ValorTotal = Currency(valor);
+    r->ValorTotal = rtl::Decimal::fromDouble(valor);
     r->SetIndiceFPG_ECF(indice);
     TRUDaTEFDResp& ref = *r;
     c.RespostasPendentes().Add(std::move(r));
@@ -43,7 +43,7 @@ TEST(TEFPendentes, DoisCartoesMesmoIndiceUmPagamento) {
   s.pendente("CRT", "01", 30, "1");
   s.pendente("CRT", "01", 20, "2");
   s.app.Estado = 'P';
-  s.app.SubTotal = Currency(50);
+  s.app.SubTotal = rtl::Decimal::fromDouble(50);
   s.c.FinalizarCupom();
   EXPECT_EQ(std::count(s.app.ECF.begin(), s.app.ECF.end(), "Pagamento 01 50,00"), 1);
   EXPECT_EQ(s.c.RespostasPendentes()[0].OrdemPagamento(), 1);
@@ -75,14 +75,14 @@ TEST(TEFPendentes, NaoFiscalPassaPorTodasAsFases) {
   s.pendente("CRT", "01", 10, "1");
   // The printer answers N throughout; a failing subtotal is ignored on a non-fiscal receipt.
   s.app.Estado = 'N';
-  s.app.SubTotal = Currency(10);
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
   int vezes = 0;
   s.c.OnInfoECF = [&](TRUDaTEFDInfoECF op, std::string& r) {
     if (op == TRUDaTEFDInfoECF::ineEstadoECF) r = ++vezes > 3 ? std::string(1, s.app.Estado) : "N";
-    if (op == TRUDaTEFDInfoECF::ineSubTotal) r = FormataValor(s.app.SubTotal);
-    if (op == TRUDaTEFDInfoECF::ineTotalAPagar) r = FormataValor(s.app.TotalPago);
+    if (op == TRUDaTEFDInfoECF::ineSubTotal) r = s.app.SubTotal.edit(2);
+    if (op == TRUDaTEFDInfoECF::ineTotalAPagar) r = s.app.TotalPago.edit(2);
   };
-  s.c.OnComandaECFSubtotaliza = [](Currency, int& r) { r = 0; };
+  s.c.OnComandaECFSubtotaliza = [](rtl::Decimal, int& r) { r = 0; };
   s.c.FinalizarCupom();
   EXPECT_NE(std::find(s.app.ECF.begin(), s.app.ECF.end(), "Pagamento 01 10,00"), s.app.ECF.end());
   EXPECT_EQ(s.app.ECF.back(), "opeFechaCupom");
@@ -93,8 +93,8 @@ TEST(TEFPendentes, SubtotalSemPagamentoNaoFechaCupom) {
   s.c.SetAutoEfetuarPagamento(true);
   s.pendente("CRT", "01", 10, "1").SetOrdemPagamento(1);
   s.app.Estado = 'P';
-  s.app.SubTotal = Currency(10);
-  s.app.TotalPago = Currency();
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
+  s.app.TotalPago = rtl::Decimal();
   s.c.FinalizarCupom();
   EXPECT_EQ(std::find(s.app.ECF.begin(), s.app.ECF.end(), "opeFechaCupom"), s.app.ECF.end());
 }

@@ -134,11 +134,11 @@ TEST(TEFVeSPagueQuadro, FormatoDosQuadros) {
   q.SetServico("iniciar");
   q.AddParamString("aplicacao", "Vorlen");
   EXPECT_EQ(q.FrameEnvio(), "sequencial=\"5\"\r\nretorno=\"1\"\r\nservico=\"iniciar\"\r\naplicacao=\"Vorlen\"\r\n");
-  q.AddParamDouble("transacao_valor", Currency(150.5));
+  q.AddParamDouble("transacao_valor", rtl::Decimal::fromDouble(150.5));
   EXPECT_EQ(q.GetParamRaw("transacao_valor"), "\"150.5\"");
-  q.AddParamDouble("transacao_valor", Currency(100));
+  q.AddParamDouble("transacao_valor", rtl::Decimal::fromDouble(100));
   EXPECT_EQ(q.GetParamRaw("transacao_valor"), "\"100\"");
-  q.AddParamDouble("zero", Currency());
+  q.AddParamDouble("zero", rtl::Decimal());
   EXPECT_EQ(q.GetParamRaw("zero"), "\"0\"");
   EXPECT_EQ(q.Params().size(), 6u);  // replaced in place, not appended again
   // A received value spanning lines arrives whole, accents included.
@@ -204,8 +204,8 @@ TEST(TEFVeSPague, VendaComColetaConfirmada) {
   s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
   s.digitar = {"4111111111111111"};
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(25.5);
-  ASSERT_TRUE(s.c.CRT(Currency(25.5), "01", "42"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(25.5);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(25.5), "01", "42"));
   EXPECT_TRUE(s.recebeu("transacao=\"Cartao Vender\"\r\ntransacao_valor=\"25.5\"\r\ntransacao_valor_ajuste=\"0\""));
   EXPECT_TRUE(s.recebeu("automacao_coleta_informacao=\"4111111111111111\""));
   EXPECT_TRUE(s.recebeu("automacao_coleta_informacao=\"Parcelado\""));
@@ -234,11 +234,11 @@ TEST(TEFVeSPague, RespostaModelo) {
   r.GravaInformacao("transacao_valor", "\"30.00\"");
   r.ConteudoToProperty();
   ASSERT_EQ(r.Parcelas.size(), 2u);
-  EXPECT_EQ(r.Parcelas[1].Valor, Currency(20));
+  EXPECT_EQ(r.Parcelas[1].Valor, rtl::Decimal::fromDouble(20));
   EXPECT_EQ(r.Parcelas[0].Vencimento, (rtl::Date{2027, 1, 15}));
   EXPECT_TRUE(r.Debito);
   EXPECT_EQ(r.TipoTransacao, 20);
-  EXPECT_EQ(r.ValorTotal, Currency(30));
+  EXPECT_EQ(r.ValorTotal, rtl::Decimal::fromDouble(30));
   EXPECT_TRUE(r.TransacaoAprovada());
   TRUDaTEFD c;
   c.TEFVeSPague().SetNumVias(1);
@@ -292,9 +292,9 @@ TEST(TEFVeSPague, ErroDoGerenciador) {
     return FakeVeSPague::Servico(req);
   };
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(10);
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
   try {
-    s.c.CRT(Currency(10), "01");
+    s.c.CRT(rtl::Decimal::fromDouble(10), "01");
     FAIL();
   } catch (const ERUDaTEFDSTSInvalido& e) {
     EXPECT_STREQ(e.what(), "Parâmetros insuficientes ou inválidos");
@@ -348,8 +348,8 @@ TEST(TEFVeSPague, PendenteDesfeitaNoProximoInicio) {
   s.c.SetAutoFinalizarCupom(false);
   s.c.Inicializar(TRUDaTEFDTipo::gpVeSPague);
   s.app.Estado = 'V';
-  s.app.SubTotal = Currency(10);
-  ASSERT_TRUE(s.c.CRT(Currency(10), "01", "5"));
+  s.app.SubTotal = rtl::Decimal::fromDouble(10);
+  ASSERT_TRUE(s.c.CRT(rtl::Decimal::fromDouble(10), "01", "5"));
   ASSERT_EQ(ListarArquivos((s.pasta / "backup").string(), "RUDa_VeSPague_", ".tef").size(), 1u);
   // The program stops before the receipt is finished; the next start undoes it.
   s.c.RespostasPendentes().Clear();

@@ -292,11 +292,11 @@ TEST_F(Impressao, NomesDeArquivoEExportacoes) {
 
 TEST(CamposDoBoleto, RegrasCompartilhadas) {
   using F = TRUDaBoletoFCFortesFr;
-  EXPECT_EQ(F::Moeda(Currency(1234.56)), "1.234,56");
-  EXPECT_EQ(F::Moeda(Currency(0.5)), "0,50");
-  EXPECT_EQ(F::Moeda(Currency(0.125)), "0,13");  // the sentences and the PIX amount print the same
-  EXPECT_EQ(F::Moeda(Currency(-0.125)), "-0,13");
-  EXPECT_EQ(F::MoedaPositiva(Currency(0.0)), "");
+  EXPECT_EQ(F::Moeda(rtl::Decimal::fromDouble(1234.56)), "1.234,56");
+  EXPECT_EQ(F::Moeda(rtl::Decimal::fromDouble(0.5)), "0,50");
+  EXPECT_EQ(F::Moeda(rtl::Decimal::fromDouble(0.125)), "0,13");  // the sentences and the PIX amount print the same
+  EXPECT_EQ(F::Moeda(rtl::Decimal::fromDouble(-0.125)), "-0,13");
+  EXPECT_EQ(F::MoedaPositiva(rtl::Decimal::fromDouble(0.0)), "");
   EXPECT_EQ(F::Data(rtl::Date{}), "30/12/1899");
   EXPECT_EQ(F::DataEmBranco(rtl::Date{}), "");
   EXPECT_EQ(F::FormatarCPFCNPJ("11222333000181"), "11.222.333/0001-81");
