@@ -806,6 +806,8 @@ void TF_Venda::EditCodigoExit() {
   const bool reabre =
       existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento;
   abreLinha(*p, k, reabre ? existente : std::nullopt);
+}
+
 void TF_Venda::AbreConsultaProduto() {
   if (vendas::ConsultaProdutoDoDocumento(conn_, this, "venda", EditCodigo, EditCodigo->text(), mostraConsulta))
     EditCodigoExit();
@@ -819,8 +821,6 @@ void TF_Venda::AbreConsultaCliente() {
   clientesBusca_.clear();
   nomesBusca_.clear();
   CbClienteExit();
-}
-
 }
 
 void TF_Venda::BotaoGravarItemClick() {
