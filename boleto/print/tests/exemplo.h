@@ -33,7 +33,7 @@ inline TRUDaTitulo& titulo(TRUDaBoleto& boleto, int n = 1, const std::string& no
   t.SetCarteira("17");
   t.SetNossoNumero(std::to_string(100 + n));
   t.SetVencimento(rtl::Date{2025, 3, 10});
-  t.SetValorDocumento(1234.56);
+  t.SetValorDocumento(rtl::Decimal::fromDouble(1234.56));
   t.DataDocumento = rtl::Date{2025, 2, 20};
   t.DataProcessamento = rtl::Date{2025, 2, 21};
   t.NumeroDocumento = "NF-" + std::to_string(1000 + n);
