@@ -63,7 +63,7 @@ void titulos(boleto::TRUDaBoleto& r, int n) {
     t.SetCarteira("9");
     t.SetNossoNumero(std::to_string(i + 1));
     t.SetVencimento(rtl::Date{2025, 3, 10});
-    t.SetValorDocumento(123.45);
+    t.SetValorDocumento(rtl::Decimal::fromRaw(1234500));
     t.DataDocumento = rtl::Date{2025, 2, 20};
     t.NumeroDocumento = "NF-1001";
     t.Sacado().NomeSacado = "JOSE DA SILVA";
