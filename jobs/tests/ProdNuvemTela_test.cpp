@@ -243,7 +243,7 @@ TEST_F(Catalogo, F7InTheProductRegistryOpensTheCatalogueAndSearchesAgainAfterIt)
   t.show();
   EXPECT_EQ(t.DBGrid1->rowCount(), 0);
   // The setting refuses first; nothing opens.
-  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7, Qt::ShiftModifier);
   EXPECT_EQ(boxes.lastText(), "Acesso ao cadastro de produtos da nuvem não autorizado na central de configuração.");
 
   local().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES "
@@ -261,7 +261,7 @@ TEST_F(Catalogo, F7InTheProductRegistryOpensTheCatalogueAndSearchesAgainAfterIt)
         n->close();
       }
   });
-  QTest::keyClick(t.DBGrid1, Qt::Key_F7);
+  QTest::keyClick(t.DBGrid1, Qt::Key_F7, Qt::ShiftModifier);
   EXPECT_TRUE(aberto);
   // The downloaded product is listed by the search that follows.
   ASSERT_EQ(t.DBGrid1->rowCount(), 1) << boxes.lastText();

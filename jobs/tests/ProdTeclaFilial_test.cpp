@@ -83,7 +83,7 @@ class TeclaFilial : public ::testing::Test {
         d->close();
       }
     });
-    QTest::keyClick(t.DBGrid1, Qt::Key_F2);
+    QTest::keyClick(t.DBGrid1, Qt::Key_F2, Qt::ShiftModifier);  // the tool bar has F2
     return a;
   }
 

@@ -155,7 +155,7 @@ TEST_F(Manutencao, ItemsBelongToTheDocumentOfTheirKindAndNumber) {
   c().execute("INSERT INTO tvend (Controle, Nome) VALUES (1, 'RUI')");
   c().execute("UPDATE tvenda SET Vendedor = 1");
   c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Placa, Veiculo, Vendedor, Total) VALUES "
-              "('NF-E', '000001', 5, 'BRU2B22', 'HONDA FIT', 1, 1)");
+              "('BC', '000001', 5, 'BRU2B22', 'HONDA FIT', 1, 1)");
   const auto bruno = jobs::RetornaHTMLManutencaoAgendada(c(), 5, {2026, 12, 15}, {2026, 12, 15}, x);
   EXPECT_EQ(bruno.assunto, "");
   EXPECT_EQ(conta(bruno.html, "<!--Linha dos produtos / servicos-->"), 0u);

@@ -135,10 +135,16 @@ TEST_F(DbTest, ADeadlockEndsTheTransactionForEveryLaterStatement) {
     // More rows changed make b the heavier transaction, so the server gives up a.
     for (int k = 0; k < 10; ++k) b.execute("INSERT INTO tcli (Nome) VALUES ('b')");
     b.execute("UPDATE tcli SET Nome = 'b2' WHERE Controle = 2");
-    std::thread espera([&] { b.execute("UPDATE tcli SET Nome = 'b1' WHERE Controle = 1"); });
-    while (vigia.query("SELECT COUNT(*) AS n FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'")[0]["n"]
-               .asInt() == 0)
-      std::this_thread::yield();
+    std::string erroB;
+    std::thread espera([&] {
+      try {
+        b.execute("UPDATE tcli SET Nome = 'b1' WHERE Controle = 1");
+      } catch (const std::exception& e) {
+        erroB = e.what();
+      }
+    });
+    // Whichever of the two waits first, the other closes the cycle; the server gives up
+    // the lighter transaction, a.
     try {
       a.execute("UPDATE tcli SET Nome = 'a2' WHERE Controle = 2");
       ADD_FAILURE() << "no deadlock";
@@ -146,6 +152,7 @@ TEST_F(DbTest, ADeadlockEndsTheTransactionForEveryLaterStatement) {
       EXPECT_TRUE(db::VitimaDeImpasse(e)) << e.code() << " " << e.what();
     }
     espera.join();
+    ASSERT_EQ(erroB, "");
     tb.commit();
     try {
       a.execute("INSERT INTO tcli (Nome) VALUES ('depois')");

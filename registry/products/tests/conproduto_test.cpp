@@ -216,9 +216,11 @@ TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
     std::vector<std::string> abertas;
     qlonglong produtoDaFilial = 0;
     aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
-    QTest::keyClick(j.grade, Qt::Key_F2);  // the administrator: the complete lookup
+    // The registry's tool bar has F2 and F7; there its own actions take them with Shift.
+    const Qt::KeyboardModifiers tecla = registro ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::keyClick(j.grade, Qt::Key_F2, tecla);  // the administrator: the complete lookup
     aoAbrir(abertas);
-    QTest::keyClick(j.grade, Qt::Key_F7);
+    QTest::keyClick(j.grade, Qt::Key_F7, tecla);
     aoAbrir(abertas);
     QTest::keyClick(j.grade, Qt::Key_F10);
     EXPECT_EQ(abertas, (std::vector<std::string>{"F_ConProdutoFilialComp", "F_ProdNuvem", "F_Foto"}));
