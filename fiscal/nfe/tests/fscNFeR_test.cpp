@@ -383,6 +383,7 @@ TEST(NFeR, ValorInconversivelEErroComOCaminho) {
   } casos[] = {
       {"<nNF>1001</nNF>", "<nNF>10x0-1</nNF>", "/NFe/infNFe/ide/nNF"},
       {"<qCom>2.0000</qCom>", "<qCom>1e400</qCom>", "/NFe/infNFe/det/prod/qCom"},
+      {"<qCom>2.0000</qCom>", "<qCom>2e0</qCom>", "/NFe/infNFe/det/prod/qCom"},  // no exponent in a field
       {"<vNF>21.00</vNF>", "<vNF>123456789012345678901234567890.00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
       {"<vUnCom>10.5000000000</vUnCom>", "<vUnCom>1e400</vUnCom>", "/NFe/infNFe/det/prod/vUnCom"},
       {"<dhEmi>2025-03-10T10:20:30-03:00</dhEmi>", "<dhEmi>2025-03-10T10:20:30-3</dhEmi>", "/NFe/infNFe/ide/dhEmi"},
