@@ -56,7 +56,7 @@
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -80,7 +80,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const char* texto) {
   return b;
 }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 // A column of the company record, empty when the database lacks it.
 std::string daEmpresa(db::Connection& c, const char* coluna) {
@@ -311,7 +311,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
 }
 
 Decimal TF_Orc::valor(QLineEdit* e) const {
-  return Decimal::deTexto(s(e->text())).value_or(Decimal());
+  return Decimal::parseDisplay(s(e->text())).value_or(Decimal());
 }
 
 void TF_Orc::trataBotoes() {
@@ -422,7 +422,7 @@ void TF_Orc::mostraItens() {
   for (const auto& i : itens) {
     auto* w = new QTreeWidgetItem(ListViewItems);
     const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
-                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
+                        q(i.quantidade.edit(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
                         q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
                         q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
     for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
@@ -534,7 +534,7 @@ void TF_Orc::carrega(const std::string& numero) {
     i.extra = dec(r["Extra"]);
     i.vlrMargem = dec(r["VlrMargem"]);
     i.margem = dec(r["Margem"]);
-    if (std::to_string(i.codigo) == coringa && i.quantidade.positivo()) i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    if (std::to_string(i.codigo) == coringa && i.quantidade.isPositive()) i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);
@@ -617,7 +617,7 @@ void TF_Orc::BotaoCancelarClick() {
 void TF_Orc::EditCodigoExit() {
   const std::string texto = s(EditCodigo->text().trimmed());
   if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
-  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.raw() == 0) {
     // A row left without being recorded is discarded.
     itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));
     linha.reset();
@@ -640,7 +640,7 @@ void TF_Orc::EditCodigoExit() {
   if (reabre) {
     linha = existente;
     auto& i = itens[*linha];
-    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditQtd->setText(q(i.quantidade.edit(3)));
     EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
     EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
     EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
@@ -658,8 +658,8 @@ void TF_Orc::EditCodigoExit() {
     if (k == vendas::Coringa::Produto) {
       const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
                                       vendas::Dinheiro(p->custo));
-      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
-      i.custoCoringa = cc.positivo() ? cc : Decimal();
+      const Decimal cc = custo ? Decimal::parseDisplay(*custo).value_or(p->custo) : p->custo;
+      i.custoCoringa = cc.isPositive() ? cc : Decimal();
     }
     i.descricao = s(q(i.descricao).toUpper());
     i.preco = p->venda;
@@ -719,7 +719,7 @@ void TF_Orc::EditValorDescontoExit() {
   Decimal soma;
   for (const auto& i : itens) soma = soma + i.desconto;
   if (s(texto) != vendas::Dinheiro(soma)) {
-    vendas::RateiaDesconto(itens, Decimal::deTexto(s(texto)).value_or(Decimal()));
+    vendas::RateiaDesconto(itens, Decimal::parseDisplay(s(texto)).value_or(Decimal()));
     recalculaMargens();
     mostraItens();
   }
@@ -737,7 +737,7 @@ void TF_Orc::acrescimo(bool percentual) {
     return;
   const char* pergunta = percentual ? "Informe o percentual de acrescimo (%)" : "Informe o valor do acrescimo (R$)";
   const auto r = ui::inputBox(pergunta, pergunta);
-  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  const auto v = r ? Decimal::parseDisplay(*r) : std::nullopt;
   if (!v) {
     ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
     return;
@@ -769,8 +769,8 @@ void TF_Orc::ExcluiItemSelecionado() {
 
 void TF_Orc::calculaItem() {
   if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
-  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
-  if (!qtd || !qtd->positivo()) return;
+  const auto qtd = Decimal::parseDisplay(s(EditQtd->text()));
+  if (!qtd || !qtd->isPositive()) return;
   auto& i = itens[*linha];
   i.preco = valor(EditCusto);
   EditCusto->setText(q(vendas::Dinheiro(i.preco)));
@@ -834,7 +834,7 @@ void TF_Orc::BotaoGravarItemClick() {
     foco->setFocus();
   };
   if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size()) return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
-  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const int v = DBVeiculo->currentIndex();
   const std::string placa = v > 0 ? s(DBVeiculo->currentText()) : std::string();

@@ -147,7 +147,7 @@ class TF_Orc : public QDialog {
   void carrega(const std::string& numero);
   void carregaVeiculos();
   void trataBotoes();
-  vendas::Decimal valor(QLineEdit* e) const;
+  rtl::Decimal valor(QLineEdit* e) const;
   void calculaItem();
   void recalculaMargens();
   void acrescimo(bool percentual);

@@ -42,7 +42,7 @@
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -77,7 +77,7 @@ QDateEdit* campoData(QWidget* pai, const char* nome) {
 QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
 rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 std::string daEmpresa(db::Connection& c, const char* coluna) {
   if (!schema::columnExists(c, "tempresa", coluna)) return {};
@@ -457,7 +457,7 @@ TF_Venda::~TF_Venda() {
   for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
 }
 
-Decimal TF_Venda::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
+Decimal TF_Venda::valor(QLineEdit* e) const { return Decimal::parseDisplay(s(e->text())).value_or(Decimal()); }
 
 void TF_Venda::trataBotoes() {
   const bool navegando = Status == "Navegando";
@@ -591,7 +591,7 @@ void TF_Venda::mostraItens() {
   for (const auto& i : itens) {
     auto* w = new QTreeWidgetItem(ListViewItems);
     const QStringList t{q(std::to_string(i.codigo)), q(i.descricao), q(vendas::Dinheiro(i.preco)),
-                        q(i.quantidade.texto(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
+                        q(i.quantidade.edit(3)), q(vendas::Dinheiro(i.subtotal)), q(vendas::Dinheiro(i.desconto)),
                         q(vendas::Dinheiro(i.total)), q(i.mecanico), q(vendas::Dinheiro(i.extra)),
                         q(vendas::Dinheiro(i.vlrMargem)), q(vendas::Dinheiro(i.margem))};
     for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
@@ -676,8 +676,8 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
     i.extra = dec(r["Extra"]);
     i.vlrMargem = dec(r["VlrMargem"]);
     i.margem = dec(r["Margem"]);
-    if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.positivo())
-      i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.isPositive())
+      i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);
@@ -787,7 +787,7 @@ void TF_Venda::BotaoCancelarClick() {
 void TF_Venda::EditCodigoExit() {
   const std::string texto = s(EditCodigo->text().trimmed());
   if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return;
-  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.raw() == 0) {
     itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));  // a row left unrecorded is dropped
     linha.reset();
   }
@@ -807,7 +807,7 @@ void TF_Venda::EditCodigoExit() {
   if (existente && k == vendas::Coringa::Nenhum && std::to_string(p->controle) != coringas_.desmembramento) {
     linha = existente;
     auto& i = itens[*linha];
-    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditQtd->setText(q(i.quantidade.edit(3)));
     EditCusto->setText(q(vendas::Dinheiro(vendas::ReabreLinha(itens, *linha, p->generico, coringas_.desmembramento))));
     EditDescV->setText(q(vendas::Dinheiro(i.desconto)));
     EditDescP->setText(q(vendas::Dinheiro(vendas::DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
@@ -825,8 +825,8 @@ void TF_Venda::EditCodigoExit() {
     if (k == vendas::Coringa::Produto) {
       const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
                                       vendas::Dinheiro(p->custo));
-      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p->custo) : p->custo;
-      i.custoCoringa = cc.positivo() ? cc : Decimal();
+      const Decimal cc = custo ? Decimal::parseDisplay(*custo).value_or(p->custo) : p->custo;
+      i.custoCoringa = cc.isPositive() ? cc : Decimal();
     }
     i.descricao = s(q(i.descricao).toUpper());
     i.preco = p->venda;
@@ -846,8 +846,8 @@ void TF_Venda::EditCodigoExit() {
 
 void TF_Venda::calculaItem() {
   if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
-  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
-  if (!qtd || !qtd->positivo()) return;
+  const auto qtd = Decimal::parseDisplay(s(EditQtd->text()));
+  if (!qtd || !qtd->isPositive()) return;
   auto& i = itens[*linha];
   i.preco = valor(EditCusto);
   EditCusto->setText(q(vendas::Dinheiro(i.preco)));
@@ -912,7 +912,7 @@ void TF_Venda::BotaoGravarItemClick() {
   };
   if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size())
     return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
-  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() > 0 ? s(DBVeiculo->currentText()) : std::string();
   if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
@@ -1113,7 +1113,7 @@ void TF_Venda::ajustaVenda(bool acrescimo, bool percentual) {
   const char* pergunta = percentual ? (acrescimo ? "Informe o percentual de acrescimo (%)" : "Informe o percentual de desconto (%)")
                                     : (acrescimo ? "Informe o valor do acrescimo (R$)" : "Informe o valor do desconto (R$)");
   const auto r = ui::inputBox(pergunta, pergunta, "");
-  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  const auto v = r ? Decimal::parseDisplay(*r) : std::nullopt;
   using vendas::Ajuste;
   const Ajuste tipo = percentual ? (acrescimo ? Ajuste::AcrescimoPercentual : Ajuste::DescontoPercentual)
                                  : (acrescimo ? Ajuste::AcrescimoValor : Ajuste::DescontoValor);

@@ -188,7 +188,7 @@ class TF_Venda : public QDialog {
   void carregaVeiculos();
   void trataBotoes();
   void abrePagamento(const std::string& documento, const std::string& numero);
-  vendas::Decimal valor(QLineEdit* e) const;
+  rtl::Decimal valor(QLineEdit* e) const;
   void ajustaVenda(bool acrescimo, bool percentual);
   void calculaItem();
   db::Connection& conn_;

@@ -20,7 +20,7 @@
 #include "sales/FRetornoDefeitoSeleciona.h"
 #include "sales/FVenda.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 ProdutoItem le(const db::Row& r, bool comCompra) {
   ProdutoItem p;
@@ -189,7 +191,7 @@ Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, D
                                       Decimal percentual) {
   const auto r = c.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   std::optional<Decimal> maximo;
-  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = Decimal::doBanco(r[0]["DescMaximo"].asString());
+  if (!r.empty() && !r[0]["DescMaximo"].isNull()) maximo = Decimal::parsePlain(r[0]["DescMaximo"].asString());
   return DescontoPorPercentual(preco, quantidade, percentual, maximo);
 }
 
@@ -215,7 +217,7 @@ std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t 
   const auto r = c.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   if (r.empty()) return std::nullopt;
   const auto dec = [](const db::Field& f) {
-    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+    return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
   };
   return VerificaQuantidade({dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])}, quantidade,
                             permiteSemEstoque);

@@ -28,12 +28,12 @@
 #include "platform/ui/screens.h"
 #include "registry/products/AcoesProduto.h"
 #include "registry/products/BuscaProduto.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PrecoGenerico.h"
 #include "registry/products/Produto.h"
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 std::string& ConsultaProduto() {
   static std::string tag;
@@ -311,7 +311,7 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i][kColunas[j]].asString();
       if (j == 9 && !v.empty())
-        if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
+        if (auto d = Decimal::parsePlain(v)) v = d->display(2);
       if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
       auto* it = new QTableWidgetItem(str(v));
       it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
@@ -357,10 +357,10 @@ void TF_ConProduto::ConsultaSimilares() {
 void TF_ConProduto::pinta() {
   const rtl::Date h = hoje();
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    const auto qtd = Decimal::doBanco(DBGrid1->item(i, 0)->data(Qt::UserRole + 2).toString().toStdString());
+    const auto qtd = Decimal::parsePlain(DBGrid1->item(i, 0)->data(Qt::UserRole + 2).toString().toStdString());
     const auto d = produtos::DestaqueDe(
         regra_, selecaoAmarelo_, selecaoVermelho_,
-        qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
+        qtd ? static_cast<double>(qtd->raw()) / Decimal::kScale : 0.0,
         DBGrid1->item(i, 0)->data(Qt::UserRole + 1).toLongLong(),
         rtl::parseIsoDate(DBGrid1->item(i, 10)->data(Qt::UserRole).toString().toStdString()),
         rtl::parseIsoDate(DBGrid1->item(i, 11)->data(Qt::UserRole).toString().toStdString()), h);
@@ -515,8 +515,8 @@ void TF_ConProduto::teclas(int tecla, Qt::KeyboardModifiers mods, bool& tratada)
       if (c <= 0 || !VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) return;
       const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
       if (r.empty()) return;
-      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
-      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+      const auto custo = Decimal::parsePlain(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.display(2),
                       ui::Icon::Information);
       return;
     }

@@ -22,7 +22,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/BuscaProduto.h"
 #include "registry/products/CalculoPreco.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/products/Produto.h"
 #include "lib/text_helpers.h"
 #include "registry/products/FAtualizaEstoque.h"
@@ -49,7 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -340,12 +340,12 @@ void TF_Prod::Consulta() {
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     for (int col : {8, 9, 10})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        if (auto d = Decimal::doBanco(it->text().toStdString()))
-          it->setText(str(col == 9 ? d->texto(2) : d->mascara(2)));
+        if (auto d = Decimal::parsePlain(it->text().toStdString()))
+          it->setText(str(col == 9 ? d->edit(2) : d->display(2)));
     for (int col : {5, 6})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        if (auto d = Decimal::doBanco(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
-            static_cast<double>(d->valorBruto()) / Decimal::kEscala)));
+        if (auto d = Decimal::parsePlain(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
+            static_cast<double>(d->raw()) / Decimal::kScale)));
     for (int col : {11, 12, 13})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
         it->setText(str(rtl::DateToStr(rtl::parseIsoDate(it->text().toStdString()))));
@@ -607,8 +607,8 @@ bool TF_Prod::teclaProduto(QKeyEvent* e) {
       if (c <= 0) return true;
       const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
       if (r.empty()) return true;
-      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
-      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+      const auto custo = Decimal::parsePlain(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.display(2),
                       ui::Icon::Information);
       return true;
     }

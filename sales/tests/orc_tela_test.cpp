@@ -407,7 +407,7 @@ TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
 TEST_F(TelaOrc, ListagemDeOrcamentosDoPeriodo) {
   for (const rtl::Date d : {rtl::Date{2026, 2, 27}, rtl::Date{2026, 3, 1}, rtl::Date{2026, 3, 2}}) {
     auto o = orcamento(cli_, d, {{oleo_, "40,00", "1", "0"}});
-    o.itens[0].quantidade = *vendas::Decimal::deTexto(std::to_string(d.day));
+    o.itens[0].quantidade = *rtl::Decimal::parseDisplay(std::to_string(d.day));
     vendas::CalculaItem(o.itens[0]);
     vendas::GravaOrcamento(c(), o, false, agora_);
   }
