@@ -23,9 +23,9 @@ fiscal::TNFe nota(int itens) {
   TNFe n = teste::NotaBase();
   n.Det.Clear();
   for (int i = 1; i <= itens; ++i) teste::ItemSimples(n, i);
-  n.Total.ICMSTot.vProd = 21 * itens;
-  n.Total.ICMSTot.vNF = 21 * itens;
-  n.pag[0].vPag = 21 * itens;
+  n.Total.ICMSTot.vProd = rtl::Decimal::fromInt(21 * itens);
+  n.Total.ICMSTot.vNF = rtl::Decimal::fromInt(21 * itens);
+  n.pag[0].vPag = rtl::Decimal::fromInt(21 * itens);
   return n;
 }
 

@@ -64,8 +64,8 @@ int main() {
       vendas::ItemDocumento i;
       i.codigo = p;
       i.descricao = "PRODUTO";
-      i.preco = vendas::Decimal::inteiro(25);
-      i.quantidade = vendas::Decimal::inteiro(2);
+      i.preco = rtl::Decimal::fromInt(25);
+      i.quantidade = rtl::Decimal::fromInt(2);
       vendas::CalculaItem(i);
       v.itens.push_back(i);
     }

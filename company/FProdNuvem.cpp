@@ -26,6 +26,8 @@
 #include "platform/ui/messages.h"
 #include "registry/products/FProdCorDadBasico.h"
 
+using rtl::Decimal;
+
 namespace {
 
 void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
@@ -343,12 +345,11 @@ void TF_ProdNuvem::BotaoInserirClick() {
   };
   // The basic-data correction before the copy (when the settings ask for it).
   passos.corrige = [this](jobs::DadosBasicos& d) {
-    using produtos::Decimal;
     TF_ProdCorDadBasico::DadosBasicos a;
     a.Produto = d.Produto;
-    a.Custo = Decimal::doBanco(d.Custo).value_or(Decimal());
-    a.Lucro = Decimal::doBanco(d.Lucro).value_or(Decimal());
-    a.Venda = Decimal::doBanco(d.Venda).value_or(Decimal());
+    a.Custo = Decimal::parsePlain(d.Custo).value_or(Decimal());
+    a.Lucro = Decimal::parsePlain(d.Lucro).value_or(Decimal());
+    a.Venda = Decimal::parsePlain(d.Venda).value_or(Decimal());
     a.Durabilidade = static_cast<int>(d.Durabilidade);
     a.Validade = static_cast<int>(d.Validade);
     const auto corrigidos = TF_ProdCorDadBasico::Pergunta(conn_, a, false, this, [](QDialog& w) { w.exec(); });

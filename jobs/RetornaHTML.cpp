@@ -6,9 +6,11 @@
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 #include <stdexcept>
+
+using rtl::Decimal;
 
 namespace jobs {
 namespace {
@@ -166,12 +168,10 @@ std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const
 namespace jobs {
 namespace {
 
-using produtos::Decimal;
-
 Decimal decimal(const db::Field& f) {
-  return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+  return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
 }
-std::string dinheiro(const db::Field& f) { return decimal(f).mascara(2); }
+std::string dinheiro(const db::Field& f) { return decimal(f).display(2); }
 
 std::string faixaCinza(const std::string& celulas) {
   return tabela("#F0F0F0") + "<tr>" + celulas + "</tr></table>\r\n";
@@ -254,7 +254,7 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
          celula(600, 25, rotuloItem(c, l["NumMaterial"]) + EscapaHTML(s(l, "Produto"))) + "</tr></table>\r\n";
     b += "<!--Linha dos produtos / servicos detalhe-->\r\n";
     b += tabela("#FFFFFF") + "<tr>" + celula(150, 30, "Valor: " + dinheiro(l["Custo"])) +
-         celula(150, 30, "Qtd: " + decimal(l["Quantidade"]).curto()) +
+         celula(150, 30, "Qtd: " + decimal(l["Quantidade"]).shortest()) +
          celula(150, 30, "Desc.: " + dinheiro(l["VlrDesconto"])) + celula(150, 30, "Total.: " + dinheiro(l["Total"])) +
          "</tr></table>\r\n";
     if (venda && l["Durabilidade"].asInt() > 0 && !l["Agendamento"].isNull()) {
@@ -268,7 +268,7 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
     quantidade = quantidade + decimal(l["Quantidade"]);
   }
   b += "<!--Linha dos totais-->\r\n<br>\r\n";
-  b += faixaCinza(celula(150, 30, "SubTotal: " + dinheiro(l0["Valor"])) + celula(150, 30, "Qtd: " + quantidade.curto()) +
+  b += faixaCinza(celula(150, 30, "SubTotal: " + dinheiro(l0["Valor"])) + celula(150, 30, "Qtd: " + quantidade.shortest()) +
                   celula(150, 30, "Desc.: " + dinheiro(l0["Desconto"])) +
                   celula(150, 30, "Total.: " + dinheiro(l0["TotalGeral"])));
   if (venda) {
@@ -290,7 +290,7 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
         b += tabela("#F0F0F0");
         for (const std::string t : {std::string("Cliente optou levar os pneus antigos carcaças assumindo assim a responsabilidade"),
                                     std::string("Descrita na resolução N. 258 do conselho nacional do meio ambiente (CONAMA)"),
-                                    "Assinatura resp. levou " + (qtd - sucata).curto() + " carcaça(s) arquivada na loja"})
+                                    "Assinatura resp. levou " + (qtd - sucata).shortest() + " carcaça(s) arquivada na loja"})
           b += "<tr>" + celula(600, 30, t) + "</tr>";
         b += "</table>\r\n";
       }

@@ -3,7 +3,7 @@
 #include "company/Filiais.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/rtl/format.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace jobs {
 namespace {
@@ -14,8 +14,8 @@ using schema::table;
 std::string texto(const db::Field& f) { return f.isNull() ? std::string() : f.asString(); }
 std::string data(const db::Field& f) { return f.isNull() ? std::string() : rtl::DateToStr(f.asDate()); }
 std::string dinheiro(const db::Field& f) {
-  return (f.isNull() ? produtos::Decimal() : produtos::Decimal::doBanco(f.asString()).value_or(produtos::Decimal()))
-      .mascara(2);
+  return (f.isNull() ? rtl::Decimal() : rtl::Decimal::parsePlain(f.asString()).value_or(rtl::Decimal()))
+      .display(2);
 }
 
 // ":pK0, :pK1, …" bound one by one; the single key 0 when the list is empty.

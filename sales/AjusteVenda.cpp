@@ -1,9 +1,11 @@
 #include "sales/AjusteVenda.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-const Decimal kCem = Decimal::inteiro(100);
+const Decimal kCem = Decimal::fromInt(100);
 
 Decimal somaSubtotais(const std::vector<ItemDocumento>& itens) {
   Decimal s;
@@ -38,8 +40,8 @@ bool AjustaPrecos(std::vector<ItemDocumento>& itens, Ajuste tipo, Decimal valor)
       i.preco = Percentual(i.preco, desconto ? kCem - valor : kCem + valor);
     } else {
       Decimal delta;
-      if (i.quantidade != Decimal()) delta = (i.subtotal * valor / base) / i.quantidade;
-      i.preco = (desconto ? i.preco - delta : i.preco + delta).arredonda(2);
+      if (i.quantidade != Decimal()) delta = i.subtotal.times(valor, 4).dividedBy(base, 4).dividedBy(i.quantidade, 4);
+      i.preco = (desconto ? i.preco - delta : i.preco + delta).round(2);
     }
     i.desconto = Decimal();
     CalculaItem(i);

@@ -11,7 +11,7 @@ namespace vendas {
 // Spreads the header discount `valor` over the rows in proportion to their subtotals
 // (the last row with a subtotal takes the cents the rounding leaves, so the rows add up
 // to `valor`). False, with nothing changed, when the subtotals add up to zero.
-bool EspalhaDesconto(std::vector<ItemDocumento>& itens, Decimal valor);
+bool EspalhaDesconto(std::vector<ItemDocumento>& itens, rtl::Decimal valor);
 
 enum class Ajuste { AcrescimoPercentual, DescontoPercentual, AcrescimoValor, DescontoValor };
 
@@ -19,6 +19,6 @@ enum class Ajuste { AcrescimoPercentual, DescontoPercentual, AcrescimoValor, Des
 // row's share of the amount `valor` (in proportion to its subtotal) divided by its
 // quantity. False, with nothing changed, when an amount is to be shared over subtotals
 // that add up to zero.
-bool AjustaPrecos(std::vector<ItemDocumento>& itens, Ajuste tipo, Decimal valor);
+bool AjustaPrecos(std::vector<ItemDocumento>& itens, Ajuste tipo, rtl::Decimal valor);
 
 }  // namespace vendas

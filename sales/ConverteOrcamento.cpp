@@ -15,10 +15,12 @@
 #include "registry/products/Agendamento.h"
 #include "sales/GravaDocumento.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 std::optional<std::string> texto(const db::Field& f) {
   if (f.isNull()) return std::nullopt;
@@ -78,7 +80,7 @@ std::optional<std::string> RecusaConversao(db::Connection& c, const std::string&
         "Erro: Não existe nenhum item lancado neste orçamento.\rSolução: Lance pelo menos um item neste orcamento "
         "antes de tentar transformar em venda.");
   if (lib::RetornaConfiguracao(c, "OrcamentoVerificaRegistroIdentico") == "SIM" &&
-      lib::ConsultaRegistroIgual(c, "Venda", dec(q[0]["Total"]).mascara(2), static_cast<int>(q[0]["Cliente"].asInt())))
+      lib::ConsultaRegistroIgual(c, "Venda", dec(q[0]["Total"]).display(2), static_cast<int>(q[0]["Cliente"].asInt())))
     return std::string(
         "Erro: A Inteligencia artificial detectou um lancamento identico.\rSolução: Verifique se este resgistro ja "
         "não foi lancado por outro usuario.");
@@ -238,7 +240,7 @@ Conversao converte(db::Connection& c, const std::string& numero, bool desmembra,
         h.extra = h.extra + l.extra;
       }
       h.valor = h.total + h.desconto;
-      if (h.total.positivo()) h.margem = Participacao(h.vlrMargem, h.total);
+      if (h.total.isPositive()) h.margem = Participacao(h.vlrMargem, h.total);
       if (passo == 0)
         h.totalMT = dec(o["TotalMT"]);
       else

@@ -11,10 +11,12 @@
 #include "platform/rtl/format.h"
 #include "sales/Documento.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string txt(const db::Row& r, const char* c) { return r[c].isNull() ? std::string() : r[c].asString(); }
 std::string junta(const std::vector<std::string>& partes, const char* sep) {
   std::string r;
@@ -87,7 +89,7 @@ std::string TextoCupomOrcamento(db::Connection& c, const std::string& documento,
     if (i["NumItem"].isNull()) continue;  // a quote without items
     l.push_back("<n>" + lib::CompletaZeros(i["NumItem"].asString(), 3) + "</n> " + txt(i, "Produto"));
     l.push_back(devices::EspalhaColunas(txt(i, "NumMaterial") + ":" + Dinheiro(dec(i["Custo"])) + ":" +
-                                            dec(i["Quantidade"]).curto() + ":" + Dinheiro(dec(i["VlrDesconto"])) + ":<n>" +
+                                            dec(i["Quantidade"]).shortest() + ":" + Dinheiro(dec(i["VlrDesconto"])) + ":<n>" +
                                             Dinheiro(dec(i["TotalItem"])) + "</n>",
                                         o.colunas));
   }

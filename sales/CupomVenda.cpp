@@ -7,14 +7,16 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string moeda(Decimal v) { return "R$ " + Dinheiro(v); }
 
 std::string qtdTexto(Decimal v) {
-  std::string t = v.texto(3);
+  std::string t = v.edit(3);
   while (t.find(',') != std::string::npos && (t.back() == '0' || t.back() == ',')) {
     const bool virgula = t.back() == ',';
     t.pop_back();

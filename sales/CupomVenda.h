@@ -33,7 +33,7 @@ EmpresaVenda LeEmpresaVenda(db::Connection& c);
 // asks for.
 struct PagamentoVenda {
   std::string nome;
-  Decimal valor, troco;
+  rtl::Decimal valor, troco;
   int qtdImprimeCupom = 0;
 };
 std::vector<PagamentoVenda> PagamentosVenda(db::Connection& c, const std::string& documento,

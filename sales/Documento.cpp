@@ -1,14 +1,16 @@
 #include "sales/Documento.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-const Decimal kCem = Decimal::inteiro(100);
+const Decimal kCem = Decimal::fromInt(100);
 
 std::string textoMaximo(Decimal m) {
   // "15" for a whole maximum, "7,5" otherwise: the field's text as the user typed it.
-  if (m.arredonda(0) == m) return m.texto(0);
-  std::string t = m.texto(2);
+  if (m.round(0) == m) return m.edit(0);
+  std::string t = m.edit(2);
   while (!t.empty() && t.back() == '0') t.pop_back();
   return t;
 }
@@ -17,18 +19,18 @@ std::string mensagemMaximo(Decimal m) { return "O Desconto não pode ser maior q
 
 }  // namespace
 
-Decimal Multiplica(Decimal a, Decimal b) { return DoExato(Exato(a).times(Exato(b), 2)); }
-Decimal Percentual(Decimal a, Decimal p) { return DoExato(Exato(a).percent(Exato(p), 2)); }
-Decimal Percentual(Decimal a, Decimal b, Decimal p) { return DoExato(Exato(a).percent(Exato(b), Exato(p), 2)); }
+Decimal Multiplica(Decimal a, Decimal b) { return a.times(b, 2); }
+Decimal Percentual(Decimal a, Decimal p) { return a.percent(p, 2); }
+Decimal Percentual(Decimal a, Decimal b, Decimal p) { return a.percent(b, p, 2); }
 // a has at most four places, so a x 100 is exact.
-Decimal Participacao(Decimal a, Decimal b) { return DoExato(Exato(a * kCem).dividedBy(Exato(b), 2)); }
+Decimal Participacao(Decimal a, Decimal b) { return a.times(kCem, 4).dividedBy(b, 2); }
 Decimal Rateio(Decimal a, Decimal valor, Decimal soma) {
-  return DoExato(Exato(a).times(Exato(valor), 4).dividedBy(Exato(soma), 2));
+  return a.times(valor, 4).dividedBy(soma, 2);
 }
 
 void CalculaItem(ItemDocumento& item) {
   item.subtotal = Multiplica(item.preco, item.quantidade);
-  item.total = item.subtotal - item.desconto.arredonda(2);
+  item.total = item.subtotal - item.desconto.round(2);
 }
 
 Totais CalculaTotal(const std::vector<ItemDocumento>& itens, const ValoresCabecalho& v) {
@@ -44,7 +46,7 @@ Totais CalculaTotal(const std::vector<ItemDocumento>& itens, const ValoresCabeca
 Margem CalculaMargem(Decimal total, Decimal quantidade, Decimal custoUnitario) {
   Margem m;
   m.valor = total - Multiplica(quantidade, custoUnitario);
-  if (total.positivo()) m.percentual = Participacao(m.valor, total);
+  if (total.isPositive()) m.percentual = Participacao(m.valor, total);
   return m;
 }
 
@@ -57,9 +59,9 @@ std::optional<Recusa> VerificaQuantidade(const RegraQuantidade& p, Decimal quant
                                          const std::string& permiteSemEstoque) {
   if (p.estoque < quantidade && permiteSemEstoque == "NAO")
     return Recusa{TextoSemEstoque(), "Informação do Sistema"};
-  const std::int64_t inteiro = quantidade.valorBruto() / Decimal::kEscala;
+  const std::int64_t inteiro = quantidade.raw() / Decimal::kScale;
   if (p.impar == "N" && inteiro % 2 != 0) return Recusa{"Não é permitido vender quantidade ímpar deste produto."};
-  if (p.obrigatoria.positivo() && quantidade != p.obrigatoria)
+  if (p.obrigatoria.isPositive() && quantidade != p.obrigatoria)
     return Recusa{"Não é permitido vender quantidade diferente de " + textoMaximo(p.obrigatoria) +
                   " para este produto."};
   return std::nullopt;
@@ -78,20 +80,20 @@ Desconto DescontoPorPercentual(Decimal preco, Decimal quantidade, Decimal percen
 }
 
 bool DescontoAcimaDoMaximo(Decimal subtotal, Decimal desconto, std::optional<Decimal> maximo) {
-  return maximo && desconto.arredonda(2) > Percentual(subtotal, *maximo);
+  return maximo && desconto.round(2) > Percentual(subtotal, *maximo);
 }
 
 std::string TextoDescontoMaximo(Decimal maximo) { return mensagemMaximo(maximo); }
 
 Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor, std::optional<Decimal> maximo) {
   Desconto d;
-  d.valor = valor.arredonda(2);
+  d.valor = valor.round(2);
   if (const Decimal subtotal = Multiplica(preco, quantidade); DescontoAcimaDoMaximo(subtotal, d.valor, maximo)) {
     d.valor = Percentual(subtotal, *maximo);
     d.mensagem = mensagemMaximo(*maximo);
   }
-  const Decimal bruto = preco * quantidade;
-  if (bruto.positivo()) d.percentual = (d.valor * kCem / bruto).arredonda(2);
+  const Decimal bruto = preco.times(quantidade, 4);
+  if (bruto.isPositive()) d.percentual = d.valor.times(kCem, 4).dividedBy(bruto, 4).round(2);
   return d;
 }
 
@@ -100,12 +102,12 @@ PrecoReduzido ReduzPreco(Decimal lista, Decimal digitado, Decimal quantidade,
   PrecoReduzido r;
   r.preco = lista;
   const Decimal m = maximo.value_or(Decimal());
-  if (!lista.positivo()) return r;
-  const Decimal reducao = (lista - digitado) * kCem / lista;
+  if (!lista.isPositive()) return r;
+  const Decimal reducao = (lista - digitado).times(kCem, 4).dividedBy(lista, 4);
   if (reducao <= m) {
     r.desconto.valor = Multiplica(lista - digitado, quantidade);
-    const Decimal bruto = lista * quantidade;
-    if (bruto.positivo()) r.desconto.percentual = (r.desconto.valor * kCem / bruto).arredonda(2);
+    const Decimal bruto = lista.times(quantidade, 4);
+    if (bruto.isPositive()) r.desconto.percentual = r.desconto.valor.times(kCem, 4).dividedBy(bruto, 4).round(2);
   } else {
     r.desconto.mensagem = mensagemMaximo(m);
     r.desconto.valor = Percentual(lista, quantidade, m);
@@ -124,11 +126,11 @@ Desmembramento Desmembra(Decimal preco, Decimal desmembra) {
 void RateiaDesconto(std::vector<ItemDocumento>& itens, Decimal valor) {
   Decimal soma;
   for (const auto& i : itens) soma = soma + i.subtotal;
-  if (!soma.positivo()) return;
+  if (!soma.isPositive()) return;
   Decimal dado;
   for (std::size_t k = 0; k < itens.size(); ++k) {
     auto& i = itens[k];
-    i.desconto = k + 1 == itens.size() ? valor.arredonda(2) - dado : Rateio(i.subtotal, valor, soma);
+    i.desconto = k + 1 == itens.size() ? valor.round(2) - dado : Rateio(i.subtotal, valor, soma);
     dado = dado + i.desconto;
     i.total = i.subtotal - i.desconto;
   }
@@ -140,8 +142,8 @@ void AplicaAcrescimo(std::vector<ItemDocumento>& itens, Decimal valor, bool perc
   for (auto& i : itens) {
     if (percentual)
       i.preco = Percentual(i.preco, kCem + valor);
-    else if (soma.positivo() && i.quantidade.positivo())
-      i.preco = i.preco + valor * i.subtotal / soma / i.quantidade;
+    else if (soma.isPositive() && i.quantidade.isPositive())
+      i.preco = i.preco + valor.times(i.subtotal, 4).dividedBy(soma, 4).dividedBy(i.quantidade, 4);
     i.desconto = Decimal();
     i.subtotal = Multiplica(i.preco, i.quantidade);
     i.total = i.subtotal;
@@ -152,6 +154,6 @@ Decimal DescontoCabecalhoPercentual(const std::vector<ItemDocumento>& itens, Dec
   return Percentual(CalculaTotal(itens, {}).valor, percentual);
 }
 
-std::string Dinheiro(Decimal v) { return v.mascara(2); }
+std::string Dinheiro(Decimal v) { return v.display(2); }
 
 }  // namespace vendas

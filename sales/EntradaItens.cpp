@@ -13,6 +13,8 @@
 #include "sales/CorrecaoItem.h"
 #include "sales/ExtrasItem.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
@@ -26,14 +28,14 @@ EntradaItens::EntradaItens(db::Connection& conn, const Regras& regras, QWidget* 
   coringas_ = Coringas::Le(conn_);
 }
 
-Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::deTexto(s(e->text())).value_or(Decimal()); }
+Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::parseDisplay(s(e->text())).value_or(Decimal()); }
 
 void EntradaItens::mostraItens() {
   ListViewItems->clear();
   for (const auto& i : itens) {
     auto* w = new QTreeWidgetItem(ListViewItems);
     const QStringList t{q(std::to_string(i.codigo)), q(i.descricao),           q(Dinheiro(i.preco)),
-                        q(i.quantidade.texto(3)),    q(Dinheiro(i.subtotal)),  q(Dinheiro(i.desconto)),
+                        q(i.quantidade.edit(3)),    q(Dinheiro(i.subtotal)),  q(Dinheiro(i.desconto)),
                         q(Dinheiro(i.total)),        q(i.mecanico),            q(Dinheiro(i.extra)),
                         q(Dinheiro(i.vlrMargem)),    q(Dinheiro(i.margem))};
     for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
@@ -52,8 +54,8 @@ void EntradaItens::limpaItem() {
 
 void EntradaItens::calculaItem() {
   if (!incompleto || !linha || *linha >= itens.size() || EditCusto->text().isEmpty()) return;
-  const auto qtd = Decimal::deTexto(s(EditQtd->text()));
-  if (!qtd || !qtd->positivo()) return;
+  const auto qtd = Decimal::parseDisplay(s(EditQtd->text()));
+  if (!qtd || !qtd->isPositive()) return;
   auto& i = itens[*linha];
   i.preco = valor(EditCusto);
   EditCusto->setText(q(Dinheiro(i.preco)));
@@ -65,7 +67,7 @@ void EntradaItens::calculaItem() {
 
 bool EntradaItens::codigoNovo(const std::string& texto) {
   if (texto.empty() || (incompleto && produto_ && std::to_string(produto_->controle) == texto)) return false;
-  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.valorBruto() == 0) {
+  if (incompleto && linha && *linha < itens.size() && itens[*linha].quantidade.raw() == 0) {
     itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));  // a row left unrecorded is dropped
     linha.reset();
   }
@@ -85,7 +87,7 @@ void EntradaItens::abreLinha(const ProdutoItem& p, Coringa k, std::optional<std:
   if (reabre) {
     linha = reabre;
     auto& i = itens[*linha];
-    EditQtd->setText(q(i.quantidade.texto(3)));
+    EditQtd->setText(q(i.quantidade.edit(3)));
     EditCusto->setText(q(Dinheiro(ReabreLinha(itens, *linha, p.generico, coringas_.desmembramento))));
     EditDescV->setText(q(Dinheiro(i.desconto)));
     EditDescP->setText(q(Dinheiro(DescontoPorValor(i.preco, i.quantidade, i.desconto).percentual)));
@@ -103,8 +105,8 @@ void EntradaItens::abreLinha(const ProdutoItem& p, Coringa k, std::optional<std:
     if (k == Coringa::Produto) {
       const auto custo = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
                                       Dinheiro(p.custo));
-      const Decimal cc = custo ? Decimal::deTexto(*custo).value_or(p.custo) : p.custo;
-      i.custoCoringa = cc.positivo() ? cc : Decimal();
+      const Decimal cc = custo ? Decimal::parseDisplay(*custo).value_or(p.custo) : p.custo;
+      i.custoCoringa = cc.isPositive() ? cc : Decimal();
     }
     i.descricao = s(q(i.descricao).toUpper());
     i.preco = p.venda;

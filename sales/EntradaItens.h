@@ -64,7 +64,7 @@ class EntradaItens : public QDialog {
   EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent);
 
   // A field's amount; empty or unreadable: zero.
-  Decimal valor(QLineEdit* e) const;
+  rtl::Decimal valor(QLineEdit* e) const;
   void mostraItens();
   // The entry fields emptied and the row being entered let go.
   void limpaItem();

@@ -11,17 +11,19 @@
 #include "sales/GravaDocumento.h"
 #include "platform/db/impasse.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 // The scrap quantity as the save stored it: "2", "1,5" (or a point decimal of older rows).
 Decimal quantidadeSucata(const db::Field& f) {
   if (f.isNull()) return Decimal();
   const std::string t = f.asString();
-  if (auto d = Decimal::deTexto(t)) return *d;
-  return Decimal::doBanco(t).value_or(Decimal());
+  if (auto d = Decimal::parseDisplay(t)) return *d;
+  return Decimal::parsePlain(t).value_or(Decimal());
 }
 
 Destino destino(const std::string& documento) {
@@ -64,7 +66,7 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
     // A credit was made when MovSucata holds a quantity: it is taken back whatever the
     // setting says today, so the scrap stock ends where it was before the sale.
     const Decimal sucata = quantidadeSucata(i["MovSucata"]);
-    if (!sucata.positivo()) continue;
+    if (!sucata.isPositive()) continue;
     auto regra = c.query(
         "SELECT ProdutoSucata, Qtd FROM tprodutosuccar WHERE (Tipo = 'Produto' AND Codigo = :pP) OR "
         "(Tipo = 'Grupo' AND Codigo = :pG) OR (Tipo = 'Medida' AND Codigo = :pM) ORDER BY Controle DESC LIMIT 1",
@@ -73,7 +75,7 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
          {"pM", p[0]["Medida"].isNull() ? db::Param(nullptr) : db::Param(p[0]["Medida"].asInt())}});
     if (regra.empty()) continue;
     c.execute("update tproduto set Qtd = Qtd - :pQtd where Controle = :pC",
-              {{"pQtd", (sucata * dec(regra[0]["Qtd"])).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
+              {{"pQtd", sucata.times(dec(regra[0]["Qtd"]), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
   }
 }
 

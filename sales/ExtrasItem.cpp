@@ -7,6 +7,8 @@
 #include "platform/rtl/format.h"
 #include "sales/ItemProduto.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
@@ -53,7 +55,7 @@ std::optional<DadosProduto> LeDadosBasicos(db::Connection& c, std::int64_t produ
                          {{"pC", produto}});
   if (r.empty()) return std::nullopt;
   const auto dec = [](const db::Field& f) {
-    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+    return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
   };
   DadosProduto d;
   d.produto = r[0]["Produto"].asString();

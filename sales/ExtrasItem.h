@@ -31,7 +31,7 @@ std::optional<std::string> RemoveLinhaItem(db::Connection& c, std::vector<ItemDo
 
 struct DadosProduto {
   std::string produto;
-  Decimal custo, lucro, venda;
+  rtl::Decimal custo, lucro, venda;
   int durabilidade = -1, validade = -1;  // -1: none (stored NULL)
 };
 

@@ -60,7 +60,7 @@
 #include "platform/report/preview/PreviewDialog.h"
 #include "sales/GravaDocumento.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -84,7 +84,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const char* texto) {
   return b;
 }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 // A column of the company record, empty when the database lacks it.
 std::string daEmpresa(db::Connection& c, const char* coluna) {
@@ -536,7 +536,7 @@ void TF_Orc::carrega(const std::string& numero) {
     i.extra = dec(r["Extra"]);
     i.vlrMargem = dec(r["VlrMargem"]);
     i.margem = dec(r["Margem"]);
-    if (std::to_string(i.codigo) == coringa && i.quantidade.positivo()) i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    if (std::to_string(i.codigo) == coringa && i.quantidade.isPositive()) i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);
@@ -664,7 +664,7 @@ void TF_Orc::EditValorDescontoExit() {
   if (s(texto) != vendas::Dinheiro(soma)) {
     // Spread, the rows are held to their products' maximum like an item's own discount.
     auto rateado = itens;
-    vendas::RateiaDesconto(rateado, Decimal::deTexto(s(texto)).value_or(Decimal()));
+    vendas::RateiaDesconto(rateado, Decimal::parseDisplay(s(texto)).value_or(Decimal()));
     if (const auto r = vendas::RecusaDescontoDasLinhas(conn_, rateado)) {
       ui::showMessage(*r, ui::Icon::Error);
       EditValorDesconto->setText(q(vendas::Dinheiro(soma)));
@@ -689,7 +689,7 @@ void TF_Orc::acrescimo(bool percentual) {
     return;
   const char* pergunta = percentual ? "Informe o percentual de acrescimo (%)" : "Informe o valor do acrescimo (R$)";
   const auto r = ui::inputBox(pergunta, pergunta);
-  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  const auto v = r ? Decimal::parseDisplay(*r) : std::nullopt;
   if (!v) {
     ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
     return;
@@ -716,7 +716,7 @@ void TF_Orc::BotaoGravarItemClick() {
     foco->setFocus();
   };
   if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size()) return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
-  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const int v = DBVeiculo->currentIndex();
   const std::string placa = v > 0 ? s(DBVeiculo->currentText()) : std::string();

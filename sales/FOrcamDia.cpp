@@ -17,11 +17,13 @@
 #include "sales/Documento.h"
 #include "sales/FROrc1.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 }  // namespace
 
@@ -37,7 +39,7 @@ report::Document ListagemOrcamentos(db::Connection& c, const rtl::Date& de, cons
            "torc.Cliente=tcli.Controle and torc.Data>=:DI And torc.Data<=:DF1 Order By torc.Numero,torc.Data",
            {{"DI", de}, {"DF1", ate}})) {
     linhas->push_back({q(r["Nome"].asString()), q(r["Documento"].asString()), q(r["Numero"].asString()),
-                       q(dec(r["Total"]).mascara(2)), q(rtl::DateToStr(r["Data"].asDate()))});
+                       q(dec(r["Total"]).display(2)), q(rtl::DateToStr(r["Data"].asDate()))});
     soma = soma + dec(r["Total"]);
   }
   report::Report rep;
@@ -69,7 +71,7 @@ report::Document ListagemOrcamentos(db::Connection& c, const rtl::Date& de, cons
     return true;
   };
   auto& sum = rep.main.band(report::BandKind::Summary, 6);
-  sum.addLabel({100, 0, 63, 5}, "Total: R$ " + q(soma.mascara(2)), 8, true, Qt::AlignRight | Qt::AlignVCenter);
+  sum.addLabel({100, 0, 63, 5}, "Total: R$ " + q(soma.display(2)), 8, true, Qt::AlignRight | Qt::AlignVCenter);
   return rep.prepare();
 }
 

@@ -13,11 +13,13 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 struct Item {
   bool servico = false;
@@ -89,8 +91,8 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                                      (servicos ? "TIS = '09'" : "(TIS <> '09' OR TIS IS NULL)") + " Order By NumItem",
                                  {{"pDocumento", documento}, {"pNumero", numero}})) {
       itens->push_back({servicos == 1, q(i["NumMaterial"].asString()), q(i["Produto"].asString()),
-                        q(dec(i["Custo"]).mascara(2)), q(dec(i["Quantidade"]).texto(3)),
-                        q(dec(i["VlrDesconto"]).mascara(2)), q(dec(i["Total"]).mascara(2))});
+                        q(dec(i["Custo"]).display(2)), q(dec(i["Quantidade"]).edit(3)),
+                        q(dec(i["VlrDesconto"]).display(2)), q(dec(i["Total"]).display(2))});
       (*somas)[static_cast<std::size_t>(servicos)] = (*somas)[static_cast<std::size_t>(servicos)] + dec(i["Total"]);
     }
   auto atual = std::make_shared<std::size_t>(0);
@@ -122,7 +124,7 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
   g.footer->beforePrint = [ultimo, somas, &soma](report::Band&, bool&) {
     const bool sv = *ultimo;
     soma.text = (sv ? QString::fromUtf8("Serviços:") : QString("Produtos:")) + " R$ " +
-                q((*somas)[sv ? 1 : 0].mascara(2));
+                q((*somas)[sv ? 1 : 0].display(2));
   };
   }
   det.beforePrint = [itens, atual, ultimo](report::Band&, bool&) { *ultimo = (*itens)[*atual].servico; };
@@ -143,7 +145,7 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                                                          {"Total:", "Total"}};
   double y = 0;
   for (const auto& [rotulo, coluna] : valores) {
-    sum.addLabel({120, y, 70, 4.5}, q(std::string(rotulo) + " " + dec(o[coluna]).mascara(2)), 8,
+    sum.addLabel({120, y, 70, 4.5}, q(std::string(rotulo) + " " + dec(o[coluna]).display(2)), 8,
                  std::string(coluna) == "Total", Qt::AlignRight | Qt::AlignVCenter);
     y += 4.5;
   }

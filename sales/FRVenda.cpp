@@ -15,19 +15,21 @@
 #include "platform/rtl/text.h"
 #include "sales/ColunasItens.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString u(const char* s) { return QString::fromUtf8(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string moeda(Decimal v) { return "R$ " + Dinheiro(v); }
 
 // The scrap count as the save stores it: "2", "1,5" (or a point decimal of older rows).
 std::optional<Decimal> sucata(const db::Field& f) {
   if (f.isNull()) return std::nullopt;
-  if (auto d = Decimal::deTexto(f.asString())) return d;
-  return Decimal::doBanco(f.asString());
+  if (auto d = Decimal::parseDisplay(f.asString())) return d;
+  return Decimal::parsePlain(f.asString());
 }
 
 struct Item {
@@ -65,7 +67,7 @@ std::optional<Dados> le(db::Connection& c, const std::string& documento, const s
 }
 
 std::string qtdTexto(Decimal v) {
-  std::string t = v.texto(3);
+  std::string t = v.edit(3);
   while (t.find(',') != std::string::npos && (t.back() == '0' || t.back() == ',')) {
     const bool virgula = t.back() == ',';
     t.pop_back();
@@ -454,10 +456,10 @@ CupomRelatorio ImprimeCupomVenda(db::Connection& c, const std::string& documento
   };
   total("Sub. Total.:", moeda(dec(v["Valor"])));
   total("Desconto.:", moeda(dec(v["Desconto"])));
-  total("Acrescimo.:", acrescimo.positivo() ? moeda(acrescimo) : "R$ 0,00");
+  total("Acrescimo.:", acrescimo.isPositive() ? moeda(acrescimo) : "R$ 0,00");
   total("Total:", moeda(dec(v["Total"])), true);
   // Without payment values the received and change lines are left out.
-  if (soma.positivo()) {
+  if (soma.isPositive()) {
     s.addHLine(y + 0.5, m, m + w);
     y += 1;
     total("Recebido.:", moeda(soma + troco));

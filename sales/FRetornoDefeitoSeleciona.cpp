@@ -12,11 +12,11 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 constexpr int kColIndicar = 0, kColControle = 1, kColMecanico = 8, kColItem = 12;
 }  // namespace
 
@@ -121,13 +121,13 @@ void TF_RetornoDefeitoSeleciona::PreencheListViewItems() {
     auto* i = new QTreeWidgetItem(ListViewItems);
     const Decimal total = dec(r["Total"]), margem = dec(r["VlrMargem"]);
     const std::string peso =
-        total.positivo() ? vendas::Dinheiro((margem / total * Decimal::inteiro(100)).arredonda(2)) : "0,00";
+        total.isPositive() ? vendas::Dinheiro(margem.dividedBy(total, 4).times(Decimal::fromInt(100), 2)) : "0,00";
     const QStringList t{"",
                         q(r["NumMaterial"].asString()),
                         q(r["Produto"].asString()),
                         q(vendas::Dinheiro(dec(r["Custo"]))),
-                        q(dec(r["Quantidade"]).texto(3)),
-                        q(vendas::Dinheiro((dec(r["Custo"]) * dec(r["Quantidade"])).arredonda(2))),
+                        q(dec(r["Quantidade"]).edit(3)),
+                        q(vendas::Dinheiro(dec(r["Custo"]).times(dec(r["Quantidade"]), 4).round(2))),
                         q(vendas::Dinheiro(dec(r["VlrDesconto"]))),
                         q(vendas::Dinheiro(total)),
                         q(r["NomeMec"].asString()),

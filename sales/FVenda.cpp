@@ -48,7 +48,7 @@
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -83,7 +83,7 @@ QDateEdit* campoData(QWidget* pai, const char* nome) {
 QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
 rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 std::string daEmpresa(db::Connection& c, const char* coluna) {
   if (!schema::columnExists(c, "tempresa", coluna)) return {};
@@ -682,8 +682,8 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
     i.extra = dec(r["Extra"]);
     i.vlrMargem = dec(r["VlrMargem"]);
     i.margem = dec(r["Margem"]);
-    if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.positivo())
-      i.custoCoringa = dec(r["CustoReal"]) / i.quantidade;
+    if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.isPositive())
+      i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);
@@ -830,7 +830,7 @@ void TF_Venda::BotaoGravarItemClick() {
   };
   if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size())
     return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
-  if (!valor(EditQtd).positivo()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() > 0 ? s(DBVeiculo->currentText()) : std::string();
   if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
@@ -1090,7 +1090,7 @@ void TF_Venda::ajustaVenda(bool acrescimo, bool percentual) {
   const char* pergunta = percentual ? (acrescimo ? "Informe o percentual de acrescimo (%)" : "Informe o percentual de desconto (%)")
                                     : (acrescimo ? "Informe o valor do acrescimo (R$)" : "Informe o valor do desconto (R$)");
   const auto r = ui::inputBox(pergunta, pergunta, "");
-  const auto v = r ? Decimal::deTexto(*r) : std::nullopt;
+  const auto v = r ? Decimal::parseDisplay(*r) : std::nullopt;
   using vendas::Ajuste;
   const Ajuste tipo = percentual ? (acrescimo ? Ajuste::AcrescimoPercentual : Ajuste::DescontoPercentual)
                                  : (acrescimo ? Ajuste::AcrescimoValor : Ajuste::DescontoValor);

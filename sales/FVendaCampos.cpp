@@ -130,7 +130,7 @@ void TF_Venda::RecuperaUltimoRegistro() {
     setWindowTitle("Lancamento de Vendas");
     return;
   }
-  const auto total = vendas::Decimal::doBanco(r[0]["Total"].asString()).value_or(vendas::Decimal());
+  const auto total = rtl::Decimal::parsePlain(r[0]["Total"].asString()).value_or(rtl::Decimal());
   setWindowTitle(q("Ultimo lancamento encontrado em " + rtl::DateToStr(r[0]["Data"].asDate()) + " Documento: " +
                    r[0]["Documento"].asString() + " Numero: " + r[0]["Numero"].asString() +
                    " Total: " + vendas::Dinheiro(total)));

@@ -19,7 +19,7 @@
 #include "sales/FRetornoDefeitoSeleciona.h"
 #include "sales/FVenda.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 

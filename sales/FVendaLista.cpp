@@ -22,7 +22,7 @@
 #include "sales/FRCotacao.h"
 #include "sales/FVenda.h"
 
-using vendas::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -30,14 +30,14 @@ constexpr const char* kTela = "TF_Venda";
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 const char* kLegendaSaldo =
     "Legenda das cores:\r\rVerde: o vendedor ficou com saldo positivo.\r\rAmarelo: o vendedor ficou com saldo 0 nem "
     "positivo nem negativo.\r\rVermelho: o vendedor ficou com saldo negativo.";
 
 std::string qtdTexto(Decimal v) {
-  std::string t = v.texto(3);
+  std::string t = v.edit(3);
   while (t.find(',') != std::string::npos && (t.back() == '0' || t.back() == ',')) {
     const bool virgula = t.back() == ',';
     t.pop_back();
@@ -128,7 +128,7 @@ void TF_Venda::associaRetroativo(bool maoDeObra) {
     return;
   }
   const auto saldo = ui::inputBox("Informe a regra saldo", "Informe a regra saldo", "400,00");
-  const auto regraSaldo = saldo ? Decimal::deTexto(*saldo) : std::nullopt;
+  const auto regraSaldo = saldo ? Decimal::parseDisplay(*saldo) : std::nullopt;
   if (!regraSaldo) {
     ui::showMessage("regra saldo invalida.", ui::Icon::Error);
     return;

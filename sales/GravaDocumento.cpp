@@ -14,11 +14,12 @@
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 template <typename T>
 db::Param opt(const std::optional<T>& v) {
@@ -281,7 +282,7 @@ std::vector<LinhaMontada> MontaDocumento(db::Connection& c, const Orcamento& o, 
     l.custoReal = Multiplica(i.quantidade, custoUnit);
     l.comissao = Percentual(i.total, p.comissao);
     l.vlrMargem = l.total - l.custoReal - l.comissao - l.extra;
-    l.margem = l.vlrMargem.positivo() && l.total.positivo() ? Participacao(l.vlrMargem, l.total) : Decimal();
+    l.margem = l.vlrMargem.isPositive() && l.total.isPositive() ? Participacao(l.vlrMargem, l.total) : Decimal();
     if (p.lido.grupo != 0) l.grupo = p.lido.grupo;
     if (regras.temVeiculo) l.placa = o.placa;
     for (std::size_t m = 0; m < o.mecanicos.size() && m < o.codigosMecanicos.size(); ++m)
@@ -307,7 +308,7 @@ std::vector<LinhaMontada> MontaDocumento(db::Connection& c, const Orcamento& o, 
     linhas.push_back({l, &p, &i});
   }
   h.vlrMargem = h.total - h.custoReal - h.comissao - h.extra;
-  h.margem = h.vlrMargem.positivo() && h.total.positivo() ? Participacao(h.vlrMargem, h.total) : Decimal();
+  h.margem = h.vlrMargem.isPositive() && h.total.isPositive() ? Participacao(h.vlrMargem, h.total) : Decimal();
   return linhas;
 }
 
@@ -322,7 +323,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
   if (regra.empty()) return;
   try {
     c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
-              {{"pQtd", (l.quantidade * dec(regra[0]["Qtd"])).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
+              {{"pQtd", l.quantidade.times(dec(regra[0]["Qtd"]), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
   } catch (const std::exception& e) {
     repassaTransacaoPerdida(e);
     avisoErro("Tentativa de incrementar o estoque sucata " + l.produto, e);
@@ -330,7 +331,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
   }
   try {
     // The quantity as the quote holds it: "2" for two units, "1,5" for a fraction.
-    std::string ms = l.quantidade.texto(3);
+    std::string ms = l.quantidade.edit(3);
     while (ms.find(',') != std::string::npos && (ms.back() == '0' || ms.back() == ',')) {
       const bool virgula = ms.back() == ',';
       ms.pop_back();
@@ -343,7 +344,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
          {"pI", static_cast<std::int64_t>(l.numItem)}});
   } catch (const std::exception& e) {
     repassaTransacaoPerdida(e);
-    avisoErro("Tentativa de indicar " + l.quantidade.texto(2) + " no campo movsucata " + l.produto, e);
+    avisoErro("Tentativa de indicar " + l.quantidade.edit(2) + " no campo movsucata " + l.produto, e);
   }
 }
 

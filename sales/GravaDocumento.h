@@ -80,7 +80,7 @@ struct CabecalhoDocumento {
   rtl::Date data;
   rtl::Time hora;
   std::string finalizada, tipoFrete;
-  Decimal total, valor, desconto, comissao, custoReal, totalMO, totalMT, margem, vlrMargem, extra;
+  rtl::Decimal total, valor, desconto, comissao, custoReal, totalMO, totalMT, margem, vlrMargem, extra;
   ValoresCabecalho valores;
 };
 
@@ -88,7 +88,7 @@ struct CabecalhoDocumento {
 struct LinhaDocumento {
   std::int64_t numMaterial = 0;
   std::string produto;
-  Decimal quantidade, custo, total, custoReal, vlrDesconto, comissao, extra, vlrMargem, margem;
+  rtl::Decimal quantidade, custo, total, custoReal, vlrDesconto, comissao, extra, vlrMargem, margem;
   std::optional<std::int64_t> grupo;
   std::optional<std::string> placa;
   std::int64_t mecanico = 0;
@@ -162,7 +162,7 @@ std::optional<std::int64_t> MecanicoDaVez(db::Connection& c, const Destino& d, c
 // not in the registry is missing from the answer.
 struct ProdutoDocumento {
   ProdutoLido lido;
-  Decimal custo, comissao, estoque;
+  rtl::Decimal custo, comissao, estoque;
   std::string tis;  // the first two characters of TipoItemSped
 };
 using ProdutosDocumento = std::map<std::int64_t, ProdutoDocumento>;
@@ -173,7 +173,7 @@ ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int
 // or the setting allows selling without stock. Products not read are passed over.
 struct QuantidadeItem {
   std::int64_t codigo = 0;
-  Decimal quantidade;
+  rtl::Decimal quantidade;
   std::string descricao;
 };
 std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,

@@ -112,7 +112,7 @@ std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool a
   if (v.veiculo > 0 && v.km.empty()) return RecusaVenda{"A Kilometragem tem que ser preenchido.", "EditKm"};
   if (v.itens.empty()) return RecusaVenda{"Pelo menos um produto tem que ser preenchido.", "EditCodigo"};
   if (!alterando && ligado(c, "VendaVerificaRegistroIdentico") &&
-      lib::ConsultaRegistroIgual(c, "Venda", CalculaTotal(v.itens, v.valores).total.mascara(2),
+      lib::ConsultaRegistroIgual(c, "Venda", CalculaTotal(v.itens, v.valores).total.display(2),
                                  static_cast<int>(v.cliente)))
     return RecusaVenda{
         "Erro: Inteligencia artificial detectou um lançamento identico.\r\rSolução: Verifique se este registro ja não "

@@ -6,10 +6,12 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 
+using rtl::Decimal;
+
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal()); }
+Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 ProdutoItem le(const db::Row& r, bool comCompra) {
   ProdutoItem p;
@@ -188,7 +190,7 @@ namespace vendas {
 std::optional<Decimal> DescontoMaximoProduto(db::Connection& c, std::int64_t produto) {
   const auto r = c.query("SELECT DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   if (r.empty() || r[0]["DescMaximo"].isNull()) return std::nullopt;
-  return Decimal::doBanco(r[0]["DescMaximo"].asString());
+  return Decimal::parsePlain(r[0]["DescMaximo"].asString());
 }
 
 Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
@@ -203,7 +205,7 @@ Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, Decima
 
 std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& itens) {
   for (const auto& i : itens) {
-    if (!i.desconto.positivo()) continue;
+    if (!i.desconto.isPositive()) continue;
     const auto maximo = DescontoMaximoProduto(c, i.codigo);
     if (DescontoAcimaDoMaximo(i.subtotal, i.desconto, maximo))
       return TextoDescontoMaximo(*maximo) + "\n\nItem: " + i.descricao +
@@ -234,7 +236,7 @@ std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t 
   const auto r = c.query("SELECT Qtd, Impar, Obr FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   if (r.empty()) return std::nullopt;
   const auto dec = [](const db::Field& f) {
-    return f.isNull() ? Decimal() : Decimal::doBanco(f.asString()).value_or(Decimal());
+    return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
   };
   return VerificaQuantidade({dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])}, quantidade,
                             permiteSemEstoque);

@@ -32,7 +32,7 @@ struct Coringas {
 struct ProdutoItem {
   std::int64_t controle = 0;
   std::string produto;  // the registered description
-  Decimal custo, venda, estoque;
+  rtl::Decimal custo, venda, estoque;
   std::string dataUltimaCompra;  // "dd/mm/yyyy" or empty
   bool generico = false;
   std::int64_t grupo = 0;
@@ -56,17 +56,17 @@ bool PrecoFixo(db::Connection& c, std::int64_t produto);
 // The product's stock, odd and fixed quantity rules (VerificaQuantidade) against
 // `quantidade`; no product: nothing to refuse.
 // The product's maximum discount percentage (DescMaximo); none when it is empty.
-std::optional<Decimal> DescontoMaximoProduto(db::Connection& c, std::int64_t produto);
+std::optional<rtl::Decimal> DescontoMaximoProduto(db::Connection& c, std::int64_t produto);
 // DescontoPorPercentual and DescontoPorValor capped at the product's own maximum.
-Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
-                                      Decimal percentual);
-Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, Decimal preco, Decimal quantidade,
-                                 Decimal valor);
+Desconto DescontoPorPercentualProduto(db::Connection& c, std::int64_t produto, rtl::Decimal preco, rtl::Decimal quantidade,
+                                      rtl::Decimal percentual);
+Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, rtl::Decimal preco, rtl::Decimal quantidade,
+                                 rtl::Decimal valor);
 // The rows' discounts held to their products' maximum (DescontoAcimaDoMaximo), as after a
 // header discount was spread over them: the refusal of the first row that passes it,
 // naming the row, or nothing.
 std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& itens);
-std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, Decimal quantidade,
+std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, rtl::Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
 
 // A unit price typed below the product's list price, as the quote and the sale editors
@@ -75,11 +75,11 @@ std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t 
 // list price comes back; with DiminuiValorVendaViraDesconto "SIM" the lowering becomes a
 // discount (ReduzPreco, up to the product's maximum). Nothing when the typed price stands.
 struct PrecoDigitado {
-  Decimal preco;
+  rtl::Decimal preco;
   std::optional<Desconto> desconto;
 };
-std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,
-                                                   Decimal quantidade, const std::function<bool()>& podeDiminuir,
+std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, rtl::Decimal digitado,
+                                                   rtl::Decimal quantidade, const std::function<bool()>& podeDiminuir,
                                                    bool confereGrupoDestacado);
 
 // The first row of the list with the product, or nothing.
@@ -88,16 +88,16 @@ std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& iten
 // Reopening a generic product's row that its split row follows: the unit price to show
 // is the sum of both, and the split row leaves the list (the split is made again when the
 // item is recorded). Answers the price to show.
-Decimal ReabreLinha(std::vector<ItemDocumento>& itens, std::size_t linha, bool generico,
+rtl::Decimal ReabreLinha(std::vector<ItemDocumento>& itens, std::size_t linha, bool generico,
                     const std::string& produtoDesmembramento);
 
 // The purchase price rule of the product whose cost bracket holds `custo` and that splits
 // (its Desmembra percentage), with the split product; nothing when either is missing.
 struct RegraDesmembramento {
-  Decimal desmembra;
+  rtl::Decimal desmembra;
   std::int64_t produtoDesmembrado = 0;
 };
-std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std::int64_t produto, Decimal custo,
+std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std::int64_t produto, rtl::Decimal custo,
                                                          const Coringas& k);
 
 // Records row `linha` as "Grava Item" completes it: figures, margin with the product's or

@@ -83,8 +83,8 @@ std::string escapa(const std::string& s) {
 }
 
 // A rate as a plain number with "." and no trailing zeros ("13.45", "4.2", "0").
-std::string simples(Currency v, char separador = '.') {
-  std::string t = v.Texto(4);
+std::string simples(rtl::Decimal v, char separador = '.') {
+  std::string t = v.plain(4);
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   if (separador != '.') std::replace(t.begin(), t.end(), '.', separador);
@@ -168,7 +168,7 @@ std::vector<std::string> DividirLinhaIBPTax(const std::string& linha) {
   return r;
 }
 
-Currency LerNumeroIBPTax(const std::string& texto) {
+rtl::Decimal LerNumeroIBPTax(const std::string& texto) {
   std::string t = Trim(texto);
   const auto ultimo = t.find_last_of(".,");
   std::string s;
@@ -179,7 +179,7 @@ Currency LerNumeroIBPTax(const std::string& texto) {
       s += t[i];
     }
   }
-  return Currency::ParseOrZero(s);
+  return rtl::Decimal::parsePlain(s).value_or(rtl::Decimal());
 }
 
 bool TRUDaIBPTax::AbrirTabela(const std::filesystem::path& arquivo) {
@@ -304,8 +304,8 @@ std::string TRUDaIBPTax::TextoExportado(TRUDaIBPTaxExporta tipo) const {
           v = v.substr(0, n);
           return v + std::string(n - v.size(), ' ');
         };
-        auto taxa = [](Currency v) {
-          std::string t = simples(Currency::FromRaw(v.Raw() * 100));
+        auto taxa = [](rtl::Decimal v) {
+          std::string t = simples(rtl::Decimal::fromRaw(v.raw() * 100));
           return t.size() >= 4 ? t.substr(0, 4) : std::string(4 - t.size(), '0') + t;
         };
         s += w(r.NCM, 10) + w(r.Excecao, 2) + std::to_string(static_cast<int>(r.Tabela)) + taxa(r.FederalNacional) +
@@ -412,8 +412,8 @@ void leResposta(DTO& d, const std::string& corpo) {
   d.ValorTributoImportado = LerNumeroIBPTax(membro(m, "ValorTributoImportado"));
 }
 
-std::string valor(Currency v) {
-  std::string t = v.Texto(2);
+std::string valor(rtl::Decimal v) {
+  std::string t = v.plain(2);
   while (!t.empty() && t.back() == '0' && t.find('.') != std::string::npos) t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   return t;
@@ -422,7 +422,7 @@ std::string valor(Currency v) {
 
 TRUDaIBPTaxProdutoDTO TRUDaIBPTax::API_ConsultarProduto(const std::string& ncm, const std::string& uf, int excecao,
                                                         const std::string& codigoProprio, const std::string& descricao,
-                                                        const std::string& unidade, Currency valorUnitario,
+                                                        const std::string& unidade, rtl::Decimal valorUnitario,
                                                         const std::string& gtin) {
   checaAPI();
   if (Trim(ncm).empty()) throw ERUDaIBPTax("NCM não foi informado.");
@@ -446,7 +446,7 @@ TRUDaIBPTaxProdutoDTO TRUDaIBPTax::API_ConsultarProduto(const std::string& ncm, 
 
 TRUDaIBPTaxServicoDTO TRUDaIBPTax::API_ConsultarServico(const std::string& codigo, const std::string& uf,
                                                         const std::string& descricao, const std::string& unidade,
-                                                        Currency valorUnitario) {
+                                                        rtl::Decimal valorUnitario) {
   checaAPI();
   if (Trim(codigo).empty()) throw ERUDaIBPTax("Código NBS/LC-116 não foi informado.");
   if (Trim(uf).empty()) throw ERUDaIBPTax("UF não foi informado.");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/nfe/Currency.h"
+#include "platform/rtl/decimal.h"
 #include "platform/net/transfer.h"
 #include "platform/rtl/datetime.h"
 
@@ -29,26 +29,26 @@ enum TRUDaIBPTaxTabela { tabNCM, tabNBS, tabLST };
 struct TRUDaIBPTaxRegistro {
   std::string NCM, Descricao, Excecao;
   TRUDaIBPTaxTabela Tabela = tabNCM;
-  Currency FederalNacional, FederalImportado, Estadual, Municipal;
+  rtl::Decimal FederalNacional, FederalImportado, Estadual, Municipal;
 };
 
 struct TRUDaIBPTaxProdutoDTO {
   std::string Codigo, UF;
   int EX = 0;
   std::string Descricao;
-  Currency Nacional, Estadual, Municipal, Importado;
+  rtl::Decimal Nacional, Estadual, Municipal, Importado;
   rtl::Date VigenciaInicio, VigenciaFim;
   std::string Chave, Versao, Fonte;
-  Currency Valor, ValorTributoNacional, ValorTributoEstadual, ValorTributoMunicipal, ValorTributoImportado;
+  rtl::Decimal Valor, ValorTributoNacional, ValorTributoEstadual, ValorTributoMunicipal, ValorTributoImportado;
   std::string JSON;
 };
 
 struct TRUDaIBPTaxServicoDTO {
   std::string Codigo, UF, Descricao, Tipo;
-  Currency Nacional, Estadual, Municipal, Importado;
+  rtl::Decimal Nacional, Estadual, Municipal, Importado;
   rtl::Date VigenciaInicio, VigenciaFim;
   std::string Chave, Versao, Fonte;
-  Currency Valor, ValorTributoNacional, ValorTributoEstadual, ValorTributoMunicipal, ValorTributoImportado;
+  rtl::Decimal Valor, ValorTributoNacional, ValorTributoEstadual, ValorTributoMunicipal, ValorTributoImportado;
   std::string JSON;
 };
 
@@ -88,11 +88,11 @@ class TRUDaIBPTax {
 
   TRUDaIBPTaxProdutoDTO API_ConsultarProduto(const std::string& ncm, const std::string& uf, int excecao,
                                              const std::string& codigoProprio, const std::string& descricao,
-                                             const std::string& unidade, Currency valorUnitario,
+                                             const std::string& unidade, rtl::Decimal valorUnitario,
                                              const std::string& gtin);
   TRUDaIBPTaxServicoDTO API_ConsultarServico(const std::string& codigo, const std::string& uf,
                                              const std::string& descricao, const std::string& unidade,
-                                             Currency valorUnitario);
+                                             rtl::Decimal valorUnitario);
 
  private:
   void checaAPI() const;
@@ -103,6 +103,6 @@ class TRUDaIBPTax {
 // The line split of the table: ";" separators, quoted fields, blanks skipped after a separator.
 std::vector<std::string> DividirLinhaIBPTax(const std::string& linha);
 // A rate or amount with "." or "," (all separators but the last dropped); zero when no number.
-Currency LerNumeroIBPTax(const std::string& texto);
+rtl::Decimal LerNumeroIBPTax(const std::string& texto);
 
 }  // namespace fiscal

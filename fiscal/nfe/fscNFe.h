@@ -5,7 +5,7 @@
 //
 // Groups are members and lists are TLista members, so every group always exists, a
 // copy is deep and shares nothing with its source, and two models compare field by field.
-// Money, quantities and rates are Currency (four decimals); dates are rtl::DateTime,
+// Money, quantities and rates are rtl::Decimal (four decimals); dates are rtl::DateTime,
 // a null date meaning "no date".
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "fiscal/codes/fscConversaoImpostos.h"
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/codes/fscConversaoPagamento.h"
-#include "fiscal/nfe/Currency.h"
+#include "platform/rtl/decimal.h"
 #include "fiscal/nfe/TLista.h"
 #include "fiscal/nfe/fscProcNFe.h"
 #include "platform/rtl/datetime.h"
@@ -167,7 +167,7 @@ struct TAvulsa {
   std::string UF;
   std::string nDAR;
   TDateTime dEmi;
-  Currency vDAR;
+  rtl::Decimal vDAR;
   std::string repEmi;
   TDateTime dPag;
   bool operator==(const TAvulsa&) const = default;
@@ -254,7 +254,7 @@ struct TveicProd {
 
 struct TRastroCollectionItem {
   std::string nLote;
-  Currency qLote;
+  rtl::Decimal qLote;
   TDateTime dFab;
   TDateTime dVal;
   std::string cAgreg;
@@ -266,10 +266,10 @@ struct TmedCollectionItem {
   std::string cProdANVISA;
   std::string xMotivoIsencao;
   std::string nLote;
-  Currency qLote;
+  rtl::Decimal qLote;
   TDateTime dFab;
   TDateTime dVal;
-  Currency vPMC;
+  rtl::Decimal vPMC;
   bool operator==(const TmedCollectionItem&) const = default;
 };
 using TmedCollection = TLista<TmedCollectionItem>;
@@ -284,49 +284,49 @@ struct TarmaCollectionItem {
 using TarmaCollection = TLista<TarmaCollectionItem>;
 
 struct TCIDE {
-  Currency qBCProd, vAliqProd, vCIDE;
+  rtl::Decimal qBCProd, vAliqProd, vCIDE;
   bool operator==(const TCIDE&) const = default;
 };
 struct TICMSComb {
-  Currency vBCICMS, vICMS, vBCICMSST, vICMSST;
+  rtl::Decimal vBCICMS, vICMS, vBCICMSST, vICMSST;
   bool operator==(const TICMSComb&) const = default;
 };
 struct TICMSInter {
-  Currency vBCICMSSTDest, vICMSSTDest;
+  rtl::Decimal vBCICMSSTDest, vICMSSTDest;
   bool operator==(const TICMSInter&) const = default;
 };
 struct TICMSCons {
-  Currency vBCICMSSTCons, vICMSSTCons;
+  rtl::Decimal vBCICMSSTCons, vICMSSTCons;
   std::string UFcons;
   bool operator==(const TICMSCons&) const = default;
 };
 struct Tencerrante {
   int nBico = 0, nBomba = 0, nTanque = 0;
-  Currency vEncIni, vEncFin;
+  rtl::Decimal vEncIni, vEncFin;
   bool operator==(const Tencerrante&) const = default;
 };
 struct TorigCombCollectionItem {
   TindImport indImport = iiNacional;
   int cUFOrig = 0;
-  Currency pOrig;
+  rtl::Decimal pOrig;
   bool operator==(const TorigCombCollectionItem&) const = default;
 };
 using TorigCombCollection = TLista<TorigCombCollectionItem>;
 
 struct TComb {
   int cProdANP = 0;
-  Currency pMixGN;
+  rtl::Decimal pMixGN;
   std::string descANP;
-  Currency pGLP, pGNn, pGNi, vPart;
+  rtl::Decimal pGLP, pGNn, pGNi, vPart;
   std::string CODIF;
-  Currency qTemp;
+  rtl::Decimal qTemp;
   std::string UFcons;
   TCIDE CIDE;
   TICMSComb ICMS;
   TICMSInter ICMSInter;
   TICMSCons ICMSCons;
   Tencerrante encerrante;
-  Currency pBio;
+  rtl::Decimal pBio;
   TorigCombCollection origComb;
   bool operator==(const TComb&) const = default;
 };
@@ -335,7 +335,7 @@ struct TAdiCollectionItem {
   int nAdicao = 0;
   int nSeqAdi = 0;
   std::string cFabricante;
-  Currency vDescDI;
+  rtl::Decimal vDescDI;
   std::string nDraw;
   bool operator==(const TAdiCollectionItem&) const = default;
 };
@@ -348,7 +348,7 @@ struct TDICollectionItem {
   std::string UFDesemb;
   TDateTime dDesemb;
   TfscTipoViaTransp tpViaTransp = tvMaritima;
-  Currency vAFRMM;
+  rtl::Decimal vAFRMM;
   TfscTipoIntermedio tpIntermedio = tiContaPropria;
   std::string CNPJ;
   std::string UFTerceiro;
@@ -368,7 +368,7 @@ struct TdetExportCollectionItem {
   std::string nDraw;
   std::string nRE;
   std::string chNFe;
-  Currency qExport;
+  rtl::Decimal qExport;
   bool operator==(const TdetExportCollectionItem&) const = default;
 };
 using TdetExportCollection = TLista<TdetExportCollectionItem>;
@@ -384,15 +384,15 @@ struct TProd {
   std::string EXTIPI;
   std::string CFOP;
   std::string uCom;
-  Currency qCom;
+  rtl::Decimal qCom;
   double vUnCom = 0;
-  Currency vProd;
+  rtl::Decimal vProd;
   std::string cEANTrib;
   std::string cBarraTrib;
   std::string uTrib;
-  Currency qTrib;
+  rtl::Decimal qTrib;
   double vUnTrib = 0;
-  Currency vFrete, vSeg, vDesc, vOutro;
+  rtl::Decimal vFrete, vSeg, vDesc, vOutro;
   TfscIndicadorTotal IndTot = itSomaTotalNFe;
   TDICollection DI;
   std::string xPed;
@@ -419,21 +419,21 @@ struct TICMS {
   TfscCSTIcms CST = cst00;
   TfscCSOSNIcms CSOSN = csosnVazio;
   TfscDeterminacaoBaseIcms modBC = dbiMargemValorAgregado;
-  Currency pRedBC, vBC, pICMS, vICMS;
+  rtl::Decimal pRedBC, vBC, pICMS, vICMS;
   TfscDeterminacaoBaseIcmsST modBCST = dbisPrecoTabelado;
-  Currency pMVAST, pRedBCST, vBCST, pICMSST, vICMSST;
+  rtl::Decimal pMVAST, pRedBCST, vBCST, pICMSST, vICMSST;
   std::string UFST;
-  Currency pBCOp, vBCSTRet, vICMSSTRet;
+  rtl::Decimal pBCOp, vBCSTRet, vICMSSTRet;
   TfscMotivoDesoneracaoICMS motDesICMS = mdiTaxi;
-  Currency pCredSN, vCredICMSSN, vBCSTDest, vICMSSTDest, vICMSDeson, vICMSOp, pDif, vICMSDif;
-  Currency vBCFCP, pFCP, vFCP, vBCFCPST, pFCPST, vFCPST, vBCFCPSTRet, pFCPSTRet, vFCPSTRet;
-  Currency pST, pRedBCEfet, vBCEfet, pICMSEfet, vICMSEfet, vICMSSubstituto, vICMSSTDeson;
+  rtl::Decimal pCredSN, vCredICMSSN, vBCSTDest, vICMSSTDest, vICMSDeson, vICMSOp, pDif, vICMSDif;
+  rtl::Decimal vBCFCP, pFCP, vFCP, vBCFCPST, pFCPST, vFCPST, vBCFCPSTRet, pFCPSTRet, vFCPSTRet;
+  rtl::Decimal pST, pRedBCEfet, vBCEfet, pICMSEfet, vICMSEfet, vICMSSubstituto, vICMSSTDeson;
   TfscMotivoDesoneracaoICMS motDesICMSST = mdiTaxi;
-  Currency pFCPDif, vFCPDif, vFCPEfet;
-  Currency adRemICMS, vICMSMono, qBCMono, adRemICMSReten, vICMSMonoReten, qBCMonoReten;
-  Currency pRedAdRem;
+  rtl::Decimal pFCPDif, vFCPDif, vFCPEfet;
+  rtl::Decimal adRemICMS, vICMSMono, qBCMono, adRemICMSReten, vICMSMonoReten, qBCMonoReten;
+  rtl::Decimal pRedAdRem;
   TmotRedAdRem motRedAdRem = motTranspColetivo;
-  Currency vICMSMonoOp, vICMSMonoDif, adRemICMSRet, vICMSMonoRet, qBCMonoRet;
+  rtl::Decimal vICMSMonoOp, vICMSMonoDif, adRemICMSRet, vICMSMonoRet, qBCMonoRet;
   bool operator==(const TICMS&) const = default;
 };
 
@@ -444,47 +444,47 @@ struct TIPI {
   int qSelo = 0;
   std::string cEnq;
   TfscCstIpi CST = ipi00;
-  Currency vBC, qUnid, vUnid, pIPI, vIPI;
+  rtl::Decimal vBC, qUnid, vUnid, pIPI, vIPI;
   bool operator==(const TIPI&) const = default;
 };
 
 struct TII {
-  Currency vBc, vDespAdu, vII, vIOF;
+  rtl::Decimal vBc, vDespAdu, vII, vIOF;
   bool operator==(const TII&) const = default;
 };
 
 struct TPIS {
   TfscCstPis CST = pis01;
-  Currency vBC, pPIS, vPIS, qBCProd, vAliqProd;
+  rtl::Decimal vBC, pPIS, vPIS, qBCProd, vAliqProd;
   bool operator==(const TPIS&) const = default;
 };
 
 struct TPISST {
-  Currency vBc, pPis, qBCProd, vAliqProd, vPIS;
+  rtl::Decimal vBc, pPis, qBCProd, vAliqProd, vPIS;
   TIndSomaPISST indSomaPISST = ispNenhum;
   bool operator==(const TPISST&) const = default;
 };
 
 struct TCOFINS {
   TfscCstCofins CST = cof01;
-  Currency vBC, pCOFINS, vCOFINS, vBCProd, vAliqProd, qBCProd;
+  rtl::Decimal vBC, pCOFINS, vCOFINS, vBCProd, vAliqProd, qBCProd;
   bool operator==(const TCOFINS&) const = default;
 };
 
 struct TCOFINSST {
-  Currency vBC, pCOFINS, qBCProd, vAliqProd, vCOFINS;
+  rtl::Decimal vBC, pCOFINS, qBCProd, vAliqProd, vCOFINS;
   TIndSomaCOFINSST indSomaCOFINSST = iscNenhum;
   bool operator==(const TCOFINSST&) const = default;
 };
 
 struct TISSQN {
-  Currency vBC, vAliq, vISSQN;
+  rtl::Decimal vBC, vAliq, vISSQN;
   int cMunFG = 0;
   std::string cListServ;
   TfscISSQNcSitTrib cSitTrib = ISSQNcSitTribVazio;
-  Currency vDeducao, vOutro, vDescIncond, vDescCond;
+  rtl::Decimal vDeducao, vOutro, vDescIncond, vDescCond;
   TfscindISSRet indISSRet = iirSim;
-  Currency vISSRet;
+  rtl::Decimal vISSRet;
   TfscindISS indISS = iiExigivel;
   std::string cServico;
   int cMun = 0;
@@ -495,13 +495,13 @@ struct TISSQN {
 };
 
 struct TICMSUFDest {
-  Currency vBCUFDest, vBCFCPUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart,
+  rtl::Decimal vBCUFDest, vBCFCPUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart,
       vFCPUFDest, vICMSUFDest, vICMSUFRemet;
   bool operator==(const TICMSUFDest&) const = default;
 };
 
 struct TImposto {
-  Currency vTotTrib;
+  rtl::Decimal vTotTrib;
   TICMS ICMS;
   TIPI IPI;
   TII II;
@@ -517,8 +517,8 @@ struct TImposto {
 struct TDetCollectionItem {
   TProd Prod;
   TImposto Imposto;
-  Currency pDevol;
-  Currency vIPIDevol;
+  rtl::Decimal pDevol;
+  rtl::Decimal vIPIDevol;
   std::string infAdProd;
   TobsItem obsCont;
   TobsItem obsFisco;
@@ -529,7 +529,7 @@ using TDetCollection = TLista<TDetCollectionItem>;
 // ---- totals, transport, billing, payment and the remaining groups --------------------
 
 struct TICMSTot {
-  Currency vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST,
+  rtl::Decimal vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST,
       vFCPST, vFCPSTRet, vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS,
       vOutro, vNF, vTotTrib, vICMSMono, vICMSMonoReten, vICMSMonoRet, qBCMono, qBCMonoReten,
       qBCMonoRet;
@@ -537,15 +537,15 @@ struct TICMSTot {
 };
 
 struct TISSQNtot {
-  Currency vServ, vBC, vISS, vPIS, vCOFINS;
+  rtl::Decimal vServ, vBC, vISS, vPIS, vCOFINS;
   TDateTime dCompet;
-  Currency vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
+  rtl::Decimal vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
   TfscRegTribISSQN cRegTrib = RTISSMicroempresaMunicipal;
   bool operator==(const TISSQNtot&) const = default;
 };
 
 struct TretTrib {
-  Currency vRetPIS, vRetCOFINS, vRetCSLL, vBCIRRF, vIRRF, vBCRetPrev, vRetPrev;
+  rtl::Decimal vRetPIS, vRetCOFINS, vRetCSLL, vBCIRRF, vIRRF, vBCRetPrev, vRetPrev;
   bool operator==(const TretTrib&) const = default;
 };
 
@@ -562,7 +562,7 @@ struct TTransporta {
 };
 
 struct TretTransp {
-  Currency vServ, vBCRet, pICMSRet, vICMSRet;
+  rtl::Decimal vServ, vBCRet, pICMSRet, vICMSRet;
   std::string CFOP;
   int cMunFG = 0;
   bool operator==(const TretTransp&) const = default;
@@ -586,7 +586,7 @@ using TLacresCollection = TLista<TLacresCollectionItem>;
 struct TVolCollectionItem {
   int qVol = 0;
   std::string esp, marca, nVol;
-  Currency pesoL, pesoB;
+  rtl::Decimal pesoL, pesoB;
   TLacresCollection Lacres;
   bool operator==(const TVolCollectionItem&) const = default;
 };
@@ -606,14 +606,14 @@ struct TTransp {
 
 struct TFat {
   std::string nFat;
-  Currency vOrig, vDesc, vLiq;
+  rtl::Decimal vOrig, vDesc, vLiq;
   bool operator==(const TFat&) const = default;
 };
 
 struct TDupCollectionItem {
   std::string nDup;
   TDateTime dVenc;
-  Currency vDup;
+  rtl::Decimal vDup;
   bool operator==(const TDupCollectionItem&) const = default;
 };
 using TDupCollection = TLista<TDupCollectionItem>;
@@ -628,7 +628,7 @@ struct TpagCollectionItem {
   TfscIndicadorPagamento indPag = ipNenhum;
   TfscFormaPagamento tPag = fpDinheiro;
   std::string xPag;
-  Currency vPag;
+  rtl::Decimal vPag;
   TtpIntegra tpIntegra = tiNaoInformado;
   std::string CNPJ;
   TfscBandeiraCartao tBand = static_cast<TfscBandeiraCartao>(ValorNaoInformado);
@@ -638,7 +638,7 @@ struct TpagCollectionItem {
 
 class TpagCollection : public TLista<TpagCollectionItem> {
  public:
-  Currency vTroco;
+  rtl::Decimal vTroco;
   bool operator==(const TpagCollection&) const = default;
 };
 
@@ -688,14 +688,14 @@ struct TCompra {
 
 struct TForDiaCollectionItem {
   int dia = 0;
-  Currency qtde;
+  rtl::Decimal qtde;
   bool operator==(const TForDiaCollectionItem&) const = default;
 };
 using TForDiaCollection = TLista<TForDiaCollectionItem>;
 
 struct TDeducCollectionItem {
   std::string xDed;
-  Currency vDed;
+  rtl::Decimal vDed;
   bool operator==(const TDeducCollectionItem&) const = default;
 };
 using TDeducCollection = TLista<TDeducCollectionItem>;
@@ -708,7 +708,7 @@ struct TCana {
   double qTotAnt = 0;
   double qTotGer = 0;
   TDeducCollection deduc;
-  Currency vFor, vTotDed, vLiqFor;
+  rtl::Decimal vFor, vTotDed, vLiqFor;
   bool operator==(const TCana&) const = default;
 };
 

@@ -13,9 +13,9 @@ namespace fiscal {
 namespace {
 
 // A decimal of the text: "." or "," separate the decimals, and when several separators
-// occur only the last one counts. Anything else, or a value beyond the model's range, is
-// refused.
-std::optional<Currency> lerDecimalTexto(std::string_view t) {
+// occur only the last one counts. Anything else (an exponent too), or a value beyond the
+// model's range, is refused.
+std::optional<rtl::Decimal> lerDecimalTexto(std::string_view t) {
   const std::size_t ultimo = t.find_last_of(".,");
   std::string limpo;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -27,7 +27,8 @@ std::optional<Currency> lerDecimalTexto(std::string_view t) {
     }
   }
   if (!limpo.empty() && (limpo[0] == '+' || limpo.back() == '.')) return std::nullopt;
-  return Currency::Parse(limpo);
+  if (limpo.find_first_of("eE") != std::string::npos) return std::nullopt;
+  return rtl::Decimal::parsePlain(limpo);
 }
 
 template <class E, class F>
@@ -43,10 +44,10 @@ std::string TNFeR::bruto(std::string_view tag) { return LerTexto(Leitor.rCampo(t
 int TNFeR::inteiro(std::string_view tag) {
   return static_cast<int>(LerInteiroCampo(Leitor.rCampo(tcInt, tag)));
 }
-Currency TNFeR::decimal(std::string_view tag) {
+rtl::Decimal TNFeR::decimal(std::string_view tag) {
   const auto* no = Leitor.rElemento(tag);
   const std::string t = no ? Trim(TextoDe(no)) : std::string();
-  if (t.empty()) return Currency();
+  if (t.empty()) return rtl::Decimal();
   const auto v = lerDecimalTexto(t);
   if (!v) throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + t + "\" não é um número decimal");
   return *v;
@@ -86,9 +87,9 @@ bool TNFeR::LerXml() {
   std::string versao = Trim(Leitor.rAtributo("versao"));
   for (char& c : versao)
     if (c == ',') c = '.';
-  const auto v = Currency::Parse(versao);
+  const auto v = rtl::Decimal::parsePlain(versao);
   if (versao.empty() || !v) throw ERUDaException("Não encontrei o atributo: versao");
-  const double numero = static_cast<double>(v->Raw()) / 10000.0;
+  const double numero = static_cast<double>(v->raw()) / 10000.0;
   if (numero != 2.00 && numero != 3.00 && numero != 3.10 && numero != 4.00)
     throw ERUDaException("Versão do leiaute da NF-e não suportada: " + versao);
   NFe.infNFe.setVersao(numero);

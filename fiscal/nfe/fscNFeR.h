@@ -32,7 +32,7 @@ class TNFeR {
   std::string texto(std::string_view tag);
   std::string bruto(std::string_view tag);
   int inteiro(std::string_view tag);
-  Currency decimal(std::string_view tag);
+  rtl::Decimal decimal(std::string_view tag);
   double real(std::string_view tag);
   TDateTime data(TfscTipoCampo tipo, std::string_view tag);
   std::pair<TDateTime, std::string> dataHora(std::string_view tag);  // with its offset

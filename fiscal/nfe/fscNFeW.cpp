@@ -40,23 +40,23 @@ void TNFeW::campo(TfscTipoCampo tipo, const char* id, const char* tag, int min, 
 }
 
 void TNFeW::dec(TfscTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
-                Currency v, const char* descricao) {
+                rtl::Decimal v, const char* descricao) {
   // The exact decimal text: the field writer formats it to the type's places.
-  Gerador.wCampo(tipo, id, tag, min, max, occ, v.Texto(4), descricao);
+  Gerador.wCampo(tipo, id, tag, min, max, occ, v.plain(4), descricao);
 }
 
-void TNFeW::valor(const char* id, const char* tag, int occ, Currency v, const char* descricao) {
+void TNFeW::valor(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao) {
   dec(tcDe2, id, tag, 1, 15, occ, v, descricao);
 }
 
-void TNFeW::taxa(const char* id, const char* tag, int occ, Currency v, const char* descricao) {
+void TNFeW::taxa(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao) {
   if (FUsar_tcDe4)
     dec(tcDe4, id, tag, 1, 7, occ, v, descricao);
   else
     dec(tcDe2, id, tag, 1, 5, occ, v, descricao);
 }
 
-void TNFeW::pct2(const char* id, const char* tag, int occ, Currency v, const char* descricao) {
+void TNFeW::pct2(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao) {
   dec(tcDe2, id, tag, 1, 5, occ, v, descricao);
 }
 

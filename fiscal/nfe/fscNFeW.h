@@ -52,11 +52,11 @@ class TNFeW {
   // Field shorthands over Gerador.wCampo.
   void campo(TfscTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
              const Variant& valor, const char* descricao = "");
-  void valor(const char* id, const char* tag, int occ, Currency v, const char* descricao);
-  void taxa(const char* id, const char* tag, int occ, Currency v, const char* descricao);
-  void pct2(const char* id, const char* tag, int occ, Currency v, const char* descricao);
+  void valor(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao);
+  void taxa(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao);
+  void pct2(const char* id, const char* tag, int occ, rtl::Decimal v, const char* descricao);
   void dec(TfscTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
-           Currency v, const char* descricao);
+           rtl::Decimal v, const char* descricao);
   void limite(std::size_t quantidade, std::size_t maximo, const char* id, const char* tag,
               const char* descricao);
 

@@ -112,22 +112,22 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
   const double v = versao();
   const bool f938 = forcarTag(Opcoes.ForcarGerarTagRejeicao938);
   const bool f906 = NFe.Ide.indFinal == cfConsumidorFinal && forcarTag(Opcoes.ForcarGerarTagRejeicao906);
-  const Currency zero;
+  const rtl::Decimal zero;
 
   // Field writers of the group: amounts, rates and codes by tag.
-  auto val = [&](const char* id, const char* tag, int occ, Currency x) {
+  auto val = [&](const char* id, const char* tag, int occ, rtl::Decimal x) {
     valor(id, tag, occ, x, descricaoICMS(tag));
   };
-  auto tax = [&](const char* id, const char* tag, int occ, Currency x) {
+  auto tax = [&](const char* id, const char* tag, int occ, rtl::Decimal x) {
     taxa(id, tag, occ, x, descricaoICMS(tag));
   };
-  auto p2 = [&](const char* id, const char* tag, int occ, Currency x) {
+  auto p2 = [&](const char* id, const char* tag, int occ, rtl::Decimal x) {
     pct2(id, tag, occ, x, descricaoICMS(tag));
   };
-  auto qty = [&](const char* id, const char* tag, int occ, Currency x) {
+  auto qty = [&](const char* id, const char* tag, int occ, rtl::Decimal x) {
     dec(tcDe4, id, tag, 1, 15, occ, x, descricaoICMS(tag));
   };
-  auto adrem = [&](const char* id, const char* tag, int occ, Currency x) {
+  auto adrem = [&](const char* id, const char* tag, int occ, rtl::Decimal x) {
     dec(tcDe4, id, tag, 1, 5, occ, x, descricaoICMS(tag));
   };
   auto txt = [&](const char* id, const char* tag, int min, int max, int occ, const std::string& s) {
@@ -213,7 +213,7 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
     }
   };
   auto partilhaUF = [&] {
-    if (!c.UFST.empty() || !c.pBCOp.IsZero()) {
+    if (!c.UFST.empty() || !c.pBCOp.isZero()) {
       tax("N25", "pBCOp", 1, c.pBCOp);
       txt("N24", "UFST", 2, 2, 1, c.UFST);
     }
@@ -405,7 +405,7 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
         qty("N15", "qBCMonoReten", 0, c.qBCMonoReten);
         adrem("N15", "adRemICMSReten", 1, c.adRemICMSReten);
         val("N17", "vICMSMonoReten", 1, c.vICMSMonoReten);
-        if (!c.pRedAdRem.IsZero()) {
+        if (!c.pRedAdRem.isZero()) {
           p2("N17", "pRedAdRem", 1, c.pRedAdRem);
           txt("N33b", "motRedAdRem", 1, 1, 1, MotRedAdRemToStr(c.motRedAdRem));
         }
@@ -436,11 +436,11 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
 void TNFeW::GerarGrupoIPI(std::size_t i) {
   if (NFe.Ide.modelo != 55) return;
   TIPI& ipi = NFe.Det[i].Imposto.IPI;
-  const Currency zero;
+  const rtl::Decimal zero;
   const bool tributado = ipi.CST == ipi00 || ipi.CST == ipi49 || ipi.CST == ipi50 || ipi.CST == ipi99;
   if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado) return;
-  if (ipi.cEnq.empty() && ipi.CST == ipi00 && ipi.vBC.IsZero() && ipi.qUnid.IsZero() &&
-      ipi.vUnid.IsZero() && ipi.pIPI.IsZero() && ipi.vIPI.IsZero())
+  if (ipi.cEnq.empty() && ipi.CST == ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() &&
+      ipi.vUnid.isZero() && ipi.pIPI.isZero() && ipi.vIPI.isZero())
     return;
   Gerador.wGrupo("IPI", "O01");
   if (versao() < 4.00)
@@ -481,7 +481,7 @@ void TNFeW::GerarGrupoIPI(std::size_t i) {
 
 void TNFeW::GerarGrupoII(std::size_t i) {
   const TII& ii = NFe.Det[i].Imposto.II;
-  const Currency zero;
+  const rtl::Decimal zero;
   const std::string& cfop = NFe.Det[i].Prod.CFOP;
   if (!(ii.vBc > zero || ii.vDespAdu > zero || ii.vII > zero || ii.vIOF > zero ||
         (!cfop.empty() && cfop[0] == '3')))
@@ -539,10 +539,10 @@ int classeContribuicao(int ordinal) {
 
 void TNFeW::GerarGrupoPIS(std::size_t i) {
   const TPIS& p = NFe.Det[i].Imposto.PIS;
-  const Currency zero;
+  const rtl::Decimal zero;
   const bool especial = (p.CST >= pis04 && p.CST <= pis09) || p.CST == pis49 || p.CST == pis99;
-  if (NFe.Ide.modelo != 55 && p.vBC.IsZero() && p.pPIS.IsZero() && p.vPIS.IsZero() &&
-      p.qBCProd.IsZero() && p.vAliqProd.IsZero() && !especial)
+  if (NFe.Ide.modelo != 55 && p.vBC.isZero() && p.pPIS.isZero() && p.vPIS.isZero() &&
+      p.qBCProd.isZero() && p.vAliqProd.isZero() && !especial)
     return;
   const NomesContribuicao& n = kPIS;
   const int classe = classeContribuicao(p.CST);
@@ -571,10 +571,10 @@ void TNFeW::GerarGrupoPIS(std::size_t i) {
 
 void TNFeW::GerarGrupoCOFINS(std::size_t i) {
   const TCOFINS& p = NFe.Det[i].Imposto.COFINS;
-  const Currency zero;
+  const rtl::Decimal zero;
   const bool especial = (p.CST >= cof04 && p.CST <= cof09) || p.CST == cof49 || p.CST == cof99;
-  if (NFe.Ide.modelo != 55 && p.vBC.IsZero() && p.pCOFINS.IsZero() && p.vCOFINS.IsZero() &&
-      p.qBCProd.IsZero() && p.vAliqProd.IsZero() && !especial)
+  if (NFe.Ide.modelo != 55 && p.vBC.isZero() && p.pCOFINS.isZero() && p.vCOFINS.isZero() &&
+      p.qBCProd.isZero() && p.vAliqProd.isZero() && !especial)
     return;
   const NomesContribuicao& n = kCOFINS;
   const int classe = classeContribuicao(p.CST);
@@ -603,7 +603,7 @@ void TNFeW::GerarGrupoCOFINS(std::size_t i) {
 
 void TNFeW::GerarGrupoPISST(std::size_t i) {
   const TPISST& p = NFe.Det[i].Imposto.PISST;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (p.vBc <= zero && p.pPis <= zero && p.qBCProd <= zero && p.vAliqProd <= zero &&
       p.vPIS <= zero)
     return;
@@ -637,7 +637,7 @@ void TNFeW::GerarGrupoPISST(std::size_t i) {
 
 void TNFeW::GerarGrupoCOFINSST(std::size_t i) {
   const TCOFINSST& p = NFe.Det[i].Imposto.COFINSST;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (p.vBC <= zero && p.pCOFINS <= zero && p.qBCProd <= zero && p.vAliqProd <= zero &&
       p.vCOFINS <= zero)
     return;
@@ -673,7 +673,7 @@ void TNFeW::GerarGrupoCOFINSST(std::size_t i) {
 
 void TNFeW::GerarGrupoISSQN(std::size_t i) {
   const TISSQN& s = NFe.Det[i].Imposto.ISSQN;
-  const Currency zero;
+  const rtl::Decimal zero;
   const double v = versao();
   if (!(s.vBC > zero || s.vAliq > zero || s.vISSQN > zero || s.cMunFG > 0 || !s.cListServ.empty()))
     return;

@@ -14,7 +14,7 @@ void TNFeW::GerarGrupoDet() {
     Gerador.wGrupo("det nItem=\"" + std::to_string(d.Prod.nItem) + "\"", "H01");
     GerarGrupoProd(i);
     GerarGrupoImposto(i);
-    if (d.pDevol > Currency()) GerarGrupoImpostoDevol(i);
+    if (d.pDevol > rtl::Decimal()) GerarGrupoImpostoDevol(i);
     Gerador.IDNivel = "H01";
     campo(tcStr, "V01", "infAdProd", 1, 500, 0, d.infAdProd, "Informações adicionais do Produto");
     GerarGrupoObsItem(i);
@@ -302,7 +302,7 @@ void TNFeW::GerarGrupoImposto(std::size_t i) {
   GerarGrupoPISST(i);
   GerarGrupoCOFINS(i);
   GerarGrupoCOFINSST(i);
-  if (imp.ICMSUFDest.pICMSInterPart > Currency()) GerarGrupoICMSUFDest(i);
+  if (imp.ICMSUFDest.pICMSInterPart > rtl::Decimal()) GerarGrupoICMSUFDest(i);
   Gerador.wGrupo("/imposto");
 }
 
@@ -312,7 +312,7 @@ void TNFeW::GerarGrupoComb(std::size_t i) {
   const TComb& c = NFe.Det[i].Prod.comb;
   if (c.cProdANP <= 0) return;
   const double v = versao();
-  const Currency zero;
+  const rtl::Decimal zero;
   Gerador.wGrupo("comb", "L01");
   campo(tcInt, "L102", "cProdANP", 9, 9, 1, std::int64_t{c.cProdANP}, "Código do produto ANP");
   if (v < 4.00) {
@@ -320,8 +320,8 @@ void TNFeW::GerarGrupoComb(std::size_t i) {
   } else {
     campo(tcStr, "LA03", "descANP", 2, 95, 1, c.descANP, "Descrição do produto conforme ANP");
     if (c.cProdANP == 210203001) {
-      auto percentual = [&](const char* id, const char* tag, Currency p, const char* desc) {
-        if (p == Currency(100))
+      auto percentual = [&](const char* id, const char* tag, rtl::Decimal p, const char* desc) {
+        if (p == rtl::Decimal::fromInt(100))
           dec(tcDe2, id, tag, 1, 7, 0, p, desc);
         else
           dec(tcDe4, id, tag, 1, 7, 1, p, desc);
@@ -336,7 +336,7 @@ void TNFeW::GerarGrupoComb(std::size_t i) {
   }
   if (!Trim(c.CODIF).empty())
     campo(tcEsp, "L103", "CODIF", 0, 21, 1, c.CODIF, "Código de autorização / registro do CODIF");
-  if (!c.qTemp.IsZero())
+  if (!c.qTemp.isZero())
     dec(tcDe4, "L104", "qTemp", 1, 16, 1, c.qTemp,
         "Quantidade de combustível faturada à temperatura ambiente.");
 
@@ -363,7 +363,7 @@ void TNFeW::GerarGrupoComb(std::size_t i) {
 }
 
 void TNFeW::GerarGrupoCIDE(const TCIDE& c) {
-  const Currency zero;
+  const rtl::Decimal zero;
   if (!(c.qBCProd > zero || c.vAliqProd > zero || c.vCIDE > zero)) return;
   Gerador.wGrupo("CIDE", "L105");
   dec(tcDe4, "L106", "qBCProd", 1, 16, 1, c.qBCProd, "BC da CIDE");
@@ -409,7 +409,7 @@ void TNFeW::GerarGrupoICMSComb(const TICMSComb& c) {
 }
 
 void TNFeW::GerarGrupoICMSInter(const TICMSInter& c) {
-  if (!(c.vBCICMSSTDest > Currency() || c.vICMSSTDest > Currency())) return;
+  if (!(c.vBCICMSSTDest > rtl::Decimal() || c.vICMSSTDest > rtl::Decimal())) return;
   Gerador.wGrupo("ICMSInter", "L114");
   valor("L115", "vBCICMSSTDest", 1, c.vBCICMSSTDest, "BC do ICMS ST da UF de destino");
   valor("L116", "vICMSSTDest", 1, c.vICMSSTDest,
@@ -418,7 +418,7 @@ void TNFeW::GerarGrupoICMSInter(const TICMSInter& c) {
 }
 
 void TNFeW::GerarGrupoICMSCons(const TICMSCons& c) {
-  if (!(c.vBCICMSSTCons > Currency() || c.vICMSSTCons > Currency() || !Trim(c.UFcons).empty()))
+  if (!(c.vBCICMSSTCons > rtl::Decimal() || c.vICMSSTCons > rtl::Decimal() || !Trim(c.UFcons).empty()))
     return;
   Gerador.wGrupo("ICMSCons", "L117");
   valor("L118", "vBCICMSSTCons", 1, c.vBCICMSSTCons, "Valor do ICMS ST da UF de consumo");

@@ -59,7 +59,7 @@ void TNFeW::GerarGrupoICMSTot() {
 
 void TNFeW::GerarGrupoISSQNtot() {
   const TISSQNtot& t = NFe.Total.ISSQNtot;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (!(t.vServ > zero || t.vBC > zero || t.vISS > zero || t.vPIS > zero || t.vCOFINS > zero))
     return;
   Gerador.wGrupo("ISSQNtot", "W17");
@@ -86,7 +86,7 @@ void TNFeW::GerarGrupoISSQNtot() {
 
 void TNFeW::GerarGrupoRetTrib() {
   const TretTrib& r = NFe.Total.retTrib;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (!(r.vRetPIS > zero || r.vRetCOFINS > zero || r.vRetCSLL > zero || r.vBCIRRF > zero ||
         r.vIRRF > zero || r.vBCRetPrev > zero || r.vRetPrev > zero))
     return;
@@ -140,7 +140,7 @@ void TNFeW::GerarTranspTransporta() {
 
 void TNFeW::GerarTranspRetTransp() {
   const TretTransp& r = NFe.Transp.retTransp;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (!(r.vServ > zero || r.vBCRet > zero || r.pICMSRet > zero || r.vICMSRet > zero ||
         !Trim(r.CFOP).empty() || r.cMunFG > 0))
     return;
@@ -207,7 +207,7 @@ void TNFeW::GerarTranspVol() {
 
 void TNFeW::GerarCobr() {
   const TFat& f = NFe.Cobr.Fat;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (Trim(f.nFat).empty() && !(f.vOrig > zero || f.vDesc > zero || f.vLiq > zero) &&
       NFe.Cobr.Dup.empty())
     return;
@@ -219,7 +219,7 @@ void TNFeW::GerarCobr() {
 
 void TNFeW::GerarCobrFat() {
   const TFat& f = NFe.Cobr.Fat;
-  const Currency zero;
+  const rtl::Decimal zero;
   if (Trim(f.nFat).empty() && !(f.vOrig > zero || f.vDesc > zero || f.vLiq > zero)) return;
   const int occ = Opcoes.CamposFatObrigatorios && versao() >= 4.00 ? 1 : 0;
   Gerador.wGrupo("fat", "Y02");

@@ -90,17 +90,29 @@ std::string_view apara(std::string_view s) {
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
 
-// Sign, integer digits (with `milhar` between them ignored), optional `separador` and
-// fraction digits, then optionally an exponent.
+// Sign, integer digits, optional `separador` and fraction digits, then optionally an
+// exponent. `milhar`, when given, stands only between groups of three digits of the
+// whole part ("1.234.567"): the first group has one to three digits, every later one
+// exactly three, so a mistyped decimal point ("1.5", "12.34", ".5") is refused rather
+// than read as a larger number.
 std::optional<Decimal> le(std::string_view t, char separador, char milhar, bool expoente) {
   std::size_t i = 0;
   bool negativo = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) negativo = t[i++] == '-';
   std::string digitos;
   long casas = 0;
-  bool algum = false;
-  for (; i < t.size() && (digito(t[i]) || (milhar && t[i] == milhar)); ++i)
-    if (digito(t[i])) digitos += t[i], algum = true;
+  bool algum = false, agrupado = false;
+  std::size_t grupo = 0;  // digits since the last thousands separator
+  for (; i < t.size() && (digito(t[i]) || (milhar && t[i] == milhar)); ++i) {
+    if (digito(t[i])) {
+      digitos += t[i], algum = true, ++grupo;
+    } else {
+      if (grupo == 0 || grupo > 3 || (agrupado && grupo != 3)) return std::nullopt;
+      agrupado = true;
+      grupo = 0;
+    }
+  }
+  if (agrupado && grupo != 3) return std::nullopt;
   if (i < t.size() && t[i] == separador) {
     for (++i; i < t.size() && digito(t[i]); ++i) digitos += t[i], ++casas, algum = true;
   }

@@ -39,7 +39,7 @@
 #include "registry/customers/FVeiculoTipo.h"
 #include "registry/customers/OrdenaLista.h"
 #include "registry/customers/PreencheCadastro.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace {
 
@@ -884,8 +884,8 @@ void TF_Cli::preencheHistorico(std::int64_t controle) {
     if (!schema::columnExists(conn_, "tvenda", c)) return;  // a database without the sales
   if (!schema::columnExists(conn_, "tvend", "Nome")) return;
   const auto money = [](const db::Field& f) {
-    const auto d = f.isNull() ? std::nullopt : produtos::Decimal::doBanco(f.asString());
-    return d ? d->mascara(2) : std::string();
+    const auto d = f.isNull() ? std::nullopt : rtl::Decimal::parsePlain(f.asString());
+    return d ? d->display(2) : std::string();
   };
   try {
     if (!agenda) {
@@ -1220,7 +1220,7 @@ void TF_Cli::BotaoConfVeiculoClick() {
       }
     } catch (const std::exception&) {
     }
-    ui::showMessage("R$ " + produtos::Decimal::doBanco(valor).value_or(produtos::Decimal()).mascara(2) +
+    ui::showMessage("R$ " + rtl::Decimal::parsePlain(valor).value_or(rtl::Decimal()).display(2) +
                         " valor tabela fipe em " + tabela,
                     ui::Icon::Information, "Vorlen informa");
   }

@@ -4,15 +4,15 @@
 
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
+
+using rtl::Decimal;
 
 namespace clientes {
 namespace {
 
-using produtos::Decimal;
-
 Decimal numero(const std::string& t) {
-  const auto d = Decimal::deTexto(t);
+  const auto d = Decimal::parseDisplay(t);
   if (!d) throw std::invalid_argument("'" + t + "' não é um valor numérico válido");
   return *d;
 }
@@ -25,7 +25,7 @@ std::optional<std::string> GrauPerto(const std::string& longe, const std::string
   if (longe.size() <= 1 || adicao.empty() || (longe[0] != '+' && longe[0] != '-')) return std::nullopt;
   const Decimal f = numero(longe.substr(1, 5)), a = numero(adicao);
   const Decimal v = longe[0] == '+' ? f + a : a - f;
-  const std::string s = lib::RemoveMascara(v.mascara(2));  // drops the sign and the thousands point
+  const std::string s = lib::RemoveMascara(v.display(2));  // drops the sign and the thousands point
   if (v > Decimal()) return "+" + s;
   if (v < Decimal()) return "-" + s;
   return s;

@@ -4,8 +4,10 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/products/ConsultaNCM.h"
+
+using rtl::Decimal;
 
 namespace produtos {
 namespace {
@@ -136,7 +138,7 @@ std::optional<ResultadoMassa> AtualizaEmMassa(db::Connection& c, int acao, const
   std::optional<Decimal> numero;
   const bool precisaNumero = acao <= 5 || acao == 7 || acao == 16;
   if (precisaNumero) {
-    numero = Decimal::deTexto(t);
+    numero = Decimal::parseDisplay(t);
     if (!numero) {
       erro("'" + t + "' não é um valor de ponto flutuante válido");
       return std::nullopt;
@@ -165,33 +167,33 @@ std::optional<ResultadoMassa> AtualizaEmMassa(db::Connection& c, int acao, const
       return std::nullopt;
     }
     if (acao >= 2 && acao <= 5) {
-      const Decimal cem = Decimal::inteiro(100);
+      const Decimal cem = Decimal::fromInt(100);
       const Decimal p = *numero;
       for (const auto& l : produtos) {
-        const Decimal custo = Decimal::doBanco(l["Custo"].asString()).value_or(Decimal());
-        const Decimal lucro = Decimal::doBanco(l["Lucro"].asString()).value_or(Decimal());
-        const Decimal venda = Decimal::doBanco(l["Venda"].asString()).value_or(Decimal());
+        const Decimal custo = Decimal::parsePlain(l["Custo"].asString()).value_or(Decimal());
+        const Decimal lucro = Decimal::parsePlain(l["Lucro"].asString()).value_or(Decimal());
+        const Decimal venda = Decimal::parsePlain(l["Venda"].asString()).value_or(Decimal());
         db::Params q{{"pC", l["Controle"].asInt()}, {"pData", hoje}};
         std::string sql;
         if (acao == 3) {
-          const Decimal novoCusto = (custo + p * custo / cem).arredonda(2);
+          const Decimal novoCusto = (custo + p.times(custo, 4).dividedBy(cem, 4)).round(2);
           q.set("pCusto", novoCusto.sql());
-          q.set("pVenda", (novoCusto + novoCusto * lucro / cem).arredonda(2).sql());
+          q.set("pVenda", (novoCusto + novoCusto.times(lucro, 4).dividedBy(cem, 4)).round(2).sql());
           sql = "UPDATE tproduto SET Custo = :pCusto, Venda = :pVenda, DataUltimaAltPreco = :pData WHERE Controle = :pC";
         } else {
           Decimal novoLucro = lucro, novaVenda = venda;
           if (acao == 2) {
             novoLucro = p;
-            novaVenda = custo + p * custo / cem;
+            novaVenda = custo + p.times(custo, 4).dividedBy(cem, 4);
           } else if (acao == 4) {
             novoLucro = lucro + p;
-            novaVenda = custo + novoLucro * custo / cem;
+            novaVenda = custo + novoLucro.times(custo, 4).dividedBy(cem, 4);
           } else {
-            novaVenda = venda + p * venda / cem;
-            if (custo.positivo()) novoLucro = novaVenda * cem / custo - cem;
+            novaVenda = venda + p.times(venda, 4).dividedBy(cem, 4);
+            if (custo.isPositive()) novoLucro = novaVenda.times(cem, 4).dividedBy(custo, 4) - cem;
           }
-          q.set("pLucro", novoLucro.arredonda(2).sql());
-          q.set("pVenda", novaVenda.arredonda(2).sql());
+          q.set("pLucro", novoLucro.round(2).sql());
+          q.set("pVenda", novaVenda.round(2).sql());
           sql = "UPDATE tproduto SET Lucro = :pLucro, Venda = :pVenda, DataUltimaAltPreco = :pData WHERE Controle = :pC";
         }
         c.execute(sql, q);

@@ -5,14 +5,14 @@
 // less), so the field keeps what it had.
 #include <optional>
 
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace produtos {
 
 // cost + cost × profit / 100, rounded to cents; only for cost > 0 and profit > 0.
-std::optional<Decimal> CalculaVenda(std::optional<Decimal> custo, std::optional<Decimal> lucro);
+std::optional<rtl::Decimal> CalculaVenda(std::optional<rtl::Decimal> custo, std::optional<rtl::Decimal> lucro);
 // price × 100 / cost − 100, rounded to two decimals (negative when the price is below
 // the cost); only for cost > 0 and price > 0.
-std::optional<Decimal> CalculaLucro(std::optional<Decimal> custo, std::optional<Decimal> venda);
+std::optional<rtl::Decimal> CalculaLucro(std::optional<rtl::Decimal> custo, std::optional<rtl::Decimal> venda);
 
 }  // namespace produtos

@@ -15,8 +15,8 @@ std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) 
 }
 
 // A rate with "." and its four places, trailing zeros dropped down to two.
-std::string taxa(fiscal::Currency v) {
-  std::string t = v.Texto(4);
+std::string taxa(rtl::Decimal v) {
+  std::string t = v.plain(4);
   while (t.size() > t.find('.') + 3 && t.back() == '0') t.pop_back();
   return t;
 }

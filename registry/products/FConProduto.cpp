@@ -28,13 +28,13 @@
 #include "platform/ui/screens.h"
 #include "registry/products/AcoesProduto.h"
 #include "registry/products/BuscaProduto.h"
+#include "platform/rtl/decimal.h"
 #include "registry/products/Configuracoes.h"
-#include "registry/products/Decimal.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PrecoGenerico.h"
 #include "registry/products/Produto.h"
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 std::string& ConsultaProduto() {
   static std::string tag;
@@ -298,7 +298,7 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i][kColunas[j]].asString();
       if (j == 9 && !v.empty())
-        if (auto d = Decimal::doBanco(v)) v = d->mascara(2);
+        if (auto d = Decimal::parsePlain(v)) v = d->display(2);
       if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
       auto* it = new QTableWidgetItem(str(v));
       it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
@@ -319,9 +319,9 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
 }
 
 QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
-  const auto qtd = Decimal::doBanco(l["Qtd"].asString());
+  const auto qtd = Decimal::parsePlain(l["Qtd"].asString());
   const auto d = produtos::DestaqueDe(regra_, selecaoAmarelo_, selecaoVermelho_,
-                                      qtd ? static_cast<double>(qtd->valorBruto()) / Decimal::kEscala : 0.0,
+                                      qtd ? static_cast<double>(qtd->raw()) / Decimal::kScale : 0.0,
                                       l["Grupo"].asInt(), rtl::parseIsoDate(l["DataUltimaCompra"].asString()),
                                       rtl::parseIsoDate(l["DataUltimaVenda"].asString()), h);
   return d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
@@ -493,8 +493,8 @@ void TF_ConProduto::teclas(QKeyEvent* evento, bool& tratada) {
       if (c <= 0 || !VerificaPermissao(conn_, "Botao Visualizar", "TF_Prod")) return;
       const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
       if (r.empty()) return;
-      const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
-      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+      const auto custo = Decimal::parsePlain(r[0]["Custo"].asString()).value_or(Decimal());
+      ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.display(2),
                       ui::Icon::Information);
       return;
     }

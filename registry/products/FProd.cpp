@@ -25,7 +25,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/BuscaProduto.h"
 #include "registry/products/CalculoPreco.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/products/Produto.h"
 #include "lib/text_helpers.h"
 #include "registry/products/FAtualizaEstoque.h"
@@ -53,7 +53,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -345,12 +345,12 @@ void TF_Prod::Consulta() {
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     for (int col : {8, 9, 10})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        if (auto d = Decimal::doBanco(it->text().toStdString()))
-          it->setText(str(col == 9 ? d->texto(2) : d->mascara(2)));
+        if (auto d = Decimal::parsePlain(it->text().toStdString()))
+          it->setText(str(col == 9 ? d->edit(2) : d->display(2)));
     for (int col : {5, 6})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        if (auto d = Decimal::doBanco(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
-            static_cast<double>(d->valorBruto()) / Decimal::kEscala)));
+        if (auto d = Decimal::parsePlain(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
+            static_cast<double>(d->raw()) / Decimal::kScale)));
     // The dates (columns 11 to 13) the template's grid already shows as dd/mm/yyyy.
   }
   if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) Consulta();
@@ -619,8 +619,8 @@ std::vector<TF_Prod::TeclaProduto> TF_Prod::teclasProduto() {
          if (c <= 0) return;
          const auto r = conn_.query("SELECT Local, Custo FROM tproduto WHERE Controle = :pC", {{"pC", c}});
          if (r.empty()) return;
-         const auto custo = Decimal::doBanco(r[0]["Custo"].asString()).value_or(Decimal());
-         ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.mascara(2),
+         const auto custo = Decimal::parsePlain(r[0]["Custo"].asString()).value_or(Decimal());
+         ui::showMessage("Local: " + r[0]["Local"].asString() + "\nCusto Real: R$ " + custo.display(2),
                          ui::Icon::Information);
        }},
       {"Preço mínimo pela regra de compra", QKeySequence(Qt::CTRL | Qt::Key_R),

@@ -12,7 +12,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/CalculoPreco.h"
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 namespace {
 QLineEdit* campo(QWidget* pai, const char* nome, int max, const char* filtro) {
@@ -43,9 +43,9 @@ TF_ProdCorDadBasico::TF_ProdCorDadBasico(db::Connection& conn, const DadosBasico
   BitBtn2->setObjectName("BitBtn2");
   for (auto* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
   EditProduto->setText(str(atuais.Produto));
-  EditCusto->setText(str(atuais.Custo.mascara(2)));
-  EditLucro->setText(str(atuais.Lucro.mascara(2)));
-  EditVenda->setText(str(atuais.Venda.mascara(2)));
+  EditCusto->setText(str(atuais.Custo.display(2)));
+  EditLucro->setText(str(atuais.Lucro.display(2)));
+  EditVenda->setText(str(atuais.Venda.display(2)));
   if (atuais.Durabilidade >= 0) EditDura->setText(QString::number(atuais.Durabilidade));
   if (atuais.Validade >= 0) EditValidade->setText(QString::number(atuais.Validade));
   EditCusto->setEnabled(!semCusto);
@@ -62,16 +62,16 @@ TF_ProdCorDadBasico::TF_ProdCorDadBasico(db::Connection& conn, const DadosBasico
   g->addWidget(BitBtn2, l, 1);
 
   const auto venda = [this] {
-    if (auto v = produtos::CalculaVenda(Decimal::deTexto(EditCusto->text().toStdString()),
-                                        Decimal::deTexto(EditLucro->text().toStdString())))
-      EditVenda->setText(str(v->texto(2)));
+    if (auto v = produtos::CalculaVenda(Decimal::parseDisplay(EditCusto->text().toStdString()),
+                                        Decimal::parseDisplay(EditLucro->text().toStdString())))
+      EditVenda->setText(str(v->edit(2)));
   };
   connect(EditCusto, &QLineEdit::editingFinished, this, venda);
   connect(EditLucro, &QLineEdit::editingFinished, this, venda);
   connect(EditVenda, &QLineEdit::editingFinished, this, [this] {
-    if (auto l = produtos::CalculaLucro(Decimal::deTexto(EditCusto->text().toStdString()),
-                                        Decimal::deTexto(EditVenda->text().toStdString())))
-      EditLucro->setText(str(l->texto(2)));
+    if (auto l = produtos::CalculaLucro(Decimal::parseDisplay(EditCusto->text().toStdString()),
+                                        Decimal::parseDisplay(EditVenda->text().toStdString())))
+      EditLucro->setText(str(l->edit(2)));
   });
   connect(EditDura, &QLineEdit::editingFinished, this, [this] {
     const QString d = EditDura->text();
@@ -117,7 +117,7 @@ void TF_ProdCorDadBasico::Confirma() {
   // Built whole before it replaces the caller's values; an empty number counts as zero.
   DadosBasicos d = Dados;
   d.Produto = EditProduto->text().trimmed().toStdString();
-  const auto num = [](const QLineEdit* e) { return Decimal::deTexto(e->text().toStdString()).value_or(Decimal()); };
+  const auto num = [](const QLineEdit* e) { return Decimal::parseDisplay(e->text().toStdString()).value_or(Decimal()); };
   if (!semCusto_) d.Custo = num(EditCusto);
   d.Lucro = num(EditLucro);
   d.Venda = num(EditVenda);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ class TF_ProdCorDadBasico : public QDialog {
  public:
   struct DadosBasicos {
     std::string Produto;
-    produtos::Decimal Custo, Lucro, Venda;
+    rtl::Decimal Custo, Lucro, Venda;
     int Durabilidade = -1, Validade = -1;  // -1: empty
   };
 

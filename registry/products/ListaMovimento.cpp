@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/rtl/format.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ Tipo tipoDa(int coluna) {
 
 // The amounts are shown with the money mask: they compare by their value, so "1.234,56"
 // comes after "999,00".
-std::optional<produtos::Decimal> numero(const QString& t) { return produtos::Decimal::deTexto(t.toStdString()); }
+std::optional<rtl::Decimal> numero(const QString& t) { return rtl::Decimal::parseDisplay(t.toStdString()); }
 
 int compara(Tipo tipo, const QString& a, const QString& b) {
   switch (tipo) {

@@ -4,7 +4,9 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
+
+using rtl::Decimal;
 
 namespace produtos {
 
@@ -12,15 +14,15 @@ namespace {
 
 std::string dinheiro(const db::Field& v) {
   if (v.isNull()) return {};
-  const auto d = Decimal::doBanco(v.asString());
-  return d ? d->mascara(2) : v.asString();
+  const auto d = Decimal::parsePlain(v.asString());
+  return d ? d->display(2) : v.asString();
 }
 
 std::string quantidade(const db::Field& v) {
   if (v.isNull()) return {};
-  const auto d = Decimal::doBanco(v.asString());
+  const auto d = Decimal::parsePlain(v.asString());
   if (!d) return v.asString();
-  std::string t = d->texto(4);
+  std::string t = d->edit(4);
   // "1,5000" -> "1,5", "3,0000" -> "3"
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == ',') t.pop_back();

@@ -17,7 +17,7 @@
 #include "platform/ui/messages.h"
 #include "registry/products/CalculoPreco.h"
 
-using produtos::Decimal;
+using rtl::Decimal;
 
 namespace {
 
@@ -32,9 +32,9 @@ QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens = {}) 
   return c;
 }
 
-std::optional<Decimal> dec(const QLineEdit* e) { return Decimal::deTexto(e->text().toStdString()); }
+std::optional<Decimal> dec(const QLineEdit* e) { return Decimal::parseDisplay(e->text().toStdString()); }
 QString mascara(const std::optional<Decimal>& d, int casas = 2) {
-  return d ? QString::fromStdString(d->mascara(casas)) : QString();
+  return d ? QString::fromStdString(d->display(casas)) : QString();
 }
 QString str(const std::string& s) { return QString::fromStdString(s); }
 std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
@@ -246,7 +246,7 @@ void PaginaProduto::mostraProduto(const produtos::Produto& p) {
   EditLucro->setText(mascara(p.lucro));
   EditVenda->setText(mascara(p.venda));
   const auto semZeros = [](const std::optional<Decimal>& d) {
-    return d ? str(rtl::FloatToStr(static_cast<double>(d->valorBruto()) / Decimal::kEscala)) : QString();
+    return d ? str(rtl::FloatToStr(static_cast<double>(d->raw()) / Decimal::kScale)) : QString();
   };
   EditEstAtual->setText(semZeros(p.qtd));
   EditEstMinimo->setText(semZeros(p.estMinimo));
@@ -341,11 +341,11 @@ produtos::Produto PaginaProduto::doFormulario() const {
 }
 
 void PaginaProduto::CalculaVenda() {
-  if (auto v = produtos::CalculaVenda(dec(EditCusto), dec(EditLucro))) EditVenda->setText(str(v->texto(2)));
+  if (auto v = produtos::CalculaVenda(dec(EditCusto), dec(EditLucro))) EditVenda->setText(str(v->edit(2)));
 }
 
 void PaginaProduto::CalculaLucro() {
-  if (auto l = produtos::CalculaLucro(dec(EditCusto), dec(EditVenda))) EditLucro->setText(str(l->texto(2)));
+  if (auto l = produtos::CalculaLucro(dec(EditCusto), dec(EditVenda))) EditLucro->setText(str(l->edit(2)));
 }
 
 void PaginaProduto::ICMSouISSouST(bool aplicaValores) {

@@ -4,7 +4,7 @@
 // the product list and the lookup dialog with Ctrl+R.
 #include <cstdint>
 
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace db {
 class Connection;
@@ -13,11 +13,11 @@ class Connection;
 namespace produtos {
 
 struct PrecoGenerico {
-  Decimal venda, peca, maoDeObra;
+  rtl::Decimal venda, peca, maoDeObra;
 };
 
 // price = cost + cost × margin / 100; labour = price × labour share / 100; part = the rest.
-PrecoGenerico CalculaPrecoGenerico(Decimal custo, Decimal lucro, Decimal desmembra);
+PrecoGenerico CalculaPrecoGenerico(rtl::Decimal custo, rtl::Decimal lucro, rtl::Decimal desmembra);
 
 // Asks the real cost, finds the product's rule for it and shows the prices (or why not).
 void MostraPrecoGenerico(db::Connection& c, std::int64_t produto);

@@ -14,10 +14,12 @@
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
 
+using rtl::Decimal;
+
 namespace produtos {
 namespace {
 
-std::optional<Decimal> dec(const db::Field& f) { return f.isNull() ? std::nullopt : Decimal::doBanco(f.asString()); }
+std::optional<Decimal> dec(const db::Field& f) { return f.isNull() ? std::nullopt : Decimal::parsePlain(f.asString()); }
 
 db::Param texto(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
 db::Param numero(const std::optional<Decimal>& d) { return d ? db::Param(d->sql()) : db::Param(nullptr); }
@@ -153,7 +155,7 @@ std::optional<Recusa> negativo(const Produto& p) {
 
 std::optional<Recusa> NumeroInvalido(const std::vector<std::pair<std::string, std::string>>& textos) {
   for (const auto& [coluna, texto] : textos) {
-    if (lib::RemoveEspacos(texto).empty() || Decimal::deTexto(texto)) continue;
+    if (lib::RemoveEspacos(texto).empty() || Decimal::parseDisplay(texto)) continue;
     const auto& f = campoDe(coluna);
     return Recusa{"O campo " + f.rotulo + " não contém um número válido: " + texto, f.campo};
   }

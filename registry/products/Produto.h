@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/datetime.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace db {
 class Connection;
@@ -24,7 +24,7 @@ struct Produto {
   std::string controle;  // the key field's text: empty on an insert lets the range decide
   std::string codigoBarras, codigoFornecedor, produto, unidade;
   std::int64_t grupo = 0, marca = 0, medida = 0;  // 0: none
-  std::optional<Decimal> custo, lucro, venda, qtd, estMinimo, estMaximo, obr, descMaximo, comissao, peso, icms, ipi,
+  std::optional<rtl::Decimal> custo, lucro, venda, qtd, estMinimo, estMaximo, obr, descMaximo, comissao, peso, icms, ipi,
       mva, rbc;
   bool impar = false, generico = false, promo = false, ativo = true;
   std::string garantia, durabilidade, validade, tipoItemSped, st, cfop, cfop1, cst, cest, cstPisCofins, cstIpi,

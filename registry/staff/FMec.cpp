@@ -12,7 +12,7 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/screens.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/staff/ListaDocumentos.h"
 #include "registry/staff/Metas.h"
 
@@ -23,9 +23,9 @@ QString str(const std::string& s) { return QString::fromStdString(s); }
 rtl::Date rdate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 QString decimal(const db::Field& f, int casas) {
   if (f.isNull()) return {};
-  const auto d = produtos::Decimal::doBanco(f.asString());
+  const auto d = rtl::Decimal::parsePlain(f.asString());
   if (!d) return {};
-  return str(casas > 0 ? d->mascara(casas) : d->texto(d->valorBruto() % produtos::Decimal::kEscala ? 3 : 0));
+  return str(casas > 0 ? d->display(casas) : d->edit(d->raw() % rtl::Decimal::kScale ? 3 : 0));
 }
 }  // namespace
 

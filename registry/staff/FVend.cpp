@@ -15,7 +15,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/staff/ListaDocumentos.h"
 #include "registry/staff/Metas.h"
 
@@ -26,8 +26,8 @@ QString str(const std::string& s) { return QString::fromStdString(s); }
 rtl::Date rdate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 QString dinheiro(const db::Field& f) {
   if (f.isNull()) return {};
-  const auto d = produtos::Decimal::doBanco(f.asString());
-  return d ? str(d->mascara(2)) : QString();
+  const auto d = rtl::Decimal::parsePlain(f.asString());
+  return d ? str(d->display(2)) : QString();
 }
 QString textoData(const db::Field& f) { return f.isNull() ? QString() : str(rtl::DateToStr(f.asDate())); }
 }  // namespace

@@ -6,11 +6,11 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
+
+using rtl::Decimal;
 
 namespace equipe {
-
-using produtos::Decimal;
 
 const std::vector<std::string>& FuncoesMeta() {
   static const std::vector<std::string> f{
@@ -23,20 +23,20 @@ const std::vector<std::string>& FuncoesMeta() {
 
 namespace {
 
-std::string dinheiro(const Decimal& d) { return "R$ " + d.mascara(2); }
+std::string dinheiro(const Decimal& d) { return "R$ " + d.display(2); }
 
 // A sum read from a result: zero when there is no row or the sum is NULL.
 Decimal soma(const db::Result& r, const char* campo) {
   if (r.empty() || r[0][campo].isNull()) return {};
-  return Decimal::doBanco(r[0][campo].asString()).value_or(Decimal{});
+  return Decimal::parsePlain(r[0][campo].asString()).value_or(Decimal{});
 }
 
 // A count or quantity as the figure shows it: empty when nothing matched.
 std::string quantidade(const db::Result& r, const char* campo) {
   if (r.empty() || r[0][campo].isNull()) return {};
-  const auto d = Decimal::doBanco(r[0][campo].asString());
+  const auto d = Decimal::parsePlain(r[0][campo].asString());
   if (!d) return r[0][campo].asString();
-  return d->valorBruto() % Decimal::kEscala == 0 ? d->texto(0) : d->texto(2);
+  return d->raw() % Decimal::kScale == 0 ? d->edit(0) : d->edit(2);
 }
 
 // A group code of a setting: a whole number, or the reason it is not one.
@@ -89,7 +89,7 @@ LinhaMeta lucroLiquido(Base& b, const std::string& chavePercentual) {
   std::string meta =
       "Calculo baseada na definição da central de configuração exceto grupo(s) " + lista;
   const std::string textoPercentual = lib::RetornaConfiguracao(b.c, chavePercentual);
-  const auto percentual = Decimal::deTexto(textoPercentual);
+  const auto percentual = Decimal::parseDisplay(textoPercentual);
   if (!percentual)
     return indisponivel(meta, "a definição " + chavePercentual + " (\"" + textoPercentual + "\") não é um número");
   db::Params p = b.p;
@@ -110,7 +110,7 @@ LinhaMeta lucroLiquido(Base& b, const std::string& chavePercentual) {
   }
   const auto r =
       b.c.query("SELECT SUM(i.VlrMargem) AS VlrMargem " + b.itens + " AND i.Grupo NOT IN (" + marcadores + ")", p);
-  return {std::move(meta), dinheiro(soma(r, "VlrMargem") * *percentual / Decimal::inteiro(100)), "-"};
+  return {std::move(meta), dinheiro(soma(r, "VlrMargem").times(*percentual, 4).dividedBy(Decimal::fromInt(100), 4)), "-"};
 }
 
 LinhaMeta totalGrupo(Base& b, const std::string& meta, std::int64_t grupo) {
@@ -136,9 +136,9 @@ std::vector<LinhaMeta> MetasVendedor(db::Connection& c, std::int64_t vendedor, c
   const Decimal total = soma(q1, "Total"), margem = soma(q1, "VlrMargem");
   if (permite(f[0])) out.push_back({"Valor total bruto das vendas realizadas", dinheiro(total), "-"});
   if (permite(f[1])) {
-    const Decimal pct = total == Decimal{} ? Decimal{} : margem * Decimal::inteiro(100) / total;
+    const Decimal pct = total == Decimal{} ? Decimal{} : margem.times(Decimal::fromInt(100), 4).dividedBy(total, 4);
     out.push_back({"Percentual de aproveitamento em relação ao total",
-                   (pct < Decimal{} ? "-" : "") + lib::RemoveMascara(pct.mascara(2)) + " %", "-"});
+                   (pct < Decimal{} ? "-" : "") + lib::RemoveMascara(pct.display(2)) + " %", "-"});
   }
   if (permite(f[2])) out.push_back(lucroLiquido(b, "DefiniComissaoVendedorLucroLiquido"));
   // The labour and total-warranty rows of the salesperson's sales of the period.
@@ -220,9 +220,9 @@ std::vector<LinhaMeta> MetasMecanico(db::Connection& c, std::int64_t mecanico, c
   const Decimal total = soma(q1, "Total"), margem = soma(q1, "VlrMargem");
   if (permite(f[0])) out.push_back({"Valor total bruto das vendas realizadas", dinheiro(total), "-"});
   if (permite(f[1])) {
-    const Decimal pct = total == Decimal{} ? Decimal{} : margem * Decimal::inteiro(100) / total;
+    const Decimal pct = total == Decimal{} ? Decimal{} : margem.times(Decimal::fromInt(100), 4).dividedBy(total, 4);
     out.push_back({"Percentual de aproveitamento em relação ao total",
-                   (pct < Decimal{} ? "-" : "") + lib::RemoveMascara(pct.mascara(2)) + " %", "-"});
+                   (pct < Decimal{} ? "-" : "") + lib::RemoveMascara(pct.display(2)) + " %", "-"});
   }
   if (permite(f[2])) out.push_back(lucroLiquido(b, "DefiniComissaoMecanicoLucroLiquido"));
   if (permite(f[3])) {

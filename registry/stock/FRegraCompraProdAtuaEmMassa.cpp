@@ -140,8 +140,8 @@ void TF_RegraCompraProdAtuaEmMassa::mostraLinhas() {
   DBGridRegras->setRowCount(static_cast<int>(linhas_.size()));
   for (int i = 0; i < static_cast<int>(linhas_.size()); ++i) {
     const auto& l = linhas_[i];
-    const QStringList c{str(l.custoInicial.mascara(2)), str(l.custoFinal.mascara(2)), str(l.lucro.texto(2)),
-                        l.desmembra ? str(l.desmembra->texto(2)) : QString()};
+    const QStringList c{str(l.custoInicial.display(2)), str(l.custoFinal.display(2)), str(l.lucro.edit(2)),
+                        l.desmembra ? str(l.desmembra->edit(2)) : QString()};
     for (int j = 0; j < 4; ++j) DBGridRegras->setItem(i, j, new QTableWidgetItem(c[j]));
   }
 }

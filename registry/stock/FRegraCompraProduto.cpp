@@ -18,7 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/stock/EscolheProduto.h"
 #include "registry/stock/RegraCompra.h"
 
@@ -29,8 +29,8 @@ std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); 
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
 
 std::string mascara(const db::Field& f) {
-  const auto d = produtos::Decimal::doBanco(f.asString());
-  return d ? d->mascara(2) : std::string();
+  const auto d = rtl::Decimal::parsePlain(f.asString());
+  return d ? d->display(2) : std::string();
 }
 
 QLineEdit* valor(QWidget* pai, const char* nome) {
@@ -145,8 +145,8 @@ void TF_RegraCompraProduto::Consulta() {
                  "Marca_1"});
   for (int i = 0; i < DBGrid1->rowCount(); ++i)
     for (int c : {3, 4, 5, 6}) {
-      const auto d = produtos::Decimal::doBanco(DBGrid1->item(i, c)->text().toStdString());
-      DBGrid1->item(i, c)->setText(d ? str(d->mascara(2)) : QString());
+      const auto d = rtl::Decimal::parsePlain(DBGrid1->item(i, c)->text().toStdString());
+      DBGrid1->item(i, c)->setText(d ? str(d->display(2)) : QString());
     }
 }
 
@@ -201,8 +201,8 @@ void TF_RegraCompraProduto::codigoSaiu() {
 void TF_RegraCompraProduto::custoSaiu(QLineEdit* e) {
   e->setText(str(estoque::FormataValor(txt(e), true)));
   if (EditCodigo->text().isEmpty() || e->text().isEmpty()) return;
-  const auto v = produtos::Decimal::deTexto(txt(e));
-  if (!v || *v < produtos::Decimal()) return;
+  const auto v = rtl::Decimal::parseDisplay(txt(e));
+  if (!v || *v < rtl::Decimal()) return;
   try {
     if (estoque::ValorEmOutraRegra(conn_, EditCodigo->text().toLongLong(), *v, Estado() == "Inserindo", EmEdicao())) {
       erro("Este valor ja esta cadastrado dentro de outra regra para este produto.");

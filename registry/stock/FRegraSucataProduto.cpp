@@ -18,7 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 #include "registry/stock/EscolheProduto.h"
 
 namespace {
@@ -244,7 +244,7 @@ void TF_RegraSucataProduto::GravaItem() {
     EditQtd->setFocus();
     return;
   }
-  const auto q = produtos::Decimal::deTexto(EditQtd->text().trimmed().toStdString());
+  const auto q = rtl::Decimal::parseDisplay(EditQtd->text().trimmed().toStdString());
   if (!q) {
     erro("A Quantidade tem que ser preenchido.");
     EditQtd->setFocus();
@@ -253,8 +253,8 @@ void TF_RegraSucataProduto::GravaItem() {
   // A line is its kind and code: entering it again replaces its quantity.
   auto it = std::find_if(linhas_.begin(), linhas_.end(),
                          [&](const auto& l) { return l.tipo == tipo && l.codigo == codigo; });
-  if (it == linhas_.end()) linhas_.push_back({tipo, codigo, nome, q->mascara(3)});
-  else it->qtd = q->mascara(3);
+  if (it == linhas_.end()) linhas_.push_back({tipo, codigo, nome, q->display(3)});
+  else it->qtd = q->display(3);
   mostraLinhas();
   tipoEscolhido();
 }

@@ -6,19 +6,21 @@
 #include "screens/GravacaoRegistro.h"
 #include "platform/db/db.h"
 
+using rtl::Decimal;
+
 namespace estoque {
 
 namespace {
 
 std::optional<Decimal> valor(const std::string& texto) {
   if (texto.empty()) return std::nullopt;
-  return Decimal::deTexto(texto);
+  return Decimal::parseDisplay(texto);
 }
 
 // A field text read as the screens read it: the mask's thousands dots dropped, the
 // decimal comma kept. Throws for a text that is not a number (two commas, letters).
 Decimal numero(const std::string& texto, const char* campo) {
-  const auto d = Decimal::deTexto(texto);
+  const auto d = Decimal::parseDisplay(texto);
   if (!d) throw std::invalid_argument("'" + texto + "' não é um valor válido para " + campo + ".");
   return *d;
 }
@@ -29,8 +31,8 @@ db::Param sql(Decimal d) { return d.sql(); }
 
 std::string FormataValor(const std::string& texto, bool minimo0) {
   const auto d = valor(texto);
-  if (!d || (minimo0 ? *d < Decimal() : !d->positivo())) return texto;
-  return d->texto(2);
+  if (!d || (minimo0 ? *d < Decimal() : !d->isPositive())) return texto;
+  return d->edit(2);
 }
 
 bool ValorEmOutraRegra(db::Connection& c, std::int64_t produto, Decimal v, bool inserindo, std::int64_t regra) {
@@ -170,7 +172,7 @@ int AplicaRegrasGrupo(db::Connection& c, std::optional<int> grupo, std::vector<L
     }
     for (std::size_t i = 0; i < n; ++i) {
       const auto& l = linhas[i];
-      const bool divide = l.desmembra && l.desmembra->positivo();
+      const bool divide = l.desmembra && l.desmembra->isPositive();
       c.execute("update tprodutoregcom set CustoInicial = :pCustoInicial, CustoFinal = :pCustoFinal, Lucro = :pLucro,"
                 " Desmembra = :pDesmembra Where Controle =:pControle",
                 {{"pCustoInicial", sql(l.custoInicial)},

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace db {
 class Connection;
 }
 
 namespace estoque {
-
-using produtos::Decimal;
 
 // A refused check: its message and the field to focus.
 struct Recusa {
@@ -36,7 +34,7 @@ std::string FormataValor(const std::string& texto, bool minimo0);
 
 // True when `valor` lies inside another rule of `produto` (ends included): while
 // inserting any rule counts; while altering, the first rule found that is not `regra`.
-bool ValorEmOutraRegra(db::Connection& c, std::int64_t produto, Decimal valor, bool inserindo, std::int64_t regra);
+bool ValorEmOutraRegra(db::Connection& c, std::int64_t produto, rtl::Decimal valor, bool inserindo, std::int64_t regra);
 
 // The save's checks in order: code, lower end, upper end, lower >= upper, margin; then
 // the product exists and neither end lies inside another rule of the product.
@@ -54,8 +52,8 @@ void ExcluiRegra(db::Connection& c, std::int64_t regra, std::vector<std::string>
 
 // Mass creation.
 struct LinhaRegra {
-  Decimal custoInicial, custoFinal, lucro;
-  std::optional<Decimal> desmembra;  // none, or 0: no split
+  rtl::Decimal custoInicial, custoFinal, lucro;
+  std::optional<rtl::Decimal> desmembra;  // none, or 0: no split
 };
 // The checks of "&Grava Item" against the lines already entered.
 std::optional<Recusa> ChecaLinha(const std::vector<LinhaRegra>& linhas, const TextoRegra& t);

@@ -4,9 +4,9 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 
-namespace estoque {
+using rtl::Decimal;
 
-using produtos::Decimal;
+namespace estoque {
 
 std::string NomeLinha(db::Connection& c, const std::string& tipo, std::int64_t codigo) {
   const char* sql = tipo == "Produto" ? "SELECT Produto AS Nome FROM tproduto WHERE Controle = :pC"
@@ -25,8 +25,8 @@ std::vector<LinhaSucata> LinhasSucata(db::Connection& c, std::int64_t produtoSuc
     x.tipo = l["Tipo"].asString();
     x.codigo = l["Codigo"].asInt();
     x.nome = NomeLinha(c, x.tipo, x.codigo);
-    const auto q = Decimal::doBanco(l["Qtd"].asString());
-    x.qtd = q ? q->mascara(3) : std::string();
+    const auto q = Decimal::parsePlain(l["Qtd"].asString());
+    x.qtd = q ? q->display(3) : std::string();
     v.push_back(std::move(x));
   }
   return v;
@@ -36,7 +36,7 @@ std::optional<RecusaSucata> ChecaSucata(std::int64_t produtoSucata, const std::v
   if (produtoSucata < 1) return RecusaSucata{"DBProduto", "O Produto sucata tem que ser preenchido."};
   if (linhas.empty()) return RecusaSucata{"RGTipo", "O Item tem que ser preenchido."};
   for (const auto& l : linhas)
-    if (l.qtd.empty() || !Decimal::deTexto(l.qtd))
+    if (l.qtd.empty() || !Decimal::parseDisplay(l.qtd))
       return RecusaSucata{"EditQtd", "A Quantidade tem que ser preenchido."};
   return std::nullopt;
 }
@@ -49,7 +49,7 @@ void GravaSucata(db::Connection& c, std::int64_t produtoSucata, const std::vecto
     acesso::ExigeLinhaAlterada(
         c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}}));
   for (const auto& l : linhas) {
-    const auto q = Decimal::deTexto(l.qtd);
+    const auto q = Decimal::parseDisplay(l.qtd);
     if (!q) throw std::invalid_argument("Quantidade inválida: '" + l.qtd + "'.");
     c.execute("insert into tprodutosuccar ( ProdutoSucata, Tipo, Codigo, Qtd) values ( :pProdutoSucata, :pTipo, "
               ":pCodigo, :pQtd)",

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace db {
 class Connection;

@@ -4,25 +4,25 @@
 
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
+
+using rtl::Decimal;
 
 namespace estoque {
-
-using produtos::Decimal;
 
 namespace {
 
 Decimal dec(const db::Field& f) {
-  const auto d = Decimal::doBanco(f.asString());
+  const auto d = Decimal::parsePlain(f.asString());
   return d ? *d : Decimal();
 }
-std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : dec(f).mascara(2); }
-std::string dinheiro(Decimal d) { return d.mascara(2); }
+std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : dec(f).display(2); }
+std::string dinheiro(Decimal d) { return d.display(2); }
 std::string quantidade(const db::Field& f) {
   if (f.isNull()) return {};
   const auto d = dec(f);
   // The shortest form: whole quantities without decimals.
-  std::string t = d.texto(3);
+  std::string t = d.edit(3);
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == ',') t.pop_back();
   return t;
@@ -32,7 +32,7 @@ std::string data(const db::Field& f) { return f.isNull() ? std::string() : rtl::
 // Margin percentage "0.00" of margin over sale value, empty without a sale value.
 std::string percentual(Decimal margem, Decimal venda) {
   if (venda == Decimal()) return {};
-  return (margem * Decimal::inteiro(100) / venda).texto(2);
+  return margem.times(Decimal::fromInt(100), 4).dividedBy(venda, 4).edit(2);
 }
 
 bool tem(std::initializer_list<const char*> tabelas) {
@@ -144,7 +144,7 @@ acesso::Listagem CustoEstoque(db::Connection& c, const OpcoesCusto& o) {
     l.linhas.push_back(std::move(v));
   }
   if (o.completo)
-    l.linhas.push_back({"Total:", qtd.texto(3), "Custo: " + dinheiro(custo), "Total: " + dinheiro(venda),
+    l.linhas.push_back({"Total:", qtd.edit(3), "Custo: " + dinheiro(custo), "Total: " + dinheiro(venda),
                         "Valor  Margem: " + dinheiro(margem), "Percentual Margem: " + percentual(margem, venda) + "(%)"});
   return l;
 }
@@ -159,7 +159,7 @@ acesso::Listagem ExportacaoCustoEstoque(db::Connection& c, const OpcoesCusto& o)
     const std::string pc = percentual(ma, ve);
     l.linhas.push_back({r["Grupo"].asString(), quantidade(r["Qtde"]), o.completo ? dinheiro(cu) : "",
                         o.completo ? dinheiro(ve) : "", o.completo ? dinheiro(ma) : "",
-                        o.completo && !pc.empty() ? Decimal::deTexto(pc)->mascara(2) : ""});
+                        o.completo && !pc.empty() ? Decimal::parseDisplay(pc)->display(2) : ""});
   }
   return l;
 }

@@ -10,7 +10,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
-#include "registry/products/Decimal.h"
+#include "platform/rtl/decimal.h"
 
 namespace fornecedores {
 
@@ -29,8 +29,8 @@ QString data(const db::Field& f) {
 }
 
 QString valor(const db::Field& f) {
-  const auto d = produtos::Decimal::doBanco(f.asString());
-  return str(d ? d->mascara(2) : std::string("0,00"));
+  const auto d = rtl::Decimal::parsePlain(f.asString());
+  return str(d ? d->display(2) : std::string("0,00"));
 }
 
 bool tem(std::initializer_list<const char*> tabelas) {
@@ -46,8 +46,8 @@ std::int64_t inteiro(const QString& s) {
 }
 
 std::int64_t montante(const QString& s) {
-  const auto d = produtos::Decimal::deTexto(s.toStdString());
-  return d ? d->valorBruto() : 0;
+  const auto d = rtl::Decimal::parseDisplay(s.toStdString());
+  return d ? d->raw() : 0;
 }
 
 QDate dia(const QString& s) {

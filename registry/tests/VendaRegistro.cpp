@@ -25,8 +25,8 @@ std::string GravaVendaTeste(db::Connection& c, const VendaTeste& t) {
     vendas::ItemDocumento i;
     i.codigo = l.produto;
     i.descricao = c.query("SELECT Produto FROM tproduto WHERE Controle = :pC", {{"pC", l.produto}})[0]["Produto"].asString();
-    i.preco = *vendas::Decimal::deTexto(l.preco);
-    i.quantidade = *vendas::Decimal::deTexto(l.qtd);
+    i.preco = *rtl::Decimal::parseDisplay(l.preco);
+    i.quantidade = *rtl::Decimal::parseDisplay(l.qtd);
     vendas::CalculaItem(i);
     v.itens.push_back(i);
   }

@@ -58,9 +58,9 @@ vendas::Orcamento BaseDocumento::orcamento(std::int64_t cli, const rtl::Date& da
     vendas::ItemDocumento i;
     i.codigo = l.codigo;
     i.descricao = campo("SELECT Produto FROM tproduto WHERE Controle = :pC", {{"pC", l.codigo}});
-    i.preco = *vendas::Decimal::deTexto(l.preco);
-    i.quantidade = *vendas::Decimal::deTexto(l.qtd);
-    i.desconto = *vendas::Decimal::deTexto(l.desconto);
+    i.preco = *rtl::Decimal::parseDisplay(l.preco);
+    i.quantidade = *rtl::Decimal::parseDisplay(l.qtd);
+    i.desconto = *rtl::Decimal::parseDisplay(l.desconto);
     vendas::CalculaItem(i);
     o.itens.push_back(i);
   }

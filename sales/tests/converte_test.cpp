@@ -3,6 +3,8 @@
 #include "sales/ConverteOrcamento.h"
 #include "sales/GravaDocumento.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
@@ -30,7 +32,7 @@ class ConverteOrcamentoTest : public BaseDocumento {
     o.kmMediaDia = "100";
     o.km = "50000";
     o.obs = obs;
-    o.valores.frete = *Decimal::deTexto("12");
+    o.valores.frete = *Decimal::parseDisplay("12");
     o.retornos.push_back({oleo_, "NC", "000090", oleo_, 2, 0});
     o.itens[0].pedido = "P9";
     o.itens[0].itemPedido = "1";

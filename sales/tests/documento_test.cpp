@@ -6,11 +6,13 @@
 #include "sales/ConverteOrcamento.h"
 #include "sales/Documento.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
 
-Decimal d(const char* t) { return *Decimal::deTexto(t); }
+Decimal d(const char* t) { return *Decimal::parseDisplay(t); }
 
 ItemDocumento item(const char* preco, const char* qtd, const char* desconto) {
   ItemDocumento i;
@@ -34,8 +36,8 @@ TEST(DocumentoItem, SubtotalETotalDaLinha) {
   };
   for (const auto& c : casos) {
     const auto i = item(c.preco, c.qtd, c.desc);
-    EXPECT_EQ(i.subtotal.texto(2), c.subtotal) << c.preco << " x " << c.qtd;
-    EXPECT_EQ(i.total.texto(2), c.total) << c.preco << " x " << c.qtd;
+    EXPECT_EQ(i.subtotal.edit(2), c.subtotal) << c.preco << " x " << c.qtd;
+    EXPECT_EQ(i.total.edit(2), c.total) << c.preco << " x " << c.qtd;
   }
 }
 
@@ -131,8 +133,8 @@ TEST(DocumentoItem, DesmembramentoPorRegra) {
   };
   for (const auto& c : casos) {
     const auto r = Desmembra(d(c.preco), d(c.perc));
-    EXPECT_EQ(r.produto.texto(2), c.produto) << c.preco << " " << c.perc;
-    EXPECT_EQ(r.desmembrado.texto(2), c.desmembrado) << c.preco << " " << c.perc;
+    EXPECT_EQ(r.produto.edit(2), c.produto) << c.preco << " " << c.perc;
+    EXPECT_EQ(r.desmembrado.edit(2), c.desmembrado) << c.preco << " " << c.perc;
     EXPECT_EQ(r.produto + r.desmembrado, d(c.preco));
   }
 }
@@ -221,17 +223,17 @@ TEST(DocumentoItem, ProdutosArredondadosUmaVez) {
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.preco) + " x " + c.qtd + " at " + c.percentual + " %");
     ItemDocumento i = item(c.preco, c.qtd, "0");
-    EXPECT_EQ(i.subtotal.valorBruto(), c.subtotal);
+    EXPECT_EQ(i.subtotal.raw(), c.subtotal);
     const Desconto ds = DescontoPorPercentual(i.preco, i.quantidade, d(c.percentual), std::nullopt);
-    EXPECT_EQ(ds.valor.valorBruto(), c.desconto);
+    EXPECT_EQ(ds.valor.raw(), c.desconto);
     i.desconto = ds.valor;
     CalculaItem(i);
-    EXPECT_EQ(i.total.valorBruto(), c.subtotal - c.desconto);
+    EXPECT_EQ(i.total.raw(), c.subtotal - c.desconto);
   }
   // The header "P" key: 1,5 % of the rows' 66,33 is 0,99.
   const std::vector<ItemDocumento> itens{item("60,00", "1", "0"), item("6,33", "1", "0")};
-  EXPECT_EQ(DescontoCabecalhoPercentual(itens, d("1,5")).valorBruto(), 9900);
+  EXPECT_EQ(DescontoCabecalhoPercentual(itens, d("1,5")).raw(), 9900);
   // A price lowered into a discount and the margin, each rounded once.
-  EXPECT_EQ(ReduzPreco(d("3,99"), d("0"), d("2,505"), d("100")).desconto.valor.valorBruto(), 99900);
-  EXPECT_EQ(CalculaMargem(d("10,00"), d("2,505"), d("3,99")).valor.valorBruto(), 100);  // 10 - 9,99495
+  EXPECT_EQ(ReduzPreco(d("3,99"), d("0"), d("2,505"), d("100")).desconto.valor.raw(), 99900);
+  EXPECT_EQ(CalculaMargem(d("10,00"), d("2,505"), d("3,99")).valor.raw(), 100);  // 10 - 9,99495
 }

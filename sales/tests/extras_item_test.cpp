@@ -3,6 +3,8 @@
 #include "BaseDocumento.h"
 #include "sales/ExtrasItem.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
@@ -22,7 +24,7 @@ TEST_F(ExtrasItemTest, RemoveLinhaComParDeDesmembramento) {
     ItemDocumento i;
     i.codigo = codigo;
     i.pedido = pedido;
-    i.custoCoringa = *Decimal::deTexto(custo);
+    i.custoCoringa = *Decimal::parseDisplay(custo);
     return i;
   };
   std::vector<ItemDocumento> itens{linha(oleo, "P1", "1"), linha(pneu, "P2", "2"), linha(montagem, "P3", "3"),
@@ -30,7 +32,7 @@ TEST_F(ExtrasItemTest, RemoveLinhaComParDeDesmembramento) {
   std::vector<RetornoDefeito> retornos{{pneu, "NC", "000001", oleo, 1, 0}, {filtro, "NC", "000001", oleo, 1, 0}};
   const auto resumo = [&] {
     std::string r;
-    for (const auto& i : itens) r += i.pedido + "/" + i.custoCoringa.texto(0) + " ";
+    for (const auto& i : itens) r += i.pedido + "/" + i.custoCoringa.edit(0) + " ";
     return r;
   };
   // The split part under its product: refused, nothing moves.

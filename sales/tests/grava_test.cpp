@@ -6,6 +6,8 @@
 #include "lib/Bloqueio.h"
 #include "sales/GravaDocumento.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
@@ -37,12 +39,12 @@ TEST_F(GravaOrcamentoTest, CabecalhoEItensComoGravados) {
   const auto cli = cliente("ANA");
   const auto v = veiculo(cli, "ABC1D23", "10");
   auto o = orcamento(cli, {2026, 3, 1}, {{peca, "60,00", "2", "10,00"}, {servico, "80,00", "1", "0"}, {coringa, "50,00", "3", "0"}});
-  o.itens[2].custoCoringa = *Decimal::deTexto("10");
+  o.itens[2].custoCoringa = *Decimal::parseDisplay("10");
   o.veiculo = v;
   o.placa = "ABC1D23";
   o.kmMediaDia = "10";
   o.km = "45000";
-  o.valores.frete = *Decimal::deTexto("7");
+  o.valores.frete = *Decimal::parseDisplay("7");
   o.obs = "ok";  // two characters: not stored
   const std::string n = GravaOrcamento(c(), o, false, agora_);
 

@@ -3,12 +3,14 @@
 #include "BaseDocumento.h"
 #include "sales/ItemProduto.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
 class ItemProdutoTest : public BaseDocumento {};
 
-Decimal d(const char* t) { return *Decimal::deTexto(t); }
+Decimal d(const char* t) { return *Decimal::parseDisplay(t); }
 }  // namespace
 
 TEST_F(ItemProdutoTest, LocalizaPorCodigoBarrasFornecedorOuNome) {

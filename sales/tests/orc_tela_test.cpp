@@ -324,7 +324,7 @@ TEST_F(TelaOrc, DescontoNoTotalRespeitaOMaximoDoProduto) {
   s_.clear();
   digita(t->EditValorDesconto, "7");  // 17,5 %
   EXPECT_EQ(s_.lastText().rfind("O Desconto não pode ser maior que 10%.", 0), 0u) << s_.lastText();
-  EXPECT_EQ(t->itens[0].desconto, vendas::Decimal());
+  EXPECT_EQ(t->itens[0].desconto, rtl::Decimal());
   EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
   s_.clear();
   digita(t->EditValorDesconto, "4");  // exactly 10 %
@@ -483,7 +483,7 @@ TEST_F(TelaOrc, ImpressoesPeloModeloEFichaDeChegada) {
 TEST_F(TelaOrc, ListagemDeOrcamentosDoPeriodo) {
   for (const rtl::Date d : {rtl::Date{2026, 2, 27}, rtl::Date{2026, 3, 1}, rtl::Date{2026, 3, 2}}) {
     auto o = orcamento(cli_, d, {{oleo_, "40,00", "1", "0"}});
-    o.itens[0].quantidade = *vendas::Decimal::deTexto(std::to_string(d.day));
+    o.itens[0].quantidade = *rtl::Decimal::parseDisplay(std::to_string(d.day));
     vendas::CalculaItem(o.itens[0]);
     vendas::GravaOrcamento(c(), o, false, agora_);
   }

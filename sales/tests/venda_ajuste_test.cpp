@@ -3,11 +3,13 @@
 
 #include "sales/AjusteVenda.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
 
-Decimal d(const char* t) { return *Decimal::deTexto(t); }
+Decimal d(const char* t) { return *Decimal::parseDisplay(t); }
 
 std::vector<ItemDocumento> linhas(std::initializer_list<std::pair<const char*, const char*>> precoQtd) {
   std::vector<ItemDocumento> r;

@@ -15,6 +15,8 @@
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
@@ -44,7 +46,7 @@ TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
   for (const char* nome : {"PNEU", "OLEO", "FILTRO", "VELA"}) produtos.push_back(produto(nome, "10", "25", "100000"));
-  const Decimal inicio = Decimal::inteiro(100000);
+  const Decimal inicio = Decimal::fromInt(100000);
 
   std::mutex m;
   std::vector<Salva> restantes;
@@ -69,9 +71,9 @@ TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
         ItemDocumento i;
         i.codigo = produtos[rnd() % produtos.size()];
         i.descricao = "ITEM";
-        i.preco = Decimal::inteiro(25);
+        i.preco = Decimal::fromInt(25);
         // Whole and half units.
-        i.quantidade = Decimal::inteiro(1 + static_cast<int>(rnd() % 5)) / Decimal::inteiro(rnd() % 2 ? 2 : 1);
+        i.quantidade = Decimal::fromInt(1 + static_cast<int>(rnd() % 5)).dividedBy(Decimal::fromInt(rnd() % 2 ? 2 : 1), 4);
         CalculaItem(i);
         s.quantidades[i.codigo] = s.quantidades[i.codigo] + i.quantidade;
         v.itens.push_back(i);
@@ -124,9 +126,9 @@ TEST_F(VendaCargaTest, OitoConexoesGravandoEExcluindo) {
             "0");
   for (const auto p : produtos) {
     SCOPED_TRACE(p);
-    EXPECT_EQ(*Decimal::doBanco(qtd(p)), inicio - vendido[p]);
-    EXPECT_EQ(*Decimal::doBanco(qtd(p)),
-              inicio - Decimal::doBanco(campo("SELECT IFNULL(SUM(Quantidade), 0) FROM titemvenda WHERE NumMaterial = :pP",
+    EXPECT_EQ(*Decimal::parsePlain(qtd(p)), inicio - vendido[p]);
+    EXPECT_EQ(*Decimal::parsePlain(qtd(p)),
+              inicio - Decimal::parsePlain(campo("SELECT IFNULL(SUM(Quantidade), 0) FROM titemvenda WHERE NumMaterial = :pP",
                                               {{"pP", p}}))
                            .value_or(Decimal()));
   }
@@ -140,7 +142,7 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
   for (const char* nome : {"PNEU", "OLEO", "FILTRO"}) produtos.push_back(produto(nome, "10", "25", "60"));
-  const Decimal inicio = Decimal::inteiro(60);
+  const Decimal inicio = Decimal::fromInt(60);
   // Quotes of one to three units each, more than the stock can take.
   std::vector<std::string> orcamentos;
   for (int k = 0; k < 60; ++k) {
@@ -173,8 +175,8 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
         ItemDocumento i;
         i.codigo = produtos[rnd() % produtos.size()];
         i.descricao = "ITEM";
-        i.preco = Decimal::inteiro(25);
-        i.quantidade = Decimal::inteiro(1 + static_cast<int>(rnd() % 3));
+        i.preco = Decimal::fromInt(25);
+        i.quantidade = Decimal::fromInt(1 + static_cast<int>(rnd() % 3));
         CalculaItem(i);
         s.quantidades[i.codigo] = s.quantidades[i.codigo] + i.quantidade;
         v.itens.push_back(i);
@@ -210,7 +212,7 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
                                         {{"pN", s.numero}});
           for (const auto& i : itens)
             s.quantidades[i["NumMaterial"].asInt()] =
-                s.quantidades[i["NumMaterial"].asInt()] + *Decimal::doBanco(i["Quantidade"].asString());
+                s.quantidades[i["NumMaterial"].asInt()] + *Decimal::parsePlain(i["Quantidade"].asString());
           s.itens = itens.size();
           {
             std::lock_guard<std::mutex> g(m);
@@ -280,7 +282,7 @@ TEST_F(VendaCargaTest, OitoConexoesComEstoqueAcabandoConversoesEAlteracoes) {
   // No sale beyond the stock: none below zero, and each is its start minus what is sold.
   for (const auto p : produtos) {
     SCOPED_TRACE(p);
-    const Decimal agora = *Decimal::doBanco(qtd(p));
+    const Decimal agora = *Decimal::parsePlain(qtd(p));
     EXPECT_GE(agora, Decimal());
     EXPECT_EQ(agora, inicio - vendido[p]);
   }

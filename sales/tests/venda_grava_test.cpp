@@ -5,6 +5,8 @@
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
 
+using rtl::Decimal;
+
 using namespace vendas;
 
 namespace {
@@ -33,7 +35,7 @@ class VendaTest : public BaseDocumento {
 
 TEST_F(VendaTest, NovaVendaGravaCabecalhoItensEstoqueEFila) {
   auto v = venda({{mo_, "50,00", "1", "0"}, {mo_, "30,00", "1", "0"}, {oleo_, "40,00", "3", "10,00"}});
-  v.valores.frete = *Decimal::deTexto("5");
+  v.valores.frete = *Decimal::parseDisplay("5");
   v.obs = "ENTREGAR";
   const auto g = GravaVenda(c(), v, false, agora_, "");
   EXPECT_EQ(g.numero, "000001");
@@ -152,7 +154,7 @@ TEST_F(VendaTest, AlteracaoSubstituiItensPagamentosEReceberSemDuplicar) {
   EXPECT_EQ(qtd(pneu_), "9");
   // One item fewer and a larger quantity: the old quantities come back first.
   v.itens.pop_back();
-  v.itens[0].quantidade = *Decimal::deTexto("5");
+  v.itens[0].quantidade = *Decimal::parseDisplay("5");
   CalculaItem(v.itens[0]);
   GravaVenda(c(), v, true, agora_, "");
   EXPECT_EQ(qtd(oleo_), "5");
@@ -240,7 +242,7 @@ TEST_F(VendaTest, AlteracaoNaoApagaPagamentoComCartaoAprovado) {
   const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
   c().execute("INSERT INTO trecebimento (Documento, Numero, Valor, Tef) VALUES ('NC', :pN, 80, 'S')", {{"pN", n}});
   c().execute("INSERT INTO tcartaor (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 80)", {{"pN", n}});
-  v.itens[0].quantidade = *Decimal::deTexto("3");
+  v.itens[0].quantidade = *Decimal::parseDisplay("3");
   CalculaItem(v.itens[0]);
   try {
     GravaVenda(c(), v, true, agora_, "");
@@ -329,9 +331,9 @@ TEST_F(VendaTest, CabecalhoIgualASomaDasLinhasGravadas) {
     ItemDocumento i;
     i.codigo = oleo_;
     i.descricao = "OLEO";
-    i.preco = *Decimal::deTexto(k.preco);
-    i.quantidade = *Decimal::deTexto(k.qtd);
-    i.desconto = DescontoPorPercentual(i.preco, i.quantidade, *Decimal::deTexto(k.descPercentual), std::nullopt).valor;
+    i.preco = *Decimal::parseDisplay(k.preco);
+    i.quantidade = *Decimal::parseDisplay(k.qtd);
+    i.desconto = DescontoPorPercentual(i.preco, i.quantidade, *Decimal::parseDisplay(k.descPercentual), std::nullopt).valor;
     CalculaItem(i);
     v.itens.push_back(i);
   }

@@ -46,12 +46,12 @@ TEST(IBPTax, TableFileIsParsedWithItsReportsAndSearched) {
   EXPECT_EQ(t.Fonte, "IBPT/empresometro.com.br");
   // Four good rows and the row whose kind is no integer; the empty line ends the table.
   ASSERT_EQ(t.Itens.size(), 5u);
-  EXPECT_EQ(t.Itens[0].FederalNacional.Texto(2), "13.45");
+  EXPECT_EQ(t.Itens[0].FederalNacional.plain(2), "13.45");
   EXPECT_EQ(t.Itens[1].Descricao, "Freios \"Ex\" especiais");  // 13 fields: taken as written
   EXPECT_EQ(t.Itens[4].NCM, "0107");
   EXPECT_EQ(t.Itens[4].Descricao, "Servico \"A\"");
   EXPECT_EQ(t.Itens[4].Tabela, tabNBS);
-  EXPECT_EQ(t.Itens[4].FederalNacional.Texto(2), "1000.50");
+  EXPECT_EQ(t.Itens[4].FederalNacional.plain(2), "1000.50");
   EXPECT_EQ(t.Itens[3].NCM, "99999999");
   EXPECT_TRUE(t.Itens[3].Descricao.empty());
   EXPECT_EQ(erros, (std::vector<std::string>{
@@ -114,29 +114,29 @@ TEST(IBPTax, DownloadAndWebApiAgainstALoopbackServer) {
   EXPECT_EQ(t.Itens.size(), 5u);
 
   t.URLAPI = base;
-  EXPECT_THROW(t.API_ConsultarProduto("87083090", "SP", 0, "", "x", "UN", Currency(1), ""), ERUDaIBPTax);  // no token
+  EXPECT_THROW(t.API_ConsultarProduto("87083090", "SP", 0, "", "x", "UN", rtl::Decimal::fromInt(1), ""), ERUDaIBPTax);  // no token
   t.Token = "tok en&1";
   t.CNPJEmpresa = "11.222.333/0001-80";
   try {
-    t.API_ConsultarProduto("87083090", "SP", 0, "", "x", "UN", Currency(1), "");
+    t.API_ConsultarProduto("87083090", "SP", 0, "", "x", "UN", rtl::Decimal::fromInt(1), "");
     ADD_FAILURE();
   } catch (const ERUDaIBPTax& e) {
     EXPECT_EQ(std::string(e.what()), "CNPJ configurado é inválido.");
   }
   t.CNPJEmpresa = "11.222.333/0001-81";
-  EXPECT_THROW(t.API_ConsultarProduto("87083090", "SP", -1, "", "x", "UN", Currency(1), ""), ERUDaIBPTax);
+  EXPECT_THROW(t.API_ConsultarProduto("87083090", "SP", -1, "", "x", "UN", rtl::Decimal::fromInt(1), ""), ERUDaIBPTax);
   EXPECT_TRUE(consulta.empty());  // nothing was asked before the checks passed
   const auto r = t.API_ConsultarProduto(" 87083090 ", "SP", 0, "", "Pastilha de freio", "UN",
-                                        *Currency::Parse("100.5"), "7891234567895");
+                                        *rtl::Decimal::parsePlain("100.5"), "7891234567895");
   EXPECT_EQ(consulta,
             "/api/v1/produtos?token=tok%20en%261&cnpj=11222333000181&codigo=87083090&uf=SP&ex=0&descricao=Pastilha%20de"
             "%20freio&unidadeMedida=UN&valor=100.5&gtin=7891234567895");
   EXPECT_EQ(r.Codigo, "87083090");
-  EXPECT_EQ(r.Nacional.Texto(2), "13.45");
-  EXPECT_EQ(r.ValorTributoNacional.Texto(4), "13.5173");
+  EXPECT_EQ(r.Nacional.plain(2), "13.45");
+  EXPECT_EQ(r.ValorTributoNacional.plain(4), "13.5173");
   EXPECT_EQ(r.VigenciaFim, (rtl::Date{2026, 6, 30}));
   EXPECT_EQ(r.Fonte, "IBPT");
-  t.API_ConsultarProduto("87083090", "SP", 0, "P-1", "x", "UN", Currency(1), "");
+  t.API_ConsultarProduto("87083090", "SP", 0, "P-1", "x", "UN", rtl::Decimal::fromInt(1), "");
   EXPECT_NE(consulta.find("&codigoInterno=P-1"), std::string::npos);
   s.stop();
   th.join();

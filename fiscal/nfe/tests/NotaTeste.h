@@ -57,26 +57,26 @@ inline TDetCollectionItem& ItemSimples(TNFe& n, int nItem) {
   p.NCM = "73181500";
   p.CFOP = "5102";
   p.uCom = "UN";
-  p.qCom = 2;
+  p.qCom = rtl::Decimal::fromInt(2);
   p.vUnCom = 10.5;
-  p.vProd = 21;
+  p.vProd = rtl::Decimal::fromInt(21);
   p.uTrib = "UN";
-  p.qTrib = 2;
+  p.qTrib = rtl::Decimal::fromInt(2);
   p.vUnTrib = 10.5;
   TICMS& icms = d.Imposto.ICMS;
   icms.CST = cst00;
   icms.modBC = dbiValorOperacao;
-  icms.vBC = 21;
-  icms.pICMS = 18;
-  icms.vICMS = *Currency::Parse("3.78");
+  icms.vBC = rtl::Decimal::fromInt(21);
+  icms.pICMS = rtl::Decimal::fromInt(18);
+  icms.vICMS = *rtl::Decimal::parsePlain("3.78");
   d.Imposto.PIS.CST = pis01;
-  d.Imposto.PIS.vBC = 21;
-  d.Imposto.PIS.pPIS = *Currency::Parse("1.65");
-  d.Imposto.PIS.vPIS = *Currency::Parse("0.35");
+  d.Imposto.PIS.vBC = rtl::Decimal::fromInt(21);
+  d.Imposto.PIS.pPIS = *rtl::Decimal::parsePlain("1.65");
+  d.Imposto.PIS.vPIS = *rtl::Decimal::parsePlain("0.35");
   d.Imposto.COFINS.CST = cof01;
-  d.Imposto.COFINS.vBC = 21;
-  d.Imposto.COFINS.pCOFINS = *Currency::Parse("7.6");
-  d.Imposto.COFINS.vCOFINS = *Currency::Parse("1.6");
+  d.Imposto.COFINS.vBC = rtl::Decimal::fromInt(21);
+  d.Imposto.COFINS.pCOFINS = *rtl::Decimal::parsePlain("7.6");
+  d.Imposto.COFINS.vCOFINS = *rtl::Decimal::parsePlain("1.6");
   return d;
 }
 
@@ -118,16 +118,16 @@ inline TNFe NotaBase(int modelo = 55) {
   }
   ItemSimples(n, 1);
   TICMSTot& t = n.Total.ICMSTot;
-  t.vBC = 21;
-  t.vICMS = *Currency::Parse("3.78");
-  t.vProd = 21;
-  t.vPIS = *Currency::Parse("0.35");
-  t.vCOFINS = *Currency::Parse("1.6");
-  t.vNF = 21;
+  t.vBC = rtl::Decimal::fromInt(21);
+  t.vICMS = *rtl::Decimal::parsePlain("3.78");
+  t.vProd = rtl::Decimal::fromInt(21);
+  t.vPIS = *rtl::Decimal::parsePlain("0.35");
+  t.vCOFINS = *rtl::Decimal::parsePlain("1.6");
+  t.vNF = rtl::Decimal::fromInt(21);
   n.Transp.modFrete = mfSemFrete;
   TpagCollectionItem& p = n.pag.New();
   p.tPag = fpDinheiro;
-  p.vPag = 21;
+  p.vPag = rtl::Decimal::fromInt(21);
   AssinaturaDeForma(n);
   return n;
 }
@@ -141,7 +141,7 @@ inline void QrCodeNFCe(TNFe& n) {
   n.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
 }
 
-inline Currency C(const char* t) { return *Currency::Parse(t); }
+inline rtl::Decimal C(const char* t) { return *rtl::Decimal::parsePlain(t); }
 
 inline std::string ChaveReferenciada() {
   return GerarChaveAcesso(35, Momento(2025, 2, 1), "11222333000181", 1, 999, 1, 12345678, 55);
@@ -197,7 +197,7 @@ inline TNFe NotaCompleta() {
   p.indEscala = ieRelevante;
   p.cBenef = "SP123456";
   p.NVE.New().NVE = "AA0001";
-  p.vFrete = 1;
+  p.vFrete = rtl::Decimal::fromInt(1);
   p.vDesc = C("0.5");
   p.xPed = "PED-9";
   p.nItemPed = "10";
@@ -208,7 +208,7 @@ inline TNFe NotaCompleta() {
   di.UFDesemb = "SP";
   di.dDesemb = Momento(2025, 1, 8);
   di.tpViaTransp = tvMaritima;
-  di.vAFRMM = 10;
+  di.vAFRMM = rtl::Decimal::fromInt(10);
   di.tpIntermedio = tiContaPropria;
   di.cExportador = "EXP-1";
   TAdiCollectionItem& adi = di.adi.New();
@@ -219,10 +219,10 @@ inline TNFe NotaCompleta() {
   // The export registration carries the current year, as its check asks.
   ex.nRE = IntToStrZeros(rtl::Date::today().year % 100, 2) + "0000000001";
   ex.chNFe = ChaveReferenciada();
-  ex.qExport = 1;
+  ex.qExport = rtl::Decimal::fromInt(1);
   TRastroCollectionItem& ra = p.rastro.New();
   ra.nLote = "L-1";
-  ra.qLote = 2;
+  ra.qLote = rtl::Decimal::fromInt(2);
   ra.dFab = Momento(2025, 1, 1);
   ra.dVal = Momento(2027, 1, 1);
   TveicProd& vp = p.veicProd;
@@ -254,7 +254,7 @@ inline TNFe NotaCompleta() {
   TmedCollectionItem& med = p2.med.New();
   med.cProdANVISA = "1234567890123";
   med.nLote = "LOTE-7";  // the batch fields of the layouts before 4.00
-  med.qLote = 3;
+  med.qLote = rtl::Decimal::fromInt(3);
   med.dFab = Momento(2025, 1, 1);
   med.dVal = Momento(2026, 1, 1);
   med.vPMC = C("19.9");
@@ -266,38 +266,38 @@ inline TNFe NotaCompleta() {
   TComb& comb = ItemSimples(n, 4).Prod.comb;
   comb.cProdANP = 210203001;
   comb.descANP = "GLP";
-  comb.pGLP = 100;
-  comb.pGNn = 0;
-  comb.pGNi = 0;
+  comb.pGLP = rtl::Decimal::fromInt(100);
+  comb.pGNn = rtl::Decimal::fromInt(0);
+  comb.pGNi = rtl::Decimal::fromInt(0);
   comb.vPart = C("4.5");
   comb.CODIF = "123";
   comb.qTemp = C("13.5");
   comb.UFcons = "SP";
-  comb.CIDE.qBCProd = 13;
+  comb.CIDE.qBCProd = rtl::Decimal::fromInt(13);
   comb.CIDE.vAliqProd = C("0.1");
   comb.CIDE.vCIDE = C("1.3");
   comb.encerrante.nBico = 1;
   comb.encerrante.nBomba = 2;
   comb.encerrante.nTanque = 3;
-  comb.encerrante.vEncIni = 1000;
+  comb.encerrante.vEncIni = rtl::Decimal::fromInt(1000);
   comb.encerrante.vEncFin = C("1013.5");
-  comb.pBio = 12;
+  comb.pBio = rtl::Decimal::fromInt(12);
   TorigCombCollectionItem& o = comb.origComb.New();
   o.indImport = iiNacional;
   o.cUFOrig = 35;
-  o.pOrig = 100;
+  o.pOrig = rtl::Decimal::fromInt(100);
   n.Det[0].Imposto.vTotTrib = C("4.1");
   n.Det[0].Imposto.IPI.CST = ipi50;
-  n.Det[0].Imposto.IPI.vBC = 21;
-  n.Det[0].Imposto.IPI.pIPI = 5;
+  n.Det[0].Imposto.IPI.vBC = rtl::Decimal::fromInt(21);
+  n.Det[0].Imposto.IPI.pIPI = rtl::Decimal::fromInt(5);
   n.Det[0].Imposto.IPI.vIPI = C("1.05");
-  n.Det[0].Imposto.II.vBc = 21;
-  n.Det[0].Imposto.II.vII = 2;
+  n.Det[0].Imposto.II.vBc = rtl::Decimal::fromInt(21);
+  n.Det[0].Imposto.II.vII = rtl::Decimal::fromInt(2);
   ItemSimples(n, 5).Prod.xProd = "PORCA & ARRUELA <M8>";
 
   n.Total.ICMSTot.vTotTrib = C("4.1");
   n.Total.retTrib.vIRRF = C("1.5");
-  n.Total.retTrib.vBCIRRF = 100;
+  n.Total.retTrib.vBCIRRF = rtl::Decimal::fromInt(100);
   TTransp& t = n.Transp;
   t.modFrete = mfContaEmitente;
   t.Transporta.CNPJCPF = "11222333000181";
@@ -306,10 +306,10 @@ inline TNFe NotaCompleta() {
   t.Transporta.xEnder = "RODOVIA 1 KM 2";
   t.Transporta.xMun = "SAO PAULO";
   t.Transporta.UF = "SP";
-  t.retTransp.vServ = 100;
-  t.retTransp.vBCRet = 100;
-  t.retTransp.pICMSRet = 12;
-  t.retTransp.vICMSRet = 12;
+  t.retTransp.vServ = rtl::Decimal::fromInt(100);
+  t.retTransp.vBCRet = rtl::Decimal::fromInt(100);
+  t.retTransp.pICMSRet = rtl::Decimal::fromInt(12);
+  t.retTransp.vICMSRet = rtl::Decimal::fromInt(12);
   t.retTransp.CFOP = "5353";
   t.retTransp.cMunFG = 3550308;
   t.veicTransp.placa = "ABC1D23";
@@ -327,23 +327,23 @@ inline TNFe NotaCompleta() {
   vol.pesoB = C("11.25");
   vol.Lacres.New().nLacre = "LACRE-1";
   n.Cobr.Fat.nFat = "FAT-1";
-  n.Cobr.Fat.vOrig = 42;
-  n.Cobr.Fat.vDesc = 0;
-  n.Cobr.Fat.vLiq = 42;
+  n.Cobr.Fat.vOrig = rtl::Decimal::fromInt(42);
+  n.Cobr.Fat.vDesc = rtl::Decimal::fromInt(0);
+  n.Cobr.Fat.vLiq = rtl::Decimal::fromInt(42);
   TDupCollectionItem& dup = n.Cobr.Dup.New();
   dup.nDup = "001";
   dup.dVenc = Momento(2025, 4, 10);
-  dup.vDup = 42;
+  dup.vDup = rtl::Decimal::fromInt(42);
   n.pag.Clear();
   TpagCollectionItem& pg = n.pag.New();
   pg.indPag = ipPrazo;
   pg.tPag = fpCartaoCredito;
-  pg.vPag = 50;
+  pg.vPag = rtl::Decimal::fromInt(50);
   pg.tpIntegra = tiPagNaoIntegrado;
   pg.CNPJ = "11222333000181";
   pg.tBand = bcMasterCard;
   pg.cAut = "AUT123";
-  n.pag.vTroco = 8;
+  n.pag.vTroco = rtl::Decimal::fromInt(8);
   n.infIntermed.CNPJ = "11222333000181";
   n.infIntermed.idCadIntTran = "LOJA-NA-PLATAFORMA";
   n.InfAdic.infAdFisco = "INFO FISCO";
@@ -374,10 +374,10 @@ inline TNFe NotaCompleta() {
   n.cana.qTotGer = 110.5;
   TDeducCollectionItem& dd = n.cana.deduc.New();
   dd.xDed = "TAXA";
-  dd.vDed = 1;
-  n.cana.vFor = 100;
-  n.cana.vTotDed = 1;
-  n.cana.vLiqFor = 99;
+  dd.vDed = rtl::Decimal::fromInt(1);
+  n.cana.vFor = rtl::Decimal::fromInt(100);
+  n.cana.vTotDed = rtl::Decimal::fromInt(1);
+  n.cana.vLiqFor = rtl::Decimal::fromInt(99);
   n.infRespTec.CNPJ = "11222333000181";
   n.infRespTec.xContato = "SUPORTE";
   n.infRespTec.email = "suporte@exemplo.com.br";

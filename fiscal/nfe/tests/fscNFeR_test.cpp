@@ -46,7 +46,7 @@ TEST(NFeR, NotaCompletaVoltaIgualDoXML) {
   // Layout 4.00 carries no batch fields in med (they moved to rastro).
   TmedCollectionItem& med = a.Det[1].Prod.med[0];
   med.nLote.clear();
-  med.qLote = 0;
+  med.qLote = rtl::Decimal::fromInt(0);
   med.dFab = med.dVal = TDateTime{};
   ASSERT_EQ(b.Det.Count(), a.Det.Count());
   for (std::size_t i = 0; i < a.Det.Count(); ++i) {
@@ -90,18 +90,18 @@ TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {
     TNFe n = NotaBase();
     TICMS& c = n.Det[0].Imposto.ICMS;
     c.CST = cst;
-    c.vBCST = 10;
-    c.pICMSST = 18;
+    c.vBCST = rtl::Decimal::fromInt(10);
+    c.pICMSST = rtl::Decimal::fromInt(18);
     c.vICMSST = C("1.8");
-    c.vBCSTRet = 5;
-    c.vICMSSTRet = 1;
-    c.vICMSDeson = 2;
+    c.vBCSTRet = rtl::Decimal::fromInt(5);
+    c.vICMSSTRet = rtl::Decimal::fromInt(1);
+    c.vICMSDeson = rtl::Decimal::fromInt(2);
     c.UFST = "RJ";
-    c.pBCOp = 100;
-    c.qBCMono = 10;
+    c.pBCOp = rtl::Decimal::fromInt(100);
+    c.qBCMono = rtl::Decimal::fromInt(10);
     c.adRemICMS = C("1.2345");
     c.vICMSMono = C("12.34");
-    c.pRedAdRem = 10;
+    c.pRedAdRem = rtl::Decimal::fromInt(10);
     TNFe b = IdaEVolta(n, CSTIcmsToStr(cst));
     EXPECT_EQ(b.Det[0].Imposto.ICMS.CST, cst) << CSTIcmsToStr(cst);
   }
@@ -112,9 +112,9 @@ TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {
     n.Emit.CRT = crtSimplesNacional;
     TICMS& c = n.Det[0].Imposto.ICMS;
     c.CSOSN = csosn;
-    c.pCredSN = 2;
+    c.pCredSN = rtl::Decimal::fromInt(2);
     c.vCredICMSSN = C("0.42");
-    c.vBC = 21;
+    c.vBC = rtl::Decimal::fromInt(21);
     TNFe b = IdaEVolta(n, CSOSNIcmsToStr(csosn));
     EXPECT_EQ(b.Det[0].Imposto.ICMS.CSOSN, csosn);
     EXPECT_EQ(b.Det[0].Imposto.ICMS.CST, cstVazio);
@@ -246,7 +246,7 @@ const char* const kNota200 =
 
 TEST(NFeR, LeNotaDoLeiaute200) {
   TNFe m;
-  m.pag.New().vPag = 7;  // nothing read below 3.00 touches the payments
+  m.pag.New().vPag = rtl::Decimal::fromInt(7);  // nothing read below 3.00 touches the payments
   TNFeR r(m);
   r.Leitor.Arquivo = kNota200;
   ASSERT_TRUE(r.LerXml());
@@ -269,14 +269,14 @@ TEST(NFeR, LeNotaDoLeiaute200) {
   EXPECT_EQ(m.Dest.EnderDest.UF, "RJ");
   ASSERT_EQ(m.Det.Count(), 1u);
   const TDetCollectionItem& d = m.Det[0];
-  EXPECT_EQ(d.Prod.qCom, Currency(4));
+  EXPECT_EQ(d.Prod.qCom, rtl::Decimal::fromInt(4));
   EXPECT_EQ(d.Prod.vUnCom, 250.5);
-  EXPECT_EQ(d.Prod.vProd, Currency(1002));
+  EXPECT_EQ(d.Prod.vProd, rtl::Decimal::fromInt(1002));
   EXPECT_EQ(d.Prod.IndTot, itSomaTotalNFe);
   EXPECT_EQ(d.Imposto.ICMS.CSOSN, csosn101);
   EXPECT_EQ(d.Imposto.ICMS.pCredSN, C("1.25"));
   EXPECT_EQ(d.Imposto.PIS.CST, pis07);
-  EXPECT_EQ(m.Total.ICMSTot.vNF, Currency(1002));
+  EXPECT_EQ(m.Total.ICMSTot.vNF, rtl::Decimal::fromInt(1002));
   EXPECT_EQ(m.Transp.modFrete, mfContaDestinatario);
   ASSERT_EQ(m.Transp.Vol.Count(), 1u);
   EXPECT_EQ(m.Transp.Vol[0].qVol, 4);
@@ -383,6 +383,7 @@ TEST(NFeR, ValorInconversivelEErroComOCaminho) {
   } casos[] = {
       {"<nNF>1001</nNF>", "<nNF>10x0-1</nNF>", "/NFe/infNFe/ide/nNF"},
       {"<qCom>2.0000</qCom>", "<qCom>1e400</qCom>", "/NFe/infNFe/det/prod/qCom"},
+      {"<qCom>2.0000</qCom>", "<qCom>2e0</qCom>", "/NFe/infNFe/det/prod/qCom"},  // no exponent in a field
       {"<vNF>21.00</vNF>", "<vNF>123456789012345678901234567890.00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
       {"<vUnCom>10.5000000000</vUnCom>", "<vUnCom>1e400</vUnCom>", "/NFe/infNFe/det/prod/vUnCom"},
       {"<dhEmi>2025-03-10T10:20:30-03:00</dhEmi>", "<dhEmi>2025-03-10T10:20:30-3</dhEmi>", "/NFe/infNFe/ide/dhEmi"},

@@ -41,67 +41,67 @@ struct CasoICMS {
 TEST(NFeW, CadaSituacaoDeICMSEscreveSeuGrupoEValidaNoSchema) {
   const CasoICMS casos[] = {
       {"00 com FCP", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst00; c.vBC = 100; c.pICMS = 18; c.vICMS = 18; c.pFCP = 2; c.vFCP = 2; },
+       [](TICMS& c) { c.CST = cst00; c.vBC = rtl::Decimal::fromInt(100); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = rtl::Decimal::fromInt(18); c.pFCP = rtl::Decimal::fromInt(2); c.vFCP = rtl::Decimal::fromInt(2); },
        "<ICMS00><orig>0</orig><CST>00</CST><modBC>0</modBC><vBC>100.00</vBC><pICMS>18.0000</pICMS>"
        "<vICMS>18.00</vICMS><pFCP>2.0000</pFCP><vFCP>2.00</vFCP></ICMS00>"},
       {"10 com ST, FCP e desoneração ST", crtRegimeNormal,
        [](TICMS& c) {
-         c.CST = cst10; c.vBC = 100; c.pICMS = 18; c.vICMS = 18; c.vBCFCP = 100; c.pFCP = 2;
-         c.vFCP = 2; c.modBCST = dbisMargemValorAgregado; c.pMVAST = C("40.5"); c.vBCST = 140;
-         c.pICMSST = 18; c.vICMSST = C("7.2"); c.vBCFCPST = 140; c.pFCPST = 2; c.vFCPST = C("0.8");
-         c.vICMSSTDeson = 1; c.motDesICMSST = mdiOutros;
+         c.CST = cst10; c.vBC = rtl::Decimal::fromInt(100); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = rtl::Decimal::fromInt(18); c.vBCFCP = rtl::Decimal::fromInt(100); c.pFCP = rtl::Decimal::fromInt(2);
+         c.vFCP = rtl::Decimal::fromInt(2); c.modBCST = dbisMargemValorAgregado; c.pMVAST = C("40.5"); c.vBCST = rtl::Decimal::fromInt(140);
+         c.pICMSST = rtl::Decimal::fromInt(18); c.vICMSST = C("7.2"); c.vBCFCPST = rtl::Decimal::fromInt(140); c.pFCPST = rtl::Decimal::fromInt(2); c.vFCPST = C("0.8");
+         c.vICMSSTDeson = rtl::Decimal::fromInt(1); c.motDesICMSST = mdiOutros;
        },
        "<pMVAST>40.5000</pMVAST><vBCST>140.00</vBCST>"},
       {"20 com desoneração", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst20; c.pRedBC = 10; c.vBC = 90; c.pICMS = 12; c.vICMS = C("10.8"); c.vICMSDeson = C("1.2"); c.motDesICMS = mdiOutros; },
+       [](TICMS& c) { c.CST = cst20; c.pRedBC = rtl::Decimal::fromInt(10); c.vBC = rtl::Decimal::fromInt(90); c.pICMS = rtl::Decimal::fromInt(12); c.vICMS = C("10.8"); c.vICMSDeson = C("1.2"); c.motDesICMS = mdiOutros; },
        "<vICMSDeson>1.20</vICMSDeson><motDesICMS>9</motDesICMS></ICMS20>"},
-      {"30", crtRegimeNormal, [](TICMS& c) { c.CST = cst30; c.vBCST = 50; c.pICMSST = 18; c.vICMSST = 9; }, "<ICMS30>"},
-      {"40 desonerado", crtRegimeNormal, [](TICMS& c) { c.CST = cst40; c.vICMSDeson = 5; c.motDesICMS = mdiSuframa; }, "<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>5.00</vICMSDeson><motDesICMS>7</motDesICMS></ICMS40>"},
+      {"30", crtRegimeNormal, [](TICMS& c) { c.CST = cst30; c.vBCST = rtl::Decimal::fromInt(50); c.pICMSST = rtl::Decimal::fromInt(18); c.vICMSST = rtl::Decimal::fromInt(9); }, "<ICMS30>"},
+      {"40 desonerado", crtRegimeNormal, [](TICMS& c) { c.CST = cst40; c.vICMSDeson = rtl::Decimal::fromInt(5); c.motDesICMS = mdiSuframa; }, "<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>5.00</vICMSDeson><motDesICMS>7</motDesICMS></ICMS40>"},
       {"41", crtRegimeNormal, [](TICMS& c) { c.CST = cst41; }, "<ICMS40><orig>0</orig><CST>41</CST></ICMS40>"},
       {"50", crtRegimeNormal, [](TICMS& c) { c.CST = cst50; }, "<CST>50</CST></ICMS40>"},
       {"51 diferido", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst51; c.vBC = 100; c.pICMS = 18; c.vICMSOp = 18; c.pDif = 50; c.vICMSDif = 9; c.vICMS = 9; c.pFCPDif = 1; c.vFCPDif = 1; },
+       [](TICMS& c) { c.CST = cst51; c.vBC = rtl::Decimal::fromInt(100); c.pICMS = rtl::Decimal::fromInt(18); c.vICMSOp = rtl::Decimal::fromInt(18); c.pDif = rtl::Decimal::fromInt(50); c.vICMSDif = rtl::Decimal::fromInt(9); c.vICMS = rtl::Decimal::fromInt(9); c.pFCPDif = rtl::Decimal::fromInt(1); c.vFCPDif = rtl::Decimal::fromInt(1); },
        "<vICMSOp>18.00</vICMSOp><pDif>50.0000</pDif><vICMSDif>9.00</vICMSDif><vICMS>9.00</vICMS>"},
       {"60 retido antes", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst60; c.vBCSTRet = 100; c.pST = 18; c.vICMSSubstituto = 10; c.vICMSSTRet = 8; },
+       [](TICMS& c) { c.CST = cst60; c.vBCSTRet = rtl::Decimal::fromInt(100); c.pST = rtl::Decimal::fromInt(18); c.vICMSSubstituto = rtl::Decimal::fromInt(10); c.vICMSSTRet = rtl::Decimal::fromInt(8); },
        "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>18.0000</pST>"},
       {"70", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst70; c.pRedBC = 10; c.vBC = 90; c.pICMS = 18; c.vICMS = C("16.2"); c.vBCST = 120; c.pICMSST = 18; c.vICMSST = C("5.4"); },
+       [](TICMS& c) { c.CST = cst70; c.pRedBC = rtl::Decimal::fromInt(10); c.vBC = rtl::Decimal::fromInt(90); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = C("16.2"); c.vBCST = rtl::Decimal::fromInt(120); c.pICMSST = rtl::Decimal::fromInt(18); c.vICMSST = C("5.4"); },
        "<ICMS70>"},
       {"90 com partes própria e ST", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst90; c.vBC = 10; c.pICMS = 18; c.vICMS = C("1.8"); c.vBCST = 20; c.pICMSST = 18; c.pMVAST = C("12.3456"); c.vICMSST = C("1.8"); },
+       [](TICMS& c) { c.CST = cst90; c.vBC = rtl::Decimal::fromInt(10); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = C("1.8"); c.vBCST = rtl::Decimal::fromInt(20); c.pICMSST = rtl::Decimal::fromInt(18); c.pMVAST = C("12.3456"); c.vICMSST = C("1.8"); },
        "<pMVAST>12.35</pMVAST>"},
       {"90 sem valores", crtRegimeNormal, [](TICMS& c) { c.CST = cst90; }, "<ICMS90><orig>0</orig><CST>90</CST></ICMS90>"},
       {"Part10", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cstPart10; c.vBC = 10; c.pRedBC = C("12.3456"); c.pICMS = 18; c.vICMS = C("1.8"); c.pBCOp = 100; c.UFST = "RJ"; },
+       [](TICMS& c) { c.CST = cstPart10; c.vBC = rtl::Decimal::fromInt(10); c.pRedBC = C("12.3456"); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = C("1.8"); c.pBCOp = rtl::Decimal::fromInt(100); c.UFST = "RJ"; },
        "<ICMSPart><orig>0</orig><CST>10</CST>"},
       {"Part90", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cstPart90; c.vBC = 10; c.pICMS = 10; c.vICMS = 1; c.vBCST = 10; c.pICMSST = 10; c.vICMSST = 1; c.pBCOp = 100; c.UFST = "MG"; },
+       [](TICMS& c) { c.CST = cstPart90; c.vBC = rtl::Decimal::fromInt(10); c.pICMS = rtl::Decimal::fromInt(10); c.vICMS = rtl::Decimal::fromInt(1); c.vBCST = rtl::Decimal::fromInt(10); c.pICMSST = rtl::Decimal::fromInt(10); c.vICMSST = rtl::Decimal::fromInt(1); c.pBCOp = rtl::Decimal::fromInt(100); c.UFST = "MG"; },
        "<vICMSST>1.00</vICMSST><pBCOp>100.0000</pBCOp><UFST>MG</UFST></ICMSPart>"},
       {"ST repasse 41", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cstRep41; c.vBCSTRet = 10; c.vICMSSTRet = 1; c.vBCSTDest = 10; c.vICMSSTDest = 1; },
+       [](TICMS& c) { c.CST = cstRep41; c.vBCSTRet = rtl::Decimal::fromInt(10); c.vICMSSTRet = rtl::Decimal::fromInt(1); c.vBCSTDest = rtl::Decimal::fromInt(10); c.vICMSSTDest = rtl::Decimal::fromInt(1); },
        "<ICMSST><orig>0</orig><CST>41</CST>"},
       {"ST repasse 60", crtRegimeNormal, [](TICMS& c) { c.CST = cstRep60; }, "<ICMSST><orig>0</orig><CST>60</CST>"},
       {"02 monofásico", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst02; c.qBCMono = 100; c.adRemICMS = C("1.2571"); c.vICMSMono = C("125.71"); },
+       [](TICMS& c) { c.CST = cst02; c.qBCMono = rtl::Decimal::fromInt(100); c.adRemICMS = C("1.2571"); c.vICMSMono = C("125.71"); },
        "<ICMS02><orig>0</orig><CST>02</CST><qBCMono>100.0000</qBCMono><adRemICMS>1.2571</adRemICMS>"},
       {"15 monofásico com redução", crtRegimeNormal,
-       [](TICMS& c) { c.CST = cst15; c.adRemICMS = 1; c.vICMSMono = 1; c.adRemICMSReten = 1; c.vICMSMonoReten = 1; c.pRedAdRem = 10; c.motRedAdRem = motOutros; },
+       [](TICMS& c) { c.CST = cst15; c.adRemICMS = rtl::Decimal::fromInt(1); c.vICMSMono = rtl::Decimal::fromInt(1); c.adRemICMSReten = rtl::Decimal::fromInt(1); c.vICMSMonoReten = rtl::Decimal::fromInt(1); c.pRedAdRem = rtl::Decimal::fromInt(10); c.motRedAdRem = motOutros; },
        "<pRedAdRem>10.00</pRedAdRem><motRedAdRem>9</motRedAdRem>"},
-      {"53 monofásico diferido", crtRegimeNormal, [](TICMS& c) { c.CST = cst53; c.qBCMono = 10; c.pDif = 50; }, "<ICMS53>"},
+      {"53 monofásico diferido", crtRegimeNormal, [](TICMS& c) { c.CST = cst53; c.qBCMono = rtl::Decimal::fromInt(10); c.pDif = rtl::Decimal::fromInt(50); }, "<ICMS53>"},
       {"61 monofásico retido", crtSimplesNacional,
-       [](TICMS& c) { c.CST = cst61; c.adRemICMSRet = 1; c.vICMSMonoRet = 1; },
+       [](TICMS& c) { c.CST = cst61; c.adRemICMSRet = rtl::Decimal::fromInt(1); c.vICMSMonoRet = rtl::Decimal::fromInt(1); },
        "<ICMS61><orig>0</orig><CST>61</CST>"},
       {"SN 101", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn101; c.pCredSN = C("2.56"); c.vCredICMSSN = C("0.54"); }, "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>"},
       {"SN 102 com CST ignorado", crtSimplesNacional, [](TICMS& c) { c.CST = cst00; c.CSOSN = csosn102; }, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"},
       {"SN 103", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn103; }, "<ICMSSN102><orig>0</orig><CSOSN>103</CSOSN></ICMSSN102>"},
       {"SN 300", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn300; }, "<CSOSN>300</CSOSN>"},
       {"SN 400", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn400; }, "<CSOSN>400</CSOSN>"},
-      {"SN 201", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn201; c.vBCST = 10; c.pICMSST = 18; c.vICMSST = C("1.8"); c.pCredSN = 1; c.vCredICMSSN = C("0.1"); }, "<ICMSSN201>"},
+      {"SN 201", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn201; c.vBCST = rtl::Decimal::fromInt(10); c.pICMSST = rtl::Decimal::fromInt(18); c.vICMSST = C("1.8"); c.pCredSN = rtl::Decimal::fromInt(1); c.vCredICMSSN = C("0.1"); }, "<ICMSSN201>"},
       {"SN 202", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn202; }, "<ICMSSN202><orig>0</orig><CSOSN>202</CSOSN><modBCST>0</modBCST>"},
       {"SN 203", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn203; }, "<CSOSN>203</CSOSN>"},
-      {"SN 500", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn500; c.vBCSTRet = 10; c.pST = 18; c.vICMSSTRet = C("1.8"); c.vBCEfet = 10; c.pICMSEfet = 18; c.vICMSEfet = C("1.8"); }, "<ICMSSN500>"},
-      {"SN 900", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn900; c.vBC = 10; c.pICMS = 18; c.vICMS = C("1.8"); c.pCredSN = 1; c.vCredICMSSN = C("0.1"); }, "<ICMSSN900>"},
+      {"SN 500", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn500; c.vBCSTRet = rtl::Decimal::fromInt(10); c.pST = rtl::Decimal::fromInt(18); c.vICMSSTRet = C("1.8"); c.vBCEfet = rtl::Decimal::fromInt(10); c.pICMSEfet = rtl::Decimal::fromInt(18); c.vICMSEfet = C("1.8"); }, "<ICMSSN500>"},
+      {"SN 900", crtSimplesNacional, [](TICMS& c) { c.CSOSN = csosn900; c.vBC = rtl::Decimal::fromInt(10); c.pICMS = rtl::Decimal::fromInt(18); c.vICMS = C("1.8"); c.pCredSN = rtl::Decimal::fromInt(1); c.vCredICMSSN = C("0.1"); }, "<ICMSSN900>"},
   };
   for (const auto& caso : casos) {
     TNFe n = NotaBase();
@@ -191,30 +191,30 @@ TEST(NFeW, GruposDeIPIIIPISCOFINSESubstituicaoValidamNoSchema) {
     const char* esperado;
   };
   const Caso casos[] = {
-      {"IPI por alíquota", [](TDetCollectionItem& d) { d.Imposto.IPI.CST = ipi50; d.Imposto.IPI.vBC = 21; d.Imposto.IPI.pIPI = 5; d.Imposto.IPI.vIPI = C("1.05"); },
+      {"IPI por alíquota", [](TDetCollectionItem& d) { d.Imposto.IPI.CST = ipi50; d.Imposto.IPI.vBC = rtl::Decimal::fromInt(21); d.Imposto.IPI.pIPI = rtl::Decimal::fromInt(5); d.Imposto.IPI.vIPI = C("1.05"); },
        "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>21.00</vBC><pIPI>5.0000</pIPI><vIPI>1.05</vIPI></IPITrib></IPI>"},
-      {"IPI por unidade", [](TDetCollectionItem& d) { d.Imposto.IPI.cEnq = "301"; d.Imposto.IPI.CST = ipi99; d.Imposto.IPI.qUnid = 2; d.Imposto.IPI.vUnid = C("0.5"); d.Imposto.IPI.vIPI = 1; },
+      {"IPI por unidade", [](TDetCollectionItem& d) { d.Imposto.IPI.cEnq = "301"; d.Imposto.IPI.CST = ipi99; d.Imposto.IPI.qUnid = rtl::Decimal::fromInt(2); d.Imposto.IPI.vUnid = C("0.5"); d.Imposto.IPI.vIPI = rtl::Decimal::fromInt(1); },
        "<cEnq>301</cEnq><IPITrib><CST>99</CST><qUnid>2.0000</qUnid><vUnid>0.5000</vUnid><vIPI>1.00</vIPI>"},
       {"IPI não tributado", [](TDetCollectionItem& d) { d.Imposto.IPI.CST = ipi52; }, "<IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI>"},
       {"II de importação", [](TDetCollectionItem& d) { d.Prod.CFOP = "3102"; }, "<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.00</vIOF></II>"},
-      {"PIS por quantidade", [](TDetCollectionItem& d) { d.Imposto.PIS = TPIS(); d.Imposto.PIS.CST = pis03; d.Imposto.PIS.qBCProd = 2; d.Imposto.PIS.vAliqProd = C("0.1"); d.Imposto.PIS.vPIS = C("0.2"); },
+      {"PIS por quantidade", [](TDetCollectionItem& d) { d.Imposto.PIS = TPIS(); d.Imposto.PIS.CST = pis03; d.Imposto.PIS.qBCProd = rtl::Decimal::fromInt(2); d.Imposto.PIS.vAliqProd = C("0.1"); d.Imposto.PIS.vPIS = C("0.2"); },
        "<PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vPIS>0.20</vPIS></PISQtde></PIS>"},
       {"PIS não tributado", [](TDetCollectionItem& d) { d.Imposto.PIS = TPIS(); d.Imposto.PIS.CST = pis07; }, "<PIS><PISNT><CST>07</CST></PISNT></PIS>"},
-      {"PIS outras", [](TDetCollectionItem& d) { d.Imposto.PIS = TPIS(); d.Imposto.PIS.CST = pis99; d.Imposto.PIS.vBC = 10; d.Imposto.PIS.pPIS = 1; d.Imposto.PIS.vPIS = C("0.1"); },
+      {"PIS outras", [](TDetCollectionItem& d) { d.Imposto.PIS = TPIS(); d.Imposto.PIS.CST = pis99; d.Imposto.PIS.vBC = rtl::Decimal::fromInt(10); d.Imposto.PIS.pPIS = rtl::Decimal::fromInt(1); d.Imposto.PIS.vPIS = C("0.1"); },
        "<PISOutr><CST>99</CST><vBC>10.00</vBC><pPIS>1.0000</pPIS><vPIS>0.10</vPIS></PISOutr>"},
-      {"PIS ST", [](TDetCollectionItem& d) { d.Imposto.PISST.vBc = 10; d.Imposto.PISST.pPis = 1; d.Imposto.PISST.vPIS = C("0.1"); d.Imposto.PISST.indSomaPISST = ispPISSTCompoe; },
+      {"PIS ST", [](TDetCollectionItem& d) { d.Imposto.PISST.vBc = rtl::Decimal::fromInt(10); d.Imposto.PISST.pPis = rtl::Decimal::fromInt(1); d.Imposto.PISST.vPIS = C("0.1"); d.Imposto.PISST.indSomaPISST = ispPISSTCompoe; },
        "<PISST><vBC>10.00</vBC><pPIS>1.0000</pPIS><vPIS>0.10</vPIS><indSomaPISST>1</indSomaPISST></PISST>"},
-      {"COFINS por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINS = TCOFINS(); d.Imposto.COFINS.CST = cof03; d.Imposto.COFINS.qBCProd = 2; d.Imposto.COFINS.vAliqProd = C("0.3"); d.Imposto.COFINS.vCOFINS = C("0.6"); },
+      {"COFINS por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINS = TCOFINS(); d.Imposto.COFINS.CST = cof03; d.Imposto.COFINS.qBCProd = rtl::Decimal::fromInt(2); d.Imposto.COFINS.vAliqProd = C("0.3"); d.Imposto.COFINS.vCOFINS = C("0.6"); },
        "<COFINSQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.3000</vAliqProd><vCOFINS>0.60</vCOFINS></COFINSQtde>"},
       {"COFINS não tributado", [](TDetCollectionItem& d) { d.Imposto.COFINS = TCOFINS(); d.Imposto.COFINS.CST = cof06; }, "<COFINS><COFINSNT><CST>06</CST></COFINSNT></COFINS>"},
-      {"COFINS outras por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINS = TCOFINS(); d.Imposto.COFINS.CST = cof49; d.Imposto.COFINS.qBCProd = 1; d.Imposto.COFINS.vAliqProd = 1; d.Imposto.COFINS.vCOFINS = 1; },
+      {"COFINS outras por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINS = TCOFINS(); d.Imposto.COFINS.CST = cof49; d.Imposto.COFINS.qBCProd = rtl::Decimal::fromInt(1); d.Imposto.COFINS.vAliqProd = rtl::Decimal::fromInt(1); d.Imposto.COFINS.vCOFINS = rtl::Decimal::fromInt(1); },
        "<COFINSOutr><CST>49</CST><qBCProd>1.0000</qBCProd>"},
-      {"COFINS ST por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINSST.qBCProd = 3; d.Imposto.COFINSST.vAliqProd = 1; d.Imposto.COFINSST.vCOFINS = 3; },
+      {"COFINS ST por quantidade", [](TDetCollectionItem& d) { d.Imposto.COFINSST.qBCProd = rtl::Decimal::fromInt(3); d.Imposto.COFINSST.vAliqProd = rtl::Decimal::fromInt(1); d.Imposto.COFINSST.vCOFINS = rtl::Decimal::fromInt(3); },
        "<COFINSST><qBCProd>3.0000</qBCProd><vAliqProd>1.0000</vAliqProd><vCOFINS>3.00</vCOFINS></COFINSST>"},
       {"ICMS do destino", [](TDetCollectionItem& d) {
-         TICMSUFDest& u = d.Imposto.ICMSUFDest; u.vBCUFDest = 21; u.vBCFCPUFDest = 21; u.pFCPUFDest = 2; u.pICMSUFDest = 18; u.pICMSInter = 12; u.pICMSInterPart = 100; u.vFCPUFDest = C("0.42"); u.vICMSUFDest = C("1.26"); },
+         TICMSUFDest& u = d.Imposto.ICMSUFDest; u.vBCUFDest = rtl::Decimal::fromInt(21); u.vBCFCPUFDest = rtl::Decimal::fromInt(21); u.pFCPUFDest = rtl::Decimal::fromInt(2); u.pICMSUFDest = rtl::Decimal::fromInt(18); u.pICMSInter = rtl::Decimal::fromInt(12); u.pICMSInterPart = rtl::Decimal::fromInt(100); u.vFCPUFDest = C("0.42"); u.vICMSUFDest = C("1.26"); },
        "<ICMSUFDest><vBCUFDest>21.00</vBCUFDest><vBCFCPUFDest>21.00</vBCFCPUFDest><pFCPUFDest>2.0000</pFCPUFDest><pICMSUFDest>18.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"},
-      {"devolução e observações do item", [](TDetCollectionItem& d) { d.pDevol = 100; d.vIPIDevol = 2; d.infAdProd = "LOTE 7"; d.obsCont.xCampo = "Garantia"; d.obsCont.xTexto = "12 meses"; d.obsFisco.xCampo = "Regime"; d.obsFisco.xTexto = "Especial"; },
+      {"devolução e observações do item", [](TDetCollectionItem& d) { d.pDevol = rtl::Decimal::fromInt(100); d.vIPIDevol = rtl::Decimal::fromInt(2); d.infAdProd = "LOTE 7"; d.obsCont.xCampo = "Garantia"; d.obsCont.xTexto = "12 meses"; d.obsFisco.xCampo = "Regime"; d.obsFisco.xTexto = "Especial"; },
        "<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>2.00</vIPIDevol></IPI></impostoDevol><infAdProd>LOTE 7</infAdProd><obsItem><obsCont xCampo=\"Garantia\"><xTexto>12 meses</xTexto></obsCont><obsFisco xCampo=\"Regime\"><xTexto>Especial</xTexto></obsFisco></obsItem>"},
   };
   for (const auto& caso : casos) {
@@ -230,15 +230,15 @@ TEST(NFeW, ItemDeServicoLevaISSQNNoLugarDoICMS) {
   TDetCollectionItem& d = n.Det[0];
   d.Imposto.ICMS = TICMS();
   TISSQN& s = d.Imposto.ISSQN;
-  s.vBC = 21;
-  s.vAliq = 5;
+  s.vBC = rtl::Decimal::fromInt(21);
+  s.vAliq = rtl::Decimal::fromInt(5);
   s.vISSQN = C("1.05");
   s.cMunFG = 3550308;
   s.cListServ = "14.01";
   s.indISS = iiExigivel;
   s.indIncentivo = iiNao;
-  n.Total.ISSQNtot.vServ = 21;
-  n.Total.ISSQNtot.vBC = 21;
+  n.Total.ISSQNtot.vServ = rtl::Decimal::fromInt(21);
+  n.Total.ISSQNtot.vBC = rtl::Decimal::fromInt(21);
   n.Total.ISSQNtot.vISS = C("1.05");
   n.Total.ISSQNtot.dCompet = Momento(2025, 3, 10);
   n.Total.ISSQNtot.cRegTrib = RTISSNenhum;
@@ -360,10 +360,10 @@ TEST(NFeW, DadosInvalidosDaoOsAlertasDoGeradorDeCampos) {
   n.Det[0].Prod.cEAN = "7891234567890";
   n.Det[0].Prod.NCM = "1234567";
   n.Det[0].Imposto.IPI.CST = ipi00;
-  n.Det[0].Imposto.IPI.vBC = 1;
-  n.Det[0].Imposto.IPI.pIPI = 1;
-  n.Det[0].Imposto.IPI.qUnid = 1;
-  n.Det[0].Imposto.IPI.vUnid = 1;
+  n.Det[0].Imposto.IPI.vBC = rtl::Decimal::fromInt(1);
+  n.Det[0].Imposto.IPI.pIPI = rtl::Decimal::fromInt(1);
+  n.Det[0].Imposto.IPI.qUnid = rtl::Decimal::fromInt(1);
+  n.Det[0].Imposto.IPI.vUnid = rtl::Decimal::fromInt(1);
   for (int i = 0; i < 6; ++i) n.Transp.Reboque.New().placa = "ABC1234";
   std::vector<std::string> alertas;
   Escrever(n, &alertas);
@@ -438,7 +438,7 @@ TEST(NFeW, LocaleBrasileiroNaoMudaOsNumeros) {
             std::string::npos);
   EXPECT_NE(xml.find("<vICMS>3.78</vICMS>"), std::string::npos);
   EXPECT_EQ(lida.Det[0].Prod.vUnCom, 10.5);
-  EXPECT_EQ(lida.Det[0].Prod.vProd, Currency(21));
+  EXPECT_EQ(lida.Det[0].Prod.vProd, rtl::Decimal::fromInt(21));
 }
 
 }  // namespace

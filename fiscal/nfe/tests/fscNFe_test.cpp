@@ -24,7 +24,7 @@ TEST(NFeModelo, NovaNotaTemOsValoresIniciais) {
   EXPECT_EQ(n.Ide.tpAmb, taProducao);
   EXPECT_EQ(n.Ide.tpNF, tnEntrada);
   EXPECT_EQ(n.Ide.tpImp, tiSemGeracao);
-  EXPECT_EQ(n.pag.vTroco, Currency());
+  EXPECT_EQ(n.pag.vTroco, rtl::Decimal());
 
   TDetCollectionItem& d = n.Det.New();
   EXPECT_EQ(n.Det.Count(), 1u);
@@ -45,10 +45,10 @@ TEST(NFeModelo, CopiaEProfundaENaoCompartilhaNada) {
   TDetCollectionItem& d = fonte->Det.New();
   d.Prod.xProd = "ORIGINAL";
   d.Prod.DI.New().adi.New().cFabricante = "FAB";
-  d.Imposto.ICMS.qBCMonoRet = 7;
+  d.Imposto.ICMS.qBCMonoRet = rtl::Decimal::fromInt(7);
   d.Imposto.ICMS.motRedAdRem = motOutros;
   fonte->Transp.Vol.New().Lacres.New().nLacre = "L1";
-  fonte->pag.vTroco = *Currency::Parse("2.5");
+  fonte->pag.vTroco = *rtl::Decimal::parsePlain("2.5");
   fonte->pag.New();
   fonte->pag.New();
 
@@ -65,8 +65,8 @@ TEST(NFeModelo, CopiaEProfundaENaoCompartilhaNada) {
   EXPECT_EQ(fonte->pag.Count(), 2u);
   fonte.reset();
   EXPECT_EQ(copia.Transp.Vol[0].Lacres[0].nLacre, "L1");
-  EXPECT_EQ(copia.Det[0].Imposto.ICMS.qBCMonoRet, Currency(7));
-  EXPECT_EQ(copia.pag.vTroco, *Currency::Parse("2.5"));
+  EXPECT_EQ(copia.Det[0].Imposto.ICMS.qBCMonoRet, rtl::Decimal::fromInt(7));
+  EXPECT_EQ(copia.pag.vTroco, *rtl::Decimal::parsePlain("2.5"));
   EXPECT_EQ(copia.pag.Count(), 1u);
 }
 

@@ -40,7 +40,7 @@ TDFeSSL& Assinador() {
 std::string NotaEscrita(void (*mudar)(TNFe&) = nullptr) {
   TNFe n = NotaBase();
   n.signature = TSignature();
-  n.Total.ICMSTot.vNF = *Currency::Parse("21.00");
+  n.Total.ICMSTot.vNF = *rtl::Decimal::parsePlain("21.00");
   if (mudar) mudar(n);
   std::vector<std::string> alertas;
   const std::string x = Escrever(n, &alertas);
@@ -152,7 +152,7 @@ TEST(NotaRecebida, CadaAlteracaoERecusadaOuDaOsValoresAssinados) {
     ASSERT_NO_THROW(n.SetXMLString(c.xml));
     EXPECT_EQ(n.Emit.CNPJCPF, "11222333000181");
     EXPECT_EQ(n.Ide.nNF, 1001);
-    EXPECT_EQ(n.Total.ICMSTot.vNF, Currency(21));
+    EXPECT_EQ(n.Total.ICMSTot.vNF, rtl::Decimal::fromInt(21));
     EXPECT_EQ(n.Det.Count(), 1u);
     EXPECT_EQ(n.Ide.dEmi, Momento(2025, 3, 10, 10, 20, 30));
     EXPECT_EQ(n.Ide.dEmiFuso, c.fuso);

@@ -6,18 +6,18 @@
 #include "BaseProduto.h"
 #include "registry/products/FProdCorDadBasico.h"
 
-namespace {
+using rtl::Decimal;
 
-using produtos::Decimal;
+namespace {
 
 class CorDadBasico : public BaseProduto {
  protected:
   TF_ProdCorDadBasico::DadosBasicos atuais() {
     TF_ProdCorDadBasico::DadosBasicos d;
     d.Produto = "PASTILHA";
-    d.Custo = Decimal::inteiro(100);
-    d.Lucro = Decimal::inteiro(30);
-    d.Venda = Decimal::inteiro(130);
+    d.Custo = Decimal::fromInt(100);
+    d.Lucro = Decimal::fromInt(30);
+    d.Venda = Decimal::fromInt(130);
     return d;
   }
 };
@@ -47,8 +47,8 @@ TEST_F(CorDadBasico, CalculatesChecksAndHandsTheValuesBack) {
   });
   t->BitBtn1->click();
   EXPECT_FALSE(cancelou);
-  EXPECT_EQ(dados.Venda.texto(2), "150,00");
-  EXPECT_EQ(dados.Lucro.texto(2), "0,00");
+  EXPECT_EQ(dados.Venda.edit(2), "150,00");
+  EXPECT_EQ(dados.Lucro.edit(2), "0,00");
   EXPECT_EQ(dados.Durabilidade, 500);
   EXPECT_EQ(dados.Validade, -1);
 }
@@ -68,7 +68,7 @@ TEST_F(CorDadBasico, EscCancelsAndTheImportKeepsItsCost) {
   TF_ProdCorDadBasico::DadosBasicos dados;
   QObject::connect(u, &QDialog::finished, [&] { dados = u->Dados; });
   u->BitBtn1->click();
-  EXPECT_EQ(dados.Custo.texto(2), "100,00");
+  EXPECT_EQ(dados.Custo.edit(2), "100,00");
 }
 
 }  // namespace

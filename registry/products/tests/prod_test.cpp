@@ -221,7 +221,7 @@ TEST_F(Prod, ValuesTheirColumnCannotHoldAreRefusedNamingTheField) {
        "O campo Produto aceita no maximo 120 caracteres."},
       {[](produtos::Produto& p) { p.produto = std::string(119, 'A') + "ÇÃ"; },
        "O campo Produto aceita no maximo 120 caracteres."},
-      {[](produtos::Produto& p) { p.custo = produtos::Decimal::deTexto("99.999.999.999,99"); },
+      {[](produtos::Produto& p) { p.custo = rtl::Decimal::parseDisplay("99.999.999.999,99"); },
        "O campo Custo R$ aceita valores até 9.999.999.999,99."},
       {[](produtos::Produto& p) { p.ncm = "1234567890"; }, "O campo NCM aceita no maximo 9 caracteres."},
       {[](produtos::Produto& p) { p.controle = "99999999999"; }, "O campo Controle aceita valores até 2147483647."},
@@ -242,7 +242,7 @@ TEST_F(Prod, ValuesTheirColumnCannotHoldAreRefusedNamingTheField) {
   // What fits is written whole: 120 characters with accents, the largest cost.
   produtos::Produto p;
   p.produto = std::string(118, 'A') + "ÇÃ";
-  p.custo = produtos::Decimal::deTexto("9.999.999.999,99");
+  p.custo = rtl::Decimal::parseDisplay("9.999.999.999,99");
   const auto g = produtos::GravaProduto(c(), p, 0, rtl::Date{2026, 12, 15});
   ASSERT_TRUE(g);
   EXPECT_EQ(linha(g->controle)["Produto"].asString(), p.produto);

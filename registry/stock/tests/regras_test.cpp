@@ -6,9 +6,10 @@
 #include "registry/stock/RegraCompra.h"
 #include "registry/stock/RegraSucata.h"
 
+using rtl::Decimal;
+
 namespace {
 
-using estoque::Decimal;
 using estoque::TextoRegra;
 
 class Regras : public BaseEstoque {
@@ -19,7 +20,7 @@ class Regras : public BaseEstoque {
                     {{"pP", produto}, {"pI", std::string(ci)}, {"pF", std::string(cf)}, {"pL", std::string(lucro)}})
             .lastInsertId);
   }
-  static Decimal d(const char* t) { return *Decimal::deTexto(t); }
+  static Decimal d(const char* t) { return *Decimal::parseDisplay(t); }
   std::vector<std::string> regrasDe(std::int64_t p) {
     std::vector<std::string> v;
     for (const auto& l : c().query("SELECT Controle, CustoInicial, CustoFinal, Lucro, Desmembra FROM tprodutoregcom "
