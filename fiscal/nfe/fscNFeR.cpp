@@ -89,7 +89,7 @@ bool TNFeR::LerXml() {
     if (c == ',') c = '.';
   const auto v = rtl::Decimal::parsePlain(versao);
   if (versao.empty() || !v) throw ERUDaException("Não encontrei o atributo: versao");
-  const double numero = static_cast<double>(v->raw()) / 10000.0;
+  const double numero = v->toDouble();
   if (numero != 2.00 && numero != 3.00 && numero != 3.10 && numero != 4.00)
     throw ERUDaException("Versão do leiaute da NF-e não suportada: " + versao);
   NFe.infNFe.setVersao(numero);

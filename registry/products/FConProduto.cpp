@@ -321,7 +321,7 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
 QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
   const auto qtd = Decimal::parsePlain(l["Qtd"].asString());
   const auto d = produtos::DestaqueDe(regra_, selecaoAmarelo_, selecaoVermelho_,
-                                      qtd ? static_cast<double>(qtd->raw()) / Decimal::kScale : 0.0,
+                                      qtd ? qtd->toDouble() : 0.0,
                                       l["Grupo"].asInt(), rtl::parseIsoDate(l["DataUltimaCompra"].asString()),
                                       rtl::parseIsoDate(l["DataUltimaVenda"].asString()), h);
   return d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))

@@ -349,8 +349,7 @@ void TF_Prod::Consulta() {
           it->setText(str(col == 9 ? d->edit(2) : d->display(2)));
     for (int col : {5, 6})
       if (auto* it = DBGrid1->item(i, col); it && !it->text().isEmpty())
-        if (auto d = Decimal::parsePlain(it->text().toStdString())) it->setText(str(rtl::FloatToStr(
-            static_cast<double>(d->raw()) / Decimal::kScale)));
+        if (auto d = Decimal::parsePlain(it->text().toStdString())) it->setText(str(d->shortest()));
     // The dates (columns 11 to 13) the template's grid already shows as dd/mm/yyyy.
   }
   if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) Consulta();

@@ -246,7 +246,7 @@ void PaginaProduto::mostraProduto(const produtos::Produto& p) {
   EditLucro->setText(mascara(p.lucro));
   EditVenda->setText(mascara(p.venda));
   const auto semZeros = [](const std::optional<Decimal>& d) {
-    return d ? str(rtl::FloatToStr(static_cast<double>(d->raw()) / Decimal::kScale)) : QString();
+    return d ? str(d->shortest()) : QString();
   };
   EditEstAtual->setText(semZeros(p.qtd));
   EditEstMinimo->setText(semZeros(p.estMinimo));
