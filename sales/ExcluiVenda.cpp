@@ -142,15 +142,17 @@ namespace {
 
 std::string excluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
   db::Transaction t(c);
-  // The row is locked first, so two workstations never both delete (and pool) one number.
+  // The number is pooled before anything is locked: a save drawing a number at the same
+  // time holds the pool, and then inserts its header beside this sale's number, where the
+  // row lock below also covers the gap; taken first, that lock would make each wait for
+  // the other. A sale that is gone rolls the pooled number back with the rest.
+  c.execute("insert into tnumero ( Documento, Numero) values ( :pDocumento, :pNumero)",
+            {{"pDocumento", documento}, {"pNumero", numero}});
+  // The row is locked next, so two workstations never both delete one sale.
   if (c.query("select Numero from tvenda where Documento = :pD And Numero = :pN for update",
               {{"pD", documento}, {"pN", numero}})
           .empty())
     throw std::runtime_error("A venda " + documento + " " + numero + " não existe mais.");
-  // The number is pooled before any product row is locked: a save drawing a number at
-  // the same time holds the pool, and waits for no row this deletion holds.
-  c.execute("insert into tnumero ( Documento, Numero) values ( :pDocumento, :pNumero)",
-            {{"pDocumento", documento}, {"pNumero", numero}});
   const db::Params k{{"pDO", documento}, {"pNO", numero}};
   exclui(c, "delete from tcaixa where DocOrigem = :pDO And NumOrigem = :pNO", k);
   ExcluiRegistrosVenda(c, documento, numero);

@@ -1,5 +1,7 @@
 // The save, alteration and deletion of a sale on the server: numbers, rows, stock exact.
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "BaseDocumento.h"
 #include "sales/ExcluiVenda.h"
@@ -207,6 +209,54 @@ TEST_F(VendaTest, ExclusaoDevolveEstoqueLiberaOrcamentoENumero) {
   EXPECT_THROW(ExcluiVenda(c(), "NC", n), std::runtime_error);
   auto outra = venda({{oleo_, "40,00", "1", "0"}});
   EXPECT_EQ(GravaVenda(c(), outra, false, agora_, "").numero, n);
+}
+
+// A deletion that meets a new sale drawing its number waits for the pool holding no lock on
+// the sale's row, so the new sale's header goes in beside it and both end well.
+TEST_F(VendaTest, ExclusaoEsperaOSorteioSemTravarAVenda) {
+  auto v = venda({{oleo_, "40,00", "2", "0"}});
+  const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
+  db::Connection nova, exclusao, sonda;
+  for (auto* k : {&nova, &exclusao, &sonda}) k->connect(db_.params());
+  std::optional<db::Transaction> tn(nova);
+  const std::string proximo = ProximoNumero(nova, DestinoVenda());
+  ASSERT_EQ(proximo, "000002");
+
+  const auto id = exclusao.query("SELECT CONNECTION_ID() AS i")[0]["i"].asInt();
+  std::string erro;
+  std::thread t([&] {
+    try {
+      ExcluiVenda(exclusao, "NC", n);
+    } catch (const std::exception& x) {
+      erro = x.what();
+    }
+  });
+  // The deletion is waiting to pool the number, which the new sale's drawing holds.
+  bool esperando = false;
+  for (int i = 0; i < 3000 && !esperando; ++i) {
+    esperando = campo("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :pI AND "
+                      "INFO LIKE 'insert into tnumero%'",
+                      {{"pI", id}}) == "1";
+    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(esperando);
+  {
+    db::Transaction ts(sonda);
+    EXPECT_NO_THROW(sonda.query("SELECT Numero FROM tvenda WHERE Documento = 'NC' AND Numero = :pN FOR UPDATE NOWAIT",
+                                {{"pN", n}}));
+  }
+  try {
+    nova.execute("INSERT INTO tvenda (Documento, Numero) VALUES ('NC', :pN)", {{"pN", proximo}});
+    tn->commit();
+  } catch (const db::Error& x) {
+    ADD_FAILURE() << x.what();
+    tn.reset();
+  }
+  t.join();
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tvenda"), proximo);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), n);
+  EXPECT_EQ(qtd(oleo_), "10");
 }
 
 TEST_F(VendaTest, RecusasDaExclusao) {
