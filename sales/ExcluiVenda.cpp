@@ -141,7 +141,8 @@ void ExcluiRegistrosVenda(db::Connection& c, const std::string& documento, const
 namespace {
 
 std::string excluiVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
-  db::Transaction t(c);
+  // Read committed, as the alteration: the deletion locks the rows of this sale alone.
+  db::Transaction t(c, db::Isolation::ReadCommitted);
   // The number is pooled before anything is locked: a save drawing a number at the same
   // time holds the pool, and then inserts its header beside this sale's number, where the
   // row lock below also covers the gap; taken first, that lock would make each wait for

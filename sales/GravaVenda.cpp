@@ -24,7 +24,10 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
                     const std::string& cnpjEmpresa) {
   const rtl::Date hoje = agora.date;
   const bool temVeiculo = v.veiculo > 0;
-  db::Transaction t(c);
+  // An alteration rewrites a sale it locks by its number: read committed keeps the gap
+  // beside that number free for the next new sale, which meanwhile may hold products
+  // this alteration is about to lock.
+  db::Transaction t(c, alterando ? db::Isolation::ReadCommitted : db::Isolation::Default);
 
   CabecalhoDocumento h;
   if (alterando) {

@@ -389,6 +389,7 @@ Connection::~Connection() { disconnect(); }
 void Connection::connect(const ConnectParams& p) {
   libraryInit();
   disconnect();
+  readCommittedAllowed_.reset();
   MYSQL* m = mysql_init(nullptr);
   if (!m) throw Error("Falha ao iniciar a biblioteca do MySQL.");
   unsigned timeout = p.connectTimeoutSeconds;
@@ -468,9 +469,17 @@ void Connection::executeScript(const std::string& sql) {
   guarded([&] { return impl_->runText(sql, nullptr); });
 }
 
-void Connection::begin() {
+void Connection::begin(Isolation isolation) {
   if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
   deadlock_.reset();
+  if (isolation == Isolation::ReadCommitted) {
+    if (!readCommittedAllowed_) {
+      const auto r = query("SELECT @@log_bin AS b, @@binlog_format AS f");
+      readCommittedAllowed_ = r.empty() || r[0]["b"].asInt() == 0 || r[0]["f"].asString() != "STATEMENT";
+    }
+    // Applies to the next transaction only; the session keeps its own level.
+    if (*readCommittedAllowed_) execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+  }
   execute("START TRANSACTION");
   inTransaction_ = true;
   impl_->reutiliza = true;

@@ -134,6 +134,15 @@ struct ExecResult {
   std::uint64_t lastInsertId = 0;
 };
 
+// How a transaction sees rows others change. The server's default (repeatable read) locks
+// the gaps between index entries that a locking read or a delete walks, which is what
+// keeps a checked-then-inserted key unique. `ReadCommitted` locks only the rows met: a
+// save that rewrites one document it already owns takes it, so that another workstation
+// inserting the next document beside it never waits for it (and a lock cycle through
+// that gap cannot form). A server logging statements (binlog_format STATEMENT) cannot
+// replicate such a transaction, so there it runs at the default level.
+enum class Isolation { Default, ReadCommitted };
+
 class Connection {
  public:
   Connection();
@@ -157,7 +166,7 @@ class Connection {
   // template dump or a schema step is run.
   void executeScript(const std::string& sql);
 
-  void begin();
+  void begin(Isolation isolation = Isolation::Default);
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
@@ -175,6 +184,8 @@ class Connection {
   // server has already undone the transaction, so whatever ran after it would not be
   // part of one, and a caller that caught the first error must not go on as if it were.
   std::optional<Error> deadlock_;
+  // Whether this server can run a read-committed transaction; asked once per connection.
+  std::optional<bool> readCommittedAllowed_;
   template <typename F>
   auto guarded(F f);
 };
@@ -183,7 +194,7 @@ class Connection {
 // commit() was called. Saves that write more than one row use it.
 class Transaction {
  public:
-  explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+  explicit Transaction(Connection& c, Isolation isolation = Isolation::Default) : c_(c) { c_.begin(isolation); }
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -32,6 +32,17 @@ class VendaTest : public BaseDocumento {
     return v;
   }
 
+  // Waits until the connection `id` runs a statement like `padrao` (waiting for a lock).
+  bool esperaComando(std::int64_t id, const std::string& padrao) {
+    for (int i = 0; i < 3000; ++i) {
+      if (campo("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :pI AND INFO LIKE :pP",
+                {{"pI", id}, {"pP", padrao}}) == "1")
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   std::int64_t cli_ = 0, pneu_ = 0, oleo_ = 0, mo_ = 0, sucata_ = 0;
 };
 
@@ -232,14 +243,7 @@ TEST_F(VendaTest, ExclusaoEsperaOSorteioSemTravarAVenda) {
     }
   });
   // The deletion is waiting to pool the number, which the new sale's drawing holds.
-  bool esperando = false;
-  for (int i = 0; i < 3000 && !esperando; ++i) {
-    esperando = campo("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :pI AND "
-                      "INFO LIKE 'insert into tnumero%'",
-                      {{"pI", id}}) == "1";
-    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(esperando);
+  EXPECT_TRUE(esperaComando(id, "insert into tnumero%"));
   {
     db::Transaction ts(sonda);
     EXPECT_NO_THROW(sonda.query("SELECT Numero FROM tvenda WHERE Documento = 'NC' AND Numero = :pN FOR UPDATE NOWAIT",
@@ -257,6 +261,50 @@ TEST_F(VendaTest, ExclusaoEsperaOSorteioSemTravarAVenda) {
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tvenda"), proximo);
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), n);
   EXPECT_EQ(qtd(oleo_), "10");
+}
+
+// An alteration waiting for a product that a new sale holds leaves the place of the next
+// number free, so the new sale's header goes in and both end well (with the gap beside the
+// altered sale locked, each waited for the other).
+TEST_F(VendaTest, AlteracaoEsperaOProdutoSemTravarOLugarDaProximaVenda) {
+  auto v = venda({{oleo_, "40,00", "2", "0"}});
+  const std::string n = GravaVenda(c(), v, false, agora_, "").numero;
+  db::Connection nova, alteracao, sonda;
+  for (auto* k : {&nova, &alteracao, &sonda}) k->connect(db_.params());
+  sonda.execute("SET SESSION innodb_lock_wait_timeout = 1");
+  std::optional<db::Transaction> tn(nova);
+  const std::string proximo = ProximoNumero(nova, DestinoVenda());
+  nova.query("SELECT Qtd FROM tproduto WHERE Controle = :pC FOR UPDATE", {{"pC", pneu_}});
+
+  v.itens = venda({{pneu_, "350,00", "1", "0"}}).itens;
+  const auto id = alteracao.query("SELECT CONNECTION_ID() AS i")[0]["i"].asInt();
+  std::string erro;
+  std::thread t([&] {
+    try {
+      GravaVenda(alteracao, v, true, agora_, "");
+    } catch (const std::exception& x) {
+      erro = x.what();
+    }
+  });
+  EXPECT_TRUE(esperaComando(id, "Select Controle,Custo%For Update"));
+  {
+    db::Transaction ts(sonda);
+    EXPECT_NO_THROW(sonda.execute("INSERT INTO tvenda (Documento, Numero) VALUES ('NC', '000009')"));
+  }
+  try {
+    nova.execute("INSERT INTO tvenda (Documento, Numero) VALUES ('NC', :pN)", {{"pN", proximo}});
+    tn->commit();
+  } catch (const db::Error& x) {
+    ADD_FAILURE() << x.what();
+    tn.reset();
+  }
+  t.join();
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero ORDER BY Numero) FROM tvenda"), n + "," + proximo);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(NumMaterial) FROM titemvenda WHERE Numero = :pN", {{"pN", n}}),
+            std::to_string(pneu_));
+  EXPECT_EQ(qtd(oleo_), "10");
+  EXPECT_EQ(qtd(pneu_), "9");
 }
 
 TEST_F(VendaTest, RecusasDaExclusao) {

@@ -119,6 +119,37 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted) {
   EXPECT_FALSE(c.inTransaction());
 }
 
+// The default level locks the gap beside a row a locking read met through a non-unique
+// index, so an insert there waits; a read-committed transaction locks the row alone. The
+// level holds for that one transaction.
+TEST_F(DbTest, AReadCommittedTransactionLocksTheRowAndNotTheGapBesideIt) {
+  auto& a = tdb.conn();
+  a.execute("CREATE TABLE tdoc (Controle INT AUTO_INCREMENT PRIMARY KEY, Numero VARCHAR(6), KEY Numero (Numero))");
+  a.execute("INSERT INTO tdoc (Numero) VALUES ('000001')");
+  db::Connection b;
+  b.connect(tdb.params());
+  b.execute("SET SESSION innodb_lock_wait_timeout = 1");
+  const auto insereAoLado = [&] {
+    db::Transaction tb(b);
+    try {
+      b.execute("INSERT INTO tdoc (Numero) VALUES ('000002')");
+      return true;
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.code(), 1205u) << e.what();
+      return false;
+    }
+  };
+  for (const auto [nivel, livre] : {std::pair{db::Isolation::Default, false}, {db::Isolation::ReadCommitted, true}}) {
+    SCOPED_TRACE(livre);
+    db::Transaction ta(a, nivel);
+    ASSERT_EQ(a.query("SELECT Controle FROM tdoc WHERE Numero = '000001' FOR UPDATE").size(), 1u);
+    EXPECT_EQ(insereAoLado(), livre);
+    // The other workstation cannot take the row itself.
+    EXPECT_THROW(b.query("SELECT Controle FROM tdoc WHERE Controle = 1 FOR UPDATE NOWAIT"), db::Error);
+  }
+  EXPECT_EQ(a.query("SELECT @@tx_isolation AS n")[0]["n"].asString(), "REPEATABLE-READ");
+}
+
 // The server undoes a deadlock victim's whole transaction. Code that catches that error
 // and goes on must not write outside a transaction as if still inside one: every later
 // statement and the commit raise the deadlock again, until the transaction is rolled back.
