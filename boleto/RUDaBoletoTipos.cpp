@@ -8,34 +8,37 @@ namespace {
 
 #define RUDA_ENUM_NAME(name) std::string_view(#name),
 
-constexpr std::array kNomesTRUDaTipoCobranca{RUDA_ENUM_TRUDATIPOCOBRANCA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaTipoOcorrencia{RUDA_ENUM_TRUDATIPOOCORRENCIA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaPessoa{RUDA_ENUM_TRUDAPESSOA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaPessoaCedente{RUDA_ENUM_TRUDAPESSOACEDENTE(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaResponEmissao{RUDA_ENUM_TRUDARESPONEMISSAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCaracTitulo{RUDA_ENUM_TRUDACARACTITULO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaTipoCarteira{RUDA_ENUM_TRUDATIPOCARTEIRA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaIdentDistribuicao{RUDA_ENUM_TRUDAIDENTDISTRIBUICAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaAceiteTitulo{RUDA_ENUM_TRUDAACEITETITULO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaTipoDiasIntrucao{RUDA_ENUM_TRUDATIPODIASINTRUCAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaTipoImpressao{RUDA_ENUM_TRUDATIPOIMPRESSAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCarteiraEnvio{RUDA_ENUM_TRUDACARTEIRAENVIO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCodigoDesconto{RUDA_ENUM_TRUDACODIGODESCONTO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCodigoJuros{RUDA_ENUM_TRUDACODIGOJUROS(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCodigoMulta{RUDA_ENUM_TRUDACODIGOMULTA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCodigoNegativacao{RUDA_ENUM_TRUDACODIGONEGATIVACAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaTipoDesconto{RUDA_ENUM_TRUDATIPODESCONTO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTTipo_Pagamento{RUDA_ENUM_TTIPO_PAGAMENTO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaLayoutRemessa{RUDA_ENUM_TRUDALAYOUTREMESSA(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaBolLayOut{RUDA_ENUM_TRUDABOLLAYOUT(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaComplementoOcorrenciaOutrosDados{RUDA_ENUM_TRUDACOMPLEMENTOOCORRENCIAOUTROSDADOS(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaPIXTipoChave{RUDA_ENUM_TRUDAPIXTIPOCHAVE(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTOperacao{RUDA_ENUM_TOPERACAO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTMetodoHTTP{RUDA_ENUM_TMETODOHTTP(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaIndicadorSituacaoBoleto{RUDA_ENUM_TRUDAINDICADORSITUACAOBOLETO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaIndicadorBoletoVencido{RUDA_ENUM_TRUDAINDICADORBOLETOVENCIDO(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTfscTipoAmbiente{RUDA_ENUM_TFSCTIPOAMBIENTE(RUDA_ENUM_NAME)};
-constexpr std::array kNomesTRUDaCalcDigFormula{RUDA_ENUM_TRUDACALCDIGFORMULA(RUDA_ENUM_NAME)};
+// Each list is made into an array through std::to_array: deducing std::array from its
+// elements expands one check per element, and some lists pass clang's limit of 256.
+
+constexpr auto kNomesTRUDaTipoCobranca = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPOCOBRANCA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaTipoOcorrencia = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPOOCORRENCIA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaPessoa = std::to_array<std::string_view>({RUDA_ENUM_TRUDAPESSOA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaPessoaCedente = std::to_array<std::string_view>({RUDA_ENUM_TRUDAPESSOACEDENTE(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaResponEmissao = std::to_array<std::string_view>({RUDA_ENUM_TRUDARESPONEMISSAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCaracTitulo = std::to_array<std::string_view>({RUDA_ENUM_TRUDACARACTITULO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaTipoCarteira = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPOCARTEIRA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaIdentDistribuicao = std::to_array<std::string_view>({RUDA_ENUM_TRUDAIDENTDISTRIBUICAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaAceiteTitulo = std::to_array<std::string_view>({RUDA_ENUM_TRUDAACEITETITULO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaTipoDiasIntrucao = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPODIASINTRUCAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaTipoImpressao = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPOIMPRESSAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCarteiraEnvio = std::to_array<std::string_view>({RUDA_ENUM_TRUDACARTEIRAENVIO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCodigoDesconto = std::to_array<std::string_view>({RUDA_ENUM_TRUDACODIGODESCONTO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCodigoJuros = std::to_array<std::string_view>({RUDA_ENUM_TRUDACODIGOJUROS(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCodigoMulta = std::to_array<std::string_view>({RUDA_ENUM_TRUDACODIGOMULTA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCodigoNegativacao = std::to_array<std::string_view>({RUDA_ENUM_TRUDACODIGONEGATIVACAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaTipoDesconto = std::to_array<std::string_view>({RUDA_ENUM_TRUDATIPODESCONTO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTTipo_Pagamento = std::to_array<std::string_view>({RUDA_ENUM_TTIPO_PAGAMENTO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaLayoutRemessa = std::to_array<std::string_view>({RUDA_ENUM_TRUDALAYOUTREMESSA(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaBolLayOut = std::to_array<std::string_view>({RUDA_ENUM_TRUDABOLLAYOUT(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaComplementoOcorrenciaOutrosDados = std::to_array<std::string_view>({RUDA_ENUM_TRUDACOMPLEMENTOOCORRENCIAOUTROSDADOS(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaPIXTipoChave = std::to_array<std::string_view>({RUDA_ENUM_TRUDAPIXTIPOCHAVE(RUDA_ENUM_NAME)});
+constexpr auto kNomesTOperacao = std::to_array<std::string_view>({RUDA_ENUM_TOPERACAO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTMetodoHTTP = std::to_array<std::string_view>({RUDA_ENUM_TMETODOHTTP(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaIndicadorSituacaoBoleto = std::to_array<std::string_view>({RUDA_ENUM_TRUDAINDICADORSITUACAOBOLETO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaIndicadorBoletoVencido = std::to_array<std::string_view>({RUDA_ENUM_TRUDAINDICADORBOLETOVENCIDO(RUDA_ENUM_NAME)});
+constexpr auto kNomesTfscTipoAmbiente = std::to_array<std::string_view>({RUDA_ENUM_TFSCTIPOAMBIENTE(RUDA_ENUM_NAME)});
+constexpr auto kNomesTRUDaCalcDigFormula = std::to_array<std::string_view>({RUDA_ENUM_TRUDACALCDIGFORMULA(RUDA_ENUM_NAME)});
 
 template <class E, std::size_t N>
 std::string_view nameOf(const std::array<std::string_view, N>& names, E v) {

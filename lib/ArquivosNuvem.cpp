@@ -109,7 +109,7 @@ bool BaixaArquivoNuvem(ContextoNuvem& ctx, const std::string& arquivo, const fs:
     ExecutaEmSegundoPlano([&] { ctx.IdFTP1.changeDir("/down"); });
     wait->setMessage("Efetuando download do arquivo " + arquivo + " aguarde...");
     fs::create_directories(pasta);
-    BaixaArquivoConferido(ctx.IdFTP1, arquivo, local);
+    BaixaArquivoAssinado(ctx.IdFTP1, arquivo, local, ctx.ChavePublica);
     wait->setMessage("Download concluido com sucesso.");
     ok = true;
     if (descompacta) {

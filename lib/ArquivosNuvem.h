@@ -6,8 +6,10 @@
 // Every file fetched from the server is checked against the SHA-256 the server publishes
 // beside it (a text file of the same name plus ".sha256" whose first word is the hex
 // digest); a file that fails the check is deleted and never used. The packs that carry
-// code (a script the server runs, a library the program loads) are checked instead with
-// the update key's signature (see AssinaturaPacote.h), which the server cannot make.
+// code (a script the server runs, a library the program loads, the program files of the
+// network access package) are checked instead with the update key's signature (see
+// AssinaturaPacote.h), which the server cannot make: its 64 bytes in a file of the pack's
+// name plus ".sig" in the same folder, as the update packages have theirs.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -46,8 +48,9 @@ void BaixaArquivoConferido(net::FtpClient& ftp, const std::string& arquivo,
 void BaixaArquivoAssinado(net::FtpClient& ftp, const std::string& arquivo, const std::filesystem::path& destino,
                           const std::filesystem::path& chavePublica);
 
-// Downloads `arquivo` of the folder "down" into `pasta`; unpacks it there when
-// `descompacta`, then deletes it when `deleta`. True on success.
+// Downloads `arquivo` of the folder "down" into `pasta`, checked by its signature as
+// BaixaArquivoAssinado does (what the folder serves is program files); unpacks it there
+// when `descompacta`, then deletes it when `deleta`. True on success.
 bool BaixaArquivoNuvem(ContextoNuvem& ctx, const std::string& arquivo,
                        const std::filesystem::path& pasta, bool descompacta, bool deleta);
 

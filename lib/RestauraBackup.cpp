@@ -1,6 +1,8 @@
 #include "lib/RestauraBackup.h"
 
 #include <fstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "lib/CifraBackup.h"
 #include "lib/ClienteMysql.h"
@@ -61,6 +63,41 @@ void criaGatilhos(db::Connection& c) {
     if (t.triggers.empty() || !schema::tableExists(c, t.name)) continue;
     for (const auto& g : t.triggers) c.execute(schema::triggerStatement(t, g));
   }
+}
+
+// A dump of an earlier version (without a manifest) as it loads now: `dump` copied to
+// `saida` without its triggers. The dump tool wrote each trigger with the account that made
+// it as its definer, which only an account with SUPER may set, so the shop's account could
+// not load it; the program's own triggers are made after loading (criaGatilhos). A trigger
+// is the block the dump tool writes from a line "DELIMITER ;;" followed by a statement
+// beginning "/*!50003 CREATE*/" that creates a TRIGGER, up to the next line "DELIMITER ;"
+// (rows are one line each, with their line breaks escaped, so no value starts a line).
+void copiaSemGatilhos(const fs::path& dump, const fs::path& saida) {
+  std::ifstream in(dump, std::ios::binary);
+  std::ofstream out(saida, std::ios::binary | std::ios::trunc);
+  if (!in || !out) throw std::runtime_error("Não foi possivel preparar o arquivo " + dump.string() + " para a restauração.");
+  auto semCr = [](const std::string& l) -> std::string_view {
+    std::string_view v(l);
+    if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+    return v;
+  };
+  std::string linha, seguinte;
+  bool temLinha = static_cast<bool>(std::getline(in, linha));
+  while (temLinha) {
+    const bool temSeguinte = static_cast<bool>(std::getline(in, seguinte));
+    if (semCr(linha) == "DELIMITER ;;" && temSeguinte && seguinte.rfind("/*!50003 CREATE*/", 0) == 0 &&
+        seguinte.find("/*!50003 TRIGGER ") != std::string::npos) {
+      while (std::getline(in, linha) && semCr(linha) != "DELIMITER ;") {
+      }
+      temLinha = static_cast<bool>(std::getline(in, linha));
+      continue;
+    }
+    out << linha << '\n';
+    linha.swap(seguinte);
+    temLinha = temSeguinte;
+  }
+  out.flush();
+  if (in.bad() || !out) throw std::runtime_error("Não foi possivel preparar o arquivo " + dump.string() + " para a restauração.");
 }
 
 // Loads `dump` (already checked against `m`) and brings back the triggers; empty when the
@@ -134,6 +171,17 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::
     r.erro = "O arquivo " + arquivo.string() + " não é um backup completo (está danificado ou incompleto): " +
              e.what() + "\r\rNada foi restaurado.";
     return r;
+  }
+  if (manifesto.sha256.empty()) {
+    try {
+      fs::create_directories(aberto);
+      const fs::path carregavel = aberto / "sem_gatilhos.sql";
+      copiaSemGatilhos(dump, carregavel);
+      dump = carregavel;
+    } catch (const std::exception& e) {
+      r.erro = std::string(e.what()) + "\r\rNada foi restaurado.";
+      return r;
+    }
   }
 
   const fs::path ponto = CaminhoPontoRestauracao(local.TempWindows, agora);

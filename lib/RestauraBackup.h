@@ -13,7 +13,8 @@
 // database may be incomplete and offers the restore again.
 //
 // After loading, the program's own triggers are created from its definitions (the dumps
-// carry none, so loading needs no right to set another account's definer), and the
+// carry none, and those of an older dump are left out of what is loaded, so loading needs
+// no right to set another account's definer), and the
 // restore counts as done only when the MariaDB client exited with status 0 and every table
 // of the manifest (or of the older dump) has its rows; otherwise the restore point is loaded back the same way.
 #include <filesystem>

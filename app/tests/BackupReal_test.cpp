@@ -3,7 +3,9 @@
 // without SUPER, other connections selling during a dump, and the program killed in the
 // middle of a restore.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +45,50 @@ class BackupReal : public ::testing::Test {
 
   db::Connection& c() { return banco.conn(); }
 
-  // Rows and checksum of every table of the dump's manifest.
+  // Rows and checksum of every table of the dump's manifest (for an older dump, of the
+  // tables its statements create).
   std::string estado(const fs::path& dump) {
     std::string s;
-    for (const auto& [t, n] : lib::LeManifesto(dump).tabelas)
+    for (const auto& [t, n] : lib::ManifestoDoBackup(dump).tabelas)
       s += t + ":" + c().query("SELECT COUNT(*) AS n FROM " + db::quoteIdentifier(t))[0]["n"].asString() + ":" +
            c().query("CHECKSUM TABLE " + db::quoteIdentifier(t))[0]["Checksum"].asString() + ";";
     return s;
+  }
+
+  // A backup as earlier versions of the program wrote it, through the server's own account:
+  // the dump tool's output with table locks and the triggers, each with that account as
+  // its definer.
+  fs::path dumpAntigo() {
+    const fs::path p = pasta / "Backup_Vorlen_antigo.sql";
+    const db::ConnectParams conta = banco.params();
+    EXPECT_TRUE(conta.password.empty());
+    std::vector<std::string> args{"mariadb-dump"};
+    for (auto& a : lib::ArgumentosConexao(conta, {})) args.push_back(a);
+    for (const char* a : {"--opt", "--hex-blob"}) args.push_back(a);
+    args.push_back(conta.database);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int e = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    EXPECT_EQ(e, 0);
+    int status = -1;
+    if (e == 0) waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return p;
+  }
+
+  // The triggers of the database: name and definer.
+  std::vector<std::pair<std::string, std::string>> gatilhos() {
+    std::vector<std::pair<std::string, std::string>> g;
+    for (const auto& r : c().query("SELECT TRIGGER_NAME AS n, DEFINER AS d FROM information_schema.TRIGGERS "
+                                   "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY TRIGGER_NAME"))
+      g.emplace_back(r["n"].asString(), r["d"].asString());
+    return g;
   }
 
   lib::LocalRestauracao local() const { return {temp.path(), vorlen.path(), std::string(64, 'a')}; }
@@ -110,6 +149,55 @@ TEST_F(BackupReal, TheProgramsTriggersComeBackThroughAnAccountWithoutSuper) {
   EXPECT_TRUE(r.pontoReaplicado) << r.erro;
   EXPECT_EQ(estado(dump), agora);
   EXPECT_TRUE(produtos::TrigramasDisponiveis(c()));
+}
+
+// A backup of an earlier version holds the triggers with the definer of the account that
+// made them, which the shop's account may not set: it restores through that account all the
+// same, the program's triggers made again from its own definitions with the shop's account
+// as their definer; and when such a backup fails half-way, the restore point goes back
+// with the triggers too.
+TEST_F(BackupReal, AnOlderBackupWithAnotherAccountsTriggersRestoresThroughAnAccountWithoutSuper) {
+  const fs::path antigo = dumpAntigo();
+  const std::string texto = readFile(antigo);
+  ASSERT_EQ(texto.find("-- Vorlen manifesto"), std::string::npos);
+  // The triggers' definer: the account that made them, as the old dump names it.
+  const std::string dono = c().query("SELECT CURRENT_USER() AS u")[0]["u"].asString();
+  const auto arroba = dono.find('@');
+  ASSERT_NE(arroba, std::string::npos);
+  ASSERT_NE(texto.find("/*!50017 DEFINER=`" + dono.substr(0, arroba) + "`@`" + dono.substr(arroba + 1) +
+                       "`*/ /*!50003 TRIGGER"),
+            std::string::npos);
+  const db::ConnectParams loja = contaDaLoja();
+  std::vector<std::pair<std::string, std::string>> esperados;
+  for (const auto& [nome, definidor] : gatilhos()) {
+    EXPECT_EQ(definidor, dono);
+    esperados.emplace_back(nome, loja.user + "@%");
+  }
+  ASSERT_FALSE(esperados.empty());
+  const std::string antes = estado(antigo);
+
+  c().execute("DELETE FROM tproduto WHERE Controle = 2");
+  c().execute("UPDATE tcli SET Nome = 'depois do backup'");
+  auto r = lib::RestauraBackup(loja, antigo, local(), kAgora);
+  ASSERT_TRUE(r.ok) << r.erro;
+  EXPECT_EQ(estado(antigo), antes);
+  EXPECT_EQ(gatilhos(), esperados);
+  c().execute("INSERT INTO tproduto (Controle, Produto) VALUES (3, 'Bateria 60Ah')");
+  EXPECT_FALSE(c().query("SELECT 1 FROM tprodutotrigrama WHERE Produto = 3 AND Trigrama = 'BAT'").empty());
+
+  // The same older backup, which the client rejects half-way.
+  std::string rejeitado = texto;
+  rejeitado.insert(rejeitado.find("INSERT INTO `tproduto`"), "INSERT INTO tabela_que_nao_existe VALUES (1);\n");
+  const fs::path antigoRejeitado = pasta / "Backup_Vorlen_antigo_rejeitado.sql";
+  writeFile(antigoRejeitado, rejeitado);
+  c().execute("DELETE FROM tproduto WHERE Controle = 3");
+  const std::string agora = estado(antigo);
+  r = lib::RestauraBackup(loja, antigoRejeitado, local(), kAgora);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.erro.find("tabela_que_nao_existe"), std::string::npos) << r.erro;
+  EXPECT_TRUE(r.pontoReaplicado) << r.erro;
+  EXPECT_EQ(estado(antigo), agora);
+  EXPECT_EQ(gatilhos(), esperados);
 }
 
 // The dump reads one consistent snapshot and locks no table: a sale written while it runs

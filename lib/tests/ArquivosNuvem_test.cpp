@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 
 #include "lib/ArquivosNuvem.h"
@@ -62,6 +65,20 @@ struct Nuvem : ::testing::Test {
     fs::create_directories(raiz / pasta);
     writeFile(raiz / pasta / nome, conteudo);
     writeFile(raiz / pasta / (nome + ".sig"), lib::AssinaPacote(conteudo, chaves / (chave + ".pem")));
+  }
+  // Signs a file on the server as the maker publishes a pack (README): with the OpenSSL
+  // command line, the signature beside the pack.
+  void assinaComOpenssl(const fs::path& pacote) {
+    std::vector<std::string> args{"openssl", "pkeyutl", "-sign", "-rawin", "-inkey", (chaves / "editor.pem").string(),
+                                  "-in", pacote.string(), "-out", pacote.string() + ".sig"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   std::string zipCom(const std::string& entrada, const std::string& conteudo) {
     writeFile(trabalho / entrada, conteudo);
@@ -230,12 +247,64 @@ TEST_F(Nuvem, PacksWithCodeAreUsedOnlyWithTheUpdateKeysSignature) {
   EXPECT_EQ(tconf("pgweblib"), "2024-03-05");
 }
 
-TEST_F(Nuvem, GeneralDownloadUnpacksAndDeletes) {
-  publica("down", "Vorlen_Rede.zip", zipCom("rede.txt", "rede"));
+// The general download serves the network access package, program files: it is unpacked
+// only when the archive carries the update key's signature, made as the maker publishes it.
+TEST_F(Nuvem, GeneralDownloadUnpacksAndDeletesOnlyASignedPack) {
+  const std::string zip = zipCom("rede.txt", "rede");
+  fs::create_directories(raiz / "down");
+  writeFile(raiz / "down/Vorlen_Rede.zip", zip);
+  assinaComOpenssl(raiz / "down/Vorlen_Rede.zip");
+  ASSERT_EQ(readFile(raiz / "down/Vorlen_Rede.zip.sig").size(), 64u);
   EXPECT_TRUE(lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", trabalho / "saida", true, true)) << ui.lastText();
   EXPECT_EQ(readFile(trabalho / "saida/rede.txt"), "rede");
   EXPECT_FALSE(fs::exists(trabalho / "saida/Vorlen_Rede.zip"));
+  EXPECT_FALSE(fs::exists(trabalho / "saida/Vorlen_Rede.zip.sig"));
 
+  struct Case {
+    const char* name;
+    std::function<void()> prepara;
+    const char* erro;
+  };
+  const Case cases[] = {
+      {"altered after signing",
+       [&] {
+         publicaAssinado("down", "Vorlen_Rede.zip", zip);
+         writeFile(raiz / "down/Vorlen_Rede.zip", zipCom("rede.txt", "outra"));
+       },
+       "O arquivo Vorlen_Rede.zip não tem uma assinatura válida e não foi usado."},
+      {"signed by another key", [&] { publicaAssinado("down", "Vorlen_Rede.zip", zip, "intruso"); },
+       "O arquivo Vorlen_Rede.zip não tem uma assinatura válida e não foi usado."},
+      {"only a checksum published",
+       [&] {
+         fs::remove_all(raiz / "down");
+         publica("down", "Vorlen_Rede.zip", zip);
+       },
+       "A assinatura do arquivo Vorlen_Rede.zip não está disponível no servidor e ele não foi usado."},
+      {"no key configured",
+       [&] {
+         publicaAssinado("down", "Vorlen_Rede.zip", zip);
+         ctx.ChavePublica.clear();
+       },
+       "A chave pública de atualização não está configurada: o arquivo Vorlen_Rede.zip não pode ser conferido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(trabalho / "saida");
+    ctx.ChavePublica = chaves / "editor.pub";
+    c.prepara();
+    ui.clear();
+    EXPECT_FALSE(lib::BaixaArquivoNuvem(ctx, "Vorlen_Rede.zip", trabalho / "saida", true, true));
+    EXPECT_EQ(ui.lastText().rfind(std::string("Ação: Tentativa de efetuar download do arquivo Vorlen_Rede.zip.\n\nErro: ") +
+                                      c.erro,
+                                  0),
+              0u)
+        << ui.lastText();
+    EXPECT_FALSE(fs::exists(trabalho / "saida/rede.txt"));
+    EXPECT_FALSE(fs::exists(trabalho / "saida/Vorlen_Rede.zip"));
+    EXPECT_FALSE(fs::exists(trabalho / "saida/Vorlen_Rede.zip.sig"));
+  }
+
+  ctx.ChavePublica = chaves / "editor.pub";
   EXPECT_FALSE(lib::BaixaArquivoNuvem(ctx, "naoexiste.zip", trabalho / "saida", false, false));
   EXPECT_EQ(ui.lastText().rfind("Ação: Tentativa de efetuar download do arquivo naoexiste.zip.\n\nErro: ", 0), 0u)
       << ui.lastText();
