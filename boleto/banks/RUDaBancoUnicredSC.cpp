@@ -7,10 +7,6 @@
 
 namespace boleto {
 
-namespace {
-std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
-}  // namespace
-
 TRUDaBancoUnicredSC::TRUDaBancoUnicredSC(TRUDaBanco& owner) : TRUDaBancoUnicredRS(owner) {
   Numero = 237;
   Digito = 2;
