@@ -53,21 +53,6 @@ std::string TRUDaBancoClass::Col(std::string_view linha, std::size_t pos, std::s
   return PadRight(Copy(linha, pos, len), len, ' ');
 }
 
-void TRUDaBancoClass::LerValoresSegmentoU(std::string_view linha, TRUDaTitulo& t, bool valorPago) {
-  t.ValorMoraJuros = ValorCentavos(linha, 18, 15);
-  t.ValorDesconto = ValorCentavos(linha, 33, 15);
-  t.ValorAbatimento = ValorCentavos(linha, 48, 15);
-  t.ValorIOF = ValorCentavos(linha, 63, 15);
-  if (valorPago) {
-    t.ValorPago = ValorCentavos(linha, 78, 15);
-    t.ValorRecebido = ValorCentavos(linha, 93, 15);
-  } else {
-    t.ValorRecebido = ValorCentavos(linha, 78, 15);
-  }
-  t.ValorOutrasDespesas = ValorCentavos(linha, 108, 15);
-  t.ValorOutrosCreditos = ValorCentavos(linha, 123, 15);
-}
-
 rtl::Decimal TRUDaBancoClass::ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len) {
   if (linhaAscii(linha) && pos >= 1 && pos - 1 + len <= linha.size() && len <= 18) {
     // The usual field, digits (or blanks, for nothing) read where it stands.

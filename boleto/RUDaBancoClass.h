@@ -210,11 +210,6 @@ class TRUDaBancoClass {
   static std::string Col(std::string_view linha, std::size_t pos, std::size_t len);
   // Cents field of a return line as an amount (0 when not a number).
   static rtl::Decimal ValorCentavos(std::string_view linha, std::size_t pos, std::size_t len);
-  // The money block of a CNAB 240 segment U, 15 digits of cents each: interest (18),
-  // discount (33), rebate (48) and IOF (63); the amount at 78 as the title's received
-  // value, or, with `valorPago`, as its paid value with the received one at 93; other
-  // expenses (108) and other credits (123).
-  static void LerValoresSegmentoU(std::string_view linha, TRUDaTitulo& t, bool valorPago);
   // StrToIntDef(Col(linha, pos, len), def) and ParseDDMMYY(Col(linha, pos, 6)), read where
   // the field stands on an ASCII line of the return being read.
   static std::int64_t ColInteiro(std::string_view linha, std::size_t pos, std::size_t len, std::int64_t def);

@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -128,7 +129,7 @@ void TRUDaBancoClass::LerRetorno240(const TArquivoRetorno& retorno) {
         DefineRejeicaoComplementoRetorno(l, t);
       } else if (titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
         DefineCanalLiquidacaoRetorno240(l, t);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -277,7 +278,7 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
         t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
         LerOcorrenciaSegmentoT(*t, l, static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
       } else if (segmento == "U" && t != nullptr) {  // a U without its T has no title to fill
-        LerValoresSegmentoU(l, *t, true);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
         t->ValorRecebido = t->ValorPago;  // the amount at 93 is not read: the received one is the paid one
         t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));

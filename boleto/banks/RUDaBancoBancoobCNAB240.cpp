@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoBancoob.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -312,7 +313,7 @@ void TRUDaBancoob::LerRetorno240(const TArquivoRetorno& retorno) {
               CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(m)));
         }
       } else if (t != nullptr && segmento == "U") {
-        LerValoresSegmentoU(l, *t, true);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
         if (StrToIntDef(Col(l, 138, 6), 0) != 0) t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (StrToIntDef(Col(l, 146, 6), 0) != 0) t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       } else if (t != nullptr && segmento == "W") {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaMotivosBradesco400.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
@@ -310,30 +311,15 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
       const std::string credito = Col(l, 296, 6);
       if (IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = data6(credito);
 
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-        continue;
-      }
-      for (std::size_t k = 0; k < 5; ++k) {
-        const std::string lido = Col(l, 319 + 2 * k, 2);
-        const std::string m = Trim(lido).empty() ? std::string("00") : lido;
-        const int motivo = codigo400(lido);
-        if (k == 0) {
-          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                              ocorrencia == 15 || ocorrencia == 17;
-          if (!sempre && motivo == 0) {
-            t.MotivoRejeicaoComando.push_back("00");
-            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-            continue;
-          }
-        } else if (motivo == 0) {
-          continue;
-        }
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
-      }
+      // A code that is not a number is refused.
+      std::string coluna;
+      LerMotivosBradesco400(
+          ocorrencia, t,
+          [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
+          [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
+          [&](std::string_view m) {
+            return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
+          });
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoBrasil.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -307,7 +308,7 @@ void TRUDaBancoBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
         t.CodigoLiquidacao = Col(l, 16, 2);
-        LerValoresSegmentoU(l, t, true);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

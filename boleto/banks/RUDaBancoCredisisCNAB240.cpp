@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoCredisis.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -201,7 +202,7 @@ void TRUDaBancoCredisis::LerRetorno240(const TArquivoRetorno& retorno) {
         if (Trim(t.NumeroDocumento).empty()) t.NumeroDocumento = t.NossoNumero();
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoSafra.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
@@ -268,7 +269,7 @@ void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
               t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
         }
       } else if (segmento == "U" && t != nullptr) {
-        LerValoresSegmentoU(l, *t, true);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
         t->DataOcorrencia = data240(Col(l, 138, 8));
         t->DataCredito = data240(Col(l, 146, 8));
       }

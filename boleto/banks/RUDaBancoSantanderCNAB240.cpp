@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -301,7 +302,7 @@ void TRUDaBancoSantander::LerRetorno240(const TArquivoRetorno& retorno) {
         DefineOcorrenciaRetorno240(Col(l, 16, 2), l, t);
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, true);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
         t.DataOcorrencia = data8(Col(l, 138, 8));
         t.DataCredito = data8(Col(l, 146, 8));
       } else if (segmento == "Y" && titulo != nullptr) {

@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaUniprime.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
 #include "boleto/banks/DetalheBradesco400.h"
@@ -224,7 +225,7 @@ void TRUDaUniprime::LerRetorno240(const TArquivoRetorno& retorno) {
         }
       } else if (titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }
