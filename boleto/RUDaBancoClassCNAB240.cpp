@@ -3,6 +3,7 @@
 
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
 namespace boleto {
@@ -128,13 +129,7 @@ void TRUDaBancoClass::LerRetorno240(const TArquivoRetorno& retorno) {
         DefineRejeicaoComplementoRetorno(l, t);
       } else if (titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorRecebido = ValorCentavos(l, 78, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
         DefineCanalLiquidacaoRetorno240(l, t);

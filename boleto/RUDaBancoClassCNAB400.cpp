@@ -1,6 +1,7 @@
 // Generic CNAB 400 header, trailer, message record and return reader of the bank layouts.
 #include "boleto/RUDaBancoClass.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaMotivosBradesco400.h"
 #include "boleto/RUDaOcorrenciasRetorno.h"
 
 namespace boleto {
@@ -38,14 +39,6 @@ std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nR
 }
 
 void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, std::string_view) {}
-
-namespace {
-bool emBranco(std::string_view s) {  // Trim(s).empty()
-  for (char c : s)
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  return true;
-}
-}  // namespace
 
 void TRUDaBancoClass::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
@@ -127,33 +120,11 @@ void TRUDaBancoClass::LerRetorno400(const TArquivoRetorno& retorno) {
       t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
       if (ColInteiro(l, 296, 6, 0) > 0) t.DataCredito = ColDDMMYY(l, 296);
 
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-        continue;
-      }
-      const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                          ocorrencia == 15 || ocorrencia == 17;
-      for (int k = 0; k < 5; ++k) {
-        const std::size_t pos = 319 + 2 * static_cast<std::size_t>(k);
-        // A blank motive reads as "00"; one that is not a number counts as given (not zero).
-        const std::string_view coluna = ColVista(l, pos, 2, copia);
-        const bool branco = emBranco(coluna);
-        const bool zero = branco || ColInteiro(l, pos, 2, -1) == 0;
-        if (k == 0) {
-          if (!sempre && zero) {
-            t.MotivoRejeicaoComando.push_back("00");
-            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-            continue;
-          }
-        } else if (zero) {
-          continue;
-        }
-        const std::string_view m = branco ? std::string_view("00") : coluna;
-        t.MotivoRejeicaoComando.emplace_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, m));
-      }
+      // A blank motive reads as "00"; one that is not a number counts as given (not zero).
+      LerMotivosBradesco400(
+          ocorrencia, t, [&](std::size_t pos, std::size_t n) { return ColVista(l, pos, n, copia); },
+          [&](std::size_t pos, std::string_view, bool branco) { return branco || ColInteiro(l, pos, 2, -1) == 0; },
+          [&](std::string_view m) -> const std::string& { return ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, m); });
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }

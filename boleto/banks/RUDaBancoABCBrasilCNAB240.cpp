@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoABCBrasil.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -277,14 +278,8 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
         t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
         LerOcorrenciaSegmentoT(*t, l, static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
       } else if (segmento == "U" && t != nullptr) {  // a U without its T has no title to fill
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorIOF = ValorCentavos(l, 63, 15);
-        t->ValorPago = ValorCentavos(l, 78, 15);
-        t->ValorRecebido = t->ValorPago;
-        t->ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
+        t->ValorRecebido = t->ValorPago;  // the amount at 93 is not read: the received one is the paid one
         t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

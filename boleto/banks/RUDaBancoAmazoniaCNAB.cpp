@@ -1,5 +1,6 @@
 // Banco da Amazônia CNAB 240 remittance and the CNAB 240 and CNAB 400 return readers.
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoAmazonia.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -233,13 +234,7 @@ void TRUDaBancoAmazonia::LerRetorno240(const TArquivoRetorno& retorno) {
         }
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorRecebido = ValorCentavos(l, 78, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoBancoob.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -312,14 +313,7 @@ void TRUDaBancoob::LerRetorno240(const TArquivoRetorno& retorno) {
               CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(m)));
         }
       } else if (t != nullptr && segmento == "U") {
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorIOF = ValorCentavos(l, 63, 15);
-        t->ValorPago = ValorCentavos(l, 78, 15);
-        t->ValorRecebido = ValorCentavos(l, 93, 15);
-        t->ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
         if (StrToIntDef(Col(l, 138, 6), 0) != 0) t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (StrToIntDef(Col(l, 146, 6), 0) != 0) t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       } else if (t != nullptr && segmento == "W") {

@@ -1,6 +1,7 @@
 // Banese's CNAB 240 records: headers, segments P, Q and R of every title numbered by the
 // title, trailers with the file's counts, and the return reader of segments T, U and W.
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoBanese.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
@@ -256,14 +257,7 @@ void TRUDaBancoBanese::LerRetorno240(const TArquivoRetorno& retorno) {
         }
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorPago = ValorCentavos(l, 78, 15);
-        t.ValorRecebido = ValorCentavos(l, 93, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
         if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       } else if (segmento == "W" && titulo != nullptr) {

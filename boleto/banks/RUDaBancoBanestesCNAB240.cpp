@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoBanestes.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -238,14 +239,7 @@ void TRUDaBancoBanestes::LerRetorno240(const TArquivoRetorno& retorno) {
         t.EspecieDoc = e >= 1 && e <= 24 ? kEspecies[e - 1] : e == 32 ? "BDP" : "";
       } else if (tipo == "3" && Col(l, 14, 1) == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorPago = ValorCentavos(l, 78, 15);
-        t.ValorRecebido = ValorCentavos(l, 93, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
         t.DataOcorrencia = data8(Col(l, 138, 8), b.DataArquivo);
       }
     } catch (const ERUDaBoletoException& e) {

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "boleto/banks/RUDaMovimentos400.h"
@@ -11,7 +12,6 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -173,7 +173,6 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
   const std::string cedente = c.TipoInscricao == TRUDaPessoaCedente::pFisica ? "01" : "02";
   const std::string avalista = Trim(s.Avalista()).empty() ? "  " : Len(Digits(s.Avalista())) == 14 ? "02" : "01";
-  const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string documento = PadLeft(fiscal::DocumentoSemMascara(c.CNPJCPF()), 15, '0');
 
   TRegistroCNAB r("detalhe tipo 1", &t);
@@ -181,14 +180,11 @@ void TRUDaBancoBic::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
    (19, 10, c.CodigoTransmissao, "Código de transmissão")(29, 9, Replicate(' ', 9), "Brancos")
    (38, 25, Replicate(' ', 25), "Brancos")(63, 1, "0", "Zero")(64, 7, controle, "Nosso número")
    (71, 37, Replicate(' ', 37), "Brancos")(108, 1, codigoCarteira, "Carteira")(109, 2, ocorrencia, "Ocorrência")
-   (111, 10, PadRight(t.SeuNumero, 10), "Seu número")(121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   (127, 13, cents(t.ValorDocumento(), 13), "Valor")(140, 3, "320", "Banco")(143, 5, "00900", "Agência cobradora")
-   (148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, Copy(instrucao, 1, 4), "Instruções")
-   (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
-   (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
-   (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, pessoa, "Tipo do pagador")
+   (111, 10, PadRight(t.SeuNumero, 10), "Seu número");
+  // Bradesco's title values and discounts, collected by bank 320 at agency 00900.
+  TituloBradesco400(r, t, "32000900", especie(t.EspecieDoc), "N", Copy(instrucao, 1, 4));
+  DescontosBradesco400(r, t);
+  r(219, 2, pessoa, "Tipo do pagador")
    (221, 15, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 15, '0'), "CNPJ/CPF do pagador")
    (236, 40, PadRight(s.NomeSacado, 40), "Nome")(276, 40, PadRight(s.Logradouro + s.Numero, 40), "Endereço")
    (316, 12, PadRight(s.Bairro, 12), "Bairro")(328, 8, PadRight(s.CEP, 8), "CEP")

@@ -4,6 +4,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaPIXBRCode.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -83,14 +84,6 @@ void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, std::string_vie
 
 // --- CNAB 400 --------------------------------------------------------------------------
 
-namespace {
-
-std::string dataDesde2000(const rtl::Date& d, const std::string& mascara) {
-  return (!d.isNull() && d >= rtl::Date{2000, 1, 1}) ? FormatDate(d, mascara) : std::string(mascara.size(), '0');
-}
-
-}  // namespace
-
 const std::string& TRUDaBancoBradesco::ContaRegistro400() {
   const TRUDaCedente& c = Cedente();
   TContaRegistro400& k = contaRegistro400_;
@@ -116,31 +109,19 @@ std::string TRUDaBancoBradesco::MontarRegistroTransacao400(TRUDaTitulo& t, const
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação do registro")(2, 20, '0', "Débito automático e zero")
    .IntZero(22, 3, StrToIntDef(Trim(t.Carteira()), 0), "Carteira")
-   (25, 13, ContaRegistro400(), "Agência, conta e dígito da conta")
-   .PadRight(38, 25, t.SeuNumero, "Seu número")(63, 3, '0', "Banco")
-   (66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Campo de multa")
-   .IntZero(67, 4, ConverterMultaEmPercentual(t).scaled(2), "Percentual de multa")
-   (71, 11, nn, "Nosso número")(82, 1, dv, "Dígito do nosso número")
-   .IntZero(83, 10, std::as_const(t).Adicionais().ValorDescontoAntDia.scaled(2, rtl::Rounding::HalfEven), "Desconto por dia")
-   (93, 1, CodigoCarteiraEnvio(t), "Condição de emissão")
-   (94, 12, ' ', "Débito automático, operação do banco e rateio")(106, 1, "2", "Aviso de débito")
-   (107, 2, "  ", "Brancos")(109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
-   .PadRight(111, 10, t.NumeroDocumento, "Número do documento")
-   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   .IntZero(127, 13, t.ValorDocumento().scaled(2, rtl::Rounding::HalfEven), "Valor do título")(140, 8, '0', "Banco e agência")
-   .PadRight(148, 2, DefineEspecieDoc(t), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
-   (157, 4, InstrucoesProtestoBaixa(t), "Instruções")
-   .IntZero(161, 13, t.ValorMoraJuros.scaled(2, rtl::Rounding::HalfEven), "Mora por dia")
-   (174, 6, dataDesde2000(t.DataDesconto, "ddmmyy"), "Data do desconto")
-   .IntZero(180, 13, t.ValorDesconto.scaled(2, rtl::Rounding::HalfEven), "Valor do desconto")
-   .IntZero(193, 13, t.ValorIOF.scaled(2, rtl::Rounding::HalfEven), "Valor do IOF")
-   .IntZero(206, 13, t.ValorAbatimento.scaled(2, rtl::Rounding::HalfEven), "Valor do abatimento")
-   (219, 2, CodigoTipoPessoaSacado(t), "Tipo de inscrição do pagador")
-   .PadLeft(221, 14, fiscal::DocumentoSemMascara(s.CNPJCPF), "CNPJ/CPF do pagador", '0')
-   .PadRight(235, 40, s.NomeSacado, "Nome do pagador")
-   .PadRight(275, 40, endereco, "Endereço")
-   .PadRight(315, 12, s.Mensagem, "Primeira mensagem")
+   (25, 13, ContaRegistro400(), "Agência, conta e dígito da conta");
+  CamposBradesco400(r, t,
+                    {.seuNumero = t.SeuNumero,
+                     .multa = MultaBradesco400(t, IntZero(ConverterMultaEmPercentual(t).scaled(2), 4)),
+                     .nossoNumero = nn,
+                     .digito = dv,
+                     .emissao = CodigoCarteiraEnvio(t),
+                     .ocorrencia = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo),
+                     .especie = PadRight(DefineEspecieDoc(t), 2),
+                     .instrucoes = InstrucoesProtestoBaixa(t),
+                     .tipoPagador = CodigoTipoPessoaSacado(t),
+                     .endereco = endereco});
+  r.PadRight(315, 12, s.Mensagem, "Primeira mensagem")
    .PadRight(327, 8, Digits(s.CEP), "CEP")
    .PadRight(335, 60, t.Mensagem.empty() ? semMensagem : t.Mensagem[0], "Segunda mensagem")
    .IntZero(395, 6, static_cast<std::int64_t>(remessa.size()) + 1, "Sequencial");

@@ -3,6 +3,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -104,29 +105,23 @@ void TRUDaBancoBradescoMoneyPlus::GerarRegistroTransacao400(TRUDaTitulo& t, TStr
   const std::string mensagem = !Trim(Join(t.Mensagem, "")).empty() ? t.Mensagem[0] : std::string();
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 19, Replicate('0', 19), "Zeros")(21, 1, "0", "Zero")(22, 3, carteira, "Carteira")
-   (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, digitoConta, "Dígito da conta")
-   (38, 15, PadRight(t.SeuNumero, 15), "Seu número")(53, 10, Replicate(' ', 10), "Brancos")
-   (63, 3, v2 ? "274" : "000", "Banco")(66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Campo de multa")
-   (67, 4, IntZero(CalcularPercentualMulta(t).scaled(2), 4), "Percentual de multa")
-   (71, 11, PadLeft(nn, 11, '0'), "Nosso número")(82, 1, PadLeft(dv, 1, '0'), "Dígito do nosso número")
-   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
-   (93, 1, v2 ? " " : CodigoCarteiraEnvio(t), "Emissão")(94, 12, Replicate(' ', 12), "Brancos")
-   (106, 1, v2 ? " " : "2", "Aviso")(107, 2, v2 ? "01" : "  ", "Modalidade")
-   (109, 2, TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo), "Ocorrência")
-   (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
-   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 8, "00000000", "Banco e agência")(148, 2, PadRight(DefineEspecieDoc(t), 2), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Data de emissão")
-   (157, 4, v2 ? "    " : InstrucoesProtestoBaixa(t), "Instruções")(161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1} ? FormatDate(t.DataDesconto, "ddmmyy")
-                                                                                 : "000000",
-    "Data do desconto")
-   (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
-   (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, CodigoTipoPessoaSacado(t), "Tipo do pagador")
-   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-   (235, 40, PadRight(s.NomeSacado, 40), "Nome")
-   (275, 40, PadRight(s.Logradouro + " " + s.Numero + " " + s.Complemento, 40), "Endereço")
-   (315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")
+   (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, digitoConta, "Dígito da conta");
+  // Bradesco's detail with a seu número of 15; the second version names bank 274 and
+  // modality "01" and leaves the issue, the notice and the instructions blank.
+  CamposBradesco400(r, t,
+                    {.seuNumero = PadRight(t.SeuNumero, 15),
+                     .banco = v2 ? "274" : "000",
+                     .multa = MultaBradesco400(t, IntZero(CalcularPercentualMulta(t).scaled(2), 4)),
+                     .nossoNumero = PadLeft(nn, 11, '0'),
+                     .digito = PadLeft(dv, 1, '0'),
+                     .emissao = v2 ? " " : CodigoCarteiraEnvio(t),
+                     .uso = v2 ? "             01" : "            2  ",
+                     .ocorrencia = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo),
+                     .especie = PadRight(DefineEspecieDoc(t), 2),
+                     .instrucoes = v2 ? "    " : InstrucoesProtestoBaixa(t),
+                     .tipoPagador = CodigoTipoPessoaSacado(t),
+                     .endereco = s.Logradouro + " " + s.Numero + " " + s.Complemento});
+  r(315, 12, PadRight(s.Mensagem, 12), "Primeira mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")
    (335, 60, v2 ? Replicate(' ', 60) : PadRight(mensagem, 60), "Segunda mensagem")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(MaiusculasDoRegistro(r.Texto(400)));

@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaMotivosBradesco400.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -13,7 +15,6 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 
 constexpr tabela::Ocorrencia kRetorno[] = {
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
@@ -213,29 +214,28 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
   else
     instrucao = PadLeft(Trim(t.Instrucao1), 2, '0') + PadLeft(Trim(t.Instrucao2), 2, '0');
   const std::string mensagem1 = !t.Mensagem.empty() ? t.Mensagem[0] : std::string();
-  const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string endereco = s.Logradouro + " " + s.Numero + " " + s.Bairro + " " + s.Cidade + " " + s.UF;
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 19, Replicate('0', 19), "Zeros")
    (21, 10, PadLeft(c.Agencia() + c.AgenciaDigito, 10, '0'), "Agência")
-   (31, 7, PadLeft(c.CodigoCedente, 7, '0'), "Código do beneficiário")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
-   (63, 8, Replicate('0', 8), "Zeros")(71, 11, PadRight(Copy(MontarCampoNossoNumero(t), 1, 11), 11, '0'), "Nosso número")
-   (82, 1, CalcularDigitoVerificador(t), "Dígito do nosso número")
-   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
-   (93, 1, c.ResponEmissao == TRUDaResponEmissao::tbCliEmite ? "2" : "1", "Emissão")(94, 1, "N", "Débito")
-   (95, 14, Replicate(' ', 14), "Brancos")(109, 2, movimento, "Ocorrência")
-   (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
-   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 8, Replicate('0', 8), "Zeros")(148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, instrucao, "Instruções")
-   (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
-   (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, Replicate('0', 13), "Zeros")
-   (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, tipoPessoa(s.Pessoa), "Tipo do pagador")
-   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-   (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(endereco, 40), "Endereço")
-   (315, 12, PadRight(mensagem1, 12), "Mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 1, " ", "Branco")
+   (31, 7, PadLeft(c.CodigoCedente, 7, '0'), "Código do beneficiário");
+  // Bradesco's detail without a fine (zeros), with SICOOB's title number, no debit ("N")
+  // and no IOF (zeros).
+  CamposBradesco400(r, t,
+                    {.seuNumero = t.SeuNumero,
+                     .multa = "00000",
+                     .nossoNumero = PadRight(Copy(MontarCampoNossoNumero(t), 1, 11), 11, '0'),
+                     .digito = CalcularDigitoVerificador(t),
+                     .emissao = c.ResponEmissao == TRUDaResponEmissao::tbCliEmite ? "2" : "1",
+                     .uso = "N              ",
+                     .ocorrencia = movimento,
+                     .especie = especie(t.EspecieDoc),
+                     .instrucoes = instrucao,
+                     .iof = false,
+                     .tipoPagador = tipoPessoa(s.Pessoa),
+                     .endereco = endereco});
+  r(315, 12, PadRight(mensagem1, 12), "Mensagem")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 1, " ", "Branco")
    (336, 14, PadLeft(fiscal::DocumentoSemMascara(g.CNPJCPF), 14, '0'), "CNPJ/CPF do avalista")
    (350, 2, tipoPessoa(g.Pessoa), "Tipo do avalista")(352, 43, PadRight(g.NomeAvalista, 43), "Avalista")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
@@ -311,30 +311,15 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
       const std::string credito = Col(l, 296, 6);
       if (IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = data6(credito);
 
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-        continue;
-      }
-      for (std::size_t k = 0; k < 5; ++k) {
-        const std::string lido = Col(l, 319 + 2 * k, 2);
-        const std::string m = Trim(lido).empty() ? std::string("00") : lido;
-        const int motivo = codigo400(lido);
-        if (k == 0) {
-          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                              ocorrencia == 15 || ocorrencia == 17;
-          if (!sempre && motivo == 0) {
-            t.MotivoRejeicaoComando.push_back("00");
-            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-            continue;
-          }
-        } else if (motivo == 0) {
-          continue;
-        }
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
-      }
+      // A code that is not a number is refused.
+      std::string coluna;
+      LerMotivosBradesco400(
+          ocorrencia, t,
+          [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
+          [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
+          [&](std::string_view m) {
+            return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
+          });
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/RUDaRetornoTitulo400.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -185,25 +186,10 @@ void TRUDaBancoC6::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
-  TRUDaCedente& c = Cedente();
   if (StrToIntDef(Col(h, 125, 6), 0) > 0) b.DataArquivo = ParseDDMMYY(Col(h, 125, 6));
   // The assignor is read and checked on the first detail: a file without movement (a
   // header and its trailer) has none, and gives an empty list.
-  const std::string_view segunda =
-      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
-  if (b.LeCedenteRetorno) c.Nome = Trim(Col(h, 47, 30));
-  if (!segunda.empty()) {
-    const std::string codigo = Col(segunda, 18, 20);
-    if (b.LeCedenteRetorno) {
-      c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-      c.CodigoCedente = Trim(codigo);
-    }
-    if (Trim(c.CodigoCedente) != Trim(codigo))
-      throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
-                                 c.CodigoCedente + ".");
-    c.TipoInscricao =
-        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
-  }
+  LerCedentePrimeiroDetalhe400(RUDaBoleto(), retorno, Col);
 
   using TO = TRUDaTipoOcorrencia;
   b.ListadeBoletos().Clear();

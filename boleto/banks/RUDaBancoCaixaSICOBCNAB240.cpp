@@ -1,6 +1,7 @@
 // Caixa SICOB CNAB 240: file and batch headers, segments P, Q and R of every title,
 // trailers, and the return reader.
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoCaixaSICOB.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -230,13 +231,7 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TArquivoRetorno& retorno) {
               CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
         }
       } else if (segmento == "U" && t != nullptr) {
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorIOF = ValorCentavos(l, 63, 15);
-        t->ValorRecebido = ValorCentavos(l, 78, 15);
-        t->ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, *t, false, ValorCentavos);
         if (StrToIntDef(Col(l, 138, 8), 0) != 0) t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (StrToIntDef(Col(l, 146, 8), 0) != 0) t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoCredisis.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -201,13 +202,7 @@ void TRUDaBancoCredisis::LerRetorno240(const TArquivoRetorno& retorno) {
         if (Trim(t.NumeroDocumento).empty()) t.NumeroDocumento = t.NossoNumero();
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorRecebido = ValorCentavos(l, 78, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }

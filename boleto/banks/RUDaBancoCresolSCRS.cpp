@@ -3,6 +3,7 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaMotivosRetorno400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -11,7 +12,6 @@ namespace boleto {
 namespace {
 
 using TO = TRUDaTipoOcorrencia;
-std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
 std::string brancos(std::size_t n) { return Replicate(' ', n); }
 
 std::string codigoMovimento(TO tipo) {
@@ -153,30 +153,29 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   const std::string agencia = IntZero(StrToIntDef(Digits(c.Agencia()), 0), static_cast<std::size_t>(TamanhoAgencia));
   const std::string conta = IntZero(StrToIntDef(Digits(c.Conta()), 0), static_cast<std::size_t>(TamanhoConta));
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
-  const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
   const std::string endereco = s.Logradouro + " " + s.Numero + " " + s.Bairro + " " + s.Cidade + " " + s.UF;
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 19, brancos(19), "Brancos")(21, 1, "0", "Zero")(22, 3, carteira, "Carteira")
-   (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")
-   (38, 25, PadRight(t.SeuNumero, 25), "Seu número")(63, 3, brancos(3), "Brancos")
-   (66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Multa")
-   (67, 4, NumeroSemCorte(PercentualMultaSobreValor(t, 2).scaled(2), 4), "Percentual de multa")
-   (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
-   (83, 10, brancos(10), "Brancos")(93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")
-   (94, 12, brancos(12), "Brancos")(106, 1, "2", "Aviso")(107, 2, "  ", "Brancos")
-   (109, 2, codigoMovimento(t.OcorrenciaOriginal.Tipo), "Ocorrência")
-   (111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
-   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 8, brancos(8), "Brancos")(148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, " ", "Branco")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, brancos(4), "Brancos")
-   (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
-   (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
-   (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, pessoa, "Tipo do pagador")
-   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-   (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(endereco, 40), "Endereço")
-   (315, 12, brancos(12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 60, brancos(60), "Brancos")
+   (25, 5, agencia, "Agência")(30, 7, conta, "Conta")(37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta");
+  // Bradesco's detail without the discount per day, the collecting bank, the acceptance
+  // and the instructions (blanks), the fine a percentage of the title never cut.
+  CamposBradesco400(r, t,
+                    {.seuNumero = t.SeuNumero,
+                     .banco = "   ",
+                     .multa = MultaBradesco400(t, NumeroSemCorte(PercentualMultaSobreValor(t, 2).scaled(2), 4)),
+                     .nossoNumero = PadLeft(nossoNumero, 11, '0'),
+                     .digito = digito,
+                     .descontoPorDia = false,
+                     .emissao = t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1",
+                     .ocorrencia = codigoMovimento(t.OcorrenciaOriginal.Tipo),
+                     .bancoAgencia = "        ",
+                     .especie = especie(t.EspecieDoc),
+                     .aceite = " ",
+                     .instrucoes = "    ",
+                     .tipoPagador = pessoa,
+                     .endereco = endereco});
+  r(315, 12, brancos(12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 60, brancos(60), "Brancos")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
   if (t.Mensagem.size() <= 1) return;

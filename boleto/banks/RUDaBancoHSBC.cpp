@@ -1,6 +1,8 @@
 #include "boleto/banks/RUDaBancoHSBC.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
+#include "boleto/RUDaMotivosBradesco400.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
@@ -377,30 +379,15 @@ void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
       t.ValorOutrasDespesas = rtl::Decimal{};
       if (!cnrHeader && numeroNaoZero(Col(l, 83, 6))) t.DataCredito = data6(Col(l, 83, 6));
 
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-        continue;
-      }
-      for (std::size_t k = 0; k < 5; ++k) {
-        const std::string lido = Col(l, 319 + 2 * k, 2);
-        const std::string m = Trim(lido).empty() ? std::string("00") : lido;
-        const int motivo = codigo400(lido);
-        if (k == 0) {
-          const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                              ocorrencia == 15 || ocorrencia == 17;
-          if (!sempre && motivo == 0) {
-            t.MotivoRejeicaoComando.push_back("00");
-            t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-            continue;
-          }
-        } else if (motivo == 0) {
-          continue;
-        }
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
-      }
+      // A code that is not a number is refused.
+      std::string coluna;
+      LerMotivosBradesco400(
+          ocorrencia, t,
+          [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
+          [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
+          [&](std::string_view m) {
+            return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
+          });
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
     }
@@ -471,14 +458,7 @@ void TRUDaBancoHSBC::LerRetorno240(const TArquivoRetorno& retorno) {
         TRUDaTitulo& t = *titulo;
         if (numeroNaoZero(Col(l, 138, 6))) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (numeroNaoZero(Col(l, 146, 6))) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorPago = ValorCentavos(l, 78, 15);
-        t.ValorRecebido = ValorCentavos(l, 93, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
       }
     } catch (const ERUDaBoletoException& e) {
       throw ERUDaBoletoException(ErroNaLinha(e.what(), i));

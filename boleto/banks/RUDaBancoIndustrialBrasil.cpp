@@ -1,6 +1,7 @@
 #include "boleto/banks/RUDaBancoIndustrialBrasil.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/RegistrosNotasFiscais400.h"
 #include "boleto/banks/RUDaRetornoTitulo400.h"
@@ -149,25 +150,10 @@ void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
-  TRUDaCedente& c = Cedente();
+  b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   // The assignor is read and checked on the first detail: a file without movement (a
   // header and its trailer) has none, and gives an empty list.
-  const std::string_view segunda =
-      retorno.size() > 1 && Col(retorno[1], 1, 1) == "1" ? retorno[1] : std::string_view();
-  b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  if (b.LeCedenteRetorno) c.Nome = Trim(Col(h, 47, 30));
-  if (!segunda.empty()) {
-    const std::string codigo = Col(segunda, 18, 20);
-    if (b.LeCedenteRetorno) {
-      c.SetCNPJCPF(Trim(Col(segunda, 4, 14)));
-      c.CodigoCedente = Trim(codigo);
-    }
-    if (Trim(c.CodigoCedente) != Trim(codigo))
-      throw ERUDaBoletoException("O Código de cedente do arquivo " + codigo + " não é o mesmo do componente " +
-                                 c.CodigoCedente + ".");
-    c.TipoInscricao =
-        StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
-  }
+  LerCedentePrimeiroDetalhe400(RUDaBoleto(), retorno, Col);
   b.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
     const std::string_view l = retorno[i];

@@ -2,6 +2,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/banks/RUDaBancoSafraMotivos.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -187,13 +188,12 @@ void TRUDaBancoSafraBradesco::GerarRegistroTransacao400(TRUDaTitulo& t, TStringL
    (38, 25, Replicate(' ', 25), "Brancos")(63, 9, PadLeft(t.NossoNumero(), 9, '0'), "Nosso número")
    (72, 30, Replicate(' ', 30), "Brancos")(102, 1, "0", "Zero")(103, 2, "00", "Zeros")(105, 1, " ", "Branco")
    (106, 2, diasProtesto, "Dias de protesto")(108, 1, cobranca, "Cobrança")(109, 2, ocorrencia, "Ocorrência")
-   (111, 10, PadRight(t.SeuNumero, 10), "Seu número")(121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")
-   (127, 13, cents(t.ValorDocumento(), 13), "Valor")(140, 3, "237", "Banco cobrador")
-   (143, 5, PadRight(c.Agencia() + c.AgenciaDigito, 5, '0'), "Agência cobradora")
-   (148, 2, especie(t.EspecieDoc), "Espécie")(150, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 2, PadLeft(t.Instrucao1, 2, '0'), "Instrução 1")
-   (159, 2, PadLeft(t.Instrucao2, 2, '0'), "Instrução 2")(161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, DataOuZeros(t.DataDesconto, "ddmmyy"), "Data do desconto")(180, 13, cents(t.ValorDesconto, 13), "Desconto")
+   (111, 10, PadRight(t.SeuNumero, 10), "Seu número");
+  // Bradesco's title values, collected by Bradesco at the assignor's agency.
+  TituloBradesco400(r, t, "237" + PadRight(c.Agencia() + c.AgenciaDigito, 5, '0'), especie(t.EspecieDoc),
+                    t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N",
+                    PadLeft(t.Instrucao1, 2, '0') + PadLeft(t.Instrucao2, 2, '0'));
+  r(174, 6, DataOuZeros(t.DataDesconto, "ddmmyy"), "Data do desconto")(180, 13, cents(t.ValorDesconto, 13), "Desconto")
    (193, 13, Replicate('0', 13), "Zeros")(206, 6, DataOuZeros(t.DataMulta, "ddmmyy"), "Data da multa")
    (212, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Multa")(216, 3, "000", "Abatimento")
    (219, 2, pessoa, "Tipo do pagador")(221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoSafra.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "boleto/banks/TabelaCodigos.h"
@@ -268,14 +269,7 @@ void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
               t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
         }
       } else if (segmento == "U" && t != nullptr) {
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorIOF = ValorCentavos(l, 63, 15);
-        t->ValorPago = ValorCentavos(l, 78, 15);
-        t->ValorRecebido = ValorCentavos(l, 93, 15);
-        t->ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, *t, true, ValorCentavos);
         t->DataOcorrencia = data240(Col(l, 138, 8));
         t->DataCredito = data240(Col(l, 146, 8));
       }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaBancoSantander.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -301,14 +302,7 @@ void TRUDaBancoSantander::LerRetorno240(const TArquivoRetorno& retorno) {
         DefineOcorrenciaRetorno240(Col(l, 16, 2), l, t);
       } else if (segmento == "U" && titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorPago = ValorCentavos(l, 78, 15);
-        t.ValorRecebido = ValorCentavos(l, 93, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
         t.DataOcorrencia = data8(Col(l, 138, 8));
         t.DataCredito = data8(Col(l, 146, 8));
       } else if (segmento == "Y" && titulo != nullptr) {

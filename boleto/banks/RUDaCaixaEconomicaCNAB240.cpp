@@ -1,5 +1,6 @@
 // Caixa CNAB 240 headers, segments P, Q, R, S, trailers and return reading.
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaCaixaEconomica.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
@@ -266,14 +267,7 @@ void TRUDaCaixaEconomica::LerRetorno240(const TArquivoRetorno& retorno) {
         TRUDaTitulo& t = *titulo;
         if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorPago = ValorCentavos(l, 78, 15);
-        t.ValorRecebido = ValorCentavos(l, 93, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, true, ValorCentavos);
       } else if (segmento == "W" && titulo != nullptr) {
         const std::string m = Col(l, 29, 2);
         titulo->MotivoRejeicaoComando.push_back(m);

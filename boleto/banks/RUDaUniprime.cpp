@@ -1,8 +1,10 @@
 #include "boleto/banks/RUDaUniprime.h"
 
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBlocosRetorno.h"
 #include "boleto/banks/RUDaMotivosRejeicao400.h"
 #include "boleto/banks/RUDaOcorrenciasCompartilhadas.h"
+#include "boleto/banks/DetalheBradesco400.h"
 #include "boleto/banks/RegistroCNAB.h"
 #include "fiscal/util/ValidadorDocumento.h"
 
@@ -10,8 +12,6 @@ namespace boleto {
 
 namespace {
 using TO = TRUDaTipoOcorrencia;
-std::string cents(rtl::Decimal v, std::size_t n) { return IntZero(v.scaled(2, rtl::Rounding::HalfEven), n); }
-
 }  // namespace
 
 std::string TRUDaUniprime::CodigoMovimento(TO tipo) {
@@ -144,29 +144,23 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
   const std::string pessoa = s.Pessoa == TRUDaPessoa::pFisica ? "01" : s.Pessoa == TRUDaPessoa::pJuridica ? "02" : "99";
   const std::string mensagem1 = !t.Mensagem.empty() ? t.Mensagem[0] : std::string();
   const std::string endereco = s.Logradouro + " " + s.Numero + " " + s.Bairro + " " + s.Cidade + " " + s.UF;
-  const bool descontoValido = !t.DataDesconto.isNull() && t.DataDesconto >= rtl::Date{2000, 1, 1};
 
   TRegistroCNAB r("detalhe tipo 1", &t);
   r(1, 1, "1", "Identificação")(2, 19, Replicate(' ', 19), "Brancos")(21, 1, "0", "Zero")
    (22, 3, carteira, "Carteira")(25, 5, agencia, "Agência")(30, 7, conta, "Conta")
-   (37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta")(38, 25, PadRight(t.SeuNumero, 25), "Seu número")
-   (63, 3, "000", "Zeros")(66, 1, t.PercentualMulta.isPositive() ? "2" : "0", "Multa")
-   (67, 4, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4), "Percentual de multa")
-   (71, 11, PadLeft(nossoNumero, 11, '0'), "Nosso número")(82, 1, digito, "Dígito do nosso número")
-   (83, 10, cents(std::as_const(t).Adicionais().ValorDescontoAntDia, 10), "Desconto por dia")
-   (93, 1, t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1", "Emissão")
-   (94, 1, " ", "Branco")(95, 10, Replicate(' ', 10), "Brancos")(105, 1, " ", "Branco")(106, 1, "2", "Aviso")
-   (107, 2, "  ", "Brancos")(109, 2, movimento, "Ocorrência")(111, 10, PadRight(t.NumeroDocumento, 10), "Número do documento")
-   (121, 6, DataOuZeros(t.Vencimento(), "ddmmyy"), "Vencimento")(127, 13, cents(t.ValorDocumento(), 13), "Valor")
-   (140, 8, "00000000", "Zeros")(148, 2, CodigoEspecie(t.EspecieDoc), "Espécie")(150, 1, "N", "Aceite")
-   (151, 6, DataOuZeros(t.DataDocumento, "ddmmyy"), "Emissão")(157, 4, instrucao, "Instruções")
-   (161, 13, cents(t.ValorMoraJuros, 13), "Juros")
-   (174, 6, descontoValido ? FormatDate(t.DataDesconto, "ddmmyy") : "000000", "Data do desconto")
-   (180, 13, cents(t.ValorDesconto, 13), "Desconto")(193, 13, cents(t.ValorIOF, 13), "IOF")
-   (206, 13, cents(t.ValorAbatimento, 13), "Abatimento")(219, 2, pessoa, "Tipo do pagador")
-   (221, 14, PadLeft(fiscal::DocumentoSemMascara(s.CNPJCPF), 14, '0'), "CNPJ/CPF do pagador")
-   (235, 40, PadRight(s.NomeSacado, 40), "Nome")(275, 40, PadRight(endereco, 40), "Endereço")
-   (315, 12, Replicate(' ', 12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 60, PadRight(mensagem1, 60), "Mensagem")
+   (37, 1, PadRight(c.ContaDigito, 1), "Dígito da conta");
+  CamposBradesco400(r, t,
+                    {.seuNumero = t.SeuNumero,
+                     .multa = MultaBradesco400(t, IntZero(t.PercentualMulta.scaled(2, rtl::Rounding::HalfEven), 4)),
+                     .nossoNumero = PadLeft(nossoNumero, 11, '0'),
+                     .digito = digito,
+                     .emissao = t.CarteiraEnvio == TRUDaCarteiraEnvio::tceCedente ? "2" : "1",
+                     .ocorrencia = movimento,
+                     .especie = CodigoEspecie(t.EspecieDoc),
+                     .instrucoes = instrucao,
+                     .tipoPagador = pessoa,
+                     .endereco = endereco});
+  r(315, 12, Replicate(' ', 12), "Brancos")(327, 8, PadRight(s.CEP, 8), "CEP")(335, 60, PadRight(mensagem1, 60), "Mensagem")
    (395, 6, IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6), "Sequencial");
   std::string texto = r.Texto(400);
   if (t.Mensagem.size() > 1) {
@@ -231,13 +225,7 @@ void TRUDaUniprime::LerRetorno240(const TArquivoRetorno& retorno) {
         }
       } else if (titulo != nullptr) {
         TRUDaTitulo& t = *titulo;
-        t.ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t.ValorDesconto = ValorCentavos(l, 33, 15);
-        t.ValorAbatimento = ValorCentavos(l, 48, 15);
-        t.ValorIOF = ValorCentavos(l, 63, 15);
-        t.ValorRecebido = ValorCentavos(l, 78, 15);
-        t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
-        t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+        LerValoresSegmentoU(l, t, false, ValorCentavos);
         if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
         if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
       }
