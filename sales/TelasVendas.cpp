@@ -1,7 +1,9 @@
 #include "sales/TelasVendas.h"
 
 #include "platform/ui/screens.h"
+#include "sales/FCaixaAbertura.h"
 #include "sales/FCaixaConta.h"
+#include "sales/FCaixaFechamento.h"
 #include "sales/FCotacao.h"
 #include "sales/FListOrc.h"
 #include "sales/FOrc.h"
@@ -23,6 +25,8 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_OrdemServico", [&conn](QWidget* p) { return new TF_OrdemServico(conn, p); });
   ui::registerScreen("TF_TipoPagamento", [&conn](QWidget* p) { return new TF_TipoPagamento(conn, p); });
   ui::registerScreen("TF_CaixaConta", [&conn](QWidget* p) { return new TF_CaixaConta(conn, p); });
+  ui::registerScreen("TF_CaixaAbertura", [&conn](QWidget* p) { return new TF_CaixaAbertura(conn, p); });
+  ui::registerScreen("TF_CaixaFechamento", [&conn](QWidget* p) { return new TF_CaixaFechamento(conn, p); });
 }
 
 }  // namespace vendas

@@ -286,9 +286,9 @@ TEST_F(Cadastros, PaymentTypeInUseFilteredListAndUsage) {
   delete t;
 }
 
-TEST_F(Cadastros, TheMainWindowOpensBothRegistriesByTheirClass) {
+TEST_F(Cadastros, TheMainWindowOpensTheRegistriesAndTheCashDeskByTheirClass) {
   vendas::registraTelasVendas(c());
-  for (const char* tela : {"TF_TipoPagamento", "TF_CaixaConta"}) {
+  for (const char* tela : {"TF_TipoPagamento", "TF_CaixaConta", "TF_CaixaAbertura", "TF_CaixaFechamento"}) {
     QWidget* w = ui::createScreen(tela, nullptr);
     ASSERT_NE(w, nullptr) << tela;
     EXPECT_TRUE(w->inherits(tela)) << tela;

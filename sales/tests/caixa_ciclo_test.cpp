@@ -7,8 +7,18 @@
 #include <memory>
 #include <thread>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
 #include "BaseDocumento.h"
+#include "access/Logado.h"
 #include "sales/CicloCaixa.h"
+#include "sales/FCaixaAbertura.h"
+#include "sales/FCaixaFechamento.h"
+#include "screens/Listagem.h"
 
 namespace {
 
@@ -255,6 +265,48 @@ TEST_F(CicloCaixaTest, DailyCycleStampsAndLeavingAtTolerance02) {
   a.quando = *p.carimboFixo;
   const auto r = vendas::AbreCaixa(c(), a);
   EXPECT_EQ(campo("SELECT CaixaAbertFecham FROM tcaixa WHERE Data = '2026-03-03'"), std::to_string(r.ciclo));
+}
+
+TEST_F(CicloCaixaTest, TheScreensCloseWithTheBleedAndOpenWithItAsTheFloat) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  c().execute("INSERT INTO tusuario (Controle, Nome) VALUES (1, 'ANA')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  movimento();
+  setConfig("DefiniContaCaixaSangriaDinheiroReaproveita", "4");
+  setConfig("DefiniContaCaixaSuprimentoDinheiro", "1");
+  auto* f = new TF_CaixaFechamento(c());
+  f->agora = [] { return rtl::DateTime{{2026, 3, 2}, {18, 0, 0, 0}}; };
+  f->show();
+  EXPECT_EQ(f->EditSaldoSangria->text(), "380,00");
+  EXPECT_EQ(f->ListViewTotalizadores->topLevelItemCount(), 3);
+  EXPECT_EQ(f->ListViewAbertFecham->topLevelItem(1)->text(1), "02/03/2026");
+  s_.clear();
+  f->BotaoConfirma->click();
+  EXPECT_EQ(s_.lastText(), "A Conta do Caixa tem que ser preenchida.");
+  f->DbContaSangria->setCurrentIndex(f->DbContaSangria->findText("SANGRIA"));
+  f->DbContaSangria->activated(f->DbContaSangria->currentIndex());
+  EXPECT_FALSE(f->MemoObs->isEnabled());
+  std::vector<acesso::Listagem> relatorios;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { relatorios.push_back(l); };
+  f->BotaoConfirma->click();
+  acesso::ImprimeListagem() = nullptr;
+  EXPECT_EQ(s_.lastText(), "Parabens caixa fechado com sucesso.");
+  ASSERT_EQ(relatorios.size(), 1u);
+  EXPECT_EQ(relatorios[0].linhas[3], (std::vector<std::string>{"4", "SANGRIA", "0,00", "380,00"}));
+  EXPECT_EQ(vendas::StatusDoCaixa(c()), "Fechado");
+  auto* a = new TF_CaixaAbertura(c());
+  a->agora = [] { return rtl::DateTime{{2026, 3, 3}, {8, 0, 0, 0}}; };
+  a->show();
+  EXPECT_EQ(a->EditFundoSuprimento->text(), "380,00");
+  EXPECT_FALSE(a->EditFundoSuprimento->isEnabled());
+  EXPECT_EQ(a->EditContaSuprimento->text(), "DINHEIRO");
+  a->BotaoConfirma->click();
+  EXPECT_EQ(s_.lastText(), "Parabens suprimento do caixa realizado com sucesso.");
+  EXPECT_EQ(vendas::StatusDoCaixa(c()), "Aberto");
+  EXPECT_EQ(campo("SELECT Credito FROM tcaixa ORDER BY Controle DESC LIMIT 1"), "380.00");
+  PapelLogado = 0;
+  UsuarioLogado = 0;
 }
 
 }  // namespace
