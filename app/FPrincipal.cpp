@@ -36,6 +36,7 @@
 #include "app/TimersPrincipal.h"
 #include "app/ValoresSistema.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/RotinasVenda.h"
 #include "lib/system_helpers.h"
 #include "lib/system_helpers_qt.h"
 #include "platform/db/db.h"
@@ -403,13 +404,22 @@ void TF_Principal::Executa(const std::string& nome) {
 
 bool TF_Principal::existeFilial() { return lib::ExisteFilial(*dados_.conn, dados_.CnpjEmpresa); }
 
+// The cash status is the newest cycle's, as another workstation may have opened or
+// closed it; the value kept in memory stands only where the database has no cycle.
+static void atualizaStatusCaixa(db::Connection& c) {
+  const std::string s = lib::RetornaStatusCaixa(c);
+  if (!s.empty()) StatusCaixa = s;
+}
+
 void TF_Principal::fechamentoCaixa() {
+  atualizaStatusCaixa(*dados_.conn);
   if (StatusCaixa == "Fechado") {
     ui::showMessage("O Caixa ja esta fechado.", ui::Icon::Exclamation);
     return;
   }
   if (!VerificaPermissao(*dados_.conn, "Botao Visualizar", "TF_CaixaFechamento")) return;
   if (!AbreTela("TF_CaixaFechamento")) return;
+  atualizaStatusCaixa(*dados_.conn);
   if (StatusCaixa != "Fechado") return;
   if (VerificaPermissaoSilenciosa(*dados_.conn, "Botao Visualizar", "TF_CaixaAbertura")) {
     AbreTela("TF_CaixaAbertura");
@@ -443,6 +453,7 @@ void TF_Principal::defineAcoesProprias() {
     if (VerificaPermissao(*dados_.conn, "Visualizar", classe)) AbreTela(classe);
   };
   acoes_["AberturadoCaixa1"] = [this] {
+    atualizaStatusCaixa(*dados_.conn);
     if (StatusCaixa == "Aberto") {
       ui::showMessage("O Caixa ja esta aberto.", ui::Icon::Exclamation);
       return;

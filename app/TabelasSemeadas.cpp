@@ -56,15 +56,6 @@ std::vector<schema::Table> TabelasSemeadas() {
                                {"TipoRegistroDescricao", "varchar(8)"},
                                {"Edit", "char(1)"}},
                               {{"FuncionarioData", {"Funcionario", "DataMarcacao"}, false}}),
-      table("tcaixaabertfecham", {controle(),
-                                  {"UsuarioAbertura", "int(11)"},
-                                  {"DataAbertura", "date"},
-                                  {"HoraAbertura", "time"},
-                                  {"UsuarioFechamento", "int(11)"},
-                                  {"DataFechamento", "date"},
-                                  {"HoraFechamento", "time"},
-                                  {"Status", "varchar(7)"},
-                                  {"Obs", "varchar(255)"}}),
   };
 }
 

@@ -17,7 +17,7 @@ std::vector<schema::Table> TabelasCompra() {
              {"NumFiscal", "varchar(9)"},
              schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
              {"Data", "date"},
-             {"TipoCompra", "int(11)"},
+             schema::refersTo({"TipoCompra", "int(11)"}, "ttipopagamento"),
              {"Parcela", "int(11)"},
              {"Total", "decimal(12,2)"},
              schema::refersTo({"Comprador", "int(11)"}, "tcomp"),

@@ -1,12 +1,16 @@
 #include "sales/TelasVendas.h"
 
 #include "platform/ui/screens.h"
+#include "sales/FCaixaAbertura.h"
+#include "sales/FCaixaConta.h"
+#include "sales/FCaixaFechamento.h"
 #include "sales/FCotacao.h"
 #include "sales/FListOrc.h"
 #include "sales/FOrc.h"
 #include "sales/FOrcamDia.h"
 #include "sales/FListVenda.h"
 #include "sales/FOrdemServico.h"
+#include "sales/FTipoPagamento.h"
 #include "sales/FVenda.h"
 
 namespace vendas {
@@ -19,6 +23,10 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_ListOrc", [&conn](QWidget* p) { return new TF_ListOrc(conn, p); });
   ui::registerScreen("TF_Cotacao", [&conn](QWidget* p) { return new TF_Cotacao(conn, p); });
   ui::registerScreen("TF_OrdemServico", [&conn](QWidget* p) { return new TF_OrdemServico(conn, p); });
+  ui::registerScreen("TF_TipoPagamento", [&conn](QWidget* p) { return new TF_TipoPagamento(conn, p); });
+  ui::registerScreen("TF_CaixaConta", [&conn](QWidget* p) { return new TF_CaixaConta(conn, p); });
+  ui::registerScreen("TF_CaixaAbertura", [&conn](QWidget* p) { return new TF_CaixaAbertura(conn, p); });
+  ui::registerScreen("TF_CaixaFechamento", [&conn](QWidget* p) { return new TF_CaixaFechamento(conn, p); });
 }
 
 }  // namespace vendas

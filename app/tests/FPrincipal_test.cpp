@@ -343,6 +343,22 @@ TEST_F(Principal, CashDeskOpeningAndClosing) {
   EXPECT_EQ(finalizacoes, 1);
 }
 
+TEST_F(Principal, TheCashStatusIsTheNewestCyclesNotTheOneKeptInMemory) {
+  registra("TF_CaixaAbertura");
+  catalogo(41, "Botao Visualizar", "TF_CaixaAbertura");
+  PapelLogado = 2;
+  concede(41, "S");
+  c().execute("CREATE TABLE tcaixaabertfecham (Controle int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, Status "
+              "varchar(7))");
+  // Another workstation opened the cycle after this one read the status.
+  c().execute("INSERT INTO tcaixaabertfecham (Status) VALUES ('Fechado'), ('Aberto')");
+  StatusCaixa = "Fechado";
+  janela->acao("AberturadoCaixa1")->trigger();
+  EXPECT_EQ(s_.lastText(), "O Caixa ja esta aberto.");
+  EXPECT_TRUE(abertas.empty());
+  c().execute("DROP TABLE tcaixaabertfecham");
+}
+
 TEST_F(Principal, BranchScreensNeedAnotherActiveBranchAndRolesScreenNeedsFullAccess) {
   registra("TF_ConProdutoFilialTodos");
   registra("TF_ContaPFilialTodos");

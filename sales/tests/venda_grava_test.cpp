@@ -158,7 +158,7 @@ TEST_F(VendaTest, AlteracaoSubstituiItensPagamentosEReceberSemDuplicar) {
   c().execute("INSERT INTO trecebimento (Documento, Numero, Valor) VALUES ('NC', :pN, 430)", {{"pN", g.numero}});
   c().execute("INSERT INTO tcontasr (Documento, Numero, DocOrigem, NumOrigem, Valor) VALUES ('CR', '000001', 'NC', :pN, 430)",
               {{"pN", g.numero}});
-  c().execute("INSERT INTO tcaixa (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 430)", {{"pN", g.numero}});
+  c().execute("INSERT INTO tcaixa (DocOrigem, NumOrigem, Credito) VALUES ('NC', :pN, 430)", {{"pN", g.numero}});
   c().execute("UPDATE tvenda SET Mecanico = 4, Edit = 'A'");
 
   // Saved again unchanged: the stock is where the first save left it.
@@ -194,7 +194,7 @@ TEST_F(VendaTest, ExclusaoDevolveEstoqueLiberaOrcamentoENumero) {
   for (const char* sql : {"INSERT INTO trecebimento (Documento, Numero, Valor) VALUES ('NC', :pN, 10)",
                           "INSERT INTO tcartaor (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 10)",
                           "INSERT INTO tcheques (Documento, Numero, Valor) VALUES ('NC', :pN, 10)",
-                          "INSERT INTO tcaixa (DocOrigem, NumOrigem, Valor) VALUES ('NC', :pN, 10)",
+                          "INSERT INTO tcaixa (DocOrigem, NumOrigem, Credito) VALUES ('NC', :pN, 10)",
                           "INSERT INTO tvendamaoobra (Documento, Numero) VALUES ('NC', :pN)",
                           "INSERT INTO tvendagartotal (Documento, Numero) VALUES ('NC', :pN)",
                           "INSERT INTO tcotacaovenda (Cotacao, Documento, Numero) VALUES (1, 'NC', :pN)",
