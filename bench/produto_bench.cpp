@@ -2,7 +2,9 @@
 // generated products, as the screens run them (the query and the grid): the lookup's
 // opening (its first screen), three letters, a common word, and one-row searches by
 // name, code and bar code, each beside the same statement run alone in the same session
-// (the ratio is what the dialog adds to the server). Runs against the private test server
+// (the ratio is what the dialog adds to the server), and beside the same statement in one
+// session of the MariaDB command-line client, timed by the server's own profile of each
+// statement (what the server alone needs). Runs against the private test server
 // (scripts/testdb) on the offscreen platform; prints the median milliseconds of repeated
 // searches, narrowed through the trigram table and then by the LIKE alone (a database
 // without the triggers), the time the upgrade takes to index the products, and what the
@@ -10,17 +12,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "access/TabelasAcesso.h"
 #include "lib/Bloqueio.h"
+#include "lib/ClienteMysql.h"
 #include "lib/core_tables.h"
 #include "lib/validators.h"
 #include "platform/db/schema.h"
@@ -75,6 +84,120 @@ double mede(F f, int vezes = 21) {
   return t[vezes / 2];
 }
 
+// A bound value written as an SQL literal, for the client session.
+std::string literal(const db::Param& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          return "NULL";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          std::string q = "'";
+          for (char ch : x) {
+            if (ch == '\\' || ch == '\'') q += '\\';
+            q += ch;
+          }
+          return q + "'";
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return std::to_string(x);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? "1" : "0";
+        } else {
+          throw std::invalid_argument("a bench parameter of another type");
+        }
+      },
+      v);
+}
+
+// The statement with its parameters written as literals.
+std::string comLiterais(const std::string& sql, const db::Params& p) {
+  std::vector<std::string> nomes;
+  const std::string marcado = db::rewriteParameters(sql, nomes);
+  std::string s;
+  std::size_t n = 0;
+  for (char ch : marcado) {
+    if (ch != '?') {
+      s += ch;
+      continue;
+    }
+    const auto* v = n < nomes.size() ? p.find(nomes[n]) : nullptr;
+    if (!v) throw std::invalid_argument("parameter without a value in " + sql);
+    s += literal(*v);
+    ++n;
+  }
+  return s;
+}
+
+// One session of the MariaDB command-line client on the bench's database (started with
+// an argument list, the password in a private option file). Each statement is run
+// `vezes` times after one warm-up run with the server's profiling on, and the median of
+// the server's own durations (SHOW PROFILES) answered.
+class SessaoMysql {
+ public:
+  explicit SessaoMysql(const db::ConnectParams& p) {
+    QStringList args;
+    if (!p.password.empty()) {
+      opcoes_ = std::make_unique<QTemporaryFile>();
+      if (opcoes_->open()) {
+        opcoes_->write(("[client]\n" + lib::LinhaSenhaOpcoes(p.password) + "\n").c_str());
+        opcoes_->flush();
+      }
+    }
+    for (const auto& a : lib::ArgumentosConexao(p, opcoes_ ? opcoes_->fileName().toStdString() : std::string()))
+      args << QString::fromStdString(a);
+    args << "--batch" << "--skip-column-names" << "--unbuffered" << QString::fromStdString(p.database);
+    cliente_.start("mysql", args);
+    ok_ = cliente_.waitForStarted(5000);
+  }
+  ~SessaoMysql() {
+    cliente_.closeWriteChannel();
+    if (!cliente_.waitForFinished(5000)) cliente_.kill();
+  }
+  std::optional<double> mede(const std::string& sql, int vezes = 21) {
+    if (!ok_) return std::nullopt;
+    std::string script = "SET profiling_history_size = 100; SET profiling = 1;\n";
+    for (int i = 0; i <= vezes; ++i) script += sql + ";\n";
+    script += "SET profiling = 0;\nSELECT 'perfis-do-banco';\nSHOW PROFILES;\nSELECT 'fim-dos-perfis';\n";
+    cliente_.write(script.c_str());
+    std::vector<double> t;
+    bool perfis = false;
+    std::string linha;
+    while (true) {
+      if (!cliente_.canReadLine() && !cliente_.waitForReadyRead(60000)) return std::nullopt;
+      while (cliente_.canReadLine()) {
+        linha = cliente_.readLine().trimmed().toStdString();
+        if (linha == "fim-dos-perfis") {
+          // The server keeps the earlier statements' profiles too: the last `vezes` rows
+          // are this statement's runs (the warm-up before them).
+          if (t.size() < static_cast<std::size_t>(vezes) + 1) return std::nullopt;
+          t.erase(t.begin(), t.end() - vezes);
+          std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
+          return t[vezes / 2];
+        }
+        if (linha == "perfis-do-banco") {
+          perfis = true;
+          continue;
+        }
+        if (!perfis) continue;
+        // Query_ID, Duration (seconds), Query
+        const auto a = linha.find('\t'), b = a == std::string::npos ? a : linha.find('\t', a + 1);
+        if (b == std::string::npos) continue;
+        if (linha.compare(b + 1, 3, "SET") == 0) continue;
+        // The server writes "0.00059295" whatever the workstation's locale.
+        double segundos = 0;
+        const auto r = std::from_chars(linha.data() + a + 1, linha.data() + b, segundos);
+        if (r.ec != std::errc() || r.ptr != linha.data() + b) return std::nullopt;
+        t.push_back(segundos * 1000.0);
+      }
+    }
+  }
+
+ private:
+  QProcess cliente_;
+  std::unique_ptr<QTemporaryFile> opcoes_;
+  bool ok_ = false;
+};
+
 void removeGatilhos(db::Connection& c) {
   for (const auto& g : produtos::GatilhosTrigramas()) c.execute("DROP TRIGGER IF EXISTS " + g.name);
 }
@@ -112,6 +235,7 @@ int main(int argc, char** argv) {
     const QString nome = QString::fromStdString(std::string(palavras[(kProdutos / 2 + 7) % 8]) + " MODELO " + alvo);
     const QString meio = QString::fromStdString("MODELO " + alvo);
     const QString barras = QString::fromStdString(codigoBarras(kProdutos / 2 + 7));
+    SessaoMysql mysql(banco.params());
     const auto mostra = [](const char* oque, double t, int linhas) {
       std::printf("%-52s %8s ms, %d rows\n", oque, rtl::FloatToStrBr(t, 1).c_str(), linhas);
     };
@@ -127,13 +251,21 @@ int main(int argc, char** argv) {
         const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, estreita, 201);
         return mede([&] { c.query(q.sql, q.parametros); });
       };
+      const auto cliente = [&](int item, const QString& texto) {
+        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, narrowed, 201);
+        return mysql.mede(comLiterais(q.sql, q.parametros));
+      };
       const auto compara = [&](const char* oque, double dialogo, int item, const QString& texto, int linhas) {
         const double so = servidor(item, texto, narrowed), like = narrowed ? servidor(item, texto, false) : so;
-        std::printf("%-44s %8s ms %8s ms %5.2fx %8s ms %5.2fx  %d rows\n", oque, rtl::FloatToStrBr(dialogo, 2).c_str(),
-                    rtl::FloatToStrBr(so, 2).c_str(), so > 0 ? dialogo / so : 0.0, rtl::FloatToStrBr(like, 2).c_str(),
-                    like > 0 ? dialogo / like : 0.0, linhas);
+        const auto sessao = cliente(item, texto);
+        const double m = sessao.value_or(0);
+        std::printf("%-44s %8s ms %8s ms %5.2fx %8s ms %5.2fx %8s ms %5.2fx  %d rows\n", oque,
+                    rtl::FloatToStrBr(dialogo, 2).c_str(), rtl::FloatToStrBr(so, 2).c_str(),
+                    so > 0 ? dialogo / so : 0.0, rtl::FloatToStrBr(like, 2).c_str(), like > 0 ? dialogo / like : 0.0,
+                    sessao ? rtl::FloatToStrBr(m, 2).c_str() : "-", m > 0 ? dialogo / m : 0.0, linhas);
       };
-      std::printf("%-44s %11s %11s %6s %11s %6s\n", "", "dialog", "its stmt", "ratio", "plain LIKE", "ratio");
+      std::printf("%-44s %11s %11s %6s %11s %6s %11s %6s\n", "", "dialog", "its stmt", "ratio", "plain LIKE", "ratio",
+                  "mysql", "ratio");
       int linhas = 0;
       const double abre = mede([&] {
         auto* d = new TF_ConProduto(c);

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "screens/ExclusaoRegistro.h"
+#include "screens/GravacaoRegistro.h"
 #include "screens/Listagem.h"
 #include "access/Permissao.h"
 #include "screens/TelaComum.h"
@@ -435,6 +436,58 @@ std::vector<std::string> EnfileiraRegistro(db::Connection& c, const std::string&
 
 void IniciaTarefasRegistro(const std::vector<std::string>& tarefas) {
   for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
+}
+
+std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaRegistro& linha,
+                                               const std::function<std::optional<std::string>()>& checa,
+                                               std::vector<std::string>* tarefas) {
+  const bool inserindo = linha.controle == 0;
+  std::vector<std::pair<std::string, db::Param>> colunas = linha.colunas;
+  if (inserindo) colunas.insert(colunas.end(), linha.naInsercao.begin(), linha.naInsercao.end());
+  for (const auto& [coluna, valor] : colunas) schema::requireColumn(linha.tabela, coluna);
+  acesso::TravaGravacao trava(c, linha.tabela, linha.oQue);
+  db::Transaction t(c);
+  if (checa)
+    if (const auto recusa = checa()) throw db::Error(*recusa);
+  db::Params p;
+  std::vector<std::string> nomes, marcas;
+  for (const auto& [coluna, valor] : colunas) {
+    const std::string n = "p" + std::to_string(nomes.size());
+    p.set(n, valor);
+    nomes.push_back(coluna);
+    marcas.push_back(":" + n);
+  }
+  std::int64_t controle = linha.controle;
+  if (inserindo) {
+    std::int64_t chave = 0;
+    if (linha.faixa) {
+      const auto k = ChaveNovaRegistro(c, linha.tabela, linha.chaveDigitada, linha.operacao);
+      if (!k) return std::nullopt;
+      chave = *k;
+    }
+    if (chave > 0) {
+      p.set("pControle", chave);
+      nomes.insert(nomes.begin(), "Controle");
+      marcas.insert(marcas.begin(), ":pControle");
+    }
+    std::string sql = "insert into " + linha.tabela + " (";
+    for (std::size_t i = 0; i < nomes.size(); ++i) sql += (i ? ", " : " ") + nomes[i];
+    sql += ") values (";
+    for (std::size_t i = 0; i < marcas.size(); ++i) sql += (i ? ", " : " ") + marcas[i];
+    const auto r = c.execute(sql + ")", p);
+    controle = chave > 0 ? chave : static_cast<std::int64_t>(r.lastInsertId);
+  } else {
+    std::string sql = "update " + linha.tabela + " set ";
+    for (std::size_t i = 0; i < nomes.size(); ++i) sql += (i ? ", " : "") + nomes[i] + " = " + marcas[i];
+    p.set("pControle", controle);
+    acesso::ExigeLinhaAlterada(c.execute(sql + " where Controle = :pControle", p));
+  }
+  const auto novas = EnfileiraRegistro(c, linha.tabela, controle, "I", linha.nuvem);
+  t.commit();
+  if (tarefas)
+    for (const auto& n : novas)
+      if (!n.empty() && std::find(tarefas->begin(), tarefas->end(), n) == tarefas->end()) tarefas->push_back(n);
+  return controle;
 }
 
 std::optional<std::int64_t> CadastroPadrao::chaveNova(const std::string& tabela, const QString& digitada,

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
 #include "screens/Listagem.h"
@@ -34,10 +35,6 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
-namespace db {
-class Connection;
-class Result;
-}  // namespace db
 
 // The key and queue steps of a registry save, for the template and for the screens that
 // create a registry row elsewhere (a lookup dialog's quick creation); see the members of
@@ -48,6 +45,29 @@ std::vector<std::string> EnfileiraRegistro(db::Connection& c, const std::string&
                                            const std::string& acao, bool nuvem);
 std::string CnpjEmpresa(db::Connection& c);
 void IniciaTarefasRegistro(const std::vector<std::string>& tarefas);
+
+// One row of a registry as a save writes it.
+struct LinhaRegistro {
+  std::string tabela;
+  std::string oQue;  // the save lock's words for the row ("uma regra")
+  std::vector<std::pair<std::string, db::Param>> colunas;     // written by the insert and the update
+  std::vector<std::pair<std::string, db::Param>> naInsercao;  // written by the insert only
+  std::int64_t controle = 0;                                  // the row altered; 0 inserts
+  bool faixa = false;          // the insert's key typed or drawn from the numbering range
+  std::string chaveDigitada;   // with `faixa`: the typed key, empty for the next one
+  std::string operacao;        // with `faixa`: the refusal's action ("inserir Associação")
+  bool nuvem = false;          // the change also queued for the cloud
+};
+// The write of a registry save: under the table's save lock and in one transaction,
+// `checa` again (another workstation may have saved meanwhile; a refusal throws its
+// message), then the insert (its key from ChaveNovaRegistro with `faixa`: a refused key
+// writes nothing and answers nothing; otherwise the auto-increment's) or the update of
+// `controle` (a row deleted meanwhile throws, acesso::ExigeLinhaAlterada), and the change
+// queued for the branches. Answers the row's key; the workers to start after the commit
+// are added to `tarefas`, each once. Column names are checked against the schema list.
+std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaRegistro& linha,
+                                               const std::function<std::optional<std::string>()>& checa,
+                                               std::vector<std::string>* tarefas);
 // A value as the registry grids show it: a date of the server as dd/mm/yyyy (its time
 // kept), an unset date empty, any other text as it is.
 QString TextoDaGrade(const std::string& valor);

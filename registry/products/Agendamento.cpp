@@ -34,7 +34,7 @@ std::optional<rtl::Date> ProximaManutencao(const rtl::Date& venda, const std::st
 
 int RecalculaAgendamento(db::Connection& c, std::int64_t produto, const std::string& durabilidade,
                          const std::string& validade, ProgressoAgendamento* progresso) {
-  if (!schema::hasColumn("titemvenda", "Agendamento") || !schema::hasColumn("tveic", "KmMediaDia")) return 0;
+  if (!schema::columnExists(c, "titemvenda", "Agendamento") || !schema::columnExists(c, "tveic", "KmMediaDia")) return 0;
   const auto itens = c.query(
       "SELECT titemvenda.Controle, titemvenda.NumMaterial, titemvenda.Data, titemvenda.Placa, tveic.KmMediaDia "
       "FROM titemvenda, tveic WHERE titemvenda.Placa = tveic.Placa AND titemvenda.NumMaterial = :pP",

@@ -9,7 +9,7 @@ namespace produtos {
 namespace {
 
 std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
-  if (!schema::hasColumn(tabela, coluna)) return {};
+  if (!schema::columnExists(c, tabela, coluna)) return {};
   const auto r = c.query(std::string("SELECT ") + coluna + " AS v FROM " + tabela + " ORDER BY Controle LIMIT 1");
   return r.empty() ? std::string() : r[0]["v"].asString();
 }

@@ -25,7 +25,7 @@ std::string configuracao(db::Connection& c, const char* chave) {
 }
 
 std::string empresa(db::Connection& c) {
-  if (!schema::hasColumn("tempresa", "Empresa")) return {};
+  if (!schema::columnExists(c, "tempresa", "Empresa")) return {};
   const auto r = c.query("SELECT Empresa FROM tempresa ORDER BY Controle LIMIT 1");
   return r.empty() ? std::string() : r[0]["Empresa"].asString();
 }

@@ -34,9 +34,10 @@ std::string data(const db::Field& v) {
   return rtl::DateToStr(rtl::parseIsoDate(v.asString()));
 }
 
-bool declarada(std::initializer_list<std::pair<const char*, const char*>> colunas) {
-  for (const auto& [t, c] : colunas)
-    if (!schema::hasColumn(t, c)) return false;
+// Whether the connected database has every column (an older one may lack a table).
+bool declarada(db::Connection& c, std::initializer_list<std::pair<const char*, const char*>> colunas) {
+  for (const auto& [t, col] : colunas)
+    if (!schema::columnExists(c, t, col)) return false;
   return true;
 }
 
@@ -44,7 +45,7 @@ bool declarada(std::initializer_list<std::pair<const char*, const char*>> coluna
 // plate and vehicle. Items meet their sale on kind and number: another kind's document
 // with the same number is not this sale.
 void vendas(db::Connection& c, std::int64_t produto, std::vector<Movimento>& m) {
-  if (!declarada({{"titemvenda", "NumMaterial"}, {"tvenda", "Cliente"}, {"tcli", "Nome"}})) return;
+  if (!declarada(c, {{"titemvenda", "NumMaterial"}, {"tvenda", "Cliente"}, {"tcli", "Nome"}})) return;
   const auto r = c.query(
       "SELECT tcli.Nome, titemvenda.Documento, titemvenda.Numero, titemvenda.Data, titemvenda.Custo,"
       " titemvenda.Quantidade, titemvenda.Total, tvenda.Placa, tvenda.Veiculo FROM titemvenda"
@@ -63,7 +64,7 @@ std::string limite() { return " LIMIT " + std::to_string(kLimiteMovimento); }
 
 // Purchases: the item's unit cost, quantity and total with the purchase's supplier.
 void compras(db::Connection& c, std::int64_t produto, std::vector<Movimento>& m) {
-  if (!declarada({{"titemcompra", "Produto"}, {"tforn", "Nome"}})) return;
+  if (!declarada(c, {{"titemcompra", "Produto"}, {"tforn", "Nome"}})) return;
   const auto r = c.query(
       "SELECT tforn.Nome, titemcompra.Documento, titemcompra.Numero, titemcompra.Data, titemcompra.PrecoCusto,"
       " titemcompra.Quantidade, titemcompra.Total FROM titemcompra"
@@ -87,7 +88,7 @@ std::pair<std::string, std::string> situacaoCompartilhada(const std::string& com
 // Complementary notes, outgoing or incoming, with the recipient (or sender) and the
 // note's sharing state with a branch.
 void complementares(db::Connection& c, std::int64_t produto, std::vector<Movimento>& m) {
-  if (!declarada({{"titemcompl", "NumMaterial"}, {"tcompl", "Compartilhada"}, {"tforn", "Nome"}})) return;
+  if (!declarada(c, {{"titemcompl", "NumMaterial"}, {"tcompl", "Compartilhada"}, {"tforn", "Nome"}})) return;
   const auto r = c.query(
       "SELECT tcompl.Tipo, tcompl.Compartilhada, tforn.Nome, titemcompl.Documento, titemcompl.Numero,"
       " titemcompl.Data, titemcompl.Custo, titemcompl.Quantidade, titemcompl.Total FROM titemcompl"
@@ -107,7 +108,7 @@ void complementares(db::Connection& c, std::int64_t produto, std::vector<Movimen
 // Mix-ups of one wrong and one right product: coming back in ("ENTRADA") on the product
 // that was wrongly handed over, going out ("SAIDA") on the right one.
 void inversoes(db::Connection& c, std::int64_t produto, std::vector<Movimento>& m) {
-  if (!declarada({{"tinversao", "NumMaterialCerto"}, {"tvend", "Nome"}})) return;
+  if (!declarada(c, {{"tinversao", "NumMaterialCerto"}, {"tvend", "Nome"}})) return;
   const auto r = c.query(
       "SELECT tvend.Nome, tinversao.Documento, tinversao.Numero, tinversao.Emissao, tinversao.Quantidade,"
       " tinversao.Total, tinversao.NumMaterialErrado FROM tinversao"
@@ -128,7 +129,7 @@ void inversoes(db::Connection& c, std::int64_t produto, std::vector<Movimento>& 
 // (its price as the items recorded it and the quantity of all its items), and each item on
 // its right product with the item's price and difference.
 void inversoesEspeciais(db::Connection& c, std::int64_t produto, std::vector<Movimento>& m) {
-  if (!declarada({{"tinv", "NumMaterialErrado"}, {"titeminv", "VendaErrado"}, {"tvend", "Nome"}})) return;
+  if (!declarada(c, {{"tinv", "NumMaterialErrado"}, {"titeminv", "VendaErrado"}, {"tvend", "Nome"}})) return;
   const auto docs = c.query(
       "SELECT tvend.Nome, tinv.Documento, tinv.Numero, tinv.Emissao, tinv.Total,"
       " (SELECT i.VendaErrado FROM titeminv i WHERE i.Numero = tinv.Numero ORDER BY i.NumItem LIMIT 1) AS VendaErrado,"

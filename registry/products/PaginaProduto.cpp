@@ -50,7 +50,7 @@ std::int64_t chave(const QComboBox* c) { return c->currentData().toLongLong(); }
 
 void PaginaProduto::leRegimeTributario(db::Connection& c) {
   try {
-    if (!schema::hasColumn("tempresa", "RegimeTributario")) return;
+    if (!schema::columnExists(c, "tempresa", "RegimeTributario")) return;
     const auto r = c.query("SELECT RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
     if (!r.empty()) RegimeTributario = r[0]["RegimeTributario"].asString().substr(0, 2);
   } catch (const std::exception&) {

@@ -19,7 +19,7 @@ PrecoGenerico CalculaPrecoGenerico(Decimal custo, Decimal lucro, Decimal desmemb
 
 void MostraPrecoGenerico(db::Connection& c, std::int64_t produto) {
   if (produto <= 0) return;
-  if (!schema::find("tprodutoregcom")) {
+  if (!schema::tableExists(c, "tprodutoregcom")) {
     ui::showMessage("As regras de preço de produtos genericos ainda não estão disponíveis nesta versão do sistema.",
                     ui::Icon::Exclamation);
     return;

@@ -70,7 +70,7 @@ void TF_Mec::preencheInferior() {
 void TF_Mec::itens() {
   const db::Params p{{"pM", controleEditado()}};
   auto le = [&](const char* itens, const char* cabecalho, const char* origem) {
-    if (!schema::hasColumn(itens, "Mecanico") || !schema::find(cabecalho)) return;
+    if (!schema::columnExists(conn_, itens, "Mecanico") || !schema::tableExists(conn_, cabecalho)) return;
     for (const auto& l : conn_.query(std::string("SELECT i.Produto, i.Data, i.Custo, i.Quantidade, i.Total,"
                                                  " v.Documento, v.Numero, v.Placa, v.Veiculo FROM ") +
                                          itens + " i LEFT JOIN " + cabecalho +

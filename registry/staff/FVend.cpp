@@ -54,7 +54,7 @@ TF_Vend::TF_Vend(db::Connection& conn, QWidget* parent)
                       Comparacao::Numero, Comparacao::Numero},
                      "TF_Vend.ListViewItems");
   try {
-    if (schema::hasColumn("tempresa", "Empresa")) {
+    if (schema::columnExists(conn_, "tempresa", "Empresa")) {
       const auto r = conn_.query("SELECT Empresa FROM tempresa ORDER BY Controle LIMIT 1");
       if (!r.empty()) empresa = r[0]["Empresa"].asString();
     }
@@ -82,7 +82,7 @@ void TF_Vend::documentos() {
   const db::Params p{{"pV", controleEditado()}};
   // Tables this installation does not have yet hold no documents.
   auto vendas = [&](const char* tabela, const char* origem) {
-    if (!schema::hasColumn(tabela, "Vendedor") || !schema::hasColumn("tcli", "Nome")) return;
+    if (!schema::columnExists(conn_, tabela, "Vendedor") || !schema::columnExists(conn_, "tcli", "Nome")) return;
     for (const auto& l : conn_.query(std::string("SELECT v.*, c.Nome FROM ") + tabela +
                                          " v JOIN tcli c ON c.Controle = v.Cliente WHERE v.Vendedor = :pV"
                                          " ORDER BY v.Data DESC, v.Numero DESC LIMIT 50",
@@ -95,8 +95,8 @@ void TF_Vend::documentos() {
   };
   vendas("tvenda", "VENDA");
   vendas("tbalc", "BALCAO");
-  if (schema::hasColumn("tcompl", "Vendedor") && schema::hasColumn("tforn", "Nome") &&
-      schema::hasColumn("tnaturezaoperacao", "NaturezaOperacao"))
+  if (schema::columnExists(conn_, "tcompl", "Vendedor") && schema::columnExists(conn_, "tforn", "Nome") &&
+      schema::columnExists(conn_, "tnaturezaoperacao", "NaturezaOperacao"))
     for (const auto& l : conn_.query("SELECT n.Tipo, n.Data, n.Documento, n.Numero, n.Total, f.Nome,"
                                      " o.NaturezaOperacao FROM tcompl n JOIN tforn f ON f.Controle = n.Destinatario"
                                      " JOIN tnaturezaoperacao o ON o.Controle = n.NaturezaOperacao"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "screens/CadastroPadrao.h"
-#include "screens/GravacaoRegistro.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -41,35 +40,25 @@ void junta(std::vector<std::string>* destino, const std::vector<std::string>& t)
 std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
                                             std::int64_t controle, const std::string& hoje,
                                             std::vector<std::string>* tarefas) {
-  db::Params p{{"pMedida", std::int64_t{a.medida}},
-               {"pMarca", std::int64_t{a.marca}},
-               {"pModelo", std::int64_t{a.modelo}},
-               {"pAnoMod", a.anoMod}};
-  // The duplicate check again under the save lock: another workstation may have saved
-  // the same association meanwhile.
-  acesso::TravaGravacao trava(c, "tmedidamodelo", "uma associação");
-  db::Transaction t(c);
-  if (auto r = ChecaAssociacao(c, a, inserindo, controle)) throw db::Error(r->mensagem);
-  if (inserindo) {
-    const auto chave = ChaveNovaRegistro(c, "tmedidamodelo", a.controle, "inserir Associação");
-    if (!chave) return std::nullopt;
-    p.set("pControle", *chave > 0 ? db::Param(*chave) : db::Param(nullptr));
-    p.set("pData", hoje);
-    const auto r = c.execute("insert into tmedidamodelo ( Controle, Medida, Marca, Modelo, AnoMod, Data) values ( "
-                             ":pControle, :pMedida, :pMarca, :pModelo, :pAnoMod, :pData)",
-                             p);
-    controle = *chave > 0 ? *chave : static_cast<std::int64_t>(r.lastInsertId);
-  } else {
-    p.set("pC", controle);
-    acesso::ExigeLinhaAlterada(
-        c.execute("update tmedidamodelo set Medida = :pMedida, Marca = :pMarca, Modelo = :pModelo, AnoMod = :pAnoMod "
-                  "where Controle = :pC",
-                  p));
-  }
-  const auto tt = EnfileiraRegistro(c, "tmedidamodelo", controle, "I", false);
-  t.commit();
-  junta(tarefas, tt);
-  return controle;
+  LinhaRegistro l;
+  l.tabela = "tmedidamodelo";
+  l.oQue = "uma associação";
+  l.colunas = {{"Medida", std::int64_t{a.medida}},
+               {"Marca", std::int64_t{a.marca}},
+               {"Modelo", std::int64_t{a.modelo}},
+               {"AnoMod", a.anoMod}};
+  l.naInsercao = {{"Data", hoje}};
+  l.controle = inserindo ? 0 : controle;
+  l.faixa = true;
+  l.chaveDigitada = a.controle;
+  l.operacao = "inserir Associação";
+  // The duplicate check again: another workstation may have saved the same association
+  // meanwhile.
+  const auto checa = [&]() -> std::optional<std::string> {
+    if (auto r = ChecaAssociacao(c, a, inserindo, controle)) return r->mensagem;
+    return std::nullopt;
+  };
+  return GravaLinhaRegistro(c, l, checa, tarefas);
 }
 
 void ExcluiAssociacao(db::Connection& c, std::int64_t controle, std::vector<std::string>* tarefas) {

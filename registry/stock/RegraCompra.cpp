@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "screens/CadastroPadrao.h"
-#include "screens/GravacaoRegistro.h"
 #include "platform/db/db.h"
 
 using rtl::Decimal;
@@ -69,33 +68,22 @@ std::optional<Recusa> ChecaRegra(db::Connection& c, const TextoRegra& t, bool in
 
 std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, std::int64_t regra,
                         std::vector<std::string>* tarefas) {
-  db::Params p{{"pProduto", std::stoll(t.produto)},
-               {"pCustoInicial", sql(numero(t.custoInicial, "o Custo Inicial"))},
-               {"pCustoFinal", sql(numero(t.custoFinal, "o Custo Final"))},
-               {"pLucro", sql(numero(t.lucro, "o Lucro"))},
-               {"pDesmembra", t.desmembra.empty() ? db::Param(nullptr) : sql(numero(t.desmembra, "o Desmembra"))}};
-  // The overlap check again under the save lock: another workstation may have saved a
-  // rule of the same product meanwhile.
-  acesso::TravaGravacao trava(c, "tprodutoregcom", "uma regra");
-  db::Transaction tr(c);
-  if (auto r = ChecaRegra(c, t, inserindo, regra)) throw db::Error(r->mensagem);
-  if (inserindo) {
-    regra = static_cast<std::int64_t>(
-        c.execute("insert into tprodutoregcom ( Produto, CustoInicial, CustoFinal, Lucro, Desmembra) values ( "
-                  ":pProduto, :pCustoInicial, :pCustoFinal, :pLucro, :pDesmembra)",
-                  p)
-            .lastInsertId);
-  } else {
-    p.set("pC", regra);
-    acesso::ExigeLinhaAlterada(
-        c.execute("update tprodutoregcom set Produto = :pProduto, CustoInicial = :pCustoInicial, CustoFinal = "
-                  ":pCustoFinal, Lucro = :pLucro, Desmembra = :pDesmembra where Controle = :pC",
-                  p));
-  }
-  auto t2 = EnfileiraRegistro(c, "tprodutoregcom", regra, "I", false);
-  tr.commit();
-  if (tarefas) tarefas->insert(tarefas->end(), t2.begin(), t2.end());
-  return regra;
+  LinhaRegistro l;
+  l.tabela = "tprodutoregcom";
+  l.oQue = "uma regra";
+  l.colunas = {{"Produto", std::stoll(t.produto)},
+               {"CustoInicial", sql(numero(t.custoInicial, "o Custo Inicial"))},
+               {"CustoFinal", sql(numero(t.custoFinal, "o Custo Final"))},
+               {"Lucro", sql(numero(t.lucro, "o Lucro"))},
+               {"Desmembra", t.desmembra.empty() ? db::Param(nullptr) : sql(numero(t.desmembra, "o Desmembra"))}};
+  l.controle = inserindo ? 0 : regra;
+  // The overlap check again: another workstation may have saved a rule of the same
+  // product meanwhile.
+  const auto checa = [&]() -> std::optional<std::string> {
+    if (auto r = ChecaRegra(c, t, inserindo, regra)) return r->mensagem;
+    return std::nullopt;
+  };
+  return *GravaLinhaRegistro(c, l, checa, tarefas);
 }
 
 void ExcluiRegra(db::Connection& c, std::int64_t regra, std::vector<std::string>* tarefas) {

@@ -35,9 +35,10 @@ std::string percentual(Decimal margem, Decimal venda) {
   return margem.times(Decimal::fromInt(100), 4).dividedBy(venda, 4).edit(2);
 }
 
-bool tem(std::initializer_list<const char*> tabelas) {
+// Whether the connected database has every table (an older one may lack some).
+bool tem(db::Connection& c, std::initializer_list<const char*> tabelas) {
   for (const char* t : tabelas)
-    if (!schema::find(t)) return false;
+    if (!schema::tableExists(c, t)) return false;
   return true;
 }
 
@@ -180,7 +181,7 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
                                              bool completo) {
   std::vector<SecaoMovimento> s;
   const db::Params per{{"dt1", inicio}, {"dt2", fim}};
-  if (tem({"titemvenda"})) {
+  if (tem(c, {"titemvenda"})) {
     SecaoMovimento v{"Vendas", {"Produto", "Qtd.", "Est. Atual"}, {}, {}};
     if (completo) v.colunas.insert(v.colunas.end(), {"Custo", "Total", "Margem", "( % )"});
     Decimal total, custo, comissao, pv, taxa, margem;
@@ -214,7 +215,7 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
                   "Percentual Margem: " + percentual(margem, total) + "(%)"};
     s.push_back(std::move(v));
 
-    if (tem({"tprodutosuccar"})) {
+    if (tem(c, {"tprodutosuccar"})) {
       const auto vendidos = c.query(
           "SELECT tproduto.Controle,tproduto.Grupo,tproduto.Medida FROM tproduto,titemvenda WHERE "
           "titemvenda.NumMaterial=tproduto.Controle AND titemvenda.Data>=:pDI AND titemvenda.Data<=:pDF AND "
@@ -252,9 +253,9 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
     if (completo) m.rodape = {"Total: " + dinheiro(total)};
     s.push_back(std::move(m));
   };
-  if (tem({"titemcompra"})) compraLike("Compras", "titemcompra", "PrecoCusto", "Produto");
-  if (tem({"titemcompl"})) compraLike("Notas Complementares", "titemcompl", "Custo", "NumMaterial");
-  if (tem({"tinversao", "titemvenda"})) {
+  if (tem(c, {"titemcompra"})) compraLike("Compras", "titemcompra", "PrecoCusto", "Produto");
+  if (tem(c, {"titemcompl"})) compraLike("Notas Complementares", "titemcompl", "Custo", "NumMaterial");
+  if (tem(c, {"tinversao", "titemvenda"})) {
     SecaoMovimento m{"Inversões de Produto", {"Produto Errado", "Qtd. Invertida", "Produto Certo"}, {}, {}};
     for (const auto& r : c.query(
              "SELECT titemvenda.Produto AS ProdutoErrado,tinversao.Quantidade,tproduto.Produto AS ProdutoCerto FROM "
@@ -266,7 +267,7 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
           {r["ProdutoErrado"].asString(), quantidade(r["Quantidade"]), r["ProdutoCerto"].asString()});
     s.push_back(std::move(m));
   }
-  if (tem({"tinv", "titeminv", "titemvenda"})) {
+  if (tem(c, {"tinv", "titeminv", "titemvenda"})) {
     SecaoMovimento m{"Inversões Especiais", {"Produto Errado", "Qtd. Invertida", "Produto Certo"}, {}, {}};
     for (const auto& r : c.query(
              "SELECT titemvenda.Produto AS ProdutoErrado,titeminv.Quantidade,tproduto.Produto AS ProdutoCerto FROM "

@@ -33,9 +33,10 @@ QString valor(const db::Field& f) {
   return str(d ? d->display(2) : std::string("0,00"));
 }
 
-bool tem(std::initializer_list<const char*> tabelas) {
+// Whether the connected database has every table (an older one may lack some).
+bool tem(db::Connection& c, std::initializer_list<const char*> tabelas) {
   for (const char* t : tabelas)
-    if (!schema::find(t)) return false;
+    if (!schema::tableExists(c, t)) return false;
   return true;
 }
 
@@ -63,7 +64,7 @@ QStringList ColunasDocumentos() {
 }
 
 void PreencheDocumentos(db::Connection& c, std::int64_t fornecedor, QTreeWidget* lista) {
-  if (tem({"tcompras", "tcomp", "ttipopagamento"}))
+  if (tem(c, {"tcompras", "tcomp", "ttipopagamento"}))
     for (const auto& l : c.query(
              "Select tcompras.Documento,tcompras.Numero,tcompras.Data,tcompras.Total,tcompras.Parcela,"
              "tcompras.DocFiscal,tcompras.NumFiscal,tcomp.Nome AS Comprador,ttipopagamento.Nome AS TipoPagamento"
@@ -76,7 +77,7 @@ void PreencheDocumentos(db::Connection& c, std::int64_t fornecedor, QTreeWidget*
                       str(l["Parcela"].asString()), data(l["Data"]), str(l["Documento"].asString()),
                       str(l["Numero"].asString()), valor(l["Total"]), str(l["DocFiscal"].asString()),
                       str(l["NumFiscal"].asString())}));
-  if (tem({"tcompl", "tvend", "tnaturezaoperacao"}))
+  if (tem(c, {"tcompl", "tvend", "tnaturezaoperacao"}))
     for (const auto& l : c.query(
              "Select tcompl.Documento,tcompl.Numero,tcompl.Data,tcompl.Tipo,tcompl.Total,tcompl.DocFiscal,"
              "tcompl.NumFiscal,tvend.Nome AS Vendedor,tnaturezaoperacao.NaturezaOperacao From tcompl,tvend,"

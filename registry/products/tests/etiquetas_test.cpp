@@ -97,4 +97,27 @@ TEST_F(Etiquetas, TheReceiptPrinterGetsTheLabelsAsEscPos) {
   u->close();
 }
 
+// A receipt label starts with the company's name; on a shop's older database without the
+// company table this program declares the labels are printed without it, and no error.
+TEST_F(Etiquetas, TheReceiptLabelsNameTheCompanyWhereTheDatabaseHasIt) {
+  setConfig("EtiquetasImpPadraoCupomNaoFiscal", "tcp:10.0.0.9:9100");
+  setConfig("EtiquetasImpCupomNaoFiscalQtdEspaco", "1");
+  const std::vector<schema::Table> empresa{schema::table("tempresa", {schema::controle(), {"Empresa", "varchar(80)"}})};
+  schema::add(empresa);  // in the program's own list, not on this database
+  const std::string etiqueta = "\n<ean13>7891234567895</ean13>FILTRO DE OLEO\n</corte_total>";
+  auto* t = abre("7891234567895", "", "");
+  t->CBTipoEtiqueta->setCurrentIndex(1);
+  t->EditQtd->setValue(1);
+  s_.clear();
+  t->BotaoVisualizar->click();
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  EXPECT_EQ(bytes_, devices::EscPosDeTags("</zera>" + etiqueta, 1));
+  schema::apply(c(), empresa);
+  c().execute("INSERT INTO tempresa (Empresa) VALUES ('AUTO PECAS ANA')");
+  bytes_.clear();
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(bytes_, devices::EscPosDeTags("</zera>AUTO PECAS ANA" + etiqueta, 1));
+  t->close();
+}
+
 }  // namespace

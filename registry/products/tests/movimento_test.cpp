@@ -6,8 +6,12 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "registry/products/Agendamento.h"
+#include "registry/products/ConsultaNCM.h"
 #include "registry/products/FProd.h"
 #include "registry/products/ListaMovimento.h"
+#include "registry/products/MovimentoProduto.h"
+#include "registry/products/PrecoGenerico.h"
 #include "registry/tests/VendaRegistro.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -234,6 +238,38 @@ TEST_F(Movimento, HeaderClicksSortByTextDateOrAmountAndInvertEachColumn) {
   l.OrdenaColuna(5);
   EXPECT_EQ(coluna(&l, 5), (QStringList{"1.000,00", "1.000,00", "999,00", "-5,00"}));
   EXPECT_EQ(coluna(&l, 1), (QStringList{"ana", "DIEGO", "CARLA", "BRUNO"}));
+}
+
+// A shop's database of an older version lacks tables and a column this program declares:
+// the product's views ask the database, leave out what it does not have and show no error.
+TEST_F(Movimento, AnOlderDatabaseWithoutDeclaredTablesShowsWhatItHas) {
+  const auto forn = insere("tforn", "Nome", "DISTRIBUIDORA SUL", "", "");
+  ASSERT_FALSE(GravaVendaTeste(c(), {ana_, 1, {2026, 3, 1}, carro_, {{oleo_, "40,00", "1"}}}).empty());
+  c().execute("INSERT INTO titemcompra (Documento, Numero, Fornecedor, Produto, Quantidade, PrecoCusto, VlrDesconto,"
+              " Total, Data) VALUES ('COM', '000007', :pF, :pP, 2, 18, 0, 36, '2026-03-02')",
+              {{"pF", forn}, {"pP", oleo_}});
+  c().execute("UPDATE titemvenda SET Placa = 'ABC1D23'");  // the vehicle whose distance dates it
+  c().execute("INSERT INTO tempresa (Estado) VALUES ('SP')");
+  for (const char* t : {"titemcompl", "tinversao", "tinv", "titeminv", "tprodutoregcom", "tconf"})
+    c().execute(std::string("DROP TABLE ") + t);
+  c().execute("ALTER TABLE titemvenda DROP COLUMN Agendamento");
+  ASSERT_TRUE(schema::find("tinversao"));  // still in the program's own list
+  ASSERT_TRUE(schema::hasColumn("titemvenda", "Agendamento"));
+  s_.clear();
+
+  std::vector<std::string> origens;
+  for (const auto& m : produtos::MovimentosProduto(c(), oleo_)) origens.push_back(m.origem + " " + m.numero);
+  EXPECT_EQ(origens, (std::vector<std::string>{"VENDA 000001", "COMPRA 000007"}));
+  // No maintenance date to recalculate where the sale items have none.
+  EXPECT_EQ(produtos::RecalculaAgendamento(c(), oleo_, "10000", ""), 0);
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  // The price rules are not there: said at once, before the cost is asked.
+  produtos::MostraPrecoGenerico(c(), oleo_);
+  EXPECT_TRUE(s_.inputs().empty());
+  EXPECT_EQ(s_.lastText(),
+            "As regras de preço de produtos genericos ainda não estão disponíveis nesta versão do sistema.");
+  // The IBPT table's name without the settings' version.
+  EXPECT_EQ(produtos::ArquivoIBPTax(c()).filename(), "TabelaIBPTaxSP.csv");
 }
 
 }  // namespace

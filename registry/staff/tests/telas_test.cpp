@@ -373,6 +373,43 @@ TEST_F(Telas, MechanicScreenOpensTheWorkSequenceAndSalespersonPicker) {
   EXPECT_TRUE(ConsultaVendedor().empty());
 }
 
+// A shop's database of an older version without the counter sales this program declares:
+// the mechanic's and the salesperson's latest documents are those of the sales, shown
+// without an error.
+TEST_F(Telas, AnOlderDatabaseWithoutTheCounterSalesListsTheSales) {
+  const std::vector<schema::Table> clientes{schema::table("tcli", {schema::controle(), {"Nome", "varchar(80)"}})};
+  schema::add(clientes);
+  schema::apply(c(), clientes);
+  const auto ana = insere("tcli", "Nome", "ANA", "", "");
+  const auto v = pessoa("tvend", "CARLOS");
+  const auto m = pessoa("tmec", "JOSE");
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Data, Total) VALUES"
+              " ('NC', '000001', :pC, :pV, '2026-12-01', 40)",
+              {{"pC", ana}, {"pV", v}});
+  c().execute("INSERT INTO titemvenda (Documento, Numero, Produto, Mecanico, Data, Quantidade, Total) VALUES"
+              " ('NC', '000001', 'OLEO 20W50', :pM, '2026-12-01', 1, 40)",
+              {{"pM", m}});
+  for (const char* t : {"titembalc", "tbalc"}) c().execute(std::string("DROP TABLE ") + t);
+  ASSERT_TRUE(schema::hasColumn("titembalc", "Mecanico"));  // still in the program's own list
+  s_.clear();
+
+  auto* mec = abre<TF_Mec>();
+  seleciona(mec->DBGrid1, m);
+  mec->BotaoVisualizar->click();
+  ASSERT_EQ(mec->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(mec->ListViewItems->topLevelItem(0)->text(0), "VENDA");
+  EXPECT_EQ(mec->ListViewItems->topLevelItem(0)->text(1), "OLEO 20W50");
+  mec->close();
+  auto* vend = abre<TF_Vend>();
+  seleciona(vend->DBGrid1, v);
+  vend->BotaoVisualizar->click();
+  ASSERT_EQ(vend->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(vend->ListViewItems->topLevelItem(0)->text(0), "VENDA");
+  EXPECT_EQ(vend->ListViewItems->topLevelItem(0)->text(1), "ANA");
+  vend->close();
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+}
+
 }  // namespace
 
 namespace {

@@ -68,6 +68,45 @@ TEST_F(Medida, SaveTakesTheRangeKeyAndAnExhaustedRangeWritesNothing) {
   EXPECT_EQ(r[0]["Data"].asString(), "2026-12-15");
 }
 
+// The association is written by the registry template's save: a typed key inside the
+// range, an alteration of the same row, the same association saved meanwhile by another
+// workstation refused by the check under the save lock with nothing written, and an
+// alteration of a row deleted meanwhile refused.
+TEST_F(Medida, SaveTakesATypedKeyAltersAndRefusesWhatWasSavedOrDeletedMeanwhile) {
+  faixa(100, 200, 99);
+  EXPECT_EQ(estoque::GravaAssociacao(c(), {1, 21, 4400, "2015", "150"}, true, 0, "2026-12-15", nullptr),
+            std::optional<std::int64_t>(150));
+  EXPECT_EQ(estoque::GravaAssociacao(c(), {2, 21, 4400, "2015", ""}, false, 150, "2027-01-01", nullptr),
+            std::optional<std::int64_t>(150));
+  const auto linha = [&] {
+    const auto r = c().query("SELECT Controle, Medida, Marca, Modelo, AnoMod, Data FROM tmedidamodelo");
+    EXPECT_EQ(r.size(), 1u);
+    return r.empty() ? std::string() : r[0]["Controle"].asString() + " " + r[0]["Medida"].asString() + " " +
+                                           r[0]["Marca"].asString() + " " + r[0]["Modelo"].asString() + " " +
+                                           r[0]["AnoMod"].asString() + " " + r[0]["Data"].asString();
+  };
+  EXPECT_EQ(linha(), "150 2 21 4400 2015 2026-12-15");
+
+  struct Caso {
+    estoque::Associacao a;
+    bool inserindo;
+    std::int64_t controle;
+    const char* mensagem;
+  } casos[] = {
+      {{2, 21, 4400, "2015", ""}, true, 0, "Já existe uma associação identica a esta."},
+      {{1, 22, 4400, "2016", ""}, false, 151, "Este registro não foi encontrado no banco de dados."},
+  };
+  for (const auto& x : casos) {
+    try {
+      estoque::GravaAssociacao(c(), x.a, x.inserindo, x.controle, "2027-01-02", nullptr);
+      ADD_FAILURE() << x.mensagem;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), x.mensagem);
+    }
+  }
+  EXPECT_EQ(linha(), "150 2 21 4400 2015 2026-12-15");
+}
+
 TEST_F(Medida, RetroactiveAssociationLearnsOnceFromPastSales) {
   const auto pneu = c().execute("INSERT INTO tproduto (Produto, Medida) VALUES ('PNEU 175', 1)").lastInsertId;
   const auto semMedida = c().execute("INSERT INTO tproduto (Produto) VALUES ('OLEO')").lastInsertId;

@@ -113,6 +113,37 @@ TEST_F(Regras, SaveStoresTheSplitAsTypedAndQueuesWithTheRule) {
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tfilialregracompraproduto"), filas);
 }
 
+// The rule is written by the registry template's save: an insert, an alteration of the
+// same row, a bracket another workstation saved meanwhile refused by the check under the
+// save lock with nothing written, and an alteration of a rule deleted meanwhile refused.
+TEST_F(Regras, SaveInsertsAltersAndRefusesWhatWasSavedOrDeletedMeanwhile) {
+  const auto p = produto("PNEU");
+  const auto k = estoque::GravaRegra(c(), {std::to_string(p), "0", "10", "30", "40"}, true, 0, nullptr);
+  EXPECT_EQ(regrasDe(p), std::vector<std::string>{std::to_string(k) + ":0.00-10.00/30.00/40.00"});
+  EXPECT_EQ(estoque::GravaRegra(c(), {std::to_string(p), "0", "12,5", "35", ""}, false, k, nullptr), k);
+  EXPECT_EQ(regrasDe(p), std::vector<std::string>{std::to_string(k) + ":0.00-12.50/35.00/NULL"});
+
+  struct Caso {
+    TextoRegra t;
+    bool inserindo;
+    std::int64_t regra;
+    const char* mensagem;
+  } casos[] = {
+      {{std::to_string(p), "5", "20", "30", ""}, true, 0,
+       "Este valor ja esta cadastrado dentro de outra regra para este produto."},
+      {{std::to_string(p), "20", "30", "30", ""}, false, k + 1, "Este registro não foi encontrado no banco de dados."},
+  };
+  for (const auto& x : casos) {
+    try {
+      estoque::GravaRegra(c(), x.t, x.inserindo, x.regra, nullptr);
+      ADD_FAILURE() << x.mensagem;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), x.mensagem);
+    }
+  }
+  EXPECT_EQ(regrasDe(p), std::vector<std::string>{std::to_string(k) + ":0.00-12.50/35.00/NULL"});
+}
+
 TEST_F(Regras, MassLinesTableOfCases) {
   using L = estoque::LinhaRegra;
   struct Caso {

@@ -3,6 +3,7 @@
 // and the period's movement (empty periods give no section; scrap products of the sold
 // items' rules are listed; purchases and complementary notes summed per product).
 #include "BaseEstoque.h"
+#include "platform/db/schema.h"
 #include "registry/stock/RelatoriosEstoque.h"
 
 namespace {
@@ -148,6 +149,19 @@ TEST_F(Relatorios, MovementOfThePeriodSumsPurchasesAndComplementaryNotesPerProdu
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].titulo, "Compras");
   EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{{"PNEU B", "1", "0", "80,00", "80,00"}}));
+}
+
+// A shop's database of an older version without the complementary notes and mix-ups this
+// program declares: the period's movement has the sections the database holds.
+TEST_F(Relatorios, MovementOfThePeriodOnAnOlderDatabaseWithoutNotesAndMixUps) {
+  c().execute("INSERT INTO titemcompra (Documento, Numero, Fornecedor, Produto, Quantidade, PrecoCusto, VlrDesconto, "
+              "Total, Data) VALUES ('COM', '000001', 1, 1, 4, 100, 0, 400, '2026-12-01')");
+  for (const char* t : {"titemcompl", "tinversao", "tinv", "titeminv"}) c().execute(std::string("DROP TABLE ") + t);
+  ASSERT_TRUE(schema::find("tinversao"));  // still in the program's own list
+  const auto s = estoque::MovimentoEstoque(c(), {2026, 12, 1}, {2026, 12, 31}, true);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].titulo, "Compras");
+  EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{{"PNEU A", "4", "4", "100,00", "400,00"}}));
 }
 
 }  // namespace

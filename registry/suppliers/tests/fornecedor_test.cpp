@@ -12,6 +12,7 @@
 #include "fiscal/nfe/fscNFe.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "platform/db/schema.h"
 #include "platform/rtl/datetime.h"
 #include "registry/suppliers/CadastrosFornecedor.h"
 #include "registry/suppliers/DocumentosFornecedor.h"
@@ -368,6 +369,23 @@ TEST_F(DocumentosDoFornecedor, OnlyTheFiftyNewestPurchasesAreListed) {
   ASSERT_EQ(l.size(), 50u);
   EXPECT_EQ(l.front(), "COMPRA|JOAO COMPRADOR|BOLETO 30/60|1|20/02/2026|COM|000150|10,00||");
   EXPECT_EQ(l.back(), "COMPRA|JOAO COMPRADOR|BOLETO 30/60|1|02/01/2026|COM|000101|10,00||");
+  delete t;
+}
+
+// A shop's database of an older version without the complementary notes this program
+// declares: the edit page lists the supplier's purchases, without an error.
+TEST_F(DocumentosDoFornecedor, AnOlderDatabaseWithoutTheNotesListsThePurchases) {
+  compra(1, "000010", "2026-03-01", "1234.50", 2, nullptr);
+  c().execute("DROP TABLE tcompl");
+  ASSERT_TRUE(schema::find("tcompl"));  // still in the program's own list
+  auto* t = abre();
+  seleciona(t, "PNEUS SUL LTDA");
+  s_.clear();
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando");
+  EXPECT_EQ(linhas(t->ListViewItems),
+            (std::vector<std::string>{"COMPRA|JOAO COMPRADOR|BOLETO 30/60|2|01/03/2026|COM|000010|1.234,50||"}));
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
   delete t;
 }
 
