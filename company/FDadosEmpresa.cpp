@@ -44,6 +44,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/datas.h"
 
 namespace {
 
@@ -89,18 +90,17 @@ QDateEdit* campoData(QWidget* pai, const char* nome) {
   auto* d = new QDateEdit(pai);
   d->setObjectName(nome);
   d->setCalendarPopup(true);
-  d->setDisplayFormat("dd/MM/yyyy");
-  d->setMinimumDate(QDate(1899, 12, 30));
+  ui::PermiteDataVazia(d);
   return d;
 }
 
 rtl::Date lida(const QDateEdit* d) {
   const QDate v = d->date();
-  if (v == QDate(1899, 12, 30)) return {};
+  if (v == ui::DataVazia()) return {};
   return {v.year(), v.month(), v.day()};
 }
 void mostra(QDateEdit* d, const rtl::Date& v) {
-  d->setDate(v.isNull() ? QDate(1899, 12, 30) : QDate(v.year, v.month, v.day));
+  d->setDate(v.isNull() ? ui::DataVazia() : QDate(v.year, v.month, v.day));
 }
 
 QString mascaraDocumento(const std::string& n) {

@@ -58,6 +58,26 @@ TF_ProdCorDurVal::TF_ProdCorDurVal(db::Connection& conn, const std::string& cnpj
     for (auto* r : {LabelTitulo, LabelDura, LabelValidade}) r->setVisible(!r->isVisible());
   });
   Timer1->start();
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TF_ProdCorDurVal::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) escolhido_ = true;
+  return QDialog::eventFilter(o, e);
+}
+
+bool TF_ProdCorDurVal::event(QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) escolhido_ = true;
+  // The first activation after showing is the platform's, not the user's (this window is
+  // shown without activating): it is handed back once the platform has finished with it.
+  if (e->type() == QEvent::WindowActivate && !ativado_) {
+    ativado_ = true;
+    if (devolveTeclado)
+      QTimer::singleShot(0, this, [this] {
+        if (!escolhido_ && devolveTeclado && isActiveWindow()) devolveTeclado();
+      });
+  }
+  return QDialog::event(e);
 }
 
 void TF_ProdCorDurVal::BotaoConfirmaClick() {

@@ -4,6 +4,7 @@
 // and recomputes the scheduled maintenance of the product's past sales.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,19 @@ class TF_ProdCorDurVal : public QDialog {
 
   void BotaoConfirmaClick();
 
+  // Shown beside a screen at work: the activation the platform gives it when it is shown
+  // hands the keyboard back through this, unless the user clicked the prompt. Later
+  // activations (the user turning to it) are kept. Unset, the prompt keeps every one.
+  std::function<void()> devolveTeclado;
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   db::Connection& conn_;
   std::string cnpj_;
+  bool escolhido_ = false;  // the user clicked the prompt
+  bool ativado_ = false;    // it has had its first activation
 };

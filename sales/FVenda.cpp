@@ -873,8 +873,9 @@ void TF_Venda::abreProximaDurabilidade() {
   const PedidoDurabilidade p = std::move(pedidosDurabilidade_.front());
   pedidosDurabilidade_.pop_front();
   // The prompt stands beside the sale without taking the keyboard: what is typed next (a
-  // bar code, the next item) stays in the item code. It takes the focus when the user
-  // clicks it, and when it closes the item code has the focus again.
+  // bar code, the next item) goes into the item code, also where the platform activates
+  // every window it shows. It takes the focus when the user turns to it, and when it
+  // closes the item code has the focus again.
   auto* d = new TF_ProdCorDurVal(conn_, cnpjEmpresa, this);
   durabilidade_ = d;
   d->setAttribute(Qt::WA_DeleteOnClose);
@@ -884,24 +885,19 @@ void TF_Venda::abreProximaDurabilidade() {
   d->LabelProduto->setText(q(p.descricao));
   d->EditDura->setText(q(p.durabilidade));
   d->EditValidade->setText(q(p.validade));
-  connect(d, &QDialog::finished, this, [this, d] {
-    for (const auto& t : d->tarefas) lib::IniciaTarefaReplicacao(t);
-    durabilidade_ = nullptr;
+  const auto tecladoAoCodigo = [this] {
     activateWindow();
     EditCodigo->setFocus();
+  };
+  d->devolveTeclado = tecladoAoCodigo;
+  connect(d, &QDialog::finished, this, [this, d, tecladoAoCodigo] {
+    for (const auto& t : d->tarefas) lib::IniciaTarefaReplicacao(t);
+    durabilidade_ = nullptr;
+    tecladoAoCodigo();
     abreProximaDurabilidade();
   });
-  QWidget* foco = focusWidget();
   d->show();
-  // A platform that activates every window it shows gives the sale its keyboard back.
-  activateWindow();
-  if (foco) foco->setFocus();
-  QTimer::singleShot(0, this, [this] {
-    if (!durabilidade_ || durabilidade_->isActiveWindow()) {
-      activateWindow();
-      EditCodigo->setFocus();
-    }
-  });
+  tecladoAoCodigo();
 }
 
 void TF_Venda::BotaoSalvarClick() {

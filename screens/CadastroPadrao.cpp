@@ -51,8 +51,12 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   EfetuarDesbloqueio = outros->addAction("Efetuar desbloqueio");
   EfetuarDesbloqueio->setObjectName("EfetuarDesbloqueio");
 
-  auto botao = [this](const char* nome, const char* texto) {
-    auto* b = new QPushButton(texto, this);
+  // The tool bar is a widget of its own: a screen adds its buttons to the bar's layout
+  // (through any button's parent) and they line up after "Sair".
+  auto* PanelBotoes = new QWidget(this);
+  PanelBotoes->setObjectName("PanelBotoes");
+  auto botao = [PanelBotoes](const char* nome, const char* texto) {
+    auto* b = new QPushButton(texto, PanelBotoes);
     b->setObjectName(nome);
     b->setAutoDefault(false);
     return b;
@@ -80,11 +84,11 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   }
   // Export has no key of its own.
   BotaoExportar->setToolTip("Exportar");
-  auto* barra = new QHBoxLayout;
+  auto* barra = new QHBoxLayout(PanelBotoes);
+  barra->setContentsMargins(0, 0, 0, 0);
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoVisualizar, BotaoImprimir, BotaoExportar,
                   BotaoSalvar, BotaoCancelar, BotaoSair})
     barra->addWidget(b);
-  barra->addStretch();
 
   PanelStatus = new QLabel("STATUS:", this);
   PanelStatus->setObjectName("Panel4");
@@ -154,7 +158,7 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
 
   auto* lay = new QVBoxLayout(this);
   lay->setMenuBar(menu);
-  lay->addLayout(barra);
+  lay->addWidget(PanelBotoes, 0, Qt::AlignLeft);
   lay->addWidget(PageControl, 1);
   lay->addWidget(PanelStatus);
 

@@ -58,6 +58,10 @@ class ConsultaPadrao : public QDialog {
   // check "Botao Visualizar" and then searches again. False for any other key.
   bool teclaPadrao(QKeyEvent* e);
 
+  // After a search: every column as wide as its header and values, and the description
+  // column `descricao` takes whatever width the grid has left.
+  void ajustaColunas(int descricao);
+
   db::Connection& conn_;
 
  private:

@@ -92,7 +92,8 @@ bool TF_ConCliente::tecla(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (focusWidget() == DBGrid1 && !Bt2->isHidden()) {
+      // Enter picks the current row wherever the focus is, while a caller waits for it.
+      if (!Bt2->isHidden()) {
         Bt2Click();
         return true;
       }
@@ -143,6 +144,7 @@ void TF_ConCliente::AtualizaConsulta() {
     DBGrid1->setRowCount(static_cast<int>(r.size()));
     for (int i = 0; i < static_cast<int>(r.size()); ++i)
       for (int j = 0; j < 11; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(str(r[i][campos[j]].asString())));
+    ajustaColunas(1);
     if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
   } catch (const std::exception& e) {
     ui::showError("consultar clientes", e.what());

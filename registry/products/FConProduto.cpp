@@ -310,6 +310,7 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
       DBGrid1->setItem(i, j, it);
     }
   }
+  ajustaColunas(4);
   if (!r.empty()) {
     // The similar codes of the first row are read once, by the caller, after the fill.
     const QSignalBlocker semSimilares(DBGrid1);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -94,6 +95,9 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
       avisoNuvem(conn),
       trigramas_(produtos::TrigramasDisponiveis(conn)) {
   setObjectName("F_Prod");
+  // The page's three columns of fields and the photo need more than the template's
+  // width; this still fits a 1366x768 screen with its title bar and task bar.
+  resize(1280, 680);
   defineItensData({6, 7, 8});
   regra_ = produtos::LeRegraDestaque(conn_);
   habilitaCampo = [this](QWidget* w, bool sim) { habilita(w, sim); };
@@ -163,11 +167,14 @@ void TF_Prod::montaEdicao() {
   rolagem->setWidgetResizable(true);
   PaginaEdits->layout()->removeWidget(PanelPrincipal);
   rolagem->setWidget(PanelPrincipal);
-  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(0, rolagem, 1);
-  // Outside the panel: the list stays sortable while the fields are read-only.
+  // Outside the panel: the list stays sortable while the fields are read-only. It stands
+  // under the fields, which keep the page's whole width.
   ListViewItems = new ListaMovimento(PaginaEdits);
   ListViewItems->setMinimumHeight(150);
-  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertWidget(1, ListViewItems);
+  auto* coluna = new QVBoxLayout;
+  coluna->addWidget(rolagem, 1);
+  coluna->addWidget(ListViewItems);
+  static_cast<QBoxLayout*>(PaginaEdits->layout())->insertLayout(0, coluna, 1);
 
   montaPagina(PanelPrincipal);
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "screens/TelaComum.h"
+#include "platform/ui/datas.h"
 
 namespace equipe {
 
@@ -49,8 +50,7 @@ void CamposPessoa::montaIdentificacao(QWidget* p, bool rgMaiusculo) {
 void CamposPessoa::montaEnderecoContato(QWidget* p, bool numeroSoDigitos) {
   EditDataNasc = new QDateEdit(p);
   EditDataNasc->setObjectName("EditDataNasc");
-  EditDataNasc->setDisplayFormat("dd/MM/yyyy");
-  EditDataNasc->setMinimumDate(QDate(1899, 12, 30));
+  ui::PermiteDataVazia(EditDataNasc);
   EditCep = acesso::EditLimitado(p, "EditCep", 9);
   SBCep = botao(p, "SBCep", "Consulta o CEP e ou Endereço na base dos correios");
   EditEndereco = acesso::EditMaiusculo(p, "EditEndereco", 80);

@@ -115,6 +115,7 @@ void TF_ConMecanico::AtualizaConsulta() {
         if (j == 7 || j == 8) v = lib::MascaraCelular(v);
         DBGrid1->setItem(i, j, new QTableWidgetItem(str(v)));
       }
+    ajustaColunas(1);
     if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
     LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
   } catch (const std::exception& e) {

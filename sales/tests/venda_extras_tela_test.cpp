@@ -288,6 +288,50 @@ TEST_F(TelaVendaExtras, DurabilidadeEValidadePerguntadasNaOficina) {
   EXPECT_FALSE(t->findChild<TF_ProdCorDurVal*>());
 }
 
+// The prompt stands beside the sale without the keyboard: the next bar code typed after
+// Grava Item goes into the item code, not into "Durabilidade", also on a platform that
+// activates every window it shows once the show is done, and while the captions blink.
+// Clicked, the prompt takes the keys; closed, the item code has them again.
+TEST_F(TelaVendaExtras, OCodigoDigitadoAposGravarItemVaiParaOCodigoComADurabilidadeAberta) {
+  setConfig("VendaConfDurabilidadeValidadeItem", "SIM");
+  auto t = abre();
+  t->TipoSistema = "1";
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  t->CbClienteExit();
+  digita(t->EditCodigo, QString::number(filtro_));
+  digita(t->EditQtd, "1");
+  t->BotaoGravarItem->setFocus();
+  QTest::keyClick(t->BotaoGravarItem, Qt::Key_Space);  // Grava Item from the keyboard
+  auto* p = t->findChild<TF_ProdCorDurVal*>();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(t->itens.size(), 1u);
+  p->activateWindow();  // what such a platform does with a window just shown
+  QTest::qWait(1200);   // two blinks
+  ASSERT_TRUE(p->isVisible());
+  // The keys go where the keyboard is, as a scanner types them.
+  QTest::keyClicks(nullptr, "7891234");
+  EXPECT_EQ(t->EditCodigo->text(), "7891234");
+  EXPECT_EQ(p->EditDura->text(), "");
+  EXPECT_EQ(p->EditValidade->text(), "");
+  EXPECT_EQ(QApplication::activeWindow(), t.get());
+
+  // A click on the prompt turns to it (the platform activates the window clicked).
+  QTest::mouseClick(p->EditDura, Qt::LeftButton);
+  p->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+  QTest::qWait(50);
+  p->EditDura->setFocus();
+  QTest::keyClicks(nullptr, "20000");
+  EXPECT_EQ(p->EditDura->text(), "20000");
+  EXPECT_EQ(QApplication::activeWindow(), p);
+  p->reject();
+  QTest::qWait(0);
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+}
+
 // The keys the sale screen shows: "Cliente (F1)" opens the customer lookup and F2 in the
 // code field the product lookup; each choice is taken as if typed.
 TEST_F(TelaVendaExtras, F1NoClienteEF2NoCodigoAbremAsConsultas) {

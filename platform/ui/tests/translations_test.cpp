@@ -1,8 +1,13 @@
 #include "platform/ui/translations.h"
+#include "platform/ui/datas.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -14,4 +19,23 @@ TEST(QtTranslations, StandardButtonsReadInPortuguese) {
   EXPECT_EQ(caixa.button(QDialogButtonBox::Yes)->text().remove('&'), "Sim");
   EXPECT_EQ(caixa.button(QDialogButtonBox::No)->text().remove('&'), "Não");
   EXPECT_FALSE(ui::loadQtTranslations(*QCoreApplication::instance(), "xx_YY"));
+}
+
+// The file dialogs' type column names a folder in Portuguese too.
+TEST(QtTranslations, FileDialogsNameAFolderInPortuguese) {
+  ASSERT_TRUE(ui::loadQtTranslations(*QCoreApplication::instance()));
+  QFileIconProvider icones;
+  EXPECT_EQ(icones.type(QFileInfo(QDir::tempPath())), "Pasta");
+}
+
+// A date field without a date reads empty, not 30/12/1899; a date reads dd/mm/yyyy.
+TEST(DateFields, AFieldWithoutADateReadsEmpty) {
+  QDateEdit campo;
+  ui::PermiteDataVazia(&campo);
+  campo.setDate(ui::DataVazia());
+  EXPECT_EQ(campo.text().trimmed(), "");
+  campo.setDate(QDate(2026, 3, 9));
+  EXPECT_EQ(campo.text(), "09/03/2026");
+  campo.setDate(QDate(1850, 1, 1));  // nothing earlier than "no date"
+  EXPECT_EQ(campo.date(), ui::DataVazia());
 }

@@ -5,6 +5,7 @@
 // tag and caption.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -52,6 +53,21 @@ class Tela : public BaseCliente {
   std::string limite_;
   std::string impresso_;
 };
+
+// The list's own buttons (map and the three mailings) stand in the tool bar after "Sair",
+// each as wide as its caption, not as rows across the whole window.
+TEST_F(Tela, TheMailingAndMapButtonsStandInTheToolBar) {
+  auto* t = abre();
+  QTest::qWait(0);
+  for (auto* b : {t->BotaoMapa, t->BotaoMalaEmail, t->BotaoMalaEtiqueta, t->BotaoMalaSMS}) {
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_EQ(b->parentWidget(), t->BotaoSair->parentWidget());
+    EXPECT_EQ(b->mapTo(t, QPoint()).y(), t->BotaoSair->mapTo(t, QPoint()).y());
+    EXPECT_GT(b->mapTo(t, QPoint()).x(), t->BotaoSair->mapTo(t, QPoint()).x());
+    EXPECT_LT(b->width(), t->width() / 4);
+  }
+  t->close();
+}
 
 TEST_F(Tela, ListSearchesByChooserFiltersPlateAndBirthdays) {
   const auto ana = cliente("ANA", ", Sexo, Pessoa, DataNascimento", ", 'F', 'F', '1990-12-20'");
@@ -601,6 +617,65 @@ TEST_F(Consulta, ConfirmWritesIntoTheCallerAndEmptiesTheTag) {
   auto* g = abre("", "1");
   EXPECT_EQ(g->windowTitle().toStdString(), "Consulta de Clientes");
   g->close();
+}
+
+// Enter picks the current row for the waiting caller from the search field as from the
+// grid; a lookup opened only to browse stays open and moves on.
+TEST_F(Consulta, EnterPicksTheRowForTheCallerFromTheSearchFieldAndTheGrid) {
+  cliente("ANA");
+  const auto bia = cliente("BIA");
+  struct Caso {
+    const char* nome;
+    QWidget* (*onde)(TF_ConCliente*);
+  };
+  const Caso casos[] = {{"search field", [](TF_ConCliente* d) -> QWidget* { return d->EditCriterioRapido; }},
+                        {"grid", [](TF_ConCliente* d) -> QWidget* { return d->DBGrid1; }}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    QWidget venda;
+    venda.setObjectName("F_Venda");
+    auto* cb = new QComboBox(&venda);
+    cb->setObjectName("CbCliente");
+    cb->setEditable(true);
+    QPointer<TF_ConCliente> d = abre("F_Venda");
+    QTest::keyClicks(d->EditCriterioRapido, "BI");
+    d->Timer1Timer();
+    ASSERT_EQ(nomes(d), std::vector<std::string>{"BIA"});
+    QWidget* w = k.onde(d);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(venda.property("Cliente").toLongLong(), bia);
+    EXPECT_EQ(cb->currentText(), "BIA");
+    EXPECT_FALSE(d && d->isVisible());
+    delete d;
+  }
+  QPointer<TF_ConCliente> s = abre("");
+  QTest::keyClick(s->EditCriterioRapido, Qt::Key_Return);
+  EXPECT_TRUE(s && s->isVisible());
+  delete s;
+}
+
+// Every column of the lookup shows its header and its values whole, and the name column
+// takes the width left over.
+TEST_F(Consulta, GridColumnsShowHeadersAndValuesWholeAndTheNameTakesTheRest) {
+  cliente("COMERCIO DE PECAS E ACESSORIOS AUTOMOTIVOS SAO JOAO");
+  cliente("ANA");
+  auto* d = abre("");
+  QTest::qWait(0);
+  auto* g = d->DBGrid1;
+  auto* h = g->horizontalHeader();
+  int ocupada = 0;
+  for (int j = 0; j < g->columnCount(); ++j) {
+    if (g->isColumnHidden(j)) continue;
+    ocupada += h->sectionSize(j);
+    const QString titulo = g->horizontalHeaderItem(j)->text();
+    EXPECT_GE(h->sectionSize(j), h->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+    for (int i = 0; i < g->rowCount(); ++i)
+      EXPECT_GE(h->sectionSize(j), g->fontMetrics().horizontalAdvance(g->item(i, j)->text()))
+          << g->item(i, j)->text().toStdString();
+  }
+  EXPECT_GE(ocupada, g->viewport()->width());
+  d->close();
 }
 
 TEST_F(Consulta, TheAreaRegistersItsScreens) {

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <memory>
 #include <set>
@@ -417,6 +418,33 @@ TEST_F(Prod, StoredFiscalFieldsSurviveTheSwitchUnlessTheUserChangesIt) {
   EXPECT_TRUE(t->EditCFOPde->text().isEmpty());
   EXPECT_TRUE(t->EditCST->text().isEmpty());
   EXPECT_FALSE(t->EditICMS->isEnabled());
+  t->BotaoCancelar->click();
+  t->close();
+}
+
+// At the size it opens with, which fits the shop's 1366x768 screen, every caption of the
+// product page is shown whole: its text fits its label by the font's own metrics, and the
+// label lies inside the visible width of the page (no sideways scrolling hides it).
+TEST_F(Prod, EveryCaptionOfThePageIsShownWhole) {
+  auto* t = abre();
+  ASSERT_LE(t->width(), 1366);
+  ASSERT_LE(t->height(), 768);
+  t->BotaoInserir->click();
+  QTest::qWait(0);
+  auto* rolagem = t->findChild<QScrollArea*>("ScrollBox");
+  ASSERT_TRUE(rolagem);
+  const QRect visivel = rolagem->viewport()->rect();
+  int vistos = 0;
+  for (auto* l : t->PanelPrincipal->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(t) || l->text().isEmpty()) continue;
+    ++vistos;
+    SCOPED_TRACE(l->text().toStdString());
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+    const QRect r(l->mapTo(rolagem->viewport(), QPoint()), l->size());
+    EXPECT_GE(r.left(), visivel.left());
+    EXPECT_LE(r.right(), visivel.right());
+  }
+  EXPECT_GT(vistos, 30);
   t->BotaoCancelar->click();
   t->close();
 }
