@@ -19,6 +19,10 @@
 #include "tef/RUDaTEFDCliSiTef.h"
 #include "tef/RUDaTEFDPayGo.h"
 #include "tef/RUDaTEFDPayGoWeb.h"
+#include "tef/RUDaTEFPGWebAPI.h"
+#include "sales/frExibeMensagem.h"
+#include "sales/frMenuTEF.h"
+#include "sales/frObtemCampo.h"
 
 namespace vendas {
 
@@ -555,7 +559,20 @@ void TF_TEF::ligaEventos() {
     const std::string branco = " ";
     switch (op) {
       case Msg::opmOK:
-        modal = ui::service().ask(ui::Box{ui::kCaption, m, ui::Icon::Information, ui::Buttons::Ok}) == ui::Answer::Ok ? 1 : 2;
+        if (tef_.GPAtual() == TRUDaTEFDTipo::gpPayGoWeb) {
+          if (m.empty()) {
+            MensagemTEF(&branco, nullptr);
+          } else {
+            TFormExibeMensagem f(this);
+            f.SetMensagem(m);
+            f.TempoEspera = 5000;
+            f.exec();
+          }
+        } else {
+          modal = ui::service().ask(ui::Box{ui::kCaption, m, ui::Icon::Information, ui::Buttons::Ok}) == ui::Answer::Ok
+                      ? 1
+                      : 2;
+        }
         break;
       case Msg::opmYesNo:
         modal = ui::service().ask(ui::Box{ui::kCaption, m, ui::Icon::Question, ui::Buttons::YesNo}) == ui::Answer::Yes
@@ -568,6 +585,118 @@ void TF_TEF::ligaEventos() {
       case Msg::opmRemoverMsgCliente: MensagemTEF(nullptr, &branco); break;
       case Msg::opmDestaqueVia: MensagemTEF(&m, nullptr); break;
     }
+  };
+  // The payment manager's own dialogue: menus, field prompts, messages, PIN-pad waits.
+  auto& pgw = tef_.TEFPayGoWeb().PGWebAPI();
+  pgw.OnExibeMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int& item,
+                           bool& cancelado) {
+    std::string lista;
+    for (const auto& o : opcoes) lista += "\n" + o;
+    AdicionarLinhaLog("PayGoWebExibeMenu: " + titulo + lista);
+    if (opcoes.empty()) {
+      cancelado = true;
+      return;
+    }
+    TFormMenuTEF m(this);
+    m.SetTitulo(titulo);
+    m.SetOpcoes(opcoes);
+    m.btVoltar()->setVisible(false);
+    m.UsaTeclasDeAtalho = opcoes.front().rfind("1 - ", 0) == 0;
+    if (m.exec() == 1) item = m.ItemSelecionado();
+    else cancelado = true;
+  };
+  pgw.OnObtemCampo = [this](const tef::TRUDaTEFPGWebAPIDefinicaoCampo& def, std::string& resposta, bool&,
+                            bool& cancelado) {
+    AdicionarLinhaLog("PayGoWebObtemCampo: " + def.Titulo);
+    TFormObtemCampo f(this);
+    f.SetTitulo(def.Titulo);
+    f.TamanhoMaximo = def.TamanhoMaximo;
+    f.TamanhoMinimo = def.TamanhoMinimo;
+    f.SetResposta(def.ValorInicial);
+    f.SetOcultar(def.OcultarDadosDigitados);
+    f.SetMascara(def.MascaraDeCaptura);
+    f.btVoltar()->setVisible(false);
+    const std::string& m = def.MascaraDeCaptura;
+    if (m.find("R$") != std::string::npos || m.find("@.@@@,@@") != std::string::npos ||
+        m.find("@@@@@@,@@") != std::string::npos)
+      f.TipoCampo = TTipoCampo::tcoCurrency;
+    else
+      switch (def.TiposEntradaPermitidos) {
+        case 0: f.edResposta()->setReadOnly(true); break;
+        case 1: f.TipoCampo = m.find("@,@@") != std::string::npos ? TTipoCampo::tcoDecimal : TTipoCampo::tcoNumeric; break;
+        case 2: f.TipoCampo = TTipoCampo::tcoAlfa; break;
+        case 3: f.TipoCampo = TTipoCampo::tcoAlfaNum; break;
+        default: break;
+      }
+    cancelado = f.exec() != 1;
+    resposta = f.Resposta();
+    if (f.TipoCampo == TTipoCampo::tcoCurrency) {
+      std::string d;
+      for (char c : resposta)
+        if (c >= '0' && c <= '9') d += c;
+      resposta = d;
+    }
+  };
+  pgw.OnExibeMensagem = [this](const std::string& msg, tef::TRUDaTEFPGWebAPITerminalMensagem terminal, int ms) {
+    using T = tef::TRUDaTEFPGWebAPITerminalMensagem;
+    const std::string branco = " ";
+    const std::string& texto = msg.empty() ? branco : msg;
+    if (msg.empty() || ms < 0) {
+      MensagemTEF(terminal != T::tmCliente ? &texto : nullptr, terminal != T::tmOperador ? &texto : nullptr);
+      return;
+    }
+    TFormExibeMensagem f(this);
+    f.SetMensagem(msg);
+    f.TempoEspera = ms;
+    f.exec();
+  };
+  pgw.OnAguardaPinPad = [this](tef::TRUDaTEFPGWebAPIOperacaoPinPad op, bool& cancelar) {
+    AdicionarLinhaLog("PayGoWebAguardaPinPad: " + std::to_string(static_cast<int>(op)));
+    if (cancelar_) {
+      cancelar_ = false;
+      cancelar = true;
+    } else if (venda_->Status != TStatusVenda::stsAguardandoTEF) {
+      cancelar_ = false;
+      SetStatusVenda(TStatusVenda::stsAguardandoTEF);
+    }
+    QApplication::processEvents();
+  };
+  tef_.TEFPayGoWeb().OnAvaliarTransacaoPendente = [this](std::uint32_t& status, const std::string& mensagem,
+                                                         tef::TRUDaTEFDResp& resp) {
+    int modal = 6;
+    tef_.OnExibeMsg(Msg::opmYesNo, mensagem + "\n\nConfirmar ?", modal);
+    if (modal == 7) {
+      status = 12849;
+      return;
+    }
+    const auto via = [&](const std::vector<std::string>& l) {
+      std::string t;
+      for (std::size_t i = 0; i < l.size(); ++i) t += (i ? "\n" : "") + l[i];
+      AdicionarLinhaImpressao(t);
+      AdicionarLinhaImpressao("</pular_linhas>");
+      AdicionarLinhaImpressao("</corte>");
+    };
+    via(resp.ImagemComprovante1aVia);
+    via(resp.ImagemComprovante2aVia);
+    status = 12833;
+  };
+  tef_.TEFCliSiTef().OnObtemCampo = [this](const std::string& titulo, int minimo, int maximo, int,
+                                           tef::TRUDaTEFDCliSiTefOperacaoCampo op, std::string& resposta,
+                                           bool& digitado, bool& voltar) {
+    using O = tef::TRUDaTEFDCliSiTefOperacaoCampo;
+    TFormObtemCampo f(this);
+    f.SetTitulo(titulo);
+    f.TamanhoMinimo = minimo;
+    f.TamanhoMaximo = maximo;
+    f.SetResposta(resposta);
+    f.TipoCampo = op == O::tcDouble                         ? TTipoCampo::tcoCurrency
+                  : op == O::tcCMC7 || op == O::tcBarCode ? TTipoCampo::tcoNumeric
+                                                          : TTipoCampo::tcoString;
+    f.SetOcultar(op == O::tcStringMask);
+    const int r = f.exec();
+    digitado = r == 1;
+    if (digitado) resposta = f.Resposta();
+    voltar = r == 4;
   };
   tef_.OnExibeQRCode = [this](const std::string& dados) {
     if (!dados.empty())
