@@ -81,7 +81,9 @@ ConfiguracaoTEF LeConfiguracaoTEF(const std::filesystem::path& arquivo, const st
   return c;
 }
 
-TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent) : TF_TEF(conn, parent, false) {}
+
+TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent, bool console) : QDialog(parent), conn_(conn) {
   setObjectName("TF_TEF");
   setWindowTitle("Operação TEF");
   resize(664, 453);
@@ -89,7 +91,9 @@ TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   mLog_ = new QPlainTextEdit;
   mLog_->setObjectName("mLog");
   mLog_->setReadOnly(true);
-  lay->addWidget(mLog_, 1);
+  esquerda_ = new QVBoxLayout;
+  esquerda_->addWidget(mLog_, 1);
+  lay->addLayout(esquerda_, 1);
   auto* dir = new QWidget;
   dir->setFixedWidth(329);
   auto* dl = new QVBoxLayout(dir);
@@ -137,7 +141,7 @@ TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(c
   timer_->setInterval(1000);
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, [this] { IniciarOperacao(); });
-  timer_->start();
+  if (!console) timer_->start();
 }
 
 TF_TEF::~TF_TEF() = default;
@@ -195,6 +199,7 @@ void TF_TEF::SetStatusVenda(TStatusVenda s) {
   mImpressao_->setEnabled(s == TStatusVenda::stsLivre || s == TStatusVenda::stsCancelada ||
                           s == TStatusVenda::stsFinalizada);
   venda_->Status = s;
+  StatusMudou(s);
   if (s != TStatusVenda::stsLivre) venda_->Gravar();
 }
 
@@ -360,6 +365,23 @@ void TF_TEF::EfetuarPagamento(const std::string& codigo, rtl::Decimal valor) {
     AdicionarLinhaLog("Transação não aprovada.");
     return;
   }
+  AnotaPagamento(codigo, valor, transacao);
+  // What the payment covers: the amount paid and the surcharge the network added to it.
+  if (venda_->TotalPago() + venda_->TotalAcrescimo < venda_->TotalVenda()) {
+    // An approval below the amount would leave the card charged for a payment the sale
+    // does not take: it is undone and the operator told both amounts.
+    const std::string texto = "Valor aprovado pelo TEF: R$ " + venda_->TotalPago().display(2) +
+                              "\nValor da operação: R$ " + venda_->TotalVenda().display(2) +
+                              "\n\nA transação foi desfeita. Refaça o pagamento.";
+    AdicionarLinhaLog(texto);
+    CancelarVenda();
+    ui::service().ask(ui::Box{ui::kCaption, texto, ui::Icon::Exclamation, ui::Buttons::Ok});
+    return;
+  }
+  RegistraTransacaoTEF();
+}
+
+TPagamento& TF_TEF::AnotaPagamento(const std::string& codigo, rtl::Decimal valor, bool transacao) {
   TPagamento& p = venda_->Pagamentos().New();
   p.TipoPagamento = codigo;
   p.ValorPago = valor;
@@ -382,19 +404,7 @@ void TF_TEF::EfetuarPagamento(const std::string& codigo, rtl::Decimal valor) {
   } else if (!transacao) {
     p.Confirmada = true;
   }
-  // What the payment covers: the amount paid and the surcharge the network added to it.
-  if (venda_->TotalPago() + venda_->TotalAcrescimo < venda_->TotalVenda()) {
-    // An approval below the amount would leave the card charged for a payment the sale
-    // does not take: it is undone and the operator told both amounts.
-    const std::string texto = "Valor aprovado pelo TEF: R$ " + venda_->TotalPago().display(2) +
-                              "\nValor da operação: R$ " + venda_->TotalVenda().display(2) +
-                              "\n\nA transação foi desfeita. Refaça o pagamento.";
-    AdicionarLinhaLog(texto);
-    CancelarVenda();
-    ui::service().ask(ui::Box{ui::kCaption, texto, ui::Icon::Exclamation, ui::Buttons::Ok});
-    return;
-  }
-  RegistraTransacaoTEF();
+  return p;
 }
 
 void TF_TEF::RegistraTransacaoTEF() {
@@ -516,7 +526,7 @@ void TF_TEF::ligaEventos() {
         case Ecf::opeSubTotalizaCupom:
           if (venda_->Status == TStatusVenda::stsIniciada) SetStatusVenda(TStatusVenda::stsEmPagamento);
           break;
-        case Ecf::opeFechaCupom: RegistraTransacaoTEF(); break;
+        case Ecf::opeFechaCupom: FecharCupom(); break;
         case Ecf::opeCancelaCupom: CancelarVenda(); break;
         case Ecf::opeImprimePagamentos: break;
       }

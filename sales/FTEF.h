@@ -27,6 +27,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 
 namespace vendas {
@@ -86,9 +87,15 @@ class TF_TEF : public QDialog {
   void TratarExcecao(const std::exception& e);
 
  protected:
+  // The console shares the screen's framework, printer, log and handlers.
+  TF_TEF(db::Connection& conn, QWidget* parent, bool console);
   void keyPressEvent(QKeyEvent* e) override;
+  virtual void FecharCupom() { RegistraTransacaoTEF(); }
+  virtual void StatusMudou(TStatusVenda) {}
+  // A payment taken, adjusted by the approval's cash-back, discount and value difference.
+  TPagamento& AnotaPagamento(const std::string& codigo, rtl::Decimal valor, bool transacao);
+  QVBoxLayout* esquerda_;
 
- private:
   void LerConfiguracao();
   void Ativar();
   void AtivarPosPrinter();

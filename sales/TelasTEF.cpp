@@ -4,6 +4,7 @@
 
 #include "platform/ui/screens.h"
 #include "sales/FTEF.h"
+#include "sales/frPrincipal.h"
 
 namespace vendas {
 
@@ -12,6 +13,11 @@ void registraTelasTEF(db::Connection& conn) {
   // properties before showing it.
   ui::registerScreen("TF_TEF", [&conn](QWidget* p) {
     auto* t = new TF_TEF(conn, p);
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    return t;
+  });
+  ui::registerScreen("TFormPrincipal", [&conn](QWidget* p) {
+    auto* t = new TFormPrincipal(conn, p);
     t->setAttribute(Qt::WA_DeleteOnClose);
     return t;
   });
