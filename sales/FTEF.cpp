@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "platform/devices/serial.h"
 #include "platform/ini/ini.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
@@ -179,7 +180,19 @@ void TF_TEF::AdicionarLinhaImpressao(const std::string& texto) {
   o.linhasEntre = cfg_.LinhasEntreCupons;
   o.colunas = cfg_.Colunas;
   o.pagina = cfg_.PaginaDeCodigo;
-  devices::EnviaRaw(cfg_.Porta, devices::EscPosDeTags(texto, o));
+  const std::string bytes = devices::EscPosDeTags(texto, o);
+  const std::string& porta = cfg_.Porta;
+  const bool serial = porta.rfind("/dev/tty", 0) == 0 || porta.rfind("/dev/pts/", 0) == 0 ||
+                      ((porta.rfind("COM", 0) == 0 || porta.rfind("com", 0) == 0) && porta.size() > 3);
+  if (!serial) {
+    devices::EnviaRaw(porta, bytes);
+    return;
+  }
+  devices::PortaSerial s;
+  s.Parametros.SetParamsString(cfg_.ParamsString);
+  s.Parametros.Porta = porta;
+  s.abre();
+  s.escreve(bytes);
 }
 
 void TF_TEF::LerConfiguracao() {

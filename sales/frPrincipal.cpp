@@ -1,5 +1,7 @@
 #include "sales/frPrincipal.h"
 
+#include "sales/configuraserial.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -198,8 +200,11 @@ TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(c
   porta_->setEditable(true);
   auto* btProcurar = new QPushButton("Procurar");
   connect(btProcurar, &QPushButton::clicked, this, [this] { procurarPortas(); });
+  auto* btSerial = new QPushButton("Serial");
+  connect(btSerial, &QPushButton::clicked, this, [this] { ConfigurarSerial(); });
   auto* pl = new QHBoxLayout;
   pl->addWidget(porta_, 1);
+  pl->addWidget(btSerial);
   pl->addWidget(btProcurar);
   ifo->addRow("Porta", pl);
   pagina_ = new QComboBox;
@@ -344,6 +349,20 @@ void TFormPrincipal::procurarPortas() {
   porta_->clear();
   for (const auto& p : ProcuraPortas("/dev", filas, amostras_)) porta_->addItem(QString::fromStdString(p));
   porta_->setCurrentText(atual);
+}
+
+void TFormPrincipal::ConfigurarSerial(const std::function<void(TfrConfiguraSerial&)>& antes) {
+  AdicionarLinhaLog("- btSerialClick");
+  TfrConfiguraSerial d(this);
+  d.OnErro = [this](const std::exception& e) { TratarExcecao(e); };
+  d.Device().Parametros.SetParamsString(paramsSerial_);
+  d.Device().Parametros.Porta = porta_->currentText().toStdString();
+  d.LeDevice();
+  if (antes) antes(d);
+  const int r = antes ? d.result() : d.exec();
+  if (r != 1) return;
+  porta_->setCurrentText(d.cmbPortaSerial()->currentText());
+  paramsSerial_ = d.Device().Parametros.ParamsString();
 }
 
 void TFormPrincipal::LerConfiguracaoConsole() {

@@ -14,6 +14,7 @@
 #include "sales/FTEF.h"
 
 class QCheckBox;
+#include <functional>
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -47,6 +48,10 @@ class TFormPrincipal : public TF_TEF {
   void FinalizarOperacao();
   void Administrativo();
   void TestarTEF();
+  // The serial dialog on the printer's settings; a test acts on it through `antes` (which
+  // closes it) instead of the operator.
+  void ConfigurarSerial(const std::function<void(class TfrConfiguraSerial&)>& antes = {});
+  const std::string& ParamsSerial() const { return paramsSerial_; }
   void ValorDigitado(QLineEdit* e);
   std::string TextoStatus() const;
   QLineEdit* edValorInicial() const { return valorInicial_; }

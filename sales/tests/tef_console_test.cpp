@@ -13,6 +13,7 @@
 #include "platform/os/paths.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "sales/configuraserial.h"
 #include "sales/frPrincipal.h"
 
 using namespace vendas;
@@ -131,6 +132,37 @@ TEST(TEFConsole, PortSearchListsDevicesQueuesAndTheSamples) {
                                              a.ImpressoraCompartilhada,
                                              (os::tempFolder() / "ecf.txt").string()};
   EXPECT_EQ(p, esperado);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TEFConsole, SerialDialogSetsThePrintersDevice) {
+  Console c;
+  std::vector<std::string> erros;
+  c.f->ConfigurarSerial([&](TfrConfiguraSerial& d) {
+    d.OnErro = [&](const std::exception& e) { erros.push_back(e.what()); };
+    d.cmbPortaSerial()->setCurrentText("COM3");
+    d.cmbBaudRate()->setCurrentText("19200");
+    d.cmbHandShaking()->setCurrentIndex(2);  // RTS/CTS
+    EXPECT_TRUE(d.chHardFlow()->isChecked());
+    EXPECT_FALSE(d.chSoftFlow()->isChecked());
+    d.chSoftFlow()->setChecked(true);
+    d.chHardFlow()->setChecked(false);
+    EXPECT_EQ(d.cmbHandShaking()->currentIndex(), 1);  // XON/XOFF
+    d.cmbBaudRate()->setCurrentText("rapido");
+    d.done(1);
+  });
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_EQ(c.f->cbPorta()->currentText().toStdString(), "COM3");
+  EXPECT_EQ(c.f->ParamsSerial(),
+            "BAUD=19200 DATA=8 PARITY=N STOP=1 HANDSHAKE=1 HARDFLOW=0 SOFTFLOW=1 SENDBYTESCOUNT=0 SENDBYTESINTERVAL=0");
+  c.f->GravarConfiguracao();
+  devices::ParametrosSerial p;
+  p.SetParamsString(ini::IniFile(c.pasta / "TEF.ini").readString("PosPrinter", "ParamsString"));
+  EXPECT_EQ(p.Baud, 19200);
+  EXPECT_TRUE(p.SoftFlow());
 }
 
 }  // namespace

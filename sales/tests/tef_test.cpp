@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include "BaseDocumento.h"
 #include "platform/os/paths.h"
 #include "platform/testing/testing.h"
@@ -219,6 +222,37 @@ TEST_F(TEFTela, ApprovalRegistersTheReceivablesFlagsTheLineAndPrintsTheReceipt) 
   v.Ler();
   EXPECT_EQ(v.Status, TStatusVenda::stsFinalizada);
   EXPECT_EQ(v.NumOperacao, 1);
+}
+
+// The receipt printer on a serial port (a pseudo-terminal here) gets the ESC/POS bytes.
+TEST_F(TEFTela, TheReceiptReachesASerialPrinter) {
+  int mestre = -1, escravo = -1;
+  char nome[256];
+  ASSERT_EQ(openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
+  testing_support::writeFile(pasta_ / "TEF.ini", std::string("[PosPrinter]\nPorta=") + nome +
+                                                     "\nPaginaDeCodigo=2\nColunas=10\nLinhasEntreCupons=1\n"
+                                                     "ParamsString=BAUD=9600 SENDBYTESCOUNT=4\n[TEF]\nGP=17\n");
+  gp_.Responder = [](const tef::TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return aprovada(req.LeInformacao(3, 0));
+    return std::string("009-000 = 0\r\n");
+  };
+  gp_.Iniciar();
+  auto t = tela("100");
+  t->IniciarOperacao();
+  EXPECT_TRUE(t->Pago()) << t->Log();
+  std::string lido;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(mestre, buf, sizeof buf)) > 0 && lido.size() < 200;) {
+    lido.append(buf, static_cast<std::size_t>(n));
+    if (lido.find("\x1DV\x01") != std::string::npos && lido.rfind("\x1DV\x01") > lido.find("VIA")) break;
+  }
+  ::close(mestre);
+  ::close(escravo);
+  // The linked receipt opens with the reset in code page 850 and a double line, then the
+  // copy, a line fed and a partial cut.
+  const std::string esperado = std::string("\x1B@\x1Bt\x02", 5) + "==========\n" + "VIA 4111111111111111" + "\n" +
+                               std::string("\x1DV\x01", 3);
+  EXPECT_EQ(lido.substr(0, esperado.size()), esperado);
 }
 
 TEST_F(TEFTela, ApprovalBelowTheAmountIsUndoneAndBothAmountsShown) {
