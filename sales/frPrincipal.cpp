@@ -1,6 +1,10 @@
 #include "sales/frPrincipal.h"
 
 #include "sales/configuraserial.h"
+#include "sales/frIncluirPagamento.h"
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,13 +90,6 @@ QSpinBox* giro(QFormLayout* f, const char* rotulo, int min, int max) {
   return s;
 }
 
-rtl::Decimal deCentavos(const QString& t) {
-  std::string d;
-  for (QChar c : t)
-    if (c.isDigit()) d += static_cast<char>(c.toLatin1());
-  if (d.empty() || d.size() > 15) return {};
-  return rtl::Decimal::fromRaw(std::stoll(d) * 100);
-}
 
 }  // namespace
 
@@ -216,6 +213,9 @@ TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(c
   colunas_->setValue(48);
   il->addLayout(ifo);
   cl->addWidget(gImp);
+  auto* btTestarImp = new QPushButton("Testar Impressora");
+  connect(btTestarImp, &QPushButton::clicked, this, [this] { TestarImpressora(); });
+  il->addWidget(btTestarImp);
   auto* bl = new QVBoxLayout;
   auto* btLer = new QPushButton(QString::fromUtf8("Ler Parâmetros"));
   auto* btSalvar = new QPushButton(QString::fromUtf8("Salvar Parâmetros"));
@@ -252,7 +252,20 @@ TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(c
     const int n = cbTestePayGo_->currentText().section('-', 0, 0).trimmed().toInt(&ok);
     testePayGo_ = ok ? n : 0;
     SetStatusVenda(TStatusVenda::stsEmPagamento);
+    Incluir();
   });
+  auto* btCPF = new QPushButton("Solicita CPF");
+  connect(btCPF, &QPushButton::clicked, this, [this] { SolicitaCPF(); });
+  vf->addRow(btCPF);
+  auto* btMsg = new QPushButton("Msg PinPad");
+  connect(btMsg, &QPushButton::clicked, this, [this] {
+    try {
+      tef_.ExibirMensagemPinPad("PROJETO RUDA|" + QDateTime::currentDateTime().toString("dd/MM HH:mm:ss").toStdString());
+    } catch (const std::exception& e) {
+      TratarExcecao(e);
+    }
+  });
+  vf->addRow(btMsg);
   vf->addRow(btPagamentos);
   simularErro_ = new QCheckBox("Simular Erro Docto Fiscal");
   vf->addRow(simularErro_);
@@ -275,6 +288,9 @@ TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(c
       TratarExcecao(e);
     }
   });
+  auto* btIncluir = new QPushButton("Incluir");
+  connect(btIncluir, &QPushButton::clicked, this, [this] { Incluir(); });
+  ol->addWidget(btIncluir);
   ol->addWidget(btExcluir);
   status_ = new QLabel("CAIXA LIVRE");
   status_->setObjectName("pStatus");
@@ -306,6 +322,9 @@ TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(c
     }
   });
   esquerda_->addWidget(btPagina);
+  auto* link = new QLabel(QString("<a href=\"%1\">%1</a>").arg(QString::fromStdString(amostras_.PaginaWeb)));
+  connect(link, &QLabel::linkActivated, this, [](const QString& u) { QDesktopServices::openUrl(QUrl(u)); });
+  esquerda_->addWidget(link);
 
   LerConfiguracaoConsole();
   tef_.TEFPayGoWeb().OnAvaliarTransacaoPendente = [](std::uint32_t& status, const std::string&, tef::TRUDaTEFDResp&) {
@@ -475,7 +494,7 @@ void TFormPrincipal::StatusMudou(TStatusVenda s) {
 }
 
 void TFormPrincipal::ValorDigitado(QLineEdit* e) {
-  rtl::Decimal v = deCentavos(e->text());
+  rtl::Decimal v = CentavosDigitados(e->text().toStdString());
   if (e == desconto_ && venda_->ValorInicial < v) v = venda_->ValorInicial;
   e->setText(QString::fromStdString(v.display(2)));
   e->setCursorPosition(static_cast<int>(e->text().size()));
@@ -639,6 +658,58 @@ void TFormPrincipal::FinalizarOperacao() {
   } catch (const std::exception& e) {
     AdicionarLinhaLog(e.what());
     CancelarVenda();
+  }
+}
+
+void TFormPrincipal::Incluir(const std::function<void(TFormIncluirPagamento&)>& antes) {
+  TFormIncluirPagamento d(this);
+  d.cbFormaPagamento()->setCurrentIndex(2);  // 03 - Cartão de Crédito
+  const rtl::Decimal t = venda_->Troco();
+  d.SetValor(t.isNegative() ? -t : t);
+  if (antes) antes(d);
+  if ((antes ? d.result() : d.exec()) != 1) return;
+  try {
+    EfetuarPagamentoConsole(d.Codigo(), d.Valor());
+  } catch (const std::exception& e) {
+    TratarExcecao(e);
+  }
+}
+
+void TFormPrincipal::SolicitaCPF() {
+  try {
+    if (tef_.GPAtual() == TRUDaTEFDTipo::gpCliSiTef) {
+      tef_.TEFCliSiTef().PinPadIdentificador = amostras_.CNPJPinPad;
+      tef_.TEFCliSiTef().PinPadChaveAcesso = amostras_.ChavePinPad;
+    }
+    std::string cpf;
+    tef_.CDP("F", cpf);
+    ui::service().ask(ui::Box{ui::kCaption, cpf.empty() ? "Falha ao Obter CPF no PinPad" : cpf,
+                              ui::Icon::Information, ui::Buttons::Ok});
+  } catch (const std::exception& e) {
+    TratarExcecao(e);
+  }
+}
+
+std::string TextoTesteImpressora(int colunas) {
+  const std::string regua = "....+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8";
+  const auto corta = [&](int n) { return regua.substr(0, static_cast<std::size_t>(std::max(0, std::min<int>(n, 80)))); };
+  const int expandido = colunas / 2, condensado = colunas * 4 / 3;
+  return "</zera>\n</linha_dupla>\nFONTE NORMAL: " + std::to_string(colunas) + " Colunas\n" + corta(colunas) +
+         "\n<e>EXPANDIDO: " + std::to_string(expandido) + " Colunas\n" + corta(expandido) + "\n</e><c>CONDENSADO: " +
+         std::to_string(condensado) + " Colunas\n" + corta(condensado) +
+         "\n</c><n>FONTE NEGRITO</N>\n<in>FONTE INVERTIDA</in>\n<S>FONTE SUBLINHADA</s>\n<i>FONTE ITALICO</i>\n"
+         "FONTE NORMAL\n\nTESTE DE ACENTOS. ÁÉÍÓÚáéíóú\n\n</corte_total>";
+}
+
+void TFormPrincipal::TestarImpressora() {
+  AdicionarLinhaLog("- btTestarPosPrinterClick");
+  try {
+    GravarConfiguracao();
+    AtivarPosPrinter();
+    AdicionarLinhaImpressao(TextoTesteImpressora(cfg_.Colunas));
+  } catch (const std::exception& e) {
+    ui::service().ask(ui::Box{ui::kCaption, std::string("Falha ao ativar a Impressora\n") + e.what(), ui::Icon::Error,
+                              ui::Buttons::Ok});
   }
 }
 

@@ -36,6 +36,9 @@ AmostrasConsole LeAmostrasConsole(const std::filesystem::path& tefIni);
 std::vector<std::string> ProcuraPortas(const std::filesystem::path& dev, const std::vector<std::string>& filas,
                                        const AmostrasConsole& a);
 
+// The printer test's text for `colunas` columns in the normal font.
+std::string TextoTesteImpressora(int colunas);
+
 class TFormPrincipal : public TF_TEF {
  public:
   explicit TFormPrincipal(db::Connection& conn, QWidget* parent = nullptr);
@@ -52,6 +55,10 @@ class TFormPrincipal : public TF_TEF {
   // closes it) instead of the operator.
   void ConfigurarSerial(const std::function<void(class TfrConfiguraSerial&)>& antes = {});
   const std::string& ParamsSerial() const { return paramsSerial_; }
+  // "Incluir": the add-payment dialog with the amount still due; `antes` as above.
+  void Incluir(const std::function<void(class TFormIncluirPagamento&)>& antes = {});
+  void SolicitaCPF();
+  void TestarImpressora();
   void ValorDigitado(QLineEdit* e);
   std::string TextoStatus() const;
   QLineEdit* edValorInicial() const { return valorInicial_; }

@@ -1,5 +1,6 @@
 #include "platform/devices/escpos.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -176,7 +177,14 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
   int qrLargura = o.qrLargura;
   std::string r;
   std::size_t i = 0;
-  const auto comeca = [&](const char* tag) { return texto.compare(i, std::strlen(tag), tag) == 0; };
+  // Tags are read without regard to letter case ("</N>" closes "<n>").
+  const auto comeca = [&](const char* tag) {
+    const std::size_t n = std::strlen(tag);
+    if (texto.size() - i < n) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (std::tolower(static_cast<unsigned char>(texto[i + k])) != static_cast<unsigned char>(tag[k])) return false;
+    return true;
+  };
   std::string trecho;
   const auto despeja = [&] {
     r += converte(trecho, o.pagina);
@@ -242,7 +250,9 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
                  static const char* const marcas[][2] = {
                      {"<n>", "\x1B" "E\x01"}, {"</n>", "\x1B" "E\x00"}, {"<e>", "\x1D!\x11"}, {"</e>", "\x1D!\x00"},
                      {"<a>", "\x1B" "a\x01"}, {"</a>", "\x1B" "a\x00"}, {"<in>", "\x1D" "B\x01"},
-                     {"</in>", "\x1D" "B\x00"}};
+                     {"</in>", "\x1D" "B\x00"}, {"<c>", "\x1B!\x01"},     {"</c>", "\x1B!\x00"},
+                     {"<s>", "\x1B-\x01"},     {"</s>", "\x1B-\x00"},   {"<i>", "\x1B" "4\x01"},
+                     {"</i>", "\x1B" "5\x00"}};
                  for (const auto& m : marcas)
                    if (comeca(m[0])) return m;
                  return nullptr;

@@ -20,7 +20,9 @@
 // `linhasEntre` lines, "</corte>" cuts partially (GS V 1), "</lf>" a line feed,
 // "</linha_simples>" a line of "-", "<qrcode_largura>n</qrcode_largura>" the QR module
 // width in dots (1 to 16), "<qrcode>data</qrcode>" a QR code (model 2, error level
-// `qrNivelErro` 0 to 3, the data as UTF-8).
+// `qrNivelErro` 0 to 3, the data as UTF-8), "<c>…</c>" condensed (font B), "<s>…</s>"
+// underlined, "<i>…</i>" italic (ESC 4 / ESC 5, where the printer has it). Tags are read
+// without regard to letter case.
 #include <string>
 
 namespace devices {

@@ -14,6 +14,7 @@
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 #include "sales/configuraserial.h"
+#include "sales/frIncluirPagamento.h"
 #include "sales/frPrincipal.h"
 
 using namespace vendas;
@@ -163,6 +164,33 @@ TEST(TEFConsole, SerialDialogSetsThePrintersDevice) {
   p.SetParamsString(ini::IniFile(c.pasta / "TEF.ini").readString("PosPrinter", "ParamsString"));
   EXPECT_EQ(p.Baud, 19200);
   EXPECT_TRUE(p.SoftFlow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TEFConsole, IncluirOffersWhatIsDueAndRefusesZero) {
+  Console c;
+  c.f->IrParaOperacaoTEFConsole();
+  QTest::keyClicks(c.f->edValorInicial(), "12345");
+  c.f->Incluir([](TFormIncluirPagamento& d) {
+    EXPECT_EQ(d.Codigo(), "03");
+    EXPECT_EQ(d.edValorPago()->text().toStdString(), "123,45");
+    d.edValorPago()->clear();
+    QTest::keyClicks(d.edValorPago(), "0");
+    EXPECT_EQ(d.edValorPago()->text().toStdString(), "0,00");
+    EXPECT_FALSE(d.btGravar()->isEnabled());
+    d.edValorPago()->clear();
+    QTest::keyClicks(d.edValorPago(), "2000");
+    EXPECT_TRUE(d.btGravar()->isEnabled());
+    d.cbFormaPagamento()->setCurrentIndex(0);  // 01 - Dinheiro
+    d.btGravar()->click();
+  });
+  ASSERT_EQ(c.f->Venda().Pagamentos().Count(), 1);
+  EXPECT_EQ(c.f->Venda().Pagamentos()[0].TipoPagamento, "01");
+  EXPECT_EQ(c.f->Venda().Pagamentos()[0].ValorPago, rtl::Decimal::fromInt(20));
+  EXPECT_EQ(c.f->TextoStatus(), "EM PAGAMENTO");
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ TEST(EscPos, CardReceiptTagsQrCodeAndCodePages) {
     p.pagina = c.pagina;
     EXPECT_EQ(devices::EscPosDeTags("</zera>é", p), "\x1B@" + c.selecao + c.acento) << static_cast<int>(c.pagina);
   }
+  // The printer test's styles, tags in either case.
+  EXPECT_EQ(devices::EscPosDeTags("<c>a</C><S>b</s><N>c</n><i>d</I>", o),
+            std::string("\x1B!\x01" "a" "\x1B!\x00" "\x1B-\x01" "b" "\x1B-\x00" "\x1B" "E\x01" "c" "\x1B" "E\x00"
+                        "\x1B" "4\x01" "d" "\x1B" "5\x00",
+                        28));
   // A character the page lacks prints as "?"; a QR code without its end is refused.
   o.pagina = devices::PaginaCodigo::pc437;
   EXPECT_EQ(devices::EscPosDeTags("€", o), "?");
