@@ -16,6 +16,7 @@
 #include "sales/configuraserial.h"
 #include "sales/frIncluirPagamento.h"
 #include "sales/frPrincipal.h"
+#include "tef/RUDaTEFDPayGoWeb.h"
 
 using namespace vendas;
 
@@ -191,6 +192,33 @@ TEST(TEFConsole, IncluirOffersWhatIsDueAndRefusesZero) {
   EXPECT_EQ(c.f->Venda().Pagamentos()[0].TipoPagamento, "01");
   EXPECT_EQ(c.f->Venda().Pagamentos()[0].ValorPago, rtl::Decimal::fromInt(20));
   EXPECT_EQ(c.f->TextoStatus(), "EM PAGAMENTO");
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's TEF menu opens the screen by name with "Operacao" and "PwOper" set
+// as properties; each report sets the PayGo Web administrative operation before the call.
+TEST(TEFConsole, AdmMenuPresetsChooseTheReport) {
+  testing_support::TempDir pasta;
+  os::setWorkFolder(pasta.path());
+  ui::ScriptedService s;
+  ui::ScopedService in{s};
+  db::Connection conn;
+  struct Caso {
+    const char* pwOper;
+    int esperado;
+  };
+  for (const Caso& k : {Caso{"PWOPER_RPTDETAIL", 18}, Caso{"PWOPER_RPTSUMMARY", 21}, Caso{"PWOPER_RPTTRUNC", 17},
+                        Caso{"", 32}}) {
+    TF_TEF t(conn);
+    t.setProperty("Operacao", "ADM");
+    if (*k.pwOper) t.setProperty("PwOper", k.pwOper);
+    t.IniciarOperacao();
+    EXPECT_EQ(t.RUDaTEFD1().TEFPayGoWeb().OperacaoADM, k.esperado) << k.pwOper;
+    EXPECT_EQ(t.StatusVenda(), TStatusVenda::stsFinalizada) << t.Log();
+  }
 }
 
 }  // namespace
