@@ -63,6 +63,7 @@
 #include <thread>
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
+#include "sales/TelasTEF.h"
 
 #include <QSystemTrayIcon>
 
@@ -294,6 +295,7 @@ void RegistraTelas(TDm_Base& dm) {
   fornecedores::registraTelasFornecedor(dm.ZConnection1);
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
+  vendas::registraTelasTEF(dm.ZConnection1);
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {

@@ -1,8 +1,10 @@
 #include "platform/devices/escpos.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iconv.h>
 #include <stdexcept>
 #include <vector>
 
@@ -27,6 +29,81 @@ std::string cp1252(const std::string& utf8) {
     const int b = c < 0x80 ? static_cast<int>(c) : rtl::UnicodeToCp1252(c);
     r += b < 0 ? '?' : static_cast<char>(b);
   }
+  return r;
+}
+
+// The text in one of the printer's DOS code pages (or Latin-1), a character the page
+// lacks as "?".
+std::string dosCp(const std::string& utf8, const char* pagina) {
+  iconv_t cd = iconv_open(pagina, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("Página de código indisponível: ") + pagina);
+  std::string r;
+  for (char32_t c : rtl::Utf8ToU32(utf8)) {
+    if (c < 0x80) {
+      r += static_cast<char>(c);
+      continue;
+    }
+    std::string um = rtl::U32ToUtf8(std::u32string(1, c));
+    char saida[8];
+    char* in = um.data();
+    std::size_t nin = um.size(), nout = sizeof saida;
+    char* out = saida;
+    if (iconv(cd, &in, &nin, &out, &nout) == static_cast<std::size_t>(-1) || out == saida)
+      r += '?';
+    else
+      r.append(saida, static_cast<std::size_t>(out - saida));
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return r;
+}
+
+std::string converte(const std::string& utf8, PaginaCodigo p) {
+  switch (p) {
+    case PaginaCodigo::pcUTF8: return utf8;
+    case PaginaCodigo::pc1252: return cp1252(utf8);
+    case PaginaCodigo::pc437: return dosCp(utf8, "IBM437");
+    case PaginaCodigo::pc850: return dosCp(utf8, "IBM850");
+    case PaginaCodigo::pc852: return dosCp(utf8, "IBM852");
+    case PaginaCodigo::pc860: return dosCp(utf8, "IBM860");
+    case PaginaCodigo::pcNone: return dosCp(utf8, "ISO-8859-1");
+  }
+  return utf8;
+}
+
+// ESC t n of the code page; none for UTF-8 and for no page.
+int numeroPagina(PaginaCodigo p) {
+  switch (p) {
+    case PaginaCodigo::pc437: return 0;
+    case PaginaCodigo::pc850: return 2;
+    case PaginaCodigo::pc860: return 3;
+    case PaginaCodigo::pc852: return 18;
+    case PaginaCodigo::pc1252: return 16;
+    default: return -1;
+  }
+}
+
+// GS ( k cn fn ...: a QR code function with its parameters.
+std::string qrFuncao(char fn, const std::string& params) {
+  const std::size_t n = params.size() + 2;
+  std::string r;
+  r += GS;
+  r += "(k";
+  r += static_cast<char>(n & 0xFF);
+  r += static_cast<char>((n >> 8) & 0xFF);
+  r += static_cast<char>(49);
+  r += fn;
+  r += params;
+  return r;
+}
+
+std::string qrcode(const std::string& dados, int largura, int nivel) {
+  if (dados.size() > 7089) throw std::invalid_argument("Dados do QRCode longos demais.");
+  std::string r = qrFuncao(65, std::string("\x32\x00", 2));  // model 2
+  r += qrFuncao(67, std::string(1, static_cast<char>(largura < 1 ? 1 : largura > 16 ? 16 : largura)));
+  r += qrFuncao(69, std::string(1, static_cast<char>(48 + (nivel < 0 ? 0 : nivel > 3 ? 3 : nivel))));
+  r += qrFuncao(80, "0" + dados);  // store
+  r += qrFuncao(81, "0");          // print
   return r;
 }
 
@@ -88,39 +165,94 @@ std::string EspalhaColunas(const std::string& campos, int colunas) {
 }
 
 std::string EscPosDeTags(const std::string& texto, int linhasEntre, int colunas) {
+  OpcoesEscPos o;
+  o.linhasEntre = linhasEntre;
+  o.colunas = colunas;
+  return EscPosDeTags(texto, o);
+}
+
+std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
+  const int linhasEntre = o.linhasEntre;
+  const std::size_t colunas = static_cast<std::size_t>(o.colunas > 0 ? o.colunas : 48);
+  int qrLargura = o.qrLargura;
   std::string r;
   std::size_t i = 0;
-  const auto comeca = [&](const char* tag) { return texto.compare(i, std::strlen(tag), tag) == 0; };
+  // Tags are read without regard to letter case ("</N>" closes "<n>").
+  const auto comeca = [&](const char* tag) {
+    const std::size_t n = std::strlen(tag);
+    if (texto.size() - i < n) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (std::tolower(static_cast<unsigned char>(texto[i + k])) != static_cast<unsigned char>(tag[k])) return false;
+    return true;
+  };
   std::string trecho;
   const auto despeja = [&] {
-    r += cp1252(trecho);
+    r += converte(trecho, o.pagina);
     trecho.clear();
+  };
+  const auto conteudo = [&](const char* abre, const char* fecha) {
+    const std::size_t ini = i + std::strlen(abre);
+    const std::size_t fim = texto.find(fecha, ini);
+    if (fim == std::string::npos) throw std::invalid_argument(std::string("Marca ") + abre + " sem fechamento.");
+    i = fim + std::strlen(fecha);
+    return texto.substr(ini, fim - ini);
   };
   while (i < texto.size()) {
     if (comeca("</zera>")) {
       despeja();
       r += ESC;
       r += "@";
-      r += ESC;
-      r += "t";
-      r += static_cast<char>(16);  // code page 1252
+      if (const int n = numeroPagina(o.pagina); n >= 0) {
+        r += ESC;
+        r += "t";
+        r += static_cast<char>(n);
+      }
       i += 7;
     } else if (comeca("<ean13>")) {
       despeja();
-      const std::size_t fim = texto.find("</ean13>", i);
-      if (fim == std::string::npos) throw std::invalid_argument("Marca <ean13> sem fechamento.");
-      r += ean13(texto.substr(i + 7, fim - i - 7));
-      i = fim + 8;
-    } else if (comeca("</linha_dupla>")) {
+      r += ean13(conteudo("<ean13>", "</ean13>"));
+    } else if (comeca("<qrcode_largura>")) {
       despeja();
-      r += std::string(static_cast<std::size_t>(colunas > 0 ? colunas : 48), '=');
+      const std::string n = conteudo("<qrcode_largura>", "</qrcode_largura>");
+      try {
+        qrLargura = std::stoi(n);
+      } catch (const std::exception&) {
+        throw std::invalid_argument("Largura do QRCode inválida: " + n);
+      }
+    } else if (comeca("<qrcode>")) {
+      despeja();
+      r += qrcode(conteudo("<qrcode>", "</qrcode>"), qrLargura, o.qrNivelErro);
+    } else if (comeca("</linha_dupla>") || comeca("</linha_simples>")) {
+      despeja();
+      const bool dupla = comeca("</linha_dupla>");
+      r += std::string(colunas, dupla ? '=' : '-');
       r += LF;
-      i += 14;
+      i += dupla ? 14 : 16;
+    } else if (comeca("</ce>")) {
+      despeja();
+      r += "\x1B" "a\x01";
+      i += 5;
+    } else if (comeca("</lf>")) {
+      despeja();
+      r += LF;
+      i += 5;
+    } else if (comeca("</pular_linhas>")) {
+      despeja();
+      for (int n = 0; n < linhasEntre; ++n) r += LF;
+      i += 15;
+    } else if (comeca("</corte>")) {
+      despeja();
+      r += GS;
+      r += "V";
+      r += static_cast<char>(1);
+      i += 8;
     } else if (const char* const* par = [&]() -> const char* const* {
                  static const char* const marcas[][2] = {
                      {"<n>", "\x1B" "E\x01"}, {"</n>", "\x1B" "E\x00"}, {"<e>", "\x1D!\x11"}, {"</e>", "\x1D!\x00"},
                      {"<a>", "\x1B" "a\x01"}, {"</a>", "\x1B" "a\x00"}, {"<in>", "\x1D" "B\x01"},
-                     {"</in>", "\x1D" "B\x00"}};
+                     {"</in>", "\x1D" "B\x00"}, {"<c>", "\x1B!\x01"},     {"</c>", "\x1B!\x00"},
+                     {"<s>", "\x1B-\x01"},     {"</s>", "\x1B-\x00"},   {"<i>", "\x1B" "4\x01"},
+                     {"</i>", "\x1B" "5\x00"}};
                  for (const auto& m : marcas)
                    if (comeca(m[0])) return m;
                  return nullptr;

@@ -13,11 +13,32 @@
 // "<in>…</in>" white on black; "</linha_dupla>" a line of "=" across `colunas`. Line breaks
 // are LF. Text is written in code page 1252 (ESC t 16); a character the code page lacks
 // prints as "?".
+//
+// With `OpcoesEscPos` the code page is chosen (the text converted to it, and "</zera>"
+// selecting it; UTF-8 text is sent as it is; none selects nothing and sends Latin-1
+// bytes), and more tags are read: "</ce>" centres what follows, "</pular_linhas>" feeds
+// `linhasEntre` lines, "</corte>" cuts partially (GS V 1), "</lf>" a line feed,
+// "</linha_simples>" a line of "-", "<qrcode_largura>n</qrcode_largura>" the QR module
+// width in dots (1 to 16), "<qrcode>data</qrcode>" a QR code (model 2, error level
+// `qrNivelErro` 0 to 3, the data as UTF-8), "<c>…</c>" condensed (font B), "<s>…</s>"
+// underlined, "<i>…</i>" italic (ESC 4 / ESC 5, where the printer has it). Tags are read
+// without regard to letter case.
 #include <string>
 
 namespace devices {
 
+enum class PaginaCodigo { pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252 };
+
+struct OpcoesEscPos {
+  int linhasEntre = 0;
+  int colunas = 48;
+  PaginaCodigo pagina = PaginaCodigo::pc1252;
+  int qrLargura = 4;
+  int qrNivelErro = 0;
+};
+
 std::string EscPosDeTags(const std::string& textoUtf8, int linhasEntre = 0, int colunas = 48);
+std::string EscPosDeTags(const std::string& textoUtf8, const OpcoesEscPos& opcoes);
 
 // A line of fields separated by ":" spread over `colunas`: the blanks that the fields
 // leave are shared between them (the last gaps take the rest), tags not counted. Fields

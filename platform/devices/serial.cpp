@@ -5,9 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace devices {
 namespace {
@@ -27,6 +30,64 @@ speed_t velocidade(int baud) {
 }
 
 }  // namespace
+
+void ParametrosSerial::SetHandshake(int h) {
+  handshake_ = h < 0 || h > 3 ? 0 : h;
+  softFlow_ = handshake_ == 1;
+  hardFlow_ = handshake_ == 2 || handshake_ == 3;
+}
+
+void ParametrosSerial::SetHardFlow(bool v) {
+  hardFlow_ = v;
+  handshake_ = hardFlow_ ? 2 : softFlow_ ? 1 : 0;
+}
+
+void ParametrosSerial::SetSoftFlow(bool v) {
+  softFlow_ = v;
+  handshake_ = hardFlow_ ? 2 : softFlow_ ? 1 : 0;
+}
+
+std::string ParametrosSerial::ParamsString() const {
+  static const char paridades[] = "NOEMS";
+  static const char* const paradas[] = {"1", "1,5", "2"};
+  std::ostringstream o;
+  o << "BAUD=" << Baud << " DATA=" << DataBits << " PARITY=" << paridades[Parity >= 0 && Parity <= 4 ? Parity : 0]
+    << " STOP=" << paradas[StopBits >= 0 && StopBits <= 2 ? StopBits : 0] << " HANDSHAKE=" << handshake_
+    << " HARDFLOW=" << (hardFlow_ ? 1 : 0) << " SOFTFLOW=" << (softFlow_ ? 1 : 0) << " SENDBYTESCOUNT=" << SendBytesCount
+    << " SENDBYTESINTERVAL=" << SendBytesInterval;
+  return o.str();
+}
+
+void ParametrosSerial::SetParamsString(const std::string& s) {
+  std::istringstream in(s);
+  std::string par;
+  while (in >> par) {
+    const auto igual = par.find('=');
+    if (igual == std::string::npos) continue;
+    const std::string k = par.substr(0, igual), v = par.substr(igual + 1);
+    const auto inteiro = [&](int& alvo) {
+      try {
+        std::size_t fim = 0;
+        const int n = std::stoi(v, &fim);
+        if (fim == v.size()) alvo = n;
+      } catch (const std::exception&) {
+      }
+    };
+    if (k == "BAUD") inteiro(Baud);
+    else if (k == "DATA") inteiro(DataBits);
+    else if (k == "PARITY" && v.size() == 1 && std::string("NOEMS").find(v[0]) != std::string::npos)
+      Parity = static_cast<int>(std::string("NOEMS").find(v[0]));
+    else if (k == "STOP") StopBits = v == "2" ? 2 : v == "1,5" ? 1 : v == "1" ? 0 : StopBits;
+    else if (k == "HANDSHAKE") {
+      int h = handshake_;
+      inteiro(h);
+      SetHandshake(h);
+    } else if (k == "HARDFLOW") hardFlow_ = v == "1";
+    else if (k == "SOFTFLOW") softFlow_ = v == "1";
+    else if (k == "SENDBYTESCOUNT") inteiro(SendBytesCount);
+    else if (k == "SENDBYTESINTERVAL") inteiro(SendBytesInterval);
+  }
+}
 
 PortaSerial::~PortaSerial() { fecha(); }
 
@@ -58,6 +119,22 @@ void PortaSerial::abre(const std::string& porta, int baud) {
   fd_ = fd;
 }
 
+void PortaSerial::abre() {
+  const ParametrosSerial& p = Parametros;
+  abre(p.Porta, p.Baud);
+  termios t{};
+  ::tcgetattr(fd_, &t);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  t.c_cflag |= p.DataBits == 5 ? CS5 : p.DataBits == 6 ? CS6 : p.DataBits == 7 ? CS7 : CS8;
+  if (p.Parity != 0) t.c_cflag |= PARENB;
+  if (p.Parity == 1 || p.Parity == 3) t.c_cflag |= PARODD;
+  if (p.Parity == 3 || p.Parity == 4) t.c_cflag |= CMSPAR;
+  if (p.StopBits != 0) t.c_cflag |= CSTOPB;
+  if (p.HardFlow()) t.c_cflag |= CRTSCTS;
+  if (p.SoftFlow()) t.c_iflag |= IXON | IXOFF;
+  ::tcsetattr(fd_, TCSANOW, &t);
+}
+
 void PortaSerial::fecha() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -66,8 +143,12 @@ void PortaSerial::fecha() {
 void PortaSerial::escreve(const std::string& bytes) {
   if (fd_ < 0) throw std::runtime_error("Porta serial fechada.");
   std::size_t feito = 0;
+  const std::size_t bloco = Parametros.SendBytesCount > 0 ? static_cast<std::size_t>(Parametros.SendBytesCount) : bytes.size();
   while (feito < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + feito, bytes.size() - feito);
+    if (feito > 0 && bloco < bytes.size() && feito % bloco == 0 && Parametros.SendBytesInterval > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(Parametros.SendBytesInterval));
+    const std::size_t quer = std::min(bytes.size() - feito, bloco - feito % bloco);
+    const ssize_t n = ::write(fd_, bytes.data() + feito, quer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       pollfd p{fd_, POLLOUT, 0};
       ::poll(&p, 1, 1000);

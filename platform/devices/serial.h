@@ -7,6 +7,32 @@
 
 namespace devices {
 
+// How a serial device is driven: speed, frame, flow control and the sending in blocks.
+// Parity: 0 none, 1 odd, 2 even, 3 mark, 4 space; stop bits: 0 one, 1 one and a half
+// (two on POSIX), 2 two; handshake: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 DTR/DSR (hardware
+// flow here). Setting the handshake sets the flows, setting a flow sets the handshake.
+struct ParametrosSerial {
+  std::string Porta;
+  int Baud = 9600, DataBits = 8, Parity = 0, StopBits = 0;
+  int Handshake() const { return handshake_; }
+  bool HardFlow() const { return hardFlow_; }
+  bool SoftFlow() const { return softFlow_; }
+  void SetHandshake(int h);
+  void SetHardFlow(bool v);
+  void SetSoftFlow(bool v);
+  int SendBytesCount = 0, SendBytesInterval = 0;  // bytes a block (0: all at once), ms between blocks
+
+  // "BAUD=9600 DATA=8 PARITY=N STOP=1 HANDSHAKE=0 HARDFLOW=0 SOFTFLOW=0 SENDBYTESCOUNT=0
+  // SENDBYTESINTERVAL=0"; reading keeps the current value of a key that is missing or
+  // unreadable.
+  std::string ParamsString() const;
+  void SetParamsString(const std::string& s);
+
+ private:
+  int handshake_ = 0;
+  bool hardFlow_ = false, softFlow_ = false;
+};
+
 class PortaSerial {
  public:
   PortaSerial() = default;
@@ -16,6 +42,9 @@ class PortaSerial {
 
   // Throws std::runtime_error naming the port and the reason.
   void abre(const std::string& porta, int baud);
+  // Opens Parametros.Porta with every one of Parametros' settings.
+  void abre();
+  ParametrosSerial Parametros;
   void fecha();
   bool aberta() const { return fd_ >= 0; }
   void escreve(const std::string& bytes);

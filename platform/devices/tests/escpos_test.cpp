@@ -77,3 +77,49 @@ TEST(EscPos, StyleTagsDoubleLineAndFieldsSpreadOverTheColumns) {
   };
   for (const auto& k : casos) EXPECT_EQ(devices::EspalhaColunas(k.campos, k.colunas), k.linha) << k.campos;
 }
+
+// The card-payment receipts: centring, feeds, the partial cut, the QR code and the code
+// pages the receipt printer is set to.
+TEST(EscPos, CardReceiptTagsQrCodeAndCodePages) {
+  devices::OpcoesEscPos o;
+  o.linhasEntre = 2;
+  o.colunas = 8;
+  o.pagina = devices::PaginaCodigo::pc850;
+  const std::string b = devices::EscPosDeTags(
+      "</zera></ce><qrcode_largura>8</qrcode_largura><qrcode>PIX:1</qrcode></lf></lf>Ç</linha_simples>"
+      "</pular_linhas></corte></corte_total>",
+      o);
+  const std::string qr = std::string("\x1D(k\x04\x00\x31\x41\x32\x00", 9) +  // model 2
+                         std::string("\x1D(k\x03\x00\x31\x43\x08", 8) +       // module 8 dots
+                         std::string("\x1D(k\x03\x00\x31\x45\x30", 8) +       // error level L
+                         std::string("\x1D(k\x08\x00\x31\x50\x30", 8) + "PIX:1" +  // store
+                         std::string("\x1D(k\x03\x00\x31\x51\x30", 8);              // print
+  const std::string esperado = std::string("\x1B@\x1Bt\x02", 5) + std::string("\x1B" "a\x01", 3) + qr + "\n\n" +
+                               "\x80" + "--------\n" + "\n\n" + std::string("\x1DV\x01", 3) + "\n\n" +
+                               std::string("\x1DV\x00", 3);
+  EXPECT_EQ(b, esperado);
+
+  struct Caso {
+    devices::PaginaCodigo pagina;
+    std::string selecao, acento;
+  };
+  for (const Caso& c : {Caso{devices::PaginaCodigo::pc437, std::string("\x1Bt\x00", 3), "\x82"},
+                        Caso{devices::PaginaCodigo::pc860, std::string("\x1Bt\x03", 3), "\x82"},
+                        Caso{devices::PaginaCodigo::pc852, std::string("\x1Bt\x12", 3), "\x82"},
+                        Caso{devices::PaginaCodigo::pc1252, std::string("\x1Bt\x10", 3), "\xE9"},
+                        Caso{devices::PaginaCodigo::pcUTF8, "", "\xC3\xA9"},
+                        Caso{devices::PaginaCodigo::pcNone, "", "\xE9"}}) {
+    devices::OpcoesEscPos p;
+    p.pagina = c.pagina;
+    EXPECT_EQ(devices::EscPosDeTags("</zera>é", p), "\x1B@" + c.selecao + c.acento) << static_cast<int>(c.pagina);
+  }
+  // The printer test's styles, tags in either case.
+  EXPECT_EQ(devices::EscPosDeTags("<c>a</C><S>b</s><N>c</n><i>d</I>", o),
+            std::string("\x1B!\x01" "a" "\x1B!\x00" "\x1B-\x01" "b" "\x1B-\x00" "\x1B" "E\x01" "c" "\x1B" "E\x00"
+                        "\x1B" "4\x01" "d" "\x1B" "5\x00",
+                        28));
+  // A character the page lacks prints as "?"; a QR code without its end is refused.
+  o.pagina = devices::PaginaCodigo::pc437;
+  EXPECT_EQ(devices::EscPosDeTags("€", o), "?");
+  EXPECT_THROW(devices::EscPosDeTags("<qrcode>abc", o), std::invalid_argument);
+}

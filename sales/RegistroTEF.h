@@ -1,0 +1,50 @@
+#pragma once
+// What an approved card payment leaves in the database: one card receivable a card
+// instalment, and the payment line flagged as paid by card. The rows are worked out from
+// the payment manager's response first (RecebiveisCartao) and written afterwards in one
+// transaction (GravaRegistroTEF), so a failure leaves neither.
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
+#include "tef/RUDaTEFResp.h"
+
+namespace vendas {
+
+// The sale and payment type the card payment belongs to.
+struct DadosPagamentoTEF {
+  std::string Documento, Numero;  // the sale
+  int Cliente = 0, Vendedor = 0, TipoPagamento = 0;
+  int Recebimento = 0;  // Controle of the payment line in trecebimento
+  int DiasPV = 0, DiasDV = 0;
+  rtl::Decimal TaxaCusto;  // percent
+};
+
+struct RecebivelCartao {
+  rtl::Date Data, Previsao;
+  std::string NumDoc, NumAut, NumParcela, QtdParcela;
+  rtl::Decimal ValorBruto, ValorLiquido;
+};
+
+// One row per instalment (one when the response gives none): instalment k is expected
+// DiasPV + (k - 1) x DiasDV days after the transaction, its net value is the gross less
+// the fee, rounded once to cents. Throws std::runtime_error when the response counts more
+// instalments than it lists.
+std::vector<RecebivelCartao> RecebiveisCartao(const tef::TRUDaTEFResp& r, const DadosPagamentoTEF& d);
+
+// Inserts the receivables (each with its own "CAR" number) and sets the payment line's
+// Parcela, Bandeira and Tef "S", in one transaction; throws on any failure, with nothing
+// written.
+void GravaRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d, const std::vector<RecebivelCartao>& rows,
+                      int parcelasInformadas, const std::string& bandeira);
+
+}  // namespace vendas
+
+namespace vendas {
+// Removes what GravaRegistroTEF wrote for the payment line (its card receivables and the
+// TEF flag), in one transaction: the undo of a card payment whose receipt or confirmation
+// failed after the registration.
+void DesfazRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d);
+}  // namespace vendas
