@@ -3,17 +3,9 @@
 #include <stdexcept>
 
 #include "lib/Numeracao.h"
+#include "lib/text_helpers.h"
 
 namespace vendas {
-
-namespace {
-
-std::string doisDigitos(int n) {
-  std::string s = std::to_string(n);
-  return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
-}
-
-}  // namespace
 
 std::vector<RecebivelCartao> RecebiveisCartao(const tef::TRUDaTEFResp& r, const DadosPagamentoTEF& d) {
   const int n = r.QtdParcelas < 1 ? 1 : r.QtdParcelas;
@@ -28,8 +20,8 @@ std::vector<RecebivelCartao> RecebiveisCartao(const tef::TRUDaTEFResp& r, const 
     c.Data = data;
     c.NumDoc = r.NSU;
     c.NumAut = r.CodigoAutorizacaoTransacao;
-    c.NumParcela = doisDigitos(i);
-    c.QtdParcela = doisDigitos(n);
+    c.NumParcela = lib::CompletaZeros2(std::to_string(i));
+    c.QtdParcela = lib::CompletaZeros2(std::to_string(n));
     if (i == 1 && n == 1)
       c.ValorBruto = r.ValorTotal;
     else if (r.Parcelas.empty())
@@ -70,10 +62,6 @@ void GravaRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d, const std::
                                                       " não foi encontrada.");
   t.commit();
 }
-
-}  // namespace vendas
-
-namespace vendas {
 
 void DesfazRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d) {
   db::Transaction t(c);
