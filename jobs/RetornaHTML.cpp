@@ -168,10 +168,7 @@ std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const
 namespace jobs {
 namespace {
 
-Decimal decimal(const db::Field& f) {
-  return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
-}
-std::string dinheiro(const db::Field& f) { return decimal(f).display(2); }
+std::string dinheiro(const db::Field& f) { return f.asDecimal().display(2); }
 
 std::string faixaCinza(const std::string& celulas) {
   return tabela("#F0F0F0") + "<tr>" + celulas + "</tr></table>\r\n";
@@ -254,7 +251,7 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
          celula(600, 25, rotuloItem(c, l["NumMaterial"]) + EscapaHTML(s(l, "Produto"))) + "</tr></table>\r\n";
     b += "<!--Linha dos produtos / servicos detalhe-->\r\n";
     b += tabela("#FFFFFF") + "<tr>" + celula(150, 30, "Valor: " + dinheiro(l["Custo"])) +
-         celula(150, 30, "Qtd: " + decimal(l["Quantidade"]).shortest()) +
+         celula(150, 30, "Qtd: " + l["Quantidade"].asDecimal().shortest()) +
          celula(150, 30, "Desc.: " + dinheiro(l["VlrDesconto"])) + celula(150, 30, "Total.: " + dinheiro(l["Total"])) +
          "</tr></table>\r\n";
     if (venda && l["Durabilidade"].asInt() > 0 && !l["Agendamento"].isNull()) {
@@ -265,7 +262,7 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
            dataBr(l["Agendamento"]) + ", não se preocupe nós avisaremos, durabilidade média " +
            l["Durabilidade"].asString() + " km.</font></td></tr></table>\r\n";
     }
-    quantidade = quantidade + decimal(l["Quantidade"]);
+    quantidade = quantidade + l["Quantidade"].asDecimal();
   }
   b += "<!--Linha dos totais-->\r\n<br>\r\n";
   b += faixaCinza(celula(150, 30, "SubTotal: " + dinheiro(l0["Valor"])) + celula(150, 30, "Qtd: " + quantidade.shortest()) +
@@ -277,14 +274,14 @@ std::string RetornaHTMLDocumento(db::Connection& c, const std::string& documento
     for (const auto& l : linhas)
       if (!l["MovSucata"].isNull()) ultimo = &l;
     if (ultimo) {
-      const Decimal sucata = decimal((*ultimo)["MovSucata"]);
+      const Decimal sucata = (*ultimo)["MovSucata"].asDecimal();
       const db::Row* primeiro = nullptr;
       for (const auto& l : linhas)
-        if (!l["MovSucata"].isNull() && decimal(l["MovSucata"]) == sucata) {
+        if (!l["MovSucata"].isNull() && l["MovSucata"].asDecimal() == sucata) {
           primeiro = &l;
           break;
         }
-      const Decimal qtd = decimal((*primeiro)["Quantidade"]);
+      const Decimal qtd = (*primeiro)["Quantidade"].asDecimal();
       if (qtd != sucata) {
         b += "<!--Linha do Rodape mensagem exclusiva para clientes auto center-->\r\n";
         b += tabela("#F0F0F0");

@@ -14,10 +14,6 @@ namespace {
 
 std::string config(db::Connection& c, const char* chave) { return lib::RetornaConfiguracao(c, chave); }
 
-rtl::Decimal dinheiro(const db::Field& f) {
-  if (f.isNull()) return {};
-  return rtl::Decimal::parsePlain(f.asString()).value_or(rtl::Decimal{});
-}
 
 rtl::DateTime momento(const db::Field& data, const db::Field& hora) {
   rtl::DateTime d;
@@ -105,7 +101,7 @@ PropostaAbertura PropoeAbertura(db::Connection& c, const rtl::Date& hoje) {
   const auto ultimo = c.query("SELECT Conta, Debito FROM tcaixa ORDER BY Controle DESC LIMIT 1");
   if (!ultimo.empty() && !reaproveita.empty() && !ultimo[0]["Conta"].isNull() &&
       std::to_string(ultimo[0]["Conta"].asInt()) == reaproveita) {
-    p.fundo = dinheiro(ultimo[0]["Debito"]);
+    p.fundo = ultimo[0]["Debito"].asDecimal();
     p.reaproveitado = true;
     p.obs = "Suprimento de fundo de caixa veio reaproveitado automaticamente da sangria realizada no ultimo "
             "fechamento do caixa.";
@@ -159,7 +155,7 @@ TotaisCaixa TotaisDoCiclo(db::Connection& c, std::int64_t ciclo) {
       "= :pC GROUP BY tcaixaconta.Controle, tcaixaconta.Nome ORDER BY tcaixaconta.Nome, tcaixaconta.Controle",
       {{"pC", ciclo}});
   for (const auto& l : r) {
-    TotalConta k{l["Controle"].asInt(), l["Nome"].asString(), dinheiro(l["CreditoTotal"]), dinheiro(l["DebitoTotal"])};
+    TotalConta k{l["Controle"].asInt(), l["Nome"].asString(), l["CreditoTotal"].asDecimal(), l["DebitoTotal"].asDecimal()};
     t.credito += k.credito;
     t.debito += k.debito;
     if (especie.count(k.conta)) {

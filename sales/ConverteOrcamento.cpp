@@ -20,7 +20,6 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 std::optional<std::string> texto(const db::Field& f) {
   if (f.isNull()) return std::nullopt;
@@ -80,7 +79,7 @@ std::optional<std::string> RecusaConversao(db::Connection& c, const std::string&
         "Erro: Não existe nenhum item lancado neste orçamento.\rSolução: Lance pelo menos um item neste orcamento "
         "antes de tentar transformar em venda.");
   if (lib::RetornaConfiguracao(c, "OrcamentoVerificaRegistroIdentico") == "SIM" &&
-      lib::ConsultaRegistroIgual(c, "Venda", dec(q[0]["Total"]).display(2), static_cast<int>(q[0]["Cliente"].asInt())))
+      lib::ConsultaRegistroIgual(c, "Venda", q[0]["Total"].asDecimal().display(2), static_cast<int>(q[0]["Cliente"].asInt())))
     return std::string(
         "Erro: A Inteligencia artificial detectou um lancamento identico.\rSolução: Verifique se este resgistro ja "
         "não foi lancado por outro usuario.");
@@ -118,7 +117,7 @@ std::optional<std::string> RecusaEstoque(db::Connection& c, const std::string& n
             ", não foi possivel localiza-lo no Cadastro de Produtos.");
       continue;
     }
-    if (dec(i["Quantidade"]) > dec(p[0]["Qtd"]))
+    if (i["Quantidade"].asDecimal() > p[0]["Qtd"].asDecimal())
       return textoSemEstoque(i["Produto"].asString());
   }
   return std::nullopt;
@@ -130,18 +129,18 @@ LinhaDocumento linhaDoOrcamento(const db::Row& r) {
   LinhaDocumento l;
   l.numMaterial = r["NumMaterial"].asInt();
   l.produto = r["Produto"].asString();
-  l.quantidade = dec(r["Quantidade"]);
-  l.custo = dec(r["Custo"]);
-  l.total = dec(r["Total"]);
-  l.custoReal = dec(r["CustoReal"]);
-  l.vlrDesconto = dec(r["VlrDesconto"]);
+  l.quantidade = r["Quantidade"].asDecimal();
+  l.custo = r["Custo"].asDecimal();
+  l.total = r["Total"].asDecimal();
+  l.custoReal = r["CustoReal"].asDecimal();
+  l.vlrDesconto = r["VlrDesconto"].asDecimal();
   l.grupo = inteiro(r["Grupo"]);
-  l.comissao = dec(r["Comissao"]);
+  l.comissao = r["Comissao"].asDecimal();
   l.placa = texto(r["Placa"]);
   l.mecanico = r["Mecanico"].asInt();
-  l.extra = dec(r["Extra"]);
-  l.vlrMargem = dec(r["VlrMargem"]);
-  l.margem = dec(r["Margem"]);
+  l.extra = r["Extra"].asDecimal();
+  l.vlrMargem = r["VlrMargem"].asDecimal();
+  l.margem = r["Margem"].asDecimal();
   l.numItem = static_cast<int>(r["NumItem"].asInt());
   l.tis = texto(r["TIS"]);
   return l;
@@ -228,7 +227,7 @@ Conversao converte(db::Connection& c, const std::string& numero, bool desmembra,
     h.tipoVolume = texto(o["TipoVolume"]);
     h.quantidadeVolume = inteiro(o["QuantidadeVolume"]);
     h.obs = obs;
-    h.valores = {dec(o["ST"]), dec(o["Frete"]), dec(o["Seguro"]), dec(o["Outros"]), dec(o["IPI"])};
+    h.valores = {o["ST"].asDecimal(), o["Frete"].asDecimal(), o["Seguro"].asDecimal(), o["Outros"].asDecimal(), o["IPI"].asDecimal()};
     if (desmembra) {
       h.finalizada = "";
       for (const auto& l : itens) {
@@ -242,21 +241,21 @@ Conversao converte(db::Connection& c, const std::string& numero, bool desmembra,
       h.valor = h.total + h.desconto;
       if (h.total.isPositive()) h.margem = Participacao(h.vlrMargem, h.total);
       if (passo == 0)
-        h.totalMT = dec(o["TotalMT"]);
+        h.totalMT = o["TotalMT"].asDecimal();
       else
-        h.totalMO = dec(o["TotalMO"]);
+        h.totalMO = o["TotalMO"].asDecimal();
     } else {
       h.finalizada = "SIM";
-      h.total = dec(o["Total"]);
-      h.valor = dec(o["Valor"]);
-      h.desconto = dec(o["Desconto"]);
-      h.comissao = dec(o["Comissao"]);
-      h.custoReal = dec(o["CustoReal"]);
-      h.totalMO = dec(o["TotalMO"]);
-      h.totalMT = dec(o["TotalMT"]);
-      h.margem = dec(o["Margem"]);
-      h.vlrMargem = dec(o["VlrMargem"]);
-      h.extra = dec(o["Extra"]);
+      h.total = o["Total"].asDecimal();
+      h.valor = o["Valor"].asDecimal();
+      h.desconto = o["Desconto"].asDecimal();
+      h.comissao = o["Comissao"].asDecimal();
+      h.custoReal = o["CustoReal"].asDecimal();
+      h.totalMO = o["TotalMO"].asDecimal();
+      h.totalMT = o["TotalMT"].asDecimal();
+      h.margem = o["Margem"].asDecimal();
+      h.vlrMargem = o["VlrMargem"].asDecimal();
+      h.extra = o["Extra"].asDecimal();
     }
     InsereCabecalho(c, DestinoVenda(), h);
     c.execute("update torc set DocFiscal = :pDF, NumFiscal = :pNF, Obs = :pObs where Documento = 'ORC' And Numero = :pN",

@@ -16,7 +16,6 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string txt(const db::Row& r, const char* c) { return r[c].isNull() ? std::string() : r[c].asString(); }
 std::string junta(const std::vector<std::string>& partes, const char* sep) {
   std::string r;
@@ -88,16 +87,16 @@ std::string TextoCupomOrcamento(db::Connection& c, const std::string& documento,
   for (const auto& i : r) {
     if (i["NumItem"].isNull()) continue;  // a quote without items
     l.push_back("<n>" + lib::CompletaZeros(i["NumItem"].asString(), 3) + "</n> " + txt(i, "Produto"));
-    l.push_back(devices::EspalhaColunas(txt(i, "NumMaterial") + ":" + Dinheiro(dec(i["Custo"])) + ":" +
-                                            dec(i["Quantidade"]).shortest() + ":" + Dinheiro(dec(i["VlrDesconto"])) + ":<n>" +
-                                            Dinheiro(dec(i["TotalItem"])) + "</n>",
+    l.push_back(devices::EspalhaColunas(txt(i, "NumMaterial") + ":" + Dinheiro(i["Custo"].asDecimal()) + ":" +
+                                            i["Quantidade"].asDecimal().shortest() + ":" + Dinheiro(i["VlrDesconto"].asDecimal()) + ":<n>" +
+                                            Dinheiro(i["TotalItem"].asDecimal()) + "</n>",
                                         o.colunas));
   }
-  const Decimal acrescimo = dec(h["ST"]) + dec(h["Frete"]) + dec(h["Seguro"]) + dec(h["Outros"]) + dec(h["IPI"]);
+  const Decimal acrescimo = h["ST"].asDecimal() + h["Frete"].asDecimal() + h["Seguro"].asDecimal() + h["Outros"].asDecimal() + h["IPI"].asDecimal();
   l.push_back("");
-  l.push_back("Sub.: " + Dinheiro(dec(h["Valor"])) + " Desc: " + Dinheiro(dec(h["Desconto"])) + " Acresc: " +
+  l.push_back("Sub.: " + Dinheiro(h["Valor"].asDecimal()) + " Desc: " + Dinheiro(h["Desconto"].asDecimal()) + " Acresc: " +
               Dinheiro(acrescimo));
-  l.push_back("<in>Total: " + Dinheiro(dec(h["Total"])) + "</in>");
+  l.push_back("<in>Total: " + Dinheiro(h["Total"].asDecimal()) + "</in>");
   if (!txt(h, "Obs").empty()) {
     l.push_back("");
     l.push_back("Observação: " + txt(h, "Obs"));

@@ -12,7 +12,6 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string moeda(Decimal v) { return "R$ " + Dinheiro(v); }
 
 std::string qtdTexto(Decimal v) {
@@ -71,7 +70,7 @@ std::vector<PagamentoVenda> PagamentosVenda(db::Connection& c, const std::string
                                "trecebimento.TipoPagamento=ttipopagamento.Controle WHERE Documento = :pD AND Numero = "
                                ":pN ORDER BY trecebimento.Controle",
                                {{"pD", documento}, {"pN", numero}}))
-    r.push_back({p["Nome"].asString(), dec(p["Valor"]), dec(p["Troco"]),
+    r.push_back({p["Nome"].asString(), p["Valor"].asDecimal(), p["Troco"].asDecimal(),
                  static_cast<int>(p["QtdImprimeCupom"].asInt())});
   return r;
 }
@@ -143,18 +142,18 @@ std::string CupomVendaEscPos(db::Connection& c, const std::string& documento, co
   for (const auto& i : itens) {
     l.push_back("<n>" + rtl::FormatFloat("000", static_cast<double>(i["NumItem"].asInt())) + "</n> " +
                 i["Produto"].asString());
-    l.push_back(devices::EspalhaColunas(i["NumMaterial"].asString() + ":" + Dinheiro(dec(i["Custo"])) + ":" +
-                              qtdTexto(dec(i["Quantidade"])) + ":" + Dinheiro(dec(i["VlrDesconto"])) + ":<n>" +
-                              Dinheiro(dec(i["TotalItem"])) + "</n>",
+    l.push_back(devices::EspalhaColunas(i["NumMaterial"].asString() + ":" + Dinheiro(i["Custo"].asDecimal()) + ":" +
+                              qtdTexto(i["Quantidade"].asDecimal()) + ":" + Dinheiro(i["VlrDesconto"].asDecimal()) + ":<n>" +
+                              Dinheiro(i["TotalItem"].asDecimal()) + "</n>",
                           colunas));
   }
   l.push_back("");
-  const Decimal acrescimo = dec(v["ST"]) + dec(v["Frete"]) + dec(v["Seguro"]) + dec(v["Outros"]) + dec(v["IPI"]);
-  l.push_back("Sub.: " + moeda(dec(v["Valor"])) + " Desc: " + moeda(dec(v["Desconto"])) + " Acresc: " + moeda(acrescimo));
+  const Decimal acrescimo = v["ST"].asDecimal() + v["Frete"].asDecimal() + v["Seguro"].asDecimal() + v["Outros"].asDecimal() + v["IPI"].asDecimal();
+  l.push_back("Sub.: " + moeda(v["Valor"].asDecimal()) + " Desc: " + moeda(v["Desconto"].asDecimal()) + " Acresc: " + moeda(acrescimo));
   Decimal recebido;
   for (const auto& p : pagamentos) recebido = recebido + p.valor + p.troco;
   const Decimal troco = pagamentos.empty() ? Decimal() : pagamentos.back().troco;
-  l.push_back("<in>Total: " + moeda(dec(v["Total"])) + " Rec: " + moeda(recebido) + " Troco: " + moeda(troco) + "</in>");
+  l.push_back("<in>Total: " + moeda(v["Total"].asDecimal()) + " Rec: " + moeda(recebido) + " Troco: " + moeda(troco) + "</in>");
   if (!pagamentos.empty()) {
     l.push_back("Forma de Pagamento:");
     for (const auto& p : pagamentos) l.push_back(p.nome + " " + moeda(p.valor));

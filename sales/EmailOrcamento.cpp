@@ -11,8 +11,7 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
-std::string reais(const db::Field& f) { return "R$ " + Dinheiro(dec(f)); }
+std::string reais(const db::Field& f) { return "R$ " + Dinheiro(f.asDecimal()); }
 
 }  // namespace
 
@@ -41,7 +40,7 @@ std::vector<std::string> MensagemEmailOrcamento(db::Connection& c, const std::st
                                {{"pN", numero}}))
     m.push_back(lib::AlinhaEsquerda(i["NumMaterial"].asString(), 10) + " " +
                 rtl::Utf8Copy(lib::AlinhaEsquerda(i["Produto"].asString(), 43), 1, 43) + " " +
-                lib::AlinhaEsquerda(dec(i["Quantidade"]).shortest(), 3) + " " + lib::AlinhaEsquerda(reais(i["Total"]), 8));
+                lib::AlinhaEsquerda(i["Quantidade"].asDecimal().shortest(), 3) + " " + lib::AlinhaEsquerda(reais(i["Total"]), 8));
   m.push_back("");
   if (o) {
     m.push_back(lib::AlinhaDireita("Sub. Total:", 58) + " " + lib::AlinhaEsquerda(reais((*o)["Valor"]), 8));

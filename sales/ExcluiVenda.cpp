@@ -16,7 +16,6 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 // The scrap quantity as the save stored it: "2", "1,5" (or a point decimal of older rows).
 Decimal quantidadeSucata(const db::Field& f) {
@@ -62,7 +61,7 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
       continue;
     }
     c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
-              {{"pQtd", dec(i["Quantidade"]).sql()}, {"pC", produto}});
+              {{"pQtd", i["Quantidade"].asDecimal().sql()}, {"pC", produto}});
     // A credit was made when MovSucata holds a quantity: it is taken back whatever the
     // setting says today, so the scrap stock ends where it was before the sale.
     const Decimal sucata = quantidadeSucata(i["MovSucata"]);
@@ -75,7 +74,7 @@ void devolveEstoque(db::Connection& c, const std::string& documento, const std::
          {"pM", p[0]["Medida"].isNull() ? db::Param(nullptr) : db::Param(p[0]["Medida"].asInt())}});
     if (regra.empty()) continue;
     c.execute("update tproduto set Qtd = Qtd - :pQtd where Controle = :pC",
-              {{"pQtd", sucata.times(dec(regra[0]["Qtd"]), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
+              {{"pQtd", sucata.times(regra[0]["Qtd"].asDecimal(), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
   }
 }
 

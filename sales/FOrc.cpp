@@ -84,7 +84,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const char* texto) {
   return b;
 }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 // A column of the company record, empty when the database lacks it.
 std::string daEmpresa(db::Connection& c, const char* coluna) {
@@ -365,7 +364,7 @@ void TF_Orc::BotaoConsultarClick() {
     DBGrid1->setItem(i, 0, new QTableWidgetItem(q(row["Numero"].asString())));
     DBGrid1->setItem(i, 1, new QTableWidgetItem(q(rtl::DateToStr(row["Data"].asDate()))));
     DBGrid1->setItem(i, 2, new QTableWidgetItem(q(row["Nome"].asString())));
-    DBGrid1->setItem(i, 3, new QTableWidgetItem(q(vendas::Dinheiro(dec(row["Total"])))));
+    DBGrid1->setItem(i, 3, new QTableWidgetItem(q(vendas::Dinheiro(row["Total"].asDecimal()))));
     DBGrid1->setItem(i, 4, new QTableWidgetItem(q(row["NumFiscal"].asString())));
   }
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
@@ -480,7 +479,7 @@ void TF_Orc::CbClienteExit() {
   else
     setWindowTitle(q("Ultimo lancamento encontrado em " + rtl::DateToStr(u[0]["Data"].asDate()) + " Documento: " +
                      u[0]["Documento"].asString() + " Numero: " + u[0]["Numero"].asString() + " Total: " +
-                     vendas::Dinheiro(dec(u[0]["Total"]))));
+                     vendas::Dinheiro(u[0]["Total"].asDecimal())));
 }
 
 void TF_Orc::BotaoInserirClick() {
@@ -516,11 +515,11 @@ void TF_Orc::carrega(const std::string& numero) {
   for (int i = 0; i < EditFrete->count(); ++i)
     if (EditFrete->itemText(i).startsWith(q(o["TipoFrete"].asString())) && !o["TipoFrete"].asString().empty())
       EditFrete->setCurrentIndex(i);
-  EditValorST->setText(q(vendas::Dinheiro(dec(o["ST"]))));
-  EditValorFrete->setText(q(vendas::Dinheiro(dec(o["Frete"]))));
-  EditValorSeguro->setText(q(vendas::Dinheiro(dec(o["Seguro"]))));
-  EditOutrasDesp->setText(q(vendas::Dinheiro(dec(o["Outros"]))));
-  EditValorIPI->setText(q(vendas::Dinheiro(dec(o["IPI"]))));
+  EditValorST->setText(q(vendas::Dinheiro(o["ST"].asDecimal())));
+  EditValorFrete->setText(q(vendas::Dinheiro(o["Frete"].asDecimal())));
+  EditValorSeguro->setText(q(vendas::Dinheiro(o["Seguro"].asDecimal())));
+  EditOutrasDesp->setText(q(vendas::Dinheiro(o["Outros"].asDecimal())));
+  EditValorIPI->setText(q(vendas::Dinheiro(o["IPI"].asDecimal())));
   MemoIC->setPlainText(q(o["Obs"].asString()));
   const std::string coringa = coringas_.produto;
   for (const auto& r : conn_.query(
@@ -530,13 +529,13 @@ void TF_Orc::carrega(const std::string& numero) {
     vendas::ItemDocumento i;
     i.codigo = r["NumMaterial"].asInt();
     i.descricao = r["Produto"].asString();
-    i.preco = dec(r["Custo"]);
-    i.quantidade = dec(r["Quantidade"]);
-    i.desconto = dec(r["VlrDesconto"]);
-    i.extra = dec(r["Extra"]);
-    i.vlrMargem = dec(r["VlrMargem"]);
-    i.margem = dec(r["Margem"]);
-    if (std::to_string(i.codigo) == coringa && i.quantidade.isPositive()) i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
+    i.preco = r["Custo"].asDecimal();
+    i.quantidade = r["Quantidade"].asDecimal();
+    i.desconto = r["VlrDesconto"].asDecimal();
+    i.extra = r["Extra"].asDecimal();
+    i.vlrMargem = r["VlrMargem"].asDecimal();
+    i.margem = r["Margem"].asDecimal();
+    if (std::to_string(i.codigo) == coringa && i.quantidade.isPositive()) i.custoCoringa = r["CustoReal"].asDecimal().dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);
@@ -649,7 +648,7 @@ void TF_Orc::recalculaMargens() {
   for (auto& i : itens) {
     auto r = conn_.query("SELECT Controle,Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
     if (r.empty()) continue;
-    const Decimal custo = std::to_string(i.codigo) == coringas_.produto ? i.custoCoringa : dec(r[0]["Custo"]);
+    const Decimal custo = std::to_string(i.codigo) == coringas_.produto ? i.custoCoringa : r[0]["Custo"].asDecimal();
     const auto m = vendas::CalculaMargem(i.total, i.quantidade, custo);
     i.vlrMargem = m.valor;
     i.margem = m.percentual;

@@ -23,7 +23,6 @@ namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 }  // namespace
 
@@ -39,8 +38,8 @@ report::Document ListagemOrcamentos(db::Connection& c, const rtl::Date& de, cons
            "torc.Cliente=tcli.Controle and torc.Data>=:DI And torc.Data<=:DF1 Order By torc.Numero,torc.Data",
            {{"DI", de}, {"DF1", ate}})) {
     linhas->push_back({q(r["Nome"].asString()), q(r["Documento"].asString()), q(r["Numero"].asString()),
-                       q(dec(r["Total"]).display(2)), q(rtl::DateToStr(r["Data"].asDate()))});
-    soma = soma + dec(r["Total"]);
+                       q(r["Total"].asDecimal().display(2)), q(rtl::DateToStr(r["Data"].asDate()))});
+    soma = soma + r["Total"].asDecimal();
   }
   report::Report rep;
   rep.page = report::PageSetup::a4();

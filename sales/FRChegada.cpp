@@ -15,7 +15,6 @@ namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 }  // namespace
 
@@ -58,8 +57,8 @@ report::Document FichaChegada(db::Connection& c, const std::string& documento, c
            "Select NumMaterial,Produto,Quantidade,Custo,VlrDesconto,Total From titemorc Where Documento=:pD And "
            "Numero=:pN Order By NumItem",
            {{"pD", documento}, {"pN", numero}}))
-    linhas->push_back({{q(i["NumMaterial"].asString()), q(i["Produto"].asString()), q(dec(i["Quantidade"]).edit(3)),
-                        q(dec(i["Custo"]).display(2)), q(dec(i["VlrDesconto"]).display(2)), q(dec(i["Total"]).display(2))}});
+    linhas->push_back({{q(i["NumMaterial"].asString()), q(i["Produto"].asString()), q(i["Quantidade"].asDecimal().edit(3)),
+                        q(i["Custo"].asDecimal().display(2)), q(i["VlrDesconto"].asDecimal().display(2)), q(i["Total"].asDecimal().display(2))}});
   const double x[] = {0, 20, 120, 140, 160, 175};
   auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
   const QString cols[] = {"Controle", "Produto", "Quant.", QString::fromUtf8("Preço"), "Desc.", "Total"};
@@ -74,7 +73,7 @@ report::Document FichaChegada(db::Connection& c, const std::string& documento, c
   };
   auto& sum = r.band(report::BandKind::Summary, 30);
   sum.addMemo({0, 0, 130, 20}, q(o["Obs"].asString()));
-  sum.addLabel({130, 0, 60, 5}, q("Total: " + dec(o["Total"]).display(2)), 10, true, Qt::AlignRight | Qt::AlignVCenter);
+  sum.addLabel({130, 0, 60, 5}, q("Total: " + o["Total"].asDecimal().display(2)), 10, true, Qt::AlignRight | Qt::AlignVCenter);
   sum.addLabel({0, 22, 190, 6}, "ENTREGAR ESTA FICHA NO CAIXA", 12, true, Qt::AlignCenter);
   return r.prepare();
 }

@@ -19,7 +19,6 @@ namespace vendas {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 struct Item {
   bool servico = false;
@@ -91,9 +90,9 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                                      (servicos ? "TIS = '09'" : "(TIS <> '09' OR TIS IS NULL)") + " Order By NumItem",
                                  {{"pDocumento", documento}, {"pNumero", numero}})) {
       itens->push_back({servicos == 1, q(i["NumMaterial"].asString()), q(i["Produto"].asString()),
-                        q(dec(i["Custo"]).display(2)), q(dec(i["Quantidade"]).edit(3)),
-                        q(dec(i["VlrDesconto"]).display(2)), q(dec(i["Total"]).display(2))});
-      (*somas)[static_cast<std::size_t>(servicos)] = (*somas)[static_cast<std::size_t>(servicos)] + dec(i["Total"]);
+                        q(i["Custo"].asDecimal().display(2)), q(i["Quantidade"].asDecimal().edit(3)),
+                        q(i["VlrDesconto"].asDecimal().display(2)), q(i["Total"].asDecimal().display(2))});
+      (*somas)[static_cast<std::size_t>(servicos)] = (*somas)[static_cast<std::size_t>(servicos)] + i["Total"].asDecimal();
     }
   auto atual = std::make_shared<std::size_t>(0);
   auto ultimo = std::make_shared<bool>(false);
@@ -145,7 +144,7 @@ report::Document ImprimeOrcamentoA4(db::Connection& c, const std::string& docume
                                                          {"Total:", "Total"}};
   double y = 0;
   for (const auto& [rotulo, coluna] : valores) {
-    sum.addLabel({120, y, 70, 4.5}, q(std::string(rotulo) + " " + dec(o[coluna]).display(2)), 8,
+    sum.addLabel({120, y, 70, 4.5}, q(std::string(rotulo) + " " + o[coluna].asDecimal().display(2)), 8,
                  std::string(coluna) == "Total", Qt::AlignRight | Qt::AlignVCenter);
     y += 4.5;
   }

@@ -22,7 +22,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString u(const char* s) { return QString::fromUtf8(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 std::string moeda(Decimal v) { return "R$ " + Dinheiro(v); }
 
 // The scrap count as the save stores it: "2", "1,5" (or a point decimal of older rows).
@@ -61,8 +60,8 @@ std::optional<Dados> le(db::Connection& c, const std::string& documento, const s
                                "Mecanico From " + iv + " Where Documento=:Documento And Numero=:Numero Order By NumItem",
                                {{"Documento", documento}, {"Numero", numero}}))
     d.itens.push_back({r["TIS"].asString() == "09", r["NumItem"].asString(), r["NumMaterial"].asString(),
-                       r["Produto"].asString(), r["Mecanico"].asString(), dec(r["Custo"]), dec(r["Quantidade"]),
-                       dec(r["VlrDesconto"]), dec(r["Total"]), sucata(r["MovSucata"])});
+                       r["Produto"].asString(), r["Mecanico"].asString(), r["Custo"].asDecimal(), r["Quantidade"].asDecimal(),
+                       r["VlrDesconto"].asDecimal(), r["Total"].asDecimal(), sucata(r["MovSucata"])});
   return d;
 }
 
@@ -82,7 +81,7 @@ std::vector<std::pair<Decimal, std::string>> parcelas(db::Connection& c, const s
   for (const auto& p : c.query("Select Total,Vencimento FROM tcontasr WHERE DocOrigem = :pDO And NumOrigem = :pNO Order "
                                "By Vencimento",
                                {{"pDO", d}, {"pNO", n}}))
-    r.emplace_back(dec(p["Total"]), rtl::DateToStr(p["Vencimento"].asDate()));
+    r.emplace_back(p["Total"].asDecimal(), rtl::DateToStr(p["Vencimento"].asDate()));
   return r;
 }
 
@@ -216,7 +215,7 @@ report::Document formaLista(db::Connection& c, const Dados& d, const EmpresaVend
                                                     {"Total:", "Total"}};
   double y = 0;
   for (const auto& [rotulo, coluna] : meia ? mc : a4) {
-    s.addLabel({130, y, 60, 4}, q(std::string(rotulo) + " " + Dinheiro(dec(v[coluna]))), f,
+    s.addLabel({130, y, 60, 4}, q(std::string(rotulo) + " " + Dinheiro(v[coluna].asDecimal())), f,
                std::string(coluna) == "Total", Qt::AlignRight | Qt::AlignVCenter);
     y += 4;
   }
@@ -277,9 +276,9 @@ report::Document formaItens(db::Connection& c, const Dados& d, const EmpresaVend
                                "LEFT JOIN ttipopagamento ON trecebimento.TipoPagamento=ttipopagamento.Controle WHERE "
                                "Documento = :pDoc AND Numero = :pNum ORDER BY trecebimento.Controle",
                                {{"pDoc", doc}, {"pNum", num}})) {
-    linhas->push_back({0, {p["Nome"].asString(), Dinheiro(dec(p["Valor"])), p["Parcela"].asString(),
-                           Dinheiro(dec(p["Troco"])), Dinheiro(dec(p["Total"])), ""}});
-    (*somas)[0] = (*somas)[0] + dec(p["Total"]);
+    linhas->push_back({0, {p["Nome"].asString(), Dinheiro(p["Valor"].asDecimal()), p["Parcela"].asString(),
+                           Dinheiro(p["Troco"].asDecimal()), Dinheiro(p["Total"].asDecimal()), ""}});
+    (*somas)[0] = (*somas)[0] + p["Total"].asDecimal();
   }
   for (int secao = 1; secao <= 2; ++secao)
     for (const auto& i : d.itens)
@@ -329,7 +328,7 @@ report::Document formaItens(db::Connection& c, const Dados& d, const EmpresaVend
                                                          {"Total:", "Total"}};
   double x = 0;
   for (const auto& [rotulo, coluna] : valores) {
-    s.addLabel({x, 1, 27, 4}, q(std::string(rotulo) + " " + Dinheiro(dec(v[coluna]))), 7,
+    s.addLabel({x, 1, 27, 4}, q(std::string(rotulo) + " " + Dinheiro(v[coluna].asDecimal())), 7,
                std::string(coluna) == "Total");
     x += 27;
   }
@@ -447,17 +446,17 @@ CupomRelatorio ImprimeCupomVenda(db::Connection& c, const std::string& documento
     return true;
   };
 
-  const Decimal acrescimo = dec(v["ST"]) + dec(v["Frete"]) + dec(v["Seguro"]) + dec(v["Outros"]) + dec(v["IPI"]);
+  const Decimal acrescimo = v["ST"].asDecimal() + v["Frete"].asDecimal() + v["Seguro"].asDecimal() + v["Outros"].asDecimal() + v["IPI"].asDecimal();
   auto& s = r.band(report::BandKind::Summary, 10);
   y = 1;
   const auto total = [&](const std::string& rotulo, const std::string& valor, bool negrito = false) {
     s.addLabel({m, y, w, 3.6}, q(rotulo + " " + valor), 7, negrito, Qt::AlignRight | Qt::AlignVCenter);
     y += 3.6;
   };
-  total("Sub. Total.:", moeda(dec(v["Valor"])));
-  total("Desconto.:", moeda(dec(v["Desconto"])));
+  total("Sub. Total.:", moeda(v["Valor"].asDecimal()));
+  total("Desconto.:", moeda(v["Desconto"].asDecimal()));
   total("Acrescimo.:", acrescimo.isPositive() ? moeda(acrescimo) : "R$ 0,00");
-  total("Total:", moeda(dec(v["Total"])), true);
+  total("Total:", moeda(v["Total"].asDecimal()), true);
   // Without payment values the received and change lines are left out.
   if (soma.isPositive()) {
     s.addHLine(y + 0.5, m, m + w);

@@ -16,7 +16,6 @@ using rtl::Decimal;
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 constexpr int kColIndicar = 0, kColControle = 1, kColMecanico = 8, kColItem = 12;
 }  // namespace
 
@@ -80,7 +79,7 @@ TF_RetornoDefeitoSeleciona::TF_RetornoDefeitoSeleciona(db::Connection& conn, con
     for (const auto& v : r) {
       auto* i = new QTreeWidgetItem(ListViewMaster);
       const QStringList t{q(v["NomeCli"].asString()),   q(v["Documento"].asString()), q(v["Numero"].asString()),
-                          q(vendas::Dinheiro(dec(v["Total"]))), q(rtl::DateToStr(v["Data"].asDate())),
+                          q(vendas::Dinheiro(v["Total"].asDecimal())), q(rtl::DateToStr(v["Data"].asDate())),
                           q(v["DocFiscal"].asString()), q(v["NumFiscal"].asString()), q(v["NomeVend"].asString()),
                           q(v["NomeMec"].asString()),   q(v["Km"].asString()),        q(v["Obs"].asString())};
       for (int c = 0; c < t.size(); ++c) i->setText(c, t[c]);
@@ -119,19 +118,19 @@ void TF_RetornoDefeitoSeleciona::PreencheListViewItems() {
            "WHERE titemvenda.Documento =:pD And titemvenda.Numero = :pN Order By titemvenda.NumItem",
            {{"pD", venda.documento}, {"pN", venda.numero}})) {
     auto* i = new QTreeWidgetItem(ListViewItems);
-    const Decimal total = dec(r["Total"]), margem = dec(r["VlrMargem"]);
+    const Decimal total = r["Total"].asDecimal(), margem = r["VlrMargem"].asDecimal();
     const std::string peso =
         total.isPositive() ? vendas::Dinheiro(margem.dividedBy(total, 4).times(Decimal::fromInt(100), 2)) : "0,00";
     const QStringList t{"",
                         q(r["NumMaterial"].asString()),
                         q(r["Produto"].asString()),
-                        q(vendas::Dinheiro(dec(r["Custo"]))),
-                        q(dec(r["Quantidade"]).edit(3)),
-                        q(vendas::Dinheiro(dec(r["Custo"]).times(dec(r["Quantidade"]), 4).round(2))),
-                        q(vendas::Dinheiro(dec(r["VlrDesconto"]))),
+                        q(vendas::Dinheiro(r["Custo"].asDecimal())),
+                        q(r["Quantidade"].asDecimal().edit(3)),
+                        q(vendas::Dinheiro(r["Custo"].asDecimal().times(r["Quantidade"].asDecimal(), 4).round(2))),
+                        q(vendas::Dinheiro(r["VlrDesconto"].asDecimal())),
                         q(vendas::Dinheiro(total)),
                         q(r["NomeMec"].asString()),
-                        q(vendas::Dinheiro(dec(r["Extra"]))),
+                        q(vendas::Dinheiro(r["Extra"].asDecimal())),
                         q(vendas::Dinheiro(margem)),
                         q(peso),
                         q(r["NumItem"].asString())};

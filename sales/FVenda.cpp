@@ -83,7 +83,6 @@ QDateEdit* campoData(QWidget* pai, const char* nome) {
 QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
 rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 std::string daEmpresa(db::Connection& c, const char* coluna) {
   if (!schema::columnExists(c, "tempresa", coluna)) return {};
@@ -526,7 +525,7 @@ void TF_Venda::BotaoConsultarClick() {
     const int i = DBGrid2->rowCount();
     DBGrid2->insertRow(i);
     const QStringList t{q(row["Nome"].asString()), q(row["Documento"].asString()), q(row["Numero"].asString()),
-                        q(vendas::Dinheiro(dec(row["Total"]))), q(row["Pgt"].asString()),
+                        q(vendas::Dinheiro(row["Total"].asDecimal())), q(row["Pgt"].asString()),
                         q(rtl::DateToStr(row["Data"].asDate())), q(row["DocFiscal"].asString()),
                         q(row["NumFiscal"].asString()), q(row["Nome_1"].asString()), q(row["Placa"].asString())};
     for (int c = 0; c < t.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(t[c]));
@@ -663,11 +662,11 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
   for (int i = 0; i < EditFrete->count(); ++i)
     if (!o["TipoFrete"].asString().empty() && EditFrete->itemText(i).startsWith(q(o["TipoFrete"].asString())))
       EditFrete->setCurrentIndex(i);
-  EditValorST->setText(q(vendas::Dinheiro(dec(o["ST"]))));
-  EditValorFrete->setText(q(vendas::Dinheiro(dec(o["Frete"]))));
-  EditValorSeguro->setText(q(vendas::Dinheiro(dec(o["Seguro"]))));
-  EditOutrasDesp->setText(q(vendas::Dinheiro(dec(o["Outros"]))));
-  EditValorIPI->setText(q(vendas::Dinheiro(dec(o["IPI"]))));
+  EditValorST->setText(q(vendas::Dinheiro(o["ST"].asDecimal())));
+  EditValorFrete->setText(q(vendas::Dinheiro(o["Frete"].asDecimal())));
+  EditValorSeguro->setText(q(vendas::Dinheiro(o["Seguro"].asDecimal())));
+  EditOutrasDesp->setText(q(vendas::Dinheiro(o["Outros"].asDecimal())));
+  EditValorIPI->setText(q(vendas::Dinheiro(o["IPI"].asDecimal())));
   MemoIC->setPlainText(q(o["Obs"].asString()));
   for (const auto& r : conn_.query(
            "SELECT NumMaterial, Produto, Custo, Quantidade, VlrDesconto, Mecanico, Extra, VlrMargem, Margem, CustoReal "
@@ -676,14 +675,14 @@ void TF_Venda::carrega(const std::string& documento, const std::string& numero) 
     vendas::ItemDocumento i;
     i.codigo = r["NumMaterial"].asInt();
     i.descricao = r["Produto"].asString();
-    i.preco = dec(r["Custo"]);
-    i.quantidade = dec(r["Quantidade"]);
-    i.desconto = dec(r["VlrDesconto"]);
-    i.extra = dec(r["Extra"]);
-    i.vlrMargem = dec(r["VlrMargem"]);
-    i.margem = dec(r["Margem"]);
+    i.preco = r["Custo"].asDecimal();
+    i.quantidade = r["Quantidade"].asDecimal();
+    i.desconto = r["VlrDesconto"].asDecimal();
+    i.extra = r["Extra"].asDecimal();
+    i.vlrMargem = r["VlrMargem"].asDecimal();
+    i.margem = r["Margem"].asDecimal();
     if (std::to_string(i.codigo) == coringas_.produto && i.quantidade.isPositive())
-      i.custoCoringa = dec(r["CustoReal"]).dividedBy(i.quantidade, 4);
+      i.custoCoringa = r["CustoReal"].asDecimal().dividedBy(i.quantidade, 4);
     for (std::size_t m = 0; m < mecanicos_.size(); ++m)
       if (mecanicos_[m] == r["Mecanico"].asInt()) i.mecanico = nomesMecanicos_[m];
     vendas::CalculaItem(i);

@@ -30,7 +30,6 @@ constexpr const char* kTela = "TF_Venda";
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 rtl::Date rdata(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 const char* kLegendaSaldo =
     "Legenda das cores:\r\rVerde: o vendedor ficou com saldo positivo.\r\rAmarelo: o vendedor ficou com saldo 0 nem "
@@ -262,9 +261,9 @@ void TF_Venda::CopiarDescricao(int tipo) {
   for (const auto& r : conn_.query(std::string("Select Quantidade,Produto,Custo,Total From titemvenda Where Numero = :pN") +
                                        filtro + " Order By NumItem",
                                    {{"pN", n}})) {
-    linhas << q(qtdTexto(dec(r["Quantidade"])) + " - " + r["Produto"].asString() + " Unit. R$ " +
-                vendas::Dinheiro(dec(r["Custo"])) + " Total R$ " + vendas::Dinheiro(dec(r["Total"])) + " ");
-    soma = soma + dec(r["Total"]);
+    linhas << q(qtdTexto(r["Quantidade"].asDecimal()) + " - " + r["Produto"].asString() + " Unit. R$ " +
+                vendas::Dinheiro(r["Custo"].asDecimal()) + " Total R$ " + vendas::Dinheiro(r["Total"].asDecimal()) + " ");
+    soma = soma + r["Total"].asDecimal();
   }
   linhas << "" << q("Total Geral R$ " + vendas::Dinheiro(soma));
   const std::string obs = lib::RetornaValorCampo(conn_, "Obs", "tvenda", "Numero", n);

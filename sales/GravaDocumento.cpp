@@ -19,7 +19,6 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 template <typename T>
 db::Param opt(const std::optional<T>& v) {
@@ -214,9 +213,9 @@ ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int
     v.lido.validade = row["Validade"].asString();
     v.lido.ultimaCompra = dataDefinida(row["DataUltimaCompra"]);
     v.lido.ultimaVenda = dataDefinida(row["DataUltimaVenda"]);
-    v.custo = dec(row["Custo"]);
-    v.comissao = dec(row["Comissao"]);
-    v.estoque = dec(row["Qtd"]);
+    v.custo = row["Custo"].asDecimal();
+    v.comissao = row["Comissao"].asDecimal();
+    v.estoque = row["Qtd"].asDecimal();
     v.tis = row["TipoItemSped"].asString().substr(0, 2);
     r.emplace(v.lido.controle, std::move(v));
   }
@@ -323,7 +322,7 @@ void lancaSucata(db::Connection& c, const std::string& numero, const LinhaDocume
   if (regra.empty()) return;
   try {
     c.execute("update tproduto set Qtd = Qtd + :pQtd where Controle = :pC",
-              {{"pQtd", l.quantidade.times(dec(regra[0]["Qtd"]), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
+              {{"pQtd", l.quantidade.times(regra[0]["Qtd"].asDecimal(), 4).sql()}, {"pC", regra[0]["ProdutoSucata"].asInt()}});
   } catch (const std::exception& e) {
     repassaTransacaoPerdida(e);
     avisoErro("Tentativa de incrementar o estoque sucata " + l.produto, e);

@@ -11,15 +11,14 @@ using rtl::Decimal;
 namespace vendas {
 namespace {
 
-Decimal dec(const db::Field& f) { return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal()); }
 
 ProdutoItem le(const db::Row& r, bool comCompra) {
   ProdutoItem p;
   p.controle = r["Controle"].asInt();
   p.produto = r["Produto"].asString();
-  p.custo = dec(r["Custo"]);
-  p.venda = dec(r["Venda"]);
-  p.estoque = dec(r["Qtd"]);
+  p.custo = r["Custo"].asDecimal();
+  p.venda = r["Venda"].asDecimal();
+  p.estoque = r["Qtd"].asDecimal();
   if (!r["DataUltimaCompra"].isNull()) p.dataUltimaCompra = rtl::DateToStr(r["DataUltimaCompra"].asDate());
   p.generico = r["Generico"].asString() == "S";
   p.grupo = r["Grupo"].asInt();
@@ -111,7 +110,7 @@ std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std:
       "Desmembra IS NOT NULL ORDER BY Controle LIMIT 1",
       {{"pP", produto}, {"pC", custo.sql()}});
   if (r.empty()) return std::nullopt;
-  return RegraDesmembramento{dec(r[0]["Desmembra"]), alvo->controle};
+  return RegraDesmembramento{r[0]["Desmembra"].asDecimal(), alvo->controle};
 }
 
 std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocumento>& itens, std::size_t linha,
@@ -120,7 +119,7 @@ std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocu
   auto pr = c.query("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
   CalculaItem(i);
   if (pr.empty()) return std::nullopt;  // gone since the lookup: no split, no margin
-  const Decimal custo = dec(pr[0]["Custo"]);
+  const Decimal custo = pr[0]["Custo"].asDecimal();
   const auto regra = LeRegraDesmembramento(c, i.codigo, custo, k);
   auto margem = [&](ItemDocumento& row, Decimal custoUnit) {
     if (!visualizaMargem) return;
@@ -219,14 +218,14 @@ std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64
                                                    bool confereGrupoDestacado) {
   auto r = c.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   if (r.empty()) return std::nullopt;
-  const Decimal lista = dec(r[0]["Venda"]);
+  const Decimal lista = r[0]["Venda"].asDecimal();
   if (!(digitado < lista)) return std::nullopt;
   const std::string destaca =
       confereGrupoDestacado ? lib::RetornaConfiguracao(c, "ProdutoDestacaVendaNaoRealizada") : std::string();
   if (!podeDiminuir() || (!destaca.empty() && destaca == r[0]["Grupo"].asString())) return PrecoDigitado{lista, {}};
   if (lib::RetornaConfiguracao(c, "DiminuiValorVendaViraDesconto") != "SIM") return std::nullopt;
   std::optional<Decimal> maximo;
-  if (!r[0]["DescMaximo"].isNull()) maximo = dec(r[0]["DescMaximo"]);
+  if (!r[0]["DescMaximo"].isNull()) maximo = r[0]["DescMaximo"].asDecimal();
   const auto red = ReduzPreco(lista, digitado, quantidade, maximo);
   return PrecoDigitado{red.preco, red.desconto};
 }
@@ -238,7 +237,7 @@ std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t 
   const auto dec = [](const db::Field& f) {
     return f.isNull() ? Decimal() : Decimal::parsePlain(f.asString()).value_or(Decimal());
   };
-  return VerificaQuantidade({dec(r[0]["Qtd"]), r[0]["Impar"].asString(), dec(r[0]["Obr"])}, quantidade,
+  return VerificaQuantidade({r[0]["Qtd"].asDecimal(), r[0]["Impar"].asString(), r[0]["Obr"].asDecimal()}, quantidade,
                             permiteSemEstoque);
 }
 

@@ -83,6 +83,11 @@ double Field::asDouble(double def) const {
   return rtl::parsePlainDouble(*value_).value_or(def);
 }
 
+rtl::Decimal Field::asDecimal() const {
+  if (!value_) return {};
+  return rtl::Decimal::parsePlain(*value_).value_or(rtl::Decimal());
+}
+
 rtl::Date Field::asDate() const { return value_ ? rtl::parseIsoDate(*value_) : rtl::Date{}; }
 rtl::Time Field::asTime() const { return value_ ? rtl::parseIsoTime(*value_) : rtl::Time{}; }
 rtl::DateTime Field::asDateTime() const {

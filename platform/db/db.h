@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/datetime.h"
 
 namespace db {
@@ -84,6 +85,8 @@ class Field {
   std::string asString() const { return value_.value_or(std::string()); }
   std::int64_t asInt(std::int64_t def = 0) const;
   double asDouble(double def = 0.0) const;
+  // A DECIMAL column read exactly; NULL (or text that is not a plain decimal) reads as zero.
+  rtl::Decimal asDecimal() const;
   bool asBool() const { return asInt() != 0; }
   rtl::Date asDate() const;
   rtl::Time asTime() const;

@@ -12,15 +12,11 @@ namespace estoque {
 
 namespace {
 
-Decimal dec(const db::Field& f) {
-  const auto d = Decimal::parsePlain(f.asString());
-  return d ? *d : Decimal();
-}
-std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : dec(f).display(2); }
+std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
 std::string dinheiro(Decimal d) { return d.display(2); }
 std::string quantidade(const db::Field& f) {
   if (f.isNull()) return {};
-  const auto d = dec(f);
+  const auto d = f.asDecimal();
   // The shortest form: whole quantities without decimals.
   std::string t = d.edit(3);
   while (!t.empty() && t.back() == '0') t.pop_back();
@@ -136,8 +132,8 @@ acesso::Listagem CustoEstoque(db::Connection& c, const OpcoesCusto& o) {
   Decimal qtd, custo, venda, margem;
   for (const auto& r : c.query(SqlCustoEstoque(o))) {
     std::vector<std::string> v{r["Grupo"].asString(), quantidade(r["Qtde"])};
-    const Decimal cu = dec(r["Custo"]), ve = dec(r["Venda"]), ma = dec(r["VlrMargem"]);
-    qtd = qtd + dec(r["Qtde"]);
+    const Decimal cu = r["Custo"].asDecimal(), ve = r["Venda"].asDecimal(), ma = r["VlrMargem"].asDecimal();
+    qtd = qtd + r["Qtde"].asDecimal();
     custo = custo + cu;
     venda = venda + ve;
     margem = margem + ma;
@@ -156,7 +152,7 @@ acesso::Listagem ExportacaoCustoEstoque(db::Connection& c, const OpcoesCusto& o)
   l.titulo = "Relatorio Custo Total do Estoque";
   l.colunas = {"Grupo", "Qtde", "Custo", "Venda", "VlrMargem", "Margem"};
   for (const auto& r : c.query(SqlCustoEstoque(o))) {
-    const Decimal cu = dec(r["Custo"]), ve = dec(r["Venda"]), ma = dec(r["VlrMargem"]);
+    const Decimal cu = r["Custo"].asDecimal(), ve = r["Venda"].asDecimal(), ma = r["VlrMargem"].asDecimal();
     const std::string pc = percentual(ma, ve);
     l.linhas.push_back({r["Grupo"].asString(), quantidade(r["Qtde"]), o.completo ? dinheiro(cu) : "",
                         o.completo ? dinheiro(ve) : "", o.completo ? dinheiro(ma) : "",
@@ -195,13 +191,13 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
              " Order By tproduto.Grupo, tproduto.Marca, tproduto.Controle",
              per)) {
       std::vector<std::string> l{r["Produto"].asString(), quantidade(r["Quantidade"]), quantidade(r["Qtd"])};
-      const Decimal t = dec(r["Total"]), m = dec(r["VlrMargem"]);
+      const Decimal t = r["Total"].asDecimal(), m = r["VlrMargem"].asDecimal();
       if (completo) l.insert(l.end(), {dinheiro(r["CustoReal"]), dinheiro(t), dinheiro(m), percentual(m, t)});
       total = total + t;
-      custo = custo + dec(r["CustoReal"]);
-      comissao = comissao + dec(r["Comissao"]);
-      pv = pv + dec(r["ComissaoPV"]);
-      taxa = taxa + dec(r["VlrTaxaTipoVenda"]);
+      custo = custo + r["CustoReal"].asDecimal();
+      comissao = comissao + r["Comissao"].asDecimal();
+      pv = pv + r["ComissaoPV"].asDecimal();
+      taxa = taxa + r["VlrTaxaTipoVenda"].asDecimal();
       margem = margem + m;
       v.linhas.push_back(std::move(l));
     }
@@ -246,7 +242,7 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
                                      ",tproduto.Produto,tproduto.Qtd,tproduto.Grupo,tproduto.Marca,tproduto.Controle"
                                      " Order By tproduto.Grupo, tproduto.Marca, tproduto.Controle",
                                  per)) {
-      total = total + dec(r["Total"]);
+      total = total + r["Total"].asDecimal();
       m.linhas.push_back({r["Produto"].asString(), quantidade(r["Quantidade"]), quantidade(r["Qtd"]),
                           dinheiro(r["Custo"]), dinheiro(r["Total"])});
     }
