@@ -53,13 +53,22 @@ rtl::DateTime DataHora14(const std::string& s) {
   return d.date.isValid() && d.time.isValid() ? d : rtl::DateTime{};
 }
 
-// The answer bytes as text: UTF-8 when the device speaks it, Windows-1252 otherwise.
+bool UTF8Valido(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = s[i];
+    const int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (n < 0 || i + n >= s.size()) return false;
+    for (int k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The answer bytes as text: unchanged for UTF-8 (65001, or the system's page, which is
+// UTF-8 here, when the bytes are UTF-8); Windows-1252 otherwise.
 std::string Decodificar(const std::string& bytes, unsigned short pagina) {
-  if (pagina == 65001) return bytes;
-  bool ascii = true;
-  for (unsigned char c : bytes)
-    if (c >= 0x80) ascii = false;
-  if (ascii) return bytes;
+  if (pagina == 65001 || (pagina == 0 && UTF8Valido(bytes))) return bytes;
   std::string r;
   for (unsigned char c : bytes) r += ByteCp1252ParaUtf8(c);
   return r;
@@ -247,7 +256,8 @@ std::string TRUDaSAT::FinalizaComando(const std::string& resultado) {
   Resposta.setRetornoStr(respostaComando_);
 
   if (Resposta.numeroSessao != sessao) {
-    if (sessaoAVerificar_ >= 0 && Resposta.numeroSessao != sessaoAVerificar_) {
+    // With no session being recovered every mismatch counts, a lost (empty) answer too.
+    if (sessaoAVerificar_ == 0 || (sessaoAVerificar_ > 0 && Resposta.numeroSessao != sessaoAVerificar_)) {
       const int recuperar = sessaoAVerificar_ == 0 ? sessao : sessaoAVerificar_;
       const std::string erro = "ERRO: Sessao retornada pelo SAT [" + std::to_string(Resposta.numeroSessao) +
                                "], diferente da enviada [" + std::to_string(sessao) + "].";
@@ -453,9 +463,8 @@ double TRUDaSAT::VerificarVersaoSAT(double versaoLayout) {
   const double versao = d ? d->toDouble() : -1;
   if (versao <= 0) throw ERUDaSATErro("VerificarVersaoSAT: Falha ao ler versão do SAT");
   if (versaoLayout > 0 && versao < versaoLayout) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.2f", versaoLayout);
-    throw ERUDaSATErro(std::string("VerificarVersaoSAT: SAT não suporta a versão [") + b + "]");
+    throw ERUDaSATErro("VerificarVersaoSAT: SAT não suporta a versão [" +
+                       rtl::Decimal::fromDouble(versaoLayout).plain(2) + "]");
   }
   return versao;
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The test double of the SAT device library: a shared library exporting the sixteen
+// functions of the SAT standard under their names, answering as the published SAT
+// specification describes. The tests steer it through SATFalso_Controle (same build,
+// same compiler): how it answers the next command, and how it completes a sale into the
+// signed CF-e it returns.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct SATFalsoControle {
+  std::mutex m;
+  std::string codigoDeAtivacao = "12345678";
+  // "normal"; "ocupado" (busy answer); "outraSessao" (the answer of another session);
+  // "semResposta" (an empty answer); "outraSessaoSempre"
+  std::string modo = "normal";
+  int respostasOutraSessao = 1;  // how many answers "outraSessao" gets wrong
+  // Completes sale data into the full CF-e the device signs and returns (UTF-8 XML).
+  std::function<std::string(const std::string& dadosVenda)> CompletarVenda;
+  // Completes cancellation data into the cancellation CF-e.
+  std::function<std::string(const std::string& dadosCancelamento)> CompletarCancelamento;
+  // A CF-e prepared beforehand: returned for every sale when not empty.
+  std::string cfePronto;
+  // Device memory: the answer of each session; a file keeps it across processes.
+  std::map<int, std::string> respostas;
+  std::string arquivoEstado;
+  int vendasEmitidas = 0;
+  int camposStatus = 27;
+  std::string estadoOperacao = "DESBLOQUEADO";
+  // Each call: the function's name and its arguments joined by "|".
+  std::vector<std::string> chamadas;
+  // Called inside every function, before it answers (the concurrency test blocks here).
+  std::function<void(const char* funcao)> Durante;
+
+  void Reiniciar() {
+    modo = "normal";
+    respostasOutraSessao = 1;
+    respostas.clear();
+    chamadas.clear();
+    vendasEmitidas = 0;
+    camposStatus = 27;
+    estadoOperacao = "DESBLOQUEADO";
+    cfePronto.clear();
+    arquivoEstado.clear();
+    Durante = nullptr;
+  }
+};
+
+using SATFalsoControleFn = SATFalsoControle* (*)();
