@@ -134,7 +134,8 @@ TEST(SATBiblioteca, CarregaSoPeloCaminhoEChecksumConfirmados) {
 TEST(SATBiblioteca, SemConsultarUltimaSessaoFiscal) {
   SATTeste t(SAT_FALSO_SEM_ULTIMA);
   t.sat.Inicializar();
-  EXPECT_EQ(t.sat.ConsultarSAT(), std::to_string(t.sat.numeroSessao()) + "|08000|SAT em operação.|||");
+  const std::string r = t.sat.ConsultarSAT();
+  EXPECT_EQ(r, std::to_string(t.sat.numeroSessao()) + "|08000|SAT em operação.|||");
   EXPECT_EQ(Mensagem([&] { t.sat.ConsultarUltimaSessaoFiscal(); }),
             std::string("Erro ao carregar a função: ConsultarUltimaSessaoFiscal na Biblioteca: ") +
                 SAT_FALSO_SEM_ULTIMA);
