@@ -309,7 +309,7 @@ std::string TRUDaIntegradorXML::EnviaComando(int numero, const std::string& nome
     erroTimeout_ = true;
     throw EComandoIntegradorException(Falhar("EComandoIntegradorException", "Sem Resposta do Integrador"), true);
   }
-  Backup(nome + "-resposta-" + std::to_string(numero) + ".xml", resposta);
+  Backup(nomeIn + "-resposta-" + std::to_string(numero) + ".xml", resposta);
   DoLog("RespostaIntegrador: " + resposta);
   resposta_ = resposta;
   integradorResposta_.LerResposta(resposta);
