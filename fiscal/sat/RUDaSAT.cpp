@@ -246,7 +246,8 @@ void TRUDaSAT::IniciaComando(const std::string& comandoLog) {
   if (OnAguardandoRespostaChange) OnAguardandoRespostaChange();
 }
 
-std::string TRUDaSAT::FinalizaComando(const std::string& resultado) {
+std::string TRUDaSAT::FinalizaComando(const std::string& resultado, bool verificarSessao) {
+  if (!verificarSessao) sessaoAVerificar_ = -1;
   respostaComando_ = Decodificar(resultado, Config.PaginaDeCodigo);
   setAguardando(false);
   comandoLog_.clear();

@@ -132,7 +132,9 @@ class TRUDaSAT {
   int GerarnumeroSessao();
   // Takes the busy guard, draws the session number and logs the command.
   void IniciaComando(const std::string& comandoLog = "");
-  std::string FinalizaComando(const std::string& resultado);
+  // Parses the answer and checks its session; an answer that carries no session (the
+  // Integrador's XML answer to a payment message) is finished with `verificarSessao` false.
+  std::string FinalizaComando(const std::string& resultado, bool verificarSessao = true);
   void DecodificaRetorno6000();
   void DecodificaRetorno7000();
   void DoLog(const std::string& linha);

@@ -124,10 +124,10 @@ Resp Pagamento(TRUDaSAT& sat, const char* nome, Msg& msg,
   try {
     r = enviar(msg);
   } catch (...) {
-    sat.FinalizaComando("");
+    sat.FinalizaComando("", false);
     throw;
   }
-  sat.FinalizaComando(r.XML);
+  sat.FinalizaComando(r.XML, false);
   return r;
 }
 }  // namespace
