@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -72,10 +71,17 @@ std::string LerArquivo(const std::string& arq, bool& ok) {
 }  // namespace
 
 std::string MascararComandoIntegrador(const std::string& xml) {
-  static const std::regex segredo(
-      R"re((<Nome>\s*(?:codigoDeAtivacao|novoCodigo|confNovoCodigo|chaveAcessoValidador)\s*</Nome>\s*<Valor>)[^<]*(</Valor>))re",
-      std::regex::icase);
-  return MascararSenhasRede(std::regex_replace(xml, segredo, "$1********$2"));
+  std::string r = xml;
+  for (const char* nome : {"codigoDeAtivacao", "novoCodigo", "confNovoCodigo", "chaveAcessoValidador"}) {
+    const std::string marca = std::string("<Nome>") + nome + "</Nome><Valor>";
+    for (std::size_t p = r.find(marca); p != std::string::npos; p = r.find(marca, p + 1)) {
+      const std::size_t ini = p + marca.size();
+      const std::size_t fim = r.find("</Valor>", ini);
+      if (fim == std::string::npos) break;
+      r.replace(ini, fim - ini, "********");
+    }
+  }
+  return MascararSenhasRede(r);
 }
 
 TRUDaIntegradorXML::TRUDaIntegradorXML() = default;

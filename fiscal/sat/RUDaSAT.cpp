@@ -101,14 +101,23 @@ void TSessoesRecentes::Carregar(const std::string& arquivo) {
   std::ifstream f(arquivo);
   int n = 0;
   while (f >> n) recentes_.push_back(n);
-  while (recentes_.size() > Memoria) recentes_.pop_front();
 }
 
 void TSessoesRecentes::Lembrar(int n) {
   std::lock_guard l(m_);
   recentes_.push_back(n);
+  if (arquivo_.empty()) {
+    while (recentes_.size() > Memoria) recentes_.pop_front();
+    return;
+  }
+  // One line appended per number; the file is rewritten with the last ones only when it
+  // holds twice as many.
+  if (recentes_.size() <= 2 * Memoria) {
+    std::ofstream f(arquivo_, std::ios::app);
+    f << n << '\n';
+    return;
+  }
   while (recentes_.size() > Memoria) recentes_.pop_front();
-  if (arquivo_.empty()) return;
   const std::string tmp = arquivo_ + ".tmp";
   {
     std::ofstream f(tmp, std::ios::trunc);

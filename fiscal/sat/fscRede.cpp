@@ -1,7 +1,6 @@
 #include "fiscal/sat/fscRede.h"
 
 #include <fstream>
-#include <regex>
 
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/xml/fscGerador.h"
@@ -115,8 +114,17 @@ bool TRede::SaveToFile(const std::string& arquivo) const {
 }
 
 std::string MascararSenhasRede(const std::string& xml) {
-  static const std::regex segredo(R"re(<(codigo|senha|proxy_senha)>[^<]*</\1>)re");
-  return std::regex_replace(xml, segredo, "<$1>********</$1>");
+  std::string r = xml;
+  for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
+    const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
+    for (std::size_t p = r.find(abre); p != std::string::npos; p = r.find(abre, p + 1)) {
+      const std::size_t ini = p + abre.size();
+      const std::size_t fim = r.find(fecha, ini);
+      if (fim == std::string::npos) break;
+      r.replace(ini, fim - ini, "********");
+    }
+  }
+  return r;
 }
 
 }  // namespace fiscal::sat
