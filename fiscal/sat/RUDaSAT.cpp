@@ -198,7 +198,7 @@ void TRUDaSAT::DoLog(const std::string& linhaIn) {
   if (tratado || ArqLOG.empty()) return;
   std::lock_guard l(log_);
   std::ofstream f(ArqLOG, std::ios::app | std::ios::binary);
-  if (f) f << MomentoLog(rtl::DateTime::now()) << " - " << linha << "\r\n";
+  if (f) f << MomentoLog(Agora()) << " - " << linha << "\r\n";
 }
 
 void TRUDaSAT::Inicializar() {

@@ -196,14 +196,18 @@ TEST(SATSessao, RespostaDeOutraSessaoNuncaEAceita) {
   // The first answer carries another session: the component asks for its own session.
   t.dispositivo.modo = "outraSessao";
   t.Vender();
+  std::vector<int> sorteadas;
+  t.sat.OnGetNumeroSessao = [&](int& n) { sorteadas.push_back(n); };
   const std::string r = t.sat.EnviarDadosVenda();
+  t.sat.OnGetNumeroSessao = nullptr;
   EXPECT_EQ(t.sat.CFe.ide.nCFe, 123);
   EXPECT_TRUE(Contem(t.log, "recuperada com sucesso")) << t.log;
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
   TRUDaSATResposta recebida;
   recebida.setRetornoStr(r);
   EXPECT_EQ(recebida.codigoDeRetorno, 6000);
-  EXPECT_NE(recebida.numeroSessao, recebida.numeroSessao + 1);
+  ASSERT_EQ(sorteadas.size(), 2u);  // the sale's and the query's
+  EXPECT_EQ(recebida.numeroSessao, sorteadas[0]) << "the caller gets the sale's own answer";
   EXPECT_EQ(t.dispositivo.chamadas.back().rfind("ConsultarNumeroSessao|12345678|", 0), 0u);
 
   // Every answer foreign: the command fails after its attempts.
@@ -475,4 +479,40 @@ TEST(SATImpressao, EntregaAoExtratoOuRecusa) {
   EXPECT_EQ(Mensagem([&] { sat.Inicializar(); }), "Modelo de SAT não definido");
   EXPECT_EQ(Mensagem([&] { sat.ConsultarSAT(); }), "RUDaSAT não foi inicializado corretamente");
   EXPECT_EQ(Mensagem([&] { sat.setModelo(mfe_Integrador_XML); }), "Componente RUDaIntegrador não atribuido a RUDaSAT");
+}
+
+TEST(SATOutros, TesteFimAFimValidacaoECorreio) {
+  SATTeste t;
+  t.sat.Inicializar();
+  t.Vender();
+  t.sat.TesteFimAFim(t.sat.CFe.GerarXML(true));
+  EXPECT_EQ(t.sat.Resposta.codigoDeRetorno, 9000);
+  EXPECT_EQ(t.sat.CFe.ide.nCFe, 123);
+
+  std::string msg;
+  EXPECT_EQ(Mensagem([&] { t.sat.ValidarDadosVenda("<CFe/>", msg); }), "Config.ArqSchema não informado");
+  t.sat.Config.ArqSchema = FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd";
+  EXPECT_FALSE(t.sat.ValidarDadosVenda("<envCFe/>", msg));
+  EXPECT_FALSE(msg.empty());
+
+  struct Correio : fiscal::TRUDaMail {
+    std::vector<std::pair<std::string, std::string>> anexos;
+    std::vector<std::string> para;
+    bool enviado = false;
+    void Clear() override { anexos.clear(); }
+    void AddAddress(const std::string& e, const std::string&) override { para.push_back(e); }
+    void AddCC(const std::string&, const std::string&) override {}
+    void AddBCC(const std::string&) override {}
+    void AddReplyTo(const std::string&, const std::string&) override {}
+    void ClearAttachments() override { anexos.clear(); }
+    void AddAttachmentData(const std::string& d, const std::string& n) override { anexos.emplace_back(n, d); }
+    void AddAttachment(const std::string&, const std::string&) override {}
+    void Send(bool) override { enviado = true; }
+  } correio;
+  t.sat.setMAIL(&correio);
+  t.sat.EnviarEmail("cliente@exemplo.com.br", "Seu CF-e");
+  EXPECT_TRUE(correio.enviado);
+  ASSERT_EQ(correio.anexos.size(), 1u);
+  EXPECT_EQ(correio.anexos[0].first, "AD" + t.sat.CFe.infCFe.ID + ".xml");
+  EXPECT_EQ(correio.anexos[0].second, t.sat.CFe.XMLOriginal());
 }

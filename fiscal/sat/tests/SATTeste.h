@@ -22,7 +22,7 @@ inline fiscal_teste::CertificadosTeste& Certificados() {
 }
 
 // The device's work on a sale: the sale data completed and signed.
-inline std::string CompletarESsinar(const std::string& dados, int nCFe = 123) {
+inline std::string CompletarEAssinar(const std::string& dados, int nCFe = 123) {
   fiscal::cfe::TCFe c;
   c.SetXMLString(dados);
   cfe_teste::CompletarComoDispositivo(c, nCFe);
@@ -45,7 +45,7 @@ inline SATFalsoControle& Dispositivo(const char* biblioteca = SAT_FALSO) {
 struct SATTeste {
   explicit SATTeste(const char* biblioteca = SAT_FALSO) : dispositivo(Dispositivo(biblioteca)) {
     dispositivo.Reiniciar();
-    dispositivo.CompletarVenda = [](const std::string& d) { return CompletarESsinar(d); };
+    dispositivo.CompletarVenda = [](const std::string& d) { return CompletarEAssinar(d); };
     sat.setModelo(fiscal::sat::satDinamico_cdecl);
     sat.setNomeDLL(biblioteca);
     sat.ChecksumDLL = fiscal::sat::SHA256Arquivo(biblioteca);
