@@ -109,7 +109,12 @@ std::string TRUDaIntegradorXML::Falhar(const std::string& classe, const std::str
 }
 
 int TRUDaIntegradorXML::GerarNumeroSessao() {
-  const int sorteado = 1 + static_cast<int>(NumeroAleatorio(999998));
+  if (!sessoesLidas_ || sessoesCarregadas_ != ArqSessoes) {
+    sessoes_.Carregar(ArqSessoes);
+    sessoesCarregadas_ = ArqSessoes;
+    sessoesLidas_ = true;
+  }
+  const int sorteado = sessoes_.Gerar();
   int n = sorteado;
   if (OnGetNumeroSessao) OnGetNumeroSessao(n);
   if (n <= 0) n = sorteado;

@@ -16,6 +16,7 @@
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/dfe/RUDaIntegrador.h"
 #include "fiscal/sat/RUDaIntegradorPagamento.h"
+#include "fiscal/sat/SessoesRecentes.h"
 #include "platform/rtl/datetime.h"
 
 namespace fiscal::sat {
@@ -45,6 +46,8 @@ class TRUDaIntegradorXML : public fiscal::TRUDaIntegrador {
   TRUDaGravarLog OnGravarLog;
   std::function<void(int& numeroSessao)> OnGetNumeroSessao;
   TRelogioIntegrador* Relogio = nullptr;  // none: the system's
+  // Recent command numbers, kept across restarts (read when first needed).
+  std::string ArqSessoes;
 
   const std::string& PastaInput() const { return pastaInput_; }
   const std::string& PastaOutput() const { return pastaOutput_; }
@@ -90,6 +93,9 @@ class TRUDaIntegradorXML : public fiscal::TRUDaIntegrador {
   std::string erro_, resposta_;
   TIntegradorResposta integradorResposta_;
   std::set<int> respondidos_;  // numbers whose answer was taken: one answer per number
+  TSessoesRecentes sessoes_;
+  std::string sessoesCarregadas_;
+  bool sessoesLidas_ = false;
 };
 
 // The command with the activation codes and the validator key masked, and the network

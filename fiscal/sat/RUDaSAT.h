@@ -10,7 +10,6 @@
 // thread under the wait screen. The busy guard is atomic, so a second command from any
 // thread fails with "SAT ocupado!" before it touches the component's state.
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +18,7 @@
 
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/sat/RUDaSATClass.h"
+#include "fiscal/sat/SessoesRecentes.h"
 #include "fiscal/sat/fscCFe.h"
 #include "fiscal/sat/fscCFeCanc.h"
 #include "fiscal/sat/fscRede.h"
@@ -36,24 +36,6 @@ class TRUDaSATExtratoClass {
   virtual void ImprimirExtrato(cfe::TCFe& cfe) = 0;
   virtual void ImprimirExtratoResumido(cfe::TCFe& cfe) = 0;
   virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfe::canc::TCFeCanc& canc) = 0;
-};
-
-// Session numbers drawn from the operating system's cryptographic source, none repeating
-// one of the last `Memoria` numbers; with a file they are kept across restarts.
-class TSessoesRecentes {
- public:
-  static constexpr std::size_t Memoria = 2000;
-  // Reads the numbers kept in the file (none when it is empty or missing).
-  void Carregar(const std::string& arquivo);
-  // A number from 1 to 999998 (0 is what an unparsable answer reads as), remembered.
-  int Gerar();
-  // Remembers a number chosen elsewhere.
-  void Lembrar(int n);
-
- private:
-  std::mutex m_;
-  std::string arquivo_;
-  std::deque<int> recentes_;
 };
 
 class TRUDaSAT {
