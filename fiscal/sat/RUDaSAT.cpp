@@ -599,7 +599,15 @@ std::string TRUDaSAT::ConsultarUltimaSessaoFiscal() {
   return r;
 }
 
-std::string TRUDaSAT::EnviarDadosVenda() { return EnviarDadosVenda(CFe.GerarXML(true)); }
+void TRUDaSAT::RecusarSeOcupado() const {
+  if (aguardando_.load())
+    throw ERUDaSATErro("SAT ocupado!\r\nAguardando resposta da sessão " + std::to_string(numeroSessao_.load()));
+}
+
+std::string TRUDaSAT::EnviarDadosVenda() {
+  RecusarSeOcupado();  // before the documents of the command under way are touched
+  return EnviarDadosVenda(CFe.GerarXML(true));
+}
 
 std::string TRUDaSAT::EnviarDadosVenda(const std::string& dadosVendaIn) {
   const std::string dadosVenda = Trim(dadosVendaIn);
@@ -648,6 +656,7 @@ std::string TRUDaSAT::EnviarDadosVenda(const std::string& dadosVendaIn) {
 }
 
 std::string TRUDaSAT::CancelarUltimaVenda() {
+  RecusarSeOcupado();
   CFe2CFeCanc();
   return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, CFeCanc.GerarXML(true));
 }

@@ -178,6 +178,7 @@ class TRUDaSAT {
   void LimparPendente();
   void RecuperarPendente();
   void setAguardando(bool v);
+  void RecusarSeOcupado() const;
   std::string SalvarArquivo(const std::string& caminho, const std::string& conteudo);
 
   std::unique_ptr<TRUDaSATClass> driver_;

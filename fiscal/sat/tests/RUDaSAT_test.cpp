@@ -282,6 +282,9 @@ TEST(SATConcorrencia, SegundoComandoEncontraOSATOcupado) {
   const int sessaoA = t.sat.numeroSessao();
   const std::string erro = Mensagem([&] { t.sat.ConsultarSAT(); });
   EXPECT_EQ(erro, "SAT ocupado!\r\nAguardando resposta da sessão " + std::to_string(sessaoA));
+  t.Vender();
+  EXPECT_EQ(Mensagem([&] { t.sat.EnviarDadosVenda(); }), erro);
+  EXPECT_EQ(Mensagem([&] { t.sat.CancelarUltimaVenda(); }), erro);
   {
     std::lock_guard l(m);
     liberar = true;
