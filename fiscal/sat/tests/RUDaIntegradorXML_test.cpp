@@ -158,3 +158,21 @@ TEST(IntegradorTroca, CopiasDoDiaComSegredosMascarados) {
     EXPECT_TRUE(Contem(s, "<Nome>codigoDeAtivacao</Nome><Valor>********</Valor>")) << arq;
   }
 }
+
+TEST(IntegradorTroca, ServeOsServicosFiscaisPelaInterfaceComum) {
+  Troca t;
+  t.tocado.Responder = [](const Comando& c) {
+    return c.Parametro("numeroSessao") + "|0|0|ok|||" + c.Parametro("dados");
+  };
+  fiscal::TRUDaIntegrador& comum = t.integ;  // what the NF-e services hold
+  comum.Clear();
+  comum.NomeComponente = "NF-e";
+  comum.NomeMetodo = "NfeStatusServico";
+  comum.DefinirParametro("versaoDados", "4.00");
+  comum.DefinirParametro("dados", "PGVudmVsb3BlLz4=");
+  comum.Enviar(true);
+  ASSERT_EQ(comum.Respostas.size(), 7u);
+  EXPECT_EQ(comum.Respostas[6], "PGVudmVsb3BlLz4=");
+  EXPECT_EQ(comum.Respostas[0], std::to_string(comum.NumeroSessao()));
+  EXPECT_EQ(t.tocado.recebidos.back().Parametro("versaoDados"), "4.00");
+}

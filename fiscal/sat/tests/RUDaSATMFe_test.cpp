@@ -157,6 +157,19 @@ TEST(MFePagamento, MensagensEscritas) {
   EXPECT_TRUE(p.ChaveAcessoValidador.empty());
 }
 
+TEST(MFePagamento, PedidoLidoDeUmXmlPlano) {
+  TEnviarPagamento p;
+  p.CodigoMoeda = "BRL";
+  p.SetXMLString("<EnviarPagamento><identificador>12</identificador><chaveAcessoValidador>K</chaveAcessoValidador>"
+                 "<chaveRequisicao>R</chaveRequisicao><CNPJ>11222333000181</CNPJ><ValorTotalVenda>10,25</ValorTotalVenda>"
+                 "</EnviarPagamento>");
+  EXPECT_EQ(p.Identificador, 12);
+  EXPECT_EQ(p.ChaveAcessoValidador, "K");
+  EXPECT_EQ(p.ChaveRequisicao, "R");
+  EXPECT_EQ(p.ValorTotalVenda, Dec("10.25"));
+  EXPECT_EQ(p.CodigoMoeda, "BRL");
+}
+
 TEST(MFePagamento, RespostasLidas) {
   TRetornoRespostaFiscal f;
   f.setXML("4711");

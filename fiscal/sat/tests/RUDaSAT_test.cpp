@@ -243,6 +243,21 @@ TEST(SATSessao, RespostaPerdidaPerguntaAoDispositivoAntesDeRepetir) {
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
 }
 
+TEST(SATSessao, UltimaSessaoFiscalAceitaQualquerSessao) {
+  SATTeste t;
+  t.sat.Inicializar();
+  t.Vender();
+  t.sat.EnviarDadosVenda();
+  const std::string id = t.sat.CFe.infCFe.ID;
+  t.sat.InicializaCFe();
+  t.log.clear();
+  t.sat.ConsultarUltimaSessaoFiscal();
+  EXPECT_NE(t.sat.Resposta.numeroSessao, t.sat.numeroSessao());
+  EXPECT_EQ(t.sat.Resposta.codigoDeRetorno, 6000);
+  EXPECT_EQ(t.sat.CFe.infCFe.ID, id);
+  EXPECT_FALSE(Contem(t.log, "Consultando Sessao")) << t.log;
+}
+
 TEST(SATSessao, NumerosNaoSeRepetemEntreReinicios) {
   TSessoesRecentes a;
   testing_support::TempDir dir;
