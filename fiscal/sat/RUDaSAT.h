@@ -54,7 +54,6 @@ class TRUDaSAT {
   TRUDaSATConfigArquivos ConfigArquivos{*this};
   std::vector<std::unique_ptr<cfe::TCFe>> LoteCFe;
   std::vector<std::unique_ptr<cfe::canc::TCFeCanc>> LoteCFeCanc;
-  TDFeSSL SSL;
 
   // Events.
   std::function<void(std::string& chave)> OnGetcodigoDeAtivacao;
