@@ -187,6 +187,18 @@ TEST(SATVenda, RespostaQueNaoE6000NaoEmiteNada) {
   }
   EXPECT_TRUE(t.sat.CFe.infCFe.ID.empty());
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 0);
+  // The device busy with another job: not issued either, with its code and message.
+  t.sat.OnGetcodigoDeAtivacao = [](std::string& c) { c = "12345678"; };
+  t.dispositivo.modo = "ocupado";
+  try {
+    t.sat.EnviarDadosVenda();
+    FAIL() << "issued";
+  } catch (const ERUDaSATNaoEmitido& e) {
+    EXPECT_EQ(e.codigoDeRetorno, 6098);
+    EXPECT_EQ(t.sat.Resposta.codigoDeErro, 1098);
+    EXPECT_TRUE(Contem(e.what(), "SAT em processamento")) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
   EXPECT_EQ(Mensagem([&] { t.sat.EnviarDadosVenda("   "); }), "Parâmetro: \"dadosVenda\" não informado");
 }
 
