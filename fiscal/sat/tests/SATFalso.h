@@ -1,7 +1,7 @@
 #pragma once
 // The test double of the SAT device library: a shared library exporting the sixteen
 // functions of the SAT standard under their names, answering as the published SAT
-// specification describes. The tests steer it through SATFalso_Controle (same build,
+// standard describes. The tests steer it through SATFalso_Controle (same build,
 // same compiler): how it answers the next command, and how it completes a sale into the
 // signed CF-e it returns.
 #include <functional>
