@@ -59,6 +59,18 @@ std::string LimparMotivo(const std::string& texto) {
   return r;
 }
 
+std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
+  auto trocar = [&](const std::string& segredo) {
+    if (segredo.size() < 3) return;  // too short to tell from ordinary text
+    for (auto p = texto.find(segredo); p != std::string::npos; p = texto.find(segredo, p + 8))
+      texto.replace(p, segredo.size(), "********");
+  };
+  const auto& e = c.Configuracoes().Geral().Emitente;
+  for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocar(*s);
+  trocar(c.Configuracoes().Certificados().Senha());
+  return texto;
+}
+
 // ---- note --------------------------------------------------------------------------------
 
 std::string TNotaFiscal::XmlNfse() const {

@@ -162,6 +162,10 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   std::recursive_mutex exclusao_;
 };
 
+// The text with the component's web-service password, phrase and keys and the
+// certificate password masked, for every file and log line.
+std::string MascararSegredos(TRUDaNFSeX& componente, std::string texto);
+
 // A reason text as the services take it: line breaks as ";", no accents.
 std::string LimparMotivo(const std::string& texto);
 

@@ -667,7 +667,8 @@ void TRUDaNFSeXProvider::SalvarXmlRps(TNotaFiscal& nota) {
   if (!xml) nota.XmlRps = SemDeclaracao(nota.XmlRps);
   if (nota.NomeArqRps.empty()) nota.NomeArqRps = nota.CalcularNomeArquivoCompleto();
   if (!xml) TrocarXml(nota.NomeArqRps, Extensao(configGeral_.FormatoArqRecibo));
-  owner_->Gravar(nota.NomeArqRps, nota.XmlRps, "", xml);
+  // Layouts that carry the web-service credentials in the RPS leave them out of the file.
+  owner_->Gravar(nota.NomeArqRps, MascararSegredos(*owner_, nota.XmlRps), "", xml);
 }
 
 void TRUDaNFSeXProvider::SalvarXmlNfse(TNotaFiscal& nota) {

@@ -9,6 +9,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXGravarXml.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -249,14 +250,11 @@ std::string TRUDaNFSeXWebservice::ExtrairConteudoBody(const std::string& xml) {
   return r == "\x01" ? xml : r;
 }
 
-void TRUDaNFSeXWebservice::VerificarErroNoRetorno(const std::string& texto) {
-  fiscal::TDocumentoXml doc(texto);
-  const xmlNode* raiz = doc.Raiz();
-  const xmlNode* falha = fiscal::NomeLocal(raiz) == "Fault" ? raiz : nullptr;
-  if (!falha)
-    for (const xmlNode* c = raiz->children; c && !falha; c = c->next)
-      if (c->type == XML_ELEMENT_NODE && fiscal::NomeLocal(c) == "Fault") falha = c;
-  if (!falha) return;
+namespace {
+
+// The message of a fault element: its code and text (SOAP 1.1), or Code, Reason and
+// Detail (SOAP 1.2).
+std::string MensagemDaFalha(const xmlNode* falha) {
   auto texto_de = [&](std::string_view nome) {
     for (const xmlNode* c = falha->children; c; c = c->next)
       if (c->type == XML_ELEMENT_NODE && fiscal::NomeLocal(c) == nome) return rtl::Trim(fiscal::TextoDe(c));
@@ -264,8 +262,20 @@ void TRUDaNFSeXWebservice::VerificarErroNoRetorno(const std::string& texto) {
   };
   const std::string codigo = texto_de("faultcode"), msg = texto_de("faultstring");
   if (!codigo.empty() || !msg.empty())
-    throw fiscal::ERUDaDFeException((codigo.empty() ? "999" : codigo) + " - " + (msg.empty() ? "Erro Desconhecido." : msg));
-  throw fiscal::ERUDaDFeException(texto_de("Code") + " - " + texto_de("Reason") + " - " + texto_de("Detail"));
+    return (codigo.empty() ? "999" : codigo) + " - " + (msg.empty() ? "Erro Desconhecido." : msg);
+  return texto_de("Code") + " - " + texto_de("Reason") + " - " + texto_de("Detail");
+}
+
+}  // namespace
+
+void TRUDaNFSeXWebservice::VerificarErroNoRetorno(const std::string& texto) {
+  fiscal::TDocumentoXml doc(texto);
+  const xmlNode* raiz = doc.Raiz();
+  const xmlNode* falha = fiscal::NomeLocal(raiz) == "Fault" ? raiz : nullptr;
+  if (!falha)
+    for (const xmlNode* c = raiz->children; c && !falha; c = c->next)
+      if (c->type == XML_ELEMENT_NODE && fiscal::NomeLocal(c) == "Fault") falha = c;
+  if (falha) throw fiscal::ERUDaDFeException(MensagemDaFalha(falha));
 }
 
 std::string TRUDaNFSeXWebservice::ExtrairRetorno(const std::string& texto, const std::vector<std::string>& respostas) {
@@ -297,6 +307,25 @@ std::string TRUDaNFSeXWebservice::ExtrairRetorno(const std::string& texto, const
   return fiscal::XmlDe(resposta);
 }
 
+std::string TRUDaNFSeXWebservice::ConteudoTexto(const std::string& xml) {
+  if (xml.find('<') == std::string::npos) return xml;
+  fiscal::TDocumentoXml doc(xml);
+  return fiscal::TextoDe(doc.Raiz());
+}
+
+std::string TRUDaNFSeXWebservice::Escapar(const std::string& texto) {
+  std::string r;
+  for (char c : texto) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
 std::string TRUDaNFSeXWebservice::GerarPrefixoArquivo() const {
   std::string p;
   for (char c : Prefixo)
@@ -311,14 +340,7 @@ void TRUDaNFSeXWebservice::IncluirHeaders(net::HttpHeaders& headers) {
     headers.emplace_back("Authorization", owner_.Configuracoes().Geral().Emitente.WSChaveAutoriz);
 }
 
-std::string TRUDaNFSeXWebservice::SemSegredos(std::string texto) const {
-  auto& e = owner_.Configuracoes().Geral().Emitente;
-  for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz})
-    if (s->size() >= 3) Trocar(texto, *s, "********");
-  const std::string senhaCert = owner_.Configuracoes().Certificados().Senha();
-  if (senhaCert.size() >= 3) Trocar(texto, senhaCert, "********");
-  return texto;
-}
+std::string TRUDaNFSeXWebservice::SemSegredos(std::string texto) const { return MascararSegredos(owner_, texto); }
 
 namespace {
 
@@ -422,10 +444,10 @@ void TRUDaNFSeXWebservice::EnvioInterno(const std::string& soapAction, int& http
       std::string detalhe = "HTTP " + std::to_string(httpCode);
       if (retorno_.find('<') != std::string::npos && retorno_.find('>') != std::string::npos) {
         try {
-          VerificarErroNoRetorno(ExtrairConteudoBody(retorno_));
-        } catch (const fiscal::ERUDaDFeException& e) {
-          detalhe = e.what();
+          fiscal::TDocumentoXml doc(retorno_);
+          if (const xmlNode* falha = xml::Achar(doc.Raiz(), "Fault")) detalhe = MensagemDaFalha(falha);
         } catch (const std::exception&) {
+          // not XML: the status alone
         }
       }
       throw fiscal::ERUDaDFeException(detalhe);

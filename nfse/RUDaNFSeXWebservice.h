@@ -68,6 +68,9 @@ class TRUDaNFSeXWebservice {
   virtual std::string TratarXmlRetornado(const std::string& xml) { return ExtrairConteudoBody(xml); }
   std::string ExtrairRetorno(const std::string& xml, const std::vector<std::string>& respostas);
   std::string GerarPrefixoArquivo() const;
+  // The text content of an answer element (an answer carried as escaped XML).
+  static std::string ConteudoTexto(const std::string& xml);
+  static std::string Escapar(const std::string& texto);
 
  protected:
   virtual void IncluirHeaders(net::HttpHeaders& headers);
