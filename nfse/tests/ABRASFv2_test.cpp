@@ -1,6 +1,8 @@
 // The ABRASF v2 layout, reader and provider against the loopback municipality.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "nfse/tests/MunicipioTeste.h"
@@ -233,6 +235,83 @@ TEST(ABRASFv2, ArquivosSemSenhaENomesSeguros) {
     EXPECT_EQ(texto.find("segredo-da-loja"), std::string::npos) << f.path();
   }
   EXPECT_GE(arquivos, 3);  // request, envelope, RPS
+}
+
+// After an asynchronous lot the component waits on its own clock: the situation queries
+// (none served here, so every query counts as situation 0) then the lot query.
+TEST(ABRASFv2, EmissaoAssincronaEsperaEConsultaOLote) {
+  struct Caso {
+    bool sitLote;
+    unsigned intervalo, aguardar;
+    std::vector<unsigned> esperas;
+  };
+  const Caso casos[] = {
+      {true, 200, 0, {1000, 1000, 1000}},
+      {true, 3000, 500, {500, 3000, 3000, 3000}},
+      {false, 3000, 700, {700}},
+  };
+  for (const auto& caso : casos) {
+    Ambiente a;
+    auto& ws = a.c.Configuracoes().WebServices();
+    ws.setTentativas(3);
+    ws.setIntervaloTentativas(caso.intervalo);
+    ws.AguardarConsultaRet = caso.aguardar;
+    a.c.Provider()->ConfigGeral().ConsultaSitLote = caso.sitLote;
+    a.NovoRps("95");
+    a.c.Emitir("12", meLoteAssincrono, false);
+    EXPECT_EQ(a.c.WebService().Emite.Protocolo, "PROT88");
+    EXPECT_EQ(a.esperas, caso.esperas);
+    const auto& lote = a.c.WebService().ConsultaLoteRps;
+    EXPECT_EQ(lote.Protocolo, "PROT88");
+    EXPECT_EQ(lote.Situacao, "4");
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 1u);
+    EXPECT_FALSE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+    const auto pedidos = a.municipio.Pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].operacao, "RecepcionarLoteRps");
+    EXPECT_EQ(pedidos[1].operacao, "ConsultarLoteRps");
+    for (const auto& p : pedidos) EXPECT_EQ(p.erroSchema, "");
+  }
+}
+
+TEST(ABRASFv2, EmissaoSincronaNaoConsultaDepois) {
+  Ambiente a;
+  a.NovoRps("96");
+  a.c.Emitir("13", meLoteSincrono, false);
+  EXPECT_TRUE(a.esperas.empty());
+  EXPECT_EQ(a.municipio.Pedidos().size(), 1u);
+}
+
+// Four components on four threads at once: every note lands in its own component.
+TEST(ABRASFv2, QuatroComponentesEmParalelo) {
+  MunicipioV2 municipio;
+  Instalacao inst{municipio.Url()};
+  constexpr int kComponentes = 4, kNotas = 3;
+  std::vector<std::unique_ptr<TRUDaNFSeX>> comps;
+  for (int i = 0; i < kComponentes; ++i) {
+    comps.push_back(std::make_unique<TRUDaNFSeX>());
+    nfse_teste::Preparar(*comps.back(), inst.dir.path() / std::to_string(i));
+    comps.back()->Configuracoes().Geral().setCodigoMunicipio(1505304);
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kComponentes; ++i)
+    threads.emplace_back([&, i] {
+      auto& c = *comps[i];
+      for (int k = 0; k < kNotas; ++k) {
+        c.NotasFiscais().Clear();
+        nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(1000 * (i + 1) + k));
+        c.Emitir("", meUnitario, false);
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kComponentes; ++i) {
+    auto& c = *comps[i];
+    ASSERT_EQ(c.WebService().Emite.Erros.Count(), 0u) << i;
+    ASSERT_EQ(c.NotasFiscais().Count(), 1u);
+    EXPECT_EQ(c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, std::to_string(1000 * (i + 1) + kNotas - 1));
+    EXPECT_FALSE(c.NotasFiscais().Items(0).NFSe.Numero.empty());
+  }
+  EXPECT_EQ(municipio.Pedidos().size(), static_cast<std::size_t>(kComponentes * kNotas));
 }
 
 TEST(Transporte, EnvelopesEExtracao) {

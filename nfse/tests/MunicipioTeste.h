@@ -46,6 +46,7 @@ struct MunicipioV2 {
   int status = 200;            // 500: a SOAP fault
   std::string respostaFixa;    // an answer body given by the test
   std::atomic<int> numero{100};
+  std::string lotePendente;    // the notes of the last asynchronous lot
 
   MunicipioV2() {
     s.server.Post("/v2", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
@@ -138,6 +139,17 @@ struct MunicipioV2 {
                    "<ListaNfse>" + lista + "<ListaMensagemAlertaRetorno><MensagemRetorno><Codigo>L000</Codigo>"
                    "<Mensagem>Processado com alerta</Mensagem></MensagemRetorno></ListaMensagemAlertaRetorno></ListaNfse></" +
                    nome + ">";
+      } else if (raiz == "EnviarLoteRpsEnvio") {
+        std::lock_guard<std::mutex> g(m);
+        for (const auto& d : Declaracoes(dados)) lotePendente += CompNfse(d);
+        resposta = "<EnviarLoteRpsResposta" + ns + "><NumeroLote>" +
+                   nfse::xml::Texto(nfse::xml::Achar(dados.Raiz(), "LoteRps"), "NumeroLote") +
+                   "</NumeroLote><DataRecebimento>2024-03-05T10:20:00</DataRecebimento><Protocolo>PROT88</Protocolo>"
+                   "</EnviarLoteRpsResposta>";
+      } else if (raiz == "ConsultarLoteRpsEnvio") {
+        std::lock_guard<std::mutex> g(m);
+        resposta = "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + lotePendente +
+                   "</ListaNfse></ConsultarLoteRpsResposta>";
       } else if (raiz == "CancelarNfseEnvio") {
         resposta = "<CancelarNfseResposta" + ns + "><RetCancelamento><NfseCancelamento><Confirmacao><Pedido>" +
                    fiscal::ConteudoXmlDe(nfse::xml::Achar(dados.Raiz(), "Pedido")) +
