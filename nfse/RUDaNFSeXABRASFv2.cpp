@@ -345,7 +345,7 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
 // ---- provider --------------------------------------------------------------------------------
 
 void TRUDaNFSeProviderABRASFv2::Configuracao() {
-  TRUDaNFSeXProvider::Configuracao();
+  TRUDaNFSeProviderABRASF::Configuracao();
   ConfigWebServices().VersaoDados = VersaoNFSeToStr(ConfigGeral().Versao);
   ConfigWebServices().VersaoAtrib = ConfigWebServices().VersaoDados;
   ConfigMsgDados().XmlRps.InfElemento = "InfDeclaracaoPrestacaoServico";
@@ -367,13 +367,13 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv2::CriarLeitorXml(TNFSe&) {
   return r;
 }
 
-std::string TRUDaNFSeProviderABRASFv2::Nome(const std::string& nome) const {
-  const auto& p = const_cast<TRUDaNFSeProviderABRASFv2*>(this)->ConfigMsgDados().Prefixo;
+std::string TRUDaNFSeProviderABRASF::Nome(const std::string& nome) {
+  const auto& p = ConfigMsgDados().Prefixo;
   return p.empty() ? nome : p + ":" + nome;
 }
 
-std::string TRUDaNFSeProviderABRASFv2::NameSpace(const TDocElement& e) const {
-  const auto& p = const_cast<TRUDaNFSeProviderABRASFv2*>(this)->ConfigMsgDados().Prefixo;
+std::string TRUDaNFSeProviderABRASF::NameSpace(const TDocElement& e) {
+  const auto& p = ConfigMsgDados().Prefixo;
   return e.xmlns.empty() ? "" : (p.empty() ? " xmlns=\"" : " xmlns:" + p + "=\"") + e.xmlns + "\"";
 }
 
@@ -443,7 +443,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
                    Nome(doc.DocElemento) + ">";
 }
 
-bool TRUDaNFSeProviderABRASFv2::LerMensagens(TNFSeWebserviceResponse& r, const std::string& texto) {
+bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std::string& texto) {
   if (rtl::Trim(texto).empty()) {
     Erro(r, "X201", "WebService retornou um XML vazio.");
     return false;
@@ -472,7 +472,7 @@ bool TRUDaNFSeProviderABRASFv2::LerMensagens(TNFSeWebserviceResponse& r, const s
   return true;
 }
 
-void TRUDaNFSeProviderABRASFv2::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
+void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
   fiscal::TDocumentoXml doc(texto);
   std::vector<const xmlNode*> comps;
   std::function<void(const xmlNode*)> juntar = [&](const xmlNode* no) {
@@ -490,7 +490,7 @@ void TRUDaNFSeProviderABRASFv2::LerNotas(TNFSeWebserviceResponse& r, const std::
   for (const auto* comp : comps) {
     const std::string xmlNota = fiscal::XmlDe(comp);
     const auto* inf = xml::Achar(comp, "InfNfse");
-    const auto* ir = xml::Achar(xml::Achar(comp, "DeclaracaoPrestacaoServico"), "IdentificacaoRps");
+    const auto* ir = xml::Achar(comp, "IdentificacaoRps");
     const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
     TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
     // Only the note of this very RPS keeps what the answer leaves out.

@@ -46,9 +46,29 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   virtual void LerDeclaracao(const _xmlNode* inf);
 };
 
-class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeXProvider {
+// What the two ABRASF providers share: prefixed message names, the message lists of an
+// answer and storing the returned notes in the notes of their RPS.
+class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
  public:
   using TRUDaNFSeXProvider::TRUDaNFSeXProvider;
+
+ protected:
+  // The prefixed name "Prefixo:nome" of a message element, or the name.
+  std::string Nome(const std::string& nome);
+  std::string NameSpace(const TDocElement& e);
+  // Reads the message lists of an answer into Erros and Alertas; false when the text
+  // is empty (X201) or not XML (X209).
+  bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& xml);
+  // Stores every CompNfse of the answer in the note of its RPS (or a new note); with
+  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes.
+  void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+
+  bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
+};
+
+class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
+ public:
+  using TRUDaNFSeProviderABRASF::TRUDaNFSeProviderABRASF;
   void Configuracao() override;
 
  protected:
@@ -66,17 +86,7 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeXProvider {
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
-  // The prefixed name "Prefixo:nome" of a message element, or the name.
-  std::string Nome(const std::string& nome) const;
-  std::string NameSpace(const TDocElement& e) const;
   std::string IdentificacaoPrestador();
-  // Reads the message lists of an answer into Erros and Alertas; false when the text
-  // is not XML (then X201).
-  bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& xml);
-  // Stores every CompNfse of the answer in the note of its RPS (or a new note).
-  void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
-
-  bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
 };
 
 }  // namespace nfse

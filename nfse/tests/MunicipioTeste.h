@@ -178,13 +178,124 @@ struct MunicipioV2 {
   }
 };
 
+// The ABRASF v1 municipality (SOAP 1.1): asynchronous lots whose situation reads "2"
+// (not yet processed) for the first `esperasAteProcessar` queries, then "4".
+struct MunicipioV1 {
+  fiscal_teste::ServidorHttps s{Certs().servidorCert, Certs().servidorChave, Certs().ca};
+  fiscal::TSchemaXML schema{NFSE_SCHEMAS_DIR "/abrasf/v1.00/nfse.xsd"};
+  std::mutex m;
+  std::vector<Pedido> pedidos;
+  std::vector<std::string> rpsPendentes;
+  int esperasAteProcessar = 1;
+  int consultasSituacao = 0;
+
+  MunicipioV1() {
+    s.server.Post("/v1", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
+    s.Iniciar();
+  }
+  std::string Url() const { return s.Url("/v1"); }
+  std::vector<Pedido> Pedidos() {
+    std::lock_guard<std::mutex> g(m);
+    return pedidos;
+  }
+
+  // A v1 note made from the RPS it answers (its identification, service and taker).
+  static std::string CompNfse(const fiscal::TDocumentoXml& rps, int numero) {
+    const auto* inf = nfse::xml::Achar(rps.Raiz(), "InfRps");
+    auto parte = [&](const char* nome) {
+      const auto* no = nfse::xml::Filho(inf, nome);
+      return no ? fiscal::ConteudoXmlDe(no) : std::string();
+    };
+    return "<CompNfse><Nfse><InfNfse><Numero>" + std::to_string(numero) +
+           "</Numero><CodigoVerificacao>V1COD</CodigoVerificacao><DataEmissao>2024-03-05T11:00:00</DataEmissao>"
+           "<IdentificacaoRps>" + parte("IdentificacaoRps") + "</IdentificacaoRps><DataEmissaoRps>2024-03-05</DataEmissaoRps>"
+           "<NaturezaOperacao>1</NaturezaOperacao><OptanteSimplesNacional>2</OptanteSimplesNacional>"
+           "<IncentivadorCultural>2</IncentivadorCultural><Competencia>2024-03-05T00:00:00</Competencia>"
+           "<Servico>" + parte("Servico") + "</Servico><PrestadorServico><IdentificacaoPrestador><Cnpj>" +
+           Certs().cnpj + "</Cnpj></IdentificacaoPrestador><RazaoSocial>AUTO PECAS TESTE LTDA</RazaoSocial>"
+           "</PrestadorServico><TomadorServico>" + parte("Tomador") + "</TomadorServico><OrgaoGerador>"
+           "<CodigoMunicipio>3501905</CodigoMunicipio><Uf>SP</Uf></OrgaoGerador></InfNfse></Nfse></CompNfse>";
+  }
+
+  void Atender(const httplib::Request& req, httplib::Response& res) {
+    Pedido p;
+    std::string resposta;
+    const std::string ns = " xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"";
+    try {
+      fiscal::TDocumentoXml env(req.body);
+      if (fiscal::NamespaceDe(env.Raiz()) != "http://schemas.xmlsoap.org/soap/envelope/") p.erroSchema = "nao e SOAP 1.1";
+      const auto* corpo = nfse::xml::Achar(env.Raiz(), "Body");
+      const xmlNode* op = nullptr;
+      for (const xmlNode* c = corpo ? corpo->children : nullptr; c && !op; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) op = c;
+      p.operacao = std::string(fiscal::NomeLocal(op));
+      p.dados = nfse::xml::Texto(op, "inputXML");
+      std::string erros;
+      if (!schema.Validar(p.dados, erros)) p.erroSchema += erros.empty() ? "invalido" : erros;
+      p.assinado = p.dados.find("Signature") != std::string::npos;
+      if (p.assinado) {
+        testing_support::TempDir d;
+        const auto arq = (d.path() / "a.xml").string();
+        std::ofstream(arq) << p.dados;
+        p.assinaturaConfere = fiscal_teste::Executar(
+            "xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert +
+            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps " +
+            arq);
+      }
+      fiscal::TDocumentoXml dados(p.dados);
+      const std::string raiz(fiscal::NomeLocal(dados.Raiz()));
+      std::lock_guard<std::mutex> g(m);
+      if (raiz == "EnviarLoteRpsEnvio") {
+        std::function<void(const xmlNode*)> andar = [&](const xmlNode* no) {
+          for (const xmlNode* c = no->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE) {
+              if (fiscal::NomeLocal(c) == "Rps")
+                rpsPendentes.push_back("<Rps" + ns + ">" + fiscal::ConteudoXmlDe(c) + "</Rps>");
+              else
+                andar(c);
+            }
+        };
+        andar(dados.Raiz());
+        resposta = "<EnviarLoteRpsResposta" + ns + "><NumeroLote>" +
+                   nfse::xml::Texto(nfse::xml::Achar(dados.Raiz(), "LoteRps"), "NumeroLote") +
+                   "</NumeroLote><DataRecebimento>2024-03-05T10:59:00</DataRecebimento><Protocolo>V1PROT</Protocolo>"
+                   "</EnviarLoteRpsResposta>";
+      } else if (raiz == "ConsultarSituacaoLoteRpsEnvio") {
+        ++consultasSituacao;
+        resposta = "<ConsultarSituacaoLoteRpsResposta" + ns + "><NumeroLote>9</NumeroLote><Situacao>" +
+                   std::string(consultasSituacao <= esperasAteProcessar ? "2" : "4") +
+                   "</Situacao></ConsultarSituacaoLoteRpsResposta>";
+      } else if (raiz == "ConsultarLoteRpsEnvio") {
+        std::string lista;
+        int n = 500;
+        for (const auto& r : rpsPendentes) lista += CompNfse(fiscal::TDocumentoXml(r), ++n);
+        resposta = "<ConsultarLoteRpsResposta" + ns + "><ListaNfse>" + lista + "</ListaNfse></ConsultarLoteRpsResposta>";
+      } else {
+        resposta = "<ConsultarNfseRpsResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>E10</Codigo>"
+                   "<Mensagem>Nao encontrado</Mensagem></MensagemRetorno></ListaMensagemRetorno></ConsultarNfseRpsResposta>";
+      }
+    } catch (const std::exception& e) {
+      p.erroSchema += std::string("pedido ilegivel: ") + e.what();
+    }
+    {
+      std::lock_guard<std::mutex> g(m);
+      pedidos.push_back(p);
+    }
+    res.set_content("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><ws:" +
+                        p.operacao + "Response xmlns:ws=\"http://ws.teste.gov\"><outputXML>" + Escapar(resposta) +
+                        "</outputXML></ws:" + p.operacao + "Response></soapenv:Body></soapenv:Envelope>",
+                    "text/xml; charset=utf-8");
+  }
+};
+
 // An installation whose municipality file names the loopback services.
 struct Instalacao : fiscal_teste::Instalacao {
-  explicit Instalacao(const std::string& urlV2 = "https://127.0.0.1:1/v2") {
+  explicit Instalacao(const std::string& urlV2 = "https://127.0.0.1:1/v2", const std::string& urlV1 = "https://127.0.0.1:1/v1") {
     std::ofstream f(programa / "RUDaNFSeXServicos.ini");
     f << "; municipality file of the test installation\n"
          "[1505304]\nNome=Oriximina\nUF=PA\nProvedor=ISSNet\nVersao=2.04\nParams=NaoDividir100:\n"
          "ProRecepcionar=" << urlV2 << "\nHomRecepcionar=" << urlV2 << "\n"
+         "[3501905]\nNome=Amparo\nUF=SP\nProvedor=Ginfes\nProRecepcionar=" << urlV1 << "\nHomRecepcionar=" << urlV1 << "\n"
          "[3550308]\nNome=Sao Paulo\nUF=SP\nProvedor=ISSNet\n"
          "[1500107]\nNome=Abaetetuba\nUF=PA\nProvedor=\n"
          "[1500206]\nNome=Acara\nUF=PA\nProvedor=Desconhecido\n"
