@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXPadraoNacional.h"
 
 namespace nfse {
 
@@ -34,6 +35,9 @@ bool TRUDaNFSeXProviderManager::Registrar(TnfseProvedor provedor, std::initializ
 }
 
 std::unique_ptr<TRUDaNFSeXProvider> TRUDaNFSeXProviderManager::GetProvider(TRUDaNFSeX& componente) {
+  // The national standard belongs to this library: its row is added here, once.
+  static const bool nacional = RegistrarProviderPadraoNacional();
+  (void)nacional;
   const auto& geral = componente.Configuracoes().Geral();
   if (geral.Provedor == proNenhum) return nullptr;
   TFabricaProvider fabrica;

@@ -90,7 +90,7 @@ class TRUDaNFSeXWebservice {
   TMetodo metodo_;
   std::string url_, method_, mimeType_, envio_, retorno_, htmlRetorno_;
   std::string arqEnv_, arqResp_;
-  std::string msgOrig_;
+  std::string msgOrig_;  // the message saved as sent (a service keeps its own)
   net::HttpHeaders headers_;
   bool corpoWindows1252_ = false;
 };

@@ -290,7 +290,8 @@ struct MunicipioV1 {
 
 // An installation whose municipality file names the loopback services.
 struct Instalacao : fiscal_teste::Instalacao {
-  explicit Instalacao(const std::string& urlV2 = "https://127.0.0.1:1/v2", const std::string& urlV1 = "https://127.0.0.1:1/v1") {
+  explicit Instalacao(const std::string& urlV2 = "https://127.0.0.1:1/v2", const std::string& urlV1 = "https://127.0.0.1:1/v1",
+                      const std::string& urlNacional = "https://127.0.0.1:1/nacional") {
     std::ofstream f(programa / "RUDaNFSeXServicos.ini");
     f << "; municipality file of the test installation\n"
          "[1505304]\nNome=Oriximina\nUF=PA\nProvedor=ISSNet\nVersao=2.04\nParams=NaoDividir100:\n"
@@ -300,7 +301,7 @@ struct Instalacao : fiscal_teste::Instalacao {
          "[1500107]\nNome=Abaetetuba\nUF=PA\nProvedor=\n"
          "[1500206]\nNome=Acara\nUF=PA\nProvedor=Desconhecido\n"
          "[ISSNet]\nHomLinkURL=https://nfse.teste.gov/h?n=%NumeroNFSe%\n"
-         "[PadraoNacional]\nProRecepcionar=https://127.0.0.1:1/nacional\n";
+         "[PadraoNacional]\nProRecepcionar=" << urlNacional << "\nHomRecepcionar=" << urlNacional << "\n";
   }
 };
 
