@@ -403,7 +403,8 @@ void TRUDaNFSeX::Emitir(const std::string& lote, TmodoEnvio modo, bool imprimir)
   e.NumeroLote = lote;
   e.ModoEnvio = modo;
   p.Emite();
-  if (Configuracoes().Geral().ConsultaLoteAposEnvio && e.ModoEnvio == meLoteAssincrono &&
+  // A lot that did not go out (errors before or while sending) is not queried.
+  if (Configuracoes().Geral().ConsultaLoteAposEnvio && e.ModoEnvio == meLoteAssincrono && e.Erros.Count() == 0 &&
       (!e.Protocolo.empty() || !e.NumeroLote.empty())) {
     const auto& ws = Configuracoes().WebServices();
     const bool sitLote = p.ConfigGeral().ConsultaSitLote;

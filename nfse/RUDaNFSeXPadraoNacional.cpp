@@ -235,8 +235,7 @@ bool RegistrarProviderPadraoNacional() {
 }
 
 void TRUDaNFSeProviderPadraoNacional::Configuracao() {
-  TRUDaNFSeXProvider::Configuracao();
-  ConfigGeral().Layout = loProprio;
+  TRUDaNFSeProviderProprio::Configuracao();
   ConfigGeral().ModoEnvio = meUnitario;
   ConfigGeral().ConsultaLote = false;
   ConfigGeral().FormatoArqEnvio = ConfigGeral().FormatoArqRetorno = ConfigGeral().FormatoArqEnvioSoap =

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfse/RUDaNFSeXGravarXml.h"
-#include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/RUDaNFSeXProviderProprio.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
@@ -34,9 +34,9 @@ class TRUDaNFSeXWebservicePadraoNacional : public TRUDaNFSeXWebserviceRest {
   std::string TratarXmlRetornado(const std::string& xml) override { return xml; }
 };
 
-class TRUDaNFSeProviderPadraoNacional : public TRUDaNFSeXProvider {
+class TRUDaNFSeProviderPadraoNacional : public TRUDaNFSeProviderProprio {
  public:
-  using TRUDaNFSeXProvider::TRUDaNFSeXProvider;
+  using TRUDaNFSeProviderProprio::TRUDaNFSeProviderProprio;
   void Configuracao() override;
   std::string RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao v) override;
   TnfseRegimeEspecialTributacao StrToRegimeEspecialTributacao(bool& ok, const std::string& s) override;

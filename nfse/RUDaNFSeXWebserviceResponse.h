@@ -185,6 +185,13 @@ class TNFSeConsultarSeqRpsResponse : public TNFSeWebserviceResponse {
   void Clear() override;
 };
 
+// The pieces of a message a provider hands to its message builder, for one build.
+struct TNFSeParamsResponse {
+  std::string Xml, TagEnvio, Prefixo, Prefixo2, NameSpace, NameSpace2, IdAttr, Versao, Serie, Motivo,
+      CodigoVerificacao;
+  void Clear() { *this = {}; }
+};
+
 // One response per operation, for the life of the component.
 struct TWebServices {
   TNFSeEmiteResponse Gerar, Emite;
