@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeX.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,12 +20,6 @@ const char* const kNenhumProvedor = "Nenhum provedor selecionado";
 
 namespace {
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 long long Numero(const std::string& s) {
   try {
@@ -35,11 +31,6 @@ long long Numero(const std::string& s) {
   }
 }
 
-std::string ComBarra(std::string p) {
-  p = rtl::Trim(p);
-  if (!p.empty() && p.back() != '/' && p.back() != '\\') p += '/';
-  return p;
-}
 
 std::string Preencher(const std::string& s, std::size_t n) {
   std::string t = s.substr(0, n);

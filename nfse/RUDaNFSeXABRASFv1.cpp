@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXABRASFv1.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <libxml/tree.h>
 
 #include "fiscal/xml/DocumentoXml.h"
@@ -15,12 +17,6 @@ using fiscal::tcStr;
 
 namespace {
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 std::string Escapar(const std::string& s) {
   std::string r;
@@ -28,13 +24,6 @@ std::string Escapar(const std::string& s) {
   return r;
 }
 
-std::string SemDeclaracao(std::string s) {
-  const auto a = s.find("<?");
-  if (a == std::string::npos) return s;
-  const auto b = s.find("?>", a);
-  if (b != std::string::npos) s.erase(a, b + 2 - a);
-  return s;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXABRASFv2.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <libxml/tree.h>
 
 #include "fiscal/xml/DocumentoXml.h"
@@ -16,12 +18,6 @@ using fiscal::tcStr;
 
 namespace {
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 std::string Escapar(const std::string& s) {
   std::string r;
@@ -37,14 +33,6 @@ std::string Escapar(const std::string& s) {
   return r;
 }
 
-// The XML text without its declaration.
-std::string SemDeclaracao(std::string s) {
-  const auto a = s.find("<?");
-  if (a == std::string::npos) return s;
-  const auto b = s.find("?>", a);
-  if (b != std::string::npos) s.erase(a, b + 2 - a);
-  return s;
-}
 
 }  // namespace
 

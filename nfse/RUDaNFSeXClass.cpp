@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXClass.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -52,12 +54,6 @@ std::string SoAlfanum(const std::string& s, bool minusculas) {
   return r;
 }
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 // Percent-encoding of everything but the unreserved characters of a URL.
 std::string CodificarUrl(const std::string& s) {

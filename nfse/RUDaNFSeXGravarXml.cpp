@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXGravarXml.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <libxml/tree.h>
 
 #include <cmath>
@@ -17,12 +19,6 @@ namespace nfse {
 
 namespace {
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 std::string QuatroDigitos(long long n) {
   std::string s = std::to_string(n);

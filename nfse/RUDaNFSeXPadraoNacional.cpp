@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXPadraoNacional.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <libxml/tree.h>
 #include <zlib.h>
 
@@ -22,12 +24,6 @@ using fiscal::tcStr;
 
 namespace {
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 std::string Zeros(const std::string& s, std::size_t n) {
   std::string t = s.size() > n ? s.substr(s.size() - n) : s;

@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXProvider.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -17,26 +19,8 @@ using fiscal::EntradaTabela;
 
 namespace {
 
-std::string ComBarra(std::string p) {
-  p = rtl::Trim(p);
-  if (!p.empty() && p.back() != '/' && p.back() != '\\') p += '/';
-  return p;
-}
 
-std::string Digitos(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
-std::string SemDeclaracao(std::string s) {
-  const auto a = s.find("<?");
-  if (a == std::string::npos) return s;
-  const auto b = s.find("?>", a);
-  if (b != std::string::npos) s.erase(a, b + 2 - a);
-  return s;
-}
 
 std::string Extensao(TFormatoArq f) { return f == tfaJson ? ".json" : f == tfaTxt ? ".txt" : ".xml"; }
 

@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXProviderProprio.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include "fiscal/dfe/RUDaDFe.h"
 #include "nfse/RUDaNFSeX.h"
 #include "platform/rtl/text.h"
@@ -8,13 +10,6 @@ namespace nfse {
 
 namespace {
 
-std::string SemDeclaracao(std::string s) {
-  const auto a = s.find("<?");
-  if (a == std::string::npos) return s;
-  const auto b = s.find("?>", a);
-  if (b != std::string::npos) s.erase(a, b + 2 - a);
-  return s;
-}
 
 void Trocar(std::string& s, const std::string& de, const std::string& para) {
   for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);

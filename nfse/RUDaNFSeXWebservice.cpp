@@ -1,5 +1,7 @@
 #include "nfse/RUDaNFSeXWebservice.h"
 
+#include "nfse/RUDaNFSeXTexto.h"
+
 #include <libxml/tree.h>
 
 #include <cstdio>
@@ -53,13 +55,6 @@ Sufixos SufixosDe(TMetodo m) {
 
 std::string Extensao(TFormatoArq f) { return f == tfaJson ? ".json" : f == tfaTxt ? ".txt" : ".xml"; }
 
-std::string SemDeclaracao(std::string s) {
-  const auto a = s.find("<?");
-  if (a == std::string::npos) return s;
-  const auto b = s.find("?>", a);
-  if (b != std::string::npos) s.erase(a, b + 2 - a);
-  return s;
-}
 
 bool DeclaraUtf8(const std::string& s) {
   const std::string ini = rtl::LowerCase(s.substr(0, 50));

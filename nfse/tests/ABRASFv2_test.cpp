@@ -155,6 +155,19 @@ TEST(ABRASFv2, FalhaHttpViraErroDeConexao) {
   EXPECT_FALSE(e.Sucesso);
 }
 
+// The certificate's expiry is checked against the component's clock.
+TEST(ABRASFv2, CertificadoVencidoNoRelogioDoComponente) {
+  Ambiente a;
+  a.c.Relogio = [] { return rtl::DateTime{{2099, 1, 1}, {}}; };
+  a.NovoRps("55");
+  a.c.Emitir("", meUnitario, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "X999");
+  EXPECT_NE(e.Erros[0].Descricao.find("Data de Validade do Certificado já expirou: "), std::string::npos);
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
 TEST(ABRASFv2, MensagensDoMunicipioViramErros) {
   Ambiente a;
   a.municipio.respostaFixa =
