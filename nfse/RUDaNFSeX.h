@@ -1,0 +1,172 @@
+#pragma once
+// The service-invoice component: the notes of the current work, the configuration (the
+// municipality's IBGE code chooses the provider), one response per web-service
+// operation and the provider that knows the municipality's layout and services. Every
+// operation refuses without a provider, resets and fills its response with the caller's
+// arguments and hands over to the provider. One operation runs at a time on a component;
+// any thread may run it, so screens run it off the interface thread.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fiscal/dfe/RUDaDFe.h"
+#include "nfse/RUDaNFSeXClass.h"
+#include "nfse/RUDaNFSeXConfiguracoes.h"
+#include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/RUDaNFSeXWebserviceResponse.h"
+
+namespace nfse {
+
+class ERUDaNFSeException : public fiscal::ERUDaDFeException {
+ public:
+  using fiscal::ERUDaDFeException::ERUDaDFeException;
+};
+
+extern const char* const kNenhumProvedor;  // "Nenhum provedor selecionado"
+
+class TRUDaNFSeX;
+
+class TNotaFiscal {
+ public:
+  explicit TNotaFiscal(TRUDaNFSeX& owner) : owner_(&owner) {}
+
+  TNFSe NFSe;
+  std::string NomeArq, NomeArqRps;
+  bool Confirmada = false;
+  std::string XmlRps, XmlEspelho;
+  const std::string& Alertas() const { return alertas_; }
+
+  // The NFS-e text with the UTF-8 declaration in front unless it has one.
+  std::string XmlNfse() const;
+  // Reads the text into the record, then keeps it.
+  void setXmlNfse(const std::string& xml);
+  std::string GerarXML();
+  bool LerXML(const std::string& xml);
+  // Saves the NFS-e (txmlNFSe) or the RPS; the name is reduced to a safe base name.
+  bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "", TtpXML tipo = txmlNFSe);
+  std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
+  std::string XmlNfseGuardado() const { return xmlNfse_; }
+
+ private:
+  TRUDaNFSeX* owner_;
+  std::string alertas_, xmlNfse_;
+};
+
+class TNotasFiscais {
+ public:
+  explicit TNotasFiscais(TRUDaNFSeX& owner) : owner_(&owner) {}
+  bool Transacao = true;
+  std::string NumeroLote, XMLLoteOriginal, XMLLoteAssinado;
+
+  TNotaFiscal& New();
+  TNotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
+  std::size_t Count() const { return notas_.size(); }
+  void Clear() { notas_.clear(); }
+  void Delete(std::size_t i) { notas_.erase(notas_.begin() + static_cast<std::ptrdiff_t>(i)); }
+  void GerarNFSe();
+  bool LoadFromString(const std::string& xml, bool gerarNFSe = false);
+  bool LoadFromFile(const std::string& caminho, bool gerarNFSe = false);
+  bool LoadFromLoteNfse(const std::string& caminhoOuTexto);
+  // Each note to its own file in the folder of the argument; a file name in the argument
+  // names the first note, the others get their own identifiers.
+  bool GravarXML(const std::string& pathNomeArquivo = "");
+  TNotaFiscal* FindByRps(const std::string& numRps);
+  TNotaFiscal* FindByNFSe(const std::string& numNFSe);
+  TNotaFiscal* FindByCnpjCpfSerieRps(const std::string& cnpjCpf, const std::string& serie, const std::string& numRps);
+
+ private:
+  TRUDaNFSeX* owner_;
+  std::vector<std::unique_ptr<TNotaFiscal>> notas_;
+  int ordem_ = 0;  // 0 none, 1 RPS, 2 NFS-e, 3 CNPJ+series+RPS
+};
+
+class TRUDaNFSeX : public fiscal::TRUDaDFe {
+ public:
+  TRUDaNFSeX();
+  ~TRUDaNFSeX() override;
+
+  TConfiguracoesNFSe& Configuracoes() { return static_cast<TConfiguracoesNFSe&>(fiscal::TRUDaDFe::Configuracoes()); }
+  TNotasFiscais& NotasFiscais() { return notas_; }
+  TWebServices& WebService() { return webService_; }
+  TRUDaNFSeXProvider* Provider() const { return provider_.get(); }
+  TStatusRUDaNFSe Status() const { return status_; }
+  void SetStatus(TStatusRUDaNFSe s);
+  std::function<void(TRUDaNFSeX&)> OnStatusChange;
+  // The clock and the pause of this component (tests set their own).
+  std::function<rtl::DateTime()> Relogio = [] { return rtl::DateTime::now(); };
+  std::function<void(unsigned ms)> Aguardar;
+  // Prints one confirmed note (the printed-note component sets it).
+  std::function<void(TNotaFiscal&)> ImprimirNota;
+
+  std::string GetNomeModeloDFe() override { return "NFSe"; }
+  std::string GetNameSpaceURI() override { return ""; }
+
+  void LerCidades();
+  void SetProvider();
+  void SetProvedor(TnfseProvedor provedor, TVersaoNFSe versao);
+  // Leaves the component without a provider (after a failed municipality choice).
+  void LiberarProvider() { provider_.reset(); }
+  std::string GetNumID(const TNFSe* nfse);
+  std::string GerarIntegridade(const std::string& xml);
+  std::string LinkNFSe(const std::string& numNFSe, const std::string& codVerificacao,
+                       const std::string& chaveAcesso, const std::string& valorServico);
+
+  void GerarLote(const std::string& lote, int qMaxRps = 50, TmodoEnvio modo = meAutomatico);
+  void Emitir(const std::string& lote, TmodoEnvio modo = meAutomatico, bool imprimir = true);
+  void ConsultarSituacao(const std::string& protocolo, const std::string& numLote = "");
+  void ConsultarLoteRps(const std::string& protocolo, const std::string& numLote = "");
+  void ConsultarNFSePorRps(const std::string& numRps, const std::string& serie, const std::string& tipo,
+                           const std::string& codVerificacao = "");
+  void ConsultarDPSPorChave(const std::string& chave);
+  void ConsultarNFSe();
+  void ConsultarNFSeGenerico(const TInfConsultaNFSe& inf);
+  void ConsultarNFSePorNumero(const std::string& numero, int pagina = 1);
+  void ConsultarNFSePorFaixa(const std::string& inicial, const std::string& final, int pagina = 1);
+  void ConsultarNFSePorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim, int pagina = 1,
+                               const std::string& numeroLote = "", TtpPeriodo tipo = tpEmissao);
+  void ConsultarNFSePorChave(const std::string& chave);
+  void ConsultarNFSeServicoPrestadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim, int pagina = 1,
+                                              TtpPeriodo tipo = tpEmissao);
+  void ConsultarNFSeServicoTomadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim, int pagina = 1,
+                                            TtpPeriodo tipo = tpEmissao);
+  void CancelarNFSe(const TInfCancelamento& inf);
+  void SubstituirNFSe(const std::string& numNFSe, const std::string& serieNFSe, const std::string& codCancelamento,
+                      const std::string& motCancelamento = "", const std::string& numLote = "",
+                      const std::string& codVerificacao = "");
+  void GerarToken();
+  void EnviarEvento(const TInfEvento& inf);
+  void ConsultarEvento(const std::string& chave);
+  void ConsultarEvento(const std::string& chave, TtpEvento tipo, int numSeq = -1);
+  void ConsultarDFe(int nsu);
+  void ConsultarDFe(const std::string& chave);
+  void ConsultarParametros(TParamMunic tipo, const std::string& codigoServico, const rtl::DateTime& competencia,
+                           const std::string& numeroBeneficio);
+  void ConsultarSeqRps();
+
+  // One operation at a time per component.
+  std::recursive_mutex& Exclusao() { return exclusao_; }
+
+ protected:
+  std::unique_ptr<fiscal::TConfiguracoes> CriarConfiguracoes() override;
+
+ private:
+  TRUDaNFSeXProvider& ExigirProvider();
+  void Pausa(unsigned ms);
+  TNotasFiscais notas_{*this};
+  TWebServices webService_;
+  std::unique_ptr<TRUDaNFSeXProvider> provider_;
+  TStatusRUDaNFSe status_ = stNFSeIdle;
+  bool cidadesLidas_ = false;
+  std::recursive_mutex exclusao_;
+};
+
+// The text with the component's web-service password, phrase and keys and the
+// certificate password masked, for every file and log line.
+std::string MascararSegredos(TRUDaNFSeX& componente, std::string texto);
+
+// A reason text as the services take it: line breaks as ";", no accents.
+std::string LimparMotivo(const std::string& texto);
+
+}  // namespace nfse

@@ -1,0 +1,395 @@
+#include "nfse/RUDaNFSeXABRASFv1.h"
+
+#include "nfse/RUDaNFSeXTexto.h"
+
+#include <libxml/tree.h>
+
+#include "fiscal/xml/DocumentoXml.h"
+#include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/text.h"
+
+namespace nfse {
+
+using fiscal::tcDatHor;
+using fiscal::tcDe2;
+using fiscal::tcDe4;
+using fiscal::tcStr;
+
+namespace {
+
+
+std::string Escapar(const std::string& s) {
+  std::string r;
+  for (char c : s) r += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+  return r;
+}
+
+
+}  // namespace
+
+// ---- writer --------------------------------------------------------------------------------
+
+void TNFSeW_ABRASFv1::Configuracao() {
+  TNFSeWClass::Configuracao();
+  FormatoEmissao = tcDatHor;
+  FormatoAliq = tcDe4;
+  DivAliq100 = true;  // the rate goes as a fraction (0.05 for 5%)
+}
+
+bool TNFSeW_ABRASFv1::GerarXml() {
+  Configuracao();
+  Gerador.ListaDeAlertas.clear();
+  Gerador.ArquivoFormatoXML.clear();
+  Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
+  const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
+  Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
+  DefinirIDRps();
+  const auto& ident = provider_.ConfigGeral().Identificador;
+  Gerador.wGrupo(ident.empty() ? "InfRps" : "InfRps " + ident + "=\"" + NFSe->InfID.ID + "\"");
+  Gerador.wGrupo("IdentificacaoRps");
+  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(NFSe->IdentificacaoRps.Numero), "Número do RPS");
+  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, NFSe->IdentificacaoRps.Serie, "Série do RPS");
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo), "Tipo do RPS");
+  Gerador.wGrupo("/IdentificacaoRps");
+  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 19, 19, 1, NFSe->DataEmissao, "Data de Emissão");
+  Gerador.wCampo(tcStr, "#5", "NaturezaOperacao", 1, 3, 1, NaturezaOperacaoToStr(NFSe->NaturezaOperacao));
+  if (NFSe->RegimeEspecialTributacao != retNenhum)
+    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, 0,
+                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
+  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
+  Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
+  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
+  GerarServico();
+  Gerador.wGrupo("Prestador");
+  Gerador.wCampo(tcStr, "#36", "Cnpj", 14, 14, 1, Digitos(NFSe->Prestador.IdentificacaoPrestador.CpfCnpj), "CNPJ");
+  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal);
+  Gerador.wGrupo("/Prestador");
+  GerarTomador();
+  Gerador.wGrupo("/InfRps");
+  Gerador.wGrupo("/Rps");
+  return true;
+}
+
+void TNFSeW_ABRASFv1::GerarServico() {
+  const auto& s = NFSe->Servico;
+  const auto& v = s.Valores;
+  Gerador.wGrupo("Servico");
+  Gerador.wGrupo("Valores");
+  Gerador.wCampo(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos);
+  Gerador.wCampo(tcDe2, "#14", "ValorDeducoes", 1, 15, 0, v.ValorDeducoes);
+  Gerador.wCampo(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
+  Gerador.wCampo(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
+  Gerador.wCampo(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
+  Gerador.wCampo(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
+  Gerador.wCampo(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
+  Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(v.IssRetido));
+  Gerador.wCampo(tcDe2, "#21", "ValorIss", 1, 15, 0, v.ValorIss);
+  Gerador.wCampo(tcDe2, "#22", "ValorIssRetido", 1, 15, 0, v.ValorIssRetido);
+  Gerador.wCampo(tcDe2, "#23", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
+  Gerador.wCampo(tcDe2, "#24", "BaseCalculo", 1, 15, 0, v.BaseCalculo);
+  Gerador.wCampo(FormatoAliq, "#25", "Aliquota", 1, 5, 0, NormatizarAliquota(v.Aliquota, DivAliq100));
+  Gerador.wCampo(tcDe2, "#26", "ValorLiquidoNfse", 1, 15, 0, v.ValorLiquidoNfse);
+  Gerador.wCampo(tcDe2, "#27", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
+  Gerador.wCampo(tcDe2, "#28", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
+  Gerador.wGrupo("/Valores");
+  Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 5, 1, FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
+  Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 7, 0, Digitos(s.CodigoCnae));
+  Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, 0, s.CodigoTributacaoMunicipio);
+  Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, 1, s.Discriminacao);
+  Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, 1, Digitos(s.CodigoMunicipio));
+  Gerador.wGrupo("/Servico");
+}
+
+void TNFSeW_ABRASFv1::GerarTomador() {
+  const auto& t = NFSe->Tomador;
+  if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
+  Gerador.wGrupo("Tomador");
+  if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
+    Gerador.wGrupo("IdentificacaoTomador");
+    GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
+    Gerador.wCampo(tcStr, "#38", "InscricaoMunicipal", 1, 15, 0, t.IdentificacaoTomador.InscricaoMunicipal);
+    Gerador.wGrupo("/IdentificacaoTomador");
+  }
+  Gerador.wCampo(tcStr, "#39", "RazaoSocial", 1, 115, 0, t.RazaoSocial);
+  const auto& e = t.Endereco;
+  if (!e.Endereco.empty()) {
+    Gerador.wGrupo("Endereco");
+    Gerador.wCampo(tcStr, "#40", "Endereco", 1, 125, 0, e.Endereco);
+    Gerador.wCampo(tcStr, "#41", "Numero", 1, 10, 0, e.Numero);
+    Gerador.wCampo(tcStr, "#42", "Complemento", 1, 60, 0, e.Complemento);
+    Gerador.wCampo(tcStr, "#43", "Bairro", 1, 60, 0, e.Bairro);
+    Gerador.wCampo(tcStr, "#44", "CodigoMunicipio", 7, 7, 0, Digitos(e.CodigoMunicipio));
+    Gerador.wCampo(tcStr, "#45", "Uf", 2, 2, 0, e.UF);
+    Gerador.wCampo(tcStr, "#46", "Cep", 8, 8, 0, Digitos(e.CEP));
+    Gerador.wGrupo("/Endereco");
+  }
+  if (!t.Contato.Telefone.empty() || !t.Contato.Email.empty()) {
+    Gerador.wGrupo("Contato");
+    Gerador.wCampo(tcStr, "#47", "Telefone", 1, 11, 0, Digitos(t.Contato.Telefone));
+    Gerador.wCampo(tcStr, "#48", "Email", 1, 80, 0, t.Contato.Email);
+    Gerador.wGrupo("/Contato");
+  }
+  Gerador.wGrupo("/Tomador");
+}
+
+// ---- reader --------------------------------------------------------------------------------
+
+bool TNFSeR_ABRASFv1::LerXml() {
+  Configuracao();
+  if (!ManterRegistro) *NFSe = TNFSe();
+  CarregarIniParamsTab(true);
+  Arquivo = NormatizarXml(Arquivo);
+  tpXML = IdentificarTipoXml(Arquivo);
+  fiscal::TDocumentoXml doc(Arquivo);
+  const auto* raiz = doc.Raiz();
+  if (tpXML == txmlNFSe) {
+    const auto* inf = xml::Achar(raiz, "InfNfse");
+    if (!inf) throw fiscal::ERUDaDFeException("Arquivo xml não possui a tag InfNfse.");
+    NFSe->Numero = xml::Texto(inf, "Numero");
+    NFSe->CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+    NFSe->DataEmissao = xml::DataHora(inf, "DataEmissao");
+    NFSe->DataEmissaoRps = xml::DataHora(inf, "DataEmissaoRps");
+    NFSe->Competencia = xml::DataHora(inf, "Competencia");
+    NFSe->NfseSubstituida = xml::Texto(inf, "NfseSubstituida");
+    NFSe->OutrasInformacoes = xml::Texto(inf, "OutrasInformacoes");
+    NFSe->ValorCredito = xml::Numero(inf, "ValorCredito");
+    LerComuns(inf);
+    if (const auto* o = xml::Filho(inf, "OrgaoGerador")) {
+      NFSe->OrgaoGerador.CodigoMunicipio = xml::Texto(o, "CodigoMunicipio");
+      NFSe->OrgaoGerador.Uf = xml::Texto(o, "Uf");
+    }
+    if (xml::Achar(raiz, "NfseCancelamento")) NFSe->SituacaoNfse = snCancelado;
+  } else {
+    const auto* inf = xml::Achar(raiz, "InfRps");
+    if (!inf) throw fiscal::ERUDaDFeException("Arquivo xml não possui a tag InfRps.");
+    NFSe->DataEmissao = xml::DataHora(inf, "DataEmissao");
+    bool ok = false;
+    NFSe->StatusRps = StrToStatusRPS(ok, xml::Texto(inf, "Status"));
+    LerComuns(inf);
+  }
+  LerCampoLink();
+  return true;
+}
+
+void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
+  bool ok = false;
+  if (const auto* ir = xml::Filho(inf, "IdentificacaoRps")) {
+    NFSe->IdentificacaoRps.Numero = xml::Texto(ir, "Numero");
+    NFSe->IdentificacaoRps.Serie = xml::Texto(ir, "Serie");
+    NFSe->IdentificacaoRps.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(ir, "Tipo"));
+  }
+  NFSe->NaturezaOperacao = StrToNaturezaOperacao(ok, xml::Texto(inf, "NaturezaOperacao"));
+  NFSe->RegimeEspecialTributacao = provider_.StrToRegimeEspecialTributacao(ok, xml::Texto(inf, "RegimeEspecialTributacao"));
+  NFSe->OptanteSimplesNacional = provider_.StrToSimNao(ok, xml::Texto(inf, "OptanteSimplesNacional"));
+  NFSe->IncentivadorCultural = provider_.StrToSimNao(ok, xml::Texto(inf, "IncentivadorCultural"));
+  if (const auto* s = xml::Filho(inf, "Servico")) {
+    auto& sv = NFSe->Servico;
+    if (const auto* v = xml::Filho(s, "Valores")) {
+      auto& vl = sv.Valores;
+      vl.ValorServicos = xml::Numero(v, "ValorServicos");
+      vl.ValorDeducoes = xml::Numero(v, "ValorDeducoes");
+      vl.ValorPis = xml::Numero(v, "ValorPis");
+      vl.ValorCofins = xml::Numero(v, "ValorCofins");
+      vl.ValorInss = xml::Numero(v, "ValorInss");
+      vl.ValorIr = xml::Numero(v, "ValorIr");
+      vl.ValorCsll = xml::Numero(v, "ValorCsll");
+      vl.IssRetido = provider_.StrToSituacaoTributaria(ok, xml::Texto(v, "IssRetido"));
+      vl.ValorIss = xml::Numero(v, "ValorIss");
+      vl.ValorIssRetido = xml::Numero(v, "ValorIssRetido");
+      vl.OutrasRetencoes = xml::Numero(v, "OutrasRetencoes");
+      vl.BaseCalculo = xml::Numero(v, "BaseCalculo");
+      vl.Aliquota = NormatizarAliquota(xml::Numero(v, "Aliquota"));
+      vl.ValorLiquidoNfse = xml::Numero(v, "ValorLiquidoNfse");
+      vl.DescontoIncondicionado = xml::Numero(v, "DescontoIncondicionado");
+      vl.DescontoCondicionado = xml::Numero(v, "DescontoCondicionado");
+    }
+    sv.ItemListaServico = NormatizarItemListaServico(xml::Texto(s, "ItemListaServico"));
+    sv.xItemListaServico = ObterDescricaoServico(sv.ItemListaServico);
+    sv.CodigoCnae = xml::Texto(s, "CodigoCnae");
+    sv.CodigoTributacaoMunicipio = xml::Texto(s, "CodigoTributacaoMunicipio");
+    sv.Discriminacao = xml::Texto(s, "Discriminacao");
+    sv.CodigoMunicipio = xml::Texto(s, "CodigoMunicipio");
+  }
+  const auto* p = xml::Filho(inf, "Prestador");
+  if (!p) p = xml::Filho(inf, "PrestadorServico");
+  if (p) {
+    const auto* id = xml::Filho(p, "IdentificacaoPrestador");
+    if (!id) id = p;
+    if (!xml::Texto(id, "Cnpj").empty()) NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = xml::Texto(id, "Cnpj");
+    if (!xml::Texto(id, "InscricaoMunicipal").empty())
+      NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal = xml::Texto(id, "InscricaoMunicipal");
+    if (!xml::Texto(p, "RazaoSocial").empty()) NFSe->Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");
+  }
+  const auto* t = xml::Filho(inf, "Tomador");
+  if (!t) t = xml::Filho(inf, "TomadorServico");
+  if (t) {
+    if (const auto* it = xml::Filho(t, "IdentificacaoTomador")) {
+      const auto* cc = xml::Filho(it, "CpfCnpj");
+      const std::string cnpj = xml::Texto(cc, "Cnpj");
+      NFSe->Tomador.IdentificacaoTomador.CpfCnpj = cnpj.empty() ? xml::Texto(cc, "Cpf") : cnpj;
+    }
+    NFSe->Tomador.RazaoSocial = xml::Texto(t, "RazaoSocial");
+    if (const auto* e = xml::Filho(t, "Endereco")) {
+      auto& en = NFSe->Tomador.Endereco;
+      en.Endereco = xml::Texto(e, "Endereco");
+      en.Numero = xml::Texto(e, "Numero");
+      en.Bairro = xml::Texto(e, "Bairro");
+      en.CodigoMunicipio = xml::Texto(e, "CodigoMunicipio");
+      en.UF = xml::Texto(e, "Uf");
+      en.CEP = xml::Texto(e, "Cep");
+    }
+  }
+}
+
+// ---- provider --------------------------------------------------------------------------------
+
+void TRUDaNFSeProviderABRASFv1::Configuracao() {
+  TRUDaNFSeProviderABRASF::Configuracao();
+  ConfigGeral().ModoEnvio = meLoteAssincrono;
+  ConfigWebServices().VersaoAtrib = VersaoNFSeToStr(ConfigGeral().Versao);
+  ConfigGeral().ConsultaSitLote = true;
+  ConfigGeral().ConsultaLote = true;
+  auto& s = ConfigGeral().ServicosDisponibilizados;
+  s.EnviarLoteAssincrono = s.ConsultarSituacao = s.ConsultarLote = s.ConsultarRps = s.CancelarNfse = true;
+}
+
+std::unique_ptr<TNFSeWClass> TRUDaNFSeProviderABRASFv1::CriarGeradorXml(TNFSe&) {
+  return std::make_unique<TNFSeW_ABRASFv1>(*this);
+}
+
+std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
+  auto r = std::make_unique<TNFSeR_ABRASFv1>(*this);
+  r->ManterRegistro = manterRegistro_;
+  return r;
+}
+
+std::string TRUDaNFSeProviderABRASFv1::Prestador() {
+  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  return "<" + Nome("Prestador") + "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" +
+         GetInscMunic(e.InscMun, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":") + "</" +
+         Nome("Prestador") + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
+  if (r.ModoEnvio != meLoteAssincrono) {
+    NaoDisponivel(r);
+    return;
+  }
+  auto& notas = Owner().NotasFiscais();
+  const int n = static_cast<int>(notas.Count());
+  if (n == 0) return Erro(r, "X002", "Nenhum RPS adicionado ao componente");
+  if (n > r.MaxRps)
+    return Erro(r, "X003", "Conjunto de RPS transmitidos (máximo de " + std::to_string(r.MaxRps) + " RPS) excedido. Quantidade atual: " + std::to_string(n));
+  if (n < r.MinRps)
+    return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
+  if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
+  std::string rps;
+  for (std::size_t i = 0; i < notas.Count(); ++i) {
+    auto& nota = notas.Items(i);
+    nota.GerarXML();
+    std::string x = SemDeclaracao(nota.XmlRps);
+    if (ConfigAssinar().Rps) {
+      try {
+        x = Owner().SSL().Assinar(x, "Rps", "InfRps", "", "", "", ConfigGeral().Identificador);
+        nota.XmlRps = x;
+      } catch (const std::exception& e) {
+        Erro(r, "X801", std::string("Erro ao Assinar: ") + e.what());
+      }
+    }
+    SalvarXmlRps(nota);
+    rps += x;
+  }
+  const auto& doc = ConfigMsgDados().LoteRps;
+  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
+                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" + Nome("Cnpj") +
+                   ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
+                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" + Nome("ListaRps") +
+                   ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" + Nome(doc.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
+  r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
+  r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
+  if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
+  const auto& e = ConfigMsgDados().ConsultarSituacao;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
+                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
+  bool ok = false;
+  r.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, r.Situacao));
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
+  if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
+  const auto& e = ConfigMsgDados().ConsultarLote;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
+                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  LerNotas(r, r.ArquivoRetorno);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (r.NumeroRps.empty()) return Erro(r, "X102", "Número do RPS não informado");
+  if (r.SerieRps.empty()) return Erro(r, "X103", "Série do RPS não informada");
+  const auto& e = ConfigMsgDados().ConsultarNFSeRps;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") + ">" +
+                   Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) + "</" +
+                   Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" +
+                   Nome("Tipo") + "></" + Nome("IdentificacaoRps") + ">" + Prestador() + "</" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  LerNotas(r, r.ArquivoRetorno, true);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
+  const auto& i = r.InfCancelamento;
+  if (i.NumeroNFSe.empty()) return Erro(r, "X108", "Número da NFSe não informado");
+  if (i.CodCancelamento.empty()) return Erro(r, "X109", "Código de Cancelamento não informado");
+  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(ConfigMsgDados().CancelarNFSe) + "><" + Nome("Pedido") + "><" +
+                   Nome("InfPedidoCancelamento") + GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) +
+                   "><" + Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" + Nome("Numero") +
+                   "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
+                   Nome("CodigoMunicipio") + ">" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" +
+                   Nome("CodigoMunicipio") + "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
+                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" + Nome("InfPedidoCancelamento") + "></" +
+                   Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  if (const auto* conf = xml::Achar(doc.Raiz(), "Confirmacao")) {
+    r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
+    r.DataCanc = r.RetCancelamento.DataHora;
+    r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
+    r.RetCancelamento.Sucesso = "true";
+  }
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+}  // namespace nfse

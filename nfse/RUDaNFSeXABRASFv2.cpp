@@ -1,0 +1,619 @@
+#include "nfse/RUDaNFSeXABRASFv2.h"
+
+#include "nfse/RUDaNFSeXTexto.h"
+
+#include <libxml/tree.h>
+
+#include "fiscal/xml/DocumentoXml.h"
+#include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/text.h"
+
+namespace nfse {
+
+using fiscal::tcDat;
+using fiscal::tcDatHor;
+using fiscal::tcDe2;
+using fiscal::tcInt;
+using fiscal::tcStr;
+
+namespace {
+
+
+std::string Escapar(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+
+}  // namespace
+
+// ---- writer --------------------------------------------------------------------------------
+
+void TNFSeW_ABRASFv2::Configuracao() {
+  TNFSeWClass::Configuracao();
+  FormatoEmissao = tcDat;
+  FormatoCompetencia = tcDat;
+  FormatoAliq = tcDe2;
+}
+
+bool TNFSeW_ABRASFv2::GerarXml() {
+  Configuracao();
+  Gerador.ListaDeAlertas.clear();
+  Gerador.ArquivoFormatoXML.clear();
+  Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
+  const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
+  Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
+  GerarInfDeclaracaoPrestacaoServico();
+  Gerador.wGrupo("/Rps");
+  return true;
+}
+
+void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
+  NFSe->InfID.ID = "Dec_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
+  const std::string idDec = NFSe->InfID.ID;
+  const auto& ident = provider_.ConfigGeral().Identificador;
+  Gerador.wGrupo(!ident.empty() && GerarIDDeclaracao
+                     ? "InfDeclaracaoPrestacaoServico " + ident + "=\"" + idDec + "\""
+                     : "InfDeclaracaoPrestacaoServico");
+  GerarRps();
+  Gerador.wCampo(FormatoCompetencia, "#4", "Competencia", 10, 19, NrOcorrCompetencia, NFSe->Competencia);
+  GerarServico();
+  GerarPrestador();
+  GerarTomador();
+  if (NFSe->RegimeEspecialTributacao != retNenhum)
+    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, NrOcorrRegimeEspecialTributacao,
+                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
+  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
+  Gerador.wCampo(tcStr, "#8", "IncentivoFiscal", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
+  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, 0, NFSe->InformacoesComplementares);
+  Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
+}
+
+void TNFSeW_ABRASFv2::GerarRps() {
+  DefinirIDRps();
+  Gerador.wGrupo("Rps");
+  Gerador.wGrupo("IdentificacaoRps");
+  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(NFSe->IdentificacaoRps.Numero), "Número do RPS");
+  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, NFSe->IdentificacaoRps.Serie, "Série do RPS");
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo), "Tipo do RPS");
+  Gerador.wGrupo("/IdentificacaoRps");
+  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 10, 19, 1, NFSe->DataEmissao, "Data de Emissão");
+  Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
+  if (!NFSe->RpsSubstituido.Numero.empty()) {
+    Gerador.wGrupo("RpsSubstituido");
+    Gerador.wCampo(tcStr, "#6", "Numero", 1, 15, 1, Digitos(NFSe->RpsSubstituido.Numero));
+    Gerador.wCampo(tcStr, "#7", "Serie", 1, 5, 1, NFSe->RpsSubstituido.Serie);
+    Gerador.wCampo(tcStr, "#8", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->RpsSubstituido.Tipo));
+    Gerador.wGrupo("/RpsSubstituido");
+  }
+  Gerador.wGrupo("/Rps");
+}
+
+void TNFSeW_ABRASFv2::GerarValores() {
+  const auto& v = NFSe->Servico.Valores;
+  Gerador.wGrupo("Valores");
+  Gerador.wCampo(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos, "Valor dos Serviços");
+  Gerador.wCampo(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
+  Gerador.wCampo(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
+  Gerador.wCampo(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
+  Gerador.wCampo(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
+  Gerador.wCampo(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
+  Gerador.wCampo(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
+  Gerador.wCampo(tcDe2, "#20", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
+  Gerador.wCampo(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
+  Gerador.wCampo(FormatoAliq, "#22", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
+  Gerador.wCampo(tcDe2, "#23", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
+  Gerador.wCampo(tcDe2, "#24", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
+  Gerador.wGrupo("/Valores");
+}
+
+void TNFSeW_ABRASFv2::GerarServico() {
+  const auto& s = NFSe->Servico;
+  Gerador.wGrupo("Servico");
+  GerarValores();
+  Gerador.wCampo(tcStr, "#25", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(s.Valores.IssRetido));
+  if (s.Valores.IssRetido == stRetencao)
+    Gerador.wCampo(tcStr, "#26", "ResponsavelRetencao", 1, 1, NrOcorrRespRetencao,
+                   provider_.ResponsavelRetencaoToStr(s.ResponsavelRetencao));
+  Gerador.wCampo(tcStr, "#27", "ItemListaServico", 1, 5, NrOcorrItemListaServico,
+                 FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
+  Gerador.wCampo(tcStr, "#28", "CodigoCnae", 1, 7, NrOcorrCodigoCNAE, Digitos(s.CodigoCnae));
+  Gerador.wCampo(tcStr, "#29", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun_1, s.CodigoTributacaoMunicipio);
+  Gerador.wCampo(tcStr, "#30", "Discriminacao", 1, 2000, 1, s.Discriminacao, "Discriminação");
+  Gerador.wCampo(tcStr, "#31", "CodigoMunicipio", 7, 7, 1, Digitos(s.CodigoMunicipio));
+  Gerador.wCampo(tcInt, "#32", "CodigoPais", 4, 4, 0, s.CodigoPais);
+  Gerador.wCampo(tcStr, "#33", "ExigibilidadeISS", NrMinExigISS, NrMaxExigISS, 1,
+                 provider_.ExigibilidadeISSToStr(s.ExigibilidadeISS));
+  if (s.MunicipioIncidencia > 0)
+    Gerador.wCampo(tcInt, "#34", "MunicipioIncidencia", 7, 7, NrOcorrMunIncid, s.MunicipioIncidencia);
+  Gerador.wCampo(tcStr, "#35", "NumeroProcesso", 1, 30, 0, s.NumeroProcesso);
+  Gerador.wGrupo("/Servico");
+}
+
+void TNFSeW_ABRASFv2::GerarPrestador() {
+  const auto& p = NFSe->Prestador.IdentificacaoPrestador;
+  Gerador.wGrupo("Prestador");
+  GerarCPFCNPJ(p.CpfCnpj);
+  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, p.InscricaoMunicipal);
+  Gerador.wGrupo("/Prestador");
+}
+
+void TNFSeW_ABRASFv2::GerarEndereco(const TEndereco& e) {
+  if (e.Endereco.empty()) return;
+  Gerador.wGrupo("Endereco");
+  Gerador.wCampo(tcStr, "#39", "Endereco", 1, 255, 1, e.Endereco);
+  Gerador.wCampo(tcStr, "#40", "Numero", 1, 60, 1, e.Numero);
+  Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, 0, e.Complemento);
+  Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 1, e.Bairro);
+  Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 1, Digitos(e.CodigoMunicipio));
+  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
+  Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 1, Digitos(e.CEP));
+  Gerador.wGrupo("/Endereco");
+}
+
+void TNFSeW_ABRASFv2::GerarContato(const TContato& c) {
+  if (c.Telefone.empty() && c.Email.empty()) return;
+  Gerador.wGrupo("Contato");
+  Gerador.wCampo(tcStr, "#46", "Telefone", 1, 20, 0, Digitos(c.Telefone));
+  Gerador.wCampo(tcStr, "#47", "Email", 1, 80, 0, c.Email);
+  Gerador.wGrupo("/Contato");
+}
+
+void TNFSeW_ABRASFv2::GerarTomador() {
+  const auto& t = NFSe->Tomador;
+  if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
+  Gerador.wGrupo("TomadorServico");
+  if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
+    Gerador.wGrupo("IdentificacaoTomador");
+    GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
+    Gerador.wCampo(tcStr, "#38", "InscricaoMunicipal", 1, 15, NrOcorrInscMunTomador,
+                   t.IdentificacaoTomador.InscricaoMunicipal);
+    Gerador.wGrupo("/IdentificacaoTomador");
+  }
+  Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 150, 1, t.RazaoSocial);
+  GerarEndereco(t.Endereco);
+  GerarContato(t.Contato);
+  Gerador.wGrupo("/TomadorServico");
+}
+
+// ---- reader --------------------------------------------------------------------------------
+
+bool TNFSeR_ABRASFv2::LerXml() {
+  Configuracao();
+  if (!ManterRegistro) *NFSe = TNFSe();
+  CarregarIniParamsTab(true);
+  Arquivo = NormatizarXml(Arquivo);
+  tpXML = IdentificarTipoXml(Arquivo);
+  fiscal::TDocumentoXml doc(Arquivo);
+  const auto* raiz = doc.Raiz();
+  if (tpXML == txmlNFSe) {
+    const auto* inf = xml::Achar(raiz, "InfNfse");
+    if (!inf) throw fiscal::ERUDaDFeException("Arquivo xml não possui a tag InfNfse.");
+    LerInfNfse(inf);
+    if (const auto* canc = xml::Achar(raiz, "NfseCancelamento")) {
+      NFSe->SituacaoNfse = snCancelado;
+      NFSe->NfseCancelamento.DataHora = xml::DataHora(xml::Achar(canc, "Confirmacao"), "DataHora");
+    }
+    if (const auto* subst = xml::Achar(raiz, "NfseSubstituicao"))
+      NFSe->NfseSubstituidora = xml::Texto(xml::Achar(subst, "SubstituicaoNfse"), "NfseSubstituidora");
+  } else {
+    const auto* inf = xml::Achar(raiz, "InfDeclaracaoPrestacaoServico");
+    if (!inf) throw fiscal::ERUDaDFeException("Arquivo xml não possui a tag InfDeclaracaoPrestacaoServico.");
+    LerDeclaracao(inf);
+  }
+  LerCampoLink();
+  return true;
+}
+
+void TNFSeR_ABRASFv2::LerInfNfse(const _xmlNode* inf) {
+  NFSe->Numero = xml::Texto(inf, "Numero");
+  NFSe->CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+  NFSe->DataEmissao = xml::DataHora(inf, "DataEmissao");
+  NFSe->NfseSubstituida = xml::Texto(inf, "NfseSubstituida");
+  NFSe->OutrasInformacoes = xml::Texto(inf, "OutrasInformacoes");
+  if (const auto* v = xml::Filho(inf, "ValoresNfse")) {
+    NFSe->ValoresNfse.BaseCalculo = xml::Numero(v, "BaseCalculo");
+    NFSe->ValoresNfse.Aliquota = NormatizarAliquota(xml::Numero(v, "Aliquota"));
+    NFSe->ValoresNfse.ValorIss = xml::Numero(v, "ValorIss");
+    NFSe->ValoresNfse.ValorLiquidoNfse = xml::Numero(v, "ValorLiquidoNfse");
+    NFSe->Servico.Valores.ValorLiquidoNfse = NFSe->ValoresNfse.ValorLiquidoNfse;
+  }
+  NFSe->ValorCredito = xml::Numero(inf, "ValorCredito");
+  if (const auto* p = xml::Filho(inf, "PrestadorServico")) {
+    NFSe->Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");
+    NFSe->Prestador.NomeFantasia = xml::Texto(p, "NomeFantasia");
+  }
+  if (const auto* o = xml::Filho(inf, "OrgaoGerador")) {
+    NFSe->OrgaoGerador.CodigoMunicipio = xml::Texto(o, "CodigoMunicipio");
+    NFSe->OrgaoGerador.Uf = xml::Texto(o, "Uf");
+  }
+  if (const auto* d = xml::Achar(xml::Filho(inf, "DeclaracaoPrestacaoServico"), "InfDeclaracaoPrestacaoServico"))
+    LerDeclaracao(d);
+}
+
+void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
+  bool ok = false;
+  std::string id;
+  if (fiscal::AtributoDe(inf, provider_.ConfigGeral().Identificador, id)) NFSe->InfID.ID = id;
+  if (const auto* rps = xml::Filho(inf, "Rps")) {
+    if (const auto* ir = xml::Filho(rps, "IdentificacaoRps")) {
+      NFSe->IdentificacaoRps.Numero = xml::Texto(ir, "Numero");
+      NFSe->IdentificacaoRps.Serie = xml::Texto(ir, "Serie");
+      NFSe->IdentificacaoRps.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(ir, "Tipo"));
+    }
+    NFSe->DataEmissaoRps = xml::DataHora(rps, "DataEmissao");
+    if (NFSe->DataEmissao.isNull()) NFSe->DataEmissao = NFSe->DataEmissaoRps;
+    NFSe->StatusRps = StrToStatusRPS(ok, xml::Texto(rps, "Status"));
+  }
+  NFSe->Competencia = xml::DataHora(inf, "Competencia");
+  if (const auto* s = xml::Filho(inf, "Servico")) {
+    auto& sv = NFSe->Servico;
+    if (const auto* v = xml::Filho(s, "Valores")) {
+      auto& vl = sv.Valores;
+      vl.ValorServicos = xml::Numero(v, "ValorServicos");
+      vl.ValorDeducoes = xml::Numero(v, "ValorDeducoes");
+      vl.ValorPis = xml::Numero(v, "ValorPis");
+      vl.ValorCofins = xml::Numero(v, "ValorCofins");
+      vl.ValorInss = xml::Numero(v, "ValorInss");
+      vl.ValorIr = xml::Numero(v, "ValorIr");
+      vl.ValorCsll = xml::Numero(v, "ValorCsll");
+      vl.OutrasRetencoes = xml::Numero(v, "OutrasRetencoes");
+      vl.ValorIss = xml::Numero(v, "ValorIss");
+      vl.Aliquota = NormatizarAliquota(xml::Numero(v, "Aliquota"));
+      vl.DescontoIncondicionado = xml::Numero(v, "DescontoIncondicionado");
+      vl.DescontoCondicionado = xml::Numero(v, "DescontoCondicionado");
+      // What the taker pays when the answer does not say it.
+      if (NFSe->ValoresNfse.ValorLiquidoNfse == 0)
+        vl.ValorLiquidoNfse = vl.ValorServicos - vl.ValorPis - vl.ValorCofins - vl.ValorInss - vl.ValorIr -
+                              vl.ValorCsll - vl.OutrasRetencoes - vl.DescontoIncondicionado -
+                              vl.DescontoCondicionado - (xml::Texto(s, "IssRetido") == "1" ? vl.ValorIss : 0);
+    }
+    sv.Valores.IssRetido = provider_.StrToSituacaoTributaria(ok, xml::Texto(s, "IssRetido"));
+    sv.ResponsavelRetencao = provider_.StrToResponsavelRetencao(ok, xml::Texto(s, "ResponsavelRetencao"));
+    sv.ItemListaServico = NormatizarItemListaServico(xml::Texto(s, "ItemListaServico"));
+    sv.xItemListaServico = ObterDescricaoServico(sv.ItemListaServico);
+    sv.CodigoCnae = xml::Texto(s, "CodigoCnae");
+    sv.CodigoTributacaoMunicipio = xml::Texto(s, "CodigoTributacaoMunicipio");
+    sv.Discriminacao = xml::Texto(s, "Discriminacao");
+    sv.CodigoMunicipio = xml::Texto(s, "CodigoMunicipio");
+    sv.CodigoPais = xml::Inteiro(s, "CodigoPais");
+    sv.ExigibilidadeISS = provider_.StrToExigibilidadeISS(ok, xml::Texto(s, "ExigibilidadeISS"));
+    sv.MunicipioIncidencia = xml::Inteiro(s, "MunicipioIncidencia");
+    sv.NumeroProcesso = xml::Texto(s, "NumeroProcesso");
+  }
+  if (const auto* p = xml::Filho(inf, "Prestador")) {
+    const auto* cc = xml::Filho(p, "CpfCnpj");
+    const std::string cnpj = xml::Texto(cc, "Cnpj");
+    NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = cnpj.empty() ? xml::Texto(cc, "Cpf") : cnpj;
+    NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal = xml::Texto(p, "InscricaoMunicipal");
+  }
+  const auto* t = xml::Filho(inf, "TomadorServico");
+  if (!t) t = xml::Filho(inf, "Tomador");
+  if (t) {
+    if (const auto* it = xml::Filho(t, "IdentificacaoTomador")) {
+      const auto* cc = xml::Filho(it, "CpfCnpj");
+      const std::string cnpj = xml::Texto(cc, "Cnpj");
+      NFSe->Tomador.IdentificacaoTomador.CpfCnpj = cnpj.empty() ? xml::Texto(cc, "Cpf") : cnpj;
+      NFSe->Tomador.IdentificacaoTomador.InscricaoMunicipal = xml::Texto(it, "InscricaoMunicipal");
+    }
+    NFSe->Tomador.RazaoSocial = xml::Texto(t, "RazaoSocial");
+    if (const auto* e = xml::Filho(t, "Endereco")) {
+      auto& en = NFSe->Tomador.Endereco;
+      en.Endereco = xml::Texto(e, "Endereco");
+      en.Numero = xml::Texto(e, "Numero");
+      en.Complemento = xml::Texto(e, "Complemento");
+      en.Bairro = xml::Texto(e, "Bairro");
+      en.CodigoMunicipio = xml::Texto(e, "CodigoMunicipio");
+      en.UF = xml::Texto(e, "Uf");
+      en.CEP = xml::Texto(e, "Cep");
+      std::string uf;
+      en.xMunicipio = ObterNomeMunicipio(std::atoi(en.CodigoMunicipio.c_str()), uf);
+    }
+    if (const auto* c = xml::Filho(t, "Contato")) {
+      NFSe->Tomador.Contato.Telefone = xml::Texto(c, "Telefone");
+      NFSe->Tomador.Contato.Email = xml::Texto(c, "Email");
+    }
+  }
+  const std::string regime = xml::Texto(inf, "RegimeEspecialTributacao");
+  NFSe->RegimeEspecialTributacao = provider_.StrToRegimeEspecialTributacao(ok, regime);
+  NFSe->OptanteSimplesNacional = provider_.StrToSimNao(ok, xml::Texto(inf, "OptanteSimplesNacional"));
+  NFSe->IncentivadorCultural = provider_.StrToSimNao(ok, xml::Texto(inf, "IncentivoFiscal"));
+  NFSe->InformacoesComplementares = xml::Texto(inf, "InformacoesComplementares");
+}
+
+// ---- provider --------------------------------------------------------------------------------
+
+void TRUDaNFSeProviderABRASFv2::Configuracao() {
+  TRUDaNFSeProviderABRASF::Configuracao();
+  ConfigWebServices().VersaoDados = VersaoNFSeToStr(ConfigGeral().Versao);
+  ConfigWebServices().VersaoAtrib = ConfigWebServices().VersaoDados;
+  ConfigMsgDados().XmlRps.InfElemento = "InfDeclaracaoPrestacaoServico";
+  ConfigMsgDados().XmlRps.DocElemento = "Rps";
+  SetXmlNameSpace("http://www.abrasf.org.br/nfse.xsd");
+  ConfigGeral().ModoEnvio = meLoteSincrono;
+  auto& s = ConfigGeral().ServicosDisponibilizados;
+  s.EnviarLoteAssincrono = s.EnviarLoteSincrono = s.EnviarUnitario = true;
+  s.ConsultarLote = s.ConsultarRps = s.ConsultarFaixaNfse = s.CancelarNfse = true;
+}
+
+std::unique_ptr<TNFSeWClass> TRUDaNFSeProviderABRASFv2::CriarGeradorXml(TNFSe&) {
+  return std::make_unique<TNFSeW_ABRASFv2>(*this);
+}
+
+std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv2::CriarLeitorXml(TNFSe&) {
+  auto r = std::make_unique<TNFSeR_ABRASFv2>(*this);
+  r->ManterRegistro = manterRegistro_;
+  return r;
+}
+
+std::string TRUDaNFSeProviderABRASF::Nome(const std::string& nome) {
+  const auto& p = ConfigMsgDados().Prefixo;
+  return p.empty() ? nome : p + ":" + nome;
+}
+
+std::string TRUDaNFSeProviderABRASF::NameSpace(const TDocElement& e) {
+  const auto& p = ConfigMsgDados().Prefixo;
+  return e.xmlns.empty() ? "" : (p.empty() ? " xmlns=\"" : " xmlns:" + p + "=\"") + e.xmlns + "\"";
+}
+
+std::string TRUDaNFSeProviderABRASFv2::IdentificacaoPrestador() {
+  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  return "<" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":") +
+         "</" + Nome("CpfCnpj") + ">" +
+         GetInscMunic(e.InscMun, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":");
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
+  auto& notas = Owner().NotasFiscais();
+  const int n = static_cast<int>(notas.Count());
+  if (n == 0) {
+    Erro(r, "X002", "Nenhum RPS adicionado ao componente");
+    return;
+  }
+  if (n > r.MaxRps) {
+    Erro(r, "X003", "Conjunto de RPS transmitidos (máximo de " + std::to_string(r.MaxRps) + " RPS) excedido. Quantidade atual: " + std::to_string(n));
+    return;
+  }
+  if (n < r.MinRps) {
+    Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
+    return;
+  }
+  if (r.ModoEnvio != meUnitario && r.NumeroLote.empty()) {
+    Erro(r, "X005", "Número do lote não informado");
+    return;
+  }
+  std::string rps;
+  for (std::size_t i = 0; i < notas.Count(); ++i) {
+    auto& nota = notas.Items(i);
+    nota.GerarXML();
+    if (!nota.Alertas().empty()) {
+      for (std::size_t p = 0, q; p < nota.Alertas().size(); p = q + 1) {
+        q = nota.Alertas().find('\n', p);
+        if (q == std::string::npos) q = nota.Alertas().size();
+        if (q > p) Erro(r, "X201", nota.Alertas().substr(p, q - p));
+      }
+    }
+    std::string x = SemDeclaracao(nota.XmlRps);
+    const bool assinar = r.ModoEnvio == meUnitario ? ConfigAssinar().RpsGerarNFSe : ConfigAssinar().Rps;
+    if (assinar) {
+      try {
+        x = Owner().SSL().Assinar(x, "Rps", ConfigMsgDados().XmlRps.InfElemento, "", "", "", ConfigGeral().Identificador);
+        nota.XmlRps = x;
+      } catch (const std::exception& e) {
+        Erro(r, "X801", std::string("Erro ao Assinar: ") + e.what());
+      }
+    }
+    SalvarXmlRps(nota);
+    rps += SemDeclaracao(x);
+  }
+  if (r.Erros.Count() > 0) return;
+  if (r.ModoEnvio == meUnitario) {
+    r.ArquivoEnvio = "<" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + NameSpace(ConfigMsgDados().GerarNFSe) + ">" +
+                     rps + "</" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + ">";
+    return;
+  }
+  const TDocElement& doc = r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono : ConfigMsgDados().LoteRps;
+  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
+                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" +
+                   Nome("Prestador") + ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + "><" +
+                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" +
+                   Nome("ListaRps") + ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" +
+                   Nome(doc.DocElemento) + ">";
+}
+
+bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std::string& texto) {
+  if (rtl::Trim(texto).empty()) {
+    Erro(r, "X201", "WebService retornou um XML vazio.");
+    return false;
+  }
+  std::unique_ptr<fiscal::TDocumentoXml> doc;
+  try {
+    doc = std::make_unique<fiscal::TDocumentoXml>(texto);
+  } catch (const std::exception& e) {
+    Erro(r, "X209", std::string("WebService retornou um XML inválido: ") + e.what());
+    return false;
+  }
+  auto lerLista = [&](const char* lista, TNFSeEventoCollection& destino) {
+    const auto* l = xml::Achar(doc->Raiz(), lista);
+    for (const xmlNode* m = l ? l->children : nullptr; m; m = m->next) {
+      if (m->type != XML_ELEMENT_NODE) continue;
+      auto& item = destino.New();
+      item.Codigo = xml::Texto(m, "Codigo");
+      item.Descricao = xml::Texto(m, "Mensagem");
+      item.Correcao = xml::Texto(m, "Correcao");
+    }
+  };
+  lerLista("ListaMensagemRetorno", r.Erros);
+  lerLista("ListaMensagemRetornoLote", r.Erros);
+  lerLista("ListaMensagemAlertaRetorno", r.Alertas);
+  // An alert list some services put inside the note list.
+  return true;
+}
+
+void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
+  fiscal::TDocumentoXml doc(texto);
+  std::vector<const xmlNode*> comps;
+  std::function<void(const xmlNode*)> juntar = [&](const xmlNode* no) {
+    for (const xmlNode* c = no->children; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      if (fiscal::NomeLocal(c) == "CompNfse" || fiscal::NomeLocal(c) == "tcCompNfse")
+        comps.push_back(c);
+      else
+        juntar(c);
+    }
+  };
+  if (fiscal::NomeLocal(doc.Raiz()) == "CompNfse") comps.push_back(doc.Raiz()); else juntar(doc.Raiz());
+  auto& notas = Owner().NotasFiscais();
+  if (esvaziarSeHouver && !comps.empty()) notas.Clear();
+  for (const auto* comp : comps) {
+    const std::string xmlNota = fiscal::XmlDe(comp);
+    const auto* inf = xml::Achar(comp, "InfNfse");
+    const auto* ir = xml::Achar(comp, "IdentificacaoRps");
+    const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
+    TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
+    // Only the note of this very RPS keeps what the answer leaves out.
+    if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
+    manterRegistro_ = nota != nullptr;
+    try {
+      nota = CarregarXmlNfse(nota, xmlNota);
+    } catch (...) {
+      manterRegistro_ = false;
+      throw;
+    }
+    manterRegistro_ = false;
+    SalvarXmlNfse(*nota);
+    auto& resumo = r.Resumos.New();
+    resumo.NumeroNota = xml::Texto(inf, "Numero");
+    resumo.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+    resumo.NumeroRps = numRps;
+    resumo.SerieRps = serie;
+    resumo.NomeArq = nota->NomeArq;
+    r.NumeroNota = resumo.NumeroNota;
+    r.CodigoVerificacao = resumo.CodigoVerificacao;
+    r.Data = xml::DataHora(inf, "DataEmissao");
+  }
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* raiz = doc.Raiz();
+  if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
+  r.Data = xml::DataHora(raiz, "DataRecebimento");
+  r.Protocolo = xml::Texto(raiz, "Protocolo");
+  LerNotas(r, r.ArquivoRetorno);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
+  if (r.Protocolo.empty()) {
+    Erro(r, "X101", "Número do Protocolo não informado");
+    return;
+  }
+  const auto& e = ConfigMsgDados().ConsultarLote;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
+                   "</" + Nome("Prestador") + "><" + Nome("Protocolo") + ">" + Escapar(r.Protocolo) + "</" +
+                   Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
+  LerNotas(r, r.ArquivoRetorno);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (r.NumeroRps.empty()) {
+    Erro(r, "X102", "Número do RPS não informado");
+    return;
+  }
+  if (r.SerieRps.empty()) {
+    Erro(r, "X103", "Série do RPS não informada");
+    return;
+  }
+  const auto& e = ConfigMsgDados().ConsultarNFSeRps;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") +
+                   ">" + Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) +
+                   "</" + Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) +
+                   "</" + Nome("Tipo") + "></" + Nome("IdentificacaoRps") + "><" + Nome("Prestador") + ">" +
+                   IdentificacaoPrestador() + "</" + Nome("Prestador") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  LerNotas(r, r.ArquivoRetorno, true);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  if (i.NumeroIniNFSe.empty()) {
+    Erro(r, "X105", "Número Inicial da NFSe não informado");
+    return;
+  }
+  const auto& e = ConfigMsgDados().ConsultarNFSePorFaixa;
+  r.Metodo = tmConsultarNFSePorFaixa;
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
+                   "</" + Nome("Prestador") + "><" + Nome("Faixa") + "><" + Nome("NumeroNfseInicial") + ">" +
+                   Escapar(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
+                   Escapar(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
+                   Nome("NumeroNfseFinal") + "></" + Nome("Faixa") + "><" + Nome("Pagina") + ">" +
+                   std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  LerNotas(r, r.ArquivoRetorno);
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
+  const auto& i = r.InfCancelamento;
+  if (i.NumeroNFSe.empty()) {
+    Erro(r, "X108", "Número da NFSe não informado");
+    return;
+  }
+  if (i.CodCancelamento.empty()) {
+    Erro(r, "X109", "Código de Cancelamento não informado");
+    return;
+  }
+  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  const auto& c = ConfigMsgDados().CancelarNFSe;
+  r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(c) + "><" + Nome("Pedido") + "><" +
+                   Nome("InfPedidoCancelamento") +
+                   GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" +
+                   Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" +
+                   Nome("Numero") + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, pre) + "</" + Nome("CpfCnpj") +
+                   ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
+                   std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + Nome("CodigoMunicipio") +
+                   "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
+                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
+                   Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  if (const auto* conf = xml::Achar(doc.Raiz(), "Confirmacao")) {
+    r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
+    r.DataCanc = r.RetCancelamento.DataHora;
+    r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
+    r.RetCancelamento.Sucesso = "true";
+  }
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+}  // namespace nfse

@@ -1,0 +1,92 @@
+#pragma once
+// The second national ABRASF layout: the RPS writer (Rps / InfDeclaracaoPrestacaoServico
+// with the inner Rps, the service, the parties and the tax flags), its reader (RPS and
+// returned NFS-e) and the provider that builds, signs and reads the messages of every
+// service. A municipal provider on this layout derives from the provider, states its
+// settings as data and gives its transport.
+#include <memory>
+#include <string>
+
+#include "nfse/RUDaNFSeXGravarXml.h"
+#include "nfse/RUDaNFSeXProvider.h"
+
+namespace nfse {
+
+class TNFSeW_ABRASFv2 : public TNFSeWClass {
+ public:
+  using TNFSeWClass::TNFSeWClass;
+  int NrOcorrRegimeEspecialTributacao = 0, NrOcorrValorDeducoes = 0, NrOcorrValorIss = 0, NrOcorrAliquota = 0,
+      NrOcorrCodigoCNAE = 0, NrOcorrCodTribMun_1 = 0, NrOcorrMunIncid = 0, NrOcorrRespRetencao = 0,
+      NrOcorrInscMunTomador = 0, NrOcorrCompetencia = 1;
+  bool GerarIDDeclaracao = true;
+  void Configuracao() override;
+  bool GerarXml() override;
+
+ protected:
+  virtual void GerarInfDeclaracaoPrestacaoServico();
+  virtual void GerarRps();
+  virtual void GerarServico();
+  virtual void GerarValores();
+  virtual void GerarPrestador();
+  virtual void GerarTomador();
+  virtual void GerarEndereco(const TEndereco& e);
+  virtual void GerarContato(const TContato& c);
+};
+
+class TNFSeR_ABRASFv2 : public TNFSeRClass {
+ public:
+  using TNFSeRClass::TNFSeRClass;
+  // A returned NFS-e read into the note of its own RPS keeps what the answer lacks;
+  // any other reading starts from an empty record.
+  bool ManterRegistro = false;
+  bool LerXml() override;
+
+ protected:
+  virtual void LerInfNfse(const _xmlNode* inf);
+  virtual void LerDeclaracao(const _xmlNode* inf);
+};
+
+// What the two ABRASF providers share: prefixed message names, the message lists of an
+// answer and storing the returned notes in the notes of their RPS.
+class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
+ public:
+  using TRUDaNFSeXProvider::TRUDaNFSeXProvider;
+
+ protected:
+  // The prefixed name "Prefixo:nome" of a message element, or the name.
+  std::string Nome(const std::string& nome);
+  std::string NameSpace(const TDocElement& e);
+  // Reads the message lists of an answer into Erros and Alertas; false when the text
+  // is empty (X201) or not XML (X209).
+  bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& xml);
+  // Stores every CompNfse of the answer in the note of its RPS (or a new note); with
+  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes.
+  void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+
+  bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
+};
+
+class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
+ public:
+  using TRUDaNFSeProviderABRASF::TRUDaNFSeProviderABRASF;
+  void Configuracao() override;
+
+ protected:
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& nfse) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
+
+  void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
+  void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
+  void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
+  void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
+  void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
+
+  std::string IdentificacaoPrestador();
+};
+
+}  // namespace nfse

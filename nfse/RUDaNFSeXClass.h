@@ -1,0 +1,409 @@
+#pragma once
+// The one record of a municipal service invoice: the RPS the issuer sends and the NFS-e
+// that comes back, for every provider layout (ABRASF v1 and v2, own layouts, the
+// national standard with its lower-case groups). Plain data with owned groups and lists
+// (copying a record copies everything); its behaviour is construction with defaults,
+// Clear and the public link of the note.
+#include <string>
+
+#include "fiscal/nfe/TLista.h"
+#include "nfse/RUDaNFSeXConversao.h"
+#include "platform/rtl/datetime.h"
+
+namespace nfse {
+
+using fiscal::TLista;
+using rtl::DateTime;
+
+struct TInfID { std::string ID; };
+struct TIdentificacaoRps {
+  std::string Numero, Serie;
+  TTipoRPS Tipo = trRPS;
+};
+struct TIdentificacaoNfse { std::string Numero, Cnpj, InscricaoMunicipal, CodigoMunicipio; };
+struct TIdentificacaoOrgaoGerador { std::string CodigoMunicipio, Uf; };
+struct TIdentificacao {
+  std::string CpfCnpj, InscricaoMunicipal, InscricaoEstadual, DocEstrangeiro;
+  TTipoPessoa Tipo = tpPFNaoIdentificada;
+  std::string Nif, CAEPF;
+  // The same value as CpfCnpj.
+  const std::string& Cnpj() const { return CpfCnpj; }
+  void setCnpj(const std::string& v) { CpfCnpj = v; }
+};
+struct TContato { std::string Telefone, Email, DDD, TipoTelefone, xSite; };
+struct TEndereco {
+  std::string EnderecoInformado, TipoLogradouro, Endereco, Numero, Complemento, TipoBairro, Bairro,
+      CodigoMunicipio, UF, CEP, xMunicipio;
+  int CodigoPais = 0;
+  std::string xPais;
+};
+struct TDadosPessoa {
+  TIdentificacao Identificacao;
+  std::string RazaoSocial, NomeFantasia;
+  TEndereco Endereco;
+  TContato Contato;
+};
+struct TInfoPessoa {
+  TIdentificacao Identificacao;
+  std::string RazaoSocial;
+  TEndereco Endereco;
+  TContato Contato;
+};
+struct TDadosPrestador {
+  TIdentificacao IdentificacaoPrestador;
+  std::string RazaoSocial, NomeFantasia;
+  TEndereco Endereco;
+  TContato Contato;
+  int cUF = 0;
+  std::string crc, crc_estado;
+  double ValorReceitaBruta = 0;
+  std::string Anexo;
+  DateTime DataInicioAtividade;
+};
+struct TDadosTomador {
+  TIdentificacao IdentificacaoTomador;
+  std::string RazaoSocial, NomeFantasia;
+  TEndereco Endereco;
+  TContato Contato;
+  TnfseSimNao AtualizaTomador = snSim;
+  TnfseSimNao TomadorExterior = snSim;
+};
+struct TDadosIntermediario {
+  TIdentificacao Identificacao;
+  std::string RazaoSocial;
+  TnfseSituacaoTributaria IssRetido = stRetencao;
+  TEndereco Endereco;
+  TContato Contato;
+  std::string CodigoMunicipio;
+};
+
+struct TNFSeMun { std::string cMunNFSeMun, nNFSeMun, cVerifNFSeMun; };
+struct TNFNFS { std::string nNFS, modNFS, serieNFS; };
+struct TDocDeducaoCollectionItem {
+  std::string chNFSe, chNFe;
+  TNFSeMun NFSeMun;
+  TNFNFS NFNFS;
+  std::string nDocFisc, nDoc;
+  TtpDedRed tpDedRed = drAlimentacao;
+  std::string xDescOutDed;
+  DateTime dtEmiDoc;
+  double vDedutivelRedutivel = 0, vDeducaoReducao = 0;
+  TInfoPessoa fornec;
+};
+using TDocDeducaoCollection = TLista<TDocDeducaoCollectionItem>;
+struct TtribMun {
+  TtribISSQN tribISSQN = tiOperacaoTributavel;
+  int cPaisResult = 0;
+  TtpBM tpBM = tbAliquota;
+  std::string nBM;
+  double vRedBCBM = 0, pRedBCBM = 0;
+  TtpSusp tpSusp = tsNenhum;
+  std::string nProcesso;
+  TtpImunidade tpImunidade = timNenhum;
+  double pAliq = 0;
+  TtpRetISSQN tpRetISSQN = trNaoRetido;
+};
+struct TtribFed {
+  TCST CST = cst00;
+  double vBCPisCofins = 0, pAliqPis = 0, pAliqCofins = 0, vPis = 0, vCofins = 0;
+  TtpRetPisCofins tpRetPisCofins = trpcRetido;
+  double vRetCP = 0, vRetIRRF = 0, vRetCSLL = 0;
+};
+struct TtotTrib {
+  double vTotTribFed = 0, vTotTribEst = 0, vTotTribMun = 0, pTotTribFed = 0, pTotTribEst = 0, pTotTribMun = 0;
+  TindTotTrib indTotTrib = indNao;
+  double pTotTribSN = 0;
+};
+
+struct TValores {
+  double ValorServicos = 0, ValorDeducoes = 0, ValorPis = 0, ValorCofins = 0, ValorInss = 0, ValorIr = 0,
+         ValorCsll = 0, ValorCpp = 0;
+  TnfseSituacaoTributaria IssRetido = stNormal;
+  double ValorIss = 0, OutrasRetencoes = 0, BaseCalculo = 0;
+  double Aliquota = 0, AliquotaSN = 0, AliquotaPis = 0, AliquotaCofins = 0, AliquotaInss = 0, AliquotaIr = 0,
+         AliquotaCsll = 0, AliquotaCpp = 0;
+  double OutrosDescontos = 0, ValorLiquidoNfse = 0, ValorIssRetido = 0, DescontoCondicionado = 0,
+         DescontoIncondicionado = 0;
+  std::string JustificativaDeducao;
+  double valorOutrasRetencoes = 0;
+  std::string DescricaoOutrasRetencoes;
+  double ValorRepasse = 0, ValorDespesasNaoTributaveis = 0, ValorTotalRecebido = 0, ValorTotalTributos = 0,
+         IrrfIndenizacao = 0;
+  TnfseSimNao RetidoPis = snSim, RetidoCofins = snSim, RetidoInss = snSim, RetidoIr = snSim, RetidoCsll = snSim,
+              RetidoCpp = snSim;
+  double QtdeDiaria = 0, ValorTaxaTurismo = 0, ValorRecebido = 0, AliquotaDeducoes = 0;
+  TDocDeducaoCollection DocDeducao;
+  TtribMun tribMun;
+  TtribFed tribFed;
+  TtotTrib totTrib;
+  TTipoDeducao TipoDeducao = tdNenhum;
+  double RetencoesFederais = 0, ValorTotalNotaFiscal = 0;
+};
+struct TValoresNfse {
+  double BaseCalculo = 0, Aliquota = 0, ValorIss = 0, ValorLiquidoNfse = 0, vCalcDR = 0;
+  std::string tpBM;
+  double vCalcBM = 0, vTotalRet = 0;
+};
+
+struct TDadosDeducao {
+  TTipoDeducao TipoDeducao = tdNenhum;
+  std::string CpfCnpj, NumeroNotaFiscalReferencia;
+  double ValorTotalNotaFiscal = 0, PercentualADeduzir = 0, ValorADeduzir = 0;
+};
+struct TDadosProfissionalParceiro {
+  TIdentificacao IdentificacaoParceiro;
+  std::string RazaoSocial;
+  double PercentualProfissionalParceiro = 0;
+};
+struct TItemServicoCollectionItem {
+  std::string CodServ, CodLCServ, ItemListaServico, xItemListaServico, Descricao, Unidade = "UN";
+  TUnidade TipoUnidade = tuHora;
+  double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0, BaseCalculo = 0, ValorDeducoes = 0;
+  std::string xJustDeducao;
+  double DescontoCondicionado = 0, DescontoIncondicionado = 0, QtdeDiaria = 0, ValorTaxaTurismo = 0,
+         AliqReducao = 0, ValorReducao = 0, Aliquota = 0, ValorISS = 0;
+  double ValorISSRetido = 0, ValorPisRetido = 0, ValorCofinsRetido = 0, ValorInssRetido = 0, ValorIrRetido = 0,
+         ValorCsllRetido = 0, ValorCppRetido = 0;
+  double AliqISSST = 0, ValorISSST = 0;
+  double ValorBCCSLL = 0, AliqRetCSLL = 0, ValorCSLL = 0, ValorBCPIS = 0, AliqRetPIS = 0, ValorPIS = 0,
+         ValorBCCOFINS = 0, AliqRetCOFINS = 0, ValorCOFINS = 0, ValorBCINSS = 0, AliqRetINSS = 0, ValorINSS = 0,
+         ValorBCRetIRRF = 0, AliqRetIRRF = 0, ValorIRRF = 0;
+  TnfseSimNao Tributavel = snSim;
+  std::string CodigoCnae;
+  TDadosDeducao DadosDeducao;
+  TnfseSimNao TribMunPrestador = snSim;
+  std::string CodMunPrestacao;
+  int SituacaoTributaria = 0;
+  std::string CodCNO;
+  TDadosProfissionalParceiro DadosProfissionalParceiro;
+};
+using TItemServicoCollection = TLista<TItemServicoCollectionItem>;
+struct TDeducaoCollectionItem {
+  TDeducaoPor DeducaoPor = dpNenhum;
+  TTipoDeducao TipoDeducao = tdNenhum;
+  std::string CpfCnpjReferencia, NumeroNFReferencia;
+  double ValorTotalReferencia = 0, PercentualDeduzir = 0, ValorDeduzir = 0;
+};
+using TDeducaoCollection = TLista<TDeducaoCollectionItem>;
+struct TImpostoCollectionItem {
+  int Codigo = 0;
+  std::string Descricao;
+  double Aliquota = 0, Valor = 0;
+};
+using TImpostoCollection = TLista<TImpostoCollectionItem>;
+
+struct TComExterior {
+  TmdPrestacao mdPrestacao = mpDesconhecido;
+  TvincPrest vincPrest = vpSemVinculo;
+  int tpMoeda = 0;
+  double vServMoeda = 0;
+  TmecAFComexP mecAFComexP = mapsDesconhecido;
+  TmecAFComexT mecAFComexT = matsDesconhecido;
+  TMovTempBens movTempBens = mtDesconhecido;
+  std::string nDI, nRE;
+  int mdic = 0;
+};
+struct TLocacao {
+  Tcateg categ = cLocacao;
+  Tobjeto objeto = oFerrovia;
+  std::string extensao;
+  int nPostes = 0;
+};
+struct TEvento {
+  std::string xNome;
+  DateTime dtIni, dtFim;
+  std::string idAtvEvt;
+  TEndereco Endereco;
+};
+struct TExplRod {
+  TcategVeic categVeic = cvDesconhecido;
+  int nEixos = 0;
+  Trodagem rodagem = trSimples;
+  std::string sentido, placa, codAcessoPed, codContrato;
+};
+struct TinfoCompl { std::string idDocTec, docRef, xInfComp; };
+struct TSubstituicao {
+  std::string chSubstda;
+  TcMotivo cMotivo = cmDesenquadramento;
+  std::string xMotivo;
+};
+
+struct TDadosServico {
+  TValores Valores;
+  std::string ItemListaServico, CodigoCnae, CodigoTributacaoMunicipio, xCodigoTributacaoMunicipio,
+      Discriminacao, CodigoMunicipio, MunicipioPrestacaoServico;
+  int CodigoPais = 0;
+  TnfseExigibilidadeISS ExigibilidadeISS = exiExigivel;
+  int MunicipioIncidencia = 0;
+  std::string NumeroProcesso, xItemListaServico;
+  TItemServicoCollection ItemServico;
+  TnfseResponsavelRetencao ResponsavelRetencao = rtTomador;
+  std::string Descricao;
+  TDeducaoCollection Deducao;
+  TOperacao Operacao = toSemDeducao;
+  TTributacao Tributacao = ttIsentaISS;
+  std::string UFPrestacao;
+  double ValorCargaTributaria = 0, PercentualCargaTributaria = 0;
+  std::string FonteCargaTributaria;
+  double ValorTotalRecebido = 0;
+  bool PrestadoEmViasPublicas = false;
+  TTipoLancamento TipoLancamento = tlDevidoNoMunicPrestador;
+  std::string CodigoNBS, CodigoInterContr;
+  TComExterior comExt;
+  TLocacao Locacao;
+  TEvento Evento;
+  TExplRod ExplRod;
+  TinfoCompl infoCompl;
+  TImpostoCollection Imposto;
+  std::string IdentifNaoExigibilidade, xMunicipioIncidencia, CFPS;
+};
+
+struct TDadosConstrucaoCivil {
+  std::string CodigoObra, Art;
+  TEndereco Endereco;
+  std::string nCei, nProj, nMatri, nNumeroEncapsulamento, inscImobFisc;
+};
+struct TParcelasCollectionItem {
+  TnfseCondicaoPagamento Condicao = cpAVista;
+  std::string Parcela;
+  DateTime DataVencimento;
+  double Valor = 0;
+};
+struct TCondicaoPagamento {
+  TnfseCondicaoPagamento Condicao = cpAVista;
+  int QtdParcela = 0;
+  TLista<TParcelasCollectionItem> Parcelas;
+};
+struct TDadosTransportadora {
+  std::string xNomeTrans, xCpfCnpjTrans, xInscEstTrans, xPlacaTrans, xEndTrans;
+  int cMunTrans = 0;
+  std::string xMunTrans, xUFTrans;
+  int cPaisTrans = 0;
+  std::string xPaisTrans;
+  TnfseFrete vTipoFreteTrans = tfPrestador;
+};
+struct TDespesaCollectionItem {
+  std::string nItemDesp, xDesp;
+  DateTime dDesp;
+  double vDesp = 0;
+};
+struct TQuartoCollectionItem {
+  int CodigoInternoQuarto = 0, QtdHospedes = 0;
+  DateTime CheckIn;
+  int QtdDiarias = 0;
+  double ValorDiaria = 0;
+};
+struct TemailCollectionItem { std::string emailCC; };
+struct TGenericosCollectionItem { std::string Titulo, Descricao; };
+struct TPedidoCancelamento {
+  TInfID InfID;
+  TIdentificacaoNfse IdentificacaoNfse;
+  std::string CodigoCancelamento;
+};
+struct TConfirmacaoCancelamento {
+  TInfID InfID;
+  TPedidoCancelamento Pedido;
+  bool Sucesso = false;
+  DateTime DataHora;
+};
+struct TinfNFSe {
+  std::string ID, xLocEmi, xLocPrestacao, nNFSe;
+  int cLocIncid = 0;
+  std::string xLocIncid, xTribNac, xTribMun, xNBS, verAplic;
+  TambGer ambGer = agPrefeitura;
+  TtpEmis tpEmis = tePadraoNacional;
+  TprocEmi procEmi = peWebService;
+  int cStat = 0;
+  DateTime dhProc;
+  std::string nDFSe;
+  TDadosPessoa emit;
+  TValoresNfse valores;
+};
+
+// Input of LinkNFSe: empty fields are filled from the record and keep what they got.
+struct TLinkNFSeParam {
+  int Ambiente = 0;  // 0 production, anything else homologation
+  std::string ProLinkURL, HomLinkURL, NumNFSe, CodVerificacao, ChaveAcesso, ValorServico, CNPJ, InscMun,
+      xMunicipio;
+};
+
+class TNFSe {
+ public:
+  TNFSe() { Clear(); }
+
+  int Situacao = 0;
+  TStatusNFSe SituacaoNfse = snNormal;
+  std::string NomeArq;
+  TInfID InfID;
+  TIdentificacaoRps IdentificacaoRps;
+  DateTime DataEmissao;
+  TnfseNaturezaOperacao NaturezaOperacao = no1;
+  TnfseRegimeEspecialTributacao RegimeEspecialTributacao = retNenhum;
+  TnfseSimNao OptanteSimplesNacional = snNao;
+  TnfseSimNao OptanteMEISimei = snNao;
+  DateTime DataEmissaoRps, DataOptanteSimplesNacional;
+  TLogradouroLocalPrestacaoServico LogradouLocalPrestacaoServico = llpTomador;
+  TnfseSimNao IncentivadorCultural = snNao;
+  TnfseSimNao Producao = snSim;
+  TStatusRPS StatusRps = srNormal;
+  TIdentificacaoRps RpsSubstituido;
+  std::string SeriePrestacao;
+  TDadosServico Servico;
+  TLista<TQuartoCollectionItem> Quartos;
+  TDadosPrestador Prestador;
+  TDadosTomador Tomador;
+  TDadosIntermediario Intermediario;
+  TDadosConstrucaoCivil ConstrucaoCivil;
+  TnfseSimNao DeducaoMateriais = snSim;
+  TCondicaoPagamento CondicaoPagamento;
+  DateTime DataPagamento;
+  std::string Numero, CodigoVerificacao;
+  DateTime Competencia;
+  std::string NfseSubstituida, OutrasInformacoes;
+  double ValorCredito = 0;
+  TIdentificacaoOrgaoGerador OrgaoGerador;
+  TValoresNfse ValoresNfse;
+  std::string ChaveAcesso, Link;
+  TLista<TDespesaCollectionItem> Despesa;
+  std::string NumeroLote;
+  DateTime dhRecebimento;
+  TConfirmacaoCancelamento NfseCancelamento;
+  std::string NfseSubstituidora, MotivoCancelamento, CodigoCancelamento, IdentificacaoRemessa;
+  int cNFSe = 0;
+  TTipoEmissao TipoEmissao = teNormalNFSe;
+  TEmpreitadaGlobal EmpreitadaGlobal = EgOutros;
+  std::string ModeloNFSe;
+  TDadosTransportadora Transportadora;
+  TnfseCanhoto Canhoto = tcNenhum;
+  TLista<TemailCollectionItem> email;
+  std::string TipoRecolhimento;
+  TRegRec RegRec = regNenhum;
+  TFrmRec FrmRec = frmNenhum;
+  TTipoTributacaoRPS TipoTributacaoRPS = ttTribnoMun;
+  std::string Assinatura, InformacoesComplementares;
+  double PercentualCargaTributaria = 0, ValorCargaTributaria = 0, PercentualCargaTributariaMunicipal = 0,
+         ValorCargaTributariaMunicipal = 0, PercentualCargaTributariaEstadual = 0,
+         ValorCargaTributariaEstadual = 0;
+  int TipoNota = 0;
+  std::string SiglaUF;
+  int EspecieDocumento = 0, SerieTalonario = 0, FormaPagamento = 0, NumeroParcelas = 0, id_sis_legado = 0;
+  TSituacaoTrib SituacaoTrib = tsTributadaNoPrestador;
+  std::string refNF;
+  TLista<TGenericosCollectionItem> Genericos;
+  std::string verAplic;
+  TtpEmit tpEmit = tePrestador;
+  TOptanteSN OptanteSN = osnNaoOptante;
+  TRegimeApuracaoSN RegimeApuracaoSN = raFederaisMunicipalpeloSN;
+  TSubstituicao subst;
+  TinfNFSe infNFSe;
+  std::string DescricaoCodigoTributacaoMunicipio, EqptoRecibo;
+  DateTime Vencimento;
+
+  // Resets the fields a reader fills anew and the lists; everything else stays.
+  void Clear();
+  // The public link of the note from the template of the parameter object (empty
+  // without one). Values put into the address are URL-encoded.
+  std::string LinkNFSe(TLinkNFSeParam* param) const;
+};
+
+}  // namespace nfse

@@ -1,0 +1,256 @@
+#include "nfse/RUDaNFSeXGravarXml.h"
+
+#include "nfse/RUDaNFSeXTexto.h"
+
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/xml/Variant.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXProvider.h"
+#include "platform/rtl/text.h"
+
+namespace nfse {
+
+namespace {
+
+
+std::string QuatroDigitos(long long n) {
+  std::string s = std::to_string(n);
+  if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
+  return s.substr(0, 4);
+}
+
+long long LerNumero(const std::string& d) {
+  try {
+    return d.empty() ? 0 : std::stoll(d.substr(0, 18));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void Trocar(std::string& s, const std::string& de, const std::string& para) {
+  for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+}
+
+}  // namespace
+
+// ---- writer ----------------------------------------------------------------------------
+
+TNFSeWClass::TNFSeWClass(TRUDaNFSeXProvider& owner) : provider_(owner) {}
+
+void TNFSeWClass::Configuracao() {
+  FormatoEmissao = fiscal::tcDatHor;
+  FormatoCompetencia = fiscal::tcDatHor;
+  FormatoItemListaServico = filsComFormatacao;
+  const auto& p = provider_.ConfigGeral().Params;
+  if (p.TemParametro("NaoFormatarItemServico")) FormatoItemListaServico = filsSemFormatacao;
+  if (p.TemParametro("NaoFormatarItemServicoSemZeroEsquerda")) FormatoItemListaServico = filsSemFormatacaoSemZeroEsquerda;
+  if (p.TemParametro("FormatarItemServicoSemZeroEsquerda")) FormatoItemListaServico = filsComFormatacaoSemZeroEsquerda;
+  if (p.TemParametro("FormatarItemServicoNaoSeAplica")) FormatoItemListaServico = filsNaoSeAplica;
+  FormatoAliq = fiscal::tcDe4;
+  DivAliq100 = false;
+  NrMinExigISS = NrMaxExigISS = NrOcorrItemListaServico = 1;
+  GerarIDRps = false;
+  GerarNSRps = true;
+}
+
+bool TNFSeWClass::GerarXml() { throw fiscal::ERUDaDFeException("TNFSeWClass.GerarXml, não implementado"); }
+
+void TNFSeWClass::DefinirIDRps() {
+  NFSe->InfID.ID = "Rps_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
+}
+
+std::string TNFSeWClass::ObterNomeArquivo() const { return Digitos(NFSe->InfID.ID) + ".xml"; }
+
+std::string TNFSeWClass::ObterNomeMunicipio(int codigo, std::string& xUF) const {
+  xUF.clear();
+  if (!IniParams) return "";
+  xUF = IniParams->readString(std::to_string(codigo), "UF", "");
+  return IniParams->readString(std::to_string(codigo), "Nome", "");
+}
+
+std::string TNFSeWClass::FormatarItemServico(const std::string& item, TFormatoItemListaServico formato) {
+  if (formato == filsNaoSeAplica) return item;
+  std::string ajustado = item;
+  if (item.size() <= 5) {
+    const std::string q = QuatroDigitos(LerNumero(Digitos(item)));
+    ajustado = q.substr(0, 2) + "." + q.substr(2, 2);
+  }
+  switch (formato) {
+    case filsSemFormatacao: return Digitos(ajustado);
+    case filsComFormatacaoSemZeroEsquerda:
+      return !ajustado.empty() && ajustado[0] == '0' ? ajustado.substr(1, 4) : ajustado;
+    case filsSemFormatacaoSemZeroEsquerda: {
+      const std::string d = Digitos(ajustado);
+      return !d.empty() && d[0] == '0' ? d.substr(1, 4) : d;
+    }
+    default: return ajustado;
+  }
+}
+
+double TNFSeWClass::NormatizarAliquota(double valor, bool divAliq100) {
+  if (valor < 1) valor *= 100;
+  return divAliq100 ? valor / 100 : valor;
+}
+
+void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& prefixo) {
+  const std::string d = Digitos(documento);
+  Gerador.wGrupo(prefixo + "CpfCnpj");
+  if (d.size() > 11)
+    Gerador.wCampo(fiscal::tcStr, "#34", prefixo + "Cnpj", 14, 14, 1, d, "CNPJ(MF)");
+  else
+    Gerador.wCampo(fiscal::tcStr, "#34", prefixo + "Cpf", 11, 11, 1, d, "CPF");
+  Gerador.wGrupo("/" + prefixo + "CpfCnpj");
+}
+
+// ---- reader ----------------------------------------------------------------------------
+
+TNFSeRClass::TNFSeRClass(TRUDaNFSeXProvider& owner) : provider_(owner) {}
+
+void TNFSeRClass::Configuracao() {
+  quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
+  provider_.ConfigGeral().ImprimirLocalPrestServ = !provider_.ConfigGeral().Params.TemParametro("NaoImprimirLocalPrestServ");
+}
+
+bool TNFSeRClass::LerXml() { throw fiscal::ERUDaDFeException("TNFSeRClass.LerXml, não implementado"); }
+
+TtpXML TNFSeRClass::IdentificarTipoXml(const std::string& texto) {
+  std::string x = texto;
+  for (const char* p : {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"}) {
+    Trocar(x, std::string("<") + p, "<");
+    Trocar(x, std::string("</") + p, "</");
+  }
+  return rtl::LowerCase(x).find("/infnfse>") != std::string::npos ? txmlNFSe : txmlRPS;
+}
+
+std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
+  std::string x = texto;
+  const std::pair<const char*, const char*> entidades[] = {
+      {"&amp;", "&"},      {"&lt;", "<"},       {"&gt;", ">"},       {"&quot;", "\""},    {"&#39;", "'"},
+      {"&#45;", "-"},      {"&aacute;", "á"},  {"&Aacute;", "Á"},  {"&acirc;", "â"},   {"&Acirc;", "Â"},
+      {"&atilde;", "ã"},  {"&Atilde;", "Ã"},  {"&agrave;", "à"},  {"&Agrave;", "À"},  {"&eacute;", "é"},
+      {"&Eacute;", "É"},  {"&ecirc;", "ê"},   {"&Ecirc;", "Ê"},   {"&iacute;", "í"},  {"&Iacute;", "Í"},
+      {"&oacute;", "ó"},  {"&Oacute;", "Ó"},  {"&otilde;", "õ"},  {"&Otilde;", "Õ"},  {"&ocirc;", "ô"},
+      {"&Ocirc;", "Ô"},   {"&uacute;", "ú"},  {"&Uacute;", "Ú"},  {"&uuml;", "ü"},    {"&Uuml;", "Ü"},
+      {"&ccedil;", "ç"},  {"&Ccedil;", "Ç"},  {"&apos;", "'"}};
+  for (const auto& [de, para] : entidades) Trocar(x, de, para);
+  Trocar(x, "&", "&amp;");
+  return x;
+}
+
+std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {
+  long long n = LerNumero(Digitos(item));
+  if (n < 100) n = n * 100 + 1;
+  std::string s = std::to_string(n);
+  if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
+  return s.substr(0, 2) + "." + s.substr(2, 2);
+}
+
+std::string TNFSeRClass::ObterNomeMunicipio(int codigo, std::string& xUF) const {
+  xUF.clear();
+  if (!IniParams) return "";
+  xUF = IniParams->readString(std::to_string(codigo), "UF", "");
+  return IniParams->readString(std::to_string(codigo), "Nome", "");
+}
+
+void TNFSeRClass::CarregarIniParamsTab(bool apenasUmaVez) {
+  if (apenasUmaVez && tabela_) return;
+  if (ParamsTab.empty()) {
+    const std::string nome = rtl::Trim(provider_.ConfigGeral().IniTabServicos);
+    if (!nome.empty() && std::filesystem::is_regular_file(nome)) {
+      std::ifstream f(nome, std::ios::binary);
+      std::ostringstream s;
+      s << f.rdbuf();
+      ParamsTab = fiscal::ConverterParaUTF8(s.str());
+    }
+  }
+  tabela_ = std::make_unique<ini::IniFile>(ini::IniFile::fromText(ParamsTab));
+}
+
+std::string TNFSeRClass::ObterDescricaoServico(const std::string& item) {
+  const std::string chave = Digitos(item);
+  if (provider_.ConfigGeral().TabServicosExt) return nfse::ObterDescricaoServico(chave);
+  CarregarIniParamsTab(true);
+  return tabela_->readString(chave, "Descricao", "");
+}
+
+void TNFSeRClass::LerCampoLink() {
+  if (!NFSe->Link.empty()) return;
+  const std::string& o = NFSe->OutrasInformacoes;
+  const std::string baixo = rtl::LowerCase(o);
+  auto p = baixo.find("http://");
+  if (p == std::string::npos) p = baixo.find("https://");
+  std::string link;
+  if (p != std::string::npos) {
+    const auto fim = o.find(' ', p);
+    link = o.substr(p, fim == std::string::npos ? std::string::npos : fim - p);
+  } else {
+    TLinkNFSeParam param;
+    param.Ambiente = provider_.ConfigGeral().Ambiente == taProducao ? 0 : 1;
+    param.ProLinkURL = provider_.ConfigWebServices().Producao.LinkURL;
+    param.HomLinkURL = provider_.ConfigWebServices().Homologacao.LinkURL;
+    param.xMunicipio = provider_.ConfigGeral().xMunicipio;
+    link = NFSe->LinkNFSe(&param);
+  }
+  NFSe->Link = rtl::Trim(link);
+}
+
+// ---- document lookups ------------------------------------------------------------------
+
+namespace xml {
+
+const _xmlNode* Filho(const _xmlNode* no, std::string_view nome) {
+  if (!no) return nullptr;
+  for (const xmlNode* c = no->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && fiscal::NomeLocal(c) == nome) return c;
+  return nullptr;
+}
+
+const _xmlNode* Achar(const _xmlNode* no, std::string_view nome) {
+  if (!no) return nullptr;
+  if (no->type == XML_ELEMENT_NODE && fiscal::NomeLocal(no) == nome) return no;
+  for (const xmlNode* c = no->children; c; c = c->next)
+    if (const auto* r = Achar(c, nome)) return r;
+  return nullptr;
+}
+
+std::string Texto(const _xmlNode* no, std::string_view filho) {
+  const auto* f = Filho(no, filho);
+  return f ? rtl::Trim(fiscal::TextoDe(f)) : "";
+}
+
+double Numero(const _xmlNode* no, std::string_view filho) {
+  double v = 0;
+  const std::string t = Texto(no, filho);
+  return !t.empty() && fiscal::VarToDouble(fiscal::Variant(t), v) ? v : 0;
+}
+
+int Inteiro(const _xmlNode* no, std::string_view filho) {
+  try {
+    return std::stoi(Texto(no, filho));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho) {
+  std::string t = Texto(no, filho);
+  if (t.size() < 10) return {};
+  rtl::DateTime d;
+  d.date = rtl::Date{std::atoi(t.substr(0, 4).c_str()), std::atoi(t.substr(5, 2).c_str()),
+                     std::atoi(t.substr(8, 2).c_str())};
+  if (t.size() >= 19 && (t[10] == 'T' || t[10] == ' '))
+    d.time = rtl::Time{std::atoi(t.substr(11, 2).c_str()), std::atoi(t.substr(14, 2).c_str()),
+                       std::atoi(t.substr(17, 2).c_str()), 0};
+  return d.date.isValid() ? d : rtl::DateTime{};
+}
+
+}  // namespace xml
+
+}  // namespace nfse

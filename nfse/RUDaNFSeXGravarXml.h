@@ -1,0 +1,99 @@
+#pragma once
+// The bases of every layout's writer (one record to the XML or text of one RPS) and
+// reader (a returned text into one record), with the operations the layouts share:
+// writer settings from the municipality's Params, service-item code forms, rates, the
+// RPS Id; on reading, the kind of the text, entity repair, item codes and descriptions,
+// rates, items inside the description and the note's link.
+#include <memory>
+#include <string>
+
+#include "fiscal/xml/DocumentoXml.h"
+#include "fiscal/xml/fscGerador.h"
+#include "nfse/RUDaNFSeXClass.h"
+#include "platform/ini/ini.h"
+
+struct _xmlNode;
+
+namespace nfse {
+
+class TRUDaNFSeXProvider;
+
+class TNFSeWClass {
+ public:
+  explicit TNFSeWClass(TRUDaNFSeXProvider& owner);
+  virtual ~TNFSeWClass() = default;
+
+  fiscal::TGerador Gerador;  // the output and its alerts
+  TNFSe* NFSe = nullptr;
+  TVersaoNFSe VersaoNFSe = ve100;
+  TfscTipoAmbiente Ambiente = taHomologacao;
+  int CodMunEmit = 0;
+  std::string Usuario, Senha, ChaveAcesso, ChaveAutoriz, FraseSecreta, CNPJPrefeitura;
+  TnfseProvedor Provedor = proNenhum;
+  fiscal::TfscTipoCampo FormatoEmissao = fiscal::tcDatHor, FormatoCompetencia = fiscal::tcDatHor;
+  TFormatoItemListaServico FormatoItemListaServico = filsComFormatacao;
+  fiscal::TfscTipoCampo FormatoAliq = fiscal::tcDe4;
+  bool DivAliq100 = false;
+  int NrMinExigISS = 1, NrMaxExigISS = 1, NrOcorrItemListaServico = 1;
+  bool GerarIDRps = false, GerarNSRps = true;
+  const ini::IniFile* IniParams = nullptr;
+  std::string ConteudoTxt;
+
+  virtual void Configuracao();
+  virtual bool GerarXml();
+  virtual void DefinirIDRps();
+  std::string ObterNomeArquivo() const;
+  std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
+  static std::string FormatarItemServico(const std::string& item, TFormatoItemListaServico formato);
+  static double NormatizarAliquota(double valor, bool divAliq100);
+  // Writes Cnpj, or Cpf for 11 digits and fewer, inside "CpfCnpj".
+  void GerarCPFCNPJ(const std::string& documento, const std::string& prefixo = "");
+
+ protected:
+  TRUDaNFSeXProvider& provider_;
+};
+
+class TNFSeRClass {
+ public:
+  explicit TNFSeRClass(TRUDaNFSeXProvider& owner);
+  virtual ~TNFSeRClass() = default;
+
+  std::string Arquivo;
+  TNFSe* NFSe = nullptr;
+  TnfseProvedor Provedor = proNenhum;
+  TtpXML tpXML = txmlRPS;
+  TfscTipoAmbiente Ambiente = taHomologacao;
+  const ini::IniFile* IniParams = nullptr;
+  std::string ParamsTab;  // the service-item table as INI text
+
+  virtual void Configuracao();
+  virtual bool LerXml();
+  virtual TtpXML IdentificarTipoXml(const std::string& xml);
+  virtual std::string NormatizarXml(const std::string& xml);
+  std::string ObterDescricaoServico(const std::string& item);
+  static std::string NormatizarItemListaServico(const std::string& item);
+  static double NormatizarAliquota(double valor) { return valor < 1 ? valor * 100 : valor; }
+  std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
+  void CarregarIniParamsTab(bool apenasUmaVez = true);
+  void LerCampoLink();
+
+ protected:
+  TRUDaNFSeXProvider& provider_;
+  std::string quebraDeLinha_;
+
+ private:
+  std::unique_ptr<ini::IniFile> tabela_;
+};
+
+// Lookups on a parsed document by local names, for the readers.
+namespace xml {
+const _xmlNode* Filho(const _xmlNode* no, std::string_view nome);
+// The first element of this local name at any depth below (or at) `no`.
+const _xmlNode* Achar(const _xmlNode* no, std::string_view nome);
+std::string Texto(const _xmlNode* no, std::string_view filho);
+double Numero(const _xmlNode* no, std::string_view filho);
+int Inteiro(const _xmlNode* no, std::string_view filho);
+rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho);
+}  // namespace xml
+
+}  // namespace nfse

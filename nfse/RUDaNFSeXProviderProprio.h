@@ -1,0 +1,62 @@
+#pragma once
+// The base of the providers with a layout of their own: the batch and substitution
+// preparation handed to the provider's message builder, the generic NFS-e query split
+// into five kinds, and defaults for every step: a service the provider does not offer
+// is refused.
+#include <string>
+
+#include "nfse/RUDaNFSeXProvider.h"
+
+namespace nfse {
+
+class TRUDaNFSeProviderProprio : public TRUDaNFSeXProvider {
+ public:
+  using TRUDaNFSeXProvider::TRUDaNFSeXProvider;
+  void Configuracao() override;
+
+  virtual std::string ConverterXmlUtf8(const std::string& xml);
+  virtual std::string TrocarQuebraDeLinha(const std::string& xml, const std::string& novaQuebra);
+
+ protected:
+  // Raises "Serviço não implementado para este provedor." with the component idle.
+  [[noreturn]] void Recusar();
+
+  void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
+  void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse&) override { Recusar(); }
+  void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse&) override { Recusar(); }
+  void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse&) override { Recusar(); }
+  void PrepararConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse&) override { Recusar(); }
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse&) override { Recusar(); }
+  void PrepararGerarToken(TNFSeGerarTokenResponse&) override { Recusar(); }
+  void PrepararEnviarEvento(TNFSeEnviarEventoResponse&) override { Recusar(); }
+  void PrepararConsultarEvento(TNFSeConsultarEventoResponse&) override { Recusar(); }
+  void PrepararConsultarDFe(TNFSeConsultarDFeResponse&) override { Recusar(); }
+  void PrepararConsultarParam(TNFSeConsultarParamResponse&) override { Recusar(); }
+  void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse&) override { Recusar(); }
+
+  void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  void AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  virtual void PrepararConsultaNFSeporChave(TNFSeConsultaNFSeResponse&) { Recusar(); }
+  virtual void AssinarConsultaNFSeporChave(TNFSeConsultaNFSeResponse& r);
+  virtual void TratarRetornoConsultaNFSeporChave(TNFSeConsultaNFSeResponse&) {}
+  virtual void PrepararConsultaNFSeporNumero(TNFSeConsultaNFSeResponse&) { Recusar(); }
+  virtual void TratarRetornoConsultaNFSeporNumero(TNFSeConsultaNFSeResponse&) {}
+  virtual void PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse&) { Recusar(); }
+  virtual void TratarRetornoConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse&) {}
+  virtual void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse&) { Recusar(); }
+  virtual void TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse&) {}
+  virtual void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse&) { Recusar(); }
+  virtual void TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse&) {}
+
+  void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
+  virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse&, const TNFSeParamsResponse&) { Recusar(); }
+
+ private:
+  // Namespace declarations and prefixes of a message element (batch or substitution).
+  void Prefixos(const TDocElement& elemento, TNFSeParamsResponse& p);
+  bool PodeAssinarRps(TmodoEnvio modo);
+};
+
+}  // namespace nfse

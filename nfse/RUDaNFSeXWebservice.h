@@ -1,0 +1,165 @@
+#pragma once
+// Carries one prepared message to a municipal web service and brings the answer back:
+// envelope, saved request and answer files (secrets masked), certificate check,
+// transmission with the component's events and retries, HTTP and SOAP fault detection
+// and extraction of the answer element. Seven wrappings: SOAP 1.1, SOAP 1.2, none, REST,
+// REST with the XML, user and password in JSON, and two multipart forms. A provider
+// derives its own transport and overrides the services its municipality offers.
+#include <string>
+#include <vector>
+
+#include "fiscal/ssl/RUDaDFeSSL.h"
+#include "nfse/RUDaNFSeXConversao.h"
+
+namespace nfse {
+
+class TRUDaNFSeX;
+
+class TRUDaNFSeXWebservice {
+ public:
+  TRUDaNFSeXWebservice(TRUDaNFSeX& owner, TMetodo metodo, std::string url, std::string method = "POST");
+  virtual ~TRUDaNFSeXWebservice() = default;
+
+  std::string Prefixo;
+  std::string Path;
+  const std::string& HtmlRetorno() const { return htmlRetorno_; }
+  const std::string& Envio() const { return envio_; }
+  const std::string& Retorno() const { return retorno_; }
+  const std::string& URL() const { return url_; }
+  std::string BaseURL() const;
+  const std::string& MimeType() const { return mimeType_; }
+  const std::string& Method() const { return method_; }
+
+  // The service operations; the base refuses every one.
+  virtual std::string Recepcionar(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarLote(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarSituacao(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSePorRps(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSe(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSePorChave(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSePorFaixa(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSeServicoPrestado(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarNFSeServicoTomado(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarLinkNFSe(const std::string& cab, const std::string& msg);
+  virtual std::string Cancelar(const std::string& cab, const std::string& msg);
+  virtual std::string GerarNFSe(const std::string& cab, const std::string& msg);
+  virtual std::string RecepcionarSincrono(const std::string& cab, const std::string& msg);
+  virtual std::string SubstituirNFSe(const std::string& cab, const std::string& msg);
+  virtual std::string GerarToken(const std::string& cab, const std::string& msg);
+  virtual std::string TesteEnvio(const std::string& cab, const std::string& msg);
+  virtual std::string EnviarEvento(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarEvento(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarDFe(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarParam(const std::string& cab, const std::string& msg);
+  virtual std::string ConsultarSeqRps(const std::string& cab, const std::string& msg);
+
+  // One call: `respostas` is the path of local names to the answer element (outermost
+  // first); `namespaces` are whole attribute texts for the envelope's start tag.
+  std::string Executar(const std::string& soapAction, const std::string& mensagem,
+                       const std::vector<std::string>& respostas, const std::vector<std::string>& namespaces);
+  std::string ExecutarComHeader(const std::string& soapAction, const std::string& mensagem,
+                                const std::string& soapHeader, const std::vector<std::string>& respostas,
+                                const std::vector<std::string>& namespaces);
+
+  // Exposed for the transports' own tests and for provider transports.
+  virtual std::string MontarEnvelope(const std::string& mensagem, const std::string& soapAction,
+                                     const std::string& soapHeader, const std::vector<std::string>& namespaces) = 0;
+  virtual std::string ExtrairConteudoBody(const std::string& xml);
+  virtual std::string TratarXmlRetornado(const std::string& xml) { return ExtrairConteudoBody(xml); }
+  std::string ExtrairRetorno(const std::string& xml, const std::vector<std::string>& respostas);
+  std::string GerarPrefixoArquivo() const;
+  // The text content of an answer element (an answer carried as escaped XML).
+  static std::string ConteudoTexto(const std::string& xml);
+  static std::string Escapar(const std::string& texto);
+
+ protected:
+  virtual void IncluirHeaders(net::HttpHeaders& headers);
+  void SalvarEnvio(const std::string& envelope, const std::string& dadosMsg);
+  void SalvarRetornoWebService(const std::string& retorno);
+  void SalvarRetornoDadosMsg(const std::string& retorno);
+  void VerificarCertificado();
+  void EnviarDados(const std::string& soapAction);
+  void EnvioInterno(const std::string& soapAction, int& httpCode, int& internalCode);
+  // Raises the fault of a SOAP answer, if there is one.
+  static void VerificarErroNoRetorno(const std::string& xml);
+  void ExigirCredenciais();
+  // Masks the component's passwords, phrases and keys.
+  std::string SemSegredos(std::string texto) const;
+
+  TRUDaNFSeX& owner_;
+  TMetodo metodo_;
+  std::string url_, method_, mimeType_, envio_, retorno_, htmlRetorno_;
+  std::string arqEnv_, arqResp_;
+  std::string msgOrig_;  // the message saved as sent (a service keeps its own)
+  net::HttpHeaders headers_;
+  bool corpoWindows1252_ = false;
+};
+
+class TRUDaNFSeXWebserviceSoap11 : public TRUDaNFSeXWebservice {
+ public:
+  TRUDaNFSeXWebserviceSoap11(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST",
+                             std::string mime = "text/xml; charset=utf-8");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+};
+
+class TRUDaNFSeXWebserviceSoap12 : public TRUDaNFSeXWebservice {
+ public:
+  TRUDaNFSeXWebserviceSoap12(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST",
+                             std::string mime = "application/soap+xml; charset=utf-8");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+};
+
+class TRUDaNFSeXWebserviceNoSoap : public TRUDaNFSeXWebservice {
+ public:
+  TRUDaNFSeXWebserviceNoSoap(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST",
+                             std::string mime = "application/xml");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+  std::string ExtrairConteudoBody(const std::string& xml) override { return xml; }
+};
+
+class TRUDaNFSeXWebserviceRest : public TRUDaNFSeXWebserviceNoSoap {
+ public:
+  TRUDaNFSeXWebserviceRest(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST",
+                           std::string mime = "application/xml");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+};
+
+class TRUDaNFSeXWebserviceRest2 : public TRUDaNFSeXWebserviceNoSoap {
+ public:
+  TRUDaNFSeXWebserviceRest2(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST",
+                            std::string mime = "application/json");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+};
+
+class TRUDaNFSeXWebserviceMulti1 : public TRUDaNFSeXWebserviceNoSoap {
+ public:
+  TRUDaNFSeXWebserviceMulti1(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+  const std::string& Boundary() const { return bound_; }
+
+ private:
+  std::string bound_;
+};
+
+class TRUDaNFSeXWebserviceMulti2 : public TRUDaNFSeXWebserviceNoSoap {
+ public:
+  TRUDaNFSeXWebserviceMulti2(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method = "POST");
+  std::string MontarEnvelope(const std::string& m, const std::string& a, const std::string& h,
+                             const std::vector<std::string>& ns) override;
+  const std::string& Boundary() const { return bound_; }
+
+ private:
+  std::string bound_;
+};
+
+// The answer as UTF-8 by the charset its headers or its XML declaration name
+// (Windows-1252 and ISO-8859-1 are converted; UTF-8 and anything unnamed stay).
+std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders& headers);
+
+}  // namespace nfse

@@ -1,0 +1,92 @@
+// The ABRASF v1 layout, reader and provider against the loopback v1 municipality.
+#include <gtest/gtest.h>
+
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/tests/MunicipioTeste.h"
+
+namespace nfse {
+namespace {
+
+using nfse_teste::Instalacao;
+using nfse_teste::MunicipioV1;
+
+struct AmbienteV1 {
+  MunicipioV1 municipio;
+  Instalacao inst{"https://127.0.0.1:1/v2", municipio.Url()};
+  TRUDaNFSeX c;
+  std::vector<unsigned> esperas;
+  AmbienteV1() {
+    nfse_teste::Preparar(c, inst.dir.path());
+    c.Configuracoes().Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/abrasf/v1.00");
+    c.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
+    c.Configuracoes().Geral().setCodigoMunicipio(3501905);
+  }
+};
+
+TEST(ABRASFv1, RpsValidoELidoDeVolta) {
+  AmbienteV1 a;
+  ASSERT_NE(a.c.Provider(), nullptr);
+  auto& nota = a.c.NotasFiscais().New();
+  nfse_teste::PreencherRps(nota.NFSe, "7");
+  nota.NFSe.Servico.Valores.Aliquota = 5;
+  const std::string xml = nota.GerarXML();
+  EXPECT_TRUE(nota.Alertas().empty()) << nota.Alertas();
+  std::string erros;
+  const std::string lote = "<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps versao=\"1.00\"><NumeroLote>1</NumeroLote><Cnpj>" +
+                           nfse_teste::Certs().cnpj + "</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>1</QuantidadeRps><ListaRps>" + xml +
+                           "</ListaRps></LoteRps></EnviarLoteRpsEnvio>";
+  EXPECT_TRUE(a.municipio.schema.Validar(lote, erros)) << erros << "\n" << xml;
+  EXPECT_NE(xml.find("<Aliquota>0.0500</Aliquota>"), std::string::npos) << xml;
+  TNFSe lido;
+  TtpXML tipo;
+  std::string tratado;
+  ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado));
+  EXPECT_EQ(tipo, txmlRPS);
+  EXPECT_EQ(lido.IdentificacaoRps.Numero, "7");
+  EXPECT_DOUBLE_EQ(lido.Servico.Valores.Aliquota, 5);
+  EXPECT_EQ(lido.DataEmissao, nota.NFSe.DataEmissao);
+  EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA");
+}
+
+// The asynchronous lot: sent, its situation queried until processed, then the lot read
+// back into the notes of its RPS.
+TEST(ABRASFv1, LoteAssincronoDoEnvioANota) {
+  AmbienteV1 a;
+  a.municipio.esperasAteProcessar = 2;
+  a.c.Configuracoes().WebServices().setTentativas(5);
+  a.c.Configuracoes().WebServices().AguardarConsultaRet = 250;
+  for (const char* n : {"31", "32"}) nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, n);
+  a.c.Emitir("9", meAutomatico, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 0u) << e.Erros[0].Descricao;
+  EXPECT_EQ(e.ModoEnvio, meLoteAssincrono);
+  EXPECT_EQ(e.Protocolo, "V1PROT");
+  EXPECT_EQ(a.c.WebService().ConsultaSituacao.Situacao, "4");
+  EXPECT_EQ(a.esperas, (std::vector<unsigned>{250, 1000, 1000, 1000}));
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 5u);  // lot, three situation queries, lot query
+  EXPECT_EQ(pedidos[0].operacao, "RecepcionarLoteRps");
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_EQ(pedidos.back().operacao, "ConsultarLoteRps");
+  for (const auto& p : pedidos) EXPECT_EQ(p.erroSchema, "") << p.operacao;
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& n = a.c.NotasFiscais().Items(i).NFSe;
+    EXPECT_FALSE(n.Numero.empty());
+    EXPECT_EQ(n.CodigoVerificacao, "V1COD");
+    EXPECT_EQ(n.Servico.Valores.ValorServicos, 1000);
+  }
+}
+
+TEST(ABRASFv1, SincronoNaoEServido) {
+  AmbienteV1 a;
+  nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "40");
+  a.c.Emitir("9", meLoteSincrono, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "X001");
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
+}  // namespace
+}  // namespace nfse

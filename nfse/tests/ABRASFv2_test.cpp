@@ -1,0 +1,377 @@
+// The ABRASF v2 layout, reader and provider against the loopback municipality.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/tests/MunicipioTeste.h"
+
+namespace nfse {
+namespace {
+
+using nfse_teste::Instalacao;
+using nfse_teste::MunicipioV2;
+
+struct Ambiente {
+  MunicipioV2 municipio;
+  Instalacao inst{municipio.Url()};
+  TRUDaNFSeX c;
+  std::vector<unsigned> esperas;
+  Ambiente() {
+    nfse_teste::Preparar(c, inst.dir.path());
+    c.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
+    c.Configuracoes().Geral().setCodigoMunicipio(1505304);
+  }
+  TNFSe& NovoRps(const std::string& numero) {
+    auto& n = c.NotasFiscais().New();
+    nfse_teste::PreencherRps(n.NFSe, numero);
+    return n.NFSe;
+  }
+};
+
+TEST(ABRASFv2, RpsEscritoEValidoELidoDeVolta) {
+  Ambiente a;
+  auto& n = a.NovoRps("15");
+  const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+  EXPECT_TRUE(a.c.NotasFiscais().Items(0).Alertas().empty()) << a.c.NotasFiscais().Items(0).Alertas();
+  std::string erros;
+  EXPECT_TRUE(a.municipio.schema.Validar(
+      "<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + xml + "</GerarNfseEnvio>", erros))
+      << erros << "\n" << xml;
+  EXPECT_NE(xml.find("<ItemListaServico>14.01</ItemListaServico>"), std::string::npos);
+  EXPECT_NE(xml.find("Id=\"Dec_15A1\""), std::string::npos);
+  EXPECT_EQ(n.InfID.ID, "Rps_15A1");
+  TNFSe lido;
+  TtpXML tipo;
+  std::string tratado;
+  ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado));
+  EXPECT_EQ(tipo, txmlRPS);
+  EXPECT_EQ(lido.IdentificacaoRps.Numero, "15");
+  EXPECT_EQ(lido.IdentificacaoRps.Serie, "A1");
+  EXPECT_EQ(lido.Servico.Valores.ValorServicos, 1000);
+  EXPECT_EQ(lido.Servico.Valores.ValorPis, 6.5);
+  EXPECT_EQ(lido.Servico.ItemListaServico, "14.01");
+  EXPECT_EQ(lido.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
+  EXPECT_EQ(lido.Tomador.Endereco.xMunicipio, "Oriximina");
+  EXPECT_EQ(lido.Servico.Valores.IssRetido, stNormal);
+}
+
+TEST(ABRASFv2, EmissaoUnitariaAssinadaDevolveANota) {
+  Ambiente a;
+  a.NovoRps("15");
+  a.c.Emitir("", meUnitario, false);
+  auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 0u) << e.Erros[0].Codigo << " " << e.Erros[0].Descricao;
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].operacao, "GerarNfse");
+  EXPECT_EQ(pedidos[0].erroSchema, "");
+  EXPECT_TRUE(pedidos[0].assinado);
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_TRUE(e.Sucesso);
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 1u);  // the note of its RPS, not a new one
+  auto& nota = a.c.NotasFiscais().Items(0);
+  EXPECT_EQ(nota.NFSe.Numero, "101");
+  EXPECT_EQ(nota.NFSe.CodigoVerificacao, "AB12CD");
+  EXPECT_DOUBLE_EQ(nota.NFSe.ValoresNfse.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(nota.NFSe.Link, "https://nfse.teste.gov/n?c=AB12CD");
+  EXPECT_TRUE(nota.Confirmada);
+  EXPECT_TRUE(std::filesystem::exists(nota.NomeArq)) << nota.NomeArq;
+  EXPECT_EQ(std::filesystem::path(nota.NomeArq).filename(), "101-nfse.xml");
+  ASSERT_EQ(e.Alertas.Count(), 1u);
+  EXPECT_EQ(e.Alertas[0].Codigo, "L000");
+  EXPECT_EQ(a.c.Status(), stNFSeIdle);
+}
+
+TEST(ABRASFv2, LoteSincronoComDoisRps) {
+  Ambiente a;
+  a.NovoRps("21");
+  a.NovoRps("22");
+  a.c.Emitir("7", meLoteSincrono, false);
+  auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 0u) << e.Erros[0].Descricao;
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].operacao, "RecepcionarLoteRpsSincrono");
+  EXPECT_EQ(pedidos[0].erroSchema, "");
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_EQ(e.Protocolo, "PROT77");
+  EXPECT_EQ(e.NumeroLote, "7");
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 2u);
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, "21");
+  EXPECT_FALSE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+  EXPECT_NE(a.c.NotasFiscais().Items(0).NFSe.Numero, a.c.NotasFiscais().Items(1).NFSe.Numero);
+}
+
+// Errors found before sending stop the operation with their code and send nothing.
+TEST(ABRASFv2, ErrosAntesDoEnvio) {
+  struct Caso {
+    const char* nome;
+    int notas;
+    TmodoEnvio modo;
+    const char* lote;
+    const char* codigo;
+  };
+  const Caso casos[] = {
+      {"sem RPS", 0, meUnitario, "", "X002"},
+      {"acima do maximo", 2, meUnitario, "", "X003"},
+      {"lote sem numero", 1, meLoteSincrono, "", "X005"},
+  };
+  for (const auto& caso : casos) {
+    Ambiente a;
+    for (int i = 0; i < caso.notas; ++i) a.NovoRps(std::to_string(30 + i));
+    a.c.Emitir(caso.lote, caso.modo, false);
+    const auto& e = a.c.WebService().Emite;
+    ASSERT_GE(e.Erros.Count(), 1u) << caso.nome;
+    EXPECT_EQ(e.Erros[0].Codigo, caso.codigo) << caso.nome;
+    EXPECT_TRUE(a.municipio.Pedidos().empty()) << caso.nome;
+    EXPECT_EQ(a.c.Status(), stNFSeIdle);
+  }
+}
+
+TEST(ABRASFv2, RpsForaDoSchemaNaoSai) {
+  Ambiente a;
+  auto& n = a.NovoRps("40");
+  n.Servico.CodigoMunicipio = "15";  // not an IBGE code
+  a.c.Emitir("", meUnitario, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_GE(e.Erros.Count(), 1u);
+  bool validacao = false;
+  for (const auto& x : e.Erros) validacao = validacao || x.Codigo == "X800" || x.Codigo == "X201";
+  EXPECT_TRUE(validacao);
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
+TEST(ABRASFv2, FalhaHttpViraErroDeConexao) {
+  Ambiente a;
+  a.municipio.status = 500;
+  a.NovoRps("50");
+  a.c.Emitir("", meUnitario, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "X999");
+  EXPECT_NE(e.Erros[0].Descricao.find("Servico indisponivel"), std::string::npos) << e.Erros[0].Descricao;
+  EXPECT_FALSE(e.Sucesso);
+}
+
+// The certificate's expiry is checked against the component's clock.
+TEST(ABRASFv2, CertificadoVencidoNoRelogioDoComponente) {
+  Ambiente a;
+  a.c.Relogio = [] { return rtl::DateTime{{2099, 1, 1}, {}}; };
+  a.NovoRps("55");
+  a.c.Emitir("", meUnitario, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "X999");
+  EXPECT_NE(e.Erros[0].Descricao.find("Data de Validade do Certificado já expirou: "), std::string::npos);
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
+TEST(ABRASFv2, MensagensDoMunicipioViramErros) {
+  Ambiente a;
+  a.municipio.respostaFixa =
+      "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaMensagemRetorno><MensagemRetorno>"
+      "<Codigo>E4</Codigo><Mensagem>RPS ja informado</Mensagem><Correcao>Use outro numero</Correcao>"
+      "</MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>";
+  a.NovoRps("60");
+  a.c.Emitir("", meUnitario, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "E4");
+  EXPECT_EQ(e.Erros[0].Correcao, "Use outro numero");
+  EXPECT_FALSE(e.Sucesso);
+  EXPECT_TRUE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+}
+
+TEST(ABRASFv2, CancelamentoAssinadoEConsultaDepois) {
+  Ambiente a;
+  a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
+  TInfCancelamento inf;
+  inf.NumeroNFSe = "101";
+  inf.CodCancelamento = "1";
+  inf.MotCancelamento = "Erro de digitação\r\nno valor";
+  a.c.CancelarNFSe(inf);
+  const auto& r = a.c.WebService().CancelaNFSe;
+  ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Descricao;
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].erroSchema, "");
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_EQ(r.RetCancelamento.NumeroNota, "101");
+  EXPECT_EQ(r.InfCancelamento.MotCancelamento, "Erro de digitacao;no valor");
+}
+
+TEST(ABRASFv2, ConsultaPorRpsSoEsvaziaQuandoHaNotas) {
+  Ambiente a;
+  a.NovoRps("70");
+  a.c.ConsultarNFSePorRps("404", "A1", "1");
+  EXPECT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros.Count(), 1u);
+  EXPECT_EQ(a.c.NotasFiscais().Count(), 1u);
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, "70");
+}
+
+// A reading starts from an empty record unless it is the note of the same RPS.
+TEST(ABRASFv2, LeituraNaoHerdaDeOutraNota) {
+  Ambiente a;
+  auto& n = a.NovoRps("80");
+  n.Intermediario.RazaoSocial = "RESTO DE OUTRA NOTA";
+  const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+  auto& outra = a.c.NotasFiscais().New();
+  outra.NFSe.Intermediario.RazaoSocial = "NAO DEVE FICAR";
+  outra.LerXML(xml);
+  EXPECT_EQ(outra.NFSe.Intermediario.RazaoSocial, "");
+  EXPECT_EQ(outra.NFSe.IdentificacaoRps.Numero, "80");
+}
+
+// Saved requests, answers and RPS files mask the credentials; a batch number pointing
+// elsewhere becomes a plain file name in the save folder.
+TEST(ABRASFv2, ArquivosSemSenhaENomesSeguros) {
+  Ambiente a;
+  a.c.Configuracoes().Geral().Emitente.WSSenha = "segredo-da-loja";
+  a.c.Configuracoes().WebServices().Salvar = true;
+  auto& n = a.NovoRps("90");
+  n.Servico.Discriminacao = "Servico segredo-da-loja";
+  a.c.Emitir("../../fora", meUnitario, false);
+  ASSERT_EQ(a.c.WebService().Emite.Erros.Count(), 0u);
+  const auto docs = a.inst.dir.path() / "docs";
+  EXPECT_TRUE(std::filesystem::exists(docs / "fora-ger-nfse.xml"));
+  EXPECT_FALSE(std::filesystem::exists(a.inst.dir.path().parent_path() / "fora-ger-nfse.xml"));
+  int arquivos = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(a.inst.dir.path())) {
+    if (!f.is_regular_file() || f.path().extension() != ".xml") continue;
+    if (f.path().filename() == "101-nfse.xml") continue;  // the municipality's document, kept as it came
+    std::ifstream in(f.path());
+    const std::string texto((std::istreambuf_iterator<char>(in)), {});
+    if (texto.find("Servico ") == std::string::npos && texto.find("Servico&") == std::string::npos) continue;
+    ++arquivos;
+    EXPECT_EQ(texto.find("segredo-da-loja"), std::string::npos) << f.path();
+  }
+  EXPECT_GE(arquivos, 3);  // request, envelope, RPS
+}
+
+// After an asynchronous lot the component waits on its own clock: the situation queries
+// (none served here, so every query counts as situation 0) then the lot query.
+TEST(ABRASFv2, EmissaoAssincronaEsperaEConsultaOLote) {
+  struct Caso {
+    bool sitLote;
+    unsigned intervalo, aguardar;
+    std::vector<unsigned> esperas;
+  };
+  const Caso casos[] = {
+      {true, 200, 0, {1000, 1000, 1000}},
+      {true, 3000, 500, {500, 3000, 3000, 3000}},
+      {false, 3000, 700, {700}},
+  };
+  for (const auto& caso : casos) {
+    Ambiente a;
+    auto& ws = a.c.Configuracoes().WebServices();
+    ws.setTentativas(3);
+    ws.setIntervaloTentativas(caso.intervalo);
+    ws.AguardarConsultaRet = caso.aguardar;
+    a.c.Provider()->ConfigGeral().ConsultaSitLote = caso.sitLote;
+    a.NovoRps("95");
+    a.c.Emitir("12", meLoteAssincrono, false);
+    EXPECT_EQ(a.c.WebService().Emite.Protocolo, "PROT88");
+    EXPECT_EQ(a.esperas, caso.esperas);
+    const auto& lote = a.c.WebService().ConsultaLoteRps;
+    EXPECT_EQ(lote.Protocolo, "PROT88");
+    EXPECT_EQ(lote.Situacao, "4");
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 1u);
+    EXPECT_FALSE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+    const auto pedidos = a.municipio.Pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].operacao, "RecepcionarLoteRps");
+    EXPECT_EQ(pedidos[1].operacao, "ConsultarLoteRps");
+    for (const auto& p : pedidos) EXPECT_EQ(p.erroSchema, "");
+  }
+}
+
+TEST(ABRASFv2, EmissaoSincronaNaoConsultaDepois) {
+  Ambiente a;
+  a.NovoRps("96");
+  a.c.Emitir("13", meLoteSincrono, false);
+  EXPECT_TRUE(a.esperas.empty());
+  EXPECT_EQ(a.municipio.Pedidos().size(), 1u);
+}
+
+// Four components on four threads at once: every note lands in its own component.
+TEST(ABRASFv2, QuatroComponentesEmParalelo) {
+  MunicipioV2 municipio;
+  Instalacao inst{municipio.Url()};
+  constexpr int kComponentes = 4, kNotas = 3;
+  std::vector<std::unique_ptr<TRUDaNFSeX>> comps;
+  for (int i = 0; i < kComponentes; ++i) {
+    comps.push_back(std::make_unique<TRUDaNFSeX>());
+    nfse_teste::Preparar(*comps.back(), inst.dir.path() / std::to_string(i));
+    comps.back()->Configuracoes().Geral().setCodigoMunicipio(1505304);
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kComponentes; ++i)
+    threads.emplace_back([&, i] {
+      auto& c = *comps[i];
+      for (int k = 0; k < kNotas; ++k) {
+        c.NotasFiscais().Clear();
+        nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(1000 * (i + 1) + k));
+        c.Emitir("", meUnitario, false);
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kComponentes; ++i) {
+    auto& c = *comps[i];
+    ASSERT_EQ(c.WebService().Emite.Erros.Count(), 0u) << i;
+    ASSERT_EQ(c.NotasFiscais().Count(), 1u);
+    EXPECT_EQ(c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, std::to_string(1000 * (i + 1) + kNotas - 1));
+    EXPECT_FALSE(c.NotasFiscais().Items(0).NFSe.Numero.empty());
+  }
+  EXPECT_EQ(municipio.Pedidos().size(), static_cast<std::size_t>(kComponentes * kNotas));
+}
+
+TEST(Transporte, EnvelopesEExtracao) {
+  Instalacao inst;
+  TRUDaNFSeX c;
+  TRUDaNFSeXWebserviceSoap11 s11(c, tmGerar, "https://h/ws");
+  EXPECT_EQ(s11.MontarEnvelope("<m/>", "acao", "", {"xmlns:a=\"x\"", "xmlns:b=\"y\""}),
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:a=\"x\" "
+            "xmlns:b=\"y\"><soapenv:Header/><soapenv:Body><m/></soapenv:Body></soapenv:Envelope>");
+  EXPECT_NE(s11.MontarEnvelope("<m/>", "a", "<h/>", {}).find("<soapenv:Header><h/></soapenv:Header>"),
+            std::string::npos);
+  EXPECT_EQ(s11.BaseURL(), "https://h/");
+  EXPECT_EQ(s11.ExtrairConteudoBody("<S:Envelope><S:Body><r>1</r></S:Body></S:Envelope>"), "<r>1</r>");
+  EXPECT_EQ(s11.ExtrairConteudoBody("<Envelope><BODY x=\"1\"><r/></body></Envelope>"), "<r/>");
+  EXPECT_EQ(s11.ExtrairRetorno("<a><b>1</b></a>", {"x"}), "<a><b>1</b></a>");
+  EXPECT_EQ(s11.ExtrairRetorno("<e><r><s>1</s></r></e>", {"r", "falta", "s"}), "<r><s>1</s></r>");
+  EXPECT_THROW(s11.ExtrairRetorno("<e><Fault><faultcode>F1</faultcode><faultstring>erro</faultstring></Fault></e>", {"r"}),
+               fiscal::ERUDaDFeException);
+  // Answers with a document type (entities) are refused.
+  EXPECT_THROW(s11.ExtrairRetorno("<!DOCTYPE e [<!ENTITY x \"y\">]><e>&x;</e>", {"e"}), std::exception);
+  s11.Prefixo = "12/3 (4).5-6,7";
+  EXPECT_EQ(s11.GerarPrefixoArquivo(), "1234567");
+  s11.Prefixo = "../..";
+  EXPECT_EQ(s11.GerarPrefixoArquivo().find('/'), std::string::npos);
+
+  c.Configuracoes().Geral().Emitente.WSUser = "loja\"x";
+  c.Configuracoes().Geral().Emitente.WSSenha = "s\"e\\nha";
+  TRUDaNFSeXWebserviceRest2 r2(c, tmGerar, "https://h/ws");
+  EXPECT_EQ(r2.MontarEnvelope("<a x=\"1\">\r\n</a>", "", "", {}),
+            "{\"xml\": \"<a x=\\\"1\\\"></a>\", \"usuario\": \"loja\\\"x\", \"senha\": \"s\\\"e\\\\nha\"}");
+  TRUDaNFSeXWebserviceMulti1 m1(c, tmGerar, "https://h/ws");
+  const std::string corpo = m1.MontarEnvelope("<x/>", "", "", {});
+  EXPECT_EQ(m1.MimeType(), "multipart/form-data; boundary=\"" + m1.Boundary() + "\"");
+  EXPECT_NE(corpo.find("name=\"login\"\r\n\r\nloja\"x\r\n"), std::string::npos);
+  EXPECT_NE(corpo.find("--" + m1.Boundary() + "--\r\n"), std::string::npos);
+  c.Configuracoes().Geral().Emitente.WSSenha = "";
+  TRUDaNFSeXWebserviceRest2 semSenha(c, tmGerar, "https://h/ws");
+  EXPECT_THROW(semSenha.MontarEnvelope("<x/>", "", "", {}), fiscal::ERUDaDFeException);
+}
+
+TEST(Transporte, RespostaDecodificadaPeloCharset) {
+  const std::string latin1 = "<r>S\xE3o Jos\xE9</r>";
+  EXPECT_EQ(DecodificarResposta(latin1, {{"Content-Type", "text/xml; charset=ISO-8859-1"}}), "<r>São José</r>");
+  EXPECT_EQ(DecodificarResposta("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + latin1, {}),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>São José</r>");
+  EXPECT_EQ(DecodificarResposta("<r>São</r>", {{"Content-Type", "text/xml; charset=utf-8"}}), "<r>São</r>");
+}
+
+}  // namespace
+}  // namespace nfse

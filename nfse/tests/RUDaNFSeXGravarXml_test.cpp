@@ -1,0 +1,69 @@
+// The writer and reader bases' shared rules.
+#include "nfse/RUDaNFSeXGravarXml.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/tests/MunicipioTeste.h"
+
+namespace nfse {
+namespace {
+
+TEST(GravarXml, FormasDoItemDaLista) {
+  struct Caso {
+    const char* item;
+    TFormatoItemListaServico formato;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"14.01", filsComFormatacao, "14.01"},
+      {"14.01", filsSemFormatacao, "1401"},
+      {"14.01", filsComFormatacaoSemZeroEsquerda, "14.01"},
+      {"14.01", filsSemFormatacaoSemZeroEsquerda, "1401"},
+      {"01.07", filsComFormatacao, "01.07"},
+      {"01.07", filsSemFormatacao, "0107"},
+      {"01.07", filsComFormatacaoSemZeroEsquerda, "1.07"},
+      {"01.07", filsSemFormatacaoSemZeroEsquerda, "107"},
+      {"101", filsComFormatacao, "01.01"},
+      {"14", filsComFormatacao, "00.14"},
+      {"", filsComFormatacao, "00.00"},
+      {"010101", filsComFormatacao, "010101"},
+      {"010101", filsSemFormatacaoSemZeroEsquerda, "1010"},
+      {"7 x", filsNaoSeAplica, "7 x"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TNFSeWClass::FormatarItemServico(c.item, c.formato), c.esperado) << c.item << " " << int(c.formato);
+}
+
+TEST(GravarXml, AliquotasEItensNaLeitura) {
+  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.05, false), 5);
+  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, false), 5);
+  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, true), 0.05);
+  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(1, false), 1);
+  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.999, false), 99.9);
+  const std::pair<const char*, const char*> itens[] = {
+      {"14", "14.01"}, {"1401", "14.01"}, {"14.01", "14.01"}, {"7", "07.01"}, {"", "00.01"}, {"99", "99.01"}, {"100", "01.00"}};
+  for (const auto& [item, esperado] : itens) EXPECT_EQ(TNFSeRClass::NormatizarItemListaServico(item), esperado) << item;
+}
+
+TEST(GravarXml, TipoDoTextoEEntidadesELink) {
+  nfse_teste::Instalacao inst;
+  TRUDaNFSeX c;
+  c.Configuracoes().Geral().setCodigoMunicipio(1505304);
+  ASSERT_NE(c.Provider(), nullptr);
+  TNFSeRClass r(*c.Provider());
+  EXPECT_EQ(r.IdentificarTipoXml("<a><nfse:InfNfse>1</nfse:InfNfse></a>"), txmlNFSe);
+  EXPECT_EQ(r.IdentificarTipoXml("<Rps><InfRps/></Rps>"), txmlRPS);
+  EXPECT_EQ(r.NormatizarXml("<a>&lt;b&gt;S&atilde;o &amp; Cia&lt;/b&gt;</a>"), "<a><b>São &amp; Cia</b></a>");
+  TNFSe n;
+  r.NFSe = &n;
+  n.OutrasInformacoes = "Veja https://nfse.gov/x?c=1";
+  r.LerCampoLink();
+  EXPECT_EQ(n.Link, "https://nfse.gov/x?c=1");  // the link at the very end, last character included
+  n.OutrasInformacoes = "Outro http://a.b/c";
+  r.LerCampoLink();
+  EXPECT_EQ(n.Link, "https://nfse.gov/x?c=1");  // a link already set stays
+}
+
+}  // namespace
+}  // namespace nfse
