@@ -1,0 +1,30 @@
+#include "boleto/webservice/RUDaBoletoWSPares.h"
+
+#include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+
+namespace boleto::ws {
+namespace {
+
+template <class W, class R>
+Par par(TBoletoWS& d) {
+  Par p;
+  p.escritor = std::make_unique<W>(d);
+  p.leitor = std::make_unique<R>(d.Boleto());
+  return p;
+}
+
+}  // namespace
+
+Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& versao) {
+  (void)versao;
+  switch (banco) {
+    case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
+    default: {
+      Par p;
+      p.escritor = std::make_unique<TBoletoWSClass>(driver);
+      return p;
+    }
+  }
+}
+
+}  // namespace boleto::ws
