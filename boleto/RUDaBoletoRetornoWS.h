@@ -61,9 +61,10 @@ class TRUDaWebService {
   std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
   int TimeOut = 5000;
   std::string ArquivoCAs;
-  // Addresses of the banks' services by setting name ("inter.cobranca",
-  // "sicoob.cobranca.homologacao", ...), in place of the built-in ones.
-  std::map<std::string, std::string> Enderecos;
+  // Settings of the banks' services by name, in place of the built-in values: their
+  // addresses ("inter.cobranca", "sicoob.cobranca.homologacao") and sandbox values
+  // ("sicoob.token.sandbox").
+  std::map<std::string, std::string> ParametrosBancos;
 
   const std::string& ChavePrivada() const { return chavePrivada_; }
   const std::string& Certificado() const { return certificado_; }

@@ -37,7 +37,7 @@ bool TBoletoWSClass::Enviar() { NaoImplementado("Enviar"); }
 TRUDaBoleto& TBoletoWSClass::Boleto() const { return driver_.Boleto(); }
 
 std::string TBoletoWSClass::Endereco(const std::string& nome, const std::string& padrao) const {
-  const auto& e = Config().Enderecos;
+  const auto& e = Config().ParametrosBancos;
   const auto it = e.find(nome);
   if (it != e.end() && !it->second.empty()) return it->second;
   if (padrao.empty()) throw ERUDaBoletoWSException("Endereço do serviço do banco não configurado: " + nome);
@@ -45,7 +45,7 @@ std::string TBoletoWSClass::Endereco(const std::string& nome, const std::string&
 }
 
 std::string TBoletoWSClass::EnderecoHomologacao(const std::string& nome) const {
-  const auto& e = Config().Enderecos;
+  const auto& e = Config().ParametrosBancos;
   const auto it = e.find(nome);
   if (it == e.end() || it->second.empty())
     throw ERUDaBoletoWSException("Endereço de homologação do banco não configurado (" + nome +

@@ -227,6 +227,14 @@ std::int64_t LerInteiro(const Json& objeto, std::string_view nome) {
   tipoErrado(nome, "número inteiro");
 }
 
+std::string LerInteiroOuTexto(const Json& objeto, std::string_view nome) {
+  const Json* v = Membro(objeto, nome);
+  if (!v || v->is_null()) return {};
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_number_integer()) return std::to_string(v->get<std::int64_t>());
+  tipoErrado(nome, "código");
+}
+
 bool LerLogico(const Json& objeto, std::string_view nome) {
   const Json* v = Membro(objeto, nome);
   if (!v || v->is_null()) return false;

@@ -44,6 +44,8 @@ const Json& LerObjeto(const Json& objeto, std::string_view nome);
 const Json& LerLista(const Json& objeto, std::string_view nome);
 // A text beginning "YYYY-MM-DD"; a null date when absent or not a date.
 rtl::Date LerData(const Json& objeto, std::string_view nome);
+// A code the banks send as a number or as a text, as text ("200").
+std::string LerInteiroOuTexto(const Json& objeto, std::string_view nome);
 // The value itself read as a number (an element of a list).
 rtl::Decimal ValorDe(const Json& v);
 

@@ -1,5 +1,6 @@
 #include "boleto/webservice/RUDaBoletoWSPares.h"
 
+#include "boleto/webservice/RUDaBoletoW_Bancoob.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 
 namespace boleto::ws {
@@ -19,6 +20,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
   (void)versao;
   switch (banco) {
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
+    case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
     default: {
       Par p;
       p.escritor = std::make_unique<TBoletoWSClass>(driver);

@@ -18,7 +18,7 @@ class Inter : public FixtureWS {
   void SetUp() override {
     FixtureWS::SetUp();
     Banco(TRUDaTipoCobranca::cobBancoInter);
-    auto& e = boleto.Configuracoes().WebService.Enderecos;
+    auto& e = boleto.Configuracoes().WebService.ParametrosBancos;
     e[TBoletoW_Inter_API::kEnderecoCobranca] = servidor->Url("/cobranca/v2");
     e[TBoletoW_Inter_API::kEnderecoToken] = servidor->Url("/oauth/v2/token");
     servidor->responder = [this](const Pedido& p) { return Responder(p); };
@@ -288,7 +288,7 @@ TEST_F(Inter, TempoEsgotadoDeixaResultadoIncertoENaoReenvia) {
 
 TEST_F(Inter, CertificadoErradoDoServidorRecusaAConexao) {
   ServidorBanco falso(Certificados(), true, Certificados().estranhoCert, Certificados().estranhoChave);
-  boleto.Configuracoes().WebService.Enderecos[TBoletoW_Inter_API::kEnderecoToken] = falso.Url("/oauth/v2/token");
+  boleto.Configuracoes().WebService.ParametrosBancos[TBoletoW_Inter_API::kEnderecoToken] = falso.Url("/oauth/v2/token");
   Titulo();
   EXPECT_THROW(boleto.Enviar(), ERUDaBoletoException);
   EXPECT_TRUE(falso.Pedidos().empty());
