@@ -2,6 +2,7 @@
 
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "boleto/webservice/RUDaBoletoW_Santander.h"
 
 namespace boleto::ws {
 namespace {
@@ -17,16 +18,17 @@ Par par(TBoletoWS& d) {
 }  // namespace
 
 Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& versao) {
-  (void)versao;
   switch (banco) {
+    case TRUDaTipoCobranca::cobSantander:
+      if (versao != "V1") return par<TBoletoW_Santander, TRetornoEnvio_Santander>(driver);
+      break;
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
-    default: {
-      Par p;
-      p.escritor = std::make_unique<TBoletoWSClass>(driver);
-      return p;
-    }
+    default: break;
   }
+  Par p;
+  p.escritor = std::make_unique<TBoletoWSClass>(driver);
+  return p;
 }
 
 }  // namespace boleto::ws

@@ -94,6 +94,10 @@ TEST_F(Driver, ParPorBancoEVersao) {
   };
   const std::vector<Caso> casos = {
       {TRUDaTipoCobranca::cobBancoInter, "", "TBoletoW_Inter_API"},
+      {TRUDaTipoCobranca::cobBancoob, "1.2", "TBoletoW_Bancoob"},
+      {TRUDaTipoCobranca::cobSantander, "V1 ", "TBoletoW_Santander"},
+      {TRUDaTipoCobranca::cobSantander, "1.2", "TBoletoW_Santander"},
+      {TRUDaTipoCobranca::cobSantander, "v1", "TBoletoWSClass"},  // the collection API pair is not built here
       {TRUDaTipoCobranca::cobBradesco, "V2", "TBoletoWSClass"},
       {TRUDaTipoCobranca::cobNenhum, "", "TBoletoWSClass"},
   };
