@@ -1,6 +1,7 @@
 #include "boleto/webservice/RUDaBoletoWSPares.h"
 
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
+#include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
 
@@ -23,6 +24,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
       if (versao != "V1") return par<TBoletoW_Santander, TRetornoEnvio_Santander>(driver);
       break;
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
+    case TRUDaTipoCobranca::cobCrediSIS: return par<TBoletoW_Credisis, TRetornoEnvio_Credisis>(driver);
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
     default: break;
   }
