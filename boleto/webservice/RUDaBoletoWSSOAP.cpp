@@ -89,6 +89,27 @@ void TBoletoWSSOAP::ExecutarRequisicao() {
   leitor.Msg = "HTTP_Code=" + std::to_string(http_.ResultCode);
 }
 
+std::string SemDeclaracaoXml(const std::string& xml) {
+  if (xml.rfind("<?xml", 0) != 0) return xml;
+  const auto fim = xml.find("?>");
+  return fim == std::string::npos ? xml : xml.substr(fim + 2);
+}
+
+std::string EscaparXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 // --- answers --------------------------------------------------------------------------
 
 std::string MapearEntidades(const std::string& texto) {

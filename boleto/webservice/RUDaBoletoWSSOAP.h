@@ -72,6 +72,11 @@ class ErroLeituraXml : public std::runtime_error {
 // that leaves the five XML entities and numeric references for the parser.
 std::string MapearEntidades(const std::string& texto);
 
+// The body without its XML declaration, as it goes inside an envelope.
+std::string SemDeclaracaoXml(const std::string& xml);
+// A text as XML element content (&, <, >, " and ' as entities).
+std::string EscaparXml(const std::string& texto);
+
 class TRetornoEnvioSOAP : public TRetornoEnvioClass {
  public:
   using TRetornoEnvioClass::TRetornoEnvioClass;

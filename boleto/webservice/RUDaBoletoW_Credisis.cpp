@@ -11,27 +11,6 @@ namespace {
 
 constexpr const char* kEnderecoPadrao = "https://credisiscobranca.com.br/v2/ws?wsdl";
 
-std::string semDeclaracao(const std::string& xml) {
-  if (xml.rfind("<?xml", 0) != 0) return xml;
-  const auto fim = xml.find("?>");
-  return fim == std::string::npos ? xml : xml.substr(fim + 2);
-}
-
-std::string escaparXml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string corte(const std::string& s, std::size_t n) { return PadLeft(s, n, '0'); }
 
 }  // namespace
@@ -54,10 +33,10 @@ void TBoletoW_Credisis::DefinirEnvelopeSoap() {
   const TRUDaCedente& c = Boleto().Cedente();
   // The token and the agreement are escaped once, like every other text of the message.
   PEnvelopeSoap = "<soapenv:Envelope " + PSoapEnvelopeAtributtes + ">" + "  <" + PSoapVersion + ":Header>" +
-                  "    <urn:Chave>" + "      <token>" + escaparXml(c.CedenteWS.ClientSecret) + "</token>" +
-                  "      <convenio>" + escaparXml(c.Convenio) + "</convenio>" + "    </urn:Chave>" +
+                  "    <urn:Chave>" + "      <token>" + EscaparXml(c.CedenteWS.ClientSecret) + "</token>" +
+                  "      <convenio>" + EscaparXml(c.Convenio) + "</convenio>" + "    </urn:Chave>" +
                   "  </soapenv:Header>" + "<soapenv:Body>" + "  <urn1:gerarBoletos>" + "     <layout>default</layout>" +
-                  semDeclaracao(DadosMsg) + "  </urn1:gerarBoletos>" + "</soapenv:Body>" + "</soapenv:Envelope>";
+                  SemDeclaracaoXml(DadosMsg) + "  </urn1:gerarBoletos>" + "</soapenv:Body>" + "</soapenv:Envelope>";
   PMimeType = "text/xml";
 }
 

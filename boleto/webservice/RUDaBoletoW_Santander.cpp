@@ -9,12 +9,6 @@ constexpr const char* kNsCobrancaPadrao = "http://impl.webservice.ymb.app.bsbr.a
 constexpr const char* kNsTicketPadrao = "http://impl.webservice.dl.app.bsbr.altec.com/";
 constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
-std::string semDeclaracao(const std::string& xml) {
-  if (xml.rfind("<?xml", 0) != 0) return xml;
-  const auto fim = xml.find("?>");
-  return fim == std::string::npos ? xml : xml.substr(fim + 2);
-}
-
 }  // namespace
 
 void TBoletoW_Santander::DefinirServicoEAction() {
@@ -36,7 +30,7 @@ void TBoletoW_Santander::DefinirURL() {
 void TBoletoW_Santander::DefinirEnvelopeSoap() {
   const std::string& p = PSoapVersion;
   PEnvelopeSoap = "<" + p + ":Envelope " + PSoapEnvelopeAtributtes + "><" + p + ":Header/><" + p + ":Body>" +
-                  semDeclaracao(DadosMsg) + "</" + p + ":Body></" + p + ":Envelope>";
+                  SemDeclaracaoXml(DadosMsg) + "</" + p + ":Body></" + p + ":Envelope>";
   PMimeType = "text/xml; charset=utf-8";
 }
 
