@@ -132,6 +132,9 @@ TEST_F(Inter, TokenReusadoAte299sERenovadoAos300s) {
   ASSERT_TRUE(boleto.Enviar());
   EXPECT_EQ(Tokens().size(), 1u);  // two titles, one token
   EXPECT_EQ(Cobranca().size(), 2u);
+  // The token and both titles went over one connection (one TLS handshake).
+  EXPECT_EQ(Cobranca()[0].portaCliente, Tokens()[0].portaCliente);
+  EXPECT_EQ(Cobranca()[1].portaCliente, Tokens()[0].portaCliente);
 
   // The host keeps the token sealed through the events and hands it back.
   std::string guardado;

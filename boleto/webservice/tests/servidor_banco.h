@@ -26,6 +26,7 @@ namespace boleto::ws::teste {
 struct Pedido {
   std::string metodo, alvo, caminho, corpo;
   httplib::Headers cabecalhos;
+  int portaCliente = 0;  // the client's port: one per connection
   std::string cabecalho(const std::string& nome) const {
     auto it = cabecalhos.find(nome);
     return it == cabecalhos.end() ? std::string() : it->second;
@@ -45,7 +46,7 @@ class ServidorBanco {
                          const std::string& cert = "", const std::string& chave = "")
       : s_(cert.empty() ? c.servidorCert : cert, chave.empty() ? c.servidorChave : chave, exigirCliente ? c.ca : "") {
     auto h = [this](const httplib::Request& req, httplib::Response& res) {
-      Pedido p{req.method, req.target, req.path, req.body, req.headers};
+      Pedido p{req.method, req.target, req.path, req.body, req.headers, req.remote_port};
       Resposta r;
       {
         std::lock_guard<std::mutex> l(m_);
