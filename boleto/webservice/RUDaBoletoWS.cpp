@@ -143,9 +143,11 @@ bool TBoletoWS::EnviarTitulo(int indice) {
   bool ok;
   try {
     ok = writer_->Enviar();
-  } catch (const net::TransferError&) {
-    // Sent, no answer: the bank may have taken it.
-    if (t) t->RetornoWeb().ResultadoIncerto = true;
+  } catch (const net::TransferError& e) {
+    // Sent (or maybe sent) and no answer: the bank may have taken it. A refused TLS
+    // handshake or a local failure sent nothing.
+    const bool nadaEnviado = e.kind() == net::TransferError::Kind::Tls || e.kind() == net::TransferError::Kind::Local;
+    if (t && !nadaEnviado) t->RetornoWeb().ResultadoIncerto = true;
     throw;
   }
   retornoWS_ = writer_->RetornoWS;

@@ -291,8 +291,14 @@ TEST_F(Inter, TempoEsgotadoDeixaResultadoIncertoENaoReenvia) {
 
 TEST_F(Inter, CertificadoErradoDoServidorRecusaAConexao) {
   ServidorBanco falso(Certificados(), true, Certificados().estranhoCert, Certificados().estranhoChave);
-  boleto.Configuracoes().WebService.ParametrosBancos[TBoletoW_Inter_API::kEnderecoToken] = falso.Url("/oauth/v2/token");
-  Titulo();
+  auto& e = boleto.Configuracoes().WebService.ParametrosBancos;
+  e[TBoletoW_Inter_API::kEnderecoCobranca] = falso.Url("/cobranca/v2");
+  TRUDaTitulo& t = Titulo();
+  EXPECT_THROW(boleto.Enviar(), ERUDaBoletoException);
+  EXPECT_EQ(Tokens().size(), 1u);
+  EXPECT_TRUE(falso.Pedidos().empty());
+  EXPECT_FALSE(t.RetornoWeb().ResultadoIncerto);  // the handshake failed: nothing went out
+  e[TBoletoW_Inter_API::kEnderecoToken] = falso.Url("/oauth/v2/token");
   EXPECT_THROW(boleto.Enviar(), ERUDaBoletoException);
   EXPECT_TRUE(falso.Pedidos().empty());
   EXPECT_TRUE(Cobranca().empty());
