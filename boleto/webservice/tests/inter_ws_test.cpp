@@ -257,10 +257,11 @@ TEST_F(Inter, RespostaComprimidaELidaDescomprimida) {
 }
 
 TEST_F(Inter, TempoEsgotadoDeixaResultadoIncertoENaoReenvia) {
-  boleto.Configuracoes().WebService.TimeOut = 400;
+  // Long enough for the other requests on a busy machine, short against the lost answer.
+  boleto.Configuracoes().WebService.TimeOut = 1500;
   TRUDaTitulo& t = Titulo();
   banco = [](const Pedido&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     return Resposta{200, R"({"nossoNumero":"00000000123"})"};
   };
   EXPECT_THROW(boleto.Enviar(), ERUDaBoletoException);
