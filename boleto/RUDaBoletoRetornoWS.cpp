@@ -44,6 +44,7 @@ void TRUDaBoletoRetornoWS::Assign(const TRUDaBoletoRetornoWS& o) {
   JSON = o.JSON;
   indicadorContinuidade = o.indicadorContinuidade;
   proximoIndice = o.proximoIndice;
+  ResultadoIncerto = o.ResultadoIncerto;
   Header.Assign(o.Header);
   DadosRet.Assign(o.DadosRet);
   for (const auto& r : o.listaRejeicao_) CriarRejeicaoLista().Assign(*r);

@@ -2,6 +2,7 @@
 // What the slip component keeps for the banks' web services: the service settings and
 // query filter, the assignor's credentials, a bank's answer for one title, and the
 // conversions between the slip enumerations and the texts the services exchange.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,16 @@ class TRUDaWebService {
   std::string ArquivoKEY;
   std::string ArquivoPFX;
   TSSLHttpLib SSLHttpLib = TSSLHttpLib::httpOpenSSL;
+
+  // Transport of the REST services: proxy, time-out (milliseconds), extra trusted server
+  // certificates (PEM file; empty: the process-wide ones).
+  std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
+  int TimeOut = 5000;
+  std::string ArquivoCAs;
+  // Settings of the banks' services by name, in place of the built-in values: their
+  // addresses ("inter.cobranca", "sicoob.cobranca.homologacao") and sandbox values
+  // ("sicoob.token.sandbox").
+  std::map<std::string, std::string> ParametrosBancos;
 
   const std::string& ChavePrivada() const { return chavePrivada_; }
   const std::string& Certificado() const { return certificado_; }
@@ -196,6 +207,9 @@ class TRUDaBoletoRetornoWS {
   std::string JSONEnvio;
   bool indicadorContinuidade = false;
   int proximoIndice = 0;
+  // The request went out and its answer was lost (time-out, dropped connection): the
+  // bank may hold the title or not, so it is queried before it is registered again.
+  bool ResultadoIncerto = false;
 
   const TRUDaBoletoListaRejeicao& ListaRejeicao() const { return listaRejeicao_; }
   TRUDaBoletoRejeicao& CriarRejeicaoLista() { return listaRejeicao_.New(); }

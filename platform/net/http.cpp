@@ -51,10 +51,11 @@ std::string HttpResponse::header(const std::string& name) const {
   return {};
 }
 
-HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& options) {
+namespace {
+
+HttpResponse performOn(detail::CurlSession& session, const HttpRequest& request, const TransferOptions& options) {
   if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
     throw TransferError(TransferError::Kind::Other, "Endereço inválido: " + request.url);
-  detail::CurlSession session;
   session.prepare(options);
   CURL* c = session.handle();
   HttpResponse response;
@@ -113,6 +114,20 @@ HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& opti
   session.perform(request.method + " " + request.url);
   response.status = static_cast<int>(session.responseCode());
   return response;
+}
+
+}  // namespace
+
+HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& options) {
+  detail::CurlSession session;
+  return performOn(session, request, options);
+}
+
+HttpClient::HttpClient() : session_(std::make_unique<detail::CurlSession>()) {}
+HttpClient::~HttpClient() = default;
+
+HttpResponse HttpClient::request(const HttpRequest& request, const TransferOptions& options) {
+  return performOn(*session_, request, options);
 }
 
 }  // namespace net

@@ -6,6 +6,7 @@
 // error status is still an answer: it is returned, and the caller reads status and body
 // (a SOAP fault comes with status 500). Failures to get any answer throw TransferError.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,5 +50,23 @@ struct HttpResponse {
 };
 
 HttpResponse httpRequest(const HttpRequest& request, const TransferOptions& options = {});
+
+namespace detail {
+class CurlSession;
+}
+
+// A client for a run of requests: it keeps one libcurl handle, so requests to the same
+// server share one connection and one TLS handshake. One thread uses it at a time.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  HttpResponse request(const HttpRequest& request, const TransferOptions& options = {});
+
+ private:
+  std::unique_ptr<detail::CurlSession> session_;
+};
 
 }  // namespace net

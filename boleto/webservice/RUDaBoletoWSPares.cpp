@@ -1,0 +1,36 @@
+#include "boleto/webservice/RUDaBoletoWSPares.h"
+
+#include "boleto/webservice/RUDaBoletoW_Bancoob.h"
+#include "boleto/webservice/RUDaBoletoW_Credisis.h"
+#include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "boleto/webservice/RUDaBoletoW_Santander.h"
+
+namespace boleto::ws {
+namespace {
+
+template <class W, class R>
+Par par(TBoletoWS& d) {
+  Par p;
+  p.escritor = std::make_unique<W>(d);
+  p.leitor = std::make_unique<R>(d.Boleto());
+  return p;
+}
+
+}  // namespace
+
+Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& versao) {
+  switch (banco) {
+    case TRUDaTipoCobranca::cobSantander:
+      if (versao != "V1") return par<TBoletoW_Santander, TRetornoEnvio_Santander>(driver);
+      break;
+    case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
+    case TRUDaTipoCobranca::cobCrediSIS: return par<TBoletoW_Credisis, TRetornoEnvio_Credisis>(driver);
+    case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
+    default: break;
+  }
+  Par p;
+  p.escritor = std::make_unique<TBoletoWSClass>(driver);
+  return p;
+}
+
+}  // namespace boleto::ws

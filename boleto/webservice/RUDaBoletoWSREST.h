@@ -1,0 +1,66 @@
+#pragma once
+// Base of the bank writers that speak JSON over HTTPS, and of their readers. The exchange
+// is fixed here (header order, body, verb, client certificate, proxy, time-out, answer
+// decompression, success 200 to 207); a bank fills in the URL, the headers, the verb, the
+// body and the token request of its OAuth2 client.
+#include <string>
+#include <vector>
+
+#include "boleto/webservice/RUDaBoletoWS.h"
+#include "boleto/webservice/RUDaBoletoWSJson.h"
+#include "boleto/webservice/RUDaOAuth.h"
+
+namespace boleto::ws {
+
+class TBoletoWSREST : public TBoletoWSClass {
+ public:
+  explicit TBoletoWSREST(TBoletoWS& driver);
+  std::string GerarRemessa() override;
+  bool Enviar() override;
+  const char* NomeClasse() const override { return "TBoletoWSREST"; }
+
+  // What the last request carried (for the caller's checks and the tests' servers).
+  const std::string& URL() const { return PURL; }
+  TMetodoHTTP MetodoHTTP() const { return metodoHTTP_; }
+
+ protected:
+  virtual void Authorization();
+  virtual void DefinirTipoConteudo();
+  virtual void DefinirURL();
+  virtual void GerarHeader();
+  virtual void GerarDados();
+  virtual std::string ObterToken();
+  virtual void DefinirParametrosOAuth();
+
+  void AplicarCertificados();
+  void AplicarProxy();
+  // "Authorization: Bearer " + token; raises when the token is empty (nothing goes out).
+  void DefinirBearer(const std::string& token);
+
+  std::string PURL, PContentType, PKeyUser, PIdentificador, PAccept, PAuthorization;
+  TMetodoHTTP metodoHTTP_ = TMetodoHTTP::htPOST;
+  std::string ParamsOAuth;
+  std::vector<std::string> PHeaders;
+  TOAuth& OAuth() { return *oauth_; }
+
+ private:
+  void ExecutarRequisicao();
+};
+
+class TRetornoEnvioREST : public TRetornoEnvioClass {
+ public:
+  using TRetornoEnvioClass::TRetornoEnvioClass;
+  bool RetornoEnvio(int AIndex) override;
+  const char* NomeClasse() const override { return "TRetornoEnvioREST"; }
+
+ protected:
+  TOperacao Operacao() const { return boleto_.Configuracoes().WebService.Operacao; }
+  // Every HTTP error leaves at least one rejection with the status and the message.
+  static void GarantirRejeicao(TRUDaBoletoRetornoWS& r, const std::string& texto);
+};
+
+// The answer bytes decompressed when they carry the gzip, zlib or zip signature (the
+// first entry of a zip); raises when the expanded size passes the limit.
+std::string Descomprimir(const std::string& dados, std::size_t limite = 64u << 20);
+
+}  // namespace boleto::ws
