@@ -124,12 +124,7 @@ TF_Caixa::TF_Caixa(db::Connection& conn, QWidget* parent)
   connect(ComboBoxPeriodo, &QComboBox::activated, this, [this] { periodoEscolhido(); });
   for (auto* b : {RGStatusA, RGStatusF, RGStatusT})
     connect(b, &QRadioButton::clicked, this, [this] {
-      {
-        const QSignalBlocker s(EditCriterioRapido);
-        EditCriterioRapido->clear();
-      }
-      EditCriterioRapido->setFocus();
-      consultar();
+      voltaLista(true);
     });
   connect(EditDia, &QLineEdit::returnPressed, this, [this] { consultar(); });
   connect(ComboBoxDocOrigem, &QComboBox::activated, this, [this] { saiDaOrigem(); });
@@ -201,12 +196,7 @@ void TF_Caixa::periodoEscolhido() {
     DataInicial->setDate(qdata(hoje().addDays(-30)));
     DataFinal->setDate(qdata(hoje()));
   }
-  {
-    const QSignalBlocker s(EditCriterioRapido);
-    EditCriterioRapido->clear();
-  }
-  EditCriterioRapido->setFocus();
-  consultar();
+  voltaLista(true);
 }
 
 void TF_Caixa::Consulta() {

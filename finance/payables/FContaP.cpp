@@ -180,12 +180,7 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   connect(ComboBoxPeriodo, &QComboBox::activated, this, [this] { periodoEscolhido(); });
   for (auto* b : {RGStatusA, RGStatusQ, RGStatusB, RGStatusT, RGDataL, RGDataV})
     connect(b, &QRadioButton::clicked, this, [this] {
-      {
-        const QSignalBlocker s(EditCriterioRapido);
-        EditCriterioRapido->clear();
-      }
-      EditCriterioRapido->setFocus();
-      consultar();
+      voltaLista(true);
     });
   connect(EditDia, &QLineEdit::returnPressed, this, [this] { consultar(); });
   connect(EditDocOrigem, &QComboBox::activated, this, [this] { origemEscolhida(); });
@@ -218,12 +213,7 @@ void TF_ContaP::periodoEscolhido() {
     DataInicial->setDate(qdata(hoje().addDays(-15)));
     DataFinal->setDate(qdata(hoje().addDays(15)));
   }
-  {
-    const QSignalBlocker s(EditCriterioRapido);
-    EditCriterioRapido->clear();
-  }
-  EditCriterioRapido->setFocus();
-  consultar();
+  voltaLista(true);
 }
 
 void TF_ContaP::Consulta() {

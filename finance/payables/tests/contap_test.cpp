@@ -2,8 +2,18 @@
 // entry posted again on alteration; the settlement with the amount paid, its date rules
 // and its cash debit; settling every listed payable once; the write-off and its undo;
 // discount and interest rates; and nothing written when the cash desk's cycle is closed.
-#include "sales/tests/BaseDocumento.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "access/Logado.h"
 #include "finance/payables/ContaP.h"
+#include "finance/payables/FContaP.h"
+#include "sales/tests/BaseDocumento.h"
+#include "screens/Listagem.h"
 
 namespace {
 
@@ -165,6 +175,71 @@ TEST_F(ContasPagar, WriteOffNotesItsReasonAndTheRatesKeepToOpenPayables) {
   ASSERT_EQ(pagar::QuitaContaP(c(), a, hoje_, d("95,00"), hoje_, caixa_, hora_), "");
   EXPECT_FALSE(pagar::AplicaTaxaContaP(c(), a, false, d("10")).empty()) << "settled";
   EXPECT_FALSE(pagar::BaixaContaP(c(), a, "", hoje_).empty()) << "settled";
+}
+
+TEST_F(ContasPagar, TheScreenEntersSettlesAndPaintsPayables) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  setConfig("CaixaLancaAutoContaP", "SIM");
+  setConfig("CaixaLancaAutoContaPComHistorico", "NAO");
+  // One overdue, one due today, one written off.
+  const auto atrasada = grava("10,00"), hojeVence = grava("20,00"), baixada = grava("30,00");
+  c().execute("UPDATE tcontasp SET Vencimento = '2026-03-09' WHERE Controle = :pC", {{"pC", atrasada}});
+  c().execute("UPDATE tcontasp SET Vencimento = '2026-03-10' WHERE Controle IN (:pA, :pB)",
+              {{"pA", hojeVence}, {"pB", baixada}});
+  ASSERT_EQ(pagar::BaixaContaP(c(), baixada, "", {2026, 3, 3}), "");
+  auto* t = new TF_ContaP(c());
+  t->hoje = [this] { return hoje_; };
+  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+  t->show();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2) << "status A: open payables only";
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->background().color(), QColor(255, 204, 153));
+  EXPECT_EQ(t->DBGrid1->item(1, 0)->background().color(), QColor(255, 255, 153));
+  t->RGStatusB->click();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->background().color(), QColor(205, 92, 92));
+  t->RGStatusA->click();
+  // A new payable: credit 10,00 on 100,00 gives 90,00; 10 % then 9,00 and 99,00.
+  t->BotaoInserir->click();
+  t->DbFornecedor->setCurrentIndex(t->DbFornecedor->findText("PNEUS SUL"));
+  t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findText("BOLETO"));
+  for (const auto& [campo, texto] : {std::pair{t->EditValor, "100"}, {t->EditCredito, "10"}, {t->EditJurosP, "10"}}) {
+    campo->setText(texto);
+    emit campo->editingFinished();
+  }
+  EXPECT_EQ(t->EditJurosV->text(), "9,00");
+  EXPECT_EQ(t->EditTotal->text(), "99,00");
+  s_.clear();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Valor, Credito, Juros, ValorJuros, Total) FROM tcontasp ORDER BY "
+                  "Controle DESC LIMIT 1"),
+            "000004|100.00|10.00|10.00|9.00|99.00");
+  // Settled from the list with 105,00 paid, on today's date: its debit in the cash book.
+  for (int i = 0; i < t->DBGrid1->rowCount(); ++i)
+    if (t->DBGrid1->item(i, 3)->text() == "000001") t->DBGrid1->selectRow(i);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::string("105,00"));
+  t->BotaoQuitar->click();
+  EXPECT_EQ(linha(atrasada), "2026-03-10|950.00|95.00|105.00");
+  EXPECT_EQ(caixa(), "1|CP|000001|2026-03-10|105.00|NULL|9");
+  // A report model that does not exist prints nothing.
+  setConfig("ContaPagarModeloRelatorio", "2");
+  std::vector<acesso::Listagem> impressos;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressos.push_back(l); };
+  t->BotaoImprimir->click();
+  EXPECT_TRUE(impressos.empty());
+  setConfig("ContaPagarModeloRelatorio", "0");
+  t->BotaoImprimir->click();
+  acesso::ImprimeListagem() = nullptr;
+  ASSERT_EQ(impressos.size(), 1u);
+  EXPECT_EQ(impressos[0].relatorio, "TF_RContaP");
+  EXPECT_EQ(impressos[0].linhas.back()[10], "Total: R$ 119,00");
+  t->close();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
 }
 
 }  // namespace
