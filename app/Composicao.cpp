@@ -64,6 +64,9 @@
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
 #include "sales/TelasTEF.h"
+#include "sales/SaidaCaixa.h"
+#include "finance/payables/TelasPagar.h"
+#include "access/Logado.h"
 
 #include <QSystemTrayIcon>
 
@@ -230,6 +233,11 @@ acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c) {
 }
 
 void LigaDataModule(TDm_Base& dm, Componentes& c) {
+  // The cash-desk check after the login: its screens come from the sales registry.
+  dm.VerificaCicloCaixa = [](TDm_Base& d) {
+    vendas::registraTelasVendas(d.ZConnection1);
+    return vendas::VerificaCicloInicial(d.ZConnection1, [] { return rtl::DateTime::now(); }, PapelLogado);
+  };
   ConfiguracaoAlterada() = [&dm](const std::string& chave, const std::optional<std::string>& valor) {
     dm.AplicaConfiguracao(chave, valor);
   };
@@ -296,6 +304,7 @@ void RegistraTelas(TDm_Base& dm) {
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
+  pagar::registraTelasPagar(dm.ZConnection1);
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {
@@ -334,6 +343,9 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  janela.FechamentoDeixadoEncerra = [&conn] {
+    return vendas::EncerraAposFechamento(conn, rtl::DateTime::now(), PapelLogado);
+  };
   TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
     lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
                            dm.CaminhoPadraoVorlen, {}, {}, LeAjuste(ajuste::AtualizacaoChavePublica)};

@@ -420,13 +420,25 @@ void TF_Principal::fechamentoCaixa() {
   if (!VerificaPermissao(*dados_.conn, "Botao Visualizar", "TF_CaixaFechamento")) return;
   if (!AbreTela("TF_CaixaFechamento")) return;
   atualizaStatusCaixa(*dados_.conn);
-  if (StatusCaixa != "Fechado") return;
+  if (StatusCaixa != "Fechado") {
+    // Left open under the daily rule: the program ends, the screen being closed.
+    if (FechamentoDeixadoEncerra && FechamentoDeixadoEncerra()) FinalizaAplicacao();
+    return;
+  }
   if (VerificaPermissaoSilenciosa(*dados_.conn, "Botao Visualizar", "TF_CaixaAbertura")) {
-    AbreTela("TF_CaixaAbertura");
+    aberturaCaixa();
     return;
   }
   ui::showMessage("O Caixa esta fechado e você não tem permissão para abrir.", ui::Icon::Exclamation);
   FinalizaAplicacao();
+}
+
+// No work without an open cash desk: the opening left unopened ends the program, once
+// its screen has closed.
+void TF_Principal::aberturaCaixa() {
+  if (!AbreTela("TF_CaixaAbertura")) return;
+  atualizaStatusCaixa(*dados_.conn);
+  if (StatusCaixa != "Aberto") FinalizaAplicacao();
 }
 
 void TF_Principal::defineAcoesProprias() {
@@ -458,7 +470,7 @@ void TF_Principal::defineAcoesProprias() {
       ui::showMessage("O Caixa ja esta aberto.", ui::Icon::Exclamation);
       return;
     }
-    if (VerificaPermissao(*dados_.conn, "Botao Visualizar", "TF_CaixaAbertura")) AbreTela("TF_CaixaAbertura");
+    if (VerificaPermissao(*dados_.conn, "Botao Visualizar", "TF_CaixaAbertura")) aberturaCaixa();
   };
   acoes_["FechamentoDoCaixa"] = [this] { fechamentoCaixa(); };
   acoes_["Produto2"] = [this, semFilial] {

@@ -75,6 +75,9 @@ class TF_Principal : public QMainWindow {
   // Ends the application (Sair2, Sair3, the start failure, the refused cash-desk
   // reopening). Replaceable so tests can watch it.
   std::function<void()> FinalizaAplicacao;
+  // Whether the closing, left with its cycle open, ends the program (the daily rule);
+  // installed by the composition.
+  std::function<bool()> FechamentoDeixadoEncerra;
 
   // The title line of the start (with the port) or of a new login (without it).
   std::string MontaCaption(bool comPorta) const;
@@ -125,6 +128,7 @@ class TF_Principal : public QMainWindow {
   void aplicaModo();
   bool existeFilial();
   void fechamentoCaixa();
+  void aberturaCaixa();
   void avisosInicio();
 
   DadosPrincipal dados_;

@@ -5,6 +5,7 @@
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "lib/validators.h"
+#include "platform/rtl/format.h"
 #include "platform/db/db.h"
 #include "screens/GravacaoRegistro.h"
 
@@ -173,12 +174,16 @@ rtl::DateTime CarimboFechamento(db::Connection& c, const Ciclo& ciclo, const rtl
   return agora;
 }
 
-bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel) {
+bool FechamentoDiarioExigido(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel) {
   if (ciclo.status != "Aberto" || !(agora.date > ciclo.abertura.date)) return false;
   if (config(c, "AberturaFechamentoCaixaObrCicloDiario") != "SIM") return false;
   const bool completo =
       lib::RetornaValorCampo(c, "AcessoCompleto", "tpapel", "Controle", std::to_string(papel)) == "S";
-  if (completo && config(c, "AberturaFechamentoCaixaObrCicloDiarioAdm") != "SIM") return false;
+  return !completo || config(c, "AberturaFechamentoCaixaObrCicloDiarioAdm") == "SIM";
+}
+
+bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel) {
+  if (!FechamentoDiarioExigido(c, ciclo, agora, papel)) return false;
   const std::string h = config(c, "DefiniHorarioToleranciaFechamentoCaixa");
   if (h.size() == 2 && lib::ValidaHora(h + ":00") && agora.time < rtl::parseIsoTime(h + ":00:00")) return false;
   return true;
@@ -252,6 +257,37 @@ ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f) {
   t.commit();
   res.fechado = true;
   return res;
+}
+
+std::optional<acesso::Listagem> RelatorioFechamento(db::Connection& c, std::int64_t ciclo) {
+  const auto r = c.query(
+      "SELECT tcaixaabertfecham.*, ua.Nome AS NomeAbertura, uf.Nome AS NomeFechamento FROM tcaixaabertfecham LEFT JOIN "
+      "tusuario AS ua ON ua.Controle = tcaixaabertfecham.UsuarioAbertura LEFT JOIN tusuario AS uf ON uf.Controle = "
+      "tcaixaabertfecham.UsuarioFechamento WHERE tcaixaabertfecham.Controle = :pC",
+      {{"pC", ciclo}});
+  if (r.empty()) return std::nullopt;
+  const auto quando = [&](const char* data, const char* hora, const char* nome) {
+    const rtl::DateTime d = momento(r[0][data], r[0][hora]);
+    return (d.date.isNull() ? std::string() : rtl::FormatDateTime(rtl::kShortDateFormat, d.date) + " " +
+                                                  rtl::FormatDateTime(rtl::kLongTimeFormat, d.time)) +
+           " " + r[0][nome].asString();
+  };
+  const TotaisCaixa t = TotaisDoCiclo(c, ciclo);
+  const auto rs = [](const rtl::Decimal& d) { return "R$ " + d.display(2); };
+  acesso::Listagem l;
+  l.relatorio = "TF_RCaixaFechamento";
+  l.titulo = "Relatorio de Fechamento do Caixa - Ciclo do caixa numero: " + std::to_string(ciclo);
+  l.colunas = {"Controle", "Conta", "Crédito", "Débito"};
+  for (const auto& k : t.contas)
+    l.linhas.push_back({std::to_string(k.conta), k.nome, k.credito.display(2), k.debito.display(2)});
+  l.linhas.push_back({"", "Totais =====>", t.credito.display(2), t.debito.display(2)});
+  l.linhas.push_back({"", "Diferença =====>", t.diferenca().display(2), ""});
+  l.linhas.push_back({"", "Dinheiro em especie =====>", rs(t.creditoDinheiro), rs(t.debitoDinheiro)});
+  l.linhas.push_back({"", "Diferença em especie =====>", rs(t.saldoDinheiro()), ""});
+  l.linhas.push_back({"", "Abertura: " + quando("DataAbertura", "HoraAbertura", "NomeAbertura"), "", ""});
+  l.linhas.push_back({"", "Fechamento: " + quando("DataFechamento", "HoraFechamento", "NomeFechamento"), "", ""});
+  l.linhas.push_back({"", "Obs: " + r[0]["Obs"].asString(), "", ""});
+  return l;
 }
 
 }  // namespace vendas

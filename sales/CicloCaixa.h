@@ -13,6 +13,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
+#include "screens/Listagem.h"
 
 namespace db {
 class Connection;
@@ -84,9 +85,12 @@ TotaisCaixa TotaisDoCiclo(db::Connection& c, std::int64_t ciclo);
 // The closing row's stamp: yesterday 23:59:59 under the daily rule when the cycle was
 // opened before today; otherwise `agora`.
 rtl::DateTime CarimboFechamento(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora);
+// The daily rule binds this open cycle: "AberturaFechamentoCaixaObrCicloDiario" is "SIM",
+// the cycle was opened before today, and the role has no full access (or the rule binds
+// full access too, "AberturaFechamentoCaixaObrCicloDiarioAdm").
+bool FechamentoDiarioExigido(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel);
 // Leaving the closing screen with the cycle still open ends the program (by its normal
-// shutdown) under the daily rule: opened before today, the role bound by the rule, and
-// past the tolerance hour.
+// shutdown) under the daily rule, once past the tolerance hour.
 bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel);
 
 struct Fechamento {
@@ -110,5 +114,11 @@ struct ResultadoFechamento {
 // end), then the gates of the settings, then the bleed of the cash-money balance, the
 // cycle closed and its totals stored, all in one transaction.
 ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f);
+
+// The closing report of cycle `ciclo` ("TF_RCaixaFechamento"): its totals per account by
+// `CaixaAbertFecham`, the totals, the cash-money totals, the opening and closing (date,
+// time, user) and the note. Nothing when the cycle does not exist. The closing prints it
+// and the cash book reprints it.
+std::optional<acesso::Listagem> RelatorioFechamento(db::Connection& c, std::int64_t ciclo);
 
 }  // namespace vendas

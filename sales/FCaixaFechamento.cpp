@@ -242,15 +242,13 @@ void TF_CaixaFechamento::Confirma() {
   if (r.sangria) ui::showMessage("Parabens sangria do caixa realizada com sucesso.", ui::Icon::Information);
   ui::showMessage("Parabens caixa fechado com sucesso.", ui::Icon::Information);
   if (!r.totais.contas.empty()) {
-    acesso::Listagem l;
-    l.relatorio = "TF_RCaixaFechamento";
-    l.titulo = "Relatorio de Fechamento do Caixa - Ciclo do caixa numero: " + std::to_string(f.ciclo);
-    l.colunas = {"Controle", "Conta", "Crédito", "Débito"};
-    for (const auto& k : r.totais.contas)
-      l.linhas.push_back({std::to_string(k.conta), k.nome, k.credito.display(2), k.debito.display(2)});
-    l.linhas.push_back({"", "Totais =====>", r.totais.credito.display(2), r.totais.debito.display(2)});
-    l.linhas.push_back({"", "Diferença =====>", r.totais.diferenca().display(2), ""});
-    if (acesso::ImprimeListagem()) acesso::ImprimeListagem()(l);
+    std::optional<acesso::Listagem> l;
+    try {
+      l = vendas::RelatorioFechamento(conn_, f.ciclo);
+    } catch (const std::exception& e) {
+      ui::showError("imprimir o fechamento do caixa", e.what());
+    }
+    if (l && acesso::ImprimeListagem()) acesso::ImprimeListagem()(*l);
   }
   accept();
 }

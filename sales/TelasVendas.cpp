@@ -4,6 +4,7 @@
 #include "sales/FCaixaAbertura.h"
 #include "sales/FCaixaConta.h"
 #include "sales/FCaixaFechamento.h"
+#include "sales/FCaixa.h"
 #include "sales/FCotacao.h"
 #include "sales/FListOrc.h"
 #include "sales/FOrc.h"
@@ -27,6 +28,7 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_CaixaConta", [&conn](QWidget* p) { return new TF_CaixaConta(conn, p); });
   ui::registerScreen("TF_CaixaAbertura", [&conn](QWidget* p) { return new TF_CaixaAbertura(conn, p); });
   ui::registerScreen("TF_CaixaFechamento", [&conn](QWidget* p) { return new TF_CaixaFechamento(conn, p); });
+  ui::registerScreen("TF_Caixa", [&conn](QWidget* p) { return new TF_Caixa(conn, p); });
 }
 
 }  // namespace vendas

@@ -317,7 +317,7 @@ TEST_F(Principal, PresetsReachTheOpenedScreen) {
 }
 
 TEST_F(Principal, CashDeskOpeningAndClosing) {
-  registra("TF_CaixaAbertura");
+  registra("TF_CaixaAbertura", [](TelaFalsa*) { StatusCaixa = "Aberto"; });
   registra("TF_CaixaFechamento", [](TelaFalsa*) { StatusCaixa = "Fechado"; });
   catalogo(40, "Botao Visualizar", "TF_CaixaFechamento");
   catalogo(41, "Botao Visualizar", "TF_CaixaAbertura");
@@ -331,6 +331,7 @@ TEST_F(Principal, CashDeskOpeningAndClosing) {
   janela->acao("FechamentoDoCaixa")->trigger();
   EXPECT_EQ(abertas, (std::vector<std::string>{"TF_CaixaFechamento", "TF_CaixaAbertura"}));
   EXPECT_EQ(finalizacoes, 0);
+  StatusCaixa = "Fechado";
   janela->acao("FechamentoDoCaixa")->trigger();
   EXPECT_EQ(s_.lastText(), "O Caixa ja esta fechado.");
   // A role that cannot reopen it: warning, then the program ends.
@@ -341,6 +342,36 @@ TEST_F(Principal, CashDeskOpeningAndClosing) {
   EXPECT_EQ(abertas, std::vector<std::string>{"TF_CaixaFechamento"});
   EXPECT_EQ(s_.lastText(), "O Caixa esta fechado e você não tem permissão para abrir.");
   EXPECT_EQ(finalizacoes, 1);
+}
+
+// The program ends only once a cash-desk screen has closed: the opening left unopened,
+// or the closing left open when the daily rule says so; a closing left otherwise, or an
+// opening that opened, keeps it running.
+TEST_F(Principal, LeavingTheOpeningUnopenedOrTheClosingUnderTheDailyRuleEndsTheProgram) {
+  registra("TF_CaixaAbertura");
+  registra("TF_CaixaFechamento");
+  catalogo(40, "Botao Visualizar", "TF_CaixaFechamento");
+  catalogo(41, "Botao Visualizar", "TF_CaixaAbertura");
+  PapelLogado = 2;
+  concede(40, "S");
+  concede(41, "S");
+  bool regraDiaria = false;
+  janela->FechamentoDeixadoEncerra = [&] { return regraDiaria; };
+  StatusCaixa = "Aberto";
+  janela->acao("FechamentoDoCaixa")->trigger();
+  EXPECT_EQ(finalizacoes, 0) << "left open, no daily rule";
+  regraDiaria = true;
+  janela->acao("FechamentoDoCaixa")->trigger();
+  EXPECT_EQ(finalizacoes, 1) << "left open under the daily rule";
+  EXPECT_EQ(abertas, (std::vector<std::string>{"TF_CaixaFechamento", "TF_CaixaFechamento"}));
+  StatusCaixa = "Fechado";
+  abertas.clear();
+  janela->acao("AberturadoCaixa1")->trigger();
+  EXPECT_EQ(abertas, std::vector<std::string>{"TF_CaixaAbertura"});
+  EXPECT_EQ(finalizacoes, 2) << "the opening left unopened";
+  falsas["TF_CaixaAbertura"] = [](TelaFalsa*) { StatusCaixa = "Aberto"; };
+  janela->acao("AberturadoCaixa1")->trigger();
+  EXPECT_EQ(finalizacoes, 2) << "opened";
 }
 
 TEST_F(Principal, TheCashStatusIsTheNewestCyclesNotTheOneKeptInMemory) {

@@ -255,6 +255,7 @@ TEST_F(Passos, DocumentsOfTheOldNumberingMoveToTheirOrigins) {
   c.execute("DROP TABLE IF EXISTS tcontasr");  // the old layout of that version
   c.execute("CREATE TABLE tcontasr (Controle int auto_increment unique, Documento char(3), Numero varchar(9), "
             "DocOrigem char(3), NumOrigem varchar(9))");
+  c.execute("DROP TABLE IF EXISTS tcontasp");  // the old layout of that version
   c.execute("CREATE TABLE tcontasp (Controle int auto_increment unique, Documento char(4), Numero varchar(9), "
             "DocOrigem char(3), NumOrigem varchar(9), Valor decimal(10,2), Total decimal(10,2))");
   c.execute("INSERT INTO tcompras (Documento, Numero) VALUES ('NF-E', '000123'), ('NF-E', '000777')");

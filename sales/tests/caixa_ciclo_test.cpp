@@ -18,6 +18,10 @@
 #include "sales/CicloCaixa.h"
 #include "sales/FCaixaAbertura.h"
 #include "sales/FCaixaFechamento.h"
+#include "sales/SaidaCaixa.h"
+#include "platform/ui/screens.h"
+#include <QDialog>
+#include <QTimer>
 #include "screens/Listagem.h"
 
 namespace {
@@ -307,6 +311,75 @@ TEST_F(CicloCaixaTest, TheScreensCloseWithTheBleedAndOpenWithItAsTheFloat) {
   EXPECT_EQ(campo("SELECT Credito FROM tcaixa ORDER BY Controle DESC LIMIT 1"), "380.00");
   PapelLogado = 0;
   UsuarioLogado = 0;
+}
+
+// The start-up check after the login, with the cashier's screens played: which screens
+// show, and whether the program goes on. Cycle 5 was opened on 02/03; it is now 03/03.
+TEST_F(CicloCaixaTest, TheStartUpCheckClosesAYesterdaysCycleAndGoesOnOnlyWithAnOpenOne) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S'), (2, 'CAIXA', "
+              "'N')");
+  c().execute("INSERT INTO tfuncao (Controle, Nome, Formulario, Descricao) VALUES (41, 'Botao Visualizar', "
+              "'TF_CaixaAbertura', 'x')");
+  struct Caso {
+    const char* nome;
+    const char* diario;  // AberturaFechamentoCaixaObrCicloDiario
+    int papel;
+    bool fecha, abre, podeAbrir;
+    rtl::Time saida;  // when the closing is left
+    std::vector<std::string> telas;
+    bool segue;
+  };
+  const rtl::Time cedo{1, 30, 0, 0}, tarde{3, 0, 0, 0};
+  const Caso casos[] = {
+      {"closed, then opened", "SIM", 2, true, true, true, tarde, {"TF_CaixaFechamento", "TF_CaixaAbertura"}, true},
+      {"closed, the opening left unopened", "SIM", 2, true, false, true, tarde,
+       {"TF_CaixaFechamento", "TF_CaixaAbertura"}, false},
+      {"closed, no right to open", "SIM", 2, true, false, false, tarde, {"TF_CaixaFechamento"}, false},
+      {"left open before the tolerance hour", "SIM", 2, false, false, true, cedo, {"TF_CaixaFechamento"}, true},
+      {"left open past the tolerance hour", "SIM", 2, false, false, true, tarde, {"TF_CaixaFechamento"}, false},
+      {"no daily rule", "NAO", 2, false, false, true, tarde, {}, true},
+      {"a full-access role is not bound", "SIM", 1, false, false, true, tarde, {}, true},
+  };
+  setConfig("DefiniHorarioToleranciaFechamentoCaixa", "02");
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM tcaixaabertfecham WHERE Controle > 5");
+    c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto' WHERE Controle = 5");
+    c().execute("DELETE FROM tpapelfuncao");
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, 41, :pH)",
+                {{"pH", std::string(k.podeAbrir ? "S" : "N")}});
+    setConfig("AberturaFechamentoCaixaObrCicloDiario", k.diario);
+    rtl::DateTime agora{{2026, 3, 3}, {0, 30, 0, 0}};
+    std::vector<std::string> telas;
+    // Each screen is shown modally and acts as the cashier did before it is left.
+    const auto tela = [&](const char* nome, std::function<void()> age) {
+      ui::registerScreen(nome, [&telas, nome, age](QWidget* p) {
+        auto* d = new QDialog(p);
+        QTimer::singleShot(0, d, [&telas, nome, age, d] {
+          telas.push_back(nome);
+          age();
+          d->reject();
+        });
+        return d;
+      });
+    };
+    tela("TF_CaixaFechamento", [&] {
+      if (k.fecha) c().execute("UPDATE tcaixaabertfecham SET Status = 'Fechado' WHERE Controle = 5");
+      agora.time = k.saida;
+    });
+    tela("TF_CaixaAbertura", [&] {
+      if (k.abre) c().execute("INSERT INTO tcaixaabertfecham (DataAbertura, Status) VALUES ('2026-03-03', 'Aberto')");
+    });
+    s_.clear();
+    EXPECT_EQ(vendas::VerificaCicloInicial(c(), [&] { return agora; }, k.papel), k.segue) << k.nome;
+    EXPECT_EQ(telas, k.telas) << k.nome;
+    if (!k.podeAbrir && k.fecha) {
+      EXPECT_EQ(s_.lastText(), "O Caixa esta fechado e você não tem permissão para abrir.") << k.nome;
+    }
+  }
+  // After the screens of the main window: the same two questions.
+  EXPECT_FALSE(vendas::EncerraAposAbertura(c()));
+  c().execute("INSERT INTO tcaixaabertfecham (DataAbertura, Status) VALUES ('2026-03-03', 'Fechado')");
+  EXPECT_TRUE(vendas::EncerraAposAbertura(c()));
 }
 
 }  // namespace

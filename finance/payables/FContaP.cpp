@@ -1,0 +1,750 @@
+#include "finance/payables/FContaP.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+#include "access/Permissao.h"
+#include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/Numeracao.h"
+#include "lib/text_helpers.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "screens/TelaComum.h"
+
+namespace {
+
+using rtl::Decimal;
+QString str(const std::string& s) { return QString::fromStdString(s); }
+void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
+void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
+QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
+rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+Decimal valor(const QLineEdit* e) {
+  const auto v = Decimal::parseDisplay(e->text().toStdString());
+  return v ? *v : Decimal{};
+}
+std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
+const char* kLiberar = "liberar Contas a Pagar";
+const char* kPlaceholder = "Observação...";
+
+const std::vector<std::string> kTitulos{"Controle", "Fornecedor", "Doc.", "Numero", "Data", "Tipo de Pagamento", "Conf",
+                                        "Valor", "Credito", "Desc.", "Juros", "Total", "N.Parc", "T.Parc", "Vencimento",
+                                        "Quitacao", "Doc.", "Num.Origem", "Doc. Fiscal", "Num. Fiscal", "Uni",
+                                        "Observação"};
+const std::vector<std::string> kCampos{"Controle", "Nome", "Documento", "Numero", "Emissao", "Nome_1", "Conferido",
+                                       "Valor", "Credito", "ValorDesconto", "ValorJuros", "Total", "NumParcela",
+                                       "QtdParcela", "Vencimento", "Quitacao", "DocOrigem", "NumOrigem", "DocFiscal",
+                                       "NumFiscal", "Unificado", "Historico"};
+
+}  // namespace
+
+TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
+    : CadastroPadrao(conn, "Lancamento de Contas a Pagar",
+                     {"Todos Pesquisáveis", "Fornecedor", "Numero", "Numero Origem", "Numero Fiscal",
+                      "Tipo de Pagamento", "Observação"},
+                     parent) {
+  setObjectName("F_ContaP");
+  defineLimpaFiltroAoTrocarCampo(true);
+  // List page: period, status and date kind beside the quick search.
+  ComboBoxPeriodo = new QComboBox(PanelFiltroRapido);
+  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
+  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
+  ComboBoxPeriodo->setCurrentIndex(2);
+  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
+  EditDia->setText("1");
+  EditDia->setMaximumWidth(EditDia->fontMetrics().averageCharWidth() * 6);
+  auto grupo = [this](const char* nome, const char* titulo, std::initializer_list<QRadioButton**> botoes,
+                      std::initializer_list<const char*> textos) {
+    auto* g = new QGroupBox(titulo, PanelFiltroRapido);
+    g->setObjectName(nome);
+    auto* l = new QHBoxLayout(g);
+    auto t = textos.begin();
+    for (auto** b : botoes) {
+      *b = new QRadioButton(*t++, g);
+      l->addWidget(*b);
+    }
+    return g;
+  };
+  auto* status = grupo("RGStatus", "Status", {&RGStatusA, &RGStatusQ, &RGStatusB, &RGStatusT}, {"A", "Q", "B", "T"});
+  auto* datas = grupo("RGData", "Data", {&RGDataL, &RGDataV}, {"L", "V"});
+  datas->setToolTip("L = por Data de Lancamento  V = por Data de Vencimento");
+  RGStatusA->setChecked(true);
+  RGDataV->setChecked(true);
+  if (auto* f = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
+    const int i = f->indexOf(GBPeriodo);
+    f->insertWidget(i, EditDia);
+    f->insertWidget(i, ComboBoxPeriodo);
+    f->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
+    f->insertWidget(i, datas);
+    f->insertWidget(i, status);
+  }
+
+  // Edit page.
+  DbFornecedor = new QComboBox(PanelPrincipal);
+  DbFornecedor->setObjectName("DbFornecedor");
+  EditDoc = new QLineEdit(PanelPrincipal);
+  EditDoc->setObjectName("EditDoc");
+  EditNumero = new QLineEdit(PanelPrincipal);
+  EditNumero->setObjectName("EditNumero");
+  EditDocOrigem = new QComboBox(PanelPrincipal);
+  EditDocOrigem->setObjectName("EditDocOrigem");
+  EditDocOrigem->addItems({"COM", "CPT", "CPU", "CPR", "CPA"});
+  EditNumOrigem = acesso::EditLimitado(PanelPrincipal, "EditNumOrigem", 6, "[0-9]*");
+  const auto data = [this](const char* nome) {
+    auto* d = new QDateEdit(PanelPrincipal);
+    d->setObjectName(nome);
+    d->setDisplayFormat("dd/MM/yyyy");
+    d->setCalendarPopup(true);
+    return d;
+  };
+  EditData = data("EditData");
+  DbTipoPagamento = new QComboBox(PanelPrincipal);
+  DbTipoPagamento->setObjectName("DbTipoPagamento");
+  EditNumParcela = acesso::EditLimitado(PanelPrincipal, "EditNumParcela", 2, "[0-9]*");
+  EditQtdParcela = acesso::EditLimitado(PanelPrincipal, "EditQtdParcela", 2, "[0-9]*");
+  EditValor = acesso::EditLimitado(PanelPrincipal, "EditValor", 12, "[0-9,]*");
+  EditCredito = acesso::EditLimitado(PanelPrincipal, "EditCredito", 12, "[0-9,]*");
+  EditJurosP = acesso::EditLimitado(PanelPrincipal, "EditJurosP", 5, "[0-9,]*");
+  EditJurosV = acesso::EditLimitado(PanelPrincipal, "EditJurosV", 12, "[0-9,]*");
+  EditTotal = new QLineEdit(PanelPrincipal);
+  EditTotal->setObjectName("EditTotal");
+  for (auto* e : {EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}) e->setAlignment(Qt::AlignRight);
+  EditDataVencimento = data("EditDataVencimento");
+  CheckBoxQuitacao = new QCheckBox("Quitação", PanelPrincipal);
+  CheckBoxQuitacao->setObjectName("CheckBoxQuitacao");
+  EditDataQuitacao = data("EditDataQuitacao");
+  MemoIC = new QPlainTextEdit(PanelPrincipal);
+  MemoIC->setObjectName("MemoIC");
+  auto* f = new QFormLayout(PanelPrincipal);
+  f->addRow("Fornecedor", DbFornecedor);
+  f->addRow("Documento", EditDoc);
+  f->addRow("Número", EditNumero);
+  f->addRow("Doc. Origem", EditDocOrigem);
+  f->addRow("Núm. Origem", EditNumOrigem);
+  f->addRow("Data", EditData);
+  f->addRow("Tipo de Pagamento", DbTipoPagamento);
+  auto* parcelas = new QHBoxLayout;
+  parcelas->addWidget(EditNumParcela);
+  parcelas->addWidget(new QLabel("de", PanelPrincipal));
+  parcelas->addWidget(EditQtdParcela);
+  f->addRow("Parcelas", parcelas);
+  f->addRow("Valor", EditValor);
+  f->addRow("Credito", EditCredito);
+  f->addRow("Jur(%)", EditJurosP);
+  f->addRow("Jur($)", EditJurosV);
+  f->addRow("Total", EditTotal);
+  f->addRow("Vencimento", EditDataVencimento);
+  f->addRow(CheckBoxQuitacao, EditDataQuitacao);
+  f->addRow(MemoIC);
+  defineGruposDireito({{"Funcao Alt. Data", {EditData}}});
+
+  // Operations of the list, after the template's buttons.
+  const auto botao = [this](const char* nome, const char* texto, const char* dica) {
+    auto* b = new QPushButton(texto, BotaoSair->parentWidget());
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setToolTip(dica);
+    BotaoSair->parentWidget()->layout()->addWidget(b);
+    return b;
+  };
+  BotaoAlteraDesconto = botao("BotaoAlteraDesconto", "Aplica Desc.", "Aplica % de desconto somente no registro selecionado");
+  BotaoAlteraTaxa = botao("BotaoAlteraTaxa", "Aplica Juros", "Aplica % de juros somente no registro selecionado");
+  BotaoQuitar = botao("BotaoQuitar", "Quitar", "Quita somente o registro selecionado");
+  BotaoQuitarTudo = botao("BotaoQuitarTudo", "Quitar Tudo", "Quitar todos os registros listados no momento");
+  auto* baixa = Outros->addMenu("Gerenciamento de Baixa");
+  EfetuarBaixa = baixa->addAction("Efetuar Baixa");
+  EfetuarBaixa->setObjectName("EfetuarBaixa1");
+  DesfazerBaixa = baixa->addAction("Desfazer Baixa");
+  DesfazerBaixa->setObjectName("DesfazerBaixa1");
+
+  connect(BotaoQuitar, &QPushButton::clicked, this, [this] { Quitar(); });
+  connect(BotaoQuitarTudo, &QPushButton::clicked, this, [this] { QuitarTudo(); });
+  connect(BotaoAlteraDesconto, &QPushButton::clicked, this, [this] { AplicaTaxa(false); });
+  connect(BotaoAlteraTaxa, &QPushButton::clicked, this, [this] { AplicaTaxa(true); });
+  connect(EfetuarBaixa, &QAction::triggered, this, [this] { Baixa(false); });
+  connect(DesfazerBaixa, &QAction::triggered, this, [this] { Baixa(true); });
+  connect(ComboBoxPeriodo, &QComboBox::activated, this, [this] { periodoEscolhido(); });
+  for (auto* b : {RGStatusA, RGStatusQ, RGStatusB, RGStatusT, RGDataL, RGDataV})
+    connect(b, &QRadioButton::clicked, this, [this] {
+      voltaLista(true);
+    });
+  connect(EditDia, &QLineEdit::returnPressed, this, [this] { consultar(); });
+  connect(EditDocOrigem, &QComboBox::activated, this, [this] { origemEscolhida(); });
+  connect(EditNumOrigem, &QLineEdit::editingFinished, this, [this] {
+    if (!EditNumOrigem->text().isEmpty()) EditNumOrigem->setText(str(lib::CompletaZeros6(EditNumOrigem->text().toStdString())));
+  });
+  for (auto* e : {EditValor, EditCredito, EditJurosP, EditJurosV})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { valorSaiu(e); });
+  connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
+
+  try {
+    caixa_ = pagar::LeOpcoesCaixa(conn_);
+    pintaAvulsa_ = lib::RetornaConfiguracao(conn_, "PintaContaPagarAvulsa") == "SIM";
+  } catch (const std::exception& e) {
+    ui::showError("ler as configurações do contas a pagar", e.what());
+  }
+}
+
+void TF_ContaP::showEvent(QShowEvent* e) {
+  CadastroPadrao::showEvent(e);
+  setEstado("Navegando");
+  PageControl->setCurrentWidget(PaginaGrid);
+  consultar();
+  EditCriterioRapido->setFocus();
+}
+
+void TF_ContaP::periodoEscolhido() {
+  if (ComboBoxPeriodo->currentIndex() == 0) EditDia->setText("1");
+  if (ComboBoxPeriodo->currentIndex() == 1) {
+    DataInicial->setDate(qdata(hoje().addDays(-15)));
+    DataFinal->setDate(qdata(hoje().addDays(15)));
+  }
+  voltaLista(true);
+}
+
+void TF_ContaP::Consulta() {
+  const int periodo = ComboBoxPeriodo->currentIndex();
+  EditDia->setVisible(periodo == 0);
+  GBPeriodo->setVisible(periodo == 1);
+  static const char* busca[] = {
+      "(tforn.Nome LIKE :pT OR tcontasp.Numero LIKE :pT OR tcontasp.NumOrigem LIKE :pT OR tcompras.NumFiscal LIKE :pT "
+      "OR ttipopagamento.Nome LIKE :pT OR tcontasp.Historico LIKE :pT)",
+      "tforn.Nome LIKE :pT", "tcontasp.Numero LIKE :pT", "tcontasp.NumOrigem LIKE :pT", "tcompras.NumFiscal LIKE :pT",
+      "ttipopagamento.Nome LIKE :pT", "tcontasp.Historico LIKE :pT"};
+  const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 6);
+  std::string sql =
+      "SELECT tcontasp.*, tforn.Nome, tcompras.DocFiscal, tcompras.NumFiscal, ttipopagamento.Nome AS Nome_1 FROM "
+      "tcontasp LEFT JOIN tforn ON tforn.Controle = tcontasp.Fornecedor LEFT JOIN tcompras ON tcontasp.DocOrigem = "
+      "'COM' AND tcompras.Numero = tcontasp.NumOrigem LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
+      "tcontasp.TipoConta WHERE (tcontasp.Unificado IS NULL OR tcontasp.Unificado <> 'U') AND " +
+      std::string(busca[campo]);
+  if (RGStatusA->isChecked()) sql += " AND tcontasp.Quitacao IS NULL AND tcontasp.Baixada IS NULL";
+  if (RGStatusQ->isChecked()) sql += " AND tcontasp.Quitacao IS NOT NULL AND tcontasp.Baixada IS NULL";
+  if (RGStatusB->isChecked()) sql += " AND tcontasp.Baixada IS NOT NULL";
+  const std::string col = RGDataL->isChecked() ? "tcontasp.Emissao" : "tcontasp.Vencimento";
+  db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
+  if (periodo == 0) {
+    const std::string dia = EditDia->text().toStdString();
+    const int n = dia.empty() ? 1 : std::stoi(dia);
+    sql += " AND " + col + " >= :pDI";
+    p.set("pDI", hoje().addDays(-(hoje().day - n)));
+  } else if (periodo == 1) {
+    sql += " AND " + col + " >= :pDI AND " + col + " <= :pDF";
+    p.set("pDI", deQDate(DataInicial->date()));
+    p.set("pDF", deQDate(DataFinal->date()));
+  }
+  sql += RGDataL->isChecked() ? " ORDER BY tcontasp.Emissao DESC, tcontasp.Controle"
+                              : " ORDER BY tcontasp.Vencimento, tcontasp.Controle";
+  const auto r = conn_.query(sql, p);
+  preencheGrade(r, kTitulos, kCampos);
+  DBGrid1->setColumnHidden(0, true);
+  const rtl::Date h = hoje();
+  for (int i = 0; i < static_cast<int>(r.size()); ++i) {
+    for (int j : {7, 8, 9, 10, 11}) {
+      DBGrid1->item(i, j)->setText(str(dinheiro(r[i][kCampos[j]])));
+      DBGrid1->item(i, j)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QColor cor;
+    const bool aberto = r[i]["Quitacao"].isNull();
+    const rtl::Date venc = r[i]["Vencimento"].isNull() ? rtl::Date{} : r[i]["Vencimento"].asDate();
+    if (!r[i]["Baixada"].isNull()) cor = QColor(205, 92, 92);
+    else if (pintaAvulsa_ && r[i]["DocOrigem"].asString() == "CPA") cor = QColor(0, 191, 255);
+    else if (aberto && !venc.isNull() && venc < h) cor = QColor(255, 204, 153);
+    else if (aberto && venc == h) cor = QColor(255, 255, 153);
+    if (cor.isValid())
+      for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(cor);
+  }
+  LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
+  LabelRegistros->setVisible(true);
+  trataBotoesProprios();
+}
+
+void TF_ContaP::trataBotoesProprios() {
+  const bool nav = Estado() == "Navegando", linhas = DBGrid1->rowCount() > 0;
+  for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraDesconto, BotaoAlteraTaxa}) b->setVisible(nav && linhas);
+  Outros->setEnabled(nav ? linhas : Estado() == "Visualizando");
+}
+
+void TF_ContaP::abreListas() {
+  DbFornecedor->clear();
+  for (const auto& l : conn_.query("SELECT Controle, Nome FROM tforn WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome"))
+    DbFornecedor->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+  DbTipoPagamento->clear();
+  for (const auto& l :
+       conn_.query("SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome"))
+    DbTipoPagamento->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+  DbFornecedor->setCurrentIndex(-1);
+  DbTipoPagamento->setCurrentIndex(-1);
+}
+
+void TF_ContaP::limpaEdicao() {
+  DbFornecedor->setCurrentIndex(-1);
+  DbTipoPagamento->setCurrentIndex(-1);
+  EditDoc->clear();
+  EditNumero->clear();
+  EditDocOrigem->setCurrentIndex(-1);
+  EditNumOrigem->clear();
+  EditData->setDate(qdata(hoje()));
+  EditDataVencimento->setDate(qdata(hoje()));
+  EditNumParcela->setText("01");
+  EditQtdParcela->setText("01");
+  for (auto* e : {EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}) e->setText("0,00");
+  CheckBoxQuitacao->setChecked(false);
+  EditDataQuitacao->setVisible(false);
+  MemoIC->setPlainText(kPlaceholder);
+  quitacaoGravada_.clear();
+  aplicaDireitos();
+  for (QWidget* w : std::initializer_list<QWidget*>{EditDoc, EditNumero, EditTotal}) w->setEnabled(false);
+  EditDocOrigem->setEnabled(true);
+  EditNumOrigem->setEnabled(true);
+}
+
+bool TF_ContaP::carrega(std::int64_t controle) {
+  limpaEdicao();
+  const auto r = conn_.query("SELECT * FROM tcontasp WHERE Controle = :pC", {{"pC", controle}});
+  if (r.empty()) {
+    aviso("O Registro que você selecionou não existe no Banco de Dados.");
+    return false;
+  }
+  const auto& l = r[0];
+  DbFornecedor->setCurrentIndex(DbFornecedor->findData(QVariant::fromValue<qlonglong>(l["Fornecedor"].asInt())));
+  DbTipoPagamento->setCurrentIndex(DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(l["TipoConta"].asInt())));
+  EditDoc->setText("CP");
+  EditNumero->setText(str(l["Numero"].asString()));
+  const std::string origem = l["DocOrigem"].asString();
+  EditDocOrigem->setCurrentIndex(EditDocOrigem->findText(str(origem)));
+  EditNumOrigem->setText(str(l["NumOrigem"].asString()));
+  if (!l["Emissao"].isNull()) EditData->setDate(qdata(l["Emissao"].asDate()));
+  if (!l["Vencimento"].isNull()) EditDataVencimento->setDate(qdata(l["Vencimento"].asDate()));
+  EditNumParcela->setText(str(l["NumParcela"].asString()));
+  EditQtdParcela->setText(str(l["QtdParcela"].asString()));
+  EditValor->setText(str(l["Valor"].asDecimal().edit(2)));
+  EditCredito->setText(str(l["Credito"].asDecimal().edit(2)));
+  EditJurosP->setText(str(l["Juros"].asDecimal().edit(2)));
+  EditJurosV->setText(str(l["ValorJuros"].asDecimal().edit(2)));
+  EditTotal->setText(str(l["Total"].asDecimal().edit(2)));
+  if (!l["Quitacao"].isNull()) {
+    quitacaoGravada_ = rtl::toIsoText(l["Quitacao"].asDate());
+    CheckBoxQuitacao->setChecked(true);
+    EditDataQuitacao->setDate(qdata(l["Quitacao"].asDate()));
+    EditDataQuitacao->setVisible(true);
+  }
+  MemoIC->setPlainText(str(l["Historico"].asString()));
+  const bool fixa = origem == "CPU" || origem == "CPR" || origem == "CPA";
+  EditDocOrigem->setEnabled(!fixa);
+  EditNumOrigem->setEnabled(!fixa);
+  return true;
+}
+
+void TF_ContaP::origemEscolhida() {
+  const QString o = EditDocOrigem->currentText();
+  std::string avulsa;
+  try {
+    avulsa = lib::RetornaConfiguracao(conn_, "ContaPagarPermiteAvulsa");
+  } catch (const std::exception&) {
+  }
+  if (o == "CPU" || o == "CPR" || (o == "CPA" && avulsa == "NAO")) {
+    erro("Este documento de origem não pode ser utilizado.");
+    EditDocOrigem->setCurrentIndex(-1);
+    EditDocOrigem->setFocus();
+    return;
+  }
+  if (o == "CPA") {
+    const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasp", "DocOrigem", "CPA");
+    if (n.empty()) return;
+    EditNumOrigem->setText(str(n));
+    EditNumOrigem->setEnabled(false);
+    EditData->setFocus();
+  } else if (Estado() == "Inserindo") {
+    EditNumOrigem->clear();
+    EditNumOrigem->setEnabled(true);
+  }
+}
+
+void TF_ContaP::valorSaiu(QLineEdit* campo) {
+  if (campo->text().isEmpty()) campo->setText("0,00");
+  const Decimal v = valor(EditValor), credito = valor(EditCredito), lido = valor(campo);
+  if (campo == EditValor) {
+    if (!lido.isNegative()) {
+      EditValor->setText(str(lido.edit(2)));
+      EditTotal->setText(str(lido.edit(2)));
+    }
+  } else if (lido.isPositive()) {
+    if (campo == EditCredito) {
+      EditJurosP->setText("0,00");
+      EditJurosV->setText("0,00");
+      EditTotal->setText(str(pagar::TotalContaP(v, credito, Decimal{}).edit(2)));
+    } else if (campo == EditJurosP) {
+      const Decimal j = pagar::JurosDoPercentual(lido, v, credito);
+      EditJurosV->setText(str(j.edit(2)));
+      EditTotal->setText(str(pagar::TotalContaP(v, credito, j).edit(2)));
+    } else {
+      const auto p = pagar::PercentualDosJuros(lido, v, credito);
+      if (!p) {
+        erro(pagar::kJurosSemBase);
+        EditJurosV->setText("0,00");
+        return;
+      }
+      EditJurosP->setText(str(p->edit(2)));
+      EditTotal->setText(str(pagar::TotalContaP(v, credito, lido).edit(2)));
+    }
+  }
+  campo->setText(str(valor(campo).edit(2)));
+}
+
+void TF_ContaP::quitacaoClicada(bool marcada) {
+  if (marcada) {
+    if (!permite("Botao Quitar")) {
+      CheckBoxQuitacao->setChecked(false);
+      return;
+    }
+    EditDataQuitacao->setDate(qdata(quitacaoGravada_.empty() || Estado() == "Inserindo"
+                                        ? hoje()
+                                        : rtl::parseIsoDate(quitacaoGravada_)));
+    EditDataQuitacao->setVisible(true);
+    return;
+  }
+  if (Estado() != "Inserindo" && !quitacaoGravada_.empty() && !permite("Funcao Alt. Quitacao")) {
+    CheckBoxQuitacao->setChecked(true);
+    return;
+  }
+  EditDataQuitacao->setVisible(false);
+}
+
+bool TF_ContaP::origemRecusada(std::int64_t controle, bool exclusao) {
+  const std::string o = lib::RetornaValorCampo(conn_, "DocOrigem", "tcontasp", "Controle", std::to_string(controle));
+  if (o == "CPU") {
+    aviso(std::string("Este Lacamento de Contas a Pagar originario de uma unificação não pode ser ") +
+          (exclusao ? "excluido" : "alterado") +
+          ", porem voce pode desfazer a unificação pelo menu superior Unificar e na opção Desfazer Unificação.");
+    return true;
+  }
+  if (o == "CPA" && !exclusao) {
+    aviso("Este Lacamento de Contas a Pagar avulsa não pode ser alterada.");
+    return true;
+  }
+  return false;
+}
+
+void TF_ContaP::Inserir() {
+  try {
+    abreListas();
+  } catch (const std::exception& e) {
+    ui::showError("consultar fornecedores e tipos de pagamento", e.what());
+    return;
+  }
+  if (!abreInsercao()) return;
+  limpaEdicao();
+  DbFornecedor->setEnabled(true);
+  DbFornecedor->setFocus();
+}
+
+void TF_ContaP::Alterar() {
+  const auto c = abreAlteracao("alterar Contas a Pagar", [this](std::int64_t k) {
+    if (origemRecusada(k, false)) return false;
+    abreListas();
+    if (!carrega(k)) return false;
+    EditDataVencimento->setEnabled(VerificaPermissaoSilenciosa(conn_, "Botao Alt. Vencimento", "TF_ContaP"));
+    return true;
+  });
+  if (!c) return;
+  DbFornecedor->setEnabled(false);
+  confirmaAlteracao(*c,
+                    "Atenção leia como funciona a Alteração de um Lancamento de Contas a Pagar.\r\r- Não existe aviso "
+                    "relevante para esta operação.\r\rConfirma a alteração do registro?",
+                    EditData, nullptr, kLiberar);
+}
+
+void TF_ContaP::Excluir() {
+  excluiRegistro(
+      "excluir Contas a Pagar", [this](std::int64_t k) { return origemRecusada(k, true); },
+      [this](std::int64_t k) {
+        abreListas();
+        return carrega(k);
+      },
+      "Atenção leia como funciona a Exclusão de um Lancamento de Contas a Pagar.\r\r- Creditos a Receber do "
+      "Fornecedor caso exista será desfeita a quitação.\r- Lançamento no Caixa caso exista lancamentos será "
+      "excluido.\r\rConfirma a exclusão do registro?",
+      [this](std::int64_t k) {
+        db::Transaction t(conn_);
+        const std::string n = lib::RetornaValorCampo(conn_, "Numero", "tcontasp", "Controle", std::to_string(k));
+        conn_.execute("DELETE FROM tcaixa WHERE DocOrigem = 'CP' AND NumOrigem = :pN", {{"pN", n}});
+        conn_.execute("DELETE FROM tcontasp WHERE Controle = :pC", {{"pC", k}});
+        t.commit();
+        return std::vector<std::string>{};
+      },
+      "Erro de excessão, não foi possivel excluir o registro em tcontasp.", kLiberar);
+}
+
+void TF_ContaP::Visualizar() {
+  if (Estado() != "Visualizando" && !permite("Botao Visualizar")) return;
+  visualizaRegistro("visualizar Contas a Pagar", [this](std::int64_t k) {
+    abreListas();
+    return carrega(k);
+  });
+}
+
+void TF_ContaP::Cancelar() { cancela(EmEdicao(), kLiberar); }
+
+void TF_ContaP::Salvar() {
+  const bool ins = Estado() == "Inserindo";
+  if (!ins && Estado() != "Alterando") return;
+  const auto falha = [this](const char* texto, QWidget* foco) {
+    erro(texto);
+    foco->setFocus();
+  };
+  if (DbFornecedor->currentIndex() < 0) return falha("O Fornecedor tem que ser preenchido.", DbFornecedor);
+  if (DbTipoPagamento->currentIndex() < 0) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
+  if (EditNumParcela->text().size() != 2)
+    return falha("O Numero da Parcela tem que ser preenchido com 2 digitos.", EditNumParcela);
+  if (EditQtdParcela->text().size() != 2)
+    return falha("A Quantidade de parcelas tem que ser preenchido com 2 digitos.", EditQtdParcela);
+  if (EditValor->text().size() <= 1) return falha("O Valor tem que ser preenchido.", EditValor);
+  if (EditTotal->text().size() <= 1) return falha("O Total tem que ser preenchido.", EditTotal);
+  const std::string origem = EditDocOrigem->currentIndex() < 0 ? "" : EditDocOrigem->currentText().toStdString();
+  if (origem == "CPA" && EditNumOrigem->text().size() != 6) {
+    const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasp", "DocOrigem", "CPA");
+    if (n.empty()) return;
+    EditNumOrigem->setText(str(n));
+    EditNumOrigem->setEnabled(false);
+  }
+  const bool quitado = CheckBoxQuitacao->isChecked();
+  if (quitado && EditDataQuitacao->date() < EditData->date()) {
+    aviso("Não é permitido quitar informando uma data menor que a data de lancamento.");
+    EditDataQuitacao->setFocus();
+    return;
+  }
+  const std::int64_t emEdicao = EmEdicao();
+  try {
+    const std::string gravada =
+        ins ? "" : lib::RetornaValorCampo(conn_, "DocOrigem", "tcontasp", "Controle", std::to_string(emEdicao));
+    if (lib::RetornaConfiguracao(conn_, "ContaPagarObrigatorioOrigem") == "SIM" && origem != "CPA" &&
+        (ins || gravada != "CPR")) {
+      if (const auto r = pagar::VerificaOrigemContaP(conn_, origem, EditNumOrigem->text().toStdString(),
+                                                     valor(EditValor), ins ? 0 : emEdicao)) {
+        erro(r->mensagem);
+        if (auto* w = findChild<QWidget*>(str(r->campo))) w->setFocus();
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    ui::showError("verificar o documento de origem", e.what());
+    return;
+  }
+  pagar::ContaP p;
+  p.fornecedor = DbFornecedor->currentData().toLongLong();
+  p.tipoConta = DbTipoPagamento->currentData().toLongLong();
+  p.docOrigem = origem;
+  p.numOrigem = EditNumOrigem->text().toStdString();
+  p.emissao = deQDate(EditData->date());
+  p.vencimento = deQDate(EditDataVencimento->date());
+  if (quitado) p.quitacao = deQDate(EditDataQuitacao->date());
+  p.numParcela = EditNumParcela->text().toStdString();
+  p.qtdParcela = EditQtdParcela->text().toStdString();
+  p.valor = valor(EditValor);
+  p.credito = valor(EditCredito);
+  p.juros = valor(EditJurosP);
+  p.valorJuros = valor(EditJurosV);
+  p.total = valor(EditTotal);
+  const QString memo = MemoIC->toPlainText().trimmed();
+  p.historico = memo == kPlaceholder ? "" : memo.left(255).toStdString();
+  pagar::Resultado r;
+  try {
+    r = pagar::GravaContaP(conn_, p, ins ? 0 : emEdicao, caixa_, agora().time);
+  } catch (const std::exception& e) {
+    ui::showError(ins ? "inserir Contas a Pagar" : "atualizar Contas a Pagar", e.what());
+    return;
+  }
+  if (!r.recusa.empty()) {
+    erro(r.recusa);
+    return;
+  }
+  EditDoc->setText("CP");
+  EditNumero->setText(str(r.numero));
+  salvo(ins, emEdicao, kLiberar);
+}
+
+std::int64_t TF_ContaP::selecionadoLivre(const char* funcao) {
+  if (!permite(funcao)) return 0;
+  const std::int64_t k = selecionado();
+  if (k <= 0) return 0;
+  const std::string trava = lib::ConsultaBloqueioDocumento(conn_, "ContaP", std::to_string(k));
+  if (trava == "A" || trava == "E") {
+    aviso(std::string("Este Lacamento de Contas a Pagar esta sendo ") + (trava == "A" ? "alterado" : "excluido") +
+          " por outro usuario.");
+    return 0;
+  }
+  return k;
+}
+
+void TF_ContaP::Quitar() {
+  const std::int64_t k = selecionadoLivre("Botao Quitar");
+  if (!k) return;
+  if (!lib::RetornaValorCampo(conn_, "Quitacao", "tcontasp", "Controle", std::to_string(k)).empty()) {
+    aviso("Este Lacamento de Contas a Pagar ja consta como quitado.");
+    return;
+  }
+  if (!ui::confirm("Confirma efetuar a quitação deste Lancamento de Contas a Pagar?")) return;
+  const rtl::Date h = hoje();
+  const auto texto = ui::inputBox("Informe a data de quitação", "Informe a data de quitação",
+                                  rtl::FormatDateTime(rtl::kShortDateFormat, h));
+  const auto data = rtl::TryStrToDate(texto.value_or(rtl::FormatDateTime(rtl::kShortDateFormat, h)), h);
+  if (!data) return erro("Data de quitação invalida.");
+  const std::string total = lib::RetornaValorCampo(conn_, "Total", "tcontasp", "Controle", std::to_string(k));
+  const auto atual = Decimal::parsePlain(total);
+  const std::string padrao = (atual ? *atual : Decimal{}).edit(2);
+  const auto pago = Decimal::parseDisplay(ui::inputBox("Informe o total Pago", "Informe o total Pago", padrao).value_or(padrao));
+  if (!pago) return erro("Total invalido.");
+  try {
+    const std::string recusa = pagar::QuitaContaP(conn_, k, *data, *pago, h, caixa_, agora().time);
+    if (!recusa.empty()) aviso(recusa);
+  } catch (const std::exception& e) {
+    ui::showError("efetuar quitação no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::QuitarTudo() {
+  const std::int64_t k = selecionadoLivre("Botao Quitar Tudo");
+  if (!k) return;
+  if (!lib::RetornaValorCampo(conn_, "Quitacao", "tcontasp", "Controle", std::to_string(k)).empty()) {
+    aviso("Este Lacamento de Contas a Pagar ja consta como recebido.");
+    return;
+  }
+  if (!ui::confirm("Atenção redobrada, leia como funciona este botão quitar tudo.\r\r- Será quitado todos os "
+                   "lancamentos listados neste momento.\r- Clique em Yes se sabe realmente o que esta fazendo.\r\r"
+                   "Confirma efetuar a quitação?"))
+    return;
+  const rtl::Date h = hoje();
+  const std::string hojeTexto = rtl::FormatDateTime(rtl::kShortDateFormat, h);
+  const auto data = rtl::TryStrToDate(
+      ui::inputBox("Todos registros listados receberam esta data", "Informe a data de quitação", hojeTexto)
+          .value_or(hojeTexto),
+      h);
+  if (!data) return erro("Data de quitação invalida.");
+  std::vector<std::int64_t> listados;
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+  try {
+    const auto espera = ui::openWait("Realizando quitação aguarde...");
+    const auto r = pagar::QuitaTudoContaP(conn_, listados, *data, h, caixa_, agora().time);
+    if (!r.recusa.empty()) aviso(r.recusa);
+    else if (r.quitados.empty())
+      aviso("Nenhum registro atendeu ao criterio de seleção, nenhuma quitação foi realizada.");
+  } catch (const std::exception& e) {
+    ui::showError("efetuar quitação em massa no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::Baixa(bool desfaz) {
+  const std::int64_t k = selecionadoLivre(desfaz ? "Menu Desfazer Baixa" : "Menu Efetuar Baixa");
+  if (!k) return;
+  if (!lib::RetornaValorCampo(conn_, "Quitacao", "tcontasp", "Controle", std::to_string(k)).empty()) {
+    aviso("Este Lacamento de Contas a Pagar ja consta como recebido.");
+    return;
+  }
+  try {
+    if (desfaz) {
+      if (!ui::confirm("Confirma desfazer baixa deste Lancamento de Contas a Pagar?")) return;
+      const std::string r = pagar::DesfazBaixaContaP(conn_, k);
+      if (!r.empty()) aviso(r);
+    } else {
+      if (!ui::confirm("Confirma efetuar baixa deste Lancamento de Contas a Pagar?")) return;
+      const std::string motivo = ui::inputBox("Informe o motivo da baixa", "Informe o motivo da baixa").value_or("");
+      const rtl::Date h = hoje();
+      const std::string hojeTexto = rtl::FormatDateTime(rtl::kShortDateFormat, h);
+      const auto data =
+          rtl::TryStrToDate(ui::inputBox("Informa a data da baixa", "Informa a data da baixa", hojeTexto).value_or(hojeTexto), h);
+      if (!data) return erro("Data de baixa invalida.");
+      const std::string r = pagar::BaixaContaP(conn_, k, motivo, *data);
+      if (!r.empty()) aviso(r);
+    }
+  } catch (const std::exception& e) {
+    ui::showError(desfaz ? "desfazer baixa no Contas a Pagar" : "efetuar baixa no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::AplicaTaxa(bool juros) {
+  const std::int64_t k = selecionadoLivre(juros ? "Botao Aplica Juros" : "Botao Aplica Desconto");
+  if (!k) return;
+  if (!ui::confirm(std::string("Confirma aplicar ") + (juros ? "juros" : "desconto") +
+                   " neste Lancamento de Contas a Pagar?"))
+    return;
+  const std::string atual =
+      lib::RetornaValorCampo(conn_, juros ? "Juros" : "Desconto", "tcontasp", "Controle", std::to_string(k));
+  const auto a = Decimal::parsePlain(atual);
+  const std::string padrao = (a ? *a : Decimal{}).edit(2);
+  const std::string titulo = std::string("Informe o taxa de ") + (juros ? "juros" : "desconto") + " (%)";
+  const auto taxa = Decimal::parseDisplay(ui::inputBox(titulo, titulo, padrao).value_or(padrao));
+  if (!taxa) return erro("Taxa invalida.");
+  if (a && *taxa == *a) return;
+  try {
+    const std::string r = pagar::AplicaTaxaContaP(conn_, k, juros, *taxa);
+    if (!r.empty()) aviso(r);
+  } catch (const std::exception& e) {
+    ui::showError(juros ? "aplicar juros no Contas a Pagar" : "aplicar desconto no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::Imprimir() {
+  if (!permite("Botao Imprimir")) return;
+  if (PageControl->currentWidget() != PaginaGrid) return;
+  const std::string modelo = lib::RetornaConfiguracao(conn_, "ContaPagarModeloRelatorio");
+  if (modelo != "0" && modelo != "1") {
+    erro("Ação: Tentativa de visualizar relatorio do contas a pagar.\r\rErro: não foi definido um modelo de relatorio "
+         "valido na central de configuração. \r\rSolução: Acesse a central de configuração encontre a opção numero 253 "
+         "a altere, caso não consiga ou não seja tecnicamente possivel entre em contato com o suporte e informe a "
+         "mensagem de erro completa.");
+    return;
+  }
+  auto l = listagemParaImprimir();
+  if (!l) return;
+  l->relatorio = modelo == "0" ? "TF_RContaP" : "TF_RContaP1";
+  std::string periodo = "Periodo: " + ComboBoxPeriodo->currentText().toStdString();
+  if (ComboBoxPeriodo->currentIndex() == 0) periodo += " " + EditDia->text().toStdString();
+  if (ComboBoxPeriodo->currentIndex() == 1)
+    periodo += " de " + rtl::FormatDateTime(rtl::kShortDateFormat, deQDate(DataInicial->date())) + " a " +
+               rtl::FormatDateTime(rtl::kShortDateFormat, deQDate(DataFinal->date()));
+  periodo += RGDataL->isChecked() ? " por data de Lancamento" : " por data de Vencimento";
+  if (RGStatusA->isChecked()) periodo += " com Quitação em Aberto";
+  if (RGStatusQ->isChecked()) periodo += " com Quitação Recebida";
+  if (RGStatusT->isChecked()) periodo += " sendo todas Recebidas e em Aberto";
+  if (!EditCriterioRapido->text().isEmpty()) periodo += " Texto digitado: " + EditCriterioRapido->text().toStdString();
+  l->titulo = "Listagem da Relação das Contas a Pagar - " + periodo;
+  // Without the hidden key; the sums of value, interest and total close the list.
+  l->colunas.erase(l->colunas.begin());
+  Decimal v, j, t;
+  for (auto& linha : l->linhas) {
+    linha.erase(linha.begin());
+    v += Decimal::parseDisplay(linha[6]).value_or(Decimal{});
+    j += Decimal::parseDisplay(linha[9]).value_or(Decimal{});
+    t += Decimal::parseDisplay(linha[10]).value_or(Decimal{});
+  }
+  std::vector<std::string> soma(l->colunas.size());
+  soma[5] = "Valor: R$ " + v.display(2);
+  soma[9] = "Juros: R$ " + j.display(2);
+  soma[10] = "Total: R$ " + t.display(2);
+  l->linhas.push_back(soma);
+  acesso::ImprimeListagem()(*l);
+}
+
+void TF_ContaP::Exportar() {
+  if (!permite("Botao Imprimir")) return;
+  exporta("TF_ContaP", false);
+}

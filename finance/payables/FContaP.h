@@ -1,0 +1,73 @@
+#pragma once
+// TF_ContaP, "Lancamento de Contas a Pagar": the payables on the registry template. The
+// list by quick search, period (issue or due date) and status, painted by situation; the
+// edit page with its arithmetic and settlement box; settle, settle all, write-off and its
+// undo, discount and interest on the selected or listed payables; the printed list.
+#include <functional>
+
+#include "finance/payables/ContaP.h"
+#include "platform/rtl/datetime.h"
+#include "screens/CadastroPadrao.h"
+
+class QDateEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+class TF_ContaP : public CadastroPadrao {
+  Q_OBJECT
+ public:
+  explicit TF_ContaP(db::Connection& conn, QWidget* parent = nullptr);
+
+  // List page.
+  QComboBox* ComboBoxPeriodo;
+  QLineEdit* EditDia;
+  QRadioButton *RGStatusA, *RGStatusQ, *RGStatusB, *RGStatusT, *RGDataL, *RGDataV;
+  // Edit page.
+  QComboBox *DbFornecedor, *DbTipoPagamento, *EditDocOrigem;
+  QLineEdit *EditDoc, *EditNumero, *EditNumOrigem, *EditNumParcela, *EditQtdParcela, *EditValor, *EditCredito,
+      *EditJurosP, *EditJurosV, *EditTotal;
+  QDateEdit *EditData, *EditDataVencimento, *EditDataQuitacao;
+  QCheckBox* CheckBoxQuitacao;
+  QPlainTextEdit* MemoIC;
+  // Operations.
+  QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAlteraDesconto, *BotaoAlteraTaxa;
+  QAction *EfetuarBaixa, *DesfazerBaixa;
+  std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
+
+  void Quitar();
+  void QuitarTudo();
+  void Baixa(bool desfaz);
+  void AplicaTaxa(bool juros);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void Consulta() override;
+  void Inserir() override;
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override;
+  void Exportar() override;
+  std::string tabela() const override { return "tcontasp"; }
+  std::string tipoBloqueio() const override { return "ContaP"; }
+  std::string formulario() const override { return "TF_ContaP"; }
+  int minimoBusca() const override { return 3; }
+  void limpaEdicao() override;
+  void trataBotoesProprios() override;
+
+ private:
+  void abreListas();
+  bool carrega(std::int64_t controle);
+  bool origemRecusada(std::int64_t controle, bool exclusao);
+  void origemEscolhida();
+  void valorSaiu(QLineEdit* campo);
+  void quitacaoClicada(bool marcada);
+  // The selected row after the access check and the lock test; 0 when refused.
+  std::int64_t selecionadoLivre(const char* funcao);
+  void periodoEscolhido();
+  pagar::OpcoesCaixa caixa_;
+  bool pintaAvulsa_ = false;
+  std::string quitacaoGravada_;
+};

@@ -1,0 +1,39 @@
+#include "finance/payables/TabelasContaP.h"
+
+namespace pagar {
+
+std::vector<schema::Table> TabelasContaP() {
+  using schema::controle;
+  using schema::table;
+  // Open while `Quitacao` and `Baixada` are NULL; settled with `Quitacao`; written off with
+  // `Baixada`. `Total` is what is to be paid, or what was paid once settled. Money and
+  // rates are exact decimals.
+  return {table("tcontasp", {controle(),
+                             {"Documento", "varchar(5)"},
+                             {"Numero", "varchar(9)"},
+                             schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
+                             {"Emissao", "date"},
+                             {"Vencimento", "date"},
+                             {"Quitacao", "date"},
+                             {"Baixada", "date"},
+                             {"DocOrigem", "char(3)"},
+                             {"NumOrigem", "varchar(6)"},
+                             schema::refersTo({"TipoConta", "int(11)"}, "ttipopagamento"),
+                             {"NumParcela", "char(2)"},
+                             {"QtdParcela", "char(2)"},
+                             {"Valor", "decimal(12,2)"},
+                             {"Credito", "decimal(12,2)"},
+                             {"Juros", "decimal(10,2)"},
+                             {"ValorJuros", "decimal(12,2)"},
+                             {"Desconto", "decimal(10,2)"},
+                             {"ValorDesconto", "decimal(12,2)"},
+                             {"Total", "decimal(12,2)"},
+                             {"Historico", "varchar(255)"},
+                             {"Recorrente", "int(11)"},
+                             {"Unificado", "char(1)"},
+                             {"Conferido", "char(1)"},
+                             {"Edit", "char(1)"}},
+                {{"Numero", {"Documento", "Numero"}, false}, {"Origem", {"DocOrigem", "NumOrigem"}, false}})};
+}
+
+}  // namespace pagar
