@@ -389,6 +389,11 @@ bool TF_FrenteCaixa::teclaFormulario(QKeyEvent* e) {
     case Qt::Key_Enter:
       if ((foco == EditCodigo && EditCodigo->text().isEmpty()) || foco == MemoIC || foco == MemoObs) return false;
       if (foco && foco->objectName().startsWith("Image")) return false;
+      // A refused quantity keeps the field (emptied) instead of moving on.
+      if (foco == EditQtd && incompleto) {
+        EditQtdExit();
+        if (EditQtd->text().isEmpty()) return true;
+      }
       focusNextChild();
       return true;
     case Qt::Key_Escape:

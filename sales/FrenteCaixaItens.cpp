@@ -168,6 +168,9 @@ void TF_FrenteCaixa::GravarItem() {
       mostraDialogo(d);
     }
   }
+  // The keyboard comes back to the counter after a dialog, also where no window manager
+  // gives it back.
+  activateWindow();
   EditCodigo->setFocus();
 }
 

@@ -14,9 +14,12 @@
 #include <fstream>
 #include <sstream>
 
+using namespace std::string_literals;
+
 #include "BaseDocumento.h"
 #include "access/Logado.h"
 #include "platform/devices/escpos.h"
+#include "platform/testing/cups_privado.h"
 #include "platform/ui/screens.h"
 #include "sales/CupomVenda.h"
 #include "sales/FFrenteCaixa.h"
@@ -199,7 +202,20 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   tecla(t.get(), Qt::Key_Return);
   tecla(t.get(), Qt::Key_Return);
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "90,00");
-  item(t.get(), QString::number(outro));
+  // Above the stock with PermiteFrenteCaixaSemEstoque "NAO": refused, the quantity emptied
+  // and kept; 10 units pass.
+  setConfig("PermiteFrenteCaixaSemEstoque", "NAO");
+  digita(t.get(), QString::number(outro));
+  tecla(t.get(), Qt::Key_Return);
+  t->EditQtd->selectAll();
+  digita(t.get(), "11");
+  tecla(t.get(), Qt::Key_Return);
+  EXPECT_TRUE(s_.shownContaining("Não existe esta quantidade no estoque.")) << s_.lastText();
+  EXPECT_EQ(t->EditQtd->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), t->EditQtd);
+  digita(t.get(), "1");
+  for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 2);
 
   // The header discount: 30,00 over subtotals 100,00 and 200,00 is 10,00 and 20,00;
   // "10" then "P" over 300,00 is 30,00 as well.
@@ -325,6 +341,201 @@ TEST_F(FrenteCaixa, AlteracaoEExclusaoComSuasRecusas) {
   EXPECT_EQ(qtd(oleo_), "20");
   EXPECT_EQ(qtd(filtro_), "5");
   EXPECT_EQ(campo("SELECT Numero FROM tnumero WHERE Documento = 'NC'"), n);
+}
+
+TEST_F(FrenteCaixa, TeclasDosModosEDoPainel) {
+  auto t = abre();
+  // The idle prompts cycle, each followed by a blank.
+  const QStringList livre{"CAIXA LIVRE", "TECLE F8 PARA INICIAR VENDA", "OU TECLE ESC PARA SAIR", "CAIXA LIVRE"};
+  for (int i = 1; i < livre.size(); ++i) {
+    t->Timer1Timer();  // hidden
+    t->Timer1Timer();  // the next text shows
+    EXPECT_EQ(t->LabelStatus->text(), livre[i]);
+  }
+  tecla(t.get(), Qt::Key_F9);  // nothing outside a new sale
+  EXPECT_EQ(t->Status, "");
+  tecla(t.get(), Qt::Key_F8);
+  item(t.get(), QString::number(oleo_));
+  // Esc asks; "no" keeps the sale, F9 "yes" drops it.
+  tecla(t.get(), Qt::Key_Escape);
+  EXPECT_EQ(s_.lastText(), "Confirma realmente cancelar a inclusão desta venda?");
+  EXPECT_EQ(t->Status, "Inserindo");
+  EXPECT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  s_.queueAnswer(ui::Answer::Yes);
+  tecla(t.get(), Qt::Key_F9);
+  EXPECT_EQ(s_.lastText(), "Confirma realmente excluir a inclusão desta venda balcão?");
+  EXPECT_EQ(t->Status, "Navegando");
+  EXPECT_EQ(t->LabelStatus->text(), "CAIXA LIVRE");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+
+  // The panel's fiscal keys say what this build lacks; each ends the sale all the same.
+  struct Caso {
+    Qt::Key tecla;
+    const char* texto;
+  } casos[] = {{Qt::Key_1, "A emissão de CF-e pelo Frente de Caixa não está disponível nesta versão."},
+               {Qt::Key_3, "A emissão de NFC-e pelo Frente de Caixa não está disponível nesta versão."},
+               {Qt::Key_7, "A emissão de NFS-e pelo Frente de Caixa não está disponível nesta versão."},
+               {Qt::Key_9, "A emissão de NF-e pelo Frente de Caixa não está disponível nesta versão."}};
+  for (const auto& k : casos) {
+    tecla(t.get(), Qt::Key_F8);
+    item(t.get(), QString::number(filtro_));
+    tecla(t.get(), Qt::Key_F8);
+    ASSERT_TRUE(t->PanelEscolha->isVisible()) << k.texto;
+    tecla(t.get(), Qt::Key_A);  // not a panel key
+    EXPECT_TRUE(t->PanelEscolha->isVisible());
+    tecla(t.get(), k.tecla);
+    EXPECT_EQ(s_.lastText(), k.texto);
+    EXPECT_FALSE(t->PanelEscolha->isVisible());
+    EXPECT_EQ(t->Status, "Navegando");
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "4");
+  EXPECT_EQ(qtd(filtro_), "1");
+  // Esc with no sale open closes the screen without asking.
+  s_.clear();
+  tecla(t.get(), Qt::Key_Escape);
+  EXPECT_FALSE(t->isVisible());
+  EXPECT_TRUE(s_.boxes().empty());
+}
+
+TEST_F(FrenteCaixa, BalancaPeloCtrl) {
+  c().execute("INSERT INTO tconfigura (Controle, BalancaTipo, BalancaPorta, BalancaBaudRate) VALUES (1, 'FILIZOLA', "
+              "'COM3', '4800')");
+  auto t = abre();
+  std::vector<std::string> pedidos;
+  bool falha = false;
+  t->lePeso = [&](const std::string& porta, int baud, int tempo) {
+    pedidos.push_back(porta + "|" + std::to_string(baud) + "|" + std::to_string(tempo));
+    if (falha) throw std::runtime_error("A balança não respondeu em 2000 ms.");
+    return *rtl::Decimal::parseDisplay("1,25");
+  };
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), QString::number(oleo_));
+  tecla(t.get(), Qt::Key_Return);
+  tecla(t.get(), Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_EQ(t->EditQtd->text(), "1,250");
+  EXPECT_EQ(s_.waitMessages().back(), "Realizando leitura do peso na balança aguarde...");
+  falha = true;
+  tecla(t.get(), Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_EQ(t->EditQtd->text(), "1,250");  // unchanged
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de realizar leitura do peso na balança."));
+  EXPECT_TRUE(s_.shownContaining("A balança não respondeu em 2000 ms."));
+  EXPECT_EQ(pedidos, (std::vector<std::string>{"COM3|4800|2000", "COM3|4800|2000"}));
+  for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "16,25");  // 1,250 x 13,00
+}
+
+TEST_F(FrenteCaixa, CupomNaFilaRawDoServidorDeImpressao) {
+  testing_support::CupsPrivado cups;
+  if (!cups.erro.empty()) GTEST_SKIP() << cups.erro;
+  c().execute("INSERT INTO ttipopagamento (Controle, Nome, QtdImprimeCupom) VALUES (1, 'DINHEIRO', 2)");
+  setConfig("VendaOrcModeloImpressaoCupomNaoFiscal", "1");
+  setConfig("ImpressoraPadraoCupomNaoFiscal", "fila");
+  setConfig("VendaOrcImpCupomNaoFiscalQtdEspaco", "4");
+  setConfig("FrenteCaixaImprimeCupomSemPerguntar", "F8");
+  pag_.linhas = {{"13.00", "0.00"}};
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  item(t.get(), QString::number(oleo_));
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_FALSE(t->PanelEscolha->isVisible());
+  EXPECT_EQ(t->Status, "Navegando");
+  const std::string esperado = devices::EscPosDeTags(
+      vendas::CupomVendaEscPos(c(), "NC", "000001", vendas::LeEmpresaVenda(c()), false, agora_), 4, 48);
+  const std::string recebido = cups.espera(esperado.size());
+  EXPECT_EQ(recebido, esperado);
+  // Two copies in one job, each ending with four lines fed and a full cut.
+  std::size_t cortes = 0;
+  for (auto p = recebido.find("\x1dV\x00"s); p != std::string::npos; p = recebido.find("\x1dV\x00"s, p + 1)) ++cortes;
+  EXPECT_EQ(cortes, 2u);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento"), "1");
+}
+
+TEST_F(FrenteCaixa, ImpressoraQueFalhaDizQueFalhou) {
+  setConfig("VendaOrcModeloImpressaoCupomNaoFiscal", "1");
+  setConfig("ImpressoraPadraoCupomNaoFiscal", "/nao/existe/lp0");
+  setConfig("VendaOrcImpCupomNaoFiscalQtdEspaco", "0");
+  setConfig("FrenteCaixaPermitiImpressaoSemPgtInformado", "SIM");
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  item(t.get(), QString::number(oleo_));
+  tecla(t.get(), Qt::Key_F8);
+  tecla(t.get(), Qt::Key_Return);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de imprimir cupom não fiscal.")) << s_.lastText();
+  EXPECT_TRUE(s_.shownContaining("/nao/existe/lp0"));
+  EXPECT_EQ(t->Status, "Navegando");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");  // the sale stays saved
+}
+
+TEST_F(FrenteCaixa, FigurasDaGravacao) {
+  // The header of two lines: a part of 300,00 (cost 180,00, commission 5 %) and a service
+  // of 100,00 (commission 10 %).
+  const auto peca = produto("AMORTECEDOR", "180", "300", "10", "00 - MERCADORIA", ", Validade, Durabilidade",
+                            ", '12', 40000");
+  const auto servico = produto("MAO DE OBRA", "0", "100", "0", "09 - SERVICOS");
+  c().execute("UPDATE tproduto SET Comissao = 5 WHERE Controle = :pC", {{"pC", peca}});
+  c().execute("UPDATE tproduto SET Comissao = 10 WHERE Controle = :pC", {{"pC", servico}});
+  const auto cli = cliente("JOAO");
+  veiculo(cli, "ABC1234", "50");
+  setConfig("FrenteCaixaDefiniAutoClientePadrao", std::to_string(cli));
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  item(t.get(), QString::number(peca));
+  item(t.get(), QString::number(servico));
+  tecla(t.get(), Qt::Key_F4);
+  t->DBVeiculo->setCurrentIndex(t->DBVeiculo->findText("ABC1234"));
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_EQ(s_.lastText(), "A Kilometragem tem que ser preenchido.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  t->EditKm->setText("12000");
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Valor, Total, CustoReal, Comissao, TotalMO, TotalMT, VlrMargem, Margem, Placa, "
+                  "Km) FROM tvenda"),
+            "400.00|400.00|180.00|25.00|100.00|300.00|195.00|48.75|ABC1234|12000");
+  // 40 000 km at 50 km a day is 800 days, 12 months 360 days: the earlier, a working
+  // Thursday, is the maintenance date.
+  EXPECT_EQ(campo("SELECT Agendamento FROM titemvenda WHERE NumMaterial = :pP", {{"pP", peca}}), "2027-02-25");
+}
+
+TEST_F(FrenteCaixa, DesmembramentoESucataDaVendaAteAExclusao) {
+  const auto generico = produto("PNEU GENERICO", "100", "200", "10");
+  const auto parte = produto("SERVICO MONTAGEM", "0", "0", "100");
+  const auto carcaca = produto("CARCACA", "0", "0", "0");
+  setConfig("ProdutoRegraDesmembramento", std::to_string(parte));
+  setConfig("IncrementaEstoqueSucata", "SIM");
+  setConfig("FrenteCaixaImprimeCupomSemPerguntar", "ESC");
+  c().execute("INSERT INTO tprodutoregcom (Produto, CustoInicial, CustoFinal, Lucro, Desmembra) VALUES (:pP, 50, 150, "
+              "100, 30)",
+              {{"pP", generico}});
+  c().execute("INSERT INTO tprodutosuccar (ProdutoSucata, Tipo, Codigo, Qtd) VALUES (:pS, 'Produto', :pP, 1.5)",
+              {{"pS", carcaca}, {"pP", generico}});
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), "2*");
+  item(t.get(), QString::number(generico));
+  // 200,00 split at 30 %: 140,00 stay with the product, 60,00 go to the split line.
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 2);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(2), "140,00");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(2), "60,00");
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(3), "2,000");
+  EXPECT_EQ(t->LabelTotalNota->text(), "400,00");
+  s_.queueAnswer(ui::Answer::Yes);  // the customer left every old casing
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_TRUE(s_.shownContaining("Confirma que o cliente deixou na loja todas as carcaças antigas")) << s_.lastText();
+  EXPECT_EQ(pag_.chamadas.size(), 1u);
+  // 2 sold x 1,5 casings each.
+  EXPECT_EQ(qtd(carcaca), "3");
+  EXPECT_EQ(campo("SELECT MovSucata FROM titemvenda WHERE NumMaterial = :pP", {{"pP", generico}}), "2");
+  // The deletion takes back MovSucata x the rule's casings: 2 x 1 once the rule says 1.
+  c().execute("UPDATE tprodutosuccar SET Qtd = 1");
+  s_.queueInput(std::string("NC"));
+  s_.queueInput(std::string("1"));
+  s_.queueAnswer(ui::Answer::Yes);
+  tecla(t.get(), Qt::Key_F12);
+  EXPECT_EQ(s_.lastText(), "Parabens registro excluido com sucesso.");
+  EXPECT_EQ(qtd(carcaca), "1");
+  EXPECT_EQ(qtd(generico), "10");
+  EXPECT_EQ(qtd(parte), "100");
 }
 
 }  // namespace
