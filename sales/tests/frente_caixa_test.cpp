@@ -411,11 +411,11 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
   tecla(t.get(), Qt::Key_F8);
   digita(t.get(), QString::number(oleo_));
   tecla(t.get(), Qt::Key_Return);
-  tecla(t.get(), Qt::Key_Control, Qt::ControlModifier);
+  tecla(t.get(), Qt::Key_Control);
   EXPECT_EQ(t->EditQtd->text(), "1,250");
   EXPECT_EQ(s_.waitMessages().back(), "Realizando leitura do peso na balança aguarde...");
   falha = true;
-  tecla(t.get(), Qt::Key_Control, Qt::ControlModifier);
+  tecla(t.get(), Qt::Key_Control);
   EXPECT_EQ(t->EditQtd->text(), "1,250");  // unchanged
   EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de realizar leitura do peso na balança."));
   EXPECT_TRUE(s_.shownContaining("A balança não respondeu em 2000 ms."));
