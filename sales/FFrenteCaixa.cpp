@@ -243,14 +243,20 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   for (int i = 0; i < entrada.size(); ++i) {
     auto* l = new QLabel(entrada[i].first, this);
     l->setBuddy(entrada[i].second);
+    rotulos_.push_back(l);
     campos->addWidget(l, i, 0);
     campos->addWidget(entrada[i].second, i, 1);
   }
   esq->addLayout(campos);
   auto* info = new QHBoxLayout;
-  info->addWidget(new QLabel("Estoque:", this));
+  const auto legenda = [this](const char* texto) {
+    auto* l = new QLabel(texto, this);
+    rotulos_.push_back(l);
+    return l;
+  };
+  info->addWidget(legenda("Estoque:"));
   info->addWidget(LabelEstAtual);
-  info->addWidget(new QLabel("Ult. compra:", this));
+  info->addWidget(legenda("Ult. compra:"));
   info->addWidget(LabelDataUltCompra);
   esq->addLayout(info);
   esq->addWidget(Image1);
@@ -262,13 +268,13 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   auto* dir = new QVBoxLayout;
   dir->addWidget(Cupom, 1);
   auto* tot = new QGridLayout;
-  tot->addWidget(new QLabel("Sub Total:", this), 0, 0);
+  tot->addWidget(legenda("Sub Total:"), 0, 0);
   tot->addWidget(LabelSubTotal, 0, 1);
-  tot->addWidget(new QLabel("Desconto:", this), 1, 0);
+  tot->addWidget(legenda("Desconto:"), 1, 0);
   tot->addWidget(LabelDesconto, 1, 1);
-  tot->addWidget(new QLabel("Acréscimo:", this), 2, 0);
+  tot->addWidget(legenda("Acréscimo:"), 2, 0);
   tot->addWidget(LabelAcrescimo, 2, 1);
-  tot->addWidget(new QLabel("Total da Nota:", this), 3, 0);
+  tot->addWidget(legenda("Total da Nota:"), 3, 0);
   tot->addWidget(LabelTotalNota, 3, 1);
   dir->addLayout(tot);
   meio->addLayout(dir, 1);
@@ -587,6 +593,7 @@ void TF_FrenteCaixa::escondeEdits() {
                                                      LabelTotalNota, LabelCliente, LabelVendedor, PanelPrincipal,
                                                      MemoObs, Image1})
     w->hide();
+  for (QWidget* w : rotulos_) w->hide();
 }
 
 void TF_FrenteCaixa::mostraEdits(bool padroes) {
@@ -594,6 +601,7 @@ void TF_FrenteCaixa::mostraEdits(bool padroes) {
                                                      Cupom, LabelSubTotal, LabelDesconto, LabelAcrescimo,
                                                      LabelTotalNota, LabelCliente, LabelVendedor, Image1})
     w->show();
+  for (QWidget* w : rotulos_) w->show();
   if (!padroes) return;
   clientePadrao();
   // The seller: "PADRAO" when the list has one, else the user's own.

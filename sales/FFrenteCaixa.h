@@ -131,6 +131,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::vector<std::string> kmMediaDia_, obsVeiculo_, nomesMecanicos_;
   std::vector<std::int64_t> clientesBusca_;
   std::vector<std::string> nomesBusca_;
+  std::vector<QWidget*> rotulos_;  // the captions shown and hidden with the sale controls
   std::map<std::int64_t, std::string> fornecedores_;  // each product's supplier code, for the tape
   vendas::EmpresaVenda empresa_;
 };
