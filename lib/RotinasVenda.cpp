@@ -6,6 +6,7 @@
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
@@ -197,16 +198,17 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
 }
 
 SaldoGrupo CalculaSaldoGrupo(db::Connection& c, const std::string& documento, const std::string& numero,
-                             const std::string& grupo, std::int64_t regraQtd, const std::string& regraSaldo) {
+                             const std::string& grupo, std::int64_t regraQtd, const std::string& regraSaldo,
+                             std::int64_t grupoTecnico) {
   const std::string itens = tabelasDe(documento).itens;
   // One pass of the server over the items: T, D and C in exact decimals, and the rule.
   auto r = c.query(
       "SELECT COUNT(*) AS n, "
       "COALESCE(SUM(IF(Grupo IS NOT NULL AND CAST(Grupo AS CHAR) = :pG, Total, 0)), 0) AS T, "
       "COALESCE(SUM(IF(Grupo IS NOT NULL AND CAST(Grupo AS CHAR) = :pG, 0, IF(VlrDesconto > 0, VlrDesconto, 0))), 0) "
-      "AS D, COALESCE(SUM(Grupo = 56), 0) AS C FROM " +
+      "AS D, COALESCE(SUM(Grupo = :pGT), 0) AS C FROM " +
           itens + " WHERE Documento = :pD AND Numero = :pN",
-      {{"pG", grupo}, {"pD", documento}, {"pN", numero}});
+      {{"pG", grupo}, {"pGT", grupoTecnico}, {"pD", documento}, {"pN", numero}});
   SaldoGrupo s;
   if (r.empty() || r[0]["n"].asInt() == 0) return s;
   s.temItens = true;
@@ -236,7 +238,18 @@ void associaGrupo(db::Connection& c, const std::string& documento, const std::st
     // The old row and the new one change together.
     TransacaoSeNenhuma tr(c);
     c.execute("DELETE FROM " + t + " WHERE Documento = :pD AND Numero = :pN", origem(documento, numero));
-    const SaldoGrupo s = CalculaSaldoGrupo(c, documento, numero, RetornaConfiguracao(c, chaveGrupo));
+    // The technical-services group, the count of its items and the balance that qualify a
+    // sale: settings, 56, 2 and 400,00 while they are not set.
+    const auto regra = [&c](const char* chave, const char* padrao) {
+      const std::string v = RetornaConfiguracao(c, chave);
+      return v.empty() ? std::string(padrao) : v;
+    };
+    const std::string saldo = rtl::Decimal::parseDisplay(regra("AssociaVendaSaldoMinimo", "400,00"))
+                                  .value_or(rtl::Decimal::fromInt(400))
+                                  .plain(2);
+    const SaldoGrupo s = CalculaSaldoGrupo(c, documento, numero, RetornaConfiguracao(c, chaveGrupo),
+                                           rtl::StrToInt64Def(regra("AssociaVendaQtdItensServicoTecnico", "2"), 2),
+                                           saldo, rtl::StrToInt64Def(regra("AssociaVendaGrupoServicoTecnico", "56"), 56));
     if (s.temItens && s.qualifica) {
       try {
         c.execute("INSERT INTO " + t +

@@ -50,7 +50,7 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
 
 // The balance of a sale's items against one product group: T the total of the group's
 // items, D the discounts given on the other items, C the items of the technical services
-// group (56). Amounts as plain decimal text.
+// group (`grupoTecnico`, 56 by default). Amounts as plain decimal text.
 struct SaldoGrupo {
   bool temItens = false;
   std::string total = "0", descontos = "0";
@@ -60,10 +60,14 @@ struct SaldoGrupo {
   rtl::Date data;          // the date of the last item
 };
 SaldoGrupo CalculaSaldoGrupo(db::Connection& c, const std::string& documento, const std::string& numero,
-                             const std::string& grupo, std::int64_t regraQtd = 2, const std::string& regraSaldo = "400");
+                             const std::string& grupo, std::int64_t regraQtd = 2, const std::string& regraSaldo = "400",
+                             std::int64_t grupoTecnico = 56);
 
 // Rebuild the sale's row of tvendamaoobra (group ProdutoGrupoServicoMaoObra), respectively
 // tvendagartotal (ProdutoGrupoGarantiaTotal): the old row goes, a qualifying sale gets one.
+// The rule's technical group, count and balance are the settings
+// AssociaVendaGrupoServicoTecnico, AssociaVendaQtdItensServicoTecnico and
+// AssociaVendaSaldoMinimo (56, 2 and 400,00 while not set).
 void AssociaVendaMaoObra(db::Connection& c, const std::string& documento, const std::string& numero);
 void AssociaVendaGarantiaTotal(db::Connection& c, const std::string& documento, const std::string& numero);
 

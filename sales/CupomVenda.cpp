@@ -151,8 +151,13 @@ std::string CupomVendaEscPos(db::Connection& c, const std::string& documento, co
   const Decimal acrescimo = v["ST"].asDecimal() + v["Frete"].asDecimal() + v["Seguro"].asDecimal() + v["Outros"].asDecimal() + v["IPI"].asDecimal();
   l.push_back("Sub.: " + moeda(v["Valor"].asDecimal()) + " Desc: " + moeda(v["Desconto"].asDecimal()) + " Acresc: " + moeda(acrescimo));
   Decimal recebido;
-  for (const auto& p : pagamentos) recebido = recebido + p.valor + p.troco;
-  const Decimal troco = pagamentos.empty() ? Decimal() : pagamentos.back().troco;
+  // The change given is the sale's: what the lines handed back together, wherever it was
+  // entered (not only the last line's).
+  Decimal troco;
+  for (const auto& p : pagamentos) {
+    recebido = recebido + p.valor + p.troco;
+    troco = troco + p.troco;
+  }
   l.push_back("<in>Total: " + moeda(v["Total"].asDecimal()) + " Rec: " + moeda(recebido) + " Troco: " + moeda(troco) + "</in>");
   if (!pagamentos.empty()) {
     l.push_back("Forma de Pagamento:");

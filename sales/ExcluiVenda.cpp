@@ -10,6 +10,9 @@
 #include "platform/ui/messages.h"
 #include "sales/GravaDocumento.h"
 #include "platform/db/impasse.h"
+#include "lib/RotinasVenda.h"
+#include "sales/EstadoFiscal.h"
+#include "platform/db/schema.h"
 
 using rtl::Decimal;
 
@@ -97,6 +100,54 @@ std::optional<std::string> recusaBloqueio(db::Connection& c, const std::string& 
 
 }  // namespace
 
+bool AlteraExcluiFiscal(const std::string& docFiscal, const std::string& numFiscal) {
+  const auto e = EstadoFiscalVenda(docFiscal, numFiscal);
+  // A kind the table does not know is a document all the same.
+  return e.alteraExclui.value_or(docFiscal.empty());
+}
+
+std::string TextoDocumentoFiscal(const std::string& acao) {
+  return "Esta venda possui documento fiscal emitido e não pode ser " + acao + ".";
+}
+
+namespace {
+
+std::optional<std::string> recusaFiscal(db::Connection& c, const std::string& documento, const std::string& numero,
+                                        const char* acao) {
+  auto r = c.query("Select DocFiscal,NumFiscal From tvenda Where Documento = :pD And Numero = :pN",
+                   {{"pD", documento}, {"pN", numero}});
+  if (!r.empty() && !AlteraExcluiFiscal(r[0]["DocFiscal"].asString(), r[0]["NumFiscal"].asString()))
+    return TextoDocumentoFiscal(acao);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string BloqueioRecebimento(db::Connection& c, const std::string& documento, const std::string& numero,
+                                std::int64_t recebimento) {
+  std::string motivo;
+  const db::Params k{{"pDO", documento}, {"pNO", numero}, {"pR", recebimento}};
+  // The slip and settlement columns come with the receivables' own tables.
+  const bool slip = schema::columnExists(c, "tcontasr", "NossoNumero");
+  const bool quitacao = schema::columnExists(c, "tcontasr", "Quitacao");
+  if (slip || quitacao) {
+    auto cr = c.query(std::string("Select ") + (slip ? "NossoNumero" : "NULL AS NossoNumero") + ", " +
+                          (quitacao ? "Quitacao" : "NULL AS Quitacao") +
+                          " From tcontasr Where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento = :pR",
+                      k);
+    for (const auto& r : cr)
+      if (!r["NossoNumero"].asString().empty()) motivo = "Contas a receber com boleto emitido.";
+    if (motivo.empty())
+      for (const auto& r : cr)
+        if (!r["Quitacao"].isNull()) motivo = "Contas a receber consta como ja quitada.";
+  }
+  if (motivo.empty() && lib::VerificaSeCaixaFechadoRecebimento(c, recebimento))
+    motivo = "Lancamento de caixa consta como ja fechado.";
+  auto tef = c.query("Select Tef From trecebimento Where Controle = :pR", {{"pR", recebimento}});
+  if (!tef.empty() && tef[0]["Tef"].asString() == "S") motivo = "Este recebimento é uma operação TEF ativa.";
+  return motivo;
+}
+
 std::string TextoRecebimentoTEF() { return "Esta venda possui recebimento TEF ativo e não pode ser excluida."; }
 
 std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::string& documento,
@@ -105,6 +156,7 @@ std::optional<std::string> RecusaAlteracaoVenda(db::Connection& c, const std::st
   if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
     return std::string("Somente o vendedor de origem pode alterar.");
   if (auto b = recusaBloqueio(c, numero)) return b;
+  if (auto f = recusaFiscal(c, documento, numero, "alterada")) return f;
   if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero)) return TextoRecebimentoTEF();
   return std::nullopt;
 }
@@ -115,18 +167,39 @@ std::optional<std::string> RecusaExclusaoVenda(db::Connection& c, const std::str
   if (OutroVendedor(c, vendedorVenda, usuario, acessoCompleto))
     return std::string("Somente o vendedor de origem pode excluir.");
   if (auto b = recusaBloqueio(c, numero)) return b;
+  if (auto f = recusaFiscal(c, documento, numero, "excluida")) return f;
   if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero)) return TextoRecebimentoTEF();
   return std::nullopt;
 }
 
-void ExcluiRegistrosVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+void ExcluiRegistrosVenda(db::Connection& c, const std::string& documento, const std::string& numero,
+                          bool alteracao) {
   std::optional<db::Transaction> t;
   if (!c.inTransaction()) t.emplace(c);
   const db::Params k{{"pDO", documento}, {"pNO", numero}};
-  exclui(c, "delete from tcontasr where DocOrigem = :pDO And NumOrigem = :pNO", k);
-  exclui(c, "delete from tcartaor where DocOrigem = :pDO And NumOrigem = :pNO", k);
+  if (alteracao) {
+    // Each free payment line goes with what it posted; entering the payment again then
+    // posts it once. A locked line (a slip issued, settled, a closed cash cycle) stays whole.
+    for (const auto& r : c.query("Select Controle From trecebimento Where Documento = :pDO And Numero = :pNO "
+                                 "Order By Controle",
+                                 k)) {
+      const std::int64_t rec = r["Controle"].asInt();
+      if (!BloqueioRecebimento(c, documento, numero, rec).empty()) continue;
+      const db::Params l{{"pDO", documento}, {"pNO", numero}, {"pR", rec}};
+      exclui(c, "delete from tcontasr where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento = :pR", l);
+      exclui(c, "delete from tcartaor where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento = :pR", l);
+      exclui(c, "delete from tcaixa where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento = :pR", l);
+      exclui(c, "delete from trecebimento where Controle = :pR", l);
+    }
+    // Receivables no payment line made (entered by hand) follow the sale, as before.
+    exclui(c, "delete from tcontasr where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento IS NULL", k);
+    exclui(c, "delete from tcartaor where DocOrigem = :pDO And NumOrigem = :pNO And Recebimento IS NULL", k);
+  } else {
+    exclui(c, "delete from tcontasr where DocOrigem = :pDO And NumOrigem = :pNO", k);
+    exclui(c, "delete from tcartaor where DocOrigem = :pDO And NumOrigem = :pNO", k);
+    exclui(c, "delete from trecebimento where Documento = :pDO And Numero = :pNO", k);
+  }
   exclui(c, "delete from tcheques where Documento = :pDO And Numero = :pNO", k);
-  exclui(c, "delete from trecebimento where Documento = :pDO And Numero = :pNO", k);
   excluiRetornoDefeito(c, documento, numero);
   exclui(c, "delete from tvendaamaverm where Documento = :pDO And Numero = :pNO", k);
   devolveEstoque(c, documento, numero);
@@ -149,10 +222,12 @@ std::string excluiVenda(db::Connection& c, const std::string& documento, const s
   c.execute("insert into tnumero ( Documento, Numero) values ( :pDocumento, :pNumero)",
             {{"pDocumento", documento}, {"pNumero", numero}});
   // The row is locked next, so two workstations never both delete one sale.
-  if (c.query("select Numero from tvenda where Documento = :pD And Numero = :pN for update",
-              {{"pD", documento}, {"pN", numero}})
-          .empty())
-    throw std::runtime_error("A venda " + documento + " " + numero + " não existe mais.");
+  auto venda = c.query("select Numero,DocFiscal,NumFiscal from tvenda where Documento = :pD And Numero = :pN for update",
+                       {{"pD", documento}, {"pN", numero}});
+  if (venda.empty()) throw std::runtime_error("A venda " + documento + " " + numero + " não existe mais.");
+  if (!AlteraExcluiFiscal(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString()))
+    throw GravacaoRecusada(TextoDocumentoFiscal("excluida"));
+  if (lib::VerificaSeExisteRecebimentoTEF(c, documento, numero)) throw GravacaoRecusada(TextoRecebimentoTEF());
   const db::Params k{{"pDO", documento}, {"pNO", numero}};
   exclui(c, "delete from tcaixa where DocOrigem = :pDO And NumOrigem = :pNO", k);
   ExcluiRegistrosVenda(c, documento, numero);

@@ -223,8 +223,8 @@ ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int
 }
 
 std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,
-                                              const std::vector<QuantidadeItem>& itens) {
-  if (lib::RetornaConfiguracao(c, "PermiteVendaSemEstoque") != "NAO") return std::nullopt;
+                                              const std::vector<QuantidadeItem>& itens, const char* configuracao) {
+  if (lib::RetornaConfiguracao(c, configuracao) != "NAO") return std::nullopt;
   std::map<std::int64_t, Decimal> pedido;
   for (const auto& i : itens) pedido[i.codigo] = pedido[i.codigo] + i.quantidade;
   for (const auto& i : itens) {

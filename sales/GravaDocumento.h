@@ -176,8 +176,10 @@ struct QuantidadeItem {
   rtl::Decimal quantidade;
   std::string descricao;
 };
+// `configuracao` names the setting (the point of sale has its own).
 std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,
-                                              const std::vector<QuantidadeItem>& itens);
+                                              const std::vector<QuantidadeItem>& itens,
+                                              const char* configuracao = "PermiteVendaSemEstoque");
 
 // The header and rows a quote or sale stores from the editor's items, with the figures
 // the header sums from its rows (cost, commission, extra, labour and goods totals,

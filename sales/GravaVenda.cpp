@@ -21,7 +21,7 @@ namespace {
 bool ligado(db::Connection& c, const std::string& chave) { return lib::RetornaConfiguracao(c, chave) == "SIM"; }
 
 GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::DateTime& agora,
-                    const std::string& cnpjEmpresa) {
+                    const std::string& cnpjEmpresa, const RegrasVenda& regras) {
   const rtl::Date hoje = agora.date;
   const bool temVeiculo = v.veiculo > 0;
   // An alteration rewrites a sale it locks by its number: read committed keeps the gap
@@ -32,9 +32,12 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
   CabecalhoDocumento h;
   if (alterando) {
     // The stored sale is locked, its mechanic kept, and its rows undone before it is written again.
-    auto r = c.query("Select Mecanico From tvenda Where Documento = :pD And Numero = :pN for update",
+    auto r = c.query("Select Mecanico,DocFiscal,NumFiscal From tvenda Where Documento = :pD And Numero = :pN for update",
                      {{"pD", v.documento}, {"pN", v.numero}});
     if (r.empty()) throw std::runtime_error("A venda " + v.documento + " " + v.numero + " não existe mais.");
+    // A fiscal document issued meanwhile at another workstation keeps the sale as it is.
+    if (!AlteraExcluiFiscal(r[0]["DocFiscal"].asString(), r[0]["NumFiscal"].asString()))
+      throw GravacaoRecusada(TextoDocumentoFiscal("alterada"));
     // An approved card payment is not deleted by an alteration: entering the payment
     // again would charge the card twice. Checked under the sale's lock.
     if (!c.query("SELECT 1 FROM trecebimento WHERE Tef = 'S' AND Documento = :pD AND Numero = :pN LIMIT 1",
@@ -42,10 +45,15 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
              .empty())
       throw GravacaoRecusada(TextoRecebimentoTEF());
     if (!r[0]["Mecanico"].isNull() && r[0]["Mecanico"].asInt() >= 1) h.mecanico = r[0]["Mecanico"].asInt();
-    ExcluiRegistrosVenda(c, v.documento, v.numero);
+    ExcluiRegistrosVenda(c, v.documento, v.numero, true);
   } else {
     v.documento = "NC";
-    if (v.numero.empty()) v.numero = ProximoNumero(c, DestinoVenda());
+    if (v.numero.empty()) {
+      v.numero = ProximoNumero(c, DestinoVenda());
+    } else if (!c.query("Select Numero From tvenda Where Numero = :pN for update", {{"pN", v.numero}}).empty()) {
+      // A typed number: another workstation may have saved it since the field was left.
+      throw GravacaoRecusada(TextoNumeroExistente());
+    }
     h.mecanico = MecanicoDaVez(c, DestinoVenda(), v.itens, hoje);
   }
 
@@ -54,11 +62,17 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
   std::set<std::int64_t> codigos;
   for (const auto& i : v.itens) codigos.insert(i.codigo);
   const auto produtos = LeProdutosDocumento(c, codigos, true);
+  if (regras.recusaProdutoAusente)
+    for (const auto& i : v.itens)
+      if (!produtos.count(i.codigo))
+        throw GravacaoRecusada("Erro de localização no item " + i.descricao +
+                               ", não foi possivel localiza-lo no Cadastro de Produtos.\r\rSolução: Retire o item da "
+                               "venda ou corrija o Cadastro de Produtos e depois tente novamente.");
   // Selling without stock off: the entry's check is made again under the product locks,
   // so two workstations never both sell the last unit.
   std::vector<QuantidadeItem> quantidades;
   for (const auto& i : v.itens) quantidades.push_back({i.codigo, i.quantidade, i.descricao});
-  if (ItemSemEstoque(c, produtos, quantidades)) throw GravacaoRecusada(TextoSemEstoque(), "Informação do Sistema");
+  if (ItemSemEstoque(c, produtos, quantidades, regras.permiteSemEstoque)) throw GravacaoRecusada(TextoSemEstoque(), "Informação do Sistema");
   const auto linhas = MontaDocumento(c, v, produtos, {temVeiculo, true}, agora, h);
   if (temVeiculo) {
     std::string modelo = v.modeloVeiculo;
@@ -107,14 +121,16 @@ GravacaoVenda grava(db::Connection& c, Venda& v, bool alterando, const rtl::Date
 
 }  // namespace
 
-std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool alterando) {
+std::string TextoNumeroExistente() { return "Atenção ja existe uma venda com este numero, consulte o ja existente."; }
+
+std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool alterando, const RegrasVenda& regras) {
   if (v.cliente <= 0) return RecusaVenda{"O Cliente tem que ser preenchido.", "CbCliente"};
   if (v.vendedor < 1) return RecusaVenda{"O Vendedor tem que ser preenchido.", "DbVendedor"};
-  if (ligado(c, "VendaObrigatorioPlaca") && v.veiculo <= 0)
+  if (ligado(c, regras.obrigatorioPlaca) && v.veiculo <= 0)
     return RecusaVenda{"A Placa tem que ser preenchido.", "DBVeiculo"};
   if (v.veiculo > 0 && v.km.empty()) return RecusaVenda{"A Kilometragem tem que ser preenchido.", "EditKm"};
   if (v.itens.empty()) return RecusaVenda{"Pelo menos um produto tem que ser preenchido.", "EditCodigo"};
-  if (!alterando && ligado(c, "VendaVerificaRegistroIdentico") &&
+  if (!alterando && ligado(c, regras.registroIdentico) &&
       lib::ConsultaRegistroIgual(c, "Venda", CalculaTotal(v.itens, v.valores).total.display(2),
                                  static_cast<int>(v.cliente)))
     return RecusaVenda{
@@ -133,7 +149,7 @@ std::string ModeloVeiculoVenda(db::Connection& c, std::int64_t modelo, const std
 }
 
 GravacaoVenda GravaVenda(db::Connection& c, Venda& v, bool alterando, const rtl::DateTime& agora,
-                         const std::string& cnpjEmpresa) {
+                         const std::string& cnpjEmpresa, const RegrasVenda& regras) {
   const bool sorteia = !alterando && v.numero.empty();
   // Declared before the transaction: no box waits for the user while the save holds the
   // number counter and the product rows.
@@ -141,7 +157,7 @@ GravacaoVenda GravaVenda(db::Connection& c, Venda& v, bool alterando, const rtl:
   try {
     return db::RepeteNoImpasse([&] {
       if (sorteia) v.numero.clear();  // a number drawn by a rolled-back attempt went back
-      return grava(c, v, alterando, agora, cnpjEmpresa);
+      return grava(c, v, alterando, agora, cnpjEmpresa, regras);
     });
   } catch (...) {
     if (sorteia) v.numero.clear();  // the number went back with the rollback

@@ -30,6 +30,16 @@ struct Venda : Orcamento {
   std::int64_t modeloCodigo = 0;  // the vehicle's Modelo (fp_modelo.codigo_modelo)
 };
 
+// The setting names and rules by which the point of sale's save differs from the sale
+// editor's: its own plate, twin-sale and selling-without-stock settings, and a row whose
+// product left the registry refusing the save instead of being left out.
+struct RegrasVenda {
+  const char* obrigatorioPlaca = "VendaObrigatorioPlaca";
+  const char* registroIdentico = "VendaVerificaRegistroIdentico";
+  const char* permiteSemEstoque = "PermiteVendaSemEstoque";
+  bool recusaProdutoAusente = false;
+};
+
 // A refused save: the box's text and the field that gets the focus.
 struct RecusaVenda {
   std::string texto;
@@ -39,7 +49,8 @@ struct RecusaVenda {
 // The checks of a sale before its save, in order: customer, salesperson, plate
 // (VendaObrigatorioPlaca), the odometer of a chosen vehicle, at least one item, and for a
 // new sale an identical sale of the customer today (VendaVerificaRegistroIdentico).
-std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool alterando);
+std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool alterando,
+                                       const RegrasVenda& regras = {});
 
 // The model name stored with a sale: fp_modelo's name of the vehicle's model when it has
 // one, else with AssumeModeloVeiculoAspasDuplaObs "SIM" the text between the first and
@@ -52,8 +63,14 @@ struct GravacaoVenda {
 };
 
 // Saves the sale (number drawn when empty, "NC"). A failure throws with nothing written;
-// a drawn number goes back with the rollback and `v.numero` is empty again.
+// a drawn number goes back with the rollback and `v.numero` is empty again. A number typed
+// for a new sale is refused (GravacaoRecusada) when a sale already has it, checked under
+// the lock of that number; an alteration is refused when the sale has meanwhile an issued
+// fiscal document or an approved card payment.
 GravacaoVenda GravaVenda(db::Connection& c, Venda& v, bool alterando, const rtl::DateTime& agora,
-                         const std::string& cnpjEmpresa);
+                         const std::string& cnpjEmpresa, const RegrasVenda& regras = {});
+
+// "Atenção ja existe uma venda com este numero, consulte o ja existente."
+std::string TextoNumeroExistente();
 
 }  // namespace vendas

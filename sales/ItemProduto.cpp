@@ -16,6 +16,7 @@ ProdutoItem le(const db::Row& r, bool comCompra) {
   ProdutoItem p;
   p.controle = r["Controle"].asInt();
   p.produto = r["Produto"].asString();
+  p.codigoFornecedor = r["CodigoFornecedor"].asString();
   p.custo = r["Custo"].asDecimal();
   p.venda = r["Venda"].asDecimal();
   p.estoque = r["Qtd"].asDecimal();
@@ -63,6 +64,25 @@ std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string&
   auto r = c.query(sql, p);
   if (r.empty()) return std::nullopt;
   return le(r[0], comCompra);
+}
+
+std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std::string& texto) {
+  if (texto.empty()) return std::nullopt;
+  const bool digitos = lib::ContemSomenteNumeros(texto);
+  const auto parte = [](int ordem, const char* condicao) {
+    return std::string("(SELECT ") + kColunas + ", " + std::to_string(ordem) +
+           " AS Ordem FROM tproduto WHERE tproduto.Ativo IS NULL AND " + condicao +
+           " ORDER BY tproduto.Controle LIMIT 1)";
+  };
+  std::string sql;
+  if (digitos) sql = parte(0, "tproduto.Controle = :pC") + " UNION ALL " + parte(1, "tproduto.CodigoBarras = :pT") + " UNION ALL ";
+  sql += parte(2, "tproduto.CodigoFornecedor = :pT") + " UNION ALL " + parte(3, "tproduto.Produto = :pT") +
+         " ORDER BY Ordem LIMIT 1";
+  db::Params p{{"pT", texto}};
+  if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
+  auto r = c.query(sql, p);
+  if (r.empty()) return std::nullopt;
+  return le(r[0], false);
 }
 
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle) {

@@ -32,6 +32,7 @@ struct Coringas {
 struct ProdutoItem {
   std::int64_t controle = 0;
   std::string produto;  // the registered description
+  std::string codigoFornecedor;
   rtl::Decimal custo, venda, estoque;
   std::string dataUltimaCompra;  // "dd/mm/yyyy" or empty
   bool generico = false;
@@ -43,6 +44,11 @@ struct ProdutoItem {
 // CodigoFornecedor or by the exact description, active only; among several the one of the
 // most recent purchase. Nothing when none matches.
 std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string& texto);
+// The point of sale's search: the active product whose key or barcode (an all-digit text
+// only), supplier code or exact description is the text, in that order of preference
+// (a key before a barcode that happens to be the same digits); each column is looked up
+// by its own index.
+std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std::string& texto);
 // An active product by its code (the joker products).
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle);
 

@@ -13,6 +13,7 @@
 #include "sales/FOrdemServico.h"
 #include "sales/FTipoPagamento.h"
 #include "sales/FVenda.h"
+#include "sales/FFrenteCaixa.h"
 
 namespace vendas {
 
@@ -29,6 +30,7 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_CaixaAbertura", [&conn](QWidget* p) { return new TF_CaixaAbertura(conn, p); });
   ui::registerScreen("TF_CaixaFechamento", [&conn](QWidget* p) { return new TF_CaixaFechamento(conn, p); });
   ui::registerScreen("TF_Caixa", [&conn](QWidget* p) { return new TF_Caixa(conn, p); });
+  ui::registerScreen("TF_FrenteCaixa", [&conn](QWidget* p) { return new TF_FrenteCaixa(conn, p); });
 }
 
 }  // namespace vendas

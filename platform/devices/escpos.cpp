@@ -1,5 +1,7 @@
 #include "platform/devices/escpos.h"
 
+#include "platform/devices/fila_impressao.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -280,6 +282,7 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
 }
 
 void EnviaRaw(const std::string& destino, const std::string& bytes, int timeoutMs) {
+  if (destino.rfind("RAW:", 0) == 0) return EnviaFilaRaw(destino.substr(4), bytes);
   if (destino.rfind("tcp:", 0) != 0) {
     std::ofstream f(destino, std::ios::binary | std::ios::app);
     if (!f) throw std::runtime_error("Impressora não encontrada: " + destino);

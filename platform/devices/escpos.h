@@ -1,7 +1,8 @@
 #pragma once
 // Receipt printers that speak ESC/POS: the tagged text the screens build turned into the
 // printer's bytes, and the bytes sent raw to the printer, either a device or spool file
-// (a path) or a network printer's raw port ("tcp:host:port", usually port 9100).
+// (a path), a network printer's raw port ("tcp:host:port", usually port 9100) or a raw
+// queue of the print system ("RAW:queue", one job, platform/devices/fila_impressao.h).
 //
 //   const std::string bytes = devices::EscPosDeTags("</zera>LOJA\n<ean13>789123456789</ean13>\n</corte_total>");
 //   devices::EnviaRaw("tcp:192.168.0.50:9100", bytes);

@@ -1,0 +1,149 @@
+// The counter sale on the private test server (scripts/testdb), driven by its keys under
+// the offscreen platform; prints, asserts nothing:
+// - a 30-item counter sale from the first key (F8) to saved, payment and panel off,
+//   against the core's 50-item save measured in the same run (target: at most 3 times);
+// - on 200,000 products, a barcode typed and Enter up to its line shown: median and worst
+//   (target 20 ms).
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "access/Logado.h"
+#include "app/ListaTabelas.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
+#include "sales/FFrenteCaixa.h"
+#include "sales/GravaVenda.h"
+
+namespace {
+
+double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Medida {
+  double mediana, maximo;
+};
+Medida resume(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  return {t[t.size() / 2], t.back()};
+}
+
+QWidget* tela = nullptr;
+QWidget* foco() { return QApplication::focusWidget() ? QApplication::focusWidget() : tela; }
+void tecla(Qt::Key k) { QTest::keyClick(foco(), k); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing_support::useBrazilianLocale();
+  testing_support::TestDatabase banco;
+  db::Connection& c = banco.conn();
+  app::RegistraTabelas();
+  schema::apply(c, schema::tables());
+  c.execute("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
+  c.execute("INSERT INTO tcli (Nome) VALUES ('CONSUMIDOR')");
+  c.execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  c.execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('Frente de Caixa', "
+            "'FrenteCaixaDefiniAutoClientePadrao', '1'), ('Frente de Caixa', 'FrenteCaixaImprimeCupomSemPerguntar', "
+            "'ESC')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  ui::ScriptedService caixas;  // the boxes are answered, none waits
+  ui::ScopedService usa(caixas);
+
+  // 200,000 products with barcodes and supplier codes, the first 50 for the sales.
+  constexpr int kProdutos = 200000;
+  for (int ini = 1; ini <= kProdutos; ini += 2000) {
+    std::string sql = "INSERT INTO tproduto (Controle, Produto, CodigoBarras, CodigoFornecedor, Qtd, Custo, Venda, "
+                      "Comissao, TipoItemSped) VALUES ";
+    for (int i = ini; i < ini + 2000 && i <= kProdutos; ++i)
+      sql += std::string(i > ini ? "," : "") + "(" + std::to_string(i) + ",'PRODUTO " + std::to_string(i) + "','" +
+             std::to_string(7890000000000LL + i) + "','F" + std::to_string(i * 7) +
+             "',1000000,10,25,2,'00 - MERCADORIA')";
+    c.execute(sql);
+  }
+  c.execute("ANALYZE TABLE tproduto");
+
+  const rtl::DateTime agora{{2026, 3, 2}, {10, 0, 0}};
+  auto vendaNucleo = [&] {
+    vendas::Venda v;
+    v.cliente = 1;
+    v.vendedor = 1;
+    v.data = agora.date;
+    v.tipoFrete = "9";
+    for (int p = 1; p <= 50; ++p) {
+      vendas::ItemDocumento i;
+      i.codigo = p;
+      i.descricao = "PRODUTO";
+      i.preco = rtl::Decimal::fromInt(25);
+      i.quantidade = rtl::Decimal::fromInt(2);
+      vendas::CalculaItem(i);
+      v.itens.push_back(i);
+    }
+    vendas::GravaVenda(c, v, false, agora, "");
+  };
+
+  TF_FrenteCaixa t(c);
+  tela = &t;
+  t.agora = [&] { return agora; };
+  t.mostraDialogo = [](QDialog&) {};
+  t.mostraConsulta = [](QDialog&) {};
+  t.show();
+  QApplication::setActiveWindow(&t);
+  (void)QTest::qWaitForWindowActive(&t);
+  auto vendaTela = [&] {
+    tecla(Qt::Key_F8);
+    for (int p = 1; p <= 30; ++p) {
+      QTest::keyClicks(foco(), QString::number(7890000000000LL + p));
+      for (int k = 0; k < 5; ++k) tecla(Qt::Key_Return);
+    }
+    tecla(Qt::Key_F8);
+  };
+
+  for (int aquece = 0; aquece < 2; ++aquece) vendaNucleo(), vendaTela();
+  std::vector<double> tn, tt;
+  for (int rodada = 0; rodada < 15; ++rodada) {
+    auto t0 = std::chrono::steady_clock::now();
+    vendaNucleo();
+    tn.push_back(ms(std::chrono::steady_clock::now() - t0));
+    t0 = std::chrono::steady_clock::now();
+    vendaTela();
+    tt.push_back(ms(std::chrono::steady_clock::now() - t0));
+  }
+  const Medida n = resume(tn), f = resume(tt);
+  std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (máximo %.1f); gravação "
+              "de 50 itens do núcleo: mediana %.1f ms (máximo %.1f); razão %.2f (meta 3)\n",
+              f.mediana, f.maximo, n.mediana, n.maximo, f.mediana / n.mediana);
+
+  // Barcode and Enter up to the line shown, over products spread across the table.
+  tecla(Qt::Key_F8);
+  std::vector<double> tl;
+  for (int k = 0; k < 60; ++k) {
+    const long long produto = 1 + (static_cast<long long>(k) * 3331) % kProdutos;
+    const int antes = t.ListViewItems->topLevelItemCount();
+    QTest::keyClicks(foco(), QString::number(7890000000000LL + produto));
+    const auto t0 = std::chrono::steady_clock::now();
+    tecla(Qt::Key_Return);
+    const double d = ms(std::chrono::steady_clock::now() - t0);
+    if (t.ListViewItems->topLevelItemCount() == antes + 1) tl.push_back(d);
+    for (int e = 0; e < 4; ++e) tecla(Qt::Key_Return);
+  }
+  if (!tl.empty()) {
+    const Medida l = resume(tl);
+    std::printf("código de barras a linha mostrada, %d produtos, %zu leituras: mediana %.2f ms, pior %.2f ms (meta "
+                "20 ms)\n",
+                kProdutos, tl.size(), l.mediana, l.maximo);
+  } else {
+    std::printf("nenhuma leitura mostrou a linha\n");
+  }
+  return 0;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// TF_FrenteCaixa ("Frente de Caixa", instance F_FrenteCaixa): the counter sale rung up by
+// keyboard alone on the document core. F8 starts a sale and F8 again finishes it; items by
+// code, barcode, supplier code or name with "5*" before a code for a quantity, "-" before
+// a code to take it out, Ctrl for the scale's weight; F1 customer, F2 product, F3 seller,
+// F4 header, F6 observation, F9 drops the sale, Esc cancels or leaves; F10 alters and F12
+// deletes a stored sale. The save and the deletion each run in one transaction through
+// the core (sales/GravaVenda.h, sales/ExcluiVenda.h); then the payment entry, the
+// summaries and the end-of-sale document on the choice panel (Enter receipt, Esc none).
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/report/document.h"
+#include "platform/rtl/datetime.h"
+#include "sales/EntradaItens.h"
+#include "sales/FrenteCaixa.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class TF_FrenteCaixa : public vendas::EntradaItens {
+  Q_OBJECT
+ public:
+  explicit TF_FrenteCaixa(db::Connection& conn, QWidget* parent = nullptr);
+  ~TF_FrenteCaixa() override;
+
+  QLabel *LabelProduto, *LabelStatus, *LabelCliente, *LabelVendedor, *LabelSubTotal, *LabelDesconto, *LabelAcrescimo,
+      *LabelTotalNota, *Image1;
+  QPlainTextEdit *Cupom, *MemoIC, *MemoObs;
+  QWidget *PanelPrincipal, *PanelEscolha;
+  QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6;
+  QPushButton *BotaoAlterar, *BotaoExcluir;
+  QComboBox *CbCliente, *EditDoc, *DbVendedor, *DBVeiculo, *EditFrete, *DBTransportadora;
+  QLineEdit *EditNumero, *EditKm, *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto, *EditOutrasDesp,
+      *EditValorIPI, *EditVolume, *EditQtdFrete;
+  QDateEdit* EditData;
+  QTimer* Timer1;
+
+  // Empty before the first sale, then "Navegando", "Inserindo", "Alterando", "Excluindo".
+  QString Status;
+  std::int64_t cliente = 0;
+  std::string TipoSistema = "1";  // "0" shop without vehicles
+  std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
+  // Modal dialogs and lookups (tests answer them).
+  std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
+  std::function<void(QDialog&)> mostraConsulta = [](QDialog& d) { d.exec(); };
+  // The receipt: the report printed on a printer, the ESC/POS bytes sent to a destination
+  // ("RAW:queue", a device file, "tcp:host:port"), the installed printers, the print
+  // dialog (cancelled: nothing).
+  std::function<void(const report::Document&, const std::string& impressora, int copias)> imprimeRelatorio;
+  std::function<void(const std::string& destino, const std::string& bytes)> enviaImpressora;
+  std::function<std::vector<std::string>()> impressorasInstaladas;
+  std::function<std::optional<std::string>()> escolheImpressora;
+  std::filesystem::path vorlenIni;  // empty: the program folder's
+  // The scale's weight on a port at a speed, with a time-out in milliseconds; throws
+  // when it cannot be read. Runs off the screen's thread.
+  std::function<rtl::Decimal(const std::string& porta, int baud, int timeoutMs)> lePeso;
+
+  void Inserir();
+  void Sair();
+  void Cancelav();
+  void Alterar();
+  void Excluir();
+  void Salvar();
+  void EditCodigoExit();
+  void GravarItem();
+  void CalculaTotal();
+  void CbClienteExit();
+  void CbClienteBusca(const QString& texto);
+  void DBVeiculoExit();
+  void EditNumeroExit();
+  void EditValorDescontoExit();
+  void EditValorDescontoP();
+  void ValorCabecalhoExit(QLineEdit* e);
+  void AlternaCabecalho();
+  void AlternaObservacao();
+  void AbreConsultaProduto();
+  void AbreConsultaCliente();
+  void AbreConsultaVendedor();
+  void LeBalanca();
+  void Escolhe(vendas::DocumentoFinal d);
+  void ImpCupom();
+  void Timer1Timer();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool teclaFormulario(QKeyEvent* e);
+  bool teclaEscolha(int tecla);
+  void prefixoQuantidade();
+  void removeItem(const std::string& texto);
+  void limpaEdits();
+  void mostraEdits(bool padroes);
+  void escondeEdits();
+  void abreQrys();
+  void carregaVeiculos();
+  void carregaVendedores();
+  void populaEdits(const std::string& documento, const std::string& numero);
+  void vendedorDaCotacao();
+  void recuperaUltimoRegistro();
+  void clientePadrao();
+  void selecionaVendedor(std::int64_t vendedor);
+  std::int64_t vendedorSelecionado() const;
+  std::int64_t vendedorDoUsuario() const;
+  bool acessoCompleto() const;
+  void completa(const std::string& documento, const std::string& numero, const std::vector<std::string>& tarefas);
+  void terminaVenda();
+  void abrePagamento(const std::string& documento, const std::string& numero);
+  void habilitaEntrada(bool sim);
+  void iniciaImpressoras();
+
+  std::string imprimeSemPerguntar_;
+  bool supermercado_ = false, permiteSemPagamento_ = false, confDurabilidade_ = false, visualizaMargem_ = false;
+  std::string balancaTipo_;
+  std::string numeroVenda_;  // the saved sale the document step works on
+  std::vector<std::string> tarefasPendentes_;  // workers to start once the sale is done
+  std::vector<std::int64_t> vendedores_, veiculos_, donoVeiculo_, modeloVeiculo_, transportadoras_, mecanicos_;
+  std::vector<std::string> kmMediaDia_, obsVeiculo_, nomesMecanicos_;
+  std::vector<std::int64_t> clientesBusca_;
+  std::vector<std::string> nomesBusca_;
+  std::vector<QWidget*> rotulos_;  // the captions shown and hidden with the sale controls
+  std::map<std::int64_t, std::string> fornecedores_;  // each product's supplier code, for the tape
+  vendas::EmpresaVenda empresa_;
+};

@@ -1,0 +1,269 @@
+// TF_FrenteCaixa: the code field (removal, jokers, supermarket mode), the recording of a
+// line, the header discount, the totals and the receipt tape, and the three lookups.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "access/Permissao.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "registry/staff/FConVendedor.h"
+#include "sales/ConsultasDocumento.h"
+#include "sales/FFrenteCaixa.h"
+#include "sales/FProdCorDurVal.h"
+#include "sales/FRetornoDefeitoSeleciona.h"
+#include "sales/ItemProduto.h"
+
+using rtl::Decimal;
+
+namespace {
+
+constexpr const char* kTela = "TF_FrenteCaixa";
+QString q(const std::string& t) { return QString::fromStdString(t); }
+std::string s(const QString& t) { return t.toStdString(); }
+
+}  // namespace
+
+void TF_FrenteCaixa::removeItem(const std::string& texto) {
+  const std::string codigo = lib::RemoveMascara(texto);
+  EditCodigo->setText(q(codigo));
+  const auto p = vendas::LocalizaProdutoPorOrdem(conn_, codigo);
+  std::optional<std::size_t> ultima;
+  for (std::size_t i = 0; p && i < itens.size(); ++i)
+    if (itens[i].codigo == p->controle) ultima = i;
+  if (!ultima) {
+    ui::showMessage("O Item que você esta tentando excluir não foi localizado nesta venda.", ui::Icon::Exclamation);
+  } else {
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*ultima));
+    mostraItens();
+    CalculaTotal();
+  }
+  EditCodigo->clear();
+  EditCodigo->setFocus();
+}
+
+void TF_FrenteCaixa::EditCodigoExit() {
+  const std::string texto = s(EditCodigo->text());
+  if (!texto.empty() && texto[0] == '-') return removeItem(texto);
+  if (!codigoNovo(texto)) return;
+  const vendas::Coringa k = supermercado_ ? vendas::Coringa::Nenhum : coringas_.tipo(texto);
+  if (k == vendas::Coringa::Calcao) {
+    ui::showMessage("Erro: Não é permitido lancar produto calção fora do orçamento.", ui::Icon::Error);
+    EditCodigo->clear();
+    EditCodigo->setFocus();
+    return;
+  }
+  if (k != vendas::Coringa::Nenhum) {
+    const auto p = leProduto(texto, k);
+    if (!p) return;
+    fornecedores_[p->controle] = p->codigoFornecedor;
+    // An existing joker line may be taken up again instead of a new one.
+    std::vector<std::size_t> linhas;
+    for (std::size_t i = 0; i < itens.size(); ++i)
+      if (itens[i].codigo == p->controle) linhas.push_back(i);
+    if (!linhas.empty() && !ui::confirm("Deseja Inserir Novo Item?")) {
+      for (const std::size_t i : linhas) {
+        if (!ui::confirm("Deseja alterar o item " + itens[i].descricao + "?")) continue;
+        abreLinha(*p, k, i);
+        auto& it = itens[i];
+        if (auto d = ui::inputBox("Personalize a descrição como quiser", "Personalize a descrição como quiser",
+                                  it.descricao);
+            d && !d->empty())
+          it.descricao = s(q(*d).toUpper());
+        if (k == vendas::Coringa::Produto) {
+          const auto c = ui::inputBox("Personalize o valor de custo unitario", "Personalize o valor de custo unitario",
+                                      vendas::Dinheiro(it.custoCoringa));
+          const Decimal v = c ? Decimal::parseDisplay(*c).value_or(it.custoCoringa) : it.custoCoringa;
+          it.custoCoringa = v.isPositive() ? v : Decimal();
+        }
+        mostraItens();
+        LabelProduto->setText(q(p->produto));
+        return;
+      }
+      EditCodigo->clear();
+      EditCodigo->setFocus();
+      incompleto = false;
+      return;
+    }
+    abreLinha(*p, k, std::nullopt);
+    LabelProduto->setText(q(p->produto));
+    return;
+  }
+  auto p = vendas::LocalizaProdutoPorOrdem(conn_, texto);
+  if (!p) {
+    // Not found: the product lookup, whose choice is entered as if it had been typed.
+    if (vendas::ConsultaProdutoDoDocumento(conn_, this, "frente", EditCodigo, q(texto), mostraConsulta) &&
+        !EditCodigo->text().isEmpty()) {
+      EditCodigoExit();
+      return;
+    }
+    EditCodigo->setFocus();
+    return;
+  }
+  produto_ = p;
+  EditCodigo->setText(q(std::to_string(p->controle)));
+  fornecedores_[p->controle] = p->codigoFornecedor;
+  LabelProduto->setText(q(p->produto));
+  if (supermercado_) {
+    // Every scan is a new line, recorded at once with the quantity given.
+    const QString qtd = EditQtd->text();
+    abreLinha(*p, k, std::nullopt);
+    EditQtd->setText(qtd.isEmpty() ? "1" : qtd);
+    calculaItem();
+    GravarItem();
+    return;
+  }
+  abreLinha(*p, k, vendas::LinhaDoProduto(itens, p->controle));
+}
+
+void TF_FrenteCaixa::GravarItem() {
+  auto recusa = [](QWidget* foco, const std::string& texto) {
+    ui::showMessage(texto, ui::Icon::Error);
+    foco->setFocus();
+  };
+  if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size())
+    return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
+  if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
+  const std::string placa = DBVeiculo->currentIndex() >= 0 ? s(DBVeiculo->currentText()) : std::string();
+  const std::int64_t codigo = itens[*linha].codigo;
+  if (const auto r = vendas::VerificaGravaItem(conn_, codigo, placa, agora().date)) {
+    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
+    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
+    return;
+  }
+  // The earlier item that came back with a defect, for the defect-return group.
+  const std::string defeito = lib::RetornaConfiguracao(conn_, "ProdutoGrupoRetornoDefeito");
+  if (!defeito.empty() && DBVeiculo->currentIndex() >= 0 &&
+      lib::RetornaConfiguracao(conn_, "ObrigatorioIndicarOrigemGrupoRetornoDefeito") == "SIM" &&
+      lib::RetornaValorCampo(conn_, "Grupo", "tproduto", "Controle", std::to_string(codigo)) == defeito) {
+    TF_RetornoDefeitoSeleciona d(conn_, placa, codigo, retornos, this);
+    mostraDialogo(d);
+    if (d.indicado) retornos = d.FDMemTableRetornoDefeito;
+    if (std::none_of(retornos.begin(), retornos.end(), [&](const auto& x) { return x.numMaterial == codigo; }))
+      return recusa(EditCodigo, "Obrigatorio indicar o item que apresentou defeito.");
+  }
+  calculaItem();
+  const std::string descricao = itens[*linha].descricao;
+  vendas::CompletaLinha(conn_, itens, *linha, coringas_, visualizaMargem_);
+  limpaItem();
+  EditQtd->setText("1");
+  mostraItens();
+  CalculaTotal();
+  if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "FrenteCaixaConfDurabilidadeValidadeItem") == "SIM") {
+    auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
+    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].isNull())) {
+      TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
+      d.Controle = codigo;
+      d.LabelProduto->setText(q(descricao));
+      d.EditDura->setText(q(r[0]["Durabilidade"].asString()));
+      d.EditValidade->setText(q(r[0]["Validade"].asString()));
+      mostraDialogo(d);
+    }
+  }
+  // The keyboard comes back to the counter after a dialog, also where no window manager
+  // gives it back.
+  activateWindow();
+  EditCodigo->setFocus();
+}
+
+void TF_FrenteCaixa::CalculaTotal() {
+  const vendas::ValoresCabecalho v{valor(EditValorST), valor(EditValorFrete), valor(EditValorSeguro),
+                                   valor(EditOutrasDesp), valor(EditValorIPI)};
+  const auto t = vendas::CalculaTotal(itens, v);
+  const auto hoje = agora();
+  const QDate d = EditData->date();
+  const auto linhas = vendas::CupomTela(
+      empresa_, {s(EditDoc->currentText()), s(EditNumero->text()), {d.year(), d.month(), d.day()}, hoje.time}, itens,
+      fornecedores_);
+  QStringList texto;
+  for (const auto& l : linhas) texto << q(l);
+  Cupom->setPlainText(texto.join('\n'));
+  EditValorDesconto->setText(q(vendas::Dinheiro(t.desconto)));
+  LabelSubTotal->setText(q(vendas::Dinheiro(t.valor)));
+  LabelDesconto->setText(q(vendas::Dinheiro(t.desconto)));
+  LabelAcrescimo->setText(q(vendas::Dinheiro(v.st + v.frete + v.seguro + v.outras + v.ipi)));
+  LabelTotalNota->setText(q(vendas::Dinheiro(t.total)));
+  if (!incompleto) {
+    LabelProduto->clear();
+    Image1->clear();
+  }
+}
+
+void TF_FrenteCaixa::ValorCabecalhoExit(QLineEdit* e) {
+  if (e->text().trimmed().isEmpty()) e->setText("0");
+  e->setText(q(vendas::Dinheiro(valor(e))));
+  CalculaTotal();
+}
+
+void TF_FrenteCaixa::EditValorDescontoExit() {
+  if (EditValorDesconto->text().trimmed().isEmpty()) EditValorDesconto->setText("0");
+  const Decimal d = valor(EditValorDesconto);
+  if (d != vendas::CalculaTotal(itens, {}).desconto) {
+    auto espalhado = itens;
+    vendas::RateiaDesconto(espalhado, d);
+    // Spread, each row is held to its product's maximum like an item's own discount.
+    if (const auto r = vendas::RecusaDescontoDasLinhas(conn_, espalhado)) {
+      ui::showMessage(*r, ui::Icon::Error);
+    } else {
+      for (auto& i : espalhado)
+        if (visualizaMargem_) {
+          auto pr = conn_.query("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
+          if (!pr.empty()) {
+            const auto m = vendas::CalculaMargem(i.total, i.quantidade, pr[0]["Custo"].asDecimal());
+            i.vlrMargem = m.valor;
+            i.margem = m.percentual;
+          }
+        }
+      itens = std::move(espalhado);
+      mostraItens();
+    }
+  }
+  CalculaTotal();
+}
+
+void TF_FrenteCaixa::EditValorDescontoP() {
+  const Decimal p = valor(EditValorDesconto);
+  EditValorDesconto->setText(q(vendas::Dinheiro(vendas::DescontoCabecalhoPercentual(itens, p))));
+  EditOutrasDesp->setFocus();
+}
+
+void TF_FrenteCaixa::AbreConsultaProduto() {
+  if (Status != "Inserindo" && Status != "Alterando") {
+    vendas::ConsultaProdutoDoDocumento(conn_, this, "", EditCodigo, EditCodigo->text(), mostraConsulta);
+    return;
+  }
+  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "frente", EditCodigo, EditCodigo->text(), mostraConsulta))
+    EditCodigoExit();
+  if (!incompleto) EditCodigo->setFocus();
+}
+
+void TF_FrenteCaixa::AbreConsultaCliente() {
+  const bool venda = Status == "Inserindo" || Status == "Alterando";
+  if (!vendas::ConsultaClienteDoDocumento(conn_, this, venda ? "F_FrenteCaixa" : "", CbCliente, mostraConsulta) ||
+      !venda)
+    return;
+  cliente = property("Cliente").toLongLong();
+  const std::string nome = lib::RetornaValorCampo(conn_, "Nome", "tcli", "Controle", std::to_string(cliente));
+  clientesBusca_ = {cliente};
+  nomesBusca_ = {nome};
+  CbCliente->setEditText(q(nome));
+  LabelCliente->setText(q(nome));
+  CbClienteExit();
+}
+
+void TF_FrenteCaixa::AbreConsultaVendedor() {
+  if (lib::RetornaConfiguracao(conn_, "DefiniVendedorAuto") == "SIM") return;
+  const bool venda = Status == "Inserindo" || Status == "Alterando";
+  ConsultaVendedor() = venda ? "frente" : "";
+  TF_ConVendedor d(conn_, this);
+  mostraConsulta(d);
+  ConsultaVendedor().clear();
+}
