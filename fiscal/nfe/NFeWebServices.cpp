@@ -760,7 +760,11 @@ bool TWebServices::Envia(const std::string& lote, bool sincrono, bool zipado) {
       if (RecuperarPorConsulta(e)) return true;
       throw;
     }
-    if (!ok) Enviar.Msg = Retorno.Msg;
+    if (!ok && Retorno.cStat != 104) {
+      std::string msg;
+      TodasConfirmadas(owner_.NotasFiscais, msg);
+      throw ERUDaDFeException(Retorno.Msg + "\r\n" + msg);
+    }
   } else if (!ok && Enviar.cStat != 104) {
     throw ERUDaDFeException(Enviar.Msg);
   }

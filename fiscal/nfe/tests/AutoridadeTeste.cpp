@@ -72,7 +72,7 @@ std::string Comando(const std::string& cmd, const std::string& entrada) {
   testing_support::TempDir d;
   const std::string in = (d.path() / "in").string(), out = (d.path() / "out").string();
   testing_support::writeFile(in, entrada);
-  if (std::system((cmd + " < " + in + " > " + out + " 2>/dev/null").c_str()) != 0) return "";
+  if (std::system(("(" + cmd + ") < " + in + " > " + out + " 2>/dev/null").c_str()) != 0) return "";
   return testing_support::readFile(out);
 }
 
