@@ -103,6 +103,12 @@ bool AplicarProtocolos(TRUDaNFe& nfe, TNotasFiscais& notas, const std::vector<TP
   return TodasConfirmadas(notas, msg);
 }
 
+std::string ExcessoDoLote(std::size_t tamanho) {
+  if (tamanho <= 512000) return "";
+  return "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " + std::to_string(tamanho / 1024) +
+         " Kbytes";
+}
+
 // ---- TNFeWebService ------------------------------------------------------------------
 
 TNFeWebService::TNFeWebService(TRUDaNFe* owner) : TDFeWebService(owner), nfe_(owner) {}
@@ -311,9 +317,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
              Elemento("idLote", Lote) + Elemento("indSinc", Sincrono ? "1" : "0") + notas + "</enviNFe>";
   ValidarPedido(loteXml_, "enviNFe_v4.00.xsd");
   DadosMsg = Zipado ? Base64Encode(GzipCompactar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + loteXml_)) : loteXml_;
-  if (DadosMsg.size() > 512000)
-    LancarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
-               std::to_string(DadosMsg.size() / 1024) + " Kbytes");
+  const std::string excesso = ExcessoDoLote(DadosMsg.size());
+  if (!excesso.empty()) LancarErro(excesso);
   Recibo.clear();
 }
 

@@ -81,6 +81,10 @@ class TNFeStatusServico : public TNFeWebService {
 bool AplicarProtocolos(TRUDaNFe& nfe, TNotasFiscais& notas, const std::vector<TProtDFe>& protocolos,
                        const std::string& versao, std::string& msg);
 
+// Why a batch message of this many characters cannot be sent (over 512,000); empty when
+// it can.
+std::string ExcessoDoLote(std::size_t tamanho);
+
 class TNFeRecepcao : public TNFeWebService {
  public:
   TNFeRecepcao(TRUDaNFe* o, TNotasFiscais& n) : TNFeWebService(o), notas_(n) { Clear(); }
