@@ -677,6 +677,65 @@ bool TDistribuicaoDFe::TratarResposta() {
   return cStat == 137 || cStat == 138;
 }
 
+// ---- NFC-e security code ------------------------------------------------------------
+
+void TAdministrarCSCNFCe::Clear() {
+  TNFeWebService::Clear();
+  status_ = stAdmCSCNFCe;
+  layout_ = LayAdministrarCSCNFCe;
+  ArqEnv = "ped-csc";
+  ArqResp = "csc";
+  Retorno = {};
+}
+
+void TAdministrarCSCNFCe::DefinirServicoEAction() {
+  Servico = PrefixoSoapAction() + "CscNFCe";
+  SoapAction = Servico + "/admCscNFCe";
+}
+
+void TAdministrarCSCNFCe::DefinirDadosMsg() {
+  TAdmCSCNFCe p;
+  p.Versao = VersaoServico.empty() ? "1.00" : VersaoServico;
+  p.tpAmb = conf_->WebServices().Ambiente;
+  p.raizCNPJ = RaizCNPJ;
+  p.indOP = indOP;
+  p.idCsc = IdCSC;
+  p.codigoCsc = CodigoCSC;
+  if (!p.GerarXML()) {
+    std::string a;
+    for (const auto& x : p.Alertas) a += x + "\r\n";
+    throw ERUDaNFeException("Falha na validação dos dados do pedido (admCscNFCe):\r\n" + a);
+  }
+  DadosMsg = p.XML;
+}
+
+bool TAdministrarCSCNFCe::TratarResposta() {
+  Resposta({"cscNFCeResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + MascararCSC(RetWS));
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat >= 150 && cStat <= 153;
+}
+
+void TAdministrarCSCNFCe::GravarEnvio() {
+  const std::string d = DadosMsg, e = EnvelopeSoap;
+  DadosMsg = MascararCSC(d);
+  EnvelopeSoap = MascararCSC(e);
+  TNFeWebService::GravarEnvio();
+  DadosMsg = d;
+  EnvelopeSoap = e;
+}
+
+void TAdministrarCSCNFCe::SalvarRetorno() {
+  const std::string r = RetWS, w = RetornoWS;
+  RetWS = MascararCSC(r);
+  RetornoWS = MascararCSC(w);
+  TNFeWebService::SalvarRetorno();
+  RetWS = r;
+  RetornoWS = w;
+}
+
 // ---- generic envelope ----------------------------------------------------------------
 
 void TNFeEnvioWebService::Clear() {
@@ -712,6 +771,7 @@ TWebServices::TWebServices(TRUDaNFe& owner)
       Inutilizacao(&owner),
       EnvEvento(&owner, owner.EventoNFe),
       DistribuicaoDFe(&owner),
+      AdministrarCSCNFCe(&owner),
       EnvioWebService(&owner),
       owner_(owner) {}
 

@@ -9,6 +9,7 @@
 
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/dfe/RUDaDFeWebService.h"
+#include "fiscal/nfe/AdmCscNFCe.h"
 #include "fiscal/nfe/ConsReciDFe.h"
 #include "fiscal/nfe/ConsSitNFe.h"
 #include "fiscal/nfe/ConsStatServ.h"
@@ -221,6 +222,27 @@ class TDistribuicaoDFe : public TNFeWebService {
   bool TratarResposta() override;
 };
 
+class TAdministrarCSCNFCe : public TNFeWebService {
+ public:
+  explicit TAdministrarCSCNFCe(TRUDaNFe* o) : TNFeWebService(o) { Clear(); }
+  std::string RaizCNPJ, CodigoCSC;
+  TfscIndOperacao indOP = ioConsultaCSC;
+  int IdCSC = 0;
+  TRetAdmCSCNFCe Retorno;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TAdministrarCSCNFCe"; }
+  std::string PalavraServico() const override { return "CscNFCe"; }
+  std::string Operacao() const override { return "admCscNFCe"; }
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  // The saved request and answer never hold a security code in the clear.
+  void GravarEnvio() override;
+  void SalvarRetorno() override;
+};
+
 // One SOAP call with a message the caller wrote, to an address the caller gives.
 class TNFeEnvioWebService : public TNFeWebService {
  public:
@@ -249,6 +271,7 @@ class TWebServices {
   TNFeInutilizacao Inutilizacao;
   TNFeEnvEvento EnvEvento;
   TDistribuicaoDFe DistribuicaoDFe;
+  TAdministrarCSCNFCe AdministrarCSCNFCe;
   TNFeEnvioWebService EnvioWebService;
 
   // Submission and, for an asynchronous batch, receipt polling. True when every note was

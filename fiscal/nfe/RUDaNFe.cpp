@@ -250,6 +250,18 @@ bool TRUDaNFe::DistribuicaoDFe(int cUFAutor, const std::string& cnpjcpf, const s
   return r;
 }
 
+bool TRUDaNFe::AdministrarCSC(const std::string& raizCNPJ, TfscIndOperacao indOP, int idCSC,
+                              const std::string& codigoCSC) {
+  TAdministrarCSCNFCe& s = WebServices().AdministrarCSCNFCe;
+  s.RaizCNPJ = raizCNPJ;
+  s.indOP = indOP;
+  s.IdCSC = idCSC;
+  s.CodigoCSC = codigoCSC;
+  const bool r = s.Executar();
+  if (!r) GerarException(s.Msg);
+  return r;
+}
+
 void TRUDaNFe::ImprimirEvento() {
   if (!DANFE()) GerarException("Componente DANFE não associado.");
   if (DANFE()) DANFE()->ImprimirEVENTO();

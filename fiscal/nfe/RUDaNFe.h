@@ -72,6 +72,7 @@ class TRUDaNFe : public TRUDaDFe {
   bool DistribuicaoDFePorChaveNFe(int cUFAutor, const std::string& cnpjcpf, const std::string& chNFe) {
     return DistribuicaoDFe(cUFAutor, cnpjcpf, "", "", chNFe);
   }
+  bool AdministrarCSC(const std::string& raizCNPJ, TfscIndOperacao indOP, int idCSC, const std::string& codigoCSC);
   void ImprimirEvento();
   void ImprimirInutilizacao();
 

@@ -22,6 +22,7 @@ AmbienteNFe::AmbienteNFe() {
                           "\n\n[NFCe_SP_H]\n" + servicos(estado) +
                           "URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                           "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
+                          "AdministrarCSCNFCe_1.00=" + estado.Url("CscNFCe") + "\n"
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
   auto& c = nfe.Configuracoes();

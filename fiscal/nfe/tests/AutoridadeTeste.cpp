@@ -104,7 +104,7 @@ AutoridadeTeste::AutoridadeTeste(CertificadosTeste& certs, std::string nome, int
     : certs_(certs), nome_(std::move(nome)), cUF_(cUF), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   PastaSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
   for (const char* s : {"NFeStatusServico4", "NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4",
-                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe", "Generico"}) {
+                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe", "CscNFCe", "Generico"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx", [this, servico](const httplib::Request& r, httplib::Response& res) {
       Atender(servico, r, res);
@@ -240,6 +240,19 @@ std::string AutoridadeTeste::Responder(const std::string& servico, const std::st
     Validar(dados, "distDFeInt_v1.01.xsd", "pedido");
     r = Distribuicao(dados);
     Validar(r, "retDistDFeInt_v1.01.xsd", "resposta");
+  } else if (servico == "CscNFCe") {
+    // The pack has no schema for these messages: the request is checked by its fields.
+    const std::string op = Campo(dados, "indOp");
+    if (dados.find("<admCscNFCe xmlns=\"") != 0 || Campo(dados, "raizCNPJ").size() != 8 ||
+        (op == "3") != (dados.find("<dadosCsc>") != std::string::npos))
+      erros_.push_back("pedido admCscNFCe: " + dados);
+    const int c = op == "2" ? 151 : 150;
+    r = std::string("<retAdmCscNFCe xmlns=\"") + kNs + "\" versao=\"1.00\"><tpAmb>2</tpAmb><indOp>" + op +
+        "</indOp><cStat>" + std::to_string(c) + "</cStat><xMotivo>" + TextoCStat(c) + "</xMotivo>";
+    if (op == "1")
+      r += "<dadosCsc><idCsc>000001</idCsc><codigoCsc>AAAABBBBCCCCDDDD</codigoCsc></dadosCsc>"
+           "<dadosCsc><idCsc>000002</idCsc><codigoCsc>EEEEFFFFGGGGHHHH</codigoCsc></dadosCsc>";
+    r += "</retAdmCscNFCe>";
   } else {
     return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><eco>" + dados +
            "</eco></soap:Body></soap:Envelope>";

@@ -269,4 +269,37 @@ TEST(Integrador, NFeVaiDiretoEOIntegradorVoltaAoComponente) {
   a.nfe.setIntegrador(nullptr);
 }
 
+TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
+  a.nfe.Configuracoes().WebServices().Salvar = true;
+  auto& s = a.nfe.WebServices().AdministrarCSCNFCe;
+  ASSERT_TRUE(a.nfe.AdministrarCSC("11222333", ioConsultaCSC, 0, ""));
+  ASSERT_EQ(s.Retorno.dadosCsc.size(), 2u);
+  EXPECT_EQ(s.Retorno.dadosCsc[1].idCsc, 2);
+  EXPECT_EQ(s.Retorno.dadosCsc[1].codigoCsc, "EEEEFFFFGGGGHHHH");
+  ASSERT_TRUE(a.nfe.AdministrarCSC("11222333", ioRevogaCSC, 1, "AAAABBBBCCCCDDDD"));
+  const auto p = a.estado.Pedidos();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].dados.find("<dadosCsc>"), std::string::npos);
+  EXPECT_NE(p[1].dados.find("<dadosCsc><idCsc>000001</idCsc><codigoCsc>AAAABBBBCCCCDDDD</codigoCsc></dadosCsc>"),
+            std::string::npos)
+      << p[1].dados;
+  EXPECT_EQ(s.Retorno.dadosCsc.size(), 1u);  // an answer without codes: one empty item
+  EXPECT_EQ(s.Retorno.dadosCsc[0].idCsc, 0);
+  std::error_code ec;
+  int arquivos = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(a.docs, ec)) {
+    const std::string t = testing_support::readFile(e.path());
+    EXPECT_EQ(t.find("AAAABBBBCCCCDDDD"), std::string::npos) << e.path();
+    EXPECT_EQ(t.find("EEEEFFFFGGGGHHHH"), std::string::npos) << e.path();
+    ++arquivos;
+  }
+  EXPECT_GE(arquivos, 4);  // request and answer, each as message and envelope
+  // A code that is not 16 characters never leaves.
+  EXPECT_FALSE(Falhou([&] { a.nfe.AdministrarCSC("11222333", ioRevogaCSC, 1, "CURTO"); }).empty());
+  EXPECT_EQ(a.estado.Pedidos().size(), 2u);
+  SemErros(a.estado);
+}
+
 }  // namespace
