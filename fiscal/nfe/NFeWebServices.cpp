@@ -195,7 +195,7 @@ void TNFeWebService::ValidarPedido(const std::string& xml, const std::string& ar
   std::string pasta = nfe_->Configuracoes().Arquivos().PathSchemas();
   if (!pasta.empty() && pasta.back() != '/') pasta += '/';
   std::string erros;
-  if (!ValidarXMLComSchema(xml, pasta + arquivoSchema, erros))
+  if (!nfe_->ValidarComSchema(xml, pasta + arquivoSchema, erros))
     throw ERUDaNFeException("Falha na validação dos dados do pedido (" + arquivoSchema + "):\r\n" + erros);
 }
 

@@ -133,7 +133,7 @@ void NotaFiscal::Validar() {
   if (nfe.empty())
     detalhe = "NFe não encontrada no XML";
   else
-    ok = owner_.SSL().Validar(nfe, schema, detalhe);
+    ok = owner_.ValidarComSchema(nfe, schema, detalhe);
   if (ok) return;
   erroValidacao_ = "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + "\r\n" + alertas_;
   erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + detalhe;

@@ -9,6 +9,7 @@
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
 
 namespace fiscal {
 namespace {
@@ -65,6 +66,13 @@ std::string TRUDaNFe::SchemaDoServico(const std::string& nomeServico) {
 
 std::string TRUDaNFe::GetNomeModeloDFe() { return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF()); }
 std::string TRUDaNFe::GetNameSpaceURI() { return kNamespaceNFe; }
+
+bool TRUDaNFe::ValidarComSchema(const std::string& xml, const std::string& arquivoSchema, std::string& erros) {
+  std::lock_guard<std::mutex> g(mutexSchemas_);
+  auto& s = schemas_[arquivoSchema];
+  if (!s) s = std::make_unique<TSchemaXML>(arquivoSchema);
+  return s->Validar(xml, erros);
+}
 
 bool TRUDaNFe::CstatConfirmada(int c) { return c == 100 || c == 150; }
 bool TRUDaNFe::CstatProcessado(int c) {

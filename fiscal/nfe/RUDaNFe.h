@@ -5,7 +5,9 @@
 // of status codes.
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "fiscal/codes/fscConversaoNFe.h"
@@ -18,6 +20,7 @@
 namespace fiscal {
 
 class TWebServices;
+class TSchemaXML;
 class TRUDaNFeImpressao;
 
 // The layout version of a number (4.0 gives ve400); 4.00 for a number of no layout.
@@ -97,6 +100,9 @@ class TRUDaNFe : public TRUDaDFe {
                           std::string& soapAction);
   std::string LerVersaoDeParams(TLayOut layout);
 
+  // The text against a schema file; each file is loaded once for the component's life.
+  bool ValidarComSchema(const std::string& xml, const std::string& arquivoSchema, std::string& erros);
+
   static bool CstatConfirmada(int cStat);
   static bool CstatProcessado(int cStat);
   static bool CstatCancelada(int cStat);
@@ -112,6 +118,8 @@ class TRUDaNFe : public TRUDaDFe {
   std::unique_ptr<TWebServices> webServices_;
   TRUDaNFeImpressao* danfe_ = nullptr;
   TStatusRUDaNFe status_ = stIdle;
+  std::mutex mutexSchemas_;
+  std::map<std::string, std::unique_ptr<TSchemaXML>> schemas_;
 };
 
 // A file name taken from outside (an answer, a key) made safe to save under: only

@@ -25,6 +25,15 @@ AmbienteNFe::AmbienteNFe() {
                           "AdministrarCSCNFCe_1.00=" + estado.Url("CscNFCe") + "\n"
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
+  Configurar(nfe, inst.dir.path());
+  nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
+  nfe.OnGerarLog = [this](const std::string& l, bool& tratado) {
+    log.push_back(l);
+    tratado = false;
+  };
+}
+
+void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path& base) {
   auto& c = nfe.Configuracoes();
   c.Geral().setSSLLib(fiscal::libOpenSSL);
   c.Certificados().setArquivoPFX(Certs().pfx);
@@ -33,20 +42,17 @@ AmbienteNFe::AmbienteNFe() {
   c.WebServices().Ambiente = fiscal::taHomologacao;
   c.WebServices().setUF("SP");
   c.WebServices().setTimeOut(4000);
-  c.Arquivos().setPathSalvar(docs.string());
+  c.Arquivos().setPathSalvar((base / "docs").string());
   c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
-  c.Arquivos().PathNFe = (inst.dir / "nfe").string();
-  c.Arquivos().PathEvento = (inst.dir / "eventos").string();
-  c.Arquivos().PathInu = (inst.dir / "inu").string();
+  c.Arquivos().PathNFe = (base / "nfe").string();
+  c.Arquivos().PathEvento = (base / "eventos").string();
+  c.Arquivos().PathInu = (base / "inu").string();
   c.Geral().ValidarDigest = true;
-  nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
-  nfe.OnGerarLog = [this](const std::string& l, bool& tratado) {
-    log.push_back(l);
-    tratado = false;
-  };
 }
 
-fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) {
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) { return NovaNota(nfe, nNF, modelo); }
+
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo) {
   fiscal::NotaFiscal& n = nfe.NotasFiscais.Add();
   n.NFe() = fiscal::teste::NotaBase(modelo);
   n.NFe().signature = {};

@@ -31,6 +31,9 @@ struct AmbienteNFe {
   AmbienteNFe();
   // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65).
   fiscal::NotaFiscal& NovaNota(int nNF, int modelo = 55);
+  static fiscal::NotaFiscal& NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo = 55);
+  // Another component of the same installation, its files under `base`.
+  static void Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path& base);
   // Files under a folder, by name, recursively.
   std::vector<std::string> Arquivos(const std::filesystem::path& pasta) const;
 };

@@ -151,8 +151,10 @@ void AutoridadeTeste::Autorizar(const std::string& chave, int cStat) {
 }
 
 void AutoridadeTeste::Validar(const std::string& xml, const std::string& schema, const std::string& papel) {
+  auto& s = schemas_[schema];
+  if (!s) s = std::make_unique<fiscal::TSchemaXML>(PastaSchemas + schema);
   std::string e;
-  if (!fiscal::ValidarXMLComSchema(xml, PastaSchemas + schema, e)) erros_.push_back(papel + " " + schema + ": " + e);
+  if (!s->Validar(xml, e)) erros_.push_back(papel + " " + schema + ": " + e);
 }
 
 std::string AutoridadeTeste::Agora() const { return "2025-03-10T10:20:30-03:00"; }

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
 
 namespace fiscal_teste {
@@ -107,6 +109,7 @@ class AutoridadeTeste {
   std::map<std::string, Lote> lotes_;
   std::set<std::string> inutilizadas_;
   std::map<std::string, std::pair<Falha, int>> falhas_;
+  std::map<std::string, std::unique_ptr<fiscal::TSchemaXML>> schemas_;
   long long protocolo_ = 135250000000000;
   long long recibo_ = 351000000000000;
   unsigned semente_ = 12345;
