@@ -9,6 +9,7 @@
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/nfe/ImpressaoNFe.h"
 #include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/nfe/RegrasNFe.h"
 #include "fiscal/nfe/fscNFeR.h"
 #include "fiscal/nfe/fscNFeW.h"
 #include "fiscal/nfe/fscProcNFe.h"
@@ -150,6 +151,15 @@ bool NotaFiscal::VerificarAssinatura() {
   return ok;
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios() {
+  TContextoRegras c;
+  c.Ambiente = Conf().WebServices().Ambiente;
+  c.UFCodigo = Conf().WebServices().UFCodigo();
+  c.FormaEmissao = Conf().Geral().FormaEmissao;
+  c.Agora = owner_.Relogio ? owner_.Relogio() : DataHoraAtualFusoConfigurado(owner_);
+  return ValidarRegrasDeNegocio(nfe_, c, erroRegras_);
+}
+
 bool NotaFiscal::LerXML(const std::string& xml) {
   setXMLOriginal(xml);
   TNFeR r(nfe_);
@@ -213,6 +223,17 @@ bool TNotasFiscais::VerificarAssinatura(std::string& erros) {
     if (!n->VerificarAssinatura()) {
       ok = false;
       erros += n->ErroValidacao() + "\r\n";
+    }
+  return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& erros) {
+  erros.clear();
+  bool ok = true;
+  for (auto& n : notas_)
+    if (!n->ValidarRegrasdeNegocios()) {
+      ok = false;
+      if (erros.find(n->ErroRegrasdeNegocios()) == std::string::npos) erros += n->ErroRegrasdeNegocios() + "\r\n";
     }
   return ok;
 }

@@ -53,6 +53,9 @@ class NotaFiscal {
   // Raises ERUDaNFeException with the validation error.
   void Validar();
   bool VerificarAssinatura();
+  // The authorities' rejection rules; the report stays in ErroRegrasdeNegocios.
+  bool ValidarRegrasdeNegocios();
+  const std::string& ErroRegrasdeNegocios() const { return erroRegras_; }
   bool LerXML(const std::string& xml);
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
   std::string NomeArquivoPadrao() const;
@@ -63,7 +66,7 @@ class NotaFiscal {
   TConfiguracoesNFe& Conf() const;
   TRUDaNFe& owner_;
   TNFe nfe_;
-  std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_;
+  std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
 };
 
 class TNotasFiscais {
@@ -84,6 +87,7 @@ class TNotasFiscais {
   void Assinar(bool somenteNaoAssinadas = false);
   void Validar();
   bool VerificarAssinatura(std::string& erros);
+  bool ValidarRegrasdeNegocios(std::string& erros);
 
   // Each note of the text (bare NFe or nfeProc, several in a row) becomes a new note.
   // Returns how many notes this call added.

@@ -45,8 +45,10 @@ class TRUDaNFe : public TRUDaDFe {
   void SetStatus(TStatusRUDaNFe s);
   std::function<void(TStatusRUDaNFe)> OnStatusChange;
 
-  // Waits between receipt queries; tests set it to a clock of their own.
+  // Waits between receipt queries, and the current time of the business rules; tests set
+  // them to a clock of their own.
   std::function<void(unsigned milissegundos)> Aguardar;
+  std::function<rtl::DateTime()> Relogio;
 
   // Signs and validates the notes and sends them; true only when every note was
   // authorised. A note already signed is sent as it stands (a resend is the same

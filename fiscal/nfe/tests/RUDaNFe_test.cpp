@@ -304,3 +304,65 @@ TEST(Gravacao, ProcessoMortoAoGravarDeixaUmArquivoInteiro) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
+  ComponenteSemRede c;
+  c.nfe.Relogio = [] { return Momento(2025, 3, 10, 12, 0, 0); };
+  NotaFiscal& n = c.nfe.NotasFiscais.Add();
+  n.NFe() = fiscal::teste::NotaBase(65);
+  n.NFe().Ide.tpAmb = taHomologacao;
+  n.NFe().Ide.cNF = 48273915;
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  struct Caso {
+    const char* cfop;
+    bool passa;
+  };
+  for (const Caso& k : {Caso{"5102", true}, Caso{"5405", true}, Caso{"6102", false}, Caso{"510", false},
+                        Caso{"", false}, Caso{"5101,5102", false}}) {
+    n.NFe().Det[0].Prod.CFOP = k.cfop;
+    const bool ok = n.ValidarRegrasdeNegocios();
+    EXPECT_EQ(ok, k.passa) << k.cfop << "\n" << n.ErroRegrasdeNegocios();
+    EXPECT_EQ(n.ErroRegrasdeNegocios().find("725-Rejeição: NFC-e com CFOP inválido [nItem: 1]") != std::string::npos,
+              !k.passa)
+        << k.cfop;
+  }
+  n.NFe().Det[0].Prod.CFOP = "5102";
+  // Rules of the note, each with the clock and configuration that break it.
+  struct Regra {
+    const char* codigo;
+    std::function<void(TNFe&)> quebrar;
+  };
+  const Regra regras[] = {
+      {"252-", [](TNFe& x) { x.Ide.tpAmb = taProducao; }},
+      {"228-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 2, 1, 12, 0, 0); }},
+      {"703-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 3, 10, 12, 6, 0); }},
+      {"556-", [](TNFe& x) { x.Ide.xJust = "SEM MOTIVO PARA CONTINGENCIA"; }},
+      {"502-", [](TNFe& x) { x.Ide.nNF += 1; }},
+      {"207-", [](TNFe& x) { x.Emit.CNPJCPF = "11222333000182"; }},
+      {"777-", [](TNFe& x) { x.Det[0].Prod.NCM = "7318"; }},
+      {"766-", [](TNFe& x) { x.Det[0].Imposto.ICMS.CST = cst10; }},
+  };
+  ASSERT_TRUE(n.ValidarRegrasdeNegocios()) << n.ErroRegrasdeNegocios();
+  for (const Regra& r : regras) {
+    const TNFe antes = n.NFe();
+    r.quebrar(n.NFe());
+    EXPECT_FALSE(n.ValidarRegrasdeNegocios()) << r.codigo;
+    EXPECT_EQ(n.ErroRegrasdeNegocios().rfind("Erro(s) nas Regras de negócios da nota: " +
+                                                 std::to_string(n.NFe().Ide.nNF) + "\r\n",
+                                             0),
+              0u);
+    EXPECT_NE(n.ErroRegrasdeNegocios().find(std::string("\r\n") + r.codigo), std::string::npos)
+        << r.codigo << "\n" << n.ErroRegrasdeNegocios();
+    n.NFe() = antes;
+  }
+  // An emission 4 minutes ahead is within the 5 minutes allowed.
+  n.NFe().Ide.dEmi = Momento(2025, 3, 10, 12, 4, 0);
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  EXPECT_TRUE(n.ValidarRegrasdeNegocios()) << n.ErroRegrasdeNegocios();
+}
+
+}  // namespace
