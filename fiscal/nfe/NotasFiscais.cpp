@@ -100,13 +100,20 @@ void NotaFiscal::Assinar() {
   std::string xml = GerarXML();
   const std::string assinado = ssl.Assinar(xml, "NFe", "infNFe");
   setXMLOriginal(assinado);
-  TLeitor l;
-  l.Arquivo = assinado;
-  l.Grupo = l.Documento();
-  nfe_.signature.URI = l.rAtributo("URI", "Reference");
-  nfe_.signature.DigestValue = LerTexto(l.rCampo(tcStr, "DigestValue"));
-  nfe_.signature.SignatureValue = LerTexto(l.rCampo(tcStr, "SignatureValue"));
-  nfe_.signature.X509Certificate = LerTexto(l.rCampo(tcStr, "X509Certificate"));
+  // The signature block is the one our signer just wrote: its values are read as text.
+  std::size_t bloco = assinado.rfind("<Signature ");
+  if (bloco == std::string::npos) bloco = assinado.rfind("<Signature>");
+  auto valor = [&](const std::string& tag) {
+    const std::size_t i = assinado.find("<" + tag + ">", bloco);
+    const std::size_t f = i == std::string::npos ? i : assinado.find("</" + tag + ">", i);
+    return f == std::string::npos ? std::string() : assinado.substr(i + tag.size() + 2, f - i - tag.size() - 2);
+  };
+  if (bloco == std::string::npos) throw ERUDaNFeException("Assinatura não encontrada no XML assinado");
+  const std::size_t uri = assinado.find("URI=\"", bloco);
+  nfe_.signature.URI = uri == std::string::npos ? "" : assinado.substr(uri + 5, assinado.find('"', uri + 5) - uri - 5);
+  nfe_.signature.DigestValue = valor("DigestValue");
+  nfe_.signature.SignatureValue = valor("SignatureValue");
+  nfe_.signature.X509Certificate = valor("X509Certificate");
   if (nfe_.Ide.modelo == 65) {
     const std::string dest =
         !Trim(nfe_.Dest.idEstrangeiro).empty() ? Trim(nfe_.Dest.idEstrangeiro) : SomenteNumeros(nfe_.Dest.CNPJCPF);
