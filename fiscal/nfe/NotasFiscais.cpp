@@ -8,6 +8,7 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/nfe/ImpressaoNFe.h"
+#include "fiscal/nfe/NFeIni.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/nfe/RegrasNFe.h"
 #include "fiscal/nfe/fscNFeR.h"
@@ -173,6 +174,19 @@ bool NotaFiscal::LerXML(const std::string& xml) {
   r.Leitor.Arquivo = xmlOriginal_;
   r.LerXml();
   return true;
+}
+
+bool NotaFiscal::LerArqIni(const std::string& ini) {
+  LerNFeIni(ini, nfe_);
+  GerarXML();
+  return true;
+}
+
+std::string NotaFiscal::GerarNFeIni() {
+  if (!ValidarChaveAcesso(NumID()))
+    throw ERUDaNFeException(ModeloDFToPrefixo(Conf().Geral().ModeloDF()) +
+                            " Inconsistente para gerar INI. Chave Inválida.");
+  return fiscal::GerarNFeIni(nfe_);
 }
 
 std::string NotaFiscal::NomeArquivoPadrao() const {

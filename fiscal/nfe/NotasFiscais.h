@@ -57,6 +57,10 @@ class NotaFiscal {
   bool ValidarRegrasdeNegocios();
   const std::string& ErroRegrasdeNegocios() const { return erroRegras_; }
   bool LerXML(const std::string& xml);
+  // The INI exchange form: reads the text into the model and generates the XML; writes
+  // the model's INI (a note whose key does not check is refused).
+  bool LerArqIni(const std::string& ini);
+  std::string GerarNFeIni();
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
   std::string NomeArquivoPadrao() const;
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");

@@ -366,3 +366,72 @@ TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
 }
 
 }  // namespace
+
+#include <clocale>
+
+#include "fiscal/nfe/NFeIni.h"
+
+namespace {
+
+TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
+  for (int modelo : {55, 65}) {
+    ComponenteSemRede c;
+    NotaFiscal& n = c.nfe.NotasFiscais.Add();
+    n.NFe() = fiscal::teste::NotaBase(modelo);
+    n.NFe().signature = {};
+    n.NFe().infNFe.ID.clear();
+    n.NFe().Det[0].Prod.vUnCom = 10.123456;
+    n.NFe().Det[0].Prod.qCom = *rtl::Decimal::parsePlain("2.0005");
+    n.NFe().InfAdic.infCpl = "PEÇAS ORIGINAIS\nLINHA 2\r\n[Emitente]\nCNPJCPF=99999999000191\\fim";
+    const std::string xml = n.GerarXML();
+    // The workstation's locale writes decimals with a comma: the INI does not.
+    const char* antes = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string salvo = antes ? antes : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"), nullptr);
+    const std::string ini = n.GerarNFeIni();
+    NotaFiscal& lida = c.nfe.NotasFiscais.Add();
+    lida.NFe() = TNFe();
+    lida.LerArqIni(ini);
+    std::setlocale(LC_NUMERIC, salvo.c_str());
+    EXPECT_NE(ini.find("vUnCom=10.123456\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("qCom=2.0005\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("infCpl=PEÇAS ORIGINAIS\\nLINHA 2\\r\\n[Emitente]\\nCNPJCPF=99999999000191\\\\fim\r\n"),
+              std::string::npos)
+        << ini;
+    EXPECT_EQ(lida.NFe().Emit.CNPJCPF, "11222333000181");
+    EXPECT_EQ(lida.NFe().InfAdic.infCpl, n.NFe().InfAdic.infCpl);
+    EXPECT_EQ(lida.XMLOriginal(), xml) << modelo << "\n" << ini;
+  }
+}
+
+TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n"
+                           "[pag001]\r\ntPag=01\r\nvPag=10\r\n";
+  struct Caso {
+    std::string de, para, chave;
+  };
+  const Caso casos[] = {{"CRT=3", "CRT=9", "CRT"},
+                        {"tPag=01", "tPag=77", "tPag"},
+                        {"qCom=1", "qCom=um", "qCom"},
+                        {"nNF=1", "nNF=1x", "nNF"}};
+  for (const Caso& k : casos) {
+    TNFe n;
+    std::string ini = base;
+    ini.replace(ini.find(k.de), k.de.size(), k.para);
+    EXPECT_NE(Falhou([&] { LerNFeIni(ini, n); }).find("chave " + k.chave + " da seção"), std::string::npos) << k.para;
+  }
+  TNFe n;
+  LerNFeIni(base + "[Total]\r\nvNF=1.234,5\r\nvProd=1,234.5\r\n", n);
+  EXPECT_EQ(n.Total.ICMSTot.vNF.plain(2), "1234.50");
+  EXPECT_EQ(n.Total.ICMSTot.vProd.plain(2), "1234.50");
+  EXPECT_EQ(n.Ide.cUF, 35);
+  EXPECT_EQ(n.Ide.modelo, 65);
+  EXPECT_EQ(n.Ide.serie, 1);
+  // A note whose key does not check is not written.
+  ComponenteSemRede c;
+  NotaFiscal& nf = c.nfe.NotasFiscais.Add();
+  nf.NFe().infNFe.ID = "NFe35250311222333000181550010000010011123456780";
+  EXPECT_EQ(Falhou([&] { nf.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
+}
+
+}  // namespace
