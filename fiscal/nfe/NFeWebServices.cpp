@@ -422,6 +422,33 @@ bool TNFeRetRecepcao::Executar() {
   return AplicarProtocolos(*nfe_, notas_, Retorno.ProtDFe, VersaoServico, Msg);
 }
 
+void TNFeRecibo::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeRecibo;
+  layout_ = LayNfeRetAutorizacao;
+  ArqEnv = "ped-rec";
+  ArqResp = "pro-rec";
+  Retorno = {};
+}
+
+void TNFeRecibo::DefinirDadosMsg() {
+  TConsReciDFe c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.nRec = Recibo;
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
+}
+
+bool TNFeRecibo::TratarResposta() {
+  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat == 104;
+}
+
 // ---- note status ---------------------------------------------------------------------
 
 void TNFeConsulta::Clear() {
@@ -767,6 +794,7 @@ TWebServices::TWebServices(TRUDaNFe& owner)
     : StatusServico(&owner),
       Enviar(&owner, owner.NotasFiscais),
       Retorno(&owner, owner.NotasFiscais),
+      Recibo(&owner),
       Consulta(&owner, owner.NotasFiscais),
       Inutilizacao(&owner),
       EnvEvento(&owner, owner.EventoNFe),

@@ -138,6 +138,22 @@ class TNFeRetRecepcao : public TNFeWebService {
   TNotasFiscais& notas_;
 };
 
+// The receipt query run once for a receipt the caller gives; the notes are left alone.
+class TNFeRecibo : public TNFeWebService {
+ public:
+  explicit TNFeRecibo(TRUDaNFe* o) : TNFeWebService(o) { Clear(); }
+  std::string Recibo;
+  TRetConsReciDFe Retorno;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TNFeRecibo"; }
+  std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
+  std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
+
 class TNFeConsulta : public TNFeWebService {
  public:
   TNFeConsulta(TRUDaNFe* o, TNotasFiscais& n) : TNFeWebService(o), notas_(n) { Clear(); }
@@ -267,6 +283,7 @@ class TWebServices {
   TNFeStatusServico StatusServico;
   TNFeRecepcao Enviar;
   TNFeRetRecepcao Retorno;
+  TNFeRecibo Recibo;
   TNFeConsulta Consulta;
   TNFeInutilizacao Inutilizacao;
   TNFeEnvEvento EnvEvento;

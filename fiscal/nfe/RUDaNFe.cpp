@@ -237,6 +237,18 @@ bool TRUDaNFe::EnviarEvento(std::int64_t idLote) {
   return r;
 }
 
+bool TRUDaNFe::EnviarCartaCorrecao(std::int64_t idLote) {
+  EventoNFe.Evento.clear();
+  for (const TItemEvento& c : CartaCorrecao.Evento) {
+    TItemEvento& e = EventoNFe.New();
+    e.InfEvento = c.InfEvento;
+    e.InfEvento.setcOrgao(c.InfEvento.cOrgao());
+    e.InfEvento.detEvento.setxCondUso(c.InfEvento.detEvento.xCondUso());
+    e.InfEvento.tpEvento = teCCe;
+  }
+  return EnviarEvento(idLote);
+}
+
 bool TRUDaNFe::Inutilizar(const std::string& cnpj, const std::string& justificativa, int ano, int serie,
                           int numInicial, int numFinal) {
   WebServices().Inutiliza(cnpj, justificativa, ano, Configuracoes().Geral().ModeloDFCodigo(), serie, numInicial,

@@ -64,6 +64,9 @@ class TRUDaNFe : public TRUDaDFe {
   bool Consultar(const std::string& chave = "", bool extrairEventos = false);
   bool Cancelamento(const std::string& justificativa, std::int64_t lote = 0);
   bool EnviarEvento(std::int64_t idLote);
+  // Correction letters prepared by a caller, copied into the event batch and sent.
+  TEventoNFe CartaCorrecao;
+  bool EnviarCartaCorrecao(std::int64_t idLote);
   bool Inutilizar(const std::string& cnpj, const std::string& justificativa, int ano, int serie, int numInicial,
                   int numFinal);
   bool DistribuicaoDFe(int cUFAutor, const std::string& cnpjcpf, const std::string& ultNSU, const std::string& nsu,

@@ -96,6 +96,42 @@ TEST(Evento, ResultadosCasamPorChaveTipoESequencia) {
   SemErros(a.estado);
 }
 
+TEST(Evento, CartaDeCorrecaoPreparadaPeloChamadorERecibo) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1251);
+  TItemEvento& c = a.nfe.CartaCorrecao.New();
+  c.InfEvento.chNFe = a.nfe.NotasFiscais[0].NumID();
+  c.InfEvento.tpEvento = teCancelamento;  // a correction letter whatever the caller set
+  c.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  c.InfEvento.detEvento.xCorrecao = "CORRECAO DO NUMERO DO ENDERECO";
+  ASSERT_TRUE(a.nfe.EnviarCartaCorrecao(9));
+  ASSERT_EQ(a.nfe.EventoNFe.Evento.size(), 1u);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].InfEvento.tpEvento, teCCe);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].InfEvento.detEvento.xCondUso(), kCondicaoUsoCCe);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.cStat, 135);
+  const auto p = a.estado.Pedidos();
+  EXPECT_NE(p.back().dados.find("<tpEvento>110110</tpEvento>"), std::string::npos);
+
+  // The receipt of an earlier batch asked once; the notes are untouched.
+  AmbienteNFe b;
+  b.estado.ConsultasEmProcessamento = 99;
+  b.nfe.Configuracoes().WebServices().setTentativas(1);
+  b.NovaNota(1253);
+  EXPECT_FALSE(Falhou([&] { b.nfe.Enviar("4"); }).empty());
+  const std::string recibo = b.nfe.WebServices().Enviar.Recibo;
+  auto& r = b.nfe.WebServices().Recibo;
+  r.Recibo = recibo;
+  EXPECT_FALSE(r.Executar());
+  EXPECT_EQ(r.cStat, 105);
+  r.Recibo = recibo;
+  b.estado.ConsultasEmProcessamento = 0;
+  EXPECT_TRUE(r.Executar());
+  EXPECT_EQ(r.Retorno.ProtDFe.size(), 1u);
+  EXPECT_FALSE(b.nfe.NotasFiscais[0].Confirmada());
+  SemErros(a.estado);
+  SemErros(b.estado);
+}
+
 TEST(Evento, ChaveQueNaoEstaCarregadaParaOLoteAntesDeEnviar) {
   AmbienteNFe a;
   NotaAutorizada(a, 1301);
