@@ -502,13 +502,30 @@ bool TNFeConsulta::TratarResposta() {
         break;
       }
   }
+  // A cancellation registered for the note: its protocol is the query's.
+  for (const auto& ev : Retorno.procEventoNFe)
+    if (ev.RetInfEvento.tpEventoTexto == "110111" || ev.RetInfEvento.tpEventoTexto == "110112") {
+      Protocolo = ev.RetInfEvento.nProt;
+      Msg = ev.RetInfEvento.xMotivo;
+      if (nfe_->Configuracoes().Geral().AtualizarXMLCancelado)
+        for (auto& n : notas_)
+          if (n->NumID() == chave) {
+            n->NFe().procNFe.nProt = Protocolo;
+            n->NFe().procNFe.dhRecbto = ev.RetInfEvento.dhRegEvento;
+          }
+    }
   if (conf_->Geral().Salvar && ExtrairEventos && conf_->Arquivos().Salvar)
     for (const auto& ev : Retorno.procEventoNFe) {
       const auto& r = ev.RetInfEvento;
       const std::string nome = NomeArquivoSeguro(r.tpEventoTexto + SomenteNumeros(r.chNFe) +
                                                  (r.nSeqEvento < 10 ? "0" : "") + std::to_string(r.nSeqEvento) +
                                                  "-procEventoNFe.xml");
-      nfe_->Gravar(nome, ev.XML, conf_->Arquivos().PathSalvar());
+      // Taken out of the answer, the element declares the namespace it inherited there.
+      std::string xml = ev.XML;
+      const auto fimTag = xml.find('>');
+      if (xml.rfind("<procEventoNFe", 0) == 0 && xml.substr(0, fimTag).find("xmlns=") == std::string::npos)
+        xml.insert(14, std::string(" xmlns=\"") + kNamespaceNFe + "\"");
+      nfe_->Gravar(nome, xml, conf_->Arquivos().PathSalvar());
     }
   return TRUDaNFe::CstatProcessado(cStat) || TRUDaNFe::CstatCancelada(cStat);
 }

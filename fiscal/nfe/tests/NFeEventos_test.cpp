@@ -58,9 +58,20 @@ TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
   std::string erros;
   EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(procs[0]), kSchemas + "procEventoNFe_v1.00.xsd", erros))
       << erros;
-  // The next status query brings the cancellation into the loaded note.
-  EXPECT_TRUE(a.nfe.Consultar());
+  // The next status query brings the cancellation into the loaded note, and its
+  // protocol; with AtualizarXMLCancelado the note's protocol fields take it too.
+  const std::string nProtNota = a.nfe.NotasFiscais[0].NFe().procNFe.nProt;
+  a.nfe.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  EXPECT_TRUE(a.nfe.Consultar("", true));
   EXPECT_TRUE(a.nfe.NotasFiscais[0].Cancelada());
+  EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
+  EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
+  EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  const auto extraidos = ArquivosCom(a.docs, "-procEventoNFe.xml");
+  ASSERT_EQ(extraidos.size(), 1u);
+  EXPECT_EQ(extraidos[0].filename().string(), "110111" + chave + "01-procEventoNFe.xml");
+  EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(extraidos[0]), kSchemas + "procEventoNFe_v1.00.xsd", erros))
+      << erros;
   EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 1);
   EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 0);
   SemErros(a.estado);
