@@ -45,7 +45,8 @@ bool TRetAdmCSCNFCe::LerXml(const std::string& xml) {
 }
 
 std::string MascararCSC(std::string xml) {
-  for (const std::string tag : {"codigoCsc", "CSC"}) {
+  for (const char* nome : {"codigoCsc", "CSC"}) {
+    const std::string tag = nome;
     const std::string a = "<" + tag + ">", f = "</" + tag + ">";
     for (std::size_t p = xml.find(a); p != std::string::npos; p = xml.find(a, p + 1)) {
       const std::size_t i = p + a.size(), j = xml.find(f, i);

@@ -97,10 +97,29 @@ TEST(Envio, AssincronoConsultaORecibo) {
     EXPECT_EQ(a.esperas, c.esperas) << c.emProcessamento;
     EXPECT_EQ(n.Confirmada(), c.autorizada);
     EXPECT_EQ(a.estado.Contar("NFeAutorizacao4"), 1);
-    if (!c.autorizada) EXPECT_NE(erro.find(TextoCStatTeste(105)), std::string::npos) << erro;
+    if (!c.autorizada) {
+      EXPECT_NE(erro.find(TextoCStatTeste(105)), std::string::npos) << erro;
+    }
     EXPECT_EQ(a.nfe.Status(), stIdle);
     SemErrosNaAutoridade(a);
   }
+}
+
+TEST(Envio, EmSegundoPlanoEsperaForaDaThreadQueChama) {
+  AmbienteNFe a;
+  a.estado.ConsultasEmProcessamento = 2;
+  std::vector<std::thread::id> threads;
+  std::mutex m;
+  a.nfe.Aguardar = [&](unsigned) {
+    std::lock_guard<std::mutex> g(m);
+    threads.push_back(std::this_thread::get_id());
+  };
+  NotaFiscal& n = a.NovaNota(2101);
+  std::future<bool> f = a.nfe.EnviarEmSegundoPlano("21");
+  ASSERT_TRUE(f.get());
+  EXPECT_TRUE(n.Confirmada());
+  ASSERT_EQ(threads.size(), 2u);
+  for (const auto& t : threads) EXPECT_NE(t, std::this_thread::get_id());
 }
 
 TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
