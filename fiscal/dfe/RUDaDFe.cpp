@@ -1,5 +1,7 @@
 #include "fiscal/dfe/RUDaDFe.h"
 
+#include "fiscal/util/Criptografia.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -115,10 +117,25 @@ bool TRUDaDFe::Gravar(const std::string& nomeArquivo, const std::string& conteud
     std::filesystem::create_directories(pasta);
     const std::string destino = pasta + arquivo;
     if (conteudo.empty() && std::filesystem::exists(destino)) return true;
-    std::ofstream f(destino, std::ios::binary | std::ios::trunc);
-    f.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    f.close();
-    if (!f) throw ERUDaDFeException("Não foi possível gravar " + destino);
+    // Written beside the file and renamed over it: a crash while saving leaves the old
+    // file or the new one, never a truncated one.
+    const std::string temporario = destino + ".tmp" + std::to_string(NumeroAleatorio(1000000000));
+    {
+      std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+      f.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
+      f.flush();
+      if (!f) {
+        std::error_code ec;
+        std::filesystem::remove(temporario, ec);
+        throw ERUDaDFeException("Não foi possível gravar " + destino);
+      }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporario, destino, ec);
+    if (ec) {
+      std::filesystem::remove(temporario, ec);
+      throw ERUDaDFeException("Não foi possível gravar " + destino);
+    }
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

@@ -1,0 +1,99 @@
+#pragma once
+// The NF-e events: the event model (identification and details of one event), the event
+// batch envEvento the event service sends, the authority's answer retEnvEvento with one
+// result per event, and the processed event procEventoNFe (signed event + its result).
+#include <string>
+#include <vector>
+
+#include "fiscal/codes/fscConversao.h"
+#include "fiscal/codes/fscConversaoEventos.h"
+#include "platform/rtl/datetime.h"
+
+namespace fiscal {
+
+extern const char* const kCondicaoUsoCCe;
+
+struct TDetEvento {
+  std::string versao, descEvento, xCorrecao, nProt, xJust;
+  const std::string& xCondUso() const { return xCondUso_; }
+  // An empty text stores the fixed legal text of the correction letter.
+  void setxCondUso(const std::string& v) { xCondUso_ = v.empty() ? kCondicaoUsoCCe : v; }
+
+ private:
+  std::string xCondUso_;
+};
+
+struct TInfEvento {
+  std::string id;
+  TfscTipoAmbiente tpAmb = taHomologacao;
+  std::string CNPJ;  // CNPJ or CPF of the author
+  std::string chNFe;
+  rtl::DateTime dhEvento;
+  std::string dhEventoFuso = "-03:00";
+  TfscTpEvento tpEvento = teCCe;
+  int nSeqEvento = 1;
+  std::string versaoEvento = "1.00";
+  TDetEvento detEvento;
+
+  // The stored code, or the state digits of the key when it is 0.
+  int cOrgao() const;
+  void setcOrgao(int v) { cOrgao_ = v; }
+  std::string TipoEvento() const { return TpEventoToStr(tpEvento); }
+  std::string DescEvento() const;
+  // "ID" + type + the key's digits + the sequence in at least two digits (54 characters).
+  std::string CalcularId() const;
+
+ private:
+  int cOrgao_ = 0;
+};
+
+struct TRetInfEvento {
+  std::string Id, verAplic, xMotivo, chNFe, xEvento, CNPJDest, emailDest, nProt;
+  TfscTipoAmbiente tpAmb = taHomologacao;
+  int cOrgao = 0, cStat = 0, nSeqEvento = 0;
+  TfscTpEvento tpEvento = teNaoMapeado;
+  std::string tpEventoTexto;
+  rtl::DateTime dhRegEvento;
+  std::string XML;  // the retEvento element as received
+};
+
+struct TItemEvento {
+  TInfEvento InfEvento;
+  std::string XMLAssinado;  // the signed evento element, once signed
+  TRetInfEvento RetInfEvento;
+  bool Respondido = false;
+};
+
+class TEventoNFe {
+ public:
+  std::string Versao = "1.00";
+  int64_t idLote = 0;
+  std::vector<TItemEvento> Evento;
+  TItemEvento& New() { return Evento.emplace_back(); }
+
+  // The evento element of one event, unsigned; its Id is computed and stored.
+  std::string GerarEvento(TItemEvento& e) const;
+  // The batch of the signed events (each must be signed).
+  std::string GerarLote() const;
+  // The name the batch is saved under: batch number and a suffix by the first event's type.
+  std::string ObterNomeArquivo() const;
+};
+
+class TRetEnvEvento {
+ public:
+  std::string versao, verAplic, xMotivo;
+  int64_t idLote = 0;
+  TfscTipoAmbiente tpAmb = taHomologacao;
+  int cOrgao = 0, cStat = 0;
+  std::vector<TRetInfEvento> retEvento;
+  bool LerXml(const std::string& xml);
+};
+
+// procEventoNFe of a signed event and its result element.
+std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::string& retEvento,
+                               const std::string& versao = "1.00");
+
+// The event schema (request side) a batch of this type is validated with.
+std::string SchemaDoEvento(TfscTpEvento tipo);
+
+}  // namespace fiscal

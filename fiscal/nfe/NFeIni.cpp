@@ -1,0 +1,478 @@
+#include "fiscal/nfe/NFeIni.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/codes/fscConversaoImpostos.h"
+#include "fiscal/codes/fscConversaoNFe.h"
+#include "fiscal/codes/fscConversaoPagamento.h"
+#include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/util/TextoFiscal.h"
+
+namespace fiscal {
+namespace {
+
+std::string Escapar(const std::string& v) {
+  std::string r;
+  for (char c : v) {
+    if (c == '\\')
+      r += "\\\\";
+    else if (c == '\n')
+      r += "\\n";
+    else if (c == '\r')
+      r += "\\r";
+    else
+      r += c;
+  }
+  return r;
+}
+
+std::string Desescapar(const std::string& v) {
+  std::string r;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '\\' || i + 1 == v.size()) {
+      r += v[i];
+      continue;
+    }
+    const char c = v[++i];
+    r += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return r;
+}
+
+std::string Data(const rtl::DateTime& d) {
+  if (d.isNull()) return "";
+  char b[24];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", d.date.year, d.date.month, d.date.day, d.time.hour,
+                d.time.minute, d.time.second);
+  return b;
+}
+
+// Written with to_chars: a point whatever the process locale.
+std::string Real(double v) {
+  char b[64];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 10);
+  std::string s(b, r.ptr);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+class Escritor {
+ public:
+  void Secao(const std::string& s) { texto_ += (texto_.empty() ? "" : "") + std::string("[") + s + "]\r\n"; }
+  void Chave(const std::string& k, const std::string& v) { texto_ += k + "=" + Escapar(v) + "\r\n"; }
+  void Chave(const std::string& k, rtl::Decimal v) { Chave(k, v.plain(4)); }
+  void Chave(const std::string& k, int v) { Chave(k, std::to_string(v)); }
+  const std::string& Texto() const { return texto_; }
+
+ private:
+  std::string texto_;
+};
+
+class Leitor {
+ public:
+  explicit Leitor(const std::string& texto) {
+    std::string secao;
+    std::size_t p = 0;
+    while (p <= texto.size()) {
+      std::size_t f = texto.find('\n', p);
+      if (f == std::string::npos) f = texto.size();
+      std::string l = Trim(texto.substr(p, f - p));
+      p = f + 1;
+      if (l.empty() || l[0] == ';') continue;
+      if (l.front() == '[' && l.back() == ']') {
+        secao = LowerAscii(l.substr(1, l.size() - 2));
+        secoes_[secao];
+        continue;
+      }
+      const auto ig = l.find('=');
+      if (ig == std::string::npos || secao.empty()) continue;
+      auto& s = secoes_[secao];
+      const std::string k = LowerAscii(Trim(l.substr(0, ig)));
+      if (!s.count(k)) s[k] = Desescapar(l.substr(ig + 1));
+    }
+  }
+  bool Existe(const std::string& s) const { return secoes_.count(LowerAscii(s)) > 0; }
+  // The first present of the keys; `achou` tells whether any was.
+  std::string Valor(const std::string& s, std::initializer_list<const char*> chaves, bool* achou = nullptr) const {
+    const auto i = secoes_.find(LowerAscii(s));
+    if (achou) *achou = false;
+    if (i == secoes_.end()) return "";
+    for (const char* k : chaves) {
+      const auto j = i->second.find(LowerAscii(k));
+      if (j != i->second.end()) {
+        if (achou) *achou = true;
+        return j->second;
+      }
+    }
+    return "";
+  }
+  std::string Texto(const std::string& s, std::initializer_list<const char*> k, const std::string& padrao = "") const {
+    bool achou = false;
+    const std::string v = Valor(s, k, &achou);
+    return achou ? v : padrao;
+  }
+  int Inteiro(const std::string& s, std::initializer_list<const char*> k, int padrao = 0) const {
+    bool achou = false;
+    const std::string v = Trim(Valor(s, k, &achou));
+    if (!achou || v.empty()) return padrao;
+    const auto n = LerInteiro(v);
+    if (!n) Recusar(s, *k.begin(), v);
+    return static_cast<int>(*n);
+  }
+  rtl::Decimal Decimal(const std::string& s, std::initializer_list<const char*> k) const {
+    const std::string v = NumeroComPonto(s, k);
+    if (v.empty()) return rtl::Decimal::fromInt(0);
+    const auto d = rtl::Decimal::parsePlain(v);
+    if (!d) Recusar(s, *k.begin(), Valor(s, k));
+    return *d;
+  }
+  double Real(const std::string& s, std::initializer_list<const char*> k) const {
+    const std::string v = NumeroComPonto(s, k);
+    if (v.empty()) return 0;
+    double r = 0;
+    const auto fim = v.data() + v.size();
+    const auto res = std::from_chars(v.data(), fim, r);
+    if (res.ec != std::errc() || res.ptr != fim) Recusar(s, *k.begin(), Valor(s, k));
+    return r;
+  }
+  rtl::DateTime Data(const std::string& s, std::initializer_list<const char*> k) const {
+    const std::string v = Trim(Valor(s, k));
+    if (v.empty()) return {};
+    int a = 0, m = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (std::sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &a, &m, &d, &h, &mi, &se) >= 3 ||
+        std::sscanf(v.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &d, &m, &a, &h, &mi, &se) >= 3) {
+      const rtl::DateTime r{rtl::Date{a, m, d}, rtl::Time{h, mi, se, 0}};
+      if (r.date.isValid() && r.time.isValid()) return r;
+    }
+    Recusar(s, *k.begin(), v);
+    return {};
+  }
+  // A code through the model's converter; unknown is refused by its key.
+  template <class T>
+  T Codigo(const std::string& s, std::initializer_list<const char*> k, const std::string& padrao,
+           T (*conv)(bool&, std::string_view)) const {
+    bool achou = false;
+    std::string v = Trim(Valor(s, k, &achou));
+    if (!achou) v = padrao;
+    bool ok = true;
+    const T r = conv(ok, v);
+    if (!ok) Recusar(s, *k.begin(), v);
+    return r;
+  }
+  [[noreturn]] static void Recusar(const std::string& s, const std::string& k, const std::string& v) {
+    throw ERUDaNFeException("Valor inválido na chave " + k + " da seção " + s + ": " + v);
+  }
+
+ private:
+  // "1.234,5" and "1,234.5" both as "1234.5": the last separator is the decimal one.
+  std::string NumeroComPonto(const std::string& s, std::initializer_list<const char*> k) const {
+    std::string v = Trim(Valor(s, k));
+    const auto virgula = v.rfind(','), ponto = v.rfind('.');
+    if (virgula != std::string::npos && (ponto == std::string::npos || virgula > ponto)) {
+      v = SubstituirTodos(v, ".", "");
+      v = SubstituirTodos(v, ",", ".");
+    } else {
+      v = SubstituirTodos(v, ",", "");
+    }
+    return v;
+  }
+  std::map<std::string, std::map<std::string, std::string>> secoes_;
+};
+
+std::string N3(std::size_t i) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%03zu", i);
+  return b;
+}
+
+void EscreverEndereco(Escritor& w, const TEndereco& e) {
+  w.Chave("xLgr", e.xLgr);
+  w.Chave("nro", e.nro);
+  w.Chave("xCpl", e.xCpl);
+  w.Chave("xBairro", e.xBairro);
+  w.Chave("cMun", e.cMun);
+  w.Chave("xMun", e.xMun);
+  w.Chave("UF", e.UF);
+  w.Chave("CEP", e.CEP);
+  w.Chave("cPais", e.cPais);
+  w.Chave("xPais", e.xPais);
+  w.Chave("Fone", e.fone);
+}
+
+void LerEndereco(const Leitor& l, const std::string& s, TEndereco& e) {
+  e.xLgr = l.Texto(s, {"xLgr", "Logradouro"});
+  const std::string nro = l.Texto(s, {"nro", "Numero"});
+  if (!nro.empty()) e.nro = nro;
+  const std::string cpl = l.Texto(s, {"xCpl", "Complemento"});
+  if (!cpl.empty()) e.xCpl = cpl;
+  e.xBairro = l.Texto(s, {"xBairro", "Bairro"});
+  e.cMun = l.Inteiro(s, {"cMun", "CidadeCod"});
+  e.xMun = l.Texto(s, {"xMun", "Cidade"});
+  e.UF = l.Texto(s, {"UF"});
+  e.CEP = l.Inteiro(s, {"CEP"});
+  e.cPais = l.Inteiro(s, {"cPais", "PaisCod"}, 1058);
+  e.xPais = l.Texto(s, {"xPais", "Pais"}, "BRASIL");
+  e.fone = l.Texto(s, {"Fone"});
+}
+
+}  // namespace
+
+std::string GerarNFeIni(const TNFe& n) {
+  Escritor w;
+  w.Secao("infNFe");
+  w.Chave("ID", n.infNFe.ID);
+  w.Chave("Versao", Real(n.infNFe.Versao()));
+  w.Secao("Identificacao");
+  const TIde& i = n.Ide;
+  w.Chave("cUF", i.cUF);
+  w.Chave("cNF", i.cNF);
+  w.Chave("natOp", i.natOp);
+  w.Chave("indPag", IndicadorPagamentoToStr(i.indPag));
+  w.Chave("Modelo", i.modelo);
+  w.Chave("Serie", i.serie);
+  w.Chave("nNF", i.nNF);
+  w.Chave("dhEmi", Data(i.dEmi));
+  w.Chave("dhSaiEnt", Data(i.dSaiEnt));
+  w.Chave("tpNF", TipoNFeToStr(i.tpNF));
+  w.Chave("idDest", DestinoOperacaoToStr(i.idDest));
+  w.Chave("cMunFG", i.cMunFG);
+  w.Chave("tpAmb", TipoAmbienteToStr(i.tpAmb));
+  w.Chave("tpImp", TipoImpressaoToStr(i.tpImp));
+  w.Chave("tpemis", TipoEmissaoToStr(i.tpEmis));
+  w.Chave("finNFe", FinalidadeNFeToStr(i.finNFe));
+  w.Chave("indFinal", ConsumidorFinalToStr(i.indFinal));
+  w.Chave("indPres", PresencaCompradorToStr(i.indPres));
+  w.Chave("procEmi", ProcessoEmissaoToStr(i.procEmi));
+  w.Chave("verProc", i.verProc);
+  w.Chave("dhCont", Data(i.dhCont));
+  w.Chave("xJust", i.xJust);
+  w.Secao("Emitente");
+  w.Chave("CNPJCPF", n.Emit.CNPJCPF);
+  w.Chave("xNome", n.Emit.xNome);
+  w.Chave("xFant", n.Emit.xFant);
+  w.Chave("IE", n.Emit.IE);
+  w.Chave("IEST", n.Emit.IEST);
+  w.Chave("IM", n.Emit.IM);
+  w.Chave("CNAE", n.Emit.CNAE);
+  w.Chave("CRT", CRTToStr(n.Emit.CRT));
+  EscreverEndereco(w, n.Emit.EnderEmit);
+  w.Secao("Destinatario");
+  if (!n.Dest.idEstrangeiro.empty()) w.Chave("idEstrangeiro", n.Dest.idEstrangeiro);
+  w.Chave("CNPJCPF", n.Dest.CNPJCPF);
+  w.Chave("xNome", n.Dest.xNome);
+  w.Chave("indIEDest", IndIEDestToStr(n.Dest.indIEDest));
+  w.Chave("IE", n.Dest.IE);
+  w.Chave("ISUF", n.Dest.ISUF);
+  w.Chave("Email", n.Dest.Email);
+  EscreverEndereco(w, n.Dest.EnderDest);
+  for (std::size_t k = 0; k < n.Det.Count(); ++k) {
+    const TDetCollectionItem& d = n.Det[k];
+    const TProd& p = d.Prod;
+    const std::string nn = N3(k + 1);
+    w.Secao("Produto" + nn);
+    w.Chave("nItem", p.nItem);
+    w.Chave("infAdProd", d.infAdProd);
+    w.Chave("cProd", p.cProd);
+    w.Chave("cEAN", p.cEAN);
+    w.Chave("xProd", p.xProd);
+    w.Chave("NCM", p.NCM);
+    w.Chave("CEST", p.CEST);
+    w.Chave("CFOP", p.CFOP);
+    w.Chave("uCom", p.uCom);
+    w.Chave("qCom", p.qCom);
+    w.Chave("vUnCom", Real(p.vUnCom));
+    w.Chave("vProd", p.vProd);
+    w.Chave("cEANTrib", p.cEANTrib);
+    w.Chave("uTrib", p.uTrib);
+    w.Chave("qTrib", p.qTrib);
+    w.Chave("vUnTrib", Real(p.vUnTrib));
+    w.Chave("vFrete", p.vFrete);
+    w.Chave("vSeg", p.vSeg);
+    w.Chave("vDesc", p.vDesc);
+    w.Chave("vOutro", p.vOutro);
+    w.Chave("IndTot", p.IndTot == itSomaTotalNFe ? "1" : "0");
+    const TICMS& ic = d.Imposto.ICMS;
+    w.Secao("ICMS" + nn);
+    w.Chave("orig", OrigemMercadoriaToStr(ic.orig));
+    w.Chave("CST", CSTIcmsToStr(ic.CST));
+    w.Chave("CSOSN", CSOSNIcmsToStr(ic.CSOSN));
+    w.Chave("modBC", DeterminacaoBaseIcmsToStr(ic.modBC));
+    w.Chave("vBC", ic.vBC);
+    w.Chave("pICMS", ic.pICMS);
+    w.Chave("vICMS", ic.vICMS);
+    w.Secao("PIS" + nn);
+    w.Chave("CST", CstPisToStr(d.Imposto.PIS.CST));
+    w.Chave("vBC", d.Imposto.PIS.vBC);
+    w.Chave("pPIS", d.Imposto.PIS.pPIS);
+    w.Chave("vPIS", d.Imposto.PIS.vPIS);
+    w.Secao("COFINS" + nn);
+    w.Chave("CST", CstCofinsToStr(d.Imposto.COFINS.CST));
+    w.Chave("vBC", d.Imposto.COFINS.vBC);
+    w.Chave("pCOFINS", d.Imposto.COFINS.pCOFINS);
+    w.Chave("vCOFINS", d.Imposto.COFINS.vCOFINS);
+  }
+  const TICMSTot& t = n.Total.ICMSTot;
+  w.Secao("Total");
+  w.Chave("vBC", t.vBC);
+  w.Chave("vICMS", t.vICMS);
+  w.Chave("vBCST", t.vBCST);
+  w.Chave("vST", t.vST);
+  w.Chave("vProd", t.vProd);
+  w.Chave("vFrete", t.vFrete);
+  w.Chave("vSeg", t.vSeg);
+  w.Chave("vDesc", t.vDesc);
+  w.Chave("vIPI", t.vIPI);
+  w.Chave("vPIS", t.vPIS);
+  w.Chave("vCOFINS", t.vCOFINS);
+  w.Chave("vOutro", t.vOutro);
+  w.Chave("vNF", t.vNF);
+  w.Secao("Transportador");
+  w.Chave("modFrete", ModalidadeFreteToStr(n.Transp.modFrete));
+  for (std::size_t k = 0; k < n.pag.Count(); ++k) {
+    w.Secao("pag" + N3(k + 1));
+    w.Chave("tPag", FormaPagamentoToStr(n.pag[k].tPag));
+    w.Chave("vPag", n.pag[k].vPag);
+  }
+  w.Secao("DadosAdicionais");
+  w.Chave("infAdFisco", n.InfAdic.infAdFisco);
+  w.Chave("infCpl", n.InfAdic.infCpl);
+  return w.Texto();
+}
+
+void LerNFeIni(const std::string& texto, TNFe& n) {
+  const Leitor l(texto);
+  if (!l.Existe("Identificacao") && !l.Existe("ide")) throw ERUDaNFeException("String INI informada não é válida.");
+  n.infNFe.setVersao(l.Real("infNFe", {"Versao"}));
+  if (n.infNFe.Versao() == 0) n.infNFe.setVersao(4.00);
+  const std::string s = l.Existe("Identificacao") ? "Identificacao" : "ide";
+  TIde& i = n.Ide;
+  i.cNF = l.Inteiro(s, {"cNF", "Codigo"});
+  i.natOp = l.Texto(s, {"natOp", "NaturezaOperacao"});
+  i.indPag = l.Codigo(s, {"indPag", "FormaPag"}, "0", &StrToIndicadorPagamento);
+  i.modelo = l.Inteiro(s, {"mod", "Modelo"}, 65);
+  i.serie = l.Inteiro(s, {"Serie"}, 1);
+  i.nNF = l.Inteiro(s, {"nNF", "Numero"});
+  i.dEmi = l.Data(s, {"dhEmi", "dEmi", "Emissao"});
+  i.dSaiEnt = l.Data(s, {"dhSaiEnt", "dSaiEnt", "Saida"});
+  i.tpNF = l.Codigo(s, {"tpNF", "Tipo"}, "1", &StrToTipoNFe);
+  i.idDest = l.Codigo(s, {"idDest"}, "1", &StrToDestinoOperacao);
+  i.cMunFG = l.Inteiro(s, {"cMunFG"});
+  i.tpAmb = l.Codigo(s, {"tpAmb"}, TipoAmbienteToStr(i.tpAmb), &StrToTipoAmbiente);
+  i.tpImp = l.Codigo(s, {"tpImp"}, "1", &StrToTipoImpressao);
+  i.tpEmis = l.Codigo(s, {"tpEmis"}, TipoEmissaoToStr(i.tpEmis), &StrToTipoEmissao);
+  i.finNFe = l.Codigo(s, {"finNFe", "Finalidade"}, "1", &StrToFinalidadeNFe);
+  i.indFinal = l.Codigo(s, {"indFinal"}, "0", &StrToConsumidorFinal);
+  i.indPres = l.Codigo(s, {"indPres"}, "0", &StrToPresencaComprador);
+  i.procEmi = l.Codigo(s, {"procEmi"}, "0", &StrToProcessoEmissao);
+  i.verProc = l.Texto(s, {"verProc"}, "RUDaNFe");
+  i.dhCont = l.Data(s, {"dhCont"});
+  i.xJust = l.Texto(s, {"xJust"});
+  const std::string e = l.Existe("Emitente") ? "Emitente" : "emit";
+  n.Emit.CNPJCPF = l.Texto(e, {"CNPJ", "CNPJCPF", "CPF"});
+  n.Emit.xNome = l.Texto(e, {"xNome", "Razao"});
+  n.Emit.xFant = l.Texto(e, {"xFant", "Fantasia"});
+  n.Emit.IE = l.Texto(e, {"IE"});
+  n.Emit.IEST = l.Texto(e, {"IEST"});
+  n.Emit.IM = l.Texto(e, {"IM"});
+  n.Emit.CNAE = l.Texto(e, {"CNAE"});
+  n.Emit.CRT = l.Codigo(e, {"CRT"}, "3", &StrToCRT);
+  LerEndereco(l, e, n.Emit.EnderEmit);
+  i.cUF = l.Inteiro(e, {"cUF"}, CodigoUFDaSigla(n.Emit.EnderEmit.UF));
+  if (i.cMunFG == 0) i.cMunFG = l.Inteiro(e, {"cMunFG", "CidadeCod"}, n.Emit.EnderEmit.cMun);
+  const std::string d = l.Existe("Destinatario") ? "Destinatario" : "dest";
+  n.Dest.idEstrangeiro = l.Texto(d, {"idEstrangeiro"});
+  n.Dest.CNPJCPF = l.Texto(d, {"CNPJ", "CNPJCPF", "CPF"});
+  n.Dest.xNome = l.Texto(d, {"xNome", "NomeRazao"});
+  n.Dest.indIEDest = l.Codigo(d, {"indIEDest"}, "1", &StrToIndIEDest);
+  n.Dest.IE = l.Texto(d, {"IE"});
+  n.Dest.ISUF = l.Texto(d, {"ISUF"});
+  n.Dest.Email = l.Texto(d, {"Email"});
+  LerEndereco(l, d, n.Dest.EnderDest);
+  for (std::size_t k = 1; l.Existe("Produto" + N3(k)); ++k) {
+    const std::string nn = N3(k), sp = "Produto" + nn;
+    TDetCollectionItem& it = n.Det.New();
+    TProd& p = it.Prod;
+    p.nItem = static_cast<int>(k);
+    it.infAdProd = l.Texto(sp, {"infAdProd"});
+    p.cProd = l.Texto(sp, {"cProd", "Codigo"});
+    const std::string ean = l.Texto(sp, {"cEAN", "EAN"});
+    if (!ean.empty()) p.cEAN = ean;
+    p.xProd = l.Texto(sp, {"xProd", "Descricao"});
+    p.NCM = l.Texto(sp, {"NCM"});
+    p.CEST = l.Texto(sp, {"CEST"});
+    p.CFOP = l.Texto(sp, {"CFOP"});
+    p.uCom = l.Texto(sp, {"uCom", "Unidade"});
+    p.qCom = l.Decimal(sp, {"qCom", "Quantidade"});
+    p.vUnCom = l.Real(sp, {"vUnCom", "ValorUnitario"});
+    p.vProd = l.Decimal(sp, {"vProd", "ValorTotal"});
+    const std::string eanTrib = l.Texto(sp, {"cEANTrib"});
+    if (!eanTrib.empty()) p.cEANTrib = eanTrib;
+    p.uTrib = l.Texto(sp, {"uTrib"}, p.uCom);
+    bool achou = false;
+    l.Valor(sp, {"qTrib"}, &achou);
+    p.qTrib = achou ? l.Decimal(sp, {"qTrib"}) : p.qCom;
+    l.Valor(sp, {"vUnTrib"}, &achou);
+    p.vUnTrib = achou ? l.Real(sp, {"vUnTrib"}) : p.vUnCom;
+    p.vFrete = l.Decimal(sp, {"vFrete"});
+    p.vSeg = l.Decimal(sp, {"vSeg"});
+    p.vDesc = l.Decimal(sp, {"vDesc", "ValorDesconto"});
+    p.vOutro = l.Decimal(sp, {"vOutro"});
+    const std::string tot = Trim(l.Texto(sp, {"indTot"}, "1"));
+    if (tot != "0" && tot != "1") Leitor::Recusar(sp, "indTot", tot);
+    p.IndTot = tot == "1" ? itSomaTotalNFe : itNaoSomaTotalNFe;
+    const std::string si = "ICMS" + nn;
+    TICMS& ic = it.Imposto.ICMS;
+    ic.orig = l.Codigo(si, {"orig", "Origem"}, "0", &StrToOrigemMercadoria);
+    bool temCST = false, temCSOSN = false;
+    const std::string cst = Trim(l.Valor(si, {"CST"}, &temCST));
+    const std::string csosn = Trim(l.Valor(si, {"CSOSN"}, &temCSOSN));
+    if (!cst.empty()) ic.CST = l.Codigo(si, {"CST"}, "", &StrToCSTIcms);
+    if (!csosn.empty()) ic.CSOSN = l.Codigo(si, {"CSOSN"}, "", &StrToCSOSNIcms);
+    ic.modBC = l.Codigo(si, {"modBC", "Modalidade"}, "0", &StrToDeterminacaoBaseIcms);
+    ic.vBC = l.Decimal(si, {"vBC", "ValorBase"});
+    ic.pICMS = l.Decimal(si, {"pICMS", "Aliquota"});
+    ic.vICMS = l.Decimal(si, {"vICMS", "Valor"});
+    const std::string pp = "PIS" + nn, pc = "COFINS" + nn;
+    if (l.Existe(pp)) {
+      it.Imposto.PIS.CST = l.Codigo(pp, {"CST"}, "01", &StrToCstPis);
+      it.Imposto.PIS.vBC = l.Decimal(pp, {"vBC", "ValorBase"});
+      it.Imposto.PIS.pPIS = l.Decimal(pp, {"pPIS", "Aliquota"});
+      it.Imposto.PIS.vPIS = l.Decimal(pp, {"vPIS", "Valor"});
+    }
+    if (l.Existe(pc)) {
+      it.Imposto.COFINS.CST = l.Codigo(pc, {"CST"}, "01", &StrToCstCofins);
+      it.Imposto.COFINS.vBC = l.Decimal(pc, {"vBC", "ValorBase"});
+      it.Imposto.COFINS.pCOFINS = l.Decimal(pc, {"pCOFINS", "Aliquota"});
+      it.Imposto.COFINS.vCOFINS = l.Decimal(pc, {"vCOFINS", "Valor"});
+    }
+  }
+  TICMSTot& t = n.Total.ICMSTot;
+  t.vBC = l.Decimal("Total", {"vBC", "BaseICMS"});
+  t.vICMS = l.Decimal("Total", {"vICMS", "ValorICMS"});
+  t.vBCST = l.Decimal("Total", {"vBCST", "BaseICMSSubstituicao"});
+  t.vST = l.Decimal("Total", {"vST", "ValorICMSSubstituicao"});
+  t.vProd = l.Decimal("Total", {"vProd", "ValorProduto"});
+  t.vFrete = l.Decimal("Total", {"vFrete", "ValorFrete"});
+  t.vSeg = l.Decimal("Total", {"vSeg", "ValorSeguro"});
+  t.vDesc = l.Decimal("Total", {"vDesc", "ValorDesconto"});
+  t.vIPI = l.Decimal("Total", {"vIPI", "ValorIPI"});
+  t.vPIS = l.Decimal("Total", {"vPIS", "ValorPIS"});
+  t.vCOFINS = l.Decimal("Total", {"vCOFINS", "ValorCOFINS"});
+  t.vOutro = l.Decimal("Total", {"vOutro", "OutrasDespesas"});
+  t.vNF = l.Decimal("Total", {"vNF", "ValorNota"});
+  n.Transp.modFrete = l.Codigo("Transportador", {"modFrete", "FretePorConta"}, "0", &StrToModalidadeFrete);
+  for (std::size_t k = 1; l.Existe("pag" + N3(k)); ++k) {
+    TpagCollectionItem& p = n.pag.New();
+    p.tPag = l.Codigo("pag" + N3(k), {"tPag", "Forma"}, "01", &StrToFormaPagamento);
+    p.vPag = l.Decimal("pag" + N3(k), {"vPag", "Valor"});
+  }
+  n.InfAdic.infAdFisco = l.Texto("DadosAdicionais", {"infAdFisco", "Fisco"});
+  n.InfAdic.infCpl = l.Texto("DadosAdicionais", {"infCpl", "Complemento"});
+}
+
+}  // namespace fiscal

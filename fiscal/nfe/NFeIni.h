@@ -1,0 +1,20 @@
+#pragma once
+// The INI exchange form of a note: sections of Key=Value lines, numbers with a point
+// and dates as yyyy-mm-ddThh:nn:ss whatever the workstation's settings, UTF-8 kept, line
+// breaks and backslashes inside a value escaped (\n, \r, \\) so that a value never adds
+// an entry. A code the model does not know is refused naming its key.
+#include <string>
+
+#include "fiscal/nfe/fscNFe.h"
+
+namespace fiscal {
+
+// Sections written: infNFe, Identificacao, Emitente, Destinatario, per item Produto,
+// ICMS, PIS and COFINS (three-digit numbers), Total, Transportador, pag (three-digit
+// numbers) and DadosAdicionais.
+std::string GerarNFeIni(const TNFe& nfe);
+// Fills the model from the same sections (names compare without case); raises
+// ERUDaNFeException naming the key of a value that cannot be read.
+void LerNFeIni(const std::string& texto, TNFe& nfe);
+
+}  // namespace fiscal

@@ -1,0 +1,909 @@
+#include "fiscal/nfe/NFeWebServices.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/nfe/Gzip.h"
+#include "fiscal/nfe/MensagemXml.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/nfe/fscProcNFe.h"
+#include "fiscal/util/Criptografia.h"
+#include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace fiscal {
+namespace {
+
+std::string SemDeclaracao(const std::string& xml) {
+  if (xml.rfind("<?xml", 0) != 0) return xml;
+  const auto f = xml.find("?>");
+  return f == std::string::npos ? xml : xml.substr(f + 2);
+}
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+std::size_t Utf8Caracteres(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string DataHoraTexto(const rtl::DateTime& d) {
+  if (d.date.year == 0) return "";
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
+                d.time.minute, d.time.second);
+  return buf;
+}
+
+// The nfeProc of a processed note, saved under its standard name (and over the file it
+// was loaded from).
+void GravarProcessada(TRUDaNFe& nfe, NotaFiscal& n) {
+  TArquivosConfNFe& a = nfe.Configuracoes().Arquivos();
+  if (!a.Salvar || (a.SalvarApenasNFeProcessadas && !n.Processada())) return;
+  const std::string padrao = n.CalcularNomeArquivoCompleto();
+  if (!n.NomeArq.empty() && n.NomeArq != padrao && std::filesystem::exists(n.NomeArq))
+    nfe.Gravar(n.NomeArq, n.XMLOriginal());
+  nfe.Gravar(padrao, n.XMLOriginal());
+}
+
+void AplicarProtocolo(TRUDaNFe& nfe, NotaFiscal& n, const TProtDFe& p, const std::string& versao) {
+  if (nfe.Configuracoes().Geral().ValidarDigest && !p.digVal.empty() && !n.NFe().signature.DigestValue.empty() &&
+      p.digVal != n.NFe().signature.DigestValue)
+    throw ERUDaNFeException("DigestValue do documento " + n.NumID() + " não confere.");
+  TProcNFe& proc = n.NFe().procNFe;
+  proc.tpAmb = p.tpAmb;
+  proc.verAplic = p.verAplic;
+  proc.chNFe = p.chDFe;
+  proc.dhRecbto = p.dhRecbto;
+  proc.nProt = p.nProt;
+  proc.digVal = p.digVal;
+  proc.cStat = p.cStat;
+  proc.xMotivo = p.xMotivo;
+  proc.cMsg = p.cMsg;
+  proc.xMsg = p.xMsg;
+  if (!TRUDaNFe::CstatProcessado(p.cStat) || p.XMLprotDFe.empty() || !n.Assinada()) return;
+  const std::string assinado = n.XMLAssinado();
+  if (assinado.find("<nfeProc") != std::string::npos) return;  // already processed
+  TProcNFe pn;
+  pn.XML_NFe = SemDeclaracao(assinado);
+  pn.XML_prot = p.XMLprotDFe;
+  pn.Versao = versao.empty() ? "4.00" : versao;
+  if (!pn.GerarXML()) return;
+  n.setXMLOriginal(pn.Gerador.ArquivoFormatoXML);
+  GravarProcessada(nfe, n);
+}
+
+// True when every note is authorised; otherwise `msg` lists those that are not.
+bool TodasConfirmadas(TNotasFiscais& notas, std::string& msg) {
+  std::string falta;
+  for (auto& n : notas)
+    if (!n->Confirmada())
+      falta += std::to_string(n->NFe().Ide.nNF) + "->" + std::to_string(n->cStat()) + "-" + n->Msg() + "\r\n";
+  if (falta.empty()) return !notas.empty();
+  msg = "Nota(s) não confirmadas:\r\n" + falta;
+  return false;
+}
+
+}  // namespace
+
+bool AplicarProtocolos(TRUDaNFe& nfe, TNotasFiscais& notas, const std::vector<TProtDFe>& protocolos,
+                       const std::string& versao, std::string& msg) {
+  if (!protocolos.empty()) msg = protocolos.front().xMotivo;
+  for (const TProtDFe& p : protocolos) {
+    const std::string chave = SomenteNumeros(p.chDFe);
+    for (auto& n : notas)
+      if (n->NumID() == chave) {
+        AplicarProtocolo(nfe, *n, p, versao);
+        break;
+      }
+  }
+  return TodasConfirmadas(notas, msg);
+}
+
+std::string ExcessoDoLote(std::size_t tamanho) {
+  if (tamanho <= 512000) return "";
+  return "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " + std::to_string(tamanho / 1024) +
+         " Kbytes";
+}
+
+// ---- TNFeWebService ------------------------------------------------------------------
+
+TNFeWebService::TNFeWebService(TRUDaNFe* owner) : TDFeWebService(owner), nfe_(owner) {}
+
+void TNFeWebService::Clear() {
+  TDFeWebService::Clear();
+  status_ = stIdle;
+  cStat = 0;
+  xMotivo.clear();
+  if (nfe_) nfe_->SSL().UseCertificateHTTP = true;
+}
+
+void TNFeWebService::PrepararServico() {
+  TDFeWebService::PrepararServico();
+  oldSSLType_ = nfe_->SSL().SSLType;
+  oldHeader_ = HeaderElement;
+  if (nfe_->Configuracoes().Geral().VersaoDF > ve310) HeaderElement.clear();
+  nfe_->SetStatus(status_);
+}
+
+std::string TNFeWebService::UFDoServico(const std::string& uf) const {
+  switch (nfe_->Configuracoes().Geral().FormaEmissao) {
+    case teSVCAN: return "SVC-AN";
+    case teSVCRS: return "SVC-RS";
+    default: return uf;
+  }
+}
+
+void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb) {
+  VersaoServico.clear();
+  URL.clear();
+  Servico.clear();
+  SoapAction.clear();
+  double versao = VersaoDFToDbl(nfe_->Configuracoes().Geral().VersaoDF);
+  nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, LayOutToServico(layout_), versao, URL, Servico, SoapAction);
+  VersaoServico = nfe_->VersaoParaTexto(versao);
+}
+
+void TNFeWebService::DefinirURL() {
+  auto& ws = nfe_->Configuracoes().WebServices();
+  DefinirURLPara(nfe_->GetNomeModeloDFe(), UFDoServico(ws.UF()), ws.Ambiente);
+}
+
+void TNFeWebService::DefinirServicoEAction() {
+  if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
+  if (SoapAction.empty()) SoapAction = Servico + "/" + Operacao();
+}
+
+void TNFeWebService::DefinirParametrosIntegrador() {
+  TDFeWebService::DefinirParametrosIntegrador();
+  if (TemIntegrador())
+    owner_->Integrador()->NomeComponente = UpperAscii(ModeloDFToPrefixo(nfe_->Configuracoes().Geral().ModeloDF()));
+}
+
+void TNFeWebService::TransmitirDados() {
+  TRUDaIntegrador* integ = owner_->Integrador();
+  if (!integ || nfe_->Configuracoes().Geral().ModeloDF() != moNFe) {
+    TDFeWebService::TransmitirDados();
+    return;
+  }
+  // Model 55 goes straight to the authority; the Integrador is linked again afterwards.
+  owner_->setIntegrador(nullptr);
+  try {
+    TDFeWebService::TransmitirDados();
+  } catch (...) {
+    owner_->setIntegrador(integ);
+    throw;
+  }
+  owner_->setIntegrador(integ);
+}
+
+void TNFeWebService::EncerrarServico() {
+  nfe_->SSL().SSLType = oldSSLType_;
+  if (!oldHeader_.empty()) HeaderElement = oldHeader_;
+  nfe_->SetStatus(stIdle);
+}
+
+std::string TNFeWebService::GerarVersaoDadosSoap() {
+  if (VersaoServico.empty()) VersaoServico = nfe_->LerVersaoDeParams(layout_);
+  return "<versaoDados>" + VersaoServico + "</versaoDados>";
+}
+
+void TNFeWebService::ValidarPedido(const std::string& xml, const std::string& arquivoSchema) {
+  std::string pasta = nfe_->Configuracoes().Arquivos().PathSchemas();
+  if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+  std::string erros;
+  if (!nfe_->ValidarComSchema(xml, pasta + arquivoSchema, erros))
+    throw ERUDaNFeException("Falha na validação dos dados do pedido (" + arquivoSchema + "):\r\n" + erros);
+}
+
+std::string TNFeWebService::Resposta(std::initializer_list<const char*> nomes) {
+  std::string falha;
+  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
+  RetWS = ConteudoDaResposta(RetornoWS, nomes);
+  ExigirRetorno();
+  return RetWS;
+}
+
+// ---- status --------------------------------------------------------------------------
+
+void TNFeStatusServico::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeStatusServico;
+  layout_ = LayNfeStatusServico;
+  ArqEnv = "ped-sta";
+  ArqResp = "sta";
+  Retorno = {};
+}
+
+void TNFeStatusServico::DefinirDadosMsg() {
+  TConsStatServ c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.CUF = conf_->WebServices().UFCodigo();
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consStatServ_v4.00.xsd");
+}
+
+bool TNFeStatusServico::TratarResposta() {
+  Resposta({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo + "\r\n" + Retorno.xObs;
+  if (conf_->WebServices().AjustaAguardaConsultaRet)
+    conf_->WebServices().AguardarConsultaRet = static_cast<unsigned>(std::max(0, Retorno.TMed)) * 1000u;
+  return cStat == 107;
+}
+
+std::string TNFeStatusServico::TextoLog() {
+  return "Versão Layout: " + Retorno.versao + "\r\nAmbiente: " + TipoAmbienteToStr(Retorno.tpAmb) +
+         "\r\nVersão Aplicativo: " + Retorno.verAplic + "\r\nStatus Código: " + std::to_string(Retorno.cStat) +
+         "\r\nStatus Descrição: " + Retorno.xMotivo + "\r\nUF: " + CodigoUFToStr(Retorno.cUF) +
+         "\r\nRecebimento: " + DataHoraTexto(Retorno.dhRecbto) + "\r\nTempo Médio: " + std::to_string(Retorno.TMed) +
+         "\r\nRetorno: " + DataHoraTexto(Retorno.dhRetorno) + "\r\nObservação: " + Retorno.xObs + "\r\n";
+}
+
+// ---- submission ----------------------------------------------------------------------
+
+void TNFeRecepcao::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeRecepcao;
+  layout_ = LayNfeAutorizacao;
+  ArqEnv = "env-lot";
+  ArqResp = "rec";
+  Recibo.clear();
+  TMed = 0;
+  Retorno = {};
+  BodyElement = "nfeDadosMsg";
+}
+
+void TNFeRecepcao::PrepararServico() {
+  if (nfe_->Configuracoes().Geral().ModeloDF() == moNFCe) {
+    Sincrono = true;
+    if (notas_.Count() > 1)
+      LancarErro("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: " +
+                 std::to_string(notas_.Count()));
+  } else if (notas_.Count() > 50) {
+    LancarErro("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
+               std::to_string(notas_.Count()));
+  }
+  const std::string lote = Lote;
+  const bool sinc = Sincrono, zip = Zipado;
+  TNFeWebService::PrepararServico();
+  Lote = lote;
+  Sincrono = sinc;
+  Zipado = zip;
+}
+
+void TNFeRecepcao::DefinirURL() {
+  auto& ws = conf_->WebServices();
+  std::string modelo = nfe_->GetNomeModeloDFe();
+  std::string uf = ws.UF();
+  if (!notas_.empty()) {
+    const TNFe& n = notas_[0].NFe();
+    modelo = n.Ide.modelo == 65 ? "NFCe" : "NFe";
+    uf = CodigoUFToStr(n.Ide.cUF);
+    if (n.Ide.tpAmb != ws.Ambiente)
+      throw ERUDaNFeException(
+          "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)");
+  }
+  layout_ = LayNfeAutorizacao;
+  DefinirURLPara(modelo, UFDoServico(uf), ws.Ambiente);
+}
+
+void TNFeRecepcao::DefinirServicoEAction() {
+  TNFeWebService::DefinirServicoEAction();
+  if (Zipado) {
+    SoapAction += "ZIP";
+    BodyElement = "nfeDadosMsgZip";
+  } else {
+    BodyElement = "nfeDadosMsg";
+  }
+}
+
+void TNFeRecepcao::DefinirDadosMsg() {
+  std::string notas;
+  for (auto& n : notas_) {
+    const std::string& x = n->XMLAssinado();
+    const auto i = x.find("<NFe");
+    const auto f = x.find("</NFe>", i == std::string::npos ? 0 : i);
+    if (i == std::string::npos || f == std::string::npos) throw ERUDaNFeException("NFe não encontrada no XML");
+    notas += x.substr(i, f + 6 - i);
+  }
+  loteXml_ = "<enviNFe xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + VersaoServico + "\">" +
+             Elemento("idLote", Lote) + Elemento("indSinc", Sincrono ? "1" : "0") + notas + "</enviNFe>";
+  ValidarPedido(loteXml_, "enviNFe_v4.00.xsd");
+  DadosMsg = Zipado ? Base64Encode(GzipCompactar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + loteXml_)) : loteXml_;
+  const std::string excesso = ExcessoDoLote(DadosMsg.size());
+  if (!excesso.empty()) LancarErro(excesso);
+  Recibo.clear();
+}
+
+bool TNFeRecepcao::TratarResposta() {
+  Resposta({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult", "nfeResultMsg",
+            "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  Recibo = Retorno.nRec;
+  TMed = Retorno.TMed;
+  if (Sincrono && !Retorno.ProtNFe.empty()) {
+    if (cStat != 104) return false;
+    return AplicarProtocolos(*nfe_, notas_, Retorno.ProtNFe, VersaoServico, Msg);
+  }
+  return cStat == 103;
+}
+
+std::string TNFeRecepcao::TextoLog() {
+  return "Versão Layout: " + Retorno.versao + "\r\nAmbiente: " + TipoAmbienteToStr(Retorno.tpAmb) +
+         "\r\nVersão Aplicativo: " + Retorno.verAplic + "\r\nStatus Código: " + std::to_string(Retorno.cStat) +
+         "\r\nStatus Descrição: " + Retorno.xMotivo + "\r\nUF: " + CodigoUFToStr(Retorno.cUF) + "\r\nRecibo: " +
+         Retorno.nRec + "\r\nRecebimento: " + DataHoraTexto(Retorno.dhRecbto) + "\r\nTempo Médio: " +
+         std::to_string(Retorno.TMed) + "\r\n";
+}
+
+std::string TNFeRecepcao::PrefixoArquivo() {
+  if (!Sincrono) return NomeArquivoSeguro(Lote);
+  ArqResp = Recibo.empty() ? "pro-lot" : "pro-rec";
+  return NomeArquivoSeguro(Recibo.empty() ? Lote : Recibo);
+}
+
+// ---- receipt polling -----------------------------------------------------------------
+
+void TNFeRetRecepcao::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeRetRecepcao;
+  layout_ = LayNfeRetAutorizacao;
+  ArqEnv = "ped-rec";
+  ArqResp = "pro-rec";
+  Retorno = {};
+}
+
+void TNFeRetRecepcao::DefinirDadosMsg() {
+  TConsReciDFe c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.nRec = Recibo;
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
+}
+
+bool TNFeRetRecepcao::TratarResposta() {
+  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat == 105;
+}
+
+void TNFeRetRecepcao::EncerrarServico() {
+  nfe_->SSL().SSLType = oldSSLType_;
+  if (!oldHeader_.empty()) HeaderElement = oldHeader_;
+}
+
+bool TNFeRetRecepcao::Executar() {
+  const std::string recibo = Recibo;
+  auto esperar = [this](unsigned ms) {
+    if (ms == 0) return;
+    if (nfe_->Aguardar)
+      nfe_->Aguardar(ms);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
+  auto& ws = conf_->WebServices();
+  Consultas = 0;
+  nfe_->SetStatus(stNFeRetRecepcao);
+  try {
+    esperar(ws.AguardarConsultaRet);
+    const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
+    int tentativas = 0;
+    for (;;) {
+      Recibo = recibo;
+      ++Consultas;
+      if (!TDFeWebService::Executar()) break;
+      if (ws.Tentativas() <= tentativas) break;
+      ++tentativas;
+      esperar(intervalo);
+    }
+  } catch (...) {
+    nfe_->SetStatus(stIdle);
+    throw;
+  }
+  nfe_->SetStatus(stIdle);
+  if (Retorno.cStat != 104) {
+    Msg = Retorno.xMotivo;
+    return false;
+  }
+  return AplicarProtocolos(*nfe_, notas_, Retorno.ProtDFe, VersaoServico, Msg);
+}
+
+void TNFeRecibo::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeRecibo;
+  layout_ = LayNfeRetAutorizacao;
+  ArqEnv = "ped-rec";
+  ArqResp = "pro-rec";
+  Retorno = {};
+}
+
+void TNFeRecibo::DefinirDadosMsg() {
+  TConsReciDFe c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.nRec = Recibo;
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
+}
+
+bool TNFeRecibo::TratarResposta() {
+  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat == 104;
+}
+
+// ---- note status ---------------------------------------------------------------------
+
+void TNFeConsulta::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeConsulta;
+  layout_ = LayNfeConsulta;
+  ArqEnv = "ped-sit";
+  ArqResp = "sit";
+  Protocolo.clear();
+  Retorno = {};
+}
+
+std::string TNFeConsulta::NomeArquivoChave() const { return NomeArquivoSeguro(SomenteNumeros(NFeChave)); }
+
+void TNFeConsulta::DefinirURL() {
+  const std::string chave = SomenteNumeros(NFeChave);
+  if (!ValidarChaveAcesso(chave)) throw ERUDaNFeException("Chave inválida: " + chave);
+  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
+  DefinirURLPara(modelo, UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave))), conf_->WebServices().Ambiente);
+}
+
+void TNFeConsulta::DefinirDadosMsg() {
+  TConsSitNFe c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.chNFe = SomenteNumeros(NFeChave);
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consSitNFe_v4.00.xsd");
+}
+
+bool TNFeConsulta::TratarResposta() {
+  Resposta({"nfeConsultaNF2Result", "nfeConsultaNFResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  const std::string chave = SomenteNumeros(NFeChave);
+  if (Retorno.TemProtocolo) {
+    Protocolo = Retorno.protNFe.nProt;
+    if (SomenteNumeros(Retorno.protNFe.chDFe) != chave)
+      throw ERUDaNFeException("Protocolo de outra chave na resposta: " + Retorno.protNFe.chDFe);
+    for (auto& n : notas_)
+      if (n->NumID() == chave) {
+        AplicarProtocolo(*nfe_, *n, Retorno.protNFe, VersaoServico);
+        // The note's current status (a later cancellation) is the query's, not the
+        // original protocol's.
+        if (TRUDaNFe::CstatCancelada(cStat)) {
+          n->NFe().procNFe.cStat = cStat;
+          n->NFe().procNFe.xMotivo = xMotivo;
+        }
+        break;
+      }
+  }
+  // A cancellation registered for the note: its protocol is the query's.
+  for (const auto& ev : Retorno.procEventoNFe)
+    if (ev.RetInfEvento.tpEventoTexto == "110111" || ev.RetInfEvento.tpEventoTexto == "110112") {
+      Protocolo = ev.RetInfEvento.nProt;
+      Msg = ev.RetInfEvento.xMotivo;
+      if (nfe_->Configuracoes().Geral().AtualizarXMLCancelado)
+        for (auto& n : notas_)
+          if (n->NumID() == chave) {
+            n->NFe().procNFe.nProt = Protocolo;
+            n->NFe().procNFe.dhRecbto = ev.RetInfEvento.dhRegEvento;
+          }
+    }
+  if (conf_->Geral().Salvar && ExtrairEventos && conf_->Arquivos().Salvar)
+    for (const auto& ev : Retorno.procEventoNFe) {
+      const auto& r = ev.RetInfEvento;
+      const std::string nome = NomeArquivoSeguro(r.tpEventoTexto + SomenteNumeros(r.chNFe) +
+                                                 (r.nSeqEvento < 10 ? "0" : "") + std::to_string(r.nSeqEvento) +
+                                                 "-procEventoNFe.xml");
+      // Taken out of the answer, the element declares the namespace it inherited there.
+      std::string xml = ev.XML;
+      const auto fimTag = xml.find('>');
+      if (xml.rfind("<procEventoNFe", 0) == 0 && xml.substr(0, fimTag).find("xmlns=") == std::string::npos)
+        xml.insert(14, std::string(" xmlns=\"") + kNamespaceNFe + "\"");
+      nfe_->Gravar(nome, xml, conf_->Arquivos().PathSalvar());
+    }
+  return TRUDaNFe::CstatProcessado(cStat) || TRUDaNFe::CstatCancelada(cStat);
+}
+
+// ---- voiding -------------------------------------------------------------------------
+
+void TNFeInutilizacao::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeInutilizacao;
+  layout_ = LayNfeInutilizacao;
+  ArqEnv = "ped-inu";
+  ArqResp = "inu";
+  Retorno = {};
+  XMLAssinado.clear();
+  XML_ProcInutNFe.clear();
+  Protocolo.clear();
+}
+
+void TNFeInutilizacao::setJustificativa(const std::string& v) {
+  const std::string t = Trim(v);
+  if (t.empty()) throw ERUDaNFeException("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
+  if (Utf8Caracteres(t) < 15)
+    throw ERUDaNFeException("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres");
+  Pedido.xJust = t;
+}
+
+std::string TNFeInutilizacao::SomenteDigitosId() const { return SomenteNumeros(Pedido.ID()); }
+
+void TNFeInutilizacao::DefinirDadosMsg() {
+  Pedido.Versao = VersaoServico;
+  Pedido.tpAmb = conf_->WebServices().Ambiente;
+  if (Pedido.cUF == 0) Pedido.cUF = conf_->WebServices().UFCodigo();
+  AssinarDadosMsg(Pedido.GerarXML(), "inutNFe", "infInut", "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
+  DadosMsg = SemDeclaracao(DadosMsg);
+  XMLAssinado = DadosMsg;
+  ValidarPedido(DadosMsg, "inutNFe_v4.00.xsd");
+}
+
+bool TNFeInutilizacao::TratarResposta() {
+  Resposta({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  Protocolo = Retorno.nProt;
+  if (cStat != 102) return false;
+  XML_ProcInutNFe = GerarProcInutNFe(XMLAssinado, Retorno.XML, VersaoServico);
+  auto& a = nfe_->Configuracoes().Arquivos();
+  if (a.Salvar)
+    nfe_->Gravar(SomenteDigitosId() + "-procInutNFe.xml", XML_ProcInutNFe, a.GetPathInu(Pedido.CNPJ));
+  return true;
+}
+
+// ---- events --------------------------------------------------------------------------
+
+void TNFeEnvEvento::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeEvento;
+  layout_ = LayNFeEvento;
+  ArqEnv = "ped-eve";
+  ArqResp = "eve";
+  EventoRetorno = {};
+  Falhas.clear();
+}
+
+void TNFeEnvEvento::DefinirURL() {
+  if (evento_.Evento.empty()) throw ERUDaNFeException("ERRO: Nenhum Evento adicionado ao Lote");
+  const TInfEvento& e = evento_.Evento.front().InfEvento;
+  const std::string chave = SomenteNumeros(e.chNFe);
+  const bool manifestacao = e.tpEvento == teManifDestConfirmacao || e.tpEvento == teManifDestCiencia ||
+                            e.tpEvento == teManifDestDesconhecimento || e.tpEvento == teManifDestOperNaoRealizada;
+  std::string uf;
+  if (manifestacao || e.cOrgao() == 91) {
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
+  } else if (e.tpEvento == teEPECNFe) {
+    layout_ = LayNFCeEPEC;
+    uf = CodigoUFToStr(CodigoUFDaChave(chave));
+  } else {
+    layout_ = LayNFeEvento;
+    uf = UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave)));
+  }
+  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
+  // The national environment's table lists only NF-e.
+  DefinirURLPara(uf == "AN" ? "NFe" : modelo, uf, conf_->WebServices().Ambiente);
+  VersaoServico = evento_.Versao;
+}
+
+void TNFeEnvEvento::DefinirDadosMsg() {
+  evento_.idLote = idLote;
+  for (TItemEvento& item : evento_.Evento) {
+    item.Respondido = false;
+    item.RetInfEvento = {};
+    const std::string xml = evento_.GerarEvento(item);
+    try {
+      item.XMLAssinado = SemDeclaracao(owner_->SSL().Assinar(xml, "evento", "infEvento"));
+    } catch (const std::exception& e) {
+      LancarErro(std::string("Falha ao assinar o Envio de Evento\r\n") + e.what());
+    }
+  }
+  DadosMsg = evento_.GerarLote();
+  ValidarPedido(DadosMsg, SchemaDoEvento(evento_.Evento.front().InfEvento.tpEvento));
+}
+
+bool TNFeEnvEvento::TratarResposta() {
+  Resposta({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
+  if (!EventoRetorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = EventoRetorno.cStat;
+  xMotivo = EventoRetorno.xMotivo;
+  Msg = EventoRetorno.xMotivo;
+  // Each result belongs to the event of the same key, type and sequence.
+  for (const TRetInfEvento& r : EventoRetorno.retEvento)
+    for (TItemEvento& item : evento_.Evento) {
+      const TInfEvento& e = item.InfEvento;
+      if (item.Respondido || SomenteNumeros(e.chNFe) != SomenteNumeros(r.chNFe) ||
+          e.TipoEvento() != r.tpEventoTexto || e.nSeqEvento != r.nSeqEvento)
+        continue;
+      item.RetInfEvento = r;
+      item.Respondido = true;
+      break;
+    }
+  bool todos = cStat == 128;
+  Falhas.clear();
+  auto& a = nfe_->Configuracoes().Arquivos();
+  for (TItemEvento& item : evento_.Evento) {
+    const TRetInfEvento& r = item.RetInfEvento;
+    const bool aceito = item.Respondido && (r.cStat == 135 || r.cStat == 136 || r.cStat == 155);
+    if (!aceito) {
+      todos = false;
+      Falhas += item.InfEvento.TipoEvento() + " " + SomenteNumeros(item.InfEvento.chNFe) + " seq " +
+                std::to_string(item.InfEvento.nSeqEvento) + ": " +
+                (item.Respondido ? std::to_string(r.cStat) + " - " + r.xMotivo : std::string("sem resposta")) +
+                "\r\n";
+      continue;
+    }
+    if (a.Salvar) {
+      const std::string proc = GerarProcEventoNFe(item.XMLAssinado, r.XML, evento_.Versao);
+      const std::string nome = NomeArquivoSeguro(SomenteNumeros(item.InfEvento.id) + "-procEventoNFe.xml");
+      nfe_->Gravar(nome, proc, a.GetPathEvento(item.InfEvento.tpEvento, item.InfEvento.CNPJ));
+    }
+  }
+  if (!Falhas.empty()) Msg = "Evento(s) não registrados:\r\n" + Falhas;
+  return todos;
+}
+
+// ---- distribution --------------------------------------------------------------------
+
+void TDistribuicaoDFe::Clear() {
+  TNFeWebService::Clear();
+  status_ = stDistDFeInt;
+  layout_ = LayDistDFeInt;
+  ArqEnv = "con-dist-dfe";
+  ArqResp = "dist-dfe";
+  Retorno = {};
+  ArquivosGravados.clear();
+}
+
+void TDistribuicaoDFe::DefinirURL() {
+  DefinirURLPara("NFe", "AN", conf_->WebServices().Ambiente);
+  VersaoServico = "1.01";
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction() {
+  if (Servico.empty()) Servico = PrefixoSoapAction() + "NFeDistribuicaoDFe";
+  if (SoapAction.empty()) SoapAction = Servico + "/nfeDistDFeInteresse";
+  BodyElement = "nfeDadosMsg";
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg() {
+  Pedido.Versao = VersaoServico;
+  Pedido.TpAmb = conf_->WebServices().Ambiente;
+  DadosMsg = Pedido.GerarXML();
+  ValidarPedido(DadosMsg, "distDFeInt_v1.01.xsd");
+  // The national environment wants the message inside an element of its own.
+  DadosMsg = "<nfeDadosMsg xmlns=\"" + Servico + "\">" + DadosMsg + "</nfeDadosMsg>";
+  BodyElement = "nfeDistDFeInteresse";
+}
+
+bool TDistribuicaoDFe::TratarResposta() {
+  Resposta({"nfeDistDFeInteresseResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  auto& a = nfe_->Configuracoes().Arquivos();
+  for (const TDocZip& d : Retorno.docZip) {
+    if (d.XML.empty() || !a.Salvar) continue;
+    const std::string tipo = d.schema.substr(0, d.schema.find('_'));
+    const std::string nome = NomeArquivoSeguro(d.NSU + "-" + tipo + ".xml");
+    std::string pasta = a.DownloadDFe.PathDownload.empty() ? a.PathSalvar() : a.DownloadDFe.PathDownload;
+    if (nfe_->Gravar(nome, d.XML, pasta)) ArquivosGravados.push_back(nome);
+  }
+  return cStat == 137 || cStat == 138;
+}
+
+// ---- NFC-e security code ------------------------------------------------------------
+
+void TAdministrarCSCNFCe::Clear() {
+  TNFeWebService::Clear();
+  status_ = stAdmCSCNFCe;
+  layout_ = LayAdministrarCSCNFCe;
+  ArqEnv = "ped-csc";
+  ArqResp = "csc";
+  Retorno = {};
+}
+
+void TAdministrarCSCNFCe::DefinirServicoEAction() {
+  Servico = PrefixoSoapAction() + "CscNFCe";
+  SoapAction = Servico + "/admCscNFCe";
+}
+
+void TAdministrarCSCNFCe::DefinirDadosMsg() {
+  TAdmCSCNFCe p;
+  p.Versao = VersaoServico.empty() ? "1.00" : VersaoServico;
+  p.tpAmb = conf_->WebServices().Ambiente;
+  p.raizCNPJ = RaizCNPJ;
+  p.indOP = indOP;
+  p.idCsc = IdCSC;
+  p.codigoCsc = CodigoCSC;
+  if (!p.GerarXML()) {
+    std::string a;
+    for (const auto& x : p.Alertas) a += x + "\r\n";
+    throw ERUDaNFeException("Falha na validação dos dados do pedido (admCscNFCe):\r\n" + a);
+  }
+  DadosMsg = p.XML;
+}
+
+bool TAdministrarCSCNFCe::TratarResposta() {
+  Resposta({"cscNFCeResult", "nfeResultMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + MascararCSC(RetWS));
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat >= 150 && cStat <= 153;
+}
+
+void TAdministrarCSCNFCe::GravarEnvio() {
+  const std::string d = DadosMsg, e = EnvelopeSoap;
+  DadosMsg = MascararCSC(d);
+  EnvelopeSoap = MascararCSC(e);
+  TNFeWebService::GravarEnvio();
+  DadosMsg = d;
+  EnvelopeSoap = e;
+}
+
+void TAdministrarCSCNFCe::SalvarRetorno() {
+  const std::string r = RetWS, w = RetornoWS;
+  RetWS = MascararCSC(r);
+  RetornoWS = MascararCSC(w);
+  TNFeWebService::SalvarRetorno();
+  RetWS = r;
+  RetornoWS = w;
+}
+
+// ---- generic envelope ----------------------------------------------------------------
+
+void TNFeEnvioWebService::Clear() {
+  TNFeWebService::Clear();
+  status_ = stEnvioWebService;
+  ArqEnv.clear();
+  ArqResp.clear();
+}
+
+void TNFeEnvioWebService::DefinirServicoEAction() {
+  Servico = "*";
+  SoapAction = SoapActionEnvio.empty() ? "*" : SoapActionEnvio;
+}
+
+void TNFeEnvioWebService::MontarEnvelopeSoap() { EnvelopeSoap = XMLEnvio; }
+
+bool TNFeEnvioWebService::TratarResposta() {
+  std::string falha;
+  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
+  RetWS = RetornoWS;
+  ExigirRetorno();
+  Msg = RetWS;
+  return true;
+}
+
+// ---- holder --------------------------------------------------------------------------
+
+TWebServices::TWebServices(TRUDaNFe& owner)
+    : StatusServico(&owner),
+      Enviar(&owner, owner.NotasFiscais),
+      Retorno(&owner, owner.NotasFiscais),
+      Recibo(&owner),
+      Consulta(&owner, owner.NotasFiscais),
+      Inutilizacao(&owner),
+      EnvEvento(&owner, owner.EventoNFe),
+      DistribuicaoDFe(&owner),
+      AdministrarCSCNFCe(&owner),
+      EnvioWebService(&owner),
+      owner_(owner) {}
+
+bool TWebServices::RecuperarPorConsulta(const std::exception& falha) {
+  bool tratado = false;
+  owner_.FazerLog("Envio sem resposta legível (" + std::string(falha.what()) + "): notas consultadas pela chave",
+                  tratado);
+  for (auto& n : owner_.NotasFiscais) {
+    if (n->Confirmada()) continue;
+    Consulta.NFeChave = n->NumID();
+    try {
+      Consulta.Executar();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  std::string msg;
+  return TodasConfirmadas(owner_.NotasFiscais, msg);
+}
+
+bool TWebServices::Envia(const std::string& lote, bool sincrono, bool zipado) {
+  Enviar.Clear();
+  Retorno.Clear();
+  Enviar.Lote = lote;
+  Enviar.Sincrono = sincrono;
+  Enviar.Zipado = zipado;
+  bool ok = false;
+  bool enviado = false;
+  try {
+    ok = Enviar.Executar();
+    enviado = true;
+  } catch (const ERUDaNFeException&) {
+    throw;  // refused here, before or without sending
+  } catch (const std::exception& e) {
+    // The batch may have reached the authority: no second submission, the notes are
+    // looked up by key.
+    if (Enviar.DadosMsg.empty() || Enviar.Tentativas() == 0) throw;
+    if (RecuperarPorConsulta(e)) return true;
+    std::string msg;
+    TodasConfirmadas(owner_.NotasFiscais, msg);
+    throw ERUDaDFeException(std::string(e.what()) + "\r\n" + msg);
+  }
+  const bool assincrono = !Enviar.Sincrono || (!Enviar.Recibo.empty() && Enviar.cStat == 103);
+  if (enviado && assincrono && Enviar.cStat == 103) {
+    Retorno.Recibo = Enviar.Recibo;
+    try {
+      ok = Retorno.Executar();
+    } catch (const ERUDaNFeException&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (RecuperarPorConsulta(e)) return true;
+      throw;
+    }
+    if (!ok && Retorno.cStat != 104) {
+      std::string msg;
+      TodasConfirmadas(owner_.NotasFiscais, msg);
+      throw ERUDaDFeException(Retorno.Msg + "\r\n" + msg);
+    }
+  } else if (!ok && Enviar.cStat != 104) {
+    throw ERUDaDFeException(Enviar.Msg);
+  }
+  // A duplicate (204) means the authority holds the note already: its protocol is asked
+  // for by key.
+  for (auto& n : owner_.NotasFiscais)
+    if (n->cStat() == 204) {
+      Consulta.NFeChave = n->NumID();
+      Consulta.Executar();
+    }
+  std::string msg;
+  if (TodasConfirmadas(owner_.NotasFiscais, msg)) return true;
+  throw ERUDaDFeException(msg);
+}
+
+void TWebServices::Inutiliza(const std::string& cnpj, const std::string& justificativa, int ano, int modelo,
+                             int serie, int numeroInicial, int numeroFinal) {
+  const std::string doc = SomenteNumeros(cnpj);
+  if (!CNPJouCPFValido(doc)) throw ERUDaNFeException("CNPJ: " + doc + ", inválido.");
+  Inutilizacao.Clear();
+  Inutilizacao.Pedido = {};
+  Inutilizacao.Pedido.CNPJ = doc;
+  Inutilizacao.Pedido.modelo = modelo;
+  Inutilizacao.Pedido.serie = serie;
+  Inutilizacao.Pedido.ano = ano;
+  Inutilizacao.Pedido.nNFIni = numeroInicial;
+  Inutilizacao.Pedido.nNFFin = numeroFinal;
+  Inutilizacao.setJustificativa(justificativa);
+  if (!Inutilizacao.Executar()) throw ERUDaDFeException(Inutilizacao.Msg);
+}
+
+}  // namespace fiscal

@@ -1,0 +1,315 @@
+#include "fiscal/nfe/NotasFiscais.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/dfe/RUDaDFe.h"
+#include "fiscal/nfe/ImpressaoNFe.h"
+#include "fiscal/nfe/NFeIni.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/nfe/RegrasNFe.h"
+#include "fiscal/nfe/fscNFeR.h"
+#include "fiscal/nfe/fscNFeW.h"
+#include "fiscal/nfe/fscProcNFe.h"
+#include "fiscal/util/TextoFiscal.h"
+
+namespace fiscal {
+namespace {
+
+const char* const kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+bool DeclaraUTF8(const std::string& xml) {
+  const std::string inicio = LowerAscii(xml.substr(0, 50));
+  return inicio.rfind("<?xml", 0) == 0 && inicio.find("utf-8") != std::string::npos;
+}
+
+std::string SemDeclaracao(const std::string& xml) {
+  if (xml.rfind("<?xml", 0) != 0) return xml;
+  const auto f = xml.find("?>");
+  return f == std::string::npos ? xml : xml.substr(f + 2);
+}
+
+}  // namespace
+
+NotaFiscal::NotaFiscal(TRUDaNFe& owner) : owner_(owner) {
+  TConfiguracoesNFe& c = Conf();
+  nfe_.Ide.modelo = c.Geral().ModeloDFCodigo();
+  nfe_.infNFe.setVersao(VersaoDFToDbl(c.Geral().VersaoDF));
+  nfe_.Ide.tpNF = tnSaida;
+  nfe_.Ide.indPag = ipVista;
+  nfe_.Ide.verProc = "RUDaNFe";
+  nfe_.Ide.tpAmb = c.WebServices().Ambiente;
+  nfe_.Ide.tpEmis = c.Geral().FormaEmissao;
+  nfe_.Emit.EnderEmit.xPais = "BRASIL";
+  nfe_.Emit.EnderEmit.cPais = 1058;
+  nfe_.Emit.EnderEmit.nro = "SEM NUMERO";
+  nfe_.Dest.EnderDest.xPais = "BRASIL";
+  nfe_.Dest.EnderDest.cPais = 1058;
+}
+
+TConfiguracoesNFe& NotaFiscal::Conf() const { return owner_.Configuracoes(); }
+
+void NotaFiscal::setXMLOriginal(const std::string& xml) {
+  xmlOriginal_ = DeclaraUTF8(xml) ? ConverterParaUTF8(xml) : kDeclaracao + SemDeclaracao(ConverterParaUTF8(xml));
+  if (XmlEstaAssinado(xmlOriginal_))
+    xmlAssinado_ = xmlOriginal_;
+  else
+    xmlAssinado_.clear();
+}
+
+const std::string& NotaFiscal::XMLAssinado() {
+  if (xmlAssinado_.empty()) Assinar();
+  return xmlAssinado_;
+}
+
+bool NotaFiscal::Confirmada() const { return TRUDaNFe::CstatConfirmada(cStat()); }
+bool NotaFiscal::Processada() const { return TRUDaNFe::CstatProcessado(cStat()); }
+bool NotaFiscal::Cancelada() const { return TRUDaNFe::CstatCancelada(cStat()); }
+std::string NotaFiscal::NumID() const { return SomenteNumeros(nfe_.infNFe.ID); }
+
+std::string NotaFiscal::GerarXML() {
+  const std::string idAntes = nfe_.infNFe.ID;
+  TConfiguracoesNFe& c = Conf();
+  TNFeW w(nfe_);
+  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
+  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
+  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
+  w.Gerador.Opcoes.IdentarXML = c.Geral().IdentarXML;
+  w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
+  w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
+  w.Opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
+  w.Opcoes.ForcarGerarTagRejeicao938 = c.Geral().ForcarGerarTagRejeicao938;
+  w.Opcoes.ForcarGerarTagRejeicao906 = c.Geral().ForcarGerarTagRejeicao906;
+  TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf);
+  w.IdCSRT = c.RespTec().IdCSRT;
+  w.CSRT = c.RespTec().CSRT;
+  w.GerarXml();
+  setXMLOriginal(w.Gerador.ArquivoFormatoXML);
+  if (!NomeArq.empty() && idAntes != nfe_.infNFe.ID)
+    NomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(NomeArq).parent_path().string());
+  alertas_.clear();
+  for (const auto& a : w.Gerador.ListaDeAlertas) alertas_ += a + "\r\n";
+  return xmlOriginal_;
+}
+
+void NotaFiscal::Assinar() {
+  TDFeSSL& ssl = owner_.SSL();
+  if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(nfe_.Emit.CNPJCPF);
+  std::string xml = GerarXML();
+  const std::string assinado = ssl.Assinar(xml, "NFe", "infNFe");
+  setXMLOriginal(assinado);
+  // The signature block is the one our signer just wrote: its values are read as text.
+  std::size_t bloco = assinado.rfind("<Signature ");
+  if (bloco == std::string::npos) bloco = assinado.rfind("<Signature>");
+  auto valor = [&](const std::string& tag) {
+    const std::size_t i = assinado.find("<" + tag + ">", bloco);
+    const std::size_t f = i == std::string::npos ? i : assinado.find("</" + tag + ">", i);
+    return f == std::string::npos ? std::string() : assinado.substr(i + tag.size() + 2, f - i - tag.size() - 2);
+  };
+  if (bloco == std::string::npos) throw ERUDaNFeException("Assinatura não encontrada no XML assinado");
+  const std::size_t uri = assinado.find("URI=\"", bloco);
+  nfe_.signature.URI = uri == std::string::npos ? "" : assinado.substr(uri + 5, assinado.find('"', uri + 5) - uri - 5);
+  nfe_.signature.DigestValue = valor("DigestValue");
+  nfe_.signature.SignatureValue = valor("SignatureValue");
+  nfe_.signature.X509Certificate = valor("X509Certificate");
+  if (nfe_.Ide.modelo == 65) {
+    const std::string dest =
+        !Trim(nfe_.Dest.idEstrangeiro).empty() ? Trim(nfe_.Dest.idEstrangeiro) : SomenteNumeros(nfe_.Dest.CNPJCPF);
+    nfe_.infNFeSupl.qrCode = owner_.GetURLQRCode(nfe_.Ide.cUF, nfe_.Ide.tpAmb, NumID(), dest, nfe_.Ide.dEmi,
+                                                 nfe_.Total.ICMSTot.vNF, nfe_.Total.ICMSTot.vICMS,
+                                                 nfe_.signature.DigestValue, nfe_.infNFe.Versao());
+    if (nfe_.infNFe.Versao() >= 4.0)
+      nfe_.infNFeSupl.urlChave = owner_.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, nfe_.infNFe.Versao());
+    GerarXML();  // the signed document with its supplement
+  }
+  if (Conf().Arquivos().Salvar && !Conf().Arquivos().SalvarApenasNFeProcessadas)
+    owner_.Gravar(NomeArq.empty() ? CalcularNomeArquivoCompleto() : NomeArq, xmlAssinado_);
+}
+
+void NotaFiscal::Validar() {
+  const std::string& xml = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
+  const TLayOut lay = owner_.EhAutorizacao(DblToVersaoDFOu(nfe_.infNFe.Versao()),
+                                           nfe_.Ide.modelo == 65 ? moNFCe : moNFe, nfe_.Ide.cUF)
+                          ? LayNfeAutorizacao
+                          : LayNfeRecepcao;
+  const std::string schema = owner_.GerarNomeArqSchema(lay, nfe_.infNFe.Versao());
+  const std::string nfe = ExtrairGrupoComNamespace(xml, "NFe", kNamespaceNFe);
+  std::string detalhe;
+  bool ok = false;
+  if (nfe.empty())
+    detalhe = "NFe não encontrada no XML";
+  else
+    ok = owner_.ValidarComSchema(nfe, schema, detalhe);
+  if (ok) return;
+  erroValidacao_ = "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + "\r\n" + alertas_;
+  erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + detalhe;
+  throw ERUDaNFeException(Conf().Geral().ExibirErroSchema ? erroValidacaoCompleto_ : erroValidacao_);
+}
+
+bool NotaFiscal::VerificarAssinatura() {
+  const std::string& xml = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
+  const std::string nfe = ExtrairGrupoComNamespace(xml, "NFe", kNamespaceNFe);
+  std::string detalhe = "NFe não encontrada no XML";
+  const bool ok = !nfe.empty() && owner_.SSL().VerificarAssinatura(nfe, detalhe, "infNFe");
+  if (!ok)
+    erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_.Ide.nNF) + "\r\n" + detalhe;
+  return ok;
+}
+
+bool NotaFiscal::ValidarRegrasdeNegocios() {
+  TContextoRegras c;
+  c.Ambiente = Conf().WebServices().Ambiente;
+  c.UFCodigo = Conf().WebServices().UFCodigo();
+  c.FormaEmissao = Conf().Geral().FormaEmissao;
+  c.Agora = owner_.Relogio ? owner_.Relogio() : DataHoraAtualFusoConfigurado(owner_);
+  return ValidarRegrasDeNegocio(nfe_, c, erroRegras_);
+}
+
+bool NotaFiscal::LerXML(const std::string& xml) {
+  setXMLOriginal(xml);
+  TNFeR r(nfe_);
+  r.Leitor.Arquivo = xmlOriginal_;
+  r.LerXml();
+  return true;
+}
+
+bool NotaFiscal::LerArqIni(const std::string& ini) {
+  LerNFeIni(ini, nfe_);
+  GerarXML();
+  return true;
+}
+
+std::string NotaFiscal::GerarNFeIni() {
+  if (!ValidarChaveAcesso(NumID()))
+    throw ERUDaNFeException(ModeloDFToPrefixo(Conf().Geral().ModeloDF()) +
+                            " Inconsistente para gerar INI. Chave Inválida.");
+  return fiscal::GerarNFeIni(nfe_);
+}
+
+std::string NotaFiscal::NomeArquivoPadrao() const {
+  if (NumID().empty()) throw ERUDaNFeException("ID Inválido. Impossível Salvar XML");
+  return NumID() + "-nfe.xml";
+}
+
+std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string nomeArquivo, std::string pathArquivo) {
+  if (nomeArquivo.empty()) nomeArquivo = NomeArquivoPadrao();
+  if (std::filesystem::path(nomeArquivo).has_parent_path()) return nomeArquivo;
+  if (pathArquivo.empty()) {
+    TArquivosConfNFe& a = Conf().Arquivos();
+    pathArquivo = a.GetPathNFe(a.EmissaoPathNFe ? nfe_.Ide.dEmi : rtl::DateTime::now(), nfe_.Emit.CNPJCPF,
+                               nfe_.Emit.IE, nfe_.Ide.modelo);
+  }
+  if (!pathArquivo.empty() && pathArquivo.back() != '/') pathArquivo += '/';
+  return pathArquivo + nomeArquivo;
+}
+
+bool NotaFiscal::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
+  if (xmlOriginal_.empty()) GerarXML();
+  NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
+  return owner_.Gravar(NomeArq, xmlOriginal_);
+}
+
+void NotaFiscal::Imprimir() {
+  if (!owner_.DANFE())
+    throw ERUDaNFeException("Componente DA" + ModeloDFToPrefixo(Conf().Geral().ModeloDF()) + " não associado.");
+  owner_.DANFE()->ImprimirDANFE(&nfe_);
+}
+
+NotaFiscal& TNotasFiscais::Add() { return *notas_.emplace_back(std::make_unique<NotaFiscal>(owner_)); }
+
+void TNotasFiscais::GerarNFe() {
+  for (auto& n : notas_) n->GerarXML();
+}
+
+void TNotasFiscais::Assinar(bool somenteNaoAssinadas) {
+  for (auto& n : notas_)
+    if (!somenteNaoAssinadas || !n->Assinada()) n->Assinar();
+}
+
+void TNotasFiscais::Validar() {
+  for (auto& n : notas_) n->Validar();
+}
+
+bool TNotasFiscais::VerificarAssinatura(std::string& erros) {
+  erros.clear();
+  if (notas_.empty()) {
+    erros = "Nenhuma " + ModeloDFToPrefixo(owner_.Configuracoes().Geral().ModeloDF()) + " carregada";
+    return false;
+  }
+  bool ok = true;
+  for (auto& n : notas_)
+    if (!n->VerificarAssinatura()) {
+      ok = false;
+      erros += n->ErroValidacao() + "\r\n";
+    }
+  return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& erros) {
+  erros.clear();
+  bool ok = true;
+  for (auto& n : notas_)
+    if (!n->ValidarRegrasdeNegocios()) {
+      ok = false;
+      if (erros.find(n->ErroRegrasdeNegocios()) == std::string::npos) erros += n->ErroRegrasdeNegocios() + "\r\n";
+    }
+  return ok;
+}
+
+int TNotasFiscais::LoadFromString(const std::string& xml, bool gerarNFe) {
+  std::string resto = ConverterParaUTF8(xml);
+  resto = Trim(SemDeclaracao(resto));
+  int carregadas = 0;
+  while (resto.find("</NFe>") != std::string::npos) {
+    std::string doc;
+    std::size_t fim = resto.find("</nfeProc>");
+    std::size_t tam = 10;
+    if (fim == std::string::npos) fim = resto.find("</procNFe>");
+    if (fim == std::string::npos || fim < resto.find("</NFe>")) {
+      fim = resto.find("</NFe>");
+      tam = 6;
+    }
+    doc = resto.substr(0, fim + tam);
+    resto = Trim(resto.substr(fim + tam));
+    NotaFiscal& n = Add();
+    try {
+      n.LerXML(doc);
+      if (gerarNFe) n.GerarXML();
+    } catch (...) {
+      notas_.pop_back();
+      throw;
+    }
+    ++carregadas;
+  }
+  return carregadas;
+}
+
+int TNotasFiscais::LoadFromFile(const std::string& caminho, bool gerarNFe) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw ERUDaNFeException("Arquivo não encontrado: " + caminho);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::size_t antes = notas_.size();
+  const int n = LoadFromString(ss.str(), gerarNFe);
+  for (std::size_t i = antes; i < notas_.size(); ++i) notas_[i]->NomeArq = caminho;
+  return n;
+}
+
+bool TNotasFiscais::GravarXML(const std::string& pathNomeArquivo) {
+  const std::filesystem::path p(pathNomeArquivo);
+  const std::string pasta = p.parent_path().string();
+  const bool varias = notas_.size() > 1;
+  for (auto& n : notas_)
+    if (!n->GravarXML(varias ? "" : p.filename().string(), pasta)) return false;
+  return true;
+}
+
+void TNotasFiscais::Imprimir() {
+  if (!owner_.DANFE()) throw ERUDaNFeException("Componente DANFE não associado.");
+  owner_.DANFE()->ImprimirDANFE(nullptr);
+}
+
+}  // namespace fiscal

@@ -1,0 +1,111 @@
+#pragma once
+// The notes an NF-e component works on: each note holds its model, its generated, signed
+// or read XML and the results of its checks; the collection generates, signs, validates,
+// loads and saves them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/nfe/fscNFe.h"
+
+namespace fiscal {
+
+class TRUDaNFe;
+class TConfiguracoesNFe;
+
+class ERUDaNFeException : public ERUDaDFeException {
+ public:
+  using ERUDaDFeException::ERUDaDFeException;
+};
+
+class NotaFiscal {
+ public:
+  explicit NotaFiscal(TRUDaNFe& owner);
+
+  TNFe& NFe() { return nfe_; }
+  const TNFe& NFe() const { return nfe_; }
+
+  const std::string& XMLOriginal() const { return xmlOriginal_; }
+  // Stores the text with the UTF-8 declaration; a signed text is also the signed XML.
+  void setXMLOriginal(const std::string& xml);
+  // The signed XML; the note is signed first when it is not.
+  const std::string& XMLAssinado();
+  bool Assinada() const { return !xmlAssinado_.empty(); }
+  void setXMLAssinado(const std::string& xml) { xmlAssinado_ = xml; }
+
+  // Authorised (100, 150); processed (authorised or denied: 100, 110, 150, 301, 302, 303);
+  // cancelled (101, 135, 151, 155).
+  bool Confirmada() const;
+  bool Processada() const;
+  bool Cancelada() const;
+  int cStat() const { return nfe_.procNFe.cStat; }
+  const std::string& Msg() const { return nfe_.procNFe.xMotivo; }
+  // The digits of infNFe's Id: the access key.
+  std::string NumID() const;
+  const std::string& Alertas() const { return alertas_; }
+  const std::string& ErroValidacao() const { return erroValidacao_; }
+  const std::string& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
+  std::string NomeArq;
+
+  std::string GerarXML();
+  void Assinar();
+  // Raises ERUDaNFeException with the validation error.
+  void Validar();
+  bool VerificarAssinatura();
+  // The authorities' rejection rules; the report stays in ErroRegrasdeNegocios.
+  bool ValidarRegrasdeNegocios();
+  const std::string& ErroRegrasdeNegocios() const { return erroRegras_; }
+  bool LerXML(const std::string& xml);
+  // The INI exchange form: reads the text into the model and generates the XML; writes
+  // the model's INI (a note whose key does not check is refused).
+  bool LerArqIni(const std::string& ini);
+  std::string GerarNFeIni();
+  bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
+  std::string NomeArquivoPadrao() const;
+  std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
+  void Imprimir();
+
+ private:
+  TConfiguracoesNFe& Conf() const;
+  TRUDaNFe& owner_;
+  TNFe nfe_;
+  std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
+};
+
+class TNotasFiscais {
+ public:
+  explicit TNotasFiscais(TRUDaNFe& owner) : owner_(owner) {}
+  NotaFiscal& Add();
+  NotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
+  NotaFiscal& operator[](std::size_t i) { return *notas_.at(i); }
+  std::size_t Count() const { return notas_.size(); }
+  bool empty() const { return notas_.empty(); }
+  void Clear() { notas_.clear(); }
+  auto begin() { return notas_.begin(); }
+  auto end() { return notas_.end(); }
+
+  void GerarNFe();
+  // Signs every note; `somenteNaoAssinadas` keeps the signed text of a note already
+  // signed (a resend sends the same document).
+  void Assinar(bool somenteNaoAssinadas = false);
+  void Validar();
+  bool VerificarAssinatura(std::string& erros);
+  bool ValidarRegrasdeNegocios(std::string& erros);
+
+  // Each note of the text (bare NFe or nfeProc, several in a row) becomes a new note.
+  // Returns how many notes this call added.
+  int LoadFromString(const std::string& xml, bool gerarNFe = false);
+  int LoadFromFile(const std::string& caminho, bool gerarNFe = false);
+  // Saves every note. With one note the name is used as it is; with several, each note
+  // is saved under its own standard name in the folder of `pathNomeArquivo`, so no note
+  // overwrites another. False at the first note not saved.
+  bool GravarXML(const std::string& pathNomeArquivo = "");
+  void Imprimir();
+
+ private:
+  TRUDaNFe& owner_;
+  std::vector<std::unique_ptr<NotaFiscal>> notas_;
+};
+
+}  // namespace fiscal

@@ -1,0 +1,75 @@
+#include "fiscal/nfe/tests/AmbienteNFe.h"
+
+#include <algorithm>
+
+namespace fiscal_teste {
+
+CertificadosTeste& Certs() {
+  static CertificadosTeste c;
+  return c;
+}
+
+AmbienteNFe::AmbienteNFe() {
+  auto servicos = [](const AutoridadeTeste& a) {
+    return "NfeStatusServico_4.00=" + a.Url("NFeStatusServico4") + "\nNfeAutorizacao_4.00=" +
+           a.Url("NFeAutorizacao4") + "\nNfeRetAutorizacao_4.00=" + a.Url("NFeRetAutorizacao4") +
+           "\nNfeConsultaProtocolo_4.00=" + a.Url("NFeConsultaProtocolo4") + "\nNfeInutilizacao_4.00=" +
+           a.Url("NFeInutilizacao4") + "\nRecepcaoEvento_4.00=" + a.Url("NFeRecepcaoEvento4") + "\n";
+  };
+  const std::string ini = "[NFe_SP_H]\n" + servicos(estado) + "\n[NFe_SVC-AN_H]\n" + servicos(svcan) +
+                          "\n[NFe_SVC-RS_H]\n" + servicos(svcrs) + "\n[NFe_AN_H]\nRecepcaoEvento_4.00=" +
+                          an.Url("NFeRecepcaoEvento4") + "\nNfeDistribuicaoDFe_1.01=" + an.Url("NFeDistribuicaoDFe") +
+                          "\n\n[NFCe_SP_H]\n" + servicos(estado) +
+                          "URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
+                          "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
+                          "AdministrarCSCNFCe_1.00=" + estado.Url("CscNFCe") + "\n"
+                          "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
+  testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
+  Configurar(nfe, inst.dir.path());
+  nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
+  nfe.OnGerarLog = [this](const std::string& l, bool& tratado) {
+    log.push_back(l);
+    tratado = false;
+  };
+}
+
+void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path& base) {
+  auto& c = nfe.Configuracoes();
+  c.Geral().setSSLLib(fiscal::libOpenSSL);
+  c.Certificados().setArquivoPFX(Certs().pfx);
+  c.Certificados().setSenha(Certs().senha);
+  nfe.SSL().ArquivoCAs = Certs().ca;
+  c.WebServices().Ambiente = fiscal::taHomologacao;
+  c.WebServices().setUF("SP");
+  c.WebServices().setTimeOut(4000);
+  c.Arquivos().setPathSalvar((base / "docs").string());
+  c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+  c.Arquivos().PathNFe = (base / "nfe").string();
+  c.Arquivos().PathEvento = (base / "eventos").string();
+  c.Arquivos().PathInu = (base / "inu").string();
+  c.Geral().ValidarDigest = true;
+}
+
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) { return NovaNota(nfe, nNF, modelo); }
+
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo) {
+  fiscal::NotaFiscal& n = nfe.NotasFiscais.Add();
+  n.NFe() = fiscal::teste::NotaBase(modelo);
+  n.NFe().signature = {};
+  n.NFe().Ide.tpAmb = fiscal::taHomologacao;
+  n.NFe().Ide.nNF = nNF;
+  n.NFe().Ide.cNF = 10000000 + nNF * 7;
+  n.NFe().infNFe.ID.clear();
+  return n;
+}
+
+std::vector<std::string> AmbienteNFe::Arquivos(const std::filesystem::path& pasta) const {
+  std::vector<std::string> r;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta, ec))
+    if (e.is_regular_file()) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+}  // namespace fiscal_teste

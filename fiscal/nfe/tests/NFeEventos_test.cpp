@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/nfe/Gzip.h"
+#include "fiscal/nfe/tests/AmbienteNFe.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace {
+using namespace fiscal;
+using fiscal_teste::AmbienteNFe;
+using fiscal_teste::Falha;
+
+const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+
+std::string Falhou(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void SemErros(const fiscal_teste::AutoridadeTeste& s) {
+  for (const auto& e : s.Erros()) ADD_FAILURE() << s.Nome() << ": " << e;
+}
+
+std::vector<std::filesystem::path> ArquivosCom(const std::filesystem::path& pasta, const std::string& fim) {
+  std::vector<std::filesystem::path> r;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() >= fim.size() && n.compare(n.size() - fim.size(), fim.size(), fim) == 0) r.push_back(e.path());
+  }
+  return r;
+}
+
+// An authorised note loaded back from its file, as the screens cancel it.
+void NotaAutorizada(AmbienteNFe& a, int nNF) {
+  a.NovaNota(nNF);
+  ASSERT_TRUE(a.nfe.Enviar("1", false, true));
+  const std::string arquivo = a.nfe.NotasFiscais[0].CalcularNomeArquivoCompleto();
+  a.nfe.NotasFiscais.Clear();
+  ASSERT_EQ(a.nfe.NotasFiscais.LoadFromFile(arquivo), 1);
+}
+
+TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1101);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  ASSERT_TRUE(a.nfe.Cancelamento("CLIENTE DESISTIU DA COMPRA", 42));
+  const TItemEvento& e = a.nfe.EventoNFe.Evento.at(0);
+  EXPECT_EQ(e.RetInfEvento.cStat, 135);
+  EXPECT_EQ(e.InfEvento.detEvento.nProt, a.nfe.NotasFiscais[0].NFe().procNFe.nProt);
+  EXPECT_EQ(e.InfEvento.id.size(), 54u);
+  const auto procs = ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml");
+  ASSERT_EQ(procs.size(), 1u);
+  EXPECT_EQ(procs[0].filename().string(), "110111" + chave + "01-procEventoNFe.xml");
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(procs[0]), kSchemas + "procEventoNFe_v1.00.xsd", erros))
+      << erros;
+  // The next status query brings the cancellation into the loaded note, and its
+  // protocol; with AtualizarXMLCancelado the note's protocol fields take it too.
+  const std::string nProtNota = a.nfe.NotasFiscais[0].NFe().procNFe.nProt;
+  a.nfe.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  EXPECT_TRUE(a.nfe.Consultar("", true));
+  EXPECT_TRUE(a.nfe.NotasFiscais[0].Cancelada());
+  EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
+  EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
+  EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  const auto extraidos = ArquivosCom(a.docs, "-procEventoNFe.xml");
+  ASSERT_EQ(extraidos.size(), 1u);
+  EXPECT_EQ(extraidos[0].filename().string(), "110111" + chave + "01-procEventoNFe.xml");
+  EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(extraidos[0]), kSchemas + "procEventoNFe_v1.00.xsd", erros))
+      << erros;
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 0);
+  SemErros(a.estado);
+}
+
+TEST(Evento, ResultadosCasamPorChaveTipoESequencia) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1201);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  for (int seq : {1, 2}) {
+    TItemEvento& e = a.nfe.EventoNFe.New();
+    e.InfEvento.chNFe = chave;
+    e.InfEvento.tpEvento = teCCe;
+    e.InfEvento.nSeqEvento = seq;
+    e.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, seq);
+    e.InfEvento.detEvento.xCorrecao = "CORRECAO NUMERO " + std::to_string(seq) + " DO ENDERECO";
+  }
+  ASSERT_TRUE(a.nfe.EnviarEvento(7));
+  ASSERT_EQ(a.nfe.EventoNFe.Evento.size(), 2u);
+  EXPECT_NE(a.nfe.EventoNFe.Evento[0].RetInfEvento.nProt, a.nfe.EventoNFe.Evento[1].RetInfEvento.nProt);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.nSeqEvento, 1);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[1].RetInfEvento.nSeqEvento, 2);
+  EXPECT_EQ(ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml").size(), 2u);
+
+  // Sequence 2 again and a new sequence 3: the batch fails naming the rejected event;
+  // the registered one is still saved.
+  a.nfe.EventoNFe.Evento[0].InfEvento.nSeqEvento = 3;
+  const std::string erro = Falhou([&] { a.nfe.EnviarEvento(8); });
+  EXPECT_NE(erro.find("110110 " + chave + " seq 2: 573"), std::string::npos) << erro;
+  EXPECT_EQ(erro.find("seq 3"), std::string::npos) << erro;
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.cStat, 135);
+  EXPECT_EQ(ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml").size(), 3u);
+  SemErros(a.estado);
+}
+
+TEST(Evento, CartaDeCorrecaoPreparadaPeloChamadorERecibo) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1251);
+  TItemEvento& c = a.nfe.CartaCorrecao.New();
+  c.InfEvento.chNFe = a.nfe.NotasFiscais[0].NumID();
+  c.InfEvento.tpEvento = teCancelamento;  // a correction letter whatever the caller set
+  c.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  c.InfEvento.detEvento.xCorrecao = "CORRECAO DO NUMERO DO ENDERECO";
+  ASSERT_TRUE(a.nfe.EnviarCartaCorrecao(9));
+  ASSERT_EQ(a.nfe.EventoNFe.Evento.size(), 1u);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].InfEvento.tpEvento, teCCe);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].InfEvento.detEvento.xCondUso(), kCondicaoUsoCCe);
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.cStat, 135);
+  const auto p = a.estado.Pedidos();
+  EXPECT_NE(p.back().dados.find("<tpEvento>110110</tpEvento>"), std::string::npos);
+
+  // The receipt of an earlier batch asked once; the notes are untouched.
+  AmbienteNFe b;
+  b.estado.ConsultasEmProcessamento = 99;
+  b.nfe.Configuracoes().WebServices().setTentativas(1);
+  b.NovaNota(1253);
+  EXPECT_FALSE(Falhou([&] { b.nfe.Enviar("4"); }).empty());
+  const std::string recibo = b.nfe.WebServices().Enviar.Recibo;
+  auto& r = b.nfe.WebServices().Recibo;
+  r.Recibo = recibo;
+  EXPECT_FALSE(r.Executar());
+  EXPECT_EQ(r.cStat, 105);
+  r.Recibo = recibo;
+  b.estado.ConsultasEmProcessamento = 0;
+  EXPECT_TRUE(r.Executar());
+  EXPECT_EQ(r.Retorno.ProtDFe.size(), 1u);
+  EXPECT_FALSE(b.nfe.NotasFiscais[0].Confirmada());
+  SemErros(a.estado);
+  SemErros(b.estado);
+}
+
+TEST(Evento, ChaveQueNaoEstaCarregadaParaOLoteAntesDeEnviar) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1301);
+  a.nfe.EventoNFe.New().InfEvento.tpEvento = teCancelamento;
+  a.nfe.EventoNFe.Evento[0].InfEvento.detEvento.xJust = "CANCELADA A PEDIDO DO CLIENTE";
+  TItemEvento& outra = a.nfe.EventoNFe.New();
+  outra.InfEvento.chNFe = std::string(44, '3');
+  outra.InfEvento.tpEvento = teCCe;
+  const TItemEvento& sem = a.nfe.EventoNFe.Evento[0];
+  const std::string erro = Falhou([&] { a.nfe.EnviarEvento(1); });
+  EXPECT_EQ(erro, "Não existe NFe com a chave [" + std::string(44, '3') + "] carregada");
+  // The first event took the loaded note's key, issuer and protocol.
+  EXPECT_EQ(sem.InfEvento.chNFe, a.nfe.NotasFiscais[0].NumID());
+  EXPECT_EQ(sem.InfEvento.CNPJ, "11222333000181");
+  EXPECT_EQ(sem.InfEvento.detEvento.nProt, a.nfe.NotasFiscais[0].NFe().procNFe.nProt);
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 0);
+}
+
+TEST(Evento, ManifestacaoVaiAoAmbienteNacional) {
+  AmbienteNFe a;
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), "99888777000166", 1, 55, 1,
+                                             12345678, 55);
+  TItemEvento& e = a.nfe.EventoNFe.New();
+  e.InfEvento.chNFe = chave;
+  e.InfEvento.CNPJ = "11222333000181";
+  e.InfEvento.setcOrgao(91);
+  e.InfEvento.tpEvento = teManifDestCiencia;
+  e.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  ASSERT_TRUE(a.nfe.EnviarEvento(3));
+  EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 0);
+  EXPECT_EQ(e.RetInfEvento.cStat, 136);
+  SemErros(a.an);
+}
+
+TEST(Inutilizacao, FaixaHomologadaEGuardada) {
+  AmbienteNFe a;
+  auto& ws = a.nfe.WebServices().Inutilizacao;
+  // Justifications of 14 and 15 characters.
+  EXPECT_NE(Falhou([&] { a.nfe.Inutilizar("11.222.333/0001-81", "12345678901234", 2025, 1, 10, 20); })
+                .find("no minimo 15 caracteres"),
+            std::string::npos);
+  EXPECT_EQ(a.estado.Contar("NFeInutilizacao4"), 0);
+  ASSERT_TRUE(a.nfe.Inutilizar("11.222.333/0001-81", "123456789012345", 2025, 1, 10, 20));
+  EXPECT_EQ(ws.Pedido.ID(), "ID35251122233300018155001000000010000000020");
+  EXPECT_EQ(ws.Pedido.ID().size(), 43u);
+  EXPECT_EQ(ws.cStat, 102);
+  EXPECT_FALSE(ws.Protocolo.empty());
+  const auto procs = ArquivosCom(a.inst.dir / "inu", "-procInutNFe.xml");
+  ASSERT_EQ(procs.size(), 1u);
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(procs[0]), kSchemas + "procInutNFe_v4.00.xsd", erros))
+      << erros;
+  // The same range again is refused by the authority (563).
+  const std::string erro = Falhou([&] { a.nfe.Inutilizar("11222333000181", "123456789012345", 2025, 1, 10, 20); });
+  EXPECT_NE(erro.find(fiscal_teste::TextoCStat(563)), std::string::npos) << erro;
+  // A CNPJ with wrong check digits never reaches the network.
+  EXPECT_EQ(Falhou([&] { a.nfe.Inutilizar("11.222.333/0001-82", "123456789012345", 2025, 1, 1, 2); }),
+            "CNPJ: 11222333000182, inválido.");
+  EXPECT_EQ(a.estado.Contar("NFeInutilizacao4"), 2);
+  SemErros(a.estado);
+}
+
+TEST(Distribuicao, NsuDeQuinzeDigitosENomesSeguros) {
+  AmbienteNFe a;
+  a.an.Distribuir = {
+      {"000000000000124", "resNFe_v1.01.xsd", "<resNFe>um</resNFe>"},
+      {"000000000000125", "../../../tmp/fora_v1.00.xsd", "<resNFe>dois</resNFe>"},
+  };
+  ASSERT_TRUE(a.nfe.DistribuicaoDFePorUltNSU(35, "11222333000181", "123"));
+  const auto p = a.an.Pedidos();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NE(p[0].dados.find("<ultNSU>000000000000123</ultNSU>"), std::string::npos) << p[0].dados;
+  auto& d = a.nfe.WebServices().DistribuicaoDFe;
+  EXPECT_EQ(d.cStat, 138);
+  EXPECT_EQ(d.Retorno.ultNSU, "000000000000125");
+  ASSERT_EQ(d.Retorno.docZip.size(), 2u);
+  EXPECT_EQ(d.Retorno.docZip[0].XML, "<resNFe>um</resNFe>");
+  ASSERT_EQ(d.ArquivosGravados.size(), 2u);
+  for (const auto& nome : d.ArquivosGravados) {
+    EXPECT_EQ(nome.find('/'), std::string::npos) << nome;
+    EXPECT_TRUE(std::filesystem::exists(a.docs / nome)) << nome;
+  }
+  EXPECT_FALSE(std::filesystem::exists(a.inst.dir / "tmp"));
+  // An NSU of more than 15 digits is refused before sending.
+  EXPECT_FALSE(Falhou([&] { a.nfe.DistribuicaoDFePorNSU(35, "11222333000181", "1234567890123456"); }).empty());
+  EXPECT_EQ(a.an.Pedidos().size(), 1u);
+  SemErros(a.an);
+}
+
+TEST(Distribuicao, DocumentoCompactadoGrandeDemaisNaoEAberto) {
+  const std::string grande(kLimiteDocZip + 1, 'a');
+  const std::string zip = GzipCompactar(grande);
+  EXPECT_LT(zip.size(), 100000u);
+  EXPECT_NE(Falhou([&] { GzipDescompactar(zip, kLimiteDocZip); }).find("excede"), std::string::npos);
+  EXPECT_EQ(GzipDescompactar(GzipCompactar("abc"), 3), "abc");
+  EXPECT_FALSE(Falhou([&] { GzipDescompactar(zip.substr(0, zip.size() / 2), kLimiteDocZip); }).empty());
+}
+
+TEST(EnvioGenerico, FalhasSaoFalhas) {
+  AmbienteNFe a;
+  auto& g = a.nfe.WebServices().EnvioWebService;
+  g.URLEnvio = a.estado.Url("Generico");
+  g.XMLEnvio = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeDadosMsg>"
+               "<pergunta>1</pergunta></nfeDadosMsg></soap:Body></soap:Envelope>";
+  ASSERT_TRUE(g.Executar());
+  EXPECT_NE(g.RetWS.find("<pergunta>1</pergunta>"), std::string::npos) << g.RetWS;
+  for (Falha f : {Falha::Http500, Falha::FalhaSoap, Falha::Vazia}) {
+    a.estado.FalharProximas("Generico", f);
+    EXPECT_FALSE(Falhou([&] { g.Executar(); }).empty()) << static_cast<int>(f);
+  }
+  g.URLEnvio = "https://127.0.0.1:1/ws/nada.asmx";
+  EXPECT_FALSE(Falhou([&] { g.Executar(); }).empty());
+}
+
+TEST(NFCe, SincronaComQRCodeEConsulta) {
+  AmbienteNFe a;
+  auto& g = a.nfe.Configuracoes().Geral();
+  g.setModeloDF(moNFCe);
+  g.setIdCSC("1");
+  g.setCSC(" CSC-DE-TESTE-0123456789 ");
+  NotaFiscal& n = a.NovaNota(1401, 65);
+  ASSERT_TRUE(a.nfe.Enviar("1", false, false));  // NFC-e always goes synchronously
+  EXPECT_TRUE(n.Confirmada());
+  const std::string& qr = n.NFe().infNFeSupl.qrCode;
+  EXPECT_EQ(qr.rfind("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + n.NumID() + "|2|2|1|", 0), 0u) << qr;
+  EXPECT_EQ(n.NFe().infNFeSupl.urlChave, "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
+  EXPECT_NE(n.XMLOriginal().find("<qrCode>"), std::string::npos);
+  EXPECT_EQ(a.estado.Contar("NFeRetAutorizacao4"), 0);
+  // Only one NFC-e per batch.
+  a.nfe.NotasFiscais.Clear();
+  a.NovaNota(1402, 65);
+  a.NovaNota(1403, 65);
+  EXPECT_NE(Falhou([&] { a.nfe.Enviar("2"); }).find("máximo de 1 NFC-e"), std::string::npos);
+  SemErros(a.estado);
+}
+
+TEST(Assinatura, NotaEEventoConferemNoXmlsec1) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1501);
+  ASSERT_TRUE(a.nfe.Cancelamento("CLIENTE DESISTIU DA COMPRA", 1));
+  const std::string cert = fiscal_teste::Certs().clienteCert;
+  const std::filesystem::path nota = a.nfe.NotasFiscais[0].NomeArq;
+  EXPECT_TRUE(fiscal_teste::Executar("xmlsec1 --verify --pubkey-cert-pem " + cert +
+                                     " --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe " + nota.string()));
+  const auto proc = ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml");
+  ASSERT_EQ(proc.size(), 1u);
+  EXPECT_TRUE(fiscal_teste::Executar("xmlsec1 --verify --pubkey-cert-pem " + cert +
+                                     " --id-attr:Id http://www.portalfiscal.inf.br/nfe:infEvento " +
+                                     proc[0].string()));
+  // The same file altered is refused.
+  std::string t = testing_support::readFile(proc[0]);
+  t.replace(t.find("<xJust>") + 7, 1, "X");
+  testing_support::writeFile(proc[0], t);
+  EXPECT_FALSE(fiscal_teste::Executar("xmlsec1 --verify --pubkey-cert-pem " + cert +
+                                      " --id-attr:Id http://www.portalfiscal.inf.br/nfe:infEvento " +
+                                      proc[0].string()));
+}
+
+TEST(Integrador, NFeVaiDiretoEOIntegradorVoltaAoComponente) {
+  AmbienteNFe a;
+  TRUDaIntegradorFake integ;
+  integ.Responder = [](const std::string&, const auto&) { return std::string("1|erro"); };
+  a.nfe.setIntegrador(&integ);
+  ASSERT_TRUE(a.nfe.WebServices().StatusServico.Executar());
+  EXPECT_EQ(a.nfe.Integrador(), &integ);
+  EXPECT_TRUE(integ.Pedidos.empty());
+  a.estado.FalharProximas("NFeStatusServico4", Falha::Http500);
+  EXPECT_FALSE(Falhou([&] { a.nfe.WebServices().StatusServico.Executar(); }).empty());
+  EXPECT_EQ(a.nfe.Integrador(), &integ);
+  a.nfe.setIntegrador(nullptr);
+}
+
+TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
+  a.nfe.Configuracoes().WebServices().Salvar = true;
+  auto& s = a.nfe.WebServices().AdministrarCSCNFCe;
+  ASSERT_TRUE(a.nfe.AdministrarCSC("11222333", ioConsultaCSC, 0, ""));
+  ASSERT_EQ(s.Retorno.dadosCsc.size(), 2u);
+  EXPECT_EQ(s.Retorno.dadosCsc[1].idCsc, 2);
+  EXPECT_EQ(s.Retorno.dadosCsc[1].codigoCsc, "EEEEFFFFGGGGHHHH");
+  ASSERT_TRUE(a.nfe.AdministrarCSC("11222333", ioRevogaCSC, 1, "AAAABBBBCCCCDDDD"));
+  const auto p = a.estado.Pedidos();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].dados.find("<dadosCsc>"), std::string::npos);
+  EXPECT_NE(p[1].dados.find("<dadosCsc><idCsc>000001</idCsc><codigoCsc>AAAABBBBCCCCDDDD</codigoCsc></dadosCsc>"),
+            std::string::npos)
+      << p[1].dados;
+  EXPECT_EQ(s.Retorno.dadosCsc.size(), 1u);  // an answer without codes: one empty item
+  EXPECT_EQ(s.Retorno.dadosCsc[0].idCsc, 0);
+  std::error_code ec;
+  int arquivos = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(a.docs, ec)) {
+    const std::string t = testing_support::readFile(e.path());
+    EXPECT_EQ(t.find("AAAABBBBCCCCDDDD"), std::string::npos) << e.path();
+    EXPECT_EQ(t.find("EEEEFFFFGGGGHHHH"), std::string::npos) << e.path();
+    ++arquivos;
+  }
+  EXPECT_GE(arquivos, 4);  // request and answer, each as message and envelope
+  // A code that is not 16 characters never leaves.
+  EXPECT_FALSE(Falhou([&] { a.nfe.AdministrarCSC("11222333", ioRevogaCSC, 1, "CURTO"); }).empty());
+  EXPECT_EQ(a.estado.Pedidos().size(), 2u);
+  SemErros(a.estado);
+}
+
+}  // namespace

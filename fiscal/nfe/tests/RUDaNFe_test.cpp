@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/nfe/tests/AmbienteNFe.h"
+#include "fiscal/util/Criptografia.h"
+
+namespace {
+using namespace fiscal;
+using fiscal::teste::Momento;
+using fiscal_teste::AmbienteNFe;
+
+std::string Falhou(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::vector<std::string> Campos(const std::string& s, char sep) {
+  std::vector<std::string> r(1);
+  for (char c : s)
+    if (c == sep)
+      r.emplace_back();
+    else
+      r.back() += c;
+  return r;
+}
+
+std::string Hex(const std::string& b) {
+  static const char* d = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : b) r += std::string{d[c >> 4], d[c & 15]};
+  return r;
+}
+
+struct ComponenteSemRede {
+  fiscal_teste::Instalacao inst;
+  TRUDaNFe nfe;
+  ComponenteSemRede() {
+    testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini",
+                               "[NFCe_SP_H]\nURL-QRCode_2.00=https://qr.sp/consulta\nURL-QRCode=https://qr.sp/q?x=1\n"
+                               "URL-ConsultaNFCe=https://qr.sp/chave\n"
+                               "[NFCe_PR_H]\nURL-QRCode_2.00=https://qr.pr/q?p=\nURL-QRCode=https://qr.pr/q\n"
+                               "[NFCe_RJ_H]\nURL-QRCode_2.00=https://qr.rj/q\nURL-QRCode=https://qr.rj/q\n");
+    nfe.Configuracoes().Geral().setCSC("SEGREDO123");
+    nfe.Configuracoes().Geral().setIdCSC("1");
+    nfe.Configuracoes().Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+    nfe.Configuracoes().Arquivos().setPathSalvar((inst.dir / "docs").string());
+    fiscal::teste::FusoFixo();
+  }
+  std::string QR(int cUF, const std::string& chave, TfscVersaoQrCode v, double layout = 4.00) {
+    nfe.Configuracoes().Geral().VersaoQRCode = v;
+    return nfe.GetURLQRCode(cUF, taHomologacao, chave, "11144477735", Momento(2025, 3, 7, 10, 20, 30),
+                            *rtl::Decimal::parsePlain("21.5"), *rtl::Decimal::parsePlain("3.78"),
+                            "oAXHsyAWA4fmg2eGq8wBq7SPAgA=", layout);
+  }
+};
+
+std::string Chave(int cUF, int tpEmis) {
+  return GerarChaveAcesso(cUF, Momento(2025, 3, 7), "11222333000181", 1, 1001, tpEmis, 12345678, 65);
+}
+
+TEST(QRCode, Versao2OnLineTemCincoCamposEOffLineOito) {
+  ComponenteSemRede c;
+  const std::string on = c.QR(35, Chave(35, 1), veqr200);
+  ASSERT_EQ(on.rfind("https://qr.sp/consulta?p=", 0), 0u) << on;
+  const auto f = Campos(on.substr(on.find("?p=") + 3), '|');
+  ASSERT_EQ(f.size(), 5u) << on;
+  EXPECT_EQ(f[0], Chave(35, 1));
+  EXPECT_EQ(f[1], "2");
+  EXPECT_EQ(f[2], "2");
+  EXPECT_EQ(f[3], "1");  // IdCSC 1 in plain decimal
+  EXPECT_EQ(f[4], Hex(SHA1(f[0] + "|2|2|1SEGREDO123")));
+
+  const std::string off = c.QR(35, Chave(35, 9), veqr200);
+  const auto g = Campos(off.substr(off.find("?p=") + 3), '|');
+  ASSERT_EQ(g.size(), 8u) << off;
+  EXPECT_EQ(g[3], "07");
+  EXPECT_EQ(g[4], "21.50");
+  EXPECT_EQ(g[5], "6f415848737941574134666d6732654771387742713753504167413d");
+  EXPECT_EQ(g[5].substr(0, 8), "6f415848");  // state 35: lower case
+  EXPECT_EQ(g[7], Hex(SHA1(g[0] + "|2|2|07|21.50|" + g[5] + "|1SEGREDO123")));
+
+  // A base URL that already has "?p=" gets no second one.
+  const std::string pr = c.QR(41, Chave(41, 1), veqr200);
+  EXPECT_EQ(pr.rfind("https://qr.pr/q?p=" + Chave(41, 1) + "|", 0), 0u) << pr;
+}
+
+TEST(QRCode, Versao1HexPorEstadoETokenDeSeisDigitos) {
+  ComponenteSemRede c;
+  struct Caso {
+    int cUF;
+    bool minusculas;
+  };
+  for (const Caso& k : {Caso{35, true}, Caso{41, true}, Caso{33, false}}) {
+    const std::string q = c.QR(k.cUF, Chave(k.cUF, 1), veqr100);
+    const std::string dh = q.substr(q.find("&dhEmi=") + 7, q.find("&vNF=") - q.find("&dhEmi=") - 7);
+    std::string esperado = Hex(DataHoraComFusoUF(k.cUF, Momento(2025, 3, 7, 10, 20, 30)));
+    if (k.minusculas)
+      for (char& ch : esperado) ch = static_cast<char>(std::tolower(ch));
+    EXPECT_EQ(dh, esperado) << q;
+    EXPECT_NE(q.find("&cIdToken=000001&cHashQRCode="), std::string::npos) << q;
+    EXPECT_NE(q.find("&cDest=11144477735&"), std::string::npos) << q;
+    const std::string hash = q.substr(q.find("&cHashQRCode=") + 13);
+    EXPECT_EQ(hash.size(), 40u);
+    EXPECT_EQ(hash, Hex(SHA1(q.substr(q.find("chNFe="), q.find("&cHashQRCode=") - q.find("chNFe=")) + "SEGREDO123")));
+  }
+  // "?" already in the base URL: the parameters follow with "&".
+  EXPECT_EQ(c.QR(35, Chave(35, 1), veqr100).rfind("https://qr.sp/q?x=1&chNFe=", 0), 0u);
+  // Version 0 asked with layout 4.00 gives version 1; layout 3.10 reads the URL of version 0.
+  EXPECT_NE(c.QR(35, Chave(35, 1), veqr000).find("&nVersao=100&"), std::string::npos);
+  EXPECT_EQ(TRUDaNFe::AjustarVersaoQRCode(veqr200, ve310), veqr000);
+  EXPECT_EQ(TRUDaNFe::AjustarVersaoQRCode(veqr000, ve400), veqr100);
+}
+
+TEST(QRCode, SemCSCRecusa) {
+  ComponenteSemRede c;
+  c.nfe.Configuracoes().Geral().setCSC("");
+  EXPECT_NE(Falhou([&] { c.QR(35, Chave(35, 1), veqr200); }).find("CSC não informado"), std::string::npos);
+}
+
+TEST(ChaveContingencia, FigurasECampoNaoNumerico) {
+  TNFe n = fiscal::teste::NotaBase();
+  n.Ide.tpEmis = teFSDA;
+  n.Ide.dEmi = Momento(2025, 3, 9);
+  n.Total.ICMSTot.vNF = *rtl::Decimal::parsePlain("1234.565");
+  n.Total.ICMSTot.vST = rtl::Decimal::fromInt(0);
+  std::string k = TRUDaNFe::GerarChaveContingencia(n);
+  ASSERT_EQ(k.size(), 36u);
+  EXPECT_EQ(k.substr(0, 35), "35" "5" "00011144477735" "00000000123457" "1" "2" "09");
+  // The check digit: modulo 11, weights 2..9 from the right.
+  int soma = 0, peso = 2;
+  for (int i = 34; i >= 0; --i) {
+    soma += (k[i] - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  EXPECT_EQ(k[35] - '0', soma % 11 < 2 ? 0 : 11 - soma % 11);
+
+  n.Dest.EnderDest.UF = "EX";
+  n.Ide.tpEmis = teNormal;
+  k = TRUDaNFe::GerarChaveContingencia(n);
+  EXPECT_EQ(k.substr(0, 17), "99" "0" "00000000000000");
+
+  n.Dest.EnderDest.UF = "SP";
+  n.Dest.CNPJCPF = "ABC.144.477-35";
+  EXPECT_NE(Falhou([&] { TRUDaNFe::GerarChaveContingencia(n); }).find("não numérica"), std::string::npos);
+}
+
+TEST(Componente, ClassesDeStatus) {
+  struct Caso {
+    int c;
+    bool confirmada, processada, cancelada;
+  };
+  const Caso casos[] = {{100, true, true, false},  {150, true, true, false},   {110, false, true, false},
+                        {301, false, true, false}, {302, false, true, false},  {303, false, true, false},
+                        {101, false, false, true}, {135, false, false, true},  {155, false, false, true},
+                        {204, false, false, false}, {539, false, false, false}, {0, false, false, false}};
+  for (const Caso& k : casos) {
+    EXPECT_EQ(TRUDaNFe::CstatConfirmada(k.c), k.confirmada) << k.c;
+    EXPECT_EQ(TRUDaNFe::CstatProcessado(k.c), k.processada) << k.c;
+    EXPECT_EQ(TRUDaNFe::CstatCancelada(k.c), k.cancelada) << k.c;
+  }
+}
+
+TEST(Componente, SchemasPorServicoEPorEvento) {
+  ComponenteSemRede c;
+  const std::string pasta = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+  EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayNfeAutorizacao, 4.00), pasta + "nfe_v4.00.xsd");
+  EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayNFeEvento, 4.00), pasta + "envEvento_v1.00.xsd");
+  EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayDistDFeInt, 4.00), pasta + "distDFeInt_v1.01.xsd");
+  EXPECT_EQ(c.nfe.GerarNomeArqSchemaEvento(schEnvCCe, 0), "");
+  EXPECT_EQ(c.nfe.GerarNomeArqSchemaEvento(schEnvCCe, 1), pasta + "e110110_v1.00.xsd");
+  EXPECT_EQ(c.nfe.GerarNomeArqSchemaEvento(schEnvEPEC, 1), pasta + "e110140NFe_v1.00.xsd");
+  struct Caso {
+    const char* xml;
+    TSchemaNFe s;
+  };
+  for (const Caso& k : {Caso{"<NFe><infNFe>", schNfe}, Caso{"<x/>", schNfe},
+                        Caso{"<infEvento><tpEvento>110110</tpEvento>", schEnvCCe},
+                        Caso{"<infEvento><tpEvento> 110111 </tpEvento>", schEnvEventoCancNFe},
+                        Caso{"<infEvento><tpEvento>210240</tpEvento>", schEnvConfRecebto},
+                        Caso{"<inutNFe><infInut>", schInutNFe}})
+    EXPECT_EQ(TRUDaNFe::IdentificaSchema(k.xml), k.s) << k.xml;
+  EXPECT_TRUE(c.nfe.EhAutorizacao(ve400, moNFCe, 13));
+  EXPECT_FALSE(c.nfe.EhAutorizacao(ve310, moNFCe, 13));
+  EXPECT_TRUE(c.nfe.EhAutorizacao(ve310, moNFe, 13));
+  EXPECT_FALSE(c.nfe.EhAutorizacao(ve300, moNFe, 35));
+}
+
+TEST(Configuracao, CSCSeladoEIdDeSeisDigitos) {
+  ComponenteSemRede c;
+  auto& g = c.nfe.Configuracoes().Geral();
+  struct Caso {
+    const char* texto;
+    const char* guardado;
+  };
+  TGeralConfNFe& geral = g;
+  for (const Caso& k : {Caso{"1", "000001"}, Caso{"abc", "000000"}, Caso{"1234567", "123456"}}) {
+    geral.setIdCSC("x");
+    geral.setIdCSC(k.texto);
+    EXPECT_EQ(geral.IdCSC(), std::string(k.guardado)) << k.texto;
+  }
+  geral.setIdCSC("1");
+  geral.setCSC("  A1B2C3  ");
+  EXPECT_EQ(geral.CSC(), "A1B2C3");
+  geral.setModeloDF(moNFCe);
+  EXPECT_EQ(geral.ModeloDFCodigo(), 65);
+  EXPECT_EQ(c.nfe.GetNomeModeloDFe(), "NFCe");
+  const auto arquivo = c.inst.dir / "nfe.ini";
+  {
+    ini::IniFile ini(arquivo);
+    c.nfe.Configuracoes().GravarIni(ini);
+    ini.save();
+  }
+  const std::string texto = testing_support::readFile(arquivo);
+  EXPECT_EQ(texto.find("A1B2C3"), std::string::npos) << texto;
+  TRUDaNFe outro;
+  ini::IniFile ini(arquivo);
+  outro.Configuracoes().LerIni(ini);
+  EXPECT_EQ(outro.Configuracoes().Geral().CSC(), "A1B2C3");
+  EXPECT_EQ(outro.Configuracoes().Geral().IdCSC(), "000001");
+  EXPECT_EQ(outro.Configuracoes().Geral().ModeloDF(), moNFCe);
+}
+
+TEST(Notas, LimitesDoLote) {
+  ComponenteSemRede c;
+  for (int i = 0; i < 51; ++i) {
+    NotaFiscal& n = c.nfe.NotasFiscais.Add();
+    n.NFe() = fiscal::teste::NotaBase();
+    n.NFe().Ide.nNF = 100 + i;
+  }
+  EXPECT_EQ(Falhou([&] { c.nfe.Enviar("1"); }),
+            "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51");
+  for (auto& n : c.nfe.NotasFiscais) EXPECT_FALSE(n->Assinada());
+  c.nfe.NotasFiscais.Clear();
+  EXPECT_EQ(Falhou([&] { c.nfe.Enviar("1"); }), "ERRO: Nenhuma NF-e adicionada ao Lote");
+  EXPECT_EQ(ExcessoDoLote(512000), "");
+  EXPECT_EQ(ExcessoDoLote(512001), "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes");
+}
+
+TEST(Notas, CarregamentoDizQuantasEGravacaoUmArquivoPorNota) {
+  ComponenteSemRede c;
+  std::string texto;
+  for (int i : {1, 2}) {
+    NotaFiscal& n = c.nfe.NotasFiscais.Add();
+    n.NFe() = fiscal::teste::NotaBase();
+    n.NFe().Ide.nNF = 500 + i;
+    n.NFe().infNFe.ID.clear();
+    texto += n.GerarXML();
+  }
+  c.nfe.NotasFiscais.Clear();
+  EXPECT_EQ(c.nfe.NotasFiscais.LoadFromString(texto), 2);
+  EXPECT_EQ(c.nfe.NotasFiscais.LoadFromString("<semNota/>"), 0);
+  ASSERT_EQ(c.nfe.NotasFiscais.Count(), 2u);
+  const auto pasta = c.inst.dir / "export";
+  ASSERT_TRUE(c.nfe.NotasFiscais.GravarXML((pasta / "notas.xml").string()));
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  ASSERT_EQ(nomes.size(), 2u);
+  EXPECT_EQ(nomes[0], c.nfe.NotasFiscais[0].NumID() + "-nfe.xml");
+  EXPECT_EQ(nomes[1], c.nfe.NotasFiscais[1].NumID() + "-nfe.xml");
+  // One note keeps the name it is given.
+  c.nfe.NotasFiscais.Clear();
+  c.nfe.NotasFiscais.LoadFromString(texto.substr(0, texto.find("</NFe>") + 6));
+  ASSERT_TRUE(c.nfe.NotasFiscais.GravarXML((pasta / "uma.xml").string()));
+  EXPECT_TRUE(std::filesystem::exists(pasta / "uma.xml"));
+}
+
+TEST(Notas, NomesTiradosDeRespostasSaoSeguros) {
+  struct Caso {
+    const char* de;
+    const char* para;
+  };
+  for (const Caso& k : {Caso{"../../etc/passwd", "etcpasswd"}, Caso{"123-resNFe.xml", "123-resNFe.xml"},
+                        Caso{"..", "sem-nome"}, Caso{"a b/c\\d:e", "abcde"}, Caso{".oculto", "oculto"}})
+    EXPECT_EQ(NomeArquivoSeguro(k.de), k.para) << k.de;
+}
+
+TEST(Gravacao, ProcessoMortoAoGravarDeixaUmArquivoInteiro) {
+  ComponenteSemRede c;
+  const std::string antigo = "<nota>" + std::string(200000, 'a') + "</nota>";
+  const std::string novo = "<nfeProc>" + std::string(3000000, 'b') + "</nfeProc>";
+  const std::string arquivo = (c.inst.dir / "docs" / "nota.xml").string();
+  ASSERT_TRUE(c.nfe.Gravar(arquivo, antigo));
+  const std::string antes = testing_support::readFile(arquivo);
+  for (int tentativa = 0; tentativa < 20; ++tentativa) {
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      for (;;) c.nfe.Gravar(arquivo, tentativa % 2 ? novo : antigo);
+    }
+    usleep(2000 + tentativa * 700);
+    kill(filho, SIGKILL);
+    waitpid(filho, nullptr, 0);
+    const std::string agora = testing_support::readFile(arquivo);
+    EXPECT_TRUE(agora == antes || agora.size() == novo.size() + 38) << agora.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
+  ComponenteSemRede c;
+  c.nfe.Relogio = [] { return Momento(2025, 3, 10, 12, 0, 0); };
+  NotaFiscal& n = c.nfe.NotasFiscais.Add();
+  n.NFe() = fiscal::teste::NotaBase(65);
+  n.NFe().Ide.tpAmb = taHomologacao;
+  n.NFe().Ide.cNF = 48273915;
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  struct Caso {
+    const char* cfop;
+    bool passa;
+  };
+  for (const Caso& k : {Caso{"5102", true}, Caso{"5405", true}, Caso{"6102", false}, Caso{"510", false},
+                        Caso{"", false}, Caso{"5101,5102", false}}) {
+    n.NFe().Det[0].Prod.CFOP = k.cfop;
+    const bool ok = n.ValidarRegrasdeNegocios();
+    EXPECT_EQ(ok, k.passa) << k.cfop << "\n" << n.ErroRegrasdeNegocios();
+    EXPECT_EQ(n.ErroRegrasdeNegocios().find("725-Rejeição: NFC-e com CFOP inválido [nItem: 1]") != std::string::npos,
+              !k.passa)
+        << k.cfop;
+  }
+  n.NFe().Det[0].Prod.CFOP = "5102";
+  // Rules of the note, each with the clock and configuration that break it.
+  struct Regra {
+    const char* codigo;
+    std::function<void(TNFe&)> quebrar;
+  };
+  const Regra regras[] = {
+      {"252-", [](TNFe& x) { x.Ide.tpAmb = taProducao; }},
+      {"228-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 2, 1, 12, 0, 0); }},
+      {"703-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 3, 10, 12, 6, 0); }},
+      {"556-", [](TNFe& x) { x.Ide.xJust = "SEM MOTIVO PARA CONTINGENCIA"; }},
+      {"502-", [](TNFe& x) { x.Ide.nNF += 1; }},
+      {"207-", [](TNFe& x) { x.Emit.CNPJCPF = "11222333000182"; }},
+      {"777-", [](TNFe& x) { x.Det[0].Prod.NCM = "7318"; }},
+      {"766-", [](TNFe& x) { x.Det[0].Imposto.ICMS.CST = cst10; }},
+  };
+  ASSERT_TRUE(n.ValidarRegrasdeNegocios()) << n.ErroRegrasdeNegocios();
+  for (const Regra& r : regras) {
+    const TNFe antes = n.NFe();
+    r.quebrar(n.NFe());
+    EXPECT_FALSE(n.ValidarRegrasdeNegocios()) << r.codigo;
+    EXPECT_EQ(n.ErroRegrasdeNegocios().rfind("Erro(s) nas Regras de negócios da nota: " +
+                                                 std::to_string(n.NFe().Ide.nNF) + "\r\n",
+                                             0),
+              0u);
+    EXPECT_NE(n.ErroRegrasdeNegocios().find(std::string("\r\n") + r.codigo), std::string::npos)
+        << r.codigo << "\n" << n.ErroRegrasdeNegocios();
+    n.NFe() = antes;
+  }
+  // An emission 4 minutes ahead is within the 5 minutes allowed.
+  n.NFe().Ide.dEmi = Momento(2025, 3, 10, 12, 4, 0);
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  EXPECT_TRUE(n.ValidarRegrasdeNegocios()) << n.ErroRegrasdeNegocios();
+}
+
+}  // namespace
+
+#include <clocale>
+
+#include "fiscal/nfe/NFeIni.h"
+
+namespace {
+
+TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
+  for (int modelo : {55, 65}) {
+    ComponenteSemRede c;
+    NotaFiscal& n = c.nfe.NotasFiscais.Add();
+    n.NFe() = fiscal::teste::NotaBase(modelo);
+    n.NFe().signature = {};
+    n.NFe().infNFe.ID.clear();
+    n.NFe().Det[0].Prod.vUnCom = 10.123456;
+    n.NFe().Det[0].Prod.qCom = *rtl::Decimal::parsePlain("2.0005");
+    n.NFe().InfAdic.infCpl = "PEÇAS ORIGINAIS\nLINHA 2\r\n[Emitente]\nCNPJCPF=99999999000191\\fim";
+    const std::string xml = n.GerarXML();
+    // The workstation's locale writes decimals with a comma: the INI does not.
+    const char* antes = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string salvo = antes ? antes : "C";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"), nullptr);
+    const std::string ini = n.GerarNFeIni();
+    NotaFiscal& lida = c.nfe.NotasFiscais.Add();
+    lida.NFe() = TNFe();
+    lida.LerArqIni(ini);
+    std::setlocale(LC_NUMERIC, salvo.c_str());
+    EXPECT_NE(ini.find("vUnCom=10.123456\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("qCom=2.0005\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("infCpl=PEÇAS ORIGINAIS\\nLINHA 2\\r\\n[Emitente]\\nCNPJCPF=99999999000191\\\\fim\r\n"),
+              std::string::npos)
+        << ini;
+    EXPECT_EQ(lida.NFe().Emit.CNPJCPF, "11222333000181");
+    EXPECT_EQ(lida.NFe().InfAdic.infCpl, n.NFe().InfAdic.infCpl);
+    EXPECT_EQ(lida.XMLOriginal(), xml) << modelo << "\n" << ini;
+  }
+}
+
+TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n"
+                           "[pag001]\r\ntPag=01\r\nvPag=10\r\n";
+  struct Caso {
+    std::string de, para, chave;
+  };
+  const Caso casos[] = {{"CRT=3", "CRT=9", "CRT"},
+                        {"tPag=01", "tPag=77", "tPag"},
+                        {"qCom=1", "qCom=um", "qCom"},
+                        {"nNF=1", "nNF=1x", "nNF"}};
+  for (const Caso& k : casos) {
+    TNFe n;
+    std::string ini = base;
+    ini.replace(ini.find(k.de), k.de.size(), k.para);
+    EXPECT_NE(Falhou([&] { LerNFeIni(ini, n); }).find("chave " + k.chave + " da seção"), std::string::npos) << k.para;
+  }
+  TNFe n;
+  LerNFeIni(base + "[Total]\r\nvNF=1.234,5\r\nvProd=1,234.5\r\n", n);
+  EXPECT_EQ(n.Total.ICMSTot.vNF.plain(2), "1234.50");
+  EXPECT_EQ(n.Total.ICMSTot.vProd.plain(2), "1234.50");
+  EXPECT_EQ(n.Ide.cUF, 35);
+  EXPECT_EQ(n.Ide.modelo, 65);
+  EXPECT_EQ(n.Ide.serie, 1);
+  // A note whose key does not check is not written.
+  ComponenteSemRede c;
+  NotaFiscal& nf = c.nfe.NotasFiscais.Add();
+  nf.NFe().infNFe.ID = "NFe35250311222333000181550010000010011123456780";
+  EXPECT_EQ(Falhou([&] { nf.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
+}
+
+}  // namespace
