@@ -64,6 +64,7 @@
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
 #include "sales/TelasTEF.h"
+#include "sales/TelasPagamento.h"
 
 #include <QSystemTrayIcon>
 
@@ -296,6 +297,7 @@ void RegistraTelas(TDm_Base& dm) {
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
+  vendas::registraTelasPagamento(dm.ZConnection1);
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {

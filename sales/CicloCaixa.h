@@ -111,4 +111,11 @@ struct ResultadoFechamento {
 // cycle closed and its totals stored, all in one transaction.
 ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f);
 
+// --- entries of other writers ---------------------------------------------------------
+// The newest cycle for a writer of cash-book entries inside its own transaction: the row
+// is share-locked to the caller's commit, so a closing under way is waited for (and then
+// seen closed) and a closing waits for the entries being written. Nothing when there is
+// no cycle.
+std::optional<Ciclo> CicloAtualParaLancamento(db::Connection& c);
+
 }  // namespace vendas
