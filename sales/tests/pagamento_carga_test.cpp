@@ -66,7 +66,8 @@ TEST_F(CargaPagamento, TwoWorkstationsPayWhileAThirdClosesTheCycle) {
   std::thread fecha([&] {
     db::Connection k;
     k.connect(db_.params());
-    while (prontas < 2) std::this_thread::yield();
+    // Mid-run: some sales are paid, more are being paid.
+    while (pagas < kPorEstacao / 2) std::this_thread::yield();
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
       vendas::Fechamento f;
       f.ciclo = 7;
@@ -86,6 +87,8 @@ TEST_F(CargaPagamento, TwoWorkstationsPayWhileAThirdClosesTheCycle) {
   EXPECT_FALSE(erro.load());
   EXPECT_EQ(fechamentos.load(), 1);
   EXPECT_EQ(pagas.load() + recusadas.load(), 2 * kPorEstacao + 2);
+  EXPECT_GE(pagas.load(), kPorEstacao / 2);
+  EXPECT_GE(recusadas.load(), 1);  // the shared sale's second save at least
   EXPECT_EQ(campo("SELECT Status FROM tcaixaabertfecham WHERE Controle = 7"), "Fechado");
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tcaixaabertfecham"), 1);
   // Every entry is in the closed cycle; the payment entries each belong to a stored line
