@@ -47,7 +47,8 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"ConvenioBancario", "int(11)"},
                          {"NossoNumero", "varchar(17)"},
                          {"Historico", "varchar(255)"}},
-            porOrigem),
+            // Numbered within their kind: the next number is drawn from the highest.
+            {porOrigem[0], porNumero[0], {"NossoNumero", {"NossoNumero"}, false}}),
       table("tcartaor", {controle(),
                          {"Documento", "varchar(5)"},
                          {"Numero", "varchar(6)"},
@@ -70,7 +71,7 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"ValorBruto", "decimal(12,2)"},
                          {"ValorLiquido", "decimal(12,2)"},
                          {"TaxaCusto", "decimal(10,2)"}},
-            porOrigem),
+            {porOrigem[0], porNumero[0]}),
       table("tcheques", {controle(),
                          {"Documento", "varchar(5)"},
                          {"Numero", "varchar(6)"},
