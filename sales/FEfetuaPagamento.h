@@ -82,4 +82,5 @@ class TF_EfetuaPagamento : public QDialog {
   vendas::FigurasVenda venda_;
   std::vector<vendas::LinhaPagamento> carregadas_, linhas_;
   bool carregado_ = false;
+  bool boletoPedido_ = false;  // the save had slip lines the operator may issue
 };

@@ -276,6 +276,55 @@ TEST_F(TelaPagamento, ATefReversalThatFailsKeepsTheLine) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento"), "1");
 }
 
+TEST_F(TelaPagamento, ACardSaleNotApprovedLeavesTheSaleDueAgain) {
+  setConfig("CaixaLancaAutoVenda", "SIM");
+  c().execute("INSERT INTO ttipopagamento (Nome, Janela, MeioPgtFiscal, TefProvedor, TefOperacao, TefModalidadeFinan, "
+              "TefQtdParcelas, ContaCredito) VALUES ('TEF CREDITO', 'TEF', 'CARTAO DE CREDITO', 'REDE', '03 - CREDITO', "
+              "'01 - A VISTA', '01 - PARCELA', 2)");
+  venda("000001", "100.00");
+  QDialog editor;  // the sale editor the payment is taken from
+  editor.setObjectName("F_Venda");
+  editor.show();
+  auto t = abre("000001");
+  std::vector<std::string> pedidos;
+  t->ExecutaTEF = [&](QDialog& d) {
+    auto& s = static_cast<vendas::TF_TEF&>(d);
+    pedidos.push_back(s.Operacao + " " + s.CodigoOperacao + " " + s.ModalidadeFinan + " " + s.QtdParcelas + " " +
+                      s.AValor.display(2) + " " + std::to_string(s.Pagamento.Recebimento ? 1 : 0));
+    // The line and its cash entry are written while the card is being charged.
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa WHERE Recebimento = :pR", {{"pR", std::int64_t{s.Pagamento.Recebimento}}}),
+              "1");
+  };
+  escolhe(t.get(), "TEF CREDITO");
+  valor(t.get(), "60,00");
+  escolhe(t.get(), "DINHEIRO");
+  valor(t.get(), "40,00");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(pedidos, std::vector<std::string>{"VENDA 03 01 01 60,00 1"});
+  EXPECT_EQ(s_.lastText(), "O recebimento TEF de 60,00 não foi aprovado, portanto continua em aberto na venda.");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Descricao) FROM trecebimento"), "DINHEIRO");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Credito) FROM tcaixa"), "40.00");  // the TEF line's entry went with it
+  EXPECT_EQ(campo("SELECT Pgt FROM tvenda"), "P");
+}
+
+TEST_F(TelaPagamento, ASlipLinePostsItsReceivablesAndSaysTheSlipsAreNotIssuedHere) {
+  c().execute("INSERT INTO tconveniobancario (Nome, NossoNumeroInicial, NossoNumeroAtual, FormaRegistrar) VALUES "
+              "('BENEFICIARIO', '0000000001', '0000000001', 'Remessa')");
+  c().execute("INSERT INTO ttipopagamento (Nome, Janela, DiasPV, DiasDV, PedeDetalha, ConvenioBancario) VALUES "
+              "('BOLETO', 'BOLETO', 30, 30, 'NAO', 1)");
+  venda("000001", "100.00");
+  auto t = abre("000001");
+  escolhe(t.get(), "BOLETO");
+  QTest::keyClicks(t->EditParcela, "2");
+  valor(t.get(), "100,00");
+  t->BotaoSalvar->click();
+  EXPECT_TRUE(s_.shownContaining("A emissão de boletos não está disponível nesta versão"));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Total, ' ', ConvenioBancario, ' ', COALESCE(NossoNumero, '-')) ORDER "
+                  "BY NumParcela) FROM tcontasr"),
+            "50.00 1 -,50.00 1 -");
+  EXPECT_EQ(vendas::CarregaPagamento(c(), "NC", "000001").linhas[0].bloqueio, "");
+}
+
 TEST_F(TelaPagamento, ASaleNotFoundClosesTheScreenWithItsMessage) {
   auto t = abre("999999", false);
   QApplication::processEvents();
