@@ -67,6 +67,7 @@
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
 #include "access/Logado.h"
+#include "sales/TelasPagamento.h"
 
 #include <QSystemTrayIcon>
 
@@ -305,6 +306,7 @@ void RegistraTelas(TDm_Base& dm) {
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
+  vendas::registraTelasPagamento(dm.ZConnection1);
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {

@@ -15,11 +15,13 @@ namespace lib {
 namespace {
 
 // Runs one statement; a failure shows the box with `acao` and answers false.
-bool executa(db::Connection& c, const char* acao, const std::string& sql, const db::Params& p) {
+bool executa(db::Connection& c, const char* acao, const std::string& sql, const db::Params& p,
+             bool lancaFalha = false) {
   try {
     c.execute(sql, p);
     return true;
   } catch (const std::exception& e) {
+    if (lancaFalha) throw;
     ui::showError(acao, e.what());
     return false;
   }
@@ -64,28 +66,29 @@ void ExcluiLancamentoCaixa(db::Connection& c, const std::string& docOrigem, cons
 }
 
 void ExcluiLancamentoCaixaRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                      std::int64_t recebimento) {
+                                      std::int64_t recebimento, bool lancaFalha) {
   executa(c, "excluir lacamento no caixa",
           "DELETE FROM tcaixa WHERE DocOrigem = :pD AND NumOrigem = :pN AND Recebimento = :pR",
-          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}});
+          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}}, lancaFalha);
 }
 
-bool ExcluiRecebimentoControle(db::Connection& c, std::int64_t controle) {
-  return executa(c, "excluir recebimento", "DELETE FROM trecebimento WHERE Controle = :pC", {{"pC", controle}});
+bool ExcluiRecebimentoControle(db::Connection& c, std::int64_t controle, bool lancaFalha) {
+  return executa(c, "excluir recebimento", "DELETE FROM trecebimento WHERE Controle = :pC", {{"pC", controle}},
+                 lancaFalha);
 }
 
 void ExcluiContaReceberRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                   std::int64_t recebimento) {
+                                   std::int64_t recebimento, bool lancaFalha) {
   executa(c, "excluir contas a receber",
           "DELETE FROM tcontasr WHERE DocOrigem = :pD AND NumOrigem = :pN AND Recebimento = :pR",
-          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}});
+          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}}, lancaFalha);
 }
 
 void ExcluiCartaoReceberRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                    std::int64_t recebimento) {
+                                    std::int64_t recebimento, bool lancaFalha) {
   executa(c, "excluir cartão a receber",
           "DELETE FROM tcartaor WHERE DocOrigem = :pD AND NumOrigem = :pN AND Recebimento = :pR",
-          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}});
+          {{"pD", docOrigem}, {"pN", numOrigem}, {"pR", recebimento}}, lancaFalha);
 }
 
 void ExcluiLancamentoAmareloVermelho(db::Connection& c, const std::string& documento, const std::string& numero) {
@@ -98,9 +101,10 @@ void ExcluiLancamentoNFePedido(db::Connection& c, const std::string& documento, 
           origem(documento, numero));
 }
 
-bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira) {
+bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira,
+                                 bool lancaFalha) {
   return executa(c, "RecebimentoAtualizaBandeira", "UPDATE trecebimento SET Bandeira = :pB WHERE Controle = :pC",
-                 {{"pB", bandeira}, {"pC", controle}});
+                 {{"pB", bandeira}, {"pC", controle}}, lancaFalha);
 }
 
 void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2) {
@@ -109,7 +113,7 @@ void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto
           {{"pT1", lib::PadraoContem(texto1)}, {"pT2", lib::PadraoContem(texto2)}});
 }
 
-void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero, bool lancaFalha) {
   const Tabelas t = tabelasDe(documento);
   const std::string cab = t.cabecalho, itens = t.itens;
   try {
@@ -124,6 +128,7 @@ void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const st
                   "WHERE Documento = :pD AND Numero = :pN",
               {{"pVM", h[0]["vm"].asString()}, {"pD", documento}, {"pN", numero}});
   } catch (const std::exception& e) {
+    if (lancaFalha) throw;
     ui::showError("zerar taxa tipo de venda no cabecalho da nota de venda", e.what());
     return;
   }
@@ -138,17 +143,19 @@ void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const st
                       ":pD AND Numero = :pN AND NumItem = :pI",
                   {{"pVM", r["vm"].asString()}, {"pD", documento}, {"pN", numero}, {"pI", r["NumItem"].asInt()}});
       } catch (const std::exception& e) {
+        if (lancaFalha) throw;
         erroItem("zerar taxa tipo de venda nos itens da nota de venda.", r["Produto"].asString(), e.what());
         return;
       }
     }
   } catch (const std::exception& e) {
+    if (lancaFalha) throw;
     ui::showError("zerar taxa tipo de venda", e.what());
   }
 }
 
 void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero,
-                           const std::string& taxa) {
+                           const std::string& taxa, bool lancaFalha) {
   const Tabelas t = tabelasDe(documento);
   const std::string cab = t.cabecalho, itens = t.itens;
   try {
@@ -165,6 +172,7 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
                   ":pD AND Numero = :pN",
               {{"pTaxa", h[0]["taxa"].asString()}, {"pVM", h[0]["vm"].asString()}, {"pD", documento}, {"pN", numero}});
   } catch (const std::exception& e) {
+    if (lancaFalha) throw;
     ui::showError("adicionar taxa tipo de venda no cabecalho da nota de venda", e.what());
     return;
   }
@@ -188,11 +196,13 @@ void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, cons
                    {"pN", numero},
                    {"pI", r["NumItem"].asInt()}});
       } catch (const std::exception& e) {
+        if (lancaFalha) throw;
         erroItem("adicionar taxa tipo de venda nos itens da nota de venda.", r["Produto"].asString(), e.what());
         return;
       }
     }
   } catch (const std::exception& e) {
+    if (lancaFalha) throw;
     ui::showError("adicionar taxa tipo de venda", e.what());
   }
 }

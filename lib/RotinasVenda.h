@@ -26,27 +26,32 @@ class Connection;
 
 namespace lib {
 
-// Single statements (a failure shows its box; the two with a result answer false).
+// Single statements (a failure shows its box; the two with a result answer false). With
+// `lancaFalha` a failure reaches the caller instead, as its exception, so a caller's
+// transaction can roll back (the payment save).
 void ExcluiLancamentoCaixa(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem);
 void ExcluiLancamentoCaixaRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                      std::int64_t recebimento);
-bool ExcluiRecebimentoControle(db::Connection& c, std::int64_t controle);
+                                      std::int64_t recebimento, bool lancaFalha = false);
+bool ExcluiRecebimentoControle(db::Connection& c, std::int64_t controle, bool lancaFalha = false);
 void ExcluiContaReceberRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                   std::int64_t recebimento);
+                                   std::int64_t recebimento, bool lancaFalha = false);
 void ExcluiCartaoReceberRecebimento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
-                                    std::int64_t recebimento);
+                                    std::int64_t recebimento, bool lancaFalha = false);
 void ExcluiLancamentoAmareloVermelho(db::Connection& c, const std::string& documento, const std::string& numero);
 void ExcluiLancamentoNFePedido(db::Connection& c, const std::string& documento, const std::string& numero);
-bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira);
+bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira,
+                                 bool lancaFalha = false);
 // Every supplier credit whose history names both texts loses its settlement.
 void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2);
 
 // The payment-type fee: removed (margin back to total - cost - commission - extra) and
 // added (the header's fee cumulative, the margin lowered by the new fee, the fee spread
 // evenly over the items with a total above zero). `taxa` is a plain decimal text.
-void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero);
+// `lancaFalha` as for the single statements above.
+void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero,
+                       bool lancaFalha = false);
 void AdicionaTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero,
-                           const std::string& taxa);
+                           const std::string& taxa, bool lancaFalha = false);
 
 // The balance of a sale's items against one product group: T the total of the group's
 // items, D the discounts given on the other items, C the items of the technical services

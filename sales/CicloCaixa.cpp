@@ -290,4 +290,14 @@ std::optional<acesso::Listagem> RelatorioFechamento(db::Connection& c, std::int6
   return l;
 }
 
+std::optional<Ciclo> CicloAtualParaLancamento(db::Connection& c) {
+  const auto r = c.query("SELECT Controle, Status FROM tcaixaabertfecham ORDER BY Controle DESC LIMIT 1 LOCK IN SHARE "
+                         "MODE");
+  if (r.empty()) return std::nullopt;
+  Ciclo k;
+  k.controle = r[0]["Controle"].asInt();
+  k.status = r[0]["Status"].asString();
+  return k;
+}
+
 }  // namespace vendas

@@ -121,4 +121,11 @@ ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f);
 // and the cash book reprints it.
 std::optional<acesso::Listagem> RelatorioFechamento(db::Connection& c, std::int64_t ciclo);
 
+// --- entries of other writers ---------------------------------------------------------
+// The newest cycle for a writer of cash-book entries inside its own transaction: the row
+// is share-locked to the caller's commit, so a closing under way is waited for (and then
+// seen closed) and a closing waits for the entries being written. Nothing when there is
+// no cycle.
+std::optional<Ciclo> CicloAtualParaLancamento(db::Connection& c);
+
 }  // namespace vendas

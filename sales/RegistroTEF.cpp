@@ -36,23 +36,37 @@ std::vector<RecebivelCartao> RecebiveisCartao(const tef::TRUDaTEFResp& r, const 
   return rows;
 }
 
-// The card receivables table keeps, for now, the due date and one value of each
-// instalment: the expected credit date and the gross value.
+// One card receivable per instalment: the sale, the transaction's NSU and authorisation,
+// the expected credit date, gross and net values (the older due-date and value columns
+// carry the expected date and the gross value too).
 void GravaRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d, const std::vector<RecebivelCartao>& rows,
                       int parcelasInformadas, const std::string& bandeira) {
   db::Transaction t(c);
+  const auto chave = [](int v) { return v ? db::Param(static_cast<std::int64_t>(v)) : db::Param(nullptr); };
   for (const RecebivelCartao& r : rows) {
     const std::string numero = lib::RetornaNumeroSequencialCAR(c);
     if (numero.empty()) throw std::runtime_error("Não foi possível numerar o cartão a receber.");
     c.execute(
-        "INSERT INTO tcartaor (Documento, Numero, DocOrigem, NumOrigem, Vencimento, Valor, Recebimento) "
-        "VALUES ('CAR', :pN, :pDO, :pNO, :pV, :pVal, :pR)",
+        "INSERT INTO tcartaor (Documento, Numero, DocOrigem, NumOrigem, Vencimento, Valor, Recebimento, Cliente, "
+        "Vendedor, TipoPagamento, Data, Previsao, NumDoc, NumAut, NumParcela, QtdParcela, ValorBruto, ValorLiquido, "
+        "TaxaCusto) VALUES ('CAR', :pN, :pDO, :pNO, :pV, :pVal, :pR, :pCli, :pVend, :pTipo, :pData, :pV, :pNumDoc, "
+        ":pNumAut, :pNumParcela, :pQtdParcela, :pVal, :pLiq, :pTaxa)",
         {{"pN", numero},
          {"pDO", d.Documento},
          {"pNO", d.Numero},
          {"pV", r.Previsao},
          {"pVal", r.ValorBruto.sql()},
-         {"pR", static_cast<std::int64_t>(d.Recebimento)}});
+         {"pR", static_cast<std::int64_t>(d.Recebimento)},
+         {"pCli", chave(d.Cliente)},
+         {"pVend", chave(d.Vendedor)},
+         {"pTipo", chave(d.TipoPagamento)},
+         {"pData", r.Data},
+         {"pNumDoc", r.NumDoc},
+         {"pNumAut", r.NumAut},
+         {"pNumParcela", r.NumParcela},
+         {"pQtdParcela", r.QtdParcela},
+         {"pLiq", r.ValorLiquido.sql()},
+         {"pTaxa", d.TaxaCusto.sql()}});
   }
   const auto res = c.execute("UPDATE trecebimento SET Parcela = :pP, Bandeira = :pB, Tef = 'S' WHERE Controle = :pC",
                              {{"pP", static_cast<std::int64_t>(parcelasInformadas)},

@@ -203,6 +203,14 @@ TEST_F(TEFTela, ApprovalRegistersTheReceivablesFlagsTheLineAndPrintsTheReceipt) 
   EXPECT_EQ(t->StatusVenda(), TStatusVenda::stsFinalizada);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcartaor WHERE Recebimento = :pR", {{"pR", recebimento_}}), "1");
   EXPECT_EQ(campo("SELECT Valor FROM tcartaor WHERE Recebimento = :pR", {{"pR", recebimento_}}), "100.00");
+  // The whole card row: what the reversal reads back, gross and net of the 2,5 % fee.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumDoc, NumAut, NumParcela, QtdParcela, ValorBruto, ValorLiquido, TaxaCusto, "
+                  "Data, Previsao) FROM tcartaor WHERE Recebimento = :pR",
+                  {{"pR", recebimento_}}),
+            "555|AUT9|01|01|100.00|97.50|2.50|" + campo("SELECT Data FROM tcartaor WHERE Recebimento = :pR",
+                                                        {{"pR", recebimento_}}) +
+                "|" + campo("SELECT DATE_ADD(Data, INTERVAL 30 DAY) FROM tcartaor WHERE Recebimento = :pR",
+                            {{"pR", recebimento_}}));
   EXPECT_EQ(campo("SELECT CONCAT(Tef, '|', Bandeira) FROM trecebimento WHERE Controle = :pR", {{"pR", recebimento_}}),
             "S|VISA");
   EXPECT_EQ(quantos("CNF"), 1);

@@ -1,0 +1,117 @@
+// A 12-instalment slip payment saved by the payment save (sale locked, stored lines read
+// again, payment line, 12 receivables with their numbers and nosso-números under the
+// agreement's lock, fee, flag, one transaction), against a floor measured in the same run:
+// the same rows written by plain statements, each prepared once, in one transaction. On
+// the private test server (scripts/testdb); prints milliseconds per save and the ratio
+// (target: at most 3 times the floor). Nothing is asserted.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ListaTabelas.h"
+#include "lib/text_helpers.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+#include "sales/GravaPagamento.h"
+
+namespace {
+
+double cronometra(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  testing_support::useBrazilianLocale();
+  testing_support::TestDatabase banco;
+  db::Connection& c = banco.conn();
+  app::RegistraTabelas();
+  schema::apply(c, schema::tables());
+  c.execute("INSERT INTO tcli (Nome) VALUES ('CLIENTE')");
+  c.execute("INSERT INTO tconveniobancario (Nome, NossoNumeroInicial, NossoNumeroAtual, NossoNumeroFinal, "
+            "FormaRegistrar) VALUES ('BENEFICIARIO', '0000000001', '0000000001', '9999999999', 'Remessa')");
+  c.execute("INSERT INTO ttipopagamento (Nome, Janela, TaxaCusto, DiasPV, DiasDV, PedeDetalha, ConvenioBancario) "
+            "VALUES ('BOLETO', 'BOLETO', 2, 30, 30, 'NAO', 1)");
+  const rtl::DateTime agora{{2026, 3, 2}, {10, 0, 0}};
+  constexpr int kRodadas = 40;
+  for (int i = 1; i <= 2 * kRodadas + 10; ++i)
+    c.execute("INSERT INTO tvenda (Documento, Numero, Cliente, Data, Total, Valor, CustoReal, Comissao, Extra) VALUES "
+              "('NC', :pN, 1, '2026-03-02', 1200, 1200, 0, 0, 0)",
+              {{"pN", lib::CompletaZeros6(std::to_string(i))}});
+  int proxima = 0;
+  const auto gravacao = [&] {
+    const std::string numero = lib::CompletaZeros6(std::to_string(++proxima));
+    vendas::PedidoPagamento p;
+    p.documento = "NC";
+    p.numero = numero;
+    p.totalReceber = rtl::Decimal::fromInt(1200);
+    vendas::LinhaPagamento l;
+    l.tipoPagamento = 1;
+    l.descricao = "BOLETO";
+    l.parcela = 12;
+    l.valor = rtl::Decimal::fromInt(1200);
+    p.linhas = {l};
+    p.emiteBoletos = true;
+    const auto plano = vendas::PlanejaPagamento(c, p);
+    return cronometra([&] { vendas::GravaPagamento(c, plano, agora); });
+  };
+  // The floor: the same rows, nothing read back but the counters, each statement prepared once.
+  int piso = 0;
+  const auto chao = [&] {
+    const std::string numero = lib::CompletaZeros6(std::to_string(++proxima));
+    return cronometra([&] {
+      db::Transaction t(c);
+      c.query("SELECT Numero FROM tvenda WHERE Documento = 'NC' AND Numero = :pN FOR UPDATE", {{"pN", numero}});
+      const auto r = c.execute("INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Parcela, Valor, "
+                               "VlrTaxaTipoVenda, TaxaTipoVenda, Data, Hora, Troco) VALUES ('NC', :pN, 1, 12, 1200, 24, "
+                               "2, '2026-03-02', '10:00:00', 0)",
+                               {{"pN", numero}});
+      for (int k = 1; k <= 12; ++k) {
+        c.query("SELECT NossoNumeroAtual FROM tconveniobancario WHERE Controle = 1 FOR UPDATE");
+        const auto cr = c.execute(
+            "INSERT INTO tcontasr (Documento, Numero, DocOrigem, NumOrigem, NumParcela, QtdParcela, Cliente, Valor, "
+            "Emissao, Vencimento, TipoConta, Total, Recebimento, ConvenioBancario) VALUES ('CR', :pC, 'NC', :pN, :pP, "
+            "'12', 1, 98, '2026-03-02', '2026-04-01', 1, 98, :pR, 1)",
+            {{"pC", lib::CompletaZeros6(std::to_string(++piso + 500000))},
+             {"pN", numero},
+             {"pP", lib::CompletaZeros2(std::to_string(k))},
+             {"pR", static_cast<std::int64_t>(r.lastInsertId)}});
+        const std::string nn = lib::CompletaZeros(std::to_string(900000000 + piso), 10);
+        c.execute("UPDATE tcontasr SET NossoNumero = :pNN WHERE Controle = :pC",
+                  {{"pNN", nn}, {"pC", static_cast<std::int64_t>(cr.lastInsertId)}});
+        c.execute("UPDATE tconveniobancario SET NossoNumeroAtual = :pNN WHERE Controle = 1", {{"pNN", nn}});
+      }
+      c.execute("UPDATE tvenda SET VlrTaxaTipoVenda = 24, VlrMargem = VlrMargem - 24 WHERE Documento = 'NC' AND Numero "
+                "= :pN",
+                {{"pN", numero}});
+      c.execute("UPDATE tvenda SET Pgt = 'T' WHERE Documento = 'NC' AND Numero = :pN", {{"pN", numero}});
+      t.commit();
+    });
+  };
+  for (int i = 0; i < 5; ++i) {  // warm-up of both
+    gravacao();
+    chao();
+  }
+  std::vector<double> g, f, razao;
+  for (int i = 0; i < kRodadas - 5; ++i) {
+    const double a = gravacao(), b = chao();
+    g.push_back(a);
+    f.push_back(b);
+    razao.push_back(a / b);
+  }
+  std::printf("12-instalment slip payment: %.2f ms (median of %zu), floor %.2f ms; ratio %.2f (median per round; "
+              "target 3)\n",
+              mediana(g), g.size(), mediana(f), mediana(razao));
+  return 0;
+}
