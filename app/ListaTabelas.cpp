@@ -4,6 +4,7 @@
 #include "company/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
+#include "finance/ponto/TabelasPonto.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -39,6 +40,7 @@ void RegistraTabelas() {
   schema::add(vendas::TabelasOrcamento());
   schema::add(vendas::TabelasRecebimento());
   schema::add(financeiro::TabelasFinanceiro());
+  schema::add(ponto::TabelasPonto());
 }
 
 }  // namespace app
