@@ -57,7 +57,7 @@ std::vector<schema::Table> TabelasPonto() {
                                 {"Registro", "int(11)"},
                                 {"Funcionario", "int(11)"},
                                 {"Dia", "date"},
-                                {"Acao", "varchar(40)"},
+                                {"Acao", "varchar(60)"},
                                 {"Usuario", "int(11)"},
                                 {"DataHora", "datetime"},
                                 {"Motivo", "varchar(100)"},
