@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "finance/ponto/Marcacao.h"
 #include "lib/date_helpers.h"
 #include "lib/validators.h"
 
@@ -39,8 +40,9 @@ void Adiciona(Correcao& k, const Dia& antes, Dia depois) {
 }
 
 std::string Exige(const std::string& h) {
-  if (!lib::ValidaHora(h)) throw db::Error("Horario invalido");
-  return h;
+  const auto n = NormalizaHora(h);
+  if (!n) throw db::Error("Horario invalido");
+  return *n;
 }
 
 std::string Soma(const std::string& h, std::int64_t s) {
@@ -143,8 +145,8 @@ Correcao PreviaAlteraAlmoco(db::Connection& c, const std::vector<std::int64_t>& 
   return k;
 }
 
-Correcao PreviaAlteraRealizado(db::Connection& c, const std::vector<std::int64_t>& chaves, const Jornada& j) {
-  for (const auto* h : {&j.inicio, &j.almoco, &j.saida, &j.inicioSabado, &j.saidaSabado}) Exige(*h);
+Correcao PreviaAlteraRealizado(db::Connection& c, const std::vector<std::int64_t>& chaves, const Jornada& jd) {
+  ponto::Jornada j{Exige(jd.inicio), Exige(jd.almoco), Exige(jd.saida), Exige(jd.inicioSabado), Exige(jd.saidaSabado)};
   Correcao k{"Alterar Horario Realizado", {}, {}};
   const std::int64_t normal = Chave(c, "100"), folga = Chave(c, "107");
   const std::set<std::int64_t> mantidos{Chave(c, "108"), Chave(c, "109"), Chave(c, "110")};
@@ -164,8 +166,8 @@ Correcao PreviaAlteraRealizado(db::Connection& c, const std::vector<std::int64_t
   return k;
 }
 
-Correcao PreviaTrabalhoNormal(db::Connection& c, const std::vector<std::int64_t>& chaves, const Jornada& j) {
-  for (const auto* h : {&j.inicio, &j.almoco, &j.saida}) Exige(*h);
+Correcao PreviaTrabalhoNormal(db::Connection& c, const std::vector<std::int64_t>& chaves, const Jornada& jd) {
+  ponto::Jornada j{Exige(jd.inicio), Exige(jd.almoco), Exige(jd.saida), jd.inicioSabado, jd.saidaSabado};
   Correcao k{"Definir para Trabalho Normal", {}, {}};
   const std::int64_t normal = Chave(c, "100"), falta = Chave(c, "101"), folga = Chave(c, "107");
   for (const auto& d : Listados(c, chaves)) {
@@ -226,9 +228,9 @@ Correcao PreviaAjustaEscala(db::Connection& c, const std::vector<std::int64_t>& 
 
 Correcao PreviaHoraExtra(db::Connection& c, const std::vector<std::int64_t>& dias, const std::string& horas) {
   const bool negativa = !horas.empty() && horas[0] == '-';
-  const std::string h = negativa ? horas.substr(1) : horas;
-  if (!lib::ValidaHora(h)) throw db::Error("Quantidade de horas invalida");
-  const std::int64_t s = negativa ? -seg(h) : seg(h);
+  const auto h = NormalizaHora(negativa ? horas.substr(1) : horas);
+  if (!h) throw db::Error("Quantidade de horas invalida");
+  const std::int64_t s = negativa ? -seg(*h) : seg(*h);
   Correcao k{"Definir Hora Extra Realizada", {}, {}};
   const std::int64_t normal = Chave(c, "100");
   for (const auto& d : Listados(c, dias)) {
@@ -256,12 +258,16 @@ Correcao PreviaHoraExtra(db::Connection& c, const std::vector<std::int64_t>& dia
 void AplicaCorrecao(db::Connection& c, const Correcao& k, const std::vector<std::int64_t>& listados, const Autoria& a) {
   ExigeMotivo(a);
   db::Transaction t(c);
-  for (auto chave : listados) {
-    const auto r = c.query("SELECT Edit FROM tpontofechamentojornada WHERE Controle = :pC FOR UPDATE", {{"pC", chave}});
+  auto livre = [&c](std::int64_t chave, bool trava) {
+    const auto r = c.query(std::string("SELECT Edit FROM tpontofechamentojornada WHERE Controle = :pC") +
+                               (trava ? " FOR UPDATE" : ""),
+                           {{"pC", chave}});
     if (!r.empty() && (r[0]["Edit"].asString() == "A" || r[0]["Edit"].asString() == "E"))
       throw db::Error("O registro " + std::to_string(chave) + " esta bloqueado por outro usuario.");
-  }
+  };
+  for (auto chave : listados) livre(chave, false);
   for (const auto& m : k.mudancas) {
+    livre(m.antes.controle, true);
     const auto atual = LeDiaPorChave(c, m.antes.controle, true);
     if (!atual || !(*atual == m.antes))
       throw db::Error("O registro " + std::to_string(m.antes.controle) +
