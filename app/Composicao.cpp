@@ -64,6 +64,7 @@
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
 #include "sales/TelasTEF.h"
+#include "finance/ponto/TelasPonto.h"
 
 #include <QSystemTrayIcon>
 
@@ -296,6 +297,23 @@ void RegistraTelas(TDm_Base& dm) {
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
+  // The time clock: its time server, and the e-signature service with the partner account
+  // that creates the installation's company and the company administrator's password.
+  ponto::registraTelasPonto(dm.ZConnection1, [&dm] {
+    static constexpr AjusteInstalacao ServidorHora{"VORLEN_PONTO_SERVIDOR_HORA", "a.ntp.br", false};
+    static constexpr AjusteInstalacao AssinaturaUrl{"VORLEN_ASSINATURA_URL", "", false};
+    static constexpr AjusteInstalacao AssinaturaParceiro{"VORLEN_ASSINATURA_TOKEN_PARCEIRO", "", true};
+    static constexpr AjusteInstalacao AssinaturaSenha{"VORLEN_ASSINATURA_SENHA_ADMINISTRADOR", "", true};
+    ponto::ContextoPonto x;
+    x.leitor = dm.LeitorBimetricoDigital;
+    x.sntp.servidor = LeAjuste(ServidorHora);
+    x.assinatura.servico.base = LeAjuste(AssinaturaUrl);
+    x.assinatura.tokenParceiro = LeAjuste(AssinaturaParceiro);
+    x.assinatura.senhaAdministrador = LeAjuste(AssinaturaSenha);
+    x.assinatura.pasta = dm.CaminhoPadraoVorlen;
+    x.assinatura.tokenProcesso = &SignToken;
+    return x;
+  });
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {
