@@ -183,6 +183,31 @@ Dia Deriva(const Tabelas& t, std::int64_t funcionario, const rtl::Date& d, const
   return r;
 }
 
+// The employee's new days in one statement; a day another pass wrote meanwhile stays as
+// that pass wrote it (the unique key of employee and date).
+void InsereNovos(db::Connection& c, const std::vector<std::pair<Dia, std::string>>& novos) {
+  if (novos.empty()) return;
+  std::string sql(kInsereDia);
+  sql = sql.substr(0, sql.find(" VALUES ")) + " VALUES ";
+  db::Params todos;
+  for (std::size_t i = 0; i < novos.size(); ++i) {
+    const std::string n = "_" + std::to_string(i);
+    db::Params p = ParametrosDia(novos[i].first, false);
+    std::string linha;
+    for (const char* nome : {"pFuncionario", "pDataFechamento", "pDiaSemana", "pClassificacaoJornada", "pCodigoHorario",
+                             "pHoraInicioJornada", "pHoraFimJornada", "pEntrada01", "pSaida01", "pEntrada02", "pSaida02",
+                             "pEntrada03", "pSaida03", "pEntrada04", "pSaida04", "pEntrada05", "pSaida05",
+                             "pCargaHorariaEsperada", "pCargaHorariaTotal"}) {
+      linha += std::string(linha.empty() ? "" : ", ") + ":" + nome + n;
+      todos.set(nome + n, *p.find(nome));
+    }
+    linha += ", :pMarcacoes" + n;
+    todos.set("pMarcacoes" + n, novos[i].second);
+    sql += std::string(i ? ", " : "") + "(" + linha + ")";
+  }
+  c.execute(sql + " ON DUPLICATE KEY UPDATE Controle = Controle", todos);
+}
+
 }  // namespace
 
 std::string CodigoCalendario(const rtl::Date& d) {
@@ -251,6 +276,7 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
       existentes[d.data] = {d, r["Manual"].asString() == "S", r["MarcacoesOrigem"].asString()};
     }
     const std::int64_t falta = t.chave("101");
+    std::vector<std::pair<Dia, std::string>> novos;
     for (rtl::Date d = inicio; d <= ultimoDia; d = d.addDays(1)) {
       bool faltaNaSemana = false;
       for (rtl::Date s = Segunda(d); s <= Segunda(d).addDays(6); s = s.addDays(1)) {
@@ -262,9 +288,7 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
       const std::string assinatura = Assinatura(doDia);
       const auto e = existentes.find(d);
       if (e == existentes.end()) {
-        db::Params p = ParametrosDia(novo, false);
-        p.set("pMarcacoes", assinatura);
-        c.execute(std::string(kInsereDia) + " ON DUPLICATE KEY UPDATE Controle = Controle", p);
+        novos.emplace_back(novo, assinatura);
         classes[d] = novo.classificacao;
         continue;
       }
@@ -284,6 +308,7 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
                                p);
       if (r.affectedRows) classes[d] = novo.classificacao;
     }
+    InsereNovos(c, novos);
   }
   return ResultadoFechamento::Fechado;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Correcoes : BasePonto {
+struct PontoCorrecoes : BasePonto {
   const ponto::Autoria quem{4, {{2026, 3, 16}, {9, 0, 0}}, "ACORDO DE COMPENSACAO"};
   std::int64_t adm = funcionario("ADM", 1), ope = funcionario("OPE", 2);
 
@@ -33,7 +33,7 @@ struct Correcoes : BasePonto {
   }
 };
 
-TEST_F(Correcoes, LunchTypedHoursScheduleAndOvertimeAreWrittenExactly) {
+TEST_F(PontoCorrecoes, LunchTypedHoursScheduleAndOvertimeAreWrittenExactly) {
   const auto seg = dia(adm, "2026-03-02", "SEGUNDA", "0001", "08:00:00", "12:00:00", "13:00:00", "18:00:00");
   const auto ter = dia(adm, "2026-03-03", "TERCA", "0001", "08:00:00", "12:00:00", "13:30:00", "18:00:00");
   const auto qua = dia(adm, "2026-03-04", "QUARTA", "0001", "08:00:00", "12:00:00", "13:00:01", "18:00:00");
@@ -102,7 +102,7 @@ TEST_F(Correcoes, LunchTypedHoursScheduleAndOvertimeAreWrittenExactly) {
   EXPECT_EQ(log[4]["Motivo"].asString(), "ACORDO DE COMPENSACAO");
 }
 
-TEST_F(Correcoes, EmployeeAndYearMovesRefuseWhatCannotBe) {
+TEST_F(PontoCorrecoes, EmployeeAndYearMovesRefuseWhatCannotBe) {
   const auto a = dia(adm, "2026-03-02", "SEGUNDA", "0001", "08:00:00", "12:00:00", nullptr, nullptr);
   const auto b = dia(adm, "2024-02-29", "QUINTA", "0001", "08:00:00", "12:00:00", nullptr, nullptr);
   const auto ja = dia(ope, "2026-03-02", "SEGUNDA", "0001", "09:00:00", "12:00:00", nullptr, nullptr);
@@ -129,7 +129,7 @@ TEST_F(Correcoes, EmployeeAndYearMovesRefuseWhatCannotBe) {
   EXPECT_THROW(ponto::PreviaAlteraAno(c, {a}, 0), db::Error);
 }
 
-TEST_F(Correcoes, EveryListedLockAndChangesSincePreviewStopTheWhole) {
+TEST_F(PontoCorrecoes, EveryListedLockAndChangesSincePreviewStopTheWhole) {
   std::vector<std::int64_t> k;
   for (int d = 2; d <= 6; ++d)
     k.push_back(dia(adm, "2026-03-0" + std::to_string(d), "SEGUNDA", "0001", "08:00:00", "12:00:00", "13:00:00",
@@ -145,7 +145,7 @@ TEST_F(Correcoes, EveryListedLockAndChangesSincePreviewStopTheWhole) {
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tpontohistorico"), 0);
 }
 
-TEST_F(Correcoes, AConnectionKilledMidwayChangesNothing) {
+TEST_F(PontoCorrecoes, AConnectionKilledMidwayChangesNothing) {
   std::vector<std::int64_t> k;
   for (int d = 2; d <= 6; ++d)
     k.push_back(dia(adm, "2026-03-0" + std::to_string(d), "SEGUNDA", "0001", "08:00:00", "12:00:00", "13:00:00",

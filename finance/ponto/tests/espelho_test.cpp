@@ -19,7 +19,7 @@ std::string TextoPdf(const std::string& pdf, const testing_support::TempDir& dir
   return testing_support::readFile(dir / "m.txt");
 }
 
-struct Espelho : BasePonto {
+struct PontoEspelho : BasePonto {
   const rtl::Date hoje{2026, 4, 10};
   testing_support::TempDir dir;
   std::int64_t ana = funcionario("ANA SOUZA", 1), bia = funcionario("BIA", 1), sem = funcionario("SEM DIAS", 2);
@@ -38,7 +38,7 @@ struct Espelho : BasePonto {
   }
 };
 
-TEST_F(Espelho, LastMonthsMirrorOncePerEmployeeEvenFromTwoWorkstations) {
+TEST_F(PontoEspelho, LastMonthsMirrorOncePerEmployeeEvenFromTwoWorkstations) {
   EXPECT_EQ(ponto::MesAnoAnterior(hoje), "03/2026");
   EXPECT_EQ(ponto::MesAnoAnterior({2026, 1, 5}), "12/2025");
   EXPECT_EQ(ponto::ArquivoEspelho("/v", "ANA SOUZA", "05/2024").string(), "/v/Ponto/Ana Souza 05-2024.pdf");
@@ -67,7 +67,7 @@ TEST_F(Espelho, LastMonthsMirrorOncePerEmployeeEvenFromTwoWorkstations) {
                db::Error);
 }
 
-TEST_F(Espelho, SignatureFlowFromTheCompanyToTheSignedFile) {
+TEST_F(PontoEspelho, SignatureFlowFromTheCompanyToTheSignedFile) {
   ponto::ConsolidaEspelhoPonto(c, hoje, {"AUTO PECAS LTDA"});
   c.execute("UPDATE tfunc SET Email = 'invalido', Email2 = 'ana@loja.com.br', Celular = '11988887777', "
             "Celular2 = '11900000000' WHERE Controle = :pF",
@@ -172,7 +172,7 @@ TEST_F(Espelho, SignatureFlowFromTheCompanyToTheSignedFile) {
             "DK40|N|2026-04-10");
 }
 
-TEST_F(Espelho, WaitingRequestsNotSignedAreLeft) {
+TEST_F(PontoEspelho, WaitingRequestsNotSignedAreLeft) {
   ponto::ConsolidaEspelhoPonto(c, hoje, {"AUTO PECAS LTDA"});
   c.execute("UPDATE tpontoespelho SET DocKey = 'DK1', SignKey = 'SK1'");
   ServicoAssinaturaTeste servico;

@@ -50,7 +50,7 @@ TEST(PontoTotais, WorkedExpectedDifferenceAndPrintDate) {
   EXPECT_EQ(ponto::NomeArquivoAtestado("Ana Souza", {2026, 3, 4}), "Atestado Ana Souza de 04-03-2026.pdf");
 }
 
-struct Fechamento : BasePonto {
+struct PontoFechamento : BasePonto {
   const rtl::Date hoje{2026, 3, 16};  // a Monday
   const ponto::Autoria quem{3, {{2026, 3, 16}, {9, 0, 0}}, "CONFERIDO COM O SUPERVISOR"};
 
@@ -80,7 +80,7 @@ struct Fechamento : BasePonto {
   }
 };
 
-TEST_F(Fechamento, ThePassClassifiesByCalendarScheduleAndWeek) {
+TEST_F(PontoFechamento, ThePassClassifiesByCalendarScheduleAndWeek) {
   EXPECT_EQ(ponto::RealizaFechamentoJornada(c, hoje.addDays(-1), hoje), ponto::ResultadoFechamento::SemMarcacoes);
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tpontofechamentojornada"), 0);
 
@@ -131,7 +131,7 @@ TEST_F(Fechamento, ThePassClassifiesByCalendarScheduleAndWeek) {
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tpontofechamentojornada"), 2 * 43);
 }
 
-TEST_F(Fechamento, DaysDerivedAgainWhenTheirMarksChangeHandChangedDaysFlagged) {
+TEST_F(PontoFechamento, DaysDerivedAgainWhenTheirMarksChangeHandChangedDaysFlagged) {
   const auto adm = funcionario("ADM", 1);
   for (const char* d : {"2026-03-02", "2026-03-03", "2026-03-05", "2026-03-06"}) diaCompleto(adm, d);
   // "Realizar Fechamento de Hoje" on Friday 06/03 before its last marks... of Thursday.
@@ -165,7 +165,7 @@ TEST_F(Fechamento, DaysDerivedAgainWhenTheirMarksChangeHandChangedDaysFlagged) {
   EXPECT_EQ(classe(ope, "2026-03-08"), "107");
 }
 
-TEST_F(Fechamento, EightPassesAtOnceWriteEachDayOnce) {
+TEST_F(PontoFechamento, EightPassesAtOnceWriteEachDayOnce) {
   for (int i = 0; i < 5; ++i) {
     const auto f = funcionario("F" + std::to_string(i), 1 + i % 2);
     diaCompleto(f, "2026-03-02");
@@ -193,7 +193,7 @@ TEST_F(Fechamento, EightPassesAtOnceWriteEachDayOnce) {
                db::Error);
 }
 
-TEST_F(Fechamento, CertificatesSizeLimitAndTheWeeklyRest) {
+TEST_F(PontoFechamento, CertificatesSizeLimitAndTheWeeklyRest) {
   const auto adm = funcionario("ADM", 1);
   for (const char* d : {"2026-03-02", "2026-03-03", "2026-03-05", "2026-03-06"}) diaCompleto(adm, d);
   const auto ope = funcionario("OPE", 1);
@@ -228,7 +228,7 @@ TEST_F(Fechamento, CertificatesSizeLimitAndTheWeeklyRest) {
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tpontoatestado WHERE FechamentoJornada = :pC", {{"pC", quarta}}), 0);
 }
 
-TEST_F(Fechamento, EditPageSaveAndReclassificationUnderEveryLock) {
+TEST_F(PontoFechamento, EditPageSaveAndReclassificationUnderEveryLock) {
   const auto adm = funcionario("ADM", 1);
   diaCompleto(adm, "2026-03-02");
   ponto::RealizaFechamentoJornada(c, {2026, 3, 6}, {2026, 3, 9});

@@ -19,7 +19,7 @@ namespace {
 
 using ponto::Marcou;
 
-TEST(TipoMarcacao, SequencePastTheFifthPairAndUnknownTexts) {
+TEST(PontoTipoMarcacao, SequencePastTheFifthPairAndUnknownTexts) {
   const std::pair<const char*, const char*> casos[] = {
       {"", "1ª Entrada"},          {"1ª Entrada", "1ª Saida"}, {"1ª Saida", "2ª Entrada"},
       {"5ª Saida", "6ª Entrada"},  {"9ª Saida", "10ª Entrada"}, {"10ª Entrada", "10ª Saida"},
@@ -31,7 +31,7 @@ TEST(TipoMarcacao, SequencePastTheFifthPairAndUnknownTexts) {
   EXPECT_EQ(dez.back(), "5ª Saida");
 }
 
-TEST(TipoMarcacao, TypedTimesAndTheirMask) {
+TEST(PontoTipoMarcacao, TypedTimesAndTheirMask) {
   EXPECT_EQ(ponto::DigitaHora("083015"), "08:30:15");
   EXPECT_EQ(ponto::DigitaHora("0830"), "08:30");
   EXPECT_EQ(ponto::DigitaHora("08a3015999"), "08:30:15");
@@ -41,9 +41,9 @@ TEST(TipoMarcacao, TypedTimesAndTheirMask) {
   for (const auto& [digitada, hora] : casos) EXPECT_EQ(ponto::NormalizaHora(digitada).value_or(""), hora) << digitada;
 }
 
-struct Marcacao : BasePonto {};
+struct PontoMarcacao : BasePonto {};
 
-TEST_F(Marcacao, DayOfTheMarkSaturdayRuleAndTheTenthPair) {
+TEST_F(PontoMarcacao, DayOfTheMarkSaturdayRuleAndTheTenthPair) {
   const auto ana = funcionario("ANA");
   // Another day's marks do not count: the day is the mark's own date.
   marca(ana, "2026-03-06", "08:00:00", "1ª Entrada");
@@ -76,7 +76,7 @@ TEST_F(Marcacao, DayOfTheMarkSaturdayRuleAndTheTenthPair) {
   EXPECT_EQ(ponto::TomaMarcacao(c, bia, {{2026, 3, 10}, {9, 0, 0}}, true).tipo, "4ª Entrada");
 }
 
-TEST_F(Marcacao, TimeFromTheServerOrTheClockAsTheSettingSays) {
+TEST_F(PontoMarcacao, TimeFromTheServerOrTheClockAsTheSettingSays) {
   const rtl::DateTime rede{{2026, 3, 2}, {23, 59, 59}}, relogio{{2026, 3, 3}, {0, 0, 1}};
   auto responde = [&] { return rede; };
   auto falha = []() -> rtl::DateTime { throw ponto::ErroSntp("sem resposta"); };
@@ -93,7 +93,7 @@ TEST_F(Marcacao, TimeFromTheServerOrTheClockAsTheSettingSays) {
   EXPECT_EQ(ponto::DataHoraMarcacao(c, responde, pc), rede);
 }
 
-TEST_F(Marcacao, EightWorkstationsMarkingOneEmployeeGetConsecutiveKinds) {
+TEST_F(PontoMarcacao, EightWorkstationsMarkingOneEmployeeGetConsecutiveKinds) {
   const auto ana = funcionario("ANA");
   std::vector<std::thread> t;
   std::atomic<int> falhas{0};
@@ -119,7 +119,7 @@ TEST_F(Marcacao, EightWorkstationsMarkingOneEmployeeGetConsecutiveKinds) {
   }
 }
 
-TEST_F(Marcacao, TypedLoginFindsTheActiveEmployeeByTheHashedPassword) {
+TEST_F(PontoMarcacao, TypedLoginFindsTheActiveEmployeeByTheHashedPassword) {
   const auto ana = funcionario("ANA", 1, "ANA", "s3gr3d0");
   EXPECT_NE(campo("SELECT Senha FROM tusuario WHERE Nome = 'ANA'"), "s3gr3d0");
   acesso::UsuarioLogin u;
@@ -131,7 +131,7 @@ TEST_F(Marcacao, TypedLoginFindsTheActiveEmployeeByTheHashedPassword) {
   EXPECT_FALSE(ponto::FuncionarioDoUsuario(c, u.controle).has_value());
 }
 
-TEST_F(Marcacao, AdministrationKeepsEveryOldValueWithWhoWhenAndWhy) {
+TEST_F(PontoMarcacao, AdministrationKeepsEveryOldValueWithWhoWhenAndWhy) {
   const auto ana = funcionario("ANA");
   const auto original = marca(ana, "2026-03-02", "08:00:00", "1ª Entrada");
   const ponto::Autoria quem{7, {{2026, 3, 3}, {10, 0, 0}}, "ESQUECEU DE MARCAR"};
@@ -215,7 +215,7 @@ struct ServidorHora {
   }
 };
 
-TEST(Sntp, OneAnswerGivesDateAndTimeZeroAndSilenceAreErrors) {
+TEST(PontoSntp, OneAnswerGivesDateAndTimeZeroAndSilenceAreErrors) {
   setenv("TZ", "America/Sao_Paulo", 1);
   tzset();
   // 2026-03-02 23:59:59 at UTC-3 is 2026-03-03 02:59:59 UTC.

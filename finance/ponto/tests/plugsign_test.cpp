@@ -11,7 +11,7 @@ namespace {
 
 using ponto::ErroPlugSign;
 
-struct PlugSign : ::testing::Test {
+struct PontoPlugSign : ::testing::Test {
   ServicoAssinaturaTeste servico;
   testing_support::TempDir dir;
   ponto::TPlugSign cli() {
@@ -24,7 +24,7 @@ struct PlugSign : ::testing::Test {
   std::string ultimo() { return servico.pedidos().back().metodo + " " + servico.pedidos().back().alvo; }
 };
 
-TEST_F(PlugSign, MethodsPathsAndQueryOrders) {
+TEST_F(PontoPlugSign, MethodsPathsAndQueryOrders) {
   const char* lista = R"({"data":[{"id":5}]})";
   const char* objeto = R"({"data":{"id":5}})";
   for (const char* r : {"GET /api/companies", "GET /api/docs", "GET /api/folders", "GET /api/requests",
@@ -94,7 +94,7 @@ TEST_F(PlugSign, MethodsPathsAndQueryOrders) {
   }
 }
 
-TEST_F(PlugSign, ChecksRunInOrderBeforeAnythingIsSent) {
+TEST_F(PontoPlugSign, ChecksRunInOrderBeforeAnythingIsSent) {
   auto c = cli();
   struct Caso {
     std::function<void()> chama;
@@ -136,7 +136,7 @@ TEST_F(PlugSign, ChecksRunInOrderBeforeAnythingIsSent) {
   EXPECT_TRUE(servico.pedidos().empty());
 }
 
-TEST_F(PlugSign, CompanyRequestsUploadsAndDownloads) {
+TEST_F(PontoPlugSign, CompanyRequestsUploadsAndDownloads) {
   auto c = cli();
   servico.responde("POST /api/companies", 201, R"({"company":{"id":31,"access":{"token":"novo"}}})");
   const auto e = c.CreateCompany("Administrador", "da Empresa", "Loja Ação", "a@b.com", "11222333000181", "Rua 1",
