@@ -333,7 +333,8 @@ int ConsultaRetornoSolicitacoes(db::Connection& c, ContextoAssinatura& x, const 
       c.execute("UPDATE tpontoespelho SET DataAssinatura = :pD, Arquivo = :pA WHERE Controle = :pC",
                 {{"pD", dia}, {"pA", d.corpo}, {"pC", k}});
     } else {
-      // The signature is recorded; the stored mirror is kept until the signed file arrives.
+      // Not the signed document (an error answer): the stored mirror stays and the row keeps
+      // waiting, so the next check downloads it again.
       continue;
     }
     ++gravados;

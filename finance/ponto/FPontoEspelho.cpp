@@ -347,7 +347,7 @@ void TF_PontoEspelho::Assinatura(const char* funcao, const std::string& pergunta
     auto w = ui::openWait(espera);
     r = acao(k);
   } catch (const std::exception& e) {
-    ui::showError("assinatura eletronica", contexto_.assinatura.servico.token.empty() ? e.what() : e.what());
+    ui::showError("assinatura eletronica", e.what());
     consultar();
     return;
   }
@@ -373,9 +373,13 @@ void TF_PontoEspelho::MenuCosultarRetornoSolicitaesClick() {
     if (auto* it = DBGrid1->item(i, 0)) k.push_back(it->text().toLongLong());
   try {
     auto w = ui::openWait("Consultando todas as solicitações aguarde...");
-    ponto::ConsultaRetornoSolicitacoes(conn_, contexto_.assinatura, k, [&](const std::string& m) {
-      w->setMessage(m);
-      ui::service().processEvents();
+    // Off the user-interface thread, on a connection of its own.
+    const db::ConnectParams parametros = conn_.params();
+    ponto::ContextoAssinatura x = contexto_.assinatura;
+    acesso::EmSegundoPlano([parametros, x, k]() mutable {
+      db::Connection outra;
+      outra.connect(parametros);
+      return ponto::ConsultaRetornoSolicitacoes(outra, x, k);
     });
   } catch (const std::exception& e) {
     ui::showError("atualizar espelho de ponto (consulta solicitação)", e.what());
