@@ -68,6 +68,7 @@
 #include "finance/payables/TelasPagar.h"
 #include "access/Logado.h"
 #include "sales/TelasPagamento.h"
+#include "finance/ponto/TelasPonto.h"
 
 #include <QSystemTrayIcon>
 
@@ -307,6 +308,23 @@ void RegistraTelas(TDm_Base& dm) {
   vendas::registraTelasTEF(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
   vendas::registraTelasPagamento(dm.ZConnection1);
+  // The time clock: its time server, and the e-signature service with the partner account
+  // that creates the installation's company and the company administrator's password.
+  ponto::registraTelasPonto(dm.ZConnection1, [&dm] {
+    static constexpr AjusteInstalacao ServidorHora{"VORLEN_PONTO_SERVIDOR_HORA", "a.ntp.br", false};
+    static constexpr AjusteInstalacao AssinaturaUrl{"VORLEN_ASSINATURA_URL", "", false};
+    static constexpr AjusteInstalacao AssinaturaParceiro{"VORLEN_ASSINATURA_TOKEN_PARCEIRO", "", true};
+    static constexpr AjusteInstalacao AssinaturaSenha{"VORLEN_ASSINATURA_SENHA_ADMINISTRADOR", "", true};
+    ponto::ContextoPonto x;
+    x.leitor = dm.LeitorBimetricoDigital;
+    x.sntp.servidor = LeAjuste(ServidorHora);
+    x.assinatura.servico.base = LeAjuste(AssinaturaUrl);
+    x.assinatura.tokenParceiro = LeAjuste(AssinaturaParceiro);
+    x.assinatura.senhaAdministrador = LeAjuste(AssinaturaSenha);
+    x.assinatura.pasta = dm.CaminhoPadraoVorlen;
+    x.assinatura.tokenProcesso = &SignToken;
+    return x;
+  });
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,
       [] {

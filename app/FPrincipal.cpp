@@ -1,5 +1,7 @@
 #include "app/FPrincipal.h"
 
+#include "platform/devices/fingerprint.h"
+
 #include "lib/FilaExportacao.h"
 
 #include <QAction>
@@ -461,7 +463,9 @@ void TF_Principal::defineAcoesProprias() {
     if (VerificaPermissao(*dados_.conn, "Botao Visualizar", "TF_ProdNuvem")) AbreTela("TF_ProdNuvem");
   };
   acoes_["MarcaodePonto1"] = [this] {
-    const std::string classe = lib::ServicoEmExecucao("", "DpHost") ? "TF_PontoMarcacaoBio" : "TF_PontoMarcacao";
+    // The fingerprint reader's service answering stands for the reader software's "DpHost" service.
+    const std::string classe =
+        devices::fingerprintReader().serviceAvailable() ? "TF_PontoMarcacaoBio" : "TF_PontoMarcacao";
     if (VerificaPermissao(*dados_.conn, "Visualizar", classe)) AbreTela(classe);
   };
   acoes_["AberturadoCaixa1"] = [this] {

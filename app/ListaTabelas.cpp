@@ -5,6 +5,7 @@
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
 #include "finance/payables/TabelasContaP.h"
+#include "finance/ponto/TabelasPonto.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -41,6 +42,7 @@ void RegistraTabelas() {
   schema::add(vendas::TabelasRecebimento());
   schema::add(financeiro::TabelasFinanceiro());
   schema::add(pagar::TabelasContaP());
+  schema::add(ponto::TabelasPonto());
 }
 
 }  // namespace app

@@ -52,7 +52,7 @@ std::vector<schema::Table> TabelasSemeadas() {
                                {"TipoRegistro", "char(1)"},
                                {"ParEntradaSaida", "char(2)"},
                                {"Justificativa", "varchar(100)"},
-                               {"TipoMarcacaoDescricao", "varchar(10)"},
+                               {"TipoMarcacaoDescricao", "varchar(12)"},
                                {"TipoRegistroDescricao", "varchar(8)"},
                                {"Edit", "char(1)"}},
                               {{"FuncionarioData", {"Funcionario", "DataMarcacao"}, false}}),
