@@ -277,7 +277,7 @@ QString TextoDaGrade(const std::string& valor) {
 }
 
 void CadastroPadrao::preencheGrade(const db::Result& r, const std::vector<std::string>& titulos,
-                                   const std::vector<std::string>& campos) {
+                                   const std::vector<std::string>& campos, int livre) {
   const std::int64_t atual = selecionado();
   DBGrid1->clear();
   DBGrid1->setColumnCount(static_cast<int>(titulos.size()));
@@ -295,8 +295,7 @@ void CadastroPadrao::preencheGrade(const db::Result& r, const std::vector<std::s
     }
     if (r[i]["Controle"].asInt() == atual) linhaAtual = i;
   }
-  // Every column as wide as its texts; the last one takes the rest of the width.
-  DBGrid1->resizeColumnsToContents();
+  acesso::AjustaColunas(DBGrid1, livre);
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(linhaAtual);
 }
 

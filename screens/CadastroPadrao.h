@@ -168,9 +168,10 @@ class CadastroPadrao : public QDialog {
   // Runs the query, shows the count and refreshes the buttons; a failure is shown.
   void consultar();
   // Grid columns are `titulos`; `campos` the result's fields in the same order. Rows whose
-  // `Ativo` is "N" are painted grey.
+  // `Ativo` is "N" are painted grey. Each column is as wide as its texts and the column
+  // `livre` (the name or description; by default the last) takes the width left.
   void preencheGrade(const db::Result& r, const std::vector<std::string>& titulos,
-                     const std::vector<std::string>& campos);
+                     const std::vector<std::string>& campos, int livre = -1);
   // Controle of the grid's current row (0 when the grid is empty).
   std::int64_t selecionado() const;
   // Back to the list: state "Navegando", list page, optionally an empty filter, query,

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTableWidget>
 #include <QWidget>
 
 #include "platform/ui/messages.h"
@@ -181,6 +183,19 @@ bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e) {
     default:
       return false;
   }
+}
+
+void AjustaColunas(QTableWidget* grade, int livre) {
+  QHeaderView* h = grade->horizontalHeader();
+  h->setStretchLastSection(false);
+  grade->resizeColumnsToContents();
+  if (livre < 0) livre = grade->columnCount() - 1;
+  if (livre < 0 || livre >= grade->columnCount()) return;
+  int ocupada = 0;
+  for (int i = 0; i < grade->columnCount(); ++i)
+    if (!grade->isColumnHidden(i)) ocupada += h->sectionSize(i);
+  const int sobra = grade->viewport()->width() - ocupada;
+  if (sobra > 0) h->resizeSection(livre, h->sectionSize(livre) + sobra);
 }
 
 }  // namespace acesso

@@ -9,6 +9,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace acesso {
@@ -52,5 +53,9 @@ bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e);
 
 // Asks the application to end (QCoreApplication::quit by default; tests replace it).
 std::function<void()>& EncerraAplicacao();
+
+// Every visible column of the grid as wide as its header and values; the column `livre`
+// takes the width left (a negative one: the last).
+void AjustaColunas(QTableWidget* grade, int livre);
 
 }  // namespace acesso

@@ -42,16 +42,7 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   Timer1->setInterval(m.intervalo);
 }
 
-void ConsultaPadrao::ajustaColunas(int descricao) {
-  QHeaderView* h = DBGrid1->horizontalHeader();
-  h->setStretchLastSection(false);
-  DBGrid1->resizeColumnsToContents();
-  int ocupada = 0;
-  for (int i = 0; i < DBGrid1->columnCount(); ++i)
-    if (!DBGrid1->isColumnHidden(i)) ocupada += h->sectionSize(i);
-  const int sobra = DBGrid1->viewport()->width() - ocupada;
-  if (sobra > 0 && descricao < DBGrid1->columnCount()) h->resizeSection(descricao, h->sectionSize(descricao) + sobra);
-}
+void ConsultaPadrao::ajustaColunas(int descricao) { acesso::AjustaColunas(DBGrid1, descricao); }
 
 std::int64_t ConsultaPadrao::atual() const {
   const int r = DBGrid1->currentRow();

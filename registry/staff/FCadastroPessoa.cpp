@@ -510,7 +510,8 @@ void CadastroPessoa::Consulta() {
                 {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
                  "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
                 {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
-                 "Celular2", "DataCadastro"});
+                 "Celular2", "DataCadastro"},
+                1);
   // The phones with their display masks; the tied user kept with the row for the user list.
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     if (k_.temUsuario) DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));

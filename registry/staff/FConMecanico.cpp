@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
+#include "screens/CadastroPadrao.h"
 #include "screens/TelaComum.h"
 #include "screens/TelaConsulta.h"
 #include "lib/text_helpers.h"
@@ -113,7 +114,7 @@ void TF_ConMecanico::AtualizaConsulta() {
         std::string v = r[i][campos[j]].asString();
         if (j == 5 || j == 6) v = lib::MascaraTelefone(v);
         if (j == 7 || j == 8) v = lib::MascaraCelular(v);
-        DBGrid1->setItem(i, j, new QTableWidgetItem(str(v)));
+        DBGrid1->setItem(i, j, new QTableWidgetItem(TextoDaGrade(v)));
       }
     ajustaColunas(1);
     if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);

@@ -48,7 +48,7 @@ TF_Vend::TF_Vend(db::Connection& conn, QWidget* parent)
   equipe::MontaLista(ListViewItems,
                      {{"Origem", 90}, {"Cliente - Destinatario", 185}, {"Placa", 70}, {"Veiculo - Natureza Operação", 155},
                       {"Km", 0}, {"Data", 70}, {"Doc.", 40}, {"Numero", 70}, {"Custo Real", 70}, {"Total", 70},
-                      {"Time", 70}, {"Peso", 0}},
+                      {"Vlr. Margem", 70}, {"Margem %", 0}},
                      {Comparacao::Texto, Comparacao::Texto, Comparacao::Texto, Comparacao::Texto, Comparacao::Numero,
                       Comparacao::Data, Comparacao::Texto, Comparacao::Numero, Comparacao::Numero, Comparacao::Numero,
                       Comparacao::Numero, Comparacao::Numero},

@@ -92,6 +92,8 @@ void PreencheDocumentos(db::Connection& c, std::int64_t fornecedor, QTreeWidget*
                       str(l["NumFiscal"].asString())}));
   inverso_[4] = true;
   OrdenaDocumentos(lista, 4);
+  // Each column as wide as its header and texts.
+  for (int j = 0; j < lista->columnCount(); ++j) lista->resizeColumnToContents(j);
 }
 
 void OrdenaDocumentos(QTreeWidget* lista, int coluna) {

@@ -3,6 +3,7 @@
 // edit lock released when the window closes, the guarded unlock, the key range, and the
 // insert, alter, delete and view of the grid's record.
 #include <QApplication>
+#include <numeric>
 #include <QKeySequence>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -379,6 +381,27 @@ TEST(TemplateGrid, DatesReadAsTheShopReadsThemAndAnUnsetDateIsEmpty) {
       {"2026-03-05X", "2026-03-05X"},        {"12.345.678/0001-90", "12.345.678/0001-90"},
   };
   for (const auto& [banco, grade] : casos) EXPECT_EQ(TextoDaGrade(banco).toStdString(), grade) << banco;
+}
+
+// Each column of a shown list is as wide as its header and values, and the last one takes
+// the width left, after every search as at the first.
+TEST_F(Template, TheGridsColumnsShowTheirTextsWholeAndFillTheWidth) {
+  c().execute("INSERT INTO tfilial (Controle, Nome) VALUES (123456, 'FILIAL DA AVENIDA DAS NACOES UNIDAS')");
+  TF_Teste t(c());
+  t.resize(900, 560);
+  t.show();
+  QApplication::processEvents();
+  for (int busca = 0; busca < 2; ++busca) {
+    t.BotaoConsultar->click();
+    ASSERT_EQ(t.DBGrid1->rowCount(), 4);
+    const auto* h = t.DBGrid1->horizontalHeader();
+    std::vector<int> mostradas;
+    for (int j = 0; j < t.DBGrid1->columnCount(); ++j) mostradas.push_back(h->sectionSize(j));
+    EXPECT_EQ(std::accumulate(mostradas.begin(), mostradas.end(), 0), t.DBGrid1->viewport()->width()) << busca;
+    // No column narrower than its header and values.
+    t.DBGrid1->resizeColumnsToContents();
+    for (int j = 0; j < t.DBGrid1->columnCount(); ++j) EXPECT_GE(mostradas[j], h->sectionSize(j)) << busca << " " << j;
+  }
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

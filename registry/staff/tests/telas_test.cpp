@@ -2,6 +2,10 @@
 // guard, own-record restriction, goal panel and print; the employee's schedule and notes;
 // the mechanics' work sequence with the mechanic lookup; the salesperson picker.
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <map>
+#include <numeric>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -500,3 +504,45 @@ TEST_F(Telas, InactiveSalespersonShowsDisabledFieldsAndGoalPanel) {
 }
 
 }  // namespace
+
+// At the size it opens with, the salesperson list shows its search text wide enough to read
+// beside its filters, every column whole with the name taking the width left, and its dates
+// as the shop reads them; the mechanic lookup shows the same dates.
+TEST_F(Telas, TheListsReadWholeAtTheSizeTheyOpenWith) {
+  pessoa("tvend", "ANA", ", DataCadastro", ", '2026-03-05'");
+  pessoa("tvend", "BETO");
+  pessoa("tmec", "CARLOS", ", DataCadastro", ", '2026-03-05'");
+  pessoa("tmec", "DIRCEU");
+  auto* t = abre<TF_Vend>();  // at the size it opens with
+  QApplication::processEvents();
+  t->BotaoConsultar->click();
+
+  const QLineEdit* busca = t->EditCriterioRapido;
+  EXPECT_GE(busca->width(), busca->fontMetrics().averageCharWidth() * 28);
+  EXPECT_TRUE(t->PanelFiltroRapido->rect().contains(busca->geometry()));
+
+  auto* g = t->DBGrid1;
+  ASSERT_EQ(g->rowCount(), 2);
+  const auto* h = g->horizontalHeader();
+  std::vector<int> mostradas;
+  for (int j = 0; j < g->columnCount(); ++j) mostradas.push_back(h->sectionSize(j));
+  EXPECT_GE(std::accumulate(mostradas.begin(), mostradas.end(), 0), g->viewport()->width());
+  for (int j = 0; j < g->columnCount(); ++j)
+    if (j != 1) EXPECT_LT(mostradas[j], mostradas[1]) << j;
+  // No column narrower than its header and values.
+  g->resizeColumnsToContents();
+  for (int j = 0; j < g->columnCount(); ++j) EXPECT_GE(mostradas[j], h->sectionSize(j)) << j;
+  const auto datas = [](QTableWidget* grade) {
+    std::map<std::string, std::string> d;
+    for (int i = 0; i < grade->rowCount(); ++i)
+      d[grade->item(i, 1)->text().toStdString()] = grade->item(i, 9)->text().toStdString();
+    return d;
+  };
+  EXPECT_EQ(datas(g), (std::map<std::string, std::string>{{"ANA", "05/03/2026"}, {"BETO", ""}}));
+  t->close();
+
+  TF_ConMecanico m(c());
+  m.show();
+  m.AtualizaConsulta();
+  EXPECT_EQ(datas(m.DBGrid1), (std::map<std::string, std::string>{{"CARLOS", "05/03/2026"}, {"DIRCEU", ""}}));
+}

@@ -5,7 +5,9 @@
 // supplier that has them; the note of a supplier's file read as XML and kept as received.
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "BaseFornecedor.h"
@@ -353,6 +355,14 @@ TEST_F(DocumentosDoFornecedor, EditPageListsOnlyThisSuppliersPurchasesAndNotesNe
                 "CPT. SAIDA|MARIA VENDEDORA|DEVOLUCAO AO FORNECEDOR|-|03/03/2026|CPT|000003|10,00|NF-E|000000077",
                 "COMPRA|JOAO COMPRADOR|BOLETO 30/60|2|01/03/2026|COM|000010|1.234,50|NF-E|000004512"}));
   EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  // No header or text is cut.
+  const auto* l = t->ListViewItems;
+  for (int j = 0; j < l->columnCount(); ++j) {
+    int texto = l->header()->fontMetrics().horizontalAdvance(l->headerItem()->text(j));
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+      texto = std::max(texto, l->fontMetrics().horizontalAdvance(l->topLevelItem(i)->text(j)));
+    EXPECT_GT(l->columnWidth(j), texto) << l->headerItem()->text(j).toStdString();
+  }
   delete t;
 }
 
