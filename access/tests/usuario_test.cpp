@@ -125,11 +125,14 @@ TEST_F(Usuario, ListFilterAndButtonsByState) {
   t->close();
 }
 
-// The registry's list shows its texts whole, the last column stretching to the width.
+// The registry's list shows its texts whole, the last column taking the width left.
 TEST_F(Usuario, ListColumnsShowTheirTexts) {
   addUser("UM NOME DE USUARIO BEM COMPRIDO PARA A COLUNA", "x");
   QPointer<TF_Usuario> t = abre();
-  EXPECT_TRUE(t->DBGrid1->horizontalHeader()->stretchLastSection());
+  int ocupada = 0;
+  for (int j = 0; j < t->DBGrid1->columnCount(); ++j)
+    if (!t->DBGrid1->isColumnHidden(j)) ocupada += t->DBGrid1->columnWidth(j);
+  EXPECT_GE(ocupada, t->DBGrid1->viewport()->width());
   const QFontMetrics fm(t->DBGrid1->font());
   for (int j = 0; j + 1 < t->DBGrid1->columnCount(); ++j) {
     EXPECT_GE(t->DBGrid1->columnWidth(j), t->DBGrid1->horizontalHeader()->sectionSizeHint(j)) << j;
