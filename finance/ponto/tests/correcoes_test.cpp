@@ -145,9 +145,7 @@ TEST_F(PontoCorrecoes, EveryListedLockAndChangesSincePreviewStopTheWhole) {
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tpontohistorico"), 0);
 }
 
-// Disabled: on the private server the correction is not seen waiting on the fourth row with
-// three rows written, so the kill does not land mid-way; the cause is not yet found.
-TEST_F(PontoCorrecoes, DISABLED_AConnectionKilledMidwayChangesNothing) {
+TEST_F(PontoCorrecoes, AConnectionKilledMidwayChangesNothing) {
   std::vector<std::int64_t> k;
   for (int d = 2; d <= 6; ++d)
     k.push_back(dia(adm, "2026-03-0" + std::to_string(d), "SEGUNDA", "0001", "08:00:00", "12:00:00", "13:00:00",
@@ -169,12 +167,16 @@ TEST_F(PontoCorrecoes, DISABLED_AConnectionKilledMidwayChangesNothing) {
       erro = e.what();
     }
   });
-  // Wait until the correction has written rows and waits for the fourth, then kill it.
+  // Wait until the correction has written three rows and waits for the fourth, then kill it.
+  // The server's transaction table does not list a transaction whose locking read waits in
+  // the optimizer, so the wait is read from the process list: only the fourth row's locking
+  // read can stay half a second in its statement.
   bool esperou = false;
   for (int i = 0; i < 1000 && !esperou; ++i) {
-    for (const auto& r : c.query("SELECT trx_mysql_thread_id, trx_state, trx_rows_modified FROM "
-                                 "information_schema.INNODB_TRX"))
-      if (r.at(0).asInt() == id && r.at(1).asString() == "LOCK WAIT" && r.at(2).asInt() >= 3) esperou = true;
+    esperou = !c.query("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = :pId AND INFO LIKE "
+                       "'%FOR UPDATE%' AND TIME_MS >= 500",
+                       {{"pId", id}})
+                   .empty();
     if (!esperou) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   c.execute("KILL CONNECTION " + std::to_string(id));
