@@ -44,6 +44,28 @@ std::string TBoletoWSClass::Endereco(const std::string& nome, const std::string&
   return padrao;
 }
 
+bool TBoletoWSClass::ExecutaERegistra(int ultimoSucesso, const std::function<void()>& executar) {
+  TRetornoEnvioClass& leitor = *driver_.RetornoBanco();
+  auto registrar = [&] {
+    const bool ok = leitor.HTTPResultCode >= 200 && leitor.HTTPResultCode <= ultimoSucesso;
+    if (ok) {
+      driver_.DoLog("Retorno Envio: " + RetornoWS);
+    } else {
+      std::string l = "Retorno Envio: HTTPCode=" + std::to_string(leitor.HTTPResultCode);
+      if (leitor.CodRetorno > 0) l += "\r\nErrorCode=" + std::to_string(leitor.CodRetorno);
+      driver_.DoLog(l + "\r\nResult=" + RetornoWS);
+    }
+    return ok;
+  };
+  try {
+    executar();
+  } catch (...) {
+    registrar();
+    throw;
+  }
+  return registrar();
+}
+
 std::string TBoletoWSClass::EnderecoHomologacao(const std::string& nome) const {
   const auto& e = Config().ParametrosBancos;
   const auto it = e.find(nome);

@@ -4,6 +4,7 @@
 // the list is empty), hands each answer to the reader and keeps the log "ArqBoletoWS.log"
 // in the component's PathGravarRegistro. The writer and reader bases every bank derives
 // from are here too.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,10 @@ class TBoletoWSClass {
   std::string Endereco(const std::string& nome, const std::string& padrao = {}) const;
   // A homologation run must use its own address: raises when `nome` is not set.
   std::string EnderecoHomologacao(const std::string& nome) const;
+  // Runs `executar` (one request) and logs its answer: the text when the HTTP code is 200 to
+  // `ultimoSucesso`, else the code, the bank's error code and the text; the log is written
+  // also when `executar` raises, and the exception goes on. True on success.
+  bool ExecutaERegistra(int ultimoSucesso, const std::function<void()>& executar);
 
   TBoletoWS& driver_;
   THttpWS http_;

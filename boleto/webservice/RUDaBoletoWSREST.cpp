@@ -152,24 +152,7 @@ bool TBoletoWSREST::Enviar() {
   AplicarCertificados();
   AplicarProxy();
   driver_.DoLog("Comando Enviar: " + DadosMsg);
-  auto registrar = [&] {
-    const bool ok = leitor.HTTPResultCode >= 200 && leitor.HTTPResultCode <= 207;
-    if (ok) {
-      driver_.DoLog("Retorno Envio: " + RetornoWS);
-    } else {
-      std::string l = "Retorno Envio: HTTPCode=" + std::to_string(leitor.HTTPResultCode);
-      if (leitor.CodRetorno > 0) l += "\r\nErrorCode=" + std::to_string(leitor.CodRetorno);
-      driver_.DoLog(l + "\r\nResult=" + RetornoWS);
-    }
-    return ok;
-  };
-  try {
-    ExecutarRequisicao();
-  } catch (...) {
-    registrar();
-    throw;
-  }
-  return registrar();
+  return ExecutaERegistra(207, [this] { ExecutarRequisicao(); });
 }
 
 void TBoletoWSREST::ExecutarRequisicao() {

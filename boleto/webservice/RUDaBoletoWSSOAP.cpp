@@ -39,24 +39,7 @@ bool TBoletoWSSOAP::Enviar() {
   DefinirURL();
   DefinirEnvelopeSoap();
   driver_.DoLog("Comando Enviar: " + PEnvelopeSoap);
-  auto registrar = [&] {
-    const bool ok = leitor.HTTPResultCode >= 200 && leitor.HTTPResultCode <= 202;
-    if (ok) {
-      driver_.DoLog("Retorno Envio: " + RetornoWS);
-    } else {
-      std::string l = "Retorno Envio: HTTPCode=" + std::to_string(leitor.HTTPResultCode);
-      if (leitor.CodRetorno > 0) l += "\r\nErrorCode=" + std::to_string(leitor.CodRetorno);
-      driver_.DoLog(l + "\r\nResult=" + RetornoWS);
-    }
-    return ok;
-  };
-  try {
-    ExecutarRequisicao();
-  } catch (...) {
-    registrar();
-    throw;
-  }
-  return registrar();
+  return ExecutaERegistra(202, [this] { ExecutarRequisicao(); });
 }
 
 void TBoletoWSSOAP::ExecutarRequisicao() {
