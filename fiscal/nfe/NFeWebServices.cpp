@@ -352,6 +352,23 @@ std::string TNFeRecepcao::PrefixoArquivo() {
   return NomeArquivoSeguro(Recibo.empty() ? Lote : Recibo);
 }
 
+void TNFeWebService::DefinirConsultaRecibo(const std::string& recibo) {
+  TConsReciDFe c;
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.nRec = recibo;
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
+}
+
+void TNFeWebService::LerRespostaRecibo(TRetConsReciDFe& r) {
+  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
+  if (!r.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = r.cStat;
+  xMotivo = r.xMotivo;
+  Msg = r.xMotivo;
+}
+
 // ---- receipt polling -----------------------------------------------------------------
 
 void TNFeRetRecepcao::Clear() {
@@ -363,21 +380,10 @@ void TNFeRetRecepcao::Clear() {
   Retorno = {};
 }
 
-void TNFeRetRecepcao::DefinirDadosMsg() {
-  TConsReciDFe c;
-  c.Versao = VersaoServico;
-  c.TpAmb = conf_->WebServices().Ambiente;
-  c.nRec = Recibo;
-  DadosMsg = c.GerarXML();
-  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
-}
+void TNFeRetRecepcao::DefinirDadosMsg() { DefinirConsultaRecibo(Recibo); }
 
 bool TNFeRetRecepcao::TratarResposta() {
-  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
-  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
-  cStat = Retorno.cStat;
-  xMotivo = Retorno.xMotivo;
-  Msg = Retorno.xMotivo;
+  LerRespostaRecibo(Retorno);
   return cStat == 105;
 }
 
@@ -431,21 +437,10 @@ void TNFeRecibo::Clear() {
   Retorno = {};
 }
 
-void TNFeRecibo::DefinirDadosMsg() {
-  TConsReciDFe c;
-  c.Versao = VersaoServico;
-  c.TpAmb = conf_->WebServices().Ambiente;
-  c.nRec = Recibo;
-  DadosMsg = c.GerarXML();
-  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
-}
+void TNFeRecibo::DefinirDadosMsg() { DefinirConsultaRecibo(Recibo); }
 
 bool TNFeRecibo::TratarResposta() {
-  Resposta({"nfeRetAutorizacaoLoteResult", "nfeRetAutorizacaoResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
-  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
-  cStat = Retorno.cStat;
-  xMotivo = Retorno.xMotivo;
-  Msg = Retorno.xMotivo;
+  LerRespostaRecibo(Retorno);
   return cStat == 104;
 }
 

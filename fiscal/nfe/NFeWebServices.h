@@ -52,6 +52,10 @@ class TNFeWebService : public TDFeWebService {
   void ValidarPedido(const std::string& xml, const std::string& arquivoSchema);
   // The answer element; an empty, unreadable answer or a SOAP fault raises.
   std::string Resposta(std::initializer_list<const char*> nomes);
+  // The receipt query of `recibo` into DadosMsg, checked against its schema.
+  void DefinirConsultaRecibo(const std::string& recibo);
+  // The receipt query's answer read into `r`, with its status and reason.
+  void LerRespostaRecibo(TRetConsReciDFe& r);
 
   TRUDaNFe* nfe_;
   TStatusRUDaNFe status_ = stIdle;
