@@ -525,10 +525,10 @@ void TRUDaNFSeX::ConsultarNFSePorChave(const std::string& chave) {
   ConsultarNFSeGenerico(i);
 }
 
-void TRUDaNFSeX::ConsultarNFSeServicoPrestadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim,
-                                                        int pagina, TtpPeriodo tipo) {
+void TRUDaNFSeX::ConsultarNFSePorPeriodo(TtpConsulta tipoConsulta, TMetodo metodo, const rtl::DateTime& inicio,
+                                         const rtl::DateTime& fim, int pagina, TtpPeriodo tipo) {
   TInfConsultaNFSe i;
-  i.tpConsulta = tcServicoPrestado;
+  i.tpConsulta = tipoConsulta;
   i.DataInicial = inicio;
   i.DataFinal = fim;
   i.tpPeriodo = tipo;
@@ -536,23 +536,18 @@ void TRUDaNFSeX::ConsultarNFSeServicoPrestadoPorPeriodo(const rtl::DateTime& ini
   NFSE_OPERACAO;
   webService_.ConsultaNFSe.Clear();
   webService_.ConsultaNFSe.InfConsultaNFSe = i;
-  webService_.ConsultaNFSe.Metodo = tmConsultarNFSeServicoPrestado;
+  webService_.ConsultaNFSe.Metodo = metodo;
   ConsultarNFSe();
+}
+
+void TRUDaNFSeX::ConsultarNFSeServicoPrestadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim,
+                                                        int pagina, TtpPeriodo tipo) {
+  ConsultarNFSePorPeriodo(tcServicoPrestado, tmConsultarNFSeServicoPrestado, inicio, fim, pagina, tipo);
 }
 
 void TRUDaNFSeX::ConsultarNFSeServicoTomadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim,
                                                       int pagina, TtpPeriodo tipo) {
-  TInfConsultaNFSe i;
-  i.tpConsulta = tcServicoTomado;
-  i.DataInicial = inicio;
-  i.DataFinal = fim;
-  i.tpPeriodo = tipo;
-  i.Pagina = pagina;
-  NFSE_OPERACAO;
-  webService_.ConsultaNFSe.Clear();
-  webService_.ConsultaNFSe.InfConsultaNFSe = i;
-  webService_.ConsultaNFSe.Metodo = tmConsultarNFSeServicoTomado;
-  ConsultarNFSe();
+  ConsultarNFSePorPeriodo(tcServicoTomado, tmConsultarNFSeServicoTomado, inicio, fim, pagina, tipo);
 }
 
 void TRUDaNFSeX::CancelarNFSe(const TInfCancelamento& inf) {

@@ -154,6 +154,10 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
  private:
   TRUDaNFSeXProvider& ExigirProvider();
   void Pausa(unsigned ms);
+  // The query of the services provided or taken in a period (`tipo` of the query, `metodo`
+  // of the provider).
+  void ConsultarNFSePorPeriodo(TtpConsulta tipoConsulta, TMetodo metodo, const rtl::DateTime& inicio,
+                               const rtl::DateTime& fim, int pagina, TtpPeriodo tipo);
   TNotasFiscais notas_{*this};
   TWebServices webService_;
   std::unique_ptr<TRUDaNFSeXProvider> provider_;
