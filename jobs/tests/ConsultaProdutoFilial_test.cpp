@@ -63,10 +63,16 @@ TEST(ConsultaFilial, ACancelledLookupDeliversNothingMore) {
   ctx.local.unixSocket.clear();
   ctx.cnpjEmpresa = lojas_teste::kCnpjEmpresa;
   ctx.tempo = 1;
-  auto c = jobs::ConsultaProdutoFilial::Inicia(empresa.local(), ctx, 7, [&](const jobs::LinhaConsultaFilial&) { ++entregues; });
+  int quantas = 0;
+  auto c = jobs::ConsultaProdutoFilial::Inicia(
+      empresa.local(), ctx, 7, [&](const jobs::LinhaConsultaFilial&) { ++entregues; }, &quantas);
   c->Cancela();
+  // A branch whose host name cannot be resolved may fail before Cancela on a loaded machine;
+  // the hanging ones answer only after their time-out, well after it.
+  const int antesDoCancelamento = entregues.load();
   c->Aguarda();
-  EXPECT_EQ(entregues.load(), 0);
+  EXPECT_LT(antesDoCancelamento, quantas);
+  EXPECT_EQ(entregues.load(), antesDoCancelamento);
 }
 
 }  // namespace
