@@ -5,6 +5,10 @@
 // interest, paid exactly, under-paid left open ("Divergente"), another agreement's title
 // not found; each settled once with one cash entry, however often or from however many
 // connections the run is repeated. Then the online query's matching and settle rules.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -16,7 +20,9 @@
 #include "boleto/RUDaBoletoUtil.h"
 #include "boleto/tests/registro.h"
 #include "finance/receivables/FBoletoArquivoRetorno.h"
+#include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/RetornoBoleto.h"
+#include "platform/testing/testing.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -342,6 +348,107 @@ TEST_F(RetornoBancario, TheOnlineQueryMatchesByCharacters11To20AndSettlesOnlyCov
   EXPECT_EQ(linha(pago), "2025-03-12|0.00|0.00|100.00");
   for (const auto k : {menos, nada, semData, baixada}) EXPECT_EQ(linha(k), "-|0.00|0.00|100.00") << k;
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "1");
+}
+
+// The bank's list query as a driver answers it: pages of titles by the continuation
+// index, the last page without continuation; a page can be a refusal instead.
+struct Pagina {
+  std::vector<std::tuple<std::string, const char*, const char*, bool>> titulos;  // number, value, paid, movement date
+  bool recusa = false;
+};
+class DriverConsulta : public boleto::TBoletoWSDriver {
+ public:
+  DriverConsulta(TRUDaBoleto& b, const std::vector<Pagina>& paginas, std::vector<boleto::TRUDaBoletoWSFiltroConsulta>& pedidos)
+      : b_(b), paginas_(paginas), pedidos_(pedidos) {}
+  bool Enviar() override {
+    const auto& f = b_.Configuracoes().WebService.Filtro;
+    pedidos_.push_back(f);
+    const std::size_t i = static_cast<std::size_t>(f.indiceContinuidade) / 100;
+    if (paginas_[i].recusa) throw std::runtime_error("acesso negado pelo banco");
+    for (const auto& [numero, valor, pago, comData] : paginas_[i].titulos) {
+      auto& r = b_.CriarRetornoWebNaLista();
+      r.CodRetorno = "200";
+      r.HTTPResultCode = 200;
+      r.indicadorContinuidade = i + 1 < paginas_.size();
+      r.proximoIndice = r.indicadorContinuidade ? static_cast<int>((i + 1) * 100) : 0;
+      auto& t = r.DadosRet.TituloRet;
+      t.NossoNumero = numero;
+      t.ValorDocumento = d(valor);
+      t.ValorPago = d(pago);
+      t.Vencimento = {2025, 3, 10};
+      if (comData) t.DataMovimento = {2025, 3, 12};
+      t.CodigoEstadoTituloCobranca = "6";
+      t.EstadoTituloCobranca = "LIQUIDADO";
+    }
+    return true;
+  }
+  int CodRetorno() const override { return 0; }
+  std::string Msg() const override { return {}; }
+
+ private:
+  TRUDaBoleto& b_;
+  const std::vector<Pagina>& paginas_;
+  std::vector<boleto::TRUDaBoletoWSFiltroConsulta>& pedidos_;
+};
+
+TEST_F(RetornoBancario, TheOnlineScreenFollowsTheBanksContinuationLogsTheAnswerAndSettlesCoveredTitles) {
+  const auto a = receber("0000000501"), b2 = receber("0000000502"), c3 = receber("0000000503");
+  std::vector<Pagina> paginas{
+      {{{"00031285570000000501", "100,00", "100,00", true}, {"00031285570000000502", "100,00", "98,00", true}}},
+      {{{"00031285570000000503", "100,00", "105,00", true}}}};
+  std::vector<boleto::TRUDaBoletoWSFiltroConsulta> pedidos;
+  TRUDaBoleto b;
+  configura(b, kBancos[2]);
+  b.CriarBoletoWS = [&](TRUDaBoleto& x) { return std::make_unique<DriverConsulta>(x, paginas, pedidos); };
+  testing_support::TempDir pasta;
+  int cargas = 0;
+  TF_BoletoOnLineRetorno tela(c(), b, [&] { ++cargas; return std::string(); }, (pasta / "Boleto").string(), caixa_);
+  tela.agora = [] { return rtl::DateTime{{2025, 3, 13}, {8, 1, 2, 345}}; };
+  tela.show();
+  tela.BotaoConsultar->click();
+  EXPECT_EQ(cargas, 1);
+  ASSERT_EQ(pedidos.size(), 2u) << "the second page by the bank's next index";
+  EXPECT_EQ(pedidos[0].indicadorSituacao, boleto::TRUDaIndicadorSituacaoBoleto::isbBaixado);
+  EXPECT_EQ(pedidos[0].dataMovimento.DataInicio, (rtl::Date{2025, 3, 12})) << "yesterday by default";
+  EXPECT_EQ(pedidos[0].dataMovimento.DataFinal, (rtl::Date{2025, 3, 12}));
+  EXPECT_EQ(pedidos[1].indiceContinuidade, 100);
+  ASSERT_EQ(tela.DBGrid1->topLevelItemCount(), 3);
+  EXPECT_EQ(tela.PanelBoletos->text(), "3 Boletos");
+  EXPECT_EQ(tela.PanelTotal->text(), "Total 303,00");
+  EXPECT_EQ(tela.DBGrid1->topLevelItem(1)->text(0), "Divergente");
+  EXPECT_EQ(tela.DBGrid1->topLevelItem(1)->background(3).color(), QColor(255, 255, 153));
+  EXPECT_EQ(tela.arquivoLog(), (pasta / "Boleto" / "2025.03.13.08.01.02.345-RetornoConsulta.txt").string());
+  const std::string log = testing_support::readFile(tela.arquivoLog());
+  for (const char* linha : {"Cod_Retorno=200", "indicadorContinuidade=-1", "proximoIndice=100",
+                            "indicadorContinuidade=0", "[Boletos Index = 002]", "numeroBoletoBB = 00031285570000000503",
+                            "valorPago = 105.00", "dataMovimento = 12/03/2025"})
+    EXPECT_NE(log.find(linha), std::string::npos) << linha << "\n" << log;
+  s_.clear();
+  tela.BotaoQuitarTudo->click();
+  EXPECT_EQ(linha(a), "2025-03-12|0.00|0.00|100.00");
+  EXPECT_EQ(linha(b2), "-|0.00|0.00|100.00");
+  EXPECT_EQ(linha(c3), "2025-03-12|5.00|5.00|105.00");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "2");
+
+  // A state code that is not a number: refused before the bank is asked.
+  pedidos.clear();
+  tela.ComboBoxCampos->setCurrentIndex(2);
+  tela.EditCriterioRapido->setText("abc");
+  tela.BotaoConsultar->click();
+  EXPECT_TRUE(pedidos.empty());
+  EXPECT_EQ(tela.DBGrid1->topLevelItemCount(), 0);
+  // The bank refusing the second page: the first page's titles stay listed.
+  tela.ComboBoxCampos->setCurrentIndex(0);
+  paginas[1].recusa = true;
+  s_.clear();
+  tela.BotaoConsultar->click();
+  EXPECT_NE(s_.lastText().find("acesso negado pelo banco"), std::string::npos) << s_.lastText();
+  EXPECT_EQ(tela.DBGrid1->topLevelItemCount(), 2);
+  // An answer without titles: no log, zero titles.
+  paginas = {Pagina{}};
+  tela.BotaoConsultar->click();
+  EXPECT_EQ(tela.PanelBoletos->text(), "0 Boletos");
+  EXPECT_EQ(tela.PanelTotal->text(), "Total 0,00");
 }
 
 }  // namespace
