@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +21,11 @@
 #include <QTableWidget>
 
 #include "access/Permissao.h"
+#include "boleto/RUDaBoleto.h"
+#include "boleto/webservice/RUDaBoletoWS.h"
+#include "finance/receivables/CarregaConvenio.h"
+#include "finance/receivables/FBoletoArquivoRetorno.h"
+#include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/ImpressaoContaR.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -198,6 +205,13 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
       if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
       delete w;
     });
+  auto* menuBoleto = new QMenu("Boleto", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), menuBoleto);
+  ConsultarRetornoOnLine = menuBoleto->addAction("Consultar Retorno OnLine");
+  LerArquivoRetorno = menuBoleto->addAction("Ler Arquivo de Retorno");
+  connect(ConsultarRetornoOnLine, &QAction::triggered, this, [this] { ConsultarOnLine(); });
+  connect(LerArquivoRetorno, &QAction::triggered, this, [this] { LerRetorno(); });
+  pastaBoleto = (QCoreApplication::applicationDirPath() + "/Boleto").toStdString();
   auto* filtros = Outros->addMenu("Filtros especiais");
   auto* rec = filtros->addMenu("Recorrente");
   RecorrenteTodos = rec->addAction("");
@@ -839,6 +853,54 @@ void TF_ContaR::GerarCarne() {
   } catch (const std::exception& e) {
     ui::showError("gerar carne do contas a receber", e.what());
   }
+}
+
+namespace {
+std::int64_t convenioDe(db::Connection& c, std::int64_t controle) {
+  const std::string v = lib::RetornaValorCampo(c, "ConvenioBancario", "tcontasr", "Controle", std::to_string(controle));
+  return v.empty() ? 0 : std::stoll(v);
+}
+}  // namespace
+
+void TF_ContaR::LerRetorno(const std::string& arquivo) {
+  if (!permite("Botao Boleto")) return;
+  if (gradeVazia("Selecione o registro cujo convenio bancario deseja ler o arquivo de retorno.", false)) return;
+  boleto::TRUDaBoleto b;
+  try {
+    if (const std::string e = receber::CarregaConvenio()(conn_, b, convenioDe(conn_, selecionado())); !e.empty())
+      return erro(e);
+    std::string nome = arquivo;
+    if (nome.empty())
+      nome = QFileDialog::getOpenFileName(this, "Ler Arquivo de Retorno", str(b.DirArqRetorno),
+                                          "Retorno (*.ret *.RET *.txt *.TXT);;Todos (*)")
+                 .toStdString();
+    if (nome.empty()) return;
+    const auto barra = nome.find_last_of('/');
+    b.DirArqRetorno = barra == std::string::npos ? "" : nome.substr(0, barra + 1);
+    b.NomeArqRetorno = barra == std::string::npos ? nome : nome.substr(barra + 1);
+    b.LerRetorno();
+  } catch (const std::exception& e) {
+    ui::showError("ler arquivo de retorno", e.what());
+    return;
+  }
+  TF_BoletoArquivoRetorno tela(conn_, b, caixa_, this);
+  tela.hora = [this] { return agora().time; };
+  tela.aposQuitar = [this] { consultar(); };
+  tela.exec();
+}
+
+void TF_ContaR::ConsultarOnLine() {
+  if (!permite("Botao Boleto")) return;
+  if (gradeVazia("Selecione o registro cujo convenio bancario deseja consultar.", false)) return;
+  boleto::TRUDaBoleto b;
+  boleto::ws::AssociarRegistroOnline(b);
+  const std::int64_t convenio = convenioDe(conn_, selecionado());
+  TF_BoletoOnLineRetorno tela(
+      conn_, b, [this, &b, convenio] { return receber::CarregaConvenio()(conn_, b, convenio); }, pastaBoleto, caixa_,
+      this);
+  tela.agora = agora;
+  tela.aposQuitar = [this] { consultar(); };
+  tela.exec();
 }
 
 void TF_ContaR::Exportar() {

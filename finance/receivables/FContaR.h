@@ -34,7 +34,8 @@ class TF_ContaR : public CadastroPadrao {
   // Operations.
   QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAplicaJuros, *BotaoAltVencimento, *BotaoAltVencimentoTudo,
       *BotaoGerarCarne;
-  QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao;
+  QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao,
+      *LerArquivoRetorno, *ConsultarRetornoOnLine;
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   // The bank instruction a settlement or write-off asks for (the slip layer fills it).
   receber::InstrucaoBanco instrucaoBanco;
@@ -48,6 +49,12 @@ class TF_ContaR : public CadastroPadrao {
   void Baixa(bool desfaz);
   void GerarCarne();
   void Recorrente(const std::string& clausula);
+  // The bank's answers for the selected receivable's agreement: a return file chosen by
+  // the user (`arquivo` in tests), or the online query.
+  void LerRetorno(const std::string& arquivo = {});
+  void ConsultarOnLine();
+  // The folder of the online query logs ("Boleto" under the install folder).
+  std::string pastaBoleto;
   receber::FiltroContaR filtro() const;
 
  protected:

@@ -378,4 +378,80 @@ TEST_F(ContasReceber, ThePrintedListAndTheBookletCarryTheirTexts) {
     EXPECT_NE(l.find(texto), std::string::npos) << texto << "\n" << l;
 }
 
+TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFromTheList) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  setConfig("CaixaLancaAutoContaR", "SIM");
+  setConfig("CaixaLancaAutoContaRComHistorico", "NAO");
+  auto* t = new TF_ContaR(c());
+  t->hoje = [this] { return hoje_; };
+  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+  t->show();
+  EXPECT_EQ(t->RecorrenteTodos->text(), QString::fromUtf8("◙    Todos"));
+  EXPECT_EQ(t->RecorrenteSim->text(), "        Somente recorrentes");
+  // Two loose receivables: their origin numbers drawn one after the other; 10 % on 200,00
+  // less 20,00 is 18,00 and 198,00.
+  for (const char* esperado : {"000001", "000002"}) {
+    t->BotaoInserir->click();
+    t->DbCliente->setCurrentIndex(t->DbCliente->findText("AUTO PECAS D'ORO"));
+    t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findText("BOLETO"));
+    t->EditDocOrigem->setCurrentIndex(t->EditDocOrigem->findText("CRA"));
+    emit t->EditDocOrigem->activated(t->EditDocOrigem->currentIndex());
+    EXPECT_EQ(t->EditNumOrigem->text(), esperado);
+    EXPECT_FALSE(t->EditNumOrigem->isEnabled());
+    for (const auto& [campo, texto] : {std::pair{t->EditValor, "200"}, {t->EditCredito, "20"}, {t->EditJurosP, "10"}}) {
+      campo->setText(texto);
+      emit campo->editingFinished();
+    }
+    EXPECT_EQ(t->EditJurosV->text(), "18,00");
+    EXPECT_EQ(t->EditTotal->text(), "198,00");
+    s_.clear();
+    t->BotaoSalvar->click();
+    EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  }
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Documento, Numero, DocOrigem, NumOrigem, Valor, Credito, Juros, "
+                  "ValorJuros, Total) ORDER BY Controle) FROM tcontasr"),
+            "CR|000001|CRA|000001|200.00|20.00|10.00|18.00|198.00,CR|000002|CRA|000002|200.00|20.00|10.00|18.00|198.00");
+  // Choosing a unification's kind is refused.
+  t->BotaoInserir->click();
+  t->EditDocOrigem->setCurrentIndex(t->EditDocOrigem->findText("CRU"));
+  emit t->EditDocOrigem->activated(t->EditDocOrigem->currentIndex());
+  EXPECT_EQ(s_.lastText(), "Este documento de origem não pode ser utilizado.");
+  EXPECT_EQ(t->EditDocOrigem->currentIndex(), -1);
+  t->BotaoCancelar->click();
+  // A loose receivable cannot be altered.
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  t->DBGrid1->selectRow(0);
+  t->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Este Lacamento de Contas a Receber avulsa não pode ser alterada.");
+  // Settled from the list: 110,00 received on today's date, with its reason.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("PIX"));
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::string("210,00"));
+  t->BotaoQuitar->click();
+  EXPECT_EQ(linha(1), "2026-03-10|5.00|10.00|210.00");
+  EXPECT_EQ(caixa(), "1|CR|000001|2026-03-10|210.00|NULL|9");
+  // A rate that is not a number is refused, not taken as 4 %.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("abc"));
+  t->BotaoAplicaJuros->click();
+  EXPECT_EQ(s_.lastText(), "Taxa invalida.");
+  EXPECT_EQ(linha(2), "-|10.00|18.00|198.00");
+  // The booklet of the selected origin.
+  std::vector<report::Document> impressos;
+  receber::PreviewContaR() = [&](report::Document d) { impressos.push_back(std::move(d)); };
+  t->DBGrid1->selectRow(0);
+  t->BotaoGerarCarne->click();
+  EXPECT_EQ(impressos.size(), 1u);
+  t->BotaoImprimir->click();
+  EXPECT_EQ(impressos.size(), 2u);
+  receber::PreviewContaR() = [](report::Document) {};
+  t->close();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
+}
+
 }  // namespace
