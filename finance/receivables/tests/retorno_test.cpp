@@ -12,7 +12,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -449,6 +455,75 @@ TEST_F(RetornoBancario, TheOnlineScreenFollowsTheBanksContinuationLogsTheAnswerA
   tela.BotaoConsultar->click();
   EXPECT_EQ(tela.PanelBoletos->text(), "0 Boletos");
   EXPECT_EQ(tela.PanelTotal->text(), "Total 0,00");
+}
+
+TEST_F(RetornoBancario, ARunKilledAtAnyPointAndRunAgainSettlesEveryPaidTitleOnce) {
+  constexpr int kTitulos = 30;
+  std::vector<receber::TituloPago> t;
+  for (int i = 1; i <= kTitulos; ++i) {
+    const std::string nn = boleto::IntZero(i, 10);
+    const auto k = receber(nn);
+    if (i % 2 == 0) {
+      c().execute("INSERT INTO tcontrato (Controle, Cliente, Frequencia, Valor, DataProxRec) VALUES (:pC, 3, 'Mensal', "
+                  "100, '2025-01-31')",
+                  {{"pC", i}});
+      c().execute("UPDATE tcontasr SET Recorrente = :pR WHERE Controle = :pC", {{"pR", i}, {"pC", k}});
+    }
+    receber::TituloPago p;
+    p.nossoNumero = nn;
+    p.recebido = p.pago = p.valorDocumento = d("101,00");
+    p.pagamento = rtl::Date{2025, 3, 12};
+    t.push_back(p);
+  }
+  const auto reinicia = [this] {
+    c().execute("DELETE FROM tcaixa");
+    c().execute("UPDATE tcontasr SET Quitacao = NULL, Juros = 0, ValorJuros = 0, Total = 100");
+    c().execute("UPDATE tcontrato SET DataUltRec = NULL, DataProxRec = '2025-01-31'");
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    auto r = receber::ListaRetorno(c(), t, "1234567");
+    receber::QuitaRetorno(c(), r, caixa_, hora_);
+  }
+  const auto umaCorrida =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  std::mt19937 sorteio(2511);
+  std::uniform_int_distribution<long> quando(0, umaCorrida + 1);
+  int parciais = 0;
+  for (int rodada = 0; rodada < 10; ++rodada) {
+    SCOPED_TRACE(rodada);
+    reinicia();
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      int status = 0;
+      try {
+        db::Connection k;
+        k.connect(db_.params());
+        auto r = receber::ListaRetorno(k, t, "1234567");
+        receber::QuitaRetorno(k, r, caixa_, hora_);
+      } catch (...) {
+        status = 1;
+      }
+      _exit(status);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(quando(sorteio)));
+    kill(filho, SIGKILL);
+    int status = 0;
+    waitpid(filho, &status, 0);
+    const int antes = std::stoi(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao IS NOT NULL"));
+    if (antes > 0 && antes < kTitulos) ++parciais;
+    auto r = receber::ListaRetorno(c(), t, "1234567");
+    receber::QuitaRetorno(c(), r, caixa_, hora_);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao = '2025-03-12' AND Total = 101"),
+              std::to_string(kTitulos));
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), std::to_string(kTitulos));
+    EXPECT_EQ(campo("SELECT COUNT(DISTINCT NumOrigem) FROM tcaixa"), std::to_string(kTitulos));
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontrato WHERE DataUltRec = '2025-01-31' AND DataProxRec = '2025-02-05'"),
+              std::to_string(kTitulos / 2));
+  }
+  std::printf("[ falhas   ] run of %ld us; %d of 10 killed runs had settled part of the file\n",
+              static_cast<long>(umaCorrida), parciais);
 }
 
 }  // namespace
