@@ -5,6 +5,7 @@
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
 #include "finance/payables/TabelasContaP.h"
+#include "finance/receivables/TabelasContaR.h"
 #include "finance/ponto/TabelasPonto.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
@@ -43,6 +44,7 @@ void RegistraTabelas() {
   schema::add(financeiro::TabelasFinanceiro());
   schema::add(pagar::TabelasContaP());
   schema::add(ponto::TabelasPonto());
+  schema::add(receber::TabelasContaR());
 }
 
 }  // namespace app

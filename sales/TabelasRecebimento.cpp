@@ -46,7 +46,22 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"TipoConta", "int(11)"},
                          {"ConvenioBancario", "int(11)"},
                          {"NossoNumero", "varchar(17)"},
-                         {"Historico", "varchar(255)"}},
+                         {"Historico", "varchar(255)"},
+                         // The receivables screen's columns: the write-off date, the
+                         // credit deducted and the interest (rate and amount; exact
+                         // decimals, a settlement below the value gives a negative rate),
+                         // the verification flag, the recurring contract that made it, the
+                         // unification mark and the edit lock.
+                         {"Baixada", "date"},
+                         {"Credito", "decimal(12,2)"},
+                         {"Juros", "decimal(10,2)"},
+                         {"ValorJuros", "decimal(12,2)"},
+                         {"Desconto", "decimal(10,2)"},
+                         {"ValorDesconto", "decimal(12,2)"},
+                         {"Conferido", "char(1)"},
+                         {"Recorrente", "int(11)"},
+                         {"Unificado", "char(1)"},
+                         {"Edit", "char(1)"}},
             // Numbered within their kind: the next number is drawn from the highest.
             {porOrigem[0], porNumero[0], {"NossoNumero", {"NossoNumero"}, false}}),
       table("tcartaor", {controle(),

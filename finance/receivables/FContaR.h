@@ -1,0 +1,92 @@
+#pragma once
+// TF_ContaR, "Lancamento de Contas a Receber": the receivables on the registry template.
+// The list by quick search, status, date kind, period and the recurring filter, painted
+// by situation; the edit page with its arithmetic, origin checks and settlement box;
+// settle one or all, interest, write-off and its undo, due and launch date changes; the
+// printed list and the payment booklet.
+#include <functional>
+
+#include "finance/receivables/ContaR.h"
+#include "finance/receivables/ListaContaR.h"
+#include "platform/rtl/datetime.h"
+#include "screens/CadastroPadrao.h"
+
+class QDateEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+class TF_ContaR : public CadastroPadrao {
+  Q_OBJECT
+ public:
+  explicit TF_ContaR(db::Connection& conn, QWidget* parent = nullptr);
+
+  // List page.
+  QComboBox* ComboBoxPeriodo;
+  QLineEdit* EditDia;
+  QRadioButton *RGStatusA, *RGStatusQ, *RGStatusB, *RGStatusT, *RGDataL, *RGDataV;
+  // Edit page.
+  QComboBox *DbCliente, *DbTipoPagamento, *DbConvenioBancario, *EditDocOrigem;
+  QLineEdit *EditDoc, *EditNumero, *EditNossoNumero, *EditNumOrigem, *EditNumParcela, *EditQtdParcela, *EditValor,
+      *EditCredito, *EditJurosP, *EditJurosV, *EditTotal;
+  QDateEdit *EditData, *EditDataVencimento, *EditDataQuitacao;
+  QCheckBox* CheckBoxQuitacao;
+  QPlainTextEdit* MemoIC;
+  // Operations.
+  QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAplicaJuros, *BotaoAltVencimento, *BotaoAltVencimentoTudo,
+      *BotaoGerarCarne;
+  QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao,
+      *LerArquivoRetorno, *ConsultarRetornoOnLine;
+  std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
+  // The bank instruction a settlement or write-off asks for (the slip layer fills it).
+  receber::InstrucaoBanco instrucaoBanco;
+
+  void Quitar();
+  void QuitarTudo();
+  void AplicaJuros();
+  void AltVencimento();
+  void AltVencimentoTudo();
+  void AltData();
+  void Baixa(bool desfaz);
+  void GerarCarne();
+  void Recorrente(const std::string& clausula);
+  // The bank's answers for the selected receivable's agreement: a return file chosen by
+  // the user (`arquivo` in tests), or the online query.
+  void LerRetorno(const std::string& arquivo = {});
+  void ConsultarOnLine();
+  // The folder of the online query logs ("Boleto" under the install folder).
+  std::string pastaBoleto;
+  receber::FiltroContaR filtro() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void Consulta() override;
+  void Inserir() override;
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override;
+  void Exportar() override;
+  std::string tabela() const override { return "tcontasr"; }
+  std::string tipoBloqueio() const override { return "ContaR"; }
+  std::string formulario() const override { return "TF_ContaR"; }
+  int minimoBusca() const override { return 3; }
+  void limpaEdicao() override;
+  void trataBotoesProprios() override;
+
+ private:
+  void abreListas();
+  bool carrega(std::int64_t controle);
+  bool origemRecusada(std::int64_t controle);
+  void origemEscolhida();
+  void valorSaiu(QLineEdit* campo);
+  void quitacaoClicada(bool marcada);
+  std::int64_t selecionadoLivre(const char* funcao, bool recusaQuitado, const char* quitado);
+  std::vector<std::int64_t> listados() const;
+  void periodoEscolhido();
+  receber::OpcoesCaixa caixa_;
+  bool pintaAvulsa_ = false;
+  std::string recorrente_;
+  std::string quitacaoGravada_;
+};
