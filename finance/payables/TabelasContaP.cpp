@@ -33,7 +33,26 @@ std::vector<schema::Table> TabelasContaP() {
                              {"Unificado", "char(1)"},
                              {"Conferido", "char(1)"},
                              {"Edit", "char(1)"}},
-                {{"Numero", {"Documento", "Numero"}, false}, {"Origem", {"DocOrigem", "NumOrigem"}, false}})};
+                {{"Numero", {"Documento", "Numero"}, false}, {"Origem", {"DocOrigem", "NumOrigem"}, false}}),
+          // Bills that come back every month or year; the generation writes their instalments.
+          table("tcontasprecorrente", {controle(),
+                                       {"Nome", "varchar(80)"},
+                                       {"Frequencia", "varchar(10)"},
+                                       {"Dia", "varchar(10)"},
+                                       {"Valor", "decimal(12,2)"},
+                                       schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
+                                       {"Ativo", "char(1)"},
+                                       {"Edit", "char(1)"},
+                                       {"Duracao", "varchar(15)"},
+                                       {"MesAno", "varchar(10)"},
+                                       schema::refersTo({"TipoPagamento", "int(11)"}, "ttipopagamento")}),
+          // One row per unification: the origin numbers of its results, the numbers of the
+          // payables it joined and the supplier credits it settled, so the undo restores them.
+          table("tcontaspunificada", {controle(),
+                                      {"Resultante", "text"},
+                                      {"Unificada", "text"},
+                                      {"Data", "date"},
+                                      {"CredRecForn", "text"}})};
 }
 
 }  // namespace pagar
