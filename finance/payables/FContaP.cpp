@@ -709,12 +709,7 @@ void TF_ContaP::Excluir() {
       "Fornecedor caso exista será desfeita a quitação.\r- Lançamento no Caixa caso exista lancamentos será "
       "excluido.\r\rConfirma a exclusão do registro?",
       [this](std::int64_t k) {
-        db::Transaction t(conn_);
-        const std::string n = lib::RetornaValorCampo(conn_, "Numero", "tcontasp", "Controle", std::to_string(k));
-        lib::DesfazQuitacaoCreditoFornecedor(conn_, "CP ", n, true);
-        conn_.execute("DELETE FROM tcaixa WHERE DocOrigem = 'CP' AND NumOrigem = :pN", {{"pN", n}});
-        conn_.execute("DELETE FROM tcontasp WHERE Controle = :pC", {{"pC", k}});
-        t.commit();
+        pagar::ExcluiContaP(conn_, k);
         return std::vector<std::string>{};
       },
       "Erro de excessão, não foi possivel excluir o registro em tcontasp.", kLiberar);

@@ -2,6 +2,7 @@
 
 #include "finance/payables/FBalancete.h"
 #include "finance/payables/FContaP.h"
+#include "finance/payables/FContaPFilialTodos.h"
 #include "finance/payables/FContaPRecorrente.h"
 #include "finance/payables/FRMovDinheiroTodosPeriodo.h"
 #include "platform/ui/screens.h"
@@ -11,6 +12,7 @@ namespace pagar {
 void registraTelasPagar(db::Connection& conn) {
   ui::registerScreen("TF_ContaP", [&conn](QWidget* p) { return new TF_ContaP(conn, p); });
   ui::registerScreen("TF_ContaPRecorrente", [&conn](QWidget* p) { return new TF_ContaPRecorrente(conn, p); });
+  ui::registerScreen("TF_ContaPFilialTodos", [&conn](QWidget* p) { return new TF_ContaPFilialTodos(conn, p); });
   ui::registerScreen("TF_Balancete", [&conn](QWidget* p) { return new TF_Balancete(conn, p); });
   ui::registerScreen("TF_RMovDinheiroTodosPeriodo",
                      [&conn](QWidget* p) { return new TF_RMovDinheiroTodosPeriodo(conn, p); });

@@ -18,6 +18,7 @@
 
 #include "access/Logado.h"
 #include "finance/payables/FContaP.h"
+#include "finance/payables/FContaPFilialTodos.h"
 #include "finance/payables/FContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "finance/payables/FRMovDinheiroTodosPeriodo.h"
@@ -221,6 +222,62 @@ TEST_F(TelasPagar, TheCashMoneyFormFollowsTheUsersRights) {
   acesso::ImprimeListagem() = nullptr;
   ASSERT_EQ(impressos.size(), 1u);
   EXPECT_EQ(impressos[0].linhas.back()[0], "Quantidade de Registros: 0") << "the seeded \"0\" names no account";
+}
+
+TEST_F(TelasPagar, TheAllBranchScreenListsEveryBranchAndActsOnlyOnLocalRows) {
+  c().execute("UPDATE tempresa SET CNPJ = '11222333000181'");
+  if (campo("SELECT COUNT(*) FROM tempresa") == "0") c().execute("INSERT INTO tempresa (CNPJ) VALUES ('11222333000181')");
+  c().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo) VALUES (1, 'PAGAMENTOS', 'D')");
+  c().execute("UPDATE ttipopagamento SET ContaDebito = 1");
+  c().execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (9, '2026-04-01', 'Aberto')");
+  setConfig("CaixaLancaAutoContaP", "SIM");
+  testing_support::TemplateDatabase outra{modelo()};
+  outra.conn().execute("INSERT INTO tforn (Controle, Nome) VALUES (3, 'PNEUS NORTE')");
+  const auto local = conta("000001", "100.00");
+  c().execute("UPDATE tcontasp SET Vencimento = '2026-04-04' WHERE Controle = :pC", {{"pC", local}});
+  outra.conn().execute("INSERT INTO tcontasp (Controle, Fornecedor, Documento, Numero, Emissao, Vencimento, Valor, "
+                       "Total) VALUES (:pC, 3, 'CP', '000077', '2026-04-01', '2026-04-05', 40, 40)",
+                       {{"pC", local}});
+  const auto p = db_.params();
+  c().execute("INSERT INTO tfilial (Controle, Nome, Host, Porta, BancoDados, Usuario, Senha, CpfCnpj) VALUES (1, "
+              "'MATRIZ', 'x', 1, 'x', 'x', '', '11222333000181'), (2, 'CENTRO', :pH, :pP, :pB, :pU, :pS, NULL), (3, "
+              "'LONGE', '127.0.0.1', 1, 'x', 'x', '', NULL)",
+              {{"pH", p.host}, {"pP", static_cast<std::int64_t>(p.port)}, {"pB", outra.name()}, {"pU", p.user},
+               {"pS", p.password}});
+  auto* t = new TF_ContaPFilialTodos(c());
+  t->setAttribute(Qt::WA_DeleteOnClose);
+  t->hoje = [this] { return hoje_; };
+  t->agora = [this] { return rtl::DateTime{hoje_, {9, 0, 0, 0}}; };
+  t->estacao = "CAIXA1";
+  t->segundosFilial = 2;
+  t->show();
+  EXPECT_TRUE(t->windowTitle().endsWith(" [Erro na filial: LONGE]")) << t->windowTitle().toStdString();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->text(), "MATRIZ");
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->background().color(), QColor(255, 204, 153)) << "overdue and open";
+  EXPECT_EQ(t->DBGrid1->item(1, 0)->text(), "CENTRO");
+  EXPECT_EQ(t->DBGrid1->item(1, 0)->background().color(), QColor(255, 255, 153)) << "due today";
+  // CENTRO's payable shares the local one's Controle: refused, the local row untouched.
+  t->DBGrid1->selectRow(1);
+  s_.clear();
+  t->BotaoAlteraTaxa->click();
+  EXPECT_TRUE(s_.shownContaining("pertence a outra filial"));
+  t->BotaoExcluir->click();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Quitacao, '-')) FROM tcontasp"), "100.00|-");
+  // The local row settles as on the payables screen: no future date, its cash entry posted.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("06/04/2026"));
+  t->BotaoQuitar->click();
+  EXPECT_EQ(s_.lastText(), "Não é permitido quitar informando uma data maior que a data atual.");
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("05/04/2026"));
+  s_.queueInput(std::string("100,00"));
+  t->BotaoQuitar->click();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quitacao, Total) FROM tcontasp"), "2026-04-05|100.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Conta, NumOrigem, Debito) FROM tcaixa"), "1|000001|100.00");
+  t->close();
 }
 
 }  // namespace
