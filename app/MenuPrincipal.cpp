@@ -249,6 +249,7 @@ std::vector<ItemMenu> monta() {
   add(relatorio2("ListagemEstoqueTodos", "Consultas1", "Listagem do Estoque", "TF_REstoqueTodosSelecao", true));
   add(relatorio2("CustoTotalEstoqueTodos", "Consultas1", "Custo Total do Estoque", "TF_RCustoEstoqueTodosSelecao"));
   add(relatorio2("MovEstoqueTodos", "Consultas1", "Movimentação do Estoque", "TF_RMovEstoqueTodosPeriodo"));
+  add(relatorio2("MovDinheiroTodos", "Consultas1", "Movimentação de Dinheiro", "TF_RMovDinheiroTodosPeriodo"));
 
   add(menu("Pedidos1", "", "Pedidos"));
   add(telaBV("PedidodeCompra1", "Pedidos1", "Lancamento de Pedidos", "TF_Ped"));

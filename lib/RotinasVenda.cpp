@@ -107,10 +107,11 @@ bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const
                  {{"pB", bandeira}, {"pC", controle}}, lancaFalha);
 }
 
-void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2) {
+void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2,
+                                     bool lancaFalha) {
   executa(c, "desfazer quitação no credito a receber do fornecedor",
           "UPDATE tcreditor SET Quitacao = NULL, Historico = NULL WHERE Historico LIKE :pT1 AND Historico LIKE :pT2",
-          {{"pT1", lib::PadraoContem(texto1)}, {"pT2", lib::PadraoContem(texto2)}});
+          {{"pT1", lib::PadraoContem(texto1)}, {"pT2", lib::PadraoContem(texto2)}}, lancaFalha);
 }
 
 void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero, bool lancaFalha) {

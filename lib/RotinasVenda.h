@@ -42,7 +42,8 @@ void ExcluiLancamentoNFePedido(db::Connection& c, const std::string& documento, 
 bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira,
                                  bool lancaFalha = false);
 // Every supplier credit whose history names both texts loses its settlement.
-void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2);
+void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2,
+                                     bool lancaFalha = false);
 
 // The payment-type fee: removed (margin back to total - cost - commission - extra) and
 // added (the header's fee cumulative, the margin lowered by the new fee, the fee spread

@@ -3,6 +3,7 @@
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
+#include "lib/RotinasVenda.h"
 #include "sales/LancamentoCaixa.h"
 
 namespace pagar {
@@ -245,6 +246,16 @@ std::string AplicaTaxaContaP(db::Connection& c, std::int64_t controle, bool juro
               {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", (l->valor - v).sql()}, {"pC", controle}});
   t.commit();
   return {};
+}
+
+void ExcluiContaP(db::Connection& c, std::int64_t controle) {
+  db::Transaction t(c);
+  const auto l = travada(c, controle);
+  if (!l) throw db::Error(kSumiu);
+  lib::DesfazQuitacaoCreditoFornecedor(c, "CP ", l->numero, true);
+  c.execute("DELETE FROM tcaixa WHERE DocOrigem = 'CP' AND NumOrigem = :pN", {{"pN", l->numero}});
+  c.execute("DELETE FROM tcontasp WHERE Controle = :pC", {{"pC", controle}});
+  t.commit();
 }
 
 }  // namespace pagar

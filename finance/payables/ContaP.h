@@ -96,4 +96,8 @@ std::string DesfazBaixaContaP(db::Connection& c, std::int64_t controle);
 // written-off payable, whose paid amount and cash entry it would contradict.
 std::string AplicaTaxaContaP(db::Connection& c, std::int64_t controle, bool juros, rtl::Decimal taxa);
 
+// Deletes a payable with what hangs on it: the supplier credits it used are open again and
+// its cash entries go. One transaction.
+void ExcluiContaP(db::Connection& c, std::int64_t controle);
+
 }  // namespace pagar

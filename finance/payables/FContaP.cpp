@@ -10,19 +10,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <utility>
 #include <QStackedWidget>
 #include <QTableWidget>
 
 #include "access/Permissao.h"
+#include "finance/payables/AlteraContaP.h"
+#include "finance/payables/ContaPRecorrente.h"
+#include "finance/payables/FContaPUnificarTudo.h"
+#include "lib/RotinasVenda.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "lib/text_helpers.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -150,6 +160,14 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   f->addRow("Vencimento", EditDataVencimento);
   f->addRow(CheckBoxQuitacao, EditDataQuitacao);
   f->addRow(MemoIC);
+  ListViewItems = new QTableWidget(PanelPrincipal);
+  ListViewItems->setObjectName("ListViewItems");
+  ListViewItems->setColumnCount(10);
+  ListViewItems->setHorizontalHeaderLabels({"Origem", "Comprador - Vendedor", "Tipo Pagamento - Natureza da Operação",
+                                            "Parcela", "Data", "Doc.", "Numero", "Total", "Doc.", "Num. Fiscal"});
+  ListViewItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListViewItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+  f->addRow(ListViewItems);
   defineGruposDireito({{"Funcao Alt. Data", {EditData}}});
 
   // Operations of the list, after the template's buttons.
@@ -165,6 +183,47 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   BotaoAlteraTaxa = botao("BotaoAlteraTaxa", "Aplica Juros", "Aplica % de juros somente no registro selecionado");
   BotaoQuitar = botao("BotaoQuitar", "Quitar", "Quita somente o registro selecionado");
   BotaoQuitarTudo = botao("BotaoQuitarTudo", "Quitar Tudo", "Quitar todos os registros listados no momento");
+  BotaoAlteraPrevisao =
+      botao("BotaoAlteraPrevisao", "Alt. Vencim.", "Altera a data de vencimento somente do registro selecionado");
+  BotaoAlteraPrevisaoTudo = botao("BotaoAlteraPrevisaoTudo", "Alt. Tudo",
+                                  "Altera a data de Vencimento de todos os registros listados no momento");
+  // Menus before "Outros": registries, supplier credits, unification.
+  const auto menu = [this](const char* nome, const char* texto) {
+    auto* m = new QMenu(texto, MainMenu1);
+    m->setObjectName(nome);
+    MainMenu1->insertMenu(Outros->menuAction(), m);
+    return m;
+  };
+  const auto item = [](QMenu* m, const char* nome, const char* texto) {
+    auto* a = m->addAction(texto);
+    a->setObjectName(nome);
+    return a;
+  };
+  Cadastros = menu("Cadastros", "Cadastros");
+  CadastrodeFornecedor1 = item(Cadastros, "CadastrodeFornecedor1", "Cadastro de Fornecedor");
+  CadastrodeTipodePagamento1 = item(Cadastros, "CadastrodeTipodePagamento1", "Cadastro de Tipo de Pagamento");
+  CadastrodeContaaPagarRecorrente1 =
+      item(Cadastros, "CadastrodeContaaPagarRecorrente1", "Cadastro de Conta a Pagar Recorrente");
+  Creditos = menu("Creditos", "Creditos");
+  LancamentodeCreditosaReceber1 = item(Creditos, "LancamentodeCreditosaReceber1", "&Lançamento de Creditos a Receber");
+  UtilizarCreditosaReceber1 = item(Creditos, "UtilizarCreditosaReceber1", "&Utilizar Creditos a Receber");
+  Unificar = menu("Unificar", "Unificar");
+  UnificarTudo1 = item(Unificar, "UnificarTudo1", "Unificar Tudo");
+  DesfazerUnificao1 = item(Unificar, "DesfazerUnificao1", "Desfazer Unificação");
+  FiltrosEspeciais = new QMenu("Filtros especiais", Outros);
+  FiltrosEspeciais->setObjectName("Filtrosespeciais1");
+  Outros->insertMenu(Outros->actions().value(0), FiltrosEspeciais);
+  auto* rec = FiltrosEspeciais->addMenu("Recorrente");
+  MenuRecorrenteTodos = item(rec, "MenuRecorrenteTodos", "");
+  MenuRecorrenteSoRecorrentes = item(rec, "MenuRecorrenteSoRecorrentes", "");
+  MenuRecorrenteSoNaoRecorrentes = item(rec, "MenuRecorrenteSoNaoRecorrentes", "");
+  auto* uni = FiltrosEspeciais->addMenu("Unificado");
+  MenuUnificadoTodos = item(uni, "MenuUnificadoTodos", "");
+  MenuUnificadoSoUnificados = item(uni, "MenuUnificadoSoUnificados", "");
+  MenuUnificadoSoNaoUnificados = item(uni, "MenuUnificadoSoNaoUnificados", "");
+  auto* especiais = Outros->addMenu("Funções especiais");
+  AlterarData1 = item(especiais, "AlterarData1", "Alterar Data");
+  AlterarValor1 = item(especiais, "AlterarValor1", "Alterar Total (Somente Conta a Pagar Recorrente)");
   auto* baixa = Outros->addMenu("Gerenciamento de Baixa");
   EfetuarBaixa = baixa->addAction("Efetuar Baixa");
   EfetuarBaixa->setObjectName("EfetuarBaixa1");
@@ -177,6 +236,40 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   connect(BotaoAlteraTaxa, &QPushButton::clicked, this, [this] { AplicaTaxa(true); });
   connect(EfetuarBaixa, &QAction::triggered, this, [this] { Baixa(false); });
   connect(DesfazerBaixa, &QAction::triggered, this, [this] { Baixa(true); });
+  connect(BotaoAlteraPrevisao, &QPushButton::clicked, this, [this] { AlteraPrevisao(); });
+  connect(BotaoAlteraPrevisaoTudo, &QPushButton::clicked, this, [this] { AlteraPrevisaoTudo(); });
+  connect(AlterarData1, &QAction::triggered, this, [this] { AlterarData(); });
+  connect(AlterarValor1, &QAction::triggered, this, [this] { AlterarValor(); });
+  connect(UnificarTudo1, &QAction::triggered, this, [this] { UnificarTudo(); });
+  connect(DesfazerUnificao1, &QAction::triggered, this, [this] { DesfazerUnificacao(); });
+  connect(CadastrodeFornecedor1, &QAction::triggered, this,
+          [this] { abreTela("TF_Forn", "Botao Visualizar", "O cadastro de fornecedor"); });
+  connect(CadastrodeTipodePagamento1, &QAction::triggered, this,
+          [this] { abreTela("TF_TipoPagamento", "Botao Visualizar", "O cadastro de tipo de pagamento"); });
+  connect(CadastrodeContaaPagarRecorrente1, &QAction::triggered, this,
+          [this] { abreTela("TF_ContaPRecorrente", "Botao Visualizar", "O cadastro de conta a pagar recorrente"); });
+  connect(LancamentodeCreditosaReceber1, &QAction::triggered, this,
+          [this] { abreTela("TF_CreditoR", "Botao Visualizar", "O lançamento de creditos a receber"); });
+  connect(UtilizarCreditosaReceber1, &QAction::triggered, this,
+          [this] { abreTela("TF_CreditoRUtilizar", "Visualizar", "A utilização de creditos a receber"); });
+  const auto filtro = [this](QAction* a, std::string* campo, const char* valor) {
+    connect(a, &QAction::triggered, this, [this, campo, valor] {
+      *campo = valor;
+      AtualizaMenuRecorrente();
+      AtualizaMenuUnificado();
+      consultar();
+    });
+  };
+  filtro(MenuRecorrenteTodos, &Recorrente, "");
+  filtro(MenuRecorrenteSoRecorrentes, &Recorrente, " AND tcontasp.Recorrente IS NOT NULL");
+  filtro(MenuRecorrenteSoNaoRecorrentes, &Recorrente, " AND tcontasp.Recorrente IS NULL");
+  filtro(MenuUnificadoTodos, &Unificado, "");
+  filtro(MenuUnificadoSoUnificados, &Unificado, " AND tcontasp.Unificado IS NOT NULL");
+  filtro(MenuUnificadoSoNaoUnificados, &Unificado, " AND tcontasp.Unificado IS NULL");
+  auto* ctrlO = new QShortcut(QKeySequence("Ctrl+O"), this);
+  connect(ctrlO, &QShortcut::activated, this, [this] {
+    if (Estado() == "Navegando") ConsultaSemOrigem();
+  });
   connect(ComboBoxPeriodo, &QComboBox::activated, this, [this] { periodoEscolhido(); });
   for (auto* b : {RGStatusA, RGStatusQ, RGStatusB, RGStatusT, RGDataL, RGDataV})
     connect(b, &QRadioButton::clicked, this, [this] {
@@ -194,13 +287,69 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   try {
     caixa_ = pagar::LeOpcoesCaixa(conn_);
     pintaAvulsa_ = lib::RetornaConfiguracao(conn_, "PintaContaPagarAvulsa") == "SIM";
+    geraRecorrentes_ = lib::RetornaConfiguracao(conn_, "ContaPagarRecorrenteGeraAuto") == "SIM";
   } catch (const std::exception& e) {
     ui::showError("ler as configurações do contas a pagar", e.what());
   }
+  AtualizaMenuRecorrente();
+  AtualizaMenuUnificado();
+}
+
+void TF_ContaP::AtualizaMenuRecorrente() {
+  const auto marca = [](QAction* a, bool escolhido, const char* texto) {
+    a->setText(QString::fromUtf8(escolhido ? "◙    " : "        ") + QString::fromUtf8(texto));
+  };
+  marca(MenuRecorrenteTodos, Recorrente.empty(), "Todos");
+  marca(MenuRecorrenteSoRecorrentes, Recorrente.find("NOT") != std::string::npos, "Somente recorrentes");
+  marca(MenuRecorrenteSoNaoRecorrentes, !Recorrente.empty() && Recorrente.find("NOT") == std::string::npos,
+        "Somente não recorrentes");
+}
+
+void TF_ContaP::AtualizaMenuUnificado() {
+  const auto marca = [](QAction* a, bool escolhido, const char* texto) {
+    a->setText(QString::fromUtf8(escolhido ? "◙    " : "        ") + QString::fromUtf8(texto));
+  };
+  marca(MenuUnificadoTodos, Unificado.empty(), "Todos");
+  marca(MenuUnificadoSoUnificados, Unificado.find("NOT") != std::string::npos, "Somente unificados");
+  marca(MenuUnificadoSoNaoUnificados, !Unificado.empty() && Unificado.find("NOT") == std::string::npos,
+        "Somente não unificados");
+}
+
+void TF_ContaP::abreTela(const char* classe, const char* funcao, const char* indisponivel) {
+  if (!VerificaPermissao(conn_, funcao, classe)) return;
+  QWidget* w = ui::createScreen(classe, this);
+  if (!w) {
+    aviso(std::string(indisponivel) + " não está disponível nesta versão.");
+    return;
+  }
+  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+  delete w;
+  if (Estado() == "Navegando") consultar();
+}
+
+void TF_ContaP::geraRecorrentes() {
+  // Once per opening, before the first list; each template in its own transaction.
+  if (!std::exchange(geraRecorrentes_, false)) return;
+  try {
+    const auto espera = ui::openWait("Realizando atualização das contas a pagar recorrente aguarde...");
+    const auto r = pagar::GeraContaPagarRecorrente(conn_, hoje(), [&espera](int i, int n, const std::string& nome) {
+      espera->setProgress(i, n);
+      espera->setDetail(nome);
+    });
+    for (std::size_t i = 0; i < r.vencidos.size(); ++i) aviso("Conta a pagar recorrente com duração definida vencida.");
+    for (const auto& f : r.falhas) ui::showError("inserir Contas a Pagar Recorrente", f.second);
+  } catch (const std::exception& e) {
+    ui::showError("inserir Contas a Pagar Recorrente", e.what());
+  }
+  Recorrente.clear();
+  Unificado.clear();
+  AtualizaMenuRecorrente();
+  AtualizaMenuUnificado();
 }
 
 void TF_ContaP::showEvent(QShowEvent* e) {
   CadastroPadrao::showEvent(e);
+  geraRecorrentes();
   setEstado("Navegando");
   PageControl->setCurrentWidget(PaginaGrid);
   consultar();
@@ -226,29 +375,29 @@ void TF_ContaP::Consulta() {
       "tforn.Nome LIKE :pT", "tcontasp.Numero LIKE :pT", "tcontasp.NumOrigem LIKE :pT", "tcompras.NumFiscal LIKE :pT",
       "ttipopagamento.Nome LIKE :pT", "tcontasp.Historico LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 6);
+  const bool semOrigem = std::exchange(semOrigem_, false);
   std::string sql =
       "SELECT tcontasp.*, tforn.Nome, tcompras.DocFiscal, tcompras.NumFiscal, ttipopagamento.Nome AS Nome_1 FROM "
       "tcontasp LEFT JOIN tforn ON tforn.Controle = tcontasp.Fornecedor LEFT JOIN tcompras ON tcontasp.DocOrigem = "
       "'COM' AND tcompras.Numero = tcontasp.NumOrigem LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
-      "tcontasp.TipoConta WHERE (tcontasp.Unificado IS NULL OR tcontasp.Unificado <> 'U') AND " +
-      std::string(busca[campo]);
+      "tcontasp.TipoConta WHERE " +
+      std::string(semOrigem ? "(tcontasp.DocOrigem IS NULL OR tcontasp.DocOrigem = '')"
+                            : "(tcontasp.Unificado IS NULL OR tcontasp.Unificado <> 'U') AND " + std::string(busca[campo]));
+  if (semOrigem) {
+    sql += " ORDER BY tcontasp.Emissao DESC, tcontasp.Vencimento";
+  } else {
   if (RGStatusA->isChecked()) sql += " AND tcontasp.Quitacao IS NULL AND tcontasp.Baixada IS NULL";
   if (RGStatusQ->isChecked()) sql += " AND tcontasp.Quitacao IS NOT NULL AND tcontasp.Baixada IS NULL";
   if (RGStatusB->isChecked()) sql += " AND tcontasp.Baixada IS NOT NULL";
+  sql += Unificado + Recorrente;
+  }
   const std::string col = RGDataL->isChecked() ? "tcontasp.Emissao" : "tcontasp.Vencimento";
   db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
-  if (periodo == 0) {
-    const std::string dia = EditDia->text().toStdString();
-    const int n = dia.empty() ? 1 : std::stoi(dia);
-    sql += " AND " + col + " >= :pDI";
-    p.set("pDI", hoje().addDays(-(hoje().day - n)));
-  } else if (periodo == 1) {
-    sql += " AND " + col + " >= :pDI AND " + col + " <= :pDF";
-    p.set("pDI", deQDate(DataInicial->date()));
-    p.set("pDF", deQDate(DataFinal->date()));
+  if (!semOrigem) {
+    sql += condicaoPeriodo("tcontasp", p);
+    sql += RGDataL->isChecked() ? " ORDER BY tcontasp.Emissao DESC, tcontasp.Controle"
+                                : " ORDER BY tcontasp.Vencimento, tcontasp.Controle";
   }
-  sql += RGDataL->isChecked() ? " ORDER BY tcontasp.Emissao DESC, tcontasp.Controle"
-                              : " ORDER BY tcontasp.Vencimento, tcontasp.Controle";
   const auto r = conn_.query(sql, p);
   preencheGrade(r, kTitulos, kCampos);
   DBGrid1->setColumnHidden(0, true);
@@ -273,10 +422,49 @@ void TF_ContaP::Consulta() {
   trataBotoesProprios();
 }
 
+std::string TF_ContaP::condicaoPeriodo(const std::string& tabela, db::Params& p) const {
+  const int periodo = ComboBoxPeriodo->currentIndex();
+  const std::string col = tabela + (RGDataL->isChecked() ? ".Emissao" : ".Vencimento");
+  if (periodo == 0) {
+    // An empty or unreadable day is day 1; past the month's end it runs into the next month.
+    const std::string dia = EditDia->text().toStdString();
+    const int n = dia.empty() || dia.size() > 2 ? 1 : std::max(1, std::stoi(dia));
+    p.set("pDI", hoje().addDays(-(hoje().day - n)));
+    return " AND " + col + " >= :pDI";
+  }
+  if (periodo == 1) {
+    p.set("pDI", deQDate(DataInicial->date()));
+    p.set("pDF", deQDate(DataFinal->date()));
+    return " AND " + col + " >= :pDI AND " + col + " <= :pDF";
+  }
+  return {};
+}
+
+void TF_ContaP::ConsultaSemOrigem() {
+  semOrigem_ = true;
+  consultar();
+}
+
+std::vector<std::int64_t> TF_ContaP::listados() const {
+  std::vector<std::int64_t> r;
+  for (int i = 0; i < DBGrid1->rowCount(); ++i) r.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+  return r;
+}
+
 void TF_ContaP::trataBotoesProprios() {
   const bool nav = Estado() == "Navegando", linhas = DBGrid1->rowCount() > 0;
-  for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraDesconto, BotaoAlteraTaxa}) b->setVisible(nav && linhas);
-  Outros->setEnabled(nav ? linhas : Estado() == "Visualizando");
+  for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraDesconto, BotaoAlteraTaxa, BotaoAlteraPrevisao,
+                  BotaoAlteraPrevisaoTudo})
+    b->setVisible(nav && linhas);
+  const bool comLinhas = nav ? linhas : Estado() == "Visualizando";
+  Creditos->setEnabled(comLinhas);
+  Unificar->setEnabled(comLinhas);
+  // "Filtros especiais" stays available; the items after it follow the list.
+  bool depois = false;
+  for (QAction* a : Outros->actions()) {
+    if (depois) a->setEnabled(comLinhas);
+    if (a == FiltrosEspeciais->menuAction()) depois = true;
+  }
 }
 
 void TF_ContaP::abreListas() {
@@ -306,6 +494,7 @@ void TF_ContaP::limpaEdicao() {
   CheckBoxQuitacao->setChecked(false);
   EditDataQuitacao->setVisible(false);
   MemoIC->setPlainText(kPlaceholder);
+  ListViewItems->setRowCount(0);
   quitacaoGravada_.clear();
   aplicaDireitos();
   for (QWidget* w : std::initializer_list<QWidget*>{EditDoc, EditNumero, EditTotal}) w->setEnabled(false);
@@ -347,7 +536,47 @@ bool TF_ContaP::carrega(std::int64_t controle) {
   const bool fixa = origem == "CPU" || origem == "CPR" || origem == "CPA";
   EditDocOrigem->setEnabled(!fixa);
   EditNumOrigem->setEnabled(!fixa);
+  listaDocumentos(l["Fornecedor"].asInt());
   return true;
+}
+
+void TF_ContaP::listaDocumentos(std::int64_t fornecedor) {
+  ListViewItems->setSortingEnabled(false);
+  ListViewItems->setRowCount(0);
+  const auto compras = conn_.query(
+      "SELECT 'COMPRA' AS Origem, tcomp.Nome AS Pessoa, ttipopagamento.Nome AS Tipo, tcompras.Parcela, tcompras.Data, "
+      "tcompras.Documento, tcompras.Numero, tcompras.Total, tcompras.DocFiscal, tcompras.NumFiscal FROM tcompras JOIN "
+      "tcomp ON tcomp.Controle = tcompras.Comprador JOIN ttipopagamento ON ttipopagamento.Controle = "
+      "tcompras.TipoCompra JOIN tforn ON tforn.Controle = tcompras.Fornecedor WHERE tcompras.Fornecedor = :pF ORDER "
+      "BY tcompras.Data DESC, tcompras.Numero DESC LIMIT 50",
+      {{"pF", fornecedor}});
+  const auto notas = conn_.query(
+      "SELECT CONCAT('CPT. ', IFNULL(tcompl.Tipo, '')) AS Origem, tvend.Nome AS Pessoa, "
+      "tnaturezaoperacao.NaturezaOperacao AS Tipo, '-' AS Parcela, tcompl.Data, tcompl.Documento, tcompl.Numero, "
+      "tcompl.Total, tcompl.DocFiscal, tcompl.NumFiscal FROM tcompl JOIN tvend ON tvend.Controle = tcompl.Vendedor "
+      "JOIN tnaturezaoperacao ON tnaturezaoperacao.Controle = tcompl.NaturezaOperacao WHERE tcompl.Destinatario = :pF "
+      "ORDER BY tcompl.Data DESC, tcompl.Numero DESC LIMIT 50",
+      {{"pF", fornecedor}});
+  const QColor dica = palette().color(QPalette::ToolTipBase);
+  for (const auto* r : {&compras, &notas})
+    for (const auto& x : *r) {
+      const int i = ListViewItems->rowCount();
+      ListViewItems->insertRow(i);
+      const std::vector<std::string> v{x["Origem"].asString(), x["Pessoa"].asString(), x["Tipo"].asString(),
+                                       x["Parcela"].asString(),
+                                       x["Data"].isNull() ? "" : rtl::FormatDateTime(rtl::kShortDateFormat, x["Data"].asDate()),
+                                       x["Documento"].asString(), x["Numero"].asString(),
+                                       x["Total"].asDecimal().display(2), x["DocFiscal"].asString(),
+                                       x["NumFiscal"].asString()};
+      for (int j = 0; j < 10; ++j) {
+        auto* it = new QTableWidgetItem(str(v[j]));
+        if (j == 4 && !x["Data"].isNull()) it->setData(Qt::UserRole, qdata(x["Data"].asDate()));
+        it->setBackground(dica);
+        ListViewItems->setItem(i, j, it);
+      }
+    }
+  ListViewItems->setSortingEnabled(true);
+  ListViewItems->sortItems(4, Qt::DescendingOrder);
 }
 
 void TF_ContaP::origemEscolhida() {
@@ -480,11 +709,7 @@ void TF_ContaP::Excluir() {
       "Fornecedor caso exista será desfeita a quitação.\r- Lançamento no Caixa caso exista lancamentos será "
       "excluido.\r\rConfirma a exclusão do registro?",
       [this](std::int64_t k) {
-        db::Transaction t(conn_);
-        const std::string n = lib::RetornaValorCampo(conn_, "Numero", "tcontasp", "Controle", std::to_string(k));
-        conn_.execute("DELETE FROM tcaixa WHERE DocOrigem = 'CP' AND NumOrigem = :pN", {{"pN", n}});
-        conn_.execute("DELETE FROM tcontasp WHERE Controle = :pC", {{"pC", k}});
-        t.commit();
+        pagar::ExcluiContaP(conn_, k);
         return std::vector<std::string>{};
       },
       "Erro de excessão, não foi possivel excluir o registro em tcontasp.", kLiberar);
@@ -747,4 +972,165 @@ void TF_ContaP::Imprimir() {
 void TF_ContaP::Exportar() {
   if (!permite("Botao Imprimir")) return;
   exporta("TF_ContaP", false);
+}
+
+namespace {
+std::optional<rtl::Date> pedeData(const std::string& titulo, const std::string& prompt, const std::string& padrao,
+                                  const rtl::Date& hoje) {
+  return rtl::TryStrToDate(ui::inputBox(titulo, prompt, padrao).value_or(padrao), hoje);
+}
+std::string dataCurta(const rtl::Date& d) { return d.isNull() ? "" : rtl::FormatDateTime(rtl::kShortDateFormat, d); }
+}  // namespace
+
+void TF_ContaP::AlterarData() {
+  const std::int64_t k = selecionadoLivre("Funcao Alt. Data");
+  if (!k) return;
+  const auto r = conn_.query("SELECT Emissao, Quitacao FROM tcontasp WHERE Controle = :pC", {{"pC", k}});
+  if (r.empty()) return;
+  if (!r[0]["Quitacao"].isNull()) return aviso(pagar::kJaRecebido);
+  if (!ui::confirm("Confirma alterar data deste Lancamento de Contas a Pagar?")) return;
+  const std::string motivo = ui::inputBox("Informe o motivo da alteração", "Informe o motivo da alteração").value_or("");
+  const auto data = pedeData("Informa a nova data da laçamento", "Informa a nova data da laçamento",
+                             dataCurta(r[0]["Emissao"].asDate()), hoje());
+  if (!data) return erro("Nova data da laçamento invalida.");
+  try {
+    const std::string recusa = pagar::AlteraEmissaoContaP(conn_, k, motivo, *data);
+    if (!recusa.empty()) return aviso(recusa);
+  } catch (const std::exception& e) {
+    return ui::showError("alterar data no Contas a Pagar", e.what());
+  }
+  consultar();
+  ui::showMessage("Parabens data alterada com sucesso.", ui::Icon::Information);
+}
+
+void TF_ContaP::AlterarValor() {
+  const std::int64_t k = selecionadoLivre("Menu Alterar Valor Recorrente");
+  if (!k) return;
+  const auto r = conn_.query("SELECT Valor, Quitacao, Recorrente FROM tcontasp WHERE Controle = :pC", {{"pC", k}});
+  if (r.empty()) return;
+  if (!r[0]["Quitacao"].isNull()) return aviso(pagar::kJaRecebido);
+  if (r[0]["Recorrente"].isNull()) return aviso("Este Lacamento de Contas a Pagar não é do tipo recorrente.");
+  if (!ui::confirm("Confirma alterar o valor deste Lancamento de Contas a Pagar?")) return;
+  const std::string padrao = r[0]["Valor"].asDecimal().edit(2);
+  const auto v = Decimal::parseDisplay(ui::inputBox("Informe o novo Valor", "Informe o novo Valor", padrao).value_or(padrao));
+  if (!v) return erro("Valor invalido.");
+  if (*v == r[0]["Valor"].asDecimal()) return;
+  try {
+    const std::string recusa = pagar::AlteraValorRecorrenteContaP(conn_, k, *v, agora());
+    if (!recusa.empty()) return aviso(recusa);
+  } catch (const std::exception& e) {
+    return ui::showError("alterar total no Contas a Pagar", e.what());
+  }
+  consultar();
+  ui::showMessage("Parabens total alterado com sucesso.", ui::Icon::Information);
+}
+
+void TF_ContaP::AlteraPrevisao() {
+  const std::int64_t k = selecionadoLivre("Botao Alt. Vencimento");
+  if (!k) return;
+  const auto r = conn_.query("SELECT Vencimento, Quitacao, NumParcela, QtdParcela FROM tcontasp WHERE Controle = :pC",
+                             {{"pC", k}});
+  if (r.empty()) return;
+  if (!r[0]["Quitacao"].isNull()) return aviso(pagar::kJaRecebido);
+  if (!ui::confirm("Confirma alteração da data de vencimento deste Lancamento de Contas a Pagar?")) return;
+  const std::string atual = dataCurta(r[0]["Vencimento"].asDate());
+  const auto data = pedeData("Data atual de vencimento " + atual,
+                             "Parcela " + r[0]["NumParcela"].asString() + " de " + r[0]["QtdParcela"].asString(), atual,
+                             hoje());
+  if (!data) return erro("Data de vencimento invalida.");
+  try {
+    const std::string recusa = pagar::AlteraVencimentoContaP(conn_, k, *data);
+    if (!recusa.empty()) return aviso(recusa);
+  } catch (const std::exception& e) {
+    return ui::showError("alterar vencimento no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::AlteraPrevisaoTudo() {
+  const std::int64_t k = selecionadoLivre("Botao Alt. Vencimento Tudo");
+  if (!k) return;
+  if (!lib::RetornaValorCampo(conn_, "Quitacao", "tcontasp", "Controle", std::to_string(k)).empty())
+    return aviso(pagar::kJaRecebido);
+  if (!ui::confirm("Atenção redobrada, leia como funciona este botão alterar tudo.\r\r- Será alterada a data de "
+                   "vencimento de todos os lancamentos listados neste momento.\r- Clique em Yes se sabe realmente o "
+                   "que esta fazendo.\r\rConfirma efetuar a alteração?"))
+    return;
+  const auto data = pedeData("Todos registros listados receberam esta data", "Informe a nova data de vencimento", "",
+                             hoje());
+  if (!data) return erro("Data de vencimento invalida.");
+  try {
+    if (pagar::AlteraVencimentoTudoContaP(conn_, listados(), *data) == 0)
+      return aviso("Nenhum registro atendeu ao criterio de seleção, nenhum vencimento foi alterado.");
+  } catch (const std::exception& e) {
+    return ui::showError("alterar vencimento em massa no Contas a Pagar", e.what());
+  }
+  consultar();
+}
+
+void TF_ContaP::UnificarTudo() {
+  if (!VerificaPermissao(conn_, "Visualizar", "TF_ContaPUnificarTudo")) return;
+  db::Params pc;
+  const std::string cond = condicaoPeriodo("tcreditor", pc);
+  pagar::PreparoUnificacao p;
+  try {
+    p = pagar::PreparaUnificacao(conn_, listados(), cond, pc);
+  } catch (const std::exception& e) {
+    return ui::showError("consultar contas a pagar para unificação", e.what());
+  }
+  if (!p.recusa.empty()) {
+    erro(p.recusa);
+    EditCriterioRapido->setFocus();
+    return;
+  }
+  const int periodo = ComboBoxPeriodo->currentIndex();
+  std::string h;
+  if (periodo == 0 && RGDataL->isChecked())
+    h = "Periodo: " + ComboBoxPeriodo->currentText().toStdString() + " " + EditDia->text().toStdString();
+  if (periodo == 1)
+    h = "Periodo: " + ComboBoxPeriodo->currentText().toStdString() + " de " + dataCurta(deQDate(DataInicial->date())) +
+        " a " + dataCurta(deQDate(DataFinal->date()));
+  if (periodo == 2) h = "Periodo: " + ComboBoxPeriodo->currentText().toStdString();
+  h += RGDataL->isChecked() ? " por data de Lancamento" : " por data de Vencimento";
+  if (RGStatusA->isChecked()) h += " com Quitação em Aberto";
+  if (RGStatusQ->isChecked()) h += " com Quitação Recebida";
+  if (RGStatusB->isChecked()) h += " com Baixa Efetuada";
+  if (RGStatusT->isChecked()) h += " sendo todas Recebidas e em Aberto";
+  h = std::to_string(DBGrid1->rowCount()) + " registros " + h;
+  if (!EditCriterioRapido->text().isEmpty()) h += " Texto digitado: " + EditCriterioRapido->text().toStdString();
+  TF_ContaPUnificarTudo d(conn_, this);
+  d.hoje = hoje;
+  d.prepara(p, h);
+  if (d.exec() != QDialog::Accepted) return;
+  // The day of the unification, open payables by issue date.
+  ComboBoxPeriodo->setCurrentIndex(1);
+  DataInicial->setDate(qdata(d.data()));
+  DataFinal->setDate(qdata(d.data()));
+  RGDataL->setChecked(true);
+  RGStatusA->setChecked(true);
+  EditCriterioRapido->clear();
+  consultar();
+  ui::showMessage("Parabens unificação realizada com sucesso.", ui::Icon::Information);
+}
+
+void TF_ContaP::DesfazerUnificacao() {
+  if (!permite("Menu Desfazer Unificacao")) return;
+  const std::int64_t k = selecionado();
+  if (k <= 0) return;
+  if (lib::RetornaValorCampo(conn_, "DocOrigem", "tcontasp", "Controle", std::to_string(k)) != "CPU")
+    return erro("O Registro selecionado não é uma conta a pagar resultante de unificação.");
+  if (!ui::confirm("Atenção leia como funciona o Desfazimento de uma Unificaçao de Contas a Pagar.\r\r- Creditos a "
+                   "Receber do Fornecedor utilizados nesta unificação caso exista será desfeita a quitação.\r- Contas "
+                   "a Pagar que haviam sido unificadas serão reabertas como eram antes desta unificação.\r- Contas a "
+                   "Pagar resultantes desta unificação que foi feita serão excluidas.\r\rConfirma o desfazimento da "
+                   "unificação?"))
+    return;
+  try {
+    const std::string recusa = pagar::DesfazUnificacao(conn_, k);
+    if (!recusa.empty()) return erro(recusa);
+  } catch (const std::exception& e) {
+    return ui::showError("desfazer a unificação em tcontasp", e.what());
+  }
+  consultar();
+  ui::showMessage("Parabens unificação desfeita com sucesso.", ui::Icon::Information);
 }

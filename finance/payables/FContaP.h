@@ -29,15 +29,37 @@ class TF_ContaP : public CadastroPadrao {
   QDateEdit *EditData, *EditDataVencimento, *EditDataQuitacao;
   QCheckBox* CheckBoxQuitacao;
   QPlainTextEdit* MemoIC;
+  QTableWidget* ListViewItems;  // the supplier's latest purchases and complementary notes
   // Operations.
   QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAlteraDesconto, *BotaoAlteraTaxa;
   QAction *EfetuarBaixa, *DesfazerBaixa;
+  QPushButton *BotaoAlteraPrevisao, *BotaoAlteraPrevisaoTudo;
+  QMenu *Cadastros, *Creditos, *Unificar, *FiltrosEspeciais;
+  QAction *CadastrodeFornecedor1, *CadastrodeTipodePagamento1, *CadastrodeContaaPagarRecorrente1;
+  QAction *LancamentodeCreditosaReceber1, *UtilizarCreditosaReceber1, *UnificarTudo1, *DesfazerUnificao1;
+  QAction *MenuRecorrenteTodos, *MenuRecorrenteSoRecorrentes, *MenuRecorrenteSoNaoRecorrentes;
+  QAction *MenuUnificadoTodos, *MenuUnificadoSoUnificados, *MenuUnificadoSoNaoUnificados;
+  QAction *AlterarData1, *AlterarValor1;
+  // The special filters appended to the list query.
+  std::string Recorrente, Unificado;
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
 
   void Quitar();
   void QuitarTudo();
   void Baixa(bool desfaz);
   void AplicaTaxa(bool juros);
+  void AlterarData();
+  void AlterarValor();
+  void AlteraPrevisao();
+  void AlteraPrevisaoTudo();
+  void UnificarTudo();
+  void DesfazerUnificacao();
+  // Every payable without origin, unified or not (Ctrl+O).
+  void ConsultaSemOrigem();
+  void AtualizaMenuRecorrente();
+  void AtualizaMenuUnificado();
+  // The period condition of the list on a table's own dates, for the supplier credits.
+  std::string condicaoPeriodo(const std::string& tabela, db::Params& p) const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -67,6 +89,12 @@ class TF_ContaP : public CadastroPadrao {
   // The selected row after the access check and the lock test; 0 when refused.
   std::int64_t selecionadoLivre(const char* funcao);
   void periodoEscolhido();
+  void abreTela(const char* classe, const char* funcao, const char* indisponivel);
+  void listaDocumentos(std::int64_t fornecedor);
+  std::vector<std::int64_t> listados() const;
+  bool semOrigem_ = false;
+  bool geraRecorrentes_ = false;
+  void geraRecorrentes();
   pagar::OpcoesCaixa caixa_;
   bool pintaAvulsa_ = false;
   std::string quitacaoGravada_;
