@@ -182,6 +182,7 @@ TEST(MDFeW, CasosDoTextoDeCadaGrupo) {
   {  // the issuer kind chooses the documents; aereo: partial delivery, no MDF-e carried
     TMDFe m = Manifesto(moAereo);
     m.infDoc.infMunDescarga[0].infMDFeTransp.New().chMDFe = Chave(58, 3);
+    m.infDoc.infMunDescarga[0].infNFe.New().chNFe = Chave(55, 4);
     const std::string xml = Escrever(m);
     EXPECT_FALSE(Contem(xml, "<infNFe>"));
     EXPECT_FALSE(Contem(xml, "infMDFeTransp"));

@@ -194,6 +194,7 @@ inline TMDFe Manifesto(TModalMDFe modal) {
       m.aereo.cAerDes = "POA";
       m.aereo.dVoo = DH(2026, 12, 17, 0, 0, 0);
       m.Ide.tpEmit = teTransportadora;
+      m.infDoc.infMunDescarga[0].infNFe.Clear();
       auto& cte = m.infDoc.infMunDescarga[0].infCTe.New();
       cte.chCTe = Chave(57, 9);
       cte.indReentrega = "1";
