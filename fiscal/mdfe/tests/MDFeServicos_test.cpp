@@ -131,9 +131,12 @@ TEST(MDFeServicos, FalhasSemProcessamentoSaoFalhasEOReenvioEhOMesmoManifesto) {
     // The shop sends again: the same signed manifest, the same cMDF.
     EXPECT_TRUE(a.mdfe.Enviar("2", true));
     EXPECT_EQ(m.MDFe().infMDFe.Id, id);
-    const auto pedidos = a.svrs.Pedidos();
-    ASSERT_EQ(pedidos.size(), 2u);
-    EXPECT_EQ(pedidos[0].dados, pedidos[1].dados);
+    std::vector<std::string> envios;
+    for (const auto& p : a.svrs.Pedidos())
+      if (p.servico == "MDFeRecepcaoSinc") envios.push_back(p.dados);
+    ASSERT_EQ(envios.size(), 2u);
+    EXPECT_EQ(envios[0], envios[1]);
+    EXPECT_EQ(a.svrs.Autorizacoes().size(), 1u);
   }
 }
 
