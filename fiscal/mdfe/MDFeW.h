@@ -10,6 +10,10 @@
 
 namespace fiscal::mdfe {
 
+// One freight payment group (infPag), as the road modal and the payment events write it
+// (the events have no high-performance flag).
+void GerarGrupoInfPag(TGerador& gerador, const TinfPagCollectionItem& pagamento, bool altoDesempenho);
+
 class TMDFeW {
  public:
   // The writer's own options (not the field writer's options of the same name).

@@ -101,56 +101,62 @@ void TMDFeW::GerarInfContratante() {
   limite(lista.Count(), 990, "#15", "infContratante");
 }
 
+void GerarGrupoInfPag(TGerador& g, const TinfPagCollectionItem& p, bool altoDesempenho) {
+  auto campo = [&g](TfscTipoCampo tipo, const char* tag, int min, int max, int occ, const Variant& v,
+                    const char* descricao = "") { g.wCampo(tipo, "#", tag, min, max, occ, v, descricao); };
+  auto dec = [&g](const char* tag, int occ, rtl::Decimal v, const char* descricao) {
+    g.wCampo(tcDe2, "#", tag, 1, 15, occ, v.plain(4), descricao);
+  };
+  auto limite = [&g](std::size_t n, const char* tag) {
+    if (n > 990)
+      g.wAlerta("#", tag, "", "Número de ocorrências maior que o máximo permitido - Máximo 990");
+  };
+  g.wGrupo("infPag", "#");
+  campo(tcStr, "xNome", 2, 60, 0, p.xNome, "Razão Social ou Nome");
+  if (!p.idEstrangeiro.empty())
+    campo(tcStr, "idEstrangeiro", 2, 20, 0, p.idEstrangeiro, "Identificação do Estrangeiro");
+  else
+    g.wCampoCNPJCPF("#", "#", p.CNPJCPF, true, true);
+  for (const auto& c : p.Comp) {
+    g.wGrupo("Comp", "#");
+    campo(tcStr, "tpComp", 2, 2, 1, TpCompToStr(c.tpComp), "Tipo de Componente de Pagamento do Frete");
+    dec("vComp", 1, c.vComp, "Valor do Componente de Pagamento do Frete");
+    campo(tcStr, "xComp", 2, 60, 0, c.xComp, "Descrição do Componente de Pagamento do Frete (Outros)");
+    g.wGrupo("/Comp");
+  }
+  limite(p.Comp.Count(), "Comp");
+  dec("vContrato", 1, p.vContrato, "Valor do Contrato");
+  if (altoDesempenho) campo(tcStr, "indAltoDesemp", 1, 1, 0, IndAltoDesempToStr(p.indAltoDesemp));
+  campo(tcStr, "indPag", 1, 1, 1, IndPagToStr(p.indPag), "Indicador da forma de pagamento");
+  dec("vAdiant", 0, p.vAdiant, "Valor do Adiantamento");
+  if (p.indAntecipaAdiant == tiSim) campo(tcStr, "indAntecipaAdiant", 1, 1, 1, std::string("1"));
+  if (p.indPag == ipPrazo) {
+    for (const auto& q : p.infPrazo) {
+      g.wGrupo("infPrazo", "#");
+      campo(tcStr, "nParcela", 3, 3, 1, IntToStrZeros(q.nParcela, 3), "Numero da Parcela");
+      campo(tcDat, "dVenc", 10, 10, 1, q.dVenc, "Data de vencimento");
+      dec("vParcela", 1, q.vParcela, "Valor da Parcela");
+      g.wGrupo("/infPrazo");
+    }
+    limite(p.infPrazo.Count(), "infPrazo");
+  }
+  campo(tcStr, "tpAntecip", 1, 1, 0, TpAntecipToStr(p.tpAntecip), "Tipo de Permissão de Antecipação das parcelas");
+  g.wGrupo("infBanc", "#");
+  if (!p.infBanc.PIX.empty()) {
+    campo(tcStr, "PIX", 2, 60, 1, p.infBanc.PIX, "Chave PIX");
+  } else if (!p.infBanc.CNPJIPEF.empty()) {
+    campo(tcStr, "CNPJIPEF", 14, 14, 1, p.infBanc.CNPJIPEF, "CNPJ da Instituição de pagamento Eletrônico do Frete");
+  } else {
+    campo(tcStr, "codBanco", 3, 5, 1, p.infBanc.codBanco, "Código do Banco");
+    campo(tcStr, "codAgencia", 1, 10, 1, p.infBanc.codAgencia, "Código da Agência");
+  }
+  g.wGrupo("/infBanc");
+  g.wGrupo("/infPag");
+}
+
 void TMDFeW::GerarInfPag() {
   const auto& lista = MDFe.rodo.infANTT.infPag;
-  for (const auto& p : lista) {
-    Gerador.wGrupo("infPag", "#");
-    campo(tcStr, "#", "xNome", 2, 60, 0, p.xNome, "Razão Social ou Nome");
-    if (!p.idEstrangeiro.empty())
-      campo(tcStr, "#", "idEstrangeiro", 2, 20, 0, p.idEstrangeiro, "Identificação do Estrangeiro");
-    else
-      Gerador.wCampoCNPJCPF("#", "#", p.CNPJCPF, true, true);
-    for (const auto& c : p.Comp) {
-      Gerador.wGrupo("Comp", "#");
-      campo(tcStr, "#", "tpComp", 2, 2, 1, TpCompToStr(c.tpComp),
-            "Tipo de Componente de Pagamento do Frete");
-      dec(tcDe2, "#", "vComp", 1, 15, 1, c.vComp, "Valor do Componente de Pagamento do Frete");
-      campo(tcStr, "#", "xComp", 2, 60, 0, c.xComp,
-            "Descrição do Componente de Pagamento do Frete (Outros)");
-      Gerador.wGrupo("/Comp");
-    }
-    limite(p.Comp.Count(), 990, "#", "Comp");
-    dec(tcDe2, "#", "vContrato", 1, 15, 1, p.vContrato, "Valor do Contrato");
-    campo(tcStr, "#", "indAltoDesemp", 1, 1, 0, IndAltoDesempToStr(p.indAltoDesemp));
-    campo(tcStr, "#", "indPag", 1, 1, 1, IndPagToStr(p.indPag), "Indicador da forma de pagamento");
-    dec(tcDe2, "#", "vAdiant", 1, 15, 0, p.vAdiant, "Valor do Adiantamento");
-    if (p.indAntecipaAdiant == tiSim)
-      campo(tcStr, "#", "indAntecipaAdiant", 1, 1, 1, std::string("1"));
-    if (p.indPag == ipPrazo) {
-      for (const auto& q : p.infPrazo) {
-        Gerador.wGrupo("infPrazo", "#");
-        campo(tcStr, "#", "nParcela", 3, 3, 1, IntToStrZeros(q.nParcela, 3), "Numero da Parcela");
-        campo(tcDat, "#", "dVenc", 10, 10, 1, q.dVenc, "Data de vencimento");
-        dec(tcDe2, "#", "vParcela", 1, 15, 1, q.vParcela, "Valor da Parcela");
-        Gerador.wGrupo("/infPrazo");
-      }
-      limite(p.infPrazo.Count(), 990, "#", "infPrazo");
-    }
-    campo(tcStr, "#", "tpAntecip", 1, 1, 0, TpAntecipToStr(p.tpAntecip),
-          "Tipo de Permissão de Antecipação das parcelas");
-    Gerador.wGrupo("infBanc", "#");
-    if (!p.infBanc.PIX.empty()) {
-      campo(tcStr, "#", "PIX", 2, 60, 1, p.infBanc.PIX, "Chave PIX");
-    } else if (!p.infBanc.CNPJIPEF.empty()) {
-      campo(tcStr, "#", "CNPJIPEF", 14, 14, 1, p.infBanc.CNPJIPEF,
-            "CNPJ da Instituição de pagamento Eletrônico do Frete");
-    } else {
-      campo(tcStr, "#", "codBanco", 3, 5, 1, p.infBanc.codBanco, "Código do Banco");
-      campo(tcStr, "#", "codAgencia", 1, 10, 1, p.infBanc.codAgencia, "Código da Agência");
-    }
-    Gerador.wGrupo("/infBanc");
-    Gerador.wGrupo("/infPag");
-  }
+  for (const auto& p : lista) GerarGrupoInfPag(Gerador, p, true);
   limite(lista.Count(), 990, "#", "infPag");
 }
 

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/MensagemXml.h"
@@ -148,8 +150,11 @@ std::string TMDFeWebService::MontarUFSoap() { return "<cUF>" + std::to_string(Co
 void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) {
   std::string pasta = mdfe_->Configuracoes().Arquivos().PathSchemas();
   if (!pasta.empty() && pasta.back() != '/') pasta += '/';
-  // The manifest's own schema file is named in lower case (mdfe_v3.00.xsd).
-  const std::string base = schema == schMDFe ? "mdfe" : SchemaMDFeToStr(schema);
+  // The manifest's and the event's own files begin in lower case (mdfe_v3.00.xsd,
+  // eventoMDFe_v3.00.xsd).
+  std::string base = SchemaMDFeToStr(schema);
+  if (schema == schMDFe) base = "mdfe";
+  if (schema == schEventoMDFe) base = "eventoMDFe";
   const std::string arquivo = base + "_v" + VersaoServico + ".xsd";
   std::string erros;
   if (!mdfe_->ValidarComSchema(xml, pasta + arquivo, erros))
@@ -381,6 +386,124 @@ bool TMDFeConsulta::TratarResposta() {
   return TRUDaMDFe::CstatProcessado(cStat) || TRUDaMDFe::CstatCancelada(cStat);
 }
 
+// ---- events --------------------------------------------------------------------------
+
+void TMDFeEnvEvento::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeEvento;
+  layout_ = LayMDFeEvento;
+  ArqEnv = "ped-eve";
+  ArqResp = "eve";
+  EventoRetorno.clear();
+}
+
+int TMDFeEnvEvento::CodigoUF() const {
+  if (atual_ < eventos_.Evento.Count()) {
+    const int uf = eventos_.Evento[atual_].InfEvento.COrgao();
+    if (uf > 0) return uf;
+  }
+  return TMDFeWebService::CodigoUF();
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg() {
+  TInfEventoCollectionItem& item = eventos_.Evento[atual_];
+  TEventoMDFe um;
+  um.Versao = VersaoServico;
+  um.Evento.New() = item;
+  um.Evento[0].signature = {};
+  um.GerarXML();  // alerts stay in the schema check below
+  item.InfEvento.Id = um.Evento[0].InfEvento.Id;
+  try {
+    eventoAssinado_ = mdfe_->SSL().Assinar(um.Gerador.ArquivoFormatoXML, "eventoMDFe", "infEvento");
+  } catch (const std::exception& e) {
+    throw ERUDaMDFeException(std::string("Falha ao assinar o Evento do MDF-e\r\n") + e.what());
+  }
+  const std::string evento = SemDeclaracao(eventoAssinado_);
+  ValidarPedido(evento, schEventoMDFe);
+  const TSchemaMDFe detalhe = SchemaDoEvento(item.InfEvento.tpEvento);
+  if (detalhe != schErro) {
+    std::string grupo = SchemaMDFeToStr(detalhe);
+    if (detalhe == schevInclusaoDFeMDFe) grupo = "evIncDFeMDFe";
+    ValidarPedido(ExtrairGrupoComNamespace(evento, grupo, kNamespaceMDFe), detalhe);
+  }
+  DadosMsg = evento;
+}
+
+bool TMDFeEnvEvento::TratarResposta() {
+  Resposta({"mdfeRecepcaoEventoResult", "mdfeRetRecepcaoEvento", "mdfeRetMsg"});
+  EventoRetorno = RetWS;
+  TInfEventoCollectionItem& item = eventos_.Evento[atual_];
+  TRetInfEvento r;
+  try {
+    TLeitor l;
+    l.Arquivo = RetWS;
+    if (l.rExtrai(1, "retEventoMDFe").empty() || l.rExtrai(2, "infEvento").empty())
+      throw ERUDaDFeException("sem retEventoMDFe");
+    r.Id = l.rAtributo("Id");
+    bool ok = true;
+    r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+    r.verAplic = CampoTexto(l, "verAplic");
+    r.cOrgao = CampoInteiro(l, "cOrgao");
+    r.cStat = CampoInteiro(l, "cStat");
+    r.xMotivo = CampoTexto(l, "xMotivo");
+    r.chMDFe = CampoTexto(l, "chMDFe");
+    r.tpEvento = StrToTpEventoMDFe(ok, CampoTexto(l, "tpEvento"));
+    r.xEvento = CampoTexto(l, "xEvento");
+    r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+    r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
+    r.nProt = CampoTexto(l, "nProt");
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  cStat = r.cStat;
+  xMotivo = r.xMotivo;
+  Msg = r.xMotivo;
+  const TInfEvento& e = item.InfEvento;
+  const bool registrado = r.cStat == 135 || r.cStat == 136;
+  const bool confere = SomenteNumeros(r.chMDFe) == SomenteNumeros(e.chMDFe) && r.tpEvento == e.tpEvento &&
+                       r.nSeqEvento == e.nSeqEvento;
+  if (registrado && !confere) {
+    Msg = "O resultado do evento não confere com o evento enviado (chave " + r.chMDFe + ", tipo " +
+          TpEventoToStr(r.tpEvento) + ", sequência " + std::to_string(r.nSeqEvento) + ")";
+    return false;
+  }
+  item.RetInfEvento = r;
+  if (!registrado) return false;
+  // The registered event with the authority's result: the legal document of the event.
+  const auto i = RetWS.find("<retEventoMDFe");
+  const auto f = RetWS.rfind("</retEventoMDFe>");
+  const std::string ret = RetWS.substr(i, f + 16 - i);
+  const std::string proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoMDFe xmlns=\"" +
+                           std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico + "\">" +
+                           SemDeclaracao(eventoAssinado_) + ret + "</procEventoMDFe>";
+  item.RetInfEvento.XML = proc;
+  auto& a = mdfe_->Configuracoes().Arquivos();
+  if (a.Salvar || a.SalvarEvento) {
+    // Digits of our own Id only: nothing of the answer reaches the file name.
+    const std::string nome = SomenteNumeros(e.Id) + "-procEventoMDFe.xml";
+    std::string pasta = a.GetPathEvento(e.tpEvento, SomenteNumeros(e.CNPJCPF));
+    if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+    item.RetInfEvento.NomeArquivo = pasta + nome;
+    mdfe_->Gravar(item.RetInfEvento.NomeArquivo, proc);
+  }
+  return true;
+}
+
+bool TMDFeEnvEvento::Executar() {
+  if (eventos_.Evento.empty()) throw ERUDaMDFeException("ERRO: Nenhum Evento adicionado");
+  bool todos = true;
+  for (atual_ = 0; atual_ < eventos_.Evento.Count(); ++atual_) {
+    TInfEvento& e = eventos_.Evento[atual_].InfEvento;
+    if (e.CNPJCPF.empty()) e.CNPJCPF = mdfe_->SSL().CertCNPJ();
+    e.tpAmb = conf_->WebServices().Ambiente;
+    if (e.nSeqEvento == 0) e.nSeqEvento = 1;
+    if (e.dhEvento.isNull()) e.dhEvento = mdfe_->Relogio ? mdfe_->Relogio() : DataHoraAtualFusoConfigurado(*mdfe_);
+    if (!TDFeWebService::Executar()) todos = false;
+  }
+  atual_ = 0;
+  return todos;
+}
+
 // ---- the services together -----------------------------------------------------------
 
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
@@ -388,6 +511,7 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       Enviar(&owner, owner.Manifestos),
       Retorno(&owner, owner.Manifestos),
       Consulta(&owner, owner.Manifestos),
+      EnvEvento(&owner, owner.EventoMDFe),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {

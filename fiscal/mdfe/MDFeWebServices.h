@@ -140,6 +140,33 @@ class TMDFeConsulta : public TMDFeWebService {
   TManifestos& manifestos_;
 };
 
+class TEventoMDFe;
+
+// Sends each event of the component's batch on its own: written, signed, the message and
+// its detail checked against their schemas; an event counts as registered only when the
+// authority's result for its key, type and sequence says 135 or 136, and then its
+// procEventoMDFe is built and saved.
+class TMDFeEnvEvento : public TMDFeWebService {
+ public:
+  TMDFeEnvEvento(TRUDaMDFe* o, TEventoMDFe& e) : TMDFeWebService(o), eventos_(e) { Clear(); }
+  void Clear() override;
+  bool Executar() override;
+  std::string EventoRetorno;  // the answer of the last event, as received
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeEnvEvento"; }
+  std::string PalavraServico() const override { return "MDFeRecepcaoEvento"; }
+  std::string Operacao() const override { return "mdfeRecepcaoEvento"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  int CodigoUF() const override;
+
+ private:
+  TEventoMDFe& eventos_;
+  std::size_t atual_ = 0;
+  std::string eventoAssinado_;
+};
+
 class TWebServicesMDFe {
  public:
   explicit TWebServicesMDFe(TRUDaMDFe& owner);
@@ -147,6 +174,7 @@ class TWebServicesMDFe {
   TMDFeRecepcao Enviar;
   TMDFeRetRecepcao Retorno;
   TMDFeConsulta Consulta;
+  TMDFeEnvEvento EnvEvento;
 
   // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
   // unreadable answer the key is queried before anything else: the manifest sent may

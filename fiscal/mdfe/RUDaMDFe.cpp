@@ -104,6 +104,14 @@ std::future<bool> TRUDaMDFe::EnviarEmSegundoPlano(const std::string& lote, bool 
   return std::async(std::launch::async, [this, lote, sincrono] { return Enviar(lote, sincrono); });
 }
 
+bool TRUDaMDFe::EnviarEvento(std::int64_t idLote) {
+  EventoMDFe.idLote = idLote;
+  auto& e = WebServices().EnvEvento;
+  e.Clear();
+  if (!e.Executar()) GerarException(e.Msg);
+  return true;
+}
+
 bool TRUDaMDFe::Consultar(const std::string& chave) {
   auto& c = WebServices().Consulta;
   std::vector<std::string> chaves;

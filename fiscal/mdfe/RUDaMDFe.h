@@ -12,6 +12,7 @@
 
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/mdfe/ConfiguracoesMDFe.h"
+#include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/Manifestos.h"
 
 namespace fiscal {
@@ -31,6 +32,7 @@ class TRUDaMDFe : public TRUDaDFe {
     return static_cast<TConfiguracoesMDFe&>(TRUDaDFe::Configuracoes());
   }
   TManifestos Manifestos{*this};
+  TEventoMDFe EventoMDFe;
   TWebServicesMDFe& WebServices() { return *webServices_; }
 
   TStatusRUDaMDFe Status() const { return status_; }
@@ -50,6 +52,8 @@ class TRUDaMDFe : public TRUDaDFe {
   // The situation of a key, or of every loaded manifest; true when each was found
   // authorised, processed or cancelled.
   bool Consultar(const std::string& chave = "");
+  // Sends the events of EventoMDFe; true when every one was registered (135, 136).
+  bool EnviarEvento(std::int64_t idLote);
 
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, TfscTipoEmissao tipoEmissao,
                            const std::string& chaveMDFe, double versao);

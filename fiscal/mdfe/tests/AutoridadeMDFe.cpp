@@ -77,7 +77,7 @@ std::string Texto(int cStat) {
 AutoridadeMDFe::AutoridadeMDFe(CertificadosTeste& certs)
     : certs_(certs), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                        "MDFeConsulta"}) {
+                        "MDFeConsulta", "MDFeRecepcaoEvento"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx",
                           [this, servico](const httplib::Request& r, httplib::Response& res) {
@@ -271,6 +271,46 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
           Texto(104) + "</xMotivo><cUF>43</cUF>" + prots + "</retConsReciMDFe>";
     }
     Validar(r, "retConsReciMDFe_v3.00.xsd", "resposta");
+    return r;
+  }
+  if (servico == "MDFeRecepcaoEvento") {
+    Validar(dados, "eventoMDFe_v3.00.xsd", "pedido");
+    const std::string tipo = Campo(dados, "tpEvento");
+    const std::map<std::string, std::pair<std::string, std::string>> detalhes = {
+        {"110111", {"evCancMDFe", "evCancMDFe_v3.00.xsd"}},
+        {"110112", {"evEncMDFe", "evEncMDFe_v3.00.xsd"}},
+        {"110114", {"evIncCondutorMDFe", "evIncCondutorMDFe_v3.00.xsd"}},
+        {"110115", {"evIncDFeMDFe", "evInclusaoDFeMDFe_v3.00.xsd"}},
+        {"110116", {"evPagtoOperMDFe", "evPagtoOperMDFe_v3.00.xsd"}},
+        {"110117", {"evConfirmaServMDFe", "evConfirmaServMDFe_v3.00.xsd"}},
+        {"110118", {"evAlteracaoPagtoServMDFe", "evAlteracaoPagtoServMDFe_v3.00.xsd"}}};
+    const auto d = detalhes.find(tipo);
+    if (d == detalhes.end()) {
+      erros_.push_back("evento de tipo desconhecido " + tipo);
+    } else {
+      const auto i = dados.find("<" + d->second.first + ">");
+      const auto f = dados.find("</" + d->second.first + ">");
+      if (i == std::string::npos || f == std::string::npos)
+        erros_.push_back("evento sem o grupo " + d->second.first);
+      else
+        Validar("<" + d->second.first + " xmlns=\"" + kNs + "\">" +
+                    dados.substr(i + d->second.first.size() + 2, f - i - d->second.first.size() - 2) + "</" +
+                    d->second.first + ">",
+                d->second.second, "detalhe do evento");
+    }
+    const std::string chave = Campo(dados, "chMDFe");
+    int cStat = DecisaoEvento;
+    if (!manifestos_.count(chave)) cStat = 217;
+    const std::string nProt = std::to_string(++protocolo_);
+    std::string r = "<retEventoMDFe" + ns + "><infEvento Id=\"ID" + nProt + "\">" + cab + "<cOrgao>" +
+                    chave.substr(0, 2) + "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+                    (cStat == 135 ? std::string("Evento registrado e vinculado a MDF-e") : Texto(cStat)) +
+                    "</xMotivo><chMDFe>" + chave + "</chMDFe><tpEvento>" + tipo + "</tpEvento><xEvento>Evento" +
+                    "</xEvento><nSeqEvento>" + Campo(dados, "nSeqEvento") + "</nSeqEvento><dhRegEvento>" + Agora() +
+                    "</dhRegEvento>" + (cStat == 135 || cStat == 136 ? "<nProt>" + nProt + "</nProt>" : "") +
+                    "</infEvento></retEventoMDFe>";
+    Validar(r, "retEventoMDFe_v3.00.xsd", "resposta");
+    if (AlterarRespostaEvento) AlterarRespostaEvento(r);
     return r;
   }
   if (servico == "MDFeConsulta") {

@@ -40,6 +40,9 @@ class AutoridadeMDFe {
   void FalharProximas(const std::string& servico, FalhaMDFe falha, int vezes = 1);
   bool ProcessarAntesDeFalhar = false;
   int AtrasoMs = 1500;
+  // The code of an event's result (135 by default) and a last change to the answer text.
+  int DecisaoEvento = 135;
+  std::function<void(std::string& resposta)> AlterarRespostaEvento;
 
   std::vector<PedidoMDFe> Pedidos() const;
   int Contar(const std::string& servico) const;
