@@ -1099,6 +1099,8 @@ MDFeConsultaProtocolo_3.00=https://mdfe.svrs.rs.gov.br/ws/MDFeConsulta/MDFeConsu
 MDFeStatusServico_3.00=https://mdfe.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx
 MDFeConsNaoEnc_3.00=https://mdfe.svrs.rs.gov.br/ws/MDFeConsNaoEnc/MDFeConsNaoEnc.asmx
 MDFeDistDFeInt_1.00=https://mdfe.svrs.rs.gov.br/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx
+URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode
+URL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/mdfe/consulta
 
 [MDFe_SVRS_H]
 MDFeRecepcao_3.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFerecepcao/MDFeRecepcao.asmx
@@ -1109,6 +1111,8 @@ MDFeConsultaProtocolo_3.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeConsul
 MDFeStatusServico_3.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx
 MDFeConsNaoEnc_3.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeConsNaoEnc/MDFeConsNaoEnc.asmx
 MDFeDistDFeInt_1.00=https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx
+URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode
+URL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/mdfe/consulta
 
 )VORLEN";
 const char* const kRUDaGTINServicos = R"VORLEN(; Consulta GTIN: todas as UFs consultam o cadastro centralizado no SVRS.

@@ -128,6 +128,13 @@ def nfe():
     return out
 
 
+# The DAMDFE's QR code and query page are in none of the URL tables: they are the SVRS
+# portal addresses the MDF-e manual (MOC 3.00a, QR code of the DAMDFE) publishes, the same
+# for both environments (the environment travels in the QR text as tpAmb).
+MDFE_QRCODE = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"
+MDFE_CONSULTA = "https://dfe-portal.svrs.rs.gov.br/mdfe/consulta"
+
+
 def mdfe():
     t = ler_ws("wsmdfe_3.00.xml")
     nomes = {"MDFeRecepcaoEvento": "RecepcaoEvento", "MDFeConsulta": "MDFeConsultaProtocolo",
@@ -140,6 +147,7 @@ def mdfe():
         linhas = []
         for tag, method, operation, ver, url in t["RS"][letra]:
             linhas.append(nomes.get(tag, tag) + "_" + versao(ver) + "=" + url)
+        linhas += ["URL-QRCode=" + MDFE_QRCODE, "URL-ConsultaMDFe=" + MDFE_CONSULTA]
         out += secao("MDFe_SVRS_" + letra, linhas)
     return out
 

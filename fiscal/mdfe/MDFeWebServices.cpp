@@ -1,0 +1,561 @@
+#include "fiscal/mdfe/MDFeWebServices.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/mdfe/EventoMDFe.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/nfe/Gzip.h"
+#include "fiscal/nfe/MensagemXml.h"
+#include "fiscal/util/Criptografia.h"
+#include "fiscal/util/TextoFiscal.h"
+
+namespace fiscal::mdfe {
+namespace {
+
+std::string SemDeclaracao(const std::string& xml) {
+  if (xml.rfind("<?xml", 0) != 0) return xml;
+  const auto f = xml.find("?>");
+  return f == std::string::npos ? xml : xml.substr(f + 2);
+}
+
+// The MDFe element of a signed or processed text.
+std::string ElementoMDFe(const std::string& x) {
+  const auto i = x.find("<MDFe");
+  const auto f = x.find("</MDFe>", i == std::string::npos ? 0 : i);
+  if (i == std::string::npos || f == std::string::npos)
+    throw ERUDaMDFeException("MDFe não encontrado no XML");
+  return x.substr(i, f + 7 - i);
+}
+
+}  // namespace
+
+bool TRetornoMDFe::LerXml(const std::string& xml, const char* raiz) {
+  try {
+    TLeitor l;
+    l.Arquivo = xml;
+    if (l.rExtrai(1, raiz).empty()) return false;
+    versao = l.rAtributo("versao");
+    bool ok = true;
+    tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+    verAplic = CampoTexto(l, "verAplic");
+    cStat = CampoInteiro(l, "cStat");
+    xMotivo = CampoTexto(l, "xMotivo");
+    cUF = CampoInteiro(l, "cUF");
+    protMDFe = LerProtocolos(l, 2, "protMDFe", "chMDFe");
+    if (!l.rExtrai(2, "infRec").empty()) {
+      nRec = CampoTexto(l, "nRec");
+      tMed = CampoInteiro(l, "tMed");
+    }
+    return cStat != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool AplicarProtocolo(TRUDaMDFe& mdfe, TManifestos& manifestos, const TProtDFe& p,
+                      const std::string& versao) {
+  const std::string chave = SomenteNumeros(p.chDFe);
+  for (auto& item : manifestos) {
+    Manifesto& m = *item;
+    if (m.NumID() != chave) continue;
+    if (mdfe.Configuracoes().Geral().ValidarDigest && !p.digVal.empty() &&
+        !m.MDFe().signature.DigestValue.empty() && p.digVal != m.MDFe().signature.DigestValue)
+      throw ERUDaMDFeException("DigestValue do documento " + m.NumID() + " não confere.");
+    TProcMDFe& proc = m.MDFe().procMDFe;
+    proc.tpAmb = p.tpAmb;
+    proc.verAplic = p.verAplic;
+    proc.chMDFe = chave;
+    proc.dhRecbto = p.dhRecbto;
+    proc.nProt = p.nProt;
+    proc.digVal = p.digVal;
+    proc.cStat = p.cStat;
+    proc.xMotivo = p.xMotivo;
+    proc.cMsg = p.cMsg;
+    proc.xMsg = p.xMsg;
+    // Authorised now (100) or late (150): the legal document is the processed one.
+    if (!TRUDaMDFe::CstatConfirmada(p.cStat) || p.XMLprotDFe.empty() || !m.Assinado()) return true;
+    const std::string assinado = m.XMLAssinado();
+    if (assinado.find("<mdfeProc") != std::string::npos) return true;
+    TProcMDFe pm;
+    pm.XML_MDFe = SemDeclaracao(assinado);
+    pm.XML_Prot = p.XMLprotDFe;
+    pm.Versao = versao.empty() ? "3.00" : versao;
+    if (!pm.GerarXML()) return true;
+    m.setXMLOriginal(pm.Gerador.ArquivoFormatoXML);
+    auto& a = mdfe.Configuracoes().Arquivos();
+    if (a.Salvar) {
+      const std::string padrao = m.CalcularNomeArquivoCompleto();
+      mdfe.Gravar(padrao, m.XMLOriginal());
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- TMDFeWebService -----------------------------------------------------------------
+
+TMDFeWebService::TMDFeWebService(TRUDaMDFe* owner) : TDFeWebService(owner), mdfe_(owner) {
+  HeaderElement = "mdfeCabecMsg";
+  BodyElement = "mdfeDadosMsg";
+}
+
+void TMDFeWebService::Clear() {
+  TDFeWebService::Clear();
+  HeaderElement = "mdfeCabecMsg";
+  BodyElement = "mdfeDadosMsg";
+  status_ = stMDFeIdle;
+  cStat = 0;
+  xMotivo.clear();
+  if (mdfe_) mdfe_->SSL().UseCertificateHTTP = true;
+}
+
+void TMDFeWebService::PrepararServico() {
+  TDFeWebService::PrepararServico();
+  mdfe_->SetStatus(status_);
+}
+
+int TMDFeWebService::CodigoUF() const { return conf_->WebServices().UFCodigo(); }
+
+void TMDFeWebService::DefinirURL() {
+  VersaoServico.clear();
+  URL.clear();
+  Servico.clear();
+  SoapAction.clear();
+  double versao = VersaoMDFeToDbl(mdfe_->Configuracoes().Geral().VersaoDF);
+  if (layout_ == LayMDFeDistDFeInt) versao = 1.0;
+  const std::string uf = SiglaUFDoCodigo(CodigoUF());
+  mdfe_->TRUDaDFe::LerServicoDeParams("MDFe", uf, conf_->WebServices().Ambiente,
+                                      LayOutMDFeToServico(layout_), versao, URL, Servico, SoapAction);
+  VersaoServico = mdfe_->VersaoParaTexto(versao);
+}
+
+void TMDFeWebService::DefinirServicoEAction() {
+  if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
+  if (SoapAction.empty()) SoapAction = Servico + "/" + Operacao();
+}
+
+void TMDFeWebService::EncerrarServico() { mdfe_->SetStatus(stMDFeIdle); }
+
+std::string TMDFeWebService::GerarVersaoDadosSoap() {
+  if (VersaoServico.empty()) VersaoServico = mdfe_->LerVersaoDeParams(layout_);
+  return "<versaoDados>" + VersaoServico + "</versaoDados>";
+}
+
+std::string TMDFeWebService::MontarUFSoap() { return "<cUF>" + std::to_string(CodigoUF()) + "</cUF>"; }
+
+void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) {
+  std::string pasta = mdfe_->Configuracoes().Arquivos().PathSchemas();
+  if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+  // The manifest's and the event's own files begin in lower case (mdfe_v3.00.xsd,
+  // eventoMDFe_v3.00.xsd).
+  std::string base = SchemaMDFeToStr(schema);
+  if (schema == schMDFe) base = "mdfe";
+  if (schema == schEventoMDFe) base = "eventoMDFe";
+  const std::string arquivo = base + "_v" + VersaoServico + ".xsd";
+  std::string erros;
+  if (!mdfe_->ValidarComSchema(xml, pasta + arquivo, erros))
+    throw ERUDaMDFeException("Falha na validação dos dados do pedido (" + arquivo + "):\r\n" + erros);
+}
+
+std::string TMDFeWebService::Resposta(std::initializer_list<const char*> nomes) {
+  std::string falha;
+  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
+  RetWS = ConteudoDaResposta(RetornoWS, nomes);
+  ExigirRetorno();
+  return RetWS;
+}
+
+// ---- status --------------------------------------------------------------------------
+
+void TMDFeStatusServico::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeStatusServico;
+  layout_ = LayMDFeStatusServico;
+  ArqEnv = "ped-sta";
+  ArqResp = "sta";
+  Retorno = {};
+  Retorno.Sufixo = "MDFe";
+}
+
+void TMDFeStatusServico::DefinirDadosMsg() {
+  TConsStatServ c;
+  c.NameSpace = kNamespaceMDFe;
+  c.Sufixo = "MDFe";
+  c.Versao = VersaoServico;
+  c.TpAmb = conf_->WebServices().Ambiente;
+  c.CUF = 0;
+  DadosMsg = c.GerarXML();
+  ValidarPedido(DadosMsg, schconsStatServMDFe);
+}
+
+bool TMDFeStatusServico::TratarResposta() {
+  Resposta({"mdfeStatusServicoMDFResult", "mdfeRetStatusServicoMDF", "mdfeRetMsg"});
+  if (!Retorno.LerXml(RetWS)) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  if (conf_->WebServices().AjustaAguardaConsultaRet)
+    conf_->WebServices().AguardarConsultaRet = static_cast<unsigned>(std::max(0, Retorno.TMed)) * 1000u;
+  return cStat == 107;
+}
+
+// ---- sending -------------------------------------------------------------------------
+
+void TMDFeRecepcao::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeRecepcao;
+  layout_ = LayMDFeRecepcao;
+  ArqEnv = "env-lot";
+  ArqResp = "rec";
+  Retorno = {};
+  Recibo.clear();
+}
+
+void TMDFeRecepcao::PrepararServico() {
+  layout_ = Sincrono ? LayMDFeRecepcaoSinc : LayMDFeRecepcao;
+  // The synchronous message carries its state and version inside the manifest.
+  if (Sincrono) HeaderElement.clear();
+  TMDFeWebService::PrepararServico();
+}
+
+void TMDFeRecepcao::DefinirURL() {
+  layout_ = Sincrono ? LayMDFeRecepcaoSinc : LayMDFeRecepcao;
+  TMDFeWebService::DefinirURL();
+}
+
+int TMDFeRecepcao::CodigoUF() const {
+  if (!manifestos_.empty()) return manifestos_[0].MDFe().Ide.cUF;
+  return TMDFeWebService::CodigoUF();
+}
+
+void TMDFeRecepcao::DefinirDadosMsg() {
+  if (manifestos_.Count() != 1)
+    throw ERUDaMDFeException("ERRO: Envie um manifesto por vez. Quantidade atual: " +
+                             std::to_string(manifestos_.Count()));
+  const std::string mdfe = ElementoMDFe(manifestos_[0].XMLAssinado());
+  if (Sincrono) {
+    ValidarPedido(mdfe, schMDFe);
+    DadosMsg = Base64Encode(GzipCompactar(mdfe));
+  } else {
+    const std::string lote = "<enviMDFe xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" +
+                             VersaoServico + "\">" + Elemento("idLote", Lote) + mdfe + "</enviMDFe>";
+    // The lot schema's own name is enviMDFe.
+    std::string pasta = mdfe_->Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+    std::string erros;
+    if (!mdfe_->ValidarComSchema(lote, pasta + "enviMDFe_v" + VersaoServico + ".xsd", erros))
+      throw ERUDaMDFeException("Falha na validação dos dados do lote:\r\n" + erros);
+    DadosMsg = lote;
+  }
+}
+
+bool TMDFeRecepcao::TratarResposta() {
+  Resposta({"mdfeRecepcaoResult", "mdfeRecepcaoLoteResult", "mdfeRetRecepcao", "mdfeRetMsg"});
+  const bool lido = Sincrono ? Retorno.LerXml(RetWS, "retMDFe") : Retorno.LerXml(RetWS, "retEnviMDFe");
+  if (!lido) throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  Recibo = Retorno.nRec;
+  if (Sincrono) {
+    for (const TProtDFe& p : Retorno.protMDFe) {
+      AplicarProtocolo(*mdfe_, manifestos_, p, VersaoServico);
+      cStat = p.cStat;
+      xMotivo = p.xMotivo;
+      Msg = p.xMotivo;
+    }
+    return TRUDaMDFe::CstatConfirmada(cStat);
+  }
+  return cStat == 103;
+}
+
+// ---- receipt polling -----------------------------------------------------------------
+
+void TMDFeRetRecepcao::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeRetRecepcao;
+  layout_ = LayMDFeRetRecepcao;
+  ArqEnv = "ped-rec";
+  ArqResp = "pro-rec";
+  Retorno = {};
+}
+
+void TMDFeRetRecepcao::DefinirDadosMsg() {
+  DadosMsg = "<consReciMDFe xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico +
+             "\"><tpAmb>" + TipoAmbienteToStr(conf_->WebServices().Ambiente) + "</tpAmb>" +
+             Elemento("nRec", Recibo) + "</consReciMDFe>";
+  ValidarPedido(DadosMsg, schconsReciMDFe);
+}
+
+bool TMDFeRetRecepcao::TratarResposta() {
+  Resposta({"mdfeRetRecepcaoResult", "mdfeRetMsg"});
+  Retorno = {};
+  if (!Retorno.LerXml(RetWS, "retConsReciMDFe"))
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  return cStat == 105;  // in process: ask again
+}
+
+bool TMDFeRetRecepcao::Executar() {
+  const std::string recibo = Recibo;
+  auto esperar = [this](unsigned ms) {
+    if (ms == 0) return;
+    if (mdfe_->Aguardar)
+      mdfe_->Aguardar(ms);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
+  auto& ws = conf_->WebServices();
+  Consultas = 0;
+  try {
+    esperar(ws.AguardarConsultaRet);
+    const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
+    int tentativas = 0;
+    for (;;) {
+      Recibo = recibo;
+      ++Consultas;
+      if (!TDFeWebService::Executar()) break;
+      if (ws.Tentativas() <= tentativas) break;
+      ++tentativas;
+      esperar(intervalo);
+    }
+  } catch (...) {
+    mdfe_->SetStatus(stMDFeIdle);
+    throw;
+  }
+  mdfe_->SetStatus(stMDFeIdle);
+  if (Retorno.cStat != 104) {
+    Msg = Retorno.xMotivo;
+    return false;
+  }
+  bool autorizado = false;
+  for (const TProtDFe& p : Retorno.protMDFe) {
+    AplicarProtocolo(*mdfe_, manifestos_, p, VersaoServico);
+    cStat = p.cStat;
+    Msg = p.xMotivo;
+    autorizado = TRUDaMDFe::CstatConfirmada(p.cStat);
+  }
+  return autorizado;
+}
+
+// ---- situation query -----------------------------------------------------------------
+
+void TMDFeConsulta::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeConsulta;
+  layout_ = LayMDFeConsulta;
+  ArqEnv = "ped-sit";
+  ArqResp = "sit";
+  Retorno = {};
+  protMDFe.clear();
+}
+
+int TMDFeConsulta::CodigoUF() const {
+  const int uf = CodigoUFDaChave(MDFeChave);
+  return uf > 0 ? uf : TMDFeWebService::CodigoUF();
+}
+
+void TMDFeConsulta::DefinirDadosMsg() {
+  const std::string chave = SomenteNumeros(MDFeChave);
+  if (!ValidarChaveAcesso(chave)) throw ERUDaMDFeException("Chave inválida: " + MDFeChave);
+  DadosMsg = "<consSitMDFe xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico +
+             "\"><tpAmb>" + TipoAmbienteToStr(conf_->WebServices().Ambiente) +
+             "</tpAmb><xServ>CONSULTAR</xServ>" + Elemento("chMDFe", chave) + "</consSitMDFe>";
+  ValidarPedido(DadosMsg, schconsSitMDFe);
+}
+
+bool TMDFeConsulta::TratarResposta() {
+  Resposta({"mdfeConsultaMDFResult", "mdfeRetConsMDF", "mdfeRetMsg"});
+  Retorno = {};
+  if (!Retorno.LerXml(RetWS, "retConsSitMDFe"))
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  cStat = Retorno.cStat;
+  xMotivo = Retorno.xMotivo;
+  Msg = Retorno.xMotivo;
+  for (const TProtDFe& p : Retorno.protMDFe) {
+    protMDFe = p.XMLprotDFe;
+    AplicarProtocolo(*mdfe_, manifestos_, p, VersaoServico);
+  }
+  // The query's verdict: found authorised, processed or cancelled.
+  return TRUDaMDFe::CstatProcessado(cStat) || TRUDaMDFe::CstatCancelada(cStat);
+}
+
+// ---- events --------------------------------------------------------------------------
+
+void TMDFeEnvEvento::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeEvento;
+  layout_ = LayMDFeEvento;
+  ArqEnv = "ped-eve";
+  ArqResp = "eve";
+  EventoRetorno.clear();
+}
+
+int TMDFeEnvEvento::CodigoUF() const {
+  if (atual_ < eventos_.Evento.Count()) {
+    const int uf = eventos_.Evento[atual_].InfEvento.COrgao();
+    if (uf > 0) return uf;
+  }
+  return TMDFeWebService::CodigoUF();
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg() {
+  TInfEventoCollectionItem& item = eventos_.Evento[atual_];
+  TEventoMDFe um;
+  um.Versao = VersaoServico;
+  um.Evento.New() = item;
+  um.Evento[0].signature = {};
+  um.GerarXML();  // alerts stay in the schema check below
+  item.InfEvento.Id = um.Evento[0].InfEvento.Id;
+  try {
+    eventoAssinado_ = mdfe_->SSL().Assinar(um.Gerador.ArquivoFormatoXML, "eventoMDFe", "infEvento");
+  } catch (const std::exception& e) {
+    throw ERUDaMDFeException(std::string("Falha ao assinar o Evento do MDF-e\r\n") + e.what());
+  }
+  const std::string evento = SemDeclaracao(eventoAssinado_);
+  ValidarPedido(evento, schEventoMDFe);
+  const TSchemaMDFe detalhe = SchemaDoEvento(item.InfEvento.tpEvento);
+  if (detalhe != schErro) {
+    std::string grupo = SchemaMDFeToStr(detalhe);
+    if (detalhe == schevInclusaoDFeMDFe) grupo = "evIncDFeMDFe";
+    ValidarPedido(ExtrairGrupoComNamespace(evento, grupo, kNamespaceMDFe), detalhe);
+  }
+  DadosMsg = evento;
+}
+
+bool TMDFeEnvEvento::TratarResposta() {
+  Resposta({"mdfeRecepcaoEventoResult", "mdfeRetRecepcaoEvento", "mdfeRetMsg"});
+  EventoRetorno = RetWS;
+  TInfEventoCollectionItem& item = eventos_.Evento[atual_];
+  TRetInfEvento r;
+  try {
+    TLeitor l;
+    l.Arquivo = RetWS;
+    if (l.rExtrai(1, "retEventoMDFe").empty() || l.rExtrai(2, "infEvento").empty())
+      throw ERUDaDFeException("sem retEventoMDFe");
+    r.Id = l.rAtributo("Id");
+    bool ok = true;
+    r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+    r.verAplic = CampoTexto(l, "verAplic");
+    r.cOrgao = CampoInteiro(l, "cOrgao");
+    r.cStat = CampoInteiro(l, "cStat");
+    r.xMotivo = CampoTexto(l, "xMotivo");
+    r.chMDFe = CampoTexto(l, "chMDFe");
+    r.tpEvento = StrToTpEventoMDFe(ok, CampoTexto(l, "tpEvento"));
+    r.xEvento = CampoTexto(l, "xEvento");
+    r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+    r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
+    r.nProt = CampoTexto(l, "nProt");
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  cStat = r.cStat;
+  xMotivo = r.xMotivo;
+  Msg = r.xMotivo;
+  const TInfEvento& e = item.InfEvento;
+  const bool registrado = r.cStat == 135 || r.cStat == 136;
+  const bool confere = SomenteNumeros(r.chMDFe) == SomenteNumeros(e.chMDFe) && r.tpEvento == e.tpEvento &&
+                       r.nSeqEvento == e.nSeqEvento;
+  if (registrado && !confere) {
+    Msg = "O resultado do evento não confere com o evento enviado (chave " + r.chMDFe + ", tipo " +
+          TpEventoToStr(r.tpEvento) + ", sequência " + std::to_string(r.nSeqEvento) + ")";
+    return false;
+  }
+  item.RetInfEvento = r;
+  if (!registrado) return false;
+  // The registered event with the authority's result: the legal document of the event.
+  const auto i = RetWS.find("<retEventoMDFe");
+  const auto f = RetWS.rfind("</retEventoMDFe>");
+  const std::string ret = RetWS.substr(i, f + 16 - i);
+  const std::string proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoMDFe xmlns=\"" +
+                           std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico + "\">" +
+                           SemDeclaracao(eventoAssinado_) + ret + "</procEventoMDFe>";
+  item.RetInfEvento.XML = proc;
+  auto& a = mdfe_->Configuracoes().Arquivos();
+  if (a.Salvar || a.SalvarEvento) {
+    // Digits of our own Id only: nothing of the answer reaches the file name.
+    const std::string nome = SomenteNumeros(e.Id) + "-procEventoMDFe.xml";
+    std::string pasta = a.GetPathEvento(e.tpEvento, SomenteNumeros(e.CNPJCPF));
+    if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+    item.RetInfEvento.NomeArquivo = pasta + nome;
+    mdfe_->Gravar(item.RetInfEvento.NomeArquivo, proc);
+  }
+  return true;
+}
+
+bool TMDFeEnvEvento::Executar() {
+  if (eventos_.Evento.empty()) throw ERUDaMDFeException("ERRO: Nenhum Evento adicionado");
+  bool todos = true;
+  for (atual_ = 0; atual_ < eventos_.Evento.Count(); ++atual_) {
+    TInfEvento& e = eventos_.Evento[atual_].InfEvento;
+    if (e.CNPJCPF.empty()) e.CNPJCPF = mdfe_->SSL().CertCNPJ();
+    e.tpAmb = conf_->WebServices().Ambiente;
+    if (e.nSeqEvento == 0) e.nSeqEvento = 1;
+    if (e.dhEvento.isNull()) e.dhEvento = mdfe_->Relogio ? mdfe_->Relogio() : DataHoraAtualFusoConfigurado(*mdfe_);
+    if (!TDFeWebService::Executar()) todos = false;
+  }
+  atual_ = 0;
+  return todos;
+}
+
+// ---- the services together -----------------------------------------------------------
+
+TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
+    : StatusServico(&owner),
+      Enviar(&owner, owner.Manifestos),
+      Retorno(&owner, owner.Manifestos),
+      Consulta(&owner, owner.Manifestos),
+      EnvEvento(&owner, owner.EventoMDFe),
+      owner_(owner) {}
+
+bool TWebServicesMDFe::RecuperarPorConsulta() {
+  if (owner_.Manifestos.empty()) return false;
+  Consulta.Clear();
+  Consulta.MDFeChave = owner_.Manifestos[0].NumID();
+  try {
+    Consulta.Executar();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return owner_.Manifestos[0].Confirmado();
+}
+
+bool TWebServicesMDFe::Envia(const std::string& lote, bool sincrono) {
+  Enviar.Clear();
+  Retorno.Clear();
+  Enviar.Lote = lote;
+  Enviar.Sincrono = sincrono;
+  bool ok = false;
+  try {
+    ok = Enviar.Executar();
+  } catch (const ERUDaMDFeException&) {
+    throw;  // refused here, before sending
+  } catch (const std::exception& e) {
+    if (Enviar.DadosMsg.empty() || Enviar.Tentativas() == 0) throw;
+    if (RecuperarPorConsulta()) return true;
+    throw ERUDaDFeException(std::string(e.what()));
+  }
+  if (!sincrono && Enviar.cStat == 103) {
+    Retorno.Recibo = Enviar.Recibo;
+    try {
+      ok = Retorno.Executar();
+    } catch (const ERUDaMDFeException&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (RecuperarPorConsulta()) return true;
+      throw;
+    }
+    if (!ok) throw ERUDaDFeException(Retorno.Msg);
+    return true;
+  }
+  if (!ok) throw ERUDaDFeException(Enviar.Msg);
+  return true;
+}
+
+}  // namespace fiscal::mdfe

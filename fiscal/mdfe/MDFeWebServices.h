@@ -1,0 +1,195 @@
+#pragma once
+// The web services of the MDF-e component, one object per service, held by
+// TWebServicesMDFe: status, synchronous sending (gzip then Base64), lot sending with
+// receipt polling, and the situation query. Every request is checked against its
+// published schema before it leaves.
+#include <string>
+#include <vector>
+
+#include "fiscal/dfe/RUDaDFeWebService.h"
+#include "fiscal/mdfe/MDFeConversao.h"
+#include "fiscal/nfe/ConsStatServ.h"
+#include "fiscal/nfe/ProtDFe.h"
+
+namespace fiscal::mdfe {
+
+class TRUDaMDFe;
+class TManifestos;
+
+class TMDFeWebService : public TDFeWebService {
+ public:
+  explicit TMDFeWebService(TRUDaMDFe* owner);
+  TStatusRUDaMDFe Status() const { return status_; }
+  TLayOutMDFe Layout() const { return layout_; }
+  int cStat = 0;
+  std::string xMotivo;
+  void Clear() override;
+
+ protected:
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void EncerrarServico() override;
+  std::string GerarVersaoDadosSoap() override;
+  std::string MontarUFSoap() override;
+  virtual std::string PalavraServico() const = 0;
+  virtual std::string Operacao() const = 0;
+  // The state whose service is called: the component's, or the one a key names.
+  virtual int CodigoUF() const;
+  // A request that fails its schema never leaves.
+  void ValidarPedido(const std::string& xml, TSchemaMDFe schema);
+  // The answer element; an empty, unreadable answer or a SOAP fault raises.
+  std::string Resposta(std::initializer_list<const char*> nomes);
+
+  TRUDaMDFe* mdfe_;
+  TStatusRUDaMDFe status_ = stMDFeIdle;
+  TLayOutMDFe layout_ = LayMDFeStatusServico;
+};
+
+class TMDFeStatusServico : public TMDFeWebService {
+ public:
+  explicit TMDFeStatusServico(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  TRetConsStatServ Retorno;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeStatusServico"; }
+  std::string PalavraServico() const override { return "MDFeStatusServico"; }
+  std::string Operacao() const override { return "mdfeStatusServicoMDF"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
+
+// What the reception and query answers carry.
+struct TRetornoMDFe {
+  std::string versao, verAplic, xMotivo, nRec;
+  TfscTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0, tMed = 0;
+  std::vector<TProtDFe> protMDFe;
+  // False when the element is missing or the text cannot be read.
+  bool LerXml(const std::string& xml, const char* raiz);
+};
+
+// Sends the one manifest of the collection: synchronously (the signed MDFe gzipped and
+// Base64-encoded) or as a lot (enviMDFe), answered with a receipt.
+class TMDFeRecepcao : public TMDFeWebService {
+ public:
+  TMDFeRecepcao(TRUDaMDFe* o, TManifestos& m) : TMDFeWebService(o), manifestos_(m) { Clear(); }
+  std::string Lote, Recibo;
+  bool Sincrono = false;
+  TRetornoMDFe Retorno;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeRecepcao"; }
+  std::string PalavraServico() const override {
+    return Sincrono ? "MDFeRecepcaoSinc" : "MDFeRecepcao";
+  }
+  std::string Operacao() const override { return Sincrono ? "mdfeRecepcao" : "mdfeRecepcaoLote"; }
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  int CodigoUF() const override;
+
+ private:
+  TManifestos& manifestos_;
+};
+
+// Polls a receipt until it is processed (or the attempts run out), waiting on the
+// component's clock between queries; the protocol found is attached.
+class TMDFeRetRecepcao : public TMDFeWebService {
+ public:
+  TMDFeRetRecepcao(TRUDaMDFe* o, TManifestos& m) : TMDFeWebService(o), manifestos_(m) { Clear(); }
+  std::string Recibo;
+  int Consultas = 0;  // queries made by the last Executar
+  TRetornoMDFe Retorno;
+  void Clear() override;
+  bool Executar() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeRetRecepcao"; }
+  std::string PalavraServico() const override { return "MDFeRetRecepcao"; }
+  std::string Operacao() const override { return "mdfeRetRecepcao"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  void EncerrarServico() override {}
+
+ private:
+  TManifestos& manifestos_;
+};
+
+// The situation of one key; the manifest of that key, when loaded, gets its protocol.
+class TMDFeConsulta : public TMDFeWebService {
+ public:
+  TMDFeConsulta(TRUDaMDFe* o, TManifestos& m) : TMDFeWebService(o), manifestos_(m) { Clear(); }
+  std::string MDFeChave;
+  TRetornoMDFe Retorno;
+  std::string protMDFe;  // the protocol element as received
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeConsulta"; }
+  std::string PalavraServico() const override { return "MDFeConsulta"; }
+  std::string Operacao() const override { return "mdfeConsultaMDF"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  int CodigoUF() const override;
+
+ private:
+  TManifestos& manifestos_;
+};
+
+class TEventoMDFe;
+
+// Sends each event of the component's batch on its own: written, signed, the message and
+// its detail checked against their schemas; an event counts as registered only when the
+// authority's result for its key, type and sequence says 135 or 136, and then its
+// procEventoMDFe is built and saved.
+class TMDFeEnvEvento : public TMDFeWebService {
+ public:
+  TMDFeEnvEvento(TRUDaMDFe* o, TEventoMDFe& e) : TMDFeWebService(o), eventos_(e) { Clear(); }
+  void Clear() override;
+  bool Executar() override;
+  std::string EventoRetorno;  // the answer of the last event, as received
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeEnvEvento"; }
+  std::string PalavraServico() const override { return "MDFeRecepcaoEvento"; }
+  std::string Operacao() const override { return "mdfeRecepcaoEvento"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  int CodigoUF() const override;
+
+ private:
+  TEventoMDFe& eventos_;
+  std::size_t atual_ = 0;
+  std::string eventoAssinado_;
+};
+
+class TWebServicesMDFe {
+ public:
+  explicit TWebServicesMDFe(TRUDaMDFe& owner);
+  TMDFeStatusServico StatusServico;
+  TMDFeRecepcao Enviar;
+  TMDFeRetRecepcao Retorno;
+  TMDFeConsulta Consulta;
+  TMDFeEnvEvento EnvEvento;
+
+  // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
+  // unreadable answer the key is queried before anything else: the manifest sent may
+  // have been authorised, and a resend would be the same signed document anyway.
+  bool Envia(const std::string& lote, bool sincrono);
+
+ private:
+  bool RecuperarPorConsulta();
+  TRUDaMDFe& owner_;
+};
+
+// Attaches an authority's protocol to the manifest of its key: the digest is checked,
+// and an authorised manifest (100 or 150) becomes its mdfeProc and is saved. False when
+// no manifest of the collection has the key.
+bool AplicarProtocolo(TRUDaMDFe& mdfe, TManifestos& manifestos, const TProtDFe& p,
+                      const std::string& versao);
+
+}  // namespace fiscal::mdfe

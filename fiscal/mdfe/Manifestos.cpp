@@ -1,0 +1,317 @@
+#include "fiscal/mdfe/Manifestos.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/mdfe/MDFeR.h"
+#include "fiscal/mdfe/MDFeW.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/util/TextoFiscal.h"
+
+namespace fiscal::mdfe {
+namespace {
+
+const char* const kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+bool DeclaraUTF8(const std::string& xml) {
+  const std::string inicio = LowerAscii(xml.substr(0, 50));
+  return inicio.rfind("<?xml", 0) == 0 && inicio.find("utf-8") != std::string::npos;
+}
+
+std::string SemDeclaracao(const std::string& xml) {
+  if (xml.rfind("<?xml", 0) != 0) return xml;
+  const auto f = xml.find("?>");
+  return f == std::string::npos ? xml : xml.substr(f + 2);
+}
+
+// The value of a tag inside the signature block our signer wrote.
+std::string ValorAssinatura(const std::string& assinado, std::size_t bloco, const std::string& tag) {
+  const std::size_t i = assinado.find("<" + tag + ">", bloco);
+  const std::size_t f = i == std::string::npos ? i : assinado.find("</" + tag + ">", i);
+  return f == std::string::npos ? std::string() : assinado.substr(i + tag.size() + 2, f - i - tag.size() - 2);
+}
+
+std::string Zeros(long long v, int n) { return IntToStrZeros(v, n); }
+
+}  // namespace
+
+Manifesto::Manifesto(TRUDaMDFe& owner) : owner_(owner) {
+  TConfiguracoesMDFe& c = Conf();
+  mdfe_.Ide.modelo = "58";
+  mdfe_.infMDFe.versao = VersaoMDFeToDbl(c.Geral().VersaoDF);
+  mdfe_.Ide.verProc = "RUDaMDFe";
+  mdfe_.Ide.tpAmb = c.WebServices().Ambiente;
+  mdfe_.Ide.tpEmis = c.Geral().FormaEmissao;
+}
+
+TConfiguracoesMDFe& Manifesto::Conf() const { return owner_.Configuracoes(); }
+
+void Manifesto::setXMLOriginal(const std::string& xml) {
+  xmlOriginal_ = DeclaraUTF8(xml) ? ConverterParaUTF8(xml) : kDeclaracao + SemDeclaracao(ConverterParaUTF8(xml));
+  if (XmlEstaAssinado(xmlOriginal_))
+    xmlAssinado_ = xmlOriginal_;
+  else
+    xmlAssinado_.clear();
+}
+
+const std::string& Manifesto::XMLAssinado() {
+  if (xmlAssinado_.empty()) Assinar();
+  return xmlAssinado_;
+}
+
+bool Manifesto::Confirmado() const { return TRUDaMDFe::CstatConfirmada(cStat()); }
+bool Manifesto::Processado() const { return TRUDaMDFe::CstatProcessado(cStat()); }
+bool Manifesto::Cancelado() const { return TRUDaMDFe::CstatCancelada(cStat()); }
+std::string Manifesto::NumID() const { return SomenteNumeros(mdfe_.infMDFe.Id); }
+
+std::string Manifesto::GerarXML() {
+  TConfiguracoesMDFe& c = Conf();
+  TMDFeW w(mdfe_);
+  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
+  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
+  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
+  w.Gerador.Opcoes.IdentarXML = c.Geral().IdentarXML;
+  w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
+  w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
+  TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf);
+  w.IdCSRT = c.RespTec().IdCSRT;
+  w.CSRT = c.RespTec().CSRT;
+  w.GerarXml();
+  setXMLOriginal(w.Gerador.ArquivoFormatoXML);
+  alertas_.clear();
+  for (const auto& a : w.Gerador.ListaDeAlertas) alertas_ += a + "\r\n";
+  return xmlOriginal_;
+}
+
+void Manifesto::Assinar() {
+  TDFeSSL& ssl = owner_.SSL();
+  if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(mdfe_.emit.CNPJCPF);
+  mdfe_.infMDFeSupl.qrCodMDFe.clear();
+  const std::string assinado = ssl.Assinar(GerarXML(), "MDFe", "infMDFe");
+  std::size_t bloco = assinado.rfind("<Signature ");
+  if (bloco == std::string::npos) bloco = assinado.rfind("<Signature>");
+  if (bloco == std::string::npos) throw ERUDaMDFeException("Assinatura não encontrada no XML assinado");
+  const std::size_t uri = assinado.find("URI=\"", bloco);
+  mdfe_.signature.URI =
+      uri == std::string::npos ? "" : assinado.substr(uri + 5, assinado.find('"', uri + 5) - uri - 5);
+  mdfe_.signature.DigestValue = ValorAssinatura(assinado, bloco, "DigestValue");
+  mdfe_.signature.SignatureValue = ValorAssinatura(assinado, bloco, "SignatureValue");
+  mdfe_.signature.X509Certificate = ValorAssinatura(assinado, bloco, "X509Certificate");
+  mdfe_.infMDFeSupl.qrCodMDFe = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis,
+                                                    mdfe_.infMDFe.Id, mdfe_.infMDFe.versao);
+  GerarXML();  // the signed document with its supplement
+  if (!Assinado() || xmlAssinado_.find(mdfe_.signature.SignatureValue) == std::string::npos)
+    throw ERUDaMDFeException("Falha ao reescrever o MDF-e assinado com o QR-Code");
+  auto& a = Conf().Arquivos();
+  if (a.Salvar && !a.SalvarApenasMDFeProcessados)
+    owner_.Gravar(NomeArq.empty() ? CalcularNomeArquivoCompleto() : NomeArq, xmlAssinado_);
+}
+
+void Manifesto::Validar() {
+  const std::string& xml = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
+  auto falhar = [&](const std::string& prefixo, const std::string& detalhe) {
+    erroValidacao_ = prefixo + std::to_string(mdfe_.Ide.nMDF) + "\r\n" + alertas_;
+    erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + detalhe;
+    throw ERUDaMDFeException(Conf().Geral().ExibirErroSchema ? erroValidacaoCompleto_ : erroValidacao_);
+  };
+  const TSchemaMDFe modal = TRUDaMDFe::IdentificaSchemaModal(xml);
+  const char* tag = modal == schmdfeModalRodoviario ? "rodo"
+                    : modal == schmdfeModalAereo     ? "aereo"
+                    : modal == schmdfeModalAquaviario ? "aquav"
+                    : modal == schmdfeModalFerroviario ? "ferrov"
+                                                       : "";
+  const std::string documento = ExtrairGrupoComNamespace(xml, "MDFe", kNamespaceMDFe);
+  if (documento.empty()) falhar("Falha na validação dos dados do Manifesto: ", "MDFe não encontrada no XML");
+  std::string detalhe;
+  if (*tag) {
+    const std::string grupo = ExtrairGrupoComNamespace(xml, tag, kNamespaceMDFe);
+    if (!owner_.ValidarComSchema(grupo, owner_.GerarNomeArqSchemaModal(xml, mdfe_.infMDFe.versao), detalhe))
+      falhar("Falha na validação do Modal do Manifesto: ", detalhe);
+  } else {
+    falhar("Falha na validação do Modal do Manifesto: ", "Grupo do modal não encontrado no XML");
+  }
+  if (!owner_.ValidarComSchema(documento, owner_.GerarNomeArqSchema(LayMDFeRecepcao, mdfe_.infMDFe.versao),
+                               detalhe))
+    falhar("Falha na validação dos dados do Manifesto: ", detalhe);
+}
+
+bool Manifesto::VerificarAssinatura() {
+  const std::string documento = ExtrairGrupoComNamespace(XMLAssinado(), "MDFe", kNamespaceMDFe);
+  std::string detalhe = "MDFe não encontrada no XML";
+  const bool ok = !documento.empty() && owner_.SSL().VerificarAssinatura(documento, detalhe, "infMDFe");
+  if (!ok)
+    erroValidacao_ =
+        "Falha na validação da assinatura do Manifesto: " + std::to_string(mdfe_.Ide.nMDF) + "\r\n" + detalhe;
+  return ok;
+}
+
+bool ConferirChaveComCampos(const TMDFe& m) {
+  const std::string& id = m.infMDFe.Id;
+  if (id.size() < 47) return false;
+  const auto& i = m.Ide;
+  const std::string ano = Zeros(i.dhEmi.date.year % 100, 2) + Zeros(i.dhEmi.date.month, 2);
+  std::string tpEmis = TipoEmissaoToStr(i.tpEmis);
+  const std::string partes[][2] = {
+      {id.substr(4, 2), Zeros(i.cUF, 2)},
+      {id.substr(6, 4), ano},
+      {id.substr(10, 14), PreencherEsquerda(SomenteNumeros(m.emit.CNPJCPF), 14)},
+      {id.substr(24, 2), PreencherEsquerda(i.modelo, 2)},
+      {id.substr(26, 3), Zeros(i.serie, 3)},
+      {id.substr(29, 9), Zeros(i.nMDF, 9)},
+      {id.substr(38, 1), tpEmis},
+      {id.substr(39, 8), Zeros(i.cMDF, 8)},
+  };
+  for (const auto& p : partes)
+    if (p[0] != p[1]) return false;
+  return true;
+}
+
+bool Manifesto::ValidarRegrasdeNegocios() {
+  auto& ws = Conf().WebServices();
+  std::string erros;
+  auto regra = [&](bool falhou, const char* msg) {
+    if (falhou) erros += std::string(msg) + "\r\n";
+  };
+  regra(!CodigoNumericoValido(mdfe_.Ide.cMDF, mdfe_.Ide.nMDF, 8),
+        "897-Rejeição: Código numérico em formato inválido ");
+  regra(ws.Ambiente != mdfe_.Ide.tpAmb,
+        "252-Rejeição: Tipo do ambiente do MDF-e difere do ambiente do Web Service");
+  regra(std::to_string(mdfe_.emit.enderEmit.cMun).substr(0, 2) != std::to_string(ws.UFCodigo()),
+        "226-Rejeição: Código da UF do Emitente diverge da UF autorizadora");
+  regra(mdfe_.emit.enderEmit.UF != ws.UF(), "247-Rejeição: Sigla da UF do Emitente difere da UF do Web Service");
+  regra(!ConferirChaveComCampos(mdfe_),
+        "227-Rejeição: Chave de Acesso do Campo Id difere da concatenação dos campos correspondentes");
+  const std::string anoChave = mdfe_.infMDFe.Id.size() >= 8 ? mdfe_.infMDFe.Id.substr(6, 2) : "";
+  regra(anoChave < "12", "666-Rejeição: Ano da chave de acesso é inferior a 2012");
+  if (Conf().Geral().VersaoDF == ve300 && mdfe_.Ide.tpTransp != ttNenhum &&
+      mdfe_.Ide.tpEmit == teTranspCargaPropria && mdfe_.Ide.modal == moRodoviario) {
+    const std::string prop = mdfe_.rodo.veicTracao.prop.CNPJCPF;
+    regra(prop.empty() || prop == mdfe_.emit.CNPJCPF,
+          "458-Rejeição: Tipo de transportador (tpTransp) não deve ser preenchido");
+  }
+  erroRegras_ = erros.empty() ? ""
+                              : "Erro(s) nas Regras de negócios do Manifesto: " +
+                                    std::to_string(mdfe_.Ide.nMDF) + "\r\n" + erros;
+  return erros.empty();
+}
+
+bool Manifesto::LerXML(const std::string& xml) {
+  setXMLOriginal(xml);
+  TMDFeR r(mdfe_);
+  r.Leitor.Arquivo = xmlOriginal_;
+  return r.LerXml();
+}
+
+std::string Manifesto::NomeArquivoPadrao() const {
+  if (NumID().empty()) throw ERUDaMDFeException("ID Inválido. Impossível Salvar XML");
+  return NumID() + "-mdfe.xml";
+}
+
+std::string Manifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, std::string pathArquivo) {
+  if (nomeArquivo.empty()) nomeArquivo = NomeArquivoPadrao();
+  if (std::filesystem::path(nomeArquivo).has_parent_path()) return nomeArquivo;
+  if (pathArquivo.empty()) {
+    auto& a = Conf().Arquivos();
+    pathArquivo = a.GetPathMDFe(a.EmissaoPathMDFe ? mdfe_.Ide.dhEmi : rtl::DateTime::now(), mdfe_.emit.CNPJCPF,
+                                mdfe_.emit.IE);
+  }
+  if (!pathArquivo.empty() && pathArquivo.back() != '/') pathArquivo += '/';
+  return pathArquivo + nomeArquivo;
+}
+
+bool Manifesto::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
+  if (xmlOriginal_.empty()) GerarXML();
+  NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
+  return owner_.Gravar(NomeArq, xmlOriginal_);
+}
+
+Manifesto& TManifestos::Add() { return *itens_.emplace_back(std::make_unique<Manifesto>(owner_)); }
+
+void TManifestos::GerarMDFe() {
+  for (auto& m : itens_) m->GerarXML();
+}
+
+void TManifestos::Assinar(bool somenteNaoAssinados) {
+  for (auto& m : itens_)
+    if (!somenteNaoAssinados || !m->Assinado()) m->Assinar();
+}
+
+void TManifestos::Validar() {
+  for (auto& m : itens_) m->Validar();
+}
+
+bool TManifestos::VerificarAssinatura(std::string& erros) {
+  erros.clear();
+  if (itens_.empty()) {
+    erros = "Nenhum MDF-e carregado";
+    return false;
+  }
+  bool ok = true;
+  for (auto& m : itens_)
+    if (!m->VerificarAssinatura()) {
+      ok = false;
+      erros += m->ErroValidacao() + "\r\n";
+    }
+  return ok;
+}
+
+bool TManifestos::ValidarRegrasdeNegocios(std::string& erros) {
+  erros.clear();
+  bool ok = true;
+  for (auto& m : itens_)
+    if (!m->ValidarRegrasdeNegocios()) {
+      ok = false;
+      erros += m->ErroRegrasdeNegocios();
+    }
+  return ok;
+}
+
+int TManifestos::LoadFromString(const std::string& xml, bool gerarMDFe) {
+  std::string resto = Trim(SemDeclaracao(ConverterParaUTF8(xml)));
+  int carregados = 0;
+  while (resto.find("</MDFe>") != std::string::npos) {
+    std::size_t fim = resto.find("</mdfeProc>");
+    std::size_t tam = 11;
+    if (fim == std::string::npos || fim < resto.find("</MDFe>")) {
+      fim = resto.find("</MDFe>");
+      tam = 7;
+    }
+    const std::string doc = resto.substr(0, fim + tam);
+    resto = Trim(resto.substr(fim + tam));
+    Manifesto& m = Add();
+    try {
+      m.LerXML(doc);
+      if (gerarMDFe) m.GerarXML();
+    } catch (...) {
+      itens_.pop_back();
+      throw;
+    }
+    ++carregados;
+  }
+  return carregados;
+}
+
+int TManifestos::LoadFromFile(const std::string& caminho, bool gerarMDFe) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw ERUDaMDFeException("Arquivo não encontrado: " + caminho);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::size_t antes = itens_.size();
+  const int n = LoadFromString(ss.str(), gerarMDFe);
+  for (std::size_t i = antes; i < itens_.size(); ++i) itens_[i]->NomeArq = caminho;
+  return n;
+}
+
+bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
+  const std::filesystem::path p(pathNomeArquivo);
+  const std::string pasta = p.parent_path().string();
+  const bool varios = itens_.size() > 1;
+  for (auto& m : itens_)
+    if (!m->GravarXML(varios ? "" : p.filename().string(), pasta)) return false;
+  return true;
+}
+
+}  // namespace fiscal::mdfe

@@ -1,0 +1,101 @@
+#pragma once
+// The manifests an MDF-e component works on: each holds its model, its generated, signed
+// or read XML and the results of its checks; the collection generates, signs, validates,
+// loads and saves them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/mdfe/MDFe.h"
+
+namespace fiscal::mdfe {
+
+class TRUDaMDFe;
+class TConfiguracoesMDFe;
+
+class ERUDaMDFeException : public ERUDaDFeException {
+ public:
+  using ERUDaDFeException::ERUDaDFeException;
+};
+
+class Manifesto {
+ public:
+  explicit Manifesto(TRUDaMDFe& owner);
+
+  TMDFe& MDFe() { return mdfe_; }
+  const TMDFe& MDFe() const { return mdfe_; }
+
+  const std::string& XMLOriginal() const { return xmlOriginal_; }
+  // Stores the text with the UTF-8 declaration; a signed text is also the signed XML.
+  void setXMLOriginal(const std::string& xml);
+  // The signed XML; the manifest is signed first when it is not.
+  const std::string& XMLAssinado();
+  bool Assinado() const { return !xmlAssinado_.empty(); }
+
+  bool Confirmado() const;
+  bool Processado() const;
+  bool Cancelado() const;
+  int cStat() const { return mdfe_.procMDFe.cStat; }
+  const std::string& Msg() const { return mdfe_.procMDFe.xMotivo; }
+  std::string NumID() const;
+  const std::string& Alertas() const { return alertas_; }
+  const std::string& ErroValidacao() const { return erroValidacao_; }
+  const std::string& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
+  const std::string& ErroRegrasdeNegocios() const { return erroRegras_; }
+  std::string NomeArq;
+
+  std::string GerarXML();
+  // Signs, puts the QR supplement in and writes again (the supplement lies outside the
+  // signed group, so the signature stands).
+  void Assinar();
+  // The modal group against its schema, then the document; raises ERUDaMDFeException.
+  void Validar();
+  bool VerificarAssinatura();
+  bool ValidarRegrasdeNegocios();
+  bool LerXML(const std::string& xml);
+  bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
+  std::string NomeArquivoPadrao() const;
+  std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
+
+ private:
+  TConfiguracoesMDFe& Conf() const;
+  TRUDaMDFe& owner_;
+  TMDFe mdfe_;
+  std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
+};
+
+// Compares the key of infMDFe's Id with the fields it is made of (the check digit aside).
+bool ConferirChaveComCampos(const TMDFe& m);
+
+class TManifestos {
+ public:
+  explicit TManifestos(TRUDaMDFe& owner) : owner_(owner) {}
+  Manifesto& Add();
+  Manifesto& Items(std::size_t i) { return *itens_.at(i); }
+  Manifesto& operator[](std::size_t i) { return *itens_.at(i); }
+  std::size_t Count() const { return itens_.size(); }
+  bool empty() const { return itens_.empty(); }
+  void Clear() { itens_.clear(); }
+  auto begin() { return itens_.begin(); }
+  auto end() { return itens_.end(); }
+
+  void GerarMDFe();
+  void Assinar(bool somenteNaoAssinados = false);
+  void Validar();
+  bool VerificarAssinatura(std::string& erros);
+  bool ValidarRegrasdeNegocios(std::string& erros);
+  // Each manifest of the text (bare MDFe or mdfeProc, several in a row) becomes a new
+  // item; returns how many this call added.
+  int LoadFromString(const std::string& xml, bool gerarMDFe = false);
+  int LoadFromFile(const std::string& caminho, bool gerarMDFe = false);
+  // With one manifest the name is used as it is; with several each is saved under its
+  // own standard name in that folder, so none overwrites another.
+  bool GravarXML(const std::string& pathNomeArquivo = "");
+
+ private:
+  TRUDaMDFe& owner_;
+  std::vector<std::unique_ptr<Manifesto>> itens_;
+};
+
+}  // namespace fiscal::mdfe

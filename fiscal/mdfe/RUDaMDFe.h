@@ -1,0 +1,87 @@
+#pragma once
+// The MDF-e component: its configuration, its manifests and the web services of the
+// shared national authority (status, synchronous and lot sending with receipt polling,
+// query); the QR code and query page of the DAMDFE, the schema files and the classes of
+// status codes.
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "fiscal/dfe/RUDaDFe.h"
+#include "fiscal/mdfe/ConfiguracoesMDFe.h"
+#include "fiscal/mdfe/EventoMDFe.h"
+#include "fiscal/mdfe/Manifestos.h"
+
+namespace fiscal {
+class TSchemaXML;
+}
+
+namespace fiscal::mdfe {
+
+class TWebServicesMDFe;
+
+class TRUDaMDFe : public TRUDaDFe {
+ public:
+  TRUDaMDFe();
+  ~TRUDaMDFe() override;
+
+  TConfiguracoesMDFe& Configuracoes() {
+    return static_cast<TConfiguracoesMDFe&>(TRUDaDFe::Configuracoes());
+  }
+  TManifestos Manifestos{*this};
+  TEventoMDFe EventoMDFe;
+  TWebServicesMDFe& WebServices() { return *webServices_; }
+
+  TStatusRUDaMDFe Status() const { return status_; }
+  void SetStatus(TStatusRUDaMDFe s);
+  std::function<void(TStatusRUDaMDFe)> OnStatusChange;
+
+  // The waits between receipt queries and the clock of the business rules; tests set
+  // their own.
+  std::function<void(unsigned milissegundos)> Aguardar;
+  std::function<rtl::DateTime()> Relogio;
+
+  // Signs (a manifest already signed is sent as it stands), validates and sends the one
+  // manifest of the collection; true only when it was authorised.
+  bool Enviar(const std::string& lote, bool sincrono = false);
+  // The same on a thread of its own: the caller's thread never waits on the authority.
+  std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false);
+  // The situation of a key, or of every loaded manifest; true when each was found
+  // authorised, processed or cancelled.
+  bool Consultar(const std::string& chave = "");
+  // Sends the events of EventoMDFe; true when every one was registered (135, 136).
+  bool EnviarEvento(std::int64_t idLote);
+
+  std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, TfscTipoEmissao tipoEmissao,
+                           const std::string& chaveMDFe, double versao);
+  std::string GetURLConsulta(int cUF, TfscTipoAmbiente tipoAmbiente, double versao);
+
+  std::string GerarNomeArqSchema(TLayOutMDFe layout, double versaoServico);
+  std::string GerarNomeArqSchemaModal(const std::string& xml, double versaoServico);
+  static TSchemaMDFe IdentificaSchemaModal(const std::string& xml);
+  bool ValidarComSchema(const std::string& xml, const std::string& arquivoSchema, std::string& erros);
+  // The version of the service in the services table, "3.00".
+  std::string LerVersaoDeParams(TLayOutMDFe layout);
+
+  static bool CstatConfirmada(int cStat);   // 100, 150
+  static bool CstatProcessado(int cStat);   // 100, 110, 150
+  static bool CstatCancelada(int cStat);    // 101, 151, 155
+
+  std::string SchemaDoServico(const std::string& nomeServico) override;
+  std::string GetNomeModeloDFe() override { return "MDFe"; }
+  std::string GetNameSpaceURI() override { return kNamespaceMDFe; }
+
+ protected:
+  std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+
+ private:
+  std::unique_ptr<TWebServicesMDFe> webServices_;
+  TStatusRUDaMDFe status_ = stMDFeIdle;
+  std::mutex mutexSchemas_;
+  std::map<std::string, std::unique_ptr<TSchemaXML>> schemas_;
+};
+
+}  // namespace fiscal::mdfe

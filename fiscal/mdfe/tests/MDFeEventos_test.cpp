@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/mdfe/tests/AmbienteMDFe.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace fiscal_teste {
+namespace {
+
+using namespace fiscal::mdfe;
+using fiscal::mdfe::teste::kSchemas;
+
+std::string Juntar(const std::vector<std::string>& v) {
+  std::string r;
+  for (const auto& s : v) r += s + "\n";
+  return r;
+}
+
+struct AmbienteComManifesto : AmbienteMDFe {
+  std::string chave, nProt;
+  AmbienteComManifesto() {
+    mdfe.Configuracoes().Arquivos().PathEvento = (inst.dir / "eventos").string();
+    auto& m = Novo();
+    EXPECT_TRUE(mdfe.Enviar("1", true));
+    chave = m.NumID();
+    nProt = m.MDFe().procMDFe.nProt;
+    mdfe.Relogio = [] { return teste::DH(2026, 12, 16, 18, 0, 0); };
+  }
+  TInfEvento& NovoEvento(fiscal::TfscTpEvento tipo, int seq = 1) {
+    auto& e = mdfe.EventoMDFe.Evento.New().InfEvento;
+    e.chMDFe = chave;
+    e.CNPJCPF = "11222333000181";
+    e.tpEvento = tipo;
+    e.nSeqEvento = seq;
+    e.detEvento.nProt = nProt;
+    return e;
+  }
+};
+
+TEST(MDFeEventos, CadaEventoValidaNoSchemaEEhGravadoComoProcEvento) {
+  struct Caso {
+    const char* nome;
+    fiscal::TfscTpEvento tipo;
+    std::function<void(TDetEvento&)> preencher;
+  };
+  const Caso casos[] = {
+      {"cancelamento", fiscal::teCancelamento, [](TDetEvento& d) { d.xJust = "Carga nao embarcada no veiculo"; }},
+      {"encerramento", fiscal::teEncerramento,
+       [](TDetEvento& d) {
+         d.dtEnc = teste::DH(2026, 12, 16, 0, 0, 0);
+         d.cUF = 43;
+         d.cMun = 4314902;
+       }},
+      {"condutor", fiscal::teInclusaoCondutor,
+       [](TDetEvento& d) {
+         d.xNome = "MARIA SOUZA";
+         d.CPF = "12345678909";
+       }},
+      {"inclusao de NF-e", fiscal::teInclusaoDFe,
+       [](TDetEvento& d) {
+         d.cMunCarrega = 3550308;
+         d.xMunCarrega = "SAO PAULO";
+         auto& doc = d.infDoc.New();
+         doc.cMunDescarga = 4314902;
+         doc.xMunDescarga = "PORTO ALEGRE";
+         doc.chNFe = teste::Chave(55, 77);
+       }},
+      {"pagamento", fiscal::tePagamentoOperacao,
+       [](TDetEvento& d) {
+         d.infViagens.qtdViagens = 1;
+         d.infViagens.nroViagem = 1;
+         TMDFe m = teste::Manifesto(moRodoviario);
+         d.infPag.New() = m.rodo.infANTT.infPag[0];
+       }},
+      {"confirmacao", fiscal::teConfirmaServMDFe, [](TDetEvento&) {}},
+      {"alteracao do pagamento", fiscal::teAlteracaoPagtoServMDFe,
+       [](TDetEvento& d) {
+         TMDFe m = teste::Manifesto(moRodoviario);
+         d.infPag.New() = m.rodo.infANTT.infPag[0];
+       }},
+  };
+  for (const auto& c : casos) {
+    AmbienteComManifesto a;
+    c.preencher(a.NovoEvento(c.tipo).detEvento);
+    EXPECT_TRUE(a.mdfe.EnviarEvento(1)) << c.nome;
+    EXPECT_TRUE(a.svrs.Erros().empty()) << c.nome << "\n" << Juntar(a.svrs.Erros());
+    const auto& ret = a.mdfe.EventoMDFe.Evento[0].RetInfEvento;
+    EXPECT_EQ(ret.cStat, 135) << c.nome;
+    const auto arquivos = a.Arquivos(a.inst.dir / "eventos", "-procEventoMDFe.xml");
+    ASSERT_EQ(arquivos.size(), 1u) << c.nome;
+    std::string erros;
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(testing_support::readFile(arquivos[0]),
+                                            kSchemas + "procEventoMDFe_v3.00.xsd", erros))
+        << c.nome << "\n" << erros;
+  }
+}
+
+TEST(MDFeEventos, IdDoEventoComSequencia1E99EOffsetDoEncerramento) {
+  fiscal::TimeZoneConfGlobal().setModoDeteccao(fiscal::tzPCN);
+  for (const auto& [seq, fim] : {std::pair{1, std::string("01")}, std::pair{99, std::string("099")}}) {
+    TEventoMDFe ev;
+    auto& e = ev.Evento.New().InfEvento;
+    e.chMDFe = teste::Chave(58, 1);
+    e.CNPJCPF = "11222333000181";
+    e.tpEvento = fiscal::teEncerramento;
+    e.nSeqEvento = seq;
+    e.dhEvento = teste::DH(2026, 12, 16, 18, 0, 0);
+    e.detEvento.nProt = "935260000000001";
+    e.detEvento.dtEnc = teste::DH(2026, 12, 16, 0, 0, 0);
+    e.detEvento.cUF = 35;
+    e.detEvento.cMun = 3550308;
+    EXPECT_TRUE(ev.GerarXML()) << Juntar(ev.Gerador.ListaDeAlertas);
+    EXPECT_EQ(e.Id, "ID110112" + e.chMDFe + fim);
+    EXPECT_NE(ev.Gerador.ArquivoFormatoXML.find("<dhEvento>2026-12-16T18:00:00-03:00</dhEvento>"), std::string::npos)
+        << ev.Gerador.ArquivoFormatoXML;
+  }
+  fiscal::TimeZoneConfGlobal().setModoDeteccao(fiscal::tzSistema);
+}
+
+TEST(MDFeEventos, AlteracaoDePagamentoSemPagamentoEhRecusada) {
+  AmbienteComManifesto a;
+  a.NovoEvento(fiscal::teAlteracaoPagtoServMDFe);
+  try {
+    a.mdfe.EnviarEvento(1);
+    ADD_FAILURE() << "sent";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("exige um pagamento"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(a.svrs.Contar("MDFeRecepcaoEvento"), 0);
+}
+
+TEST(MDFeEventos, ResultadoQueNaoConfereOuIlegivelEhFalhaSemArquivo) {
+  {
+    AmbienteComManifesto a;
+    a.NovoEvento(fiscal::teCancelamento).detEvento.xJust = "Carga nao embarcada no veiculo";
+    a.svrs.AlterarRespostaEvento = [](std::string& r) {
+      r.replace(r.find("<tpEvento>110111"), 16, "<tpEvento>110112");
+    };
+    EXPECT_THROW(a.mdfe.EnviarEvento(1), fiscal::ERUDaDFeException);
+    EXPECT_NE(a.mdfe.WebServices().EnvEvento.Msg.find("não confere"), std::string::npos);
+    EXPECT_TRUE(a.Arquivos(a.inst.dir / "eventos", "-procEventoMDFe.xml").empty());
+  }
+  {
+    AmbienteComManifesto a;
+    a.NovoEvento(fiscal::teCancelamento).detEvento.xJust = "Carga nao embarcada no veiculo";
+    a.svrs.FalharProximas("MDFeRecepcaoEvento", FalhaMDFe::Malformada);
+    EXPECT_ANY_THROW(a.mdfe.EnviarEvento(1));
+    EXPECT_EQ(a.mdfe.EventoMDFe.Evento.Count(), 1u) << "no event appended";
+    EXPECT_EQ(a.mdfe.EventoMDFe.Evento[0].RetInfEvento.cStat, 0);
+  }
+  {  // a rejection of the authority (an unknown manifest)
+    AmbienteMDFe a;
+    auto& e = a.mdfe.EventoMDFe.Evento.New().InfEvento;
+    e.chMDFe = teste::Chave(58, 4);
+    e.CNPJCPF = "11222333000181";
+    e.tpEvento = fiscal::teCancelamento;
+    e.detEvento.nProt = "935260000000001";
+    e.detEvento.xJust = "Carga nao embarcada no veiculo";
+    EXPECT_THROW(a.mdfe.EnviarEvento(1), fiscal::ERUDaDFeException);
+    EXPECT_EQ(a.mdfe.EventoMDFe.Evento[0].RetInfEvento.cStat, 217);
+  }
+}
+
+}  // namespace
+}  // namespace fiscal_teste

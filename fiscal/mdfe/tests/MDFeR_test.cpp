@@ -1,0 +1,158 @@
+#include "fiscal/mdfe/MDFeR.h"
+
+#include <gtest/gtest.h>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/mdfe/MDFeW.h"
+#include "fiscal/mdfe/tests/ManifestoTeste.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace fiscal::mdfe {
+namespace {
+
+using namespace teste;
+
+std::string Escrever(TMDFe& m, bool identar = false) {
+  TMDFeW w(m);
+  w.Gerador.Opcoes.IdentarXML = identar;
+  w.GerarXml();
+  return w.Gerador.ArquivoFormatoXML;
+}
+
+TMDFe Ler(const std::string& xml) {
+  TMDFe m;
+  TMDFeR r(m);
+  r.Leitor.Arquivo = xml;
+  r.LerXml();
+  return m;
+}
+
+// Line breaks and blanks between every pair of elements, as an editor might leave them.
+std::string Espacar(const std::string& xml) {
+  std::string r;
+  for (std::size_t i = 0; i < xml.size(); ++i) {
+    r += xml[i];
+    if (xml[i] == '>' && i + 1 < xml.size() && xml[i + 1] == '<') r += "\r\n   \t ";
+  }
+  return r;
+}
+
+TEST(MDFeR, CadaModalIdaEVoltaIgualAoByteEMesmoModeloComQuebrasDeLinha) {
+  for (TModalMDFe modal : {moRodoviario, moAereo, moAquaviario, moFerroviario}) {
+    TMDFe original = Manifesto(modal);
+    const std::string xml = Escrever(original);
+    std::string erros;
+    ASSERT_TRUE(ValidarXMLComSchema(xml, kSchemas + "mdfe_v3.00.xsd", erros)) << erros;
+
+    // The fixture writes masked CNPJ, IE and phone: the read model holds their digits.
+    TMDFe lido = Ler(xml);
+    EXPECT_EQ(lido.emit.CNPJCPF, "11222333000181");
+    lido.emit.CNPJCPF = original.emit.CNPJCPF;
+    lido.emit.IE = original.emit.IE;
+    lido.emit.enderEmit.fone = original.emit.enderEmit.fone;
+    // A 3.00 road manifest also fills the 1.00 fields from the agency's registry.
+    if (modal == moRodoviario) {
+      EXPECT_EQ(lido.rodo.RNTRC, "12345678");
+      EXPECT_EQ(lido.rodo.CIOT, "123456789012");
+      lido.rodo.RNTRC.clear();
+      lido.rodo.CIOT.clear();
+    }
+    EXPECT_TRUE(lido == original) << ModalMDFeToStr(modal);
+    EXPECT_EQ(Escrever(lido), xml) << ModalMDFeToStr(modal);
+
+    TMDFe indentado = Ler(Escrever(original, true));
+    TMDFe espacado = Ler(Espacar(xml));
+    TMDFe compacto = Ler(xml);
+    EXPECT_TRUE(indentado == compacto) << "indented " << ModalMDFeToStr(modal);
+    EXPECT_TRUE(espacado == compacto) << "line breaks " << ModalMDFeToStr(modal);
+  }
+}
+
+TEST(MDFeR, SelosDoVeiculoEUFDoVeiculoSobrevivemALeitura) {
+  TMDFe m = Manifesto(moRodoviario);
+  m.rodo.lacRodo.New().nLacre = "LR-2";
+  TMDFe lido = Ler(Espacar(Escrever(m)));
+  ASSERT_EQ(lido.rodo.lacRodo.Count(), 2u);
+  EXPECT_EQ(lido.rodo.lacRodo[1].nLacre, "LR-2");
+  EXPECT_EQ(lido.rodo.veicTracao.UF, "SP");
+  EXPECT_EQ(lido.rodo.veicTracao.prop.UF, "PR");
+  EXPECT_EQ(lido.rodo.veicReboque[0].UF, "SC");
+}
+
+TEST(MDFeR, ProcessadoTrazOProtocoloEOLeiaute100OsSeusCampos) {
+  {
+    TMDFe m = Manifesto(moRodoviario);
+    m.procMDFe.tpAmb = taHomologacao;
+    m.procMDFe.nProt = "935260000000001";
+    m.procMDFe.chMDFe = "35261211222333000181580010000001231204816320";
+    m.procMDFe.dhRecbto = DH(2026, 12, 16, 9, 16, 1);
+    m.procMDFe.cStat = 100;
+    m.procMDFe.xMotivo = "Autorizado o uso do MDF-e";
+    m.procMDFe.cMsg = 7;
+    m.procMDFe.xMsg = "Aviso <do> fisco";
+    TMDFe lido = Ler(Escrever(m));
+    EXPECT_EQ(lido.procMDFe.nProt, "935260000000001");
+    EXPECT_EQ(lido.procMDFe.cStat, 100);
+    EXPECT_EQ(lido.procMDFe.xMsg, "Aviso <do> fisco");
+    EXPECT_EQ(lido.procMDFe.dhRecbto, m.procMDFe.dhRecbto);
+  }
+  {
+    TMDFe m = Manifesto(moRodoviario);
+    m.infMDFe.versao = 1.0;
+    m.rodo.RNTRC = "12345678";
+    m.rodo.CIOT = "123456789012";
+    m.rodo.valePed.disp.New().CNPJForn = "11222333000181";
+    const std::string xml = Escrever(m);
+    TMDFe lido = Ler(xml);
+    EXPECT_EQ(lido.rodo.RNTRC, "12345678");
+    EXPECT_EQ(lido.rodo.valePed.disp.Count(), 1u);
+    EXPECT_EQ(Escrever(lido), xml);
+  }
+}
+
+TEST(MDFeR, DocumentosRecusadosComOElementoNaMensagem) {
+  TMDFe m = Manifesto(moRodoviario);
+  const std::string xml = Escrever(m);
+  auto trocar = [&](const std::string& de, const std::string& para) {
+    std::string t = xml;
+    t.replace(t.find(de), de.size(), para);
+    return t;
+  };
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"Id sem chave", trocar("Id=\"MDFe3526", "Id=\"MDFe\" x=\"3526"), "Não encontrei o atributo: Id"},
+      {"sem versao", trocar("versao=\"3.00\" Id", "Id"), "Não encontrei o atributo: versao"},
+      {"codigo de componente desconhecido", trocar("<tpComp>04</tpComp>", "<tpComp>07</tpComp>"),
+       "/infPag/Comp/tpComp: o código \"07\""},
+      {"valor que nao e numero", trocar("<vCarga>15300.75</vCarga>", "<vCarga>15.300,75x</vCarga>"),
+       "/tot/vCarga"},
+      {"cMDF vazio", trocar("<cMDF>20481632</cMDF>", "<cMDF></cMDF>"), "cMDF"},
+      {"nao e XML", "<MDFe><infMDFe", ""},
+  };
+  for (const auto& c : casos) {
+    try {
+      Ler(c.texto);
+      ADD_FAILURE() << c.nome << ": read without error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << c.nome << ": " << e.what();
+    }
+  }
+}
+
+TEST(MDFeR, VersaoComVirgulaEPagamentoAVistaSemParcelas) {
+  TMDFe m = Manifesto(moRodoviario);
+  std::string xml = Escrever(m);
+  xml.replace(xml.find("versao=\"3.00\" Id"), 13, "versao=\"3,00\"");
+  xml.replace(xml.find("<indPag>1</indPag>"), 18, "<indPag>0</indPag>");
+  TMDFe lido = Ler(xml);
+  EXPECT_EQ(lido.infMDFe.versao, 3.0);
+  EXPECT_EQ(lido.rodo.infANTT.infPag[0].indPag, ipVista);
+  EXPECT_TRUE(lido.rodo.infANTT.infPag[0].infPrazo.empty());
+}
+
+}  // namespace
+}  // namespace fiscal::mdfe

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/mdfe/tests/AmbienteMDFe.h"
+#include "fiscal/util/ValidadorSchema.h"
+
+namespace fiscal_teste {
+namespace {
+
+using fiscal::mdfe::TRUDaMDFe;
+using fiscal::mdfe::teste::kSchemas;
+
+std::string Juntar(const std::vector<std::string>& v) {
+  std::string r;
+  for (const auto& s : v) r += s + "\n";
+  return r;
+}
+
+// Every mdfeProc file under the folder, each checked against procMDFe.
+int ProcessadosValidos(AmbienteMDFe& a) {
+  int n = 0;
+  for (const auto& f : a.Arquivos(a.inst.dir.path(), "-mdfe.xml")) {
+    const std::string xml = testing_support::readFile(f);
+    if (xml.find("<mdfeProc") == std::string::npos) continue;
+    std::string erros;
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(xml, kSchemas + "procMDFe_v3.00.xsd", erros)) << f << "\n" << erros;
+    ++n;
+  }
+  return n;
+}
+
+TEST(MDFeServicos, StatusDoServico) {
+  AmbienteMDFe a;
+  EXPECT_TRUE(a.mdfe.WebServices().StatusServico.Executar());
+  EXPECT_EQ(a.mdfe.WebServices().StatusServico.cStat, 107);
+  EXPECT_EQ(a.svrs.Contar("MDFeStatusServico"), 1);
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
+TEST(MDFeServicos, EnvioSincronoAutorizaGravaOProcessadoEOQRCodeDaHomologacao) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  EXPECT_TRUE(a.mdfe.Enviar("1", true));
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+  ASSERT_EQ(a.svrs.Contar("MDFeRecepcaoSinc"), 1);
+  // The server unpacked Base64 and gzip into the signed manifest itself.
+  const std::string recebido = a.svrs.Pedidos().back().dados;
+  EXPECT_EQ(recebido.rfind("<MDFe xmlns", 0), 0u);
+  EXPECT_EQ(m.cStat(), 100);
+  EXPECT_TRUE(m.Confirmado());
+  EXPECT_EQ(m.MDFe().infMDFeSupl.qrCodMDFe,
+            std::string(kUrlQRCode) + "?chMDFe=" + m.NumID() + "&tpAmb=2");
+  EXPECT_NE(m.XMLOriginal().find("<mdfeProc"), std::string::npos);
+  EXPECT_EQ(ProcessadosValidos(a), 1);
+  std::string erro;
+  EXPECT_TRUE(a.mdfe.SSL().VerificarAssinatura(fiscal::ExtrairGrupoComNamespace(m.XMLOriginal(), "MDFe",
+                                                                                fiscal::mdfe::kNamespaceMDFe),
+                                               erro, "infMDFe"))
+      << erro;
+}
+
+TEST(MDFeServicos, RejeicaoDaAutoridadeEhFalhaSemProcessado) {
+  AmbienteMDFe a;
+  a.svrs.Decisao = [](const std::string&) { return 226; };
+  auto& m = a.Novo();
+  EXPECT_THROW(a.mdfe.Enviar("1", true), fiscal::ERUDaDFeException);
+  EXPECT_FALSE(m.Confirmado());
+  EXPECT_EQ(a.mdfe.WebServices().Enviar.cStat, 226);
+  EXPECT_EQ(ProcessadosValidos(a), 0);
+}
+
+TEST(MDFeServicos, LoteConsultadoAteProcessarEAutorizadoForaDePrazoTemProcessado) {
+  AmbienteMDFe a;
+  a.svrs.ConsultasEmProcessamento = 2;
+  a.svrs.Decisao = [](const std::string&) { return 150; };
+  a.mdfe.Configuracoes().WebServices().setTentativas(5);
+  a.mdfe.Configuracoes().WebServices().setIntervaloTentativas(2000);
+  auto& m = a.Novo();
+  EXPECT_TRUE(a.mdfe.Enviar("7", false));
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+  EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 3);
+  EXPECT_EQ(a.mdfe.WebServices().Retorno.Consultas, 3);
+  EXPECT_EQ(m.cStat(), 150);
+  EXPECT_TRUE(m.Confirmado());
+  EXPECT_EQ(ProcessadosValidos(a), 1) << "a manifest authorised late keeps its mdfeProc";
+  // The waits went to the component's clock: none on the caller's.
+  ASSERT_GE(a.esperas.size(), 2u);
+  EXPECT_EQ(a.esperas.back(), 2000u);
+}
+
+TEST(MDFeServicos, CincoTentativasSaoSeisConsultasEFalham) {
+  AmbienteMDFe a;
+  a.svrs.ConsultasEmProcessamento = 100;
+  a.mdfe.Configuracoes().WebServices().setTentativas(5);
+  a.Novo();
+  EXPECT_THROW(a.mdfe.Enviar("8", false), fiscal::ERUDaDFeException);
+  EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 6);
+  EXPECT_EQ(a.mdfe.WebServices().Retorno.cStat, 105);
+}
+
+TEST(MDFeServicos, RespostaPerdidaRecuperadaPelaConsultaSemReenvio) {
+  struct Caso {
+    const char* nome;
+    FalhaMDFe falha;
+  };
+  for (const Caso c : {Caso{"tempo esgotado", FalhaMDFe::Atraso}, Caso{"resposta malformada", FalhaMDFe::Malformada},
+                       Caso{"resposta vazia", FalhaMDFe::Vazia}}) {
+    AmbienteMDFe a;
+    a.mdfe.Configuracoes().WebServices().setTimeOut(800);
+    a.svrs.AtrasoMs = 1600;
+    a.svrs.ProcessarAntesDeFalhar = true;
+    a.svrs.FalharProximas("MDFeRecepcaoSinc", c.falha);
+    auto& m = a.Novo();
+    EXPECT_TRUE(a.mdfe.Enviar("1", true)) << c.nome;
+    EXPECT_EQ(a.svrs.Contar("MDFeRecepcaoSinc"), 1) << c.nome;
+    EXPECT_EQ(a.svrs.Contar("MDFeConsulta"), 1) << c.nome;
+    EXPECT_EQ(a.svrs.Autorizacoes().size(), 1u) << c.nome;
+    EXPECT_TRUE(m.Confirmado()) << c.nome;
+    EXPECT_EQ(ProcessadosValidos(a), 1) << c.nome;
+  }
+}
+
+TEST(MDFeServicos, FalhasSemProcessamentoSaoFalhasEOReenvioEhOMesmoManifesto) {
+  for (FalhaMDFe f : {FalhaMDFe::Http500, FalhaMDFe::FalhaSoap}) {
+    AmbienteMDFe a;
+    a.svrs.FalharProximas("MDFeRecepcaoSinc", f);
+    auto& m = a.Novo();
+    m.MDFe().Ide.cMDF = 0;
+    EXPECT_ANY_THROW(a.mdfe.Enviar("1", true));
+    EXPECT_FALSE(m.Confirmado());
+    const std::string id = m.MDFe().infMDFe.Id;
+    // The shop sends again: the same signed manifest, the same cMDF.
+    EXPECT_TRUE(a.mdfe.Enviar("2", true));
+    EXPECT_EQ(m.MDFe().infMDFe.Id, id);
+    std::vector<std::string> envios;
+    for (const auto& p : a.svrs.Pedidos())
+      if (p.servico == "MDFeRecepcaoSinc") envios.push_back(p.dados);
+    ASSERT_EQ(envios.size(), 2u);
+    EXPECT_EQ(envios[0], envios[1]);
+    EXPECT_EQ(a.svrs.Autorizacoes().size(), 1u);
+  }
+}
+
+TEST(MDFeServicos, ConsultarDevolveOVeredito) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  ASSERT_TRUE(a.mdfe.Enviar("1", true));
+  EXPECT_TRUE(a.mdfe.Consultar(m.NumID()));
+  EXPECT_EQ(a.mdfe.WebServices().Consulta.cStat, 100);
+  const std::string desconhecida = fiscal::mdfe::teste::Chave(58, 999);
+  EXPECT_FALSE(a.mdfe.Consultar(desconhecida));
+  EXPECT_EQ(a.mdfe.WebServices().Consulta.cStat, 217);
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
+}  // namespace
+}  // namespace fiscal_teste

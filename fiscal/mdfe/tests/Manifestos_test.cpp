@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/mdfe/tests/AmbienteMDFe.h"
+
+namespace fiscal_teste {
+namespace {
+
+using namespace fiscal::mdfe;
+
+TEST(Manifestos, RegrasDeNegocioNaOrdemDoTexto) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  m.GerarXML();
+  EXPECT_TRUE(m.ValidarRegrasdeNegocios()) << m.ErroRegrasdeNegocios();
+  m.MDFe().Ide.tpAmb = fiscal::taProducao;
+  m.MDFe().emit.enderEmit.cMun = 4314902;
+  EXPECT_FALSE(m.ValidarRegrasdeNegocios());
+  const std::string& e = m.ErroRegrasdeNegocios();
+  EXPECT_EQ(e.rfind("Erro(s) nas Regras de negócios do Manifesto: 123\r\n", 0), 0u) << e;
+  const auto p252 = e.find("252-Rejeição");
+  const auto p226 = e.find("226-Rejeição");
+  ASSERT_NE(p252, std::string::npos);
+  ASSERT_NE(p226, std::string::npos);
+  EXPECT_LT(p252, p226);
+
+  auto& antigo = a.Novo(124);
+  antigo.MDFe().Ide.dhEmi = teste::DH(2011, 5, 1);
+  antigo.GerarXML();
+  EXPECT_FALSE(antigo.ValidarRegrasdeNegocios());
+  EXPECT_NE(antigo.ErroRegrasdeNegocios().find("666-Rejeição"), std::string::npos);
+  EXPECT_EQ(antigo.ErroRegrasdeNegocios().find("227-Rejeição"), std::string::npos);
+}
+
+TEST(Manifestos, DoisManifestosSaoRecusadosNoEnvio) {
+  AmbienteMDFe a;
+  a.Novo(1);
+  a.Novo(2);
+  EXPECT_THROW(a.mdfe.Enviar("1", true), fiscal::ERUDaDFeException);
+  EXPECT_EQ(a.svrs.Pedidos().size(), 0u);
+}
+
+TEST(Manifestos, CarregarContaOsManifestosEGravarUmArquivoPorManifesto) {
+  AmbienteMDFe a;
+  auto& m1 = a.Novo(1);
+  auto& m2 = a.Novo(2);
+  const std::string texto = m1.GerarXML() + "\n" + m2.GerarXML();
+  AmbienteMDFe b;
+  EXPECT_EQ(b.mdfe.Manifestos.LoadFromString(texto), 2);
+  EXPECT_EQ(b.mdfe.Manifestos[1].MDFe().Ide.nMDF, 2);
+  const auto pasta = b.inst.dir / "saida";
+  EXPECT_TRUE(b.mdfe.Manifestos.GravarXML((pasta / "tudo.xml").string()));
+  EXPECT_EQ(b.Arquivos(pasta, "-mdfe.xml").size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(pasta / "tudo.xml"));
+}
+
+TEST(Manifestos, ValidarAcusaOModalForaDoSchema) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  m.MDFe().rodo.veicTracao.placa = "PLACA-INVALIDA";
+  m.Assinar();
+  try {
+    m.Validar();
+    ADD_FAILURE() << "validated";
+  } catch (const ERUDaMDFeException& e) {
+    EXPECT_NE(std::string(e.what()).find("Falha na validação do Modal do Manifesto: 123"), std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace fiscal_teste
