@@ -1,5 +1,6 @@
 #include "boleto/webservice/RUDaBoletoWSPares.h"
 
+#include "boleto/webservice/RUDaBoletoW_BancoBrasil_API.h"
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
 #include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
@@ -26,6 +27,8 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
     case TRUDaTipoCobranca::cobCrediSIS: return par<TBoletoW_Credisis, TRetornoEnvio_Credisis>(driver);
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
+    case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
+      return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;
   }
   Par p;
