@@ -4,6 +4,7 @@
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
 #include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "boleto/webservice/RUDaBoletoW_Itau_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
 
 namespace boleto::ws {
@@ -27,6 +28,9 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
     case TRUDaTipoCobranca::cobCrediSIS: return par<TBoletoW_Credisis, TRetornoEnvio_Credisis>(driver);
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
+    case TRUDaTipoCobranca::cobItau:
+      if (versao == "V2") return par<TBoletoW_Itau_API, TRetornoEnvio_Itau_API>(driver);
+      break;
     case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
       return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;
