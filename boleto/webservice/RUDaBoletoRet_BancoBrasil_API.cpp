@@ -21,19 +21,9 @@ void qrCode(TRUDaBoletoTituloRet& t, const Json& j) {
 }
 
 // The answers without a body that the bank gives a meaning of its own.
-void rejeicaoSemCorpo(TRUDaBoletoRetornoWS& r, int status) {
-  if (status == 404) {
-    TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
-    rej.Codigo = "404";
-    rej.Mensagem = "NÃO ENCONTRADO. O servidor não conseguiu encontrar o recurso solicitado.";
-  } else if (status == 503) {
-    TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
-    rej.Codigo = "503";
-    rej.Versao = "ERRO INTERNO BB";
-    rej.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. Tente mais tarde.";
-    rej.Ocorrencia = "ERRO INTERNO nos servidores do Banco do Brasil.";
-  }
-}
+constexpr const char* k404 = "NÃO ENCONTRADO. O servidor não conseguiu encontrar o recurso solicitado.";
+constexpr const char* k503 = "ERRO INTERNO BB";
+constexpr const char* k503Ocorrencia = "ERRO INTERNO nos servidores do Banco do Brasil.";
 
 void rejeicao401(TRUDaBoletoRetornoWS& r, const Json& j) {
   if (LerTexto(j, "error").empty()) return;
@@ -127,12 +117,10 @@ void lerItemLista(TRUDaBoletoRetornoWS& r, const Json& raiz, const Json& b) {
 
 bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TRUDaBoletoRetornoWS& r) {
   const TOperacao op = Operacao();
-  r.HTTPResultCode = HTTPResultCode;
-  r.JSONEnvio = EnvWS;
-  r.Header.Operacao = op;
+  IniciarRetorno(r);
   try {
     if (Trim(RetWS).empty()) {
-      if (static_cast<int>(op) <= static_cast<int>(TOperacao::tpPIXCancelar)) rejeicaoSemCorpo(r, HTTPResultCode);
+      if (static_cast<int>(op) <= static_cast<int>(TOperacao::tpPIXCancelar)) RejeitarSemCorpo(r, HTTPResultCode, k404, k503, k503Ocorrencia);
       GarantirRejeicao(r, Msg);
       return true;
     }
@@ -208,12 +196,10 @@ bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TRUDaBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_BancoBrasil_API::LerListaRetorno() {
-  TRUDaBoletoRetornoWS& r = boleto_.CriarRetornoWebNaLista();
-  r.HTTPResultCode = HTTPResultCode;
-  r.JSONEnvio = EnvWS;
+  TRUDaBoletoRetornoWS& r = NovoRetornoLista();
   try {
     if (Trim(RetWS).empty()) {
-      rejeicaoSemCorpo(r, HTTPResultCode);
+      RejeitarSemCorpo(r, HTTPResultCode, k404, k503, k503Ocorrencia);
       GarantirRejeicao(r, Msg);
       return true;
     }

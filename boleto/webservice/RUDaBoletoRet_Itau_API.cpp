@@ -105,9 +105,7 @@ void lerItemLista(TRUDaBoletoRetornoWS& r, const Json& l) {
 }  // namespace
 
 bool TRetornoEnvio_Itau_API::LerRetorno(TRUDaBoletoRetornoWS& r) {
-  r.HTTPResultCode = HTTPResultCode;
-  r.JSONEnvio = EnvWS;
-  r.Header.Operacao = Operacao();
+  IniciarRetorno(r);
   try {
     if (Trim(RetWS).empty()) {
       GarantirRejeicao(r, Msg);
@@ -151,22 +149,11 @@ bool TRetornoEnvio_Itau_API::LerRetorno(TRUDaBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_Itau_API::LerListaRetorno() {
-  TRUDaBoletoRetornoWS& r = boleto_.CriarRetornoWebNaLista();
-  r.HTTPResultCode = HTTPResultCode;
-  r.JSONEnvio = EnvWS;
+  TRUDaBoletoRetornoWS& r = NovoRetornoLista();
   try {
     if (Trim(RetWS).empty()) {
-      if (HTTPResultCode == 404) {
-        TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
-        rej.Codigo = "404";
-        rej.Mensagem = "O servidor não conseguiu encontrar o recurso solicitado.";
-      } else if (HTTPResultCode == 503) {
-        TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
-        rej.Codigo = "503";
-        rej.Versao = "ERRO INTERNO ITAU";
-        rej.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. Tente mais tarde.";
-        rej.Ocorrencia = "ERRO INTERNO nos servidores do Banco do Itaú.";
-      }
+      RejeitarSemCorpo(r, HTTPResultCode, "O servidor não conseguiu encontrar o recurso solicitado.", "ERRO INTERNO ITAU",
+                       "ERRO INTERNO nos servidores do Banco do Itaú.");
       GarantirRejeicao(r, Msg);
       return true;
     }
