@@ -6,6 +6,8 @@
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 #include "boleto/webservice/RUDaBoletoW_Itau_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
+#include "boleto/webservice/RUDaBoletoW_Sicredi_APIECOMM.h"
+#include "boleto/webservice/RUDaBoletoW_Sicredi_APIV2.h"
 
 namespace boleto::ws {
 namespace {
@@ -31,6 +33,9 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
     case TRUDaTipoCobranca::cobItau:
       if (versao == "V2") return par<TBoletoW_Itau_API, TRetornoEnvio_Itau_API>(driver);
       break;
+    case TRUDaTipoCobranca::cobSicred:
+      if (versao == "V2") return par<TBoletoW_Sicredi_APIV2, TRetornoEnvio_Sicredi_APIV2>(driver);
+      return par<TBoletoW_Sicredi_APIECOMM, TRetornoEnvio_Sicredi_APIECOMM>(driver);
     case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
       return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;
