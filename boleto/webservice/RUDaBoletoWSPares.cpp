@@ -6,6 +6,7 @@
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 #include "boleto/webservice/RUDaBoletoW_Itau_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
+#include "boleto/webservice/RUDaBoletoW_Santander_API.h"
 #include "boleto/webservice/RUDaBoletoW_Sicredi_APIECOMM.h"
 #include "boleto/webservice/RUDaBoletoW_Sicredi_APIV2.h"
 
@@ -25,8 +26,8 @@ Par par(TBoletoWS& d) {
 Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& versao) {
   switch (banco) {
     case TRUDaTipoCobranca::cobSantander:
-      if (versao != "V1") return par<TBoletoW_Santander, TRetornoEnvio_Santander>(driver);
-      break;
+      if (versao == "V1") return par<TBoletoW_Santander_API, TRetornoEnvio_Santander_API>(driver);
+      return par<TBoletoW_Santander, TRetornoEnvio_Santander>(driver);
     case TRUDaTipoCobranca::cobBancoInter: return par<TBoletoW_Inter_API, TRetornoEnvio_Inter_API>(driver);
     case TRUDaTipoCobranca::cobCrediSIS: return par<TBoletoW_Credisis, TRetornoEnvio_Credisis>(driver);
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
