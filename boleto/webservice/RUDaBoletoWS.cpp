@@ -75,6 +75,16 @@ std::string TBoletoWSClass::EnderecoHomologacao(const std::string& nome) const {
   return it->second;
 }
 
+void PreencherCodigoMora(TRUDaTitulo& t) {
+  if (!t.CodigoMora().empty()) return;
+  switch (t.CodigoMoraJuros) {
+    case TRUDaCodigoJuros::cjValorDia: t.SetCodigoMora("1"); break;
+    case TRUDaCodigoJuros::cjTaxaMensal: t.SetCodigoMora("2"); break;
+    case TRUDaCodigoJuros::cjIsento: t.SetCodigoMora("3"); break;
+    default: break;
+  }
+}
+
 // --- log ------------------------------------------------------------------------------
 
 std::string MascararSegredos(const std::string& linha, const std::vector<std::string>& segredos) {

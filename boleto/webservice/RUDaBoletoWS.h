@@ -110,6 +110,10 @@ class TBoletoWS : public TRUDaWebService, public TBoletoWSDriver {
   std::vector<std::string> segredos_;
 };
 
+// Fills an empty CodigoMora of the title from CodigoMoraJuros as most banks code it:
+// amount per day "1", monthly rate "2", exempt "3"; other kinds leave it empty.
+void PreencherCodigoMora(TRUDaTitulo& t);
+
 // Masks the secrets in a log line: the values given, authorization, token and key
 // header lines, token members of JSON answers and credentials of form bodies.
 std::string MascararSegredos(const std::string& linha, const std::vector<std::string>& segredos);

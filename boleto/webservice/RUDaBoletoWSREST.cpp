@@ -199,4 +199,32 @@ void TRetornoEnvioREST::GarantirRejeicao(TRUDaBoletoRetornoWS& r, const std::str
                                : texto;
 }
 
+void TRetornoEnvioREST::IniciarRetorno(TRUDaBoletoRetornoWS& r) const {
+  r.HTTPResultCode = HTTPResultCode;
+  r.JSONEnvio = EnvWS;
+  r.Header.Operacao = Operacao();
+}
+
+TRUDaBoletoRetornoWS& TRetornoEnvioREST::NovoRetornoLista() {
+  TRUDaBoletoRetornoWS& r = boleto_.CriarRetornoWebNaLista();
+  r.HTTPResultCode = HTTPResultCode;
+  r.JSONEnvio = EnvWS;
+  return r;
+}
+
+void TRetornoEnvioREST::RejeitarSemCorpo(TRUDaBoletoRetornoWS& r, int status, const std::string& mensagem404,
+                                         const std::string& versao503, const std::string& ocorrencia503) {
+  if (status == 404) {
+    TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
+    rej.Codigo = "404";
+    rej.Mensagem = mensagem404;
+  } else if (status == 503) {
+    TRUDaBoletoRejeicao& rej = r.CriarRejeicaoLista();
+    rej.Codigo = "503";
+    rej.Versao = versao503;
+    rej.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. Tente mais tarde.";
+    rej.Ocorrencia = ocorrencia503;
+  }
+}
+
 }  // namespace boleto::ws

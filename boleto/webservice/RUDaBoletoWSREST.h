@@ -57,6 +57,15 @@ class TRetornoEnvioREST : public TRetornoEnvioClass {
   TOperacao Operacao() const { return boleto_.Configuracoes().WebService.Operacao; }
   // Every HTTP error leaves at least one rejection with the status and the message.
   static void GarantirRejeicao(TRUDaBoletoRetornoWS& r, const std::string& texto);
+  // The title's answer record takes the status, the request body and the operation.
+  void IniciarRetorno(TRUDaBoletoRetornoWS& r) const;
+  // A new record of the list answer, with the status and the request body.
+  TRUDaBoletoRetornoWS& NovoRetornoLista();
+  // The rejections of an empty 404 or 503 answer, as a bank words them: 404 with
+  // `mensagem404`, 503 "SERVIÇO INDISPONÍVEL..." with the bank's `versao503` and
+  // `ocorrencia503`.
+  static void RejeitarSemCorpo(TRUDaBoletoRetornoWS& r, int status, const std::string& mensagem404,
+                               const std::string& versao503, const std::string& ocorrencia503);
 };
 
 // The answer bytes decompressed when they carry the gzip, zlib or zip signature (the

@@ -134,14 +134,7 @@ Json TBoletoW_Inter_API::CorpoInclusao() {
   const TRUDaTituloAdicionais& ad = std::as_const(t).Adicionais();
   if (!ad.DataDesconto2.isNull()) j["desconto2"] = desconto(t, ad.DataDesconto2, ad.ValorDesconto2);
   if (t.ValorMoraJuros.isPositive()) {
-    if (t.CodigoMora().empty()) {
-      switch (t.CodigoMoraJuros) {
-        case TRUDaCodigoJuros::cjValorDia: t.SetCodigoMora("1"); break;
-        case TRUDaCodigoJuros::cjTaxaMensal: t.SetCodigoMora("2"); break;
-        case TRUDaCodigoJuros::cjIsento: t.SetCodigoMora("3"); break;
-        default: break;
-      }
-    }
+    PreencherCodigoMora(t);
     const std::int64_t codigo = StrToIntDef(t.CodigoMora(), 3);
     Json m = Json::object();
     if (codigo == 1) {

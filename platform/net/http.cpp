@@ -77,7 +77,10 @@ HttpResponse performOn(detail::CurlSession& session, const HttpRequest& request,
   }
   if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-  const bool withBody = !request.body.empty() || request.method == "POST" || request.method == "PUT";
+  // A PATCH without a body still says so ("Content-Length: 0"): some servers otherwise wait
+  // for a body until the connection closes.
+  const bool withBody = !request.body.empty() || request.method == "POST" || request.method == "PUT" ||
+                        request.method == "PATCH";
   if (withBody) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());

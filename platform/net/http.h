@@ -25,7 +25,7 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   HttpHeaders headers;
-  std::string body;  // sent when not empty or when the method is POST/PUT
+  std::string body;  // sent when not empty or when the method is POST/PUT/PATCH
   std::filesystem::path clientCertificate;  // PKCS#12; empty: none
   std::string clientCertificateData;        // PKCS#12 bytes in memory (used when no file is named)
   std::string clientCertificatePassword;    // never logged

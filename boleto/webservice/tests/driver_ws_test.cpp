@@ -97,7 +97,11 @@ TEST_F(Driver, ParPorBancoEVersao) {
       {TRUDaTipoCobranca::cobBancoob, "1.2", "TBoletoW_Bancoob"},
       {TRUDaTipoCobranca::cobSantander, "V1 ", "TBoletoW_Santander"},
       {TRUDaTipoCobranca::cobSantander, "1.2", "TBoletoW_Santander"},
-      {TRUDaTipoCobranca::cobSantander, "v1", "TBoletoWSClass"},  // the collection API pair is not built here
+      {TRUDaTipoCobranca::cobSantander, "v1", "TBoletoW_Santander_API"},
+      {TRUDaTipoCobranca::cobItau, "v2", "TBoletoW_Itau_API"},
+      {TRUDaTipoCobranca::cobSicred, "V2", "TBoletoW_Sicredi_APIV2"},
+      {TRUDaTipoCobranca::cobSicred, "1.2", "TBoletoW_Sicredi_APIECOMM"},
+      {TRUDaTipoCobranca::cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API"},
       {TRUDaTipoCobranca::cobBradesco, "V2", "TBoletoWSClass"},
       {TRUDaTipoCobranca::cobNenhum, "", "TBoletoWSClass"},
   };
