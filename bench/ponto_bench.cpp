@@ -1,6 +1,7 @@
 // The closing pass over 50 employees and 62 days with four marks on each working day,
 // beside its floor in the same run: one query of all the window's marks plus the same
-// number of closed-day rows written by a plain multi-row insert. Printed, never asserted.
+// number of closed-day rows written by a plain prepared multi-row insert (every value
+// bound). Printed, never asserted.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -55,21 +56,56 @@ int main() {
                                 {{"pI", inicio}, {"pU", hoje}});
     c.execute("CREATE TEMPORARY TABLE IF NOT EXISTS piso LIKE tpontofechamentojornada");
     c.execute("DELETE FROM piso");
+    // The same rows by a plain prepared multi-row insert: every value bound, in
+    // statements of 500 rows.
+    std::string cabeca =
+        "INSERT INTO piso (Funcionario, DataFechamento, DiaSemana, ClassificacaoJornada, CodigoHorario, "
+        "CargaHorariaEsperada, CargaHorariaTotal, Entrada01, Saida01, Entrada02, Saida02) VALUES ";
     std::string v;
+    db::Params p;
+    int linha = 0;
+    auto grava = [&] {
+      if (linha) c.execute(cabeca + v, p);
+      v.clear();
+      p = {};
+      linha = 0;
+    };
+    for (int f = 1; f <= funcionarios; ++f)
+      for (rtl::Date d = inicio; d <= hoje; d = d.addDays(1)) {
+        const std::string n = std::to_string(linha++);
+        v += std::string(v.empty() ? "(" : ", (");
+        int k = 0;
+        for (db::Param x : {db::Param(std::int64_t{f}), db::Param(d), db::Param("SEGUNDA"), db::Param(std::int64_t{1}),
+                            db::Param("0001"), db::Param("08:00:00"), db::Param("08:00:00"), db::Param("08:00:00"),
+                            db::Param("12:00:00"), db::Param("14:00:00"), db::Param("18:00:00")}) {
+          const std::string nome = "p" + std::to_string(k) + "_" + n;
+          v += (k++ ? ", :" : ":") + nome;
+          p.set(nome, x);
+        }
+        v += ")";
+        if (linha == 500) grava();
+      }
+    grava();
+    const double piso = ms(b);
+    // For comparison: the same rows written as text in one statement.
+    c.execute("DELETE FROM piso");
+    auto lt = std::chrono::steady_clock::now();
+    std::string texto;
     for (int f = 1; f <= funcionarios; ++f)
       for (rtl::Date d = inicio; d <= hoje; d = d.addDays(1))
-        v += std::string(v.empty() ? "" : ",") + "(" + std::to_string(f) + ",'" + rtl::toIsoText(d) +
-             "','SEGUNDA',1,'0001','08:00:00','08:00:00','08:00:00','12:00:00','14:00:00','18:00:00')";
-    c.execute("INSERT INTO piso (Funcionario, DataFechamento, DiaSemana, ClassificacaoJornada, CodigoHorario, "
-              "CargaHorariaEsperada, CargaHorariaTotal, Entrada01, Saida01, Entrada02, Saida02) VALUES " + v);
-    const double piso = ms(b);
+        texto += std::string(texto.empty() ? "" : ",") + "(" + std::to_string(f) + ",'" + rtl::toIsoText(d) +
+                 "','SEGUNDA',1,'0001','08:00:00','08:00:00','08:00:00','12:00:00','14:00:00','18:00:00')";
+    c.execute(cabeca + texto);
+    const double literal = ms(lt);
     auto r = std::chrono::steady_clock::now();
     ponto::RealizaFechamentoJornada(c, hoje, hoje);
     const double repete = ms(r);
     std::printf("rodada %d: %d funcionarios x %d dias, %lld dias fechados, %zu marcas\n", rodada, funcionarios, dias,
                 static_cast<long long>(linhas), marcas.size());
-    std::printf("  passe %.1f ms | piso (consulta das marcas + insercao em lote) %.1f ms | razao %.2f (meta <= 2)\n",
+    std::printf("  passe %.1f ms | piso (consulta das marcas + insercao preparada em lote) %.1f ms | razao %.2f "
+                "(meta <= 2)\n",
                 passe, piso, passe / piso);
+    std::printf("  (as mesmas linhas escritas como texto num comando: %.1f ms)\n", literal);
     std::printf("  passe repetido sobre dias ja fechados %.1f ms\n", repete);
   }
   return 0;

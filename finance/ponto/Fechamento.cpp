@@ -183,29 +183,44 @@ Dia Deriva(const Tabelas& t, std::int64_t funcionario, const rtl::Date& d, const
   return r;
 }
 
-// The employee's new days in one statement; a day another pass wrote meanwhile stays as
-// that pass wrote it (the unique key of employee and date).
+// New days in statements of at most kLinhasPorInsercao rows; a day another pass wrote
+// meanwhile stays as that pass wrote it (the unique key of employee and date).
+constexpr std::size_t kLinhasPorInsercao = 500;
+
 void InsereNovos(db::Connection& c, const std::vector<std::pair<Dia, std::string>>& novos) {
-  if (novos.empty()) return;
-  std::string sql(kInsereDia);
-  sql = sql.substr(0, sql.find(" VALUES ")) + " VALUES ";
-  db::Params todos;
-  for (std::size_t i = 0; i < novos.size(); ++i) {
-    const std::string n = "_" + std::to_string(i);
-    db::Params p = ParametrosDia(novos[i].first, false);
-    std::string linha;
-    for (const char* nome : {"pFuncionario", "pDataFechamento", "pDiaSemana", "pClassificacaoJornada", "pCodigoHorario",
-                             "pHoraInicioJornada", "pHoraFimJornada", "pEntrada01", "pSaida01", "pEntrada02", "pSaida02",
-                             "pEntrada03", "pSaida03", "pEntrada04", "pSaida04", "pEntrada05", "pSaida05",
-                             "pCargaHorariaEsperada", "pCargaHorariaTotal"}) {
-      linha += std::string(linha.empty() ? "" : ", ") + ":" + nome + n;
-      todos.set(nome + n, *p.find(nome));
+  static const char* const nomes[] = {"pFuncionario", "pDataFechamento", "pDiaSemana", "pClassificacaoJornada",
+                                      "pCodigoHorario", "pHoraInicioJornada", "pHoraFimJornada", "pEntrada01",
+                                      "pSaida01", "pEntrada02", "pSaida02", "pEntrada03", "pSaida03", "pEntrada04",
+                                      "pSaida04", "pEntrada05", "pSaida05", "pCargaHorariaEsperada",
+                                      "pCargaHorariaTotal"};
+  const std::string cabeca = std::string(kInsereDia).substr(0, std::string(kInsereDia).find(" VALUES ")) + " VALUES ";
+  for (std::size_t ini = 0; ini < novos.size(); ini += kLinhasPorInsercao) {
+    const std::size_t fim = std::min(novos.size(), ini + kLinhasPorInsercao);
+    std::string sql = cabeca;
+    db::Params todos;
+    int k = 0;  // parameters numbered in the statement: short names, cheap to bind
+    auto valor = [&](const db::Param& v) {
+      const std::string nome = "v" + std::to_string(k++);
+      sql += ":" + nome;
+      todos.set(nome, v);
+    };
+    for (std::size_t i = ini; i < fim; ++i) {
+      const db::Params p = ParametrosDia(novos[i].first, false);
+      sql += i > ini ? ", (" : "(";
+      // An empty column is written as NULL; every value is bound.
+      for (const char* nome : nomes) {
+        const db::Param& v = *p.find(nome);
+        if (std::holds_alternative<std::nullptr_t>(v))
+          sql += "NULL";
+        else
+          valor(v);
+        sql += ", ";
+      }
+      valor(novos[i].second);
+      sql += ")";
     }
-    linha += ", :pMarcacoes" + n;
-    todos.set("pMarcacoes" + n, novos[i].second);
-    sql += std::string(i ? ", " : "") + "(" + linha + ")";
+    c.execute(sql + " ON DUPLICATE KEY UPDATE Controle = Controle", todos);
   }
-  c.execute(sql + " ON DUPLICATE KEY UPDATE Controle = Controle", todos);
 }
 
 }  // namespace
@@ -242,41 +257,48 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
       c.query("SELECT DataMarcacao FROM tpontomarcacao WHERE DataMarcacao IS NOT NULL ORDER BY DataMarcacao LIMIT 1");
   if (primeira.empty()) return ResultadoFechamento::SemMarcacoes;
   const rtl::Date inicio = std::max(primeira[0]["DataMarcacao"].asDate(), lib::RetornaPrimeiroDiaMesAnterior(hoje));
+  // The week of the first day may begin before the window: its absences count too.
+  const rtl::Date desde = Segunda(inicio);
   const Tabelas t = LeTabelas(c);
   const auto funcionarios =
       c.query("SELECT Controle, Nome, Escala FROM tfunc WHERE Ativo IS NULL AND Escala IS NOT NULL ORDER BY Nome");
+
+  // Everything the pass reads, one statement each: the schedules, the window's marks and
+  // the days already closed, by employee.
+  std::map<std::int64_t, db::Row> escalas;
+  for (const auto& r : c.query("SELECT * FROM tpontoescala")) escalas.emplace(r["Controle"].asInt(), r);
+  std::map<std::int64_t, std::map<rtl::Date, std::vector<Marca>>> marcasDe;
+  for (const auto& m : c.query("SELECT Funcionario, DataMarcacao, HoraMarcacao, TipoMarcacaoDescricao FROM "
+                               "tpontomarcacao WHERE DataMarcacao BETWEEN :pI AND :pU "
+                               "ORDER BY Funcionario, DataMarcacao, HoraMarcacao, Controle",
+                               {{"pI", inicio}, {"pU", ultimoDia}}))
+    marcasDe[m["Funcionario"].asInt()][m["DataMarcacao"].asDate()].push_back(
+        {m["HoraMarcacao"].asString(), m["TipoMarcacaoDescricao"].asString()});
+  struct Existente {
+    Dia dia;
+    bool manual;
+    std::string origem;
+  };
+  std::map<std::int64_t, std::map<rtl::Date, Existente>> existentesDe;
+  for (const auto& r : c.query(std::string(kSelecionaDia) + " WHERE DataFechamento BETWEEN :pI AND :pU",
+                               {{"pI", desde}, {"pU", ultimoDia.addDays(6)}})) {
+    Dia d = LeDia(r);
+    existentesDe[d.funcionario][d.data] = {d, r["Manual"].asString() == "S", r["MarcacoesOrigem"].asString()};
+  }
+
+  const std::int64_t falta = t.chave("101");
+  std::vector<std::pair<Dia, std::string>> novos;
   int n = 0;
   for (const auto& f : funcionarios) {
     ++n;
     if (progresso.passo) progresso.passo(n, static_cast<int>(funcionarios.size()), f["Nome"].asString());
     const std::int64_t func = f["Controle"].asInt();
-    const auto escalas = c.query("SELECT * FROM tpontoescala WHERE Controle = :pE", {{"pE", f["Escala"].asInt()}});
-    const std::optional<db::Row> escala = escalas.empty() ? std::nullopt : std::optional<db::Row>(escalas[0]);
-    // The week of the first day may begin before the window: its absences count too.
-    const rtl::Date desde = Segunda(inicio);
-    std::map<rtl::Date, std::vector<Marca>> marcas;
-    for (const auto& m : c.query("SELECT DataMarcacao, HoraMarcacao, TipoMarcacaoDescricao FROM tpontomarcacao "
-                                 "WHERE Funcionario = :pF AND DataMarcacao BETWEEN :pI AND :pU "
-                                 "ORDER BY DataMarcacao, HoraMarcacao, Controle",
-                                 {{"pF", func}, {"pI", inicio}, {"pU", ultimoDia}}))
-      marcas[m["DataMarcacao"].asDate()].push_back(
-          {m["HoraMarcacao"].asString(), m["TipoMarcacaoDescricao"].asString()});
-    struct Existente {
-      Dia dia;
-      bool manual;
-      std::string origem;
-    };
-    std::map<rtl::Date, Existente> existentes;
+    const auto e = escalas.find(f["Escala"].asInt());
+    const std::optional<db::Row> escala = e == escalas.end() ? std::nullopt : std::optional<db::Row>(e->second);
+    auto& marcas = marcasDe[func];
+    const auto& existentes = existentesDe[func];
     std::map<rtl::Date, std::int64_t> classes;
-    for (const auto& r : c.query(std::string(kSelecionaDia) +
-                                     " WHERE Funcionario = :pF AND DataFechamento BETWEEN :pI AND :pU",
-                                 {{"pF", func}, {"pI", desde}, {"pU", ultimoDia.addDays(6)}})) {
-      Dia d = LeDia(r);
-      classes[d.data] = d.classificacao;
-      existentes[d.data] = {d, r["Manual"].asString() == "S", r["MarcacoesOrigem"].asString()};
-    }
-    const std::int64_t falta = t.chave("101");
-    std::vector<std::pair<Dia, std::string>> novos;
+    for (const auto& [data, x] : existentes) classes[data] = x.dia.classificacao;
     for (rtl::Date d = inicio; d <= ultimoDia; d = d.addDays(1)) {
       bool faltaNaSemana = false;
       for (rtl::Date s = Segunda(d); s <= Segunda(d).addDays(6); s = s.addDays(1)) {
@@ -286,20 +308,20 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
       const auto& doDia = marcas[d];
       Dia novo = Deriva(t, func, d, doDia, escala, faltaNaSemana);
       const std::string assinatura = Assinatura(doDia);
-      const auto e = existentes.find(d);
-      if (e == existentes.end()) {
+      const auto x = existentes.find(d);
+      if (x == existentes.end()) {
         novos.emplace_back(novo, assinatura);
         classes[d] = novo.classificacao;
         continue;
       }
-      if (e->second.manual) {
-        if (e->second.origem != assinatura)
+      if (x->second.manual) {
+        if (x->second.origem != assinatura)
           c.execute("UPDATE tpontofechamentojornada SET Divergente = 'S' WHERE Controle = :pC",
-                    {{"pC", e->second.dia.controle}});
+                    {{"pC", x->second.dia.controle}});
         continue;
       }
-      novo.controle = e->second.dia.controle;
-      if (novo == e->second.dia && e->second.origem == assinatura) continue;
+      novo.controle = x->second.dia.controle;
+      if (novo == x->second.dia && x->second.origem == assinatura) continue;
       db::Params p = ParametrosDia(novo, false);
       p.set("pMarcacoes", assinatura).set("pC", novo.controle);
       // Only while nobody changed or locked it meanwhile.
@@ -308,8 +330,8 @@ ResultadoFechamento RealizaFechamentoJornada(db::Connection& c, const rtl::Date&
                                p);
       if (r.affectedRows) classes[d] = novo.classificacao;
     }
-    InsereNovos(c, novos);
   }
+  InsereNovos(c, novos);
   return ResultadoFechamento::Fechado;
 }
 

@@ -11,6 +11,7 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/xml/fscGerador.h"
 #include "fiscal/xml/fscLeitor.h"
+#include "platform/os/paths.h"
 
 namespace fiscal::sat {
 namespace fs = std::filesystem;
@@ -84,7 +85,9 @@ std::string MascararComandoIntegrador(const std::string& xml) {
   return MascararSenhasRede(r);
 }
 
-TRUDaIntegradorXML::TRUDaIntegradorXML() = default;
+TRUDaIntegradorXML::TRUDaIntegradorXML()
+    : pastaInput_((os::windowsProgramFolder("C:\\Integrador\\Input\\") / "").string()),
+      pastaOutput_((os::windowsProgramFolder("C:\\Integrador\\Output\\") / "").string()) {}
 
 TRelogioIntegrador& TRUDaIntegradorXML::relogio() { return Relogio ? *Relogio : RelogioSistema(); }
 

@@ -5,9 +5,10 @@
 // every 100 ms for at least 25 s and re-submits a command not yet taken every 5 s; it
 // blocks the calling thread, so screens call it from a worker thread.
 //
-// Both folders are settings. The Integrador program runs only on Windows: a Linux
-// workstation reaches it through its two folders shared from the Windows machine that
-// runs it (a network share mounted here).
+// Both folders are settings. By default they are the Integrador's own "C:\Integrador\Input\"
+// and "C:\Integrador\Output\"; the Integrador program runs only on Windows, so elsewhere
+// the defaults are Integrador/Input and Integrador/Output under the work folder, where the
+// two folders shared from the Windows machine that runs it are mounted.
 #include <chrono>
 #include <functional>
 #include <set>
@@ -87,8 +88,7 @@ class TRUDaIntegradorXML : public fiscal::TRUDaIntegrador {
   void Backup(const std::string& nome, const std::string& conteudo);
   std::string Falhar(const std::string& classe, const std::string& m);
 
-  std::string pastaInput_ = "C:\\Integrador\\Input\\";
-  std::string pastaOutput_ = "C:\\Integrador\\Output\\";
+  std::string pastaInput_, pastaOutput_;
   bool erroTimeout_ = false;
   std::string erro_, resposta_;
   TIntegradorResposta integradorResposta_;

@@ -74,6 +74,12 @@ std::string Decodificar(const std::string& bytes, unsigned short pagina) {
   return r;
 }
 
+// A failure after which the device may have carried the command out: any failure of the
+// driver, and its time-out; not the component's own refusals and session checks.
+bool ResultadoDesconhecido(const std::exception& e) {
+  return dynamic_cast<const ERUDaSATSemResposta*>(&e) || !dynamic_cast<const ERUDaSATErro*>(&e);
+}
+
 std::string Campo(const TRUDaSATResposta& r, std::size_t i) {
   return i < r.RetornoLst.size() ? r.RetornoLst[i] : std::string();
 }
@@ -315,8 +321,8 @@ void TRUDaSAT::RecuperarPendente() {
   LimparPendente();
 }
 
-bool TRUDaSAT::RecuperarSessao(int sessao) {
-  DoLog("  Resultado desconhecido da sessão " + std::to_string(sessao) + ": consultando o SAT");
+bool TRUDaSAT::RecuperarSessao(int sessao, const std::string& motivo) {
+  DoLog("  Resultado desconhecido da sessão " + std::to_string(sessao) + " (" + motivo + "): consultando o SAT");
   try {
     ConsultarNumeroSessao(sessao);
     return Resposta.numeroSessao == sessao;
@@ -637,11 +643,12 @@ std::string TRUDaSAT::EnviarDadosVenda(const std::string& dadosVendaIn) {
       DoLog(std::string("  Tempo de Processamento: ") + b + " segundos");
       return ret;
     });
-  } catch (const ERUDaSATErro&) {
-    throw;  // the frame's own failures (busy, session checks)
-  } catch (const std::exception&) {
-    // The driver failed after the call may have reached the device: ask for that session.
-    if (sessao == 0 || !RecuperarSessao(sessao) || Resposta.codigoDeRetorno != 6000) throw;
+  } catch (const std::exception& e) {
+    // The frame's own failures (busy, session checks) are final; a driver that failed or
+    // timed out after the call may have reached the device: ask for that session.
+    if (!ResultadoDesconhecido(e) || sessao == 0 || !RecuperarSessao(sessao, e.what()) ||
+        Resposta.codigoDeRetorno != 6000)
+      throw;
     r = respostaComando_;
   }
   DecodificaRetorno6000();
@@ -683,10 +690,10 @@ std::string TRUDaSAT::CancelarUltimaVenda(const std::string& chaveIn, const std:
       if (OnCancelarUltimaVenda) OnCancelarUltimaVenda(dados, ret);
       return ret.empty() ? driver_->CancelarUltimaVenda(chave, dados) : ret;
     });
-  } catch (const ERUDaSATErro&) {
-    throw;
-  } catch (const std::exception&) {
-    if (sessao == 0 || !RecuperarSessao(sessao) || Resposta.codigoDeRetorno != 7000) throw;
+  } catch (const std::exception& e) {
+    if (!ResultadoDesconhecido(e) || sessao == 0 || !RecuperarSessao(sessao, e.what()) ||
+        Resposta.codigoDeRetorno != 7000)
+      throw;
     r = respostaComando_;
   }
   DecodificaRetorno7000();
@@ -727,18 +734,26 @@ std::string TRUDaSAT::TrocarCodigoDeAtivacao(const std::string& codigo, int opca
                   [&] { return driver_->TrocarCodigoDeAtivacao(codigo, opcao, novoCodigo); });
 }
 
-std::string TRUDaSAT::ExtrairLogs(std::vector<std::string>& linhas) {
+std::string TRUDaSAT::ExtrairLogs(std::ostream& destino) {
   const std::string r = Executar("ExtrairLogs", [&] {
     return ChamarComHook(OnExtrairLogs, [&] { return driver_->ExtrairLogs(); });
   });
-  linhas.clear();
   if (Resposta.RetornoLst.size() > 5 && Resposta.codigoDeRetorno == 15000) {
-    std::istringstream in(Base64Decode(Trim(Campo(Resposta, 5))));
-    std::string l;
-    while (std::getline(in, l)) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      linhas.push_back(l);
-    }
+    destino << Base64Decode(Trim(Campo(Resposta, 5)));
+    destino.flush();
+    if (!destino) throw ERUDaSATErro("Não foi possível gravar o log extraído do SAT");
+  }
+  return r;
+}
+
+std::string TRUDaSAT::ExtrairLogs(std::vector<std::string>& linhas) {
+  std::stringstream bytes;
+  const std::string r = ExtrairLogs(static_cast<std::ostream&>(bytes));
+  linhas.clear();
+  std::string l;
+  while (std::getline(bytes, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    linhas.push_back(l);
   }
   return r;
 }

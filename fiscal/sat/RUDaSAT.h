@@ -6,11 +6,13 @@
 // answer belongs to this session (with recovery by ConsultarNumeroSessao), and the
 // decoding of the receipt returned.
 //
-// Device calls block until the device answers: callers on a screen run them on a worker
-// thread under the wait screen. The busy guard is atomic, so a second command from any
+// Device calls block until the device answers or TempoLimiteDispositivo runs out: callers
+// on a screen run them on a worker thread under the wait screen. The busy guard is atomic, so a second command from any
 // thread fails with "SAT ocupado!" before it touches the component's state.
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +85,10 @@ class TRUDaSAT {
   // The sale or cancellation under way: written before the device is called, removed once
   // its answer is stored; found at the next start, that session is asked of the device.
   std::string ArqPendente;
+  // How long a call into the device library may take. A call that has not returned by
+  // then fails with ERUDaSATSemResposta; a sale or cancellation then asks the device for
+  // its session (and keeps the pending journal when that fails too).
+  std::chrono::milliseconds TempoLimiteDispositivo{std::chrono::minutes(3)};
   bool ValidarNumeroSessaoResposta = true;
   int NumeroTentativasValidarSessao = 1;
   std::string PrefixoCFe = "CFe";
@@ -159,6 +165,9 @@ class TRUDaSAT {
   std::string TesteFimAFim(const std::string& dadosVenda);
   std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacaoOuEmergencia, int opcao,
                                      const std::string& novoCodigo);
+  // The device's log: written to a stream (opened empty or truncated by the caller; left
+  // untouched unless the device answers 15000), split into lines, or saved to a file.
+  std::string ExtrairLogs(std::ostream& destino);
   std::string ExtrairLogs(std::vector<std::string>& linhas);
   std::string ExtrairLogs(const std::string& nomeArquivo);
 
@@ -172,7 +181,7 @@ class TRUDaSAT {
   std::string ChamarComHook(const std::function<void(std::string&)>& hook,
                             const std::function<std::string()>& driver);
   // Asks the device for the answer of `sessao` after a lost answer; true when it answered.
-  bool RecuperarSessao(int sessao);
+  bool RecuperarSessao(int sessao, const std::string& motivo);
   void GravarPendente(int sessao, const std::string& operacao);
   void LimparPendente();
   void RecuperarPendente();

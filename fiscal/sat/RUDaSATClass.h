@@ -29,6 +29,13 @@ class ERUDaSATNaoEmitido : public ERUDaSATErro {
   int codigoDeRetorno;
 };
 
+// The device did not answer within the time limit: the command may or may not have been
+// carried out, so the component asks the device for that session before anything else.
+class ERUDaSATSemResposta : public ERUDaSATErro {
+ public:
+  using ERUDaSATErro::ERUDaSATErro;
+};
+
 // One answer line of the device: fields separated by "|".
 class TRUDaSATResposta {
  public:

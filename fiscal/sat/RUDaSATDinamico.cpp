@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/util/Criptografia.h"
@@ -28,6 +30,12 @@ enum {
 
 using Txt = const char*;
 std::string Copia(Txt r) { return r ? std::string(r) : std::string(); }
+Txt Arg(const std::string& s) { return s.c_str(); }
+int Arg(int i) { return i; }
+
+std::string Duracao(std::chrono::milliseconds ms) {
+  return ms.count() % 1000 == 0 ? std::to_string(ms.count() / 1000) + " s" : std::to_string(ms.count()) + " ms";
+}
 
 }  // namespace
 
@@ -62,13 +70,13 @@ void TRUDaSATDinamico::LoadDLLFunctions() {
   if (SHA256Arquivo(caminho) != esperado)
     throw ERUDaSATErro("O checksum da biblioteca do SAT não confere com o confirmado pelo administrador: " +
                        caminho);
-  if (!handle_) {
-    handle_ = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!biblioteca_) {
+    if (void* h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL)) biblioteca_.reset(h, [](void* p) { dlclose(p); });
     carregada_ = caminho;
   }
   for (int i = 0; i < 16; ++i) {
     if (funcoes_[i]) continue;
-    void* f = handle_ ? dlsym(handle_, kNomes[i]) : nullptr;
+    void* f = biblioteca_ ? dlsym(biblioteca_.get(), kNomes[i]) : nullptr;
     if (!f && i < 15)
       throw ERUDaSATErro(std::string("Erro ao carregar a função: ") + kNomes[i] + " na Biblioteca: " + caminho);
     funcoes_[i] = f;
@@ -76,8 +84,7 @@ void TRUDaSATDinamico::LoadDLLFunctions() {
 }
 
 void TRUDaSATDinamico::ReleaseDLLFunctions() {
-  if (handle_) dlclose(handle_);
-  handle_ = nullptr;
+  biblioteca_.reset();  // unloaded once no call is left inside it
   carregada_.clear();
   for (auto& f : funcoes_) f = nullptr;
 }
@@ -90,53 +97,73 @@ F TRUDaSATDinamico::Funcao(int i) const {
   return reinterpret_cast<F>(funcoes_[i]);
 }
 
+// Calls the library on a thread of its own and waits for it up to the owner's time limit.
+// A call that does not return in time is left running (with its own copies of the
+// arguments and its own hold on the library) and the command fails as one whose outcome
+// is unknown.
+template <class F, class... A>
+std::string TRUDaSATDinamico::Chamar(F funcao, A... args) {
+  auto resultado = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> futuro = resultado->get_future();
+  const int sessao = fpOwner.numeroSessao();
+  std::thread([funcao, biblioteca = biblioteca_, resultado, args...] {
+    (void)biblioteca;
+    resultado->set_value(Copia(funcao(Arg(args)...)));
+  }).detach();
+  const auto limite = fpOwner.TempoLimiteDispositivo;
+  if (futuro.wait_for(limite) != std::future_status::ready)
+    throw ERUDaSATSemResposta("O SAT não respondeu à sessão " + std::to_string(sessao) + " em " + Duracao(limite) +
+                              ": resultado desconhecido");
+  return futuro.get();
+}
+
 #define SESSAO fpOwner.numeroSessao()
-#define CODIGO fpOwner.codigoDeAtivacao().c_str()
+#define CODIGO fpOwner.codigoDeAtivacao()
 
 std::string TRUDaSATDinamico::AssociarAssinatura(const std::string& cnpj, const std::string& assinatura) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt, Txt)>(fAssociarAssinatura)(SESSAO, CODIGO, cnpj.c_str(),
-                                                                         assinatura.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt, Txt)>(fAssociarAssinatura), SESSAO, CODIGO, cnpj,
+                assinatura);
 }
 std::string TRUDaSATDinamico::AtivarSAT(int sub, const std::string& cnpj, int cUF) {
-  return Copia(Funcao<Txt (*)(int, int, Txt, Txt, int)>(fAtivarSAT)(SESSAO, sub, CODIGO, cnpj.c_str(), cUF));
+  return Chamar(Funcao<Txt (*)(int, int, Txt, Txt, int)>(fAtivarSAT), SESSAO, sub, CODIGO, cnpj, cUF);
 }
 std::string TRUDaSATDinamico::AtualizarSoftwareSAT() {
-  return Copia(Funcao<Txt (*)(int, Txt)>(fAtualizarSoftwareSAT)(SESSAO, CODIGO));
+  return Chamar(Funcao<Txt (*)(int, Txt)>(fAtualizarSoftwareSAT), SESSAO, CODIGO);
 }
-std::string TRUDaSATDinamico::BloquearSAT() { return Copia(Funcao<Txt (*)(int, Txt)>(fBloquearSAT)(SESSAO, CODIGO)); }
+std::string TRUDaSATDinamico::BloquearSAT() { return Chamar(Funcao<Txt (*)(int, Txt)>(fBloquearSAT), SESSAO, CODIGO); }
 std::string TRUDaSATDinamico::CancelarUltimaVenda(const std::string& chave, const std::string& dados) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt, Txt)>(fCancelarUltimaVenda)(SESSAO, CODIGO, chave.c_str(), dados.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt, Txt)>(fCancelarUltimaVenda), SESSAO, CODIGO, chave, dados);
 }
 std::string TRUDaSATDinamico::ComunicarCertificadoICPBRASIL(const std::string& certificado) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt)>(fComunicarCertificado)(SESSAO, CODIGO, certificado.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt)>(fComunicarCertificado), SESSAO, CODIGO, certificado);
 }
 std::string TRUDaSATDinamico::ConfigurarInterfaceDeRede(const std::string& dados) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt)>(fConfigurarInterfaceDeRede)(SESSAO, CODIGO, dados.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt)>(fConfigurarInterfaceDeRede), SESSAO, CODIGO, dados);
 }
 std::string TRUDaSATDinamico::ConsultarNumeroSessao(int n) {
-  return Copia(Funcao<Txt (*)(int, Txt, int)>(fConsultarNumeroSessao)(SESSAO, CODIGO, n));
+  return Chamar(Funcao<Txt (*)(int, Txt, int)>(fConsultarNumeroSessao), SESSAO, CODIGO, n);
 }
-std::string TRUDaSATDinamico::ConsultarSAT() { return Copia(Funcao<Txt (*)(int)>(fConsultarSAT)(SESSAO)); }
+std::string TRUDaSATDinamico::ConsultarSAT() { return Chamar(Funcao<Txt (*)(int)>(fConsultarSAT), SESSAO); }
 std::string TRUDaSATDinamico::ConsultarStatusOperacional() {
-  return Copia(Funcao<Txt (*)(int, Txt)>(fConsultarStatusOperacional)(SESSAO, CODIGO));
+  return Chamar(Funcao<Txt (*)(int, Txt)>(fConsultarStatusOperacional), SESSAO, CODIGO);
 }
 std::string TRUDaSATDinamico::DesbloquearSAT() {
-  return Copia(Funcao<Txt (*)(int, Txt)>(fDesbloquearSAT)(SESSAO, CODIGO));
+  return Chamar(Funcao<Txt (*)(int, Txt)>(fDesbloquearSAT), SESSAO, CODIGO);
 }
 std::string TRUDaSATDinamico::EnviarDadosVenda(const std::string& dados) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt)>(fEnviarDadosVenda)(SESSAO, CODIGO, dados.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt)>(fEnviarDadosVenda), SESSAO, CODIGO, dados);
 }
-std::string TRUDaSATDinamico::ExtrairLogs() { return Copia(Funcao<Txt (*)(int, Txt)>(fExtrairLogs)(SESSAO, CODIGO)); }
+std::string TRUDaSATDinamico::ExtrairLogs() { return Chamar(Funcao<Txt (*)(int, Txt)>(fExtrairLogs), SESSAO, CODIGO); }
 std::string TRUDaSATDinamico::TesteFimAFim(const std::string& dados) {
-  return Copia(Funcao<Txt (*)(int, Txt, Txt)>(fTesteFimAFim)(SESSAO, CODIGO, dados.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, Txt)>(fTesteFimAFim), SESSAO, CODIGO, dados);
 }
 std::string TRUDaSATDinamico::TrocarCodigoDeAtivacao(const std::string& codigo, int opcao, const std::string& novo) {
   const std::string atual = codigo.empty() ? fpOwner.codigoDeAtivacao() : codigo;
-  return Copia(Funcao<Txt (*)(int, Txt, int, Txt, Txt)>(fTrocarCodigoDeAtivacao)(SESSAO, atual.c_str(), opcao,
-                                                                                 novo.c_str(), novo.c_str()));
+  return Chamar(Funcao<Txt (*)(int, Txt, int, Txt, Txt)>(fTrocarCodigoDeAtivacao), SESSAO, atual, opcao,
+                novo, novo);
 }
 std::string TRUDaSATDinamico::ConsultarUltimaSessaoFiscal() {
-  return Copia(Funcao<Txt (*)(int, Txt)>(fConsultarUltimaSessaoFiscal)(SESSAO, CODIGO));
+  return Chamar(Funcao<Txt (*)(int, Txt)>(fConsultarUltimaSessaoFiscal), SESSAO, CODIGO);
 }
 
 #undef SESSAO

@@ -1,7 +1,9 @@
 #pragma once
 // The SAT device library, loaded at run time with its sixteen standard functions. On
 // x86-64 the C and the Windows standard calling conventions are one and the same, so the
-// two models share one binding and differ only in their names.
+// two models share one binding and differ only in their names. Each call waits for the
+// library at most the component's TempoLimiteDispositivo (ERUDaSATSemResposta).
+#include <memory>
 #include <string>
 
 #include "fiscal/sat/RUDaSATClass.h"
@@ -40,7 +42,9 @@ class TRUDaSATDinamico : public TRUDaSATClass {
   void* Resolver(const char* nome);
   template <class F>
   F Funcao(int indice) const;
-  void* handle_ = nullptr;
+  template <class F, class... A>
+  std::string Chamar(F funcao, A... args);
+  std::shared_ptr<void> biblioteca_;  // the dlopen handle; each call under way holds it too
   void* funcoes_[16] = {};
   std::string carregada_;
 };

@@ -1,5 +1,6 @@
 #include "platform/os/paths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -100,6 +101,20 @@ std::string safeFileName(const std::string& name) {
   while (!out.empty() && out.front() == ' ') out.erase(out.begin());
   if (out.empty()) return "arquivo";
   return out;
+}
+
+}  // namespace os
+
+namespace os {
+
+std::filesystem::path windowsProgramFolder(const std::string& windowsPath) {
+#ifdef _WIN32
+  return std::filesystem::path(windowsPath);
+#else
+  const bool drive = windowsPath.size() >= 2 && windowsPath[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(windowsPath[0]));
+  return underFolder(workFolder(), drive ? windowsPath.substr(2) : windowsPath);
+#endif
 }
 
 }  // namespace os

@@ -26,3 +26,12 @@ std::filesystem::path underFolder(const std::filesystem::path& base, const std::
 std::string safeFileName(const std::string& name);
 
 }  // namespace os
+
+namespace os {
+
+// The folder that an outside Windows program keeps at a drive path ("C:\\Integrador\\Input"):
+// that path on Windows; elsewhere the same folders under the work folder, where the share
+// of the Windows machine that runs the program is mounted.
+std::filesystem::path windowsProgramFolder(const std::string& windowsPath);
+
+}  // namespace os

@@ -64,8 +64,9 @@ class IntegradorTocado {
   }
   ~IntegradorTocado() { Parar(); }
 
-  fs::path entrada() const { return dir.path() / "Input"; }
-  fs::path saida() const { return dir.path() / "Output"; }
+  // The Integrador's folders under `dir` as the work folder would hold them.
+  fs::path entrada() const { return dir.path() / "Integrador" / "Input"; }
+  fs::path saida() const { return dir.path() / "Integrador" / "Output"; }
   void Configurar(fiscal::sat::TRUDaIntegradorXML& i) {
     i.setPastaInput(entrada().string() + "/");
     i.setPastaOutput(saida().string() + "/");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/sat/tests/IntegradorTocado.h"
+#include "platform/os/paths.h"
 
 using namespace fiscal::sat;
 using namespace integrador_teste;
@@ -42,8 +43,12 @@ struct Troca {
 
 TEST(IntegradorTroca, ComandoERespostaPelasPastas) {
   IntegradorTocado tocado;
+  // The default folders: the Integrador's own on Windows, under the work folder here.
+  os::setWorkFolder(tocado.dir.path());
   TRUDaIntegradorXML integ;
-  tocado.Configurar(integ);
+  os::setWorkFolder({});
+  EXPECT_EQ(integ.PastaInput(), (tocado.entrada() / "").string());
+  EXPECT_EQ(integ.PastaOutput(), (tocado.saida() / "").string());
   tocado.Iniciar();  // a thread of its own, on the real clock
   integ.NomeComponente = "MF-e";
   integ.NomeMetodo = "ConsultarMFe";

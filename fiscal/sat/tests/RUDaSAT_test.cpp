@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "fiscal/sat/tests/SATTeste.h"
@@ -255,6 +256,58 @@ TEST(SATSessao, RespostaPerdidaPerguntaAoDispositivoAntesDeRepetir) {
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
 }
 
+TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
+  using namespace std::chrono_literals;
+  SATTeste t;
+  t.sat.TempoLimiteDispositivo = 300ms;
+  t.sat.Inicializar();
+
+  // The device issues the sale and its answer never comes: the session is asked for and
+  // its CF-e taken, so the sale is not issued again.
+  t.dispositivo.travar = {"EnviarDadosVenda"};
+  t.Vender();
+  t.sat.EnviarDadosVenda();
+  const int sessao = t.sat.Resposta.numeroSessao;
+  EXPECT_EQ(t.sat.Resposta.codigoDeRetorno, 6000);
+  EXPECT_EQ(t.sat.CFe.ide.nCFe, 123);
+  EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
+  EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
+  EXPECT_EQ(t.dispositivo.chamadas.back(), "ConsultarNumeroSessao|12345678|" + std::to_string(sessao));
+  EXPECT_TRUE(Contem(t.log, "O SAT não respondeu à sessão " + std::to_string(sessao) + " em 300 ms")) << t.log;
+  EXPECT_FALSE(t.sat.AguardandoResposta());
+
+  // The query hangs too: a clear failure, the component free for the next command, and
+  // the pending sale kept for the next start, which takes its CF-e.
+  t.dispositivo.travar = {"EnviarDadosVenda", "ConsultarNumeroSessao", "ConsultarStatusOperacional"};
+  t.Vender();
+  std::string erro;
+  try {
+    t.sat.EnviarDadosVenda();
+  } catch (const ERUDaSATSemResposta& e) {
+    erro = e.what();
+  }
+  std::ifstream pendente(t.sat.ArqPendente);
+  int sessaoPendente = 0;
+  pendente >> sessaoPendente;
+  EXPECT_GT(sessaoPendente, 0);
+  EXPECT_EQ(erro, "O SAT não respondeu à sessão " + std::to_string(sessaoPendente) +
+                      " em 300 ms: resultado desconhecido");
+  EXPECT_EQ(t.dispositivo.vendasEmitidas, 2);
+  EXPECT_FALSE(t.sat.AguardandoResposta());
+  EXPECT_EQ(Mensagem([&] { t.sat.ConsultarStatusOperacional(); }).find("O SAT não respondeu"), 0u);
+  EXPECT_TRUE(Contem(t.sat.ConsultarSAT(), "|08000|"));
+  t.sat.DesInicializar();  // the library stays loaded while calls hang inside it
+  t.dispositivo.Soltar();
+  t.dispositivo.travar.clear();
+  t.sat.InicializaCFe();
+  t.sat.Inicializar();
+  EXPECT_TRUE(t.sat.CFeRecuperado());
+  EXPECT_EQ(t.sat.Resposta.numeroSessao, sessaoPendente);
+  EXPECT_FALSE(t.sat.CFe.infCFe.ID.empty());
+  EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
+  EXPECT_EQ(t.dispositivo.vendasEmitidas, 2);
+}
+
 TEST(SATSessao, UltimaSessaoFiscalAceitaQualquerSessao) {
   SATTeste t;
   t.sat.Inicializar();
@@ -405,6 +458,18 @@ TEST(SATComandos, ArgumentosChegamAoDispositivoESegredosNaoVaoAoLog) {
   std::vector<std::string> linhas;
   t.sat.ExtrairLogs(linhas);
   EXPECT_EQ(linhas, (std::vector<std::string>{"linha 1", "linha 2"}));
+  std::ostringstream bytes;
+  t.sat.ExtrairLogs(bytes);
+  EXPECT_EQ(bytes.str(), "linha 1\r\nlinha 2\r\n");
+  t.sat.ExtrairLogs((t.dir.path() / "log-sat.txt").string());
+  EXPECT_EQ(testing_support::readFile((t.dir.path() / "log-sat.txt").string()), "linha 1\r\nlinha 2\r\n");
+  EXPECT_EQ(Mensagem([&] { t.sat.ExtrairLogs(std::string()); }), "Nome para Arquivo de Log não especificado");
+  // Another answer leaves the stream as it was.
+  t.dispositivo.modo = "ocupado";
+  std::ostringstream nada;
+  t.sat.ExtrairLogs(nada);
+  EXPECT_EQ(nada.str(), "");
+  t.dispositivo.modo = "normal";
   const std::string log = testing_support::readFile(t.sat.ArqLOG);
   for (const char* segredo : {"12345678", "87654321", "senhaDoWifi", "senhaDoProxy"})
     EXPECT_FALSE(Contem(log, segredo)) << segredo << "\n" << log;

@@ -55,7 +55,7 @@ const char* Responder(int sessao, const char* funcao, const std::string& argumen
                       const std::function<std::string(int)>& gerar) {
   SATFalsoControle& c = C();
   if (c.Durante) c.Durante(funcao);
-  std::lock_guard l(c.m);
+  std::unique_lock l(c.m);
   c.chamadas.push_back(std::string(funcao) + "|" + argumentos);
   if (c.modo == "ocupado") {
     tResposta = std::to_string(sessao) + "|06098|1098|SAT em processamento. Tente novamente.||";
@@ -71,6 +71,12 @@ const char* Responder(int sessao, const char* funcao, const std::string& argumen
     if (c.modo == "outraSessao" && --c.respostasOutraSessao == 0) c.modo = "normal";
     const auto p = r.find('|');
     r = std::to_string(sessao + 1) + r.substr(p);
+  }
+  if (c.travar.count(funcao)) {
+    ++c.travadas;
+    c.cv.wait(l, [&] { return c.soltar; });
+    --c.travadas;
+    c.cv.notify_all();
   }
   tResposta = r;
   return tResposta.c_str();

@@ -4,9 +4,11 @@
 // standard describes. The tests steer it through SATFalso_Controle (same build,
 // same compiler): how it answers the next command, and how it completes a sale into the
 // signed CF-e it returns.
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,18 @@ struct SATFalsoControle {
   std::vector<std::string> chamadas;
   // Called inside every function, before it answers (the concurrency test blocks here).
   std::function<void(const char* funcao)> Durante;
+  // Functions that hang once they have done their work (a sale is issued and kept in the
+  // device's memory), until Soltar; `travadas` counts the calls hanging.
+  std::set<std::string> travar;
+  int travadas = 0;
+  bool soltar = false;
+  std::condition_variable cv;
+  void Soltar() {
+    std::unique_lock l(m);
+    soltar = true;
+    cv.notify_all();
+    cv.wait(l, [this] { return travadas == 0; });
+  }
 
   void Reiniciar() {
     modo = "normal";
@@ -45,6 +59,8 @@ struct SATFalsoControle {
     cfePronto.clear();
     arquivoEstado.clear();
     Durante = nullptr;
+    travar.clear();
+    soltar = false;
   }
 };
 

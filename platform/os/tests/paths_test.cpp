@@ -53,3 +53,10 @@ TEST(Paths, FoldersAndTheirOverrides) {
   os::setWorkFolder({});
   EXPECT_TRUE(fs::is_directory(os::tempFolder()));
 }
+
+TEST(Paths, WindowsProgramFolderLiesUnderTheWorkFolderHere) {
+  os::setWorkFolder("/srv/trabalho");
+  EXPECT_EQ(os::windowsProgramFolder("C:\\Integrador\\Input\\"), fs::path("/srv/trabalho/Integrador/Input"));
+  EXPECT_EQ(os::windowsProgramFolder("d:\\PAYGO\\REQ"), fs::path("/srv/trabalho/PAYGO/REQ"));
+  os::setWorkFolder({});
+}
