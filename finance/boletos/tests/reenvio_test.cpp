@@ -74,14 +74,17 @@ class Reenvio : public BaseBoleto {
     c().execute("UPDATE tcli SET Email2 = 'financeiro@exemplo.com.br', Celular = '41999998888' WHERE Controle = :pC",
                 {{"pC", cli_}});
     c().execute("UPDATE tempresa SET Email = 'contato@autopecas.com.br'");
-    // The company's own account (Padrao "N") on the loopback server; the system's default
-    // account points nowhere, so a mail that arrives went through the company's.
+    // The system's default account on the loopback server; the company's own account
+    // points to a closed port ("1"; its column holds three digits), so which account a
+    // mail took shows in whether it arrived.
     c().execute("DELETE FROM tconfigemail");
-    c().execute("INSERT INTO tconfigemail (Padrao, Usuario, Host, Senha, Porta, Usar) VALUES ('N', "
-                "'boletos@autopecas.com.br', '127.0.0.1', 'senha-smtp', :pP, 'NAO')",
-                {{"pP", std::to_string(smtp_.port())}});
+    c().execute("INSERT INTO tconfigemail (Padrao, Usuario, Host, Senha, Porta, Usar) VALUES ('S', "
+                "'boletos@autopecas.com.br', '127.0.0.1', 'senha-smtp', '1', 'NAO')");
     r.contaPadrao.smtp.host = "127.0.0.1";
-    r.contaPadrao.smtp.port = 1;
+    r.contaPadrao.smtp.port = smtp_.port();
+    r.contaPadrao.smtp.security = net::SmtpSecurity::None;
+    r.contaPadrao.smtp.user = "padrao@vorlen.com.br";
+    r.contaPadrao.smtp.password = "senha-smtp";
     r.contaPadrao.MailUsuario = "padrao@vorlen.com.br";
     r.mecanismoSMS = "1";
     r.sms.gateway = {gateway_.url(), "token-sms", {}};
@@ -90,13 +93,13 @@ class Reenvio : public BaseBoleto {
     s_.clear();
     s_.queueAnswer(ui::Answer::Yes);
   }
-  testing_support::SmtpTestServer smtp_{"boletos@autopecas.com.br", "senha-smtp"};
+  testing_support::SmtpTestServer smtp_{"padrao@vorlen.com.br", "senha-smtp"};
   GatewayTeste gateway_;
   boletos::AmbienteReenvio r;
   std::int64_t cb_ = 0, r_ = 0;
 };
 
-TEST_F(Reenvio, MailGoesThroughTheCompanysOwnAccountWithThePdfAndTheSmsCarriesTheDigitableLine) {
+TEST_F(Reenvio, MailGoesThroughTheDefaultAccountWithThePdfAndTheSmsCarriesTheDigitableLine) {
   r.sms.gateway.opcoes.caBundle = gateway_.ca();
   auto a = ambiente();
   const auto out = boletos::ReenviaCobranca(*a, r, r_);
@@ -104,14 +107,14 @@ TEST_F(Reenvio, MailGoesThroughTheCompanysOwnAccountWithThePdfAndTheSmsCarriesTh
   EXPECT_EQ(fs::path(out.arquivo), pasta_ / "Boleto" / "Boleto Auto Peças Silva Ltd 0000001.pdf");
   const auto mails = smtp_.mails();
   ASSERT_EQ(mails.size(), 1u);
-  EXPECT_EQ(mails[0].from, "boletos@autopecas.com.br");
-  EXPECT_EQ(mails[0].to, (std::vector<std::string>{"cliente@exemplo.com.br", "financeiro@exemplo.com.br"}));
+  EXPECT_EQ(mails[0].from, "<padrao@vorlen.com.br>");
+  EXPECT_EQ(mails[0].to, (std::vector<std::string>{"<cliente@exemplo.com.br>", "<financeiro@exemplo.com.br>"}));
   const std::string& d = mails[0].data;
   EXPECT_NE(d.find("Subject: Boleto vencimento em 01/04/2026"), std::string::npos) << d.substr(0, 600);
   EXPECT_NE(d.find("Cc: financeiro@exemplo.com.br"), std::string::npos);
   EXPECT_NE(d.find("Reply-To: contato@autopecas.com.br"), std::string::npos);
   // The attachment decoded is the PDF written.
-  const auto i = d.find("filename=\"Boleto Auto Pe");
+  const auto i = d.find("Content-Type: application/pdf");
   ASSERT_NE(i, std::string::npos);
   const auto ini = d.find("\r\n\r\n", i) + 4;
   const auto fim = d.find("\r\n--", ini);
@@ -128,8 +131,8 @@ TEST_F(Reenvio, MailGoesThroughTheCompanysOwnAccountWithThePdfAndTheSmsCarriesTh
   EXPECT_EQ(campo("SELECT Status FROM tmalasmsenviado"), "Enviado");
 }
 
-TEST_F(Reenvio, AMailThatFailsIsReportedAndTheSmsStillGoes) {
-  smtp_.recusa("DATA", "554 5.7.1 mensagem recusada");
+TEST_F(Reenvio, AccountNIsTheCompanysOwnAndAMailThatFailsIsReportedWhileTheSmsStillGoes) {
+  c().execute("UPDATE tconfigemail SET Padrao = 'N'");
   auto a = ambiente();
   const auto out = boletos::ReenviaCobranca(*a, r, r_);
   EXPECT_FALSE(out.email);
@@ -138,6 +141,17 @@ TEST_F(Reenvio, AMailThatFailsIsReportedAndTheSmsStillGoes) {
   EXPECT_FALSE(s_.shownContaining("Cobrança reenviada com sucesso."));
   EXPECT_TRUE(s_.shownContaining("o e-mail não foi enviado."));
   EXPECT_EQ(gateway_.pedidos.size(), 1u);
+  EXPECT_TRUE(smtp_.mails().empty());  // not through the default account
+
+  // The server refusing the message is a failure too.
+  c().execute("UPDATE tconfigemail SET Padrao = 'S'");
+  smtp_.recusa("DATA", "554 5.7.1 mensagem recusada");
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  const auto recusado = boletos::ReenviaCobranca(*a, r, r_);
+  EXPECT_FALSE(recusado.email);
+  EXPECT_NE(recusado.erroEmail.find("554"), std::string::npos) << recusado.erroEmail;
+  EXPECT_FALSE(s_.shownContaining("Cobrança reenviada com sucesso."));
 }
 
 TEST_F(Reenvio, WithoutNossoNumeroNothingIsSentAndMechanismZeroIsRefused) {
