@@ -69,6 +69,7 @@
 #include "finance/receivables/TelasReceber.h"
 #include "access/Logado.h"
 #include "sales/TelasPagamento.h"
+#include "finance/boletos/TelasBoletos.h"
 #include "finance/ponto/TelasPonto.h"
 
 #include <QSystemTrayIcon>
@@ -325,6 +326,23 @@ void RegistraTelas(TDm_Base& dm) {
     x.assinatura.senhaAdministrador = LeAjuste(AssinaturaSenha);
     x.assinatura.pasta = dm.CaminhoPadraoVorlen;
     x.assinatura.tokenProcesso = &SignToken;
+    return x;
+  });
+  // The bank agreements and the slips of payments and receivables, with the re-send's
+  // mail account, SMS gateway and closing block.
+  boletos::registraTelasBoletos(dm.ZConnection1, [&dm] {
+    const ContasInstalacao a = LeContasInstalacao();
+    boletos::ContextoBoletos x;
+    x.caminhoPadrao = dm.CaminhoPadraoVorlen;
+    x.reenvio.contaPadrao = empresa::ContaPadrao{contaMail(a), a.MailUsuario};
+    x.reenvio.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) x.reenvio.sms.central = a.Sms;
+    x.reenvio.mecanismoSMS = dm.MalaSMSMecanismo;
+    x.reenvio.suporte = LeAjuste(ajuste::PaginaSuporte);
+    x.reenvio.site = LeAjuste(ajuste::PaginaSite);
+    x.reenvio.videos = LeAjuste(ajuste::CanalVideos);
+    if (!a.TelefonesSuporte.empty()) x.reenvio.telefone1 = a.TelefonesSuporte.front();
+    if (a.TelefonesSuporte.size() > 1) x.reenvio.telefone2 = a.TelefonesSuporte[1];
     return x;
   });
   empresa::registraTelaEnvioEmail(

@@ -58,6 +58,8 @@ inline constexpr AjusteInstalacao PaginaSite{"VORLEN_PAGINA_SITE", "", false};
 inline constexpr AjusteInstalacao VideoInstalacao{"VORLEN_VIDEO_INSTALACAO", "", false};
 inline constexpr AjusteInstalacao VideoPrimeirosPassos{"VORLEN_VIDEO_PRIMEIROS_PASSOS", "", false};
 inline constexpr AjusteInstalacao CanalVideos{"VORLEN_CANAL_VIDEOS", "", false};
+// The support page a charge re-sent by e-mail points to.
+inline constexpr AjusteInstalacao PaginaSuporte{"VORLEN_PAGINA_SUPORTE", "", false};
 inline constexpr AjusteInstalacao PaginaIP{"VORLEN_PAGINA_IP", "", false};  // the connection log's IP check
 inline constexpr AjusteInstalacao PaginaNFe{"VORLEN_PAGINA_NFE", "", false};
 inline constexpr AjusteInstalacao PaginaMDFe{"VORLEN_PAGINA_MDFE", "", false};

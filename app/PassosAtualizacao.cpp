@@ -1,3 +1,4 @@
+#include "finance/boletos/Bancos.h"
 #include "app/PassosAtualizacao.h"
 
 #include <algorithm>
@@ -849,6 +850,8 @@ std::map<std::string, std::vector<Passo>> construir() {
   antes("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::AlinhaColacaoTrigramas(ctx.conexao); });
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { produtos::PreencheTrigramas(ctx.conexao); }, Guarda::Nenhuma);
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, true); }, Guarda::Nenhuma);
+  // The bank list of the agreements, from the banks the slip component knows.
+  add("1.0.3.77", [](ContextoAtualizacao& ctx) { boletos::SemeiaBancos(ctx.conexao); }, Guarda::Nenhuma);
   return p;
 }
 

@@ -495,11 +495,10 @@ void TF_EfetuaPagamento::BotaoSalvarClick() {
         if (t.controle == l.tipoPagamento) return t.janela == "BOLETO";
       return false;
     });
-    // The slips themselves (remittance, online registration, print) are not part of this
-    // build: the receivables are posted with their agreement and no nosso-número, so the
-    // line stays free and its slips can be issued once that stage exists.
+    // The slips (remittance or online registration, print) follow the commit through the
+    // slip stage; without it the receivables are posted with their agreement only.
     boletoPedido_ = temBoleto && VerificaPermissaoSilenciosa(conn_, "Botao Boleto", "TF_ContaR");
-    p.emiteBoletos = false;
+    p.emiteBoletos = boletoPedido_ && static_cast<bool>(vendas::EmissaoBoletosPagamento());
     plano = vendas::PlanejaPagamento(conn_, p);
   } catch (const vendas::RecusaPagamento& r) {
     ui::showMessage(r.what(), ui::Icon::Error);
@@ -535,10 +534,13 @@ void TF_EfetuaPagamento::BotaoSalvarClick() {
 
 void TF_EfetuaPagamento::posGravacao(const vendas::PlanoPagamento& plano, const vendas::Gravacao& g) {
   for (const auto& a : g.avisos) ui::showMessage(a, ui::Icon::Error);
-  if (boletoPedido_)
+  if (boletoPedido_ && !vendas::EmissaoBoletosPagamento())
     ui::showMessage("A emissão de boletos não está disponível nesta versão; as parcelas foram lançadas no contas a "
                     "receber com o convênio bancário do tipo de pagamento.",
                     ui::Icon::Exclamation);
+  if (const auto& etapa = vendas::EmissaoBoletosPagamento())
+    for (const auto& lg : g.linhas)
+      if (!lg.boletos.empty()) etapa(conn_, {Documento, Numero, lg.boletos});
   for (const auto& lg : g.linhas) {
     const auto& l = plano.linhas[lg.indice];
     if (l.tipo.janela != "TEF" || l.tipo.tefOperacao.empty()) continue;

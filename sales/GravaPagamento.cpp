@@ -133,28 +133,6 @@ void insereCartao(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& 
   }
 }
 
-// The next nosso-número of an agreement, drawn under its row lock: the current one when
-// the agreement has given none yet (its first number unused), else one more, as wide as
-// the stored current number. Empty when the range is used up.
-std::string proximoNossoNumero(db::Connection& c, std::int64_t convenio) {
-  const auto r = c.query("SELECT NossoNumeroInicial, NossoNumeroAtual, NossoNumeroFinal FROM tconveniobancario WHERE "
-                         "Controle = :pC FOR UPDATE",
-                         {{"pC", convenio}});
-  if (r.empty()) throw RecusaPagamento("Convenio bancario não encontrado no cadastro.");
-  const std::string inicial = texto(r[0]["NossoNumeroInicial"]), atual = texto(r[0]["NossoNumeroAtual"]);
-  const auto numero = [](const std::string& t) -> std::int64_t {
-    if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos)
-      throw db::Error("Nosso numero do convenio bancario inválido: \"" + t + "\".");
-    return std::stoll(t);
-  };
-  const std::int64_t a = numero(atual);
-  const std::string final_ = texto(r[0]["NossoNumeroFinal"]);
-  if (!final_.empty() && a >= numero(final_)) return {};
-  const bool usado = numero(inicial) != a ||
-                     !c.query("SELECT 1 FROM tcontasr WHERE NossoNumero = :pN LIMIT 1", {{"pN", atual}}).empty();
-  return lib::CompletaZeros(std::to_string(usado ? a + 1 : a), static_cast<int>(atual.size()));
-}
-
 void lancaCaixa(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& l, std::int64_t recebimento,
                 std::int64_t ciclo, const rtl::DateTime& agora) {
   const std::string numero = lib::RetornaNumeroSequencial(c, "tcaixa", "Documento", "CX");
@@ -272,7 +250,7 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
     if (l.tipo.janela == "BOLETO" && q.emiteBoletos) {
       passo("atualizar nosso numero", [&] {
         for (const std::int64_t cr : comConvenio) {
-          const std::string nn = proximoNossoNumero(c, l.tipo.convenioBancario);
+          const std::string nn = ProximoNossoNumero(c, l.tipo.convenioBancario);
           if (nn.empty()) {
             g.avisos.push_back("Nosso numero no cadastro de convenio bancario esgotado.");
             break;
@@ -319,6 +297,30 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
 }
 
 }  // namespace
+
+std::string ProximoNossoNumero(db::Connection& c, std::int64_t convenio) {
+  const auto r = c.query("SELECT NossoNumeroInicial, NossoNumeroAtual, NossoNumeroFinal FROM tconveniobancario WHERE "
+                         "Controle = :pC FOR UPDATE",
+                         {{"pC", convenio}});
+  if (r.empty()) throw RecusaPagamento("Convenio bancario não encontrado no cadastro.");
+  const std::string inicial = texto(r[0]["NossoNumeroInicial"]), atual = texto(r[0]["NossoNumeroAtual"]);
+  const auto numero = [](const std::string& t) -> std::int64_t {
+    if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos)
+      throw db::Error("Nosso numero do convenio bancario inválido: \"" + t + "\".");
+    return std::stoll(t);
+  };
+  const std::int64_t a = numero(atual);
+  const std::string final_ = texto(r[0]["NossoNumeroFinal"]);
+  if (!final_.empty() && a >= numero(final_)) return {};
+  const bool usado = numero(inicial) != a ||
+                     !c.query("SELECT 1 FROM tcontasr WHERE NossoNumero = :pN LIMIT 1", {{"pN", atual}}).empty();
+  return lib::CompletaZeros(std::to_string(usado ? a + 1 : a), static_cast<int>(atual.size()));
+}
+
+std::function<void(db::Connection&, const BoletosDaLinha&)>& EmissaoBoletosPagamento() {
+  static std::function<void(db::Connection&, const BoletosDaLinha&)> etapa;
+  return etapa;
+}
 
 ConfiguracaoPagamento LeConfiguracaoPagamento(db::Connection& c) {
   ConfiguracaoPagamento k;

@@ -16,6 +16,7 @@
 //   auto plano = vendas::PlanejaPagamento(c, pedido);   // then the dialogs edit plano
 //   auto gravado = vendas::GravaPagamento(c, plano, agora);
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -166,6 +167,21 @@ struct Gravacao {
 // (sale gone, lines changed meanwhile, no open cycle for a cash entry) or FalhaPagamento
 // (a failed step); nothing is then written.
 Gravacao GravaPagamento(db::Connection& c, const PlanoPagamento& plano, const rtl::DateTime& agora);
+
+// The next nosso-número of agreement `convenio`, drawn under its row lock (the caller's
+// transaction holds it to the commit): the current one when the agreement has given none
+// yet (its first number unused), else one more, as wide as the stored current number.
+// Empty when the range is used up. Throws RecusaPagamento when the agreement is gone.
+std::string ProximoNossoNumero(db::Connection& c, std::int64_t convenio);
+
+// The slip stage of a payment, run after its commit for each line whose receivables got a
+// nosso-número: their slips registered and printed. The slip area fills it at start-up;
+// while it is empty the save draws no nosso-número and makes no slips.
+struct BoletosDaLinha {
+  std::string documento, numero;    // the sale
+  std::vector<std::int64_t> receber;  // the receivables (tcontasr) of the line
+};
+std::function<void(db::Connection&, const BoletosDaLinha&)>& EmissaoBoletosPagamento();
 
 // After the TEF screen: a line that is not an approved, registered TEF transaction goes
 // with its postings, and the sale's `Pgt` follows, in one transaction. True when removed.

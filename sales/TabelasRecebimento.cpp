@@ -153,7 +153,10 @@ std::vector<schema::Table> TabelasRecebimento() {
       // The bank agreements the slips of a payment are issued under: the beneficiary, the
       // bank account and wallet, the nosso-número range (texts of digits; the current one
       // sets the width of the next), fine, interest and protest, the print and remittance
-      // layouts and folders, and the online registration's settings.
+      // layouts and folders, and the online registration's settings. The enumeration
+      // columns hold the longest value name whole; the credentials are kept sealed (a
+      // sealed text is longer than the value); `NumeroRemessa` is the last remittance file
+      // number the agreement gave.
       table("tconveniobancario", {controle(),
                                   {"Nome", "varchar(80)"},
                                   {"NomeFantasia", "varchar(80)"},
@@ -176,32 +179,39 @@ std::vector<schema::Table> TabelasRecebimento() {
                                   {"AgenciaDigito", "char(1)"},
                                   {"Conta", "varchar(10)"},
                                   {"ContaDigito", "char(1)"},
-                                  {"TipoCobranca", "varchar(20)"},
+                                  {"TipoCobranca", "varchar(24)"},
                                   {"TipoCarteira", "varchar(13)"},
                                   {"Carteira", "char(2)"},
                                   {"Variacao", "char(3)"},
                                   {"Convenio", "varchar(10)"},
                                   {"TipoEmissao", "varchar(17)"},
-                                  {"Caracteristica", "varchar(12)"},
+                                  {"Caracteristica", "varchar(21)"},
                                   {"NossoNumeroInicial", "varchar(17)"},
                                   {"NossoNumeroAtual", "varchar(17)"},
                                   {"NossoNumeroFinal", "varchar(17)"},
                                   {"Multa", "decimal(10,2)"},
                                   {"Juros", "decimal(10,2)"},
                                   {"DiasProtesto", "int(2)"},
-                                  {"TipoImpressao", "varchar(14)"},
+                                  {"TipoImpressao", "varchar(15)"},
                                   {"Leiaute", "varchar(4)"},
                                   {"CaminhoRemessa", "varchar(250)"},
                                   {"CaminhoRetorno", "varchar(250)"},
                                   {"Ambiente", "varchar(11)"},
                                   {"FormaRegistrar", "varchar(7)"},
                                   {"Pix", "varchar(3)"},
-                                  {"ClientID", "varchar(120)"},
-                                  {"ClientSecret", "varchar(300)"},
+                                  {"ClientID", "varchar(255)"},
+                                  {"ClientSecret", "varchar(600)"},
                                   {"Scope", "varchar(60)"},
-                                  {"KeyUser", "varchar(50)"},
+                                  {"KeyUser", "varchar(160)"},
                                   {"Ativo", "char(1)"},
-                                  {"Edit", "char(1)"}}),
+                                  {"Edit", "char(1)"},
+                                  {"NumeroRemessa", "int(11)"}}),
+      // The bank list the agreements choose from (`CODIGO` the bank number as text).
+      table("tbancos", {{"ID", "int(11)", true, true},
+                        {"CODIGO", "varchar(3)"},
+                        {"NOME", "varchar(100)"},
+                        {"URL", "varchar(100)"}},
+            {{"Codigo", {"CODIGO"}, false}}),
       // One row per receivable whose slip was registered, by remittance or online.
       table("tboleto", {controle(),
                         {"DocOrigem", "char(3)"},

@@ -1,0 +1,29 @@
+#include "finance/boletos/TelasBoletos.h"
+
+#include "finance/boletos/FConvenioBancario.h"
+#include "platform/ui/screens.h"
+#include "sales/GravaPagamento.h"
+
+namespace boletos {
+
+namespace {
+std::function<ContextoBoletos()>& contexto_() {
+  static std::function<ContextoBoletos()> f;
+  return f;
+}
+}  // namespace
+
+ContextoBoletos ContextoAtual() { return contexto_() ? contexto_()() : ContextoBoletos{}; }
+
+void registraTelasBoletos(db::Connection& conn, std::function<ContextoBoletos()> contexto) {
+  contexto_() = std::move(contexto);
+  ui::registerScreen("TF_ConvenioBancario", [&conn](QWidget* p) { return new TF_ConvenioBancario(conn, p); });
+  vendas::EmissaoBoletosPagamento() = [](db::Connection& c, const vendas::BoletosDaLinha& l) {
+    AmbienteBoleto a(c);
+    a.caminhoPadrao = ContextoAtual().caminhoPadrao;
+    LeEmpresa(a);
+    EmiteBoletosPagamento(a, l.documento, l.numero, l.receber);
+  };
+}
+
+}  // namespace boletos

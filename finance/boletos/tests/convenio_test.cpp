@@ -1,0 +1,203 @@
+// The bank agreements: the save's checks and stored forms, the credentials sealed, the
+// enumeration names whole in their columns, the current nosso número never moved back,
+// the remittance numbers, the bank list and the load into the slip component.
+#include <gtest/gtest.h>
+
+#include "BaseBoleto.h"
+#include "boleto/RUDaBoleto.h"
+#include "finance/boletos/Convenio.h"
+#include "platform/db/schema.h"
+#include "platform/secrets/secrets.h"
+
+namespace {
+
+class Convenios : public BaseBoleto {
+ protected:
+  boletos::ConvenioBancario modelo() {
+    boletos::ConvenioBancario v;
+    v.nome = "AUTO PECAS SILVA LTDA";
+    v.nossoNumeroInicial = v.nossoNumeroAtual = "0000001";
+    v.nossoNumeroFinal = "0009999";
+    return v;
+  }
+  std::optional<std::int64_t> grava(const boletos::ConvenioBancario& v, std::int64_t controle = 0) {
+    recusa_.reset();
+    return boletos::GravaConvenio(c(), v, controle, "2026-03-02", recusa_);
+  }
+  std::optional<boletos::RecusaConvenio> recusa_;
+};
+
+TEST_F(Convenios, TheSaveRefusesBadNamesAndDocumentsAndStoresEachFieldInItsForm) {
+  struct Caso {
+    const char *nome, *doc, *recusa;
+  };
+  const Caso casos[] = {
+      {"AU", "", "Nome ou Razão Social do Cedente deve conter no minimo 3 digitos."},
+      {"AUT", "", nullptr},
+      {"", "", "O Nome tem que ser preenchido."},
+      {"AUTO", "111222333000", "CPF ou CNPJ inválido, tente novamente."},
+      {"AUTO", "111.444.777-36", "CPF inválido, tente novamente."},
+      {"AUTO", "11.222.333/0001-82", "CNPJ inválido, tente novamente."},
+      {"AUTO", "11.222.333/0001-81", nullptr},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.nome) + " " + k.doc);
+    auto v = modelo();
+    v.nome = k.nome;
+    v.cpfCnpj = k.doc;
+    const auto r = grava(v);
+    if (k.recusa) {
+      EXPECT_FALSE(r);
+      ASSERT_TRUE(recusa_);
+      EXPECT_EQ(recusa_->mensagem, k.recusa);
+    } else {
+      EXPECT_TRUE(r);
+    }
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tconveniobancario"), "2");
+  EXPECT_EQ(campo("SELECT CONCAT(CpfCnpj, '/', Pessoa) FROM tconveniobancario WHERE CpfCnpj IS NOT NULL"),
+            "11222333000181/J");
+
+  auto v = modelo();
+  v.complemento = std::string(30, 'x');
+  v.multa = "2,5";
+  v.juros = "1,25";
+  const auto k = grava(v);
+  ASSERT_TRUE(k);
+  const db::Params p{{"pC", *k}};
+  EXPECT_EQ(campo("SELECT Complemento FROM tconveniobancario WHERE Controle = :pC", p), std::string(10, 'x'));
+  EXPECT_EQ(campo("SELECT Multa FROM tconveniobancario WHERE Controle = :pC", p), "2.50");
+  EXPECT_EQ(campo("SELECT Juros FROM tconveniobancario WHERE Controle = :pC", p), "1.25");
+  EXPECT_EQ(campo("SELECT DataNascimento FROM tconveniobancario WHERE Controle = :pC", p), "1899-12-30");
+  EXPECT_EQ(campo("SELECT DataCadastro FROM tconveniobancario WHERE Controle = :pC", p), "2026-03-02");
+  EXPECT_EQ(campo("SELECT CONCAT(IFNULL(Ambiente, 'NULL'), IFNULL(FormaRegistrar, 'NULL'), IFNULL(Pix, 'NULL')) FROM "
+                  "tconveniobancario WHERE Controle = :pC",
+                  p),
+            "NULLNULLNULL");
+  // A typed key already in use is refused before anything is written; a money text that
+  // is not a number is refused, not stored as zero.
+  v.controle = std::to_string(*k);
+  EXPECT_FALSE(grava(v));
+  EXPECT_EQ(recusa_->campo, "EditControle");
+  v.controle.clear();
+  v.multa = "dois";
+  EXPECT_FALSE(grava(v));
+  EXPECT_EQ(recusa_->campo, "EditMulta");
+}
+
+TEST_F(Convenios, EveryValueNameFitsItsColumnWholeAndIsStoredAsChosen) {
+  for (const char* coluna : {"TipoCobranca", "TipoCarteira", "Caracteristica", "TipoEmissao", "TipoImpressao", "Leiaute"}) {
+    SCOPED_TRACE(coluna);
+    std::size_t maior = 0;
+    for (const auto& n : boletos::NomesDaColuna(coluna)) maior = std::max(maior, n.size());
+    const auto r = c().query(
+        "SELECT CHARACTER_MAXIMUM_LENGTH AS L FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+        "TABLE_NAME = 'tconveniobancario' AND COLUMN_NAME = :pC",
+        {{"pC", std::string(coluna)}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_GE(static_cast<std::size_t>(r[0]["L"].asInt()), maior);
+  }
+  auto v = modelo();
+  v.tipoCobranca = "cobBancoAthenaBradesco";
+  v.caracteristica = "tcCaucionadaRapComReg";
+  v.tipoImpressao = "lPrestaServicos";
+  v.tipoEmissao = "nenhum desses";
+  const auto k = grava(v);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(campo("SELECT CONCAT(TipoCobranca, '|', Caracteristica, '|', TipoImpressao, '|', IFNULL(TipoEmissao, "
+                  "'NULL')) FROM tconveniobancario"),
+            "cobBancoAthenaBradesco|tcCaucionadaRapComReg|lPrestaServicos|NULL");
+}
+
+TEST_F(Convenios, CredentialsAreStoredSealedAndReadBackInClear) {
+  auto v = modelo();
+  v.clientSecret = std::string(300, 's');
+  v.clientId = std::string(120, 'i');
+  v.keyUser = std::string(50, 'k');
+  v.scope = "cobranca.read";
+  const auto k = grava(v);
+  ASSERT_TRUE(k);
+  const auto r = c().query("SELECT ClientSecret, ClientID, KeyUser, Scope FROM tconveniobancario");
+  for (const char* col : {"ClientSecret", "ClientID", "KeyUser"}) {
+    EXPECT_TRUE(secrets::isSealed(r[0][col].asString())) << col;
+    EXPECT_EQ(r[0][col].asString().find("sss"), std::string::npos);
+  }
+  EXPECT_EQ(r[0]["Scope"].asString(), "cobranca.read");
+  const auto lido = boletos::LeConvenio(c(), *k);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(lido->clientSecret, v.clientSecret);
+  EXPECT_EQ(lido->clientId, v.clientId);
+  EXPECT_EQ(lido->keyUser, v.keyUser);
+  // A value stored in clear before sealing is still read.
+  c().execute("UPDATE tconveniobancario SET KeyUser = 'chave-antiga'");
+  EXPECT_EQ(boletos::LeConvenio(c(), *k)->keyUser, "chave-antiga");
+  // The component gets them in clear, the environment and the log folder.
+  boleto::TRUDaBoleto b;
+  c().execute("UPDATE tconveniobancario SET FormaRegistrar = 'OnLine', Ambiente = 'PRODUCAO', Pix = 'SIM'");
+  const auto res = boletos::BoletoPassaDadosCedente(c(), b, nullptr, *k, "/trabalho");
+  EXPECT_EQ(b.Cedente().CedenteWS.ClientSecret, v.clientSecret);
+  EXPECT_TRUE(b.Cedente().CedenteWS.IndicadorPix);
+  EXPECT_FALSE(b.Homologacao);
+  EXPECT_EQ(b.Configuracoes().Arquivos.PathGravarRegistro, "/trabalho/Boleto");
+  EXPECT_FALSE(res.ok);  // no folders on this agreement
+  EXPECT_EQ(res.mensagem, "Caminho do arquivo de retorno não encontrado.");
+}
+
+TEST_F(Convenios, TheSaveNeverMovesTheCurrentNossoNumeroBack) {
+  const auto k = convenio("0000001", "0000005", "0009999");
+  auto aberto = boletos::LeConvenio(c(), k);  // the screen loads the row ...
+  ASSERT_TRUE(aberto);
+  // ... while another workstation hands out 0000006 and 0000007.
+  c().execute("UPDATE tconveniobancario SET NossoNumeroAtual = '0000007'");
+  aberto->nome = "AUTO PECAS SILVA";
+  ASSERT_TRUE(grava(*aberto, k));
+  EXPECT_EQ(campo("SELECT CONCAT(Nome, '|', NossoNumeroAtual) FROM tconveniobancario"), "AUTO PECAS SILVA|0000007");
+  // A higher number typed stands; digits count, not the text's order.
+  aberto->nossoNumeroAtual = "10000000";
+  ASSERT_TRUE(grava(*aberto, k));
+  EXPECT_EQ(campo("SELECT NossoNumeroAtual FROM tconveniobancario"), "10000000");
+  aberto->nossoNumeroAtual = "9000000";
+  ASSERT_TRUE(grava(*aberto, k));
+  EXPECT_EQ(campo("SELECT NossoNumeroAtual FROM tconveniobancario"), "10000000");
+}
+
+TEST_F(Convenios, EachAgreementDrawsItsOwnRemittanceNumbers) {
+  const auto a = convenio("1", "1", "99"), b = convenio("1", "1", "99");
+  EXPECT_EQ(boletos::ProximaRemessa(c(), a), 1);
+  EXPECT_EQ(boletos::ProximaRemessa(c(), a), 2);
+  EXPECT_EQ(boletos::ProximaRemessa(c(), b), 1);
+  EXPECT_EQ(boletos::ProximaRemessa(c(), a), 3);
+}
+
+TEST_F(Convenios, TheBankListHoldsTheComponentsBanksOnceAndTheAgreementIsInUseByAReceivable) {
+  EXPECT_EQ(campo("SELECT NOME FROM tbancos WHERE CODIGO = '237'").empty(), false);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tbancos WHERE CODIGO = '001'"), "1");
+  EXPECT_EQ(boletos::SemeiaBancos(c()), 0);  // again: nothing added
+  const auto k = convenio("1", "1", "99");
+  EXPECT_EQ(campo("SELECT NOME FROM tbancos WHERE CODIGO = '237'"),
+            boletos::ConsultaConvenios(c(), 0, "", "T", "T", false, "", "")[0]["NomeBanco"].asString());
+  EXPECT_FALSE(boletos::ConvenioEmUso(c(), k));
+  receber(k, "000001");
+  EXPECT_TRUE(boletos::ConvenioEmUso(c(), k));
+  // The filter text is bound: a quote in it finds nothing and breaks nothing.
+  EXPECT_EQ(boletos::ConsultaConvenios(c(), 0, "x' OR '1'='1", "T", "T", false, "", "").size(), 0u);
+  EXPECT_EQ(boletos::ConsultaConvenios(c(), 6, "Bradesco", "J", "T", false, "", "").size(), 1u);
+}
+
+TEST_F(Convenios, LoadingRefusesAMissingAgreementOrOneWithoutRegistrationMode) {
+  boleto::TRUDaBoleto b;
+  EXPECT_EQ(boletos::BoletoPassaDadosCedente(c(), b, nullptr, 999, "/t").mensagem,
+            "Convenio bancario não encontrado no cadastro.");
+  const auto k = convenio("1", "1", "99", "");
+  EXPECT_EQ(boletos::BoletoPassaDadosCedente(c(), b, nullptr, k, "/t").mensagem,
+            "Forma de registrar no cadastro de convenio bancario indefinida.");
+  // An exhausted range still loads: only a new number is refused.
+  const auto e = convenio("1", "99", "99");
+  const auto res = boletos::BoletoPassaDadosCedente(c(), b, nullptr, e, "/t");
+  EXPECT_TRUE(res.ok) << res.mensagem;
+  EXPECT_EQ(b.Banco().Numero(), 237);
+  EXPECT_EQ(b.LayoutRemessa, boleto::TRUDaLayoutRemessa::c400);
+  EXPECT_EQ(b.DirArqRemessa, remessas_);
+}
+
+}  // namespace
