@@ -66,6 +66,8 @@
 #include "sales/TelasTEF.h"
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
+#include "finance/cartoes/TelasCartoes.h"
+#include "finance/cheques/TelasCheques.h"
 #include "access/Logado.h"
 #include "sales/TelasPagamento.h"
 #include "finance/ponto/TelasPonto.h"
@@ -307,6 +309,8 @@ void RegistraTelas(TDm_Base& dm) {
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
+  cartoes::registraTelasCartoes(dm.ZConnection1);
+  cheques::registraTelasCheques(dm.ZConnection1);
   vendas::registraTelasPagamento(dm.ZConnection1);
   // The time clock: its time server, and the e-signature service with the partner account
   // that creates the installation's company and the company administrator's password.

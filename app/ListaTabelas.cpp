@@ -6,6 +6,7 @@
 #include "finance/TabelasFinanceiro.h"
 #include "finance/payables/TabelasContaP.h"
 #include "finance/ponto/TabelasPonto.h"
+#include "finance/cheques/TabelasCheques.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -43,6 +44,7 @@ void RegistraTabelas() {
   schema::add(financeiro::TabelasFinanceiro());
   schema::add(pagar::TabelasContaP());
   schema::add(ponto::TabelasPonto());
+  schema::add(cheques::TabelasCheques());
 }
 
 }  // namespace app
