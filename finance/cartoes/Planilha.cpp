@@ -200,7 +200,7 @@ Planilha LeXlsx(const std::string& caminho) {
       } else if (!valor.empty()) {
         double d = 0;
         const auto r = std::from_chars(valor.data(), valor.data() + valor.size(), d);
-        if (r.ec != std::errc()) throw PlanilhaInvalida("Valor invalido na celula " + atributo(n, "r") + " de " + caminho + ".");
+        if (r.ec != std::errc() || r.ptr != valor.data() + valor.size()) throw PlanilhaInvalida("Valor invalido na celula " + atributo(n, "r") + " de " + caminho + ".");
         const auto s = static_cast<std::size_t>(std::atoi(atributo(n, "s").c_str()));
         if (s < estiloData.size() && estiloData[s])
           p.define(lin, col, data(rtl::Date::fromSerial(static_cast<std::int64_t>(std::floor(d)))));

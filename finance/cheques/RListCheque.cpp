@@ -49,11 +49,11 @@ std::vector<LinhaLista> ConsultaListaCheques(db::Connection& c, const TipoCheque
 }
 
 std::vector<std::string> LinhasEmpresaLista(db::Connection& c) {
-  const auto e = c.query("SELECT Empresa, Endereco, Bairro, Cidade, Estado, Telefone FROM tempresa ORDER BY Controle "
+  const auto e = c.query("SELECT Empresa, Rua, Bairro, Cidade, Estado, Telefone FROM tempresa ORDER BY Controle "
                          "LIMIT 1");
   if (e.empty()) return {"", "", ""};
   const auto& l = e[0];
-  return {l["Empresa"].asString(), l["Endereco"].asString() + " - " + l["Bairro"].asString(),
+  return {l["Empresa"].asString(), l["Rua"].asString() + " - " + l["Bairro"].asString(),
           l["Cidade"].asString() + " - " + l["Estado"].asString() + " Tel: " + l["Telefone"].asString()};
 }
 
