@@ -67,6 +67,8 @@
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
 #include "finance/receivables/TelasReceber.h"
+#include "finance/cartoes/TelasCartoes.h"
+#include "finance/cheques/TelasCheques.h"
 #include "access/Logado.h"
 #include "sales/TelasPagamento.h"
 #include "finance/boletos/TelasBoletos.h"
@@ -310,6 +312,8 @@ void RegistraTelas(TDm_Base& dm) {
   vendas::registraTelasTEF(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
   receber::registraTelasReceber(dm.ZConnection1);
+  cartoes::registraTelasCartoes(dm.ZConnection1);
+  cheques::registraTelasCheques(dm.ZConnection1);
   vendas::registraTelasPagamento(dm.ZConnection1);
   // The time clock: its time server, and the e-signature service with the partner account
   // that creates the installation's company and the company administrator's password.

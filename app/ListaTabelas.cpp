@@ -7,6 +7,7 @@
 #include "finance/payables/TabelasContaP.h"
 #include "finance/receivables/TabelasContaR.h"
 #include "finance/ponto/TabelasPonto.h"
+#include "finance/cheques/TabelasCheques.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -45,6 +46,7 @@ void RegistraTabelas() {
   schema::add(pagar::TabelasContaP());
   schema::add(ponto::TabelasPonto());
   schema::add(receber::TabelasContaR());
+  schema::add(cheques::TabelasCheques());
 }
 
 }  // namespace app

@@ -85,13 +85,35 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"QtdParcela", "char(2)"},
                          {"ValorBruto", "decimal(12,2)"},
                          {"ValorLiquido", "decimal(12,2)"},
-                         {"TaxaCusto", "decimal(10,2)"}},
-            {porOrigem[0], porNumero[0]}),
+                         {"TaxaCusto", "decimal(10,2)"},
+                         // Kept by the card receivables screen: the credited date, the
+                         // check ("S" by hand, "A" through an acquirer statement), the
+                         // note and the edit lock.
+                         {"Concretizado", "date"},
+                         {"Conferido", "char(1)"},
+                         {"Historico", "varchar(150)"},
+                         {"Edit", "char(1)"}},
+            {porOrigem[0], porNumero[0], {"Autorizacao", {"NumDoc", "NumAut"}, false},
+             {"Conciliacao", {"NumAut", "Data"}, false}}),
       table("tcheques", {controle(),
                          {"Documento", "varchar(5)"},
-                         {"Numero", "varchar(6)"},
+                         {"Numero", "varchar(9)"},
                          {"Vencimento", "date"},
-                         {"Valor", "decimal(12,2)"}},
+                         {"Valor", "decimal(12,2)"},
+                         // The received cheque as its screen keeps it: who handed it over
+                         // and who signed it, the bank data, the dates it came in, may be
+                         // cashed and was deposited (or passed on), the payment type and
+                         // the issued cheque it was passed on as.
+                         {"Cliente", "int(11)"},
+                         {"Emitente", "varchar(80)"},
+                         {"BomPara", "date"},
+                         {"NumCheque", "varchar(6)"},
+                         {"Agencia", "varchar(6)"},
+                         {"Entrada", "date"},
+                         {"Deposito", "date"},
+                         {"BancoID", "int(11)"},
+                         {"TipoVenda", "int(11)"},
+                         {"RepassadoPara", "int(11)"}},
             porNumero),
       // The cash book: each entry on one account, its amount on the side the account's
       // type names (`Credito` for 'C', `Debito` for 'D'), in one cash-desk cycle and, when

@@ -1,0 +1,97 @@
+#include "finance/cheques/FCheque.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "finance/cheques/FChequeRepassar.h"
+#include "finance/cheques/FListCheque.h"
+#include "platform/ui/messages.h"
+
+TF_Cheque::TF_Cheque(db::Connection& conn, QWidget* parent)
+    : TelaCheque(conn, cheques::kRecebido, "Cadastro de Cheques Recebido", parent) {
+  setObjectName("F_Cheque");
+  classe_ = "TF_Cheque";
+  BotaoRepassar = new QPushButton("Repassar", EditDeposito->parentWidget());
+  BotaoRepassar->setObjectName("BotaoRepassar");
+  BotaoRepassar->setAutoDefault(false);
+  if (auto* f = qobject_cast<QFormLayout*>(EditDeposito->parentWidget()->layout())) f->addRow("", BotaoRepassar);
+  ChequesRecebido1 = Listagem->addAction("Cheques Recebido");
+  ChequesRecebido1->setObjectName("ChequesRecebido1");
+  connect(ChequesRecebido1, &QAction::triggered, this, [this] {
+    TF_ListCheque l(conn_, cheques::kRecebido, this);
+    l.exec();
+  });
+  connect(BotaoRepassar, &QPushButton::clicked, this, [this] { Repassar(); });
+  abreRepasse = [this](std::int64_t recebido) {
+    TF_ChequeRepassar r(conn_, recebido, this);
+    r.exec();
+  };
+}
+
+void TF_Cheque::showEvent(QShowEvent* e) {
+  TelaCheque::showEvent(e);
+  try {
+    abreListas();
+  } catch (const std::exception& x) {
+    ui::showError("consultar clientes, bancos e tipos de pagamento", x.what());
+  }
+  PageControl1->setCurrentWidget(TabCadastro);
+  novaLinha();
+  verificarepasse();
+  DbPessoa->setFocus();
+}
+
+QString TF_Cheque::emitentePadrao() const { return DbPessoa->currentText(); }
+
+void TF_Cheque::excluiLinha(std::int64_t controle) { cheques::ExcluiChequeRecebido(conn_, controle); }
+
+void TF_Cheque::verificarepasse() {
+  const bool repassado = repassado_ > 0;
+  LabelDeposito->setText(repassado ? "Repassado" : "Depositado");
+  EditDeposito->setReadOnly(repassado);
+  EditDeposito->setEnabled(!repassado);
+  BotaoRepassar->setText(repassado ? "Repassado" : "Repassar");
+  BotaoRepassar->setEnabled(!repassado);
+}
+
+void TF_Cheque::Repassar() {
+  if (repassado_ > 0) return;
+  if (!permite("Botao Alterar")) return;
+  // A cheque not saved yet has no code to link by: it is saved first, with its checks.
+  std::int64_t k = Atual();
+  if (!k) {
+    const auto ch = daTela(true);
+    if (!ch) return;
+    if (const auto r = cheques::VerificaCheque(tipo_, *ch)) {
+      ui::showMessage(r->mensagem, ui::Icon::Error);
+      return;
+    }
+    try {
+      k = cheques::GravaCheque(conn_, tipo_, *ch, true);
+    } catch (const std::exception& e) {
+      ui::showError("gravar o cheque", e.what());
+      return;
+    }
+    Abre(k);
+  } else {
+    // Pending changes of the page are saved with the link, as the pass-on posts the row.
+    const auto ch = daTela(true);
+    if (!ch) return;
+    try {
+      cheques::GravaCheque(conn_, tipo_, *ch, false);
+    } catch (const std::exception& e) {
+      ui::showError("gravar o cheque", e.what());
+      return;
+    }
+  }
+  abreRepasse(k);
+  Abre(k);
+  verificarepasse();
+}
