@@ -57,6 +57,21 @@ inline QStringList CodigosPDF(const std::string& pdf, int dpi = 300) {
   return r;
 }
 
+// The text with every run of blanks and line breaks made one blank: texts that wrap on
+// a narrow roll read as one line.
+inline std::string Junto(const std::string& texto) {
+  std::string r;
+  for (char c : texto) {
+    const bool branco = c == ' ' || c == '\n' || c == '\r' || c == '\f' || c == '\t';
+    if (branco) {
+      if (!r.empty() && r.back() != ' ') r += ' ';
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
 inline int Ocorrencias(const std::string& texto, const std::string& parte) {
   int n = 0;
   for (auto at = texto.find(parte); at != std::string::npos; at = texto.find(parte, at + parte.size())) ++n;
