@@ -115,7 +115,7 @@ std::string TRUDaDFeReport::NomeArquivoPDF(const std::string& nomePadrao) const 
 
 std::string TRUDaDFeReport::FormatarQuantidade(double valor, bool forcarDecimais) const {
   const double fracao = valor - std::trunc(valor);
-  if (fracao > 0 || forcarDecimais) return rtl::FormatFloat(CasasDecimais.mascaraQuantidade(), valor);
+  if (fracao != 0 || forcarDecimais) return rtl::FormatFloat(CasasDecimais.mascaraQuantidade(), valor);
   return rtl::FloatToStr(valor);
 }
 

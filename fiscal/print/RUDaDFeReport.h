@@ -95,8 +95,8 @@ class TRUDaDFeReport {
   std::string NomeArquivoPDF(const std::string& nomePadrao) const;
 
   virtual std::string AplicarSeparadorPathPDF(const std::string& pasta) const { return pasta; }
-  // Whole numbers (and negative values) as their shortest decimal text unless decimals
-  // are forced; others with the quantity mask.
+  // Whole numbers, negative or not, as their shortest decimal text unless decimals are
+  // forced; fractions of either sign with the quantity mask (-2,50).
   virtual std::string FormatarQuantidade(double valor, bool forcarDecimais = false) const;
   virtual std::string FormatarValorUnitario(double valor) const;
   virtual std::string FormatarAliquota(double valor) const;
@@ -109,6 +109,8 @@ class TRUDaDFeReport {
  protected:
   std::string arquivoPDF_;
   bool FormularioContinuo = false;
+  // A name given for one print is spent by it: the next print takes its default name.
+  void LimparNomeDocumento() { nomeDocumento_.clear(); }
 
  private:
   int numCopias_ = 1;

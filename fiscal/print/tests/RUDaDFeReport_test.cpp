@@ -87,7 +87,7 @@ TEST(FiscalPrintBase, NumberFormats) {
   TRUDaDFeReport r;
   struct Case { double v; bool forced; const char* expected; };
   for (const Case& c : {Case{3, false, "3"}, Case{3, true, "3,00"}, Case{2.5, false, "2,50"},
-                        Case{1234.5, false, "1.234,50"}, Case{-2.5, false, "-2,5"}})
+                        Case{1234.5, false, "1.234,50"}, Case{-2.5, false, "-2,50"}, Case{-3, false, "-3"}})
     EXPECT_EQ(r.FormatarQuantidade(c.v, c.forced), c.expected) << c.v;
   EXPECT_EQ(r.FormatarValorUnitario(1234.5), "1.234,50");
   r.CasasDecimais.setvUnCom(0);
