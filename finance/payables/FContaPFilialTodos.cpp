@@ -17,6 +17,7 @@
 #include <QSysInfo>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <mutex>
 #include <utility>
 
 #include "access/Permissao.h"
@@ -243,8 +244,22 @@ void TF_ContaPFilialTodos::BotaoConsultarClick() {
     const auto espera = ui::openWait("Construindo SQL para criação da nova tabela log aguarde...");
     const auto ramos = pagar::RamosAtivos(conn_, CnpjEmpresa(conn_), segundosFilial);
     espera->setMessage("Baixando os dados das filiais aguarde...");
+    // Failed branches reach the wait screen's second line from the UI thread, between polls.
+    std::mutex m;
+    std::string falhasAteAgora, mostradas;
+    const auto aoFalhar = [&m, &falhasAteAgora](const std::string& nome) {
+      std::lock_guard<std::mutex> g(m);
+      falhasAteAgora += (falhasAteAgora.empty() ? "Erro na filial: " : " | ") + nome;
+    };
+    const auto aguarda = [&] {
+      {
+        std::lock_guard<std::mutex> g(m);
+        if (falhasAteAgora != mostradas) espera->setDetail(mostradas = falhasAteAgora);
+      }
+      QCoreApplication::processEvents();
+    };
     std::string falhas;
-    const auto r = pagar::ReuneContasPFiliais(conn_, ramos, filtro(), hoje(), estacao, agora, {}, [] { QCoreApplication::processEvents(); });
+    const auto r = pagar::ReuneContasPFiliais(conn_, ramos, filtro(), hoje(), estacao, agora, aoFalhar, aguarda);
     for (const auto& n : r.falhas) falhas += (falhas.empty() ? "" : " | ") + n;
     std::string titulo = std::string(kTitulo) + " - Consultado em " +
                          rtl::FormatDateTime(rtl::kShortDateFormat, r.quando.date) + " as " +
