@@ -221,7 +221,8 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   MenuUnificadoTodos = item(uni, "MenuUnificadoTodos", "");
   MenuUnificadoSoUnificados = item(uni, "MenuUnificadoSoUnificados", "");
   MenuUnificadoSoNaoUnificados = item(uni, "MenuUnificadoSoNaoUnificados", "");
-  auto* especiais = Outros->addMenu("Funções especiais");
+  auto* especiais = new QMenu("Funções especiais", Outros);
+  Outros->insertMenu(EfetuarDesbloqueio, especiais);
   AlterarData1 = item(especiais, "AlterarData1", "Alterar Data");
   AlterarValor1 = item(especiais, "AlterarValor1", "Alterar Total (Somente Conta a Pagar Recorrente)");
   auto* baixa = Outros->addMenu("Gerenciamento de Baixa");

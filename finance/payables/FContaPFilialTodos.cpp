@@ -11,12 +11,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSysInfo>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <mutex>
 #include <utility>
 
 #include "access/Permissao.h"
@@ -116,12 +120,17 @@ TF_ContaPFilialTodos::TF_ContaPFilialTodos(db::Connection& conn, QWidget* parent
   BotaoAlteraPrevisao = botao("BotaoAlteraPrevisao", "Alt. Vencim.",
                               "Altera a data de Vencimento de todos os registros pertencentes a mesma origem");
   BotaoExcluir = botao("BotaoExcluir", "&Excluir");
+  BotaoInserir = botao("BotaoInserir", "&Inserir");
+  BotaoAlterar = botao("BotaoAlterar", "&Alterar");
+  BotaoVisualizar = botao("BotaoVisualizar", "&Visualizar");
+  BotaoSalvar = botao("BotaoSalvar", "S&alvar");
+  BotaoCancelar = botao("BotaoCancelar", "&Cancelar");
   BotaoSair = botao("BotaoSair", "&Sair");
   auto* l = new QVBoxLayout(this);
   l->setMenuBar(menu);
   auto* barra = new QHBoxLayout;
-  for (auto* b : {BotaoExcluir, BotaoImprimir, BotaoQuitar, BotaoQuitarTudo, BotaoAlteraTaxa, BotaoAlteraPrevisao,
-                  BotaoSair})
+  for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoVisualizar, BotaoImprimir, BotaoQuitar,
+                  BotaoQuitarTudo, BotaoAlteraTaxa, BotaoAlteraPrevisao, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
   barra->addStretch();
   l->addLayout(barra);
@@ -137,9 +146,63 @@ TF_ContaPFilialTodos::TF_ContaPFilialTodos(db::Connection& conn, QWidget* parent
   f->addWidget(DataInicial);
   f->addWidget(DataFinal);
   f->addWidget(BotaoConsultar);
-  l->addLayout(f);
-  l->addWidget(DBGrid1, 1);
-  l->addWidget(LabelRegistros);
+  PageControl = new QStackedWidget(this);
+  PaginaGrid = new QWidget(PageControl);
+  auto* lg = new QVBoxLayout(PaginaGrid);
+  lg->addLayout(f);
+  lg->addWidget(DBGrid1, 1);
+  lg->addWidget(LabelRegistros);
+  PaginaEdits = new QWidget(PageControl);
+  DbFornecedor = new QComboBox(PaginaEdits);
+  DbFornecedor->setObjectName("DbFornecedor");
+  DbTipoPagamento = new QComboBox(PaginaEdits);
+  DbTipoPagamento->setObjectName("DbTipoPagamento");
+  EditDocOrigem = new QComboBox(PaginaEdits);
+  EditDocOrigem->setObjectName("EditDocOrigem");
+  EditDocOrigem->addItems({"COM", "CPT"});
+  EditNumero = new QLineEdit(PaginaEdits);
+  EditNumero->setObjectName("EditNumero");
+  EditNumero->setEnabled(false);
+  EditNumOrigem = acesso::EditLimitado(PaginaEdits, "EditNumOrigem", 6, "[0-9]*");
+  EditNumParcela = acesso::EditLimitado(PaginaEdits, "EditNumParcela", 2, "[0-9]*");
+  EditQtdParcela = acesso::EditLimitado(PaginaEdits, "EditQtdParcela", 2, "[0-9]*");
+  EditValor = acesso::EditLimitado(PaginaEdits, "EditValor", 12, "[0-9,]*");
+  EditJurosP = acesso::EditLimitado(PaginaEdits, "EditJurosP", 5, "[0-9,]*");
+  EditJurosV = acesso::EditLimitado(PaginaEdits, "EditJurosV", 12, "[0-9,]*");
+  EditTotal = acesso::EditLimitado(PaginaEdits, "EditTotal", 12, "[0-9,]*");
+  EditData = data("EditData");
+  EditDataVencimento = data("EditDataVencimento");
+  EditData->setParent(PaginaEdits);
+  EditDataVencimento->setParent(PaginaEdits);
+  MemoIC = new QPlainTextEdit(PaginaEdits);
+  MemoIC->setObjectName("MemoIC");
+  auto* fe = new QFormLayout(PaginaEdits);
+  fe->addRow("Fornecedor", DbFornecedor);
+  fe->addRow("Número", EditNumero);
+  fe->addRow("Doc. Origem", EditDocOrigem);
+  fe->addRow("Núm. Origem", EditNumOrigem);
+  fe->addRow("Data", EditData);
+  fe->addRow("Tipo de Pagamento", DbTipoPagamento);
+  fe->addRow("Parcelas", EditNumParcela);
+  fe->addRow("de", EditQtdParcela);
+  fe->addRow("Valor", EditValor);
+  fe->addRow("Jur(%)", EditJurosP);
+  fe->addRow("Jur($)", EditJurosV);
+  fe->addRow("Total", EditTotal);
+  fe->addRow("Vencimento", EditDataVencimento);
+  fe->addRow(MemoIC);
+  PageControl->addWidget(PaginaGrid);
+  PageControl->addWidget(PaginaEdits);
+  l->addWidget(PageControl, 1);
+  PanelStatus = new QLabel("STATUS:  Navegando", this);
+  l->addWidget(PanelStatus);
+  for (auto* e : {EditValor, EditJurosP, EditJurosV, EditTotal})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { valorSaiu(e); });
+  connect(BotaoInserir, &QPushButton::clicked, this, [this] { Inserir(); });
+  connect(BotaoAlterar, &QPushButton::clicked, this, [this] { Alterar(); });
+  connect(BotaoVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+  connect(BotaoSalvar, &QPushButton::clicked, this, [this] { Salvar(); });
+  connect(BotaoCancelar, &QPushButton::clicked, this, [this] { Cancelar(); });
   resize(1200, 600);
 
   connect(BotaoConsultar, &QPushButton::clicked, this, [this] { BotaoConsultarClick(); });
@@ -189,6 +252,7 @@ TF_ContaPFilialTodos::TF_ContaPFilialTodos(db::Connection& conn, QWidget* parent
 void TF_ContaPFilialTodos::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!std::exchange(primeira_, false)) return;
+  setEstado("Navegando");
   ComboBoxPeriodo->setCurrentIndex(1);
   EditDia->setVisible(false);
   DataInicial->setDate(qdata(hoje().addDays(-5)));
@@ -199,6 +263,13 @@ void TF_ContaPFilialTodos::showEvent(QShowEvent* e) {
 
 void TF_ContaPFilialTodos::keyPressEvent(QKeyEvent* e) {
   if (reunindo_) return;
+  if (e->key() == Qt::Key_Escape && Estado != "Navegando") {
+    if (Estado == "Visualizando") return Visualizar();
+    if (ui::confirm(Estado == "Alterando" ? "Confirma realmente cancelar a alteração desta venda?"
+                                          : "Confirma realmente cancelar a inclusão desta venda?"))
+      Cancelar();
+    return;
+  }
   if (e->key() == Qt::Key_F9) return BotaoConsultarClick();
   if (e->key() == Qt::Key_F4) return ui::showMessage("Tecla bloqueada.", ui::Icon::Error, "Informação do Sistema");
   if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && EditCriterioRapido->hasFocus() && DBGrid1->rowCount()) {
@@ -243,8 +314,22 @@ void TF_ContaPFilialTodos::BotaoConsultarClick() {
     const auto espera = ui::openWait("Construindo SQL para criação da nova tabela log aguarde...");
     const auto ramos = pagar::RamosAtivos(conn_, CnpjEmpresa(conn_), segundosFilial);
     espera->setMessage("Baixando os dados das filiais aguarde...");
+    // Failed branches reach the wait screen's second line from the UI thread, between polls.
+    std::mutex m;
+    std::string falhasAteAgora, mostradas;
+    const auto aoFalhar = [&m, &falhasAteAgora](const std::string& nome) {
+      std::lock_guard<std::mutex> g(m);
+      falhasAteAgora += (falhasAteAgora.empty() ? "Erro na filial: " : " | ") + nome;
+    };
+    const auto aguarda = [&] {
+      {
+        std::lock_guard<std::mutex> g(m);
+        if (falhasAteAgora != mostradas) espera->setDetail(mostradas = falhasAteAgora);
+      }
+      QCoreApplication::processEvents();
+    };
     std::string falhas;
-    const auto r = pagar::ReuneContasPFiliais(conn_, ramos, filtro(), hoje(), estacao, agora, {}, [] { QCoreApplication::processEvents(); });
+    const auto r = pagar::ReuneContasPFiliais(conn_, ramos, filtro(), hoje(), estacao, agora, aoFalhar, aguarda);
     for (const auto& n : r.falhas) falhas += (falhas.empty() ? "" : " | ") + n;
     std::string titulo = std::string(kTitulo) + " - Consultado em " +
                          rtl::FormatDateTime(rtl::kShortDateFormat, r.quando.date) + " as " +
@@ -324,9 +409,227 @@ void TF_ContaPFilialTodos::mostra(const db::Result& r) {
 }
 
 void TF_ContaPFilialTodos::trataBotoes() {
-  const bool linhas = DBGrid1->rowCount() > 0;
-  for (auto* b : {BotaoExcluir, BotaoImprimir, BotaoQuitar, BotaoQuitarTudo, BotaoAlteraTaxa, BotaoAlteraPrevisao})
+  const bool nav = Estado == "Navegando", linhas = nav && DBGrid1->rowCount() > 0;
+  const bool edita = Estado == "Inserindo" || Estado == "Alterando";
+  for (auto* b : {BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoQuitar, BotaoQuitarTudo, BotaoAlteraTaxa,
+                  BotaoAlteraPrevisao})
     b->setVisible(linhas);
+  BotaoVisualizar->setVisible(linhas || Estado == "Visualizando");
+  BotaoVisualizar->setText(Estado == "Visualizando" ? "&Voltar" : "&Visualizar");
+  BotaoInserir->setVisible(nav);
+  BotaoSair->setVisible(nav || Estado == "Visualizando");
+  BotaoSalvar->setVisible(edita);
+  BotaoCancelar->setVisible(edita);
+}
+
+void TF_ContaPFilialTodos::setEstado(const std::string& e) {
+  Estado = e;
+  PanelStatus->setText(str("STATUS:  " + e));
+  PageControl->setCurrentWidget(e == "Navegando" ? PaginaGrid : PaginaEdits);
+  PaginaEdits->setEnabled(e == "Inserindo" || e == "Alterando");
+  DbFornecedor->setEnabled(e == "Inserindo");
+  trataBotoes();
+}
+
+void TF_ContaPFilialTodos::abreListas() {
+  DbFornecedor->clear();
+  for (const auto& l : conn_.query("SELECT Controle, Nome FROM tforn WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome"))
+    DbFornecedor->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+  DbTipoPagamento->clear();
+  for (const auto& l :
+       conn_.query("SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome"))
+    DbTipoPagamento->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+}
+
+void TF_ContaPFilialTodos::limpa() {
+  setWindowTitle("Lancamento de Contas a Pagar");
+  DbFornecedor->setCurrentIndex(-1);
+  DbTipoPagamento->setCurrentIndex(-1);
+  EditDocOrigem->setCurrentIndex(-1);
+  for (auto* e : {EditNumero, EditNumOrigem, EditNumParcela, EditQtdParcela}) e->clear();
+  for (auto* e : {EditValor, EditJurosP, EditJurosV, EditTotal}) e->setText("0,00");
+  EditData->setDate(qdata(hoje()));
+  EditDataVencimento->setDate(qdata(hoje()));
+  MemoIC->setPlainText("Observação...");
+  emEdicao_ = 0;
+}
+
+bool TF_ContaPFilialTodos::carrega(std::int64_t controle) {
+  abreListas();
+  limpa();
+  const auto r = conn_.query("SELECT * FROM tcontasp WHERE Controle = :pC", {{"pC", controle}});
+  if (r.empty()) {
+    aviso("O Registro que você selecionou não existe no Banco de Dados.");
+    return false;
+  }
+  const auto& l = r[0];
+  DbFornecedor->setCurrentIndex(DbFornecedor->findData(QVariant::fromValue<qlonglong>(l["Fornecedor"].asInt())));
+  DbTipoPagamento->setCurrentIndex(DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(l["TipoConta"].asInt())));
+  EditNumero->setText(str(l["Numero"].asString()));
+  EditDocOrigem->setCurrentIndex(EditDocOrigem->findText(str(l["DocOrigem"].asString())));
+  EditNumOrigem->setText(str(l["NumOrigem"].asString()));
+  if (!l["Emissao"].isNull()) EditData->setDate(qdata(l["Emissao"].asDate()));
+  if (!l["Vencimento"].isNull()) EditDataVencimento->setDate(qdata(l["Vencimento"].asDate()));
+  EditNumParcela->setText(str(l["NumParcela"].asString()));
+  EditQtdParcela->setText(str(l["QtdParcela"].asString()));
+  EditValor->setText(str(l["Valor"].asDecimal().edit(2)));
+  EditJurosP->setText(str(l["Juros"].asDecimal().edit(2)));
+  EditJurosV->setText(str(l["ValorJuros"].asDecimal().edit(2)));
+  EditTotal->setText(str(l["Total"].asDecimal().edit(2)));
+  MemoIC->setPlainText(str(l["Historico"].asString()));
+  emEdicao_ = controle;
+  return true;
+}
+
+void TF_ContaPFilialTodos::valorSaiu(QLineEdit* campo) {
+  const auto v = [](QLineEdit* e) { return Decimal::parseDisplay(e->text().toStdString()).value_or(Decimal{}); };
+  campo->setText(str(v(campo).edit(2)));
+  const Decimal valor = v(EditValor);
+  const auto peloPercentual = [&] {
+    if (!valor.isPositive() || !v(EditJurosP).isPositive()) return;
+    const Decimal total = valor + valor.percent(v(EditJurosP), 2);
+    EditTotal->setText(str(total.edit(2)));
+    EditJurosV->setText(str((total - valor).edit(2)));
+  };
+  const auto peloTotal = [&] {
+    if (!valor.isPositive() || !v(EditTotal).isPositive()) return;
+    EditJurosP->setText(str((v(EditTotal).times(Decimal::fromInt(100), 4).dividedBy(valor, 2) - Decimal::fromInt(100)).edit(2)));
+    EditJurosV->setText(str((v(EditTotal) - valor).edit(2)));
+  };
+  if (campo == EditValor) {
+    if (v(EditTotal).isZero()) EditTotal->setText(EditValor->text());
+    peloPercentual();
+  } else if (campo == EditJurosP) {
+    peloPercentual();
+  } else if (campo == EditJurosV) {
+    EditTotal->setText(str((valor + v(EditJurosV)).edit(2)));
+    peloTotal();
+  } else {
+    peloTotal();
+  }
+}
+
+void TF_ContaPFilialTodos::Inserir() {
+  if (reunindo_ || !VerificaPermissao(conn_, "Botao Inserir", "TF_ContaP")) return;
+  try {
+    abreListas();
+  } catch (const std::exception& e) {
+    return ui::showError("consultar fornecedores e tipos de pagamento", e.what());
+  }
+  limpa();
+  setEstado("Inserindo");
+  DbFornecedor->setFocus();
+}
+
+void TF_ContaPFilialTodos::Alterar() {
+  const std::int64_t k = localLivre("Botao Alterar");
+  if (!k) return;
+  if (lib::RetornaValorCampo(conn_, "Conferido", "tcontasp", "Controle", std::to_string(k)) == "A")
+    return aviso("Este Lacamento de Contas a Pagar ja foi conciliado via arquivo do banco.");
+  if (!carrega(k)) return;
+  if (!lib::EfetuaBloqueioDocumento(conn_, "ContaP", "A", std::to_string(k))) return;
+  setEstado("Alterando");
+  if (!ui::confirm("Atenção leia como funciona a Alteração de um Lancamento de Contas a Pagar.\r\r- Não existe aviso "
+                   "relevante para esta operação.\r\rConfirma a alteração do registro?")) {
+    lib::EfetuaBloqueioDocumento(conn_, "ContaP", "N", std::to_string(k));
+    setEstado("Navegando");
+    return BotaoConsultarClick();
+  }
+  EditData->setFocus();
+}
+
+void TF_ContaPFilialTodos::Visualizar() {
+  if (Estado == "Visualizando") {
+    limpa();
+    setEstado("Navegando");
+    return BotaoConsultarClick();
+  }
+  if (reunindo_ || !VerificaPermissao(conn_, "Botao Visualizar", "TF_ContaP")) return;
+  const int linha = DBGrid1->currentRow();
+  if (linha < 0) return;
+  // Another branch's row is shown from the combined list itself: its codes are not this database's.
+  const std::int64_t k = DBGrid1->item(linha, static_cast<int>(kTitulos.size()))->text().toLongLong();
+  const std::int64_t filial = DBGrid1->item(linha, static_cast<int>(kTitulos.size()) + 1)->text().toLongLong();
+  bool local = false;
+  for (const auto& r : pagar::RamosAtivos(conn_, CnpjEmpresa(conn_), segundosFilial))
+    if (r.local && r.filial == filial) local = true;
+  if (!local) return aviso(kOutraFilial);
+  if (!carrega(k)) return;
+  setEstado("Visualizando");
+}
+
+void TF_ContaPFilialTodos::Cancelar() {
+  if (Estado == "Alterando" && emEdicao_)
+    lib::EfetuaBloqueioDocumento(conn_, "ContaP", "N", std::to_string(emEdicao_));
+  limpa();
+  setEstado("Navegando");
+  BotaoConsultarClick();
+}
+
+void TF_ContaPFilialTodos::Salvar() {
+  const bool ins = Estado == "Inserindo";
+  if (!ins && Estado != "Alterando") return;
+  const auto falha = [](const char* texto, QWidget* foco) {
+    erro(texto);
+    foco->setFocus();
+  };
+  if (DbFornecedor->currentIndex() < 0) return falha("O Fornecedor tem que ser preenchido.", DbFornecedor);
+  if (DbTipoPagamento->currentIndex() < 0) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
+  if (EditNumParcela->text().size() != 2)
+    return falha("O Numero da Parcela tem que ser preenchido com 2 digitos.", EditNumParcela);
+  if (EditQtdParcela->text().size() != 2)
+    return falha("A Quantidade de parcelas tem que ser preenchido com 2 digitos.", EditQtdParcela);
+  if (EditValor->text().size() <= 1) return falha("O Valor tem que ser preenchido.", EditValor);
+  if (EditTotal->text().size() <= 1) return falha("O Total tem que ser preenchido.", EditTotal);
+  const auto v = [](QLineEdit* e) { return Decimal::parseDisplay(e->text().toStdString()).value_or(Decimal{}); };
+  const std::string origem = EditDocOrigem->currentIndex() < 0 ? "" : EditDocOrigem->currentText().toStdString();
+  pagar::ContaP p;
+  try {
+    if (lib::RetornaConfiguracao(conn_, "ContaPagarObrigatorioOrigem") == "SIM")
+      if (const auto r = pagar::VerificaOrigemContaP(conn_, origem, EditNumOrigem->text().toStdString(), v(EditValor),
+                                                     ins ? 0 : emEdicao_)) {
+        erro(r->mensagem);
+        return;
+      }
+    // An alteration keeps the supplier, the credit and the settlement the row holds.
+    if (!ins) {
+      const auto r = conn_.query("SELECT Fornecedor, Credito, Quitacao FROM tcontasp WHERE Controle = :pC",
+                                 {{"pC", emEdicao_}});
+      if (r.empty()) return erro("O Registro que você selecionou não existe no Banco de Dados.");
+      p.credito = r[0]["Credito"].asDecimal();
+      if (!r[0]["Quitacao"].isNull()) p.quitacao = r[0]["Quitacao"].asDate();
+    }
+  } catch (const std::exception& e) {
+    return ui::showError("verificar o documento de origem", e.what());
+  }
+  p.fornecedor = DbFornecedor->currentData().toLongLong();
+  p.tipoConta = DbTipoPagamento->currentData().toLongLong();
+  p.docOrigem = origem;
+  p.numOrigem = EditNumOrigem->text().toStdString();
+  p.emissao = deQDate(EditData->date());
+  p.vencimento = deQDate(EditDataVencimento->date());
+  p.numParcela = EditNumParcela->text().toStdString();
+  p.qtdParcela = EditQtdParcela->text().toStdString();
+  p.valor = v(EditValor);
+  p.juros = v(EditJurosP);
+  p.valorJuros = v(EditJurosV);
+  p.total = v(EditTotal);
+  const QString memo = MemoIC->toPlainText().trimmed();
+  p.historico = memo == "Observação..." ? "" : memo.left(255).toStdString();
+  pagar::Resultado r;
+  try {
+    r = pagar::GravaContaP(conn_, p, ins ? 0 : emEdicao_, caixa_, agora().time);
+  } catch (const std::exception& e) {
+    return ui::showError(ins ? "inserir Contas a Pagar" : "atualizar Contas a Pagar", e.what());
+  }
+  if (!r.recusa.empty()) return erro(r.recusa);
+  if (!ins) lib::EfetuaBloqueioDocumento(conn_, "ContaP", "N", std::to_string(emEdicao_));
+  ui::showMessage(ins ? "Parabens registro inserido com sucesso." : "Parabens registro alterado com sucesso.",
+                  ui::Icon::Information);
+  limpa();
+  setEstado("Navegando");
+  BotaoConsultarClick();
+  EditCriterioRapido->setFocus();
 }
 
 std::int64_t TF_ContaPFilialTodos::localLivre(const char* funcao, bool exclusao) {

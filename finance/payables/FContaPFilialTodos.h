@@ -10,6 +10,8 @@
 #include "finance/payables/ContaP.h"
 
 class QAction;
+class QPlainTextEdit;
+class QStackedWidget;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -30,6 +32,17 @@ class TF_ContaPFilialTodos : public QDialog {
   QPushButton *BotaoConsultar, *BotaoImprimir, *BotaoQuitar, *BotaoQuitarTudo, *BotaoAlteraTaxa, *BotaoAlteraPrevisao,
       *BotaoExcluir, *BotaoSair;
   QAction *CadastrodeFornecedor1, *CadastrodeTipodePagamento1, *EfetuarDesbloqueio;
+  // The edit page: insert, alter and view of this branch's payables.
+  QPushButton *BotaoInserir, *BotaoAlterar, *BotaoVisualizar, *BotaoSalvar, *BotaoCancelar;
+  QStackedWidget* PageControl;
+  QWidget *PaginaGrid, *PaginaEdits;
+  QComboBox *DbFornecedor, *DbTipoPagamento, *EditDocOrigem;
+  QLineEdit *EditNumero, *EditNumOrigem, *EditNumParcela, *EditQtdParcela, *EditValor, *EditJurosP, *EditJurosV,
+      *EditTotal;
+  QDateEdit *EditData, *EditDataVencimento;
+  QPlainTextEdit* MemoIC;
+  QLabel* PanelStatus;
+  std::string Estado = "Navegando";
   QLabel* LabelRegistros;
   QTableWidget* DBGrid1;
 
@@ -48,6 +61,11 @@ class TF_ContaPFilialTodos : public QDialog {
   void AlteraPrevisao();
   void Excluir();
   void Desbloqueio();
+  void Inserir();
+  void Alterar();
+  void Visualizar();
+  void Salvar();
+  void Cancelar();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -61,6 +79,12 @@ class TF_ContaPFilialTodos : public QDialog {
   // refused (another branch's row, a right refused, a lock held).
   std::int64_t localLivre(const char* funcao, bool exclusao = false);
   void periodoEscolhido();
+  void setEstado(const std::string& e);
+  void abreListas();
+  bool carrega(std::int64_t controle);
+  void limpa();
+  void valorSaiu(QLineEdit* campo);
+  std::int64_t emEdicao_ = 0;
   db::Connection& conn_;
   pagar::OpcoesCaixa caixa_;
   bool pintaAvulsa_ = false;

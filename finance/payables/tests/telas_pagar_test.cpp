@@ -263,7 +263,36 @@ TEST_F(TelasPagar, TheAllBranchScreenListsEveryBranchAndActsOnlyOnLocalRows) {
   t->BotaoAlteraTaxa->click();
   EXPECT_TRUE(s_.shownContaining("pertence a outra filial"));
   t->BotaoExcluir->click();
-  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Quitacao, '-')) FROM tcontasp"), "100.00|-");
+  t->BotaoAlterar->click();
+  EXPECT_EQ(t->Estado, "Navegando");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Quitacao, '-'), IFNULL(Edit, '-')) FROM tcontasp"), "100.00|-|-");
+  // The local row altered on the edit page: 5 % on 100,00.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado, "Alterando");
+  EXPECT_EQ(campo("SELECT Edit FROM tcontasp"), "A");
+  t->EditJurosP->setText("5");
+  emit t->EditJurosP->editingFinished();
+  EXPECT_EQ(t->EditTotal->text(), "105,00");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total, IFNULL(Edit, '-')) FROM tcontasp"),
+            "5.00|5.00|105.00|-");
+  // A new payable from the edit page takes the next number.
+  t->BotaoInserir->click();
+  t->DbFornecedor->setCurrentIndex(0);
+  t->DbTipoPagamento->setCurrentIndex(0);
+  t->EditNumParcela->setText("01");
+  t->EditQtdParcela->setText("01");
+  t->EditValor->setText("30");
+  emit t->EditValor->editingFinished();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Total) FROM tcontasp ORDER BY Controle DESC LIMIT 1"), "000002|30.00");
+  c().execute("DELETE FROM tcontasp WHERE Numero = '000002'");
+  c().execute("UPDATE tcontasp SET Juros = 0, ValorJuros = 0, Total = 100");
+  t->BotaoConsultar->click();
   // The local row settles as on the payables screen: no future date, its cash entry posted.
   t->DBGrid1->selectRow(0);
   s_.queueAnswer(ui::Answer::Yes);
