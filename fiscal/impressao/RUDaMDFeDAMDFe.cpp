@@ -322,11 +322,7 @@ report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const TEventoDAMDFe& e, cons
 void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const TDadosDAMDFe* mdfe) {
   report::Document todos;
   for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
-    report::Document d = Documento(*m);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, Documento(*m));
   }
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("DAMDFE"));
 }
@@ -350,11 +346,7 @@ void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice* stream, const TDadosDAMDFe*
   if (!stream) throw std::runtime_error("AStream precisa estar definido");
   report::Document todos;
   for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
-    report::Document d = Documento(*m);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, Documento(*m));
   }
   GravarPDF(todos, *stream);
 }

@@ -21,17 +21,6 @@ using form::Texto;
 
 namespace {
 
-std::string trocar(std::string t, const std::string& de, const std::string& para) {
-  if (de.empty()) return t;
-  std::string r;
-  std::size_t from = 0;
-  for (auto at = t.find(de); at != std::string::npos; at = t.find(de, from)) {
-    r += t.substr(from, at - from) + para;
-    from = at + de.size();
-  }
-  return r + t.substr(from);
-}
-
 std::string moeda(double v) { return rtl::FormatFloat(",0.00", v); }
 
 std::string valorOu(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
@@ -130,11 +119,7 @@ void TRUDaNFSeXDANFSeRL::VisualizarDANFSe(const nfse::TNFSe*) { throw std::runti
 void TRUDaNFSeXDANFSeRL::ImprimirDANFSe(const nfse::TNFSe* nfse) {
   report::Document todos;
   for (const nfse::TNFSe* n : Notas(nfse)) {
-    report::Document d = Documento(*n);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, Documento(*n));
   }
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("NFS-e"));
 }
@@ -158,11 +143,7 @@ void TRUDaNFSeXDANFSeRL::ImprimirDANFSePDF(QIODevice* stream, const nfse::TNFSe*
   if (!stream) throw std::runtime_error("AStream precisa estar definido");
   report::Document todos;
   for (const nfse::TNFSe* n : Notas(nfse)) {
-    report::Document d = Documento(*n);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, Documento(*n));
   }
   GravarPDF(todos, *stream);
 }
@@ -301,7 +282,7 @@ report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n,
     };
   } else {
     report::Band& det = r.main.band(report::BandKind::Detail, 6);
-    form::Memo(det, {1, 0.5, W - 2, 5}, Q(trocar(s.Discriminacao, quebraLinha, "\n")), fc).autoStretch = true;
+    form::Memo(det, {1, 0.5, W - 2, 5}, Q(SubstituirTodos(s.Discriminacao, quebraLinha, "\n")), fc).autoStretch = true;
   }
 
   // Taxes, other information, QR code and stamps.
@@ -325,8 +306,8 @@ report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n,
   std::string outras = !rtl::Trim(d.OutrasInformacaoesImp).empty() ? d.OutrasInformacaoesImp : std::string();
   for (char& c : outras)
     if (c == ';') c = '\n';
-  std::string daNota = trocar(n.OutrasInformacoes, quebraLinha, "\n");
-  const std::string compl_ = trocar(n.InformacoesComplementares, quebraLinha, "\n");
+  std::string daNota = SubstituirTodos(n.OutrasInformacoes, quebraLinha, "\n");
+  const std::string compl_ = SubstituirTodos(n.InformacoesComplementares, quebraLinha, "\n");
   std::string texto = outras.empty() ? daNota : outras;
   if (!compl_.empty()) texto += (texto.empty() ? "" : "\n") + compl_;
   Texto(su, {0, y, W, 4}, QStringLiteral("OUTRAS INFORMAÇÕES"), fs);
