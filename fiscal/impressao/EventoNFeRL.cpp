@@ -7,6 +7,7 @@
 
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/impressao/FormularioFiscal.h"
+#include "fiscal/impressao/RUDaDFeDANFeReport.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/InutNFe.h"
@@ -21,16 +22,6 @@ using form::Q;
 using form::Texto;
 
 namespace {
-
-std::string trocarTodos(std::string t, const std::string& de, const std::string& para) {
-  std::string r;
-  std::size_t from = 0;
-  for (auto at = t.find(de); at != std::string::npos; at = t.find(de, from)) {
-    r += t.substr(from, at - from) + para;
-    from = at + de.size();
-  }
-  return r + t.substr(from);
-}
 
 std::string ambiente(TfscTipoAmbiente tp) { return tp == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL"; }
 
@@ -106,8 +97,8 @@ report::Document MontarEventoNFe(const TRUDaNFeDANFeRL& d, const TItemEvento& ev
     case teCCe:
       titulo = "CARTA DE CORREÇÃO ELETRÔNICA";
       justificativa = false;
-      textoCond = trocarTodos(trocarTodos(ev.detEvento.xCondUso(), ";", "\n"), ": I", ":\nI");
-      textoCorr = trocarTodos(ev.detEvento.xCorrecao, ";", "\n");
+      textoCond = SubstituirTodos(SubstituirTodos(ev.detEvento.xCondUso(), ";", "\n"), ": I", ":\nI");
+      textoCorr = SubstituirTodos(ev.detEvento.xCorrecao, ";", "\n");
       break;
     case teCancelamento:
       titulo = "CANCELAMENTO DE NF-E";

@@ -9,16 +9,6 @@ namespace fiscal {
 
 namespace {
 
-std::string trocar(std::string texto, const std::string& de, const std::string& para) {
-  std::string out;
-  std::size_t from = 0;
-  for (auto at = texto.find(de); at != std::string::npos; at = texto.find(de, from)) {
-    out += texto.substr(from, at - from) + para;
-    from = at + de.size();
-  }
-  return out + texto.substr(from);
-}
-
 std::string juntarObservacoes(const TobsContCollection& obs) {
   if (obs.empty()) return {};
   std::string r;
@@ -30,6 +20,17 @@ std::string juntarObservacoes(const TobsContCollection& obs) {
 }
 
 }  // namespace
+
+std::string SubstituirTodos(const std::string& texto, const std::string& de, const std::string& para) {
+  if (de.empty()) return texto;
+  std::string out;
+  std::size_t from = 0;
+  for (auto at = texto.find(de); at != std::string::npos; at = texto.find(de, from)) {
+    out += texto.substr(from, at - from) + para;
+    from = at + de.size();
+  }
+  return out + texto.substr(from);
+}
 
 std::string SomenteDigitos(const std::string& texto) {
   std::string r;
@@ -201,7 +202,7 @@ std::string TRUDaDFeDANFeReport::TrataDocumento(const std::string& documento) co
 std::string TRUDaDFeDANFeReport::ManterinfAdProd(const TNFe& nfe, int item) const {
   const TDetCollectionItem* det = Item(nfe, item);
   if (ExibeInforAdicProduto != infDescricao || !det) return {};
-  std::string r = trocar(rtl::Trim(det->infAdProd), ";", SeparadorDetalhamentos());
+  std::string r = SubstituirTodos(rtl::Trim(det->infAdProd), ";", SeparadorDetalhamentos());
   if (!r.empty()) r = SeparadorDetalhamentos() + r;
   return r;
 }
@@ -210,7 +211,7 @@ std::string TRUDaDFeDANFeReport::ManterXPedNItemPed(const TNFe& nfe, int item) c
   const TDetCollectionItem* det = Item(nfe, item);
   if (!ImprimeXPedNItemPed || !det) return {};
   if (det->Prod.xPed.empty() && det->Prod.nItemPed.empty()) return {};
-  return trocar(";N.Pedido = " + det->Prod.xPed + "  N.Item = " + det->Prod.nItemPed, ";", SeparadorDetalhamentos());
+  return SubstituirTodos(";N.Pedido = " + det->Prod.xPed + "  N.Item = " + det->Prod.nItemPed, ";", SeparadorDetalhamentos());
 }
 
 std::string TRUDaDFeDANFeReport::ManterXProd(const TNFe& nfe, int item) const {

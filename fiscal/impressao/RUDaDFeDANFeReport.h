@@ -36,6 +36,8 @@ std::string FormatarFone(const std::string& fone);
 // Date and date-time in the fixed Brazilian forms; empty for a null date.
 std::string DataBR(const rtl::DateTime& d);
 std::string DataHoraBR(const rtl::DateTime& d);
+// Every occurrence of `de` in `texto` replaced by `para` (an empty `de` changes nothing).
+std::string SubstituirTodos(const std::string& texto, const std::string& de, const std::string& para);
 // The digits of an Id ("NFe3525..." gives "3525...").
 std::string SomenteDigitos(const std::string& texto);
 

@@ -75,11 +75,7 @@ void TRUDaNFeDANFeRL::ImprimirDANFE(const TNFe* nfe) {
   if (notas.empty()) throw ERUDaNFeException("Nenhuma NF-e para imprimir");
   report::Document todos;
   for (const TNFe* n : notas) {
-    report::Document d = DocumentoDANFE(*n, false);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, DocumentoDANFE(*n, false));
   }
   todos.title = QStringLiteral("DANFe");
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("DANFe"));
@@ -110,11 +106,7 @@ void TRUDaNFeDANFeRL::ImprimirDANFEPDF(QIODevice* stream, const TNFe* nfe) {
   if (notas.empty()) throw ERUDaNFeException("Nenhuma NF-e para imprimir");
   report::Document todos;
   for (const TNFe* n : notas) {
-    report::Document d = DocumentoDANFE(*n, true);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, DocumentoDANFE(*n, true));
   }
   GravarPDF(todos, *stream);
 }
@@ -142,11 +134,7 @@ std::vector<std::pair<const TItemEvento*, const TNFe*>> TRUDaNFeDANFeRL::Eventos
 void TRUDaNFeDANFeRL::ImprimirEVENTO(const TNFe* nfe) {
   report::Document todos;
   for (const auto& [e, n] : EventosAImprimir(nfe)) {
-    report::Document d = DocumentoEvento(*e, n);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, DocumentoEvento(*e, n));
   }
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("Evento NF-e"));
 }
@@ -170,11 +158,7 @@ void TRUDaNFeDANFeRL::ImprimirEVENTOPDF(QIODevice* stream, const TNFe* nfe) {
   if (!stream) throw ERUDaNFeException("AStream precisa estar definido");
   report::Document todos;
   for (const auto& [e, n] : EventosAImprimir(nfe)) {
-    report::Document d = DocumentoEvento(*e, n);
-    if (todos.pages.empty())
-      todos = std::move(d);
-    else
-      todos.append(std::move(d));
+    Encadear(todos, DocumentoEvento(*e, n));
   }
   GravarPDF(todos, *stream);
 }

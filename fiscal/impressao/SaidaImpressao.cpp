@@ -29,6 +29,13 @@ std::string GravarPDF(const report::Document& doc, const TRUDaDFeReport& dfe, co
 
 void GravarPDF(const report::Document& doc, QIODevice& stream) { report::writePdf(doc, stream); }
 
+void Encadear(report::Document& todos, report::Document&& doc) {
+  if (todos.pages.empty())
+    todos = std::move(doc);
+  else
+    todos.append(std::move(doc));
+}
+
 std::string NomeNaColecao(const std::string& nome, std::size_t total, const std::string& sufixo) {
   if (total <= 1) return nome;
   const std::string ext = ExtrairExtensao(nome);

@@ -20,6 +20,10 @@ void MostrarOuImprimir(report::Document doc, const TRUDaDFeReport& dfe, const QS
 std::string GravarPDF(const report::Document& doc, const TRUDaDFeReport& dfe, const std::string& arquivo);
 void GravarPDF(const report::Document& doc, QIODevice& stream);
 
+// `doc` chained after the pages of `todos` (the first document becomes `todos`); each
+// keeps its own page numbers.
+void Encadear(report::Document& todos, report::Document&& doc);
+
 // The name a document of a collection takes when one name was given for all: the
 // given name alone for one document, otherwise the name with "-" + `sufixo` before its
 // extension, so no document overwrites another.

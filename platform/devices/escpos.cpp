@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 #ifndef _WIN32
@@ -133,6 +134,39 @@ std::string ean13(const std::string& digitos) {
   return r;
 }
 
+// GS k 73: Code 128 of `dados`; subset C packs each pair of digits into one byte (an
+// even count of digits), otherwise subset B carries the characters as they are.
+std::string code128(const std::string& dados, bool subsetC) {
+  std::string corpo;
+  bool digitos = !dados.empty() && dados.size() % 2 == 0;
+  for (char c : dados) digitos = digitos && c >= '0' && c <= '9';
+  if (subsetC && digitos) {
+    corpo = "{C";
+    for (std::size_t k = 0; k < dados.size(); k += 2)
+      corpo += static_cast<char>((dados[k] - '0') * 10 + (dados[k + 1] - '0'));
+  } else {
+    corpo = "{B" + dados;
+  }
+  if (corpo.size() > 255) throw std::invalid_argument("Código 128 longo demais: " + dados);
+  std::string r;
+  r += GS;
+  r += "h";
+  r += static_cast<char>(50);  // bar height in dots
+  r += GS;
+  r += "w";
+  r += static_cast<char>(2);  // module width
+  r += GS;
+  r += "H";
+  r += static_cast<char>(0);  // no text below the bars
+  r += GS;
+  r += "k";
+  r += static_cast<char>(73);
+  r += static_cast<char>(corpo.size());
+  r += corpo;
+  r += LF;
+  return r;
+}
+
 // The printed length of `t`: characters outside tags.
 std::size_t visivel(const std::string& t) {
   std::size_t n = 0;
@@ -177,6 +211,7 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
   const int linhasEntre = o.linhasEntre;
   const std::size_t colunas = static_cast<std::size_t>(o.colunas > 0 ? o.colunas : 48);
   int qrLargura = o.qrLargura;
+  int qrNivel = o.qrNivelErro;
   std::string r;
   std::size_t i = 0;
   // Tags are read without regard to letter case ("</N>" closes "<n>").
@@ -223,7 +258,39 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
       }
     } else if (comeca("<qrcode>")) {
       despeja();
-      r += qrcode(conteudo("<qrcode>", "</qrcode>"), qrLargura, o.qrNivelErro);
+      r += qrcode(conteudo("<qrcode>", "</qrcode>"), qrLargura, qrNivel);
+    } else if (comeca("<qrcode_error>")) {
+      despeja();
+      const std::string n = conteudo("<qrcode_error>", "</qrcode_error>");
+      qrNivel = rtl::StrToIntDef(n, -1);
+      if (qrNivel < 0 || qrNivel > 3) throw std::invalid_argument("Nível de erro do QRCode inválido: " + n);
+    } else if (comeca("<qrcode_tipo>")) {
+      despeja();
+      // Model 2 is the only one printed; the tag is read for the texts that name it.
+      conteudo("<qrcode_tipo>", "</qrcode_tipo>");
+    } else if (comeca("<code128c>")) {
+      despeja();
+      r += code128(conteudo("<code128c>", "</code128c>"), true);
+    } else if (comeca("<code128>")) {
+      despeja();
+      r += code128(conteudo("<code128>", "</code128>"), false);
+    } else if (comeca("</ae>")) {
+      despeja();
+      r.append("\x1B" "a\x00", 3);
+      i += 5;
+    } else if (comeca("</fn>")) {
+      despeja();
+      r.append("\x1B!\x00" "\x1D!\x00", 6);
+      i += 5;
+    } else if (comeca("</logo>")) {
+      despeja();
+      r.append("\x1Cp\x01\x30", 4);  // FS p: the first logo stored in the printer
+      i += 7;
+    } else if (comeca("</reset>")) {
+      despeja();
+      r += ESC;
+      r += "@";
+      i += 8;
     } else if (comeca("</linha_dupla>") || comeca("</linha_simples>")) {
       despeja();
       const bool dupla = comeca("</linha_dupla>");

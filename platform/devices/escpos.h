@@ -24,6 +24,13 @@
 // `qrNivelErro` 0 to 3, the data as UTF-8), "<c>…</c>" condensed (font B), "<s>…</s>"
 // underlined, "<i>…</i>" italic (ESC 4 / ESC 5, where the printer has it). Tags are read
 // without regard to letter case.
+//
+// Also read with `OpcoesEscPos`: "</ae>" aligns left (ESC a 0), "</fn>" back to the normal
+// font (ESC ! 0, GS ! 0), "</reset>" resets (ESC @), "</logo>" prints the first logo stored
+// in the printer (FS p 1 0), "<code128c>digits</code128c>" a Code 128 of subset C (an even
+// count of digits; otherwise subset B), "<code128>text</code128>" a Code 128 of subset B,
+// "<qrcode_error>n</qrcode_error>" the QR error level (0 to 3) for the QR codes after it,
+// "<qrcode_tipo>n</qrcode_tipo>" read and ignored (model 2 is always printed).
 #include <string>
 
 namespace devices {

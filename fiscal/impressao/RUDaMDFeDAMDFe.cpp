@@ -1,0 +1,370 @@
+#include "fiscal/impressao/RUDaMDFeDAMDFe.h"
+
+#include <QIODevice>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/impressao/FormularioFiscal.h"
+#include "fiscal/impressao/RUDaDFeDANFeReport.h"
+#include "fiscal/impressao/SaidaImpressao.h"
+#include "fiscal/print/RUDaDFeReportFortes.h"
+#include "platform/report/report.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+namespace fiscal {
+
+using form::Caixa;
+using form::Q;
+using form::Texto;
+
+namespace {
+
+std::string placa(const std::string& p) {
+  QString t = QString::fromStdString(rtl::Trim(p)).toUpper();
+  return (t.left(3) + QLatin1Char('-') + t.mid(3, 4)).toStdString();
+}
+
+std::string prefixo(const char* p) { return QString::fromUtf8(p).leftJustified(14, QLatin1Char(' ')).toStdString(); }
+
+}  // namespace
+
+std::vector<std::string> TRUDaMDFeDAMDFeRL::LinhasDocumentos(const TDAMDFeDocumentos& m, const std::string& cnpjEmitente) {
+  std::vector<std::string> entradas;
+  for (const auto& k : m.chCTe) entradas.push_back(prefixo("CT-e") + FormatarChaveAcesso(k));
+  for (const auto& c : m.CT) entradas.push_back(prefixo("CT") + FormatarCNPJouCPF(cnpjEmitente) + " - " + c.serie + "-" + c.numero);
+  for (const auto& k : m.chNFe) entradas.push_back(prefixo("NF-e") + FormatarChaveAcesso(k));
+  for (const auto& n : m.NF) entradas.push_back(prefixo("NF") + FormatarCNPJouCPF(n.CNPJ) + " - " + n.serie + "-" + n.numero);
+  for (const auto& k : m.chMDFe) entradas.push_back(prefixo("MDF-e") + FormatarChaveAcesso(k));
+  std::vector<std::string> linhas;
+  for (std::size_t i = 0; i < entradas.size(); i += 2)
+    linhas.push_back(entradas[i] + std::string(9, ' ') + (i + 1 < entradas.size() ? entradas[i + 1] : std::string()));
+  linhas.push_back(" ");
+  return linhas;
+}
+
+std::vector<const TDadosDAMDFe*> TRUDaMDFeDAMDFeRL::AImprimir(const TDadosDAMDFe* mdfe) const {
+  if (mdfe) return {mdfe};
+  std::vector<const TDadosDAMDFe*> r;
+  for (const auto& m : Manifestos) r.push_back(&m);
+  if (r.empty()) throw std::runtime_error("Nenhum MDF-e para imprimir");
+  return r;
+}
+
+report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
+  report::Report r;
+  r.page = report::PageSetup::a4();
+  TDFeReportFortes::AjustarReport(r, *this);
+  TDFeReportFortes::AjustarMargem(r, *this);
+  r.title = QStringLiteral("Manifesto Eletrônico de Documentos Fiscais - MDF-e");
+  const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
+  const QString fam = QStringLiteral("Arial");
+  const QFont fc = form::Fonte(fam, 6), fv = form::Fonte(fam, 8, true), fs = form::Fonte(fam, 9, true);
+  const std::string chave = SomenteDigitos(m.Id);
+
+  report::Band& h = r.band(report::BandKind::PageHeader, 40);
+  report::Image& logo = h.addImage({0, 0, 25, 22});
+  const bool temLogo = TDFeReportFortes::CarregarLogo(logo, Logo);
+  logo.visible = temLogo;
+  const double x = temLogo ? 27 : 0;
+  Texto(h, {x, 0, W * 0.6 - x, 5}, Q(m.xNome), form::Fonte(fam, 10, true));
+  std::string dados = m.xLgr + (m.xBairro.empty() ? "" : ", " + m.xBairro) + (m.nro == "0" ? "" : ", " + m.nro);
+  if (!m.xCpl.empty()) dados += "\n" + m.xCpl;
+  dados += "\n" + m.xMun + " - " + m.UF + "   CEP: " + FormatarCEP(m.CEP);
+  dados += "\n" + std::string(SomenteDigitos(m.CNPJCPF).size() > 11 ? "CNPJ: " : "CPF: ") + FormatarCNPJouCPF(m.CNPJCPF) +
+           "   IE: " + m.IE;
+  dados += "\nTEL.: " + FormatarFone(m.fone) + "\n" + Site + "  " + Email;
+  form::Memo(h, {x, 5, W * 0.6 - x, 20}, Q(dados), fc).autoStretch = false;
+  if (!rtl::Trim(m.qrCodMDFe).empty())
+    h.addBarcode({W * 0.6, 0, 30, 25}, report::Symbology::QRCode, m.qrCodMDFe).name = "qrcode";
+  Texto(h, {W * 0.76, 0, W * 0.24, 6}, QStringLiteral("DAMDFE"), form::Fonte(fam, 12, true), Qt::AlignCenter);
+  form::Memo(h, {W * 0.76, 6, W * 0.24, 10}, QStringLiteral("Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais"),
+             fc, Qt::AlignHCenter | Qt::AlignTop)
+      .autoStretch = false;
+  const double y0 = 26, w7 = W / 7;
+  const std::pair<QString, QString> caixas[] = {
+      {QStringLiteral("MODELO"), QString::number(m.modelo)},
+      {QStringLiteral("SÉRIE"), Q(rtl::FormatFloat("000", m.serie))},
+      {QStringLiteral("NÚMERO"), Q(rtl::FormatFloat("000,000,000", m.nMDF))},
+      {QStringLiteral("FOLHA"), QString()},
+      {QStringLiteral("DATA E HORA DE EMISSÃO"), Q(DataHoraBR(m.dhEmi))},
+      {QStringLiteral("UF Carrega"), Q(m.UFIni)},
+      {QStringLiteral("UF Descar."), Q(m.UFFim)}};
+  for (int i = 0; i < 7; ++i) {
+    report::Label& v = Caixa(h, {w7 * i, y0, w7, 7}, caixas[i].first, caixas[i].second, fc, fv);
+    if (i == 3) {
+      v.pageNumberFormat = QStringLiteral("%1/%2");
+    }
+  }
+  h.height = y0 + 8;
+
+  report::Band& t = r.band(report::BandKind::Title, 10);
+  double y = 0;
+  const char* modais[] = {"", "MODAL RODOVIÁRIO DE CARGA", "MODAL AÉREO DE CARGA", "MODAL AQUAVIÁRIO DE CARGA",
+                          "MODAL FERROVIÁRIO DE CARGA"};
+  Texto(t, {0, y, W, 5}, QString::fromUtf8(modais[m.modal]), fs, Qt::AlignCenter);
+  y += 5;
+  const double w4 = W / 4;
+  Caixa(t, {0, y, w4, 7}, QStringLiteral("QTDE CT-e"), QString::number(m.qCTe), fc, fv);
+  Caixa(t, {w4, y, w4, 7}, m.qMDFe > 0 ? QStringLiteral("QTDE MDF-e") : QStringLiteral("QTDE NF-e"),
+        QString::number(m.qMDFe > 0 ? m.qMDFe : m.qNFe), fc, fv);
+  Caixa(t, {2 * w4, y, w4, 7}, m.toneladas ? QStringLiteral("PESO TOTAL (Ton)") : QStringLiteral("PESO TOTAL (Kg)"),
+        Q(rtl::FormatFloat(",#0.0000", m.qCarga.toDouble())), fc, fv);
+  std::string protocolo;
+  if (m.contingencia && !m.nProt.empty())
+    protocolo = m.nProt + "   " + DataHoraBR(m.dhRecbto);
+  else if (m.contingencia)
+    protocolo = "EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão (" +
+                rtl::FormatDateTime("dd/mm/yyyy hh:nn", m.dhEmi) + ")";
+  else
+    protocolo = !Protocolo.empty() ? Protocolo : m.nProt + "   " + DataHoraBR(m.dhRecbto);
+  form::Caixa(t, {3 * w4, y, w4, 7}, QStringLiteral("Protocolo de autorização de uso"), Q(protocolo), fc, fc);
+  y += 7;
+  t.addFrame({0, y, W, 22});
+  Texto(t, {1, y + 0.5, 40, 3}, QStringLiteral("Controle do Fisco"), fc);
+  form::BarrasChave(t, {2, y + 3.5, W - 4, 10}, chave).name = "barras_chave";
+  Texto(t, {1, y + 14, 40, 3}, QStringLiteral("Chave de acesso"), fc);
+  Texto(t, {0, y + 14, W, 4}, Q(FormatarChaveAcesso(chave)), fv, Qt::AlignCenter);
+  Texto(t, {0, y + 18, W, 3.5}, QStringLiteral("Consulte em: https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta"), fc,
+        Qt::AlignCenter);
+  y += 23;
+  if (m.modal == TDadosDAMDFe::rodoviario) {
+    std::string placas = placa(m.tracao.placa) + " - " + m.tracao.UF, rntrc = m.tracao.RNTRC;
+    for (const auto& rb : m.reboques) {
+      placas += "\n" + placa(rb.placa) + " - " + rb.UF;
+      rntrc += "\n" + rb.RNTRC;
+    }
+    std::string cpfs, nomes;
+    for (const auto& c : m.condutores) {
+      cpfs += (cpfs.empty() ? "" : "\n") + FormatarCNPJouCPF(c.CPF);
+      nomes += (nomes.empty() ? "" : "\n") + c.xNome;
+    }
+    Texto(t, {0, y, W / 2, 4}, QStringLiteral("Veículo"), fs);
+    Texto(t, {W / 2, y, W / 2, 4}, QStringLiteral("Condutor"), fs);
+    y += 4;
+    Texto(t, {0, y, W / 4, 3}, QStringLiteral("Placa"), fc);
+    Texto(t, {W / 4, y, W / 4, 3}, QStringLiteral("RNTRC"), fc);
+    Texto(t, {W / 2, y, W / 6, 3}, QStringLiteral("CPF"), fc);
+    Texto(t, {W * 2 / 3, y, W / 3, 3}, QStringLiteral("Nome"), fc);
+    y += 3;
+    double hl = 0;
+    for (auto [xx, ww, texto] : {std::tuple{0.0, W / 4, placas}, std::tuple{W / 4, W / 4, rntrc},
+                                 std::tuple{W / 2, W / 6, cpfs}, std::tuple{W * 2 / 3, W / 3, nomes}}) {
+      report::Label& l = form::Memo(t, {xx, y, ww, 4}, Q(texto), fv);
+      l.autoStretch = false;
+      l.rect.setHeight(std::max(4.0, l.neededHeight()));
+      hl = std::max(hl, l.rect.height());
+    }
+    y += hl + 1;
+    Texto(t, {0, y, W, 4}, QStringLiteral("Vale Pedágio"), fs);
+    y += 4;
+    Texto(t, {0, y, W / 3, 3}, QStringLiteral("Responsável CNPJ"), fc);
+    Texto(t, {W / 3, y, W / 3, 3}, QStringLiteral("Fornecedor CNPJ"), fc);
+    Texto(t, {2 * W / 3, y, W / 3, 3}, QStringLiteral("N. Comprovante"), fc);
+    y += 3;
+    for (const auto& v : m.pedagios) {
+      Texto(t, {0, y, W / 3, 3.5}, Q(FormatarCNPJouCPF(v.CNPJPg)), fv);
+      Texto(t, {W / 3, y, W / 3, 3.5}, Q(FormatarCNPJouCPF(v.CNPJForn)), fv);
+      Texto(t, {2 * W / 3, y, W / 3, 3.5}, Q(v.nCompra), fv);
+      y += 3.5;
+    }
+    Texto(t, {0, y, W / 3, 3.5}, Q("Responsável pelo Seguro - " + m.respSeguro), fc);
+    Texto(t, {W / 3, y, W / 3, 3.5}, Q("Nome da Seguradora: " + m.xSeg), fc);
+    Texto(t, {2 * W / 3, y, W / 3, 3.5}, Q("Número da Apólice: " + m.nApol), fc);
+    y += 4;
+  } else if (m.modal == TDadosDAMDFe::aquaviario) {
+    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("Código da Embarcação"), Q(m.cEmbar), fc, fv);
+    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("Nome da Embarcação"), Q(m.xEmbar), fc, fv);
+    y += 7;
+    for (const auto& [lista, titulo] : {std::pair{&m.terminaisCarregamento, "Nome do Terminal de Carregamento"},
+                                        std::pair{&m.terminaisDescarregamento, "Nome do Terminal de Descarregamento"}}) {
+      Texto(t, {0, y, W / 4, 3}, QStringLiteral("Código"), fc);
+      Texto(t, {W / 4, y, 3 * W / 4, 3}, QString::fromUtf8(titulo), fc);
+      y += 3;
+      for (const auto& [cod, nome] : *lista) {
+        Texto(t, {0, y, W / 4, 3.5}, Q(cod), fv);
+        Texto(t, {W / 4, y, 3 * W / 4, 3.5}, Q(nome), fv);
+        y += 3.5;
+      }
+    }
+  }
+  t.height = y + 1;
+
+  if (ImprimeDadosExtras.count(deRelacaoDFe) && !m.municipios.empty()) {
+    report::Band& ch = r.main.band(report::BandKind::ColumnHeader, 8);
+    Texto(ch, {0, 0, W, 4}, QStringLiteral("Relação dos Documentos Fiscais Eletrônicos"), fs, Qt::AlignCenter);
+    Texto(ch, {0, 4, W / 2, 3.5}, QStringLiteral("Tp. Doc.   CNPJ/CPF Emitente   Série/Nro. Documento"), fc);
+    Texto(ch, {W / 2, 4, W / 2, 3.5}, QStringLiteral("Tp Doc.   CNPJ/CPF Emitente   Série/Nro. Documento"), fc);
+    report::Band& det = r.main.band(report::BandKind::Detail, 8);
+    report::Label& mun = Texto(det, {0, 0, W, 3.5}, QString(), fv);
+    mun.visible = ExibirMunicipioDescarregamento;
+    report::Label& docs = form::Memo(det, {0, ExibirMunicipioDescarregamento ? 3.7 : 0, W, 4},
+                                     QString(), form::Fonte(QStringLiteral("Courier New"), 6));
+    docs.autoStretch = true;
+    det.height = (ExibirMunicipioDescarregamento ? 3.7 : 0) + 4;
+    const TDadosDAMDFe* mp = &m;
+    r.main.onDataRecord = [mp, &mun, &docs](int k) {
+      if (k > static_cast<int>(mp->municipios.size())) return false;
+      const TDAMDFeDocumentos& d = mp->municipios[static_cast<std::size_t>(k - 1)];
+      mun.text = Q("Município de Descarregamento: " + d.xMunDescarga + " ");
+      std::string t2;
+      for (const std::string& l : LinhasDocumentos(d, mp->CNPJCPF)) t2 += (t2.empty() ? "" : "\n") + l;
+      docs.text = Q(t2);
+      return true;
+    };
+  }
+
+  report::Band& f = r.band(report::BandKind::PageFooter, 30);
+  f.addFrame({0, 0, W, 28});
+  Texto(f, {1, 0.5, 40, 3}, QStringLiteral("Observação"), fc);
+  std::string obs = m.infCpl;
+  for (const char* br : {"&lt;BR&gt;", "&lt;br&gt;", "<BR>", "<br>"}) {
+    for (auto at = obs.find(br); at != std::string::npos; at = obs.find(br)) obs.replace(at, std::strlen(br), "\n");
+  }
+  for (char& c : obs)
+    if (c == ';') c = '\n';
+  form::Memo(f, {1, 3.5, W - 2, 12}, Q(obs), fc).autoStretch = false;
+  std::string msg1, msg2;
+  if (m.cStat < 1) {
+    msg1 = "MDF-E NÃO ENVIADO PARA SEFAZ";
+  } else {
+    if (m.homologacao) msg1 = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+    if (m.cStat == 101 || Cancelada) msg2 = "MDF-e CANCELADO";
+    if (m.cStat == 100 && Encerrado) msg2 = "MDF-e ENCERRADO";
+    if (m.cStat == 110) msg2 = "MDF-e DENEGADO";
+    if (m.cStat != 100 && m.cStat != 101 && m.cStat != 110) msg2 = m.xMotivo;
+  }
+  Texto(f, {0, 16, W, 6}, Q(msg1), form::Fonte(fam, 14, true), Qt::AlignCenter);
+  Texto(f, {0, 22, W, 6}, Q(msg2), form::Fonte(fam, 14, true), Qt::AlignCenter);
+  const rtl::DateTime agora = MomentoImpressao.isNull() ? rtl::DateTime::now() : MomentoImpressao;
+  Texto(f, {0, 28, W / 2, 2}, Q("DATA E HORA DA IMPRESSÃO: " + DataHoraBR(agora) + (Usuario.empty() ? "" : " - " + Usuario)), fc);
+  Texto(f, {W / 2, 28, W / 2, 2}, Q(Sistema), fc, Qt::AlignRight | Qt::AlignVCenter);
+  report::Report* rel = &r;
+  auto dono = std::make_shared<int>(0);
+  h.beforePrint = [rel, dono](report::Band&, bool&) {
+    if (++*dono == 2) {
+      if (rel->titleBand) rel->titleBand->visible = false;
+      if (rel->pageFooter) rel->pageFooter->visible = false;
+    }
+  };
+  return r.prepare();
+}
+
+report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const TEventoDAMDFe& e, const TDadosDAMDFe* m) const {
+  report::Report r;
+  r.page = report::PageSetup::a4();
+  TDFeReportFortes::AjustarReport(r, *this);
+  TDFeReportFortes::AjustarMargem(r, *this);
+  const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
+  const QString fam = QStringLiteral("Arial");
+  const QFont fc = form::Fonte(fam, 6), fv = form::Fonte(fam, 8, true), fs = form::Fonte(fam, 9, true);
+  std::string titulo = "EVENTO DO MDF-e";
+  if (e.tpEvento == 110111) titulo = "CANCELAMENTO DE MDF-e";
+  else if (e.tpEvento == 110112) titulo = "ENCERRAMENTO DE MDF-e";
+  else if (e.tpEvento == 110114) titulo = "INCLUSÃO DE CONDUTOR";
+  report::Band& t = r.band(report::BandKind::Title, 10);
+  t.addFrame({0, 0, W, 20});
+  Texto(t, {0, 2, W, 7}, Q(titulo), form::Fonte(fam, 13, true), Qt::AlignCenter);
+  Texto(t, {0, 10, W, 4}, QStringLiteral("Não possui valor fiscal. Simples representação do evento indicado abaixo."), fc,
+        Qt::AlignCenter);
+  Texto(t, {0, 14, W, 4}, QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), fc, Qt::AlignCenter);
+  double y = 21;
+  const std::string chave = SomenteDigitos(e.chMDFe);
+  auto pos = [&](std::size_t de, std::size_t n) { return chave.size() >= de - 1 + n ? chave.substr(de - 1, n) : std::string(); };
+  Texto(t, {0, y, W, 4}, QStringLiteral("MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS"), fs);
+  y += 4;
+  Caixa(t, {0, y, W * 0.1, 7}, QStringLiteral("MODELO"), Q(pos(21, 2)), fc, fv);
+  Caixa(t, {W * 0.1, y, W * 0.1, 7}, QStringLiteral("SÉRIE"), Q(pos(23, 3)), fc, fv);
+  Caixa(t, {W * 0.2, y, W * 0.15, 7}, QStringLiteral("NÚMERO"), Q(pos(26, 3) + "." + pos(29, 3) + "." + pos(32, 3)), fc, fv);
+  Caixa(t, {W * 0.35, y, W * 0.15, 7}, QStringLiteral("MÊS / ANO DA EMISSÃO"), Q(pos(5, 2) + "/" + pos(3, 2)), fc, fv);
+  t.addFrame({W * 0.5, y, W * 0.5, 14});
+  form::BarrasChave(t, {W * 0.5 + 3, y + 1, W * 0.5 - 6, 8}, chave).name = "barras_chave";
+  y += 7;
+  Caixa(t, {0, y, W * 0.5, 7}, QStringLiteral("CHAVE DE ACESSO"), Q(FormatarChaveAcesso(chave)), fc, fv);
+  y += 8;
+  Caixa(t, {0, y, W / 4, 7}, QStringLiteral("AMBIENTE"),
+        e.homologacao ? QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL") : QStringLiteral("PRODUÇÃO"), fc, fv);
+  Caixa(t, {W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO EVENTO"), Q(DataHoraBR(e.dhEvento)), fc, fv);
+  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("EVENTO"), QString::number(e.tpEvento), fc, fv);
+  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(e.nSeqEvento), fc, fv);
+  y += 7;
+  Caixa(t, {0, y, W / 2, 7}, QStringLiteral("STATUS"), Q(std::to_string(e.cStatRet) + " - " + e.xMotivoRet), fc, fv);
+  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("PROTOCOLO"), Q(e.nProtRet), fc, fv);
+  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO REGISTRO"), Q(DataHoraBR(e.dhRegEvento)), fc, fv);
+  y += 8;
+  if (e.tpEvento == 110111) {
+    Texto(t, {0, y, W, 4}, QStringLiteral("JUSTIFICATIVA"), fs);
+    y += 4;
+    form::Memo(t, {1, y, W - 2, 8}, Q(e.xJust), fv).autoStretch = false;
+    y += 9;
+  } else if (e.tpEvento == 110112) {
+    Caixa(t, {0, y, W / 2, 7}, QStringLiteral("DATA DO ENCERRAMENTO"), Q(DataBR(e.dtEnc)), fc, fv);
+    Caixa(t, {W / 2, y, W / 2, 7}, QStringLiteral("MUNICÍPIO DO ENCERRAMENTO"), Q(e.cMunEnc), fc, fv);
+    y += 8;
+  } else if (e.tpEvento == 110114) {
+    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("CPF DO CONDUTOR"), Q(FormatarCNPJouCPF(e.CPFCondutor)), fc, fv);
+    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("NOME DO CONDUTOR"), Q(e.xNomeCondutor), fc, fv);
+    y += 8;
+  }
+  if (m) {
+    Texto(t, {0, y, W, 4}, QStringLiteral("EMITENTE"), fs);
+    y += 4;
+    Caixa(t, {0, y, W * 0.7, 7}, QStringLiteral("NOME / RAZÃO SOCIAL"), Q(m->xNome), fc, fv);
+    Caixa(t, {W * 0.7, y, W * 0.3, 7}, QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(m->CNPJCPF)), fc, fv);
+    y += 8;
+  }
+  t.height = y;
+  return r.prepare();
+}
+
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const TDadosDAMDFe* mdfe) {
+  report::Document todos;
+  for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
+    Encadear(todos, Documento(*m));
+  }
+  MostrarOuImprimir(std::move(todos), *this, QStringLiteral("DAMDFE"));
+}
+
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(const TDadosDAMDFe* mdfe) {
+  arquivoPDF_.clear();
+  const std::string nome = NomeDocumento();
+  LimparNomeDocumento();
+  const auto lista = AImprimir(mdfe);
+  for (const TDadosDAMDFe* m : lista) {
+    const std::string chave = SomenteDigitos(m->Id);
+    const std::string arquivo = nome.empty() ? NomeArquivoPDF(chave + "-mdfe.pdf")
+                                             : IncluirSeparador(PathPDF()) + NomeNaColecao(nome, lista.size(), chave);
+    const std::string gravado = GravarPDF(Documento(*m), *this, arquivo);
+    if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
+    arquivoPDF_ += gravado;
+  }
+}
+
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice* stream, const TDadosDAMDFe* mdfe) {
+  if (!stream) throw std::runtime_error("AStream precisa estar definido");
+  report::Document todos;
+  for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
+    Encadear(todos, Documento(*m));
+  }
+  GravarPDF(todos, *stream);
+}
+
+void TRUDaMDFeDAMDFeRL::ImprimirEVENTOPDF(const TDadosDAMDFe* mdfe) {
+  if (Eventos.empty()) throw std::runtime_error("Nenhum evento de MDF-e para imprimir");
+  arquivoPDF_.clear();
+  for (const TEventoDAMDFe& e : Eventos) {
+    const TDadosDAMDFe* par = mdfe;
+    if (!mdfe)
+      for (const auto& m : Manifestos)
+        if (SomenteDigitos(m.Id) == SomenteDigitos(e.chMDFe)) par = &m;
+    const std::string arquivo = NomeArquivoPDF(SomenteDigitos(e.Id) + "-procEventoMDFe.pdf");
+    const std::string gravado = GravarPDF(DocumentoEvento(e, par), *this, arquivo);
+    if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
+    arquivoPDF_ += gravado;
+  }
+  LimparNomeDocumento();
+}
+
+}  // namespace fiscal

@@ -1,0 +1,157 @@
+// The printed service invoice written to PDF and read back with pdftotext and zbarimg.
+#include "fiscal/impressao/RUDaNFSeXDANFSe.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "platform/report/exports.h"
+
+namespace fiscal {
+namespace {
+
+using namespace teste;
+
+nfse::TNFSe Nota(const std::string& numero, const std::string& prestador) {
+  nfse::TNFSe n;
+  n.Numero = numero;
+  n.CodigoVerificacao = "AB12-CD34";
+  n.DataEmissao = {{2025, 3, 10}, {14, 5, 0}};
+  n.Competencia = {{2025, 3, 1}, {}};
+  n.IdentificacaoRps.Numero = "77";
+  n.IdentificacaoRps.Serie = "A";
+  n.Prestador.RazaoSocial = prestador;
+  n.Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
+  n.Prestador.Endereco.Endereco = "RUA DA OFICINA";
+  n.Prestador.Endereco.Numero = "50";
+  n.Prestador.Endereco.Bairro = "CENTRO";
+  n.Prestador.Endereco.xMunicipio = "SAO PAULO";
+  n.Prestador.Endereco.UF = "SP";
+  n.Prestador.Endereco.CEP = "01001000";
+  n.Tomador.RazaoSocial = "CLIENTE DA OFICINA";
+  n.Tomador.IdentificacaoTomador.CpfCnpj = "11144477735";
+  n.Tomador.Endereco.Endereco = "AV BRASIL";
+  n.Tomador.Endereco.Numero = "10";
+  n.Tomador.Endereco.Bairro = "JARDIM";
+  n.Tomador.Endereco.CEP = "01310100";
+  n.Tomador.Endereco.xMunicipio = "SAO PAULO";
+  n.Tomador.Endereco.UF = "SP";
+  n.Servico.ItemListaServico = "14.01";
+  n.Servico.Discriminacao = "TROCA DE PASTILHAS|ALINHAMENTO";
+  n.Servico.Valores.ValorServicos = 150;
+  n.Servico.Valores.BaseCalculo = 150;
+  n.Servico.Valores.Aliquota = 5;
+  n.Servico.Valores.ValorIss = 7.5;
+  n.Servico.Valores.ValorLiquidoNfse = 150;
+  n.OutrasInformacoes = "GARANTIA DE 90 DIAS";
+  n.Link = "https://nfse.exemplo.gov.br/consulta?n=" + numero + "&v=AB12-CD34";
+  return n;
+}
+
+class DANFSePDF : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    d_.MostraPreview = false;
+    d_.setPathPDF(dir_.path().toStdString() + "/");
+    d_.Prefeitura = "PREFEITURA MUNICIPAL DE SAO PAULO;SECRETARIA DA FAZENDA";
+    d_.MomentoImpressao = {{2025, 3, 11}, {9, 0, 0}};
+  }
+  std::string Texto(const nfse::TNFSe& n) {
+    d_.ImprimirDANFSePDF(&n);
+    return Junto(TextoPDF(d_.ArquivoPDF()));
+  }
+  QTemporaryDir dir_;
+  TRUDaNFSeXDANFSeRL d_;
+};
+
+TEST_F(DANFSePDF, RetratoComQRCodeDoLink) {
+  const nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  const std::string t = Texto(n);
+  for (const char* esperado :
+       {"PREFEITURA MUNICIPAL DE SAO PAULO", "SECRETARIA DA FAZENDA", "Nota Fiscal de Serviço Eletrônica - NFS-e",
+        "00000000123", "10/03/2025 14:05:00", "Competência: 03/2025", "Num. RPS/Ser.: 77/A",
+        "Código de Verificação: AB12-CD34", "PRESTADOR DE SERVIÇOS", "Nome/Razão Social: OFICINA TESTE LTDA",
+        "CPF/CNPJ: 11.222.333/0001-81", "IM: 12345", "RUA DA OFICINA, 50", "TOMADOR DE SERVIÇOS",
+        "CLIENTE DA OFICINA", "CPF/CNPJ: 111.444.777-35", "AV BRASIL, 10 - JARDIM - CEP: 01310-100",
+        "TROCA DE PASTILHAS|ALINHAMENTO", "150,00", "7,50", "GARANTIA DE 90 DIAS",
+        "DATA E HORA DA IMPRESSÃO: 11/03/2025 09:00", "1/1"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+  EXPECT_EQ(t.find("CANCELADA"), std::string::npos);
+  EXPECT_TRUE(CodigosPDF(d_.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + n.Link)));
+}
+
+TEST_F(DANFSePDF, NumeroCarimbosELayouts) {
+  nfse::TNFSe n = Nota("2025A-9", "OFICINA");
+  EXPECT_NE(Texto(n).find("2025A-9"), std::string::npos) << "a number that is not numeric prints as stored";
+  d_.Producao = nfse::snNao;
+  EXPECT_NE(Texto(n).find("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos);
+  n.SituacaoNfse = nfse::snCancelado;
+  std::string t = Texto(n);
+  EXPECT_NE(t.find("NFS-e CANCELADA"), std::string::npos);
+  EXPECT_EQ(t.find("HOMOLOGAÇÃO"), std::string::npos) << "the cancelled stamp replaces the other";
+  d_.Producao = nfse::snSim;
+  n = Nota("123", "OFICINA");
+  d_.Provedor = nfse::proISSNet;
+  ASSERT_EQ(d_.Layout(), ldISSNet);
+  d_.Provedor = nfse::proSimplISS;
+  EXPECT_EQ(d_.Layout(), ldSimplISS);
+  EXPECT_NE(Texto(n).find("NFS-e - NOTA FISCAL DE SERVIÇOS ELETRÔNICA"), std::string::npos);
+  const report::Document issnet = MontarDANFSe(d_, n, ldISSNet, "|", false, false);
+  const QString texto = report::toText(issnet);
+  EXPECT_TRUE(texto.contains(QStringLiteral("Competência: 01/03/2025")));
+  EXPECT_FALSE(texto.contains(QStringLiteral("00000000123"))) << "ISSNet prints the number as stored";
+  const report::Document quebra = MontarDANFSe(d_, n, ldRetrato, "|", false, false);
+  EXPECT_TRUE(report::toText(quebra).contains(QStringLiteral("TROCA DE PASTILHAS")));
+  EXPECT_FALSE(report::toText(quebra).contains(QStringLiteral("PASTILHAS|ALINHAMENTO"))) << "the provider's line break";
+}
+
+TEST_F(DANFSePDF, ItensSemAlterarANota) {
+  nfse::TNFSe n = Nota("5", "OFICINA");
+  nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
+  it.Descricao = "MAO DE OBRA";
+  it.Quantidade = 2;
+  it.ValorUnitario = 15;
+  const nfse::TNFSe antes = n;
+  const QString t = report::toText(MontarDANFSe(d_, n, ldRetrato, "", true, false));
+  EXPECT_TRUE(t.contains(QStringLiteral("MAO DE OBRA")));
+  EXPECT_TRUE(t.contains(QStringLiteral("30,00")));
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, 0) << "printing never changes the note";
+  EXPECT_EQ(antes.Servico.ItemServico[0].ValorTotal, n.Servico.ItemServico[0].ValorTotal);
+}
+
+TEST_F(DANFSePDF, ColecaoCadaNotaComSeuPrestador) {
+  nfse::TRUDaNFSeX componente;
+  d_.setRUDaNFSe(&componente);
+  EXPECT_TRUE(static_cast<bool>(componente.ImprimirNota));
+  EXPECT_THROW(d_.ImprimirDANFSePDF(static_cast<const nfse::TNFSe*>(nullptr)), std::runtime_error)
+      << "an empty list is a message";
+  componente.NotasFiscais().New().NFSe = Nota("1", "PRESTADOR UM");
+  componente.NotasFiscais().New().NFSe = Nota("2", "PRESTADOR DOIS");
+  d_.setNomeDocumento("lote.pdf");
+  d_.ImprimirDANFSePDF(static_cast<const nfse::TNFSe*>(nullptr));
+  const QStringList nomes = QString::fromStdString(d_.ArquivoPDF()).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(nomes.size(), 2);
+  EXPECT_NE(nomes[0], nomes[1]);
+  EXPECT_NE(TextoPDF(nomes[0].toStdString()).find("PRESTADOR UM"), std::string::npos);
+  EXPECT_NE(TextoPDF(nomes[1].toStdString()).find("PRESTADOR DOIS"), std::string::npos) << "the note's own provider";
+  QBuffer buf;
+  buf.open(QIODevice::ReadWrite);
+  d_.ImprimirDANFSePDF(&buf, nullptr);
+  EXPECT_EQ(QString::fromLatin1(buf.data()).count(QStringLiteral("%PDF-")), 1);
+  QFile f(dir_.filePath(QStringLiteral("stream.pdf")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(buf.data());
+  f.close();
+  const std::string t = TextoPDF(f.fileName().toStdString());
+  EXPECT_NE(t.find("PRESTADOR UM"), std::string::npos);
+  EXPECT_NE(t.find("PRESTADOR DOIS"), std::string::npos);
+  EXPECT_EQ(Ocorrencias(t, "1/1"), 2) << "each note numbers its own pages";
+}
+
+}  // namespace
+}  // namespace fiscal

@@ -1,0 +1,322 @@
+// The CF-e-SAT extracts: the ESC/POS bytes read back by a small decoder of the commands
+// the extract uses (from the published ESC/POS command reference), and the report-form
+// extract as PDF read back with pdftotext and zbarimg.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include "fiscal/impressao/RUDaSATExtrato.h"
+#include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "fiscal/sat/RUDaSATClass.h"
+#include "fiscal/sat/tests/CFeTeste.h"
+
+namespace fiscal {
+namespace {
+
+// ESC/POS bytes as a list of what the printer does: "init", "align:n", "bold:n",
+// "mode:n" (ESC !), "size:n" (GS !), "cut:n", "code128:data", "qr:data", "qrlevel:n",
+// "logo", "text:..." (one entry per printed line, style commands inside it left out).
+std::vector<std::string> Decodificar(const std::string& b) {
+  std::vector<std::string> r;
+  std::string texto;
+  auto fecha = [&] {
+    if (!texto.empty()) r.push_back("text:" + texto);
+    texto.clear();
+  };
+  for (std::size_t i = 0; i < b.size();) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    auto n = [&](std::size_t k) { return static_cast<unsigned char>(b.at(i + k)); };
+    if (c == 0x1B) {
+      // Style commands change how the line prints, not where it ends.
+      const char cmd = b.at(i + 1);
+      if (cmd == '@') { fecha(); r.push_back("init"); i += 2; }
+      else if (cmd == 'a') { r.push_back("align:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == 'E') { r.push_back("bold:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == '!') { r.push_back("mode:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == 't') { i += 3; }
+      else { r.push_back("esc?" + std::string(1, cmd)); i += 2; }
+    } else if (c == 0x1D) {
+      const char cmd = b.at(i + 1);
+      if (cmd == 'V' || cmd == 'k' || cmd == '(') fecha();
+      if (cmd == '!') { r.push_back("size:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == 'V') { r.push_back("cut:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == 'h' || cmd == 'w' || cmd == 'H') { i += 3; }
+      else if (cmd == 'k') {
+        const unsigned m = n(2);
+        EXPECT_EQ(m, 73u) << "Code 128 in the counted form";
+        const std::size_t len = n(3);
+        const std::string d = b.substr(i + 4, len);
+        std::string dados;
+        if (d.rfind("{C", 0) == 0)
+          for (std::size_t k = 2; k < d.size(); ++k) {
+            const int v = static_cast<unsigned char>(d[k]);
+            dados += static_cast<char>('0' + v / 10);
+            dados += static_cast<char>('0' + v % 10);
+          }
+        else
+          dados = d.substr(2);
+        r.push_back(std::string(d.rfind("{C", 0) == 0 ? "code128c:" : "code128:") + dados);
+        i += 4 + len;
+      } else if (cmd == '(' && b.at(i + 2) == 'k') {
+        const std::size_t len = n(3) + 256 * n(4);
+        const unsigned fn = n(6);
+        const std::string p = b.substr(i + 7, len - 2);
+        if (fn == 69) r.push_back("qrlevel:" + std::to_string(static_cast<unsigned char>(p[0]) - 48));
+        if (fn == 80) r.push_back("qr:" + p.substr(1));
+        i += 5 + len;
+      } else { r.push_back("gs?" + std::string(1, cmd)); i += 2; }
+    } else if (c == 0x1C && b.at(i + 1) == 'p') {
+      fecha();
+      r.push_back("logo");
+      i += 4;
+    } else if (c == 0x0A) {
+      r.push_back("text:" + texto);
+      texto.clear();
+      ++i;
+    } else {
+      texto += static_cast<char>(c);
+      ++i;
+    }
+  }
+  fecha();
+  return r;
+}
+
+std::vector<std::string> Comecando(const std::vector<std::string>& ev, const std::string& prefixo) {
+  std::vector<std::string> r;
+  for (const auto& e : ev)
+    if (e.rfind(prefixo, 0) == 0) r.push_back(e.substr(prefixo.size()));
+  return r;
+}
+
+cfe::TCFe Cupom(int cUF = 35, fiscal::TfscTipoAmbiente amb = taProducao) {
+  cfe::TCFe c;
+  cfe_teste::PreencherVenda(c, 2);
+  cfe_teste::CompletarComoDispositivo(c);
+  c.ide.cUF = cUF;
+  c.ide.tpAmb = amb;
+  c.Emit.xFant = "AUTO PECAS";
+  c.Dest.CNPJCPF = "11144477735";
+  c.Dest.xNome = "MARIA";
+  return c;
+}
+
+struct Impressora {
+  TPosPrinterExtrato driver;
+  std::string bytes;
+  Impressora(int normal, int condensada) {
+    driver.ColunasFonteNormal = normal;
+    driver.ColunasFonteCondensada = condensada;
+    driver.Pagina = devices::PaginaCodigo::pcUTF8;
+    driver.Enviar = [this](const std::string& b) { bytes = b; };
+  }
+};
+
+TEST(SATExtratoTexto, ConteudoDoQRCode) {
+  EXPECT_EQ(CalcularConteudoQRCode("3524", {{2024, 3, 5}, {14, 35, 10}}, cfe_teste::Dec("1234.5"), " 11144477735 ", "SIG"),
+            "3524|20240305143510|1234.50|11144477735|SIG");
+  EXPECT_EQ(CalcularConteudoQRCode("3524", {{2024, 3, 5}, {14, 35, 10}}, cfe_teste::Dec("7"), "", "SIG"),
+            "3524|20240305143510|7.00||SIG");
+}
+
+TEST(SATExtratoTexto, MensagemDoAplicativoPorEstado) {
+  TRUDaSATExtratoESCPOS e;
+  Impressora p(48, 64);
+  e.PosPrinter = &p.driver;
+  cfe::TCFe sp = Cupom(35), pr = Cupom(41);
+  e.ImprimirExtrato(&sp);
+  EXPECT_EQ(e.MsgAppQRCode, TRUDaSATExtratoClass::MsgAppSP());
+  EXPECT_NE(e.MsgAppQRCode.find("\"De olho na nota\""), std::string::npos);
+  e.ImprimirExtrato(&pr);
+  EXPECT_EQ(e.MsgAppQRCode, TRUDaSATExtratoClass::MsgAppSP()) << "a filled message stays";
+  TRUDaSATExtratoESCPOS outro;
+  outro.PosPrinter = &p.driver;
+  outro.ImprimirExtrato(&pr);
+  EXPECT_NE(outro.MsgAppQRCode.find("\"Sua Nota Tem Valor\""), std::string::npos);
+}
+
+TEST(SATExtratoEscPos, ChaveInteiraOuEmMetadesEQRCode) {
+  struct Caso { int normal; std::size_t barras; };
+  for (const Caso& caso : {Caso{48, 1}, Caso{42, 2}}) {
+    TRUDaSATExtratoESCPOS e;
+    Impressora p(caso.normal, 64);
+    e.PosPrinter = &p.driver;
+    cfe::TCFe c = Cupom();
+    e.ImprimirExtrato(&c);
+    const auto ev = Decodificar(p.bytes);
+    const auto barras = Comecando(ev, "code128c:");
+    ASSERT_EQ(barras.size(), caso.barras) << caso.normal;
+    if (caso.barras == 1)
+      EXPECT_EQ(barras[0], c.infCFe.ID);
+    else {
+      EXPECT_EQ(barras[0], c.infCFe.ID.substr(0, 22));
+      EXPECT_EQ(barras[1], c.infCFe.ID.substr(22));
+    }
+    const auto qr = Comecando(ev, "qr:");
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_EQ(qr[0], CalcularConteudoQRCode(c.infCFe.ID, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE))
+        << "the five fields and nothing in front";
+    EXPECT_EQ(Comecando(ev, "qrlevel:"), std::vector<std::string>{"0"});
+    EXPECT_EQ(ev.front(), "init");
+    EXPECT_EQ(Comecando(ev, "cut:"), std::vector<std::string>{"1"});
+    EXPECT_FALSE(Comecando(ev, "bold:1").empty());
+    EXPECT_FALSE(Comecando(ev, "align:1").empty());
+    EXPECT_FALSE(Comecando(ev, "align:0").empty());
+    EXPECT_FALSE(Comecando(ev, "mode:1").empty()) << "condensed lines";
+    EXPECT_FALSE(Comecando(ev, "size:17").empty()) << "the expanded total";
+  }
+}
+
+TEST(SATExtratoEscPos, LinhasDoExtrato) {
+  TRUDaSATExtratoESCPOS e;
+  Impressora p(48, 40);
+  e.PosPrinter = &p.driver;
+  e.ImprimeEmUmaLinha = false;
+  cfe::TCFe c = Cupom(35, taHomologacao);
+  c.Det[0].Prod.vDesc = cfe_teste::Dec("1.5");
+  c.Total.vCFeLei12741 = cfe_teste::Dec("12.34");
+  e.ImprimirExtrato(&c);
+  std::vector<std::string> linhas;
+  for (const auto& t : Comecando(Decodificar(p.bytes), "text:")) linhas.push_back(t);
+  auto tem = [&](const std::string& l) { return std::find(linhas.begin(), linhas.end(), l) != linhas.end(); };
+  // The compact second item line of a 40-column condensed font.
+  EXPECT_TRUE(tem("001 P1 Pastilha de freio 1"));
+  EXPECT_TRUE(tem("2" + std::string(11, ' ') + "UN X 45,90" + std::string(12, ' ') + " 91,80"));
+  EXPECT_TRUE(tem("desconto sobre item" + std::string(16, ' ') + "-1,50"));
+  EXPECT_TRUE(tem("EXTRATO No. 000000 do CUPOM FISCAL ELETRÔNICO - SAT")) << "homologation numbers 000000";
+  EXPECT_TRUE(tem(" = T E S T E ="));
+  EXPECT_TRUE(tem(std::string(48, '>')));
+  EXPECT_TRUE(tem("CPF/CNPJ do Consumidor: 111.444.777-35"));
+  EXPECT_TRUE(tem("Razão Social/Nome: MARIA"));
+  EXPECT_TRUE(tem("ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional"));
+  EXPECT_TRUE(tem("Dinheiro" + std::string(34, ' ') + "191,80"));
+  EXPECT_TRUE(tem("Troco R$" + std::string(36, ' ') + "8,20"));
+  EXPECT_TRUE(tem("SAT No. 000.123.456"));
+  EXPECT_TRUE(tem("05/03/2024 - 14:35:10"));
+  EXPECT_TRUE(tem("(conforme Lei Fed. 12.741/2012)"));
+  EXPECT_TRUE(tem(c.infCFe.ID.substr(0, 22))) << "a formatted key wider than 40 columns prints its digits in halves";
+}
+
+TEST(SATExtratoEscPos, ItemEmUmaLinhaResumidoECancelamento) {
+  TRUDaSATExtratoESCPOS e;
+  Impressora p(48, 64);
+  e.PosPrinter = &p.driver;
+  cfe::TCFe c = Cupom();
+  e.ImprimirExtrato(&c);
+  auto texto = Comecando(Decodificar(p.bytes), "text:");
+  auto linha = std::find_if(texto.begin(), texto.end(), [](const std::string& l) { return l.rfind("001 P1 ", 0) == 0; });
+  ASSERT_NE(linha, texto.end());
+  EXPECT_EQ(QString::fromStdString(*linha).size(), 64) << *linha;
+  EXPECT_NE(linha->find("2 UN X 45,90 91,80"), std::string::npos);
+
+  e.ImprimirExtratoResumido(&c);
+  texto = Comecando(Decodificar(p.bytes), "text:");
+  EXPECT_EQ(std::count_if(texto.begin(), texto.end(), [](const std::string& l) { return l.rfind("001 P1", 0) == 0; }), 0);
+  EXPECT_NE(std::find(texto.begin(), texto.end(), "Dinheiro" + std::string(34, ' ') + "191,80"), texto.end());
+
+  cfe::canc::TCFeCanc k;
+  k.infCFe.ID = "35240311222333000181590001234560001249876543";
+  k.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
+  k.ide.nserieSAT = 123456;
+  k.ide.nCFe = 124;
+  k.vCFe = c.Total.vCFe;
+  k.ide.assinaturaQRCODE = "QRCANC";
+  e.ImprimirExtratoCancelamento(&c, &k);
+  const auto ev = Decodificar(p.bytes);
+  texto = Comecando(ev, "text:");
+  EXPECT_NE(std::find(texto.begin(), texto.end(), "CANCELAMENTO"), texto.end());
+  EXPECT_NE(std::find(texto.begin(), texto.end(), "DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"), texto.end());
+  EXPECT_EQ(Comecando(ev, "code128c:"), (std::vector<std::string>{c.infCFe.ID, k.infCFe.ID}));
+  EXPECT_EQ(Comecando(ev, "qr:").size(), 2u);
+  EXPECT_EQ(Comecando(ev, "qr:")[1], CalcularConteudoQRCode(k.infCFe.ID, k.infCFe.dhEmi, k.vCFe, "", "QRCANC"));
+}
+
+TEST(SATExtratoEscPos, BufferLimpoStreamEFalhas) {
+  TRUDaSATExtratoESCPOS e;
+  cfe::TCFe c = Cupom();
+  try {
+    e.ImprimirExtrato(&c);
+    FAIL();
+  } catch (const std::runtime_error& x) {
+    EXPECT_STREQ(x.what(), "Componente PosPrinter não associado");
+  }
+  Impressora p(48, 64);
+  e.PosPrinter = &p.driver;
+  p.driver.Buffer.push_back("SOBRA DE IMPRESSAO FALHA");
+  e.ImprimirExtrato(&c);
+  EXPECT_EQ(p.bytes.find("SOBRA DE IMPRESSAO FALHA"), std::string::npos);
+  EXPECT_TRUE(p.driver.Buffer.empty());
+  QBuffer buf;
+  EXPECT_THROW(e.ImprimirExtrato(&buf, &c), sat::ERUDaSATErro);
+  TRUDaSATExtratoESCPOS solto;
+  EXPECT_THROW(solto.ImprimirExtrato(static_cast<const cfe::TCFe*>(nullptr)), std::runtime_error);
+  const std::string mfe = e.GerarImpressaoFiscalMFe(&c);
+  EXPECT_EQ(mfe.find('<'), std::string::npos);
+  EXPECT_EQ(mfe.find(c.ide.assinaturaQRCODE), std::string::npos) << "no QR code in the printed form";
+  EXPECT_NE(mfe.find("EXTRATO No. 000123 do CUPOM FISCAL ELETRÔNICO - SAT"), std::string::npos);
+}
+
+TEST(SATExtratoEscPos, LigacaoComOComponenteSAT) {
+  sat::TRUDaSAT a, b;
+  TRUDaSATExtratoESCPOS e;
+  Impressora p(48, 64);
+  e.PosPrinter = &p.driver;
+  e.setRUDaSAT(&a);
+  EXPECT_EQ(a.Extrato, &e);
+  e.setRUDaSAT(&b);
+  EXPECT_EQ(a.Extrato, nullptr);
+  EXPECT_EQ(b.Extrato, &e);
+  b.CFe = Cupom();
+  b.ImprimirExtrato();
+  EXPECT_FALSE(Comecando(Decodificar(p.bytes), "code128c:").empty()) << "the component prints its CF-e through the hook";
+}
+
+TEST(SATExtratoFortes, PdfComChaveEmMetadesEQRCode) {
+  QTemporaryDir dir;
+  TRUDaSATExtratoFortes e;
+  e.MostraPreview = false;
+  e.Filtro = fiPDF;
+  e.ImprimeQRCodeLateral = false;
+  e.setPathPDF(dir.path().toStdString() + "/");
+  cfe::TCFe c = Cupom(35, taHomologacao);
+  c.InfAdic.infCpl = "TROCA EM 7 DIAS;GUARDE O CUPOM";
+  c.Total.vCFeLei12741 = cfe_teste::Dec("12.34");
+  e.ImprimirExtrato(&c);
+  std::string chave = FormatarChaveAcesso(c.infCFe.ID);
+  std::string titulo = "CFe-" + chave;
+  std::replace(titulo.begin(), titulo.end(), ' ', '_');
+  EXPECT_EQ(e.ArquivoPDF(), dir.path().toStdString() + "/" + titulo + ".pdf");
+  const std::string t = teste::Junto(teste::TextoPDF(e.ArquivoPDF()));
+  for (const std::string& esperado :
+       {std::string("EXTRATO N° 000000 do CUPOM FISCAL ELETRÔNICO - SAT"), std::string("=TESTE=") /* pdftotext joins the spaced letters */,
+        std::string("CPF/CNPJ Consumidor: 111.444.777-35"), std::string("Razão Social/Nome: MARIA"),
+        std::string("001 P1 Pastilha de freio 1"), std::string("TOTAL R$ 183,60"), std::string("Dinheiro 191,80"),
+        std::string("Troco R$ 8,20"), std::string("OBSERVAÇÕES DO CONTRIBUINTE"), std::string("TROCA EM 7 DIAS GUARDE O CUPOM"),
+        std::string("12,34"), std::string("SAT N°: 000.123.456"), chave, std::string("\"De olho na nota\"")})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+  const QStringList codigos = teste::CodigosPDF(e.ArquivoPDF());
+  EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + c.infCFe.ID.substr(0, 22)))) << codigos.join(' ').toStdString();
+  EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + c.infCFe.ID.substr(22))));
+  const std::string qr = CalcularConteudoQRCode(c.infCFe.ID, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE);
+  EXPECT_TRUE(codigos.contains(QString::fromStdString("QR-Code:" + qr)));
+
+  e.Filtro = fiHTML;
+  e.setNomeDocumento("extrato");
+  e.ImprimirExtratoResumido(&c);
+  EXPECT_EQ(e.ArquivoPDF(), dir.path().toStdString() + "/extrato.html");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(e.ArquivoPDF())));
+
+  QBuffer buf;
+  buf.open(QIODevice::ReadWrite);
+  cfe::canc::TCFeCanc k;
+  k.infCFe.ID = "35240311222333000181590001234560001249876543";
+  k.ide.nserieSAT = 123456;
+  k.vCFe = c.Total.vCFe;
+  e.ImprimirExtratoCancelamento(&buf, &c, &k);
+  EXPECT_TRUE(buf.data().startsWith("%PDF-"));
+  EXPECT_EQ(e.Filtro, fiHTML) << "the stream print leaves the filter as it was";
+}
+
+}  // namespace
+}  // namespace fiscal
