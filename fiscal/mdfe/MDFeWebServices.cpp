@@ -504,6 +504,47 @@ bool TMDFeEnvEvento::Executar() {
   return todos;
 }
 
+// ---- manifests not closed ------------------------------------------------------------
+
+void TMDFeConsultaMDFeNaoEnc::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeConsulta;
+  layout_ = LayMDFeConsNaoEnc;
+  ArqEnv = "ped-cons";
+  ArqResp = "cons";
+  InfMDFe.clear();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
+  const std::string doc = SomenteNumeros(CNPJCPF);
+  if (!CNPJouCPFValido(doc)) throw ERUDaMDFeException("CNPJ/CPF inválido: " + CNPJCPF);
+  DadosMsg = "<consMDFeNaoEnc xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico +
+             "\"><tpAmb>" + TipoAmbienteToStr(conf_->WebServices().Ambiente) +
+             "</tpAmb><xServ>CONSULTAR NÃO ENCERRADOS</xServ>" + Elemento(doc.size() == 11 ? "CPF" : "CNPJ", doc) +
+             "</consMDFeNaoEnc>";
+  ValidarPedido(DadosMsg, schconsMDFeNaoEnc);
+}
+
+bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
+  Resposta({"mdfeConsNaoEncResult", "mdfeRetConsMDFeNaoEnc", "mdfeRetMsg"});
+  InfMDFe.clear();
+  try {
+    TLeitor l;
+    l.Arquivo = RetWS;
+    if (l.rExtrai(1, "retConsMDFeNaoEnc").empty()) throw ERUDaDFeException("sem retConsMDFeNaoEnc");
+    cStat = CampoInteiro(l, "cStat");
+    xMotivo = CampoTexto(l, "xMotivo");
+    for (int i = 1;; ++i) {
+      if (l.rExtrai(2, "infMDFe", i).empty()) break;
+      InfMDFe.push_back({CampoTexto(l, "chMDFe"), CampoTexto(l, "nProt")});
+    }
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  Msg = xMotivo;
+  return cStat == 111 || cStat == 112;
+}
+
 // ---- the services together -----------------------------------------------------------
 
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
@@ -512,6 +553,7 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       Retorno(&owner, owner.Manifestos),
       Consulta(&owner, owner.Manifestos),
       EnvEvento(&owner, owner.EventoMDFe),
+      ConsultaMDFeNaoEnc(&owner),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {

@@ -142,6 +142,25 @@ class TMDFeConsulta : public TMDFeWebService {
 
 class TEventoMDFe;
 
+// The issuer's manifests not yet closed (answers 111 with the list, 112 for none).
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
+ public:
+  explicit TMDFeConsultaMDFeNaoEnc(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  std::string CNPJCPF;  // kept by Clear
+  struct TRetInfMDFe {
+    std::string chMDFe, nProt;
+  };
+  std::vector<TRetInfMDFe> InfMDFe;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeConsultaMDFeNaoEnc"; }
+  std::string PalavraServico() const override { return "MDFeConsNaoEnc"; }
+  std::string Operacao() const override { return "mdfeConsNaoEnc"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
+
 // Sends each event of the component's batch on its own: written, signed, the message and
 // its detail checked against their schemas; an event counts as registered only when the
 // authority's result for its key, type and sequence says 135 or 136, and then its
@@ -175,6 +194,7 @@ class TWebServicesMDFe {
   TMDFeRetRecepcao Retorno;
   TMDFeConsulta Consulta;
   TMDFeEnvEvento EnvEvento;
+  TMDFeConsultaMDFeNaoEnc ConsultaMDFeNaoEnc;
 
   // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
   // unreadable answer the key is queried before anything else: the manifest sent may

@@ -112,6 +112,14 @@ bool TRUDaMDFe::EnviarEvento(std::int64_t idLote) {
   return true;
 }
 
+bool TRUDaMDFe::ConsultarMDFeNaoEnc(const std::string& cnpjcpf) {
+  auto& c = WebServices().ConsultaMDFeNaoEnc;
+  c.Clear();
+  c.CNPJCPF = cnpjcpf;
+  if (!c.Executar()) GerarException(c.Msg);
+  return true;
+}
+
 bool TRUDaMDFe::Consultar(const std::string& chave) {
   auto& c = WebServices().Consulta;
   std::vector<std::string> chaves;

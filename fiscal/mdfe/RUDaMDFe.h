@@ -54,6 +54,8 @@ class TRUDaMDFe : public TRUDaDFe {
   bool Consultar(const std::string& chave = "");
   // Sends the events of EventoMDFe; true when every one was registered (135, 136).
   bool EnviarEvento(std::int64_t idLote);
+  // The manifests of this CNPJ or CPF not yet closed (WebServices().ConsultaMDFeNaoEnc).
+  bool ConsultarMDFeNaoEnc(const std::string& cnpjcpf);
 
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, TfscTipoEmissao tipoEmissao,
                            const std::string& chaveMDFe, double versao);

@@ -77,7 +77,7 @@ std::string Texto(int cStat) {
 AutoridadeMDFe::AutoridadeMDFe(CertificadosTeste& certs)
     : certs_(certs), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                        "MDFeConsulta", "MDFeRecepcaoEvento"}) {
+                        "MDFeConsulta", "MDFeRecepcaoEvento", "MDFeConsNaoEnc"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx",
                           [this, servico](const httplib::Request& r, httplib::Response& res) {
@@ -301,6 +301,7 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
     const std::string chave = Campo(dados, "chMDFe");
     int cStat = DecisaoEvento;
     if (!manifestos_.count(chave)) cStat = 217;
+    if (cStat == 135 && (tipo == "110111" || tipo == "110112")) manifestos_[chave].encerrado = true;
     const std::string nProt = std::to_string(++protocolo_);
     std::string r = "<retEventoMDFe" + ns + "><infEvento Id=\"ID" + nProt + "\">" + cab + "<cOrgao>" +
                     chave.substr(0, 2) + "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
@@ -311,6 +312,19 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
                     "</infEvento></retEventoMDFe>";
     Validar(r, "retEventoMDFe_v3.00.xsd", "resposta");
     if (AlterarRespostaEvento) AlterarRespostaEvento(r);
+    return r;
+  }
+  if (servico == "MDFeConsNaoEnc") {
+    Validar(dados, "consMDFeNaoEnc_v3.00.xsd", "pedido");
+    std::string lista;
+    for (const auto& [chave, m] : manifestos_)
+      if (m.cStat == 100 && !m.encerrado)
+        lista += "<infMDFe><chMDFe>" + chave + "</chMDFe><nProt>" + m.nProt + "</nProt></infMDFe>";
+    const int cStat = lista.empty() ? 112 : 111;
+    const std::string r = "<retConsMDFeNaoEnc" + ns + ">" + cab + "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+                          (cStat == 111 ? "Consulta realizada com sucesso" : "Nao existem MDF-e nao encerrados") +
+                          "</xMotivo><cUF>43</cUF>" + lista + "</retConsMDFeNaoEnc>";
+    Validar(r, "retConsMDFeNaoEnc_v3.00.xsd", "resposta");
     return r;
   }
   if (servico == "MDFeConsulta") {

@@ -55,6 +55,7 @@ class AutoridadeMDFe {
   struct Manifesto {
     int cStat = 0;
     std::string nProt, digVal, protocolo;
+    bool encerrado = false;  // closed or cancelled by an event
   };
   void Atender(const std::string& servico, const httplib::Request& req, httplib::Response& res);
   std::string Responder(const std::string& servico, const std::string& dados);

@@ -160,5 +160,25 @@ TEST(MDFeEventos, ResultadoQueNaoConfereOuIlegivelEhFalhaSemArquivo) {
   }
 }
 
+TEST(MDFeEventos, NaoEncerradosAntesEDepoisDoEncerramento) {
+  AmbienteComManifesto a;
+  ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11.222.333/0001-81"));
+  auto& c = a.mdfe.WebServices().ConsultaMDFeNaoEnc;
+  EXPECT_EQ(c.cStat, 111);
+  ASSERT_EQ(c.InfMDFe.size(), 1u);
+  EXPECT_EQ(c.InfMDFe[0].chMDFe, a.chave);
+  EXPECT_EQ(c.InfMDFe[0].nProt, a.nProt);
+  auto& e = a.NovoEvento(fiscal::teEncerramento);
+  e.detEvento.dtEnc = teste::DH(2026, 12, 16, 0, 0, 0);
+  e.detEvento.cUF = 43;
+  e.detEvento.cMun = 4314902;
+  ASSERT_TRUE(a.mdfe.EnviarEvento(2));
+  ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11222333000181"));
+  EXPECT_EQ(c.cStat, 112);
+  EXPECT_TRUE(c.InfMDFe.empty());
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+  EXPECT_THROW(a.mdfe.ConsultarMDFeNaoEnc("123"), fiscal::ERUDaDFeException);
+}
+
 }  // namespace
 }  // namespace fiscal_teste
