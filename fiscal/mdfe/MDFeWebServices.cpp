@@ -33,6 +33,12 @@ std::string ElementoMDFe(const std::string& x) {
 
 }  // namespace
 
+std::string ExcessoDaMensagem(std::size_t tamanho) {
+  if (tamanho <= 1048576) return "";
+  return "Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: " + std::to_string(tamanho / 1024) +
+         " Kbytes";
+}
+
 bool TRetornoMDFe::LerXml(const std::string& xml, const char* raiz) {
   try {
     TLeitor l;
@@ -251,6 +257,8 @@ void TMDFeRecepcao::DefinirDadosMsg() {
       throw ERUDaMDFeException("Falha na validação dos dados do lote:\r\n" + erros);
     DadosMsg = lote;
   }
+  const std::string excesso = ExcessoDaMensagem(DadosMsg.size());
+  if (!excesso.empty()) throw ERUDaMDFeException(excesso);
 }
 
 bool TMDFeRecepcao::TratarResposta() {
@@ -545,6 +553,73 @@ bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
   return cStat == 111 || cStat == 112;
 }
 
+// ---- distribution --------------------------------------------------------------------
+
+void TDistribuicaoDFe::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeDistDFeInt;
+  layout_ = LayMDFeDistDFeInt;
+  ArqEnv = "con-dist";
+  ArqResp = "dist";
+  retDistDFeInt = {};
+  ListaArqs.clear();
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg() {
+  TDistDFeInt d;
+  d.NameSpace = kNamespaceMDFe;
+  d.Versao = VersaoServico;
+  d.TagChave = "chMDFe";
+  d.TpAmb = conf_->WebServices().Ambiente;
+  d.CNPJCPF = CNPJCPF;
+  d.ultNSU = ultNSU;
+  d.NSU = NSU;
+  d.Chave = Trim(chMDFe);
+  DadosMsg = d.GerarXML();
+}
+
+bool TDistribuicaoDFe::TratarResposta() {
+  Resposta({"mdfeDistDFeInteresseResult", "mdfeRetMsg"});
+  retDistDFeInt = {};
+  ListaArqs.clear();
+  try {
+    if (!retDistDFeInt.LerXml(RetWS)) throw ERUDaDFeException("sem retDistDFeInt");
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  cStat = retDistDFeInt.cStat;
+  xMotivo = retDistDFeInt.xMotivo;
+  Msg = xMotivo;
+  auto& a = mdfe_->Configuracoes().Arquivos();
+  for (const TDocZip& doc : retDistDFeInt.docZip) {
+    if (doc.XML.empty()) continue;
+    std::string nome;
+    // Names of digits only, taken from the parsed document: nothing else of the answer
+    // reaches a path.
+    TLeitor l;
+    l.Arquivo = doc.XML;
+    try {
+      if (doc.schema.rfind("procMDFe", 0) == 0 && !l.rExtrai(1, "infMDFe").empty()) {
+        const std::string chave = SomenteNumeros(l.rAtributo("Id"));
+        if (ValidarChaveAcesso(chave)) nome = chave + "-mdfe.xml";
+      } else if (doc.schema.rfind("procEventoMDFe", 0) == 0 && !l.rExtrai(1, "infEvento").empty()) {
+        const std::string id = SomenteNumeros(l.rAtributo("Id"));
+        if (id.size() >= 52 && id.size() <= 53) nome = id + "-procEventoMDFe.xml";
+      }
+    } catch (const std::exception&) {
+      nome.clear();  // not XML: nothing to save
+    }
+    if (nome.empty()) continue;
+    ListaArqs.push_back(nome);
+    if (a.Salvar) {
+      std::string pasta = a.PathSalvar();
+      if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+      mdfe_->Gravar(pasta + nome, doc.XML);
+    }
+  }
+  return cStat == 137 || cStat == 138;
+}
+
 // ---- the services together -----------------------------------------------------------
 
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
@@ -554,6 +629,7 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       Consulta(&owner, owner.Manifestos),
       EnvEvento(&owner, owner.EventoMDFe),
       ConsultaMDFeNaoEnc(&owner),
+      DistribuicaoDFe(&owner),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {

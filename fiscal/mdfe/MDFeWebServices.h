@@ -9,6 +9,7 @@
 #include "fiscal/dfe/RUDaDFeWebService.h"
 #include "fiscal/mdfe/MDFeConversao.h"
 #include "fiscal/nfe/ConsStatServ.h"
+#include "fiscal/nfe/DistDFeInt.h"
 #include "fiscal/nfe/ProtDFe.h"
 
 namespace fiscal::mdfe {
@@ -186,6 +187,25 @@ class TMDFeEnvEvento : public TMDFeWebService {
   std::string eventoAssinado_;
 };
 
+// Documents of interest to the company from the national distribution: by last NSU, by
+// one NSU or by one key. Processed manifests and events received are saved under names
+// made of their key or Id digits only; each packed document is unpacked within a limit.
+class TDistribuicaoDFe : public TMDFeWebService {
+ public:
+  explicit TDistribuicaoDFe(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  std::string CNPJCPF, ultNSU, NSU, chMDFe;  // kept by Clear
+  TRetDistDFeInt retDistDFeInt;
+  std::vector<std::string> ListaArqs;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TDistribuicaoDFe"; }
+  std::string PalavraServico() const override { return "MDFeDistribuicaoDFe"; }
+  std::string Operacao() const override { return "mdfeDistDFeInteresse"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
+
 class TWebServicesMDFe {
  public:
   explicit TWebServicesMDFe(TRUDaMDFe& owner);
@@ -195,6 +215,7 @@ class TWebServicesMDFe {
   TMDFeConsulta Consulta;
   TMDFeEnvEvento EnvEvento;
   TMDFeConsultaMDFeNaoEnc ConsultaMDFeNaoEnc;
+  TDistribuicaoDFe DistribuicaoDFe;
 
   // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
   // unreadable answer the key is queried before anything else: the manifest sent may
@@ -205,6 +226,10 @@ class TWebServicesMDFe {
   bool RecuperarPorConsulta();
   TRUDaMDFe& owner_;
 };
+
+// Why a data message of this many characters cannot be sent (over 1,048,576); empty
+// when it can.
+std::string ExcessoDaMensagem(std::size_t tamanho);
 
 // Attaches an authority's protocol to the manifest of its key: the digest is checked,
 // and an authorised manifest (100 or 150) becomes its mdfeProc and is saved. False when

@@ -120,6 +120,18 @@ bool TRUDaMDFe::ConsultarMDFeNaoEnc(const std::string& cnpjcpf) {
   return true;
 }
 
+bool TRUDaMDFe::DistribuicaoDFe(const std::string& cnpjcpf, const std::string& ultNSU, const std::string& nsu,
+                                const std::string& chMDFe) {
+  auto& d = WebServices().DistribuicaoDFe;
+  d.Clear();
+  d.CNPJCPF = cnpjcpf;
+  d.ultNSU = ultNSU;
+  d.NSU = nsu;
+  d.chMDFe = chMDFe;
+  if (!d.Executar()) GerarException(d.Msg);
+  return true;
+}
+
 bool TRUDaMDFe::Consultar(const std::string& chave) {
   auto& c = WebServices().Consulta;
   std::vector<std::string> chaves;

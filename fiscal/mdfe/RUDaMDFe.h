@@ -56,6 +56,9 @@ class TRUDaMDFe : public TRUDaDFe {
   bool EnviarEvento(std::int64_t idLote);
   // The manifests of this CNPJ or CPF not yet closed (WebServices().ConsultaMDFeNaoEnc).
   bool ConsultarMDFeNaoEnc(const std::string& cnpjcpf);
+  // Documents of interest from the distribution (WebServices().DistribuicaoDFe).
+  bool DistribuicaoDFe(const std::string& cnpjcpf, const std::string& ultNSU, const std::string& nsu,
+                       const std::string& chMDFe = "");
 
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, TfscTipoEmissao tipoEmissao,
                            const std::string& chaveMDFe, double versao);

@@ -77,7 +77,8 @@ std::string Texto(int cStat) {
 AutoridadeMDFe::AutoridadeMDFe(CertificadosTeste& certs)
     : certs_(certs), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                        "MDFeConsulta", "MDFeRecepcaoEvento", "MDFeConsNaoEnc"}) {
+                        "MDFeConsulta", "MDFeRecepcaoEvento", "MDFeConsNaoEnc",
+                        "MDFeDistribuicaoDFe"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx",
                           [this, servico](const httplib::Request& r, httplib::Response& res) {
@@ -313,6 +314,25 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
     Validar(r, "retEventoMDFe_v3.00.xsd", "resposta");
     if (AlterarRespostaEvento) AlterarRespostaEvento(r);
     return r;
+  }
+  if (servico == "MDFeDistribuicaoDFe") {
+    // No published schema covers this form: its fields are checked one by one.
+    if (dados.find(std::string("<distDFeInt xmlns=\"") + kNs + "\" versao=\"1.00\">") != 0 ||
+        Campo(dados, "tpAmb") != "2" || (Campo(dados, "CNPJ").size() != 14 && Campo(dados, "CPF").size() != 11) ||
+        dados.find("cUFAutor") != std::string::npos)
+      erros_.push_back("pedido de distribuição fora do leiaute: " + dados);
+    std::string docs;
+    int nsu = 0;
+    for (const auto& d : Distribuir)
+      docs += "<docZip NSU=\"" + std::string(15 - std::to_string(++nsu).size(), '0') + std::to_string(nsu) +
+              "\" schema=\"" + d.schema + "\">" + fiscal::Base64Encode(fiscal::GzipCompactar(d.xml)) + "</docZip>";
+    const int cStat = docs.empty() ? 137 : 138;
+    return "<retDistDFeInt xmlns=\"" + std::string(kNs) + "\" versao=\"1.00\"><tpAmb>2</tpAmb><verAplic>RS1</verAplic>"
+           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+           (cStat == 138 ? "Documento localizado" : "Nenhum documento localizado") +
+           "</xMotivo><dhResp>" + Agora() + "</dhResp><ultNSU>" + std::string(14, '0') + std::to_string(nsu % 10) +
+           "</ultNSU><maxNSU>000000000000009</maxNSU>" + (docs.empty() ? "" : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") +
+           "</retDistDFeInt>";
   }
   if (servico == "MDFeConsNaoEnc") {
     Validar(dados, "consMDFeNaoEnc_v3.00.xsd", "pedido");

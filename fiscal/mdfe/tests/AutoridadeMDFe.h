@@ -44,6 +44,12 @@ class AutoridadeMDFe {
   int DecisaoEvento = 135;
   std::function<void(std::string& resposta)> AlterarRespostaEvento;
 
+  // Documents the distribution hands out: schema name and XML (packed on the way out).
+  struct Documento {
+    std::string schema, xml;
+  };
+  std::vector<Documento> Distribuir;
+
   std::vector<PedidoMDFe> Pedidos() const;
   int Contar(const std::string& servico) const;
   std::vector<std::string> Erros() const;

@@ -160,6 +160,35 @@ TEST(MDFeEventos, ResultadoQueNaoConfereOuIlegivelEhFalhaSemArquivo) {
   }
 }
 
+TEST(MDFeDistribuicao, DocumentosGravadosComNomesSegurosEDentroDoLimite) {
+  AmbienteComManifesto a;
+  const std::string proc = a.mdfe.Manifestos[0].XMLOriginal();
+  const std::string evento =
+      "<procEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><eventoMDFe versao=\"3.00\">"
+      "<infEvento Id=\"ID110112" + a.chave + "01/../../../fora\"><chMDFe>" + a.chave +
+      "</chMDFe></infEvento></eventoMDFe></procEventoMDFe>";
+  a.svrs.Distribuir = {{"procMDFe_v3.00.xsd", proc},
+                       {"procEventoMDFe_v3.00.xsd", evento},
+                       {"procMDFe_v3.00.xsd", std::string(fiscal::kLimiteDocZip + 1, ' ')}};
+  ASSERT_TRUE(a.mdfe.DistribuicaoDFe("11222333000181", "0", ""));
+  auto& d = a.mdfe.WebServices().DistribuicaoDFe;
+  EXPECT_EQ(d.cStat, 138);
+  ASSERT_EQ(d.retDistDFeInt.docZip.size(), 3u);
+  EXPECT_FALSE(d.retDistDFeInt.docZip[2].Erro.empty()) << "a document past the limit is not unpacked";
+  ASSERT_EQ(d.ListaArqs.size(), 2u);
+  EXPECT_EQ(d.ListaArqs[0], a.chave + "-mdfe.xml");
+  EXPECT_EQ(d.ListaArqs[1], "110112" + a.chave + "01-procEventoMDFe.xml");
+  EXPECT_TRUE(std::filesystem::exists(a.docs / d.ListaArqs[1]));
+  EXPECT_FALSE(std::filesystem::exists(a.inst.dir / "fora-procEventoMDFe.xml"));
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
+TEST(MDFeServicosLimites, MensagemAcimaDe1048576CaracteresEhRecusada) {
+  EXPECT_EQ(ExcessoDaMensagem(1048576), "");
+  EXPECT_EQ(ExcessoDaMensagem(1048577),
+            "Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: 1024 Kbytes");
+}
+
 TEST(MDFeEventos, NaoEncerradosAntesEDepoisDoEncerramento) {
   AmbienteComManifesto a;
   ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11.222.333/0001-81"));

@@ -69,3 +69,32 @@ TEST(Manifestos, ValidarAcusaOModalForaDoSchema) {
 
 }  // namespace
 }  // namespace fiscal_teste
+
+namespace fiscal_teste {
+namespace {
+
+TEST(Manifestos, ClassesDosCodigosDeSituacao) {
+  struct Caso {
+    int cStat;
+    bool confirmada, processado, cancelada;
+  };
+  for (const Caso c : {Caso{100, true, true, false}, Caso{150, true, true, false}, Caso{110, false, true, false},
+                       Caso{155, false, false, true}, Caso{101, false, false, true}, Caso{226, false, false, false}}) {
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatConfirmada(c.cStat), c.confirmada) << c.cStat;
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatProcessado(c.cStat), c.processado) << c.cStat;
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatCancelada(c.cStat), c.cancelada) << c.cStat;
+  }
+}
+
+TEST(Manifestos, EnvioEmSegundoPlanoNaoPrendeQuemChama) {
+  AmbienteMDFe a;
+  a.svrs.ConsultasEmProcessamento = 1;
+  a.Novo();
+  auto futuro = a.mdfe.EnviarEmSegundoPlano("9", false);
+  EXPECT_TRUE(futuro.get());
+  EXPECT_TRUE(a.mdfe.Manifestos[0].Confirmado());
+  EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 2);
+}
+
+}  // namespace
+}  // namespace fiscal_teste
