@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
+#include "fiscal/util/Criptografia.h"
 
 namespace fiscal_teste {
 namespace {
@@ -94,6 +98,41 @@ TEST(Manifestos, EnvioEmSegundoPlanoNaoPrendeQuemChama) {
   EXPECT_TRUE(futuro.get());
   EXPECT_TRUE(a.mdfe.Manifestos[0].Confirmado());
   EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 2);
+}
+
+}  // namespace
+}  // namespace fiscal_teste
+
+
+namespace fiscal_teste {
+namespace {
+
+TEST(Manifestos, QRCodeEmContingenciaTrazAAssinaturaDaChave) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  m.MDFe().Ide.tpEmis = fiscal::teContingencia;
+  m.Assinar();
+  const std::string qr = m.MDFe().infMDFeSupl.qrCodMDFe;
+  const std::string prefixo = std::string(kUrlQRCode) + "?chMDFe=" + m.NumID() + "&tpAmb=2&sign=";
+  ASSERT_EQ(qr.rfind(prefixo, 0), 0u) << qr;
+  const std::string assinatura = fiscal::Base64Decode(qr.substr(prefixo.size()));
+  // The signature of the key's digits by the company certificate, checked with OpenSSL.
+  FILE* f = std::fopen(CertsMDFe().clienteCert.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  ASSERT_NE(cert, nullptr);
+  EVP_PKEY* chave = X509_get_pubkey(cert);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ASSERT_EQ(EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, chave), 1);
+  const std::string dados = m.NumID();
+  const int ok = EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.data()), assinatura.size(),
+                                  reinterpret_cast<const unsigned char*>(dados.data()), dados.size());
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(chave);
+  X509_free(cert);
+  EXPECT_EQ(ok, 1);
+  m.Validar();  // the supplement with its signature still fits the schema
 }
 
 }  // namespace
