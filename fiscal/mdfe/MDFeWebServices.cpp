@@ -362,6 +362,8 @@ void TMDFeConsulta::Clear() {
   ArqResp = "sit";
   Retorno = {};
   protMDFe.clear();
+  procEventoMDFe.clear();
+  ArquivosEventos.clear();
 }
 
 int TMDFeConsulta::CodigoUF() const {
@@ -390,6 +392,31 @@ bool TMDFeConsulta::TratarResposta() {
     protMDFe = p.XMLprotDFe;
     AplicarProtocolo(*mdfe_, manifestos_, p, VersaoServico);
   }
+  procEventoMDFe.clear();
+  ArquivosEventos.clear();
+  TLeitor l;
+  l.Arquivo = RetWS;
+  if (!l.rExtrai(1, "retConsSitMDFe").empty())
+    for (int i = 1;; ++i) {
+      const TGrupoXml g = l.rExtrai(2, "procEventoMDFe", i);
+      if (g.empty()) break;
+      const std::string xml = g.Texto();
+      procEventoMDFe.push_back(xml);
+      if (!ExtrairEventos) continue;
+      TLeitor ev;
+      ev.Arquivo = xml;
+      if (ev.rExtrai(1, "infEvento").empty()) continue;
+      // The event's own Id, digits only: nothing else of the answer reaches the name.
+      const std::string id = SomenteNumeros(ev.rAtributo("Id"));
+      if (id.size() < 52 || id.size() > 53) continue;
+      bool ok = true;
+      const TfscTpEvento tipo = StrToTpEventoMDFe(ok, id.substr(0, 6));
+      auto& a = mdfe_->Configuracoes().Arquivos();
+      std::string pasta = a.GetPathEvento(tipo, SomenteNumeros(id.substr(12, 14)));
+      if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+      const std::string arquivo = pasta + id + "-procEventoMDFe.xml";
+      if (mdfe_->Gravar(arquivo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml)) ArquivosEventos.push_back(arquivo);
+    }
   // The query's verdict: found authorised, processed or cancelled.
   return TRUDaMDFe::CstatProcessado(cStat) || TRUDaMDFe::CstatCancelada(cStat);
 }

@@ -125,8 +125,11 @@ class TMDFeConsulta : public TMDFeWebService {
  public:
   TMDFeConsulta(TRUDaMDFe* o, TManifestos& m) : TMDFeWebService(o), manifestos_(m) { Clear(); }
   std::string MDFeChave;
+  bool ExtrairEventos = false;  // save each event of the answer as its procEventoMDFe
   TRetornoMDFe Retorno;
-  std::string protMDFe;  // the protocol element as received
+  std::string protMDFe;                      // the protocol element as received
+  std::vector<std::string> procEventoMDFe;   // the events registered for the manifest
+  std::vector<std::string> ArquivosEventos;  // the files saved from them
   void Clear() override;
 
  protected:

@@ -132,7 +132,7 @@ bool TRUDaMDFe::DistribuicaoDFe(const std::string& cnpjcpf, const std::string& u
   return true;
 }
 
-bool TRUDaMDFe::Consultar(const std::string& chave) {
+bool TRUDaMDFe::Consultar(const std::string& chave, bool extrairEventos) {
   auto& c = WebServices().Consulta;
   std::vector<std::string> chaves;
   if (!chave.empty())
@@ -144,6 +144,7 @@ bool TRUDaMDFe::Consultar(const std::string& chave) {
   for (const auto& k : chaves) {
     c.Clear();
     c.MDFeChave = k;
+    c.ExtrairEventos = extrairEventos;
     if (!c.Executar()) todos = false;
   }
   return todos;

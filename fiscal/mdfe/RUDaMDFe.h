@@ -51,7 +51,7 @@ class TRUDaMDFe : public TRUDaDFe {
   std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false);
   // The situation of a key, or of every loaded manifest; true when each was found
   // authorised, processed or cancelled.
-  bool Consultar(const std::string& chave = "");
+  bool Consultar(const std::string& chave = "", bool extrairEventos = false);
   // Sends the events of EventoMDFe; true when every one was registered (135, 136).
   bool EnviarEvento(std::int64_t idLote);
   // The manifests of this CNPJ or CPF not yet closed (WebServices().ConsultaMDFeNaoEnc).

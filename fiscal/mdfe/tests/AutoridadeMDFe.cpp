@@ -312,6 +312,17 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
                     "</dhRegEvento>" + (cStat == 135 || cStat == 136 ? "<nProt>" + nProt + "</nProt>" : "") +
                     "</infEvento></retEventoMDFe>";
     Validar(r, "retEventoMDFe_v3.00.xsd", "resposta");
+    if (cStat == 135 || cStat == 136) {
+      const std::string proc = "<procEventoMDFe xmlns=\"" + std::string(kNs) + "\" versao=\"3.00\">" +
+                               dados.substr(0, dados.rfind("</eventoMDFe>") + 13) + r.substr(0) + "</procEventoMDFe>";
+      std::string semNs = proc;
+      // The answer element inside the processed event takes its namespace from the root.
+      const std::string nsRet = " xmlns=\"" + std::string(kNs) + "\"";
+      const auto p = semNs.find("<retEventoMDFe" + nsRet);
+      if (p != std::string::npos) semNs.erase(p + 14, nsRet.size());
+      Validar(semNs, "procEventoMDFe_v3.00.xsd", "evento processado");
+      manifestos_[chave].eventos.push_back(semNs);
+    }
     if (AlterarRespostaEvento) AlterarRespostaEvento(r);
     return r;
   }
@@ -356,8 +367,18 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
       r = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>217</cStat><xMotivo>" + Texto(217) +
           "</xMotivo><cUF>43</cUF></retConsSitMDFe>";
     else
-      r = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>" + std::to_string(i->second.cStat) + "</cStat><xMotivo>" +
-          Texto(i->second.cStat) + "</xMotivo><cUF>43</cUF>" + i->second.protocolo + "</retConsSitMDFe>";
+    {
+      std::string eventos;
+      for (const auto& e : i->second.eventos) eventos += e;
+      const std::string inicio = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>" + std::to_string(i->second.cStat) +
+                                 "</cStat><xMotivo>" + Texto(i->second.cStat) + "</xMotivo><cUF>43</cUF>" +
+                                 i->second.protocolo;
+      // The pack gives procEventoMDFe of this answer a single open child, while the event
+      // registered is eventoMDFe followed by retEventoMDFe: the answer is checked without
+      // its events, and each event was checked against procEventoMDFe when registered.
+      Validar(inicio + "</retConsSitMDFe>", "retConsSitMDFe_v3.00.xsd", "resposta");
+      return inicio + eventos + "</retConsSitMDFe>";
+    }
     Validar(r, "retConsSitMDFe_v3.00.xsd", "resposta");
     return r;
   }

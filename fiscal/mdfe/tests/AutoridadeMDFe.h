@@ -62,6 +62,7 @@ class AutoridadeMDFe {
     int cStat = 0;
     std::string nProt, digVal, protocolo;
     bool encerrado = false;  // closed or cancelled by an event
+    std::vector<std::string> eventos;  // procEventoMDFe of each registered event
   };
   void Atender(const std::string& servico, const httplib::Request& req, httplib::Response& res);
   std::string Responder(const std::string& servico, const std::string& dados);

@@ -189,6 +189,27 @@ TEST(MDFeServicosLimites, MensagemAcimaDe1048576CaracteresEhRecusada) {
             "Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: 1024 Kbytes");
 }
 
+TEST(MDFeEventos, ConsultaTrazOsEventosEGravaCadaUmPeloSeuId) {
+  AmbienteComManifesto a;
+  a.NovoEvento(fiscal::teInclusaoCondutor).detEvento.xNome = "MARIA SOUZA";
+  a.mdfe.EventoMDFe.Evento[0].InfEvento.detEvento.CPF = "12345678909";
+  a.NovoEvento(fiscal::teInclusaoCondutor, 2).detEvento.xNome = "JOAO LIMA";
+  a.mdfe.EventoMDFe.Evento[1].InfEvento.detEvento.CPF = "12345678909";
+  ASSERT_TRUE(a.mdfe.EnviarEvento(3));
+  ASSERT_TRUE(a.mdfe.Consultar(a.chave, true));
+  auto& c = a.mdfe.WebServices().Consulta;
+  EXPECT_EQ(c.procEventoMDFe.size(), 2u);
+  ASSERT_EQ(c.ArquivosEventos.size(), 2u);
+  EXPECT_NE(c.ArquivosEventos[0].find("110114" + a.chave + "01-procEventoMDFe.xml"), std::string::npos);
+  EXPECT_NE(c.ArquivosEventos[1].find("110114" + a.chave + "02-procEventoMDFe.xml"), std::string::npos);
+  for (const auto& f : c.ArquivosEventos) {
+    std::string erros;
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(testing_support::readFile(f), kSchemas + "procEventoMDFe_v3.00.xsd", erros))
+        << erros;
+  }
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
 TEST(MDFeEventos, NaoEncerradosAntesEDepoisDoEncerramento) {
   AmbienteComManifesto a;
   ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11.222.333/0001-81"));
