@@ -334,9 +334,11 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
       erros_.push_back("pedido de distribuição fora do leiaute: " + dados);
     std::string docs;
     int nsu = 0;
-    for (const auto& d : Distribuir)
-      docs += "<docZip NSU=\"" + std::string(15 - std::to_string(++nsu).size(), '0') + std::to_string(nsu) +
+    for (const auto& d : Distribuir) {
+      const std::string numero = std::to_string(++nsu);
+      docs += "<docZip NSU=\"" + std::string(15 - numero.size(), '0') + numero +
               "\" schema=\"" + d.schema + "\">" + fiscal::Base64Encode(fiscal::GzipCompactar(d.xml)) + "</docZip>";
+    }
     const int cStat = docs.empty() ? 137 : 138;
     return "<retDistDFeInt xmlns=\"" + std::string(kNs) + "\" versao=\"1.00\"><tpAmb>2</tpAmb><verAplic>RS1</verAplic>"
            "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
