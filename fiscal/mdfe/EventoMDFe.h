@@ -72,6 +72,12 @@ struct TInfEventoCollectionItem {
       : InfEvento(o.InfEvento), RetInfEvento(o.RetInfEvento) {
     signature.Assign(o.signature);
   }
+  TInfEventoCollectionItem& operator=(const TInfEventoCollectionItem& o) {
+    InfEvento = o.InfEvento;
+    RetInfEvento = o.RetInfEvento;
+    signature.Assign(o.signature);
+    return *this;
+  }
 };
 
 class TEventoMDFe {

@@ -33,6 +33,12 @@ std::string ElementoMDFe(const std::string& x) {
 
 }  // namespace
 
+std::string ExcessoDaMensagem(std::size_t tamanho) {
+  if (tamanho <= 1048576) return "";
+  return "Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: " + std::to_string(tamanho / 1024) +
+         " Kbytes";
+}
+
 bool TRetornoMDFe::LerXml(const std::string& xml, const char* raiz) {
   try {
     TLeitor l;
@@ -251,6 +257,8 @@ void TMDFeRecepcao::DefinirDadosMsg() {
       throw ERUDaMDFeException("Falha na validação dos dados do lote:\r\n" + erros);
     DadosMsg = lote;
   }
+  const std::string excesso = ExcessoDaMensagem(DadosMsg.size());
+  if (!excesso.empty()) throw ERUDaMDFeException(excesso);
 }
 
 bool TMDFeRecepcao::TratarResposta() {
@@ -354,6 +362,8 @@ void TMDFeConsulta::Clear() {
   ArqResp = "sit";
   Retorno = {};
   protMDFe.clear();
+  procEventoMDFe.clear();
+  ArquivosEventos.clear();
 }
 
 int TMDFeConsulta::CodigoUF() const {
@@ -382,6 +392,31 @@ bool TMDFeConsulta::TratarResposta() {
     protMDFe = p.XMLprotDFe;
     AplicarProtocolo(*mdfe_, manifestos_, p, VersaoServico);
   }
+  procEventoMDFe.clear();
+  ArquivosEventos.clear();
+  TLeitor l;
+  l.Arquivo = RetWS;
+  if (!l.rExtrai(1, "retConsSitMDFe").empty())
+    for (int i = 1;; ++i) {
+      const TGrupoXml g = l.rExtrai(2, "procEventoMDFe", i);
+      if (g.empty()) break;
+      const std::string xml = g.Texto();
+      procEventoMDFe.push_back(xml);
+      if (!ExtrairEventos) continue;
+      TLeitor ev;
+      ev.Arquivo = xml;
+      if (ev.rExtrai(1, "infEvento").empty()) continue;
+      // The event's own Id, digits only: nothing else of the answer reaches the name.
+      const std::string id = SomenteNumeros(ev.rAtributo("Id"));
+      if (id.size() < 52 || id.size() > 53) continue;
+      bool ok = true;
+      const TfscTpEvento tipo = StrToTpEventoMDFe(ok, id.substr(0, 6));
+      auto& a = mdfe_->Configuracoes().Arquivos();
+      std::string pasta = a.GetPathEvento(tipo, SomenteNumeros(id.substr(12, 14)));
+      if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+      const std::string arquivo = pasta + id + "-procEventoMDFe.xml";
+      if (mdfe_->Gravar(arquivo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml)) ArquivosEventos.push_back(arquivo);
+    }
   // The query's verdict: found authorised, processed or cancelled.
   return TRUDaMDFe::CstatProcessado(cStat) || TRUDaMDFe::CstatCancelada(cStat);
 }
@@ -504,6 +539,114 @@ bool TMDFeEnvEvento::Executar() {
   return todos;
 }
 
+// ---- manifests not closed ------------------------------------------------------------
+
+void TMDFeConsultaMDFeNaoEnc::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeConsulta;
+  layout_ = LayMDFeConsNaoEnc;
+  ArqEnv = "ped-cons";
+  ArqResp = "cons";
+  InfMDFe.clear();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
+  const std::string doc = SomenteNumeros(CNPJCPF);
+  if (!CNPJouCPFValido(doc)) throw ERUDaMDFeException("CNPJ/CPF inválido: " + CNPJCPF);
+  DadosMsg = "<consMDFeNaoEnc xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" + VersaoServico +
+             "\"><tpAmb>" + TipoAmbienteToStr(conf_->WebServices().Ambiente) +
+             "</tpAmb><xServ>CONSULTAR NÃO ENCERRADOS</xServ>" + Elemento(doc.size() == 11 ? "CPF" : "CNPJ", doc) +
+             "</consMDFeNaoEnc>";
+  ValidarPedido(DadosMsg, schconsMDFeNaoEnc);
+}
+
+bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
+  Resposta({"mdfeConsNaoEncResult", "mdfeRetConsMDFeNaoEnc", "mdfeRetMsg"});
+  InfMDFe.clear();
+  try {
+    TLeitor l;
+    l.Arquivo = RetWS;
+    if (l.rExtrai(1, "retConsMDFeNaoEnc").empty()) throw ERUDaDFeException("sem retConsMDFeNaoEnc");
+    cStat = CampoInteiro(l, "cStat");
+    xMotivo = CampoTexto(l, "xMotivo");
+    for (int i = 1;; ++i) {
+      if (l.rExtrai(2, "infMDFe", i).empty()) break;
+      InfMDFe.push_back({CampoTexto(l, "chMDFe"), CampoTexto(l, "nProt")});
+    }
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  Msg = xMotivo;
+  return cStat == 111 || cStat == 112;
+}
+
+// ---- distribution --------------------------------------------------------------------
+
+void TDistribuicaoDFe::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeDistDFeInt;
+  layout_ = LayMDFeDistDFeInt;
+  ArqEnv = "con-dist";
+  ArqResp = "dist";
+  retDistDFeInt = {};
+  ListaArqs.clear();
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg() {
+  TDistDFeInt d;
+  d.NameSpace = kNamespaceMDFe;
+  d.Versao = VersaoServico;
+  d.TagChave = "chMDFe";
+  d.TpAmb = conf_->WebServices().Ambiente;
+  d.CNPJCPF = CNPJCPF;
+  d.ultNSU = ultNSU;
+  d.NSU = NSU;
+  d.Chave = Trim(chMDFe);
+  DadosMsg = d.GerarXML();
+}
+
+bool TDistribuicaoDFe::TratarResposta() {
+  Resposta({"mdfeDistDFeInteresseResult", "mdfeRetMsg"});
+  retDistDFeInt = {};
+  ListaArqs.clear();
+  try {
+    if (!retDistDFeInt.LerXml(RetWS)) throw ERUDaDFeException("sem retDistDFeInt");
+  } catch (const std::exception&) {
+    throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
+  }
+  cStat = retDistDFeInt.cStat;
+  xMotivo = retDistDFeInt.xMotivo;
+  Msg = xMotivo;
+  auto& a = mdfe_->Configuracoes().Arquivos();
+  for (const TDocZip& doc : retDistDFeInt.docZip) {
+    if (doc.XML.empty()) continue;
+    std::string nome;
+    // Names of digits only, taken from the parsed document: nothing else of the answer
+    // reaches a path.
+    TLeitor l;
+    l.Arquivo = doc.XML;
+    try {
+      if (doc.schema.rfind("procMDFe", 0) == 0 && !l.rExtrai(1, "infMDFe").empty()) {
+        const std::string chave = SomenteNumeros(l.rAtributo("Id"));
+        if (ValidarChaveAcesso(chave)) nome = chave + "-mdfe.xml";
+      } else if (doc.schema.rfind("procEventoMDFe", 0) == 0 && !l.rExtrai(1, "infEvento").empty()) {
+        const std::string id = SomenteNumeros(l.rAtributo("Id"));
+        if (id.size() >= 52 && id.size() <= 53) nome = id + "-procEventoMDFe.xml";
+      }
+    } catch (const std::exception&) {
+      nome.clear();  // not XML: nothing to save
+    }
+    if (nome.empty()) continue;
+    ListaArqs.push_back(nome);
+    if (a.Salvar) {
+      std::string pasta = a.PathSalvar();
+      if (!pasta.empty() && pasta.back() != '/') pasta += '/';
+      mdfe_->Gravar(pasta + nome, doc.XML);
+    }
+  }
+  return cStat == 137 || cStat == 138;
+}
+
 // ---- the services together -----------------------------------------------------------
 
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
@@ -512,6 +655,8 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       Retorno(&owner, owner.Manifestos),
       Consulta(&owner, owner.Manifestos),
       EnvEvento(&owner, owner.EventoMDFe),
+      ConsultaMDFeNaoEnc(&owner),
+      DistribuicaoDFe(&owner),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {

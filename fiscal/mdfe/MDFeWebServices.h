@@ -9,6 +9,7 @@
 #include "fiscal/dfe/RUDaDFeWebService.h"
 #include "fiscal/mdfe/MDFeConversao.h"
 #include "fiscal/nfe/ConsStatServ.h"
+#include "fiscal/nfe/DistDFeInt.h"
 #include "fiscal/nfe/ProtDFe.h"
 
 namespace fiscal::mdfe {
@@ -124,8 +125,11 @@ class TMDFeConsulta : public TMDFeWebService {
  public:
   TMDFeConsulta(TRUDaMDFe* o, TManifestos& m) : TMDFeWebService(o), manifestos_(m) { Clear(); }
   std::string MDFeChave;
+  bool ExtrairEventos = false;  // save each event of the answer as its procEventoMDFe
   TRetornoMDFe Retorno;
-  std::string protMDFe;  // the protocol element as received
+  std::string protMDFe;                      // the protocol element as received
+  std::vector<std::string> procEventoMDFe;   // the events registered for the manifest
+  std::vector<std::string> ArquivosEventos;  // the files saved from them
   void Clear() override;
 
  protected:
@@ -141,6 +145,25 @@ class TMDFeConsulta : public TMDFeWebService {
 };
 
 class TEventoMDFe;
+
+// The issuer's manifests not yet closed (answers 111 with the list, 112 for none).
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
+ public:
+  explicit TMDFeConsultaMDFeNaoEnc(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  std::string CNPJCPF;  // kept by Clear
+  struct TRetInfMDFe {
+    std::string chMDFe, nProt;
+  };
+  std::vector<TRetInfMDFe> InfMDFe;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeConsultaMDFeNaoEnc"; }
+  std::string PalavraServico() const override { return "MDFeConsNaoEnc"; }
+  std::string Operacao() const override { return "mdfeConsNaoEnc"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
 
 // Sends each event of the component's batch on its own: written, signed, the message and
 // its detail checked against their schemas; an event counts as registered only when the
@@ -167,6 +190,25 @@ class TMDFeEnvEvento : public TMDFeWebService {
   std::string eventoAssinado_;
 };
 
+// Documents of interest to the company from the national distribution: by last NSU, by
+// one NSU or by one key. Processed manifests and events received are saved under names
+// made of their key or Id digits only; each packed document is unpacked within a limit.
+class TDistribuicaoDFe : public TMDFeWebService {
+ public:
+  explicit TDistribuicaoDFe(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  std::string CNPJCPF, ultNSU, NSU, chMDFe;  // kept by Clear
+  TRetDistDFeInt retDistDFeInt;
+  std::vector<std::string> ListaArqs;
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TDistribuicaoDFe"; }
+  std::string PalavraServico() const override { return "MDFeDistribuicaoDFe"; }
+  std::string Operacao() const override { return "mdfeDistDFeInteresse"; }
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+};
+
 class TWebServicesMDFe {
  public:
   explicit TWebServicesMDFe(TRUDaMDFe& owner);
@@ -175,6 +217,8 @@ class TWebServicesMDFe {
   TMDFeRetRecepcao Retorno;
   TMDFeConsulta Consulta;
   TMDFeEnvEvento EnvEvento;
+  TMDFeConsultaMDFeNaoEnc ConsultaMDFeNaoEnc;
+  TDistribuicaoDFe DistribuicaoDFe;
 
   // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
   // unreadable answer the key is queried before anything else: the manifest sent may
@@ -185,6 +229,10 @@ class TWebServicesMDFe {
   bool RecuperarPorConsulta();
   TRUDaMDFe& owner_;
 };
+
+// Why a data message of this many characters cannot be sent (over 1,048,576); empty
+// when it can.
+std::string ExcessoDaMensagem(std::size_t tamanho);
 
 // Attaches an authority's protocol to the manifest of its key: the digest is checked,
 // and an authorised manifest (100 or 150) becomes its mdfeProc and is saved. False when

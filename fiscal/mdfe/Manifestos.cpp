@@ -6,6 +6,7 @@
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/base/fscUtil.h"
+#include "fiscal/mdfe/MDFeIni.h"
 #include "fiscal/mdfe/MDFeR.h"
 #include "fiscal/mdfe/MDFeW.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
@@ -205,6 +206,20 @@ bool Manifesto::LerXML(const std::string& xml) {
   return r.LerXml();
 }
 
+bool Manifesto::LerArqIni(const std::string& iniOuArquivo) {
+  LerMDFeIni(iniOuArquivo, mdfe_);
+  GerarXML();
+  return true;
+}
+
+std::string Manifesto::GerarMDFeIni() {
+  try {
+    return mdfe::GerarMDFeIni(mdfe_);
+  } catch (const ERUDaException& e) {
+    throw ERUDaMDFeException(e.what());
+  }
+}
+
 std::string Manifesto::NomeArquivoPadrao() const {
   if (NumID().empty()) throw ERUDaMDFeException("ID Inválido. Impossível Salvar XML");
   return NumID() + "-mdfe.xml";
@@ -304,6 +319,19 @@ int TManifestos::LoadFromFile(const std::string& caminho, bool gerarMDFe) {
   for (std::size_t i = antes; i < itens_.size(); ++i) itens_[i]->NomeArq = caminho;
   return n;
 }
+
+bool TManifestos::LoadFromIni(const std::string& iniOuArquivo) {
+  Manifesto& m = Add();
+  try {
+    m.LerArqIni(iniOuArquivo);
+  } catch (...) {
+    itens_.pop_back();
+    throw;
+  }
+  return !itens_.empty();
+}
+
+std::string TManifestos::GerarIni() { return itens_.empty() ? "" : itens_[0]->GerarMDFeIni(); }
 
 bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
   const std::filesystem::path p(pathNomeArquivo);

@@ -54,6 +54,10 @@ class Manifesto {
   bool VerificarAssinatura();
   bool ValidarRegrasdeNegocios();
   bool LerXML(const std::string& xml);
+  // The INI form: reads the text (or file) into the model and writes the XML again; the
+  // model's INI text.
+  bool LerArqIni(const std::string& iniOuArquivo);
+  std::string GerarMDFeIni();
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
   std::string NomeArquivoPadrao() const;
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
@@ -89,6 +93,9 @@ class TManifestos {
   // item; returns how many this call added.
   int LoadFromString(const std::string& xml, bool gerarMDFe = false);
   int LoadFromFile(const std::string& caminho, bool gerarMDFe = false);
+  // A new item from the INI form; the first item's INI text (empty without items).
+  bool LoadFromIni(const std::string& iniOuArquivo);
+  std::string GerarIni();
   // With one manifest the name is used as it is; with several each is saved under its
   // own standard name in that folder, so none overwrites another.
   bool GravarXML(const std::string& pathNomeArquivo = "");

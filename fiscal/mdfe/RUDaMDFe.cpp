@@ -112,7 +112,27 @@ bool TRUDaMDFe::EnviarEvento(std::int64_t idLote) {
   return true;
 }
 
-bool TRUDaMDFe::Consultar(const std::string& chave) {
+bool TRUDaMDFe::ConsultarMDFeNaoEnc(const std::string& cnpjcpf) {
+  auto& c = WebServices().ConsultaMDFeNaoEnc;
+  c.Clear();
+  c.CNPJCPF = cnpjcpf;
+  if (!c.Executar()) GerarException(c.Msg);
+  return true;
+}
+
+bool TRUDaMDFe::DistribuicaoDFe(const std::string& cnpjcpf, const std::string& ultNSU, const std::string& nsu,
+                                const std::string& chMDFe) {
+  auto& d = WebServices().DistribuicaoDFe;
+  d.Clear();
+  d.CNPJCPF = cnpjcpf;
+  d.ultNSU = ultNSU;
+  d.NSU = nsu;
+  d.chMDFe = chMDFe;
+  if (!d.Executar()) GerarException(d.Msg);
+  return true;
+}
+
+bool TRUDaMDFe::Consultar(const std::string& chave, bool extrairEventos) {
   auto& c = WebServices().Consulta;
   std::vector<std::string> chaves;
   if (!chave.empty())
@@ -124,6 +144,7 @@ bool TRUDaMDFe::Consultar(const std::string& chave) {
   for (const auto& k : chaves) {
     c.Clear();
     c.MDFeChave = k;
+    c.ExtrairEventos = extrairEventos;
     if (!c.Executar()) todos = false;
   }
   return todos;

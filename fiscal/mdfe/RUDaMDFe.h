@@ -51,9 +51,14 @@ class TRUDaMDFe : public TRUDaDFe {
   std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false);
   // The situation of a key, or of every loaded manifest; true when each was found
   // authorised, processed or cancelled.
-  bool Consultar(const std::string& chave = "");
+  bool Consultar(const std::string& chave = "", bool extrairEventos = false);
   // Sends the events of EventoMDFe; true when every one was registered (135, 136).
   bool EnviarEvento(std::int64_t idLote);
+  // The manifests of this CNPJ or CPF not yet closed (WebServices().ConsultaMDFeNaoEnc).
+  bool ConsultarMDFeNaoEnc(const std::string& cnpjcpf);
+  // Documents of interest from the distribution (WebServices().DistribuicaoDFe).
+  bool DistribuicaoDFe(const std::string& cnpjcpf, const std::string& ultNSU, const std::string& nsu,
+                       const std::string& chMDFe = "");
 
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, TfscTipoEmissao tipoEmissao,
                            const std::string& chaveMDFe, double versao);

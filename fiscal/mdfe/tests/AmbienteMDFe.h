@@ -35,7 +35,9 @@ struct AmbienteMDFe {
     ini += "[MDFe_SVRS_H]\nMDFeStatusServico_3.00=" + svrs.Url("MDFeStatusServico") +
            "\nMDFeRecepcao_3.00=" + svrs.Url("MDFeRecepcao") + "\nMDFeRecepcaoSinc_3.00=" +
            svrs.Url("MDFeRecepcaoSinc") + "\nMDFeRetRecepcao_3.00=" + svrs.Url("MDFeRetRecepcao") +
-           "\nMDFeConsultaProtocolo_3.00=" + svrs.Url("MDFeConsulta") + "\nRecepcaoEvento_3.00=" + svrs.Url("MDFeRecepcaoEvento") + "\nURL-QRCode=" + kUrlQRCode +
+           "\nMDFeConsultaProtocolo_3.00=" + svrs.Url("MDFeConsulta") + "\nRecepcaoEvento_3.00=" + svrs.Url("MDFeRecepcaoEvento") +
+           "\nMDFeConsNaoEnc_3.00=" + svrs.Url("MDFeConsNaoEnc") +
+           "\nMDFeDistDFeInt_1.00=" + svrs.Url("MDFeDistribuicaoDFe") + "\nURL-QRCode=" + kUrlQRCode +
            "\nURL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/mdfe/consulta\n";
     testing_support::writeFile(inst.programa / "RUDaMDFeServicos.ini", ini);
     auto& c = mdfe.Configuracoes();

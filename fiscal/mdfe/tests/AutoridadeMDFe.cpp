@@ -77,7 +77,8 @@ std::string Texto(int cStat) {
 AutoridadeMDFe::AutoridadeMDFe(CertificadosTeste& certs)
     : certs_(certs), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                        "MDFeConsulta", "MDFeRecepcaoEvento"}) {
+                        "MDFeConsulta", "MDFeRecepcaoEvento", "MDFeConsNaoEnc",
+                        "MDFeDistribuicaoDFe"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx",
                           [this, servico](const httplib::Request& r, httplib::Response& res) {
@@ -301,6 +302,7 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
     const std::string chave = Campo(dados, "chMDFe");
     int cStat = DecisaoEvento;
     if (!manifestos_.count(chave)) cStat = 217;
+    if (cStat == 135 && (tipo == "110111" || tipo == "110112")) manifestos_[chave].encerrado = true;
     const std::string nProt = std::to_string(++protocolo_);
     std::string r = "<retEventoMDFe" + ns + "><infEvento Id=\"ID" + nProt + "\">" + cab + "<cOrgao>" +
                     chave.substr(0, 2) + "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
@@ -310,7 +312,52 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
                     "</dhRegEvento>" + (cStat == 135 || cStat == 136 ? "<nProt>" + nProt + "</nProt>" : "") +
                     "</infEvento></retEventoMDFe>";
     Validar(r, "retEventoMDFe_v3.00.xsd", "resposta");
+    if (cStat == 135 || cStat == 136) {
+      const std::string proc = "<procEventoMDFe xmlns=\"" + std::string(kNs) + "\" versao=\"3.00\">" +
+                               dados.substr(0, dados.rfind("</eventoMDFe>") + 13) + r.substr(0) + "</procEventoMDFe>";
+      std::string semNs = proc;
+      // The answer element inside the processed event takes its namespace from the root.
+      const std::string nsRet = " xmlns=\"" + std::string(kNs) + "\"";
+      const auto p = semNs.find("<retEventoMDFe" + nsRet);
+      if (p != std::string::npos) semNs.erase(p + 14, nsRet.size());
+      Validar(semNs, "procEventoMDFe_v3.00.xsd", "evento processado");
+      manifestos_[chave].eventos.push_back(semNs);
+    }
     if (AlterarRespostaEvento) AlterarRespostaEvento(r);
+    return r;
+  }
+  if (servico == "MDFeDistribuicaoDFe") {
+    // No published schema covers this form: its fields are checked one by one.
+    if (dados.find(std::string("<distDFeInt xmlns=\"") + kNs + "\" versao=\"1.00\">") != 0 ||
+        Campo(dados, "tpAmb") != "2" || (Campo(dados, "CNPJ").size() != 14 && Campo(dados, "CPF").size() != 11) ||
+        dados.find("cUFAutor") != std::string::npos)
+      erros_.push_back("pedido de distribuição fora do leiaute: " + dados);
+    std::string docs;
+    int nsu = 0;
+    for (const auto& d : Distribuir) {
+      const std::string numero = std::to_string(++nsu);
+      docs += "<docZip NSU=\"" + std::string(15 - numero.size(), '0') + numero +
+              "\" schema=\"" + d.schema + "\">" + fiscal::Base64Encode(fiscal::GzipCompactar(d.xml)) + "</docZip>";
+    }
+    const int cStat = docs.empty() ? 137 : 138;
+    return "<retDistDFeInt xmlns=\"" + std::string(kNs) + "\" versao=\"1.00\"><tpAmb>2</tpAmb><verAplic>RS1</verAplic>"
+           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+           (cStat == 138 ? "Documento localizado" : "Nenhum documento localizado") +
+           "</xMotivo><dhResp>" + Agora() + "</dhResp><ultNSU>" + std::string(14, '0') + std::to_string(nsu % 10) +
+           "</ultNSU><maxNSU>000000000000009</maxNSU>" + (docs.empty() ? "" : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") +
+           "</retDistDFeInt>";
+  }
+  if (servico == "MDFeConsNaoEnc") {
+    Validar(dados, "consMDFeNaoEnc_v3.00.xsd", "pedido");
+    std::string lista;
+    for (const auto& [chave, m] : manifestos_)
+      if (m.cStat == 100 && !m.encerrado)
+        lista += "<infMDFe><chMDFe>" + chave + "</chMDFe><nProt>" + m.nProt + "</nProt></infMDFe>";
+    const int cStat = lista.empty() ? 112 : 111;
+    const std::string r = "<retConsMDFeNaoEnc" + ns + ">" + cab + "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+                          (cStat == 111 ? "Consulta realizada com sucesso" : "Nao existem MDF-e nao encerrados") +
+                          "</xMotivo><cUF>43</cUF>" + lista + "</retConsMDFeNaoEnc>";
+    Validar(r, "retConsMDFeNaoEnc_v3.00.xsd", "resposta");
     return r;
   }
   if (servico == "MDFeConsulta") {
@@ -322,8 +369,18 @@ std::string AutoridadeMDFe::Responder(const std::string& servico, const std::str
       r = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>217</cStat><xMotivo>" + Texto(217) +
           "</xMotivo><cUF>43</cUF></retConsSitMDFe>";
     else
-      r = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>" + std::to_string(i->second.cStat) + "</cStat><xMotivo>" +
-          Texto(i->second.cStat) + "</xMotivo><cUF>43</cUF>" + i->second.protocolo + "</retConsSitMDFe>";
+    {
+      std::string eventos;
+      for (const auto& e : i->second.eventos) eventos += e;
+      const std::string inicio = "<retConsSitMDFe" + ns + ">" + cab + "<cStat>" + std::to_string(i->second.cStat) +
+                                 "</cStat><xMotivo>" + Texto(i->second.cStat) + "</xMotivo><cUF>43</cUF>" +
+                                 i->second.protocolo;
+      // The pack gives procEventoMDFe of this answer a single open child, while the event
+      // registered is eventoMDFe followed by retEventoMDFe: the answer is checked without
+      // its events, and each event was checked against procEventoMDFe when registered.
+      Validar(inicio + "</retConsSitMDFe>", "retConsSitMDFe_v3.00.xsd", "resposta");
+      return inicio + eventos + "</retConsSitMDFe>";
+    }
     Validar(r, "retConsSitMDFe_v3.00.xsd", "resposta");
     return r;
   }

@@ -44,6 +44,12 @@ class AutoridadeMDFe {
   int DecisaoEvento = 135;
   std::function<void(std::string& resposta)> AlterarRespostaEvento;
 
+  // Documents the distribution hands out: schema name and XML (packed on the way out).
+  struct Documento {
+    std::string schema, xml;
+  };
+  std::vector<Documento> Distribuir;
+
   std::vector<PedidoMDFe> Pedidos() const;
   int Contar(const std::string& servico) const;
   std::vector<std::string> Erros() const;
@@ -55,6 +61,8 @@ class AutoridadeMDFe {
   struct Manifesto {
     int cStat = 0;
     std::string nProt, digVal, protocolo;
+    bool encerrado = false;  // closed or cancelled by an event
+    std::vector<std::string> eventos;  // procEventoMDFe of each registered event
   };
   void Atender(const std::string& servico, const httplib::Request& req, httplib::Response& res);
   std::string Responder(const std::string& servico, const std::string& dados);

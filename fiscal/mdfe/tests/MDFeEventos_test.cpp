@@ -160,5 +160,75 @@ TEST(MDFeEventos, ResultadoQueNaoConfereOuIlegivelEhFalhaSemArquivo) {
   }
 }
 
+TEST(MDFeDistribuicao, DocumentosGravadosComNomesSegurosEDentroDoLimite) {
+  AmbienteComManifesto a;
+  const std::string proc = a.mdfe.Manifestos[0].XMLOriginal();
+  const std::string evento =
+      "<procEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><eventoMDFe versao=\"3.00\">"
+      "<infEvento Id=\"ID110112" + a.chave + "01/../../../fora\"><chMDFe>" + a.chave +
+      "</chMDFe></infEvento></eventoMDFe></procEventoMDFe>";
+  a.svrs.Distribuir = {{"procMDFe_v3.00.xsd", proc},
+                       {"procEventoMDFe_v3.00.xsd", evento},
+                       {"procMDFe_v3.00.xsd", std::string(fiscal::kLimiteDocZip + 1, ' ')}};
+  ASSERT_TRUE(a.mdfe.DistribuicaoDFe("11222333000181", "0", ""));
+  auto& d = a.mdfe.WebServices().DistribuicaoDFe;
+  EXPECT_EQ(d.cStat, 138);
+  ASSERT_EQ(d.retDistDFeInt.docZip.size(), 3u);
+  EXPECT_FALSE(d.retDistDFeInt.docZip[2].Erro.empty()) << "a document past the limit is not unpacked";
+  ASSERT_EQ(d.ListaArqs.size(), 2u);
+  EXPECT_EQ(d.ListaArqs[0], a.chave + "-mdfe.xml");
+  EXPECT_EQ(d.ListaArqs[1], "110112" + a.chave + "01-procEventoMDFe.xml");
+  EXPECT_TRUE(std::filesystem::exists(a.docs / d.ListaArqs[1]));
+  EXPECT_FALSE(std::filesystem::exists(a.inst.dir / "fora-procEventoMDFe.xml"));
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
+TEST(MDFeServicosLimites, MensagemAcimaDe1048576CaracteresEhRecusada) {
+  EXPECT_EQ(ExcessoDaMensagem(1048576), "");
+  EXPECT_EQ(ExcessoDaMensagem(1048577),
+            "Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: 1024 Kbytes");
+}
+
+TEST(MDFeEventos, ConsultaTrazOsEventosEGravaCadaUmPeloSeuId) {
+  AmbienteComManifesto a;
+  a.NovoEvento(fiscal::teInclusaoCondutor).detEvento.xNome = "MARIA SOUZA";
+  a.mdfe.EventoMDFe.Evento[0].InfEvento.detEvento.CPF = "12345678909";
+  a.NovoEvento(fiscal::teInclusaoCondutor, 2).detEvento.xNome = "JOAO LIMA";
+  a.mdfe.EventoMDFe.Evento[1].InfEvento.detEvento.CPF = "12345678909";
+  ASSERT_TRUE(a.mdfe.EnviarEvento(3));
+  ASSERT_TRUE(a.mdfe.Consultar(a.chave, true));
+  auto& c = a.mdfe.WebServices().Consulta;
+  EXPECT_EQ(c.procEventoMDFe.size(), 2u);
+  ASSERT_EQ(c.ArquivosEventos.size(), 2u);
+  EXPECT_NE(c.ArquivosEventos[0].find("110114" + a.chave + "01-procEventoMDFe.xml"), std::string::npos);
+  EXPECT_NE(c.ArquivosEventos[1].find("110114" + a.chave + "02-procEventoMDFe.xml"), std::string::npos);
+  for (const auto& f : c.ArquivosEventos) {
+    std::string erros;
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(testing_support::readFile(f), kSchemas + "procEventoMDFe_v3.00.xsd", erros))
+        << erros;
+  }
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+}
+
+TEST(MDFeEventos, NaoEncerradosAntesEDepoisDoEncerramento) {
+  AmbienteComManifesto a;
+  ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11.222.333/0001-81"));
+  auto& c = a.mdfe.WebServices().ConsultaMDFeNaoEnc;
+  EXPECT_EQ(c.cStat, 111);
+  ASSERT_EQ(c.InfMDFe.size(), 1u);
+  EXPECT_EQ(c.InfMDFe[0].chMDFe, a.chave);
+  EXPECT_EQ(c.InfMDFe[0].nProt, a.nProt);
+  auto& e = a.NovoEvento(fiscal::teEncerramento);
+  e.detEvento.dtEnc = teste::DH(2026, 12, 16, 0, 0, 0);
+  e.detEvento.cUF = 43;
+  e.detEvento.cMun = 4314902;
+  ASSERT_TRUE(a.mdfe.EnviarEvento(2));
+  ASSERT_TRUE(a.mdfe.ConsultarMDFeNaoEnc("11222333000181"));
+  EXPECT_EQ(c.cStat, 112);
+  EXPECT_TRUE(c.InfMDFe.empty());
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+  EXPECT_THROW(a.mdfe.ConsultarMDFeNaoEnc("123"), fiscal::ERUDaDFeException);
+}
+
 }  // namespace
 }  // namespace fiscal_teste

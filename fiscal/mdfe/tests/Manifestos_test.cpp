@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
+#include "fiscal/util/Criptografia.h"
 
 namespace fiscal_teste {
 namespace {
@@ -65,6 +69,70 @@ TEST(Manifestos, ValidarAcusaOModalForaDoSchema) {
     EXPECT_NE(std::string(e.what()).find("Falha na validação do Modal do Manifesto: 123"), std::string::npos)
         << e.what();
   }
+}
+
+}  // namespace
+}  // namespace fiscal_teste
+
+namespace fiscal_teste {
+namespace {
+
+TEST(Manifestos, ClassesDosCodigosDeSituacao) {
+  struct Caso {
+    int cStat;
+    bool confirmada, processado, cancelada;
+  };
+  for (const Caso c : {Caso{100, true, true, false}, Caso{150, true, true, false}, Caso{110, false, true, false},
+                       Caso{155, false, false, true}, Caso{101, false, false, true}, Caso{226, false, false, false}}) {
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatConfirmada(c.cStat), c.confirmada) << c.cStat;
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatProcessado(c.cStat), c.processado) << c.cStat;
+    EXPECT_EQ(fiscal::mdfe::TRUDaMDFe::CstatCancelada(c.cStat), c.cancelada) << c.cStat;
+  }
+}
+
+TEST(Manifestos, EnvioEmSegundoPlanoNaoPrendeQuemChama) {
+  AmbienteMDFe a;
+  a.svrs.ConsultasEmProcessamento = 1;
+  a.Novo();
+  auto futuro = a.mdfe.EnviarEmSegundoPlano("9", false);
+  EXPECT_TRUE(futuro.get());
+  EXPECT_TRUE(a.mdfe.Manifestos[0].Confirmado());
+  EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 2);
+}
+
+}  // namespace
+}  // namespace fiscal_teste
+
+
+namespace fiscal_teste {
+namespace {
+
+TEST(Manifestos, QRCodeEmContingenciaTrazAAssinaturaDaChave) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  m.MDFe().Ide.tpEmis = fiscal::teContingencia;
+  m.Assinar();
+  const std::string qr = m.MDFe().infMDFeSupl.qrCodMDFe;
+  const std::string prefixo = std::string(kUrlQRCode) + "?chMDFe=" + m.NumID() + "&tpAmb=2&sign=";
+  ASSERT_EQ(qr.rfind(prefixo, 0), 0u) << qr;
+  const std::string assinatura = fiscal::Base64Decode(qr.substr(prefixo.size()));
+  // The signature of the key's digits by the company certificate, checked with OpenSSL.
+  FILE* f = std::fopen(CertsMDFe().clienteCert.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  ASSERT_NE(cert, nullptr);
+  EVP_PKEY* chave = X509_get_pubkey(cert);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ASSERT_EQ(EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, chave), 1);
+  const std::string dados = m.NumID();
+  const int ok = EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.data()), assinatura.size(),
+                                  reinterpret_cast<const unsigned char*>(dados.data()), dados.size());
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(chave);
+  X509_free(cert);
+  EXPECT_EQ(ok, 1);
+  m.Validar();  // the supplement with its signature still fits the schema
 }
 
 }  // namespace
