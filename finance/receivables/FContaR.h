@@ -37,8 +37,10 @@ class TF_ContaR : public CadastroPadrao {
   QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao,
       *LerArquivoRetorno, *ConsultarRetornoOnLine;
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
-  // The bank instruction a settlement or write-off asks for (the slip layer fills it).
-  receber::InstrucaoBanco instrucaoBanco;
+  // The bank instruction a settlement or write-off asks for (by default the slip layer's).
+  receber::InstrucaoBanco instrucaoBanco = [](std::int64_t k, receber::Instrucao i) {
+    if (const auto& f = receber::InstrucoesBanco()) f(k, i);
+  };
 
   void Quitar();
   void QuitarTudo();
