@@ -14,6 +14,7 @@
 class QDateEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QTableWidget;
 
 class TF_ContaR : public CadastroPadrao {
   Q_OBJECT
@@ -31,6 +32,7 @@ class TF_ContaR : public CadastroPadrao {
   QDateEdit *EditData, *EditDataVencimento, *EditDataQuitacao;
   QCheckBox* CheckBoxQuitacao;
   QPlainTextEdit* MemoIC;
+  QTableWidget* GridHistorico;  // the customer's last sales and counter sales
   // Operations.
   QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAplicaJuros, *BotaoAltVencimento, *BotaoAltVencimentoTudo,
       *BotaoGerarCarne;
@@ -61,6 +63,7 @@ class TF_ContaR : public CadastroPadrao {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void Consulta() override;
   void Inserir() override;
   void Alterar() override;
@@ -87,6 +90,7 @@ class TF_ContaR : public CadastroPadrao {
   std::int64_t selecionadoLivre(const char* funcao, bool recusaQuitado, const char* quitado);
   std::vector<std::int64_t> listados() const;
   void periodoEscolhido();
+  void mostraHistorico(std::int64_t cliente);
   receber::OpcoesCaixa caixa_;
   bool pintaAvulsa_ = false;
   std::string recorrente_;
