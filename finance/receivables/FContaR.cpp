@@ -272,6 +272,7 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
   connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { trataBotoesProprios(); });
   DbCliente->installEventFilter(this);
+  MemoIC->installEventFilter(this);
 
   try {
     caixa_ = receber::LeOpcoesCaixa(conn_);
@@ -300,6 +301,8 @@ bool TF_ContaR::eventFilter(QObject* o, QEvent* e) {
     d.exec();
     return true;
   }
+  // Entering the notes clears the placeholder.
+  if (o == MemoIC && e->type() == QEvent::FocusIn && MemoIC->toPlainText() == kPlaceholder) MemoIC->clear();
   return CadastroPadrao::eventFilter(o, e);
 }
 
