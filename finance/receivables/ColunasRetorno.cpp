@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
 
 namespace receber {
 
@@ -56,6 +57,28 @@ void PreencheListaDeRetorno(QTreeWidget* l, const Retorno& r, bool online) {
     if (cor.isValid())
       for (int j = 0; j < l->columnCount(); ++j) item->setBackground(j, cor);
   }
+}
+
+bool QuitaTudoListado(db::Connection& c, Retorno& r, QTreeWidget* l, const OpcoesCaixa& caixa, const rtl::Time& hora,
+                      bool online) {
+  ResumoRetorno s;
+  try {
+    s = QuitaRetorno(c, r, caixa, hora, online);
+  } catch (const std::exception& e) {
+    PreencheListaDeRetorno(l, r, online);
+    ui::showError("quitar contas a receber via arquivo de retorno", e.what());
+    return false;
+  }
+  PreencheListaDeRetorno(l, r, online);
+  for (const auto& a : s.avisos) ui::showMessage(a, ui::Icon::Exclamation);
+  if (!s.recusa.empty()) ui::showMessage(s.recusa, ui::Icon::Error);
+  const std::string resumo = TextoResumo(s, r.linhas.size());
+  if (resumo.empty()) {
+    if (s.recusa.empty()) ui::showMessage("Nenhuma quitação foi realizada.", ui::Icon::Exclamation);
+    return false;
+  }
+  ui::showMessage(resumo, ui::Icon::Information);
+  return true;
 }
 
 }  // namespace receber

@@ -64,22 +64,5 @@ void TF_BoletoArquivoRetorno::lista() {
 void TF_BoletoArquivoRetorno::pinta() { receber::PreencheListaDeRetorno(ListView1, retorno_, false); }
 
 void TF_BoletoArquivoRetorno::BotaoQuitarTudoClick() {
-  receber::ResumoRetorno s;
-  try {
-    s = receber::QuitaRetorno(conn_, retorno_, caixa_, hora());
-  } catch (const std::exception& e) {
-    pinta();
-    ui::showError("quitar contas a receber via arquivo de retorno", e.what());
-    return;
-  }
-  pinta();
-  for (const auto& a : s.avisos) ui::showMessage(a, ui::Icon::Exclamation);
-  if (!s.recusa.empty()) ui::showMessage(s.recusa, ui::Icon::Error);
-  const std::string resumo = receber::TextoResumo(s, retorno_.linhas.size());
-  if (resumo.empty()) {
-    if (s.recusa.empty()) ui::showMessage("Nenhuma quitação foi realizada.", ui::Icon::Exclamation);
-    return;
-  }
-  ui::showMessage(resumo, ui::Icon::Information);
-  if (aposQuitar) aposQuitar();
+  if (receber::QuitaTudoListado(conn_, retorno_, ListView1, caixa_, hora(), false) && aposQuitar) aposQuitar();
 }

@@ -185,22 +185,5 @@ void TF_BoletoOnLineRetorno::BotaoConsultarClick() {
 }
 
 void TF_BoletoOnLineRetorno::BotaoQuitarTudoClick() {
-  receber::ResumoRetorno s;
-  try {
-    s = receber::QuitaRetorno(conn_, retorno_, caixa_, agora().time, true);
-  } catch (const std::exception& e) {
-    receber::PreencheListaDeRetorno(DBGrid1, retorno_, true);
-    ui::showError("quitar contas a receber via arquivo de retorno", e.what());
-    return;
-  }
-  receber::PreencheListaDeRetorno(DBGrid1, retorno_, true);
-  for (const auto& a : s.avisos) ui::showMessage(a, ui::Icon::Exclamation);
-  if (!s.recusa.empty()) ui::showMessage(s.recusa, ui::Icon::Error);
-  const std::string resumo = receber::TextoResumo(s, retorno_.linhas.size());
-  if (resumo.empty()) {
-    if (s.recusa.empty()) ui::showMessage("Nenhuma quitação foi realizada.", ui::Icon::Exclamation);
-    return;
-  }
-  ui::showMessage(resumo, ui::Icon::Information);
-  if (aposQuitar) aposQuitar();
+  if (receber::QuitaTudoListado(conn_, retorno_, DBGrid1, caixa_, agora().time, true) && aposQuitar) aposQuitar();
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/ImpressaoContaR.h"
 #include "lib/Bloqueio.h"
+#include "registry/customers/FConCliente.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "lib/text_helpers.h"
@@ -50,6 +52,14 @@ Decimal valor(const QLineEdit* e) {
 }
 std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
 const char* kLiberar = "liberar Contas a Receber";
+// A cell of the customer history that sorts amounts by their value, not their text.
+struct ItemHistorico : QTableWidgetItem {
+  bool operator<(const QTableWidgetItem& o) const override {
+    const QVariant a = data(Qt::UserRole), b = o.data(Qt::UserRole);
+    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    return QTableWidgetItem::operator<(o);
+  }
+};
 const char* kPlaceholder = "Observação...";
 const char* kQuitado = "Este Lacamento de Contas a Receber ja consta como quitado.";
 const char* kRecebido = "Este Lacamento de Contas a Receber ja consta como recebido.";
@@ -174,6 +184,17 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
   f->addRow("Doc. Origem", EditDocOrigem);
   f->addRow("Núm. Origem", EditNumOrigem);
   f->addRow(MemoIC);
+  GridHistorico = new QTableWidget(0, 12, PanelPrincipal);
+  GridHistorico->setObjectName("GridHistorico");
+  GridHistorico->setHorizontalHeaderLabels({"Origem", "Vendedor", "Placa", "Veiculo", "Km", "Data", "Doc.", "Numero",
+                                            "Custo Real", "Total", "Vlr. Margem", "Margem"});
+  GridHistorico->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridHistorico->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridHistorico->setSortingEnabled(true);
+  QPalette dica = GridHistorico->palette();
+  dica.setColor(QPalette::Base, dica.color(QPalette::ToolTipBase));
+  GridHistorico->setPalette(dica);
+  f->addRow(GridHistorico);
 
   // Operations of the list, after the template's buttons.
   const auto botao = [this](const char* nome, const char* texto, const char* dica) {
@@ -250,6 +271,8 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
     connect(e, &QLineEdit::editingFinished, this, [this, e] { valorSaiu(e); });
   connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { trataBotoesProprios(); });
+  DbCliente->installEventFilter(this);
+  MemoIC->installEventFilter(this);
 
   try {
     caixa_ = receber::LeOpcoesCaixa(conn_);
@@ -266,6 +289,21 @@ void TF_ContaR::showEvent(QShowEvent* e) {
   PageControl->setCurrentWidget(PaginaGrid);
   consultar();
   EditCriterioRapido->setFocus();
+}
+
+// F1 in the customer field opens the customer lookup, which picks the chosen customer here.
+bool TF_ContaR::eventFilter(QObject* o, QEvent* e) {
+  if (o == DbCliente && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+      DbCliente->isEnabled()) {
+    std::string marca = "F_ContaR";
+    TF_ConCliente d(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
+    d.EditCriterioRapido->setText(DbCliente->currentText());
+    d.exec();
+    return true;
+  }
+  // Entering the notes clears the placeholder.
+  if (o == MemoIC && e->type() == QEvent::FocusIn && MemoIC->toPlainText() == kPlaceholder) MemoIC->clear();
+  return CadastroPadrao::eventFilter(o, e);
 }
 
 void TF_ContaR::Recorrente(const std::string& clausula) {
@@ -374,6 +412,7 @@ void TF_ContaR::limpaEdicao() {
   EditDataQuitacao->setVisible(false);
   MemoIC->setPlainText(kPlaceholder);
   quitacaoGravada_.clear();
+  GridHistorico->setRowCount(0);
   aplicaDireitos();
   for (QWidget* w : std::initializer_list<QWidget*>{EditDoc, EditNumero, EditNossoNumero, EditTotal}) w->setEnabled(false);
   EditDocOrigem->setEnabled(true);
@@ -418,10 +457,36 @@ bool TF_ContaR::carrega(std::int64_t controle) {
     EditDataQuitacao->setVisible(true);
   }
   MemoIC->setPlainText(str(l["Historico"].asString()));
+  mostraHistorico(l["Cliente"].isNull() ? 0 : l["Cliente"].asInt());
   const bool fixa = origem == "CRU" || origem == "CRR" || origem == "CRA";
   EditDocOrigem->setEnabled(!fixa);
   EditNumOrigem->setEnabled(!fixa);
   return true;
+}
+
+void TF_ContaR::mostraHistorico(std::int64_t cliente) {
+  GridHistorico->setSortingEnabled(false);
+  GridHistorico->setRowCount(0);
+  if (cliente <= 0) return;
+  const auto r = receber::HistoricoCliente(conn_, cliente);
+  GridHistorico->setRowCount(static_cast<int>(r.size()));
+  const char* campos[] = {"Origem", "Vendedor", "Placa", "Veiculo", "Km", "Data",
+                          "Documento", "Numero", "CustoReal", "Total", "VlrMargem", "Margem"};
+  for (int i = 0; i < static_cast<int>(r.size()); ++i)
+    for (int j = 0; j < 12; ++j) {
+      const auto& v = r[i][campos[j]];
+      auto* item = new ItemHistorico;
+      // Texts sort as texts, the date as a date, numbers and amounts as numbers.
+      if (j == 5 && !v.isNull()) item->setData(Qt::DisplayRole, qdata(v.asDate()));
+      else if (j == 4 || j == 7) item->setData(Qt::DisplayRole, QString::fromStdString(v.asString()).toLongLong());
+      else if (j >= 8) {
+        item->setText(str(dinheiro(v)));
+        item->setData(Qt::UserRole, v.isNull() ? 0.0 : v.asDecimal().toDouble());
+      } else item->setText(str(v.asString()));
+      GridHistorico->setItem(i, j, item);
+    }
+  GridHistorico->setSortingEnabled(true);
+  GridHistorico->sortItems(5, Qt::DescendingOrder);
 }
 
 void TF_ContaR::origemEscolhida() {

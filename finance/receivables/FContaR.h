@@ -14,6 +14,7 @@
 class QDateEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QTableWidget;
 
 class TF_ContaR : public CadastroPadrao {
   Q_OBJECT
@@ -31,14 +32,17 @@ class TF_ContaR : public CadastroPadrao {
   QDateEdit *EditData, *EditDataVencimento, *EditDataQuitacao;
   QCheckBox* CheckBoxQuitacao;
   QPlainTextEdit* MemoIC;
+  QTableWidget* GridHistorico;  // the customer's last sales and counter sales
   // Operations.
   QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAplicaJuros, *BotaoAltVencimento, *BotaoAltVencimentoTudo,
       *BotaoGerarCarne;
   QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao,
       *LerArquivoRetorno, *ConsultarRetornoOnLine;
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
-  // The bank instruction a settlement or write-off asks for (the slip layer fills it).
-  receber::InstrucaoBanco instrucaoBanco;
+  // The bank instruction a settlement or write-off asks for (by default the slip layer's).
+  receber::InstrucaoBanco instrucaoBanco = [](std::int64_t k, receber::Instrucao i) {
+    if (const auto& f = receber::InstrucoesBanco()) f(k, i);
+  };
 
   void Quitar();
   void QuitarTudo();
@@ -59,6 +63,7 @@ class TF_ContaR : public CadastroPadrao {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void Consulta() override;
   void Inserir() override;
   void Alterar() override;
@@ -85,6 +90,7 @@ class TF_ContaR : public CadastroPadrao {
   std::int64_t selecionadoLivre(const char* funcao, bool recusaQuitado, const char* quitado);
   std::vector<std::int64_t> listados() const;
   void periodoEscolhido();
+  void mostraHistorico(std::int64_t cliente);
   receber::OpcoesCaixa caixa_;
   bool pintaAvulsa_ = false;
   std::string recorrente_;

@@ -80,4 +80,16 @@ std::optional<Rgb> CorContaR(const db::Row& l, bool pintaAvulsa, const rtl::Date
   return std::nullopt;
 }
 
+db::Result HistoricoCliente(db::Connection& c, std::int64_t cliente) {
+  const auto parte = [](const char* origem, const char* tabela) {
+    return std::string("(SELECT '") + origem + "' AS Origem, tvend.Nome AS Vendedor, " + tabela + ".Placa, " + tabela +
+           ".Veiculo, " + tabela + ".Km, " + tabela + ".Data, " + tabela + ".Documento, " + tabela + ".Numero, " +
+           tabela + ".CustoReal, " + tabela + ".Total, " + tabela + ".VlrMargem, " + tabela + ".Margem FROM " + tabela +
+           " LEFT JOIN tvend ON tvend.Controle = " + tabela + ".Vendedor WHERE " + tabela + ".Cliente = :pC ORDER BY " +
+           tabela + ".Data DESC, " + tabela + ".Numero DESC LIMIT 50)";
+  };
+  return c.query(parte("VENDA", "tvenda") + " UNION ALL " + parte("BALCAO", "tbalc") + " ORDER BY Data DESC, Numero DESC",
+                 {{"pC", cliente}});
+}
+
 }  // namespace receber

@@ -37,4 +37,9 @@ struct Rgb {
 };
 std::optional<Rgb> CorContaR(const db::Row& l, bool pintaAvulsa, const rtl::Date& hoje);
 
+// The customer's last 50 sales and last 50 counter sales, newest first: "Origem"
+// ("VENDA", "BALCAO"), "Vendedor", Placa, Veiculo, Km, Data, Documento, Numero,
+// CustoReal, Total, VlrMargem, Margem.
+db::Result HistoricoCliente(db::Connection& c, std::int64_t cliente);
+
 }  // namespace receber

@@ -449,6 +449,17 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   t->BotaoImprimir->click();
   EXPECT_EQ(impressos.size(), 2u);
   receber::PreviewContaR() = [](report::Document) {};
+  // Viewing a row shows the customer's sales and counter sales, newest first.
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Data, Total) VALUES ('NC', '000010', 3, '2026-03-01', "
+              "50), ('NC', '000011', 4, '2026-03-09', 70)");
+  c().execute("INSERT INTO tbalc (Documento, Numero, Cliente, Data, Total) VALUES ('BC', '000020', 3, '2026-03-05', 30)");
+  t->DBGrid1->selectRow(0);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->GridHistorico->rowCount(), 2) << "another customer's sale is not listed";
+  EXPECT_EQ(t->GridHistorico->item(0, 0)->text(), "BALCAO");
+  EXPECT_EQ(t->GridHistorico->item(1, 7)->text(), "10");
+  EXPECT_EQ(t->GridHistorico->item(1, 9)->text(), "50,00");
+  t->BotaoVisualizar->click();
   t->close();
   PapelLogado = 0;
   UsuarioLogado = 0;

@@ -488,7 +488,7 @@ TEST_F(RetornoBancario, ARunKilledAtAnyPointAndRunAgainSettlesEveryPaidTitleOnce
   const auto umaCorrida =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   std::mt19937 sorteio(2511);
-  std::uniform_int_distribution<long> quando(0, umaCorrida + 1);
+  std::uniform_int_distribution<long> quando(0, 2 * umaCorrida + 1);
   int parciais = 0;
   for (int rodada = 0; rodada < 10; ++rodada) {
     SCOPED_TRACE(rodada);
