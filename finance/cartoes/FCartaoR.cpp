@@ -69,6 +69,22 @@ const std::vector<std::string> kCampos{"Controle",   "NomeCliente",  "Documento"
                                        "TaxaCusto",  "ValorLiquido", "NumParcela", "QtdParcela", "Previsao",
                                        "Concretizado", "DocOrigem",  "NumOrigem",  "NomeVendedor", "Historico"};
 
+// A line of the customer's recent sales: sorted as text by origin, salesperson, plate,
+// vehicle and document, as a date by date, and as a number by the other columns.
+class ItemVenda : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& o) const override {
+    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (c == 5) return data(5, Qt::UserRole).toDate() < o.data(5, Qt::UserRole).toDate();
+    if (c <= 3 || c == 6) return text(c) < o.text(c);
+    const auto numero = [c](const QTreeWidgetItem& i) {
+      return QString(i.text(c)).remove('.').replace(',', '.').toDouble();
+    };
+    return numero(*this) < numero(o);
+  }
+};
+
 }  // namespace
 
 TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
@@ -137,9 +153,9 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   EditNumAut = acesso::EditLimitado(PanelPrincipal, "EditNumAut", 6, "[0-9]*");
   EditNumParcela = acesso::EditLimitado(PanelPrincipal, "EditNumParcela", 2, "[0-9]*");
   EditQtdParcela = acesso::EditLimitado(PanelPrincipal, "EditQtdParcela", 2, "[0-9]*");
-  EditValorBruto = acesso::EditLimitado(PanelPrincipal, "EditValorBruto", 12, "[0-9,.]*");
+  EditValorBruto = acesso::EditLimitado(PanelPrincipal, "EditValorBruto", 12, "[0-9,]*");
   EditTaxa = acesso::EditLimitado(PanelPrincipal, "EditTaxa", 4, "[0-9,]*");
-  EditValorLiquido = acesso::EditLimitado(PanelPrincipal, "EditValorLiquido", 10, "[0-9,.]*");
+  EditValorLiquido = acesso::EditLimitado(PanelPrincipal, "EditValorLiquido", 10, "[0-9,]*");
   for (auto* e : {EditValorBruto, EditTaxa, EditValorLiquido}) e->setAlignment(Qt::AlignRight);
   EditDataPrev = data("EditDataPrev");
   CheckBoxQuitacao = new QCheckBox(PanelPrincipal);
@@ -397,7 +413,7 @@ void TF_CartaoR::carregaVendas(std::int64_t cliente) {
     for (const auto& l : r) {
       const auto campo = [&l](const char* n) { return l.has(n) ? l[n].asString() : std::string(); };
       const auto money = [&l](const char* n) { return l.has(n) && !l[n].isNull() ? l[n].asDecimal().display(2) : ""; };
-      auto* it = new QTreeWidgetItem(ListViewItems);
+      auto* it = new ItemVenda(ListViewItems);
       const std::string cols[] = {origem, campo("NomeVendedor"), campo("Placa"), campo("Veiculo"), campo("Km"),
                                   l.has("Data") ? dataTexto(l["Data"]) : "", campo("Documento"), campo("Numero"),
                                   money("CustoReal"), money("Total"), money("VlrMargem"), money("Margem")};
