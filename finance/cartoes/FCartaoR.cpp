@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/customers/FConCliente.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -276,6 +279,7 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   for (auto* e : {EditValorBruto, EditTaxa, EditValorLiquido})
     connect(e, &QLineEdit::editingFinished, this, [this, e] { valorSaiu(e); });
   connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
+  DbCliente->installEventFilter(this);
   connect(DbCliente, &QComboBox::activated, this, [this] { carregaVendas(DbCliente->currentData().toLongLong()); });
 
   try {
@@ -283,6 +287,18 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   } catch (const std::exception& e) {
     ui::showError("ler as configurações do cartão recebido", e.what());
   }
+}
+
+bool TF_CartaoR::eventFilter(QObject* o, QEvent* e) {
+  // F1 on the customer box: the customer lookup, which picks the customer in it.
+  if (o == DbCliente && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    std::string marca = "F_CartaoR";
+    QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
+    mostraConsultaCliente(*d);
+    delete d.data();
+    return true;
+  }
+  return CadastroPadrao::eventFilter(o, e);
 }
 
 void TF_CartaoR::showEvent(QShowEvent* e) {
