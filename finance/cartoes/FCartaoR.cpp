@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/customers/FConCliente.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -68,6 +71,22 @@ const std::vector<std::string> kCampos{"Controle",   "NomeCliente",  "Documento"
                                        "NomeTipo",   "NumDoc",       "NumAut",     "Conferido", "ValorBruto",
                                        "TaxaCusto",  "ValorLiquido", "NumParcela", "QtdParcela", "Previsao",
                                        "Concretizado", "DocOrigem",  "NumOrigem",  "NomeVendedor", "Historico"};
+
+// A line of the customer's recent sales: sorted as text by origin, salesperson, plate,
+// vehicle and document, as a date by date, and as a number by the other columns.
+class ItemVenda : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& o) const override {
+    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (c == 5) return data(5, Qt::UserRole).toDate() < o.data(5, Qt::UserRole).toDate();
+    if (c <= 3 || c == 6) return text(c) < o.text(c);
+    const auto numero = [c](const QTreeWidgetItem& i) {
+      return QString(i.text(c)).remove('.').replace(',', '.').toDouble();
+    };
+    return numero(*this) < numero(o);
+  }
+};
 
 }  // namespace
 
@@ -137,9 +156,9 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   EditNumAut = acesso::EditLimitado(PanelPrincipal, "EditNumAut", 6, "[0-9]*");
   EditNumParcela = acesso::EditLimitado(PanelPrincipal, "EditNumParcela", 2, "[0-9]*");
   EditQtdParcela = acesso::EditLimitado(PanelPrincipal, "EditQtdParcela", 2, "[0-9]*");
-  EditValorBruto = acesso::EditLimitado(PanelPrincipal, "EditValorBruto", 12, "[0-9,.]*");
+  EditValorBruto = acesso::EditLimitado(PanelPrincipal, "EditValorBruto", 12, "[0-9,]*");
   EditTaxa = acesso::EditLimitado(PanelPrincipal, "EditTaxa", 4, "[0-9,]*");
-  EditValorLiquido = acesso::EditLimitado(PanelPrincipal, "EditValorLiquido", 10, "[0-9,.]*");
+  EditValorLiquido = acesso::EditLimitado(PanelPrincipal, "EditValorLiquido", 10, "[0-9,]*");
   for (auto* e : {EditValorBruto, EditTaxa, EditValorLiquido}) e->setAlignment(Qt::AlignRight);
   EditDataPrev = data("EditDataPrev");
   CheckBoxQuitacao = new QCheckBox(PanelPrincipal);
@@ -260,6 +279,7 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   for (auto* e : {EditValorBruto, EditTaxa, EditValorLiquido})
     connect(e, &QLineEdit::editingFinished, this, [this, e] { valorSaiu(e); });
   connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
+  DbCliente->installEventFilter(this);
   connect(DbCliente, &QComboBox::activated, this, [this] { carregaVendas(DbCliente->currentData().toLongLong()); });
 
   try {
@@ -267,6 +287,18 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
   } catch (const std::exception& e) {
     ui::showError("ler as configurações do cartão recebido", e.what());
   }
+}
+
+bool TF_CartaoR::eventFilter(QObject* o, QEvent* e) {
+  // F1 on the customer box: the customer lookup, which picks the customer in it.
+  if (o == DbCliente && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    std::string marca = "F_CartaoR";
+    QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
+    mostraConsultaCliente(*d);
+    delete d.data();
+    return true;
+  }
+  return CadastroPadrao::eventFilter(o, e);
 }
 
 void TF_CartaoR::showEvent(QShowEvent* e) {
@@ -397,7 +429,7 @@ void TF_CartaoR::carregaVendas(std::int64_t cliente) {
     for (const auto& l : r) {
       const auto campo = [&l](const char* n) { return l.has(n) ? l[n].asString() : std::string(); };
       const auto money = [&l](const char* n) { return l.has(n) && !l[n].isNull() ? l[n].asDecimal().display(2) : ""; };
-      auto* it = new QTreeWidgetItem(ListViewItems);
+      auto* it = new ItemVenda(ListViewItems);
       const std::string cols[] = {origem, campo("NomeVendedor"), campo("Placa"), campo("Veiculo"), campo("Km"),
                                   l.has("Data") ? dataTexto(l["Data"]) : "", campo("Documento"), campo("Numero"),
                                   money("CustoReal"), money("Total"), money("VlrMargem"), money("Margem")};

@@ -42,6 +42,8 @@ class TF_CartaoR : public CadastroPadrao {
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   // The statement file chosen (OpenDialog1); empty when cancelled. Tests replace it.
   std::function<std::string()> escolheArquivo;
+  // Shows the customer lookup that F1 opens on the customer box (modal); tests replace it.
+  std::function<void(QDialog&)> mostraConsultaCliente = [](QDialog& d) { d.exec(); };
 
   void Recebido();
   void Antecipacao();
@@ -52,6 +54,7 @@ class TF_CartaoR : public CadastroPadrao {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void Consulta() override;
   void Inserir() override;
   void Alterar() override;

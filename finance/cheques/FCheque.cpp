@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include "finance/cheques/FChequeRepassar.h"
 #include "finance/cheques/FListCheque.h"
 #include "platform/ui/messages.h"
+#include "registry/customers/FConCliente.h"
 
 TF_Cheque::TF_Cheque(db::Connection& conn, QWidget* parent)
     : TelaCheque(conn, cheques::kRecebido, "Cadastro de Cheques Recebido", parent) {
@@ -29,10 +32,26 @@ TF_Cheque::TF_Cheque(db::Connection& conn, QWidget* parent)
     l.exec();
   });
   connect(BotaoRepassar, &QPushButton::clicked, this, [this] { Repassar(); });
+  DbPessoa->installEventFilter(this);
   abreRepasse = [this](std::int64_t recebido) {
     TF_ChequeRepassar r(conn_, recebido, this);
     r.exec();
   };
+}
+
+bool TF_Cheque::eventFilter(QObject* o, QEvent* e) {
+  // F1 on the customer box: the customer lookup, which hands back the chosen customer.
+  if (o == DbPessoa && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    std::string marca = "F_Cheque";
+    setProperty("TChequeCliente", QVariant());
+    QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
+    mostraConsultaCliente(*d);
+    delete d.data();
+    const QVariant k = property("TChequeCliente");
+    if (k.isValid()) DbPessoa->setCurrentIndex(DbPessoa->findData(QVariant::fromValue<qlonglong>(k.toLongLong())));
+    return true;
+  }
+  return TelaCheque::eventFilter(o, e);
 }
 
 void TF_Cheque::showEvent(QShowEvent* e) {

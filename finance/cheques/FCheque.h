@@ -16,10 +16,13 @@ class TF_Cheque : public TelaCheque {
   void Repassar();
   // The pass-on screen, modal; tests replace it.
   std::function<void(std::int64_t recebido)> abreRepasse;
+  // Shows the customer lookup that F1 opens on the customer box (modal); tests replace it.
+  std::function<void(QDialog&)> mostraConsultaCliente = [](QDialog& d) { d.exec(); };
 
  protected:
   void verificarepasse() override;
   QString emitentePadrao() const override;
   void excluiLinha(std::int64_t controle) override;
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 };

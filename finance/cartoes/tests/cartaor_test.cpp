@@ -5,7 +5,9 @@
 // closed, the check of a whole transaction, the cost rate ("2,5" stored 2.50, a text that
 // is not a number refused), the forecast change skipping a reconciled first instalment,
 // and the screen's list, save, actions and print.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "finance/cartoes/CartaoR.h"
 #include "finance/cartoes/FCartaoR.h"
 #include "sales/tests/BaseDocumento.h"
+#include "registry/customers/FConCliente.h"
 #include "screens/Listagem.h"
 
 namespace {
@@ -269,7 +272,16 @@ TEST_F(TelaCartoes, TheEntryPageSavesAndTheActionsCreditAndAdjust) {
   auto* t = abre();
   t->BotaoInserir->click();
   ASSERT_EQ(t->Estado(), "Inserindo");
-  t->DbCliente->setCurrentIndex(t->DbCliente->findText("MARIA SOUZA"));
+  // F1 on the customer box: the lookup picks the customer in it.
+  t->mostraConsultaCliente = [](QDialog& d) {
+    auto& consulta = static_cast<TF_ConCliente&>(d);
+    consulta.EditCriterioRapido->setText("MARIA");
+    consulta.AtualizaConsulta();
+    consulta.Bt2Click();
+  };
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(t->DbCliente, &f1);
+  EXPECT_EQ(t->DbCliente->currentText(), "MARIA SOUZA");
   t->DbVendedor->setCurrentIndex(t->DbVendedor->findText("PEDRO"));
   // Checks in order: the payment type missing comes first.
   s_.clear();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "finance/cheques/FListCheque.h"
 #include "finance/cheques/RListCheque.h"
 #include "platform/report/pdf.h"
+#include "registry/customers/FConCliente.h"
 #include "sales/tests/BaseDocumento.h"
 
 #include <QBuffer>
@@ -217,6 +219,16 @@ TEST_F(TelasCheques, AnUnsavedReceivedChequeIsSavedAndPassedOn) {
   auto* t = new TF_Cheque(c());
   t->hoje = [] { return rtl::Date{2026, 5, 2}; };
   t->show();
+  // F1 on the customer box: the lookup's choice comes back into it.
+  t->mostraConsultaCliente = [](QDialog& d) {
+    auto& consulta = static_cast<TF_ConCliente&>(d);
+    consulta.EditCriterioRapido->setText("ANA");
+    consulta.AtualizaConsulta();
+    consulta.Bt2Click();
+  };
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(t->DbPessoa, &f1);
+  EXPECT_EQ(t->DbPessoa->currentText(), "ANA SOUZA");
   t->DbPessoa->setCurrentIndex(t->DbPessoa->findText("JOSE SILVA"));
   QFocusEvent entra(QEvent::FocusIn);
   QApplication::sendEvent(t->EditEntrada, &entra);
