@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 
-#include "platform/db/schema.h"
 #include "platform/report/pdf.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
@@ -19,13 +18,12 @@ std::string data(const db::Field& f) {
 std::vector<LinhaLista> ConsultaListaCheques(db::Connection& c, const TipoCheque& t, const rtl::Date& inicio,
                                              const rtl::Date& fim) {
   const std::string tab = t.tabela, p = t.tabelaPessoa;
-  const bool bancos = schema::tableExists(c, "tbancos");
   const std::string sql =
       "SELECT " + tab + ".Controle, " + tab + ".Emitente, " + tab + ".Valor, " + tab + ".BomPara, " + tab +
       ".NumCheque, " + tab + ".Agencia, " + tab + "." + t.entrada + " AS Entrada, " + tab + ".Deposito, " + tab +
-      ".Documento, " + tab + ".Numero, " + p + ".Nome, " + (bancos ? "tbancos.NOME" : "NULL") + " AS NOME_1 FROM " +
+      ".Documento, " + tab + ".Numero, " + p + ".Nome, " + "tbancos.NOME AS NOME_1 FROM " +
       tab + " LEFT JOIN " + p + " ON " + tab + "." + t.pessoa + " = " + p + ".Controle" +
-      (bancos ? " LEFT JOIN tbancos ON " + tab + ".BancoID = tbancos.ID" : std::string()) + " WHERE " + tab +
+      " LEFT JOIN tbancos ON " + tab + ".BancoID = tbancos.ID WHERE " + tab +
       ".Deposito IS NULL AND " + tab + ".BomPara >= :pInicio AND " + tab + ".BomPara <= :pFim ORDER BY " + tab +
       ".BomPara, " + tab + ".Controle";
   std::vector<LinhaLista> r;

@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "access/Permissao.h"
-#include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 
@@ -236,7 +235,7 @@ void TelaCheque::abreListas() {
         recebido ? "SELECT Controle, Nome FROM tcli WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome, Controle"
                  : "SELECT Controle, Nome FROM tforn WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome, Controle",
         "Controle", "Nome");
-  if (schema::tableExists(conn_, "tbancos")) enche(DbBanco, "SELECT ID, CODIGO, NOME FROM tbancos ORDER BY NOME", "ID", "NOME");
+  enche(DbBanco, "SELECT ID, CODIGO, NOME FROM tbancos ORDER BY NOME", "ID", "NOME");
   enche(DbTipoVenda, "SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome",
         "Controle", "Nome");
 }

@@ -43,9 +43,6 @@ class Cheques : public BaseDocumento {
  protected:
   void SetUp() override {
     BaseDocumento::SetUp();
-    // The bank list as the installation's reference script creates it.
-    c().execute("CREATE TABLE IF NOT EXISTS tbancos (ID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, CODIGO "
-                "varchar(3), NOME varchar(100), URL varchar(100))");
     c().execute("INSERT INTO tbancos (ID, CODIGO, NOME) VALUES (1, '001', 'BANCO DO BRASIL'), (2, '237', 'BRADESCO')");
     silva_ = cliente("JOSE SILVA");
     souza_ = cliente("ANA SOUZA");
