@@ -295,11 +295,17 @@ TF_PontoFechamentoJornada::TF_PontoFechamentoJornada(db::Connection& conn, QWidg
   CorrigirMarcacoes->menuAction()->setVisible(
       VerificaPermissaoSilenciosa(conn_, "Menu Corrigir Marcacoes", "TF_PontoFechamentoJornada"));
   acesso::CoresFoco(this);
-  RealizaFechamento(hoje().addDays(-1));
   try {
     configuracaoData_ = lib::RetornaConfiguracao(conn_, "PontoDataHoraRelatorioFechamentoJornada");
   } catch (const std::exception&) {
   }
+}
+
+void TF_PontoFechamentoJornada::showEvent(QShowEvent* e) {
+  CadastroPadrao::showEvent(e);
+  if (mostrado_) return;
+  mostrado_ = true;
+  RealizaFechamento(hoje().addDays(-1));
 }
 
 void TF_PontoFechamentoJornada::RealizaFechamento(const rtl::Date& ultimoDia) {
