@@ -340,10 +340,10 @@ std::string TF_PontoFechamentoJornada::sqlLista(db::Params& p) const {
              cmp("cl.Nome") + " OR " + cmp("h.Nome") + ")";
   }
   onde += Periodo.condicao("f.DataFechamento", p);
-  static const char* dias[] = {"", "DOMINGO", "SEGUNDA", "TERCA", "QUARTA", "QUINTA", "SEXTA", "SABADO"};
   if (ComboBoxDia->currentIndex() > 0) {
+    // The weekday as the pass stores it: 4 January 2026 is a Sunday ("Dom" is item 1).
     onde += " AND f.DiaSemana = :pDia";
-    p.set("pDia", std::string(dias[ComboBoxDia->currentIndex()]));
+    p.set("pDia", lib::RetornaDiaSemana(rtl::Date{2026, 1, 3}.addDays(ComboBoxDia->currentIndex())));
   }
   return "SELECT f.Controle, f.ClassificacaoJornada, f.Funcionario, f.DataFechamento, f.DiaSemana, f.CodigoHorario, "
          "f.CargaHorariaEsperada, f.CargaHorariaTotal, f.Entrada01, f.Saida01, f.Entrada02, f.Saida02, "

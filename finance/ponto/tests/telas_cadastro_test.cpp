@@ -185,6 +185,10 @@ TEST_F(PontoTelasCadastro, ClosingScreenClosesOnOpeningEditsAndReclassifiesTheLi
   EXPECT_NE(h.find("Alteração de fechamento|1|2026-03-10 09:15:00|saiu mais tarde|"), std::string::npos) << h;
   EXPECT_NE(h.find("Saida02=17:30:00"), std::string::npos) << h;
 
+  // Saturdays as the pass stores them ("SÁBADO").
+  t->ComboBoxDia->setCurrentIndex(7);  // "Sab"
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, coluna(t->DBGrid1, "Dia Semana"))->text(), "SÁBADO");
   // The listing filtered to Tuesdays and made holidays ("Ferias"): only the listed day.
   t->ComboBoxDia->setCurrentIndex(3);  // "Ter"
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);  // 03/03: the days up to yesterday
