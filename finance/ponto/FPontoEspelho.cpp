@@ -79,21 +79,24 @@ TF_PontoEspelho::TF_PontoEspelho(db::Connection& conn, ponto::ContextoPonto cont
   });
 
   auto* assinatura = MainMenu1->addMenu("Assinatura Eletronica");
-  auto* x = &contexto_;
-  assinatura->addAction("Solicitar Assinatura", this, [this, x] {
+  assinatura->addAction("Solicitar Assinatura", this, [this] {
     Assinatura("Menu Solicitar Assinatura",
                "Atenção leia como funciona a solicitação de assinatura do ponto.\r\r- O funcionario recebera um e-mail "
                "com a solicitação de assinatura eletronica.\r\rConfirma enviar a solicitação?",
                "Consultando estrutura da companhia aguarde...",
-               [this, x](std::int64_t k) { return ponto::SolicitaAssinatura(conn_, x->assinatura, k, hoje()); });
+               [d = hoje()](db::Connection& c, ponto::ContextoAssinatura& x, std::int64_t k) {
+                 return ponto::SolicitaAssinatura(c, x, k, d);
+               });
   });
-  assinatura->addAction("Cancelar Solicitação", this, [this, x] {
+  assinatura->addAction("Cancelar Solicitação", this, [this] {
     Assinatura("Menu Cancelar Solicitacao",
                "Atenção leia como funciona o cancelamento da solicitação de assinatura do ponto.\r\r- A solicitação "
                "sera cancelada e o documento não podera mais ser assinado, porem ainda continuara podendo ser "
                "visualizado pelo destinatario.\r\rConfirma cancelar a solicitação?",
                "Solicitando cancelamento aguarde...",
-               [this, x](std::int64_t k) { return ponto::CancelaSolicitacao(conn_, x->assinatura, k); });
+               [](db::Connection& c, ponto::ContextoAssinatura& x, std::int64_t k) {
+                 return ponto::CancelaSolicitacao(c, x, k);
+               });
   });
   const std::pair<const char*, ponto::Canal> canais[] = {{"SMS", ponto::Canal::SMS},
                                                          {"E-mail", ponto::Canal::Email},
@@ -101,48 +104,19 @@ TF_PontoEspelho::TF_PontoEspelho(db::Connection& conn, ponto::ContextoPonto cont
   for (const auto& [nome, canal] : canais) {
     const std::string n = nome;
     const ponto::Canal cn = canal;
-    assinatura->addAction(q("Relembrar Solicitação por " + n), this, [this, x, n, cn] {
+    assinatura->addAction(q("Relembrar Solicitação por " + n), this, [this, n, cn] {
       Assinatura("Menu Relembrar Solicitacao",
                  "Atenção leia como funciona relembrar uma solicitação de assinatura do ponto.\r\r- Sera enviado um " +
                      n + " relembrando o destinatario que o documento ainda não foi assinado.\r\rConfirma enviar o " +
                      n + "?",
                  "Enviando " + n + " aguarde...",
-                 [this, x, cn](std::int64_t k) { return ponto::RelembraSolicitacao(conn_, x->assinatura, k, cn); });
+                 [cn](db::Connection& c, ponto::ContextoAssinatura& x, std::int64_t k) {
+                   return ponto::RelembraSolicitacao(c, x, k, cn);
+                 });
     });
   }
   assinatura->addAction("Cosultar Retorno das Solicitações", this, [this] { MenuCosultarRetornoSolicitaesClick(); });
   acesso::CoresFoco(this);
-
-  // Opening: the days closed up to yesterday, then last month's mirrors.
-  try {
-    auto espera = ui::openWait("Realizando fechamento de jornada aguarde...");
-    const auto r = ponto::RealizaFechamentoJornada(conn_, hoje().addDays(-1), hoje());
-    espera->setMessage("Consolidando espelho de ponto aguarde...");
-    if (r == ponto::ResultadoFechamento::SemMarcacoes) {
-      espera.reset();
-      ui::showMessage("Nenhuma marcação de ponto foi encontrada.", ui::Icon::Exclamation);
-      espera = ui::openWait("Consolidando espelho de ponto aguarde...");
-    }
-    std::vector<std::string> empresa;
-    const auto e = conn_.query("SELECT Empresa, CONCAT_WS(' ', Rua, Numero, Complemento) AS Endereco, Bairro, Cidade, "
-                               "Estado FROM tempresa ORDER BY Controle LIMIT 1");
-    if (!e.empty())
-      empresa = {e[0]["Empresa"].asString(), e[0]["Endereco"].asString() + " - " + e[0]["Bairro"].asString(),
-                 e[0]["Cidade"].asString() + " - " + e[0]["Estado"].asString()};
-    const auto c = ponto::ConsolidaEspelhoPonto(
-        conn_, hoje(), empresa,
-        [&](int i, int n, const std::string& nome) {
-          espera->setProgress(i, n);
-          espera->setDetail(nome);
-          ui::service().processEvents();
-        },
-        [](const std::string& falha) { ui::showMessage(falha, ui::Icon::Error); });
-    espera.reset();
-    if (c == ponto::ResultadoConsolida::SemFechamento)
-      ui::showMessage("Nenhum fechamento de jornada foi encontrado.", ui::Icon::Exclamation);
-  } catch (const std::exception& e) {
-    ui::showError("consolidar espelho de ponto", e.what());
-  }
   consultar();
 }
 
@@ -150,6 +124,7 @@ void TF_PontoEspelho::showEvent(QShowEvent* e) {
   CadastroPadrao::showEvent(e);
   if (mostrado_) return;
   mostrado_ = true;
+  Abertura();
   // The automatic check of waiting requests, when the service is configured.
   if (!contexto_.assinatura.servico.base.empty()) {
     CosultarRetornoSolicitaesAuto = true;
@@ -196,6 +171,39 @@ void TF_PontoEspelho::limpaEdicao() {
   EditMesAno->clear();
   EditId->clear();
   EditDocumentKey->clear();
+}
+
+void TF_PontoEspelho::Abertura() {
+  try {
+    auto espera = ui::openWait("Realizando fechamento de jornada aguarde...");
+    const auto r = ponto::RealizaFechamentoJornada(conn_, hoje().addDays(-1), hoje());
+    espera->setMessage("Consolidando espelho de ponto aguarde...");
+    if (r == ponto::ResultadoFechamento::SemMarcacoes) {
+      espera.reset();
+      ui::showMessage("Nenhuma marcação de ponto foi encontrada.", ui::Icon::Exclamation);
+      espera = ui::openWait("Consolidando espelho de ponto aguarde...");
+    }
+    std::vector<std::string> empresa;
+    const auto e = conn_.query("SELECT Empresa, CONCAT_WS(' ', Rua, Numero, Complemento) AS Endereco, Bairro, Cidade, "
+                               "Estado FROM tempresa ORDER BY Controle LIMIT 1");
+    if (!e.empty())
+      empresa = {e[0]["Empresa"].asString(), e[0]["Endereco"].asString() + " - " + e[0]["Bairro"].asString(),
+                 e[0]["Cidade"].asString() + " - " + e[0]["Estado"].asString()};
+    const auto c = ponto::ConsolidaEspelhoPonto(
+        conn_, hoje(), empresa,
+        [&](int i, int n, const std::string& nome) {
+          espera->setProgress(i, n);
+          espera->setDetail(nome);
+          ui::service().processEvents();
+        },
+        [](const std::string& falha) { ui::showMessage(falha, ui::Icon::Error); });
+    espera.reset();
+    if (c == ponto::ResultadoConsolida::SemFechamento)
+      ui::showMessage("Nenhum fechamento de jornada foi encontrado.", ui::Icon::Exclamation);
+  } catch (const std::exception& e) {
+    ui::showError("consolidar espelho de ponto", e.what());
+  }
+  consultar();
 }
 
 bool TF_PontoEspelho::carrega(std::int64_t controle) {
@@ -331,8 +339,9 @@ void TF_PontoEspelho::BotaoEspelhoClick() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(q(arquivo.string())));
 }
 
-void TF_PontoEspelho::Assinatura(const char* funcao, const std::string& pergunta, const std::string& espera,
-                                 const std::function<ponto::Resposta(std::int64_t)>& acao) {
+void TF_PontoEspelho::Assinatura(
+    const char* funcao, const std::string& pergunta, const std::string& espera,
+    const std::function<ponto::Resposta(db::Connection&, ponto::ContextoAssinatura&, std::int64_t)>& acao) {
   if (!VerificaPermissao(conn_, funcao, "TF_PontoEspelho")) return;
   const std::int64_t k = selecionado();
   if (!k) return;
@@ -345,7 +354,14 @@ void TF_PontoEspelho::Assinatura(const char* funcao, const std::string& pergunta
   ponto::Resposta r;
   try {
     auto w = ui::openWait(espera);
-    r = acao(k);
+    // Off the user-interface thread, on a connection of its own.
+    const db::ConnectParams parametros = conn_.params();
+    ponto::ContextoAssinatura x = contexto_.assinatura;
+    r = acesso::EmSegundoPlano([parametros, x, k, acao]() mutable {
+      db::Connection outra;
+      outra.connect(parametros);
+      return acao(outra, x, k);
+    });
   } catch (const std::exception& e) {
     ui::showError("assinatura eletronica", e.what());
     consultar();

@@ -3,6 +3,8 @@
 // builds last month's mirror of each employee; the mirrors are listed, shown, edited and
 // sent for electronic signature ("Assinatura Eletronica"), and showing the screen checks
 // the waiting requests.
+#include <functional>
+
 #include "finance/ponto/PeriodoPonto.h"
 #include "finance/ponto/TelasPonto.h"
 #include "screens/CadastroPadrao.h"
@@ -40,9 +42,13 @@ class TF_PontoEspelho : public CadastroPadrao {
 
  private:
   bool carrega(std::int64_t controle);
-  // Runs a signature handler after its access check and confirmation, under the wait screen.
+  // On the first showing (by the screen's clock, `hoje`): the days closed up to
+  // yesterday, then last month's mirrors.
+  void Abertura();
+  // Runs a signature handler after its access check and confirmation, under the wait
+  // screen, off the user-interface thread on a connection of its own; its failure is shown.
   void Assinatura(const char* funcao, const std::string& pergunta, const std::string& espera,
-                  const std::function<ponto::Resposta(std::int64_t)>& acao);
+                  const std::function<ponto::Resposta(db::Connection&, ponto::ContextoAssinatura&, std::int64_t)>& acao);
   ponto::ContextoPonto contexto_;
   bool mostrado_ = false;
 };

@@ -295,11 +295,17 @@ TF_PontoFechamentoJornada::TF_PontoFechamentoJornada(db::Connection& conn, QWidg
   CorrigirMarcacoes->menuAction()->setVisible(
       VerificaPermissaoSilenciosa(conn_, "Menu Corrigir Marcacoes", "TF_PontoFechamentoJornada"));
   acesso::CoresFoco(this);
-  RealizaFechamento(hoje().addDays(-1));
   try {
     configuracaoData_ = lib::RetornaConfiguracao(conn_, "PontoDataHoraRelatorioFechamentoJornada");
   } catch (const std::exception&) {
   }
+}
+
+void TF_PontoFechamentoJornada::showEvent(QShowEvent* e) {
+  CadastroPadrao::showEvent(e);
+  if (mostrado_) return;
+  mostrado_ = true;
+  RealizaFechamento(hoje().addDays(-1));
 }
 
 void TF_PontoFechamentoJornada::RealizaFechamento(const rtl::Date& ultimoDia) {
@@ -334,10 +340,10 @@ std::string TF_PontoFechamentoJornada::sqlLista(db::Params& p) const {
              cmp("cl.Nome") + " OR " + cmp("h.Nome") + ")";
   }
   onde += Periodo.condicao("f.DataFechamento", p);
-  static const char* dias[] = {"", "DOMINGO", "SEGUNDA", "TERCA", "QUARTA", "QUINTA", "SEXTA", "SABADO"};
   if (ComboBoxDia->currentIndex() > 0) {
+    // The weekday as the pass stores it: 4 January 2026 is a Sunday ("Dom" is item 1).
     onde += " AND f.DiaSemana = :pDia";
-    p.set("pDia", std::string(dias[ComboBoxDia->currentIndex()]));
+    p.set("pDia", lib::RetornaDiaSemana(rtl::Date{2026, 1, 3}.addDays(ComboBoxDia->currentIndex())));
   }
   return "SELECT f.Controle, f.ClassificacaoJornada, f.Funcionario, f.DataFechamento, f.DiaSemana, f.CodigoHorario, "
          "f.CargaHorariaEsperada, f.CargaHorariaTotal, f.Entrada01, f.Saida01, f.Entrada02, f.Saida02, "

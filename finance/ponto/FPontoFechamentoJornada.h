@@ -39,6 +39,8 @@ class TF_PontoFechamentoJornada : public CadastroPadrao {
   std::string tipoBloqueio() const override { return "PontoFechamentoJornada"; }
   std::string formulario() const override { return "TF_PontoFechamentoJornada"; }
   void limpaEdicao() override;
+  // The first showing closes the days up to yesterday (by the screen's clock, `hoje`).
+  void showEvent(QShowEvent* e) override;
 
  private:
   bool carrega(std::int64_t controle);
@@ -52,4 +54,5 @@ class TF_PontoFechamentoJornada : public CadastroPadrao {
   void Corrige(const std::string& pergunta, const std::function<ponto::Correcao(const std::vector<std::int64_t>&)>& previa);
   std::string sqlLista(db::Params& p) const;
   std::string configuracaoData_;
+  bool mostrado_ = false;
 };

@@ -5,6 +5,7 @@ ServicoAssinaturaTeste::ServicoAssinaturaTeste() : s_(certs_.servidorCert.c_str(
     p.metodo = q.method;
     p.alvo = q.target;
     p.autorizacao = q.get_header_value("Authorization");
+    std::this_thread::sleep_for(atraso_.load());
     std::lock_guard<std::mutex> g(m_);
     pedidos_.push_back(p);
     const auto i = respostas_.find(q.method + " " + q.path);

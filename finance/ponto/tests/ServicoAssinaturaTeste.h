@@ -7,6 +7,8 @@
 #endif
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +31,8 @@ class ServicoAssinaturaTeste {
   void responde(const std::string& rota, int status, const std::string& corpo,
                 const std::string& tipo = "application/json");
   std::vector<PedidoRecebido> pedidos();
+  // Every answer waits this long first (a slow service).
+  void demora(std::chrono::milliseconds d) { atraso_ = d; }
   std::string base() const { return base_; }
   const std::string& ca() const { return certs_.ca; }
 
@@ -38,6 +42,7 @@ class ServicoAssinaturaTeste {
   std::thread t_;
   std::string base_;
   std::mutex m_;
+  std::atomic<std::chrono::milliseconds> atraso_{std::chrono::milliseconds(0)};
   std::map<std::string, std::tuple<int, std::string, std::string>> respostas_;
   std::vector<PedidoRecebido> pedidos_;
 };

@@ -259,8 +259,11 @@ TEST(SATSessao, RespostaPerdidaPerguntaAoDispositivoAntesDeRepetir) {
 TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   using namespace std::chrono_literals;
   SATTeste t;
-  t.sat.TempoLimiteDispositivo = 300ms;
+  t.sat.TempoLimiteDispositivo = 1500ms;
   t.sat.Inicializar();
+  // The CF-e signed beforehand, so the device's own work stays well inside the limit.
+  t.Vender();
+  t.dispositivo.cfePronto = sat_teste::CompletarEAssinar(t.sat.CFe.GerarXML(true));
 
   // The device issues the sale and its answer never comes: the session is asked for and
   // its CF-e taken, so the sale is not issued again.
@@ -273,7 +276,7 @@ TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
   EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
   EXPECT_EQ(t.dispositivo.chamadas.back(), "ConsultarNumeroSessao|12345678|" + std::to_string(sessao));
-  EXPECT_TRUE(Contem(t.log, "O SAT não respondeu à sessão " + std::to_string(sessao) + " em 300 ms")) << t.log;
+  EXPECT_TRUE(Contem(t.log, "O SAT não respondeu à sessão " + std::to_string(sessao) + " em 1500 ms")) << t.log;
   EXPECT_FALSE(t.sat.AguardandoResposta());
 
   // The query hangs too: a clear failure, the component free for the next command, and
@@ -291,7 +294,7 @@ TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   pendente >> sessaoPendente;
   EXPECT_GT(sessaoPendente, 0);
   EXPECT_EQ(erro, "O SAT não respondeu à sessão " + std::to_string(sessaoPendente) +
-                      " em 300 ms: resultado desconhecido");
+                      " em 1500 ms: resultado desconhecido");
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 2);
   EXPECT_FALSE(t.sat.AguardandoResposta());
   EXPECT_EQ(Mensagem([&] { t.sat.ConsultarStatusOperacional(); }).find("O SAT não respondeu"), 0u);
