@@ -221,16 +221,20 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
 
   ligaCheckBoxAtivo(CheckBoxAtivo);
   MemoClientSecret->installEventFilter(this);
+  connect(MemoClientSecret, &QPlainTextEdit::textChanged, this, [this] {
+    if (!mascarado_) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
+  });
   Efetuardesbloqueio1 = findChild<QAction*>("Efetuardesbloqueio1");
 }
 
 // The client secret in clear only while its memo has the focus.
 bool TF_ConvenioBancario::eventFilter(QObject* o, QEvent* e) {
-  if (o == MemoClientSecret && e->type() == QEvent::FocusIn) {
+  if (o == MemoClientSecret && e->type() == QEvent::FocusIn && mascarado_) {
+    mascarado_ = false;
     MemoClientSecret->setPlainText(str(clientSecret_));
-  } else if (o == MemoClientSecret && e->type() == QEvent::FocusOut) {
-    clientSecret_ = MemoClientSecret->toPlainText().toStdString();
-    MemoClientSecret->setPlainText(clientSecret_.empty() ? QString() : str(secrets::mask(clientSecret_)));
+  } else if (o == MemoClientSecret && e->type() == QEvent::FocusOut && !clientSecret_.empty()) {
+    MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
+    mascarado_ = true;
   }
   return CadastroPadrao::eventFilter(o, e);
 }
@@ -275,6 +279,7 @@ void TF_ConvenioBancario::limpaEdicao() {
   EditControle->setEnabled(true);
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (e->parent() == PanelPrincipal || PanelPrincipal->isAncestorOf(e)) e->clear();
+  mascarado_ = false;
   MemoClientSecret->clear();
   clientSecret_.clear();
   RGGenero->setCurrentIndex(-1);
@@ -339,8 +344,10 @@ bool TF_ConvenioBancario::carrega(std::int64_t controle) {
   EditScope->setText(str(v->scope));
   EditKeyUser->setText(str(v->keyUser));
   EditClientID->setText(str(v->clientId));
+  MemoClientSecret->clear();
   clientSecret_ = v->clientSecret;
-  MemoClientSecret->setPlainText(clientSecret_.empty() ? QString() : str(secrets::mask(clientSecret_)));
+  mascarado_ = !clientSecret_.empty();
+  if (mascarado_) MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
   CheckBoxAtivo->setChecked(v->ativo);
   return true;
 }
@@ -430,7 +437,6 @@ void TF_ConvenioBancario::Salvar() {
   v.scope = txt(EditScope);
   v.keyUser = txt(EditKeyUser);
   v.clientId = txt(EditClientID);
-  if (MemoClientSecret->hasFocus()) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
   v.clientSecret = clientSecret_;
   v.ativo = CheckBoxAtivo->isChecked();
   const std::int64_t emEdicao = EmEdicao();

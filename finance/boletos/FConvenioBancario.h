@@ -50,4 +50,5 @@ class TF_ConvenioBancario : public CadastroPadrao {
   bool carrega(std::int64_t controle);
   void carregaBancos();
   std::string clientSecret_;  // the memo shows it masked until it is edited
+  bool mascarado_ = false;    // the memo holds the mask, not the secret
 };
