@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 #include "BaseBoleto.h"
 #include "access/Logado.h"
@@ -17,6 +21,7 @@
 #include "finance/boletos/TelasBoletos.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/screens.h"
+#include "sales/FEfetuaPagamento.h"
 #include "sales/GravaPagamento.h"
 
 namespace {
@@ -106,6 +111,50 @@ TEST_F(TelaConvenio, TheAreaRegistersTheScreenAndFillsThePaymentsSlipStage) {
   EXPECT_TRUE(w->inherits("TF_ConvenioBancario"));
   delete w;
   EXPECT_TRUE(static_cast<bool>(vendas::EmissaoBoletosPagamento()));
+  vendas::EmissaoBoletosPagamento() = nullptr;
+}
+
+TEST_F(TelaConvenio, ThePaymentScreenIssuesTheSlipsOfABoletoLineAfterItsSave) {
+  boletos::registraTelasBoletos(c(), [this] {
+    boletos::ContextoBoletos x;
+    x.caminhoPadrao = pasta_.path().string();
+    return x;
+  });
+  const auto cb = convenio("0000001", "0000001", "0009999");
+  tipo("BOLETO", "BOLETO", "0", 30, 30, 0, "NAO", cb);
+  venda("000001", "100.00", {2026, 3, 2});
+  auto t = std::make_unique<TF_EfetuaPagamento>(c());
+  t->Documento = "NC";
+  t->Numero = "000001";
+  t->agora = [this] { return agora_; };
+  t->show();
+  QApplication::processEvents();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+  t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findText("BOLETO"));
+  t->DbTipoPagamento->setFocus();
+  QTest::keyClick(t->DbTipoPagamento, Qt::Key_Return);
+  QTest::keyClicks(t->EditParcela, "2");
+  t->EditValorPago->setFocus();
+  t->EditValorPago->clear();
+  QTest::keyClicks(t->EditValorPago, "100,00");
+  QTest::keyClick(t->EditValorPago, Qt::Key_Return);
+  QApplication::processEvents();
+  // The stage prints through the preview (or the print dialog): closed as it opens.
+  QTimer fecha;
+  QObject::connect(&fecha, &QTimer::timeout, [&t] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (m && m != t.get()) m->close();
+  });
+  fecha.start(20);
+  t->BotaoSalvar->click();
+  fecha.stop();
+  EXPECT_FALSE(s_.shownContaining("A emissão de boletos não está disponível nesta versão"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(remessas_) / "NC 000001 2 Duplicata(s).rem"))
+      << s_.lastText();
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Total, ' ', NossoNumero) ORDER BY NumParcela) FROM tcontasr"),
+            "50.00 0000001,50.00 0000002");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto WHERE Registro = 'Remessa'"), "2");
   vendas::EmissaoBoletosPagamento() = nullptr;
 }
 
