@@ -20,11 +20,13 @@
 
 #include "access/Permissao.h"
 #include "finance/boletos/Convenio.h"
+#include "lib/ConsultaCadastro.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "screens/Listagem.h"
 #include "screens/TelaComum.h"
 
@@ -130,10 +132,31 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
     return h;
   };
 
+  SBCpfCnpj = new QPushButton("...", P);
+  SBCpfCnpj->setObjectName("SBCpfCnpj");
+  SBCep = new QPushButton("...", P);
+  SBCep->setObjectName("SBCep");
+  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { SBCpfCnpjClick(); });
+  connect(SBCep, &QPushButton::clicked, this, [this] {
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
+      w->setProperty("EditCEP", EditCep->text().size() == 9 ? EditCep->text() : QString());
+      w->setProperty("EditEndereco", EditEndereco->text());
+      w->setProperty("EditCidade", EditCidade->text());
+      w->setProperty("EditEstado", EditEstado->text());
+      w->exec();
+      delete w;
+    }
+  });
+  const auto comBotao = [](QWidget* campo, QPushButton* b) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(campo, 1);
+    h->addWidget(b);
+    return h;
+  };
   auto* esquerda = new QFormLayout;
   esquerda->addRow(CheckBoxAtivo);
   esquerda->addRow("Controle", EditControle);
-  esquerda->addRow("CPF - CNPJ", EditCpfCnpj);
+  esquerda->addRow("CPF - CNPJ", comBotao(EditCpfCnpj, SBCpfCnpj));
   esquerda->addRow("RG - Insc. Est.", EditRgInscEst);
   esquerda->addRow("Nome - Razão Social", EditNome);
   esquerda->addRow("Apelido - Nome Fantasia", EditNomeFantasia);
@@ -145,7 +168,7 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   esquerda->addRow("Cidade", EditCidade);
   esquerda->addRow("UF", EditEstado);
   esquerda->addRow("Codigo Municipio", EditCodMunicipio);
-  esquerda->addRow("CEP", EditCep);
+  esquerda->addRow("CEP", comBotao(EditCep, SBCep));
   esquerda->addRow("Genero - Sexo", RGGenero);
 
   auto* gConta = new QGroupBox("Conta Bancária", P);
@@ -237,6 +260,47 @@ bool TF_ConvenioBancario::eventFilter(QObject* o, QEvent* e) {
     mascarado_ = true;
   }
   return CadastroPadrao::eventFilter(o, e);
+}
+
+void TF_ConvenioBancario::SBCpfCnpjClick() {
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
+  if (d.size() != 11 && d.size() != 14) {
+    ui::showMessage("Digite o CPF ou CNPJ primeiro", ui::Icon::Exclamation);
+    return;
+  }
+  if (d.size() == 14) {
+    EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+    const auto e = lib::ConsultaCNPJReceita(d);
+    if (!e) return;
+    EditNome->setText(str(e->nome));
+    if (!e->abertura.isNull())
+      EditDataNasc->setDate(QDate(e->abertura.year, e->abertura.month, e->abertura.day));
+    EditNomeFantasia->setText(str(e->fantasia));
+    EditEndereco->setText(str(e->logradouro));
+    EditNumero->setText(str(e->numero.substr(0, 5)));
+    EditCompl->setText(QString::fromStdString(e->complemento).left(30));
+    EditBairro->setText(QString::fromStdString(e->bairro).left(40));
+    EditCidade->setText(str(e->cidade));
+    EditEstado->setText(str(e->uf));
+    EditCep->setText(str(lib::RemoveMascara(e->cep).size() == 8 ? lib::MascaraCEP(lib::RemoveMascara(e->cep)) : ""));
+    return;
+  }
+  EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s) {
+    ui::showMessage("Consulta desativada, acesse a central de configuração e ative.", ui::Icon::Exclamation);
+    return;
+  }
+  try {
+    const QDate n = EditDataNasc->date();
+    if (auto p = s->ConsultaCPF(d, rtl::Date{n.year(), n.month(), n.day()})) {
+      EditNome->setText(str(p->nome));
+      if (!p->nascimento.isNull())
+        EditDataNasc->setDate(QDate(p->nascimento.year, p->nascimento.month, p->nascimento.day));
+    }
+  } catch (const std::exception& e) {
+    ui::showMessage(e.what(), ui::Icon::Error);
+  }
 }
 
 void TF_ConvenioBancario::showEvent(QShowEvent* e) {

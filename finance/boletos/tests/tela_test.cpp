@@ -22,6 +22,7 @@
 #include "platform/secrets/secrets.h"
 #include "platform/ui/screens.h"
 #include "sales/FEfetuaPagamento.h"
+#include "screens/Listagem.h"
 #include "sales/GravaPagamento.h"
 
 namespace {
@@ -90,6 +91,22 @@ TEST_F(TelaConvenio, InsertAlterAndDeleteThroughTheScreen) {
   EXPECT_EQ(campo("SELECT CONCAT(NomeFantasia, '|', NossoNumeroAtual, '|', IFNULL(Edit, '-')) FROM tconveniobancario"),
             "SILVA PECAS|0000004|-");
   EXPECT_EQ(boletos::LeConvenio(c(), r[0]["Controle"].asInt())->clientSecret, "segredo-cliente");
+
+  // The printed list and the spreadsheet export carry the grid's columns and rows.
+  acesso::Listagem impressa, exportada;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressa = l; };
+  acesso::ExportaListagem() = [&](const acesso::Listagem& l) { exportada = l; };
+  t->DBGrid1->setCurrentCell(0, 0);
+  t->BotaoImprimir->click();
+  EXPECT_EQ(impressa.titulo, "Listagem de Convenio Bancário");
+  ASSERT_EQ(impressa.linhas.size(), 1u);
+  t->BotaoExportar->click();
+  ASSERT_EQ(exportada.linhas.size(), 1u);
+  ASSERT_FALSE(exportada.colunas.empty());
+  EXPECT_EQ(exportada.colunas[1], "Nome - Razão Social");
+  EXPECT_EQ(exportada.linhas[0][1], "AUTO PECAS SILVA LTDA");
+  acesso::ImprimeListagem() = nullptr;
+  acesso::ExportaListagem() = nullptr;
 
   // A receivable under it keeps it from being deleted.
   receber(r[0]["Controle"].asInt(), "000001");
