@@ -1,4 +1,3 @@
-#include "finance/boletos/Bancos.h"
 #include "app/PassosAtualizacao.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "company/TabelasEmpresa.h"
 #include "app/CatalogoConfiguracao.h"
 #include "app/ClienteMysql.h"
+#include "finance/boletos/Bancos.h"
 #include "lib/date_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"

@@ -1,6 +1,7 @@
 #include "finance/boletos/Bancos.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "boleto/RUDaBoleto.h"
@@ -26,7 +27,9 @@ int SemeiaBancos(db::Connection& c) {
     const int n = b.Banco().Numero();
     if (n > 0 && !bancos.count(n)) bancos[n] = b.Banco().Nome();
   }
-  db::Transaction t(c);
+  // Inside the upgrade's own transaction, or in one of its own.
+  std::optional<db::Transaction> t;
+  if (!c.inTransaction()) t.emplace(c);
   {
     std::set<int> existentes;
     for (const auto& r : c.query("SELECT CODIGO FROM tbancos"))
@@ -39,7 +42,7 @@ int SemeiaBancos(db::Connection& c) {
                 {{"pC", lib::CompletaZeros(std::to_string(n), 3)}, {"pN", nome}});
       ++novos;
     }
-    t.commit();
+    if (t) t->commit();
     return novos;
   }
 }

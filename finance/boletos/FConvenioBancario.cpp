@@ -20,11 +20,13 @@
 
 #include "access/Permissao.h"
 #include "finance/boletos/Convenio.h"
+#include "lib/ConsultaCadastro.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "screens/Listagem.h"
 #include "screens/TelaComum.h"
 
@@ -130,10 +132,31 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
     return h;
   };
 
+  SBCpfCnpj = new QPushButton("...", P);
+  SBCpfCnpj->setObjectName("SBCpfCnpj");
+  SBCep = new QPushButton("...", P);
+  SBCep->setObjectName("SBCep");
+  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { SBCpfCnpjClick(); });
+  connect(SBCep, &QPushButton::clicked, this, [this] {
+    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
+      w->setProperty("EditCEP", EditCep->text().size() == 9 ? EditCep->text() : QString());
+      w->setProperty("EditEndereco", EditEndereco->text());
+      w->setProperty("EditCidade", EditCidade->text());
+      w->setProperty("EditEstado", EditEstado->text());
+      w->exec();
+      delete w;
+    }
+  });
+  const auto comBotao = [](QWidget* campo, QPushButton* b) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(campo, 1);
+    h->addWidget(b);
+    return h;
+  };
   auto* esquerda = new QFormLayout;
   esquerda->addRow(CheckBoxAtivo);
   esquerda->addRow("Controle", EditControle);
-  esquerda->addRow("CPF - CNPJ", EditCpfCnpj);
+  esquerda->addRow("CPF - CNPJ", comBotao(EditCpfCnpj, SBCpfCnpj));
   esquerda->addRow("RG - Insc. Est.", EditRgInscEst);
   esquerda->addRow("Nome - Razão Social", EditNome);
   esquerda->addRow("Apelido - Nome Fantasia", EditNomeFantasia);
@@ -145,7 +168,7 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   esquerda->addRow("Cidade", EditCidade);
   esquerda->addRow("UF", EditEstado);
   esquerda->addRow("Codigo Municipio", EditCodMunicipio);
-  esquerda->addRow("CEP", EditCep);
+  esquerda->addRow("CEP", comBotao(EditCep, SBCep));
   esquerda->addRow("Genero - Sexo", RGGenero);
 
   auto* gConta = new QGroupBox("Conta Bancária", P);
@@ -221,18 +244,63 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
 
   ligaCheckBoxAtivo(CheckBoxAtivo);
   MemoClientSecret->installEventFilter(this);
+  connect(MemoClientSecret, &QPlainTextEdit::textChanged, this, [this] {
+    if (!mascarado_) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
+  });
   Efetuardesbloqueio1 = findChild<QAction*>("Efetuardesbloqueio1");
 }
 
 // The client secret in clear only while its memo has the focus.
 bool TF_ConvenioBancario::eventFilter(QObject* o, QEvent* e) {
-  if (o == MemoClientSecret && e->type() == QEvent::FocusIn) {
+  if (o == MemoClientSecret && e->type() == QEvent::FocusIn && mascarado_) {
+    mascarado_ = false;
     MemoClientSecret->setPlainText(str(clientSecret_));
-  } else if (o == MemoClientSecret && e->type() == QEvent::FocusOut) {
-    clientSecret_ = MemoClientSecret->toPlainText().toStdString();
-    MemoClientSecret->setPlainText(clientSecret_.empty() ? QString() : str(secrets::mask(clientSecret_)));
+  } else if (o == MemoClientSecret && e->type() == QEvent::FocusOut && !clientSecret_.empty()) {
+    MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
+    mascarado_ = true;
   }
   return CadastroPadrao::eventFilter(o, e);
+}
+
+void TF_ConvenioBancario::SBCpfCnpjClick() {
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
+  if (d.size() != 11 && d.size() != 14) {
+    ui::showMessage("Digite o CPF ou CNPJ primeiro", ui::Icon::Exclamation);
+    return;
+  }
+  if (d.size() == 14) {
+    EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+    const auto e = lib::ConsultaCNPJReceita(d);
+    if (!e) return;
+    EditNome->setText(str(e->nome));
+    if (!e->abertura.isNull())
+      EditDataNasc->setDate(QDate(e->abertura.year, e->abertura.month, e->abertura.day));
+    EditNomeFantasia->setText(str(e->fantasia));
+    EditEndereco->setText(str(e->logradouro));
+    EditNumero->setText(str(e->numero.substr(0, 5)));
+    EditCompl->setText(QString::fromStdString(e->complemento).left(30));
+    EditBairro->setText(QString::fromStdString(e->bairro).left(40));
+    EditCidade->setText(str(e->cidade));
+    EditEstado->setText(str(e->uf));
+    EditCep->setText(str(lib::RemoveMascara(e->cep).size() == 8 ? lib::MascaraCEP(lib::RemoveMascara(e->cep)) : ""));
+    return;
+  }
+  EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s) {
+    ui::showMessage("Consulta desativada, acesse a central de configuração e ative.", ui::Icon::Exclamation);
+    return;
+  }
+  try {
+    const QDate n = EditDataNasc->date();
+    if (auto p = s->ConsultaCPF(d, rtl::Date{n.year(), n.month(), n.day()})) {
+      EditNome->setText(str(p->nome));
+      if (!p->nascimento.isNull())
+        EditDataNasc->setDate(QDate(p->nascimento.year, p->nascimento.month, p->nascimento.day));
+    }
+  } catch (const std::exception& e) {
+    ui::showMessage(e.what(), ui::Icon::Error);
+  }
 }
 
 void TF_ConvenioBancario::showEvent(QShowEvent* e) {
@@ -275,6 +343,7 @@ void TF_ConvenioBancario::limpaEdicao() {
   EditControle->setEnabled(true);
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (e->parent() == PanelPrincipal || PanelPrincipal->isAncestorOf(e)) e->clear();
+  mascarado_ = false;
   MemoClientSecret->clear();
   clientSecret_.clear();
   RGGenero->setCurrentIndex(-1);
@@ -339,8 +408,10 @@ bool TF_ConvenioBancario::carrega(std::int64_t controle) {
   EditScope->setText(str(v->scope));
   EditKeyUser->setText(str(v->keyUser));
   EditClientID->setText(str(v->clientId));
+  MemoClientSecret->clear();
   clientSecret_ = v->clientSecret;
-  MemoClientSecret->setPlainText(clientSecret_.empty() ? QString() : str(secrets::mask(clientSecret_)));
+  mascarado_ = !clientSecret_.empty();
+  if (mascarado_) MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
   CheckBoxAtivo->setChecked(v->ativo);
   return true;
 }
@@ -430,7 +501,6 @@ void TF_ConvenioBancario::Salvar() {
   v.scope = txt(EditScope);
   v.keyUser = txt(EditKeyUser);
   v.clientId = txt(EditClientID);
-  if (MemoClientSecret->hasFocus()) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
   v.clientSecret = clientSecret_;
   v.ativo = CheckBoxAtivo->isChecked();
   const std::int64_t emEdicao = EmEdicao();

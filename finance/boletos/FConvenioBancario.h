@@ -8,6 +8,7 @@
 #include "screens/CadastroPadrao.h"
 
 class QDateEdit;
+class QPushButton;
 class QPlainTextEdit;
 
 class TF_ConvenioBancario : public CadastroPadrao {
@@ -26,7 +27,11 @@ class TF_ConvenioBancario : public CadastroPadrao {
   QComboBox *RGGenero, *DBBanco, *CBTipoCobranca, *CBTipoCarteira, *CBTipoEmissao, *CBCaracteristica,
       *CBTipoImpressao, *CBLeiauteRemessa, *CBAmbiente, *CBFormaRegistrar, *CBPix;
   QComboBox *RGPessoaFiltro, *RGGeneroFiltro, *CBMalaDireta;
+  QPushButton *SBCpfCnpj, *SBCep;
   QAction* Efetuardesbloqueio1;
+
+  // The lookup beside the document: the person or company register fills the fields.
+  void SBCpfCnpjClick();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -50,4 +55,5 @@ class TF_ConvenioBancario : public CadastroPadrao {
   bool carrega(std::int64_t controle);
   void carregaBancos();
   std::string clientSecret_;  // the memo shows it masked until it is edited
+  bool mascarado_ = false;    // the memo holds the mask, not the secret
 };
