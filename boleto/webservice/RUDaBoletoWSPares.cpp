@@ -2,6 +2,7 @@
 
 #include "boleto/webservice/RUDaBoletoW_BancoBrasil_API.h"
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
+#include "boleto/webservice/RUDaBoletoW_Caixa.h"
 #include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 #include "boleto/webservice/RUDaBoletoW_Itau_API.h"
@@ -37,6 +38,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
     case TRUDaTipoCobranca::cobSicred:
       if (versao == "V2") return par<TBoletoW_Sicredi_APIV2, TRetornoEnvio_Sicredi_APIV2>(driver);
       return par<TBoletoW_Sicredi_APIECOMM, TRetornoEnvio_Sicredi_APIECOMM>(driver);
+    case TRUDaTipoCobranca::cobCaixaEconomica: return par<TBoletoW_Caixa, TRetornoEnvio_Caixa>(driver);
     case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
       return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;
