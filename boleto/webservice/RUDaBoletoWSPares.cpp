@@ -1,5 +1,6 @@
 #include "boleto/webservice/RUDaBoletoWSPares.h"
 
+#include "boleto/webservice/RUDaBoletoW_BancoBrasil.h"
 #include "boleto/webservice/RUDaBoletoW_BancoBrasil_API.h"
 #include "boleto/webservice/RUDaBoletoW_Bancoob.h"
 #include "boleto/webservice/RUDaBoletoW_Caixa.h"
@@ -39,6 +40,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
       if (versao == "V2") return par<TBoletoW_Sicredi_APIV2, TRetornoEnvio_Sicredi_APIV2>(driver);
       return par<TBoletoW_Sicredi_APIECOMM, TRetornoEnvio_Sicredi_APIECOMM>(driver);
     case TRUDaTipoCobranca::cobCaixaEconomica: return par<TBoletoW_Caixa, TRetornoEnvio_Caixa>(driver);
+    case TRUDaTipoCobranca::cobBancoDoBrasilWS: return par<TBoletoW_BancoBrasil, TRetornoEnvio_BancoBrasil>(driver);
     case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
       return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;

@@ -47,15 +47,8 @@ bool TBoletoWSSOAP::Enviar() {
 
 void TBoletoWSSOAP::ExecutarRequisicao() {
   TRetornoEnvioClass& leitor = *driver_.RetornoBanco();
-  const TRUDaWebService& c = Config();
-  http_.DefinirIdentidade(c.Certificado(), c.ChavePrivada(), c.ArquivoCRT, c.ArquivoKEY);
-  http_.ProxyHost = c.ProxyHost;
-  http_.ProxyPort = c.ProxyPort;
-  http_.ProxyUser = c.ProxyUser;
-  http_.ProxyPass = c.ProxyPass;
-  driver_.Segredo(c.ProxyPass);
-  if (c.TimeOut != 0) http_.TimeOut = c.TimeOut;
-  http_.ArquivoCAs = c.ArquivoCAs;
+  AplicarCertificados();
+  AplicarProxy();
   http_.Headers.clear();
   if (!PAuthorization.empty()) http_.Headers.push_back(PAuthorization);
   http_.Headers.push_back("SOAPAction: \"" + PSoapAction + "\"");
