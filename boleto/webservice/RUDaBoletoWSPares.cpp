@@ -7,6 +7,7 @@
 #include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
 #include "boleto/webservice/RUDaBoletoW_Itau_API.h"
+#include "boleto/webservice/RUDaBoletoW_PenseBank_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
 #include "boleto/webservice/RUDaBoletoW_Santander_API.h"
 #include "boleto/webservice/RUDaBoletoW_Sicredi_APIECOMM.h"
@@ -41,6 +42,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
       return par<TBoletoW_Sicredi_APIECOMM, TRetornoEnvio_Sicredi_APIECOMM>(driver);
     case TRUDaTipoCobranca::cobCaixaEconomica: return par<TBoletoW_Caixa, TRetornoEnvio_Caixa>(driver);
     case TRUDaTipoCobranca::cobBancoDoBrasilWS: return par<TBoletoW_BancoBrasil, TRetornoEnvio_BancoBrasil>(driver);
+    case TRUDaTipoCobranca::cobPenseBankAPI: return par<TBoletoW_PenseBank_API, TRetornoEnvio_PenseBank_API>(driver);
     case TRUDaTipoCobranca::cobBancoDoBrasilAPI:
       return par<TBoletoW_BancoBrasil_API, TRetornoEnvio_BancoBrasil_API>(driver);
     default: break;

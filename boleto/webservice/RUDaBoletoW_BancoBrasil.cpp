@@ -16,14 +16,6 @@ constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
 std::string data(const rtl::Date& d) { return FormatDate(d, "dd.mm.yyyy"); }
 
-std::string especie(const std::string& e) {
-  static const char* kEspecies[] = {"CH", "DM", "DMI", "DS", "DSI", "DR", "LC", "NCC", "NCE", "NCI", "NCR",
-                                    "NP", "NPR", "TM", "TS", "NS", "RC", "FAT", "ND", "AP", "ME", "PC"};
-  for (std::size_t i = 0; i < std::size(kEspecies); ++i)
-    if (e == kEspecies[i]) return std::to_string(i + 1);
-  return std::to_string(StrToIntDef(e, 0));
-}
-
 }  // namespace
 
 TBoletoW_BancoBrasil::TBoletoW_BancoBrasil(TBoletoWS& driver) : TBoletoWSSOAP(driver) {
@@ -125,7 +117,7 @@ void TBoletoW_BancoBrasil::GerarDados() {
     g.wCampo(tcInt, "#15", "sch:codigoTipoMulta", 1, 1, 1, static_cast<std::int64_t>(0));
   }
   texto("#18", "codigoAceiteTitulo", 1, 1, t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N");
-  texto("#19", "codigoTipoTitulo", 1, 4, especie(t.EspecieDoc));
+  texto("#19", "codigoTipoTitulo", 1, 4, std::to_string(CodigoEspecieBB(t.EspecieDoc)));
   texto("#20", "textoDescricaoTipoTitulo", 0, 30, t.EspecieDoc);
   texto("#21", "indicadorPermissaoRecebimentoParcial", 1, 1,
         ad.TipoPagamento == TTipo_Pagamento::tpNao_Aceita_Valor_Divergente ? "N" : "S");
