@@ -6,6 +6,7 @@
 #include "boleto/webservice/RUDaBoletoW_Caixa.h"
 #include "boleto/webservice/RUDaBoletoW_Credisis.h"
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "boleto/webservice/RUDaBoletoW_Itau.h"
 #include "boleto/webservice/RUDaBoletoW_Itau_API.h"
 #include "boleto/webservice/RUDaBoletoW_PenseBank_API.h"
 #include "boleto/webservice/RUDaBoletoW_Santander.h"
@@ -36,7 +37,7 @@ Par CriarPar(TBoletoWS& driver, TRUDaTipoCobranca banco, const std::string& vers
     case TRUDaTipoCobranca::cobBancoob: return par<TBoletoW_Bancoob, TRetornoEnvio_Bancoob>(driver);
     case TRUDaTipoCobranca::cobItau:
       if (versao == "V2") return par<TBoletoW_Itau_API, TRetornoEnvio_Itau_API>(driver);
-      break;
+      return par<TBoletoW_Itau, TRetornoEnvio_Itau>(driver);
     case TRUDaTipoCobranca::cobSicred:
       if (versao == "V2") return par<TBoletoW_Sicredi_APIV2, TRetornoEnvio_Sicredi_APIV2>(driver);
       return par<TBoletoW_Sicredi_APIECOMM, TRetornoEnvio_Sicredi_APIECOMM>(driver);

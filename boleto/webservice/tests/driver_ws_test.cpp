@@ -105,7 +105,7 @@ TEST_F(Driver, ParPorBancoEVersao) {
       {TRUDaTipoCobranca::cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil"},
       {TRUDaTipoCobranca::cobCaixaEconomica, "V2", "TBoletoW_Caixa"},
       {TRUDaTipoCobranca::cobPenseBankAPI, "", "TBoletoW_PenseBank_API"},
-      {TRUDaTipoCobranca::cobItau, "1.2", "TBoletoWSClass"},  // the first-generation gateway is not built here
+      {TRUDaTipoCobranca::cobItau, "1.2", "TBoletoW_Itau"},
       {TRUDaTipoCobranca::cobBradesco, "V2", "TBoletoWSClass"},
       {TRUDaTipoCobranca::cobNenhum, "", "TBoletoWSClass"},
   };
