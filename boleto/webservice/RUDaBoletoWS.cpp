@@ -66,6 +66,22 @@ bool TBoletoWSClass::ExecutaERegistra(int ultimoSucesso, const std::function<voi
   return registrar();
 }
 
+void TBoletoWSClass::AplicarCertificados() {
+  const TRUDaWebService& c = Config();
+  http_.DefinirIdentidade(c.Certificado(), c.ChavePrivada(), c.ArquivoCRT, c.ArquivoKEY);
+}
+
+void TBoletoWSClass::AplicarProxy() {
+  const TRUDaWebService& c = Config();
+  http_.ProxyHost = c.ProxyHost;
+  http_.ProxyPort = c.ProxyPort;
+  http_.ProxyUser = c.ProxyUser;
+  http_.ProxyPass = c.ProxyPass;
+  driver_.Segredo(c.ProxyPass);
+  if (c.TimeOut != 0) http_.TimeOut = c.TimeOut;
+  http_.ArquivoCAs = c.ArquivoCAs;
+}
+
 std::string TBoletoWSClass::EnderecoHomologacao(const std::string& nome) const {
   const auto& e = Config().ParametrosBancos;
   const auto it = e.find(nome);

@@ -73,6 +73,11 @@ class TBoletoWSClass {
   // `ultimoSucesso`, else the code, the bank's error code and the text; the log is written
   // also when `executar` raises, and the exception goes on. True on success.
   bool ExecutaERegistra(int ultimoSucesso, const std::function<void()>& executar);
+  // The client certificate and key, and the proxy, time-out and trusted authorities, of
+  // the settings onto the writer's HTTP client.
+  void AplicarCertificados();
+  void AplicarProxy();
+  TOAuth& OAuth() { return *oauth_; }
 
   TBoletoWS& driver_;
   THttpWS http_;

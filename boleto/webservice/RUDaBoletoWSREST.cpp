@@ -108,22 +108,6 @@ void TBoletoWSREST::DefinirBearer(const std::string& token) {
   PAuthorization = "Authorization: Bearer " + token;
 }
 
-void TBoletoWSREST::AplicarCertificados() {
-  const TRUDaWebService& c = Config();
-  http_.DefinirIdentidade(c.Certificado(), c.ChavePrivada(), c.ArquivoCRT, c.ArquivoKEY);
-}
-
-void TBoletoWSREST::AplicarProxy() {
-  const TRUDaWebService& c = Config();
-  http_.ProxyHost = c.ProxyHost;
-  http_.ProxyPort = c.ProxyPort;
-  http_.ProxyUser = c.ProxyUser;
-  http_.ProxyPass = c.ProxyPass;
-  driver_.Segredo(c.ProxyPass);
-  if (c.TimeOut != 0) http_.TimeOut = c.TimeOut;
-  http_.ArquivoCAs = c.ArquivoCAs;
-}
-
 std::string TBoletoWSREST::ObterToken() {
   driver_.DoLog("Autenticando Token... ");
   DefinirParametrosOAuth();

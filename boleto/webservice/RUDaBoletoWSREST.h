@@ -32,8 +32,6 @@ class TBoletoWSREST : public TBoletoWSClass {
   virtual std::string ObterToken();
   virtual void DefinirParametrosOAuth();
 
-  void AplicarCertificados();
-  void AplicarProxy();
   // "Authorization: Bearer " + token; raises when the token is empty (nothing goes out).
   void DefinirBearer(const std::string& token);
 
@@ -41,7 +39,6 @@ class TBoletoWSREST : public TBoletoWSClass {
   TMetodoHTTP metodoHTTP_ = TMetodoHTTP::htPOST;
   std::string ParamsOAuth;
   std::vector<std::string> PHeaders;
-  TOAuth& OAuth() { return *oauth_; }
 
  private:
   void ExecutarRequisicao();

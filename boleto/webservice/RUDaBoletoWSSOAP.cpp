@@ -1,8 +1,11 @@
 #include "boleto/webservice/RUDaBoletoWSSOAP.h"
 
 #include <libxml/parser.h>
+#include <openssl/evp.h>
 
 #include <cstring>
+
+#include "boleto/webservice/RUDaOAuth.h"
 
 namespace boleto::ws {
 
@@ -44,15 +47,8 @@ bool TBoletoWSSOAP::Enviar() {
 
 void TBoletoWSSOAP::ExecutarRequisicao() {
   TRetornoEnvioClass& leitor = *driver_.RetornoBanco();
-  const TRUDaWebService& c = Config();
-  http_.DefinirIdentidade(c.Certificado(), c.ChavePrivada(), c.ArquivoCRT, c.ArquivoKEY);
-  http_.ProxyHost = c.ProxyHost;
-  http_.ProxyPort = c.ProxyPort;
-  http_.ProxyUser = c.ProxyUser;
-  http_.ProxyPass = c.ProxyPass;
-  driver_.Segredo(c.ProxyPass);
-  if (c.TimeOut != 0) http_.TimeOut = c.TimeOut;
-  http_.ArquivoCAs = c.ArquivoCAs;
+  AplicarCertificados();
+  AplicarProxy();
   http_.Headers.clear();
   if (!PAuthorization.empty()) http_.Headers.push_back(PAuthorization);
   http_.Headers.push_back("SOAPAction: \"" + PSoapAction + "\"");
@@ -76,6 +72,13 @@ std::string SemDeclaracaoXml(const std::string& xml) {
   if (xml.rfind("<?xml", 0) != 0) return xml;
   const auto fim = xml.find("?>");
   return fim == std::string::npos ? xml : xml.substr(fim + 2);
+}
+
+std::string CalcularHash(const std::string& texto) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(texto.data(), texto.size(), md, &n, EVP_sha256(), nullptr);
+  return CodificarBase64(std::string(reinterpret_cast<char*>(md), n));
 }
 
 std::string EscaparXml(const std::string& s) {

@@ -74,6 +74,8 @@ std::string MapearEntidades(const std::string& texto);
 
 // The body without its XML declaration, as it goes inside an envelope.
 std::string SemDeclaracaoXml(const std::string& xml);
+// The SHA-256 digest of a text in Base64, as the banks' authentication fields take it.
+std::string CalcularHash(const std::string& texto);
 // A text as XML element content (&, <, >, " and ' as entities).
 std::string EscaparXml(const std::string& texto);
 

@@ -24,16 +24,6 @@ std::int64_t digitosObrigatorios(const std::string& s, const char* campo) {
   return StrToIntDef(d, 0);
 }
 
-int codigoEspecie(const std::string& e) {
-  static const char* kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC",  "NCC", "NCE", "NCI", "NCR",
-                                    "NPR", "TM",  "TS",  "NS", "RC",  "FAT", "ND", "AP",  "ME",  "PC"};
-  static const int kCodigos[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-  if (e == "NP") return 12;
-  for (std::size_t i = 0; i < std::size(kEspecies); ++i)
-    if (e == kEspecies[i]) return kCodigos[i];
-  return static_cast<int>(StrToIntDef(e, 0));
-}
-
 bool caractereDoCampo(char32_t c) {
   if (c == U' ' || c == U',' || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z')) return true;
   static const std::u32string kAcentos = U"ÀÁÂÃÄÅÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜ";
@@ -88,6 +78,14 @@ Json descontos(const TRUDaTitulo& t, bool nova) {
 }
 
 }  // namespace
+
+int CodigoEspecieBB(const std::string& e) {
+  static const char* kEspecies[] = {"CH", "DM", "DMI", "DS", "DSI", "DR", "LC", "NCC", "NCE", "NCI", "NCR",
+                                    "NP", "NPR", "TM", "TS", "NS", "RC", "FAT", "ND", "AP", "ME", "PC"};
+  for (std::size_t i = 0; i < std::size(kEspecies); ++i)
+    if (e == kEspecies[i]) return static_cast<int>(i) + 1;
+  return static_cast<int>(StrToIntDef(e, 0));
+}
 
 rtl::Date DataPontos(const std::string& texto) {
   std::string s = Trim(texto);
@@ -229,7 +227,7 @@ Json TBoletoW_BancoBrasil_API::CorpoInclusao() {
     j["numeroDiasLimiteRecebimento"] = DaysBetween(t.Vencimento(), ad.DataLimitePagto);
   }
   j["codigoAceite"] = t.Aceite == TRUDaAceiteTitulo::atSim ? "A" : "N";
-  j["codigoTipoTitulo"] = codigoEspecie(t.EspecieDoc);
+  j["codigoTipoTitulo"] = CodigoEspecieBB(t.EspecieDoc);
   j["descricaoTipoTitulo"] = t.EspecieDoc;
   if (ad.TipoPagamento == TTipo_Pagamento::tpAceita_Qualquer_Valor) j["indicadorPermissaoRecebimentoParcial"] = "S";
   j["numeroTituloBeneficiario"] = Copy(Trim(UpperCase(t.NumeroDocumento)), 1, 15);

@@ -41,6 +41,10 @@ class TRetornoEnvio_BancoBrasil_API : public TRetornoEnvioREST {
   const char* NomeClasse() const override { return "TRetornoEnvio_BancoBrasil_API"; }
 };
 
+// The species number of Banco do Brasil's table ("CH" 1 ... "PC" 22, exact letters); any
+// other text read as a number, 0 when it is none. PenseBank takes the same table.
+int CodigoEspecieBB(const std::string& especie);
+
 // "05.03.2024", as the bank writes dates; a null date when the text is not one.
 rtl::Date DataPontos(const std::string& texto);
 

@@ -17,15 +17,6 @@ std::string data(const rtl::Date& d) { return FormatDate(d, "yyyy-mm-dd"); }
 
 std::int64_t dias(const rtl::Date& de, const rtl::Date& ate) { return DaysBetween(de, ate); }
 
-std::string codigoEspecie(const std::string& e) {
-  static const std::pair<const char*, const char*> kEspecies[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"},
-                                                                   {"REC", "05"}, {"LC", "09"}, {"DS", "08"}, {"ND", "13"},
-                                                                   {"PS", "17"}, {"BP", "18"}};
-  for (const auto& [sigla, codigo] : kEspecies)
-    if (SameText(e, sigla)) return codigo;
-  return "99";
-}
-
 std::string codigoDescontoInclusao(TRUDaTipoDesconto t) {
   using D = TRUDaTipoDesconto;
   switch (t) {
@@ -63,6 +54,15 @@ void valorDescontoAlteracao(Json& j, TRUDaTipoDesconto tipo, rtl::Decimal valor)
 }
 
 }  // namespace
+
+std::string CodigoEspecieItau(const std::string& e) {
+  static const std::pair<const char*, const char*> kEspecies[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"},
+                                                                   {"REC", "05"}, {"LC", "09"}, {"DS", "08"}, {"ND", "13"},
+                                                                   {"PS", "17"}, {"BP", "18"}};
+  for (const auto& [sigla, codigo] : kEspecies)
+    if (SameText(e, sigla)) return codigo;
+  return "99";
+}
 
 std::string ValorItau17(rtl::Decimal v) { return IntZero(v.scaled(2), 17); }
 // The decimal holds four places: the fifth is always 0.
@@ -204,7 +204,7 @@ Json TBoletoW_Itau_API::CorpoInclusao() const {
   d["tipo_boleto"] = "a vista";
   d["codigo_carteira"] = StrToIntDef(t.Carteira(), 0);
   d["valor_total_titulo"] = ValorItau17(t.ValorDocumento());
-  d["codigo_especie"] = codigoEspecie(t.EspecieDoc);
+  d["codigo_especie"] = CodigoEspecieItau(t.EspecieDoc);
   d["valor_abatimento"] = ValorItau17(t.ValorAbatimento);
   d["data_emissao"] = data(t.DataDocumento);
   d["indicador_pagamento_parcial"] = ad.TipoPagamento == TTipo_Pagamento::tpAceita_Qualquer_Valor ? "True" : "False";

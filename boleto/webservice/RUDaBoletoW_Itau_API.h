@@ -43,6 +43,8 @@ class TRetornoEnvio_Itau_API : public TRetornoEnvioREST {
   const char* NomeClasse() const override { return "TRetornoEnvio_Itau_API"; }
 };
 
+// Itaú's species code: "DM" "01", "NP" "02" ... "BP" "18" (letter case ignored), else "99".
+std::string CodigoEspecieItau(const std::string& especie);
 // The bank's amount and percentage fields: cents in 17 digits (150.50 gives
 // "00000000000015050"), a rate times 100 000 in 12 digits (2.5 gives "000000250000").
 std::string ValorItau17(rtl::Decimal v);

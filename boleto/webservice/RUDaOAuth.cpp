@@ -9,20 +9,20 @@
 namespace boleto::ws {
 namespace {
 
-std::string base64(const std::string& s) {
-  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 std::int64_t emMs(const rtl::DateTime& t) {
   return t.date.serial() * 86400000LL + ((t.time.hour * 60LL + t.time.minute) * 60 + t.time.second) * 1000 +
          t.time.msec;
 }
 
 }  // namespace
+
+std::string CodificarBase64(const std::string& s) {
+  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
 
 rtl::DateTime SomarSegundos(const rtl::DateTime& t, std::int64_t segundos) {
   const std::int64_t ms = emMs(t) + segundos * 1000;
@@ -114,8 +114,8 @@ bool TOAuth::GerarToken() {
     ok = true;
   } else {
     const std::string credencial = ClientID() + ":" + ClientSecret();
-    if (driver_) driver_->Segredo(base64(credencial));
-    ok = EnviarPedidoToken("Basic " + base64(credencial));
+    if (driver_) driver_->Segredo(CodificarBase64(credencial));
+    ok = EnviarPedidoToken("Basic " + CodificarBase64(credencial));
   }
   if (driver_) driver_->Segredo(token_);
   if (boleto_.OnDepoisAutenticar) boleto_.OnDepoisAutenticar(token_.empty() ? std::string() : secrets::seal(token_), expire_);

@@ -67,6 +67,9 @@ std::string CodificarURL(const std::string& valor);
 // name=value pairs joined by "&", each value percent-encoded.
 std::string Formulario(const std::vector<std::pair<std::string, std::string>>& pares);
 
+// Standard Base64 (RFC 4648) of bytes.
+std::string CodificarBase64(const std::string& bytes);
+
 // Date-time arithmetic by milliseconds, as the token's life is counted.
 rtl::DateTime SomarSegundos(const rtl::DateTime& t, std::int64_t segundos);
 

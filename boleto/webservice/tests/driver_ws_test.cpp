@@ -102,6 +102,10 @@ TEST_F(Driver, ParPorBancoEVersao) {
       {TRUDaTipoCobranca::cobSicred, "V2", "TBoletoW_Sicredi_APIV2"},
       {TRUDaTipoCobranca::cobSicred, "1.2", "TBoletoW_Sicredi_APIECOMM"},
       {TRUDaTipoCobranca::cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API"},
+      {TRUDaTipoCobranca::cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil"},
+      {TRUDaTipoCobranca::cobCaixaEconomica, "V2", "TBoletoW_Caixa"},
+      {TRUDaTipoCobranca::cobPenseBankAPI, "", "TBoletoW_PenseBank_API"},
+      {TRUDaTipoCobranca::cobItau, "1.2", "TBoletoW_Itau"},
       {TRUDaTipoCobranca::cobBradesco, "V2", "TBoletoWSClass"},
       {TRUDaTipoCobranca::cobNenhum, "", "TBoletoWSClass"},
   };
