@@ -4,6 +4,7 @@
 // (vendas::EmissaoBoletosPagamento) filled, both with what they take from the
 // installation, read each time they run.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "finance/boletos/ReenvioCobranca.h"
@@ -22,5 +23,7 @@ struct ContextoBoletos {
 void registraTelasBoletos(db::Connection& conn, std::function<ContextoBoletos()> contexto);
 // The installation's context as registered (for the receivables screen's slip menus).
 ContextoBoletos ContextoAtual();
+// A slip environment on `conn` with the installation's work folder and the company read.
+std::unique_ptr<AmbienteBoleto> AmbienteAtual(db::Connection& conn);
 
 }  // namespace boletos

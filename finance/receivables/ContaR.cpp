@@ -50,11 +50,6 @@ const char* kRecebido = "Este Lacamento de Contas a Receber ja consta como receb
 
 }  // namespace
 
-InstrucaoBanco& InstrucoesBanco() {
-  static InstrucaoBanco f;
-  return f;
-}
-
 OpcoesCaixa LeOpcoesCaixa(db::Connection& c) {
   return {lib::RetornaConfiguracao(c, "CaixaLancaAutoContaR") == "SIM",
           lib::RetornaConfiguracao(c, "CaixaLancaAutoContaRComHistorico") == "SIM"};

@@ -41,9 +41,6 @@ rtl::Date ProximaRecorrencia(const rtl::Date& proxima);
 // slip, asked after the commit of the operation that needs it, by the receivable's key.
 enum class Instrucao { Baixar, Registrar };
 using InstrucaoBanco = std::function<void(std::int64_t controle, Instrucao)>;
-// The writer of those instructions the slip layer installs (single-title remittance
-// files); empty until it does.
-InstrucaoBanco& InstrucoesBanco();
 
 extern const char* const kCaixaFechado;
 extern const char* const kSumiu;

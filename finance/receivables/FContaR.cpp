@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -24,7 +26,8 @@
 #include "access/Permissao.h"
 #include "boleto/RUDaBoleto.h"
 #include "boleto/webservice/RUDaBoletoWS.h"
-#include "finance/receivables/CarregaConvenio.h"
+#include "finance/boletos/Convenio.h"
+#include "finance/boletos/TelasBoletos.h"
 #include "finance/receivables/FBoletoArquivoRetorno.h"
 #include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/ImpressaoContaR.h"
@@ -226,10 +229,38 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
       if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
       delete w;
     });
+  BotaoBoleto = botao("BotaoBoleto", "Emitir &Boleto", "Emite ou reimprime o boleto do registro selecionado");
   auto* menuBoleto = new QMenu("Boleto", MainMenu1);
   MainMenu1->insertMenu(Outros->menuAction(), menuBoleto);
-  ConsultarRetornoOnLine = menuBoleto->addAction("Consultar Retorno OnLine");
-  LerArquivoRetorno = menuBoleto->addAction("Ler Arquivo de Retorno");
+  MenuExportar = menuBoleto->addMenu("Exportar");
+  FormatoPDF = MenuExportar->addAction("Formato PDF");
+  FormatoHTML = MenuExportar->addAction("Formato HTML");
+  MenuGerenciarArquivos = menuBoleto->addMenu("Gerenciar Arquivos");
+  Registrar = MenuGerenciarArquivos->addAction("Registrar");
+  Baixar = MenuGerenciarArquivos->addAction("Baixar");
+  LerArquivoRetorno = MenuGerenciarArquivos->addAction("Ler Arquivo de Retorno");
+  auto* online = menuBoleto->addMenu("Gerenciar OnLine");
+  RegistrarBoletoOnLine = online->addAction("Registrar Boleto OnLine");
+  ConsultarRetornoOnLine = online->addAction("Consultar Retorno OnLine");
+  MenuCobranca = new QMenu("Cobrança", MainMenu1);
+  MainMenu1->insertMenu(Outros->menuAction(), MenuCobranca);
+  ReenviarCobranca = MenuCobranca->addAction("Reenviar Cobrança");
+  CopiarNossoNumero = new QAction("Copiar Nosso Numero", DBGrid1);
+  DBGrid1->addAction(CopiarNossoNumero);
+  DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(BotaoBoleto, &QPushButton::clicked, this, [this] { EmitirBoleto(); });
+  connect(RegistrarBoletoOnLine, &QAction::triggered, this, [this] { EmitirBoleto(); });
+  connect(FormatoPDF, &QAction::triggered, this, [this] { ExportarBoleto(false); });
+  connect(FormatoHTML, &QAction::triggered, this, [this] { ExportarBoleto(true); });
+  connect(Registrar, &QAction::triggered, this, [this] {
+    if (!gradeVazia("Selecione o registro cujo boleto deseja registrar.", false)) RemessaTitulo(selecionado(), false);
+  });
+  connect(Baixar, &QAction::triggered, this, [this] {
+    if (!gradeVazia("Selecione o registro cujo boleto deseja baixar.", false)) RemessaTitulo(selecionado(), true);
+  });
+  connect(ReenviarCobranca, &QAction::triggered, this, [this] { Reenviar(); });
+  connect(CopiarNossoNumero, &QAction::triggered, this,
+          [this] { QGuiApplication::clipboard()->setText(str(nossoNumeroSelecionado())); });
   connect(ConsultarRetornoOnLine, &QAction::triggered, this, [this] { ConsultarOnLine(); });
   connect(LerArquivoRetorno, &QAction::triggered, this, [this] { LerRetorno(); });
   pastaBoleto = (QCoreApplication::applicationDirPath() + "/Boleto").toStdString();
@@ -375,6 +406,20 @@ void TF_ContaR::trataBotoesProprios() {
   EfetuarBaixa->setEnabled(nav && linhas && !baixada);
   DesfazerBaixa->setEnabled(nav && linhas && baixada);
   AlterarData->setEnabled(nav && linhas);
+  // The slip: "Emitir" until the row has a nosso número, then "Imprimir"; its exports,
+  // files and re-send only once it has one.
+  const bool numerado = !nossoNumeroSelecionado().empty();
+  BotaoBoleto->setVisible(nav && linhas);
+  BotaoBoleto->setText(numerado ? "Imprimir &Boleto" : "Emitir &Boleto");
+  for (QMenu* m : {MenuExportar, MenuGerenciarArquivos}) m->setEnabled(nav && linhas && numerado);
+  LerArquivoRetorno->setEnabled(nav && linhas);
+  MenuCobranca->setEnabled(nav && linhas && numerado);
+}
+
+std::string TF_ContaR::nossoNumeroSelecionado() const {
+  const int i = DBGrid1->currentRow();
+  if (i < 0 || !DBGrid1->item(i, 0)) return {};
+  return DBGrid1->item(i, 0)->data(Qt::UserRole).toString().toStdString();
 }
 
 std::vector<std::int64_t> TF_ContaR::listados() const {
@@ -921,6 +966,13 @@ void TF_ContaR::GerarCarne() {
 }
 
 namespace {
+// The receivable's agreement loaded into the slip component as the slips load it; the
+// refusal's message, empty when loaded.
+std::string carregaConvenio(db::Connection& c, boleto::TRUDaBoleto& b, std::int64_t convenio) {
+  const auto r = boletos::BoletoPassaDadosCedente(c, b, nullptr, convenio, boletos::ContextoAtual().caminhoPadrao);
+  return r.ok ? std::string() : r.mensagem;
+}
+
 std::int64_t convenioDe(db::Connection& c, std::int64_t controle) {
   const std::string v = lib::RetornaValorCampo(c, "ConvenioBancario", "tcontasr", "Controle", std::to_string(controle));
   return v.empty() ? 0 : std::stoll(v);
@@ -932,7 +984,7 @@ void TF_ContaR::LerRetorno(const std::string& arquivo) {
   if (gradeVazia("Selecione o registro cujo convenio bancario deseja ler o arquivo de retorno.", false)) return;
   boleto::TRUDaBoleto b;
   try {
-    if (const std::string e = receber::CarregaConvenio()(conn_, b, convenioDe(conn_, selecionado())); !e.empty())
+    if (const std::string e = carregaConvenio(conn_, b, convenioDe(conn_, selecionado())); !e.empty())
       return erro(e);
     std::string nome = arquivo;
     if (nome.empty())
@@ -961,11 +1013,66 @@ void TF_ContaR::ConsultarOnLine() {
   boleto::ws::AssociarRegistroOnline(b);
   const std::int64_t convenio = convenioDe(conn_, selecionado());
   TF_BoletoOnLineRetorno tela(
-      conn_, b, [this, &b, convenio] { return receber::CarregaConvenio()(conn_, b, convenio); }, pastaBoleto, caixa_,
+      conn_, b, [this, &b, convenio] { return carregaConvenio(conn_, b, convenio); }, pastaBoleto, caixa_,
       this);
   tela.agora = agora;
   tela.aposQuitar = [this] { consultar(); };
   tela.exec();
+}
+
+void TF_ContaR::reconsulta(std::int64_t k) {
+  consultar();
+  for (int i = 0; i < DBGrid1->rowCount(); ++i)
+    if (DBGrid1->item(i, 0) && DBGrid1->item(i, 0)->text().toLongLong() == k) DBGrid1->setCurrentCell(i, 0);
+}
+
+std::unique_ptr<boletos::AmbienteBoleto> TF_ContaR::ambienteBoleto() {
+  auto a = boletos::AmbienteAtual(conn_);
+  a->agora = agora;
+  if (ajustaBoleto) ajustaBoleto(*a);
+  return a;
+}
+
+void TF_ContaR::EmitirBoleto() {
+  if (!permite("Botao Boleto")) return;
+  if (gradeVazia("Selecione o registro cujo boleto deseja emitir.", false)) return;
+  const std::int64_t k = selecionado();
+  const auto e = boletos::EmiteBoleto(*ambienteBoleto(), k);
+  if (e.numerado || e.registrado) reconsulta(k);
+}
+
+void TF_ContaR::ExportarBoleto(bool html, const std::string& arquivo) {
+  if (gradeVazia("Selecione o registro cujo boleto deseja exportar.", false)) return;
+  const std::int64_t k = selecionado();
+  const auto l = conn_.query("SELECT NumParcela, QtdParcela FROM tcontasr WHERE Controle = :pC", {{"pC", k}});
+  if (l.empty()) return;
+  auto a = ambienteBoleto();
+  std::string nome = arquivo;
+  if (nome.empty()) {
+    const std::string proposta =
+        boletos::NomeExportacao(a->empresa, l[0]["NumParcela"].asString(), l[0]["QtdParcela"].asString(), html);
+    nome = QFileDialog::getSaveFileName(this, html ? "Formato HTML" : "Formato PDF", str(proposta),
+                                        html ? "HTML (*.html)" : "PDF (*.pdf)")
+               .toStdString();
+  }
+  if (!nome.empty()) boletos::ExportaBoleto(*a, k, nome, html);
+}
+
+void TF_ContaR::RemessaTitulo(std::int64_t k, bool baixar) {
+  if (!permite(baixar ? "Menu Efetuar Baixa" : "Botao Boleto")) return;
+  const auto l = conn_.query("SELECT Documento, Numero FROM tcontasr WHERE Controle = :pC", {{"pC", k}});
+  if (l.empty()) return;
+  const bool registrou = boletos::GeraRemessaTitulo(
+      *ambienteBoleto(), l[0]["Documento"].asString(), l[0]["Numero"].asString(),
+      baixar ? "toRemessaBaixar" : "toRemessaRegistrar",
+      baixar ? boleto::TRUDaTipoOcorrencia::toRemessaBaixar : boleto::TRUDaTipoOcorrencia::toRemessaRegistrar);
+  if (registrou) reconsulta(k);
+}
+
+void TF_ContaR::Reenviar() {
+  if (!permite("Botao Boleto")) return;
+  if (gradeVazia("Selecione o registro cujo boleto deseja reenviar.", false)) return;
+  boletos::ReenviaCobranca(*ambienteBoleto(), boletos::ContextoAtual().reenvio, selecionado());
 }
 
 void TF_ContaR::Exportar() {

@@ -5,12 +5,16 @@
 // settle one or all, interest, write-off and its undo, due and launch date changes; the
 // printed list and the payment booklet.
 #include <functional>
+#include <memory>
 
 #include "finance/receivables/ContaR.h"
 #include "finance/receivables/ListaContaR.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
+namespace boletos {
+struct AmbienteBoleto;
+}
 class QDateEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -35,14 +39,18 @@ class TF_ContaR : public CadastroPadrao {
   QTableWidget* GridHistorico;  // the customer's last sales and counter sales
   // Operations.
   QPushButton *BotaoQuitar, *BotaoQuitarTudo, *BotaoAplicaJuros, *BotaoAltVencimento, *BotaoAltVencimentoTudo,
-      *BotaoGerarCarne;
+      *BotaoGerarCarne, *BotaoBoleto;
   QAction *EfetuarBaixa, *DesfazerBaixa, *AlterarData, *RecorrenteTodos, *RecorrenteSim, *RecorrenteNao,
-      *LerArquivoRetorno, *ConsultarRetornoOnLine;
+      *LerArquivoRetorno, *ConsultarRetornoOnLine, *FormatoPDF, *FormatoHTML, *RegistrarBoletoOnLine, *Registrar,
+      *Baixar, *ReenviarCobranca, *CopiarNossoNumero;
+  QMenu *MenuExportar, *MenuGerenciarArquivos, *MenuCobranca;
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
-  // The bank instruction a settlement or write-off asks for (by default the slip layer's).
-  receber::InstrucaoBanco instrucaoBanco = [](std::int64_t k, receber::Instrucao i) {
-    if (const auto& f = receber::InstrucoesBanco()) f(k, i);
+  // The bank instruction a settlement or write-off asks for: the one-title remittance.
+  receber::InstrucaoBanco instrucaoBanco = [this](std::int64_t k, receber::Instrucao i) {
+    RemessaTitulo(k, i == receber::Instrucao::Baixar);
   };
+  // Adjusts the slip environment before each slip operation (tests replace the print).
+  std::function<void(boletos::AmbienteBoleto&)> ajustaBoleto;
 
   void Quitar();
   void QuitarTudo();
@@ -57,6 +65,13 @@ class TF_ContaR : public CadastroPadrao {
   // the user (`arquivo` in tests), or the online query.
   void LerRetorno(const std::string& arquivo = {});
   void ConsultarOnLine();
+  // The selected receivable's slip: issue or reprint, export to `arquivo` (asked when
+  // empty), the one-title remittance of receivable `k` that registers or writes off its
+  // title (each with the access right of its menu item), the charge re-send.
+  void EmitirBoleto();
+  void ExportarBoleto(bool html, const std::string& arquivo = {});
+  void RemessaTitulo(std::int64_t k, bool baixar);
+  void Reenviar();
   // The folder of the online query logs ("Boleto" under the install folder).
   std::string pastaBoleto;
   receber::FiltroContaR filtro() const;
@@ -82,6 +97,9 @@ class TF_ContaR : public CadastroPadrao {
 
  private:
   void abreListas();
+  std::unique_ptr<boletos::AmbienteBoleto> ambienteBoleto();
+  std::string nossoNumeroSelecionado() const;
+  void reconsulta(std::int64_t k);  // the list again, the row `k` selected
   bool carrega(std::int64_t controle);
   bool origemRecusada(std::int64_t controle);
   void origemEscolhida();
