@@ -1,10 +1,12 @@
 // The receivables screen's slip operations on a Bradesco agreement registered by
 // remittance: the slip button issues (nosso número, remittance file, `tboleto`, print) and
-// then reprints, "Baixar" writes the one-title write-off file, and the instruction a
+// then reprints, the list's pop-up copies the nosso número, "Baixar" writes the one-title write-off file, and the instruction a
 // settlement asks for after its commit writes the same file through the screen.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +58,9 @@ TEST_F(TelaContaRBoleto, TheSlipButtonIssuesOnceThenReprintsAndTheFilesMenuWrite
   EXPECT_EQ(t.BotaoBoleto->text(), "Imprimir &Boleto");
   EXPECT_TRUE(t.MenuGerenciarArquivos->isEnabled());
   EXPECT_TRUE(t.MenuCobranca->isEnabled());
+
+  t.CopiarNossoNumero->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "0000123");
 
   t.BotaoBoleto->click();  // a reprint registers nothing more
   EXPECT_EQ(impressos_, 2);
