@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/ui/messages.h"
 
 namespace acesso {
@@ -185,17 +187,55 @@ bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e) {
   }
 }
 
+namespace {
+
+// The free column of a grid sized by AjustaColunas, given the width left again each time
+// the grid's viewport changes width: a window sized after its first search (on opening,
+// maximised, resized by hand) keeps its columns filling it.
+class LarguraLivre : public QObject {
+ public:
+  explicit LarguraLivre(QTableWidget* grade) : QObject(grade), grade_(grade) {
+    grade->viewport()->installEventFilter(this);
+  }
+  static LarguraLivre* de(QTableWidget* grade) {
+    // No meta-object of its own (findChild would take any child): looked up by type.
+    for (QObject* o : grade->children())
+      if (auto* l = dynamic_cast<LarguraLivre*>(o)) return l;
+    return new LarguraLivre(grade);
+  }
+  void ajusta(int livre, int conteudo) {
+    livre_ = livre;
+    conteudo_ = conteudo;
+    preenche();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize && o == grade_->viewport()) preenche();
+    return false;
+  }
+
+ private:
+  void preenche() {
+    if (livre_ < 0 || livre_ >= grade_->columnCount()) return;
+    QHeaderView* h = grade_->horizontalHeader();
+    int outras = 0;
+    for (int i = 0; i < grade_->columnCount(); ++i)
+      if (i != livre_ && !grade_->isColumnHidden(i)) outras += h->sectionSize(i);
+    const int largura = std::max(conteudo_, grade_->viewport()->width() - outras);
+    if (h->sectionSize(livre_) != largura) h->resizeSection(livre_, largura);
+  }
+  QTableWidget* grade_;
+  int livre_ = -1, conteudo_ = 0;
+};
+
+}  // namespace
+
 void AjustaColunas(QTableWidget* grade, int livre) {
   QHeaderView* h = grade->horizontalHeader();
   h->setStretchLastSection(false);
   grade->resizeColumnsToContents();
   if (livre < 0) livre = grade->columnCount() - 1;
   if (livre < 0 || livre >= grade->columnCount()) return;
-  int ocupada = 0;
-  for (int i = 0; i < grade->columnCount(); ++i)
-    if (!grade->isColumnHidden(i)) ocupada += h->sectionSize(i);
-  const int sobra = grade->viewport()->width() - ocupada;
-  if (sobra > 0) h->resizeSection(livre, h->sectionSize(livre) + sobra);
+  LarguraLivre::de(grade)->ajusta(livre, h->sectionSize(livre));
 }
 
 }  // namespace acesso

@@ -55,7 +55,7 @@ bool TeclasLoginDigitado(const GrupoLoginDigitado& grupo, QKeyEvent* e);
 std::function<void()>& EncerraAplicacao();
 
 // Every visible column of the grid as wide as its header and values; the column `livre`
-// takes the width left (a negative one: the last).
+// takes the width left (a negative one: the last), now and whenever the grid is resized.
 void AjustaColunas(QTableWidget* grade, int livre);
 
 }  // namespace acesso

@@ -402,6 +402,22 @@ TEST_F(Template, TheGridsColumnsShowTheirTextsWholeAndFillTheWidth) {
     t.DBGrid1->resizeColumnsToContents();
     for (int j = 0; j < t.DBGrid1->columnCount(); ++j) EXPECT_GE(mostradas[j], h->sectionSize(j)) << busca << " " << j;
   }
+  // Searched before the window has its size, as on opening: the columns follow the window
+  // as it grows and shrinks, never below their texts.
+  TF_Teste u(c());
+  u.resize(500, 400);
+  u.BotaoConsultar->click();
+  const auto* h = u.DBGrid1->horizontalHeader();
+  const int texto = h->sectionSize(u.DBGrid1->columnCount() - 1);
+  u.show();
+  for (const int largura : {1300, 900, 300}) {
+    u.resize(largura, 600);
+    QApplication::processEvents();
+    int soma = 0;
+    for (int j = 0; j < u.DBGrid1->columnCount(); ++j) soma += h->sectionSize(j);
+    if (largura > 500) EXPECT_EQ(soma, u.DBGrid1->viewport()->width()) << largura;
+    EXPECT_GE(h->sectionSize(u.DBGrid1->columnCount() - 1), texto) << largura;
+  }
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {
