@@ -101,17 +101,17 @@ PrecoReduzido ReduzPreco(Decimal lista, Decimal digitado, Decimal quantidade,
                          std::optional<Decimal> maximo) {
   PrecoReduzido r;
   r.preco = lista;
-  const Decimal m = maximo.value_or(Decimal());
   if (!lista.isPositive()) return r;
   const Decimal reducao = (lista - digitado).times(kCem, 4).dividedBy(lista, 4);
-  if (reducao <= m) {
+  // The one maximum rule: no maximum registered is no limit, 0 allows none.
+  if (!maximo || reducao <= *maximo) {
     r.desconto.valor = Multiplica(lista - digitado, quantidade);
     const Decimal bruto = lista.times(quantidade, 4);
     if (bruto.isPositive()) r.desconto.percentual = r.desconto.valor.times(kCem, 4).dividedBy(bruto, 4).round(2);
   } else {
-    r.desconto.mensagem = mensagemMaximo(m);
-    r.desconto.valor = Percentual(lista, quantidade, m);
-    r.desconto.percentual = m;
+    r.desconto.mensagem = mensagemMaximo(*maximo);
+    r.desconto.valor = Percentual(lista, quantidade, *maximo);
+    r.desconto.percentual = *maximo;
   }
   return r;
 }

@@ -117,7 +117,8 @@ std::string TextoDescontoMaximo(rtl::Decimal maximo);
 
 // A price typed below the list price when the lowering becomes a discount
 // ("DiminuiValorVendaViraDesconto" "SIM"): the price goes back to the list price and the
-// difference becomes the discount, up to the maximum (an empty maximum allows none).
+// difference becomes the discount, up to the maximum (DescontoAcimaDoMaximo's reading:
+// no maximum is no limit, 0 allows none).
 struct PrecoReduzido {
   rtl::Decimal preco;
   Desconto desconto;

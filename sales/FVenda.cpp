@@ -1089,10 +1089,18 @@ void TF_Venda::ajustaVenda(bool acrescimo, bool percentual) {
   using vendas::Ajuste;
   const Ajuste tipo = percentual ? (acrescimo ? Ajuste::AcrescimoPercentual : Ajuste::DescontoPercentual)
                                  : (acrescimo ? Ajuste::AcrescimoValor : Ajuste::DescontoValor);
-  if (!v || !vendas::AjustaPrecos(itens, tipo, *v)) {
+  auto ajustado = itens;
+  if (!v || !vendas::AjustaPrecos(ajustado, tipo, *v)) {
     ui::showMessage(percentual ? "Percentual invalido." : "Valor invalido.", ui::Icon::Error);
     return;
   }
+  // A lowered price is held to its product's maximum discount like a typed discount.
+  if (!acrescimo)
+    if (const auto recusa = vendas::RecusaReducaoDasLinhas(conn_, itens, ajustado)) {
+      ui::showMessage(*recusa, ui::Icon::Error);
+      return;
+    }
+  itens = std::move(ajustado);
   mostraItens();
   CalculaTotal();
 }

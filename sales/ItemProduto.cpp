@@ -233,10 +233,21 @@ std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std:
   return std::nullopt;
 }
 
+std::optional<std::string> RecusaReducaoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& antes,
+                                                  const std::vector<ItemDocumento>& depois) {
+  std::vector<ItemDocumento> reducoes;
+  for (std::size_t k = 0; k < antes.size() && k < depois.size(); ++k) {
+    auto r = antes[k];
+    r.desconto = antes[k].subtotal - depois[k].total;
+    reducoes.push_back(std::move(r));
+  }
+  return RecusaDescontoDasLinhas(c, reducoes);
+}
+
 std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,
                                                    Decimal quantidade, const std::function<bool()>& podeDiminuir,
                                                    bool confereGrupoDestacado) {
-  auto r = c.query("SELECT Grupo, Venda, DescMaximo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  auto r = c.query("SELECT Grupo, Venda FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
   if (r.empty()) return std::nullopt;
   const Decimal lista = r[0]["Venda"].asDecimal();
   if (!(digitado < lista)) return std::nullopt;
@@ -244,9 +255,7 @@ std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64
       confereGrupoDestacado ? lib::RetornaConfiguracao(c, "ProdutoDestacaVendaNaoRealizada") : std::string();
   if (!podeDiminuir() || (!destaca.empty() && destaca == r[0]["Grupo"].asString())) return PrecoDigitado{lista, {}};
   if (lib::RetornaConfiguracao(c, "DiminuiValorVendaViraDesconto") != "SIM") return std::nullopt;
-  std::optional<Decimal> maximo;
-  if (!r[0]["DescMaximo"].isNull()) maximo = r[0]["DescMaximo"].asDecimal();
-  const auto red = ReduzPreco(lista, digitado, quantidade, maximo);
+  const auto red = ReduzPreco(lista, digitado, quantidade, DescontoMaximoProduto(c, produto));
   return PrecoDigitado{red.preco, red.desconto};
 }
 

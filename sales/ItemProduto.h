@@ -72,6 +72,11 @@ Desconto DescontoPorValorProduto(db::Connection& c, std::int64_t produto, rtl::D
 // header discount was spread over them: the refusal of the first row that passes it,
 // naming the row, or nothing.
 std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& itens);
+// Prices lowered over the rows by the sale's "Lancar desconto" menu: each row's lowering,
+// its total before (`antes`) less its total after (`depois`, the same rows), held to the
+// same maximum as a discount on its subtotal before.
+std::optional<std::string> RecusaReducaoDasLinhas(db::Connection& c, const std::vector<ItemDocumento>& antes,
+                                                  const std::vector<ItemDocumento>& depois);
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, rtl::Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
 

@@ -102,10 +102,14 @@ TEST(DocumentoItem, PrecoReduzidoViraDesconto) {
   EXPECT_EQ(Dinheiro(r.desconto.valor), "10,00");
   EXPECT_EQ(Dinheiro(r.desconto.percentual), "5,00");
   EXPECT_EQ(r.desconto.mensagem.value_or(""), "O Desconto não pode ser maior que 5%.");
-  // No maximum registered: no discount allowed.
+  // No maximum registered: no limit; a maximum of 0: none.
   r = ReduzPreco(d("100"), d("90"), d("2"), std::nullopt);
+  EXPECT_EQ(Dinheiro(r.preco), "100,00");
+  EXPECT_EQ(Dinheiro(r.desconto.valor), "20,00");
+  EXPECT_FALSE(r.desconto.mensagem);
+  r = ReduzPreco(d("100"), d("90"), d("2"), d("0"));
   EXPECT_EQ(Dinheiro(r.desconto.valor), "0,00");
-  EXPECT_TRUE(r.desconto.mensagem);
+  EXPECT_EQ(r.desconto.mensagem.value_or(""), "O Desconto não pode ser maior que 0%.");
 }
 
 TEST(DocumentoItem, CamposDeDesconto) {

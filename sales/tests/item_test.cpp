@@ -1,6 +1,7 @@
 // Finding an item's product, reopening rows, the split by price rule and the checks of
 // "Grava Item" that read the database.
 #include "BaseDocumento.h"
+#include "sales/AjusteVenda.h"
 #include "sales/ItemProduto.h"
 
 using rtl::Decimal;
@@ -157,8 +158,9 @@ TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
 }
 
 // One maximum for every way a row gets its discount: the item's percentage, the item's
-// amount and the header discount spread over the rows, each held to the product's
-// DescMaximo (0 allows none, empty allows any).
+// amount, the header discount spread over the rows, a price typed below the list price
+// that becomes a discount, and the prices lowered by the sale's discount menu, each held
+// to the product's DescMaximo (0 allows none, empty allows any).
 TEST_F(ItemProdutoTest, OMaximoDoProdutoValeParaODescontoDoItemEDaVenda) {
   const auto dez = produto("FILTRO", "10", "100", "9", "00 - MERCADORIA", ", DescMaximo", ", 10");
   const auto zero = produto("OLEO", "10", "100", "9", "00 - MERCADORIA", ", DescMaximo", ", 0");
@@ -181,8 +183,19 @@ TEST_F(ItemProdutoTest, OMaximoDoProdutoValeParaODescontoDoItemEDaVenda) {
       {dez, "10", false}, {dez, "10,01", true}, {zero, "0", false},   {zero, "0,01", true},
       {zero, "7", true},  {vazio, "7", false},  {vazio, "100", false},
   };
+  setConfig("DiminuiValorVendaViraDesconto", "SIM");
   for (const auto& k : casos) {
     SCOPED_TRACE(std::to_string(k.produto) + " " + k.desconto);
+    // Typed 100,00 less the discount: the lowering becomes the discount, refused above the maximum.
+    const auto digitado =
+        VerificaPrecoDigitado(c(), k.produto, d("100") - d(k.desconto), d("1"), [] { return true; }, false);
+    EXPECT_EQ(digitado && digitado->desconto && digitado->desconto->mensagem.has_value(), k.recusa);
+    if (digitado && !k.recusa) EXPECT_EQ(Dinheiro(digitado->desconto->valor), Dinheiro(d(k.desconto)));
+    // "Lancar desconto no valor venda", in percent, over both rows of 100,00.
+    const std::vector<ItemDocumento> antes{linha(vazio, "0"), linha(k.produto, "0")};
+    auto depois = antes;
+    ASSERT_TRUE(AjustaPrecos(depois, Ajuste::DescontoPercentual, d(k.desconto)));
+    EXPECT_EQ(RecusaReducaoDasLinhas(c(), antes, depois).has_value(), k.recusa);
     const auto pct = DescontoPorPercentualProduto(c(), k.produto, d("100"), d("1"), d(k.desconto));
     const auto val = DescontoPorValorProduto(c(), k.produto, d("100"), d("1"), d(k.desconto));
     EXPECT_EQ(pct.mensagem.has_value(), k.recusa);

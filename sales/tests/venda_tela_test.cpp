@@ -99,6 +99,15 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(2), "16,50");  // 15 + (30 x 15 / 150) / 2
   EXPECT_EQ(t->LabelTotalNota->text(), "165,00");
   EXPECT_EQ(t->EditValorDesconto->text(), "0,00");
+  // The discount menu lowers the prices, held to each product's maximum like a typed discount.
+  c().execute("UPDATE tproduto SET DescMaximo = 5 WHERE Controle = :pC", {{"pC", filtro_}});
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10"));
+  t->findChild<QAction*>("Empercentual2")->trigger();
+  EXPECT_EQ(s_.lastText().rfind("O Desconto não pode ser maior que 5%.", 0), 0u) << s_.lastText();
+  EXPECT_NE(s_.lastText().find("FILTRO"), std::string::npos) << s_.lastText();
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(2), "16,50");
+  EXPECT_EQ(t->LabelTotalNota->text(), "165,00");
 
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "A forma de pagamento não está disponível nesta versão.");
