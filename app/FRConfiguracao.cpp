@@ -33,18 +33,17 @@ std::string junta(const std::string& a, const std::string& b) {
 
 // Column header and detail bands over the rows of `l`; `celulas` receives the labels of
 // the detail so the record loop can fill them.
-void colunasEDetalhe(report::Report& r, const acesso::Listagem& l, std::vector<report::Label*>& celulas,
-                     bool negrito) {
+void colunasEDetalhe(report::Report& r, const acesso::Listagem& l, std::vector<report::Label*>& celulas) {
   const auto w = larguras(l.colunas.size());
   auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
   auto& det = r.main.band(report::BandKind::Detail, 5);
   double x = 0;
   for (std::size_t j = 0; j < l.colunas.size(); ++j) {
-    cab.addLabel({x, 0.5, w[j] - 1, 5}, q(l.colunas[j]), 8, negrito);
+    cab.addLabel({x, 0.5, w[j] - 1, 5}, q(l.colunas[j]), 8, true);
     celulas.push_back(&det.addMemo({x, 0, w[j] - 1, 5}, {}, 8));
     x += w[j];
   }
-  if (negrito) cab.addHLine(5.8, 0, 277);
+  cab.addHLine(5.8, 0, 277);
   r.main.onDataRecord = [&l, &celulas](int n) {
     if (n > static_cast<int>(l.linhas.size())) return false;
     const auto& linha = l.linhas[static_cast<std::size_t>(n - 1)];
@@ -85,7 +84,7 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
   titulo.addLabel({220, 8, 57, 5}, q("Imp: " + rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", impresso)), 8, false,
                   Qt::AlignRight | Qt::AlignVCenter);
   std::vector<report::Label*> celulas;
-  colunasEDetalhe(r, l, celulas, true);
+  colunasEDetalhe(r, l, celulas);
   auto& fim = r.main.band(report::BandKind::Summary, 8);
   fim.addHLine(1, 0, 277);
   fim.addLabel({0, 2, 277, 5}, q("Quantidade de Registros: " + std::to_string(l.linhas.size())), 8, true);
@@ -94,12 +93,16 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
 }
 
 bool GravaPlanilha(const acesso::Listagem& l, const std::filesystem::path& arquivo) {
-  report::Report r;
-  r.page = {297, 210};
-  std::vector<report::Label*> celulas;
-  colunasEDetalhe(r, l, celulas, false);
-  r.showProgress = false;
-  return report::writeXlsx(r.prepare(), QString::fromStdString(arquivo.string()));
+  const auto lista = [](const std::vector<std::string>& v) {
+    QStringList t;
+    for (const auto& s : v) t << q(s);
+    return t;
+  };
+  std::vector<QStringList> linhas;
+  for (const auto& linha : l.linhas) linhas.push_back(lista(linha));
+  std::vector<QString> formatos;
+  for (const auto& f : l.formatosData) formatos.push_back(q(f));
+  return report::writeXlsxTable(lista(l.colunas), linhas, QString::fromStdString(arquivo.string()), formatos);
 }
 
 void InstalaListagens(db::Connection& conn) {

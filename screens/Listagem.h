@@ -12,14 +12,17 @@ struct Listagem {
   std::string titulo;     // "Listagem de Usuarios"
   std::vector<std::string> colunas;
   std::vector<std::vector<std::string>> linhas;
+  // Per column, the spreadsheet date format its dd/mm/yyyy cells are exported in
+  // ("dd/mmm/yy"); empty or missing: the text as it stands.
+  std::vector<std::string> formatosData;
 };
 
 // Previews a landscape list report (company lines, "Imp:" date and time, column heads,
 // one line per row, "Quatidade de Registros:"). Until the report layer installs one, an
 // error box says that printing is not available.
 std::function<void(const Listagem&)>& ImprimeListagem();
-// Writes the columns in row 1 and the rows below them into a new spreadsheet and opens
-// it. Until the report layer installs one, an error box says that exporting is not
+// Writes the columns in row 1 and the rows below them, one cell per column, into a new
+// spreadsheet and opens it. Until the report layer installs one, an error box says that exporting is not
 // available.
 std::function<void(const Listagem&)>& ExportaListagem();
 

@@ -1,6 +1,7 @@
 #include "platform/report/exports.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +170,40 @@ bool writeXlsx(const Document& doc, const QString& fileName, const QString& shee
       for (const auto& c : cells) worksheet_write_string(ws, row, col++, c.text.toUtf8().constData(), nullptr);
       ++row;
     }
+  return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+bool writeXlsxTable(const QStringList& titles, const std::vector<QStringList>& rows, const QString& fileName,
+                    const std::vector<QString>& dateFormats, const QString& sheetName) {
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  const QByteArray path = QFile::encodeName(fileName);
+  lxw_workbook* wb = workbook_new(path.constData());
+  if (!wb) return false;
+  lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.toUtf8().constData());
+  std::vector<lxw_format*> dateFormat(dateFormats.size(), nullptr);
+  for (std::size_t j = 0; j < dateFormats.size(); ++j)
+    if (!dateFormats[j].isEmpty()) {
+      dateFormat[j] = workbook_add_format(wb);
+      format_set_num_format(dateFormat[j], dateFormats[j].toUtf8().constData());
+    }
+  const auto write = [&](lxw_row_t row, const QStringList& texts, bool dates) {
+    for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(texts.size()); ++col) {
+      const QString& text = texts[col];
+      if (text.isEmpty()) continue;
+      if (dates && col < dateFormat.size() && dateFormat[col]) {
+        const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid()) {
+          lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+          worksheet_write_datetime(ws, row, col, &dt, dateFormat[col]);
+          continue;
+        }
+      }
+      worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr);
+    }
+  };
+  write(0, titles, false);
+  lxw_row_t row = 1;
+  for (const auto& r : rows) write(row++, r, true);
   return workbook_close(wb) == LXW_NO_ERROR;
 }
 

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/report/exports.h"
@@ -106,6 +107,32 @@ TEST(ReportOutputs, TextHtmlAndXlsxHoldEveryRow) {
   EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B72\"")));
   EXPECT_FALSE(sheet.contains(QStringLiteral("<c r=\"C")));
   EXPECT_TRUE(unzip(xlsx, QStringLiteral("xl/workbook.xml")).contains("name=\"Clientes\""));
+}
+
+// A grid exported cell by cell: an empty text keeps its column, a dd/mm/yyyy text of a
+// date column becomes the spreadsheet's date in that column's format, anything else text.
+TEST(ReportOutputs, XlsxTableKeepsEachColumnAndWritesTheDateColumnAsDates) {
+  QTemporaryDir dir;
+  const QString xlsx = dir.filePath(QStringLiteral("caixa.xlsx"));
+  ASSERT_TRUE(report::writeXlsxTable({QStringLiteral("Conta"), QStringLiteral("Doc."), QStringLiteral("Data")},
+                                     {{QStringLiteral("DINHEIRO"), QString(), QStringLiteral("10/01/2024")},
+                                      {QStringLiteral("VALE"), QStringLiteral("CX"), QStringLiteral("sem data")}},
+                                     xlsx, {QString(), QString(), QStringLiteral("dd/mmm/yy")}));
+  const QString sheet = QString::fromUtf8(unzip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+  const QString styles = QString::fromUtf8(unzip(xlsx, QStringLiteral("xl/styles.xml")));
+  const QString strings = QString::fromUtf8(unzip(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+  EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 3);
+  EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"B2\""))) << "the empty cell";
+  // 10/01/2024 is day 45301 of the spreadsheet's calendar, in the style holding the format.
+  const QRegularExpression date(QStringLiteral("<c r=\"C2\" s=\"(\\d+)\"><v>45301</v></c>"));
+  const auto m = date.match(sheet);
+  ASSERT_TRUE(m.hasMatch()) << sheet.toStdString();
+  EXPECT_NE(m.captured(1), QStringLiteral("0"));
+  EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd/mmm/yy\""))) << styles.toStdString();
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C3\" t=\"s\">"))) << "a text that is no date stays text";
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C1\" t=\"s\">"))) << "the title stays text";
+  for (const char* t : {"Conta", "Doc.", "Data", "DINHEIRO", "VALE", "CX", "sem data"})
+    EXPECT_TRUE(strings.contains(QStringLiteral(">%1<").arg(QLatin1String(t)))) << t;
 }
 
 TEST(ReportOutputs, SaveAsChoosesTheFormatByExtension) {
