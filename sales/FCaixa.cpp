@@ -53,7 +53,7 @@ TF_Caixa::TF_Caixa(db::Connection& conn, QWidget* parent)
   setObjectName("F_Caixa");
   defineLimpaFiltroAoTrocarCampo(true);
 
-  // List page: status, period and day beside the quick search.
+  // List page: status, period and day under the quick search.
   auto* status = new QGroupBox("Status", PanelFiltroRapido);
   status->setObjectName("RGStatus");
   RGStatusA = new QRadioButton("A", status);
@@ -73,13 +73,17 @@ TF_Caixa::TF_Caixa(db::Connection& conn, QWidget* parent)
   EditDia->setMaximumWidth(EditDia->fontMetrics().averageCharWidth() * 6);
   auto* periodo = new QLabel("Periodo:", PanelFiltroRapido);
   periodo->setObjectName("LabelPeriodo");
-  if (auto* f = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
-    const int i = f->indexOf(GBPeriodo);
-    f->insertWidget(i, EditDia);
-    f->insertWidget(i, ComboBoxPeriodo);
-    f->insertWidget(i, periodo);
-    f->insertWidget(i, status);
-  }
+  // The status and period choices stand in a row of their own under the search, so the
+  // list page fits the width of the shop's screen.
+  auto* filtroCaixa = new QWidget(PaginaGrid);
+  filtroCaixa->setObjectName("PanelFiltroCaixa");
+  PanelFiltroRapido->layout()->removeWidget(GBPeriodo);
+  auto* fl = new QHBoxLayout(filtroCaixa);
+  fl->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{status, periodo, ComboBoxPeriodo, EditDia, GBPeriodo})
+    fl->addWidget(w);
+  fl->addStretch(1);
+  if (auto* g = qobject_cast<QVBoxLayout*>(PaginaGrid->layout())) g->insertWidget(1, filtroCaixa);
 
   // Edit page.
   DBLookupComboBoxConta = new QComboBox(PanelPrincipal);
@@ -488,6 +492,10 @@ void TF_Caixa::Exportar() {
   // The grid's own columns, without the hidden key.
   l.colunas.erase(l.colunas.begin());
   for (auto& linha : l.linhas) linha.erase(linha.begin());
+  // The dates as the spreadsheet's own dates, shown "dd/mmm/yy".
+  l.formatosData.assign(l.colunas.size(), "");
+  for (std::size_t j = 0; j < l.colunas.size(); ++j)
+    if (l.colunas[j] == "Data") l.formatosData[j] = "dd/mmm/yy";
   l.relatorio = "TF_Caixa";
   l.titulo = "Exportando dados do Vorlen Sistema para o Excel";
   acesso::ExportaListagem()(l);

@@ -418,6 +418,14 @@ TEST_F(LivroCaixa, ACashierEntersAnEntryByKeyboardAndPrintsAndExportsTheList) {
   EXPECT_EQ(exportados[0].colunas.front(), "Conta");
   EXPECT_EQ(exportados[0].linhas.size(), 2u);
   EXPECT_EQ(exportados[0].linhas[0][0], "DINHEIRO");
+  // Only the date column goes to the spreadsheet as dates, "dd/mmm/yy".
+  ASSERT_EQ(exportados[0].formatosData.size(), exportados[0].colunas.size());
+  for (std::size_t j = 0; j < exportados[0].colunas.size(); ++j)
+    EXPECT_EQ(exportados[0].formatosData[j], exportados[0].colunas[j] == "Data" ? "dd/mmm/yy" : "")
+        << exportados[0].colunas[j];
+  EXPECT_EQ(exportados[0].linhas[0][std::find(exportados[0].colunas.begin(), exportados[0].colunas.end(), "Data") -
+                                   exportados[0].colunas.begin()],
+            "10/03/2026");
   // An amount of one character is refused; nothing written.
   QTest::keyClick(t, Qt::Key_F2);
   t->DBLookupComboBoxConta->hidePopup();
@@ -427,6 +435,19 @@ TEST_F(LivroCaixa, ACashierEntersAnEntryByKeyboardAndPrintsAndExportsTheList) {
   QTest::keyClick(t, Qt::Key_F12);
   EXPECT_EQ(s_.lastText(), "O Valor tem que ser preenchido.");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "2");
+  t->close();
+}
+
+// The list page with every filter shown (status, period between dates, the count) is no
+// wider than the shop's 1366-pixel screen.
+TEST_F(LivroCaixa, TheListPageFitsTheWidthOfTheShopsScreen) {
+  auto* t = tela();
+  t->show();
+  t->ComboBoxPeriodo->setCurrentIndex(1);
+  t->ComboBoxPeriodo->activated(1);
+  ASSERT_TRUE(t->DataInicial->isVisibleTo(t));
+  EXPECT_FALSE(t->LabelRegistros->text().isEmpty());
+  EXPECT_LE(t->minimumSizeHint().width(), 1366);
   t->close();
 }
 
