@@ -25,6 +25,7 @@
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/secrets/secrets.h"
+#include "platform/ui/datas.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "screens/Listagem.h"
@@ -72,10 +73,9 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   EditRgInscEst = edit("EditRgInscEst", 20, "[0-9]*");
   EditNome = edit("EditNome", 80);
   EditNomeFantasia = edit("EditNomeFantasia", 80);
-  EditDataNasc = new QDateEdit(QDate(1899, 12, 30), P);
+  EditDataNasc = new QDateEdit(ui::DataVazia(), P);
   EditDataNasc->setObjectName("EditDataNasc");
-  EditDataNasc->setMinimumDate(QDate(1899, 12, 30));
-  EditDataNasc->setDisplayFormat("dd/MM/yyyy");
+  ui::PermiteDataVazia(EditDataNasc);
   EditEndereco = edit("EditEndereco", 80);
   EditNumero = edit("EditNumero", 5, "[0-9]*");
   EditCompl = edit("EditCompl", 30);
@@ -205,7 +205,9 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   fm->addRow("Dias", EditDiasProtesto);
   auto* gImp = new QGroupBox(
       "Formato de Impressão - Leiaute Remessa - Caminho dos arquivos de Remessa e Retorno", P);
-  auto* fi = new QFormLayout(gImp);
+  // Files and printing on the left, the web service's credentials on the right: one
+  // column of thirteen rows would make the page taller than the shop's screen.
+  auto* fi = new QFormLayout;
   fi->addRow("Impressão", CBTipoImpressao);
   fi->addRow("Leiaute", CBLeiauteRemessa);
   fi->addRow("Remessa", pasta(EditCaminhoRemessa, "SBRemessa"));
@@ -213,10 +215,14 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   fi->addRow("Ambiente", CBAmbiente);
   fi->addRow("Forma Registrar", CBFormaRegistrar);
   fi->addRow("PIX", CBPix);
-  fi->addRow("Scope", EditScope);
-  fi->addRow("KeyUser", EditKeyUser);
-  fi->addRow("ClientID", EditClientID);
-  fi->addRow("ClientSecret", MemoClientSecret);
+  auto* fw = new QFormLayout;
+  fw->addRow("Scope", EditScope);
+  fw->addRow("KeyUser", EditKeyUser);
+  fw->addRow("ClientID", EditClientID);
+  fw->addRow("ClientSecret", MemoClientSecret);
+  auto* imp = new QHBoxLayout(gImp);
+  imp->addLayout(fi, 1);
+  imp->addLayout(fw, 1);
   auto* direita = new QGridLayout;
   direita->addWidget(gConta, 0, 0);
   direita->addWidget(gConv, 0, 1);
@@ -347,7 +353,7 @@ void TF_ConvenioBancario::limpaEdicao() {
   MemoClientSecret->clear();
   clientSecret_.clear();
   RGGenero->setCurrentIndex(-1);
-  EditDataNasc->setDate(QDate(1899, 12, 30));
+  EditDataNasc->setDate(ui::DataVazia());
   for (auto* c : {CBTipoCobranca, CBTipoCarteira, CBCaracteristica, CBTipoEmissao, CBTipoImpressao})
     c->setCurrentIndex(0);
   escolhe(CBLeiauteRemessa, "c240");

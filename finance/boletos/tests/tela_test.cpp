@@ -117,6 +117,19 @@ TEST_F(TelaConvenio, InsertAlterAndDeleteThroughTheScreen) {
   delete t;
 }
 
+// The edit page, the tallest of the screen, fits the shop's 1366 x 768 screen.
+TEST_F(TelaConvenio, TheScreenFitsTheShopsScreen) {
+  auto* t = new TF_ConvenioBancario(c());
+  t->show();
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  EXPECT_LE(t->minimumSizeHint().height(), 768);
+  EXPECT_LE(t->minimumSizeHint().width(), 1366);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoCancelar->click();
+  t->close();
+}
+
 TEST_F(TelaConvenio, TheAreaRegistersTheScreenAndFillsThePaymentsSlipStage) {
   boletos::registraTelasBoletos(c(), [this] {
     boletos::ContextoBoletos x;
