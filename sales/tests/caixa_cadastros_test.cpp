@@ -68,6 +68,25 @@ class Cadastros : public BaseDocumento {
   }
 };
 
+// The fiscal payment means in the order the list shows them, each with the code the NF-e
+// and NFC-e payment group receives; a stored text outside the list goes out as 99.
+TEST(MeioPgtFiscal, TheEighteenMeansInOrderWithTheirCodes) {
+  const std::vector<std::pair<std::string, std::string>> esperados{
+      {"DINHEIRO", "01"},          {"CHEQUE", "02"},
+      {"CARTAO DE CREDITO", "03"}, {"CARTAO DE DEBITO", "04"},
+      {"CREDITO LOJA", "05"},      {"VALE ALIMENTACAO", "10"},
+      {"VALE REFEICAO", "11"},     {"VALE PRESENTE", "12"},
+      {"VALE COMBUSTIVEL", "13"},  {"DUPLICATA MERCANTIL", "14"},
+      {"BOLETO BANCARIO", "15"},   {"DEPOSITO BANCARIO", "16"},
+      {"PAGAMENTO INSTANTANEO", "17"}, {"TRANSFERENCIA BANCARIO", "18"},
+      {"PROGRAMA FIDELIDADE", "19"},   {"SEM PAGAMENTO", "90"},
+      {"REGIME ESPECIAL", "98"},       {"OUTROS", "99"}};
+  std::vector<std::pair<std::string, std::string>> lidos;
+  for (const auto& m : vendas::MeiosPgtFiscal()) lidos.emplace_back(m, vendas::CodigoMeioPgtFiscal(m));
+  EXPECT_EQ(lidos, esperados);
+  for (const char* fora : {"", "PIX", "dinheiro"}) EXPECT_EQ(vendas::CodigoMeioPgtFiscal(fora), "99") << fora;
+}
+
 TEST_F(Cadastros, CashAccountKeysTypedDrawnFromTheRangeOrRefusedAndQueuedForTheBranches) {
   filiais();
   auto* t = new TF_CaixaConta(c());
