@@ -1,7 +1,9 @@
 // The company screen, the postal-code lookup writing back into the screen that opened it,
 // and the state tax rates, driven through their widgets on the private database.
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QToolButton>
 #include <QComboBox>
@@ -9,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -177,6 +181,26 @@ TEST_F(Telas, CompanyIsAlteredUnderItsLockAndSavedOrRefused) {
   t.reject();
   EXPECT_EQ(s_.lastText(), "Cadastre seu logotipo em Dados de sua Empresa.");
   EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
+}
+
+// At the shop's 1366 x 768 the company form scrolls down, never sideways: every group
+// fits the width the window gives it.
+TEST_F(Telas, TheCompanyFormNeverScrollsSidewaysAtTheShopsScreen) {
+  TF_DadosEmpresa t(c());
+  s_.queueAnswer(ui::Answer::Yes);  // the alteration notice
+  t.BotaoAlterar->click();
+  ASSERT_EQ(t.Estado(), "Alterando");
+  t.resize(1366, 768);
+  t.show();
+  QApplication::processEvents();
+  auto* area = t.PanelPrincipal->findChild<QScrollArea*>();
+  ASSERT_TRUE(area);
+  std::string largos;
+  for (auto* g : area->widget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    largos += g->title().toStdString() + ": " + std::to_string(g->minimumSizeHint().width()) + "\n";
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "viewport " << area->viewport()->width() << "\n" << largos;
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoCancelar->click();
 }
 
 TEST_F(Telas, CertificateStoredFromItsFileAndExportedOnlyWithItsRight) {
