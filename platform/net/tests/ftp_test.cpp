@@ -97,10 +97,11 @@ TEST_F(FtpFixture, AnAccountThatRequiresTlsSendsNothingInClear) {
     FtpTestServer srv{raiz.path(), "loja", "s3nh@ \"x\""};
     if (k.servidorTls) srv.offerTls(cert, chave);
     writeFile(raiz / "pacote.bin", std::string(200000, 'p'));
-    // The client's own time limits: no case waits for one, and the handshake (the system's
-    // trusted certificates read at each connection) can take seconds on a loaded machine
-    // or under a memory checker.
     FtpClient seguro;
+    // No case waits for the limit: it is only there to end a hang, and the handshake (the
+    // system's trusted certificates are read at each connection) can take seconds on a
+    // loaded machine or under a memory checker.
+    seguro.options().connectTimeoutMs = 60000;
     seguro.options().caBundle = k.bundle;
     net::FtpAccount conta{"127.0.0.1", srv.port(), "loja", "s3nh@ \"x\""};
     conta.tls = true;
