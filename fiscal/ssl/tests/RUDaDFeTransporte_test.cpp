@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
@@ -30,11 +32,21 @@ void Preparar(TDFeSSL& ssl) {
   ssl.ArquivoCAs = Certs().ca;
 }
 
-// The authority: answers the envelope, a SOAP fault, or late.
+// The authority: answers the envelope, a SOAP fault, or late: "/ws/lento" answers only
+// once the test lets it (at the latest when the authority goes, or after a minute).
 struct Autoridade {
   ServidorHttps s{Certs().servidorCert, Certs().servidorChave, Certs().ca};
   std::string tipoRecebido, acaoRecebida, corpoRecebido, certificadoCliente;
   std::atomic<int> lentosIniciados{0}, lentosTerminados{0};
+  std::mutex m;
+  std::condition_variable cv;
+  bool lentosLiberados = false;
+  void liberaLentos() {
+    std::lock_guard<std::mutex> l(m);
+    lentosLiberados = true;
+    cv.notify_all();
+  }
+  ~Autoridade() { liberaLentos(); }
   Autoridade() {
     s.server.Post("/ws/NfeStatusServico4", [this](const httplib::Request& r, httplib::Response& res) {
       tipoRecebido = r.get_header_value("Content-Type");
@@ -49,7 +61,8 @@ struct Autoridade {
     });
     s.server.Post("/ws/lento", [this](const httplib::Request&, httplib::Response& res) {
       ++lentosIniciados;
-      std::this_thread::sleep_for(std::chrono::seconds(3));
+      std::unique_lock<std::mutex> l(m);
+      cv.wait_for(l, std::chrono::minutes(1), [this] { return lentosLiberados; });
       res.set_content("<tarde/>", "text/xml");
       ++lentosTerminados;
     });
@@ -157,21 +170,24 @@ TEST(Transporte, TempoLimiteEmMilissegundos) {
     TDFeSSL ssl;
     Preparar(ssl);
     ssl.CarregarCertificado();
-    ssl.TimeOut = 700;  // under a second: neither no limit nor none at all
     ssl.TimeOutPorThread = porThread;
+    ssl.TimeOut = 30000;  // plenty for a loaded machine
     EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
+    // Under a second, read as milliseconds: a limit read as seconds, or rounded down to no
+    // limit, would wait for the held answer.
+    ssl.TimeOut = 700;
     try {
-      ssl.Enviar("<x/>", a.s.Url("/ws/lento"), "urn:a");  // answers after 3 s
+      ssl.Enviar("<x/>", a.s.Url("/ws/lento"), "urn:a");
       FAIL();
     } catch (const ERUDaDFeException& e) {
       if (porThread) EXPECT_STREQ(e.what(), "Timeout - Não foi possível obter a resposta do servidor");
       else EXPECT_NE(std::string(e.what()).find("Erro Interno: 2"), std::string::npos) << e.what();
     }
     // The abandoned send does not hold the facade: the next one is answered while the
-    // authority is still working on the late one.
-    ssl.TimeOut = 5000;
+    // authority still holds the late one.
+    ssl.TimeOut = 30000;
     EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
-    EXPECT_LT(a.lentosTerminados.load(), a.lentosIniciados.load());
+    EXPECT_EQ(a.lentosTerminados.load(), 0);
   }
 }
 

@@ -98,7 +98,10 @@ TEST_F(FtpFixture, AnAccountThatRequiresTlsSendsNothingInClear) {
     if (k.servidorTls) srv.offerTls(cert, chave);
     writeFile(raiz / "pacote.bin", std::string(200000, 'p'));
     FtpClient seguro;
-    seguro.options().connectTimeoutMs = 3000;
+    // No case waits for the limit: it is only there to end a hang, and the handshake (the
+    // system's trusted certificates are read at each connection) can take seconds on a
+    // loaded machine or under a memory checker.
+    seguro.options().connectTimeoutMs = 60000;
     seguro.options().caBundle = k.bundle;
     net::FtpAccount conta{"127.0.0.1", srv.port(), "loja", "s3nh@ \"x\""};
     conta.tls = true;

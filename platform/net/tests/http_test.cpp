@@ -109,7 +109,10 @@ TEST(Https, TheServerCertificateIsVerified) {
     Running<httplib::SSLServer> run(s);
     net::TransferOptions o;
     o.caBundle = c.bundle;
-    o.connectTimeoutMs = 5000;
+    // No case waits for the limit: it is only there to end a hang, and the handshake (the
+    // system's trusted certificates are read at each connection) can take seconds on a
+    // loaded machine or under a memory checker.
+    o.connectTimeoutMs = 60000;
     try {
       auto r = httpRequest({"POST", "https://127.0.0.1:" + std::to_string(run.port) + "/eco", {}, "x"}, o);
       EXPECT_TRUE(c.ok);

@@ -170,7 +170,10 @@ TEST(Smtp, TlsIsVerifiedAndComesBeforeTheLogin) {
     SmtpTestServer srv("loja@pneus.com.br", "segredo", k.servidor, k.certServidor, k.chaveServidor);
     net::TransferOptions o;
     o.caBundle = k.bundle;
-    o.connectTimeoutMs = 5000;
+    // No case waits for the limit: it is only there to end a hang, and the handshake (the
+    // system's trusted certificates are read at each connection) can take seconds on a
+    // loaded machine or under a memory checker.
+    o.connectTimeoutMs = 60000;
     try {
       net::sendMail({"127.0.0.1", srv.port(), k.cliente, "loja@pneus.com.br", "segredo"}, mensagem(), o);
       EXPECT_TRUE(k.entrega);
