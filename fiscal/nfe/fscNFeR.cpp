@@ -1,5 +1,7 @@
 #include "fiscal/nfe/fscNFeR.h"
 
+#include <libxml/tree.h>
+
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -162,6 +164,39 @@ void TNFeR::ConferirChave() {
   if (!ValidarChaveAcesso(chave)) divergentes += (divergentes.empty() ? "" : ", ") + std::string("dígito verificador");
   if (!divergentes.empty())
     Avisos.push_back("O Id da NF-e (" + id + ") não confere com os campos: " + divergentes);
+}
+
+namespace {
+// The NFe elements of the document, outermost only (one inside another is its content).
+void NotasEm(const _xmlNode* no, std::vector<const _xmlNode*>& r) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (NomeLocal(no) == "NFe")
+      r.push_back(no);
+    else
+      NotasEm(no->children, r);
+  }
+}
+}  // namespace
+
+std::vector<std::string> NotasDoTexto(std::string_view texto) {
+  std::vector<std::string> r;
+  for (std::string_view documento : DocumentosDoTexto(texto)) {
+    const TDocumentoXml doc(documento, true);
+    std::vector<const _xmlNode*> notas;
+    NotasEm(doc.Raiz(), notas);
+    if (notas.size() == 1) {
+      r.emplace_back(documento);
+      continue;
+    }
+    for (const _xmlNode* n : notas) {
+      const _xmlNode* pai = PaiDe(n);
+      const _xmlNode* elemento = NomeLocal(pai) == "nfeProc" ? pai : n;
+      std::string bytes = doc.BytesDe(elemento);
+      r.push_back(bytes.empty() ? XmlDe(elemento) : std::move(bytes));
+    }
+  }
+  return r;
 }
 
 void TNFeR::LerIde() {
