@@ -18,6 +18,10 @@ namespace {
 // occur only the last one counts. Anything else (an exponent too), or a value beyond the
 // model's range, is refused.
 std::optional<rtl::Decimal> lerDecimalTexto(std::string_view t) {
+  // As the layout writes it ("-12.3400"): read as it stands.
+  if (!t.empty() && t.find_first_not_of("-0123456789.") == std::string_view::npos && t.find('.') == t.rfind('.') &&
+      t.back() != '.')
+    return rtl::Decimal::parsePlain(t);
   const std::size_t ultimo = t.find_last_of(".,");
   std::string limpo;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -48,7 +52,7 @@ int TNFeR::inteiro(std::string_view tag) {
 }
 rtl::Decimal TNFeR::decimal(std::string_view tag) {
   const auto* no = Leitor.rElemento(tag);
-  const std::string t = no ? Trim(TextoDe(no)) : std::string();
+  const std::string t = no ? TextoAparadoDe(no) : std::string();
   if (t.empty()) return rtl::Decimal();
   const auto v = lerDecimalTexto(t);
   if (!v) throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + t + "\" não é um número decimal");

@@ -309,6 +309,21 @@ std::string TextoDe(const xmlNode* no) {
   return r;
 }
 
+std::string TextoAparadoDe(const xmlNode* no) {
+  auto aparado = [](std::string_view t) {
+    std::size_t i = 0, n = t.size();
+    while (i < n && static_cast<unsigned char>(t[i]) <= ' ') ++i;
+    while (n > i && static_cast<unsigned char>(t[n - 1]) <= ' ') --n;
+    return std::string(t.substr(i, n - i));
+  };
+  // A field holds one text node: read in place.
+  const xmlNode* c = no ? no->children : nullptr;
+  if (!c) return "";
+  if (!c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+    return aparado(c->content ? reinterpret_cast<const char*>(c->content) : "");
+  return aparado(TextoDe(no));
+}
+
 std::string CaminhoDe(const xmlNode* no) {
   std::string r;
   for (const xmlNode* n = no; n && n->type == XML_ELEMENT_NODE; n = n->parent)

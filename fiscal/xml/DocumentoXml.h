@@ -58,6 +58,8 @@ std::string_view NomeLocal(const _xmlNode* no);
 std::string_view NamespaceDe(const _xmlNode* no);
 // The text and CDATA of the element and of everything inside it, in document order.
 std::string TextoDe(const _xmlNode* no);
+// The same text without the blanks (spaces and control characters) at either end.
+std::string TextoAparadoDe(const _xmlNode* no);
 // The element's path from the document element, by local names: "/NFe/infNFe/ide/nNF".
 std::string CaminhoDe(const _xmlNode* no);
 // The value of the attribute of this local name (no namespace), or false when absent.
