@@ -260,20 +260,10 @@ bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& erros) {
 }
 
 int TNotasFiscais::LoadFromString(const std::string& xml, bool gerarNFe) {
-  std::string resto = ConverterParaUTF8(xml);
-  resto = Trim(SemDeclaracao(resto));
+  // The text is parsed (several documents one after the other are read one by one); each
+  // note is taken as it stands in the text, a batch's notes each from its own element.
   int carregadas = 0;
-  while (resto.find("</NFe>") != std::string::npos) {
-    std::string doc;
-    std::size_t fim = resto.find("</nfeProc>");
-    std::size_t tam = 10;
-    if (fim == std::string::npos) fim = resto.find("</procNFe>");
-    if (fim == std::string::npos || fim < resto.find("</NFe>")) {
-      fim = resto.find("</NFe>");
-      tam = 6;
-    }
-    doc = resto.substr(0, fim + tam);
-    resto = Trim(resto.substr(fim + tam));
+  for (const std::string& doc : NotasDoTexto(ConverterParaUTF8(xml))) {
     NotaFiscal& n = Add();
     try {
       n.LerXML(doc);

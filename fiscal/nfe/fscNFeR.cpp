@@ -1,5 +1,7 @@
 #include "fiscal/nfe/fscNFeR.h"
 
+#include <libxml/tree.h>
+
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -16,6 +18,10 @@ namespace {
 // occur only the last one counts. Anything else (an exponent too), or a value beyond the
 // model's range, is refused.
 std::optional<rtl::Decimal> lerDecimalTexto(std::string_view t) {
+  // As the layout writes it ("-12.3400"): read as it stands.
+  if (!t.empty() && t.find_first_not_of("-0123456789.") == std::string_view::npos && t.find('.') == t.rfind('.') &&
+      t.back() != '.')
+    return rtl::Decimal::parsePlain(t);
   const std::size_t ultimo = t.find_last_of(".,");
   std::string limpo;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -46,7 +52,7 @@ int TNFeR::inteiro(std::string_view tag) {
 }
 rtl::Decimal TNFeR::decimal(std::string_view tag) {
   const auto* no = Leitor.rElemento(tag);
-  const std::string t = no ? Trim(TextoDe(no)) : std::string();
+  const std::string t = no ? TextoAparadoDe(no) : std::string();
   if (t.empty()) return rtl::Decimal();
   const auto v = lerDecimalTexto(t);
   if (!v) throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + t + "\" não é um número decimal");
@@ -162,6 +168,39 @@ void TNFeR::ConferirChave() {
   if (!ValidarChaveAcesso(chave)) divergentes += (divergentes.empty() ? "" : ", ") + std::string("dígito verificador");
   if (!divergentes.empty())
     Avisos.push_back("O Id da NF-e (" + id + ") não confere com os campos: " + divergentes);
+}
+
+namespace {
+// The NFe elements of the document, outermost only (one inside another is its content).
+void NotasEm(const _xmlNode* no, std::vector<const _xmlNode*>& r) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (NomeLocal(no) == "NFe")
+      r.push_back(no);
+    else
+      NotasEm(no->children, r);
+  }
+}
+}  // namespace
+
+std::vector<std::string> NotasDoTexto(std::string_view texto) {
+  std::vector<std::string> r;
+  for (std::string_view documento : DocumentosDoTexto(texto)) {
+    const TDocumentoXml doc(documento, true);
+    std::vector<const _xmlNode*> notas;
+    NotasEm(doc.Raiz(), notas);
+    if (notas.size() == 1) {
+      r.emplace_back(documento);
+      continue;
+    }
+    for (const _xmlNode* n : notas) {
+      const _xmlNode* pai = PaiDe(n);
+      const _xmlNode* elemento = NomeLocal(pai) == "nfeProc" ? pai : n;
+      std::string bytes = doc.BytesDe(elemento);
+      r.push_back(bytes.empty() ? XmlDe(elemento) : std::move(bytes));
+    }
+  }
+  return r;
 }
 
 void TNFeR::LerIde() {

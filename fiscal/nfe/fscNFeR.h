@@ -60,4 +60,12 @@ class TNFeR {
   char aspas_ = '"';
 };
 
+// The notes of a text that holds one or several XML documents, each note as it stands in
+// the text. A document with one NFe gives the whole document (a bare note, or one in its
+// authorisation envelope with its protocol); one with several (a batch) gives each NFe
+// element, or the nfeProc around it, byte for byte, with the namespace declarations of
+// the batch it relies on (see TDocumentoXml::BytesDe), so that its signature checks on
+// these bytes. Raises EXmlInvalido when the text is not XML.
+std::vector<std::string> NotasDoTexto(std::string_view texto);
+
 }  // namespace fiscal

@@ -87,7 +87,12 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+  std::size_t i = 0, n = s.size();
+  while (i < n && isBlank(static_cast<unsigned char>(s[i]))) ++i;
+  while (n > i && isBlank(static_cast<unsigned char>(s[n - 1]))) --n;
+  return std::string(s.substr(i, n - i));
+}
 
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
@@ -104,7 +109,11 @@ std::string LowerAscii(std::string_view s) {
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+  if (a.size() != b.size()) return false;
+  auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (maiuscula(a[i]) != maiuscula(b[i])) return false;
+  return true;
 }
 
 std::string SomenteNumeros(std::string_view s) {

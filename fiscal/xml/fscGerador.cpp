@@ -1,5 +1,8 @@
 #include "fiscal/xml/fscGerador.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/util/ValidadorDocumento.h"
+#include "platform/rtl/decimal.h"
 
 namespace fiscal {
 namespace {
@@ -263,7 +267,16 @@ void TGerador::wCampo(TfscTipoCampo tipo, std::string_view idIn, std::string_vie
         ++wMax;
       }
       double v = 0;
-      if (VarToDouble(valor, v)) {
+      // An exact decimal text (the money type's) is rounded as it stands; a real number
+      // goes through its decimal digits.
+      const std::string* texto = std::get_if<std::string>(&valor);
+      const std::optional<rtl::Decimal> exato = texto ? rtl::Decimal::parsePlain(*texto) : std::nullopt;
+      if (exato && casas > 0) {
+        conteudo = exato->plain(std::min(casas, rtl::Decimal::kPlaces));
+        if (casas > rtl::Decimal::kPlaces) conteudo.append(static_cast<std::size_t>(casas - rtl::Decimal::kPlaces), '0');
+        if (Opcoes.DecimalChar != '.') conteudo[conteudo.find('.')] = Opcoes.DecimalChar;
+        v = exato->toDouble();
+      } else if (VarToDouble(valor, v)) {
         conteudo = FormatarDecimal(v, casas, Opcoes.DecimalChar);
       } else {
         v = 0;

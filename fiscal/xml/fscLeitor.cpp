@@ -2,11 +2,13 @@
 
 #include <libxml/tree.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
@@ -18,6 +20,7 @@ namespace {
 
 std::mutex gHookMutex;
 TTratarCampoLido gTratarCampoLido;
+std::atomic<bool> gTemTratarCampoLido{false};  // read on every field: no lock while unset
 
 // The reader marks every element it reads, so that what it left out can be named.
 void* const kLido = reinterpret_cast<void*>(1);
@@ -26,6 +29,12 @@ void Marcar(const xmlNode* n) {
 }
 
 bool EhElemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
+
+std::string_view SemEspacos(std::string_view t) {
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  return t;
+}
 
 // The next element after `n` in document order without entering `n`, within `raiz`.
 const xmlNode* ProximoFora(const xmlNode* n, const xmlNode* raiz) {
@@ -177,6 +186,7 @@ std::string SemSinalIgual(std::string_view atributo) {
 
 void DefinirTratarCampoLido(TTratarCampoLido hook) {
   std::lock_guard lock(gHookMutex);
+  gTemTratarCampoLido = static_cast<bool>(hook);
   gTratarCampoLido = std::move(hook);
 }
 
@@ -226,6 +236,9 @@ TGrupoXml TLeitor::Documento() {
     Grupo = TGrupoXml();
     std::fill(buscas_.begin(), buscas_.end(), Busca());
     doc_.reset();
+    nomes_.clear();
+    porTag_.clear();
+    nomesLidos_ = nomesAmbiguos_ = false;
     versaoLida_ = Arquivo.Versao();
     doc_ = std::make_unique<TDocumentoXml>(Arquivo.str());
   }
@@ -271,11 +284,44 @@ TGrupoXml TLeitor::rExtrai(int nivel, std::string_view tagIn, int item) {
   return Grupo;
 }
 
+const unsigned char* TLeitor::NomeSemCaixa(std::string_view tag) {
+  if (!nomesLidos_) {
+    nomesLidos_ = true;
+    std::unordered_set<const xmlChar*> vistos;
+    const xmlNode* raiz = doc_ ? doc_->Raiz() : nullptr;
+    for (const xmlNode* n = raiz; n; n = Proximo(n, raiz))
+      if (vistos.insert(n->name).second) {
+        const auto [it, novo] = nomes_.emplace(UpperAscii(NomeLocal(n)), n->name);
+        if (!novo && it->second != n->name) nomesAmbiguos_ = true;
+      }
+  }
+  const auto t = porTag_.find(std::string(tag));
+  if (t != porTag_.end()) return t->second;
+  const auto it = nomes_.find(UpperAscii(tag));
+  const xmlChar* nome = it == nomes_.end() ? nullptr : it->second;
+  porTag_.emplace(std::string(tag), nome);
+  return nome;
+}
+
 const xmlNode* TLeitor::rElemento(std::string_view tagIn, std::string_view paradaIn) {
   const xmlNode* raiz = Grupo.No();
   if (!raiz) return nullptr;
-  const std::string tag = Trim(tagIn);
-  const std::string parada = Trim(paradaIn);
+  const std::string_view tag = SemEspacos(tagIn);
+  const std::string_view parada = SemEspacos(paradaIn);
+  const xmlChar* nome = doc_ && raiz->doc == doc_->Doc() ? NomeSemCaixa(tag) : nullptr;
+  if (doc_ && raiz->doc == doc_->Doc() && !nomesAmbiguos_) {
+    // Names compared by address: the one element name that matches in any letter case.
+    if (!nome) return nullptr;
+    const xmlChar* fim = parada.empty() ? nullptr : NomeSemCaixa(parada);
+    for (const xmlNode* n = raiz; n; n = Proximo(n, raiz)) {
+      if (n->name == nome) {
+        Marcar(n);
+        return n;
+      }
+      if (fim && n->name == fim) return nullptr;
+    }
+    return nullptr;
+  }
   for (const xmlNode* n = raiz; n; n = Proximo(n, raiz)) {
     if (MesmoNomeSemCaixa(n, tag)) {
       Marcar(n);
@@ -288,9 +334,9 @@ const xmlNode* TLeitor::rElemento(std::string_view tagIn, std::string_view parad
 
 Variant TLeitor::rCampo(TfscTipoCampo tipo, std::string_view tagIn, std::string_view tagParada) {
   const xmlNode* no = rElemento(tagIn, tagParada);
-  const std::string conteudo = no ? Trim(TextoDe(no)) : std::string();
+  const std::string conteudo = no ? TextoAparadoDe(no) : std::string();
 
-  {
+  if (gTemTratarCampoLido) {
     TTratarCampoLido hook;
     {
       std::lock_guard lock(gHookMutex);
@@ -373,7 +419,7 @@ Variant TLeitor::rCampo(TfscTipoCampo tipo, std::string_view tagIn, std::string_
 
 TDataHoraFuso TLeitor::rCampoDataHora(std::string_view tag) {
   const xmlNode* no = rElemento(tag);
-  const std::string conteudo = no ? Trim(TextoDe(no)) : std::string();
+  const std::string conteudo = no ? TextoAparadoDe(no) : std::string();
   if (conteudo.empty()) return {};
   try {
     return DataHora(conteudo);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fiscal/codes/fscConversao.h"
@@ -123,7 +124,15 @@ class TLeitor {
     int item = 0;
     const _xmlNode* achado = nullptr;
   };
+  // The element names of the document by their upper-case form, so that a field is
+  // looked for by the address of its interned name; unusable (`nomesAmbiguos_`) when two
+  // names differ only in letter case.
+  const unsigned char* NomeSemCaixa(std::string_view tag);
   std::unique_ptr<TDocumentoXml> doc_;
+  std::unordered_map<std::string, const unsigned char*> nomes_;   // by upper-case name
+  std::unordered_map<std::string, const unsigned char*> porTag_;  // by the tag as asked
+  bool nomesLidos_ = false;
+  bool nomesAmbiguos_ = false;
   unsigned versaoLida_ = ~0u;
   std::vector<Busca> buscas_;  // the last occurrence found per level, to go on from it
 };

@@ -12,19 +12,15 @@ namespace fornecedores {
 
 fiscal::TNFe PrimeiraNFe(const std::string& xml) {
   // The file is parsed: its notes are its NFe elements, wherever an envelope puts them;
-  // text inside comments or CDATA is no note.
-  fiscal::TLeitor arquivo;
-  arquivo.Arquivo = xml;
-  arquivo.Documento();
-  const fiscal::TGrupoXml primeira = arquivo.rExtrai(1, "NFe");
-  if (primeira.empty()) throw std::runtime_error("O arquivo não contém uma NF-e.");
-  const bool varias = !arquivo.rExtrai(1, "NFe", 2).empty();
+  // text inside comments or CDATA is no note. A file of one note (bare or in its
+  // authorisation envelope) is read whole, protocol included; of a batch, the first note
+  // is its element's bytes as they stand in the file. Either way the note keeps those
+  // bytes, on which its signature is checked.
+  const std::vector<std::string> notas = fiscal::NotasDoTexto(xml);
+  if (notas.empty()) throw std::runtime_error("O arquivo não contém uma NF-e.");
   fiscal::TNFe nfe;
   fiscal::TNFeR r(nfe);
-  // A file of one note (bare or in its authorisation envelope) is read whole: the note
-  // keeps the file's bytes, on which its signature is checked, and its protocol. Of a
-  // batch, the first note is read from its element.
-  r.Leitor.Arquivo = varias ? primeira.Texto() : xml;
+  r.Leitor.Arquivo = notas.front();
   if (!r.LerXml()) throw std::runtime_error("A NF-e do arquivo não pôde ser lida.");
   return nfe;
 }

@@ -20,9 +20,15 @@ std::string EscreverCom(TNFe& n, int idCSRT, const std::string& csrt) {
 }
 
 // Written, read back and written again: the two texts are byte-equal and the two models
-// read from them are equal.
+// read from them are equal. A note of layout 4.00 is valid against the official schema
+// (of the note, or of the authorised note when it carries its protocol).
 TNFe IdaEVolta(TNFe& n, const std::string& caso, int idCSRT = 0, const std::string& csrt = "") {
   const std::string x1 = EscreverCom(n, idCSRT, csrt);
+  if (n.infNFe.Versao() == 4.00) {
+    std::string erros;
+    const bool processada = x1.find("<nfeProc") != std::string::npos;
+    EXPECT_TRUE(ValidarXMLComSchema(x1, processada ? kSchemaProc : kSchemaNFe, erros)) << caso << "\n" << erros;
+  }
   TNFe b = Ler(x1);
   const std::string x2 = EscreverCom(b, idCSRT, csrt);
   EXPECT_EQ(x1, x2) << caso;
@@ -96,6 +102,7 @@ TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {
     c.vBCSTRet = rtl::Decimal::fromInt(5);
     c.vICMSSTRet = rtl::Decimal::fromInt(1);
     c.vICMSDeson = rtl::Decimal::fromInt(2);
+    c.motDesICMS = mdiOutros;  // a reason every situation with relief takes
     c.UFST = "RJ";
     c.pBCOp = rtl::Decimal::fromInt(100);
     c.qBCMono = rtl::Decimal::fromInt(10);

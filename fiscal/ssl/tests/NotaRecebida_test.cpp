@@ -8,6 +8,7 @@
 
 #include "fiscal/base/fscSignature.h"
 #include "fiscal/base/fscUtil.h"
+#include "fiscal/nfe/fscNFeR.h"
 #include "fiscal/nfe/tests/NotaTeste.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
@@ -170,6 +171,56 @@ TEST(NotaRecebida, CadaAlteracaoERecusadaOuDaOsValoresAssinados) {
     TNFe copia = n;
     EXPECT_NE(Escrever(copia).find("<dhEmi>2025-03-10T10:20:30" + c.fuso + "</dhEmi>"), std::string::npos);
   }
+}
+
+std::string SemDeclaracao(const std::string& xml) {
+  return xml.rfind("<?xml", 0) == 0 ? xml.substr(xml.find("?>") + 2) : xml;
+}
+
+// Notes cut from a batch are the bytes of their elements, not the elements written out
+// again: a character reference, quotes and spaces inside a tag stay as received, and a
+// note that relies on the batch's namespace declaration gets it. Their signatures check
+// on those bytes.
+TEST(NotaRecebida, NotasDeUmLoteSaoOsSeusBytesEAssinaturaConfereNeles) {
+  const std::string ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+  std::string nota1 = SemDeclaracao(Assinada(NotaEscrita()));
+  nota1 = Trocar(Trocar(nota1, "<NFe " + ns + ">", "<NFe  xmlns='http://www.portalfiscal.inf.br/nfe' >"),
+                 ">PARAFUSO", ">P&#65;RAFUSO");
+  const std::string nota2 = SemDeclaracao(Assinada(NotaEscrita([](TNFe& n) {
+    n.Ide.nNF = 1002;
+    n.infNFe.ID.clear();
+  })));
+  const std::string nota2NoLote = Trocar(nota2, "<NFe " + ns + ">", "<NFe>");
+  const std::string lote = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<enviNFe " + ns +
+                           " versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc>\n<!-- <NFe>" + nota2 +
+                           "</NFe> -->\n" + nota1 + "\n  " + nota2NoLote + "</enviNFe>";
+  const std::vector<std::string> notas = NotasDoTexto(lote);
+  ASSERT_EQ(notas.size(), 2u);
+  EXPECT_EQ(notas[0], nota1);
+  EXPECT_EQ(notas[1], nota2);
+  TDFeSSL verificador;
+  verificador.setSSLXmlSignLib(xsLibXml2);
+  int nNF = 1001;
+  for (const std::string& x : notas) {
+    std::string erro;
+    EXPECT_TRUE(verificador.VerificarAssinatura(x, erro, "infNFe")) << erro;
+    TNFe n;
+    ASSERT_NO_THROW(n.SetXMLString(x));
+    EXPECT_EQ(n.Ide.nNF, nNF++);
+    EXPECT_EQ(n.XMLOriginal, x);
+    EXPECT_EQ(n.Det[0].Prod.xProd, "PARAFUSO SEXTAVADO 1");
+  }
+
+  // Documents one after the other, a comment holding an end tag between them: each
+  // document is kept whole, declaration included.
+  const std::string doc1 = Assinada(NotaEscrita());
+  const std::string juntos = doc1 + "\r\n<!-- </NFe> -->\r\n" + nota2 + "\n";
+  const std::vector<std::string> docs = NotasDoTexto(juntos);
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0], doc1);
+  EXPECT_EQ(docs[1], "<!-- </NFe> -->\r\n" + nota2);
+  // A text with something else after a note is refused, naming the parser's reason.
+  EXPECT_THROW(NotasDoTexto(doc1 + "</NFe>"), EXmlInvalido);
 }
 
 }  // namespace

@@ -205,8 +205,9 @@ TEST_F(Fornecedor, DirectInsertFromTheNoteTableOfCases) {
 
 // The supplier's note signed by its issuer, as a distribution file carries it (the note in
 // its authorisation envelope), and the same note among others. The file is parsed: a
-// note inside a comment is no note, the first note of a batch is the first NFe element,
-// and a file of one note is kept byte for byte, its signature still checking on it.
+// note inside a comment is no note, and the note is kept byte for byte, its signature
+// still checking on it: a file of one note whole, the first note of a batch as its
+// element stands in the file.
 TEST_F(Fornecedor, TheFilesNoteIsParsedAndKeptAsReceived) {
   static fiscal_teste::CertificadosTeste certificados;
   fiscal::TDFeSSL assinador;
@@ -238,12 +239,13 @@ TEST_F(Fornecedor, TheFilesNoteIsParsedAndKeptAsReceived) {
     const char* nome;
     std::string arquivo;
     bool comoRecebido;  // a file of one note: kept whole
+    std::string guardado = "";  // of a batch: the note's bytes
   } casos[] = {
       {"the note in its envelope", envelope(""), true},
       {"a forged note in a comment before it", envelope("<!--" + forjada + "-->"), true},
       {"the first of a batch", "<enviNFe versao=\"4.00\" " + ns + "><idLote>1</idLote><indSinc>0</indSinc>" +
                                    assinada + segunda + "</enviNFe>",
-       false},
+       false, assinada},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -260,6 +262,8 @@ TEST_F(Fornecedor, TheFilesNoteIsParsedAndKeptAsReceived) {
       EXPECT_EQ(n.XMLOriginal, caso.arquivo);
       EXPECT_EQ(n.procNFe.nProt, "135260000000001");
       EXPECT_EQ(n.procNFe.Id, "ID135260000000001");
+    } else {
+      EXPECT_EQ(n.XMLOriginal, caso.guardado);
     }
   }
   // Not XML, or XML without a note.
