@@ -66,6 +66,7 @@
 #include "sales/TelasTEF.h"
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
+#include "finance/compras/TelasCompras.h"
 #include "finance/receivables/TelasReceber.h"
 #include "finance/cartoes/TelasCartoes.h"
 #include "finance/cheques/TelasCheques.h"
@@ -311,6 +312,7 @@ void RegistraTelas(TDm_Base& dm) {
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
+  compras::registraTelasCompras(dm.ZConnection1);
   receber::registraTelasReceber(dm.ZConnection1);
   cartoes::registraTelasCartoes(dm.ZConnection1);
   cheques::registraTelasCheques(dm.ZConnection1);

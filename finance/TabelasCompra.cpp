@@ -5,12 +5,12 @@ namespace financeiro {
 using schema::controle;
 using schema::table;
 
-// Purchases (document kind "COM") and their items. Items belong to their purchase by
-// (Documento, Numero, Fornecedor); the product's lists read the items by product and date.
-std::vector<schema::Table> TabelasCompra() {
-  return {
-      table("tcompras",
-            {controle(),
+namespace {
+
+// The columns of a purchase header; a purchase order carries the same ones and the
+// purchase it became.
+std::vector<schema::Column> colunasCabecalho() {
+  return {controle(),
              {"Documento", "char(3)"},
              {"Numero", "varchar(6)"},
              {"DocFiscal", "varchar(5)"},
@@ -34,10 +34,11 @@ std::vector<schema::Table> TabelasCompra() {
              {"Credito", "decimal(10,2)"},
              {"Bonus", "decimal(10,2)"},
              {"Edit", "char(1)"},
-             {"TipoFrete", "char(1)"}},
-            {{"DocumentoNumero", {"Documento", "Numero"}, false}, {"Fornecedor", {"Fornecedor"}, false}}),
-      table("titemcompra",
-            {controle(),
+             {"TipoFrete", "char(1)"}};
+}
+
+std::vector<schema::Column> colunasItem() {
+  return {controle(),
              {"Documento", "varchar(5)"},
              {"Numero", "varchar(9)"},
              schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
@@ -58,10 +59,41 @@ std::vector<schema::Table> TabelasCompra() {
              {"Grupo", "int(11)"},
              {"CreditoCamp", "decimal(10,2)"},
              {"Credito", "decimal(10,2)"},
-             {"Bonus", "decimal(10,2)"}},
+             {"Bonus", "decimal(10,2)"}};
+}
+
+}  // namespace
+
+// Purchases (document kind "COM") and their items. Items belong to their purchase by
+// (Documento, Numero, Fornecedor); the product's lists read the items by product and date.
+// Purchase orders ("PED", tped/titemped) have the same shape; `DocCompra`/`NumCompra`
+// name the purchase an order became. tarquivofiscalcom keeps the supplier's NF-e XML of a
+// purchase or order, byte for byte, found by (DocOrigem, NumOrigem, DocFiscal, NumFiscal).
+std::vector<schema::Table> TabelasCompra() {
+  auto pedido = colunasCabecalho();
+  pedido.push_back({"DocCompra", "char(3)"});
+  pedido.push_back({"NumCompra", "varchar(6)"});
+  return {
+      table("tcompras", colunasCabecalho(),
+            {{"DocumentoNumero", {"Documento", "Numero"}, false}, {"Fornecedor", {"Fornecedor"}, false}}),
+      table("titemcompra", colunasItem(),
             {{"Compra", {"Documento", "Numero", "Fornecedor"}, false},
              {"ProdutoData", {"Produto", "Data"}, false},
              {"Data", {"Data"}, false}}),
+      table("tped", pedido,
+            {{"DocumentoNumero", {"Documento", "Numero"}, false},
+             {"Fornecedor", {"Fornecedor"}, false},
+             {"Compra", {"DocCompra", "NumCompra"}, false}}),
+      table("titemped", colunasItem(), {{"Pedido", {"Documento", "Numero", "Fornecedor"}, false}}),
+      table("tarquivofiscalcom",
+            {controle(),
+             {"DocOrigem", "char(3)"},
+             {"NumOrigem", "varchar(6)"},
+             {"DocFiscal", "varchar(5)"},
+             {"NumFiscal", "varchar(9)"},
+             {"ArquivoFiscal", "longblob"},
+             {"Data", "date"}},
+            {{"Origem", {"DocOrigem", "NumOrigem", "DocFiscal", "NumFiscal"}, false}}),
   };
 }
 

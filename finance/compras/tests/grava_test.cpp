@@ -1,0 +1,241 @@
+// Purchases on the private server: the save with every effect (stock, average cost, margin,
+// price, credits, payables, cash, stored XML), the average taken from the stock of the
+// moment of the save, the rewrite on alteration and the deletion with the number pooled,
+// and the refusals that leave nothing half-written (a product gone, a closed cash-desk
+// cycle, a settled payable, a number in use); the payment change.
+#include "finance/compras/Compra.h"
+#include "sales/tests/BaseDocumento.h"
+
+namespace {
+
+using compras::Decimal;
+Decimal d(const char* s) { return *Decimal::parseDisplay(s); }
+
+class Compras : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    c().execute("INSERT INTO tforn (Controle, Nome) VALUES (3, 'PNEUS SUL'), (4, 'OUTRO')");
+    c().execute("INSERT INTO tcomp (Controle, Nome) VALUES (2, 'COMPRADOR')");
+    c().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo) VALUES (1, 'PAGAMENTOS', 'D'), (2, 'VELHA', 'D')");
+    c().execute("UPDATE tcaixaconta SET Ativo = 'N' WHERE Controle = 2");
+    c().execute("INSERT INTO ttipopagamento (Controle, Nome, Janela, ContaDebito, DiasPV, DiasDV, PedeDetalha) VALUES "
+                "(5, 'BOLETO', 'BOLETO', 1, 30, 30, 'NAO'), (6, 'DINHEIRO', 'NENHUM', 1, 0, 0, 'NAO'), "
+                "(7, 'INATIVA', 'CONTAS', 2, 30, 30, 'NAO')");
+    c().execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (9, '2026-03-01', 'Aberto')");
+    pneu_ = produto("PNEU 175/70", "8.00", "12.00", "10", "00 - MERCADORIA", ", Lucro, DataUltimaAltPreco",
+                    ", 40, '2025-01-01'");
+  }
+
+  // 5 at 11,00 less 10 %, 5 % and 0,50, as the item entry proposes it from stock 10 at 8,00.
+  compras::ItemCompra item(std::int64_t produto, const char* qtd, const char* custo, bool deducoes = false) {
+    compras::ItemCompra i;
+    i.produto = produto;
+    i.descricao = "PNEU 175/70";
+    i.valores.custo = d(custo);
+    i.valores.qtd = d(qtd);
+    i.valores.total = compras::TotalItem(i.valores.custo, i.valores.qtd, {});
+    if (deducoes) i.deducoes = {d("10"), d("5"), d("0,50")};
+    compras::CreditosDoItem(i.valores, i.deducoes);
+    const auto r = c().query("SELECT Qtd, Custo, Lucro, Venda FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+    if (!r.empty()) {
+      i.estoqueLido = compras::Estoque{r[0]["Qtd"].asDecimal(), r[0]["Custo"].asDecimal(), r[0]["Lucro"].asDecimal(),
+                                       r[0]["Venda"].asDecimal()};
+      i.estoque = compras::PropoeValoresEstoque(i.valores.custo, i.valores.qtd, *i.estoqueLido, std::nullopt,
+                                                i.deducoes, true);
+    }
+    return i;
+  }
+  compras::Compra compra(std::vector<compras::ItemCompra> itens, std::int64_t tipo = 5, int parcelas = 3) {
+    compras::Compra k;
+    k.fornecedor = 3;
+    k.comprador = 2;
+    k.tipoPagamento = tipo;
+    k.data = {2026, 3, 1};
+    k.itens = std::move(itens);
+    for (const auto& i : k.itens) k.total += i.valores.total;
+    k.parcela = parcelas;
+    k.parcelas = compras::ParcelasCompra(k.total, parcelas, k.data, 30, 30);
+    return k;
+  }
+  compras::ResultadoCompra grava(const compras::Compra& k, std::optional<compras::ChaveCompra> alterada = {}) {
+    return compras::GravaCompra(c(), k, alterada, opcoes_, agora_);
+  }
+  compras::ChaveCompra chave(const std::string& numero, std::int64_t fornecedor = 3) { return {"COM", numero, fornecedor}; }
+  std::string produtoLinha(std::int64_t p) {
+    return campo("SELECT CONCAT_WS('|', Qtd, Custo, Lucro, Venda, DataUltimaCompra, DataUltimaAltPreco) FROM tproduto "
+                 "WHERE Controle = :pC",
+                 {{"pC", p}});
+  }
+  // The rows of `resto` ("FROM ... WHERE ...") as `expr` joined by ";" in key order.
+  std::string lista(const std::string& expr, const std::string& resto) {
+    return campo("SELECT IFNULL(GROUP_CONCAT(" + expr + " ORDER BY Controle SEPARATOR ';'), '') " + resto);
+  }
+  std::string pagar() {
+    return lista("CONCAT_WS('|', NumOrigem, Fornecedor, NumParcela, QtdParcela, Valor, Vencimento, TipoConta)",
+                 "FROM tcontasp WHERE DocOrigem = 'COM'");
+  }
+  std::string caixa() {
+    return lista("CONCAT_WS('|', Conta, DocOrigem, NumOrigem, Data, Debito, IFNULL(Historico, 'NULL'), "
+                 "CaixaAbertFecham)", "FROM tcaixa");
+  }
+  std::string contagens() {
+    return campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM titemcompra), (SELECT "
+                 "COUNT(*) FROM tcontasp), (SELECT COUNT(*) FROM tcreditor), (SELECT COUNT(*) FROM tcaixa), (SELECT "
+                 "COUNT(*) FROM tarquivofiscalcom))");
+  }
+
+  std::int64_t pneu_ = 0;
+  compras::OpcoesCompra opcoes_{true, true, ""};
+  const rtl::DateTime agora_{{2026, 3, 2}, {10, 30, 0}};
+};
+
+TEST_F(Compras, ASaveWritesEveryEffectWithTheWorkedFigures) {
+  auto k = compra({item(pneu_, "5", "11,00", true)});
+  k.docFiscal = "NF-E";
+  k.numFiscal = "000000123";
+  // The bytes as read: a byte-order mark, a carriage return, a byte that is no UTF-8.
+  const std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<nfeProc>\xE9</nfeProc>";
+  k.nfe = compras::NFeCompra{"123", {2026, 2, 27}, xml};
+  const auto r = grava(k);
+  ASSERT_EQ(r.recusa, "");
+  EXPECT_EQ(r.numero, "000001");
+  EXPECT_EQ(produtoLinha(pneu_), "15|8.30|40.00|11.62|2026-03-01|2026-03-02");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Total, Valor, Desconto, CreditoCamp, Credito, Bonus, Finalizada) FROM "
+                  "tcompras"),
+            "000001|55.00|55.00|0.00|5.50|2.48|2.50|SIM");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quantidade, PrecoCusto, Total, CustoEstoque, LucroEstoque, VendaEstoque) FROM "
+                  "titemcompra"),
+            "5.000|11.00|55.00|8.30|40.00|11.62");
+  EXPECT_EQ(lista("CONCAT_WS('|', Documento, Total, Vencimento, NumOrigem, Historico)", "FROM tcreditor"),
+            "CRF|5.50|2026-03-31|000001|[Credito gerado automaticamente a partir de percentual campanha];"
+            "CRF|2.48|2026-03-31|000001|[Credito gerado automaticamente a partir de percentual credito];"
+            "CRF|2.50|2026-03-31|000001|[Credito gerado automaticamente a partir de valor bonus]");
+  EXPECT_EQ(pagar(), "000001|3|01|03|18.33|2026-03-31|5;000001|3|02|03|18.33|2026-04-30|5;"
+                     "000001|3|03|03|18.34|2026-05-30|5");
+  EXPECT_EQ(caixa(), "1|COM|000001|2026-03-01|55.00|PNEUS SUL BOLETO|9");
+  EXPECT_EQ(campo("SELECT HEX(ArquivoFiscal) = HEX(:pX) FROM tarquivofiscalcom WHERE NumOrigem = '000001' AND "
+                  "NumFiscal = '000000123'",
+                  {{"pX", xml}}),
+            "1");
+
+  // 100,00 in three from 01/03 at 30/30 days, on an account that is inactive: no cash.
+  auto cem = compra({item(pneu_, "10", "10,00")}, 7);
+  ASSERT_EQ(grava(cem).recusa, "");
+  EXPECT_EQ(lista("CONCAT_WS('|', Valor, Vencimento)", "FROM tcontasp WHERE NumOrigem = "
+                  "'000002'"),
+            "33.33|2026-03-31;33.33|2026-04-30;33.34|2026-05-30");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa WHERE NumOrigem = '000002'"), "0");
+}
+
+TEST_F(Compras, TheAverageComesFromTheStockAtTheSaveAndATypedValueStands) {
+  auto proposto = item(pneu_, "5", "11,00", true);
+  auto digitado = proposto;
+  digitado.estoque = {d("9,00"), d("50,00"), d("13,50")};
+  // Another workstation's purchase raised the stock to 20 meanwhile.
+  c().execute("UPDATE tproduto SET Qtd = 20 WHERE Controle = :pC", {{"pC", pneu_}});
+  ASSERT_EQ(grava(compra({proposto})).recusa, "");
+  // (20 x 8,00 + 5 x 8,905) / 25 = 8,18; margin 40 gives 11,45.
+  EXPECT_EQ(produtoLinha(pneu_), "25|8.18|40.00|11.45|2026-03-01|2026-03-02");
+  ASSERT_EQ(grava(compra({digitado})).recusa, "");
+  EXPECT_EQ(produtoLinha(pneu_), "30|9.00|50.00|13.50|2026-03-01|2026-03-02");
+  EXPECT_EQ(campo("SELECT CustoEstoque FROM titemcompra WHERE Numero = '000002'"), "9.00");
+}
+
+TEST_F(Compras, AlterationRewritesAndDeletionReturnsStockPoolsTheNumberAndFreesTheOrder) {
+  c().execute("UPDATE tproduto SET Qtd = 5 WHERE Controle = :pC", {{"pC", pneu_}});
+  ASSERT_EQ(grava(compra({item(pneu_, "3", "10,00")})).numero, "000001");
+  EXPECT_EQ(qtd(pneu_), "8");
+  const auto r = grava(compra({item(pneu_, "4", "10,00")}), chave("000001"));
+  ASSERT_EQ(r.recusa, "");
+  EXPECT_EQ(r.numero, "000001");
+  EXPECT_EQ(qtd(pneu_), "9");
+  EXPECT_EQ(contagens(), "1|1|3|0|1|0") << "the old payables and cash entry replaced, not added";
+  EXPECT_EQ(caixa(), "1|COM|000001|2026-03-01|40.00|PNEUS SUL BOLETO|9");
+
+  // Orders that became purchase 000001: this supplier's and another's.
+  c().execute("INSERT INTO tped (Documento, Numero, Fornecedor, DocCompra, NumCompra) VALUES ('PED', '000007', 3, "
+              "'COM', '000001'), ('PED', '000008', 4, 'COM', '000001')");
+  EXPECT_EQ(compras::ExcluiCompra(c(), chave("000001", 4)), compras::kCompraSumiu) << "another supplier's number";
+  EXPECT_EQ(compras::ExcluiCompra(c(), chave("000001")), "");
+  EXPECT_EQ(qtd(pneu_), "5");
+  EXPECT_EQ(contagens(), "0|0|0|0|0|0");
+  EXPECT_EQ(lista("CONCAT_WS('|', Numero, IFNULL(NumCompra, 'livre'))", "FROM tped"),
+            "000007|livre;000008|000001");
+  EXPECT_EQ(grava(compra({item(pneu_, "1", "10,00")})).numero, "000001") << "the pooled number";
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero WHERE Documento = 'COM'"), "0");
+}
+
+TEST_F(Compras, RefusalsWriteNothing) {
+  ASSERT_EQ(grava(compra({item(pneu_, "3", "10,00")})).recusa, "");
+  const std::string antes = contagens() + "/" + produtoLinha(pneu_) + "/" + pagar() + "/" + caixa();
+  auto estado = [&] { return contagens() + "/" + produtoLinha(pneu_) + "/" + pagar() + "/" + caixa(); };
+
+  // A product removed since it was typed: the purchase is not saved short of it.
+  const auto outro = produto("CAMARA", "5.00", "9.00", "1");
+  auto semProduto = compra({item(pneu_, "1", "10,00"), item(outro, "1", "5,00")});
+  c().execute("DELETE FROM tproduto WHERE Controle = :pC", {{"pC", outro}});
+  EXPECT_NE(grava(semProduto).recusa.find("Erro de localização no item"), std::string::npos);
+  EXPECT_EQ(estado(), antes);
+  // Nor its alteration: the old purchase stays whole.
+  EXPECT_NE(grava(semProduto, chave("000001")).recusa, "");
+  EXPECT_EQ(estado(), antes);
+
+  // A typed number in use.
+  auto numerada = compra({item(pneu_, "1", "10,00")});
+  numerada.numero = "1";
+  EXPECT_EQ(grava(numerada).recusa, compras::kCompraNumeroUsado);
+
+  // The cash-desk cycle closed: a purchase that books in the cash book writes nothing.
+  c().execute("UPDATE tcaixaabertfecham SET Status = 'Fechado'");
+  EXPECT_EQ(grava(compra({item(pneu_, "1", "10,00")})).recusa, compras::kCompraCaixaFechado);
+  EXPECT_EQ(grava(compra({item(pneu_, "4", "10,00")}), chave("000001")).recusa, compras::kCompraCaixaFechado);
+  EXPECT_EQ(estado(), antes);
+  c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto'");
+
+  // A settled payable: alteration, deletion and payment change refused.
+  c().execute("UPDATE tcontasp SET Quitacao = '2026-03-05' WHERE NumParcela = '01'");
+  const std::string quitada = estado();
+  EXPECT_EQ(grava(compra({item(pneu_, "4", "10,00")}), chave("000001")).recusa, compras::kCompraQuitada);
+  EXPECT_EQ(compras::ExcluiCompra(c(), chave("000001")), compras::kCompraQuitada);
+  EXPECT_EQ(compras::AlteraPagamentoCompra(c(), chave("000001"), 6, 0, {}, opcoes_, "ANA", agora_).recusa,
+            compras::kCompraQuitada);
+  EXPECT_EQ(estado(), quitada);
+}
+
+TEST_F(Compras, PaymentChangeRebuildsPayablesAndTheCashEntryWithItsNote) {
+  auto k = compra({item(pneu_, "30", "10,00")}, 6, 0);
+  ASSERT_EQ(grava(k).recusa, "");
+  c().execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (10, '2026-03-02', 'Aberto')");
+  c().execute("INSERT INTO tped (Documento, Numero, Fornecedor, DocCompra, NumCompra, TipoCompra, Parcela) VALUES "
+              "('PED', '000007', 3, 'COM', '000001', 6, 0), ('PED', '000008', 4, 'COM', '000001', 6, 0)");
+  const auto parcelas = compras::ParcelasCompra(d("300,00"), 3, k.data, 30, 30);
+  const auto r = compras::AlteraPagamentoCompra(c(), chave("000001"), 5, 3, parcelas, opcoes_, "ANA", agora_);
+  ASSERT_EQ(r.recusa, "");
+  EXPECT_EQ(pagar(), "000001|3|01|03|100.00|2026-03-31|5;000001|3|02|03|100.00|2026-04-30|5;"
+                     "000001|3|03|03|100.00|2026-05-30|5");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', TipoCompra, Parcela) FROM tcompras"), "5|3");
+  EXPECT_EQ(lista("CONCAT_WS('|', Numero, TipoCompra, Parcela)", "FROM tped"),
+            "000007|5|3;000008|6|0");
+  // The entry is replaced in its own cycle, its history followed by the note.
+  EXPECT_EQ(caixa(), "1|COM|000001|2026-03-01|300.00|PNEUS SUL DINHEIRO [Tipo de Pagamento alterado via "
+                     "F_ComprasPagamento em 02/03/2026 10:30:00 pelo usuario: ANA]|9");
+  // Back to a type without instalments: no payables.
+  ASSERT_EQ(compras::AlteraPagamentoCompra(c(), chave("000001"), 6, 0, {}, opcoes_, "ANA", agora_).recusa, "");
+  EXPECT_EQ(pagar(), "");
+  // Another workstation altering it holds the lock.
+  c().execute("UPDATE tcompras SET Edit = 'A'");
+  EXPECT_EQ(compras::AlteraPagamentoCompra(c(), chave("000001"), 5, 3, parcelas, opcoes_, "ANA", agora_).recusa,
+            compras::kCompraTravada);
+}
+
+TEST(HistoricoPagamento, KeepsTheEndOfALongHistory) {
+  const rtl::DateTime agora{{2026, 3, 2}, {10, 30, 0}};
+  EXPECT_EQ(compras::HistoricoPagamentoAlterado("", agora, "ANA"),
+            "[Tipo de Pagamento alterado via F_ComprasPagamento em 02/03/2026 10:30:00 pelo usuario: ANA]");
+  const std::string h = compras::HistoricoPagamentoAlterado(std::string(300, 'x'), agora, "ANA");
+  EXPECT_EQ(h.size(), 255u);
+  EXPECT_EQ(h.substr(h.size() - 4), "ANA]");
+}
+
+}  // namespace

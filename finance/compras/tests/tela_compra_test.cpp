@@ -1,0 +1,244 @@
+// TF_Compra driven through its fields on the private server: an item typed with the
+// supplier's deductions proposes the worked average, margin and price and the save writes
+// them; the header discount spread and the total; the item entry's refusals; the
+// alteration and the deletion from the list; "Pagamento"; and the screen is what the main
+// window's purchase menu opens.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "access/Logado.h"
+#include "finance/compras/FCompra.h"
+#include "finance/compras/FComprasPagamento.h"
+#include "finance/compras/TelasCompras.h"
+#include "platform/ui/screens.h"
+#include "sales/tests/BaseDocumento.h"
+
+namespace {
+
+class TelaCompra : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    c().execute("INSERT INTO tusuario (Controle, Nome) VALUES (1, 'ANA')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    c().execute("INSERT INTO tforn (Controle, Nome) VALUES (3, 'PNEUS SUL')");
+    c().execute("INSERT INTO tcomp (Controle, Nome) VALUES (2, 'COMPRADOR')");
+    c().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo) VALUES (1, 'PAGAMENTOS', 'D')");
+    c().execute("INSERT INTO ttipopagamento (Controle, Nome, Janela, ContaDebito, DiasPV, DiasDV, PedeDetalha) VALUES "
+                "(5, 'BOLETO', 'BOLETO', NULL, 30, 30, 'NAO'), (6, 'DINHEIRO', 'NENHUM', 1, 0, 0, 'NAO')");
+    c().execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (9, '2026-03-01', 'Aberto')");
+    setConfig("CaixaLancaAutoCompra", "SIM");
+    setConfig("CompraFornPergPercAbatCustoMedio", "3");
+    pneu_ = produto("PNEU 175/70", "8.00", "12.00", "10", "00 - MERCADORIA", ", Lucro", ", 40");
+    camara_ = produto("CAMARA ARO 13", "0", "0", "0");
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+  TF_Compra* abre() {
+    auto* t = new TF_Compra(c());
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    t->hoje = [] { return rtl::Date{2026, 3, 1}; };
+    t->agora = [] { return rtl::DateTime{{2026, 3, 1}, {9, 0, 0, 0}}; };
+    t->show();
+    return t;
+  }
+  static void escolhe(QComboBox* c, qlonglong k) { c->setCurrentIndex(c->findData(QVariant::fromValue(k))); }
+  // Types an item as the fields are left in order.
+  static void digita(TF_Compra* t, std::int64_t codigo, const char* qtd, const char* custo) {
+    t->EditCodigoEnter();
+    t->EditCodigo->setText(QString::number(codigo));
+    t->EditCodigoExit();
+    t->EditQtd->setText(qtd);
+    t->CalculaCustoMedio();
+    t->EditCusto->setText(custo);
+    t->EditCustoExit();
+  }
+  void cabecalho(TF_Compra* t, qlonglong tipo) {
+    escolhe(t->DbFornecedor, 3);
+    t->DbFornecedorExit();
+    escolhe(t->DbComprador, 2);
+    escolhe(t->DbTipoPagamento, tipo);
+    t->DbTipoPagamentoExit();
+  }
+  std::int64_t pneu_ = 0, camara_ = 0;
+};
+
+TEST_F(TelaCompra, AnItemTypedWithDeductionsProposesTheWorkedFiguresAndTheSaveWritesThem) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  cabecalho(t, 6);
+  EXPECT_TRUE(t->LabelCreditoCamp->isVisibleTo(t)) << "the supplier is in the deductions list";
+  EXPECT_FALSE(t->EditParcela->isEnabled()) << "a type without instalments";
+  s_.queueInput("10");
+  s_.queueInput("5");
+  s_.queueInput("0,50");
+  digita(t, pneu_, "5", "11,00");
+  EXPECT_EQ(t->EditCustoMedio->text(), "8,30");
+  EXPECT_EQ(t->EditLucro->text(), "40,00");
+  EXPECT_EQ(t->EditVenda->text(), "11,62");
+  EXPECT_EQ(t->LabelEstAtual->text(), "10");
+  // "S&alvar" with the item still in the fields stores it and stops.
+  t->BotaoSalvar->click();
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  ASSERT_EQ(t->Itens.size(), 1u);
+  EXPECT_EQ(t->ItemAtual, -1);
+  EXPECT_EQ(t->DBGridItens->item(0, 6)->text(), QString::fromUtf8("Novos dados a salvar ->"));
+  EXPECT_EQ(t->DBGridItens->item(0, 10)->text(), "15");
+  EXPECT_EQ(t->LabelTotalNota->text(), "55,00");
+  EXPECT_EQ(t->LabelCreditoCamp->text(), "5,50");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Qtd, Custo, Lucro, Venda) FROM tproduto WHERE Controle = :pC", {{"pC", pneu_}}),
+            "15|8.30|40.00|11.62");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Total, Fornecedor, Comprador, TipoCompra) FROM tcompras"),
+            "000001|55.00|3|2|6");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcreditor"), "3");
+  EXPECT_EQ(campo("SELECT Debito FROM tcaixa"), "55.00");
+  EXPECT_TRUE(s_.shownContaining("Parabens registro inserido com sucesso."));
+  t->close();
+}
+
+TEST_F(TelaCompra, HeaderDiscountAndTotalAndTheItemChecks) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  cabecalho(t, 5);
+  EXPECT_TRUE(t->EditParcela->isEnabled());
+  s_.queueInput({});  // no deductions asked for the first item
+  s_.queueInput({});
+  s_.queueInput({});
+  // A product without cost: average, margin and price proposed from the cost.
+  digita(t, camara_, "2", "10,00");
+  EXPECT_EQ(t->EditCustoMedio->text(), "10,00");
+  EXPECT_EQ(t->EditLucro->text(), "0,00");
+  EXPECT_EQ(t->EditVenda->text(), "10,00");
+  t->BotaoGravarItemClick();
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, pneu_, "1", "30,00");
+  t->BotaoGravarItemClick();
+  t->EditValorDesconto->setText("5,00");
+  t->EditValorDescontoExit();
+  EXPECT_EQ(t->DBGridItens->item(0, 4)->text(), "2,00");
+  EXPECT_EQ(t->DBGridItens->item(1, 4)->text(), "3,00");
+  for (auto [e, v] : {std::pair{t->EditValorST, "1,00"}, std::pair{t->EditValorFrete, "2,00"},
+                      std::pair{t->EditOutrasDesp, "0,50"}, std::pair{t->EditValorIPI, "1,50"}}) {
+    e->setText(v);
+    t->ValorCabecalhoExit(e);
+  }
+  EXPECT_EQ(t->LabelTotalNota->text(), "50,00");
+  EXPECT_EQ(t->EditValorDesconto->text(), "5,00");
+
+  // The item checks, each with the row still open.
+  struct Caso {
+    const char *qtd, *custo, *media, *venda, *mensagem;
+  };
+  const Caso casos[] = {
+      {"0", "5,00", "5,00", "6,00", "A Quantidade tem que ser maior que 0."},
+      {"1", "0", "5,00", "6,00", "O Custo tem que ser maior que 0."},
+      {"1", "5,00", "", "6,00", "O Custo Medio tem que ser maior que 0."},
+      {"1", "5,00", "5,00", "", "O Valor Venda tem que ser maior que 0."},
+  };
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, pneu_, "1", "5,00");  // recalls the stored item
+  ASSERT_EQ(t->ItemAtual, 1);
+  for (const auto& k : casos) {
+    t->EditQtd->setText(k.qtd);
+    t->EditCusto->setText(k.custo);
+    t->EditCustoMedio->setText(k.media);
+    t->EditVenda->setText(k.venda);
+    t->BotaoGravarItemClick();
+    EXPECT_EQ(s_.lastText(), k.mensagem);
+    EXPECT_EQ(t->ItemAtual, 1) << k.mensagem;
+  }
+  // Entering the code field again drops the recalled item.
+  t->EditCodigoEnter();
+  EXPECT_EQ(t->Itens.size(), 1u);
+  EXPECT_EQ(t->LabelTotalNota->text(), "23,00") << "18,00 + ST 1,00, freight 2,00, other 0,50, IPI 1,50";
+  t->BotaoCancelar->click();
+  EXPECT_EQ(t->Estado(), "Navegando");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcompras"), "0");
+  t->close();
+}
+
+TEST_F(TelaCompra, AlterDeleteAndPaymentFromTheList) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  cabecalho(t, 5);
+  t->EditParcela->setValue(2);
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, pneu_, "3", "10,00");
+  t->BotaoGravarItemClick();
+  t->BotaoSalvar->click();
+  ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(qtd(pneu_), "13");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Valor ORDER BY Controle) FROM tcontasp"), "15.00,15.00");
+
+  // Alter: the quantity 3 becomes 4.
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoAlterar->click();
+  ASSERT_EQ(t->Estado(), "Alterando");
+  EXPECT_EQ(campo("SELECT Edit FROM tcompras"), "A");
+  EXPECT_FALSE(t->DbFornecedor->isEnabled());
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, pneu_, "4", "10,00");
+  t->BotaoGravarItemClick();
+  EXPECT_EQ(t->DBGridItens->item(0, 10)->text(), "14") << "13 - 3 already bought + 4";
+  t->BotaoSalvar->click();
+  ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(qtd(pneu_), "14");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Total, IFNULL(Edit, 'livre')) FROM tcompras"), "000001|40.00|livre");
+
+  // Payment: to cash, which books the total.
+  t->DBGrid1->selectRow(0);
+  {
+    TF_ComprasPagamento d(c(), {"COM", "000001", 3}, t);
+    EXPECT_EQ(d.EditTotal->text(), "40,00");
+    escolhe(d.DbTipoPagamento, 6);
+    d.BotaoSalvarClick();
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', TipoCompra, Parcela) FROM tcompras"), "6|0");
+  EXPECT_EQ(campo("SELECT Debito FROM tcaixa"), "40.00");
+
+  // Delete: stock back, number pooled.
+  t->BotaoConsultar->click();
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(qtd(pneu_), "10");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tcaixa), (SELECT "
+                  "GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'COM'))"),
+            "0|0|000001");
+  t->close();
+}
+
+TEST_F(TelaCompra, ThePurchaseMenuOpensTheScreen) {
+  compras::registraTelasCompras(c());
+  QWidget* w = ui::createScreen("TF_Compra", nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(qobject_cast<TF_Compra*>(w), nullptr);
+  delete w;
+}
+
+}  // namespace
