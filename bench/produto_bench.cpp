@@ -5,10 +5,11 @@
 // (the ratio is what the dialog adds to the server), and beside the same statement in one
 // session of the MariaDB command-line client, timed by the server's own profile of each
 // statement (what the server alone needs). Runs against the private test server
-// (scripts/testdb) on the offscreen platform; prints the median milliseconds of repeated
-// searches, narrowed through the trigram table and then by the LIKE alone (a database
-// without the triggers), the time the upgrade takes to index the products, and what the
-// triggers add to a product's write.
+// (scripts/testdb) on the offscreen platform; prints the median and the fastest
+// milliseconds of repeated searches and the machine's load average, narrowed through the
+// trigram table where the narrowing pays and then by the LIKE alone (a database without
+// the triggers), the time the upgrade takes to index the products, and what the triggers
+// add to a product's write.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -70,9 +71,12 @@ void gera(db::Connection& c) {
   }
 }
 
-// The median of `vezes` runs after one warm-up run.
+// The median and the fastest of `vezes` runs after one warm-up run.
+struct Tempo {
+  double mediana = 0, minimo = 0;
+};
 template <class F>
-double mede(F f, int vezes = 21) {
+Tempo mede(F f, int vezes = 21) {
   f();
   std::vector<double> t;
   for (int i = 0; i < vezes; ++i) {
@@ -81,7 +85,17 @@ double mede(F f, int vezes = 21) {
     t.push_back(ms(std::chrono::steady_clock::now() - t0));
   }
   std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
-  return t[vezes / 2];
+  return {t[vezes / 2], *std::min_element(t.begin(), t.end())};
+}
+
+// The machine's load average over the last minute, as the kernel gives it.
+std::string carga() {
+  double l = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &l) != 1) l = -1;
+    std::fclose(f);
+  }
+  return l < 0 ? "?" : rtl::FloatToStrBr(l, 1);
 }
 
 // A bound value written as an SQL literal, for the client session.
@@ -153,7 +167,7 @@ class SessaoMysql {
     cliente_.closeWriteChannel();
     if (!cliente_.waitForFinished(5000)) cliente_.kill();
   }
-  std::optional<double> mede(const std::string& sql, int vezes = 21) {
+  std::optional<Tempo> mede(const std::string& sql, int vezes = 21) {
     if (!ok_) return std::nullopt;
     std::string script = "SET profiling_history_size = 100; SET profiling = 1;\n";
     for (int i = 0; i <= vezes; ++i) script += sql + ";\n";
@@ -172,7 +186,7 @@ class SessaoMysql {
           if (t.size() < static_cast<std::size_t>(vezes) + 1) return std::nullopt;
           t.erase(t.begin(), t.end() - vezes);
           std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
-          return t[vezes / 2];
+          return Tempo{t[vezes / 2], *std::min_element(t.begin(), t.end())};
         }
         if (linha == "perfis-do-banco") {
           perfis = true;
@@ -236,38 +250,47 @@ int main(int argc, char** argv) {
     const QString meio = QString::fromStdString("MODELO " + alvo);
     const QString barras = QString::fromStdString(codigoBarras(kProdutos / 2 + 7));
     SessaoMysql mysql(banco.params());
-    const auto mostra = [](const char* oque, double t, int linhas) {
-      std::printf("%-52s %8s ms, %d rows\n", oque, rtl::FloatToStrBr(t, 1).c_str(), linhas);
+    const auto mostra = [](const char* oque, Tempo t, int linhas) {
+      std::printf("%-52s %8s ms (min %s), %d rows\n", oque, rtl::FloatToStrBr(t.mediana, 1).c_str(),
+                  rtl::FloatToStrBr(t.minimo, 1).c_str(), linhas);
     };
 
     for (const bool narrowed : {true, false}) {
       if (!narrowed) removeGatilhos(c);
-      std::printf("\n%s\n", narrowed ? "narrowed through the trigram table:" : "LIKE alone (no triggers):");
+      std::printf("\n%s (load average %s)\n",
+                  narrowed ? "narrowed through the trigram table where it pays:" : "LIKE alone (no triggers):",
+                  carga().c_str());
       // Each search of the lookup dialog as the user meets it (typing the text runs it,
       // the list is filled), beside the same statement run alone in the same session, and
       // beside the plain LIKE statement of that search (the server's floor without the
       // narrowing; the same in the section without the triggers).
       const auto servidor = [&](int item, const QString& texto, bool estreita) {
-        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, estreita, 201);
+        const auto q =
+            MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, estreita ? &c : nullptr, 201);
         return mede([&] { c.query(q.sql, q.parametros); });
       };
       const auto cliente = [&](int item, const QString& texto) {
-        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, narrowed, 201);
+        const auto q =
+            MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, narrowed ? &c : nullptr, 201);
         return mysql.mede(comLiterais(q.sql, q.parametros));
       };
-      const auto compara = [&](const char* oque, double dialogo, int item, const QString& texto, int linhas) {
-        const double so = servidor(item, texto, narrowed), like = narrowed ? servidor(item, texto, false) : so;
+      // Medians, each with its fastest run after the slash; the ratios are of the medians.
+      const auto compara = [&](const char* oque, Tempo dialogo, int item, const QString& texto, int linhas) {
+        const Tempo so = servidor(item, texto, narrowed), like = narrowed ? servidor(item, texto, false) : so;
         const auto sessao = cliente(item, texto);
-        const double m = sessao.value_or(0);
-        std::printf("%-44s %8s ms %8s ms %5.2fx %8s ms %5.2fx %8s ms %5.2fx  %d rows\n", oque,
-                    rtl::FloatToStrBr(dialogo, 2).c_str(), rtl::FloatToStrBr(so, 2).c_str(),
-                    so > 0 ? dialogo / so : 0.0, rtl::FloatToStrBr(like, 2).c_str(), like > 0 ? dialogo / like : 0.0,
-                    sessao ? rtl::FloatToStrBr(m, 2).c_str() : "-", m > 0 ? dialogo / m : 0.0, linhas);
+        const Tempo m = sessao.value_or(Tempo{});
+        const auto par = [](Tempo t) {
+          return rtl::FloatToStrBr(t.mediana, 2) + "/" + rtl::FloatToStrBr(t.minimo, 2);
+        };
+        const auto razao = [&](Tempo t) { return t.mediana > 0 ? dialogo.mediana / t.mediana : 0.0; };
+        std::printf("%-44s %15s %15s %5.2fx %15s %5.2fx %15s %5.2fx  %d rows\n", oque, par(dialogo).c_str(),
+                    par(so).c_str(), razao(so), par(like).c_str(), razao(like), sessao ? par(m).c_str() : "-",
+                    razao(m), linhas);
       };
-      std::printf("%-44s %11s %11s %6s %11s %6s %11s %6s\n", "", "dialog", "its stmt", "ratio", "plain LIKE", "ratio",
-                  "mysql", "ratio");
+      std::printf("%-44s %15s %15s %6s %15s %6s %15s %6s\n", "", "dialog ms", "its stmt", "ratio", "plain LIKE",
+                  "ratio", "mysql", "ratio");
       int linhas = 0;
-      const double abre = mede([&] {
+      const Tempo abre = mede([&] {
         auto* d = new TF_ConProduto(c);
         d->show();
         linhas = d->DBGrid1->rowCount();
@@ -293,7 +316,7 @@ int main(int argc, char** argv) {
       dialogo->show();
       for (const auto& k : casos) {
         dialogo->ComboBoxCampos->setCurrentIndex(k.item);
-        const double t = mede([&] {
+        const Tempo t = mede([&] {
           {
             const QSignalBlocker b(dialogo->EditCriterioRapido);
             dialogo->EditCriterioRapido->clear();
@@ -304,7 +327,7 @@ int main(int argc, char** argv) {
       }
       delete dialogo;
 
-      double m = 0;
+      Tempo m;
       auto* lista = new TF_Prod(c);
       const auto buscaLista = [&](int item, const QString& texto) {
         lista->ComboBoxCampos->setCurrentIndex(item);

@@ -38,7 +38,6 @@
 #include "registry/customers/Fipe.h"
 #include "registry/customers/FVeiculoTipo.h"
 #include "registry/customers/OrdenaLista.h"
-#include "registry/customers/PreencheCadastro.h"
 #include "platform/rtl/decimal.h"
 
 namespace {
@@ -80,31 +79,6 @@ rtl::Date rdata(const QDate& d) {
   return r == kSemData ? rtl::Date{} : r;
 }
 
-// The phone masks as the digits are typed: (DD)NNNN-NNNN and (DD)N.NNNN-NNNN.
-QString mascaraDigitada(const QString& texto, bool movel) {
-  QString d;
-  for (QChar ch : texto)
-    if (ch.isDigit()) d += ch;
-  d = d.left(movel ? 11 : 10);
-  QString r;
-  for (int i = 0; i < d.size(); ++i) {
-    if (i == 0) r += '(';
-    if (i == 2) r += ')';
-    if (movel && i == 3) r += '.';
-    if ((movel && i == 7) || (!movel && i == 6)) r += '-';
-    r += d[i];
-  }
-  return r;
-}
-
-void ligaMascaraFone(QLineEdit* e, bool movel) {
-  e->setMaxLength(movel ? 15 : 13);
-  QObject::connect(e, &QLineEdit::textEdited, e, [e, movel](const QString& t) {
-    const QSignalBlocker b(e);
-    e->setText(mascaraDigitada(t, movel));
-  });
-}
-
 // The typed plate replayed through the plate rule (a hyphen the rule put in is its own).
 void ligaMascaraPlaca(QLineEdit* e) {
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -116,24 +90,12 @@ void ligaMascaraPlaca(QLineEdit* e) {
   });
 }
 
-void ligaMascaraCep(QLineEdit* e) {
-  e->setMaxLength(9);
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-    QString d;
-    for (QChar ch : t)
-      if (ch.isDigit()) d += ch;
-    d = d.left(8);
-    const QSignalBlocker b(e);
-    e->setText(d.size() > 5 ? d.left(5) + "-" + d.mid(5) : d);
-  });
-}
-
 std::int64_t chave(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toLongLong() : 0; }
 
 }  // namespace
 
 TF_Cli::TF_Cli(db::Connection& conn, OpcoesCliente opcoes, QWidget* parent)
-    : CadastroPadrao(conn, "Cadastro de Clientes",
+    : TelaPessoa(conn, "Cadastro de Clientes",
                      {"Todos Pesquisáveis", "Placa", "Controle", "Nome - Razão Social", "Apelido - Fantasia",
                       "CPF - CNPJ", "RG - Insc. Estadual", "Todos os Telefones", "Todos os Emails", "Cidade"},
                      parent),
@@ -166,29 +128,7 @@ TF_Cli::TF_Cli(db::Connection& conn, OpcoesCliente opcoes, QWidget* parent)
 }
 
 void TF_Cli::montaLista() {
-  auto* filtros = new QHBoxLayout;
-  RGGeneroCons = combo(PaginaGrid, "RGGeneroCons", {"T", "M", "F", "O"});
-  RGTipoPessoa = combo(PaginaGrid, "RGTipoPessoa", {"T", "F", "J"});
-  ComboBoxMala = combo(PaginaGrid, "ComboBoxMala", {"Todos Listados", "Aniversariantes", "Manutenção Agendada"});
-  QStringList dias, meses;
-  for (int i = 1; i <= 31; ++i) dias << QString("%1").arg(i, 2, 10, QChar('0'));
-  for (int i = 1; i <= 12; ++i) meses << QString("%1").arg(i, 2, 10, QChar('0'));
-  ComboBoxDiaI = combo(PaginaGrid, "ComboBoxDiaI", dias);
-  ComboBoxMesI = combo(PaginaGrid, "ComboBoxMesI", meses);
-  ComboBoxDiaF = combo(PaginaGrid, "ComboBoxDiaF", dias);
-  ComboBoxMesF = combo(PaginaGrid, "ComboBoxMesF", meses);
-  filtros->addWidget(new QLabel("Genero", PaginaGrid));
-  filtros->addWidget(RGGeneroCons);
-  filtros->addWidget(new QLabel("Pessoa", PaginaGrid));
-  filtros->addWidget(RGTipoPessoa);
-  filtros->addWidget(new QLabel("Mala Direta:", PaginaGrid));
-  filtros->addWidget(ComboBoxMala);
-  for (auto* c : {ComboBoxDiaI, ComboBoxMesI, ComboBoxDiaF, ComboBoxMesF}) {
-    filtros->addWidget(c);
-    c->setVisible(false);
-  }
-  filtros->addStretch();
-  static_cast<QVBoxLayout*>(PaginaGrid->layout())->insertLayout(1, filtros);
+  montaFiltrosPessoa({"Todos Listados", "Aniversariantes", "Manutenção Agendada"});
 
   BotaoMalaEmail = botao(this, "BotaoMalaEmail", "&Mala Direta E-mail", "Envia mala direta por E-mail");
   BotaoMalaEtiqueta = botao(this, "BotaoMalaEtiqueta", "Mala Direta C&orreio",
@@ -201,19 +141,6 @@ void TF_Cli::montaLista() {
   connect(BotaoMalaEtiqueta, &QPushButton::clicked, this, [this] { BotaoMala(clientes::TipoMala::Correio); });
   connect(BotaoMalaSMS, &QPushButton::clicked, this, [this] { BotaoMala(clientes::TipoMala::SMS); });
 
-  const auto filtroAlterado = [this] {
-    if (ComboBoxMala->currentIndex() == 0) {
-      const QSignalBlocker b(EditCriterioRapido);
-      EditCriterioRapido->clear();
-      EditCriterioRapido->setFocus();
-    }
-    if (ComboBoxCampos->currentIndex() != 1) consultar();
-  };
-  connect(RGGeneroCons, &QComboBox::currentIndexChanged, this, filtroAlterado);
-  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, filtroAlterado);
-  connect(ComboBoxMala, &QComboBox::currentIndexChanged, this, [this] { malaAlterada(); });
-  for (auto* c : {ComboBoxDiaI, ComboBoxMesI, ComboBoxDiaF, ComboBoxMesF})
-    connect(c, &QComboBox::activated, this, [this] { consultar(); });
   connect(DataInicial, &QDateEdit::dateChanged, this, [this] {
     if (ComboBoxMala->currentIndex() == 2) consultar();
   });
@@ -225,16 +152,10 @@ void TF_Cli::montaLista() {
   });
 }
 
-void TF_Cli::malaAlterada() {
+void TF_Cli::modoAlterado() {
   const int item = ComboBoxMala->currentIndex();
   const QDate hoje = qdata(this->hoje());
-  for (auto* c : {ComboBoxDiaI, ComboBoxMesI, ComboBoxDiaF, ComboBoxMesF}) c->setVisible(item == 1);
-  if (item == 1) {
-    ComboBoxDiaI->setCurrentIndex(hoje.day() - 1);
-    ComboBoxDiaF->setCurrentIndex(hoje.day() - 1);
-    ComboBoxMesI->setCurrentIndex(hoje.month() - 1);
-    ComboBoxMesF->setCurrentIndex(hoje.month() - 1);
-  }
+  mostraAniversario(item == 1);
   GBPeriodo->setVisible(item == 2);
   if (item == 2) {
     const QSignalBlocker a(DataInicial), b(DataFinal);
@@ -270,11 +191,6 @@ void TF_Cli::montaEdicao() {
   EditIM = acesso::EditLimitado(p, "EditIM", 20);
   RGGenero = combo(p, "RGGenero", {"M", "F", "O"});
   montaEnderecoContato(p, false);
-  ligaMascaraCep(EditCep);
-  ligaMascaraFone(EditTelefone, false);
-  ligaMascaraFone(EditTelefone2, false);
-  ligaMascaraFone(EditCelular, true);
-  ligaMascaraFone(EditCelular2, true);
   CbISSReter = combo(p, "CbISSReter", {"S", "N"});
   MemoObs = new QPlainTextEdit(p);
   MemoObs->setObjectName("MemoObs");
@@ -400,17 +316,7 @@ void TF_Cli::montaEdicao() {
   connect(EditCpfCnpj, &QLineEdit::editingFinished, this, [this] { EditCpfCnpjExit(); });
   // The registry lookups run when the user asks for them, by the button beside the edit.
   connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { consultaDocumento(); });
-  connect(EditCep, &QLineEdit::editingFinished, this, [this] { EditCepExit(); });
-  connect(EditEndereco, &QLineEdit::editingFinished, this, [this] { EditEnderecoExit(); });
-  connect(SBCep, &QPushButton::clicked, this, [this] {
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
-      w->setProperty("EditCEP", EditCep->text().size() == 9 ? EditCep->text() : QString());
-      w->setProperty("EditEndereco", EditEndereco->text());
-      w->setProperty("EditCidade", EditCidade->text());
-      w->setProperty("EditEstado", EditEstado->text());
-      w->exec();
-    }
-  });
+  ligaSaidasPessoa();
   connect(EditControle, &QLineEdit::editingFinished, this, [this] {
     if (Estado() != "Inserindo" || txt(EditControle).empty()) return;
     if (lib::VerificaSeCampoJaExiste(conn_, "Controle", "tcli", txt(EditControle))) {
@@ -437,35 +343,6 @@ void TF_Cli::montaEdicao() {
   };
   unico(EditNome, "Nome", "Já existe um Cliente cadastrado exatamente com este Nome ou Razão Social.");
   unico(EditRgInscEst, "RgInscEst", "Já existe um Cliente cadastrado com este RG ou Insc. Estadual.");
-  for (auto* e : {EditEmail, EditEmail2})
-    connect(e, &QLineEdit::editingFinished, this, [this, e] {
-      if (!lib::RemoveMascara(txt(e)).empty() && !lib::ValidaEmail(txt(e))) {
-        erro("E-mail inválido, tente novamente.");
-        e->setFocus();
-      }
-    });
-  connect(EditCodMunicipio, &QLineEdit::editingFinished, this, [this] {
-    const std::string c = lib::RemoveMascara(txt(EditCodMunicipio));
-    if (!c.empty() && c.size() != 7) {
-      erro("Codigo do municipio inválido, tente novamente.");
-      EditCodMunicipio->clear();
-      EditCodMunicipio->setFocus();
-    }
-  });
-  const auto municipio = [this] {
-    auto* s = lib::ServicoConsultaCadastro();
-    if (!s || txt(EditCidade).empty() || txt(EditEstado).empty() || lib::RemoveMascara(txt(EditCodMunicipio)).size() == 7)
-      return;
-    try {
-      const auto achados = s->BuscaMunicipio(lib::RemoveAcentos(txt(EditCidade)), txt(EditEstado));
-      const std::string cod = clientes::CodigoMunicipio(achados, txt(EditCidade), txt(EditEstado));
-      if (!cod.empty()) EditCodMunicipio->setText(str(cod));
-    } catch (const std::exception& e) {
-      erro(e.what());
-    }
-  };
-  connect(EditCidade, &QLineEdit::editingFinished, this, municipio);
-  connect(EditEstado, &QLineEdit::editingFinished, this, municipio);
 }
 
 void TF_Cli::montaVeiculos(QWidget* pai) {
@@ -638,7 +515,7 @@ void TF_Cli::showEvent(QShowEvent* e) {
   } catch (const std::exception&) {
     *limite_ = "50000";
   }
-  malaAlterada();
+  modoAlterado();
   try {
     if (lib::RetornaConfiguracao(conn_, "AvisoMalaEmailBoasVindasAuto") == "SIM" &&
         !clientes::ClientesErroBoasVindas(conn_).empty()) {
@@ -689,17 +566,7 @@ void TF_Cli::Consulta() {
     onde = *cond;
   }
   const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + onde + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
-  preencheGrade(r,
-                {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
-                 "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
-                {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
-                 "Celular2", "DataCadastro"});
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    for (int col : {5, 6})
-      if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraTelefone(it->text().toStdString())));
-    for (int col : {7, 8})
-      if (auto* it = DBGrid1->item(i, col)) it->setText(str(lib::MascaraCelular(it->text().toStdString())));
-  }
+  preencheGradePessoa(r);
   ConsultaPlacas();
 }
 
@@ -735,17 +602,14 @@ void TF_Cli::limpaEdicao() {
     CheckBoxAtivo->setChecked(true);
   }
   habilitaPainel(true, nullptr);
-  for (auto* e : {EditControle, EditCpfCnpj, EditRgInscEst, EditNome, EditNomeFantasia, EditIM, EditCep, EditEndereco,
-                  EditNumero, EditCompl, EditBairro, EditCidade, EditEstado, EditCodMunicipio, EditEmail, EditEmail2,
-                  EditSite, EditTelefone, EditTelefone2, EditCelular, EditCelular2, EditIDRadio, EditGeLd, EditGeLe,
-                  EditGePd, EditGePe, EditGcd, EditGce, EditEixod, EditEixoe, EditAdicao, EditDnp, EditPlaca, EditKmDia})
+  limpaCamposPessoa();
+  for (auto* e : {EditIM, EditGeLd, EditGeLe, EditGePd, EditGePe, EditGcd, EditGce, EditEixod, EditEixoe, EditAdicao,
+                  EditDnp, EditPlaca, EditKmDia})
     e->clear();
-  EditControle->setEnabled(true);
   MemoObs->clear();
   MemoObsVeic->clear();
   RGGenero->setCurrentIndex(-1);
   CbISSReter->setCurrentIndex(-1);
-  EditDataNasc->setDate(QDate(1899, 12, 30));
   ListViewItems->setRowCount(0);
   ListViewAgendAuto->setRowCount(0);
   Veiculos.limpa();
@@ -955,10 +819,6 @@ void TF_Cli::ordenaLista(QTableWidget* lista, int coluna) {
   desc = !desc;
 }
 
-void TF_Cli::Inserir() {
-  if (abreInsercao()) EditCpfCnpj->setFocus();
-}
-
 void TF_Cli::Alterar() {
   const auto c = abreAlteracao("alterar cadastro de cliente", [&](std::int64_t k) { return carrega(k); });
   if (!c) return;
@@ -994,14 +854,7 @@ void TF_Cli::Cancelar() {
   cancela(EmEdicao(), "liberar cadastro de cliente");
 }
 
-void TF_Cli::recusa(const clientes::Recusa& r) {
-  erro(r.mensagem);
-  if (auto* w = findChild<QWidget*>(str(r.campo))) {
-    if (r.limpaCampo)
-      if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-    w->setFocus();
-  }
-}
+void TF_Cli::recusa(const clientes::Recusa& r) { recusaCampo(r.mensagem, r.campo, r.limpaCampo); }
 
 void TF_Cli::Salvar() {
   const bool inserindo = Estado() == "Inserindo";
@@ -1389,7 +1242,7 @@ void TF_Cli::ConsultaValorFipe() {
 
 void TF_Cli::EditCpfCnpjExit() {
   if (Estado() != "Inserindo" && Estado() != "Alterando") return;
-  const std::string texto = txt(EditCpfCnpj), d = lib::RemoveMascara(texto);
+  const std::string texto = txt(EditCpfCnpj);
   try {
     if (auto r = clientes::VerificaDocumento(conn_, texto, Estado() == "Alterando" ? EmEdicao() : 0)) return recusa(*r);
   } catch (const std::exception& e) {
@@ -1397,8 +1250,7 @@ void TF_Cli::EditCpfCnpjExit() {
   }
   // Leaving the edit checks and masks the number; the federal registries are asked only
   // by the button beside it, so typing a number never starts a lookup nobody asked for.
-  if (d.size() == 11) EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
-  if (d.size() == 14) EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+  mascaraDocumento();
 }
 
 void TF_Cli::consultaDocumento() {
@@ -1414,79 +1266,7 @@ void TF_Cli::consultaDocumento() {
       }
     } else if (d.size() == 14 && (op_.ConsultaCNPJMecanismo == "1" || op_.ConsultaCNPJMecanismo == "2")) {
       EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
-      const auto emp = s->ConsultaCNPJ(d);
-      if (!emp) return;
-      clientes::Cliente k = doFormulario();
-      clientes::PreencheEmpresa(*emp, k);
-      paraFormulario(k);
-      if (txt(EditRgInscEst).empty()) {
-        try {
-          auto espera = ui::openWait("Cosultando inscrição estadual aguarde...");
-          EditRgInscEst->setText(str(s->InscricaoEstadual(txt(EditEstado), d)));
-        } catch (const std::exception& e) {
-          ui::showError("consultar inscrição estadual", e.what(), "Solução: Digite manualmente essa informação.");
-        }
-      }
-      if (!txt(EditCidade).empty() && !txt(EditEstado).empty()) {
-        const auto cod = clientes::CodigoMunicipio(s->BuscaMunicipio(lib::RemoveAcentos(txt(EditCidade)), txt(EditEstado)),
-                                                   txt(EditCidade), txt(EditEstado));
-        if (!cod.empty()) EditCodMunicipio->setText(str(cod));
-      }
-      if (emp->situacao == "BAIXADA" &&
-          !ui::confirm("CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?"))
-        Cancelar();
-    }
-  } catch (const std::exception& e) {
-    erro(e.what());
-  }
-}
-
-void TF_Cli::EditCepExit() {
-  const std::string d = lib::RemoveMascara(txt(EditCep));
-  if (d.empty()) return;
-  if (d.size() != 8 || !lib::ContemSomenteNumeros(d)) {
-    erro("Cep inválido, tente novamente.");
-    EditCep->clear();
-    EditCep->setFocus();
-    return;
-  }
-  auto* s = lib::ServicoConsultaCadastro();
-  if (Estado() != "Inserindo" || !s) return;
-  try {
-    const auto achados = s->BuscaPorCep(d);
-    if (achados.size() == 1) {
-      clientes::Cliente k = doFormulario();
-      clientes::PreencheEndereco(achados[0], k);
-      paraFormulario(k);
-      if (!txt(EditEndereco).empty()) EditNumero->setFocus();
-    } else if (achados.size() > 1) {
-      if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) w->exec();
-    }
-  } catch (const std::exception& e) {
-    erro(e.what());
-  }
-}
-
-void TF_Cli::EditEnderecoExit() {
-  if (Estado() != "Inserindo" || lib::RemoveMascara(txt(EditCep)).size() == 8) return;
-  const auto tam = [](const QLineEdit* e) { return rtl::Utf8ToU32(e->text().trimmed().toStdString()).size(); };
-  auto* s = lib::ServicoConsultaCadastro();
-  if (!s || tam(EditEndereco) < 3) return;
-  try {
-    if (tam(EditCidade) >= 3 && tam(EditEstado) == 2) {
-      const auto achados = s->BuscaPorLogradouro(txt(EditEstado), lib::RemoveAcentos(txt(EditCidade)),
-                                                 lib::RemoveAcentos(txt(EditEndereco)), lib::RemoveAcentos(txt(EditBairro)));
-      if (achados.size() == 1) {
-        clientes::Cliente k = doFormulario();
-        clientes::PreencheEndereco(achados[0], k);
-        paraFormulario(k);
-        return;
-      }
-      if (achados.empty()) return;
-    }
-    if (auto* w = qobject_cast<QDialog*>(ui::createScreen("TF_ConsultaCEP", this))) {
-      w->setProperty("EditEndereco", EditEndereco->text());
-      w->exec();
+      consultaEmpresa(*s, d);
     }
   } catch (const std::exception& e) {
     erro(e.what());

@@ -1,6 +1,6 @@
 #pragma once
-// TF_Cli, the customer registry ("Cadastro de Clientes") on the registry template: the
-// list with its field chooser, gender, person and campaign-list filters and row limit;
+// TF_Cli, the customer registry ("Cadastro de Clientes") on the person screen: the list
+// with its field chooser, gender, person and campaign-list filters and row limit;
 // the edit page with the customer's fields, the document and postal-code lookups, the
 // optical prescription, the vehicles with their immediate operations and FIPE price,
 // and the latest sales; the save and delete of the customer record, the prints, the
@@ -14,7 +14,7 @@
 #include "registry/customers/Cliente.h"
 #include "registry/customers/MalaDireta.h"
 #include "registry/customers/PesquisaCliente.h"
-#include "registry/staff/CamposPessoa.h"
+#include "registry/staff/TelaPessoa.h"
 
 class QAction;
 class QGroupBox;
@@ -30,13 +30,12 @@ struct OpcoesCliente {
   std::string* ClienteCadastroLimiteConsulta = nullptr;  // the data module's row limit
 };
 
-class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
+class TF_Cli : public equipe::TelaPessoa {
   Q_OBJECT
  public:
   TF_Cli(db::Connection& conn, OpcoesCliente opcoes, QWidget* parent = nullptr);
 
-  // List page.
-  QComboBox *RGGeneroCons, *RGTipoPessoa, *ComboBoxMala, *ComboBoxMesI, *ComboBoxDiaI, *ComboBoxMesF, *ComboBoxDiaF;
+  // List page: the person screen's filters and these.
   QPushButton *BotaoMalaEmail = nullptr, *BotaoMalaEtiqueta = nullptr, *BotaoMalaSMS = nullptr, *BotaoMapa = nullptr;
   // Edit page: the person fields (CamposPessoa) and these.
   QLineEdit* EditIM;
@@ -80,8 +79,6 @@ class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
   void EditCpfCnpjExit();
   // The button beside the document: the person or company lookup of the federal registries.
   void consultaDocumento();
-  void EditCepExit();
-  void EditEnderecoExit();
   void FiltraErroBoasVindas(bool ordemCadastro);
   void BotaoMala(clientes::TipoMala tipo);
   void ConsultaPlacas();
@@ -90,7 +87,6 @@ class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
  protected:
   void showEvent(QShowEvent* e) override;
   void Consulta() override;
-  void Inserir() override;
   void Alterar() override;
   void Excluir() override;
   void Visualizar() override;
@@ -120,7 +116,7 @@ class TF_Cli : public CadastroPadrao, public equipe::CamposPessoa {
   void listaMarcas();
   bool entradaAberta() const;
   bool operacaoVeiculo();
-  void malaAlterada();
+  void modoAlterado() override;
   void recusa(const clientes::Recusa& r);
   bool teclaCliente(QKeyEvent* e);
   // The list's filter from the controls.

@@ -69,15 +69,44 @@ std::vector<std::string> TrigramasBusca(const std::string& texto) {
   return out;
 }
 
-std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p) {
+namespace {
+
+// The runs of three the narrowing joins: all of them, or kMaxTrigramas spread over the text.
+std::vector<std::string> trigramasUsados(const std::string& texto) {
   const auto todos = TrigramasBusca(texto);
-  if (todos.empty() || colunas.empty()) return {};
+  if (todos.size() <= kMaxTrigramas) return todos;
   std::vector<std::string> usados;
-  if (todos.size() <= kMaxTrigramas) {
-    usados = todos;
-  } else {
-    for (std::size_t k = 0; k < kMaxTrigramas; ++k) usados.push_back(todos[k * (todos.size() - 1) / (kMaxTrigramas - 1)]);
+  for (std::size_t k = 0; k < kMaxTrigramas; ++k) usados.push_back(todos[k * (todos.size() - 1) / (kMaxTrigramas - 1)]);
+  return usados;
+}
+
+}  // namespace
+
+bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
+                        int limite) {
+  const auto usados = trigramasUsados(texto);
+  if (usados.empty() || colunas.empty()) return false;
+  // Per column the rarest run, each run counted only up to limite + 1 products; the
+  // columns' sums bound what the narrowing hands to the LIKE.
+  db::Params p;
+  for (std::size_t k = 0; k < usados.size(); ++k) p.set("pTrg" + std::to_string(k), usados[k]);
+  std::string soma;
+  for (const auto& col : colunas) {
+    const std::string campo = std::to_string(CampoBuscaDe(col).numero);
+    std::string menor;
+    for (std::size_t k = 0; k < usados.size(); ++k)
+      menor += std::string(k ? ", " : "") + "(SELECT COUNT(*) FROM (SELECT 1 FROM " + kTabela + " WHERE Campo = " +
+               campo + " AND Trigrama = :pTrg" + std::to_string(k) + " LIMIT " + std::to_string(limite + 1) +
+               ") AS t" + campo + "_" + std::to_string(k) + ")";
+    soma += std::string(soma.empty() ? "" : " + ") + (usados.size() > 1 ? "LEAST(" + menor + ")" : menor);
   }
+  const auto r = c.query("SELECT " + soma + " AS n", p);
+  return !r.empty() && r[0]["n"].asInt() <= limite;
+}
+
+std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p) {
+  const auto usados = trigramasUsados(texto);
+  if (usados.empty() || colunas.empty()) return {};
   for (std::size_t k = 0; k < usados.size(); ++k) p.set("pTrg" + std::to_string(k), usados[k]);
   std::string uniao;
   for (const auto& col : colunas) {
@@ -93,6 +122,11 @@ std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::
   }
   if (colunas.size() == 1) return "tproduto.Controle IN (" + uniao + ")";
   return "tproduto.Controle IN (SELECT Produto FROM (" + uniao + ") AS trg)";
+}
+
+std::string FiltroTrigramasSeEstreita(db::Connection& c, const std::vector<std::string>& colunas,
+                                      const std::string& texto, db::Params& p) {
+  return TrigramasEstreitam(c, colunas, texto) ? FiltroTrigramas(colunas, texto, p) : std::string();
 }
 
 schema::Table TabelaTrigramas() {

@@ -32,6 +32,18 @@ std::vector<std::string> TrigramasBusca(const std::string& texto);
 // none. Binds its values into `p` as :pTrg0, :pTrg1, ...
 std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p);
 
+// Whether the narrowing pays for `texto` over `colunas`: the products that hold the rarest
+// of its runs of three, summed over the columns, are at most `limite`. A common word
+// ("FILTRO" in a quarter of the names) hands the LIKE nearly as many rows through the
+// narrowing as it reads alone, at a higher cost per row: it is searched by the LIKE alone.
+// One statement, each run counted only up to `limite` + 1.
+bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
+                        int limite = 5000);
+
+// FiltroTrigramas where TrigramasEstreitam says the narrowing pays; empty otherwise.
+std::string FiltroTrigramasSeEstreita(db::Connection& c, const std::vector<std::string>& colunas,
+                                      const std::string& texto, db::Params& p);
+
 // The table and the triggers on tproduto that keep it.
 schema::Table TabelaTrigramas();
 std::vector<schema::Trigger> GatilhosTrigramas();

@@ -203,7 +203,7 @@ void TF_ConProduto::filtroAlterado() {
 }
 
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
-                                   std::optional<std::int64_t> grupo, bool trigramas, int limite) {
+                                   std::optional<std::int64_t> grupo, db::Connection* trigramas, int limite) {
   ConsultaLista c;
   db::Params& p = c.parametros;
   p.set("pP", lib::PadraoContem(texto));
@@ -229,13 +229,15 @@ ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::opti
     ordem = std::string("tproduto.") + kItens[item];
     onde = ordem + " LIKE :pP" + filtros;
     if (trigramas)
-      if (const auto f = produtos::FiltroTrigramas({kItens[item]}, texto, p); !f.empty()) onde = f + " AND " + onde;
+      if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas, {kItens[item]}, texto, p); !f.empty())
+        onde = f + " AND " + onde;
   } else {
     ordem = "tproduto.Produto";
     for (const char* col : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"})
       onde += std::string(onde.empty() ? "(" : " OR (") + "tproduto." + col + " LIKE :pP" + filtros + ")";
     if (trigramas)
-      if (const auto f = produtos::FiltroTrigramas({"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"}, texto, p);
+      if (const auto f = produtos::FiltroTrigramasSeEstreita(
+              *trigramas, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor"}, texto, p);
           !f.empty())
         onde = f + " AND (" + onde + ")";
   }
@@ -251,7 +253,8 @@ void TF_ConProduto::AtualizaConsulta() {
   if (!CheckBoxGrupo->isChecked()) grupo = DBGrupo->currentData().toLongLong();
   // One row more than the first screen says whether there are more.
   const ConsultaLista consulta =
-      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_, kPrimeiraTela + 1);
+      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_ ? &conn_ : nullptr,
+                           kPrimeiraTela + 1);
   bool haMais = false;
   try {
     auto r = conn_.query(consulta.sql, consulta.parametros);

@@ -30,14 +30,15 @@ bool PareceMedidaPneu(const std::string& texto);
 
 // The statement of one search of the dialog: the list's columns, the field chooser's
 // condition (`item` 0 is "Todos Pesquisaveis") over `texto` with the active flag and the
-// brand and group filters, narrowed through the runs of three when `trigramas`, its order
-// and at most `limite` rows; `condicao` alone serves the count.
+// brand and group filters, narrowed through the runs of three of the database `trigramas`
+// (null: the LIKE alone) where the narrowing pays, its order and at most `limite` rows;
+// `condicao` alone serves the count.
 struct ConsultaLista {
   std::string sql, condicao;
   db::Params parametros;
 };
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
-                                   std::optional<std::int64_t> grupo, bool trigramas, int limite);
+                                   std::optional<std::int64_t> grupo, db::Connection* trigramas, int limite);
 
 // The lookup template with the group and brand filters below the grid.
 class TF_ConProduto : public ConsultaPadrao {

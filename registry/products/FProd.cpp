@@ -312,15 +312,16 @@ std::string TF_Prod::condicao(db::Params& p) const {
     const std::string col = std::string("tproduto.") + kTexto[item];
     std::string onde = col + " LIKE :pP" + sufixo;
     if (trigramas_)
-      if (const auto f = produtos::FiltroTrigramas({kTexto[item]}, texto, p); !f.empty()) onde = f + " AND " + onde;
+      if (const auto f = produtos::FiltroTrigramasSeEstreita(conn_, {kTexto[item]}, texto, p); !f.empty())
+        onde = f + " AND " + onde;
     return onde + " ORDER BY " + col;
   }
   std::string ou;
   for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
     ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
   if (trigramas_)
-    if (const auto f = produtos::FiltroTrigramas({"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"},
-                                                 texto, p);
+    if (const auto f = produtos::FiltroTrigramasSeEstreita(
+            conn_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
         !f.empty())
       ou = f + " AND (" + ou + ")";
   return ou + " ORDER BY tproduto.Produto";

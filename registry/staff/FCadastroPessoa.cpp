@@ -39,7 +39,6 @@ namespace {
 QString str(const std::string& s) { return QString::fromStdString(s); }
 std::string txt(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-int letrasDe(const QLineEdit* e) { return static_cast<int>(e->text().trimmed().size()); }
 
 QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(pai);
@@ -48,48 +47,22 @@ QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens) {
   return c;
 }
 
-QStringList numeros(int ate) {
-  QStringList l;
-  for (int i = 1; i <= ate; ++i) l << QString("%1").arg(i, 2, 10, QChar('0'));
-  return l;
-}
-
-// The live masks: the digits typed so far laid out as (99)9999-9999, (99)9.9999-9999 or
-// 99999-999.
-QString mascaraParcial(const QString& texto, const char* forma) {
-  QString digitos;
-  for (QChar ch : texto)
-    if (ch.isDigit()) digitos += ch;
-  QString out;
-  int i = 0;
-  for (const char* f = forma; *f && i < digitos.size(); ++f) out += (*f == '9') ? digitos[i++] : QChar(*f);
-  return out;
-}
-
-void ligaMascara(QLineEdit* e, const char* forma) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e, forma](const QString& t) {
-    const QString m = mascaraParcial(t, forma);
-    if (m != t) {
-      e->setText(m);
-      e->setCursorPosition(static_cast<int>(m.size()));
-    }
-  });
-}
-
 QDate qdate(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
 rtl::Date rdate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
 
 }  // namespace
 
 CadastroPessoa::CadastroPessoa(db::Connection& conn, const Cadastro& k, QWidget* parent)
-    : CadastroPadrao(conn, str(k.titulo), [] {
+    : TelaPessoa(conn, str(k.titulo), [] {
         QStringList l;
         for (const auto& c : CamposBusca()) l << str(c);
         return l;
       }(), parent),
       k_(k) {
   setObjectName(str("F" + k.formulario.substr(2)));
-  montaLista();
+  QStringList modos{"Todos Listados", "Aniversariantes"};
+  if (!k_.metas.empty() || k_.escala) modos << "Analise de Metas";
+  montaFiltrosPessoa(modos);
   montaEdicao();
   ligaSaidas();
   defineLimpaFiltroAoTrocarCampo(true);
@@ -97,58 +70,9 @@ CadastroPessoa::CadastroPessoa(db::Connection& conn, const Cadastro& k, QWidget*
     FuncaoVisualizarTodosCadastros = VerificaPermissaoSilenciosa(conn_, "Funcao Visualizar todos Cadastros", k_.formulario);
 }
 
-void CadastroPessoa::montaLista() {
-  RGTipoPessoa = combo(PanelFiltroRapido, "RGTipoPessoa", {"T", "F", "J"});
-  RGGeneroCons = combo(PanelFiltroRapido, "RGGeneroCons", {"T", "M", "F", "O"});
-  QStringList modos{"Todos Listados", "Aniversariantes"};
-  if (!k_.metas.empty() || k_.escala) modos << "Analise de Metas";
-  ComboBoxMala = combo(PanelFiltroRapido, "ComboBoxMala", modos);
-  PanelAniversario = new QWidget(PanelFiltroRapido);
-  PanelAniversario->setObjectName("PanelAniversario");
-  auto* an = new QHBoxLayout(PanelAniversario);
-  an->setContentsMargins(0, 0, 0, 0);
-  ComboBoxDiaI = combo(PanelAniversario, "ComboBoxDiaI", numeros(31));
-  ComboBoxMesI = combo(PanelAniversario, "ComboBoxMesI", numeros(12));
-  ComboBoxDiaF = combo(PanelAniversario, "ComboBoxDiaF", numeros(31));
-  ComboBoxMesF = combo(PanelAniversario, "ComboBoxMesF", numeros(12));
-  for (auto* c : {ComboBoxDiaI, ComboBoxMesI, ComboBoxDiaF, ComboBoxMesF}) c->setEditable(true);
-  an->addWidget(new QLabel("Dia Inicial", PanelAniversario));
-  an->addWidget(ComboBoxDiaI);
-  an->addWidget(new QLabel("Mes Inicial", PanelAniversario));
-  an->addWidget(ComboBoxMesI);
-  an->addWidget(new QLabel("a", PanelAniversario));
-  an->addWidget(new QLabel("Dia Final", PanelAniversario));
-  an->addWidget(ComboBoxDiaF);
-  an->addWidget(new QLabel("Mes Final", PanelAniversario));
-  an->addWidget(ComboBoxMesF);
-  PanelAniversario->hide();
-  auto* lay = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout());
-  lay->insertWidget(0, new QLabel("Pessoa", PanelFiltroRapido));
-  lay->insertWidget(1, RGTipoPessoa);
-  lay->insertWidget(2, new QLabel("Genero", PanelFiltroRapido));
-  lay->insertWidget(3, RGGeneroCons);
-  auto* rotulo = new QLabel("Mala Direta:", PanelFiltroRapido);
-  rotulo->setObjectName("LabelMalaDireta");
-  lay->insertWidget(4, rotulo);
-  lay->insertWidget(5, ComboBoxMala);
-  lay->insertWidget(6, PanelAniversario);
-
-  const auto filtroClicado = [this] {
-    if (ComboBoxMala->currentIndex() == 0) {
-      const QSignalBlocker b(EditCriterioRapido);
-      EditCriterioRapido->clear();
-      EditCriterioRapido->setFocus();
-    }
-    if (ComboBoxCampos->currentIndex() != 1) consultar();
-  };
-  connect(RGTipoPessoa, &QComboBox::currentIndexChanged, this, filtroClicado);
-  connect(RGGeneroCons, &QComboBox::currentIndexChanged, this, filtroClicado);
-  connect(ComboBoxMala, &QComboBox::currentIndexChanged, this, [this] { modoAlterado(); });
-}
-
 void CadastroPessoa::modoAlterado() {
   const int modo = ComboBoxMala->currentIndex();
-  PanelAniversario->setVisible(modo == 1);
+  mostraAniversario(modo == 1);
   GBPeriodo->setVisible(modo == 2);
   {
     const QSignalBlocker b(ComboBoxCampos);
@@ -158,13 +82,10 @@ void CadastroPessoa::modoAlterado() {
   EditCriterioRapido->setVisible(modo == 0);
   LabelRegistros->setVisible(modo == 0);
   const rtl::Date h = hoje();
-  if (modo == 1) {
-    for (auto* c : {ComboBoxDiaI, ComboBoxDiaF}) c->setCurrentText(str(lib::CompletaZeros2(std::to_string(h.day))));
-    for (auto* c : {ComboBoxMesI, ComboBoxMesF}) c->setCurrentText(str(lib::CompletaZeros2(std::to_string(h.month))));
-  } else if (modo == 2) {
+  if (modo == 2) {
     DataInicial->setDate(qdate(lib::RetornaPrimeiroDiaMes(h)));
     DataFinal->setDate(qdate(h));
-  } else {
+  } else if (modo == 0) {
     const QSignalBlocker b(EditCriterioRapido);
     EditCriterioRapido->clear();
     EditCriterioRapido->setFocus();
@@ -185,9 +106,6 @@ void CadastroPessoa::montaEdicao() {
   for (auto [e, coluna] : {std::pair{EditBairro, "Bairro"}, std::pair{EditCidade, "Cidade"}})
     if (auto n = acesso::TamanhoColuna(k_.tabela, coluna)) e->setMaxLength(static_cast<int>(*n));
   EditDataNasc->setCalendarPopup(true);
-  ligaMascara(EditCep, "99999-999");
-  for (auto* e : {EditTelefone, EditTelefone2}) ligaMascara(e, "(99)9999-9999");
-  for (auto* e : {EditCelular, EditCelular2}) ligaMascara(e, "(99)9.9999-9999");
   RGGenero = combo(p, "RGGenero", {"", "M", "F", "O"});
   MemoObs = nullptr;
   if (k_.temObs) {
@@ -264,14 +182,7 @@ void CadastroPessoa::montaEdicao() {
   });
 }
 
-void CadastroPessoa::mostraRecusa(const Recusa& r) {
-  erro(r.mensagem);
-  if (auto* w = findChild<QWidget*>(str(r.campo))) {
-    if (r.limpa)
-      if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-    w->setFocus();
-  }
-}
+void CadastroPessoa::mostraRecusa(const Recusa& r) { recusaCampo(r.mensagem, r.campo, r.limpa); }
 
 Original CadastroPessoa::original() const { return inserindo() ? Original{} : originalCarregado_; }
 
@@ -292,80 +203,8 @@ void CadastroPessoa::ligaSaidas() {
   saida(EditNome, [this] {
     if (auto r = ChecaNome(conn_, k_, txt(EditNome), inserindo(), original())) mostraRecusa(*r);
   });
-  saida(EditCep, [this] { cepSaiu(); });
-  saida(EditCidade, [this] { municipioSaiu(); });
-  saida(EditEstado, [this] { municipioSaiu(); });
-  saida(EditCodMunicipio, [this] {
-    const auto d = lib::ExtraiNumeros(txt(EditCodMunicipio));
-    if (!d.empty() && d.size() != 7) {
-      erro("Codigo do municipio inválido, tente novamente.");
-      EditCodMunicipio->clear();
-      EditCodMunicipio->setFocus();
-    }
-  });
-  for (auto* e : {EditEmail, EditEmail2})
-    saida(e, [this, e] {
-      if (!e->text().isEmpty() && !lib::ValidaEmail(txt(e))) {
-        erro("E-mail inválido, tente novamente.");
-        e->setFocus();
-      }
-    });
   connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { consultaDocumento(); });
-  connect(SBCep, &QPushButton::clicked, this, [this] { abreConsultaCep({}); });
-  saida(EditEndereco, [this] {
-    if (!inserindo() || letrasDe(EditEndereco) <= 2 || lib::ExtraiNumeros(txt(EditCep)).size() == 8) return;
-    auto* s = lib::ServicoConsultaCadastro();
-    if (s && letrasDe(EditCidade) >= 3 && letrasDe(EditEstado) == 2) {
-      try {
-        buscaEnderecos(s->BuscaPorLogradouro(txt(EditEstado), lib::RemoveAcentos(txt(EditCidade)),
-                                             lib::RemoveAcentos(txt(EditEndereco)),
-                                             lib::RemoveAcentos(txt(EditBairro))));
-      } catch (const std::exception& e) {
-        erro(e.what());
-      }
-      return;
-    }
-    abreConsultaCep({});
-  });
-}
-
-void CadastroPessoa::buscaEnderecos(const std::vector<lib::EnderecoCep>& achados) {
-  if (achados.size() > 1) {
-    abreConsultaCep(achados);
-    return;
-  }
-  if (achados.empty()) return;
-  const auto& e = achados.front();
-  EditCep->setText(str(lib::MascaraCEP(e.cep)));
-  std::string rua = e.tipoLogradouro.empty() ? e.logradouro : e.tipoLogradouro + " " + e.logradouro;
-  if (!e.complemento.empty() && e.complemento.rfind("de", 0) != 0 && e.complemento.rfind("at", 0) != 0)
-    rua += " " + e.complemento;
-  EditEndereco->setText(str(rua));
-  EditBairro->setText(str(e.bairro));
-  EditCidade->setText(str(e.municipio));
-  EditEstado->setText(str(e.uf));
-  EditCodMunicipio->setText(str(e.codigoIBGE));
-}
-
-void CadastroPessoa::abreConsultaCep(const std::vector<lib::EnderecoCep>& achados) {
-  // The postal-code lookup screen writes the chosen address into this screen by its name.
-  auto* w = ui::createScreen("TF_ConsultaCEP", this);
-  if (!w) return;
-  auto poe = [w](const char* nome, const QString& texto) {
-    if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(texto);
-  };
-  if (EditCep->text().size() == 9) poe("EditCEP", EditCep->text());
-  poe("EditEndereco", EditEndereco->text());
-  poe("EditCidade", EditCidade->text());
-  poe("EditEstado", EditEstado->text());
-  if (auto* lista = w->findChild<QTreeWidget*>("ListView1"))
-    for (const auto& e : achados) {
-      std::string rua = e.tipoLogradouro + " " + e.logradouro;
-      if (!e.complemento.empty()) rua += " " + e.complemento;
-      new QTreeWidgetItem(lista, {str(lib::MascaraCEP(e.cep)), str(rua), str(e.bairro), str(e.municipio), str(e.uf),
-                                  str(e.codigoIBGE)});
-    }
-  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+  ligaSaidasPessoa();
 }
 
 void CadastroPessoa::documentoSaiu() {
@@ -374,9 +213,7 @@ void CadastroPessoa::documentoSaiu() {
     return;
   }
   // The lookups run by the button beside the edit only: leaving it masks the number.
-  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
-  if (d.size() == 11) EditCpfCnpj->setText(str(lib::MascaraCPF(d)));
-  if (d.size() == 14) EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
+  mascaraDocumento();
 }
 
 void CadastroPessoa::consultaDocumento() {
@@ -401,86 +238,7 @@ void CadastroPessoa::consultaDocumento() {
     abreTela("TF_ConsultaCNPJ");
     return;
   }
-  if (!s || mecanismo != "2") return;
-  std::optional<lib::EmpresaReceita> e;
-  try {
-    e = s->ConsultaCNPJ(d);
-  } catch (const std::exception& x) {
-    erro(x.what());
-    return;
-  }
-  if (!e) return;
-  EditNome->setText(str(e->nome));
-  if (!e->abertura.isNull()) EditDataNasc->setDate(qdate(e->abertura));
-  EditNomeFantasia->setText(str(e->fantasia));
-  EditEndereco->setText(str(e->logradouro));
-  EditNumero->setText(str(e->numero));
-  EditBairro->setText(QString::fromStdString(e->bairro).left(40));
-  if (!e->complemento.empty() && e->complemento.find_first_not_of('*') != std::string::npos)
-    EditCompl->setText(str(e->complemento));
-  EditCidade->setText(str(e->cidade));
-  EditEstado->setText(str(e->uf));
-  EditCep->setText(str(lib::MascaraCEP(e->cep)));
-  EditEmail->setText(str(e->email));
-  std::string fone;
-  for (char ch : lib::RemoveMascara(e->telefone))
-    if (ch != ' ') fone += ch;
-  if (fone.size() == 10) EditTelefone->setText(str(lib::MascaraTelefone(fone)));
-  else if (fone.size() == 11) EditCelular->setText(str(lib::MascaraCelular(fone)));
-  else if (fone.size() == 20) {
-    EditTelefone->setText(str(lib::MascaraTelefone(fone.substr(0, 10))));
-    EditTelefone2->setText(str(lib::MascaraTelefone(fone.substr(10))));
-  }
-  if (EditRgInscEst->text().isEmpty()) {
-    try {
-      EditRgInscEst->setText(str(s->InscricaoEstadual(txt(EditEstado), d)));
-    } catch (const std::exception& x) {
-      ui::showMessage(ui::errorText("consultar inscrição estadual", x.what(), "Solução: Digite manualmente essa informação."),
-                      ui::Icon::Error);
-    }
-    if (!EditRgInscEst->text().isEmpty()) EditEmail->setFocus();
-  }
-  municipioSaiu();
-  if (e->situacao == "BAIXADA" &&
-      !ui::confirm("CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?"))
-    Cancelar();
-}
-
-void CadastroPessoa::cepSaiu() {
-  const auto cep = lib::ExtraiNumeros(txt(EditCep));
-  if (cep.empty()) return;
-  if (cep.size() != 8) {
-    erro("Cep inválido, tente novamente.");
-    EditCep->clear();
-    EditCep->setFocus();
-    return;
-  }
-  if (!inserindo()) return;
-  auto* s = lib::ServicoConsultaCadastro();
-  if (!s) return;
-  try {
-    buscaEnderecos(s->BuscaPorCep(cep));
-  } catch (const std::exception& e) {
-    erro(e.what());
-    return;
-  }
-  if (!EditEndereco->text().isEmpty()) EditNumero->setFocus();
-}
-
-void CadastroPessoa::municipioSaiu() {
-  auto* s = lib::ServicoConsultaCadastro();
-  if (!s || EditCidade->text().isEmpty() || EditEstado->text().isEmpty()) return;
-  if (lib::ExtraiNumeros(txt(EditCodMunicipio)).size() == 7) return;
-  try {
-    const auto cidade = lib::ConverteMaiuscula(lib::RemoveAcentos(txt(EditCidade)));
-    std::string codigo;
-    for (const auto& m : s->BuscaMunicipio(lib::RemoveAcentos(txt(EditCidade)), txt(EditEstado)))
-      if (m.uf == txt(EditEstado) && lib::ConverteMaiuscula(lib::RemoveAcentos(m.municipio)) == cidade)
-        codigo = m.codMunicipio;
-    if (!codigo.empty()) EditCodMunicipio->setText(str(codigo));
-  } catch (const std::exception& e) {
-    erro(e.what());
-  }
+  if (s && mecanismo == "2") consultaEmpresa(*s, d);
 }
 
 void CadastroPessoa::showEvent(QShowEvent* e) {
@@ -506,20 +264,11 @@ void CadastroPessoa::Consulta() {
   f.fim = rdate(DataFinal->date());
   if (k_.restringeAoUsuario && !FuncaoVisualizarTodosCadastros) f.somenteUsuario = UsuarioLogado;
   const auto r = Lista(conn_, k_, f);
-  preencheGrade(r,
-                {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
-                 "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
-                {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
-                 "Celular2", "DataCadastro"},
-                1);
-  // The phones with their display masks; the tied user kept with the row for the user list.
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-    if (k_.temUsuario) DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));
-    for (int col : {5, 6})
-      DBGrid1->item(i, col)->setText(str(lib::MascaraTelefone(DBGrid1->item(i, col)->text().toStdString())));
-    for (int col : {7, 8})
-      DBGrid1->item(i, col)->setText(str(lib::MascaraCelular(DBGrid1->item(i, col)->text().toStdString())));
-  }
+  preencheGradePessoa(r);
+  // The tied user kept with the row for the user list.
+  if (k_.temUsuario)
+    for (int i = 0; i < DBGrid1->rowCount(); ++i)
+      DBGrid1->item(i, 0)->setData(Qt::UserRole, static_cast<int>(r[i]["Usuario"].asInt()));
 }
 
 void CadastroPessoa::escolheChave(QComboBox* c, int chave) {
@@ -552,14 +301,9 @@ void CadastroPessoa::limpaEdicao() {
   } catch (const std::exception& e) {
     ui::showError("consultar usuarios", e.what());
   }
+  limpaCamposPessoa();
   CheckBoxAtivo->setChecked(true);
-  for (auto* e : {EditControle, EditCpfCnpj, EditRgInscEst, EditNome, EditNomeFantasia, EditCep, EditEndereco,
-                  EditNumero, EditCompl, EditBairro, EditCidade, EditEstado, EditCodMunicipio, EditEmail, EditEmail2,
-                  EditSite, EditTelefone, EditTelefone2, EditCelular, EditCelular2, EditIDRadio})
-    e->clear();
-  EditControle->setEnabled(true);
   RGGenero->setCurrentIndex(0);
-  EditDataNasc->setDate(QDate(1899, 12, 30));
   if (MemoObs) MemoObs->clear();
   ListViewItems->clear();
   limpaExtras();
@@ -646,10 +390,6 @@ Pessoa CadastroPessoa::doFormulario() const {
   p.usuario = chaveEscolhida(DBUsuario);
   extrasDoFormulario(p);
   return p;
-}
-
-void CadastroPessoa::Inserir() {
-  if (abreInsercao()) EditCpfCnpj->setFocus();
 }
 
 void CadastroPessoa::Alterar() {

@@ -1,19 +1,16 @@
 #pragma once
-// The staff person registry screen on the registry template: the list with its field
+// The staff person registry screen on the person screen: the list with its field
 // chooser, gender and person filters, the list modes "Todos Listados", "Aniversariantes"
 // and "Analise de Metas" (period box), the own-record restriction; the edit page with the
-// person fields, their exits and live masks, the address, company and municipality
-// lookups, the user tie; the save with its checks in order, delete with its references,
+// person fields and their exits, the user tie; the save with its checks in order, delete with its references,
 // print and export. TF_Vend, TF_Mec, TF_Comp and TF_Func are this screen with their
 // registry's configuration and their own lower panel.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "screens/CadastroPadrao.h"
-#include "lib/ConsultaCadastro.h"
-#include "registry/staff/CamposPessoa.h"
 #include "registry/staff/Pessoa.h"
+#include "registry/staff/TelaPessoa.h"
 
 class QComboBox;
 class QGridLayout;
@@ -22,12 +19,9 @@ class QTreeWidget;
 
 namespace equipe {
 
-class CadastroPessoa : public CadastroPadrao, public CamposPessoa {
+class CadastroPessoa : public TelaPessoa {
   Q_OBJECT
  public:
-  // List page.
-  QComboBox *RGTipoPessoa, *RGGeneroCons, *ComboBoxMala, *ComboBoxDiaI, *ComboBoxMesI, *ComboBoxDiaF, *ComboBoxMesF;
-  QWidget* PanelAniversario;
   // Edit page: the person fields (CamposPessoa) and these.
   QComboBox* RGGenero;  // "", "M", "F", "O"
   QPlainTextEdit* MemoObs;  // absent (null) on the employee registry
@@ -49,7 +43,6 @@ class CadastroPessoa : public CadastroPadrao, public CamposPessoa {
 
   void showEvent(QShowEvent* e) override;
   void Consulta() override;
-  void Inserir() override;
   void Alterar() override;
   void Excluir() override;
   void Visualizar() override;
@@ -88,20 +81,13 @@ class CadastroPessoa : public CadastroPadrao, public CamposPessoa {
   int proximaLinha_ = 0;
 
  private:
-  void montaLista();
   void montaEdicao();
   void ligaSaidas();
-  void modoAlterado();
+  void modoAlterado() override;
   bool carrega(std::int64_t controle);
   void recarregaUsuarios(int proprio);
-  bool inserindo() const { return Estado() == "Inserindo"; }
   void documentoSaiu();
   void consultaDocumento();
-  void cepSaiu();
-  // One address fills the page, several open the postal-code lookup screen with them.
-  void buscaEnderecos(const std::vector<lib::EnderecoCep>& achados);
-  void abreConsultaCep(const std::vector<lib::EnderecoCep>& achados);
-  void municipioSaiu();
 
   const Cadastro& k_;
   Original originalCarregado_;

@@ -1,6 +1,5 @@
 // The lookups of the customer registry: the FIPE price against a loopback service, the
-// phone search across branch databases (one unreachable), and how the register and
-// postal-code answers fill the page.
+// phone search across branch databases (one unreachable).
 #include <httplib.h>
 
 #include <thread>
@@ -11,7 +10,6 @@
 #include "registry/customers/BuscaFilial.h"
 #include "registry/customers/PesquisaCliente.h"
 #include "registry/customers/Fipe.h"
-#include "registry/customers/PreencheCadastro.h"
 
 namespace {
 
@@ -169,40 +167,6 @@ TEST_F(Consultas, TypedTextIsSearchedAsItselfNotAsAPattern) {
     for (const auto& l : c().query("SELECT tcli.Nome FROM tcli" + *onde, p)) achados.push_back(l["Nome"].asString());
     EXPECT_EQ(achados, k.nomes) << k.criterio;
   }
-}
-
-TEST_F(Consultas, RegisterAndPostalAnswersFillThePage) {
-  clientes::Cliente k;
-  lib::EmpresaReceita e;
-  e.nome = "AUTO PECAS LTDA";
-  e.complemento = "SALA *";
-  e.bairro = std::string(45, 'B');
-  e.telefone = "(11) 3333-4444 / (11) 5555-6666";
-  clientes::PreencheEmpresa(e, k);
-  EXPECT_EQ(k.nome, "AUTO PECAS LTDA");
-  EXPECT_EQ(k.complemento, "");
-  EXPECT_EQ(k.bairro.size(), 40u);
-  EXPECT_EQ(k.telefone, "(11)3333-4444");
-  EXPECT_EQ(k.telefone2, "(11)5555-6666");
-  clientes::Cliente m;
-  e.telefone = "11988887777";
-  clientes::PreencheEmpresa(e, m);
-  EXPECT_EQ(m.celular, "(11)9.8888-7777");
-  EXPECT_EQ(m.telefone, "");
-
-  lib::EnderecoCep a{"01310100", "AVENIDA", "PAULISTA", "de 1 a 610 - lado par", "BELA VISTA", "SÃO PAULO", "SP", "3550308"};
-  clientes::PreencheEndereco(a, k);
-  EXPECT_EQ(k.cep, "01310-100");
-  EXPECT_EQ(k.endereco, "AVENIDA PAULISTA");
-  a.complemento = "BLOCO B";
-  clientes::PreencheEndereco(a, k);
-  EXPECT_EQ(k.endereco, "AVENIDA PAULISTA BLOCO B");
-  EXPECT_EQ(k.codigoMunicipio, "3550308");
-
-  const std::vector<lib::MunicipioIBGE> achados = {{"SP", "São Paulo", "3550308"}, {"RJ", "São Paulo", "9999999"},
-                                                   {"SP", "São Paulo do Sul", "1111111"}};
-  EXPECT_EQ(clientes::CodigoMunicipio(achados, "SAO PAULO", "SP"), "3550308");
-  EXPECT_EQ(clientes::CodigoMunicipio(achados, "SAO PAULO", "MG"), "");
 }
 
 }  // namespace

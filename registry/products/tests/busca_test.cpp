@@ -135,6 +135,29 @@ TEST_F(Busca, NarrowedSearchesFindExactlyWhatTheLikeFinds) {
   EXPECT_EQ(busca(kTodos, "1234", true), (V{"1234", "51234"}));
 }
 
+// The narrowing is used only where the rarest run of three of each column, summed over the
+// columns, holds few products: a common word goes by the LIKE alone.
+TEST_F(Busca, TheNarrowingIsChosenOnlyWhereItsRarestRunIsRare) {
+  c().execute("INSERT INTO tproduto (Controle, Produto, CodigoFornecedor) VALUES (1, 'FILTRO A', 'XPTO'), "
+              "(2, 'FILTRO B', 'XPTO'), (3, 'FILTRO C', 'FILTRO'), (4, 'FILTRO D', NULL), (5, 'CORREIA', 'CORREIA'), "
+              "(6, 'CORREIA X', 'CORREIA B')");
+  struct Caso {
+    std::vector<std::string> colunas;
+    const char* texto;
+    bool estreita;
+  };
+  const Caso casos[] = {
+      {{"Produto"}, "FILTRO", false},                         // four names hold every run
+      {{"Produto"}, "FILTRO D", true},                        // "O D" is in one
+      {{"Produto"}, "CORREIA", true},                         // two names
+      {{"Produto", "CodigoFornecedor"}, "CORREIA", false},    // two and two: four
+      {{"CodigoFornecedor"}, "FILTRO", true},                 // one code
+      {{"Produto"}, "ZZZ", true},                             // nobody
+      {{"Produto"}, "FI", false},                             // no run of three: nothing to narrow by
+  };
+  for (const auto& k : casos) EXPECT_EQ(produtos::TrigramasEstreitam(c(), k.colunas, k.texto, 3), k.estreita) << k.texto;
+}
+
 TEST_F(Busca, TheTriggersKeepTheSameIndexAsTheRebuildFromTheProducts) {
   escreveDeTodasAsFormas();
   const V mantido = indice();

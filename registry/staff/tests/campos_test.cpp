@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "registry/staff/CamposPessoa.h"
+#include "registry/staff/TelaPessoa.h"
 
 namespace {
 
@@ -68,6 +69,19 @@ TEST(CamposPessoa, TheRegistrationInUpperCaseAndTheNumberInDigits) {
   f.montaEnderecoContato(&painel, true);
   EXPECT_EQ(digitado(f.EditRgInscEst, "ab12"), "AB12");
   EXPECT_EQ(digitado(f.EditNumero, "10a"), "10");
+}
+
+// The municipality code of a city: the name compared without accents and case, in the
+// typed state only.
+TEST(CamposPessoa, MunicipalityCodeOfTheCityInItsState) {
+  const std::vector<lib::MunicipioIBGE> achados = {{"SP", "São Paulo", "3550308"}, {"RJ", "São Paulo", "9999999"},
+                                                   {"SP", "São Paulo do Sul", "1111111"}};
+  struct Caso {
+    const char *cidade, *uf, *codigo;
+  };
+  for (const Caso& k : {Caso{"SAO PAULO", "SP", "3550308"}, Caso{"são paulo", "SP", "3550308"},
+                        Caso{"SAO PAULO", "RJ", "9999999"}, Caso{"SAO PAULO", "MG", ""}, Caso{"SAO", "SP", ""}})
+    EXPECT_EQ(equipe::CodigoMunicipio(achados, k.cidade, k.uf), k.codigo) << k.cidade << "/" << k.uf;
 }
 
 }  // namespace

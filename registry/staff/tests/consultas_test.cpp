@@ -101,6 +101,17 @@ TEST_F(Consultas, CompanyFillsThePageWithPhonesAndStateRegistration) {
   EXPECT_EQ(t->EditRgInscEst->text(), "123456789");
   EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");  // only the city of the typed state
   EXPECT_EQ(servico.pedidos[0], "cnpj 11222333000181");
+
+  // A complement with more than asterisks is copied, cut to its 30 characters; one phone
+  // of 11 digits is a mobile.
+  servico.empresa->complemento = "SALA * " + std::string(30, 'C');
+  servico.empresa->telefone = "11988887777";
+  t->EditTelefone->clear();
+  t->EditTelefone2->clear();
+  t->SBCpfCnpj->click();
+  EXPECT_EQ(t->EditCompl->text(), QString::fromStdString("SALA * " + std::string(23, 'C')));
+  EXPECT_EQ(t->EditCelular->text(), "(11)9.8888-7777");
+  EXPECT_TRUE(t->EditTelefone->text().isEmpty());
   t->close();
 }
 
@@ -144,6 +155,14 @@ TEST_F(Consultas, PostalCodeAndFieldExits) {
   emit t->EditCep->editingFinished();
   EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");  // a number range is not a complement
   EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  // Other complements follow the street; "Até" in any case is a range too.
+  for (auto [complemento, rua] : {std::pair{"BLOCO B", "Avenida Paulista BLOCO B"},
+                                  std::pair{"Até 200", "Avenida Paulista"}}) {
+    servico.enderecos[0].complemento = complemento;
+    t->EditCep->setText("01310-100");
+    emit t->EditCep->editingFinished();
+    EXPECT_EQ(t->EditEndereco->text(), rua);
+  }
   t->EditEmail->setText("Errado@");
   emit t->EditEmail->editingFinished();
   EXPECT_EQ(s_.lastText(), "E-mail inválido, tente novamente.");
