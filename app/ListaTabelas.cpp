@@ -21,6 +21,7 @@
 #include "sales/TabelasOrcamento.h"
 #include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
+#include "sales/fiscal/TabelasFiscais.h"
 
 namespace app {
 
@@ -47,6 +48,7 @@ void RegistraTabelas() {
   schema::add(ponto::TabelasPonto());
   schema::add(receber::TabelasContaR());
   schema::add(cheques::TabelasCheques());
+  schema::add(vendas::fiscal::TabelasFiscais());
 }
 
 }  // namespace app

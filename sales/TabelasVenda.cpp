@@ -44,6 +44,9 @@ std::vector<Column> cabecalho() {
           {"Seguro", "decimal(10,2)"},
           {"DocFiscal", "varchar(5)"},
           {"NumFiscal", "varchar(16)"},
+          {"NaturezaOperacao", "int(11)"},  // the nature of operation of its NF-e/NFC-e
+          {"DocRef", "varchar(3)"},          // an older document it refers to: "NF", "CF"
+          {"NumRef", "varchar(15)"},
           {"Pgt", "char(1)"},  // "T" once the sale's payment was informed
           {"VlrTaxaTipoVenda", "decimal(12,2)"},  // the payment types' fees, lowering the margin
           {"Edit", "char(1)"}};

@@ -1,0 +1,34 @@
+#pragma once
+// The archive of a sale's fiscal documents (tarquivofiscal): the newest stored XML of a
+// kind ("NF-E", "NFC-E", "CF-E", "NFS-E"), the access key it carries, and the sale's
+// fiscal columns after one more document of a kind.
+#include <optional>
+#include <string>
+
+namespace db {
+class Connection;
+}
+
+namespace vendas::fiscal {
+
+struct ArquivoFiscal {
+  std::string numFiscal, xml;
+};
+// The newest row of the kind for the sale; nothing when the sale has none.
+std::optional<ArquivoFiscal> ArquivoFiscalVenda(db::Connection& c, const std::string& documento,
+                                                const std::string& numero, const std::string& tipo);
+// The 44 digits of the first Id="NFe…" or Id="CFe…" of the text; empty when it has none.
+std::string ChaveDoXml(const std::string& xml);
+
+// tvenda.DocFiscal/NumFiscal after a document of kind `tipo` numbered `numFiscal`:
+// the first document names itself; a further one makes the sale "MIXTO" with the kinds
+// in NumFiscal.
+struct ColunasFiscais {
+  std::string docFiscal, numFiscal;
+};
+ColunasFiscais ColunasAposDocumento(const std::string& docFiscal, const std::string& numFiscalAtual,
+                                    const std::string& tipo, const std::string& numFiscal);
+// The sale already has a document of the kind: DocFiscal is the kind, or NumFiscal names it.
+bool TemDocumento(const std::string& docFiscal, const std::string& numFiscal, const std::string& tipo);
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,335 @@
+#include "sales/fiscal/EmissaoNota.h"
+
+#include <random>
+
+#include "fiscal/lookups/RUDaIBPTax.h"
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "lib/Bloqueio.h"
+#include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/rtl/format.h"
+#include "platform/secrets/secrets.h"
+#include "platform/ui/messages.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/NotaVenda.h"
+
+namespace vendas::fiscal {
+
+using namespace ::fiscal;
+
+namespace {
+
+constexpr const char* kTitulo = "Mensagem do sistema";
+constexpr const char* kSolucaoIBPT =
+    "Solução: Baixe do site do IBPT o arquivo TabelaIBPTax e cole no caminho indicado acima, caso não "
+    "consiga ou não seja tecnicamente possivel entre em contato com o suporte e informe a mensagem de erro completa.";
+constexpr const char* kSolucaoLeia =
+    "Solução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja tecnicamente "
+    "possivel entre em contato com o suporte e informe a mensagem de erro completa.";
+
+const char* tabela(int modelo) { return modelo == 65 ? "tnfce" : "tnfe"; }
+const char* tipo(int modelo) { return modelo == 65 ? "NFC-E" : "NF-E"; }
+const char* sigla(int modelo) { return modelo == 65 ? "NFC-e" : "NF-e"; }
+
+void aviso(const std::string& texto, ui::Icon icone = ui::Icon::Exclamation) { ui::showMessage(texto, icone, kTitulo); }
+
+// The sale's lock while its note is on its way; released on every way out.
+class BloqueioVenda {
+ public:
+  BloqueioVenda(db::Connection& c, std::string numero) : c_(c), numero_(std::move(numero)) {
+    tomado_ = lib::TomaBloqueio(c_, "Venda", numero_, "A");
+  }
+  ~BloqueioVenda() {
+    if (!tomado_) return;
+    try {
+      lib::LiberaBloqueio(c_, "Venda", numero_);
+    } catch (...) {
+    }
+  }
+  bool tomado() const { return tomado_; }
+
+ private:
+  db::Connection& c_;
+  std::string numero_;
+  bool tomado_ = false;
+};
+
+int codigoAleatorio() {
+  static thread_local std::mt19937 g{std::random_device{}()};
+  return std::uniform_int_distribution<int>(10000000, 99999999)(g);
+}
+
+// The first 44 characters from position 71 of a reason text (the key of a duplicate).
+std::string chaveDoMotivo(const std::string& motivo) { return motivo.size() > 70 ? motivo.substr(70, 44) : std::string(); }
+
+TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodigo, bool& altera) {
+  altera = true;
+  if (modelo == 65) {
+    const auto e = rtl::StrToInt64Def(emissao, 0);
+    if (e >= 0 && e <= 8) return static_cast<TfscTipoEmissao>(teNormal + e);
+    return teNormal;
+  }
+  if (emissao == "0") return teNormal;
+  if (emissao == "1") {
+    static const int rs[] = {13, 15, 21, 22, 23, 24, 26, 29, 32, 41, 50, 51, 52};
+    for (int u : rs)
+      if (u == ufCodigo) return teSVCRS;
+    return teSVCAN;
+  }
+  altera = false;
+  return teNormal;
+}
+
+}  // namespace
+
+NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                              const std::function<int()>& codigoNumerico, const rtl::DateTime& agora) {
+  const std::string mod = std::to_string(modelo);
+  db::Transaction t(c);
+  auto contador = c.query(std::string("SELECT Numero FROM ") + tabela(modelo) + " WHERE Controle = 1 FOR UPDATE");
+  if (contador.empty()) throw std::runtime_error(std::string("A configuração da ") + sigla(modelo) + " não foi localizada.");
+  auto r = c.query(
+      "SELECT Numero, CodigoNumerico, DataEmissao FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND "
+      "NumOrigem = :pN",
+      {{"pM", mod}, {"pD", documento}, {"pN", numero}});
+  if (!r.empty()) {
+    t.commit();
+    return {static_cast<int>(r[0]["Numero"].asInt()), static_cast<int>(r[0]["CodigoNumerico"].asInt()),
+            rtl::parseIsoDateTime(r[0]["DataEmissao"].asString())};
+  }
+  auto maior = c.query("SELECT MAX(Numero) AS M FROM tnotareservada WHERE Modelo = :pM", {{"pM", mod}});
+  const std::int64_t ultimo = std::max<std::int64_t>(contador[0]["Numero"].asInt(0), maior[0]["M"].asInt(0));
+  NumeroReservado n{static_cast<int>(ultimo + 1), 0, rtl::DateTime{agora.date, {agora.time.hour, agora.time.minute, agora.time.second, 0}}};
+  do n.codigo = codigoNumerico ? codigoNumerico() : codigoAleatorio();
+  while (n.codigo == n.numero);  // the code may not repeat the note's number
+  c.execute("INSERT INTO tnotareservada (Modelo, DocOrigem, NumOrigem, Numero, CodigoNumerico, DataEmissao) "
+            "VALUES (:pM, :pD, :pN, :pNum, :pC, :pData)",
+            {{"pM", mod}, {"pD", documento}, {"pN", numero}, {"pNum", n.numero}, {"pC", n.codigo},
+             {"pData", rtl::toIsoText(n.emissao)}});
+  t.commit();
+  return n;
+}
+
+void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero, int nNF,
+                       const std::string& natureza, const std::string& xml, const rtl::Date& data,
+                       const std::string& vNF) {
+  const std::string numFiscal = lib::CompletaZeros9(std::to_string(nNF));
+  db::Transaction t(c);
+  auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
+                   {{"pD", documento}, {"pN", numero}});
+  if (v.empty()) throw std::runtime_error("Venda não localizada.");
+  const auto col = ColunasAposDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), tipo(modelo), numFiscal);
+  db::Params pv;
+  pv.set("pD", documento).set("pN", numero).set("pDF", col.docFiscal).set("pNF", col.numFiscal);
+  if (natureza.empty())
+    pv.set("pNat", nullptr);
+  else
+    pv.set("pNat", natureza);
+  c.execute("UPDATE tvenda SET NaturezaOperacao = :pNat, DocFiscal = :pDF, NumFiscal = :pNF WHERE Documento = :pD AND "
+            "Numero = :pN",
+            pv);
+  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data, Total) "
+            "VALUES (:pD, :pN, :pT, :pNF, :pX, :pData, :pV)",
+            {{"pD", documento}, {"pN", numero}, {"pT", std::string(tipo(modelo))}, {"pNF", numFiscal}, {"pX", xml},
+             {"pData", rtl::toIsoText(data)}, {"pV", vNF}});
+  c.execute(std::string("UPDATE ") + tabela(modelo) +
+                " SET Numero = GREATEST(COALESCE(Numero, 0), :pNum) WHERE Controle = 1",
+            {{"pNum", nNF}});
+  c.execute("DELETE FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+            {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
+  t.commit();
+}
+
+Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) {
+  const bool nfce = p.modelo == 65;
+  const std::string kind = tipo(p.modelo), nome = sigla(p.modelo);
+  const bool juntos =
+      lib::RetornaConfiguracao(c, nfce ? "NFCePermiteServicosJunto" : "NFePermiteServicosJunto") == "SIM";
+  const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", p.numero);
+  if (bloqueio == "A") return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
+  if (bloqueio == "E") return aviso("Esta venda esta sendo excluida por outro usuario."), Resultado::Parada;
+  if (!juntos && !lib::ExisteProduto(c, p.documento, p.numero))
+    return aviso("Não existe nenhum produto lançado nesta venda."), Resultado::Parada;
+
+  nfe.NotasFiscais.Clear();
+  nfe.Configuracoes().Geral().setModeloDF(nfce ? moNFCe : moNFe);
+  nfe.Configuracoes().Geral().VersaoDF = ve400;
+  if (nfce) nfe.Configuracoes().Geral().VersaoQRCode = veqr200;
+
+  auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+                       {{"pD", p.documento}, {"pN", p.numero}});
+  if (venda.empty()) return aviso("Venda não localizada."), Resultado::Parada;
+  if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), kind)) {
+    const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, kind);
+    if (!a) return aviso("O arquivo XML da " + nome + " desta venda não foi localizado."), Resultado::Parada;
+    nfe.NotasFiscais.LoadFromString(a->xml);
+    if (p.imprime) p.imprime(nfe);
+    return Resultado::Reimpressa;
+  }
+
+  // The tax-burden table.
+  auto empresa = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+  auto conf = c.query("SELECT IBPTax FROM tconf ORDER BY Controle LIMIT 1");
+  const std::string arquivo = (p.pastaInstalacao / ("TabelaIBPTax" + (empresa.empty() ? "" : empresa[0]["Estado"].asString()) +
+                                                    (conf.empty() ? "" : conf[0]["IBPTax"].asString()) + ".csv"))
+                                  .string();
+  if (!std::filesystem::exists(arquivo) && !(p.baixaIBPT && p.baixaIBPT())) {
+    ui::showMessage("Ação: Tentativa de localizar o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
+                        kSolucaoIBPT,
+                    ui::Icon::Error, kTitulo);
+    return Resultado::Parada;
+  }
+  TRUDaIBPTax ibpt;
+  bool aberta = false;
+  try {
+    aberta = ibpt.AbrirTabela(arquivo);
+  } catch (const std::exception&) {
+    aberta = false;
+  }
+  if (!aberta) {
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
+    ui::showMessage("Ação: Tentativa de abrir o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
+                        kSolucaoIBPT,
+                    ui::Icon::Error, kTitulo);
+    return Resultado::Parada;
+  }
+
+  if (p.perguntar &&
+      !ui::confirm(nfce ? "Voce tem certeza que deseja Gerar a Nota Fiscal do Consumidor Eletronica (Modelo 65)?"
+                        : "Voce tem certeza que deseja Gerar a Nota Fiscal Eletronica (Modelo 55)?",
+                   kTitulo))
+    return Resultado::Parada;
+
+  // No other workstation alters, deletes or issues for the sale meanwhile.
+  BloqueioVenda trava(c, p.numero);
+  if (!trava.tomado()) return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
+
+  try {
+    if (p.configuraCertificado) p.configuraCertificado(nfe);
+  } catch (const std::exception& e) {
+    if (*e.what()) aviso(e.what(), ui::Icon::Error);
+    return Resultado::Parada;
+  }
+
+  auto cfg = c.query(std::string("SELECT * FROM ") + tabela(p.modelo) + " ORDER BY Controle LIMIT 1");
+  if (cfg.empty()) return aviso("A configuração da " + nome + " não foi localizada.", ui::Icon::Error), Resultado::Parada;
+  const TfscTipoAmbiente amb = cfg[0]["Ambiente"].asString() == "PRODUCAO" ? taProducao : taHomologacao;
+  nfe.Configuracoes().WebServices().Ambiente = amb;
+  if (nfce) {
+    nfe.Configuracoes().Geral().setIdCSC(cfg[0]["IdCSC"].asString());
+    const std::string csc = cfg[0]["CSC"].asString();
+    if (secrets::isSealed(csc)) {
+      const auto aberto = secrets::open(csc);
+      if (!aberto) return aviso(secrets::missingKeyMessage(), ui::Icon::Error), Resultado::Parada;
+      nfe.Configuracoes().Geral().setCSC(*aberto);
+    } else {
+      nfe.Configuracoes().Geral().setCSC(csc);
+    }
+  }
+  bool altera = false;
+  const TfscTipoEmissao forma =
+      formaEmissao(p.modelo, cfg[0]["Emissao"].asString(), nfe.Configuracoes().WebServices().UFCodigo(), altera);
+  if (altera) nfe.Configuracoes().Geral().FormaEmissao = forma;
+  auto nat = c.query("SELECT Controle, NaturezaOperacao FROM tnaturezaoperacao WHERE Padrao = 'S' ORDER BY Controle LIMIT 1");
+
+  DadosNota d;
+  d.modelo = p.modelo;
+  d.servicosJuntos = juntos;
+  d.tpEmis = altera ? forma : nfe.Configuracoes().Geral().FormaEmissao;
+  d.tpAmb = amb;
+  d.agora = p.agora;
+  d.naturezaOperacao = nat.empty() ? std::string() : nat[0]["NaturezaOperacao"].asString();
+  d.verProc = p.verProc;
+  d.tipoSistema = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
+  if (d.tipoSistema.empty()) d.tipoSistema = "0";
+  d.aliquotaPIS = AliquotaPIS(c);
+  d.aliquotaCOFINS = AliquotaCOFINS(c);
+  d.respTec = ResponsavelTecnicoInstalacao(c);
+  d.ibpt = &ibpt;
+
+  NotaFiscal* nota = nullptr;
+  try {
+    const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
+    d.nNF = reservado.numero;
+    d.cNF = reservado.codigo;
+    d.agora = reservado.emissao;
+    nota = &nfe.NotasFiscais.Add();
+    MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
+    PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
+  } catch (const ParadaEmissao& e) {
+    ui::showMessage(e.what(), e.icone, e.titulo);
+    return Resultado::Parada;
+  }
+
+  try {
+    nfe.NotasFiscais.Assinar();
+    nfe.NotasFiscais.Validar();
+    nfe.NotasFiscais.GerarNFe();
+  } catch (const std::exception& e) {
+    ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+    return Resultado::Parada;
+  }
+
+  // A note the authority already holds for this sale is recorded, not sent again.
+  auto& consulta = nfe.WebServices().Consulta;
+  try {
+    nfe.Consultar();
+  } catch (const std::exception& e) {
+    ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + e.what() +
+                        "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
+                        std::to_string(consulta.cStat) + "\r\r" + kSolucaoLeia,
+                    ui::Icon::Error, kTitulo);
+    if (p.copia) p.copia(chaveDoMotivo(consulta.xMotivo));
+    return Resultado::Parada;
+  }
+  const TNFe& n = nota->NFe();
+  const bool mesmoDestinatario = lib::RemoveMascara(n.Dest.CNPJCPF) == lib::RemoveMascara(p.cpfCnpjLista);
+  const bool jaAutorizada =
+      nota->Confirmada() && mesmoDestinatario && (nfce || n.Cobr.Fat.nFat == p.numero);
+  if (!jaAutorizada) {
+    auto& retorno = nfce ? static_cast<TNFeWebService&>(nfe.WebServices().Enviar)
+                         : static_cast<TNFeWebService&>(nfe.WebServices().Retorno);
+    std::string falha;
+    try {
+      nfe.Enviar("1", false, nfce, false);
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+    // Only an authorising answer makes the note the sale's.
+    if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();
+    if (!falha.empty()) {
+      const std::string motivo = retorno.xMotivo.empty() ? nota->Msg() : retorno.xMotivo;
+      const int cStat = retorno.cStat ? retorno.cStat : nota->cStat();
+      ui::showMessage("Ação: Tentativa de emissão de " + nome + " Venda.\r\rErro Excessão: " + falha +
+                          "\r\rErro Motivo Retorno: " + motivo + "\r\rCodigo do Status: " + std::to_string(cStat) +
+                          "\r\r" + kSolucaoLeia,
+                      ui::Icon::Error, kTitulo);
+      if (p.copia) p.copia(chaveDoMotivo(motivo));
+      return Resultado::Parada;
+    }
+  }
+
+  try {
+    RegistraNotaVenda(c, p.modelo, p.documento, p.numero, n.Ide.nNF, nat.empty() ? std::string() : nat[0]["Controle"].asString(),
+                      nota->XMLOriginal(), n.Ide.dEmi.date, n.Total.ICMSTot.vNF.plain(2));
+  } catch (const std::exception& e) {
+    aviso(std::string(nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
+          " emitida com sucesso, porem não foi possivel armazenar o numero desta nota no sistema, informe este erro ao "
+          "suporte imediatamente pois a partir de agora o sistema esta bloqueado para emitir novas NF-Eletronica.\r\rErro: " +
+          e.what());
+    return Resultado::Parada;
+  }
+
+  if (p.imprime) p.imprime(nfe);
+  nfe.NotasFiscais.Clear();
+  // The question only where the e-mail of the sale's documents is there to answer it.
+  if (p.enviaEmail &&
+      ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?", kTitulo))
+    p.enviaEmail();
+  return Resultado::Emitida;
+}
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,75 @@
+#pragma once
+// A sale's NF-e (model 55) or NFC-e (model 65) from the click to the stored, printed
+// document, shared by the sale editor and the point of sale: the lock and item checks,
+// the reprint of a note already issued, the tax-burden table, the confirmation, the
+// certificate, the number drawn for the sale, the note, the query that keeps a note from
+// being sent twice, the send, and the record (sale columns, archive, counter and the
+// drawn number) in one transaction, only on an authorising answer.
+//
+//   vendas::fiscal::PedidoNota p{.modelo = 65, .documento = "VE", .numero = "000123"};
+//   p.imprime = [&](fiscal::TRUDaNFe& nfe) { nfe.NotasFiscais.Imprimir(); };
+//   if (vendas::fiscal::EmiteNotaVenda(c, nfe, p) == vendas::fiscal::Resultado::Emitida) ...
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+
+namespace db {
+class Connection;
+}
+namespace fiscal {
+class TRUDaNFe;
+class TRUDaIBPTax;
+}  // namespace fiscal
+
+namespace vendas::fiscal {
+
+struct PedidoNota {
+  int modelo = 55;
+  std::string documento, numero;
+  // The customer's CPF/CNPJ as the sale list shows it.
+  std::string cpfCnpjLista;
+  // False: issued without the confirmation question (the point of sale's setting).
+  bool perguntar = true;
+  // Where the tax-burden table lies ("TabelaIBPTax" + UF + version + ".csv").
+  std::filesystem::path pastaInstalacao;
+  rtl::DateTime agora = rtl::DateTime::now();
+  std::string verProc = "1.0.0.0";
+  // Fetches the missing tax-burden table (true when fetched); unset: the file must exist.
+  std::function<bool()> baixaIBPT;
+  // Puts the company's certificate on the component; throws with the message to show.
+  std::function<void(::fiscal::TRUDaNFe&)> configuraCertificado;
+  // Prints the component's notes (the DANFE, the DANFC-e).
+  std::function<void(::fiscal::TRUDaNFe&)> imprime;
+  // The e-mail of the sale's documents, when the user asks for it.
+  std::function<void()> enviaEmail;
+  // Puts a text on the clipboard.
+  std::function<void(const std::string&)> copia;
+  // The numeric code of a new key (8 digits); unset: random.
+  std::function<int()> codigoNumerico;
+};
+
+enum class Resultado { Parada, Reimpressa, Emitida };
+
+Resultado EmiteNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoNota& p);
+
+// The number, numeric code and emission moment drawn for the sale's note of `modelo`: the
+// sale's reservation when it has one, else the next number after the counter and every
+// number already drawn, under the counter's row lock. A retry of the same sale gets the
+// same, so it rebuilds the very document an authority may already hold.
+struct NumeroReservado {
+  int numero = 0, codigo = 0;
+  rtl::DateTime emissao;  // the note's emission moment, kept for a retry
+};
+NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                              const std::function<int()>& codigoNumerico, const rtl::DateTime& agora);
+
+// Records an authorised note for the sale: its fiscal columns, the archive row, the
+// counter and the end of its reservation, in one transaction. Throws on failure (nothing
+// recorded).
+void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                       int nNF, const std::string& natureza, const std::string& xml, const rtl::Date& data,
+                       const std::string& vNF);
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,194 @@
+// A sale's NF-e and NFC-e issued against the loopback authorities: the numbers, the
+// record in one transaction only on an authorising answer, the reprint, the retry that
+// records a note the authority already holds without sending it again, and the stops.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "BaseFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
+#include "lib/Bloqueio.h"
+#include "lib/text_helpers.h"
+#include "platform/testing/template.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+
+namespace {
+
+using vendas::fiscal::EmiteNotaVenda;
+using vendas::fiscal::Resultado;
+
+class EmissaoNota : public BaseFiscal {
+ protected:
+  void SetUp() override {
+    BaseFiscal::SetUp();
+    produto_ = produtoFiscal("PASTILHA DE FREIO");
+  }
+  std::string vendaPaga(const char* total = "100.00") {
+    const auto n = venda(clienteFiscal(), {{produto_, total}});
+    pagamento(n, "DINHEIRO", total);
+    return n;
+  }
+  Resultado emite(int modelo, const std::string& numero) {
+    s_.queueAnswer(ui::Answer::Yes);  // the confirmation; the e-mail question keeps its default No
+    return EmiteNotaVenda(c(), amb_.nfe, pedido(modelo, numero));
+  }
+  std::string schemaProc(int modelo) const {
+    (void)modelo;
+    return std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
+  }
+  std::int64_t produto_ = 0;
+};
+
+TEST_F(EmissaoNota, NfeTakesTheNextNumberAndIsRecordedWithItsArchiveAndCounter) {
+  const auto numero = vendaPaga();
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "42");
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "NF-E");
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000000042");
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
+  EXPECT_EQ(campo("SELECT Total FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "100.00");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+  EXPECT_NE(campo("SELECT NaturezaOperacao FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
+  EXPECT_EQ(impressoes_, 1);
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
+
+  // The archived document is the authorised note with its protocol, valid as such.
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NF-E");
+  ASSERT_TRUE(a);
+  fiscal::TSchemaXML schema(schemaProc(55));
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(a->xml, erros)) << erros;
+  EXPECT_NE(a->xml.find("<cStat>100</cStat>"), std::string::npos);
+  const std::string chave = vendas::fiscal::ChaveDoXml(a->xml);
+  EXPECT_EQ(amb_.estado.Autorizacoes()[chave], 1);
+  // The key's numeric code is not drawn from the sale number.
+  EXPECT_NE(chave.substr(35, 8), "9" + lib::CompletaZeros(numero, 7));
+
+  // A second click reprints the stored note: nothing asked, sent or written.
+  s_.clear();
+  EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, pedido(55, numero)), Resultado::Reimpressa);
+  EXPECT_TRUE(s_.boxes().empty());
+  EXPECT_EQ(impressoes_, 2);
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "1");
+}
+
+TEST_F(EmissaoNota, ASaleWithAnotherDocumentBecomesMixed) {
+  const auto numero = vendaPaga();
+  c().execute("UPDATE tvenda SET DocFiscal = 'NFS-E', NumFiscal = '000007' WHERE Numero = :pN", {{"pN", numero}});
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "MIXTO");
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "NFS-E NF-E");
+  // The NFC-e next to it makes a third kind.
+  s_.queueInput(std::string());
+  ASSERT_EQ(emite(65, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "NFS-E NF-E NFC-E");
+  EXPECT_EQ(emite(55, numero), Resultado::Reimpressa);
+}
+
+TEST_F(EmissaoNota, ARefusedNoteRecordsNothingAndKeepsItsNumberForTheSale) {
+  amb_.estado.Decisao = [](const std::string&, int) { return 539; };
+  const auto numero = vendaPaga();
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de emissão de NF-e Venda.")) << s_.lastText();
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT Numero FROM tnotareservada WHERE NumOrigem = :pN", {{"pN", numero}}), "42");
+  EXPECT_EQ(impressoes_, 0);
+  // Another sale does not take the number the first one holds.
+  amb_.estado.Decisao = nullptr;
+  const auto outra = vendaPaga();
+  ASSERT_EQ(emite(55, outra), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", outra}}), "000000043");
+  // The first sale's retry issues under its own number; the counter stays at the highest.
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000000042");
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "43");
+}
+
+TEST_F(EmissaoNota, ANoteAuthorisedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondSend) {
+  const auto numero = vendaPaga();
+  // The authority authorises, but neither its answer nor the queries after it arrive.
+  amb_.estado.ProcessarAntesDeFalhar = true;
+  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
+  amb_.estado.Decisao = [this](const std::string&, int) {
+    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
+    return 100;
+  };
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  ASSERT_EQ(amb_.estado.Autorizacoes().size(), 1u);
+
+  amb_.estado.Decisao = nullptr;
+  amb_.estado.ProcessarAntesDeFalhar = false;
+  amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Nenhuma, 0);
+  const int envios = amb_.estado.Contar("NFeAutorizacao4");
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), envios);
+  EXPECT_EQ(amb_.estado.Autorizacoes().begin()->second, 1);
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
+}
+
+TEST_F(EmissaoNota, StopsBeforeSendingLeaveNoTrace) {
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> prepara;
+    const char* mensagem;
+  } casos[] = {
+      {"sem pagamento", [&] { return venda(clienteFiscal(), {{produto_, "10.00"}}); },
+       "É obrigatorio informar a forma de pagamento."},
+      {"bloqueada",
+       [&] {
+         const auto n = vendaPaga();
+         c().execute("UPDATE tvenda SET Edit = 'A' WHERE Numero = :pN", {{"pN", n}});
+         return n;
+       },
+       "Esta venda esta sendo alterada por outro usuario."},
+      {"so servicos",
+       [&] {
+         const auto s = produtoFiscal("MAO DE OBRA", "0107", "09 - SERVICOS");
+         const auto n = venda(clienteFiscal(), {{s, "10.00", "0", "09"}});
+         pagamento(n, "DINHEIRO", "10.00");
+         return n;
+       },
+       "Não existe nenhum produto lançado nesta venda."},
+      {"sem tabela IBPT",
+       [&] {
+         c().execute("UPDATE tconf SET IBPTax = '99.9.Z'");
+         return vendaPaga();
+       },
+       "Ação: Tentativa de localizar o arquivo do IBPT."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const auto numero = k.prepara();
+    s_.clear();
+    EXPECT_EQ(emite(55, numero), Resultado::Parada);
+    EXPECT_TRUE(s_.shownContaining(k.mensagem)) << s_.lastText();
+    EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
+  }
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 0);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+}
+
+TEST_F(EmissaoNota, NfceIsSentAtOnceAndItsNumberAndArchiveFollowItsOwnCounter) {
+  const auto numero = vendaPaga("19.00");
+  ASSERT_EQ(emite(65, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT Numero FROM tnfce WHERE Controle = 1"), "42");
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "NFC-E");
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NFC-E");
+  ASSERT_TRUE(a);
+  fiscal::TSchemaXML schema(schemaProc(65));
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(a->xml, erros)) << erros;
+  EXPECT_NE(a->xml.find("<mod>65</mod>"), std::string::npos);
+  EXPECT_NE(a->xml.find("<qrCode>"), std::string::npos);
+  EXPECT_EQ(amb_.estado.Contar("NFeRetAutorizacao4"), 0);  // synchronous
+  EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
+}
+
+}  // namespace
