@@ -251,19 +251,24 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.respTec = ResponsavelTecnicoInstalacao(c);
   d.ibpt = &ibpt;
 
-  NotaFiscal* nota = nullptr;
+  NotaFiscal* nota = &nfe.NotasFiscais.Add();
   try {
-    const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
-    d.nNF = reservado.numero;
-    d.cNF = reservado.codigo;
-    d.agora = reservado.emissao;
-    nota = &nfe.NotasFiscais.Add();
+    // The record checks first: a sale they stop holds no number.
     MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
     PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
   } catch (const ParadaEmissao& e) {
     ui::showMessage(e.what(), e.icone, e.titulo);
     return Resultado::Parada;
   }
+  // The number, code and moment drawn for the sale (a retry's own).
+  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
+  TIde& ide = nota->NFe().Ide;
+  ide.nNF = reservado.numero;
+  ide.cNF = reservado.codigo;
+  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
+  if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
+  auto& iss = nota->NFe().Total.ISSQNtot;
+  if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
 
   try {
     nfe.NotasFiscais.Assinar();

@@ -173,6 +173,8 @@ TEST_F(EmissaoNota, StopsBeforeSendingLeaveNoTrace) {
   EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 0);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
   EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  // No stopped sale holds a number.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
 }
 
 TEST_F(EmissaoNota, NfceIsSentAtOnceAndItsNumberAndArchiveFollowItsOwnCounter) {
