@@ -1,4 +1,5 @@
 #include "sales/FVenda.h"
+#include "sales/fiscal/TelaFiscal.h"
 #include "sales/AvisosDocumento.h"
 #include "sales/ConsultasDocumento.h"
 #include "sales/LayoutDocumento.h"
@@ -430,10 +431,23 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     connect(b, &QPushButton::clicked, this, [this, b, t] {
       if (numeroSelecionado().empty()) return;
       const bool emitido = b->text().startsWith("Imprimir");
-      if (documentoFiscal)
+      if (documentoFiscal) {
         documentoFiscal(t, emitido);
-      else
+      } else if (t == "NF-E" || t == "NFC-E" || t == "CF-E") {
+        const std::string n = numeroSelecionado();
+        const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+        if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this) || emitido) return;
+        // The list shows the sale with its new document.
+        PageControl->setCurrentIndex(0);
+        BotaoConsultarClick();
+        for (int r = 0; r < DBGrid2->rowCount(); ++r)
+          if (DBGrid2->item(r, 2) && DBGrid2->item(r, 2)->text() == q(n)) {
+            DBGrid2->selectRow(r);
+            break;
+          }
+      } else {
         ui::showMessage("A emissão de documentos fiscais não está disponível nesta versão.", ui::Icon::Exclamation);
+      }
     });
   }
   connect(DBGrid2, &QTableWidget::itemSelectionChanged, this, [this] {

@@ -30,6 +30,7 @@
 #include "sales/CupomVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/FFrenteCaixa.h"
+#include "sales/fiscal/TelaFiscal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ImpressoraCupom.h"
 
@@ -163,6 +164,18 @@ void TF_FrenteCaixa::Escolhe(vendas::DocumentoFinal d) {
   using D = vendas::DocumentoFinal;
   if (d == D::Cupom) {
     ImpCupom();
+  } else if (d == D::NFe || d == D::NFCe || d == D::CFe) {
+    const std::string documento = "NC";
+    auto cli = conn_.query(
+        "SELECT c.CpfCnpj, v.Documento FROM tvenda v LEFT JOIN tcli c ON c.Controle = v.Cliente WHERE v.Numero = :pN "
+        "ORDER BY v.Controle DESC LIMIT 1",
+        {{"pN", numeroVenda_}});
+    const vendas::fiscal::VendaFiscal v{cli.empty() ? documento : cli[0]["Documento"].asString(), numeroVenda_,
+                                        cli.empty() ? std::string() : cli[0]["CpfCnpj"].asString()};
+    // The setting that issues without asking names the document ("1" CF-e, "3" NFC-e, "9" NF-e).
+    const char* tipo = d == D::NFCe ? "NFC-E" : d == D::CFe ? "CF-E" : "NF-E";
+    const bool semPerguntar = imprimeSemPerguntar_ == (d == D::NFCe ? "3" : d == D::CFe ? "1" : "9");
+    vendas::fiscal::EmiteDocumentoFiscal(conn_, tipo, v, kTela, !semPerguntar, this);
   } else if (d != D::Nenhum) {
     ui::showMessage(vendas::TextoDocumentoIndisponivel(d), ui::Icon::Exclamation);
   }

@@ -281,6 +281,7 @@ TEST_F(Passos, SalesWithSeveralFiscalKindsBecomeMixedAndMaintenanceDatesMoveToWo
             "DocFiscal varchar(5), NumFiscal varchar(9))");
   c.execute("DROP TABLE IF EXISTS titemvenda");  // the old layout of that version
   c.execute("CREATE TABLE titemvenda (Controle int auto_increment unique, Agendamento date)");
+  c.execute("DROP TABLE IF EXISTS tarquivofiscal");  // the old layout of that version
   c.execute("CREATE TABLE tarquivofiscal (Controle int auto_increment unique, DocOrigem char(3), NumOrigem varchar(6), "
             "DocFiscal varchar(5), NumFiscal varchar(9))");
   c.execute("INSERT INTO tvenda (Documento, Numero, DocFiscal, NumFiscal) VALUES "

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/db/db.h"
 
@@ -46,6 +47,28 @@ ColunasFiscais ColunasAposDocumento(const std::string& docFiscal, const std::str
   if (docFiscal.empty()) return {tipo, numFiscal};
   if (docFiscal == "MIXTO") return {"MIXTO", numFiscalAtual + " " + tipo};
   return {"MIXTO", docFiscal + " " + tipo};
+}
+
+void MarcaEArquivaDocumento(db::Connection& c, const std::string& documento, const std::string& numero,
+                            const std::string& tipo, const std::string& numFiscal, const std::string& xml,
+                            const std::string& data, const std::string& total, const std::string& natureza) {
+  auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
+                   {{"pD", documento}, {"pN", numero}});
+  if (v.empty()) throw std::runtime_error("Venda não localizada.");
+  const auto col = ColunasAposDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), tipo, numFiscal);
+  db::Params pv;
+  pv.set("pD", documento).set("pN", numero).set("pDF", col.docFiscal).set("pNF", col.numFiscal);
+  std::string natSql;
+  if (!natureza.empty()) {
+    pv.set("pNat", natureza);
+    natSql = "NaturezaOperacao = :pNat, ";
+  }
+  c.execute("UPDATE tvenda SET " + natSql + "DocFiscal = :pDF, NumFiscal = :pNF WHERE Documento = :pD AND Numero = :pN",
+            pv);
+  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data, Total) "
+            "VALUES (:pD, :pN, :pT, :pNF, :pX, :pData, :pV)",
+            {{"pD", documento}, {"pN", numero}, {"pT", tipo}, {"pNF", numFiscal}, {"pX", xml}, {"pData", data},
+             {"pV", total}});
 }
 
 }  // namespace vendas::fiscal

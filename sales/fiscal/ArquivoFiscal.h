@@ -28,6 +28,12 @@ struct ColunasFiscais {
 };
 ColunasFiscais ColunasAposDocumento(const std::string& docFiscal, const std::string& numFiscalAtual,
                                     const std::string& tipo, const std::string& numFiscal);
+// Inside the caller's transaction: the sale's fiscal columns after the document (and its
+// nature of operation when given) and the document's archive row. Throws.
+void MarcaEArquivaDocumento(db::Connection& c, const std::string& documento, const std::string& numero,
+                            const std::string& tipo, const std::string& numFiscal, const std::string& xml,
+                            const std::string& data, const std::string& total, const std::string& natureza = {});
+
 // The sale already has a document of the kind: DocFiscal is the kind, or NumFiscal names it.
 bool TemDocumento(const std::string& docFiscal, const std::string& numFiscal, const std::string& tipo);
 

@@ -84,6 +84,50 @@ TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodig
 
 }  // namespace
 
+bool VendaLivre(db::Connection& c, const std::string& numero) {
+  const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", numero);
+  if (bloqueio == "A") return aviso("Esta venda esta sendo alterada por outro usuario."), false;
+  if (bloqueio == "E") return aviso("Esta venda esta sendo excluida por outro usuario."), false;
+  return true;
+}
+
+bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const std::function<bool()>& baixa,
+                    TRUDaIBPTax& ibpt) {
+  auto nome = [&] {
+    auto empresa = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+    auto conf = c.query("SELECT IBPTax FROM tconf ORDER BY Controle LIMIT 1");
+    return (pasta / ("TabelaIBPTax" + (empresa.empty() ? "" : empresa[0]["Estado"].asString()) +
+                     (conf.empty() ? "" : conf[0]["IBPTax"].asString()) + ".csv"))
+        .string();
+  };
+  std::string arquivo = nome();
+  if (!std::filesystem::exists(arquivo)) {
+    // The fetch may bring a newer version: the name is made again.
+    if (baixa && baixa()) arquivo = nome();
+    if (!std::filesystem::exists(arquivo)) {
+      ui::showMessage("Ação: Tentativa de localizar o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
+                          kSolucaoIBPT,
+                      ui::Icon::Error, kTitulo);
+      return false;
+    }
+  }
+  bool aberta = false;
+  try {
+    aberta = ibpt.AbrirTabela(arquivo);
+  } catch (const std::exception&) {
+    aberta = false;
+  }
+  if (!aberta) {
+    // The next attempt fetches it again.
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
+    ui::showMessage("Ação: Tentativa de abrir o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
+                        kSolucaoIBPT,
+                    ui::Icon::Error, kTitulo);
+  }
+  return aberta;
+}
+
 NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                               const std::function<int()>& codigoNumerico, const rtl::DateTime& agora) {
   const std::string mod = std::to_string(modelo);
@@ -117,23 +161,7 @@ void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documen
                        const std::string& vNF) {
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(nNF));
   db::Transaction t(c);
-  auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
-                   {{"pD", documento}, {"pN", numero}});
-  if (v.empty()) throw std::runtime_error("Venda não localizada.");
-  const auto col = ColunasAposDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), tipo(modelo), numFiscal);
-  db::Params pv;
-  pv.set("pD", documento).set("pN", numero).set("pDF", col.docFiscal).set("pNF", col.numFiscal);
-  if (natureza.empty())
-    pv.set("pNat", nullptr);
-  else
-    pv.set("pNat", natureza);
-  c.execute("UPDATE tvenda SET NaturezaOperacao = :pNat, DocFiscal = :pDF, NumFiscal = :pNF WHERE Documento = :pD AND "
-            "Numero = :pN",
-            pv);
-  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data, Total) "
-            "VALUES (:pD, :pN, :pT, :pNF, :pX, :pData, :pV)",
-            {{"pD", documento}, {"pN", numero}, {"pT", std::string(tipo(modelo))}, {"pNF", numFiscal}, {"pX", xml},
-             {"pData", rtl::toIsoText(data)}, {"pV", vNF}});
+  MarcaEArquivaDocumento(c, documento, numero, tipo(modelo), numFiscal, xml, rtl::toIsoText(data), vNF, natureza);
   c.execute(std::string("UPDATE ") + tabela(modelo) +
                 " SET Numero = GREATEST(COALESCE(Numero, 0), :pNum) WHERE Controle = 1",
             {{"pNum", nNF}});
@@ -147,9 +175,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   const std::string kind = tipo(p.modelo), nome = sigla(p.modelo);
   const bool juntos =
       lib::RetornaConfiguracao(c, nfce ? "NFCePermiteServicosJunto" : "NFePermiteServicosJunto") == "SIM";
-  const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", p.numero);
-  if (bloqueio == "A") return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
-  if (bloqueio == "E") return aviso("Esta venda esta sendo excluida por outro usuario."), Resultado::Parada;
+  if (!VendaLivre(c, p.numero)) return Resultado::Parada;
   if (!juntos && !lib::ExisteProduto(c, p.documento, p.numero))
     return aviso("Não existe nenhum produto lançado nesta venda."), Resultado::Parada;
 
@@ -169,33 +195,8 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Reimpressa;
   }
 
-  // The tax-burden table.
-  auto empresa = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
-  auto conf = c.query("SELECT IBPTax FROM tconf ORDER BY Controle LIMIT 1");
-  const std::string arquivo = (p.pastaInstalacao / ("TabelaIBPTax" + (empresa.empty() ? "" : empresa[0]["Estado"].asString()) +
-                                                    (conf.empty() ? "" : conf[0]["IBPTax"].asString()) + ".csv"))
-                                  .string();
-  if (!std::filesystem::exists(arquivo) && !(p.baixaIBPT && p.baixaIBPT())) {
-    ui::showMessage("Ação: Tentativa de localizar o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
-                        kSolucaoIBPT,
-                    ui::Icon::Error, kTitulo);
-    return Resultado::Parada;
-  }
-  TRUDaIBPTax ibpt;
-  bool aberta = false;
-  try {
-    aberta = ibpt.AbrirTabela(arquivo);
-  } catch (const std::exception&) {
-    aberta = false;
-  }
-  if (!aberta) {
-    std::error_code ec;
-    std::filesystem::remove(arquivo, ec);
-    ui::showMessage("Ação: Tentativa de abrir o arquivo do IBPT.\r\rErro: não foi encontrado " + arquivo + "\r\r" +
-                        kSolucaoIBPT,
-                    ui::Icon::Error, kTitulo);
-    return Resultado::Parada;
-  }
+  ::fiscal::TRUDaIBPTax ibpt;
+  if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
 
   if (p.perguntar &&
       !ui::confirm(nfce ? "Voce tem certeza que deseja Gerar a Nota Fiscal do Consumidor Eletronica (Modelo 65)?"
@@ -250,19 +251,24 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.respTec = ResponsavelTecnicoInstalacao(c);
   d.ibpt = &ibpt;
 
-  NotaFiscal* nota = nullptr;
+  NotaFiscal* nota = &nfe.NotasFiscais.Add();
   try {
-    const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
-    d.nNF = reservado.numero;
-    d.cNF = reservado.codigo;
-    d.agora = reservado.emissao;
-    nota = &nfe.NotasFiscais.Add();
+    // The record checks first: a sale they stop holds no number.
     MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
     PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
   } catch (const ParadaEmissao& e) {
     ui::showMessage(e.what(), e.icone, e.titulo);
     return Resultado::Parada;
   }
+  // The number, code and moment drawn for the sale (a retry's own).
+  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
+  TIde& ide = nota->NFe().Ide;
+  ide.nNF = reservado.numero;
+  ide.cNF = reservado.codigo;
+  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
+  if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
+  auto& iss = nota->NFe().Total.ISSQNtot;
+  if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
 
   try {
     nfe.NotasFiscais.Assinar();

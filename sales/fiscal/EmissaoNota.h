@@ -54,6 +54,14 @@ enum class Resultado { Parada, Reimpressa, Emitida };
 
 Resultado EmiteNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoNota& p);
 
+// The sale's edit lock read: "A" and "E" refuse with their message.
+bool VendaLivre(db::Connection& c, const std::string& numero);
+// The tax-burden table of the company's state and installed version, from the
+// installation folder; a missing one fetched by `baixa`, an unreadable one deleted.
+// False (message shown) when it cannot be opened.
+bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const std::function<bool()>& baixa,
+                    ::fiscal::TRUDaIBPTax& ibpt);
+
 // The number, numeric code and emission moment drawn for the sale's note of `modelo`: the
 // sale's reservation when it has one, else the next number after the counter and every
 // number already drawn, under the counter's row lock. A retry of the same sale gets the

@@ -6,8 +6,15 @@
 #include "access/Permissao.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/sat/RUDaSAT.h"
+#include "platform/ini/ini.h"
+#include "platform/secrets/secrets.h"
+#include "sales/fiscal/CFeVenda.h"
+#include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
@@ -32,11 +39,77 @@ void configura(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   cfg.Arquivos().PathInu = (base / "NF-e" / "Inutilizacao").string();
 }
 
+// The SAT component of the workstation: the device library and its confirmed checksum
+// from Vorlen.ini ("SAT" section), the activation code (sealed) and the software
+// house's signature from tsat, the company's CNPJ, IE and regime.
+bool configuraSAT(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
+  ini::IniFile ini(os::programFolder() / "Vorlen.ini");
+  const std::string dll = ini.readString("SAT", "NomeDLL", ""), soma = ini.readString("SAT", "ChecksumDLL", "");
+  auto t = c.query("SELECT AssSwHouse, CodigoAtivacao FROM tsat ORDER BY Controle LIMIT 1");
+  auto e = c.query("SELECT CNPJ, IE, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
+  if (dll.empty() || soma.empty() || t.empty() || e.empty()) {
+    ui::showMessage("O aparelho SAT desta estação não está configurado (biblioteca e sua soma de verificação).",
+                    ui::Icon::Exclamation);
+    return false;
+  }
+  const auto codigo = secrets::open(t[0]["CodigoAtivacao"].asString());
+  if (!codigo) {
+    ui::showMessage(secrets::missingKeyMessage(), ui::Icon::Error);
+    return false;
+  }
+  sat.setModelo(::fiscal::sat::satDinamico_cdecl);
+  sat.setNomeDLL(dll);
+  sat.ChecksumDLL = soma;
+  const std::string ativacao = *codigo, assinatura = t[0]["AssSwHouse"].asString();
+  sat.OnGetcodigoDeAtivacao = [ativacao](std::string& v) { v = ativacao; };
+  sat.OnGetsignAC = [assinatura](std::string& v) { v = assinatura; };
+  sat.Config.emit_CNPJ = lib::RemoveMascara(e[0]["CNPJ"].asString());
+  sat.Config.emit_IE = lib::RemoveMascara(e[0]["IE"].asString());
+  sat.Config.emit_cRegTrib = e[0]["RegimeTributario"].asString().substr(0, 2) == "03" ? ::fiscal::RTRegimeNormal
+                                                                                       : ::fiscal::RTSimplesNacional;
+  sat.Config.ide_CNPJ = ResponsavelTecnicoInstalacao(c).cnpj;
+  sat.Config.ide_numeroCaixa = 1;
+  const auto base = os::workFolder() / "SAT";
+  sat.ConfigArquivos.setPastaCFeVenda((base / "Vendas").string());
+  sat.ConfigArquivos.setPastaCFeCancelamento((base / "Cancelamentos").string());
+  sat.ConfigArquivos.setPastaEnvio((base / "Enviado").string());
+  sat.ArqSessoes = (base / "sessoes.txt").string();
+  sat.ArqPendente = (base / "pendente.txt").string();
+  return true;
+}
+
+bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar) {
+  if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
+  ::fiscal::sat::TRUDaSAT sat;
+  if (!configuraSAT(c, sat)) return false;
+  ::fiscal::TRUDaSATExtratoFortes extrato;
+  extrato.setRUDaSAT(&sat);
+  PedidoCFe p;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.perguntar = perguntar;
+  p.pastaInstalacao = os::workFolder();
+  p.imprime = [](::fiscal::sat::TRUDaSAT& s) {
+    try {
+      s.ImprimirExtrato();
+    } catch (const std::exception& e) {
+      ui::showError("imprimir o extrato do CF-e", e.what());
+    }
+  };
+  try {
+    return EmiteCFeVenda(c, sat, p) != Resultado::Parada;
+  } catch (const std::exception& e) {
+    ui::showError("emitir o CF-e Venda", e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                           bool perguntar, QWidget*) {
   const bool nfce = tipo == "NFC-E";
+  if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar);
   if (tipo != "NF-E" && !nfce) {
     ui::showMessage("A emissão deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;

@@ -15,7 +15,7 @@ struct VendaFiscal {
   std::string documento, numero, cpfCnpj;
 };
 
-// `tipo` "NF-E" or "NFC-E"; `tela` the screen whose rights apply ("TF_Venda",
+// `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
 // "TF_FrenteCaixa"); `perguntar` false issues without the confirmation. True when a
 // note was issued or reprinted.
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,

@@ -368,14 +368,16 @@ TEST_F(FrenteCaixa, TeclasDosModosEDoPainel) {
   EXPECT_EQ(t->LabelStatus->text(), "CAIXA LIVRE");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
 
-  // The panel's fiscal keys say what this build lacks; each ends the sale all the same.
+  // The panel's fiscal keys start the document's issue, which stops here at what this
+  // installation lacks (the SAT device, the tax-burden table); the NFS-e is not in this
+  // build. Each ends the sale all the same.
   struct Caso {
     Qt::Key tecla;
     const char* texto;
-  } casos[] = {{Qt::Key_1, "A emissão de CF-e pelo Frente de Caixa não está disponível nesta versão."},
-               {Qt::Key_3, "A emissão de NFC-e pelo Frente de Caixa não está disponível nesta versão."},
+  } casos[] = {{Qt::Key_1, "O aparelho SAT desta estação não está configurado"},
+               {Qt::Key_3, "Ação: Tentativa de localizar o arquivo do IBPT."},
                {Qt::Key_7, "A emissão de NFS-e pelo Frente de Caixa não está disponível nesta versão."},
-               {Qt::Key_9, "A emissão de NF-e pelo Frente de Caixa não está disponível nesta versão."}};
+               {Qt::Key_9, "Ação: Tentativa de localizar o arquivo do IBPT."}};
   for (const auto& k : casos) {
     tecla(t.get(), Qt::Key_F8);
     item(t.get(), QString::number(filtro_));
@@ -384,7 +386,7 @@ TEST_F(FrenteCaixa, TeclasDosModosEDoPainel) {
     tecla(t.get(), Qt::Key_A);  // not a panel key
     EXPECT_TRUE(t->PanelEscolha->isVisible());
     tecla(t.get(), k.tecla);
-    EXPECT_EQ(s_.lastText(), k.texto);
+    EXPECT_EQ(s_.lastText().rfind(k.texto, 0), 0u) << s_.lastText();
     EXPECT_FALSE(t->PanelEscolha->isVisible());
     EXPECT_EQ(t->Status, "Navegando");
   }

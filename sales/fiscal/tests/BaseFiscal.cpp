@@ -35,8 +35,8 @@ void BaseFiscal::SetUp() {
 std::int64_t BaseFiscal::produtoFiscal(const std::string& nome, const std::string& ncm, const std::string& tipoItem,
                                        const std::string& extra, const std::string& valores) {
   return produto(nome, "10.00", "100.00", "50", tipoItem,
-                 ", NCM, CFOP, CFOP1, CST, Origem, Unidade, ICMS, CSTpiscofins" + extra,
-                 ", '" + ncm + "', '5102', '6102', '00', '0', 'UN', 18, '01'" + valores);
+                 ", NCM, CFOP, CFOP1, CST, Origem, Unidade, ICMS, CSTpiscofins, ST" + extra,
+                 ", '" + ncm + "', '5102', '6102', '00', '0', 'UN', 18, '01', 'NAO'" + valores);
 }
 
 std::int64_t BaseFiscal::clienteFiscal(const std::string& uf, const std::string& cpf) {

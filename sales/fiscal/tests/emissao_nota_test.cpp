@@ -3,6 +3,7 @@
 // records a note the authority already holds without sending it again, and the stops.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "BaseFiscal.h"
@@ -172,6 +173,8 @@ TEST_F(EmissaoNota, StopsBeforeSendingLeaveNoTrace) {
   EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 0);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
   EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  // No stopped sale holds a number.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
 }
 
 TEST_F(EmissaoNota, NfceIsSentAtOnceAndItsNumberAndArchiveFollowItsOwnCounter) {
@@ -189,6 +192,47 @@ TEST_F(EmissaoNota, NfceIsSentAtOnceAndItsNumberAndArchiveFollowItsOwnCounter) {
   EXPECT_NE(a->xml.find("<qrCode>"), std::string::npos);
   EXPECT_EQ(amb_.estado.Contar("NFeRetAutorizacao4"), 0);  // synchronous
   EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations issue at once: different sales take different numbers; the same sale
+// gets one note.
+TEST_F(EmissaoNota, TwoWorkstationsAtOnceNeverShareANumberNorIssueASaleTwice) {
+  const auto a = vendaPaga(), b = vendaPaga();
+  for (int i = 0; i < 8; ++i) s_.queueAnswer(ui::Answer::Yes);
+  // Each workstation with its own connection and component.
+  auto estacao = [&](vendas::fiscal::PedidoNota p, const std::string& pastaBase, Resultado& r) {
+    db::Connection conn;
+    conn.connect(db_.params());
+    fiscal::TRUDaNFe nfe;
+    fiscal_teste::AmbienteNFe::Configurar(nfe, amb_.inst.dir / pastaBase);
+    nfe.Aguardar = [](unsigned) {};
+    p.imprime = nullptr;
+    r = EmiteNotaVenda(conn, nfe, p);
+  };
+  Resultado ra{}, rb{};
+  std::thread t1(estacao, pedido(55, a), "e1", std::ref(ra)), t2(estacao, pedido(55, b), "e2", std::ref(rb));
+  t1.join();
+  t2.join();
+  EXPECT_EQ(ra, Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(rb, Resultado::Emitida) << s_.lastText();
+  const auto na = campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", a}});
+  const auto nb = campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", b}});
+  EXPECT_NE(na, nb);
+  EXPECT_EQ(std::set<std::string>({na, nb}), (std::set<std::string>{"000000042", "000000043"}));
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "43");
+
+  const auto c1 = vendaPaga();
+  Resultado r1{}, r2{};
+  std::thread t3(estacao, pedido(55, c1), "e3", std::ref(r1)), t4(estacao, pedido(55, c1), "e4", std::ref(r2));
+  t3.join();
+  t4.join();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", c1}}), "1");
+  EXPECT_EQ(int(r1 == Resultado::Emitida) + int(r2 == Resultado::Emitida), 1);
+  for (const auto& [chave, vezes] : amb_.estado.Autorizacoes()) EXPECT_EQ(vezes, 1) << chave;
 }
 
 }  // namespace

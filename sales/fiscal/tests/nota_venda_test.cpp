@@ -80,7 +80,8 @@ TEST_F(NotaVenda, OwnIcmsAndPisCofinsByTheirCstAndTheRatesSettings) {
 }
 
 TEST_F(NotaVenda, SubstitutionItemAndTheTotalThatIncludesFreightInsuranceStAndIpi) {
-  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", ST, MVA", ", 'SIM', 40");
+  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", MVA", ", 40");
+  c().execute("UPDATE tproduto SET ST = 'SIM' WHERE Controle = :pP", {{"pP", p}});
   const auto numero = venda(clienteFiscal(), {{p, "100.00"}}, ", Frete, Seguro, IPI, Outros", ", 10, 5, 2, 1");
   const auto n = monta(numero, dados());
   const auto& icms = n.Det[0].Imposto.ICMS;

@@ -1,0 +1,124 @@
+// A sale's CF-e through the SAT device played by its test library: the sale data sent,
+// the record and the reprint, and a receipt the device issued but the database did not
+// record, recorded by the next attempt from the device's memory without a second one.
+#include <gtest/gtest.h>
+
+#include "BaseFiscal.h"
+#include "fiscal/sat/tests/SATTeste.h"
+#include "sales/fiscal/CFeVenda.h"
+
+namespace {
+
+using rtl::Decimal;
+using vendas::fiscal::EmiteCFeVenda;
+using vendas::fiscal::Resultado;
+
+Decimal D(const char* t) { return *Decimal::parsePlain(t); }
+
+class CFeVenda : public BaseFiscal {
+ protected:
+  void SetUp() override {
+    BaseFiscal::SetUp();
+    produto_ = produtoFiscal("LAMPADA H4");
+  }
+  vendas::fiscal::PedidoCFe pedidoCFe(const std::string& numero) {
+    vendas::fiscal::PedidoCFe p;
+    p.documento = "NC";
+    p.numero = numero;
+    p.pastaInstalacao = pasta_;
+    p.imprime = [this](fiscal::sat::TRUDaSAT&) { ++impressoes_; };
+    return p;
+  }
+  Resultado emite(const std::string& numero) {
+    s_.queueAnswer(ui::Answer::Yes);
+    return EmiteCFeVenda(c(), sat_.sat, pedidoCFe(numero));
+  }
+  // The sale data the device received last.
+  fiscal::cfe::TCFe enviado() {
+    fiscal::cfe::TCFe d;
+    for (auto i = sat_.dispositivo.chamadas.rbegin(); i != sat_.dispositivo.chamadas.rend(); ++i)
+      if (i->rfind("EnviarDadosVenda|", 0) == 0) {
+        const auto p = i->find('<');
+        d.SetXMLString(i->substr(p));
+        break;
+      }
+    return d;
+  }
+  sat_teste::SATTeste sat_;
+  std::int64_t produto_ = 0;
+};
+
+TEST_F(CFeVenda, IssuedReceiptIsRecordedAndTheNextClickReprints) {
+  const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  ASSERT_EQ(emite(numero), Resultado::Emitida) << s_.lastText();
+  const auto d = enviado();
+  ASSERT_EQ(d.Det.size(), 1u);
+  EXPECT_EQ(d.Det[0].Imposto.PIS.vBC, D("19.00"));
+  EXPECT_EQ(d.Det[0].Imposto.PIS.pPIS, D("0.0065"));
+  EXPECT_EQ(d.Det[0].Imposto.COFINS.vBC, D("19.00"));
+  EXPECT_EQ(d.Det[0].Imposto.COFINS.pCOFINS, D("0.0300"));
+  EXPECT_EQ(d.Dest.CNPJCPF, "11144477735");
+  ASSERT_EQ(d.Pagto.Itens.size(), 1u);
+  EXPECT_EQ(d.Pagto.Itens[0].cMP, fiscal::mpDinheiro);
+  EXPECT_EQ(d.Pagto.Itens[0].vMP, D("19.00"));
+
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "CF-E");
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000123");
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscal WHERE DocFiscal = 'CF-E'"), "000123");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+  EXPECT_EQ(impressoes_, 1);
+
+  s_.clear();
+  EXPECT_EQ(EmiteCFeVenda(c(), sat_.sat, pedidoCFe(numero)), Resultado::Reimpressa);
+  EXPECT_TRUE(s_.boxes().empty());
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 1);
+  EXPECT_EQ(impressoes_, 2);
+}
+
+TEST_F(CFeVenda, AReceiptIssuedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondOne) {
+  const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  // Another workstation holds the sale's row while the receipt is recorded.
+  db::Connection outra;
+  outra.connect(db_.params());
+  c().execute("SET SESSION innodb_lock_wait_timeout = 1");
+  {
+    db::Transaction t(outra);
+    outra.query("SELECT Numero FROM tvenda WHERE Numero = :pN FOR UPDATE", {{"pN", numero}});
+    EXPECT_EQ(emite(numero), Resultado::Parada);
+    EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.")) << s_.lastText();
+  }
+  EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 1);
+
+  ASSERT_EQ(emite(numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 1);
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000123");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "1");
+}
+
+TEST_F(CFeVenda, GoodsOnlyReceiptOfASaleWithServicesTakesTheLargestLinesMeans) {
+  const auto s = produtoFiscal("INSTALACAO", "0107", "09 - SERVICOS");
+  const auto numero = venda(clienteFiscal(), {{produto_, "30.00"}, {s, "70.00", "0", "09"}});
+  pagamento(numero, "DINHEIRO", "30.00");
+  pagamento(numero, "CARTAO DE CREDITO", "70.00");
+  ASSERT_EQ(emite(numero), Resultado::Emitida) << s_.lastText();
+  const auto d = enviado();
+  ASSERT_EQ(d.Det.size(), 1u);
+  ASSERT_EQ(d.Pagto.Itens.size(), 1u);
+  EXPECT_EQ(d.Pagto.Itens[0].cMP, fiscal::mpCartaodeCredito);
+  EXPECT_EQ(d.Pagto.Itens[0].vMP, D("30.00"));
+}
+
+TEST_F(CFeVenda, ARefusedSaleRecordsNothing) {
+  const auto cli = clienteFiscal("RJ");
+  const auto numero = venda(cli, {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  EXPECT_EQ(emite(numero), Resultado::Parada);
+  EXPECT_TRUE(s_.shownContaining("Erro: é vedada a emissão de CF-e para cliente de fora do estado.")) << s_.lastText();
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 0);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+}
+
+}  // namespace
