@@ -34,6 +34,7 @@
 #include "access/Logado.h"
 #include "access/LoginSistema.h"
 #include "access/Permissao.h"
+#include "screens/AbreTela.h"
 #include "app/ContasInstalacao.h"
 #include "app/TimersPrincipal.h"
 #include "app/ValoresSistema.h"
@@ -98,6 +99,7 @@ void aplica(QWidget* tela, const Preset& p) {
 
 // Shows a screen modally and returns when it closes.
 void mostraModal(QWidget* tela) {
+  acesso::PreparaTela(tela);
   if (auto* d = qobject_cast<QDialog*>(tela)) {
     d->exec();
     return;

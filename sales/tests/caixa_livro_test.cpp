@@ -448,6 +448,7 @@ TEST_F(LivroCaixa, TheListPageFitsTheWidthOfTheShopsScreen) {
   ASSERT_TRUE(t->DataInicial->isVisibleTo(t));
   EXPECT_FALSE(t->LabelRegistros->text().isEmpty());
   EXPECT_LE(t->minimumSizeHint().width(), 1366);
+  EXPECT_LE(t->sizeHint().width(), 1366);
   t->close();
 }
 

@@ -2,6 +2,7 @@
 // per action and per field group, the period box, the quick filter's threshold, the
 // edit lock released when the window closes, the guarded unlock, the key range, and the
 // insert, alter, delete and view of the grid's record.
+#include <QScreen>
 #include <QApplication>
 #include <numeric>
 #include <QKeySequence>
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include "access/tests/BaseAcesso.h"
+#include "screens/AbreTela.h"
 #include "screens/CadastroPadrao.h"
 #include "lib/date_helpers.h"
 #include "platform/db/db.h"
@@ -418,6 +420,23 @@ TEST_F(Template, TheGridsColumnsShowTheirTextsWholeAndFillTheWidth) {
     if (largura > 500) EXPECT_EQ(soma, u.DBGrid1->viewport()->width()) << largura;
     EXPECT_GE(h->sectionSize(u.DBGrid1->columnCount() - 1), texto) << largura;
   }
+}
+
+// The main window opens a registry screen over the whole screen, a window manager or not;
+// another window keeps its size.
+TEST_F(Template, ARegistryScreenOpensOverTheWholeScreenAndOtherWindowsKeepTheirSize) {
+  TF_Teste t(c());
+  t.resize(500, 400);
+  acesso::PreparaTela(&t);
+  t.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(t.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(t.frameGeometry(), t.screen()->availableGeometry());
+  QDialog outra;
+  outra.resize(300, 200);
+  acesso::PreparaTela(&outra);
+  EXPECT_FALSE(outra.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(outra.size(), QSize(300, 200));
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

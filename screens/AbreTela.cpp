@@ -1,0 +1,15 @@
+#include "screens/AbreTela.h"
+
+#include <QScreen>
+
+#include "screens/CadastroPadrao.h"
+
+namespace acesso {
+
+void PreparaTela(QWidget* tela) {
+  if (!qobject_cast<CadastroPadrao*>(tela)) return;
+  if (QScreen* s = tela->screen()) tela->setGeometry(s->availableGeometry());
+  tela->setWindowState(tela->windowState() | Qt::WindowMaximized);
+}
+
+}  // namespace acesso
