@@ -82,12 +82,12 @@ std::vector<std::string> trigramasUsados(const std::string& texto) {
 
 }  // namespace
 
-bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
-                        int limite) {
-  const auto usados = trigramasUsados(texto);
-  if (usados.empty() || colunas.empty()) return false;
-  // Per column the rarest run, each run counted only up to limite + 1 products; the
-  // columns' sums bound what the narrowing hands to the LIKE.
+namespace {
+
+// Per column the rarest of `usados`, each run counted only up to teto + 1 products, summed
+// over the columns: a bound of what the narrowing hands to the LIKE.
+std::int64_t contagemEstreitada(db::Connection& c, const std::vector<std::string>& colunas,
+                                const std::vector<std::string>& usados, int teto) {
   db::Params p;
   for (std::size_t k = 0; k < usados.size(); ++k) p.set("pTrg" + std::to_string(k), usados[k]);
   std::string soma;
@@ -96,12 +96,27 @@ bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colun
     std::string menor;
     for (std::size_t k = 0; k < usados.size(); ++k)
       menor += std::string(k ? ", " : "") + "(SELECT COUNT(*) FROM (SELECT 1 FROM " + kTabela + " WHERE Campo = " +
-               campo + " AND Trigrama = :pTrg" + std::to_string(k) + " LIMIT " + std::to_string(limite + 1) +
+               campo + " AND Trigrama = :pTrg" + std::to_string(k) + " LIMIT " + std::to_string(teto + 1) +
                ") AS t" + campo + "_" + std::to_string(k) + ")";
     soma += std::string(soma.empty() ? "" : " + ") + (usados.size() > 1 ? "LEAST(" + menor + ")" : menor);
   }
   const auto r = c.query("SELECT " + soma + " AS n", p);
-  return !r.empty() && r[0]["n"].asInt() <= limite;
+  return r.empty() ? teto + 1 : r[0]["n"].asInt();
+}
+
+// A first count this low settles the searches of one or a few rows (a rare run) cheaply;
+// only a text without such a run is counted again up to the limit.
+constexpr int kPrimeiraContagem = 200;
+
+}  // namespace
+
+bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
+                        int limite) {
+  const auto usados = trigramasUsados(texto);
+  if (usados.empty() || colunas.empty()) return false;
+  const int primeira = std::min(limite, kPrimeiraContagem);
+  if (contagemEstreitada(c, colunas, usados, primeira) <= primeira) return true;
+  return limite > primeira && contagemEstreitada(c, colunas, usados, limite) <= limite;
 }
 
 std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p) {

@@ -36,7 +36,8 @@ std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::
 // of its runs of three, summed over the columns, are at most `limite`. A common word
 // ("FILTRO" in a quarter of the names) hands the LIKE nearly as many rows through the
 // narrowing as it reads alone, at a higher cost per row: it is searched by the LIKE alone.
-// One statement, each run counted only up to `limite` + 1.
+// Each run is counted only up to a low first bound, then, when that does not settle it,
+// up to `limite` + 1.
 bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
                         int limite = 5000);
 

@@ -156,6 +156,14 @@ TEST_F(Busca, TheNarrowingIsChosenOnlyWhereItsRarestRunIsRare) {
       {{"Produto"}, "FI", false},                             // no run of three: nothing to narrow by
   };
   for (const auto& k : casos) EXPECT_EQ(produtos::TrigramasEstreitam(c(), k.colunas, k.texto, 3), k.estreita) << k.texto;
+
+  // Beyond the first, low count the runs are counted again up to the limit.
+  std::string linhas;
+  for (int i = 10; i < 260; ++i) linhas += (linhas.empty() ? "" : ", ") + ("(" + std::to_string(i) + ", 'VELA " + std::to_string(i) + "')");
+  c().execute("INSERT INTO tproduto (Controle, Produto) VALUES " + linhas);
+  EXPECT_TRUE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA", 300));   // 250 names
+  EXPECT_FALSE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA", 249));
+  EXPECT_TRUE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA 25", 249));  // "A 2" is rarer
 }
 
 TEST_F(Busca, TheTriggersKeepTheSameIndexAsTheRebuildFromTheProducts) {
