@@ -1,7 +1,5 @@
 #include "company/FEnvioOrcam.h"
 
-#include <cxxabi.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
@@ -30,6 +28,7 @@
 #include "company/EnvioEmail.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
+#include "platform/ui/classe_erro.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 
@@ -37,13 +36,6 @@ namespace {
 
 QString q(const std::string& t) { return QString::fromStdString(t); }
 std::string s(const QString& t) { return t.toStdString(); }
-
-std::string classeDoErro(const std::exception& e) {
-  int estado = 0;
-  std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &estado),
-                                              std::free);
-  return estado == 0 && nome ? nome.get() : typeid(e).name();
-}
 
 QLineEdit* campo(QWidget* pai, QGridLayout* g, int linha, const char* nome, const char* rotulo) {
   auto* l = new QLabel(QString::fromUtf8(rotulo), pai);
@@ -275,7 +267,7 @@ void TF_EnvioOrcam::BotaoEnviarClick() {
   } catch (const std::exception& e) {
     PanelStatus->setText(QString::fromUtf8("Erro ao enviar e-mail."));
     espera.reset();
-    ui::showMessage("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: " + classeDoErro(e) + "\r\r" + e.what() +
+    ui::showMessage("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: " + ui::ClasseDoErro(e) + "\r\r" + e.what() +
                         "\r\r" + "Solução: Leia com atenção esta mensagem e corrija o que esta errado, caso não " +
                         "consiga ou não seja tecnicamente possivel " +
                         "entre em contato com o suporte e informe a mensagem de erro completa.",

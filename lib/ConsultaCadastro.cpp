@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 
+#include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
 
 namespace lib {
@@ -30,6 +31,16 @@ std::optional<EmpresaReceita> ConsultaCNPJReceita(const std::string& cnpj) {
                     ui::Icon::Error);
     return std::nullopt;
   }
+}
+
+std::string CodigoMunicipioIBGE(const std::string& cidade, const std::string& uf) {
+  auto* s = ServicoConsultaCadastro();
+  if (!s || cidade.empty() || uf.empty()) return {};
+  const auto normal = [](const std::string& x) { return ConverteMaiuscula(RemoveAcentos(x)); };
+  std::string codigo;
+  for (const auto& m : s->BuscaMunicipio(RemoveAcentos(cidade), uf))
+    if (m.uf == uf && normal(m.municipio) == normal(cidade)) codigo = m.codMunicipio;
+  return codigo;
 }
 
 }  // namespace lib

@@ -62,4 +62,10 @@ ConsultaCadastro* DefineServicoConsultaCadastro(ConsultaCadastro* s);
 // not know the company.
 std::optional<EmpresaReceita> ConsultaCNPJReceita(const std::string& cnpj);
 
+// The IBGE code of `cidade` in state `uf` through the installed service: the municipalities
+// found by the accent-free name and the state, the last of the same state whose name equals
+// the city's without accents and case. Empty without a service or a match; a failure of the
+// service throws its error.
+std::string CodigoMunicipioIBGE(const std::string& cidade, const std::string& uf);
+
 }  // namespace lib

@@ -117,7 +117,9 @@ std::vector<schema::Table> TabelasRecebimento() {
             porNumero),
       // The cash book: each entry on one account, its amount on the side the account's
       // type names (`Credito` for 'C', `Debito` for 'D'), in one cash-desk cycle and, when
-      // a payment line made it, pointing to that line.
+      // a payment line made it, pointing to that line. Entries are numbered by `Documento`
+      // and `Numero`; the next number is drawn from the largest, which the index finds without
+      // reading the whole book.
       table("tcaixa", {controle(),
                        schema::refersTo({"Conta", "int(11)"}, "tcaixaconta"),
                        {"Documento", "varchar(5)"},
@@ -132,7 +134,7 @@ std::vector<schema::Table> TabelasRecebimento() {
                        {"Hora", "time"},
                        {"CaixaAbertFecham", "int(11)"},
                        {"Recebimento", "int(11)"}},
-            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Ciclo", {"CaixaAbertFecham"}, false}}),
+            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Ciclo", {"CaixaAbertFecham"}, false}, porNumero[0]}),
       // The cash-desk cycles; the row with the highest key is the current one.
       table("tcaixaabertfecham", {controle(),
                                   {"UsuarioAbertura", "int(11)"},

@@ -140,6 +140,15 @@ std::optional<ConvenioBancario> LeConvenio(db::Connection& c, std::int64_t contr
   return v;
 }
 
+std::optional<RecusaConvenio> ConfereDocumentoConvenio(const std::string& cpfCnpj) {
+  const std::string d = lib::RemoveMascara(cpfCnpj);
+  if (d.size() == 11 && !lib::ValidaCPF(d)) return RecusaConvenio{"CPF inválido, tente novamente.", "EditCpfCnpj"};
+  if (d.size() == 14 && !lib::ValidaCNPJ(d)) return RecusaConvenio{"CNPJ inválido, tente novamente.", "EditCpfCnpj"};
+  if (!d.empty() && d.size() != 11 && d.size() != 14)
+    return RecusaConvenio{"CPF ou CNPJ inválido, tente novamente.", "EditCpfCnpj"};
+  return std::nullopt;
+}
+
 std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioBancario& v, bool inserindo) {
   if (v.nome.empty()) return RecusaConvenio{"O Nome tem que ser preenchido.", "EditNome"};
   if (inserindo && !v.controle.empty() &&
@@ -148,11 +157,7 @@ std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioB
         "Já existe um Convenio Bancario cadastrado com este Controle, digite outro controle ou deixe em branco para "
         "que o Vorlen Sistema defina um para você.",
         "EditControle"};
-  const std::string d = lib::RemoveMascara(v.cpfCnpj);
-  if (d.size() == 11 && !lib::ValidaCPF(d)) return RecusaConvenio{"CPF inválido, tente novamente.", "EditCpfCnpj"};
-  if (d.size() == 14 && !lib::ValidaCNPJ(d)) return RecusaConvenio{"CNPJ inválido, tente novamente.", "EditCpfCnpj"};
-  if (!d.empty() && d.size() != 11 && d.size() != 14)
-    return RecusaConvenio{"CPF ou CNPJ inválido, tente novamente.", "EditCpfCnpj"};
+  if (auto r = ConfereDocumentoConvenio(v.cpfCnpj)) return r;
   if (v.nome.size() < 3)
     return RecusaConvenio{"Nome ou Razão Social do Cedente deve conter no minimo 3 digitos.", "EditNome"};
   return std::nullopt;

@@ -53,6 +53,8 @@ struct RecusaConvenio {
 // reads as empty). Nothing when the row is gone.
 std::optional<ConvenioBancario> LeConvenio(db::Connection& c, std::int64_t controle);
 
+// The document checks of the save (CPF, CNPJ, length), also run when the field is left.
+std::optional<RecusaConvenio> ConfereDocumentoConvenio(const std::string& cpfCnpj);
 // The document and name checks of the save in their order; nothing when they pass.
 std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioBancario& v, bool inserindo);
 // Inserts (`controle` 0) or alters the agreement in one transaction under its row lock:

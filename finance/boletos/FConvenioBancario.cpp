@@ -240,20 +240,92 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   RGPessoaFiltro->setCurrentIndex(0);
   RGGeneroFiltro->setCurrentIndex(0);
   CBMalaDireta->setCurrentIndex(0);
+  std::vector<std::string> dias, meses;
+  for (int i = 1; i <= 31; ++i) dias.push_back(lib::CompletaZeros2(std::to_string(i)));
+  for (int i = 1; i <= 12; ++i) meses.push_back(lib::CompletaZeros2(std::to_string(i)));
+  CBDiaInicial = lista(PanelFiltroRapido, "CBDiaInicial", dias);
+  CBMesInicial = lista(PanelFiltroRapido, "CBMesInicial", meses);
+  CBDiaFinal = lista(PanelFiltroRapido, "CBDiaFinal", dias);
+  CBMesFinal = lista(PanelFiltroRapido, "CBMesFinal", meses);
   if (auto* l = qobject_cast<QBoxLayout*>(PanelFiltroRapido->layout())) {
     l->addWidget(RGPessoaFiltro);
     l->addWidget(RGGeneroFiltro);
     l->addWidget(CBMalaDireta);
+    for (auto* c : {CBDiaInicial, CBMesInicial, CBDiaFinal, CBMesFinal}) l->addWidget(c);
   }
-  for (auto* c : {RGPessoaFiltro, RGGeneroFiltro, CBMalaDireta})
+  for (auto* c : {CBDiaInicial, CBMesInicial, CBDiaFinal, CBMesFinal}) {
+    c->setVisible(false);
+    connect(c, &QComboBox::activated, this, [this] { consultar(); });
+  }
+  connect(CBMalaDireta, &QComboBox::activated, this, [this] {
+    mudaMalaDireta();
+    consultar();
+  });
+  for (auto* c : {RGPessoaFiltro, RGGeneroFiltro})
     connect(c, &QComboBox::activated, this, [this] { consultar(); });
 
   ligaCheckBoxAtivo(CheckBoxAtivo);
+  ligaSaidas();
   MemoClientSecret->installEventFilter(this);
   connect(MemoClientSecret, &QPlainTextEdit::textChanged, this, [this] {
     if (!mascarado_) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
   });
   Efetuardesbloqueio1 = findChild<QAction*>("Efetuardesbloqueio1");
+}
+
+// The checks of leaving a field while inserting or altering: the document's three checks
+// of the save (and, while inserting, the register lookup of a valid one), the postal
+// code's and the municipality code's lengths, and the municipality code looked up when
+// the city or the state is left with both filled and no code of 7 digits.
+void TF_ConvenioBancario::ligaSaidas() {
+  const auto saida = [this](QLineEdit* e, auto acao) {
+    connect(e, &QLineEdit::editingFinished, this, [this, acao] {
+      if (Estado() == "Inserindo" || Estado() == "Alterando") acao();
+    });
+  };
+  saida(EditCpfCnpj, [this] {
+    if (auto r = boletos::ConfereDocumentoConvenio(txt(EditCpfCnpj))) {
+      erro(r->mensagem);
+      EditCpfCnpj->setFocus();
+      return;
+    }
+    const auto d = lib::RemoveMascara(txt(EditCpfCnpj));
+    if (Estado() != "Inserindo" || d.empty()) return;
+    SBCpfCnpjClick();
+    if (d.size() == 14) {
+      municipioSaiu();
+      if (!EditRgInscEst->text().isEmpty()) DBBanco->setFocus();
+    }
+  });
+  saida(EditCep, [this] {
+    const auto cep = lib::ExtraiNumeros(txt(EditCep));
+    if (!cep.empty() && cep.size() != 8) {
+      erro("Cep inválido, tente novamente.");
+      EditCep->clear();
+      EditCep->setFocus();
+    }
+  });
+  saida(EditCidade, [this] { municipioSaiu(); });
+  saida(EditEstado, [this] { municipioSaiu(); });
+  saida(EditCodMunicipio, [this] {
+    const auto d = lib::ExtraiNumeros(txt(EditCodMunicipio));
+    if (!d.empty() && d.size() != 7) {
+      erro("Codigo do municipio inválido, tente novamente.");
+      EditCodMunicipio->clear();
+      EditCodMunicipio->setFocus();
+    }
+  });
+}
+
+void TF_ConvenioBancario::municipioSaiu() {
+  if (EditCidade->text().isEmpty() || EditEstado->text().isEmpty()) return;
+  if (lib::ExtraiNumeros(txt(EditCodMunicipio)).size() == 7) return;
+  try {
+    const std::string codigo = lib::CodigoMunicipioIBGE(txt(EditCidade), txt(EditEstado));
+    if (!codigo.empty()) EditCodMunicipio->setText(str(codigo));
+  } catch (const std::exception& e) {
+    erro(e.what());
+  }
 }
 
 // The client secret in clear only while its memo has the focus.
@@ -317,12 +389,31 @@ void TF_ConvenioBancario::showEvent(QShowEvent* e) {
   EditCriterioRapido->setFocus();
 }
 
+// "Aniversariantes" shows the period preset to today and searches every field; "Todos
+// Listados" hides it and gives the field choice and an empty filter text back.
+void TF_ConvenioBancario::mudaMalaDireta() {
+  const bool aniv = CBMalaDireta->currentIndex() == 1;
+  if (aniv) {
+    const rtl::Date d = hoje();
+    for (auto* c : {CBDiaInicial, CBDiaFinal}) c->setCurrentIndex(d.day - 1);
+    for (auto* c : {CBMesInicial, CBMesFinal}) c->setCurrentIndex(d.month - 1);
+    ComboBoxCampos->setCurrentIndex(0);
+  } else {
+    EditCriterioRapido->clear();
+  }
+  for (auto* c : {CBDiaInicial, CBMesInicial, CBDiaFinal, CBMesFinal}) c->setVisible(aniv);
+  ComboBoxCampos->setEnabled(!aniv);
+  EditCriterioRapido->setVisible(!aniv);
+  LabelRegistros->setVisible(!aniv);
+}
+
 void TF_ConvenioBancario::Consulta() {
   const bool aniv = CBMalaDireta->currentIndex() == 1;
-  const QString hoje = QDate::currentDate().toString("MM-dd");
+  const std::string de = (CBMesInicial->currentText() + "-" + CBDiaInicial->currentText()).toStdString();
+  const std::string ate = (CBMesFinal->currentText() + "-" + CBDiaFinal->currentText()).toStdString();
   const auto r = boletos::ConsultaConvenios(conn_, ComboBoxCampos->currentIndex(),
                                             EditCriterioRapido->text().toStdString(), escolha(RGPessoaFiltro),
-                                            escolha(RGGeneroFiltro), aniv, hoje.toStdString(), hoje.toStdString());
+                                            escolha(RGGeneroFiltro), aniv, de, ate);
   preencheGrade(r,
                 {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "Banco", "Tipo Carteira",
                  "Caracteristica", "Carteira", "Variação", "Convenio", "Tipo Emissao", "Tipo Impressao", "Leiaute",

@@ -27,6 +27,8 @@ class TF_ConvenioBancario : public CadastroPadrao {
   QComboBox *RGGenero, *DBBanco, *CBTipoCobranca, *CBTipoCarteira, *CBTipoEmissao, *CBCaracteristica,
       *CBTipoImpressao, *CBLeiauteRemessa, *CBAmbiente, *CBFormaRegistrar, *CBPix;
   QComboBox *RGPessoaFiltro, *RGGeneroFiltro, *CBMalaDireta;
+  // The birthday period of "Aniversariantes": start and end day and month, shown only then.
+  QComboBox *CBDiaInicial, *CBMesInicial, *CBDiaFinal, *CBMesFinal;
   QPushButton *SBCpfCnpj, *SBCep;
   QAction* Efetuardesbloqueio1;
 
@@ -54,6 +56,9 @@ class TF_ConvenioBancario : public CadastroPadrao {
  private:
   bool carrega(std::int64_t controle);
   void carregaBancos();
+  void mudaMalaDireta();
+  void ligaSaidas();
+  void municipioSaiu();
   std::string clientSecret_;  // the memo shows it masked until it is edited
   bool mascarado_ = false;    // the memo holds the mask, not the secret
 };

@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/os/paths.h"
+#include "platform/ui/classe_erro.h"
 #include "platform/ui/messages.h"
 
 namespace boletos {
@@ -97,7 +98,7 @@ Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_
       out.email = true;
     } catch (const std::exception& e) {
       out.erroEmail = e.what();
-      erro("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: " + std::string(typeid(e).name()) + "\r\r" +
+      erro("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: " + ui::ClasseDoErro(e) + "\r\r" +
            e.what() +
            "\r\rSolução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja "
            "tecnicamente possivel entre em contato com o suporte e informe a mensagem de erro completa.");

@@ -67,8 +67,10 @@ report::Document RelatorioCheques(const ListaCheques& d) {
   r.title = d.emitidos ? "Listagem de Cheques Emitidos" : "Listagem de Cheques Recebidos";
   r.page = {215.9, 279.4};
   const double largura = 195;
-  // The headings close the title, so an empty period still shows them.
-  auto& titulo = r.band(report::BandKind::Title, 40);
+  // The headings head every page the cheques run over; an empty period shows them under
+  // the title.
+  const bool vazia = d.linhas.empty();
+  auto& titulo = r.band(report::BandKind::Title, vazia ? 40 : 32);
   for (std::size_t i = 0; i < d.empresa.size() && i < 3; ++i)
     titulo.addLabel({0, 1.0 + 5.0 * static_cast<double>(i), 150, 5}, q(d.empresa[i]), i ? 8 : 10, i == 0);
   titulo.addLabel({0, 17, largura, 7}, r.title, 12, true, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -85,16 +87,18 @@ report::Document RelatorioCheques(const ListaCheques& d) {
     cabecalhos = {"Código", "Cliente", "Entrada", "Bom Para", "Origem", "Valor"};
     larguras = {16, 82, 20, 20, 32, 25};
   }
+  auto& colunas = vazia ? titulo : r.main.band(report::BandKind::ColumnHeader, 8);
+  const double topo = vazia ? 33.5 : 1.5;
   auto& det = r.main.band(report::BandKind::Detail, 11);
   std::vector<report::Label*> celulas;
   double x = 0;
   for (std::size_t j = 0; j < cabecalhos.size(); ++j) {
     const auto alinha = (j + 1 == cabecalhos.size() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    titulo.addLabel({x, 33.5, larguras[j] - 1, 5}, cabecalhos[j], 8, true, alinha);
+    colunas.addLabel({x, topo, larguras[j] - 1, 5}, cabecalhos[j], 8, true, alinha);
     celulas.push_back(&det.addLabel({x, 0, larguras[j] - 1, 5}, {}, 8, false, alinha));
     x += larguras[j];
   }
-  titulo.addHLine(39, 0, largura);
+  colunas.addHLine(topo + 5.5, 0, largura);
   auto& segunda = det.addLabel({16, 5, largura - 16, 5}, {}, 8);
   if (d.emitidos) det.addHLine(10.5, 0, largura);
   r.main.onDataRecord = [&d, celulas, &segunda](int n) {

@@ -75,6 +75,18 @@ TEST_F(Emissao, TheNumberKeepsTheStoredWidthAndAnExhaustedRangeRefusesOnlyNewNum
   const auto pdf = (pasta_ / "exportado.pdf").string();
   EXPECT_TRUE(boletos::ExportaBoleto(*a, r1, pdf, false)) << s_.lastText();
   EXPECT_TRUE(fs::exists(pdf));
+  // And as a page: the payer, the nosso número and the digitable line of the same title.
+  const auto html = (pasta_ / "exportado.html").string();
+  s_.clear();
+  ASSERT_TRUE(boletos::ExportaBoleto(*a, r1, html, true)) << s_.lastText();
+  EXPECT_EQ(s_.lastText(), "Parabens boleto no formato HTML foi exportado com sucesso.");
+  ASSERT_EQ(a->boleto->ListadeBoletos().Count(), 1);
+  auto& t = a->boleto->ListadeBoletos()[0];
+  auto& banco = a->boleto->Banco().BancoClass();
+  const std::string linha = banco.MontarLinhaDigitavel(banco.MontarCodigoBarras(t), &t);
+  const std::string pagina = le(html);
+  EXPECT_NE(pagina.find(linha), std::string::npos) << linha;
+  EXPECT_NE(pagina.find("0000100"), std::string::npos);
 }
 
 TEST_F(Emissao, ChecksRefuseBeforeAnythingIsWritten) {

@@ -152,6 +152,9 @@ TEST_F(Reenvio, AccountNIsTheCompanysOwnAndAMailThatFailsIsReportedWhileTheSmsSt
   EXPECT_FALSE(recusado.email);
   EXPECT_NE(recusado.erroEmail.find("554"), std::string::npos) << recusado.erroEmail;
   EXPECT_FALSE(s_.shownContaining("Cobrança reenviada com sucesso."));
+  // The box names the error's class as the code writes it, then the server's text.
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: net::TransferError\r\r" +
+                                 recusado.erroEmail + "\r\rSolução: "));
 }
 
 TEST_F(Reenvio, WithoutNossoNumeroNothingIsSentAndMechanismZeroIsRefused) {

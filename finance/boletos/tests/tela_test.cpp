@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "access/Logado.h"
 #include "finance/boletos/Convenio.h"
 #include "finance/boletos/FConvenioBancario.h"
+#include "lib/ConsultaCadastro.h"
 #include "finance/boletos/TelasBoletos.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/screens.h"
@@ -127,6 +129,127 @@ TEST_F(TelaConvenio, TheScreenFitsTheShopsScreen) {
   EXPECT_LE(t->minimumSizeHint().width(), 1366);
   s_.queueAnswer(ui::Answer::Yes);
   t->BotaoCancelar->click();
+  t->close();
+}
+
+// A register that knows two Londrinas and one São José dos Pinhais.
+struct RegistroMunicipios : lib::ConsultaCadastro {
+  std::vector<lib::EnderecoCep> BuscaPorCep(const std::string&) override { return {}; }
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
+                                                   const std::string&) override {
+    return {};
+  }
+  std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
+    pedidos.push_back(nome + "/" + uf);
+    return {{"PR", "LONDRINA", "4113700"}, {"SP", "LONDRINA", "9999999"}, {"PR", "SÃO JOSÉ DOS PINHAIS", "4125506"}};
+  }
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string&) override { return std::nullopt; }
+  std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return std::nullopt; }
+  std::string InscricaoEstadual(const std::string&, const std::string&) override { return {}; }
+  std::vector<std::string> pedidos;
+};
+
+TEST_F(TelaConvenio, LeavingAFieldChecksItAndLooksTheMunicipalityUp) {
+  RegistroMunicipios registro;
+  lib::DefineServicoConsultaCadastro(&registro);
+  auto* t = new TF_ConvenioBancario(c());
+  t->show();
+  auto sai = [](QLineEdit* e, const char* texto) {
+    e->setText(QString::fromUtf8(texto));
+    emit e->editingFinished();
+  };
+  // Browsing checks nothing.
+  s_.clear();
+  sai(t->EditCep, "1234");
+  EXPECT_TRUE(s_.boxes().empty());
+
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  const struct {
+    QLineEdit* campo;
+    const char* texto;
+    const char* mensagem;  // empty: accepted
+    const char* fica;      // what the field holds afterwards
+  } casos[] = {
+      {t->EditCpfCnpj, "111.444.777-00", "CPF inválido, tente novamente.", "111.444.777-00"},
+      {t->EditCpfCnpj, "11.222.333/0001-00", "CNPJ inválido, tente novamente.", "11.222.333/0001-00"},
+      {t->EditCpfCnpj, "12345", "CPF ou CNPJ inválido, tente novamente.", "12345"},
+      {t->EditCpfCnpj, "", "", ""},
+      {t->EditCep, "8001-000", "Cep inválido, tente novamente.", ""},
+      {t->EditCep, "80010-000", "", "80010-000"},
+      {t->EditCodMunicipio, "411370", "Codigo do municipio inválido, tente novamente.", ""},
+      {t->EditCodMunicipio, "", "", ""},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.texto);
+    s_.clear();
+    sai(k.campo, k.texto);
+    EXPECT_EQ(s_.lastText(), k.mensagem);
+    EXPECT_EQ(k.campo->text().toStdString(), k.fica);
+  }
+
+  // City and state both filled and no code: the code of the same state's city of that name.
+  sai(t->EditCidade, "Londrina");
+  EXPECT_TRUE(registro.pedidos.empty()) << "no state yet";
+  sai(t->EditEstado, "PR");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "4113700");
+  t->EditCodMunicipio->clear();
+  sai(t->EditCidade, "São José dos Pinhais");
+  EXPECT_EQ(registro.pedidos.back(), "Sao Jose dos Pinhais/PR");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "4125506");
+  // A code of 7 digits is kept without asking.
+  const auto pedidos = registro.pedidos.size();
+  sai(t->EditCidade, "Londrina");
+  EXPECT_EQ(registro.pedidos.size(), pedidos);
+  EXPECT_EQ(t->EditCodMunicipio->text(), "4125506");
+  lib::DefineServicoConsultaCadastro(nullptr);
+  t->close();
+}
+
+TEST_F(TelaConvenio, TheBirthdayListTakesThePeriodOfItsFourListsPresetToToday) {
+  c().execute("INSERT INTO tconveniobancario (Controle, Nome, Convenio, DataNascimento) VALUES (1, 'ALFA', '1', "
+              "'1990-03-14'), (2, 'BETA', '2', '1985-03-20'), (3, 'GAMA', '3', '1970-07-01'), (4, 'DELTA', '4', "
+              "'1999-03-13')");
+  auto* t = new TF_ConvenioBancario(c());
+  t->hoje = [] { return rtl::Date{2025, 3, 14}; };
+  t->show();
+  auto nomes = [t] {
+    std::vector<std::string> n;
+    for (int i = 0; i < t->DBGrid1->rowCount(); ++i) n.push_back(t->DBGrid1->item(i, 1)->text().toStdString());
+    return n;
+  };
+  const QList<QComboBox*> periodo{t->CBDiaInicial, t->CBMesInicial, t->CBDiaFinal, t->CBMesFinal};
+  for (auto* l : periodo) EXPECT_TRUE(l->isHidden());
+  t->ComboBoxCampos->setCurrentIndex(2);
+  t->EditCriterioRapido->setText("ALF");
+  EXPECT_EQ(nomes(), (std::vector<std::string>{"ALFA"}));
+
+  t->CBMalaDireta->setCurrentIndex(1);
+  emit t->CBMalaDireta->activated(1);
+  for (auto* l : periodo) EXPECT_FALSE(l->isHidden());
+  EXPECT_EQ(t->CBDiaInicial->currentText(), "14");
+  EXPECT_EQ(t->CBMesInicial->currentText(), "03");
+  EXPECT_EQ(t->CBDiaFinal->currentText(), "14");
+  EXPECT_EQ(t->CBMesFinal->currentText(), "03");
+  EXPECT_EQ(t->ComboBoxCampos->currentIndex(), 0);
+  EXPECT_FALSE(t->ComboBoxCampos->isEnabled());
+  EXPECT_TRUE(t->EditCriterioRapido->isHidden());
+  EXPECT_TRUE(t->LabelRegistros->isHidden());
+  EXPECT_EQ(nomes(), (std::vector<std::string>{"ALFA"}));
+
+  // From 13/03 to 20/03, ordered by name; 01/07 is outside.
+  t->CBDiaInicial->setCurrentIndex(12);
+  t->CBDiaFinal->setCurrentIndex(19);
+  emit t->CBDiaFinal->activated(19);
+  EXPECT_EQ(nomes(), (std::vector<std::string>{"ALFA", "BETA", "DELTA"}));
+
+  t->CBMalaDireta->setCurrentIndex(0);
+  emit t->CBMalaDireta->activated(0);
+  for (auto* l : periodo) EXPECT_TRUE(l->isHidden());
+  EXPECT_TRUE(t->ComboBoxCampos->isEnabled());
+  EXPECT_FALSE(t->EditCriterioRapido->isHidden());
+  EXPECT_EQ(t->EditCriterioRapido->text(), "");
+  EXPECT_EQ(nomes().size(), 4u);
   t->close();
 }
 

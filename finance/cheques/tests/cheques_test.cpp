@@ -197,6 +197,31 @@ TEST_F(Cheques, TheListsShowTheChequesToDepositInThePeriod) {
       << "a first date after the second lists nothing";
 }
 
+TEST_F(Cheques, TheListsColumnHeadingsHeadEveryPage) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string emitente = "EMITENTE " + std::to_string(i);
+    grava(kRecebido, recebido(silva_, emitente.c_str(), "10,00", {2026, 5, 20}));
+  }
+  cheques::ListaCheques lista{false, {"AUTO PECAS VORLEN"}, "01/05/2026 a  31/05/2026", {{2026, 5, 31}, {9, 30, 0}},
+                              cheques::ConsultaListaCheques(c(), kRecebido, {2026, 5, 1}, {2026, 5, 31})};
+  const std::string t = texto(cheques::PdfListaCheques(lista));
+  std::vector<std::string> paginas;
+  for (std::size_t i = 0, f; i <= t.size(); i = f + 1) {
+    f = t.find('\f', i);
+    if (f == std::string::npos) f = t.size();
+    if (t.find("EMITENTE", i) < f) paginas.push_back(t.substr(i, f - i));
+  }
+  ASSERT_GE(paginas.size(), 2u) << t;
+  for (const auto& p : paginas) {
+    const auto cabecalho = p.find("Código"), primeiro = p.find("Emitente. EMITENTE");
+    EXPECT_NE(cabecalho, std::string::npos) << p;
+    EXPECT_LT(cabecalho, primeiro) << "the headings come before the page's first cheque\n" << p;
+    for (const char* c : {"Cliente", "Entrada", "Bom Para", "Origem", "Valor"})
+      EXPECT_NE(p.find(c), std::string::npos) << c << "\n" << p;
+  }
+  EXPECT_EQ(t.find("Listagem de Cheques Recebidos", paginas[0].size()), std::string::npos) << "the title only once";
+}
+
 class TelasCheques : public Cheques {
  protected:
   void SetUp() override {

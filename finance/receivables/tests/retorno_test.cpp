@@ -102,6 +102,33 @@ TStringList retornoBrasil240(const TStringList& remessa, const Pagos& pagos) {
   return r;
 }
 
+// Caixa's return (SIGCB): the file header with the beneficiary's code of six digits and
+// its digit at 59, the title in the bank at 40 (modality, then 15 digits), the payment
+// with the paid amount at 78 and the credited one at 93 of the segment U.
+TStringList retornoCaixa240(const TStringList& remessa, const Pagos& pagos) {
+  TStringList r;
+  // The file's code at 143, counted in the characters of the record (the name holds a "Ç").
+  std::string h = boleto::Utf8ToAnsi(remessa[0]);
+  h[142] = '2';
+  r.push_back(boleto::AnsiToUtf8(h));
+  r.push_back(remessa[1]);
+  int seq = 0;
+  std::size_t n = 0;
+  for (const auto& p : remessa) {
+    if (col(p, 8, 1) != "3" || col(p, 14, 1) != "P") continue;
+    r.push_back(registro(240, {{1, "1040001" "3" + boleto::IntZero(++seq, 5) + "T 06"}, {40, col(p, 41, 17)},
+                               {59, col(p, 63, 11)}, {74, col(p, 78, 23)}, {97, "104" "03064"},
+                               {106, col(p, 196, 25)}, {133, "1" "000011144477735" "JOSE DA SILVA"},
+                               {199, "000000000000180"}, {214, "02" "01"}}));
+    const std::string pago = centavos(pagos[n++], 15);
+    r.push_back(registro(240, {{1, "1040001" "3" + boleto::IntZero(++seq, 5) + "U 06"}, {78, pago}, {93, pago},
+                               {138, "12032025" "13032025"}}));
+  }
+  r.push_back(registro(240, {{1, "10400015"}}));
+  r.push_back(registro(240, {{1, "10499999"}}));
+  return r;
+}
+
 struct Banco {
   const char* nome;
   TRUDaTipoCobranca tipo;
@@ -191,6 +218,8 @@ const Banco kBancos[] = {
        c.ContaDigito = "7";
        c.CodigoCedente = "";
      }},
+    {"Caixa 240", TRUDaTipoCobranca::cobCaixaEconomica, TRUDaLayoutRemessa::c240, "RG", retornoCaixa240,
+     [](boleto::TRUDaCedente& c) { c.CodigoCedente = "427123"; }},
 };
 
 TEST_F(RetornoBancario, ARemittedSlipsReturnSettlesTheirReceivablesToTheCent) {
