@@ -62,6 +62,32 @@ std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::vector<std
   return r;
 }
 
+// The price-rule brackets of `codigos`, in key order, read at once.
+struct Regra {
+  Decimal inicial, final_, lucro;
+};
+std::map<std::int64_t, std::vector<Regra>> regras(db::Connection& c, const std::vector<std::int64_t>& codigos) {
+  std::map<std::int64_t, std::vector<Regra>> r;
+  if (codigos.empty()) return r;
+  std::string lista;
+  db::Params p;
+  for (std::size_t i = 0; i < codigos.size(); ++i) {
+    const std::string nome = "p" + std::to_string(i);
+    lista += (i ? ", :" : ":") + nome;
+    p.set(nome, codigos[i]);
+  }
+  for (const auto& l : c.query("SELECT Produto, CustoInicial, CustoFinal, Lucro FROM tprodutoregcom WHERE Produto IN (" +
+                                   lista + ") ORDER BY Controle",
+                               p))
+    r[l["Produto"].asInt()].push_back({l["CustoInicial"].asDecimal(), l["CustoFinal"].asDecimal(), l["Lucro"].asDecimal()});
+  return r;
+}
+std::optional<Decimal> lucroDe(const std::vector<Regra>& v, Decimal custo) {
+  for (const auto& g : v)
+    if (g.inicial <= custo && custo <= g.final_) return g.lucro;
+  return std::nullopt;
+}
+
 struct Cabeca {
   std::int64_t controle = 0;
   std::string edit, docFiscal, numFiscal;
@@ -246,11 +272,13 @@ ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::
 
   const bool recalcula = lib::RetornaConfiguracao(c, "CompraRecalculaValorVenda") != "NAO";
   const bool filial = lib::RetornaConfiguracao(c, "FilialCompEstoqueInserirCompra") == "SIM";
+  const auto brackets = regras(c, codigos);
   for (const auto& i : compra.itens) {
     Produto& p = produtos[i.produto];
     ValoresEstoque v = i.estoque;
     if (i.estoqueLido) {
-      const auto regra = LucroDaRegra(c, i.produto, i.valores.custo);
+      const auto b = brackets.find(i.produto);
+      const auto regra = b == brackets.end() ? std::nullopt : lucroDe(b->second, i.valores.custo);
       const auto lida = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, *i.estoqueLido, regra, i.deducoes, recalcula);
       if (lida == i.estoque)
         v = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, p.estoque, regra, i.deducoes, recalcula);
