@@ -392,11 +392,13 @@ std::string ExcluiCompra(db::Connection& c, const ChaveCompra& k) {
     const auto cab = travaCompra(c, k);
     if (!cab) return kCompraSumiu;
     if (temQuitada(c, k)) return kCompraQuitada;
+    // The number goes back to the pool before the products are locked: a new purchase takes
+    // the pool first and the products after, so the two never wait on each other crosswise.
+    c.execute("INSERT INTO tnumero (Documento, Numero) VALUES (:pD, :pN)", {{"pD", k.documento}, {"pN", k.numero}});
     c.execute("DELETE FROM tarquivofiscalcom WHERE DocOrigem = :pD AND NumOrigem = :pN AND DocFiscal = :pDF AND "
               "NumFiscal = :pNF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pDF", cab->docFiscal}, {"pNF", cab->numFiscal}});
     desfazCompra(c, k);
-    c.execute("INSERT INTO tnumero (Documento, Numero) VALUES (:pD, :pN)", {{"pD", k.documento}, {"pN", k.numero}});
     c.execute("UPDATE tped SET DocCompra = NULL, NumCompra = NULL WHERE DocCompra = :pD AND NumCompra = :pN AND "
               "Fornecedor = :pF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
