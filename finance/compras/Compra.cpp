@@ -29,6 +29,17 @@ namespace {
 db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
 db::Param decimalOuNulo(Decimal d) { return d.isZero() ? db::Param(nullptr) : db::Param(d.sql()); }
 
+// ":p0, :p1, ..." for an IN list of `codigos`, each bound in `p`.
+std::string listaIn(const std::vector<std::int64_t>& codigos, db::Params& p) {
+  std::string lista;
+  for (std::size_t i = 0; i < codigos.size(); ++i) {
+    const std::string nome = "p" + std::to_string(i);
+    lista += (i ? ", :" : ":") + nome;
+    p.set(nome, codigos[i]);
+  }
+  return lista;
+}
+
 struct Produto {
   Estoque estoque;
   std::string codigoFornecedor, codigoBarras, unidade, grupo, dataAltPreco;
@@ -41,13 +52,8 @@ std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::vector<std
   std::sort(codigos.begin(), codigos.end());
   codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
   if (codigos.empty()) return r;
-  std::string lista;
   db::Params p;
-  for (std::size_t i = 0; i < codigos.size(); ++i) {
-    const std::string nome = "p" + std::to_string(i);
-    lista += (i ? ", :" : ":") + nome;
-    p.set(nome, codigos[i]);
-  }
+  const std::string lista = listaIn(codigos, p);
   for (const auto& l : c.query("SELECT Controle, Qtd, Custo, Lucro, Venda, CodigoFornecedor, CodigoBarras, Unidade, "
                                "Grupo, DataUltimaAltPreco FROM tproduto WHERE Controle IN (" +
                                    lista + ") ORDER BY Controle FOR UPDATE",
@@ -69,13 +75,8 @@ struct Regra {
 std::map<std::int64_t, std::vector<Regra>> regras(db::Connection& c, const std::vector<std::int64_t>& codigos) {
   std::map<std::int64_t, std::vector<Regra>> r;
   if (codigos.empty()) return r;
-  std::string lista;
   db::Params p;
-  for (std::size_t i = 0; i < codigos.size(); ++i) {
-    const std::string nome = "p" + std::to_string(i);
-    lista += (i ? ", :" : ":") + nome;
-    p.set(nome, codigos[i]);
-  }
+  const std::string lista = listaIn(codigos, p);
   for (const auto& l : c.query("SELECT Produto, CustoInicial, CustoFinal, Lucro FROM tprodutoregcom WHERE Produto IN (" +
                                    lista + ") ORDER BY Controle",
                                p))
