@@ -29,6 +29,17 @@ namespace {
 db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
 db::Param decimalOuNulo(Decimal d) { return d.isZero() ? db::Param(nullptr) : db::Param(d.sql()); }
 
+// ":p0, :p1, ..." for an IN list of `codigos`, each bound in `p`.
+std::string listaIn(const std::vector<std::int64_t>& codigos, db::Params& p) {
+  std::string lista;
+  for (std::size_t i = 0; i < codigos.size(); ++i) {
+    const std::string nome = "p" + std::to_string(i);
+    lista += (i ? ", :" : ":") + nome;
+    p.set(nome, codigos[i]);
+  }
+  return lista;
+}
+
 struct Produto {
   Estoque estoque;
   std::string codigoFornecedor, codigoBarras, unidade, grupo, dataAltPreco;
@@ -41,13 +52,8 @@ std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::vector<std
   std::sort(codigos.begin(), codigos.end());
   codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
   if (codigos.empty()) return r;
-  std::string lista;
   db::Params p;
-  for (std::size_t i = 0; i < codigos.size(); ++i) {
-    const std::string nome = "p" + std::to_string(i);
-    lista += (i ? ", :" : ":") + nome;
-    p.set(nome, codigos[i]);
-  }
+  const std::string lista = listaIn(codigos, p);
   for (const auto& l : c.query("SELECT Controle, Qtd, Custo, Lucro, Venda, CodigoFornecedor, CodigoBarras, Unidade, "
                                "Grupo, DataUltimaAltPreco FROM tproduto WHERE Controle IN (" +
                                    lista + ") ORDER BY Controle FOR UPDATE",
@@ -60,6 +66,27 @@ std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::vector<std
                                 l["Grupo"].asString(),
                                 l["DataUltimaAltPreco"].asString()};
   return r;
+}
+
+// The price-rule brackets of `codigos`, in key order, read at once.
+struct Regra {
+  Decimal inicial, final_, lucro;
+};
+std::map<std::int64_t, std::vector<Regra>> regras(db::Connection& c, const std::vector<std::int64_t>& codigos) {
+  std::map<std::int64_t, std::vector<Regra>> r;
+  if (codigos.empty()) return r;
+  db::Params p;
+  const std::string lista = listaIn(codigos, p);
+  for (const auto& l : c.query("SELECT Produto, CustoInicial, CustoFinal, Lucro FROM tprodutoregcom WHERE Produto IN (" +
+                                   lista + ") ORDER BY Controle",
+                               p))
+    r[l["Produto"].asInt()].push_back({l["CustoInicial"].asDecimal(), l["CustoFinal"].asDecimal(), l["Lucro"].asDecimal()});
+  return r;
+}
+std::optional<Decimal> lucroDe(const std::vector<Regra>& v, Decimal custo) {
+  for (const auto& g : v)
+    if (g.inicial <= custo && custo <= g.final_) return g.lucro;
+  return std::nullopt;
 }
 
 struct Cabeca {
@@ -246,11 +273,13 @@ ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::
 
   const bool recalcula = lib::RetornaConfiguracao(c, "CompraRecalculaValorVenda") != "NAO";
   const bool filial = lib::RetornaConfiguracao(c, "FilialCompEstoqueInserirCompra") == "SIM";
+  const auto brackets = regras(c, codigos);
   for (const auto& i : compra.itens) {
     Produto& p = produtos[i.produto];
     ValoresEstoque v = i.estoque;
     if (i.estoqueLido) {
-      const auto regra = LucroDaRegra(c, i.produto, i.valores.custo);
+      const auto b = brackets.find(i.produto);
+      const auto regra = b == brackets.end() ? std::nullopt : lucroDe(b->second, i.valores.custo);
       const auto lida = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, *i.estoqueLido, regra, i.deducoes, recalcula);
       if (lida == i.estoque)
         v = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, p.estoque, regra, i.deducoes, recalcula);
@@ -364,11 +393,13 @@ std::string ExcluiCompra(db::Connection& c, const ChaveCompra& k) {
     const auto cab = travaCompra(c, k);
     if (!cab) return kCompraSumiu;
     if (temQuitada(c, k)) return kCompraQuitada;
+    // The number goes back to the pool before the products are locked: a new purchase takes
+    // the pool first and the products after, so the two never wait on each other crosswise.
+    c.execute("INSERT INTO tnumero (Documento, Numero) VALUES (:pD, :pN)", {{"pD", k.documento}, {"pN", k.numero}});
     c.execute("DELETE FROM tarquivofiscalcom WHERE DocOrigem = :pD AND NumOrigem = :pN AND DocFiscal = :pDF AND "
               "NumFiscal = :pNF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pDF", cab->docFiscal}, {"pNF", cab->numFiscal}});
     desfazCompra(c, k);
-    c.execute("INSERT INTO tnumero (Documento, Numero) VALUES (:pD, :pN)", {{"pD", k.documento}, {"pN", k.numero}});
     c.execute("UPDATE tped SET DocCompra = NULL, NumCompra = NULL WHERE DocCompra = :pD AND NumCompra = :pN AND "
               "Fornecedor = :pF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});

@@ -328,7 +328,7 @@ void TF_Compra::Consulta() {
       "tcompras.NumFiscal, ttipopagamento.Nome AS TipoNome, tcompras.Parcela, tcompras.Total FROM tcompras LEFT JOIN "
       "tforn ON tforn.Controle = tcompras.Fornecedor LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
       "tcompras.TipoCompra WHERE " +
-          std::string(busca[campo]) + " ORDER BY tcompras.Data DESC, tcompras.Numero DESC" + clausulaLimite(),
+          std::string(busca[campo]) + " ORDER BY tcompras.Data DESC, tcompras.Controle DESC" + clausulaLimite(),
       {{"pT", padrao()}});
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);

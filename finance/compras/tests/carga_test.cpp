@@ -79,8 +79,8 @@ TEST_F(CompraCarga, OitoConexoesComprandoAlterandoExcluindoEVendendo) {
       return k;
     };
     while (std::chrono::steady_clock::now() < fim) {
+      const unsigned o = rnd() % 6;
       try {
-        const unsigned o = rnd() % 6;
         if (o <= 1 || minhas.empty()) {
           Mantida s;
           const auto r = compras::GravaCompra(conn, nova(s), std::nullopt, opcoes, agora_);
@@ -121,7 +121,8 @@ TEST_F(CompraCarga, OitoConexoesComprandoAlterandoExcluindoEVendendo) {
         }
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> g(m);
-        falhas.push_back(e.what());
+        const char* nomes[] = {"nova", "nova", "alteração", "exclusão", "venda", "venda"};
+        falhas.push_back(std::string(minhas.empty() && o > 1 ? "nova" : nomes[o]) + ": " + e.what());
       }
     }
     std::lock_guard<std::mutex> g(m);

@@ -41,8 +41,8 @@ class Compras : public BaseDocumento {
     if (!r.empty()) {
       i.estoqueLido = compras::Estoque{r[0]["Qtd"].asDecimal(), r[0]["Custo"].asDecimal(), r[0]["Lucro"].asDecimal(),
                                        r[0]["Venda"].asDecimal()};
-      i.estoque = compras::PropoeValoresEstoque(i.valores.custo, i.valores.qtd, *i.estoqueLido, std::nullopt,
-                                                i.deducoes, true);
+      i.estoque = compras::PropoeValoresEstoque(i.valores.custo, i.valores.qtd, *i.estoqueLido,
+                                                compras::LucroDaRegra(c(), produto, i.valores.custo), i.deducoes, true);
     }
     return i;
   }
@@ -140,6 +140,14 @@ TEST_F(Compras, TheAverageComesFromTheStockAtTheSaveAndATypedValueStands) {
   ASSERT_EQ(grava(compra({digitado})).recusa, "");
   EXPECT_EQ(produtoLinha(pneu_), "30|9.00|50.00|13.50|2026-03-01|2026-03-02");
   EXPECT_EQ(campo("SELECT CustoEstoque FROM titemcompra WHERE Numero = '000002'"), "9.00");
+  // A price-rule bracket holding the cost (its ends included): the cost typed and the rule's margin.
+  const auto regrado = produto("OLEO 5W30", "20.00", "30.00", "4", "00 - MERCADORIA", ", Lucro", ", 40");
+  c().execute("INSERT INTO tprodutoregcom (Produto, CustoInicial, CustoFinal, Lucro) VALUES (:pP, 10, 11, 25)",
+              {{"pP", regrado}});
+  ASSERT_EQ(grava(compra({item(regrado, "2", "11,00", true)})).recusa, "");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Qtd, Custo, Lucro, Venda) FROM tproduto WHERE Controle = :pC",
+                  {{"pC", regrado}}),
+            "6|11.00|25.00|13.75");
 }
 
 TEST_F(Compras, AlterationRewritesAndDeletionReturnsStockPoolsTheNumberAndFreesTheOrder) {

@@ -4,6 +4,7 @@
 // alteration and the deletion from the list; "Pagamento"; and the screen is what the main
 // window's purchase menu opens.
 #include <QApplication>
+#include <memory>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -11,11 +12,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "access/Logado.h"
 #include "finance/compras/FCompra.h"
 #include "finance/compras/FComprasPagamento.h"
 #include "finance/compras/TelasCompras.h"
+#include "sales/FDetalhaVencimento.h"
 #include "platform/ui/screens.h"
 #include "sales/tests/BaseDocumento.h"
 
@@ -230,6 +233,53 @@ TEST_F(TelaCompra, AlterDeleteAndPaymentFromTheList) {
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tcaixa), (SELECT "
                   "GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'COM'))"),
             "0|0|000001");
+  t->close();
+}
+
+// Answers the due-date dialogs as they open, in turn: true confirms (with `valor` when
+// given), false cancels.
+void respondeVencimentos(std::vector<std::pair<bool, const char*>> respostas) {
+  auto resto = std::make_shared<std::vector<std::pair<bool, const char*>>>(std::move(respostas));
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, resto] {
+    auto* d = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    if (resto->empty()) return timer->deleteLater();
+    const auto [confirma, valor] = resto->front();
+    resto->erase(resto->begin());
+    if (valor) d->EditValor->setText(valor);
+    confirma ? d->BitBtn1Click() : d->BitBtn2Click();
+    if (resto->empty()) timer->deleteLater();
+  });
+  timer->start(10);
+}
+
+TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothing) {
+  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  cabecalho(t, 5);
+  t->EditParcela->setValue(2);
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, pneu_, "3", "10,00");
+  t->BotaoGravarItemClick();
+  respondeVencimentos({{true, nullptr}, {false, nullptr}});
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Vencimento cancelado, a compra não foi gravada.");
+  respondeVencimentos({{true, "10,00"}, {true, nullptr}});
+  t->BotaoSalvar->click();
+  EXPECT_NE(s_.lastText().find("A soma das parcelas (25,00)"), std::string::npos) << s_.lastText();
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tcontasp), (SELECT "
+                  "Qtd FROM tproduto WHERE Controle = :pC))",
+                  {{"pC", pneu_}}),
+            "0|0|10");
+  respondeVencimentos({{true, nullptr}, {true, nullptr}});
+  t->BotaoSalvar->click();
+  EXPECT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Valor ORDER BY Controle) FROM tcontasp"), "15.00,15.00");
   t->close();
 }
 
