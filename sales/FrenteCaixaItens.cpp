@@ -134,16 +134,12 @@ void TF_FrenteCaixa::GravarItem() {
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() >= 0 ? s(DBVeiculo->currentText()) : std::string();
   const std::int64_t codigo = itens[*linha].codigo;
-  if (const auto r = vendas::VerificaGravaItem(conn_, codigo, placa, agora().date)) {
-    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
-    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
-    return;
-  }
+  if (!verificaGravaItem(placa, DBVeiculo, agora().date)) return;
+  const vendas::ProdutoItem* produto = produtoDaLinha();
   // The earlier item that came back with a defect, for the defect-return group.
-  const std::string defeito = lib::RetornaConfiguracao(conn_, "ProdutoGrupoRetornoDefeito");
-  if (!defeito.empty() && DBVeiculo->currentIndex() >= 0 &&
-      lib::RetornaConfiguracao(conn_, "ObrigatorioIndicarOrigemGrupoRetornoDefeito") == "SIM" &&
-      lib::RetornaValorCampo(conn_, "Grupo", "tproduto", "Controle", std::to_string(codigo)) == defeito) {
+  const std::string& defeito = configuracoes_.grupoDefeito;
+  if (!defeito.empty() && DBVeiculo->currentIndex() >= 0 && configuracoes_.indicaOrigemDefeito == "SIM" && produto &&
+      std::to_string(produto->grupo) == defeito) {
     TF_RetornoDefeitoSeleciona d(conn_, placa, codigo, retornos, this);
     mostraDialogo(d);
     if (d.indicado) retornos = d.FDMemTableRetornoDefeito;
@@ -152,21 +148,21 @@ void TF_FrenteCaixa::GravarItem() {
   }
   calculaItem();
   const std::string descricao = itens[*linha].descricao;
-  vendas::CompletaLinha(conn_, itens, *linha, coringas_, visualizaMargem_);
+  // What the durability prompt needs, kept before the row is let go.
+  const std::optional<vendas::ProdutoItem> lido = produto ? std::optional<vendas::ProdutoItem>(*produto) : std::nullopt;
+  vendas::CompletaLinha(conn_, itens, *linha, coringas_, visualizaMargem_, produto);
   limpaItem();
   EditQtd->setText("1");
   mostraItens();
   CalculaTotal();
-  if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "FrenteCaixaConfDurabilidadeValidadeItem") == "SIM") {
-    auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
-    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].isNull())) {
-      TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
-      d.Controle = codigo;
-      d.LabelProduto->setText(q(descricao));
-      d.EditDura->setText(q(r[0]["Durabilidade"].asString()));
-      d.EditValidade->setText(q(r[0]["Validade"].asString()));
-      mostraDialogo(d);
-    }
+  if (TipoSistema == "1" && configuracoes_.confereDurabilidade == "SIM" && lido &&
+      (!lido->durabilidade || !lido->validade)) {
+    TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
+    d.Controle = codigo;
+    d.LabelProduto->setText(q(descricao));
+    d.EditDura->setText(q(lido->durabilidade.value_or("")));
+    d.EditValidade->setText(q(lido->validade.value_or("")));
+    mostraDialogo(d);
   }
   // The keyboard comes back to the counter after a dialog, also where no window manager
   // gives it back.
