@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -179,9 +182,7 @@ void TF_FrenteCaixa::CalculaTotal() {
   const auto linhas = vendas::CupomTela(
       empresa_, {s(EditDoc->currentText()), s(EditNumero->text()), {d.year(), d.month(), d.day()}, hoje.time}, itens,
       fornecedores_);
-  QStringList texto;
-  for (const auto& l : linhas) texto << q(l);
-  Cupom->setPlainText(texto.join('\n'));
+  mostraFita(linhas);
   EditValorDesconto->setText(q(vendas::Dinheiro(t.desconto)));
   LabelSubTotal->setText(q(vendas::Dinheiro(t.valor)));
   LabelDesconto->setText(q(vendas::Dinheiro(t.desconto)));
@@ -191,6 +192,42 @@ void TF_FrenteCaixa::CalculaTotal() {
     LabelProduto->clear();
     Image1->clear();
   }
+}
+
+void TF_FrenteCaixa::mostraFita(const std::vector<std::string>& linhas) {
+  // Only the lines that changed are written again: the tape grows with every item, and
+  // laying it all out again at each one made the last items the slowest to ring up.
+  if (std::any_of(linhas.begin(), linhas.end(), [](const std::string& l) { return l.find('\n') != std::string::npos; })) {
+    QStringList texto;
+    for (const auto& l : linhas) texto << q(l);
+    Cupom->setPlainText(texto.join('\n'));
+    return;
+  }
+  QTextDocument* d = Cupom->document();
+  const int antes = Cupom->toPlainText().isEmpty() ? 0 : d->blockCount();
+  const int n = static_cast<int>(linhas.size());
+  QTextCursor c(d);
+  c.beginEditBlock();
+  for (int i = 0; i < std::min(antes, n); ++i) {
+    const QTextBlock b = d->findBlockByNumber(i);
+    const QString nova = q(linhas[static_cast<std::size_t>(i)]);
+    if (b.text() == nova) continue;
+    c.setPosition(b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.insertText(nova);
+  }
+  if (n < antes) {
+    // The lines past the new end go, with the line break before them.
+    c.setPosition(n == 0 ? 0 : d->findBlockByNumber(n - 1).position() + d->findBlockByNumber(n - 1).length() - 1);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  } else if (n > antes) {
+    QStringList novas;
+    for (int i = antes; i < n; ++i) novas << q(linhas[static_cast<std::size_t>(i)]);
+    c.movePosition(QTextCursor::End);
+    c.insertText((antes > 0 ? "\n" : "") + novas.join('\n'));
+  }
+  c.endEditBlock();
 }
 
 void TF_FrenteCaixa::ValorCabecalhoExit(QLineEdit* e) {

@@ -141,6 +141,10 @@ TEST_F(FrenteCaixa, VendaPeloTecladoAteOCupomEscPos) {
   tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->LabelTotalNota->text(), "65,00");
+  // The tape loses the line taken out and keeps the other.
+  EXPECT_FALSE(t->Cupom->toPlainText().contains("FILTRO")) << t->Cupom->toPlainText().toStdString();
+  EXPECT_TRUE(t->Cupom->toPlainText().endsWith(QString("%1 | OL-530 13,00 x 5,000 = 65,00").arg(oleo_)))
+      << t->Cupom->toPlainText().toStdString();
 
   // F8 saves: the payment screen is handed the sale's key, then the panel asks.
   tecla(t.get(), Qt::Key_F8);
