@@ -17,6 +17,7 @@
 
 #include "access/Logado.h"
 #include "app/ListaTabelas.h"
+#include "bench/comandos_servidor.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -28,11 +29,11 @@ namespace {
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Medida {
-  double mediana, maximo;
+  double mediana, minimo, maximo;
 };
 Medida resume(std::vector<double> t) {
   std::sort(t.begin(), t.end());
-  return {t[t.size() / 2], t.back()};
+  return {t[t.size() / 2], t.front(), t.back()};
 }
 
 QWidget* tela = nullptr;
@@ -119,10 +120,17 @@ int main(int argc, char** argv) {
     vendaTela();
     tt.push_back(ms(std::chrono::steady_clock::now() - t0));
   }
+  const auto c0 = LeComandosServidor(c);
+  vendaNucleo();
+  const auto c1 = LeComandosServidor(c);
+  vendaTela();
+  const auto c2 = LeComandosServidor(c);
+  std::printf("comandos no servidor: gravação de 50 itens do núcleo %s; venda de 30 itens na tela %s\n",
+              ComandosPorVez(c0, c1, 1).c_str(), ComandosPorVez(c1, c2, 1).c_str());
   const Medida n = resume(tn), f = resume(tt);
-  std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (máximo %.1f); gravação "
-              "de 50 itens do núcleo: mediana %.1f ms (máximo %.1f); razão %.2f (meta 3)\n",
-              f.mediana, f.maximo, n.mediana, n.maximo, f.mediana / n.mediana);
+  std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (mínimo %.1f, máximo %.1f); "
+              "gravação de 50 itens do núcleo: mediana %.1f ms (mínimo %.1f, máximo %.1f); razão %.2f (meta 3)\n",
+              f.mediana, f.minimo, f.maximo, n.mediana, n.minimo, n.maximo, f.mediana / n.mediana);
 
   // Barcode and Enter up to the line shown, over products spread across the table.
   tecla(Qt::Key_F8);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ListaTabelas.h"
+#include "bench/comandos_servidor.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "sales/GravaVenda.h"
@@ -103,6 +104,15 @@ int main() {
                 "(mínimo %.1f, máximo %.1f); venda / piso %.2f (meta 2,5)\n",
                 servidor, v.mediana, v.minimo, v.maximo, f.mediana, f.minimo, f.maximo, v.mediana / f.mediana);
   };
+  {
+    const auto a = LeComandosServidor(c);
+    venda();
+    const auto b = LeComandosServidor(c);
+    chao();
+    const auto d = LeComandosServidor(c);
+    std::printf("comandos no servidor: venda %s; piso %s\n", ComandosPorVez(a, b, 1).c_str(),
+                ComandosPorVez(b, d, 1).c_str());
+  }
   relata("servidor de teste (sem descarga por commit)");
   const std::string antes =
       c.query("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit AS v")[0]["v"].asString();

@@ -1,8 +1,10 @@
 #include "sales/EntradaItens.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 #include "platform/ui/messages.h"
 #include "sales/CorrecaoItem.h"
 #include "sales/ExtrasItem.h"
+#include "sales/LayoutDocumento.h"
 
 using rtl::Decimal;
 
@@ -26,20 +29,98 @@ std::string s(const QString& t) { return t.toStdString(); }
 EntradaItens::EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent)
     : QDialog(parent), conn_(conn), regras_(regras) {
   coringas_ = Coringas::Le(conn_);
+  leConfiguracoes();
+}
+
+QPushButton* EntradaItens::montaCamposItem(QWidget* pai, QBoxLayout* el, int maxCodigo, int maxQtd, int maxCusto) {
+  const auto campo = [pai](const char* nome, int max) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    if (max > 0) e->setMaxLength(max);
+    return e;
+  };
+  EditCodigo = campo("EditCodigo", maxCodigo);
+  EditQtd = campo("EditQtd", maxQtd);
+  EditCusto = campo("EditCusto", maxCusto);
+  EditDescP = campo("EditDescP", 0);
+  EditDescV = campo("EditDescV", 0);
+  DBMecanico = new QComboBox(pai);
+  DBMecanico->setObjectName("DBMecanico");
+  EditExtra = campo("EditExtra", 0);
+  auto* gravar = new QPushButton("&Grava Item", pai);
+  gravar->setObjectName("BotaoGravarItem");
+  gravar->setAutoDefault(false);
+  el->addLayout(CamposEmLinha({{QString::fromUtf8("Cód. do Produto (F2)"), EditCodigo},
+                               {"Quantidade", EditQtd},
+                               {"Valor", EditCusto},
+                               {"Desc(%)", EditDescP},
+                               {"Desconto", EditDescV},
+                               {"Mecanico", DBMecanico},
+                               {"Extra", EditExtra},
+                               {"", gravar}}));
+  auto* rotulos = new QHBoxLayout;
+  LabelEstAtual = new QLabel(pai);
+  LabelEstAtual->setObjectName("LabelEstAtual");
+  LabelDataUltCompra = new QLabel(pai);
+  LabelDataUltCompra->setObjectName("LabelDataUltCompra");
+  rotulos->addWidget(new QLabel("Estoque Atual:", pai));
+  rotulos->addWidget(LabelEstAtual);
+  rotulos->addSpacing(24);
+  rotulos->addWidget(new QLabel("Ultima Compra:", pai));
+  rotulos->addWidget(LabelDataUltCompra);
+  rotulos->addStretch();
+  el->addLayout(rotulos);
+  return gravar;
+}
+
+void EntradaItens::leConfiguracoes() {
+  configuracoes_ = LeConfiguracoesItem(conn_, regras_.permiteSemEstoque, regras_.confereDurabilidade);
+}
+
+const ProdutoItem* EntradaItens::produtoDaLinha() {
+  if (!linha || *linha >= itens.size()) return nullptr;
+  const std::int64_t codigo = itens[*linha].codigo;
+  if (!produto_ || produto_->controle != codigo) {
+    auto p = LeProdutoAtivo(conn_, codigo);
+    if (!p) return nullptr;
+    produto_ = std::move(p);
+  }
+  return &*produto_;
+}
+
+bool EntradaItens::verificaGravaItem(const std::string& placa, QWidget* campoPlaca, const rtl::Date& hoje) {
+  std::optional<Recusa> r;
+  if (const ProdutoItem* p = produtoDaLinha())
+    r = VerificaGravaItem(conn_, configuracoes_, *p, placa, hoje);
+  else if (configuracoes_.obrigatorioPlaca == "SIM" && placa.empty())
+    r = Recusa{"A Placa tem que ser preenchido."};  // the product's own checks need the product
+  if (!r) return true;
+  ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
+  (r->texto.rfind("A Placa", 0) == 0 ? campoPlaca : EditCodigo)->setFocus();
+  return false;
 }
 
 Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::parseDisplay(s(e->text())).value_or(Decimal()); }
 
 void EntradaItens::mostraItens() {
-  ListViewItems->clear();
-  for (const auto& i : itens) {
-    auto* w = new QTreeWidgetItem(ListViewItems);
+  // The rows already listed are kept and only the texts that changed are set: the list is
+  // shown again at every field left, and remaking every row made each new item cost more
+  // than the last. As after a fresh list, no row is current.
+  const int n = static_cast<int>(itens.size());
+  while (ListViewItems->topLevelItemCount() > n) delete ListViewItems->takeTopLevelItem(n);
+  for (int r = 0; r < n; ++r) {
+    const auto& i = itens[static_cast<std::size_t>(r)];
+    QTreeWidgetItem* w = r < ListViewItems->topLevelItemCount() ? ListViewItems->topLevelItem(r)
+                                                                 : new QTreeWidgetItem(ListViewItems);
     const QStringList t{q(std::to_string(i.codigo)), q(i.descricao),           q(Dinheiro(i.preco)),
                         q(i.quantidade.edit(3)),    q(Dinheiro(i.subtotal)),  q(Dinheiro(i.desconto)),
                         q(Dinheiro(i.total)),        q(i.mecanico),            q(Dinheiro(i.extra)),
                         q(Dinheiro(i.vlrMargem)),    q(Dinheiro(i.margem))};
-    for (int c = 0; c < t.size(); ++c) w->setText(c, t[c]);
+    for (int c = 0; c < t.size(); ++c)
+      if (w->text(c) != t[c]) w->setText(c, t[c]);
   }
+  ListViewItems->clearSelection();
+  ListViewItems->setCurrentItem(nullptr);
 }
 
 void EntradaItens::limpaItem() {
@@ -119,7 +200,7 @@ void EntradaItens::abreLinha(const ProdutoItem& p, Coringa k, std::optional<std:
   }
   LabelEstAtual->setText(q(Dinheiro(p.estoque)));
   LabelDataUltCompra->setText(q(p.dataUltimaCompra));
-  EditCusto->setEnabled(!PrecoFixo(conn_, p.controle));
+  EditCusto->setEnabled(!PrecoFixo(configuracoes_.precoFixo, p.controle));
   incompleto = true;
   mostraItens();
 }
@@ -138,8 +219,7 @@ bool EntradaItens::removeLinhaSelecionada() {
 
 void EntradaItens::EditQtdExit() {
   if (incompleto && produto_ && !EditQtd->text().isEmpty()) {
-    if (const auto recusa = VerificaQuantidadeProduto(conn_, produto_->controle, valor(EditQtd),
-                                                      lib::RetornaConfiguracao(conn_, regras_.permiteSemEstoque))) {
+    if (const auto recusa = VerificaQuantidadeProduto(*produto_, valor(EditQtd), configuracoes_.permiteSemEstoque)) {
       ui::showMessage(recusa->texto, ui::Icon::Error, recusa->titulo);
       EditQtd->clear();
       EditQtd->setFocus();
@@ -152,7 +232,7 @@ void EntradaItens::EditQtdExit() {
 void EntradaItens::EditCustoExit() {
   if (incompleto && produto_ && !EditCusto->text().isEmpty()) {
     const auto p = VerificaPrecoDigitado(
-        conn_, produto_->controle, valor(EditCusto), valor(EditQtd),
+        *produto_, configuracoes_, valor(EditCusto), valor(EditQtd),
         [&] { return VerificaPermissao(conn_, "Funcao Perm. Diminuir Valor", regras_.tela); },
         regras_.confereGrupoDestacado);
     if (p) {
@@ -169,8 +249,7 @@ void EntradaItens::EditCustoExit() {
 
 void EntradaItens::EditDescPExit() {
   if (!produto_) return;
-  const auto d =
-      DescontoPorPercentualProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd), valor(EditDescP));
+  const auto d = DescontoPorPercentual(valor(EditCusto), valor(EditQtd), valor(EditDescP), produto_->descMaximo);
   if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(Dinheiro(d.percentual)));
   EditDescV->setText(q(Dinheiro(d.valor)));
@@ -179,8 +258,7 @@ void EntradaItens::EditDescPExit() {
 
 void EntradaItens::EditDescVExit() {
   if (!produto_) return;
-  const auto d =
-      DescontoPorValorProduto(conn_, produto_->controle, valor(EditCusto), valor(EditQtd), valor(EditDescV));
+  const auto d = DescontoPorValor(valor(EditCusto), valor(EditQtd), valor(EditDescV), produto_->descMaximo);
   if (d.mensagem) ui::showMessage(*d.mensagem, ui::Icon::Error);
   EditDescP->setText(q(Dinheiro(d.percentual)));
   EditDescV->setText(q(Dinheiro(d.valor)));

@@ -13,8 +13,10 @@
 #include "sales/Documento.h"
 #include "sales/ItemProduto.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTreeWidget;
 class TF_ProdCorDadBasico;
@@ -32,6 +34,7 @@ class EntradaItens : public QDialog {
     const char* tela;                  // the screen of the access checks ("TF_Orc", "TF_Venda")
     const char* permiteSemEstoque;     // the setting read when the quantity is left
     bool confereGrupoDestacado;        // the typed price of ProdutoDestacaVendaNaoRealizada's group
+    const char* confereDurabilidade = nullptr;  // the setting that asks a recorded item's durability
   };
 
   QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditExtra;
@@ -63,6 +66,21 @@ class EntradaItens : public QDialog {
  protected:
   EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent);
 
+  // The item fields made in one row under their captions (code, quantity, price, both
+  // discounts, mechanic, extra and the "Grava Item" button) with the stock and last-purchase
+  // captions under them, added to `el`; the code, quantity and price fields take at most
+  // `maxCodigo`, `maxQtd`, `maxCusto` characters (0: any). Answers the button.
+  QPushButton* montaCamposItem(QWidget* pai, QBoxLayout* el, int maxCodigo, int maxQtd, int maxCusto);
+
+  // The settings of the item entry read again, as a document starts (they are read once
+  // when the screen opens and hold while a document is typed).
+  void leConfiguracoes();
+  // The checks of recording the row being entered (VerificaGravaItem) on its product; a
+  // refusal is shown with the focus on the plate or the code. False when refused.
+  bool verificaGravaItem(const std::string& placa, QWidget* campoPlaca, const rtl::Date& hoje);
+  // The product of the row being entered, as read when its code was typed (read again
+  // when the row was opened otherwise); nothing when it left the registry.
+  const ProdutoItem* produtoDaLinha();
   // A field's amount; empty or unreadable: zero.
   rtl::Decimal valor(QLineEdit* e) const;
   void mostraItens();
@@ -87,6 +105,7 @@ class EntradaItens : public QDialog {
 
   db::Connection& conn_;
   Coringas coringas_;
+  ConfiguracoesItem configuracoes_;
   std::optional<ProdutoItem> produto_;  // of the item being entered
 
  private:

@@ -67,7 +67,7 @@ QLabel* rotulo(QWidget* p, const char* nome, const char* texto = "") {
 }  // namespace
 
 TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
-    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true}, parent) {
+    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent) {
   setObjectName("F_FrenteCaixa");
   setWindowTitle(kTitulo);
   resize(1024, 768);
@@ -658,6 +658,7 @@ void TF_FrenteCaixa::carregaVeiculos() {
 
 void TF_FrenteCaixa::abreQrys() {
   try {
+    leConfiguracoes();  // what the items of this sale are entered under
     carregaVeiculos();
     DBVeiculo->setEnabled(true);
     CbCliente->setEnabled(true);

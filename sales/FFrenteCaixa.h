@@ -103,6 +103,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void prefixoQuantidade();
   void removeItem(const std::string& texto);
   void limpaEdits();
+  // The receipt tape shown as these lines.
+  void mostraFita(const std::vector<std::string>& linhas);
   void mostraEdits(bool padroes);
   void escondeEdits();
   void abreQrys();

@@ -189,38 +189,8 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
                                          {"Km", EditKm}},
                                         4));
 
-  auto* item = new QHBoxLayout;
-  EditCodigo = campo(edicao, "EditCodigo", 20);
+  BotaoGravarItem = montaCamposItem(edicao, el, 20, 0, 0);
   EditCodigo->setPlaceholderText(QString::fromUtf8("Cód. do Produto (F2)"));
-  EditQtd = campo(edicao, "EditQtd");
-  EditCusto = campo(edicao, "EditCusto");
-  EditDescP = campo(edicao, "EditDescP");
-  EditDescV = campo(edicao, "EditDescV");
-  DBMecanico = new QComboBox(edicao);
-  DBMecanico->setObjectName("DBMecanico");
-  EditExtra = campo(edicao, "EditExtra");
-  BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
-  item->addLayout(vendas::CamposEmLinha({{QString::fromUtf8("Cód. do Produto (F2)"), EditCodigo},
-                                         {"Quantidade", EditQtd},
-                                         {"Valor", EditCusto},
-                                         {"Desc(%)", EditDescP},
-                                         {"Desconto", EditDescV},
-                                         {"Mecanico", DBMecanico},
-                                         {"Extra", EditExtra},
-                                         {"", BotaoGravarItem}}));
-  el->addLayout(item);
-  auto* rotulos = new QHBoxLayout;
-  LabelEstAtual = new QLabel(edicao);
-  LabelEstAtual->setObjectName("LabelEstAtual");
-  LabelDataUltCompra = new QLabel(edicao);
-  LabelDataUltCompra->setObjectName("LabelDataUltCompra");
-  rotulos->addWidget(new QLabel("Estoque Atual:", edicao));
-  rotulos->addWidget(LabelEstAtual);
-  rotulos->addSpacing(24);
-  rotulos->addWidget(new QLabel("Ultima Compra:", edicao));
-  rotulos->addWidget(LabelDataUltCompra);
-  rotulos->addStretch();
-  el->addLayout(rotulos);
 
   ListViewItems = new QTreeWidget(edicao);
   ListViewItems->setObjectName("ListViewItems");
@@ -485,6 +455,7 @@ void TF_Orc::CbClienteExit() {
 void TF_Orc::BotaoInserirClick() {
   if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
   Status = "Inserindo";
+  leConfiguracoes();  // the items of this document are entered under them
   limpaEdits();
   const rtl::Date d = agora().date;
   EditData->setDate(QDate(d.year, d.month, d.day));
@@ -568,6 +539,7 @@ void TF_Orc::BotaoAlterarClick() {
     return;
   }
   Status = "Alterando";
+  leConfiguracoes();  // the items of this document are entered under them
   carrega(n);
   trataBotoes();
   PageControl->setCurrentIndex(1);
@@ -719,11 +691,7 @@ void TF_Orc::BotaoGravarItemClick() {
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const int v = DBVeiculo->currentIndex();
   const std::string placa = v > 0 ? s(DBVeiculo->currentText()) : std::string();
-  if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
-    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
-    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
-    return;
-  }
+  if (!verificaGravaItem(placa, DBVeiculo, agora().date)) return;
   calculaItem();
   auto& i = itens[*linha];
   if (PerguntaNumPedNumItemXML) {
@@ -738,7 +706,7 @@ void TF_Orc::BotaoGravarItemClick() {
   i.mecanico = s(DBMecanico->currentText());
   i.extra = valor(EditExtra);
   vendas::CompletaLinha(conn_, itens, *linha, coringas_,
-                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela));
+                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela), produtoDaLinha());
   limpaItem();
   mostraItens();
   CalculaTotal();

@@ -108,7 +108,7 @@ const char* kConfirmaExclusao =
 }  // namespace
 
 TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
-    : vendas::EntradaItens(conn, {kTela, "PermiteVendaSemEstoque", false}, parent) {
+    : vendas::EntradaItens(conn, {kTela, "PermiteVendaSemEstoque", false, "VendaConfDurabilidadeValidadeItem"}, parent) {
   setObjectName("F_Venda");
   setWindowTitle(kTitulo);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
@@ -300,37 +300,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
                                          {"Km", EditKm}},
                                         4));
 
-  auto* item = new QHBoxLayout;
-  EditCodigo = campo(edicao, "EditCodigo", 13);
-  EditQtd = campo(edicao, "EditQtd", 5);
-  EditCusto = campo(edicao, "EditCusto", 12);
-  EditDescP = campo(edicao, "EditDescP");
-  EditDescV = campo(edicao, "EditDescV");
-  DBMecanico = new QComboBox(edicao);
-  DBMecanico->setObjectName("DBMecanico");
-  EditExtra = campo(edicao, "EditExtra");
-  BotaoGravarItem = botao(edicao, "BotaoGravarItem", "&Grava Item");
-  item->addLayout(vendas::CamposEmLinha({{QString::fromUtf8("Cód. do Produto (F2)"), EditCodigo},
-                                         {"Quantidade", EditQtd},
-                                         {"Valor", EditCusto},
-                                         {"Desc(%)", EditDescP},
-                                         {"Desconto", EditDescV},
-                                         {"Mecanico", DBMecanico},
-                                         {"Extra", EditExtra},
-                                         {"", BotaoGravarItem}}));
-  el->addLayout(item);
-  auto* rotulos = new QHBoxLayout;
-  LabelEstAtual = new QLabel(edicao);
-  LabelEstAtual->setObjectName("LabelEstAtual");
-  LabelDataUltCompra = new QLabel(edicao);
-  LabelDataUltCompra->setObjectName("LabelDataUltCompra");
-  rotulos->addWidget(new QLabel("Estoque Atual:", edicao));
-  rotulos->addWidget(LabelEstAtual);
-  rotulos->addSpacing(24);
-  rotulos->addWidget(new QLabel("Ultima Compra:", edicao));
-  rotulos->addWidget(LabelDataUltCompra);
-  rotulos->addStretch();
-  el->addLayout(rotulos);
+  BotaoGravarItem = montaCamposItem(edicao, el, 13, 5, 12);
 
   auto* valores = new QHBoxLayout;
   EditValorST = campo(edicao, "EditValorST", 7);
@@ -647,6 +617,7 @@ void TF_Venda::carregaVeiculos() {
 void TF_Venda::BotaoInserirClick() {
   if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
   Status = "Inserindo";
+  leConfiguracoes();  // the items of this document are entered under them
   carregaVeiculos();  // vehicles registered since the screen opened
   limpaEdits();
   EditData->setDate(qdata(agora().date));
@@ -732,6 +703,7 @@ void TF_Venda::BotaoAlterarClick() {
     return;
   }
   Status = "Alterando";
+  leConfiguracoes();  // the items of this document are entered under them
   carrega(d, n);
   trataBotoes();
   if (!lib::EfetuaBloqueioDocumento(conn_, "Venda", "A", n)) {
@@ -846,11 +818,7 @@ void TF_Venda::BotaoGravarItemClick() {
   if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() > 0 ? s(DBVeiculo->currentText()) : std::string();
-  if (const auto r = vendas::VerificaGravaItem(conn_, itens[*linha].codigo, placa, agora().date)) {
-    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
-    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
-    return;
-  }
+  if (!verificaGravaItem(placa, DBVeiculo, agora().date)) return;
   if (!gravaItemExtras(*linha)) return;
   calculaItem();
   auto& i = itens[*linha];
@@ -858,14 +826,13 @@ void TF_Venda::BotaoGravarItemClick() {
   i.extra = valor(EditExtra);
   const std::int64_t codigo = i.codigo;
   const std::string descricao = i.descricao;
+  const vendas::ProdutoItem* produto = produtoDaLinha();
   vendas::CompletaLinha(conn_, itens, *linha, coringas_,
-                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela));
+                        VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela), produto);
   // In workshop mode a product without durability or validity asks for them.
-  if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "VendaConfDurabilidadeValidadeItem") == "SIM") {
-    auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
-    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].asString().empty()))
-      pedeDurabilidade({codigo, descricao, r[0]["Durabilidade"].asString(), r[0]["Validade"].asString()});
-  }
+  if (TipoSistema == "1" && configuracoes_.confereDurabilidade == "SIM" && produto &&
+      (!produto->durabilidade || produto->validade.value_or("").empty()))
+    pedeDurabilidade({codigo, descricao, produto->durabilidade.value_or(""), produto->validade.value_or("")});
   limpaItem();
   mostraItens();
   CalculaTotal();

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -134,16 +137,12 @@ void TF_FrenteCaixa::GravarItem() {
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() >= 0 ? s(DBVeiculo->currentText()) : std::string();
   const std::int64_t codigo = itens[*linha].codigo;
-  if (const auto r = vendas::VerificaGravaItem(conn_, codigo, placa, agora().date)) {
-    ui::showMessage(r->texto, ui::Icon::Error, r->titulo);
-    (r->texto.rfind("A Placa", 0) == 0 ? static_cast<QWidget*>(DBVeiculo) : EditCodigo)->setFocus();
-    return;
-  }
+  if (!verificaGravaItem(placa, DBVeiculo, agora().date)) return;
+  const vendas::ProdutoItem* produto = produtoDaLinha();
   // The earlier item that came back with a defect, for the defect-return group.
-  const std::string defeito = lib::RetornaConfiguracao(conn_, "ProdutoGrupoRetornoDefeito");
-  if (!defeito.empty() && DBVeiculo->currentIndex() >= 0 &&
-      lib::RetornaConfiguracao(conn_, "ObrigatorioIndicarOrigemGrupoRetornoDefeito") == "SIM" &&
-      lib::RetornaValorCampo(conn_, "Grupo", "tproduto", "Controle", std::to_string(codigo)) == defeito) {
+  const std::string& defeito = configuracoes_.grupoDefeito;
+  if (!defeito.empty() && DBVeiculo->currentIndex() >= 0 && configuracoes_.indicaOrigemDefeito == "SIM" && produto &&
+      std::to_string(produto->grupo) == defeito) {
     TF_RetornoDefeitoSeleciona d(conn_, placa, codigo, retornos, this);
     mostraDialogo(d);
     if (d.indicado) retornos = d.FDMemTableRetornoDefeito;
@@ -152,21 +151,21 @@ void TF_FrenteCaixa::GravarItem() {
   }
   calculaItem();
   const std::string descricao = itens[*linha].descricao;
-  vendas::CompletaLinha(conn_, itens, *linha, coringas_, visualizaMargem_);
+  // What the durability prompt needs, kept before the row is let go.
+  const std::optional<vendas::ProdutoItem> lido = produto ? std::optional<vendas::ProdutoItem>(*produto) : std::nullopt;
+  vendas::CompletaLinha(conn_, itens, *linha, coringas_, visualizaMargem_, produto);
   limpaItem();
   EditQtd->setText("1");
   mostraItens();
   CalculaTotal();
-  if (TipoSistema == "1" && lib::RetornaConfiguracao(conn_, "FrenteCaixaConfDurabilidadeValidadeItem") == "SIM") {
-    auto r = conn_.query("SELECT Durabilidade, Validade FROM tproduto WHERE Controle = :pC", {{"pC", codigo}});
-    if (!r.empty() && (r[0]["Durabilidade"].isNull() || r[0]["Validade"].isNull())) {
-      TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
-      d.Controle = codigo;
-      d.LabelProduto->setText(q(descricao));
-      d.EditDura->setText(q(r[0]["Durabilidade"].asString()));
-      d.EditValidade->setText(q(r[0]["Validade"].asString()));
-      mostraDialogo(d);
-    }
+  if (TipoSistema == "1" && configuracoes_.confereDurabilidade == "SIM" && lido &&
+      (!lido->durabilidade || !lido->validade)) {
+    TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
+    d.Controle = codigo;
+    d.LabelProduto->setText(q(descricao));
+    d.EditDura->setText(q(lido->durabilidade.value_or("")));
+    d.EditValidade->setText(q(lido->validade.value_or("")));
+    mostraDialogo(d);
   }
   // The keyboard comes back to the counter after a dialog, also where no window manager
   // gives it back.
@@ -183,9 +182,7 @@ void TF_FrenteCaixa::CalculaTotal() {
   const auto linhas = vendas::CupomTela(
       empresa_, {s(EditDoc->currentText()), s(EditNumero->text()), {d.year(), d.month(), d.day()}, hoje.time}, itens,
       fornecedores_);
-  QStringList texto;
-  for (const auto& l : linhas) texto << q(l);
-  Cupom->setPlainText(texto.join('\n'));
+  mostraFita(linhas);
   EditValorDesconto->setText(q(vendas::Dinheiro(t.desconto)));
   LabelSubTotal->setText(q(vendas::Dinheiro(t.valor)));
   LabelDesconto->setText(q(vendas::Dinheiro(t.desconto)));
@@ -195,6 +192,42 @@ void TF_FrenteCaixa::CalculaTotal() {
     LabelProduto->clear();
     Image1->clear();
   }
+}
+
+void TF_FrenteCaixa::mostraFita(const std::vector<std::string>& linhas) {
+  // Only the lines that changed are written again: the tape grows with every item, and
+  // laying it all out again at each one made the last items the slowest to ring up.
+  if (std::any_of(linhas.begin(), linhas.end(), [](const std::string& l) { return l.find('\n') != std::string::npos; })) {
+    QStringList texto;
+    for (const auto& l : linhas) texto << q(l);
+    Cupom->setPlainText(texto.join('\n'));
+    return;
+  }
+  QTextDocument* d = Cupom->document();
+  const int antes = Cupom->toPlainText().isEmpty() ? 0 : d->blockCount();
+  const int n = static_cast<int>(linhas.size());
+  QTextCursor c(d);
+  c.beginEditBlock();
+  for (int i = 0; i < std::min(antes, n); ++i) {
+    const QTextBlock b = d->findBlockByNumber(i);
+    const QString nova = q(linhas[static_cast<std::size_t>(i)]);
+    if (b.text() == nova) continue;
+    c.setPosition(b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.insertText(nova);
+  }
+  if (n < antes) {
+    // The lines past the new end go, with the line break before them.
+    c.setPosition(n == 0 ? 0 : d->findBlockByNumber(n - 1).position() + d->findBlockByNumber(n - 1).length() - 1);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  } else if (n > antes) {
+    QStringList novas;
+    for (int i = antes; i < n; ++i) novas << q(linhas[static_cast<std::size_t>(i)]);
+    c.movePosition(QTextCursor::End);
+    c.insertText((antes > 0 ? "\n" : "") + novas.join('\n'));
+  }
+  c.endEditBlock();
 }
 
 void TF_FrenteCaixa::ValorCabecalhoExit(QLineEdit* e) {

@@ -13,6 +13,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
+#include "registry/products/Configuracoes.h"
 
 using rtl::Decimal;
 
@@ -159,7 +160,8 @@ void InsereLinha(db::Connection& c, const Destino& d, const std::string& documen
 }
 
 std::optional<std::int64_t> CepRegiao(db::Connection& c, std::int64_t cliente) {
-  const std::string cep = lib::RetornaValorCampo(c, "Cep", "tcli", "Controle", std::to_string(cliente)).substr(0, 5);
+  const auto cli = c.query("SELECT Cep FROM tcli WHERE Controle = :pC LIMIT 1", {{"pC", cliente}});
+  const std::string cep = cli.empty() ? std::string() : cli[0]["Cep"].asString().substr(0, 5);
   if (cep.empty()) return std::nullopt;
   auto r = c.query("SELECT Controle FROM tcepregiao WHERE :pCI >= CepInicial AND :pCF <= CepFinal ORDER BY Controle",
                    {{"pCI", cep}, {"pCF", cep}});
@@ -168,20 +170,24 @@ std::optional<std::int64_t> CepRegiao(db::Connection& c, std::int64_t cliente) {
 }
 
 EfeitosVenda LeEfeitosVenda(db::Connection& c, const std::string& cnpjEmpresa) {
+  auto k = produtos::LeConfiguracoes(c, {"IncrementaEstoqueSucata", "ProdutoDestacaAmareloVendaNaoRealizada",
+                                          "ProdutoDestacaVermelhoVendaNaoRealizada", "FilialCompMedidaModeloInserir"});
   EfeitosVenda e;
-  e.incrementaSucata = lib::RetornaConfiguracao(c, "IncrementaEstoqueSucata") == "SIM";
-  e.gruposAmarelo = lib::RetornaConfiguracao(c, "ProdutoDestacaAmareloVendaNaoRealizada");
-  e.gruposVermelho = lib::RetornaConfiguracao(c, "ProdutoDestacaVermelhoVendaNaoRealizada");
-  e.compartilhaMedidaModelo = lib::RetornaConfiguracao(c, "FilialCompMedidaModeloInserir") == "SIM";
+  e.incrementaSucata = k["IncrementaEstoqueSucata"] == "SIM";
+  e.gruposAmarelo = k["ProdutoDestacaAmareloVendaNaoRealizada"];
+  e.gruposVermelho = k["ProdutoDestacaVermelhoVendaNaoRealizada"];
+  e.compartilhaMedidaModelo = k["FilialCompMedidaModeloInserir"] == "SIM";
   e.cnpjEmpresa = cnpjEmpresa;
   return e;
 }
 
 std::optional<std::int64_t> MecanicoDaVez(db::Connection& c, const Destino& d, const std::vector<ItemDocumento>& itens,
                                           const rtl::Date& hoje) {
+  auto k = produtos::LeConfiguracoes(c, {"DefiniMecanicoBaseadoSequencia", "DefiniGrupoSucataCarcaca"});
+  if (k["DefiniMecanicoBaseadoSequencia"] != "SIM") return std::nullopt;  // no rotation: no mechanic drawn
   const int m = lib::DefineMecanicoSequencia(c, d.cabecalho, hoje);
   if (m <= 0) return std::nullopt;
-  const std::string sucata = lib::RetornaConfiguracao(c, "DefiniGrupoSucataCarcaca");
+  const std::string& sucata = k["DefiniGrupoSucataCarcaca"];
   for (const auto& i : itens) {
     const std::string g = lib::RetornaValorCampo(c, "Grupo", "tproduto", "Controle", std::to_string(i.codigo));
     if (sucata.empty() || sucata == "0" || !lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(g, sucata)) return m;
@@ -224,7 +230,7 @@ ProdutosDocumento LeProdutosDocumento(db::Connection& c, const std::set<std::int
 
 std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDocumento& produtos,
                                               const std::vector<QuantidadeItem>& itens, const char* configuracao) {
-  if (lib::RetornaConfiguracao(c, configuracao) != "NAO") return std::nullopt;
+  if (produtos::LeConfiguracoes(c, {configuracao})[configuracao] != "NAO") return std::nullopt;
   std::map<std::int64_t, Decimal> pedido;
   for (const auto& i : itens) pedido[i.codigo] = pedido[i.codigo] + i.quantidade;
   for (const auto& i : itens) {
@@ -237,7 +243,7 @@ std::optional<QuantidadeItem> ItemSemEstoque(db::Connection& c, const ProdutosDo
 std::vector<LinhaMontada> MontaDocumento(db::Connection& c, const Orcamento& o, const ProdutosDocumento& produtos,
                                          const RegrasDocumento& regras, const rtl::DateTime& agora,
                                          CabecalhoDocumento& h) {
-  const std::string coringa = lib::RetornaConfiguracao(c, "ProdutoProdutoCoringa");
+  const std::string coringa = produtos::LeConfiguracoes(c, {"ProdutoProdutoCoringa"})["ProdutoProdutoCoringa"];
   h.cliente = o.cliente;
   h.vendedor = o.vendedor;
   if (regras.temVeiculo) {

@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
+#include "registry/products/Configuracoes.h"
 
 using rtl::Decimal;
 
@@ -24,12 +25,18 @@ ProdutoItem le(const db::Row& r, bool comCompra) {
   p.generico = r["Generico"].asString() == "S";
   p.grupo = r["Grupo"].asInt();
   if (comCompra) p.obsUltimaCompra = r["ObsCompra"].asString();
+  if (!r["DescMaximo"].isNull()) p.descMaximo = Decimal::parsePlain(r["DescMaximo"].asString());
+  p.impar = r["Impar"].asString();
+  p.obr = r["Obr"].asDecimal();
+  if (!r["Durabilidade"].isNull()) p.durabilidade = r["Durabilidade"].asString();
+  if (!r["Validade"].isNull()) p.validade = r["Validade"].asString();
   return p;
 }
 
 const char* kColunas =
     "tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Custo, "
-    "tproduto.Lucro, tproduto.Venda, tproduto.Qtd, tproduto.DataUltimaCompra, tproduto.Generico, tproduto.Grupo";
+    "tproduto.Lucro, tproduto.Venda, tproduto.Qtd, tproduto.DataUltimaCompra, tproduto.Generico, tproduto.Grupo, "
+    "tproduto.DescMaximo, tproduto.Impar, tproduto.Obr, tproduto.Durabilidade, tproduto.Validade";
 
 }  // namespace
 
@@ -97,10 +104,38 @@ std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k) {
   return p.produto;
 }
 
-bool PrecoFixo(db::Connection& c, std::int64_t produto) {
+std::string ListaPrecoFixo(db::Connection& c) {
   auto r = c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'ProdutoValorFixo' LIMIT 1");
-  const std::string lista = r.empty() ? std::string("590165,590166") : r[0]["Definicao"].asString();
+  return r.empty() ? std::string("590165,590166") : r[0]["Definicao"].asString();
+}
+
+bool PrecoFixo(const std::string& lista, std::int64_t produto) {
   return lib::VerificaSeGrupoEstaNaConfiguracaoPelaString(std::to_string(produto), lista);
+}
+
+bool PrecoFixo(db::Connection& c, std::int64_t produto) { return PrecoFixo(ListaPrecoFixo(c), produto); }
+
+ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
+                                      const char* confereDurabilidade) {
+  const char* durabilidade = confereDurabilidade ? confereDurabilidade : "";
+  auto l = produtos::LeConfiguracoes(
+      c, {permiteSemEstoque, durabilidade, "OrcamentoObrigatorioPlaca", "OrcamentoObrigatorioPlacaObsUltimaCompraGenerico",
+          "ProdutoGrupoRevisaoGratuita", "DefiniQtdDiasPosVendaRevisaoGratuita", "ProdutoGrupoRetornoDefeito",
+          "ObrigatorioIndicarOrigemGrupoRetornoDefeito", "ProdutoDestacaVendaNaoRealizada",
+          "DiminuiValorVendaViraDesconto"});
+  ConfiguracoesItem k;
+  k.permiteSemEstoque = l[permiteSemEstoque];
+  if (confereDurabilidade) k.confereDurabilidade = l[durabilidade];
+  k.obrigatorioPlaca = l["OrcamentoObrigatorioPlaca"];
+  k.placaGenerico = l["OrcamentoObrigatorioPlacaObsUltimaCompraGenerico"];
+  k.grupoRevisao = l["ProdutoGrupoRevisaoGratuita"];
+  k.diasRevisao = l["DefiniQtdDiasPosVendaRevisaoGratuita"];
+  k.grupoDefeito = l["ProdutoGrupoRetornoDefeito"];
+  k.indicaOrigemDefeito = l["ObrigatorioIndicarOrigemGrupoRetornoDefeito"];
+  k.grupoDestacado = l["ProdutoDestacaVendaNaoRealizada"];
+  k.diminuiViraDesconto = l["DiminuiValorVendaViraDesconto"];
+  k.precoFixo = ListaPrecoFixo(c);
+  return k;
 }
 
 std::optional<std::size_t> LinhaDoProduto(const std::vector<ItemDocumento>& itens, std::int64_t produto) {
@@ -134,12 +169,17 @@ std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std:
 }
 
 std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocumento>& itens, std::size_t linha,
-                                         const Coringas& k, bool visualizaMargem) {
+                                         const Coringas& k, bool visualizaMargem, const ProdutoItem* produto) {
   ItemDocumento& i = itens.at(linha);
-  auto pr = c.query("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
   CalculaItem(i);
-  if (pr.empty()) return std::nullopt;  // gone since the lookup: no split, no margin
-  const Decimal custo = pr[0]["Custo"].asDecimal();
+  Decimal custo;
+  if (produto && produto->controle == i.codigo) {
+    custo = produto->custo;
+  } else {
+    auto pr = c.query("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", i.codigo}});
+    if (pr.empty()) return std::nullopt;  // gone since the lookup: no split, no margin
+    custo = pr[0]["Custo"].asDecimal();
+  }
   const auto regra = LeRegraDesmembramento(c, i.codigo, custo, k);
   auto margem = [&](ItemDocumento& row, Decimal custoUnit) {
     if (!visualizaMargem) return;
@@ -169,19 +209,15 @@ std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocu
   return linha + 1;
 }
 
-std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto, const std::string& placa,
-                                        const rtl::Date& hoje) {
-  if (lib::RetornaConfiguracao(c, "OrcamentoObrigatorioPlaca") == "SIM" && placa.empty())
-    return Recusa{"A Placa tem que ser preenchido."};
-  auto pr = c.query("SELECT Generico, Grupo FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
-  if (pr.empty()) return std::nullopt;
-  const std::string grupo = pr[0]["Grupo"].asString();
-  if (pr[0]["Generico"].asString() == "S" &&
-      lib::RetornaConfiguracao(c, "OrcamentoObrigatorioPlacaObsUltimaCompraGenerico") == "SIM" &&
-      !lib::VerificaSePlacaConstaUltimaCompraGenerico(c, std::to_string(produto), placa))
+std::optional<Recusa> VerificaGravaItem(db::Connection& c, const ConfiguracoesItem& k, const ProdutoItem& p,
+                                        const std::string& placa, const rtl::Date& hoje) {
+  if (k.obrigatorioPlaca == "SIM" && placa.empty()) return Recusa{"A Placa tem que ser preenchido."};
+  const std::string grupo = p.grupo != 0 ? std::to_string(p.grupo) : std::string();
+  if (p.generico && k.placaGenerico == "SIM" &&
+      !lib::VerificaSePlacaConstaUltimaCompraGenerico(c, std::to_string(p.controle), placa))
     return Recusa{"Este produto generico se destina a placa que esta na observação da ultima compra."};
-  const std::string revisao = lib::RetornaConfiguracao(c, "ProdutoGrupoRevisaoGratuita");
-  const std::string defeito = lib::RetornaConfiguracao(c, "ProdutoGrupoRetornoDefeito");
+  const std::string& revisao = k.grupoRevisao;
+  const std::string& defeito = k.grupoDefeito;
   const auto nomeGrupo = [&] { return lib::RetornaValorCampo(c, "Grupo", "tgrupo", "Controle", grupo); };
   const bool ehRevisao = !revisao.empty() && revisao == grupo;
   const bool ehDefeito = !defeito.empty() && defeito == grupo;
@@ -189,7 +225,7 @@ std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto,
       c.query("SELECT 1 FROM tvenda WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty())
     return Recusa{"O Item do grupo " + nomeGrupo() + " não pode ser lancado para um veiculo que " +
                   "não consta alguma venda realizada anteriormente."};
-  const std::string dias = lib::RetornaConfiguracao(c, "DefiniQtdDiasPosVendaRevisaoGratuita");
+  const std::string& dias = k.diasRevisao;
   if (ehRevisao && !placa.empty() && !dias.empty()) {
     const std::string ultima = lib::RetornaUltimaDataPlaca(c, "tvenda", placa);
     const auto data = rtl::TryStrToDate(ultima, hoje);
@@ -244,18 +280,16 @@ std::optional<std::string> RecusaReducaoDasLinhas(db::Connection& c, const std::
   return RecusaDescontoDasLinhas(c, reducoes);
 }
 
-std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, Decimal digitado,
+std::optional<PrecoDigitado> VerificaPrecoDigitado(const ProdutoItem& p, const ConfiguracoesItem& k, Decimal digitado,
                                                    Decimal quantidade, const std::function<bool()>& podeDiminuir,
                                                    bool confereGrupoDestacado) {
-  auto r = c.query("SELECT Grupo, Venda FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
-  if (r.empty()) return std::nullopt;
-  const Decimal lista = r[0]["Venda"].asDecimal();
+  const Decimal lista = p.venda;
   if (!(digitado < lista)) return std::nullopt;
-  const std::string destaca =
-      confereGrupoDestacado ? lib::RetornaConfiguracao(c, "ProdutoDestacaVendaNaoRealizada") : std::string();
-  if (!podeDiminuir() || (!destaca.empty() && destaca == r[0]["Grupo"].asString())) return PrecoDigitado{lista, {}};
-  if (lib::RetornaConfiguracao(c, "DiminuiValorVendaViraDesconto") != "SIM") return std::nullopt;
-  const auto red = ReduzPreco(lista, digitado, quantidade, DescontoMaximoProduto(c, produto));
+  const std::string destaca = confereGrupoDestacado ? k.grupoDestacado : std::string();
+  if (!podeDiminuir() || (!destaca.empty() && destaca == (p.grupo != 0 ? std::to_string(p.grupo) : std::string())))
+    return PrecoDigitado{lista, {}};
+  if (k.diminuiViraDesconto != "SIM") return std::nullopt;
+  const auto red = ReduzPreco(lista, digitado, quantidade, p.descMaximo);
   return PrecoDigitado{red.preco, red.desconto};
 }
 
@@ -268,6 +302,11 @@ std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t 
   };
   return VerificaQuantidade({r[0]["Qtd"].asDecimal(), r[0]["Impar"].asString(), r[0]["Obr"].asDecimal()}, quantidade,
                             permiteSemEstoque);
+}
+
+std::optional<Recusa> VerificaQuantidadeProduto(const ProdutoItem& p, Decimal quantidade,
+                                                const std::string& permiteSemEstoque) {
+  return VerificaQuantidade({p.estoque, p.impar, p.obr}, quantidade, permiteSemEstoque);
 }
 
 }  // namespace vendas

@@ -38,7 +38,30 @@ struct ProdutoItem {
   bool generico = false;
   std::int64_t grupo = 0;
   std::string obsUltimaCompra;  // the observation of its latest purchase item
+  // The rules of its entry: the maximum discount percentage (none when empty), the
+  // odd-quantity flag and fixed quantity, durability and validity (none when empty).
+  std::optional<rtl::Decimal> descMaximo;
+  std::string impar;
+  rtl::Decimal obr;
+  std::optional<std::string> durabilidade, validade;
 };
+
+// The settings the entry of an item reads, read in one go when an item screen opens and
+// again when a document starts, instead of once for every field left. The stock and
+// durability settings are each screen's own (`permiteSemEstoque`, `confereDurabilidade`,
+// which a screen that asks no durability leaves out).
+struct ConfiguracoesItem {
+  std::string permiteSemEstoque, confereDurabilidade;
+  std::string obrigatorioPlaca;        // OrcamentoObrigatorioPlaca
+  std::string placaGenerico;           // OrcamentoObrigatorioPlacaObsUltimaCompraGenerico
+  std::string grupoRevisao, diasRevisao;  // ProdutoGrupoRevisaoGratuita, DefiniQtdDiasPosVendaRevisaoGratuita
+  std::string grupoDefeito, indicaOrigemDefeito;  // ProdutoGrupoRetornoDefeito, ObrigatorioIndicarOrigemGrupoRetornoDefeito
+  std::string grupoDestacado;          // ProdutoDestacaVendaNaoRealizada
+  std::string diminuiViraDesconto;     // DiminuiValorVendaViraDesconto
+  std::string precoFixo;               // the codes of PrecoFixo
+};
+ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
+                                      const char* confereDurabilidade = nullptr);
 
 // An ordinary product: by Controle or CodigoBarras (only for an all-digit text), by
 // CodigoFornecedor or by the exact description, active only; among several the one of the
@@ -59,6 +82,9 @@ std::string DescricaoNovaLinha(const ProdutoItem& p, const Coringas& k);
 // Products whose unit price cannot be typed: the setting ProdutoValorFixo, a comma list
 // of codes, "590165,590166" while the setting does not exist.
 bool PrecoFixo(db::Connection& c, std::int64_t produto);
+// The setting's list as PrecoFixo reads it, and the check against a list read before.
+std::string ListaPrecoFixo(db::Connection& c);
+bool PrecoFixo(const std::string& lista, std::int64_t produto);
 // The product's stock, odd and fixed quantity rules (VerificaQuantidade) against
 // `quantidade`; no product: nothing to refuse.
 // The product's maximum discount percentage (DescMaximo); none when it is empty.
@@ -79,18 +105,23 @@ std::optional<std::string> RecusaReducaoDasLinhas(db::Connection& c, const std::
                                                   const std::vector<ItemDocumento>& depois);
 std::optional<Recusa> VerificaQuantidadeProduto(db::Connection& c, std::int64_t produto, rtl::Decimal quantidade,
                                                 const std::string& permiteSemEstoque);
+// The same on the product as it was read for the item.
+std::optional<Recusa> VerificaQuantidadeProduto(const ProdutoItem& p, rtl::Decimal quantidade,
+                                                const std::string& permiteSemEstoque);
 
 // A unit price typed below the product's list price, as the quote and the sale editors
 // take it: without the right to lower prices (`podeDiminuir`, asked only then), or for a
 // product of the group ProdutoDestacaVendaNaoRealizada when `confereGrupoDestacado`, the
 // list price comes back; with DiminuiValorVendaViraDesconto "SIM" the lowering becomes a
 // discount (ReduzPreco, up to the product's maximum). Nothing when the typed price stands.
+// `p` is the product as read for the item, `k` the settings read for the document.
 struct PrecoDigitado {
   rtl::Decimal preco;
   std::optional<Desconto> desconto;
 };
-std::optional<PrecoDigitado> VerificaPrecoDigitado(db::Connection& c, std::int64_t produto, rtl::Decimal digitado,
-                                                   rtl::Decimal quantidade, const std::function<bool()>& podeDiminuir,
+std::optional<PrecoDigitado> VerificaPrecoDigitado(const ProdutoItem& p, const ConfiguracoesItem& k,
+                                                   rtl::Decimal digitado, rtl::Decimal quantidade,
+                                                   const std::function<bool()>& podeDiminuir,
                                                    bool confereGrupoDestacado);
 
 // The first row of the list with the product, or nothing.
@@ -115,13 +146,16 @@ std::optional<RegraDesmembramento> LeRegraDesmembramento(db::Connection& c, std:
 // the joker's real cost and, when the product's rule splits, a new row of the split
 // product with its share of the price, the same quantity and a description that begins
 // with the split product's name. Answers the position of the split row, if one was added.
+// `produto`, when given and the row's, is the product as read for the item: its cost is
+// not read again.
 std::optional<std::size_t> CompletaLinha(db::Connection& c, std::vector<ItemDocumento>& itens, std::size_t linha,
-                                         const Coringas& k, bool visualizaMargem);
+                                         const Coringas& k, bool visualizaMargem,
+                                         const ProdutoItem* produto = nullptr);
 
 // The checks of "Grava Item" that read the database, in order (the required plate, the
-// generic product's plate, the free-revision and defect-return groups). `placa` empty
-// when no vehicle is chosen.
-std::optional<Recusa> VerificaGravaItem(db::Connection& c, std::int64_t produto, const std::string& placa,
-                                        const rtl::Date& hoje);
+// generic product's plate, the free-revision and defect-return groups) on the product as
+// read for the item and the document's settings. `placa` empty when no vehicle is chosen.
+std::optional<Recusa> VerificaGravaItem(db::Connection& c, const ConfiguracoesItem& k, const ProdutoItem& p,
+                                        const std::string& placa, const rtl::Date& hoje);
 
 }  // namespace vendas

@@ -5,14 +5,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 
+#include "access/Logado.h"
 #include "app/Composicao.h"
+#include "app/FPrincipal.h"
+#include "app/ListaTabelas.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
@@ -31,6 +36,7 @@
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "sales/FFrenteCaixa.h"
 
 namespace {
 
@@ -324,6 +330,59 @@ TEST(Composicao, AFailingBackupJobOpensNoModalBoxOverTheScreenAtWork) {
     EXPECT_EQ(desconto->text().toStdString(), "7,0");
   }
   EXPECT_TRUE(std::filesystem::exists(vorlen / "Backup" / (dia + ".zip")));  // tried again at the next run
+}
+
+// The counter sale is reached from the main window: its "Frente de Caixa" button and F8
+// open the real screen on the shop's database, where F8 starts a sale.
+TEST(Composicao, TheCounterSaleOpensFromTheMainWindowsButtonAndF8) {
+  testing_support::TestDatabase banco;
+  app::RegistraTabelas();
+  schema::apply(banco.conn(), schema::tables());
+  banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  banco.conn().execute("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
+  ui::ScriptedService caixas;
+  ui::ScopedService usa(caixas);
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  TDm_Base dm;
+  dm.ZConnection1.connect(banco.params());
+  app::RegistraTelas(dm);
+  TF_Principal janela;
+  DadosPrincipal dados;
+  dados.conn = &dm.ZConnection1;
+  dados.TipoSistema = "1";
+  janela.DefineDados(dados);
+  // Each screen that opens modally is looked at, given F8, and closed.
+  std::vector<std::string> vistas;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    auto* f = qobject_cast<TF_FrenteCaixa*>(w);
+    std::string visto = w->metaObject()->className();
+    if (f) {
+      QKeyEvent inicia(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+      QApplication::sendEvent(f, &inicia);
+      visto += "|" + f->Status.toStdString() + "|" + f->LabelStatus->text().toStdString();
+    }
+    vistas.push_back(visto);
+    w->close();
+  });
+  vigia.start(10);
+  QToolButton* botao = nullptr;
+  for (QToolButton* b : janela.botoes)
+    if (b->objectName() == "SpeedButton8") botao = b;
+  ASSERT_NE(botao, nullptr);
+  EXPECT_EQ(botao->text().toStdString(), "Frente de Caixa");
+  botao->click();
+  QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(&janela, &f8);
+  vigia.stop();
+  const std::string aberta = "TF_FrenteCaixa|Inserindo|VENDA EM ANDAMENTO";
+  EXPECT_EQ(vistas, (std::vector<std::string>{aberta, aberta}));
+  EXPECT_TRUE(caixas.boxes().empty()) << caixas.lastText();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
 }
 
 }  // namespace

@@ -190,12 +190,18 @@ struct Connection::Impl {
   // Statements prepared during the current transaction, by their text: a save that runs
   // one statement for each of its rows prepares it once. Closed when the transaction
   // ends; a statement that failed is closed and prepared again on its next use.
+  // Each keeps the names of its parameters in their order, so that running it again does
+  // not read its text again.
   static constexpr std::size_t kMaximoPreparados = 64;
-  std::map<std::string, MYSQL_STMT*> preparados;
+  struct Preparado {
+    MYSQL_STMT* stmt;
+    std::vector<std::string> nomes;
+  };
+  std::map<std::string, Preparado> preparados;
   bool reutiliza = false;
 
   void fechaPreparados() {
-    for (auto& [texto, stmt] : preparados) mysql_stmt_close(stmt);
+    for (auto& [texto, p] : preparados) mysql_stmt_close(p.stmt);
     preparados.clear();
     reutiliza = false;
   }
@@ -229,14 +235,18 @@ struct Connection::Impl {
   // Runs `sql` with its parameters through a server-side prepared statement; every
   // value travels as a bound parameter. Fills `result` when the statement returns rows.
   ExecResult runPrepared(const std::string& sql, const Params& params, Result* result) {
-    std::vector<std::string> names;
-    const std::string text = rewriteParameters(sql, names);
-
     MYSQL_STMT* stmt = nullptr;
+    std::vector<std::string> lidos;
+    const std::vector<std::string>* nomes = &lidos;
     if (reutiliza)
-      if (auto it = preparados.find(sql); it != preparados.end()) stmt = it->second;
+      if (auto it = preparados.find(sql); it != preparados.end()) {
+        stmt = it->second.stmt;
+        nomes = &it->second.nomes;
+      }
     const bool novo = stmt == nullptr;
+    std::string text;
     if (novo) {
+      text = rewriteParameters(sql, lidos);
       stmt = mysql_stmt_init(mysql);
       if (!stmt) fail();
     }
@@ -260,10 +270,11 @@ struct Connection::Impl {
     if (novo) {
       if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
       if (reutiliza && preparados.size() < kMaximoPreparados) {
-        preparados.emplace(sql, stmt);
+        nomes = &preparados.emplace(sql, Preparado{stmt, lidos}).first->second.nomes;
         guard.guardado = true;
       }
     }
+    const std::vector<std::string>& names = *nomes;
 
     std::vector<MYSQL_BIND> binds(names.size());
     std::vector<std::string> texts(names.size());

@@ -18,6 +18,8 @@ using namespace std::string_literals;
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
+#include "boleto/print/tests/ferramentas.h"
+#include "platform/report/pdf.h"
 #include "platform/devices/escpos.h"
 #include "platform/testing/cups_privado.h"
 #include "platform/ui/screens.h"
@@ -139,6 +141,10 @@ TEST_F(FrenteCaixa, VendaPeloTecladoAteOCupomEscPos) {
   tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->LabelTotalNota->text(), "65,00");
+  // The tape loses the line taken out and keeps the other.
+  EXPECT_FALSE(t->Cupom->toPlainText().contains("FILTRO")) << t->Cupom->toPlainText().toStdString();
+  EXPECT_TRUE(t->Cupom->toPlainText().endsWith(QString("%1 | OL-530 13,00 x 5,000 = 65,00").arg(oleo_)))
+      << t->Cupom->toPlainText().toStdString();
 
   // F8 saves: the payment screen is handed the sale's key, then the panel asks.
   tecla(t.get(), Qt::Key_F8);
@@ -186,7 +192,9 @@ TEST_F(FrenteCaixa, QuantidadeAntesDoCodigo) {
 TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   const auto caro = produto("PNEU", "50", "100", "10", "00 - MERCADORIA", ", DescMaximo", ", 20");
   const auto outro = produto("RODA", "90", "200", "10");
+  const auto camara = produto("CAMARA", "60", "150", "10");
   setConfig("DiminuiValorVendaViraDesconto", "SIM");
+  setConfig("PermiteFrenteCaixaSemEstoque", "NAO");  // read as the sale starts
   auto t = abre();
   tecla(t.get(), Qt::Key_F8);
   // 90,00 typed over a list price of 100,00 at DescMaximo 20: price 100,00, discount 10,00 (10 %).
@@ -204,7 +212,6 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "90,00");
   // Above the stock with PermiteFrenteCaixaSemEstoque "NAO": refused, the quantity emptied
   // and kept; 10 units pass.
-  setConfig("PermiteFrenteCaixaSemEstoque", "NAO");
   digita(t.get(), QString::number(outro));
   tecla(t.get(), Qt::Key_Return);
   t->EditQtd->selectAll();
@@ -218,7 +225,7 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 2);
 
   // The header discount: 30,00 over subtotals 100,00 and 200,00 is 10,00 and 20,00;
-  // "10" then "P" over 300,00 is 30,00 as well.
+  // "10" then "P" over 300,00 is 30,00 as well, and over 250,00 it is 25,00.
   tecla(t.get(), Qt::Key_F4);
   t->EditValorDesconto->setFocus();
   t->EditValorDesconto->selectAll();
@@ -233,6 +240,20 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   tecla(t.get(), Qt::Key_P);
   EXPECT_EQ(t->EditValorDesconto->text(), "30,00");
   EXPECT_EQ(QApplication::focusWidget(), t->EditOutrasDesp);
+  // The 200,00 wheel out, a 150,00 tube in: subtotals 100,00 and 150,00.
+  t->EditCodigo->setFocus();
+  digita(t.get(), "-" + QString::number(outro));
+  tecla(t.get(), Qt::Key_Return);
+  item(t.get(), QString::number(camara));
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 2);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(1)->text(4), "150,00");
+  tecla(t.get(), Qt::Key_F4);
+  ASSERT_TRUE(t->PanelPrincipal->isVisible());
+  t->EditValorDesconto->setFocus();
+  t->EditValorDesconto->selectAll();
+  digita(t.get(), "10");
+  tecla(t.get(), Qt::Key_P);
+  EXPECT_EQ(t->EditValorDesconto->text(), "25,00");
 }
 
 TEST_F(FrenteCaixa, ProdutoQueSaiuDoCadastroRecusaAGravacao) {
@@ -251,22 +272,22 @@ TEST_F(FrenteCaixa, ProdutoQueSaiuDoCadastroRecusaAGravacao) {
 }
 
 TEST_F(FrenteCaixa, NumeroDigitadoQueJaExisteEncerraAVendaSemTocarNaOutra) {
-  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Total, Edit) VALUES ('NC', '000012', :pC, 10, 'A')",
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Total, Edit) VALUES ('NC', '000013', :pC, 10, 'A')",
               {{"pC", cli_}});
   auto t = abre();
   tecla(t.get(), Qt::Key_F8);
   tecla(t.get(), Qt::Key_F4);
   t->EditNumero->setFocus();
-  digita(t.get(), "13");
+  digita(t.get(), "12");
   t->CbCliente->setFocus();
-  EXPECT_EQ(t->EditNumero->text(), "000013");
+  EXPECT_EQ(t->EditNumero->text(), "000012");
   t->EditNumero->setFocus();
   t->EditNumero->selectAll();
-  digita(t.get(), "12");
+  digita(t.get(), "13");
   t->CbCliente->setFocus();
   EXPECT_EQ(s_.lastText(), "Atenção ja existe uma venda com este numero, consulte o ja existente.");
   EXPECT_EQ(t->Status, "Navegando");
-  EXPECT_EQ(campo("SELECT Edit FROM tvenda WHERE Numero = '000012'"), "A");
+  EXPECT_EQ(campo("SELECT Edit FROM tvenda WHERE Numero = '000013'"), "A");
 }
 
 TEST_F(FrenteCaixa, AlteracaoEExclusaoComSuasRecusas) {
@@ -425,6 +446,38 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
   for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "16,25");  // 1,250 x 13,00
+}
+
+// The receipt as a report ("0") on the installed printer the setting names: its PDF, read
+// back as text, holds the items, the total and what was received with the sale's change.
+TEST_F(FrenteCaixa, CupomEmRelatorioLidoDoPdf) {
+  setConfig("VendaOrcModeloImpressaoCupomNaoFiscal", "0");
+  setConfig("ImpressoraPadraoCupomNaoFiscal", "BALCAO");
+  pag_.linhas = {{"50.00", "5.00"}, {"20.00", "0.00"}};
+  auto t = abre();
+  std::vector<std::string> impressoras;
+  QString texto;
+  t->impressorasInstaladas = [] { return std::vector<std::string>{"PDF", "\\\\SERVIDOR\\BALCAO"}; };
+  t->imprimeRelatorio = [&](const report::Document& d, const std::string& impressora, int copias) {
+    impressoras.push_back(impressora + "|" + std::to_string(copias));
+    testing_support::TempDir dir;
+    const QString pdf = QString::fromStdString((dir / "cupom.pdf").string());
+    report::writePdf(d, pdf);
+    texto = boleto::ferramentas::pdfParaTexto(pdf).simplified();
+  };
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), "5*");
+  item(t.get(), "7891000100103");
+  item(t.get(), QString::number(filtro_));
+  tecla(t.get(), Qt::Key_F8);
+  ASSERT_TRUE(t->PanelEscolha->isVisible());
+  tecla(t.get(), Qt::Key_Return);
+  EXPECT_EQ(impressoras, std::vector<std::string>{"\\\\SERVIDOR\\BALCAO|1"});
+  for (const char* trecho : {"OLEO 5W30", "FILTRO", "65,00", "15,00", "80,00", "Recebido.: R$ 75,00",
+                             "Troco: R$ 5,00", "000001"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << texto.toStdString();
+  EXPECT_FALSE(texto.contains("Troco: R$ 0,00")) << texto.toStdString();
+  EXPECT_EQ(t->Status, "Navegando");
 }
 
 TEST_F(FrenteCaixa, CupomNaFilaRawDoServidorDeImpressao) {

@@ -106,23 +106,28 @@ TEST_F(ItemProdutoTest, RevisaoGratuitaPorPlacaEPrazo) {
   setConfig("ProdutoGrupoRevisaoGratuita", "7");
   setConfig("DefiniQtdDiasPosVendaRevisaoGratuita", "30");
   const rtl::Date hoje{2026, 3, 2};
-  auto r = VerificaGravaItem(c(), rev, "NUN0001", hoje);
+  // The settings as a document starting now reads them.
+  const auto grava = [&](const std::string& placa) {
+    return VerificaGravaItem(c(), LeConfiguracoesItem(c(), "PermiteVendaSemEstoque"), *LeProdutoAtivo(c(), rev), placa,
+                             hoje);
+  };
+  auto r = grava("NUN0001");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->texto,
             "O Item do grupo REVISAO não pode ser lancado para um veiculo que não consta alguma venda realizada "
             "anteriormente.");
   c().execute("INSERT INTO tvenda (Documento, Numero, Placa, Data) VALUES ('NC', '000001', 'ABC1D23', :pD)",
               {{"pD", hoje.addDays(-10)}});
-  r = VerificaGravaItem(c(), rev, "ABC1D23", hoje);
+  r = grava("ABC1D23");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->texto,
             "O Item do grupo REVISAO não pode ser lancado para um veiculo em que a ultima venda realizada foi em "
             "20/02/2026 ou seja a menos que o periodo minimo de 30 dias.");
   c().execute("UPDATE tvenda SET Data = :pD", {{"pD", hoje.addDays(-40)}});
-  EXPECT_FALSE(VerificaGravaItem(c(), rev, "ABC1D23", hoje));
+  EXPECT_FALSE(grava("ABC1D23"));
   // The plate required by the setting.
   setConfig("OrcamentoObrigatorioPlaca", "SIM");
-  r = VerificaGravaItem(c(), rev, "", hoje);
+  r = grava("");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->texto, "A Placa tem que ser preenchido.");
 }
@@ -144,9 +149,14 @@ TEST_F(ItemProdutoTest, QuantidadeEDescontoPelasRegrasDoProduto) {
       {kit, "2", "NAO", false}, {kit, "3", "SIM", true},   // only 2 allowed
       {livre, "1", "NAO", false}, {0, "99", "NAO", false}, // no product: nothing to refuse
   };
-  for (const auto& k : casos)
+  for (const auto& k : casos) {
     EXPECT_EQ(VerificaQuantidadeProduto(c(), k.produto, d(k.qtd), k.semEstoque).has_value(), k.recusa)
         << k.produto << " x " << k.qtd << " " << k.semEstoque;
+    // The same rules on the product as the item's code read it.
+    if (const auto lido = LeProdutoAtivo(c(), k.produto))
+      EXPECT_EQ(VerificaQuantidadeProduto(*lido, d(k.qtd), k.semEstoque).has_value(), k.recusa)
+          << "lido " << k.produto << " x " << k.qtd << " " << k.semEstoque;
+  }
 
   auto x = DescontoPorPercentualProduto(c(), par, d("300"), d("2"), d("15"));
   EXPECT_EQ(Dinheiro(x.percentual), "10,00");
@@ -200,6 +210,10 @@ TEST_F(ItemProdutoTest, OMaximoDoProdutoValeParaODescontoDoItemEDaVenda) {
     const auto val = DescontoPorValorProduto(c(), k.produto, d("100"), d("1"), d(k.desconto));
     EXPECT_EQ(pct.mensagem.has_value(), k.recusa);
     EXPECT_EQ(val.mensagem.has_value(), k.recusa);
+    // The maximum as the item's code read it with the product.
+    const auto lido = LocalizaProdutoPorOrdem(c(), std::to_string(k.produto));
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(DescontoPorValor(d("100"), d("1"), d(k.desconto), lido->descMaximo).mensagem.has_value(), k.recusa);
     // Spread from the header: the same row refused the same way.
     const auto espalhado = RecusaDescontoDasLinhas(c(), {linha(vazio, "0"), linha(k.produto, k.desconto)});
     EXPECT_EQ(espalhado.has_value(), k.recusa);
@@ -227,5 +241,6 @@ TEST_F(ItemProdutoTest, EstoqueComExpoenteDoServidor) {
     if (p == movido) ASSERT_NE(servidor.find('e'), std::string::npos);  // what the server really gives
     EXPECT_EQ(Dinheiro(LocalizaProduto(c(), std::to_string(p))->estoque), "0,00");
     EXPECT_TRUE(VerificaQuantidadeProduto(c(), p, d("1"), "NAO").has_value());  // no stock for one unit
+    EXPECT_TRUE(VerificaQuantidadeProduto(*LocalizaProdutoPorOrdem(c(), std::to_string(p)), d("1"), "NAO").has_value());
   }
 }

@@ -57,6 +57,8 @@ class TelaOrc : public BaseDocumento {
 };
 
 TEST_F(TelaOrc, LancaSalvaConverteEExclui) {
+  // Selling without stock refused (read as the quote starts); the first 3 units are in stock.
+  setConfig("PermiteOrcamentoSemEstoque", "NAO");
   auto* t = abre();
   EXPECT_EQ(t->PanelStatus->text(), "STATUS:  Navegando");
   t->BotaoInserir->click();
@@ -76,7 +78,6 @@ TEST_F(TelaOrc, LancaSalvaConverteEExclui) {
   EXPECT_EQ(t->EditCodigo->text(), "");  // ready for the next item
 
   // A quantity above the stock, refused by the setting: the field is emptied.
-  setConfig("PermiteOrcamentoSemEstoque", "NAO");
   digita(t->EditCodigo, QString::number(oleo_));  // reopens the row
   digita(t->EditQtd, "11");
   EXPECT_TRUE(s_.shownContaining("Não existe esta quantidade no estoque."));
