@@ -197,8 +197,10 @@ TEST_F(ItemProdutoTest, OMaximoDoProdutoValeParaODescontoDoItemEDaVenda) {
   for (const auto& k : casos) {
     SCOPED_TRACE(std::to_string(k.produto) + " " + k.desconto);
     // Typed 100,00 less the discount: the lowering becomes the discount, refused above the maximum.
-    const auto digitado =
-        VerificaPrecoDigitado(c(), k.produto, d("100") - d(k.desconto), d("1"), [] { return true; }, false);
+    const auto produtoLido = LocalizaProdutoPorOrdem(c(), std::to_string(k.produto));
+    ASSERT_TRUE(produtoLido);
+    const auto digitado = VerificaPrecoDigitado(*produtoLido, LeConfiguracoesItem(c(), "PermiteVendaSemEstoque"),
+                                                d("100") - d(k.desconto), d("1"), [] { return true; }, false);
     EXPECT_EQ(digitado && digitado->desconto && digitado->desconto->mensagem.has_value(), k.recusa);
     if (digitado && !k.recusa) EXPECT_EQ(Dinheiro(digitado->desconto->valor), Dinheiro(d(k.desconto)));
     // "Lancar desconto no valor venda", in percent, over both rows of 100,00.
