@@ -30,6 +30,7 @@ void Preparar(TDFeSSL& ssl) {
   ssl.setArquivoPFX(Certs().pfx);
   ssl.setSenha(Certs().senha);
   ssl.ArquivoCAs = Certs().ca;
+  ssl.TimeOut = 60000;  // only ends a hang: the handshake can take seconds (see ServidorHttps)
 }
 
 // The authority: answers the envelope, a SOAP fault, or late: "/ws/lento" answers only
