@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tef/RUDaTEFArquivo.h"
+#include "tef/RUDaTEFDPayGo.h"
 #include "tef/RUDaTEFDRespChaveada.h"
 #include "tef/RUDaTEFResp.h"
 
@@ -189,6 +190,15 @@ TEST(TEFResposta, ContagensLimitadasPeloQueARespostaTraz) {
   k.Conteudo.SetTexto("000-000 = CRT\r\n141-001 = 15012027\r\n505-000 = -5\r\n999-999 = 0\r\n");
   k.ConteudoToProperty();
   EXPECT_TRUE(k.Parcelas.empty());
+  // The PayGo answer's own receipt line counts (712 the customer's copy, 714 the shop's):
+  // six lines in the answer.
+  TRUDaTEFDRespPayGo p;
+  p.Conteudo.SetTexto("000-000 = CRT\r\n712-000 = 100000\r\n713-001 = C1\r\n714-000 = 100000\r\n715-001 = L1\r\n999-999 = 0\r\n");
+  p.ConteudoToProperty();
+  ASSERT_EQ(p.ImagemComprovante1aVia.size(), 6u);
+  EXPECT_EQ(p.ImagemComprovante1aVia[0], "C1");
+  ASSERT_EQ(p.ImagemComprovante2aVia.size(), 6u);
+  EXPECT_EQ(p.ImagemComprovante2aVia[0], "L1");
 }
 
 TEST(TEFResposta, StatusETipoTransacao) {
