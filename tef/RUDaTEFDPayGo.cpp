@@ -110,12 +110,13 @@ void TRUDaTEFDRespPayGo::ConteudoToProperty() {
   TRUDaTEFDRespTXT::ConteudoToProperty();
   auto num = [&](int id) { return static_cast<int>(informacao::ParaInteiro(LeInformacao(id, 0))); };
   auto txt = [&](int id) { return rtl::Trim(LeInformacao(id, 0)); };
+  auto linhas = [&](int id) { return ContagemLimitada(num(id)); };  // a receipt's line count
   std::string vias = txt(737);
   if (vias.empty()) vias = "3";
   const bool cliente = vias == "1" || vias == "3";
   const bool loja = vias == "2" || vias == "3";
   if (loja) {
-    int n = num(714);
+    int n = linhas(714);
     if (n < 1)
       ImagemComprovante2aVia = ImagemComprovante1aVia;
     else
@@ -124,7 +125,7 @@ void TRUDaTEFDRespPayGo::ConteudoToProperty() {
     ImagemComprovante2aVia.clear();
   }
   if (cliente) {
-    int reduzida = num(710), completa = num(712);
+    int reduzida = linhas(710), completa = linhas(712);
     int n = ViaClienteReduzida ? reduzida : completa;
     int id = ViaClienteReduzida ? 711 : 713;
     if (n == 0) {

@@ -106,6 +106,7 @@ void TRUDaTEFDRespChaveada::ConteudoToProperty() {
                                   ImagemComprovante1aVia.end());
   QtdLinhasComprovante = static_cast<int>(std::max(ImagemComprovante1aVia.size(), ImagemComprovante2aVia.size()));
   Parcelas.clear();
+  QtdParcelas = ContagemLimitada(QtdParcelas);
   for (int s = 1; s <= QtdParcelas; ++s)
     Parcelas.push_back({inf::ParaData(Conteudo.LeInformacao(141, s), hoje), inf::ParaValor(Conteudo.LeInformacao(142, s)),
                         ""});

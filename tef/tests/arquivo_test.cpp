@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tef/RUDaTEFArquivo.h"
+#include "tef/RUDaTEFDPayGo.h"
+#include "tef/RUDaTEFDRespChaveada.h"
 #include "tef/RUDaTEFResp.h"
 
 using namespace tef;
@@ -178,6 +180,25 @@ TEST(TEFResposta, ContagensLimitadasPeloQueARespostaTraz) {
   EXPECT_EQ(r.Parcelas[0].Valor, rtl::Decimal::fromDouble(50.25));
   carrega(r, "000-000 = CRT\r\n018-000 = -5\r\n019-001 = 15012027\r\n999-999 = 0\r\n");
   EXPECT_TRUE(r.Parcelas.empty());
+  // The keyed answer reads each instalment's own lines (141, 142) for its count (505).
+  TRUDaTEFDRespChaveada k(false);
+  k.Conteudo.SetTexto("000-000 = CRT\r\n141-001 = 15012027\r\n142-001 = 5025\r\n505-000 = 100000\r\n999-999 = 0\r\n");
+  k.ConteudoToProperty();
+  EXPECT_EQ(k.QtdParcelas, 5);
+  ASSERT_EQ(k.Parcelas.size(), 5u);
+  EXPECT_EQ(k.Parcelas[0].Valor, rtl::Decimal::fromDouble(50.25));
+  k.Conteudo.SetTexto("000-000 = CRT\r\n141-001 = 15012027\r\n505-000 = -5\r\n999-999 = 0\r\n");
+  k.ConteudoToProperty();
+  EXPECT_TRUE(k.Parcelas.empty());
+  // The PayGo answer's own receipt line counts (712 the customer's copy, 714 the shop's):
+  // six lines in the answer.
+  TRUDaTEFDRespPayGo p;
+  p.Conteudo.SetTexto("000-000 = CRT\r\n712-000 = 100000\r\n713-001 = C1\r\n714-000 = 100000\r\n715-001 = L1\r\n999-999 = 0\r\n");
+  p.ConteudoToProperty();
+  ASSERT_EQ(p.ImagemComprovante1aVia.size(), 6u);
+  EXPECT_EQ(p.ImagemComprovante1aVia[0], "C1");
+  ASSERT_EQ(p.ImagemComprovante2aVia.size(), 6u);
+  EXPECT_EQ(p.ImagemComprovante2aVia[0], "L1");
 }
 
 TEST(TEFResposta, StatusETipoTransacao) {

@@ -30,6 +30,7 @@ void Preparar(TDFeSSL& ssl) {
   ssl.setArquivoPFX(Certs().pfx);
   ssl.setSenha(Certs().senha);
   ssl.ArquivoCAs = Certs().ca;
+  ssl.TimeOut = 60000;  // only ends a hang: the handshake can take seconds (see ServidorHttps)
 }
 
 // The authority: answers the envelope, a SOAP fault, or late: "/ws/lento" answers only
@@ -171,7 +172,6 @@ TEST(Transporte, TempoLimiteEmMilissegundos) {
     Preparar(ssl);
     ssl.CarregarCertificado();
     ssl.TimeOutPorThread = porThread;
-    ssl.TimeOut = 30000;  // plenty for a loaded machine
     EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
     // Under a second, read as milliseconds: a limit read as seconds, or rounded down to no
     // limit, would wait for the held answer.
@@ -185,7 +185,7 @@ TEST(Transporte, TempoLimiteEmMilissegundos) {
     }
     // The abandoned send does not hold the facade: the next one is answered while the
     // authority still holds the late one.
-    ssl.TimeOut = 30000;
+    ssl.TimeOut = 60000;
     EXPECT_NE(ssl.Enviar("<x/>", a.s.Url("/ws/NfeStatusServico4"), "urn:a").find("107"), std::string::npos);
     EXPECT_EQ(a.lentosTerminados.load(), 0);
   }

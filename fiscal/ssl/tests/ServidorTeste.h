@@ -18,7 +18,13 @@ struct ServidorHttps {
   int port = 0;
   std::thread t;
   ServidorHttps(const std::string& cert, const std::string& chave, const std::string& caClientes = "")
-      : server(cert.c_str(), chave.c_str(), caClientes.empty() ? nullptr : caClientes.c_str()) {}
+      : server(cert.c_str(), chave.c_str(), caClientes.empty() ? nullptr : caClientes.c_str()) {
+    // The client reads the system's trusted certificates in the middle of the handshake,
+    // which takes seconds on a loaded machine or under a memory checker: the server's own
+    // 5 s would drop it.
+    server.set_read_timeout(60, 0);
+    server.set_write_timeout(60, 0);
+  }
   void Iniciar() {
     port = server.bind_to_any_port("127.0.0.1");
     t = std::thread([this] { server.listen_after_bind(); });

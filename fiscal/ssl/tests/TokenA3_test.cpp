@@ -166,6 +166,7 @@ TEST(TokenA3, OCertificadoDoTokenAbreOHttpsDaAutoridade) {
     ssl.setSSLHttpLib(httpOpenSSL);
     ssl.ArquivoCAs = T().certs.ca;
     ssl.SSLType = tls;
+    ssl.TimeOut = 60000;  // only ends a hang: the handshake can take seconds (see ServidorHttps)
     recebido.clear();
     EXPECT_EQ(ssl.Enviar("<consulta/>", s.Url("/ws"), "acao"), "<retorno>ok</retorno>");
     EXPECT_EQ(recebido, "<consulta/>");

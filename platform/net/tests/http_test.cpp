@@ -105,6 +105,7 @@ TEST(Https, TheServerCertificateIsVerified) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     httplib::SSLServer s(c.serverCert.c_str(), c.serverKey.c_str());
+    s.set_read_timeout(60, 0);  // its own 5 s would drop a handshake slowed as said below
     routes(s);
     Running<httplib::SSLServer> run(s);
     net::TransferOptions o;
