@@ -526,6 +526,7 @@ TEST(Regras, CadaRegraPorModeloItensTotaisEPagamentos) {
 #include <clocale>
 
 #include "fiscal/nfe/NFeIni.h"
+#include "fiscal/util/TextoFiscal.h"
 
 namespace {
 
@@ -558,6 +559,94 @@ TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
     EXPECT_EQ(lida.NFe().InfAdic.infCpl, n.NFe().InfAdic.infCpl);
     EXPECT_EQ(lida.XMLOriginal(), xml) << modelo << "\n" << ini;
   }
+}
+
+// The sections after the items, each field with its own value, come back as written.
+TEST(Ini, TotaisTransporteCobrancaPagamentosEInformacoesVoltamIguais) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TICMSTot& t = n.Total.ICMSTot;
+  t.vICMSDeson = d("1.01");
+  t.vFCP = d("1.02");
+  t.vFCPST = d("1.03");
+  t.vFCPSTRet = d("1.04");
+  t.qBCMono = d("1.05");
+  t.vII = d("1.06");
+  t.vIPIDevol = d("1.07");
+  t.vTotTrib = d("1.08");
+  t.vICMSUFDest = d("1.09");
+  TISSQNtot& q = n.Total.ISSQNtot;
+  q.vServ = d("2.01");
+  q.vBC = d("2.02");
+  q.vISS = d("2.03");
+  q.dCompet = Momento(2025, 3, 1);
+  q.vISSRet = d("2.04");
+  q.cRegTrib = RTISSSociedadeProfissionais;
+  n.Total.retTrib.vRetPIS = d("3.01");
+  n.Total.retTrib.vIRRF = d("3.02");
+  n.Total.retTrib.vRetPrev = d("3.03");
+  TTransp& tr = n.Transp;
+  tr.modFrete = mfContaDestinatario;
+  tr.Transporta = {"11222333000181", "TRANSPORTES TESTE", "110042490114", "RUA A, 1", "SAO PAULO", "SP"};
+  tr.retTransp = {d("4.01"), d("4.02"), d("4.03"), d("4.04"), "5352", 3550308};
+  tr.veicTransp = {"ABC1D23", "SP", "RNTC1"};
+  tr.Reboque.New() = {"XYZ9K87", "RJ", "RNTC2"};
+  tr.Reboque.New() = {"QWE4R56", "MG", ""};
+  for (int i = 1; i <= 2; ++i) {
+    TVolCollectionItem& v = tr.Vol.New();
+    v.qVol = i;
+    v.esp = "CAIXA " + std::to_string(i);
+    v.marca = "MARCA";
+    v.nVol = "V" + std::to_string(i);
+    v.pesoL = d(i == 1 ? "10.125" : "20.5");
+    v.pesoB = d(i == 1 ? "11.25" : "21.5");
+    for (int m = 1; m <= i; ++m) v.Lacres.New().nLacre = "L" + std::to_string(i) + std::to_string(m);
+  }
+  n.Cobr.Fat = {"FAT-1", d("21"), d("1"), d("20")};
+  n.Cobr.Dup.New() = {"001", Momento(2025, 4, 10), d("10")};
+  n.Cobr.Dup.New() = {"002", Momento(2025, 5, 10), d("10")};
+  n.pag.Clear();
+  TpagCollectionItem& p1 = n.pag.New();
+  p1.tPag = fpDinheiro;
+  p1.vPag = d("5");
+  TpagCollectionItem& p2 = n.pag.New();
+  p2.indPag = ipVista;
+  p2.tPag = fpCartaoCredito;
+  p2.vPag = d("20");
+  p2.tpIntegra = tiPagIntegrado;
+  p2.CNPJ = "11222333000181";
+  p2.tBand = bcMasterCard;
+  p2.cAut = "AUT77";
+  n.pag.vTroco = d("4");
+  n.infIntermed = {"11222333000181", "LOJA-ONLINE"};
+  n.InfAdic.obsCont.New() = {"CAMPO1", "TEXTO 1"};
+  n.InfAdic.obsCont.New() = {"CAMPO2", "TEXTO 2"};
+  n.InfAdic.obsFisco.New() = {"FISCO1", "TEXTO F"};
+  auto& pr = n.InfAdic.procRef.New();
+  pr.nProc = "PROC-9";
+  pr.indProc = ipJusticaFederal;
+  pr.tpAto = taTermoAcordo;
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_EQ(lida.Total, n.Total) << ini;
+  EXPECT_EQ(lida.Transp, n.Transp) << ini;
+  EXPECT_EQ(lida.Cobr, n.Cobr) << ini;
+  EXPECT_EQ(lida.pag, n.pag) << ini;
+  EXPECT_EQ(lida.pag.vTroco, d("4"));
+  EXPECT_EQ(lida.infIntermed, n.infIntermed);
+  EXPECT_EQ(lida.InfAdic, n.InfAdic) << ini;
+  // The change is written once, in the last payment; the lists end at the first entry
+  // without its deciding key.
+  EXPECT_EQ(ini.find("vTroco="), ini.rfind("vTroco="));
+  EXPECT_GT(ini.find("vTroco="), ini.find("[pag002]"));
+  TNFe curta;
+  LerNFeIni(SubstituirTodos(ini, "nDup=001", "nDup="), curta);
+  EXPECT_EQ(curta.Cobr.Dup.Count(), 0u);
+  TNFe semLacre;
+  LerNFeIni(SubstituirTodos(ini, "nLacre=L22", "nLacre=FIM"), semLacre);
+  ASSERT_EQ(semLacre.Transp.Vol.Count(), 2u);
+  EXPECT_EQ(semLacre.Transp.Vol[1].Lacres.Count(), 1u);
 }
 
 TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
