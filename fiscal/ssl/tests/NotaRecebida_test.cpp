@@ -214,7 +214,7 @@ TEST(NotaRecebida, NotasDeUmLoteSaoOsSeusBytesEAssinaturaConfereNeles) {
   const std::vector<std::string> docs = NotasDoTexto(juntos);
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_EQ(docs[0], doc1);
-  EXPECT_EQ(docs[1], "<!-- </NFe> -->\r\n" + nota2);
+  EXPECT_EQ(docs[1], "<!-- </NFe> -->\r\n" + nota2 + "\n");
   // A text with something else after a note is refused, naming the parser's reason.
   EXPECT_THROW(NotasDoTexto(doc1 + "</NFe>"), EXmlInvalido);
 }
