@@ -97,6 +97,12 @@ class Leitor {
     }
   }
   bool Existe(const std::string& s) const { return secoes_.count(LowerAscii(s)) > 0; }
+  // An entry of a numbered list exists when its deciding key is present, not empty and
+  // not "FIM".
+  bool Presente(const std::string& s, const char* chave, const char* outra = nullptr) const {
+    const std::string v = outra ? Valor(s, {chave, outra}) : Valor(s, {chave});
+    return !Trim(v).empty() && v != "FIM";
+  }
   // The first present of the keys; `achou` tells whether any was.
   std::string Valor(const std::string& s, std::initializer_list<const char*> chaves, bool* achou = nullptr) const {
     const auto i = secoes_.find(LowerAscii(s));
@@ -318,29 +324,128 @@ std::string GerarNFeIni(const TNFe& n) {
   }
   const TICMSTot& t = n.Total.ICMSTot;
   w.Secao("Total");
-  w.Chave("vBC", t.vBC);
-  w.Chave("vICMS", t.vICMS);
-  w.Chave("vBCST", t.vBCST);
-  w.Chave("vST", t.vST);
-  w.Chave("vProd", t.vProd);
-  w.Chave("vFrete", t.vFrete);
-  w.Chave("vSeg", t.vSeg);
-  w.Chave("vDesc", t.vDesc);
-  w.Chave("vIPI", t.vIPI);
-  w.Chave("vPIS", t.vPIS);
-  w.Chave("vCOFINS", t.vCOFINS);
-  w.Chave("vOutro", t.vOutro);
-  w.Chave("vNF", t.vNF);
+  for (const auto& [k, v] : std::initializer_list<std::pair<const char*, rtl::Decimal>>{
+           {"vBC", t.vBC},       {"vICMS", t.vICMS},           {"vICMSDeson", t.vICMSDeson},
+           {"vFCP", t.vFCP},     {"vICMSUFDest", t.vICMSUFDest}, {"vICMSUFRemet", t.vICMSUFRemet},
+           {"vFCPUFDest", t.vFCPUFDest}, {"vBCST", t.vBCST},   {"vST", t.vST},
+           {"vFCPST", t.vFCPST}, {"vFCPSTRet", t.vFCPSTRet},   {"qBCMono", t.qBCMono},
+           {"vICMSMono", t.vICMSMono}, {"qBCMonoReten", t.qBCMonoReten}, {"vICMSMonoReten", t.vICMSMonoReten},
+           {"qBCMonoRet", t.qBCMonoRet}, {"vICMSMonoRet", t.vICMSMonoRet}, {"vProd", t.vProd},
+           {"vFrete", t.vFrete}, {"vSeg", t.vSeg},             {"vDesc", t.vDesc},
+           {"vII", t.vII},       {"vIPI", t.vIPI},             {"vIPIDevol", t.vIPIDevol},
+           {"vPIS", t.vPIS},     {"vCOFINS", t.vCOFINS},       {"vOutro", t.vOutro},
+           {"vNF", t.vNF},       {"vTotTrib", t.vTotTrib}})
+    w.Chave(k, v);
+  const TISSQNtot& q = n.Total.ISSQNtot;
+  w.Secao("ISSQNtot");
+  w.Chave("vServ", q.vServ);
+  w.Chave("vBC", q.vBC);
+  w.Chave("vISS", q.vISS);
+  w.Chave("vPIS", q.vPIS);
+  w.Chave("vCOFINS", q.vCOFINS);
+  w.Chave("dCompet", Data(q.dCompet));
+  w.Chave("vDeducao", q.vDeducao);
+  w.Chave("vOutro", q.vOutro);
+  w.Chave("vDescIncond", q.vDescIncond);
+  w.Chave("vDescCond", q.vDescCond);
+  w.Chave("vISSRet", q.vISSRet);
+  w.Chave("cRegTrib", RegTribISSQNToStr(q.cRegTrib));
+  const TretTrib& rt = n.Total.retTrib;
+  w.Secao("retTrib");
+  w.Chave("vRetPIS", rt.vRetPIS);
+  w.Chave("vRetCOFINS", rt.vRetCOFINS);
+  w.Chave("vRetCSLL", rt.vRetCSLL);
+  w.Chave("vBCIRRF", rt.vBCIRRF);
+  w.Chave("vIRRF", rt.vIRRF);
+  w.Chave("vBCRetPrev", rt.vBCRetPrev);
+  w.Chave("vRetPrev", rt.vRetPrev);
+  const TTransp& tr = n.Transp;
   w.Secao("Transportador");
-  w.Chave("modFrete", ModalidadeFreteToStr(n.Transp.modFrete));
-  for (std::size_t k = 0; k < n.pag.Count(); ++k) {
-    w.Secao("pag" + N3(k + 1));
-    w.Chave("tPag", FormaPagamentoToStr(n.pag[k].tPag));
-    w.Chave("vPag", n.pag[k].vPag);
+  w.Chave("modFrete", ModalidadeFreteToStr(tr.modFrete));
+  w.Chave("CNPJCPF", tr.Transporta.CNPJCPF);
+  w.Chave("xNome", tr.Transporta.xNome);
+  w.Chave("IE", tr.Transporta.IE);
+  w.Chave("xEnder", tr.Transporta.xEnder);
+  w.Chave("xMun", tr.Transporta.xMun);
+  w.Chave("UF", tr.Transporta.UF);
+  w.Chave("vServ", tr.retTransp.vServ);
+  w.Chave("vBCRet", tr.retTransp.vBCRet);
+  w.Chave("pICMSRet", tr.retTransp.pICMSRet);
+  w.Chave("vICMSRet", tr.retTransp.vICMSRet);
+  w.Chave("CFOP", tr.retTransp.CFOP);
+  w.Chave("cMunFG", tr.retTransp.cMunFG);
+  w.Chave("Placa", tr.veicTransp.placa);
+  w.Chave("UFPlaca", tr.veicTransp.UF);
+  w.Chave("RNTC", tr.veicTransp.RNTC);
+  w.Chave("vagao", tr.vagao);
+  w.Chave("balsa", tr.balsa);
+  for (std::size_t k = 0; k < tr.Reboque.Count(); ++k) {
+    w.Secao("Reboque" + N3(k + 1));
+    w.Chave("placa", tr.Reboque[k].placa);
+    w.Chave("UF", tr.Reboque[k].UF);
+    w.Chave("RNTC", tr.Reboque[k].RNTC);
   }
+  for (std::size_t k = 0; k < tr.Vol.Count(); ++k) {
+    const TVolCollectionItem& v = tr.Vol[k];
+    w.Secao("Volume" + N3(k + 1));
+    w.Chave("qVol", v.qVol);
+    w.Chave("esp", v.esp);
+    w.Chave("marca", v.marca);
+    w.Chave("nVol", v.nVol);
+    w.Chave("pesoL", v.pesoL);
+    w.Chave("pesoB", v.pesoB);
+    for (std::size_t m = 0; m < v.Lacres.Count(); ++m) {
+      w.Secao("Lacre" + N3(k + 1) + N3(m + 1));
+      w.Chave("nLacre", v.Lacres[m].nLacre);
+    }
+  }
+  w.Secao("Fatura");
+  w.Chave("nFat", n.Cobr.Fat.nFat);
+  w.Chave("vOrig", n.Cobr.Fat.vOrig);
+  w.Chave("vDesc", n.Cobr.Fat.vDesc);
+  w.Chave("vLiq", n.Cobr.Fat.vLiq);
+  for (std::size_t k = 0; k < n.Cobr.Dup.Count(); ++k) {
+    const TDupCollectionItem& d = n.Cobr.Dup[k];
+    w.Secao("Duplicata" + N3(k + 1));
+    w.Chave("nDup", d.nDup);
+    w.Chave("dVenc", d.dVenc.isNull() ? std::string() : Data(d.dVenc).substr(0, 10));
+    w.Chave("vDup", d.vDup);
+  }
+  for (std::size_t k = 0; k < n.pag.Count(); ++k) {
+    const TpagCollectionItem& p = n.pag[k];
+    w.Secao("pag" + N3(k + 1));
+    w.Chave("tPag", FormaPagamentoToStr(p.tPag));
+    w.Chave("xPag", p.xPag);
+    w.Chave("vPag", p.vPag);
+    w.Chave("indPag", IndicadorPagamentoToStr(p.indPag));
+    w.Chave("tpIntegra", TpIntegraToStr(p.tpIntegra));
+    w.Chave("CNPJ", p.CNPJ);
+    w.Chave("tBand", BandeiraCartaoToStr(p.tBand));
+    w.Chave("cAut", p.cAut);
+    if (k + 1 == n.pag.Count()) w.Chave("vTroco", n.pag.vTroco);
+  }
+  w.Secao("infIntermed");
+  w.Chave("CNPJ", n.infIntermed.CNPJ);
+  w.Chave("idCadIntTran", n.infIntermed.idCadIntTran);
   w.Secao("DadosAdicionais");
   w.Chave("infAdFisco", n.InfAdic.infAdFisco);
   w.Chave("infCpl", n.InfAdic.infCpl);
+  for (std::size_t k = 0; k < n.InfAdic.obsCont.Count(); ++k) {
+    w.Secao("InfAdic" + N3(k + 1));
+    w.Chave("xCampo", n.InfAdic.obsCont[k].xCampo);
+    w.Chave("xTexto", n.InfAdic.obsCont[k].xTexto);
+  }
+  for (std::size_t k = 0; k < n.InfAdic.obsFisco.Count(); ++k) {
+    w.Secao("ObsFisco" + N3(k + 1));
+    w.Chave("xCampo", n.InfAdic.obsFisco[k].xCampo);
+    w.Chave("xTexto", n.InfAdic.obsFisco[k].xTexto);
+  }
+  for (std::size_t k = 0; k < n.InfAdic.procRef.Count(); ++k) {
+    w.Secao("procRef" + N3(k + 1));
+    w.Chave("nProc", n.InfAdic.procRef[k].nProc);
+    w.Chave("indProc", IndicadorProcessoToStr(n.InfAdic.procRef[k].indProc));
+    w.Chave("tpAto", TpAtoToStr(n.InfAdic.procRef[k].tpAto));
+  }
   return w.Texto();
 }
 
@@ -454,25 +559,153 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   TICMSTot& t = n.Total.ICMSTot;
   t.vBC = l.Decimal("Total", {"vBC", "BaseICMS"});
   t.vICMS = l.Decimal("Total", {"vICMS", "ValorICMS"});
+  t.vICMSDeson = l.Decimal("Total", {"vICMSDeson"});
+  t.vFCP = l.Decimal("Total", {"vFCP", "ValorFCP"});
   t.vBCST = l.Decimal("Total", {"vBCST", "BaseICMSSubstituicao"});
   t.vST = l.Decimal("Total", {"vST", "ValorICMSSubstituicao"});
+  t.vFCPST = l.Decimal("Total", {"vFCPST", "ValorFCPST"});
+  t.vFCPSTRet = l.Decimal("Total", {"vFCPSTRet", "ValorFCPSTRet"});
+  t.qBCMono = l.Decimal("Total", {"qBCMono"});
+  t.vICMSMono = l.Decimal("Total", {"vICMSMono"});
+  t.qBCMonoReten = l.Decimal("Total", {"qBCMonoReten"});
+  t.vICMSMonoReten = l.Decimal("Total", {"vICMSMonoReten"});
+  t.qBCMonoRet = l.Decimal("Total", {"qBCMonoRet"});
+  t.vICMSMonoRet = l.Decimal("Total", {"vICMSMonoRet"});
   t.vProd = l.Decimal("Total", {"vProd", "ValorProduto"});
   t.vFrete = l.Decimal("Total", {"vFrete", "ValorFrete"});
   t.vSeg = l.Decimal("Total", {"vSeg", "ValorSeguro"});
   t.vDesc = l.Decimal("Total", {"vDesc", "ValorDesconto"});
+  t.vII = l.Decimal("Total", {"vII", "ValorII"});
   t.vIPI = l.Decimal("Total", {"vIPI", "ValorIPI"});
+  t.vIPIDevol = l.Decimal("Total", {"vIPIDevol", "ValorIPIDevol"});
   t.vPIS = l.Decimal("Total", {"vPIS", "ValorPIS"});
   t.vCOFINS = l.Decimal("Total", {"vCOFINS", "ValorCOFINS"});
-  t.vOutro = l.Decimal("Total", {"vOutro", "OutrasDespesas"});
+  t.vOutro = l.Decimal("Total", {"vOutro", "ValorOutrasDespesas", "OutrasDespesas"});
   t.vNF = l.Decimal("Total", {"vNF", "ValorNota"});
-  n.Transp.modFrete = l.Codigo("Transportador", {"modFrete", "FretePorConta"}, "0", &StrToModalidadeFrete);
-  for (std::size_t k = 1; l.Existe("pag" + N3(k)); ++k) {
-    TpagCollectionItem& p = n.pag.New();
-    p.tPag = l.Codigo("pag" + N3(k), {"tPag", "Forma"}, "01", &StrToFormaPagamento);
-    p.vPag = l.Decimal("pag" + N3(k), {"vPag", "Valor"});
+  t.vTotTrib = l.Decimal("Total", {"vTotTrib"});
+  t.vFCPUFDest = l.Decimal("Total", {"vFCPUFDest"});
+  t.vICMSUFDest = l.Decimal("Total", {"vICMSUFDest"});
+  t.vICMSUFRemet = l.Decimal("Total", {"vICMSUFRemet"});
+  TISSQNtot& q = n.Total.ISSQNtot;
+  q.vServ = l.Decimal("ISSQNtot", {"vServ", "ValorServicos"});
+  q.vBC = l.Decimal("ISSQNtot", {"vBC", "ValorBaseISS"});
+  q.vISS = l.Decimal("ISSQNtot", {"vISS", "ValorISSQN"});
+  q.vPIS = l.Decimal("ISSQNtot", {"vPIS", "ValorPISISS"});
+  q.vCOFINS = l.Decimal("ISSQNtot", {"vCOFINS", "ValorCONFINSISS"});
+  q.dCompet = l.Data("ISSQNtot", {"dCompet"});
+  q.vDeducao = l.Decimal("ISSQNtot", {"vDeducao"});
+  q.vOutro = l.Decimal("ISSQNtot", {"vOutro"});
+  q.vDescIncond = l.Decimal("ISSQNtot", {"vDescIncond"});
+  q.vDescCond = l.Decimal("ISSQNtot", {"vDescCond"});
+  q.vISSRet = l.Decimal("ISSQNtot", {"vISSRet"});
+  q.cRegTrib = l.Codigo("ISSQNtot", {"cRegTrib"}, "1", &StrToRegTribISSQN);
+  TretTrib& rt = n.Total.retTrib;
+  rt.vRetPIS = l.Decimal("retTrib", {"vRetPIS"});
+  rt.vRetCOFINS = l.Decimal("retTrib", {"vRetCOFINS"});
+  rt.vRetCSLL = l.Decimal("retTrib", {"vRetCSLL"});
+  rt.vBCIRRF = l.Decimal("retTrib", {"vBCIRRF"});
+  rt.vIRRF = l.Decimal("retTrib", {"vIRRF"});
+  rt.vBCRetPrev = l.Decimal("retTrib", {"vBCRetPrev"});
+  rt.vRetPrev = l.Decimal("retTrib", {"vRetPrev"});
+  TTransp& tr = n.Transp;
+  const std::string st = l.Existe("Transportador") ? "Transportador" : "transp";
+  tr.modFrete = l.Codigo(st, {"modFrete", "FretePorConta"}, "0", &StrToModalidadeFrete);
+  tr.Transporta.CNPJCPF = l.Texto(st, {"CNPJCPF"});
+  tr.Transporta.xNome = l.Texto(st, {"xNome", "NomeRazao"});
+  tr.Transporta.IE = l.Texto(st, {"IE"});
+  tr.Transporta.xEnder = l.Texto(st, {"xEnder", "Endereco"});
+  tr.Transporta.xMun = l.Texto(st, {"xMun", "Cidade"});
+  tr.Transporta.UF = l.Texto(st, {"UF"});
+  tr.retTransp.vServ = l.Decimal(st, {"vServ", "ValorServico"});
+  tr.retTransp.vBCRet = l.Decimal(st, {"vBCRet", "ValorBase"});
+  tr.retTransp.pICMSRet = l.Decimal(st, {"pICMSRet", "Aliquota"});
+  tr.retTransp.vICMSRet = l.Decimal(st, {"vICMSRet", "Valor"});
+  tr.retTransp.CFOP = l.Texto(st, {"CFOP"});
+  tr.retTransp.cMunFG = l.Inteiro(st, {"cMunFG", "CidadeCod"});
+  tr.veicTransp.placa = l.Texto(st, {"Placa"});
+  tr.veicTransp.UF = l.Texto(st, {"UFPlaca"});
+  tr.veicTransp.RNTC = l.Texto(st, {"RNTC"});
+  tr.vagao = l.Texto(st, {"vagao"});
+  tr.balsa = l.Texto(st, {"balsa"});
+  for (std::size_t k = 1; l.Presente("Reboque" + N3(k), "placa"); ++k) {
+    const std::string sr = "Reboque" + N3(k);
+    auto& r = tr.Reboque.New();
+    r.placa = l.Texto(sr, {"placa"});
+    r.UF = l.Texto(sr, {"UF"});
+    r.RNTC = l.Texto(sr, {"RNTC"});
   }
-  n.InfAdic.infAdFisco = l.Texto("DadosAdicionais", {"infAdFisco", "Fisco"});
-  n.InfAdic.infCpl = l.Texto("DadosAdicionais", {"infCpl", "Complemento"});
+  for (std::size_t k = 1;; ++k) {
+    const std::string sv = l.Existe("Volume" + N3(k)) ? "Volume" + N3(k) : "vol" + N3(k);
+    const std::initializer_list<const char*> chaves[] = {
+        {"qVol", "Quantidade"}, {"esp", "Especie"}, {"Marca"}, {"nVol", "Numeracao"},
+        {"pesoL", "PesoLiquido"}, {"pesoB", "PesoBruto"}};
+    bool algum = false;
+    for (const auto& c : chaves) algum = algum || !l.Valor(sv, c).empty();
+    if (!algum) break;
+    TVolCollectionItem& v = tr.Vol.New();
+    v.qVol = l.Inteiro(sv, {"qVol", "Quantidade"});
+    v.esp = l.Texto(sv, {"esp", "Especie"});
+    v.marca = l.Texto(sv, {"Marca"});
+    v.nVol = l.Texto(sv, {"nVol", "Numeracao"});
+    v.pesoL = l.Decimal(sv, {"pesoL", "PesoLiquido"});
+    v.pesoB = l.Decimal(sv, {"pesoB", "PesoBruto"});
+    for (std::size_t m = 1;; ++m) {
+      const std::string sl = l.Existe("lacres" + N3(k) + N3(m)) ? "lacres" + N3(k) + N3(m) : "Lacre" + N3(k) + N3(m);
+      if (!l.Presente(sl, "nLacre")) break;
+      v.Lacres.New().nLacre = l.Texto(sl, {"nLacre"});
+    }
+  }
+  const std::string sf = l.Existe("Fatura") ? "Fatura" : "fat";
+  n.Cobr.Fat.nFat = l.Texto(sf, {"nFat", "Numero"});
+  n.Cobr.Fat.vOrig = l.Decimal(sf, {"vOrig", "ValorOriginal"});
+  n.Cobr.Fat.vDesc = l.Decimal(sf, {"vDesc", "ValorDesconto"});
+  n.Cobr.Fat.vLiq = l.Decimal(sf, {"vLiq", "ValorLiquido"});
+  for (std::size_t k = 1;; ++k) {
+    const std::string sd = l.Existe("Duplicata" + N3(k)) ? "Duplicata" + N3(k) : "dup" + N3(k);
+    if (!l.Presente(sd, "nDup", "Numero")) break;
+    TDupCollectionItem& d = n.Cobr.Dup.New();
+    d.nDup = l.Texto(sd, {"nDup", "Numero"});
+    d.dVenc = l.Data(sd, {"dVenc", "DataVencimento"});
+    d.vDup = l.Decimal(sd, {"vDup", "Valor"});
+  }
+  for (std::size_t k = 1; l.Presente("pag" + N3(k), "tPag"); ++k) {
+    const std::string sp = "pag" + N3(k);
+    TpagCollectionItem& p = n.pag.New();
+    p.tPag = l.Codigo(sp, {"tPag", "Forma"}, "01", &StrToFormaPagamento);
+    p.xPag = l.Texto(sp, {"xPag"});
+    p.vPag = l.Decimal(sp, {"vPag", "Valor"});
+    p.indPag = l.Codigo(sp, {"indPag"}, "", &StrToIndicadorPagamento);
+    p.tpIntegra = l.Codigo(sp, {"tpIntegra"}, "", &StrToTpIntegra);
+    p.CNPJ = l.Texto(sp, {"CNPJ"});
+    // An empty brand is the brand not informed; an absent one takes the default.
+    if (!Trim(l.Texto(sp, {"tBand"}, "99")).empty()) p.tBand = l.Codigo(sp, {"tBand"}, "99", &StrToBandeiraCartao);
+    p.cAut = l.Texto(sp, {"cAut"});
+    const rtl::Decimal troco = l.Decimal(sp, {"vTroco"});
+    if (troco.isPositive()) n.pag.vTroco = troco;
+  }
+  n.infIntermed.CNPJ = l.Texto("infIntermed", {"CNPJ"});
+  n.infIntermed.idCadIntTran = l.Texto("infIntermed", {"idCadIntTran"});
+  const std::string sa = l.Existe("DadosAdicionais") ? "DadosAdicionais" : "infAdic";
+  n.InfAdic.infAdFisco = l.Texto(sa, {"infAdFisco", "Fisco"});
+  n.InfAdic.infCpl = l.Texto(sa, {"infCpl", "Complemento"});
+  for (std::size_t k = 1;; ++k) {
+    const std::string so = l.Existe("obsCont" + N3(k)) ? "obsCont" + N3(k) : "InfAdic" + N3(k);
+    if (!l.Presente(so, "xCampo", "Campo")) break;
+    auto& o = n.InfAdic.obsCont.New();
+    o.xCampo = l.Texto(so, {"xCampo", "Campo"});
+    o.xTexto = l.Texto(so, {"xTexto", "Texto"});
+  }
+  for (std::size_t k = 1; l.Presente("obsFisco" + N3(k), "xCampo", "Campo"); ++k) {
+    auto& o = n.InfAdic.obsFisco.New();
+    o.xCampo = l.Texto("obsFisco" + N3(k), {"xCampo", "Campo"});
+    o.xTexto = l.Texto("obsFisco" + N3(k), {"xTexto", "Texto"});
+  }
+  for (std::size_t k = 1; l.Presente("procRef" + N3(k), "nProc"); ++k) {
+    auto& pr = n.InfAdic.procRef.New();
+    pr.nProc = l.Texto("procRef" + N3(k), {"nProc"});
+    pr.indProc = l.Codigo("procRef" + N3(k), {"indProc"}, "0", &StrToIndicadorProcesso);
+    pr.tpAto = l.Codigo("procRef" + N3(k), {"tpAto"}, "", &StrToTpAto);
+  }
 }
 
 }  // namespace fiscal

@@ -10,8 +10,9 @@
 namespace fiscal {
 
 // Sections written: infNFe, Identificacao, Emitente, Destinatario, per item Produto,
-// ICMS, PIS and COFINS (three-digit numbers), Total, Transportador, pag (three-digit
-// numbers) and DadosAdicionais.
+// ICMS, PIS and COFINS (three-digit numbers), Total, ISSQNtot, retTrib, Transportador
+// with Reboque, Volume and Lacre, Fatura and Duplicata, pag (with the change in the
+// last), infIntermed, DadosAdicionais with InfAdic, ObsFisco and procRef.
 std::string GerarNFeIni(const TNFe& nfe);
 // Fills the model from the same sections (names compare without case); raises
 // ERUDaNFeException naming the key of a value that cannot be read.

@@ -245,7 +245,10 @@ std::vector<std::string_view> DocumentosDoTexto(std::string_view texto) {
     while (!t.empty() && Espaco(t.back())) t.remove_suffix(1);
     return t;
   };
-  std::string_view resto = semEspacos(texto);
+  // Blanks before a document are dropped (its declaration must come first); the last
+  // document keeps what follows it, so that a text of one document is kept whole.
+  std::string_view resto = texto;
+  while (!resto.empty() && Espaco(resto.front())) resto.remove_prefix(1);
   while (!resto.empty()) {
     std::unordered_map<const xmlNode*, std::pair<std::size_t, std::size_t>> faixas;
     Analise a = Analisar(resto, &faixas);
@@ -257,7 +260,8 @@ std::vector<std::string_view> DocumentosDoTexto(std::string_view texto) {
     // What follows a whole document element is the next document.
     if (a.fimRaiz == 0 || a.fimRaiz >= resto.size() || !a.posicoes) throw EXmlInvalido(a.erro);
     r.push_back(semEspacos(resto.substr(0, a.fimRaiz)));
-    resto = semEspacos(resto.substr(a.fimRaiz));
+    resto = resto.substr(a.fimRaiz);
+    while (!resto.empty() && Espaco(resto.front())) resto.remove_prefix(1);
   }
   return r;
 }

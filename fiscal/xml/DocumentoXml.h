@@ -49,8 +49,8 @@ class TDocumentoXml {
 };
 
 // The XML documents of a text that holds one or several, one after the other (each with
-// or without its XML declaration): each is a part of the text, whitespace between them
-// left out. Raises EXmlInvalido when a part is not a well-formed document.
+// or without its XML declaration): each is a part of the text, blanks between them left
+// out; the last keeps what follows it (a text of one document comes back whole). Raises EXmlInvalido when a part is not a well-formed document.
 std::vector<std::string_view> DocumentosDoTexto(std::string_view texto);
 
 // The name without its prefix, and the namespace ("" for none) of an element.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -309,7 +310,8 @@ namespace {
 
 TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
   ComponenteSemRede c;
-  c.nfe.Relogio = [] { return Momento(2025, 3, 10, 12, 0, 0); };
+  // Two minutes after the note's emission: an NFC-e may not be sent 5 minutes late.
+  c.nfe.Relogio = [] { return Momento(2025, 3, 10, 10, 22, 30); };
   NotaFiscal& n = c.nfe.NotasFiscais.Add();
   n.NFe() = fiscal::teste::NotaBase(65);
   n.NFe().Ide.tpAmb = taHomologacao;
@@ -338,7 +340,7 @@ TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
   const Regra regras[] = {
       {"252-", [](TNFe& x) { x.Ide.tpAmb = taProducao; }},
       {"228-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 2, 1, 12, 0, 0); }},
-      {"703-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 3, 10, 12, 6, 0); }},
+      {"703-", [](TNFe& x) { x.Ide.dEmi = Momento(2025, 3, 10, 10, 28, 31); }},
       {"556-", [](TNFe& x) { x.Ide.xJust = "SEM MOTIVO PARA CONTINGENCIA"; }},
       {"502-", [](TNFe& x) { x.Ide.nNF += 1; }},
       {"207-", [](TNFe& x) { x.Emit.CNPJCPF = "11222333000182"; }},
@@ -359,17 +361,172 @@ TEST(Regras, CFOPDaNFCeInteiroETabelaDaNota) {
     n.NFe() = antes;
   }
   // An emission 4 minutes ahead is within the 5 minutes allowed.
-  n.NFe().Ide.dEmi = Momento(2025, 3, 10, 12, 4, 0);
+  n.NFe().Ide.dEmi = Momento(2025, 3, 10, 10, 26, 30);
   n.NFe().infNFe.ID.clear();
   n.GerarXML();
   EXPECT_TRUE(n.ValidarRegrasdeNegocios()) << n.ErroRegrasdeNegocios();
 }
 
+
+// Every rule of the NFC-e, of the NF-e, of the items, of the totals and of the payments,
+// each broken on a note that passes them all, with the figures at their limits.
+TEST(Regras, CadaRegraPorModeloItensTotaisEPagamentos) {
+  ComponenteSemRede c;
+  c.nfe.Relogio = [] { return Momento(2025, 3, 10, 10, 22, 30); };
+  NotaFiscal& nota = c.nfe.NotasFiscais.Add();
+  auto relatorio = [&](int modelo, const std::function<void(TNFe&)>& mudar) {
+    nota.NFe() = fiscal::teste::NotaBase(modelo);
+    TNFe& n = nota.NFe();
+    n.Ide.tpAmb = taHomologacao;
+    n.Ide.cNF = 48273915;
+    n.infNFe.ID.clear();
+    if (mudar) mudar(n);
+    nota.GerarXML();
+    nota.ValidarRegrasdeNegocios();
+    return nota.ErroRegrasdeNegocios();
+  };
+  ASSERT_EQ(relatorio(55, nullptr), "");
+  ASSERT_EQ(relatorio(65, nullptr), "");
+  auto vezes = [](const std::string& texto, const std::string& codigo) {
+    int k = 0;
+    for (auto p = texto.find("\r\n" + codigo); p != std::string::npos; p = texto.find("\r\n" + codigo, p + 1)) ++k;
+    return k;
+  };
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  struct Caso {
+    int modelo;
+    const char* codigo;  // the report's line begins with it
+    int esperado;        // how many times (0: the rule holds)
+    std::function<void(TNFe&)> mudar;
+  };
+  const Caso casos[] = {
+      // NFC-e
+      {65, "704-", 1, [](TNFe& n) { n.Ide.dEmi = Momento(2025, 3, 10, 10, 16, 30); }},
+      {65, "704-", 0, [](TNFe& n) {
+         n.Ide.dEmi = Momento(2025, 3, 10, 10, 16, 30);
+         n.Ide.tpEmis = teContingencia;
+       }},
+      {65, "705-", 1, [](TNFe& n) { n.Ide.dSaiEnt = n.Ide.dEmi; }},
+      {65, "706-", 1, [](TNFe& n) { n.Ide.tpNF = tnEntrada; }},
+      {65, "707-", 1, [](TNFe& n) { n.Ide.idDest = doInterestadual; }},
+      {65, "709-", 1, [](TNFe& n) { n.Ide.tpImp = tiRetrato; }},
+      {65, "708-", 1, [](TNFe& n) { n.Ide.NFref.New().refNFe = fiscal::teste::ChaveReferenciada(); }},
+      {65, "718-", 1, [](TNFe& n) { n.Emit.IEST = "123456789"; }},
+      {65, "789-", 1, [](TNFe& n) {
+         n.Dest.CNPJCPF = "11144477735";
+         n.Dest.indIEDest = inContribuinte;
+       }},
+      {65, "789-", 0, [](TNFe& n) {
+         n.Dest.CNPJCPF = "11144477735";
+         n.Dest.indIEDest = inNaoContribuinte;
+       }},
+      {65, "753-", 1, [](TNFe& n) { n.Transp.modFrete = mfContaEmitente; }},
+      {65, "760-", 1, [](TNFe& n) { n.Cobr.Fat.nFat = "1"; }},
+      {65, "762-", 1, [](TNFe& n) { n.compra.xPed = "P1"; }},
+      {65, "769-Rejeição: NFC-e deve", 1, [](TNFe& n) { n.pag.Clear(); }},
+      {65, "865-", 1, [](TNFe& n) { n.pag.Clear(); }},
+      {65, "740-", 1, [](TNFe& n) { n.Det[0].Imposto.ICMS.CST = cst51; }},
+      {65, "742-", 1, [](TNFe& n) { n.Det[0].Imposto.IPI.cEnq = "999"; }},
+      {65, "743-", 1, [](TNFe& n) { n.Det[0].Prod.CFOP = "3102"; }},
+      {65, "899-", 1, [](TNFe& n) { n.pag[0].tPag = fpSemPagamento; }},
+      // NF-e
+      {55, "506-", 1, [](TNFe& n) { n.Ide.dSaiEnt = Momento(2025, 3, 9, 10, 0, 0); }},
+      {55, "710-", 1, [](TNFe& n) { n.Ide.tpImp = tiNFCe; }},
+      {55, "711-", 1, [](TNFe& n) { n.Ide.tpEmis = teOffLine; }},
+      {55, "254-", 1, [](TNFe& n) { n.Ide.finNFe = fnComplementar; }},
+      {55, "321-", 1, [](TNFe& n) { n.Ide.finNFe = fnDevolucao; }},
+      {55, "871-", 1, [](TNFe& n) { n.Ide.finNFe = fnDevolucao; }},
+      {55, "794-", 1, [](TNFe& n) { n.Ide.indPres = pcEntregaDomicilio; }},
+      {55, "237-", 1, [](TNFe& n) { n.Dest.CNPJCPF = "11144477736"; }},
+      {55, "724-", 1, [](TNFe& n) { n.Dest.xNome = " "; }},
+      {55, "727-", 1, [](TNFe& n) { n.Ide.idDest = doExterior; }},
+      {55, "773-", 1, [](TNFe& n) {
+         n.Dest.EnderDest.UF = "RJ";
+         n.Ide.indPres = pcInternet;
+       }},
+      {55, "769-Rejeição: NF-e deve", 1, [](TNFe& n) { n.pag.Clear(); }},
+      {55, "896-", 1, [d](TNFe& n) {
+         n.Cobr.Fat.vOrig = d("21");
+         n.Cobr.Fat.vLiq = d("20");
+       }},
+      // An instalment without number, due before the emission: three rules, the sum right.
+      {55, "857-", 1, [d](TNFe& n) {
+         n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = d("21");
+         auto& p = n.Cobr.Dup.New();
+         p.dVenc = Momento(2025, 3, 9);
+         p.vDup = d("21");
+       }},
+      {55, "894-", 1, [d](TNFe& n) {
+         n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = d("21");
+         auto& p = n.Cobr.Dup.New();
+         p.nDup = "001";
+         p.dVenc = Momento(2025, 3, 9);
+         p.vDup = d("21");
+       }},
+      {55, "872-", 1, [d](TNFe& n) {
+         n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = d("21");
+         auto& p = n.Cobr.Dup.New();
+         p.nDup = "001";
+         p.dVenc = Momento(2025, 4, 10);
+         p.vDup = d("20");
+       }},
+      // Items, every model
+      {55, "629-", 1, [](TNFe& n) { n.Det[0].Prod.vUnCom = 10.49; }},
+      {55, "629-", 0, [](TNFe& n) { n.Det[0].Prod.vUnCom = 10.505; }},
+      {55, "528-", 1, [d](TNFe& n) { n.Det[0].Imposto.ICMS.vICMS = d("3.80"); }},
+      {55, "532-", 1, [d](TNFe& n) { n.Det[0].Imposto.ICMS.vICMS = d("3.80"); }},
+      {55, "611-", 1, [](TNFe& n) { n.Det[0].Prod.cEAN = "7891234567891"; }},
+      {55, "885-", 1, [](TNFe& n) { n.Det[0].Prod.cEAN = "7891234567895"; }},
+      {55, "611-", 0, [](TNFe& n) { n.Det[0].Prod.cEAN = n.Det[0].Prod.cEANTrib = "7891234567895"; }},
+      {55, "879-", 1, [](TNFe& n) { n.Det[0].Prod.indEscala = ieNaoRelevante; }},
+      {55, "877-", 2, [](TNFe& n) {
+         for (int i = 0; i < 2; ++i) {
+           auto& r = n.Det[0].Prod.rastro.New();
+           r.nLote = "L" + std::to_string(i);
+           r.dFab = Momento(2025, 3, 11);
+           r.dVal = Momento(2026, 3, 11);
+         }
+       }},
+      // Totals: an item outside the total adds nothing; tolerances of 0,009.
+      {55, "531-", 1, [d](TNFe& n) {
+         fiscal::teste::ItemSimples(n, 2).Prod.IndTot = itNaoSomaTotalNFe;
+         n.Total.ICMSTot.vBC = d("42");
+       }},
+      {55, "564-", 0, [d](TNFe& n) { n.Total.ICMSTot.vProd = d("21.009"); }},
+      {55, "564-", 1, [d](TNFe& n) { n.Total.ICMSTot.vProd = d("21.01"); }},
+      {55, "610-", 1, [d](TNFe& n) { n.Total.ICMSTot.vNF = n.pag[0].vPag = d("21.01"); }},
+      {55, "610-", 0, [d](TNFe& n) {
+         n.Det[0].Imposto.ICMS.vICMSDeson = n.Total.ICMSTot.vICMSDeson = d("1");
+       }},
+      {55, "685-", 1, [d](TNFe& n) { n.Total.ICMSTot.vTotTrib = d("1"); }},
+      // Payments
+      {55, "866-", 1, [d](TNFe& n) { n.pag[0].vPag = d("30"); }},
+      {55, "869-", 1, [d](TNFe& n) {
+         n.pag[0].vPag = d("30");
+         n.pag.vTroco = d("5");
+       }},
+      {55, "869-", 0, [d](TNFe& n) {
+         n.pag[0].vPag = d("30");
+         n.pag.vTroco = d("9");
+       }},
+  };
+  for (const Caso& k : casos) {
+    const std::string r = relatorio(k.modelo, k.mudar);
+    EXPECT_EQ(vezes(r, k.codigo), k.esperado) << k.modelo << " " << k.codigo << "\n" << r;
+  }
+  // The writer fills an empty GTIN with "SEM GTIN": only a note checked before it is
+  // written can lack one.
+  relatorio(55, nullptr);
+  nota.NFe().Det[0].Prod.cEAN = "";
+  EXPECT_FALSE(nota.ValidarRegrasdeNegocios());
+  EXPECT_EQ(vezes(nota.ErroRegrasdeNegocios(), "889-"), 1) << nota.ErroRegrasdeNegocios();
+}
 }  // namespace
 
 #include <clocale>
 
 #include "fiscal/nfe/NFeIni.h"
+#include "fiscal/util/TextoFiscal.h"
 
 namespace {
 
@@ -402,6 +559,94 @@ TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
     EXPECT_EQ(lida.NFe().InfAdic.infCpl, n.NFe().InfAdic.infCpl);
     EXPECT_EQ(lida.XMLOriginal(), xml) << modelo << "\n" << ini;
   }
+}
+
+// The sections after the items, each field with its own value, come back as written.
+TEST(Ini, TotaisTransporteCobrancaPagamentosEInformacoesVoltamIguais) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TICMSTot& t = n.Total.ICMSTot;
+  t.vICMSDeson = d("1.01");
+  t.vFCP = d("1.02");
+  t.vFCPST = d("1.03");
+  t.vFCPSTRet = d("1.04");
+  t.qBCMono = d("1.05");
+  t.vII = d("1.06");
+  t.vIPIDevol = d("1.07");
+  t.vTotTrib = d("1.08");
+  t.vICMSUFDest = d("1.09");
+  TISSQNtot& q = n.Total.ISSQNtot;
+  q.vServ = d("2.01");
+  q.vBC = d("2.02");
+  q.vISS = d("2.03");
+  q.dCompet = Momento(2025, 3, 1);
+  q.vISSRet = d("2.04");
+  q.cRegTrib = RTISSSociedadeProfissionais;
+  n.Total.retTrib.vRetPIS = d("3.01");
+  n.Total.retTrib.vIRRF = d("3.02");
+  n.Total.retTrib.vRetPrev = d("3.03");
+  TTransp& tr = n.Transp;
+  tr.modFrete = mfContaDestinatario;
+  tr.Transporta = {"11222333000181", "TRANSPORTES TESTE", "110042490114", "RUA A, 1", "SAO PAULO", "SP"};
+  tr.retTransp = {d("4.01"), d("4.02"), d("4.03"), d("4.04"), "5352", 3550308};
+  tr.veicTransp = {"ABC1D23", "SP", "RNTC1"};
+  tr.Reboque.New() = {"XYZ9K87", "RJ", "RNTC2"};
+  tr.Reboque.New() = {"QWE4R56", "MG", ""};
+  for (int i = 1; i <= 2; ++i) {
+    TVolCollectionItem& v = tr.Vol.New();
+    v.qVol = i;
+    v.esp = "CAIXA " + std::to_string(i);
+    v.marca = "MARCA";
+    v.nVol = "V" + std::to_string(i);
+    v.pesoL = d(i == 1 ? "10.125" : "20.5");
+    v.pesoB = d(i == 1 ? "11.25" : "21.5");
+    for (int m = 1; m <= i; ++m) v.Lacres.New().nLacre = "L" + std::to_string(i) + std::to_string(m);
+  }
+  n.Cobr.Fat = {"FAT-1", d("21"), d("1"), d("20")};
+  n.Cobr.Dup.New() = {"001", Momento(2025, 4, 10), d("10")};
+  n.Cobr.Dup.New() = {"002", Momento(2025, 5, 10), d("10")};
+  n.pag.Clear();
+  TpagCollectionItem& p1 = n.pag.New();
+  p1.tPag = fpDinheiro;
+  p1.vPag = d("5");
+  TpagCollectionItem& p2 = n.pag.New();
+  p2.indPag = ipVista;
+  p2.tPag = fpCartaoCredito;
+  p2.vPag = d("20");
+  p2.tpIntegra = tiPagIntegrado;
+  p2.CNPJ = "11222333000181";
+  p2.tBand = bcMasterCard;
+  p2.cAut = "AUT77";
+  n.pag.vTroco = d("4");
+  n.infIntermed = {"11222333000181", "LOJA-ONLINE"};
+  n.InfAdic.obsCont.New() = {"CAMPO1", "TEXTO 1"};
+  n.InfAdic.obsCont.New() = {"CAMPO2", "TEXTO 2"};
+  n.InfAdic.obsFisco.New() = {"FISCO1", "TEXTO F"};
+  auto& pr = n.InfAdic.procRef.New();
+  pr.nProc = "PROC-9";
+  pr.indProc = ipJusticaFederal;
+  pr.tpAto = taTermoAcordo;
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_EQ(lida.Total, n.Total) << ini;
+  EXPECT_EQ(lida.Transp, n.Transp) << ini;
+  EXPECT_EQ(lida.Cobr, n.Cobr) << ini;
+  EXPECT_EQ(lida.pag, n.pag) << ini;
+  EXPECT_EQ(lida.pag.vTroco, d("4"));
+  EXPECT_EQ(lida.infIntermed, n.infIntermed);
+  EXPECT_EQ(lida.InfAdic, n.InfAdic) << ini;
+  // The change is written once, in the last payment; the lists end at the first entry
+  // without its deciding key.
+  EXPECT_EQ(ini.find("vTroco="), ini.rfind("vTroco="));
+  EXPECT_GT(ini.find("vTroco="), ini.find("[pag002]"));
+  TNFe curta;
+  LerNFeIni(SubstituirTodos(ini, "nDup=001", "nDup="), curta);
+  EXPECT_EQ(curta.Cobr.Dup.Count(), 0u);
+  TNFe semLacre;
+  LerNFeIni(SubstituirTodos(ini, "nLacre=L22", "nLacre=FIM"), semLacre);
+  ASSERT_EQ(semLacre.Transp.Vol.Count(), 2u);
+  EXPECT_EQ(semLacre.Transp.Vol[1].Lacres.Count(), 1u);
 }
 
 TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {

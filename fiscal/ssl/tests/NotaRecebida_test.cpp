@@ -139,14 +139,10 @@ TEST(NotaRecebida, CadaAlteracaoERecusadaOuDaOsValoresAssinados) {
         lida = false;
         EXPECT_STRNE(e.what(), "");
       }
-      // What the reader takes (another namespace, a version it does not read) the
-      // signature check refuses, and the other way round.
-      EXPECT_FALSE(lida && confere);
-      if (std::string(c.nome) != "outro namespace" && std::string(c.nome) != "versão 9.99") {
-        EXPECT_FALSE(lida);
-        EXPECT_FALSE(confere);
-        EXPECT_FALSE(erro.empty());
-      }
+      // Refused by the reader, and by the signature check with its reason.
+      EXPECT_FALSE(lida);
+      EXPECT_FALSE(confere);
+      EXPECT_FALSE(erro.empty());
       continue;
     }
     EXPECT_TRUE(confere) << erro;
@@ -218,7 +214,7 @@ TEST(NotaRecebida, NotasDeUmLoteSaoOsSeusBytesEAssinaturaConfereNeles) {
   const std::vector<std::string> docs = NotasDoTexto(juntos);
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_EQ(docs[0], doc1);
-  EXPECT_EQ(docs[1], "<!-- </NFe> -->\r\n" + nota2);
+  EXPECT_EQ(docs[1], "<!-- </NFe> -->\r\n" + nota2 + "\n");
   // A text with something else after a note is refused, naming the parser's reason.
   EXPECT_THROW(NotasDoTexto(doc1 + "</NFe>"), EXmlInvalido);
 }
