@@ -1,5 +1,6 @@
 #include "tef/RUDaTEFDPayGoWeb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/rtl/format.h"
@@ -145,7 +146,8 @@ void TRUDaTEFDRespPayGoWeb::ConteudoToProperty() {
   QtdLinhasComprovante = static_cast<int>(std::max(ImagemComprovante1aVia.size(), ImagemComprovante2aVia.size()));
   // Instalments.
   Parcelas.clear();
-  QtdParcelas = static_cast<int>(numero(txt(60)));
+  // Card instalments are two digits: a larger count is not an answer to build rows for.
+  QtdParcelas = static_cast<int>(std::clamp<std::int64_t>(numero(txt(60)), 0, 99));
   if (QtdParcelas > 0) {
     rtl::Date venc = informacao::ParaData(txt(61), hoje);
     if (venc.isNull() && !DataHoraTransacaoLocal.isNull()) venc = DataHoraTransacaoLocal.date.addDays(30);

@@ -147,6 +147,15 @@ TEST(TEFPayGoWeb, RespostaEParcelas) {
   EXPECT_TRUE(r.ImagemComprovante2aVia.empty());
   EXPECT_TRUE(r.Sucesso);
   EXPECT_EQ(r.TextoEspecialOperador, "APROVADA");
+  // A count no card scheme gives builds no rows, and a negative one none either.
+  for (const char* conta : {"100000000", "-5", "99999999999999"}) {
+    SCOPED_TRACE(conta);
+    r.Clear();
+    r.Conteudo.SetTexto(std::string("000-000 = 0\r\n037-000 = 10000\r\n060-000 = ") + conta + "\r\n");
+    r.ConteudoToProperty();
+    EXPECT_LE(r.Parcelas.size(), 99u);
+    EXPECT_EQ(r.Parcelas.size(), static_cast<std::size_t>(r.QtdParcelas));
+  }
   r.Clear();
   r.Conteudo.SetTexto("000-000 = -2491\r\n");
   r.ConteudoToProperty();
