@@ -500,7 +500,8 @@ void TF_DadosEmpresa::Consulta() {
                 {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
                  "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
                 {"Controle", "EmpresaRazaoSocial", "Empresa", "CNPJ", "IE", "Telefone", "Fax", "Celular", "Celular2",
-                 "DataCadastro"});
+                 "DataCadastro"},
+                1);
 }
 
 void TF_DadosEmpresa::limpaEdicao() {

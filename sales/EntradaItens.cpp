@@ -1,5 +1,6 @@
 #include "sales/EntradaItens.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -203,6 +204,14 @@ void EntradaItens::abreLinha(const ProdutoItem& p, Coringa k, std::optional<std:
   EditCusto->setEnabled(!PrecoFixo(configuracoes_.precoFixo, p.controle));
   incompleto = true;
   mostraItens();
+}
+
+void EntradaItens::teclaEnter() {
+  if (auto* b = qobject_cast<QAbstractButton*>(focusWidget()); b && b->isEnabled()) {
+    b->click();
+    return;
+  }
+  focusNextChild();
 }
 
 bool EntradaItens::removeLinhaSelecionada() {

@@ -102,6 +102,9 @@ class EntradaItens : public QDialog {
   // row of its rule (RemoveLinhaItem); a refusal is shown with the focus on the code. False
   // when nothing was removed.
   bool removeLinhaSelecionada();
+  // Enter on the editor: a focused button is pressed (as Space presses it), so "Grava Item"
+  // records the item from the keyboard; anywhere else the focus moves to the next control.
+  void teclaEnter();
 
   db::Connection& conn_;
   Coringas coringas_;

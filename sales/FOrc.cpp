@@ -98,6 +98,7 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
     : vendas::EntradaItens(conn, {kTela, "PermiteOrcamentoSemEstoque", true}, parent) {
   setObjectName("F_Orc");
   setWindowTitle("Lancamento de Orcamento");
+  setWindowState(Qt::WindowMaximized);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
   confirmaGerarVenda = [this] { return ConfirmaGerarVenda(this); };
   mostraDadosBasicos = [](TF_ProdCorDadBasico& d) { d.exec(); };
@@ -1035,7 +1036,7 @@ void TF_Orc::keyPressEvent(QKeyEvent* e) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      focusNextChild();
+      teclaEnter();
       return;
     default:
       QDialog::keyPressEvent(e);

@@ -399,7 +399,7 @@ void TF_TipoPagamento::Cancelar() { cancela(EmEdicao(), kLiberar); }
 void TF_TipoPagamento::Salvar() {
   const bool ins = Estado() == "Inserindo";
   if (!ins && Estado() != "Alterando") return;
-  vendas::TipoPagamento t;
+  vendas::CadastroTipoPagamento t;
   t.nome = EditNome->text().trimmed().toStdString();
   t.janela = escolha(ComboBoxJanela);
   t.meioPgtFiscal = escolha(ComboBoxMeioPgtFiscal);

@@ -111,6 +111,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     : vendas::EntradaItens(conn, {kTela, "PermiteVendaSemEstoque", false, "VendaConfDurabilidadeValidadeItem"}, parent) {
   setObjectName("F_Venda");
   setWindowTitle(kTitulo);
+  setWindowState(Qt::WindowMaximized);
   cnpjEmpresa = daEmpresa(conn_, "CNPJ");
   mostraDadosBasicos = [this](TF_ProdCorDadBasico& d) { mostraDialogo(d); };
   auto* raiz = new QVBoxLayout(this);
@@ -1110,7 +1111,7 @@ void TF_Venda::keyPressEvent(QKeyEvent* e) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      focusNextChild();
+      teclaEnter();
       return;
     default:
       QDialog::keyPressEvent(e);

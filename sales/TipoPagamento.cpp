@@ -107,7 +107,7 @@ bool NomeTipoPagamentoExiste(db::Connection& c, const std::string& nome) {
   return !c.query("SELECT 1 FROM ttipopagamento WHERE Nome = :pN LIMIT 1", {{"pN", nome}}).empty();
 }
 
-std::optional<std::int64_t> GravaTipoPagamento(db::Connection& c, const TipoPagamento& t, std::int64_t controle,
+std::optional<std::int64_t> GravaTipoPagamento(db::Connection& c, const CadastroTipoPagamento& t, std::int64_t controle,
                                                std::optional<RecusaCadastro>& recusa, std::vector<std::string>& tarefas) {
   const bool inserindo = controle == 0;
   const auto recusada = [&](const char* campo, std::string mensagem) -> std::optional<std::int64_t> {

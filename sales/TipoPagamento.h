@@ -31,7 +31,7 @@ std::string CodigoMeioPgtFiscal(const std::string& meio);
 bool MeioDeCartao(const std::string& meio);
 
 // A payment type as the edit page holds it: texts as typed or chosen, empty for none.
-struct TipoPagamento {
+struct CadastroTipoPagamento {
   std::string nome, janela, meioPgtFiscal, adquirente, serialPos;
   std::int64_t convenio = 0, contaCredito = 0, contaDebito = 0;  // 0: none
   std::string qtdImprimeCupom, taxaCusto, diasPV, diasDV;         // as typed
@@ -50,7 +50,7 @@ bool NomeTipoPagamentoExiste(db::Connection& c, const std::string& nome);
 // transaction the row and the branch queue. An acquirer is kept only for a card means.
 // Answers the key, or nothing with `recusa` set; `tarefas` are the workers to start after
 // the commit. A statement failure throws.
-std::optional<std::int64_t> GravaTipoPagamento(db::Connection& c, const TipoPagamento& t, std::int64_t controle,
+std::optional<std::int64_t> GravaTipoPagamento(db::Connection& c, const CadastroTipoPagamento& t, std::int64_t controle,
                                                std::optional<RecusaCadastro>& recusa, std::vector<std::string>& tarefas);
 // A receipt line or a purchase names the type.
 bool TipoPagamentoEmUso(db::Connection& c, std::int64_t controle);

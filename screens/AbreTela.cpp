@@ -7,7 +7,7 @@
 namespace acesso {
 
 void PreparaTela(QWidget* tela) {
-  if (!qobject_cast<CadastroPadrao*>(tela)) return;
+  if (!qobject_cast<CadastroPadrao*>(tela) && !(tela->windowState() & Qt::WindowMaximized)) return;
   if (QScreen* s = tela->screen()) tela->setGeometry(s->availableGeometry());
   tela->setWindowState(tela->windowState() | Qt::WindowMaximized);
 }

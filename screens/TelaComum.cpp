@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -236,6 +237,13 @@ void AjustaColunas(QTableWidget* grade, int livre) {
   if (livre < 0) livre = grade->columnCount() - 1;
   if (livre < 0 || livre >= grade->columnCount()) return;
   LarguraLivre::de(grade)->ajusta(livre, h->sectionSize(livre));
+}
+
+void LargurasColunas(QTreeWidget* lista, const std::vector<int>& larguras) {
+  QHeaderView* h = lista->header();
+  for (int i = 0; i < static_cast<int>(larguras.size()) && i < lista->columnCount(); ++i)
+    if (larguras[static_cast<std::size_t>(i)] > 0)
+      lista->setColumnWidth(i, std::max(larguras[static_cast<std::size_t>(i)], h->sectionSizeHint(i)));
 }
 
 }  // namespace acesso

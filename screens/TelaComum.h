@@ -3,6 +3,7 @@
 // (Enter moves on, F4 is blocked), the focus colours of the edits, and the end of the
 // program when a login screen closes without a login.
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QGroupBox;
@@ -10,6 +11,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace acesso {
@@ -57,5 +59,8 @@ std::function<void()>& EncerraAplicacao();
 // Every visible column of the grid as wide as its header and values; the column `livre`
 // takes the width left (a negative one: the last), now and whenever the grid is resized.
 void AjustaColunas(QTableWidget* grade, int livre);
+// A list's columns given their designed widths (0 or less: left as they are), each widened
+// to its caption where the caption needs more, so no header is cut.
+void LargurasColunas(QTreeWidget* lista, const std::vector<int>& larguras);
 
 }  // namespace acesso

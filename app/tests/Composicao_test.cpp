@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -381,6 +382,47 @@ TEST(Composicao, TheCounterSaleOpensFromTheMainWindowsButtonAndF8) {
   const std::string aberta = "TF_FrenteCaixa|Inserindo|VENDA EM ANDAMENTO";
   EXPECT_EQ(vistas, (std::vector<std::string>{aberta, aberta}));
   EXPECT_TRUE(caixas.boxes().empty()) << caixas.lastText();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
+}
+
+// The sale and quote editors open from their main-window buttons over the whole screen,
+// also where no window manager maximises them.
+TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
+  testing_support::TestDatabase banco;
+  app::RegistraTabelas();
+  schema::apply(banco.conn(), schema::tables());
+  banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  ui::ScriptedService caixas;
+  ui::ScopedService usa(caixas);
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  TDm_Base dm;
+  dm.ZConnection1.connect(banco.params());
+  app::RegistraTelas(dm);
+  TF_Principal janela;
+  DadosPrincipal dados;
+  dados.conn = &dm.ZConnection1;
+  dados.TipoSistema = "1";
+  janela.DefineDados(dados);
+  for (const char* texto : {"Venda", "Orçamento"}) {
+    SCOPED_TRACE(texto);
+    QToolButton* botao = nullptr;
+    for (QToolButton* b : janela.botoes)
+      if (b->text() == QString::fromUtf8(texto)) botao = b;
+    ASSERT_NE(botao, nullptr);
+    QRect vista, livre;
+    QTimer::singleShot(50, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        vista = w->frameGeometry();
+        livre = w->screen()->availableGeometry();
+        w->close();
+      }
+    });
+    botao->click();
+    EXPECT_FALSE(livre.isEmpty());
+    EXPECT_EQ(vista, livre);
+  }
   PapelLogado = 0;
   UsuarioLogado = 0;
 }

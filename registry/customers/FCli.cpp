@@ -1331,7 +1331,8 @@ void TF_Cli::BotaoMala(clientes::TipoMala tipo) {
                   {"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
                    "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"},
                   {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2", "Celular",
-                   "Celular2", "DataCadastro"});
+                   "Celular2", "DataCadastro"},
+                  1);
     LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
     setEstado(Estado());
     return;

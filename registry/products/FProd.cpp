@@ -346,7 +346,8 @@ void TF_Prod::Consulta() {
                  "CEST"},
                 {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
                  "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
-                 "NomeMedida", "NCM", "CEST"});
+                 "NomeMedida", "NCM", "CEST"},
+                4);
   SelecaoAmarelo = SelecaoVermelho = false;
   pintaDestaques(r);
   // Display formats: money and percentage with two decimals, dates day first.
@@ -803,7 +804,8 @@ void TF_Prod::selecao(const std::string& condicao, const db::Params* parametros,
                    "CEST"},
                   {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd", "EstMinimo",
                    "NomeMarca", "Custo", "Lucro", "Venda", "DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda",
-                   "NomeMedida", "NCM", "CEST"});
+                   "NomeMedida", "NCM", "CEST"},
+                4);
     SelecaoAmarelo = amarelo;
     SelecaoVermelho = vermelho;
     pintaDestaques(r);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "screens/TelaComum.h"
+
 #include "platform/rtl/format.h"
 #include "platform/rtl/decimal.h"
 
@@ -50,8 +52,7 @@ ListaMovimento::ListaMovimento(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHeaderLabels({"Origem", "Cliente - Fornecedor - Vendedor", "Documento", "Numero", "Data", "Unitario", "Quant...",
                    "Total", "Placa", "Veiculo"});
-  const int larguras[] = {95, 300, 70, 70, 70, 70, 70, 70, 70, 300};
-  for (int i = 0; i < 10; ++i) setColumnWidth(i, larguras[i]);
+  acesso::LargurasColunas(this, {95, 300, 70, 70, 70, 70, 70, 70, 70, 300});
   header()->setSectionsClickable(true);
   connect(header(), &QHeaderView::sectionClicked, this, &ListaMovimento::OrdenaColuna);
 }

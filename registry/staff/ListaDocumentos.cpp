@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
+
+#include "screens/TelaComum.h"
 
 namespace equipe {
 
@@ -73,8 +76,9 @@ void MontaLista(QTreeWidget* lista, const std::vector<std::pair<QString, int>>& 
   for (const auto& c : colunas) titulos << c.first;
   lista->setColumnCount(static_cast<int>(colunas.size()));
   lista->setHeaderLabels(titulos);
-  for (int i = 0; i < static_cast<int>(colunas.size()); ++i)
-    if (colunas[i].second > 0) lista->setColumnWidth(i, colunas[i].second);
+  std::vector<int> larguras;
+  for (const auto& c : colunas) larguras.push_back(c.second);
+  acesso::LargurasColunas(lista, larguras);
   lista->setRootIsDecorated(false);
   lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   QVariantList t;

@@ -208,7 +208,7 @@ TEST_F(Cadastros, PaymentTypeFieldRulesAndWhatItStores) {
     t->EditQtdImprimeCupom->setText(k.copias);
     // The fields' own filters would stop some of these texts at the keyboard; the save
     // is checked for them all the same.
-    vendas::TipoPagamento tp;
+    vendas::CadastroTipoPagamento tp;
     tp.nome = "X";
     tp.janela = "CARTAO";
     tp.meioPgtFiscal = "DINHEIRO";

@@ -1,6 +1,7 @@
 // The sale editor driven through its widgets: a sale entered item by item and saved with
 // its stock, altered under its lock, deleted after the confirmation; the refusals.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -157,6 +158,27 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   EXPECT_EQ(qtd(filtro_), "5");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Numero) FROM tnumero WHERE Documento = 'NC'"), "000001");
   EXPECT_EQ(t->DBGrid2->rowCount(), 0);
+}
+
+// From the keyboard alone: Enter walks the item fields to "Grava Item", and Enter there
+// records the item (it does not skip past the button).
+TEST_F(TelaVenda, EnterNoBotaoGravaItemRegistraOItem) {
+  auto t = abre();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+  t->BotaoInserir->click();
+  t->EditCodigo->setFocus();
+  QTest::keyClicks(t->EditCodigo, QString::number(oleo_));
+  QTest::keyClick(t->EditCodigo, Qt::Key_Return);
+  QTest::keyClicks(t->EditQtd, "2");
+  for (int i = 0; i < 10 && QApplication::focusWidget() != t->BotaoGravarItem; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), t->BotaoGravarItem);
+  QTest::keyClick(t->BotaoGravarItem, Qt::Key_Return);
+  EXPECT_FALSE(t->incompleto);
+  EXPECT_EQ(t->LabelTotalNota->text(), "80,00");
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  t->BotaoCancelar->click();
 }
 
 TEST_F(TelaVenda, CamposNumericosSoAceitamDigitosEVirgula) {

@@ -437,6 +437,15 @@ TEST_F(Template, ARegistryScreenOpensOverTheWholeScreenAndOtherWindowsKeepTheirS
   acesso::PreparaTela(&outra);
   EXPECT_FALSE(outra.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(outra.size(), QSize(300, 200));
+  // A screen that asks for a maximised window (the sale and quote editors) gets the whole
+  // free area too.
+  QDialog editor;
+  editor.resize(300, 200);
+  editor.setWindowState(Qt::WindowMaximized);
+  acesso::PreparaTela(&editor);
+  editor.show();
+  QApplication::processEvents();
+  EXPECT_EQ(editor.frameGeometry(), editor.screen()->availableGeometry());
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

@@ -57,6 +57,9 @@ TEST_F(Movimento, ViewingAProductListsItsFiftyNewestSalesWithCustomerPlateAndAmo
   ASSERT_NE(l, nullptr);
   ASSERT_EQ(l->topLevelItemCount(), 50);
   EXPECT_EQ(l->headerItem()->text(1), "Cliente - Fornecedor - Vendedor");
+  for (int c = 0; c < l->columnCount(); ++c)  // every caption whole
+    EXPECT_GE(l->columnWidth(c), l->header()->fontMetrics().horizontalAdvance(l->headerItem()->text(c)))
+        << l->headerItem()->text(c).toStdString();
   // Newest first: the 55th sale (25/02/2026), then the 54th; the five oldest are not listed.
   QStringList primeira;
   for (int c = 0; c < 10; ++c) primeira << l->topLevelItem(0)->text(c);

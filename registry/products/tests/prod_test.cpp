@@ -3,6 +3,7 @@
 // page, the goods/services switch and the rights per field group.
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <memory>
 #include <set>
+#include <vector>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -446,6 +448,32 @@ TEST_F(Prod, EveryCaptionOfThePageIsShownWhole) {
   }
   EXPECT_GT(vistos, 30);
   t->BotaoCancelar->click();
+  t->close();
+}
+
+// The list fills the window with the product name taking the width the other columns leave;
+// every other column, the last one included, keeps the width of its header and values.
+TEST_F(Prod, TheNameColumnTakesTheWidthTheOtherColumnsLeave) {
+  produto("FILTRO DE AR", ", CEST", ", '0100100'");
+  auto* t = abre();
+  t->resize(1366, 700);
+  QTest::qWait(0);
+  auto* g = t->DBGrid1;
+  auto* h = g->horizontalHeader();
+  ASSERT_EQ(g->horizontalHeaderItem(4)->text(), "Produto");
+  std::vector<int> mostradas;
+  int ocupada = 0;
+  for (int j = 0; j < g->columnCount(); ++j) {
+    mostradas.push_back(h->sectionSize(j));
+    if (!g->isColumnHidden(j)) ocupada += h->sectionSize(j);
+  }
+  g->resizeColumnsToContents();  // each column at the width of its header and values
+  for (int j = 0; j < g->columnCount(); ++j)
+    if (j == 4)
+      EXPECT_GT(mostradas[j], h->sectionSize(j) + 100);
+    else
+      EXPECT_EQ(mostradas[j], h->sectionSize(j)) << g->horizontalHeaderItem(j)->text().toStdString();
+  EXPECT_GE(ocupada, g->viewport()->width());
   t->close();
 }
 

@@ -539,6 +539,11 @@ TEST_F(Telas, TheListsReadWholeAtTheSizeTheyOpenWith) {
     return d;
   };
   EXPECT_EQ(datas(g), (std::map<std::string, std::string>{{"ANA", "05/03/2026"}, {"BETO", ""}}));
+  // The documents list under the record shows each caption whole.
+  const auto* historico = t->ListViewItems;
+  for (int j = 0; j < historico->columnCount(); ++j)
+    EXPECT_GE(historico->columnWidth(j), historico->header()->fontMetrics().horizontalAdvance(historico->headerItem()->text(j)))
+        << historico->headerItem()->text(j).toStdString();
   t->close();
 
   TF_ConMecanico m(c());
