@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "screens/EmSegundoPlano.h"
+#include "screens/TelaComum.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -338,6 +339,7 @@ void TF_Orc::BotaoConsultarClick() {
     DBGrid1->setItem(i, 3, new QTableWidgetItem(q(vendas::Dinheiro(row["Total"].asDecimal()))));
     DBGrid1->setItem(i, 4, new QTableWidgetItem(q(row["NumFiscal"].asString())));
   }
+  acesso::AjustaColunas(DBGrid1, 2);  // the customer takes the width left
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
   VerificaDocFiscal();
 }

@@ -211,7 +211,8 @@ void TF_TipoPagamento::Consulta() {
                 {"Controle", "Nome", "Janela Relac.", "Pagamento Fiscal", "Adquirente", "Conta Credito", "Conta Debito",
                  "Taxa Custo (%)", "Primeiro Venc", "Demais Venc", "Det. Datas", "Impr. Cup"},
                 {"Controle", "Nome", "Janela", "MeioPgtFiscal", "TefProvedor", "ContaCredito", "ContaDebito",
-                 "TaxaCusto", "DiasPV", "DiasDV", "PedeDetalha", "QtdImprimeCupom"});
+                 "TaxaCusto", "DiasPV", "DiasDV", "PedeDetalha", "QtdImprimeCupom"},
+                1);
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     auto* item = DBGrid1->item(i, 7);
     if (auto d = rtl::Decimal::parsePlain(item->text().toStdString())) item->setText(str(d->display(2)));

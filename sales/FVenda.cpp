@@ -42,6 +42,7 @@
 #include "platform/ui/messages.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "platform/ui/screens.h"
+#include "screens/TelaComum.h"
 #include "sales/AjusteVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "registry/products/FProdCorDadBasico.h"
@@ -515,6 +516,7 @@ void TF_Venda::BotaoConsultarClick() {
                         q(row["NumFiscal"].asString()), q(row["Nome_1"].asString()), q(row["Placa"].asString())};
     for (int c = 0; c < t.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(t[c]));
   }
+  acesso::AjustaColunas(DBGrid2, 0);  // the customer takes the width left
   if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
   LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registros encontrados.");
   trataBotoes();

@@ -181,6 +181,21 @@ TEST_F(TelaVenda, EnterNoBotaoGravaItemRegistraOItem) {
   t->BotaoCancelar->click();
 }
 
+// The sale list fills the window it has, the customer taking the width the other columns leave.
+TEST_F(TelaVenda, ListaOcupaAJanelaComOClienteNaSobra) {
+  auto t = abre();
+  t->resize(1366, 700);
+  t->BotaoConsultarClick();
+  QApplication::processEvents();
+  auto* g = t->DBGrid2;
+  int ocupada = 0;
+  for (int j = 0; j < g->columnCount(); ++j) {
+    ocupada += g->columnWidth(j);
+    if (j > 0) EXPECT_GT(g->columnWidth(0), g->columnWidth(j)) << j;
+  }
+  EXPECT_GE(ocupada, g->viewport()->width());
+}
+
 TEST_F(TelaVenda, CamposNumericosSoAceitamDigitosEVirgula) {
   auto t = abre();
   t->BotaoInserir->click();
