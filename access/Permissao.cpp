@@ -1,6 +1,7 @@
 #include "access/Permissao.h"
 
 #include "access/Logado.h"
+#include "access/PermissoesTela.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -25,6 +26,16 @@ Decisao decide(db::Connection& conn, int papel, const std::string& funcao, const
   return !g.empty() && g[0]["Habilitado"].asString() == "S" ? Decisao::Permitido : Decisao::Negado;
 }
 
+// The boxes of a refusal; true when permitted.
+bool explica(Decisao d) {
+  if (d == Decisao::NaoCadastrada)
+    ui::showMessage(ui::errorText(kOperacao, "Função ainda não cadastrada pelo administrador do sistema."),
+                    ui::Icon::Exclamation);
+  else if (d == Decisao::Negado)
+    ui::showMessage("Acesso negado, contate o administrador do sistema.", ui::Icon::Exclamation);
+  return d == Decisao::Permitido;
+}
+
 }  // namespace
 
 bool VerificaPermissao(db::Connection& conn, const std::string& funcao, const std::string& formulario) {
@@ -35,12 +46,7 @@ bool VerificaPermissao(db::Connection& conn, const std::string& funcao, const st
     ui::showError(kOperacao, e.what());
     return false;
   }
-  if (d == Decisao::NaoCadastrada)
-    ui::showMessage(ui::errorText(kOperacao, "Função ainda não cadastrada pelo administrador do sistema."),
-                    ui::Icon::Exclamation);
-  else if (d == Decisao::Negado)
-    ui::showMessage("Acesso negado, contate o administrador do sistema.", ui::Icon::Exclamation);
-  return d == Decisao::Permitido;
+  return explica(d);
 }
 
 bool VerificaPermissaoSilenciosa(db::Connection& conn, int papel, const std::string& funcao,
@@ -56,3 +62,34 @@ bool VerificaPermissaoSilenciosa(db::Connection& conn, const std::string& funcao
                                  const std::string& formulario) {
   return VerificaPermissaoSilenciosa(conn, PapelLogado, funcao, formulario);
 }
+
+namespace acesso {
+
+int PermissoesTela::decisao(const std::string& funcao) {
+  const std::pair<int, std::string> chave{PapelLogado, funcao};
+  if (const auto it = decisoes_.find(chave); it != decisoes_.end()) return it->second;
+  const int d = static_cast<int>(decide(c_, PapelLogado, funcao, formulario_));
+  decisoes_.emplace(chave, d);
+  return d;
+}
+
+bool PermissoesTela::verifica(const std::string& funcao) {
+  Decisao d;
+  try {
+    d = static_cast<Decisao>(decisao(funcao));
+  } catch (const std::exception& e) {
+    ui::showError(kOperacao, e.what());
+    return false;
+  }
+  return explica(d);
+}
+
+bool PermissoesTela::silenciosa(const std::string& funcao) {
+  try {
+    return static_cast<Decisao>(decisao(funcao)) == Decisao::Permitido;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace acesso

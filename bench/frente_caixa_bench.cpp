@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
   c.execute("ANALYZE TABLE tproduto");
 
   const rtl::DateTime agora{{2026, 3, 2}, {10, 0, 0}};
+  // The core's save on a connection of its own: what the open counter keeps prepared on
+  // its connection does not help it.
+  db::Connection nucleo;
+  nucleo.connect(banco.params());
   auto vendaNucleo = [&] {
     vendas::Venda v;
     v.cliente = 1;
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
       vendas::CalculaItem(i);
       v.itens.push_back(i);
     }
-    vendas::GravaVenda(c, v, false, agora, "");
+    vendas::GravaVenda(nucleo, v, false, agora, "");
   };
 
   TF_FrenteCaixa t(c);
@@ -120,13 +124,14 @@ int main(int argc, char** argv) {
     vendaTela();
     tt.push_back(ms(std::chrono::steady_clock::now() - t0));
   }
-  const auto c0 = LeComandosServidor(c);
+  const auto n0 = LeComandosServidor(nucleo);
   vendaNucleo();
+  const auto n1 = LeComandosServidor(nucleo);
   const auto c1 = LeComandosServidor(c);
   vendaTela();
   const auto c2 = LeComandosServidor(c);
   std::printf("comandos no servidor: gravação de 50 itens do núcleo %s; venda de 30 itens na tela %s\n",
-              ComandosPorVez(c0, c1, 1).c_str(), ComandosPorVez(c1, c2, 1).c_str());
+              ComandosPorVez(n0, n1, 1).c_str(), ComandosPorVez(c1, c2, 1).c_str());
   const Medida n = resume(tn), f = resume(tt);
   std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (mínimo %.1f, máximo %.1f); "
               "gravação de 50 itens do núcleo: mediana %.1f ms (mínimo %.1f, máximo %.1f); razão %.2f (meta 3)\n",

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -293,7 +294,7 @@ int main(int argc, char** argv) {
       const Tempo abre = mede([&] {
         auto* d = new TF_ConProduto(c);
         d->show();
-        linhas = d->DBGrid1->rowCount();
+        linhas = d->DBGrid1->model()->rowCount();
         delete d;
       });
       compara("opening, first screen (nothing typed):", abre, 0, {}, linhas);
@@ -323,7 +324,7 @@ int main(int argc, char** argv) {
           }
           dialogo->EditCriterioRapido->setText(k.texto);
         });
-        compara(k.oque, t, k.item, k.texto, dialogo->DBGrid1->rowCount());
+        compara(k.oque, t, k.item, k.texto, dialogo->DBGrid1->model()->rowCount());
       }
       delete dialogo;
 

@@ -104,21 +104,38 @@ bool EntradaItens::verificaGravaItem(const std::string& placa, QWidget* campoPla
 Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::parseDisplay(s(e->text())).value_or(Decimal()); }
 
 void EntradaItens::mostraItens() {
-  // The rows already listed are kept and only the texts that changed are set: the list is
-  // shown again at every field left, and remaking every row made each new item cost more
-  // than the last. As after a fresh list, no row is current.
+  // The rows already listed are kept and a cell is written again only where its value
+  // changed: each amount cell keeps the exact value it shows (Qt::UserRole), so an
+  // unchanged row formats nothing. The list is shown again at every field left, and
+  // remaking or formatting every row each time made each new item cost more than the
+  // last. As after a fresh list, no row is current.
   const int n = static_cast<int>(itens.size());
   while (ListViewItems->topLevelItemCount() > n) delete ListViewItems->takeTopLevelItem(n);
   for (int r = 0; r < n; ++r) {
     const auto& i = itens[static_cast<std::size_t>(r)];
     QTreeWidgetItem* w = r < ListViewItems->topLevelItemCount() ? ListViewItems->topLevelItem(r)
                                                                  : new QTreeWidgetItem(ListViewItems);
-    const QStringList t{q(std::to_string(i.codigo)), q(i.descricao),           q(Dinheiro(i.preco)),
-                        q(i.quantidade.edit(3)),    q(Dinheiro(i.subtotal)),  q(Dinheiro(i.desconto)),
-                        q(Dinheiro(i.total)),        q(i.mecanico),            q(Dinheiro(i.extra)),
-                        q(Dinheiro(i.vlrMargem)),    q(Dinheiro(i.margem))};
-    for (int c = 0; c < t.size(); ++c)
-      if (w->text(c) != t[c]) w->setText(c, t[c]);
+    const auto texto = [w](int c, const std::string& t) {
+      const QString novo = q(t);
+      if (w->text(c) != novo) w->setText(c, novo);
+    };
+    const auto valor = [w](int c, const Decimal& d, bool quantidade = false) {
+      const QVariant mostrado = w->data(c, Qt::UserRole);
+      if (mostrado.isValid() && mostrado.toLongLong() == d.raw()) return;
+      w->setData(c, Qt::UserRole, QVariant::fromValue<qlonglong>(d.raw()));
+      w->setText(c, q(quantidade ? d.edit(3) : Dinheiro(d)));
+    };
+    texto(0, std::to_string(i.codigo));
+    texto(1, i.descricao);
+    valor(2, i.preco);
+    valor(3, i.quantidade, true);
+    valor(4, i.subtotal);
+    valor(5, i.desconto);
+    valor(6, i.total);
+    texto(7, i.mecanico);
+    valor(8, i.extra);
+    valor(9, i.vlrMargem);
+    valor(10, i.margem);
   }
   ListViewItems->clearSelection();
   ListViewItems->setCurrentItem(nullptr);

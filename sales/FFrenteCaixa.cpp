@@ -26,6 +26,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "registry/products/Configuracoes.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -67,7 +68,9 @@ QLabel* rotulo(QWidget* p, const char* nome, const char* texto = "") {
 }  // namespace
 
 TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
-    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent) {
+    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent),
+      preparados_(conn),
+      direitos_(conn, kTela) {
   setObjectName("F_FrenteCaixa");
   setWindowTitle(kTitulo);
   resize(1024, 768);
@@ -332,13 +335,19 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   iniciaImpressoras();
 
   try {
-    supermercado_ = lib::RetornaConfiguracao(conn_, "FrenteCaixaPadraoSupermercado") == "SIM";
-    EditNumero->setEnabled(lib::RetornaConfiguracao(conn_, "SistemaGerenciaSequenciaNumeracao") != "SIM");
+    definicoes_ = produtos::LeConfiguracoes(
+        conn_, {"FrenteCaixaPadraoSupermercado", "SistemaGerenciaSequenciaNumeracao",
+                "FrenteCaixaPermitiImpressaoSemPgtInformado", "FrenteCaixaImprimeCupomSemPerguntar", "DefiniVendedorAuto",
+                "FrenteCaixaDefiniAutoClientePadrao", "VerificaAssociaVendaMaoObra", "VerificaAssociaVendaGarTotal",
+                "ImpressoraPadraoCupomNaoFiscal", "VendaOrcModeloImpressaoCupomNaoFiscal",
+                "VendaOrcImpCupomNaoFiscalQtdEspaco", "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal"});
+    supermercado_ = definicao("FrenteCaixaPadraoSupermercado") == "SIM";
+    EditNumero->setEnabled(definicao("SistemaGerenciaSequenciaNumeracao") != "SIM");
     auto b = conn_.query("SELECT BalancaTipo FROM tconfigura ORDER BY Controle LIMIT 1");
     balancaTipo_ = b.empty() ? std::string() : b[0]["BalancaTipo"].asString();
-    permiteSemPagamento_ = lib::RetornaConfiguracao(conn_, "FrenteCaixaPermitiImpressaoSemPgtInformado") == "SIM";
-    visualizaMargem_ = VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela);
-    imprimeSemPerguntar_ = lib::RetornaConfiguracao(conn_, "FrenteCaixaImprimeCupomSemPerguntar");
+    permiteSemPagamento_ = definicao("FrenteCaixaPermitiImpressaoSemPgtInformado") == "SIM";
+    visualizaMargem_ = direitos_.silenciosa("Funcao Perm. Visualizar Margem");
+    imprimeSemPerguntar_ = definicao("FrenteCaixaImprimeCupomSemPerguntar");
     empresa_ = vendas::LeEmpresaVenda(conn_);
   } catch (const std::exception& e) {
     ui::showError("abrir Frente de Caixa", e.what());
@@ -348,6 +357,11 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
 }
 
 TF_FrenteCaixa::~TF_FrenteCaixa() = default;
+
+std::string TF_FrenteCaixa::definicao(const char* chave) const {
+  const auto it = definicoes_.find(chave);
+  return it == definicoes_.end() ? std::string() : it->second;
+}
 
 void TF_FrenteCaixa::closeEvent(QCloseEvent* e) {
   // Leaving while a sale is open keeps no lock of it.
@@ -612,7 +626,7 @@ void TF_FrenteCaixa::mostraEdits(bool padroes) {
 }
 
 void TF_FrenteCaixa::clientePadrao() {
-  const std::string padrao = lib::RetornaConfiguracao(conn_, "FrenteCaixaDefiniAutoClientePadrao");
+  const std::string padrao = definicao("FrenteCaixaDefiniAutoClientePadrao");
   if (padrao.empty()) return;
   const std::string nome = lib::RetornaValorCampo(conn_, "Nome", "tcli", "Controle", padrao);
   if (nome.empty()) return;
@@ -658,23 +672,22 @@ void TF_FrenteCaixa::carregaVeiculos() {
 
 void TF_FrenteCaixa::abreQrys() {
   try {
-    leConfiguracoes();  // what the items of this sale are entered under
     carregaVeiculos();
     DBVeiculo->setEnabled(true);
     CbCliente->setEnabled(true);
-    if (Status == "Alterando" && !VerificaPermissaoSilenciosa(conn_, "Funcao Alt. Cliente", kTela)) {
+    if (Status == "Alterando" && !direitos_.silenciosa("Funcao Alt. Cliente")) {
       CbCliente->setEnabled(false);
       DBVeiculo->setEnabled(false);
     }
-    if (!VerificaPermissaoSilenciosa(conn_, "Funcao Alt. Data", kTela)) EditData->setEnabled(false);
-    if (!VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Desconto Geral", kTela)) EditValorDesconto->setEnabled(false);
-    if (!VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Desconto no Item", kTela)) {
+    if (!direitos_.silenciosa("Funcao Alt. Data")) EditData->setEnabled(false);
+    if (!direitos_.silenciosa("Funcao Perm. Desconto Geral")) EditValorDesconto->setEnabled(false);
+    if (!direitos_.silenciosa("Funcao Perm. Desconto no Item")) {
       EditDescP->setEnabled(false);
       EditDescV->setEnabled(false);
     }
     carregaVendedores();
     DbVendedor->setEnabled(true);
-    if (lib::RetornaConfiguracao(conn_, "DefiniVendedorAuto") == "SIM") {
+    if (definicao("DefiniVendedorAuto") == "SIM") {
       if (const auto v = vendedorDoUsuario(); v > 0) {
         if (Status == "Inserindo") selecionaVendedor(v);
         DbVendedor->setEnabled(false);
@@ -703,7 +716,7 @@ void TF_FrenteCaixa::abreQrys() {
 }
 
 void TF_FrenteCaixa::Inserir() {
-  if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
+  if (!direitos_.verifica("Botao Inserir")) return;
   LabelStatus->setText("VENDA EM ANDAMENTO");
   Status = "Inserindo";
   abreQrys();
@@ -725,7 +738,7 @@ void TF_FrenteCaixa::Cancelav() {
 }
 
 void TF_FrenteCaixa::Alterar() {
-  if (!VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  if (!direitos_.verifica("Botao Alterar")) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");

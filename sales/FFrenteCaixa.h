@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "access/PermissoesTela.h"
+#include "platform/db/mantidos.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/EntradaItens.h"
@@ -124,6 +126,15 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void habilitaEntrada(bool sim);
   void iniciaImpressoras();
 
+  // The settings a sale reads, read once when the screen opens (one statement): a setting
+  // changed while the counter is open applies from the next time it is opened.
+  std::string definicao(const char* chave) const;
+  std::map<std::string, std::string> definicoes_;
+  // The statements of the item codes, the sale's start and its end prepared once while
+  // the counter is open.
+  db::MantemPreparados preparados_;
+  // The counter's rights for the logged-in role, each read once while the screen is open.
+  acesso::PermissoesTela direitos_;
   std::string imprimeSemPerguntar_;
   bool supermercado_ = false, permiteSemPagamento_ = false, confDurabilidade_ = false, visualizaMargem_ = false;
   std::string balancaTipo_;

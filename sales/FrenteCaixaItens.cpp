@@ -293,7 +293,7 @@ void TF_FrenteCaixa::AbreConsultaCliente() {
 }
 
 void TF_FrenteCaixa::AbreConsultaVendedor() {
-  if (lib::RetornaConfiguracao(conn_, "DefiniVendedorAuto") == "SIM") return;
+  if (definicao("DefiniVendedorAuto") == "SIM") return;
   const bool venda = Status == "Inserindo" || Status == "Alterando";
   ConsultaVendedor() = venda ? "frente" : "";
   TF_ConVendedor d(conn_, this);

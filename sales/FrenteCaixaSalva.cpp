@@ -135,11 +135,11 @@ void TF_FrenteCaixa::completa(const std::string& documento, const std::string& n
                               const std::vector<std::string>& tarefas) {
   PanelPrincipal->hide();
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", numero);
-  if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela))
+  if (direitos_.silenciosa("Botao Pagamento"))
     lib::LancaEstoqueSucataVenda(conn_, documento, numero, [&] { abrePagamento(documento, numero); });
-  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaMaoObra") == "SIM")
+  if (definicao("VerificaAssociaVendaMaoObra") == "SIM")
     lib::AssociaVendaMaoObra(conn_, documento, numero);
-  if (lib::RetornaConfiguracao(conn_, "VerificaAssociaVendaGarTotal") == "SIM")
+  if (definicao("VerificaAssociaVendaGarTotal") == "SIM")
     lib::AssociaVendaGarantiaTotal(conn_, documento, numero);
   numeroVenda_ = numero;
   for (const auto& t : tarefas) tarefasPendentes_.push_back(t);
@@ -198,7 +198,7 @@ void TF_FrenteCaixa::terminaVenda() {
 
 void TF_FrenteCaixa::Excluir() {
   if (Status == "Inserindo" || Status == "Alterando") return;
-  if (!VerificaPermissao(conn_, "Botao Excluir", kTela)) return;
+  if (!direitos_.verifica("Botao Excluir")) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");
@@ -248,7 +248,7 @@ void TF_FrenteCaixa::Excluir() {
 }
 
 void TF_FrenteCaixa::ImpCupom() {
-  if (!VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
+  if (!direitos_.verifica("Botao Imprimir")) return;
   if (!permiteSemPagamento_ && lib::RetornaValorCampo(conn_, "Pgt", "tvenda", "Numero", numeroVenda_) != "T") {
     ui::showMessage("A forma de pagamento tem que ser preenchida.", ui::Icon::Error);
     return;
@@ -256,7 +256,7 @@ void TF_FrenteCaixa::ImpCupom() {
   try {
     ini::IniFile ini(vorlenIni.empty() ? os::programFolder() / "Vorlen.ini" : vorlenIni);
     std::string impressora = ini.readString("Impressao", "Cupom Nao Fiscal", "");
-    if (impressora.empty()) impressora = lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscal");
+    if (impressora.empty()) impressora = definicao("ImpressoraPadraoCupomNaoFiscal");
     if (impressora.empty()) {
       const auto e = escolheImpressora();
       if (!e) {
@@ -265,16 +265,16 @@ void TF_FrenteCaixa::ImpCupom() {
       }
       impressora = *e;
     }
-    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoCupomNaoFiscal");
+    const std::string modelo = definicao("VendaOrcModeloImpressaoCupomNaoFiscal");
     if (modelo == "0") {
       vendas::ImprimeCupomRelatorio(conn_, "NC", numeroVenda_,
-                                    lib::RetornaConfiguracao(conn_, "ImpressoraPadraoCupomNaoFiscal"),
+                                    definicao("ImpressoraPadraoCupomNaoFiscal"),
                                     TipoSistema != "0", agora(), {impressorasInstaladas, imprimeRelatorio});
       return;
     }
     if (modelo != "1") return;
-    const int espacos = rtl::StrToInt(lib::RetornaConfiguracao(conn_, "VendaOrcImpCupomNaoFiscalQtdEspaco"));
-    const bool cnpj = lib::RetornaConfiguracao(conn_, "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
+    const int espacos = rtl::StrToInt(definicao("VendaOrcImpCupomNaoFiscalQtdEspaco"));
+    const bool cnpj = definicao("VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
     const std::string bytes = devices::EscPosDeTags(
         vendas::CupomVendaEscPos(conn_, "NC", numeroVenda_, empresa_, cnpj, agora()), espacos, 48);
     const std::string destino = destinoImpressora(impressora);

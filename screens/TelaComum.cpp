@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/ui/messages.h"
+#include "screens/TelaConsulta.h"
 
 namespace acesso {
 
@@ -195,10 +196,10 @@ namespace {
 // maximised, resized by hand) keeps its columns filling it.
 class LarguraLivre : public QObject {
  public:
-  explicit LarguraLivre(QTableWidget* grade) : QObject(grade), grade_(grade) {
+  explicit LarguraLivre(QTableView* grade) : QObject(grade), grade_(grade) {
     grade->viewport()->installEventFilter(this);
   }
-  static LarguraLivre* de(QTableWidget* grade) {
+  static LarguraLivre* de(QTableView* grade) {
     // No meta-object of its own (findChild would take any child): looked up by type.
     for (QObject* o : grade->children())
       if (auto* l = dynamic_cast<LarguraLivre*>(o)) return l;
@@ -216,28 +217,30 @@ class LarguraLivre : public QObject {
 
  private:
   void preenche() {
-    if (livre_ < 0 || livre_ >= grade_->columnCount()) return;
     QHeaderView* h = grade_->horizontalHeader();
+    if (livre_ < 0 || livre_ >= h->count()) return;
     int outras = 0;
-    for (int i = 0; i < grade_->columnCount(); ++i)
+    for (int i = 0; i < h->count(); ++i)
       if (i != livre_ && !grade_->isColumnHidden(i)) outras += h->sectionSize(i);
     const int largura = std::max(conteudo_, grade_->viewport()->width() - outras);
     if (h->sectionSize(livre_) != largura) h->resizeSection(livre_, largura);
   }
-  QTableWidget* grade_;
+  QTableView* grade_;
   int livre_ = -1, conteudo_ = 0;
 };
 
 }  // namespace
 
-void AjustaColunas(QTableWidget* grade, int livre) {
+void AjustaColunas(QTableView* grade, int livre) {
   QHeaderView* h = grade->horizontalHeader();
   h->setStretchLastSection(false);
   grade->resizeColumnsToContents();
-  if (livre < 0) livre = grade->columnCount() - 1;
-  if (livre < 0 || livre >= grade->columnCount()) return;
+  if (livre < 0) livre = h->count() - 1;
+  if (livre < 0 || livre >= h->count()) return;
   LarguraLivre::de(grade)->ajusta(livre, h->sectionSize(livre));
 }
+
+void AjustaColunas(QTableWidget* grade, int livre) { AjustaColunas(static_cast<QTableView*>(grade), livre); }
 
 void LargurasColunas(QTreeWidget* lista, const std::vector<int>& larguras) {
   QHeaderView* h = lista->header();

@@ -6,13 +6,90 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 
 #include "access/Permissao.h"
 #include "screens/TelaComum.h"
 #include "platform/ui/screens.h"
+
+void LinhasConsulta::preenche(QStringList titulos, std::vector<Linha> linhas) {
+  beginResetModel();
+  titulos_ = std::move(titulos);
+  linhas_ = std::move(linhas);
+  endResetModel();
+}
+
+QString LinhasConsulta::texto(int linha, int coluna) const {
+  if (linha < 0 || linha >= rowCount() || coluna < 0) return {};
+  const QStringList& t = linhas_[static_cast<std::size_t>(linha)].textos;
+  return coluna < t.size() ? t[coluna] : QString();
+}
+
+QBrush LinhasConsulta::fundo(int linha) const {
+  return linha < 0 || linha >= rowCount() ? QBrush() : linhas_[static_cast<std::size_t>(linha)].fundo;
+}
+
+int LinhasConsulta::rowCount(const QModelIndex& pai) const {
+  return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+int LinhasConsulta::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : titulos_.size(); }
+
+QVariant LinhasConsulta::data(const QModelIndex& i, int papel) const {
+  if (!i.isValid()) return {};
+  if (papel == Qt::DisplayRole) return texto(i.row(), i.column());
+  if (papel == Qt::BackgroundRole) {
+    const QBrush b = fundo(i.row());
+    if (b.style() != Qt::NoBrush) return b;
+  }
+  return {};
+}
+
+QVariant LinhasConsulta::headerData(int secao, Qt::Orientation o, int papel) const {
+  if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < titulos_.size()) return titulos_[secao];
+  return QAbstractTableModel::headerData(secao, o, papel);
+}
+
+Qt::ItemFlags LinhasConsulta::flags(const QModelIndex& i) const {
+  return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+namespace {
+
+// The lookup's grid. A column's width for its values is the delegate's width for the
+// value drawn widest, measured by the grid's font: the same width the view finds by asking
+// the delegate for every row, without laying out each of them.
+class GradeConsulta : public QTableView {
+ public:
+  using QTableView::QTableView;
+  int sizeHintForColumn(int coluna) const override {
+    const QAbstractItemModel* m = model();
+    if (!m || coluna < 0 || coluna >= m->columnCount()) return -1;
+    const QFontMetrics fm(font());
+    int maior = -1, largura = -1;
+    for (int r = 0; r < m->rowCount(); ++r) {
+      if (isRowHidden(r)) continue;
+      const int w = fm.horizontalAdvance(m->index(r, coluna).data().toString());
+      if (w > largura) {
+        largura = w;
+        maior = r;
+      }
+    }
+    if (maior < 0) return -1;
+    const QModelIndex i = m->index(maior, coluna);
+    QStyleOptionViewItem opcao;
+    initViewItemOption(&opcao);
+    const int dica = itemDelegateForIndex(i)->sizeHint(opcao, i).width();
+    return showGrid() ? dica + 1 : dica;
+  }
+};
+
+}  // namespace
 
 ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* parent)
     : QDialog(parent), conn_(conn), cadastro_(m.cadastro) {
@@ -26,8 +103,10 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   EditCriterioRapido = acesso::EditMaiusculo(this, "EditCriterioRapido", m.tamanhoCriterio);
   LabelRegistros = new QLabel("Registros encontrados.", this);
   LabelRegistros->setObjectName("LabelRegistros");
-  DBGrid1 = new QTableWidget(this);
+  DBGrid1 = new GradeConsulta(this);
   DBGrid1->setObjectName("DBGrid1");
+  Linhas = new LinhasConsulta(DBGrid1);
+  DBGrid1->setModel(Linhas);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,12 +121,34 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   Timer1->setInterval(m.intervalo);
 }
 
-void ConsultaPadrao::ajustaColunas(int descricao) { acesso::AjustaColunas(DBGrid1, descricao); }
-
-std::int64_t ConsultaPadrao::atual() const {
-  const int r = DBGrid1->currentRow();
-  return r >= 0 && DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text().toLongLong() : 0;
+void ConsultaPadrao::mostraLinhas(QStringList titulos, std::vector<LinhasConsulta::Linha> linhas, int descricao,
+                                  std::initializer_list<int> ocultas) {
+  // The grid is drawn once, at the end.
+  DBGrid1->setUpdatesEnabled(false);
+  Linhas->preenche(std::move(titulos), std::move(linhas));
+  for (const int c : ocultas) DBGrid1->setColumnHidden(c, true);
+  acesso::AjustaColunas(DBGrid1, descricao);
+  if (Linhas->rowCount() > 0) {
+    mostrando_ = true;
+    DBGrid1->selectRow(0);
+    mostrando_ = false;
+  }
+  DBGrid1->setUpdatesEnabled(true);
 }
+
+void ConsultaPadrao::aoMudarLinha(std::function<void()> f) {
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this, f = std::move(f)](const QModelIndex& atual, const QModelIndex& anterior) {
+            if (!mostrando_ && atual.row() != anterior.row()) f();
+          });
+}
+
+int ConsultaPadrao::linhaAtual() const {
+  const QModelIndex i = DBGrid1->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+std::int64_t ConsultaPadrao::atual() const { return Linhas->texto(linhaAtual(), 0).toLongLong(); }
 
 bool ConsultaPadrao::teclaPadrao(QKeyEvent* e) {
   switch (e->key()) {
@@ -56,9 +157,9 @@ bool ConsultaPadrao::teclaPadrao(QKeyEvent* e) {
       return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (focusWidget() != EditCriterioRapido || DBGrid1->rowCount() == 0) return false;
+      if (focusWidget() != EditCriterioRapido || Linhas->rowCount() == 0) return false;
       DBGrid1->selectRow(
-          std::clamp(DBGrid1->currentRow() + (e->key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1));
+          std::clamp(linhaAtual() + (e->key() == Qt::Key_Down ? 1 : -1), 0, Linhas->rowCount() - 1));
       DBGrid1->setFocus();
       return true;
     case Qt::Key_F3:
@@ -88,7 +189,7 @@ void LigaTrocaDeCampo(QComboBox* campos, QComboBox* pessoa, QLineEdit* filtro, i
   QObject::connect(pessoa, &QComboBox::currentIndexChanged, filtro, troca);
 }
 
-void PiscaContagem(QLabel* contagem, QPushButton* confirma, const QTableWidget* grade, bool aguardando) {
+void PiscaContagem(QLabel* contagem, QPushButton* confirma, const QAbstractItemModel* grade, bool aguardando) {
   contagem->setVisible(!contagem->isVisible());
   if (aguardando) confirma->setVisible(grade->rowCount() > 0);
 }

@@ -6,23 +6,55 @@
 // search, and the tick that blinks the count and shows "Confirma" only when there is a
 // row to confirm. A lookup adds its filters, its layout, its search and what "Confirma"
 // writes into its caller.
+#include <QAbstractTableModel>
+#include <QBrush>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTimer;
 
 namespace db {
 class Connection;
 }
+
+// The rows of one search as the grid shows them: each row's texts and its background. The
+// grid asks for what it draws; a search of 200 rows makes no object per cell.
+class LinhasConsulta : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  struct Linha {
+    QStringList textos;
+    QBrush fundo;  // no brush: the grid's own
+  };
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // The captions and the rows of a new search, at once.
+  void preenche(QStringList titulos, std::vector<Linha> linhas);
+  // Empty outside the rows and columns.
+  QString texto(int linha, int coluna) const;
+  QBrush fundo(int linha) const;
+
+  int rowCount(const QModelIndex& pai = {}) const override;
+  int columnCount(const QModelIndex& pai = {}) const override;
+  QVariant data(const QModelIndex& i, int papel = Qt::DisplayRole) const override;
+  QVariant headerData(int secao, Qt::Orientation o, int papel = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+
+ private:
+  QStringList titulos_;
+  std::vector<Linha> linhas_;
+};
 
 class ConsultaPadrao : public QDialog {
   Q_OBJECT
@@ -30,7 +62,8 @@ class ConsultaPadrao : public QDialog {
   QComboBox* ComboBoxCampos;
   QLineEdit* EditCriterioRapido;
   QLabel* LabelRegistros;  // "Registros encontrados." until the first search
-  QTableWidget* DBGrid1;
+  QTableView* DBGrid1;
+  LinhasConsulta* Linhas;  // what DBGrid1 shows
   QPushButton* Bt2;      // "Confirma"
   QPushButton* BitBtn1;  // "&Sair"
   QTimer* Timer1;
@@ -38,6 +71,8 @@ class ConsultaPadrao : public QDialog {
   virtual void AtualizaConsulta() = 0;
   // The Controle of the grid's current row (0 when there is none).
   std::int64_t atual() const;
+  // The grid's current row, -1 when there is none.
+  int linhaAtual() const;
 
  protected:
   // One lookup's shape: object name, caption, size, field chooser items, the search
@@ -58,14 +93,20 @@ class ConsultaPadrao : public QDialog {
   // check "Botao Visualizar" and then searches again. False for any other key.
   bool teclaPadrao(QKeyEvent* e);
 
-  // After a search: every column as wide as its header and values, and the description
-  // column `descricao` takes whatever width the grid has left.
-  void ajustaColunas(int descricao);
+  // A search shown: its captions and rows, the columns `ocultas` hidden, every other
+  // column as wide as its header and values with the description column `descricao`
+  // taking whatever width the grid has left, and the first row current (without running
+  // the hook of aoMudarLinha).
+  void mostraLinhas(QStringList titulos, std::vector<LinhasConsulta::Linha> linhas, int descricao,
+                    std::initializer_list<int> ocultas = {});
+  // `f` runs whenever the user moves the grid to another row.
+  void aoMudarLinha(std::function<void()> f);
 
   db::Connection& conn_;
 
  private:
   const char* cadastro_;
+  bool mostrando_ = false;  // mostraLinhas is making its first row current
 };
 
 namespace acesso {
@@ -76,8 +117,11 @@ namespace acesso {
 void LigaTrocaDeCampo(QComboBox* campos, QComboBox* pessoa, QLineEdit* filtro, int semBusca,
                       std::function<void()> consulta);
 
+// AjustaColunas (screens/TelaComum.h) for a grid over any model, as the lookups' is.
+void AjustaColunas(QTableView* grade, int livre);
+
 // One tick of a lookup's timer: `contagem` shown or hidden in turn and, while a caller
 // waits for the choice (`aguardando`), `confirma` visible only with rows in `grade`.
-void PiscaContagem(QLabel* contagem, QPushButton* confirma, const QTableWidget* grade, bool aguardando);
+void PiscaContagem(QLabel* contagem, QPushButton* confirma, const QAbstractItemModel* grade, bool aguardando);
 
 }  // namespace acesso

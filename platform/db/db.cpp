@@ -1,4 +1,5 @@
 #include "platform/db/db.h"
+#include "platform/db/mantidos.h"
 
 #include <mysql.h>
 
@@ -189,7 +190,8 @@ struct Connection::Impl {
   MYSQL* mysql = nullptr;
   // Statements prepared during the current transaction, by their text: a save that runs
   // one statement for each of its rows prepares it once. Closed when the transaction
-  // ends; a statement that failed is closed and prepared again on its next use.
+  // ends (while a MantemPreparados of the connection lives, when it has gone); a
+  // statement that failed is closed and prepared again on its next use.
   // Each keeps the names of its parameters in their order, so that running it again does
   // not read its text again.
   static constexpr std::size_t kMaximoPreparados = 64;
@@ -234,11 +236,12 @@ struct Connection::Impl {
 
   // Runs `sql` with its parameters through a server-side prepared statement; every
   // value travels as a bound parameter. Fills `result` when the statement returns rows.
-  ExecResult runPrepared(const std::string& sql, const Params& params, Result* result) {
+  ExecResult runPrepared(const std::string& sql, const Params& params, Result* result, bool mantem) {
+    const bool guarda = reutiliza || mantem;
     MYSQL_STMT* stmt = nullptr;
     std::vector<std::string> lidos;
     const std::vector<std::string>* nomes = &lidos;
-    if (reutiliza)
+    if (guarda)
       if (auto it = preparados.find(sql); it != preparados.end()) {
         stmt = it->second.stmt;
         nomes = &it->second.nomes;
@@ -269,7 +272,7 @@ struct Connection::Impl {
     };
     if (novo) {
       if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
-      if (reutiliza && preparados.size() < kMaximoPreparados) {
+      if (guarda && preparados.size() < kMaximoPreparados) {
         nomes = &preparados.emplace(sql, Preparado{stmt, lidos}).first->second.nomes;
         guard.guardado = true;
       }
@@ -390,17 +393,47 @@ struct Connection::Impl {
     return er;
   }
 
-  ExecResult run(const std::string& sql, const Params& params, Result* result) {
+  // `mantem`: a MantemPreparados of the connection lives. Outside a transaction, what was
+  // kept for holders that have all gone is closed first.
+  ExecResult run(const std::string& sql, const Params& params, Result* result, bool mantem) {
     requireOpen();
+    if (!mantem && !reutiliza && !preparados.empty()) fechaPreparados();
     std::vector<std::string> names;
     rewriteParameters(sql, names);
     if (names.empty()) return runText(sql, result);
-    return runPrepared(sql, params, result);
+    return runPrepared(sql, params, result, mantem);
   }
 };
 
+namespace {
+
+// How many MantemPreparados each connection has.
+std::mutex mutexMantidos;
+std::map<const Connection*, int> mantidos;
+
+bool mantido(const Connection* c) {
+  const std::lock_guard<std::mutex> l(mutexMantidos);
+  return mantidos.count(c) > 0;
+}
+
+}  // namespace
+
+MantemPreparados::MantemPreparados(Connection& c) : c_(&c) {
+  const std::lock_guard<std::mutex> l(mutexMantidos);
+  ++mantidos[c_];
+}
+
+MantemPreparados::~MantemPreparados() {
+  const std::lock_guard<std::mutex> l(mutexMantidos);
+  if (const auto it = mantidos.find(c_); it != mantidos.end() && --it->second <= 0) mantidos.erase(it);
+}
+
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
-Connection::~Connection() { disconnect(); }
+Connection::~Connection() {
+  disconnect();
+  const std::lock_guard<std::mutex> l(mutexMantidos);
+  mantidos.erase(this);
+}
 
 void Connection::connect(const ConnectParams& p) {
   libraryInit();
@@ -472,12 +505,14 @@ auto Connection::guarded(F f) {
 
 Result Connection::query(const std::string& sql, const Params& params) {
   Result r;
-  guarded([&] { return impl_->run(sql, params, &r); });
+  const bool m = mantido(this);
+  guarded([&] { return impl_->run(sql, params, &r, m); });
   return r;
 }
 
 ExecResult Connection::execute(const std::string& sql, const Params& params) {
-  return guarded([&] { return impl_->run(sql, params, nullptr); });
+  const bool m = mantido(this);
+  return guarded([&] { return impl_->run(sql, params, nullptr, m); });
 }
 
 void Connection::executeScript(const std::string& sql) {
@@ -501,8 +536,10 @@ void Connection::begin(Isolation isolation) {
   impl_->reutiliza = true;
 }
 
+// The end of a transaction closes what it prepared, unless a MantemPreparados keeps it.
 void Connection::commit() {
-  impl_->fechaPreparados();
+  if (mantido(this)) impl_->reutiliza = false;
+  else impl_->fechaPreparados();
   execute("COMMIT");
   inTransaction_ = false;
 }
@@ -510,7 +547,8 @@ void Connection::commit() {
 void Connection::rollback() {
   inTransaction_ = false;
   deadlock_.reset();
-  impl_->fechaPreparados();
+  if (mantido(this)) impl_->reutiliza = false;
+  else impl_->fechaPreparados();
   if (connected()) execute("ROLLBACK");
 }
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,9 +81,7 @@ TF_ConCliente::TF_ConCliente(db::Connection& conn, OpcoesConCliente opcoes, QWid
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this] { AtualizaConsulta(); });
   acesso::LigaTrocaDeCampo(ComboBoxCampos, RGTipoPessoa, EditCriterioRapido, 1, [this] { AtualizaConsulta(); });
-  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-    if (r != pr) ConsultaPlacas();
-  });
+  aoMudarLinha([this] { ConsultaPlacas(); });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return tecla(e); });
 }
 
@@ -135,21 +133,16 @@ void TF_ConCliente::AtualizaConsulta() {
     const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *cond + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
     const char* campos[] = {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
                             "Telefone2", "Celular", "Celular2", "DataCadastro", "Endereco"};
-    DBGrid1->clear();
-    DBGrid1->setColumnCount(11);
-    DBGrid1->setHorizontalHeaderLabels({"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ",
-                                        "RG - Insc. Estadual", "Telefone", "Telefone 2", "Celular", "Celular 2",
-                                        "Data Cadastro", "Endereco"});
-    DBGrid1->setColumnHidden(10, true);
-    DBGrid1->setRowCount(static_cast<int>(r.size()));
-    for (int i = 0; i < static_cast<int>(r.size()); ++i)
-      for (int j = 0; j < 11; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(str(r[i][campos[j]].asString())));
-    ajustaColunas(1);
-    if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
+    std::vector<LinhasConsulta::Linha> linhas(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i)
+      for (const char* campo : campos) linhas[i].textos << str(r[i][campo].asString());
+    mostraLinhas({"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
+                  "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro", "Endereco"},
+                 std::move(linhas), 1, {10});
   } catch (const std::exception& e) {
     ui::showError("consultar clientes", e.what());
   }
-  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  LabelRegistros->setText(QString::number(Linhas->rowCount()) + " Registros encontrados.");
   ConsultaPlacas();
 }
 
@@ -166,7 +159,7 @@ void TF_ConCliente::ConsultaPlacas() {
         for (std::size_t i = 0; i < v.size(); ++i)
           titulo += (i ? "   |   " : "") + v[i]["Placa"].asString() + " " + v[i]["modelo"].asString();
       } else {
-        const std::string end = DBGrid1->item(DBGrid1->currentRow(), 10)->text().trimmed().toStdString();
+        const std::string end = Linhas->texto(linhaAtual(), 10).trimmed().toStdString();
         if (!end.empty() && lib::RemoveEspacos(end) != "--") titulo = end;
       }
     } catch (const std::exception&) {
@@ -175,7 +168,7 @@ void TF_ConCliente::ConsultaPlacas() {
   setWindowTitle(str(titulo));
 }
 
-void TF_ConCliente::Timer1Timer() { acesso::PiscaContagem(LabelRegistros, Bt2, DBGrid1, !tag_->empty()); }
+void TF_ConCliente::Timer1Timer() { acesso::PiscaContagem(LabelRegistros, Bt2, Linhas, !tag_->empty()); }
 
 void TF_ConCliente::escreveNoChamador(std::int64_t controle, const std::string& nome) {
   for (const auto& c : kChamadores) {
@@ -202,7 +195,7 @@ void TF_ConCliente::escreveNoChamador(std::int64_t controle, const std::string& 
 void TF_ConCliente::Bt2Click() {
   if (tag_->empty()) return;
   const std::int64_t c = atual();
-  if (c > 0) escreveNoChamador(c, DBGrid1->item(DBGrid1->currentRow(), 1)->text().toStdString());
+  if (c > 0) escreveNoChamador(c, Linhas->texto(linhaAtual(), 1).toStdString());
   tag_->clear();
   accept();
 }

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -167,12 +167,10 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   connect(Bt2, &QPushButton::clicked, this, &TF_ConProduto::Bt2Click);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   connect(BtCadastra, &QPushButton::clicked, this, &TF_ConProduto::BtCadastraClick);
-  connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+  connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
     if (Bt2->isVisible()) Bt2Click();
   });
-  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-    if (r != pr) ConsultaSimilares();
-  });
+  aoMudarLinha([this] { ConsultaSimilares(); });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
     bool tratada = false;
     teclas(e, tratada);
@@ -270,10 +268,10 @@ void TF_ConProduto::AtualizaConsulta() {
   };
   LabelRegistros->setText(haMais ? "Mais de " + QString::number(kPrimeiraTela) +
                                        " <a href=\"contar\">(contar)</a> Registros encontrados."
-                                 : QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+                                 : QString::number(Linhas->rowCount()) + " Registros encontrados.");
   ConsultaSimilares();
   Timer1Timer();
-  if (DBGrid1->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) AtualizaConsulta();
+  if (Linhas->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) AtualizaConsulta();
 }
 
 void TF_ConProduto::contaRegistros() {
@@ -286,40 +284,25 @@ void TF_ConProduto::contaRegistros() {
 }
 
 void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
-  // Each row is made whole, its colour included, before it enters the grid, and the grid
-  // is drawn once at the end.
-  DBGrid1->setUpdatesEnabled(false);
-  DBGrid1->clear();
-  DBGrid1->setColumnCount(12);
-  DBGrid1->setHorizontalHeaderLabels({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
-                                      "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"});
-  const int linhas = std::min(static_cast<int>(r.size()), maximo);
-  DBGrid1->setRowCount(linhas);
+  const int n = std::min(static_cast<int>(r.size()), maximo);
+  std::vector<LinhasConsulta::Linha> linhas(static_cast<std::size_t>(n));
   const rtl::Date h = hoje();
-  for (int i = 0; i < linhas; ++i) {
-    const QBrush cor = corDe(r[i], h);
+  for (int i = 0; i < n; ++i) {
+    auto& l = linhas[static_cast<std::size_t>(i)];
+    l.fundo = corDe(r[i], h);
+    l.textos.reserve(12);
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i][kColunas[j]].asString();
       if (j == 9 && !v.empty())
         if (auto d = Decimal::parsePlain(v)) v = d->display(2);
       if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
-      auto* it = new QTableWidgetItem(str(v));
-      it->setData(Qt::UserRole, str(r[i][kColunas[j]].asString()));
-      if (cor.style() != Qt::NoBrush) it->setBackground(cor);
-      if (j == 0) {
-        it->setData(Qt::UserRole + 1, QVariant::fromValue<qlonglong>(r[i]["Grupo"].asInt()));
-        it->setData(Qt::UserRole + 2, str(r[i]["Qtd"].asString()));
-      }
-      DBGrid1->setItem(i, j, it);
+      l.textos << str(v);
     }
   }
-  ajustaColunas(4);
-  if (!r.empty()) {
-    // The similar codes of the first row are read once, by the caller, after the fill.
-    const QSignalBlocker semSimilares(DBGrid1);
-    DBGrid1->selectRow(0);
-  }
-  DBGrid1->setUpdatesEnabled(true);
+  // The similar codes of the first row are read once, by the caller, after the fill.
+  mostraLinhas({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Í",
+                "Marca", "Venda R$", "Data Compra", "Data Venda"},
+               std::move(linhas), 4);
 }
 
 QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
@@ -335,7 +318,7 @@ QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
 
 void TF_ConProduto::Timer1Timer() {
   LabelRegistros->setVisible(!LabelRegistros->isVisible());
-  const bool vazio = DBGrid1->rowCount() == 0;
+  const bool vazio = Linhas->rowCount() == 0;
   if (permiteCadastro_ && vazio) {
     BtCadastra->setVisible(LabelRegistros->isVisible());
     Bt2->hide();
@@ -381,7 +364,7 @@ void TF_ConProduto::selecaoParada(bool amarelo) {
     ui::showError("consultar produtos", e.what());
   }
   ConsultaSimilares();
-  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  LabelRegistros->setText(QString::number(Linhas->rowCount()) + " Registros encontrados.");
 }
 
 void TF_ConProduto::escreveNoChamador(std::int64_t controle) {

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,7 +63,7 @@ TF_ConMecanico::TF_ConMecanico(db::Connection& conn, QWidget* parent)
 
   Bt2->setVisible(!ConsultaMecanico().empty());
   connect(Timer1, &QTimer::timeout, this,
-          [this] { acesso::PiscaContagem(LabelRegistros, Bt2, DBGrid1, !ConsultaMecanico().empty()); });
+          [this] { acesso::PiscaContagem(LabelRegistros, Bt2, Linhas, !ConsultaMecanico().empty()); });
   Timer1->start();
   acesso::LigaTrocaDeCampo(ComboBoxCampos, RGTipoPessoa, EditCriterioRapido, 1, [this] { AtualizaConsulta(); });
   connect(EditCriterioRapido, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -105,27 +105,23 @@ void TF_ConMecanico::AtualizaConsulta() {
                               "RG - Insc. Estadual", "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro"};
     const char* campos[] = {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone", "Telefone2",
                             "Celular", "Celular2", "DataCadastro"};
-    DBGrid1->clear();
-    DBGrid1->setColumnCount(10);
-    DBGrid1->setHorizontalHeaderLabels(titulos);
-    DBGrid1->setRowCount(static_cast<int>(r.size()));
-    for (int i = 0; i < static_cast<int>(r.size()); ++i)
+    std::vector<LinhasConsulta::Linha> linhas(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i)
       for (int j = 0; j < 10; ++j) {
         std::string v = r[i][campos[j]].asString();
         if (j == 5 || j == 6) v = lib::MascaraTelefone(v);
         if (j == 7 || j == 8) v = lib::MascaraCelular(v);
-        DBGrid1->setItem(i, j, new QTableWidgetItem(TextoDaGrade(v)));
+        linhas[i].textos << TextoDaGrade(v);
       }
-    ajustaColunas(1);
-    if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
-    LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+    mostraLinhas(titulos, std::move(linhas), 1);
+    LabelRegistros->setText(QString::number(Linhas->rowCount()) + " Registros encontrados.");
   } catch (const std::exception& e) {
     ui::showError("consultar mecanicos", e.what());
   }
 }
 
 void TF_ConMecanico::Bt2Click() {
-  const int r = DBGrid1->currentRow();
+  const int r = linhaAtual();
   if (ConsultaMecanico() == "sequencia" && r >= 0) {
     // The work sequence screen that opened the lookup.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
@@ -133,8 +129,8 @@ void TF_ConMecanico::Bt2Click() {
         auto* codigo = w->findChild<QLineEdit*>("EditControle");
         auto* nome = w->findChild<QLineEdit*>("EditNome");
         if (codigo && nome) {
-          codigo->setText(DBGrid1->item(r, 0)->text());
-          nome->setText(DBGrid1->item(r, 1)->text());
+          codigo->setText(Linhas->texto(r, 0));
+          nome->setText(Linhas->texto(r, 1));
           codigo->setEnabled(false);
           nome->setEnabled(false);
         }

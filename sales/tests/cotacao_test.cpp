@@ -370,7 +370,7 @@ TEST_F(Cotacoes, F9DaConsultaDeProdutoAbreCotacaoDaMedida) {
     auto* t = new TF_ConProduto(c());
     t->show();
     t->EditCriterioRapido->setText("PNEU");  // searched as typed
-    ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+    ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
     t->DBGrid1->selectRow(0);
     std::string visto;
     QTimer::singleShot(0, [&visto] {

@@ -340,9 +340,9 @@ TEST_F(TelaOrc, ClientePelaConsultaF1) {
   auto* t = abre();
   t->BotaoInserir->click();
   t->mostraConsultaCliente = [&](QDialog& d) {
-    auto* g = d.findChild<QTableWidget*>("DBGrid1");
-    for (int i = 0; i < g->rowCount(); ++i)
-      if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA DAS GRACAS") g->selectRow(i);
+    auto* g = d.findChild<QTableView*>("DBGrid1");
+    for (int i = 0; i < g->model()->rowCount(); ++i)
+      if (g->model()->index(i, 1).data().toString() == "MARIA DAS GRACAS") g->selectRow(i);
     d.findChild<QPushButton*>("Bt2")->click();
   };
   t->CbCliente->setEditText("MARIA");
@@ -405,9 +405,9 @@ TEST_F(TelaOrc, ConsultasModaisDeClienteEProduto) {
   t->BotaoInserir->click();
   t->mostraConsultaCliente = [&](QDialog& d) {
     QTimer::singleShot(0, &d, [&d] {
-      auto* g = d.findChild<QTableWidget*>("DBGrid1");
-      for (int i = 0; i < g->rowCount(); ++i)
-        if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA DAS GRACAS") g->selectRow(i);
+      auto* g = d.findChild<QTableView*>("DBGrid1");
+      for (int i = 0; i < g->model()->rowCount(); ++i)
+        if (g->model()->index(i, 1).data().toString() == "MARIA DAS GRACAS") g->selectRow(i);
       d.findChild<QPushButton*>("Bt2")->click();
     });
     d.exec();

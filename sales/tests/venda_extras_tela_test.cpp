@@ -344,9 +344,9 @@ TEST_F(TelaVendaExtras, F1NoClienteEF2NoCodigoAbremAsConsultas) {
   t->mostraConsulta = [&](QDialog& d) {
     abertas.push_back(d.metaObject()->className());
     if (abertas.back() == "TF_ConCliente") {
-      auto* g = d.findChild<QTableWidget*>("DBGrid1");
-      for (int i = 0; i < g->rowCount(); ++i)
-        if (g->item(i, 1) && g->item(i, 1)->text() == "MARIA SOUZA") g->selectRow(i);
+      auto* g = d.findChild<QTableView*>("DBGrid1");
+      for (int i = 0; i < g->model()->rowCount(); ++i)
+        if (g->model()->index(i, 1).data().toString() == "MARIA SOUZA") g->selectRow(i);
       d.findChild<QPushButton*>("Bt2")->click();
     } else {
       t->EditCodigo->setText(QString::number(oleo_));  // what its "Confirma" writes back

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/db/db.h"
+#include "platform/db/mantidos.h"
 #include "platform/testing/testing.h"
 
 using testing_support::TestDatabase;
@@ -239,6 +240,44 @@ TEST_F(DbTest, TransactionPreparesEachStatementOnce) {
   // Outside a transaction nothing is kept.
   antes = preparacoes(c);
   for (int i = 0; i < 3; ++i) c.query("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", 1}});
+  EXPECT_EQ(preparacoes(c) - antes, 3);
+}
+
+// While a holder lives, a statement run again is not prepared again, outside a
+// transaction and across one; a failed one is prepared afresh; once the last holder is
+// gone each run prepares it again.
+TEST_F(DbTest, AHolderKeepsStatementsPreparedBetweenRuns) {
+  auto& c = tdb.conn();
+  const std::string insere = "INSERT INTO tcli (Controle, Nome) VALUES (:pC, :pNome)";
+  const std::string le = "SELECT Nome FROM tcli WHERE Controle = :pC";
+  std::int64_t antes = 0;
+  {
+    db::MantemPreparados tela(c);
+    antes = preparacoes(c);
+    for (int i = 1; i <= 3; ++i) {
+      c.execute(insere, {{"pC", i}, {"pNome", "N" + std::to_string(i)}});
+      EXPECT_EQ(c.query(le, {{"pC", i}})[0]["Nome"].asString(), "N" + std::to_string(i));
+    }
+    EXPECT_EQ(preparacoes(c) - antes, 2);
+    {
+      db::MantemPreparados outra(c);  // a second holder on the same connection
+      db::Transaction t(c);
+      c.execute(insere, {{"pC", 4}, {"pNome", "N4"}});
+      t.commit();
+    }
+    EXPECT_EQ(c.query(le, {{"pC", 4}})[0]["Nome"].asString(), "N4");
+    EXPECT_EQ(preparacoes(c) - antes, 2);
+    // A duplicate key fails the kept statement; the next run prepares it again.
+    EXPECT_THROW(c.execute(insere, {{"pC", 1}, {"pNome", "DE NOVO"}}), db::Error);
+    c.execute(insere, {{"pC", 5}, {"pNome", "N5"}});
+    EXPECT_EQ(preparacoes(c) - antes, 3);
+    db::Transaction t(c);
+    c.execute(insere, {{"pC", 6}, {"pNome", "N6"}});
+    t.commit();
+  }
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 6);
+  antes = preparacoes(c);
+  for (int i = 1; i <= 3; ++i) c.query(le, {{"pC", i}});
   EXPECT_EQ(preparacoes(c) - antes, 3);
 }
 

@@ -553,7 +553,8 @@ class Consulta : public BaseCliente {
   }
   std::vector<std::string> nomes(TF_ConCliente* d) {
     std::vector<std::string> r;
-    for (int i = 0; i < d->DBGrid1->rowCount(); ++i) r.push_back(d->DBGrid1->item(i, 1)->text().toStdString());
+    const QAbstractItemModel* m = d->DBGrid1->model();
+    for (int i = 0; i < m->rowCount(); ++i) r.push_back(m->index(i, 1).data().toString().toStdString());
     return r;
   }
   std::string tag_, limite_;
@@ -663,16 +664,18 @@ TEST_F(Consulta, GridColumnsShowHeadersAndValuesWholeAndTheNameTakesTheRest) {
   auto* d = abre("");
   QTest::qWait(0);
   auto* g = d->DBGrid1;
+  const QAbstractItemModel* m = g->model();
   auto* h = g->horizontalHeader();
   int ocupada = 0;
-  for (int j = 0; j < g->columnCount(); ++j) {
+  for (int j = 0; j < m->columnCount(); ++j) {
     if (g->isColumnHidden(j)) continue;
     ocupada += h->sectionSize(j);
-    const QString titulo = g->horizontalHeaderItem(j)->text();
+    const QString titulo = m->headerData(j, Qt::Horizontal).toString();
     EXPECT_GE(h->sectionSize(j), h->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
-    for (int i = 0; i < g->rowCount(); ++i)
-      EXPECT_GE(h->sectionSize(j), g->fontMetrics().horizontalAdvance(g->item(i, j)->text()))
-          << g->item(i, j)->text().toStdString();
+    for (int i = 0; i < m->rowCount(); ++i) {
+      const QString v = m->index(i, j).data().toString();
+      EXPECT_GE(h->sectionSize(j), g->fontMetrics().horizontalAdvance(v)) << v.toStdString();
+    }
   }
   EXPECT_GE(ocupada, g->viewport()->width());
   d->close();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -24,6 +25,12 @@
 
 namespace {
 
+// A cell and its background as the grid's model hands them to the view.
+QString celula(const QTableView* g, int linha, int coluna) { return g->model()->index(linha, coluna).data().toString(); }
+QBrush fundo(const QTableView* g, int linha, int coluna) {
+  return g->model()->index(linha, coluna).data(Qt::BackgroundRole).value<QBrush>();
+}
+
 class ConProdutoDb : public BaseProduto {
  protected:
   TF_ConProduto* abre(const std::string& tag = "") {
@@ -35,7 +42,7 @@ class ConProdutoDb : public BaseProduto {
   }
   std::vector<std::string> nomes(TF_ConProduto* t) {
     std::vector<std::string> r;
-    for (int i = 0; i < t->DBGrid1->rowCount(); ++i) r.push_back(t->DBGrid1->item(i, 4)->text().toStdString());
+    for (int i = 0; i < t->DBGrid1->model()->rowCount(); ++i) r.push_back(celula(t->DBGrid1, i, 4).toStdString());
     return r;
   }
   // A stand-in for the sale editor: its object name and its code field.
@@ -59,28 +66,28 @@ TEST_F(ConProdutoDb, SearchListsActiveProductsAndTyreSizesByPrice) {
   EXPECT_FALSE(t->Bt2->isVisible());  // no caller
   EXPECT_EQ(t->LabelRegistros->text(), "3 Registros encontrados.");
   QTest::keyClicks(t->EditCriterioRapido, "17");
-  EXPECT_EQ(t->DBGrid1->rowCount(), 3);  // two characters: the list stays
+  EXPECT_EQ(t->DBGrid1->model()->rowCount(), 3);  // two characters: the list stays
   t->EditCriterioRapido->setText("175/70R13");
   EXPECT_EQ(nomes(t), (std::vector<std::string>{"PNEU 175/70R13 A", "PNEU 175/70R13 B"}));
   t->EditCriterioRapido->setText("PNEU 175");
   EXPECT_EQ(nomes(t), (std::vector<std::string>{"PNEU 175/70R13 A", "PNEU 175/70R13 B"}));
   t->EditCriterioRapido->setText("XYZ");
-  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
   EXPECT_EQ(t->atual(), o);
   // By bar code: a part of it, or the whole code.
   c().execute("UPDATE tproduto SET CodigoBarras = '7891234567895' WHERE Controle = :pC", {{"pC", o}});
   t->ComboBoxCampos->setCurrentText("Codigo de Barras");
   t->EditCriterioRapido->setText("1234567");
-  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
   t->EditCriterioRapido->setText("7891234567895");
-  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
   EXPECT_EQ(t->atual(), o);
   t->EditCriterioRapido->setText("78912345678951");
-  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  EXPECT_EQ(t->DBGrid1->model()->rowCount(), 0);
   t->ComboBoxCampos->setCurrentText("Produto");
   EXPECT_TRUE(t->EditCriterioRapido->text().isEmpty());
   t->EditCriterioRapido->setText("XYZ");
-  EXPECT_EQ(t->DBGrid1->rowCount(), 0);
+  EXPECT_EQ(t->DBGrid1->model()->rowCount(), 0);
   // Without a caller Enter only moves the focus and the dialog stays.
   QPointer<TF_ConProduto> q = t;
   t->EditCriterioRapido->setText("OLEO");
@@ -175,7 +182,7 @@ struct Janela {
   const char* nome;
   QWidget* tela;
   QLineEdit* criterio;
-  QTableWidget* grade;
+  QTableView* grade;
   produtos::AvisoNuvem* aviso;
 };
 
@@ -212,7 +219,7 @@ TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
   for (const bool registro : {false, true}) {
     auto j = abreJanela(c(), registro);
     SCOPED_TRACE(j.nome);
-    ASSERT_EQ(j.grade->rowCount(), 1);
+    ASSERT_EQ(j.grade->model()->rowCount(), 1);
     std::vector<std::string> abertas;
     qlonglong produtoDaFilial = 0;
     aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
@@ -286,13 +293,13 @@ TEST_F(ConProdutoDb, ALargeRegistryShowsItsFirstRowsAndCountsOnDemand) {
   c().execute("INSERT INTO tproduto (Produto) VALUES " + valores);
   produto("CORREIA");
   auto* t = abre();
-  EXPECT_EQ(t->DBGrid1->rowCount(), 200);
-  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "CORREIA");  // in the list's order
+  EXPECT_EQ(t->DBGrid1->model()->rowCount(), 200);
+  EXPECT_EQ(celula(t->DBGrid1, 0, 4), "CORREIA");  // in the list's order
   EXPECT_TRUE(t->LabelRegistros->text().startsWith("Mais de 200 ")) << t->LabelRegistros->text().toStdString();
   emit t->LabelRegistros->linkActivated("contar");
   EXPECT_EQ(t->LabelRegistros->text(), "251 Registros encontrados.");
   QTest::keyClicks(t->EditCriterioRapido, "FILTRO 2");
-  EXPECT_EQ(t->DBGrid1->rowCount(), 51);  // 200 to 250: all of them, no link
+  EXPECT_EQ(t->DBGrid1->model()->rowCount(), 51);  // 200 to 250: all of them, no link
   EXPECT_EQ(t->LabelRegistros->text(), "51 Registros encontrados.");
   t->close();
 }
@@ -308,17 +315,17 @@ TEST_F(ConProdutoDb, StaleStockIsPaintedByTheGroupLists) {
           ", 7, 2, '2026-10-01', '2026-11-25'");  // yellow
   produto("C SEM ESTOQUE", ", Grupo, Qtd", ", 3, 0");
   auto* t = abre();
-  ASSERT_EQ(t->DBGrid1->rowCount(), 3);
-  EXPECT_EQ(t->DBGrid1->item(0, 4)->background().color(), QColor(0xFF, 0xCC, 0x99));
-  EXPECT_EQ(t->DBGrid1->item(1, 4)->background().color(), QColor(0xFF, 0xFF, 0x99));
-  EXPECT_EQ(t->DBGrid1->item(2, 4)->background().style(), Qt::NoBrush);
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 3);
+  EXPECT_EQ(fundo(t->DBGrid1, 0, 4).color(), QColor(0xFF, 0xCC, 0x99));
+  EXPECT_EQ(fundo(t->DBGrid1, 1, 4).color(), QColor(0xFF, 0xFF, 0x99));
+  EXPECT_EQ(fundo(t->DBGrid1, 2, 4).style(), Qt::NoBrush);
   // Ctrl+V lists the red selection alone.
   QTest::keyClick(t->DBGrid1, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
-  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "A PARADO");
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
+  EXPECT_EQ(celula(t->DBGrid1, 0, 4), "A PARADO");
   QTest::keyClick(t->DBGrid1, Qt::Key_A, Qt::ControlModifier);
-  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
-  EXPECT_EQ(t->DBGrid1->item(0, 4)->text(), "B VENDIDO HA 20 DIAS");
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 1);
+  EXPECT_EQ(celula(t->DBGrid1, 0, 4), "B VENDIDO HA 20 DIAS");
   t->close();
 }
 
@@ -329,7 +336,7 @@ TEST_F(ConProdutoDb, QuickCreationGoesThroughTheProductSave) {
   auto* v = venda();
   auto* t = abre("venda");
   t->EditCriterioRapido->setText("CABO DE VELA NOVO");
-  ASSERT_EQ(t->DBGrid1->rowCount(), 0);
+  ASSERT_EQ(t->DBGrid1->model()->rowCount(), 0);
   t->Timer1Timer();
   if (!t->BtCadastra->isVisible()) t->Timer1Timer();  // it blinks with the label
   EXPECT_TRUE(t->BtCadastra->isVisible());

@@ -322,7 +322,7 @@ TEST_F(Telas, WorkSequenceWithTheMechanicLookup) {
     auto* d = t->findChild<TF_ConMecanico*>();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->Bt2->isVisible());
-    EXPECT_EQ(d->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(d->DBGrid1->model()->rowCount(), 2);
     d->DBGrid1->selectRow(1);
     d->Bt2Click();
   });
@@ -532,10 +532,11 @@ TEST_F(Telas, TheListsReadWholeAtTheSizeTheyOpenWith) {
   // No column narrower than its header and values.
   g->resizeColumnsToContents();
   for (int j = 0; j < g->columnCount(); ++j) EXPECT_GE(mostradas[j], h->sectionSize(j)) << j;
-  const auto datas = [](QTableWidget* grade) {
+  const auto datas = [](const QTableView* grade) {
+    const QAbstractItemModel* m = grade->model();
     std::map<std::string, std::string> d;
-    for (int i = 0; i < grade->rowCount(); ++i)
-      d[grade->item(i, 1)->text().toStdString()] = grade->item(i, 9)->text().toStdString();
+    for (int i = 0; i < m->rowCount(); ++i)
+      d[m->index(i, 1).data().toString().toStdString()] = m->index(i, 9).data().toString().toStdString();
     return d;
   };
   EXPECT_EQ(datas(g), (std::map<std::string, std::string>{{"ANA", "05/03/2026"}, {"BETO", ""}}));
