@@ -354,6 +354,8 @@ std::string TRUDaBancoClass::DefineNossoNumeroRetorno(std::string_view linha) {
              static_cast<std::size_t>(std::max(largura, 0)));
 }
 
+std::string TRUDaBancoClass::NossoNumeroEmitido(const std::string& doRetorno) { return doRetorno; }
+
 int TRUDaBancoClass::TamanhoContaArquivo() { return TamanhoConta; }
 int TRUDaBancoClass::TamanhoAgenciaArquivo() { return TamanhoAgencia; }
 int TRUDaBancoClass::DefinePosicaoNossoNumeroRetorno() { return Layout() == TRUDaLayoutRemessa::c240 ? 46 : 71; }

@@ -18,6 +18,7 @@ namespace boleto {
 class TRUDaBanco;
 class TRUDaBoleto;
 class TRUDaCedente;
+class TOcorrenciasRetorno;
 
 using TStringList = std::vector<std::string>;
 
@@ -94,6 +95,9 @@ class TRUDaBancoClass {
   virtual std::string CodigoMultaTitulo(const TRUDaTitulo& t);
   virtual std::string DataMultaTitulo(const TRUDaTitulo& t, const std::string& formato);
   virtual std::string DefineNossoNumeroRetorno(std::string_view linha);
+  // The nosso número a title was issued with (as its receivable keeps it), from the one
+  // its return gives: the same, unless the layout writes more around the number.
+  virtual std::string NossoNumeroEmitido(const std::string& doRetorno);
   virtual int TamanhoContaArquivo();
   virtual int TamanhoAgenciaArquivo();
   virtual int DefinePosicaoNossoNumeroRetorno();
@@ -144,9 +148,27 @@ class TRUDaBancoClass {
   virtual std::string GerarRegistroTransacao240(TRUDaTitulo& t);
   virtual void GerarRegistroTrailler400(TStringList& remessa);
   virtual std::string GerarRegistroTrailler240(TStringList& remessa);
+  // A return is read in one frame for every layout: an empty file gives nothing; the
+  // header is checked and read, the list of titles is emptied, then every line between
+  // the header and the trailer is handed to the layout's hooks, and a refusal while
+  // reading a line names that line. A layout overrides only the hooks where its file
+  // differs; the defaults read the generic FEBRABAN layouts.
   virtual void LerRetorno400(const TArquivoRetorno& retorno);
   virtual void LerRetorno240(const TArquivoRetorno& retorno);
-  virtual void LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha);
+  // CNAB 400: the header (refusing a file of another bank) and the assignor it carries;
+  // a record whose type is a detail (EhDetalheRetorno400) becomes a new title; any other
+  // record goes to LerOutroRegistroRetorno400 with the last title read (nullptr before
+  // the first). The occurrence and motive texts of one file come from `ocorrencias`.
+  virtual void LerHeaderRetorno400(const TArquivoRetorno& retorno);
+  virtual bool EhDetalheRetorno400(char tipo) const;
+  virtual void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias);
+  virtual void LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view linha);
+  // CNAB 240: the header and its assignor; of the detail records (type 3), a segment T
+  // starts a new title and every other segment until the next T belongs to it (a segment
+  // before the first T has no title and is passed over).
+  virtual void LerHeaderRetorno240(const TArquivoRetorno& retorno);
+  virtual void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t);
+  virtual void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t);
   virtual rtl::Decimal CalcularPadraoJuros(const TRUDaTitulo& t);
   virtual rtl::Decimal CalcularPadraoMulta(const TRUDaTitulo& t);
   // The fine as a percentage of the face value with `casas` decimals, halves to the even

@@ -71,6 +71,28 @@ std::string TRUDaBancoClass::GerarRegistroTrailler240(TStringList& remessa) {
 
 void TRUDaBancoClass::LerRetorno240(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
+  LerHeaderRetorno240(retorno);
+  TRUDaBoleto& b = RUDaBoleto();
+  b.ListadeBoletos().Clear();
+  TRUDaTitulo* titulo = nullptr;
+  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
+    try {
+      const std::string_view l = retorno[i];
+      if (Col(l, 8, 1) != "3") continue;
+      const std::string segmento = Col(l, 14, 1);
+      if (segmento == "T") {
+        titulo = &b.CriarTituloNaLista();
+        LerSegmentoTRetorno240(l, *titulo);
+      } else if (titulo != nullptr) {
+        LerSegmentoRetorno240(segmento, l, *titulo);
+      }
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+    }
+  }
+}
+
+void TRUDaBancoClass::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -98,46 +120,35 @@ void TRUDaBancoClass::LerRetorno240(const TArquivoRetorno& retorno) {
       c.ContaDigito = Trim(Col(h, 71, 1));
     }
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 8, 1) != "3") continue;
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()),
-                          static_cast<std::size_t>(std::max(TamanhoCarteira, 0))));
-        t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-        switch (StrToInt(Col(l, 58, 1))) {
-          case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
-          case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
-          case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
-          case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
-          case 5: t.CaracTitulo = TRUDaCaracTitulo::tcVendor; break;
-          default: break;
-        }
-        t.NumeroDocumento = DefineNumeroDocumentoRetorno240(l);
-        if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.SeuNumero = DefineSeuNumeroRetorno240(l);
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        DefineRejeicaoComplementoRetorno(l, t);
-      } else if (titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false, ValorCentavos);
-        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
-        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-        DefineCanalLiquidacaoRetorno240(l, t);
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoClass::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()),
+                    static_cast<std::size_t>(std::max(TamanhoCarteira, 0))));
+  t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+  switch (StrToInt(Col(l, 58, 1))) {
+    case 1: t.CaracTitulo = TRUDaCaracTitulo::tcSimples; break;
+    case 2: t.CaracTitulo = TRUDaCaracTitulo::tcVinculada; break;
+    case 3: t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada; break;
+    case 4: t.CaracTitulo = TRUDaCaracTitulo::tcDescontada; break;
+    case 5: t.CaracTitulo = TRUDaCaracTitulo::tcVendor; break;
+    default: break;
   }
+  t.NumeroDocumento = DefineNumeroDocumentoRetorno240(l);
+  if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SeuNumero = DefineSeuNumeroRetorno240(l);
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  DefineRejeicaoComplementoRetorno(l, t);
+}
+
+// Every segment after the T is read as its U (the generic layout sends no other).
+void TRUDaBancoClass::LerSegmentoRetorno240(const std::string&, std::string_view l, TRUDaTitulo& t) {
+  LerValoresSegmentoU(l, t, false, ValorCentavos);
+  if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = dataRetorno(DataOcorrenciaSegmentoU(l));
+  if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+  DefineCanalLiquidacaoRetorno240(l, t);
 }
 
 }  // namespace boleto

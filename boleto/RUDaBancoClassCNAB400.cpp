@@ -38,10 +38,34 @@ std::string TRUDaBancoClass::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nR
          IntZero(nRegistro + 1, 6);
 }
 
-void TRUDaBancoClass::LerRetorno400Transacao4(TRUDaTitulo*, std::string_view) {}
-
 void TRUDaBancoClass::LerRetorno400(const TArquivoRetorno& retorno) {
   if (retorno.empty()) return;
+  LerHeaderRetorno400(retorno);
+  TRUDaBoleto& b = RUDaBoleto();
+  b.ListadeBoletos().Clear();
+  TOcorrenciasRetorno ocorrencias(*this);
+  TRUDaTitulo* titulo = nullptr;
+  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
+    try {
+      const std::string_view l = retorno[i];
+      const char tipo = l.empty() ? ' ' : l[0];
+      if (!EhDetalheRetorno400(tipo)) {
+        LerOutroRegistroRetorno400(tipo, titulo, l);
+        continue;
+      }
+      titulo = &b.CriarTituloNaLista();
+      LerDetalheRetorno400(l, *titulo, ocorrencias);
+    } catch (const ERUDaBoletoException& e) {
+      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+    }
+  }
+}
+
+bool TRUDaBancoClass::EhDetalheRetorno400(char tipo) const { return tipo == '1'; }
+
+void TRUDaBancoClass::LerOutroRegistroRetorno400(char, TRUDaTitulo*, std::string_view) {}
+
+void TRUDaBancoClass::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -80,55 +104,39 @@ void TRUDaBancoClass::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = Trim(digitoConta);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TOcorrenciasRetorno ocorrencias(*this);
+void TRUDaBancoClass::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
+  t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+  // A blank occurrence reads as "00".
+  const int ocorrencia = static_cast<int>(ColInteiro(l, 109, 2, 0));
+  t.OcorrenciaOriginal.Tipo = ocorrencias.Tipo(ocorrencia);
+  if (ColInteiro(l, 111, 6, 0) > 0) t.DataOcorrencia = ColDDMMYY(l, 111);
+  t.NumeroDocumento = Col(l, 117, 10);
+  if (ColInteiro(l, 147, 6, 0) > 0) t.SetVencimento(ColDDMMYY(l, 147));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.Liquidacao.Banco = static_cast<int>(ColInteiro(l, 166, 3, -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorPago = t.ValorRecebido;
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (ColInteiro(l, 296, 6, 0) > 0) t.DataCredito = ColDDMMYY(l, 296);
+
+  // A blank motive reads as "00"; one that is not a number counts as given (not zero).
   std::string copia;  // a column of a line that is not ASCII
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const char tipo = l.empty() ? ' ' : l[0];
-      if (tipo == '4') {
-        LerRetorno400Transacao4(titulo, l);
-        continue;
-      }
-      if (tipo != '1') continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      titulo = &t;
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
-      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-      // A blank occurrence reads as "00".
-      const int ocorrencia = static_cast<int>(ColInteiro(l, 109, 2, 0));
-      t.OcorrenciaOriginal.Tipo = ocorrencias.Tipo(ocorrencia);
-      if (ColInteiro(l, 111, 6, 0) > 0) t.DataOcorrencia = ColDDMMYY(l, 111);
-      t.NumeroDocumento = Col(l, 117, 10);
-      if (ColInteiro(l, 147, 6, 0) > 0) t.SetVencimento(ColDDMMYY(l, 147));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.Liquidacao.Banco = static_cast<int>(ColInteiro(l, 166, 3, -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorPago = t.ValorRecebido;
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (ColInteiro(l, 296, 6, 0) > 0) t.DataCredito = ColDDMMYY(l, 296);
-
-      // A blank motive reads as "00"; one that is not a number counts as given (not zero).
-      LerMotivosBradesco400(
-          ocorrencia, t, [&](std::size_t pos, std::size_t n) { return ColVista(l, pos, n, copia); },
-          [&](std::size_t pos, std::string_view, bool branco) { return branco || ColInteiro(l, pos, 2, -1) == 0; },
-          [&](std::string_view m) -> const std::string& { return ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, m); });
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+  LerMotivosBradesco400(
+      ocorrencia, t, [&](std::size_t pos, std::size_t n) { return ColVista(l, pos, n, copia); },
+      [&](std::size_t pos, std::string_view, bool branco) { return branco || ColInteiro(l, pos, 2, -1) == 0; },
+      [&](std::string_view m) -> const std::string& { return ocorrencias.Motivo(t.OcorrenciaOriginal.Tipo, m); });
 }
 
 }  // namespace boleto

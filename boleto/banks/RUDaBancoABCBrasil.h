@@ -26,8 +26,11 @@ class TRUDaBancoABCBrasil : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
-  void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
   void ZerarContadoresRemessa() override;
 
   void MontarRegistroBeneficiarioFinal400(const TRUDaTitulo& t, TStringList& remessa);

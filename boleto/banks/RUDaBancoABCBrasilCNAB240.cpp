@@ -238,8 +238,7 @@ void TRUDaBancoABCBrasil::LerOcorrenciaSegmentoT(TRUDaTitulo& t, std::string_vie
   }
 }
 
-void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoABCBrasil::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (Col(h, 1, 3) != "246")
@@ -255,37 +254,30 @@ void TRUDaBancoABCBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
     c.TipoInscricao = Col(h, 18, 1) == "1" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
     c.SetCNPJCPF(c.TipoInscricao == TRUDaPessoaCedente::pFisica ? Right(documento, 11) : documento);
   }
-  b.ListadeBoletos().Clear();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Trim(Col(h, 158, 6)), 0));
+}
 
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    const std::string segmento = Col(l, 14, 1);
-    try {
-      if (segmento == "T") {
-        t = &b.CriarTituloNaLista();
-        t->SetNossoNumero(Col(l, 47, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-        t->SeuNumero = Col(l, 59, 15);
-        t->NumeroDocumento = t->SeuNumero;
-        t->SetCarteira(Col(l, 58, 1));
-        t->SetValorDocumento(ValorCentavos(l, 82, 15));
-        t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t->SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t->Sacado().Pessoa = Col(l, 133, 1) == "1" ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
-        t->Sacado().CNPJCPF = Trim(Col(l, 134, 15));
-        t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
-        LerOcorrenciaSegmentoT(*t, l, static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-      } else if (segmento == "U" && t != nullptr) {  // a U without its T has no title to fill
-        LerValoresSegmentoU(l, *t, true, ValorCentavos);
-        t->ValorRecebido = t->ValorPago;  // the amount at 93 is not read: the received one is the paid one
-        t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoABCBrasil::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SetNossoNumero(Col(l, 47, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SeuNumero = Col(l, 59, 15);
+  t.NumeroDocumento = t.SeuNumero;
+  t.SetCarteira(Col(l, 58, 1));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.Sacado().Pessoa = Col(l, 133, 1) == "1" ? TRUDaPessoa::pFisica : TRUDaPessoa::pJuridica;
+  t.Sacado().CNPJCPF = Trim(Col(l, 134, 15));
+  t.Sacado().NomeSacado = Trim(Col(l, 149, 40));
+  LerOcorrenciaSegmentoT(t, l, static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+}
+
+void TRUDaBancoABCBrasil::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    t.ValorRecebido = t.ValorPago;  // the amount at 93 is not read: the received one is the paid one
+    t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
   }
 }
 

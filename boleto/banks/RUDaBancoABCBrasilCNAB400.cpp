@@ -161,8 +161,7 @@ void TRUDaBancoABCBrasil::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoABCBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoABCBrasil::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero)
@@ -171,44 +170,36 @@ void TRUDaBancoABCBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   // The assignor is read and checked on the first detail: a file without movement (a
   // header and its trailer) has none, and gives an empty list.
   LerCedentePrimeiroDetalhe400(RUDaBoleto(), retorno, Col);
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-      t.SetCarteira(Col(l, 83, 3));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      const TO tipo = t.OcorrenciaOriginal.Tipo;
-      if (tipo == TO::toRetornoBaixaRejeitada || tipo == TO::toRetornoInstrucaoRejeitada ||
-          tipo == TO::toRetornoRegistroRecusado) {
-        for (std::size_t k = 0; k < 3; ++k) {
-          const std::string m = Col(l, 378 + 2 * k, 2);
-          if (m == "00") continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, m));
-        }
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
-      retorno400::Caracteristica(Col(l, 108, 1), t);
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+void TRUDaBancoABCBrasil::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SetCarteira(Col(l, 83, 3));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  const TO tipo = t.OcorrenciaOriginal.Tipo;
+  if (tipo == TO::toRetornoBaixaRejeitada || tipo == TO::toRetornoInstrucaoRejeitada ||
+      tipo == TO::toRetornoRegistroRecusado) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string m = Col(l, 378 + 2 * k, 2);
+      if (m == "00") continue;
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, m));
     }
   }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
+  retorno400::Caracteristica(Col(l, 108, 1), t);
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
 }
 
 }  // namespace boleto

@@ -158,37 +158,29 @@ void TRUDaBancoBRB::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
 
 std::string TRUDaBancoBRB::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoBRB::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBRB::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (UpperCase(Col(h, 3, 7)) != "RETORNO") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   b.DataArquivo = data8(Col(h, 95, 8));
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SetNossoNumero(Col(l, 71, 12));
-      t.SeuNumero = Col(l, 93, 13);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = data8(Col(l, 111, 8));
-      t.NumeroDocumento = Col(l, 129, 12);
-      if (numeroNaoZero(Col(l, 149, 8))) t.SetVencimento(data8(Col(l, 149, 8)));
-      t.SetValorDocumento(ValorCentavos(l, 157, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 180, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 206, 13);
-      t.ValorIOF = ValorCentavos(l, 219, 13);
-      t.ValorAbatimento = ValorCentavos(l, 232, 13);
-      t.ValorDesconto = ValorCentavos(l, 245, 13);
-      t.ValorRecebido = ValorCentavos(l, 258, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 284, 13);
-      if (numeroNaoZero(Col(l, 300, 8))) t.DataBaixa = data8(Col(l, 300, 8));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+}
+
+void TRUDaBancoBRB::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SetNossoNumero(Col(l, 71, 12));
+  t.SeuNumero = Col(l, 93, 13);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = data8(Col(l, 111, 8));
+  t.NumeroDocumento = Col(l, 129, 12);
+  if (numeroNaoZero(Col(l, 149, 8))) t.SetVencimento(data8(Col(l, 149, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 157, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 180, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 206, 13);
+  t.ValorIOF = ValorCentavos(l, 219, 13);
+  t.ValorAbatimento = ValorCentavos(l, 232, 13);
+  t.ValorDesconto = ValorCentavos(l, 245, 13);
+  t.ValorRecebido = ValorCentavos(l, 258, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 284, 13);
+  if (numeroNaoZero(Col(l, 300, 8))) t.DataBaixa = data8(Col(l, 300, 8));
 }
 
 }  // namespace boleto

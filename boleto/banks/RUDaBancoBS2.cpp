@@ -164,33 +164,25 @@ void TRUDaBancoBS2::GerarRegistroTrailler400(TStringList& remessa) { TRUDaBancoC
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoBS2::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBS2::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   b.DataArquivo = ParseDDMMYYYY(Col(h, 95, 8));
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Trim(Col(l, 120, 10));
-      t.NumeroDocumento = Trim(Col(l, 120, 10));
-      t.SetNossoNumero(Col(l, 60, 11));
-      t.SetCarteira(Col(l, 108, 2));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 110, 2), 0)));
-      t.EspecieDoc = CodToEspecieDoc(Col(l, 175, 1));
-      t.SetValorDocumento(ValorCentavos(l, 154, 13));
-      t.ValorRecebido = ValorCentavos(l, 253, 13);
-      t.DataOcorrencia = ParseDDMMYYYY(Col(l, 112, 8));
-      if (StrToIntDef(Col(l, 146, 8), 0) > 0) t.SetVencimento(ParseDDMMYYYY(Col(l, 146, 8)));
-      if (StrToIntDef(Col(l, 81, 8), 0) > 0) t.DataCredito = ParseDDMMYYYY(Col(l, 81, 8));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+}
+
+void TRUDaBancoBS2::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Trim(Col(l, 120, 10));
+  t.NumeroDocumento = Trim(Col(l, 120, 10));
+  t.SetNossoNumero(Col(l, 60, 11));
+  t.SetCarteira(Col(l, 108, 2));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 110, 2), 0)));
+  t.EspecieDoc = CodToEspecieDoc(Col(l, 175, 1));
+  t.SetValorDocumento(ValorCentavos(l, 154, 13));
+  t.ValorRecebido = ValorCentavos(l, 253, 13);
+  t.DataOcorrencia = ParseDDMMYYYY(Col(l, 112, 8));
+  if (StrToIntDef(Col(l, 146, 8), 0) > 0) t.SetVencimento(ParseDDMMYYYY(Col(l, 146, 8)));
+  if (StrToIntDef(Col(l, 81, 8), 0) > 0) t.DataCredito = ParseDDMMYYYY(Col(l, 81, 8));
 }
 
 }  // namespace boleto

@@ -367,8 +367,7 @@ void TRUDaBancoob::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
 }
 
-void TRUDaBancoob::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoob::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (Col(h, 1, 9) != "02RETORNO") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -398,34 +397,26 @@ void TRUDaBancoob::LerRetorno400(const TArquivoRetorno& retorno) {
       c.ContaDigito = Trim(Col(d, 31, 1));
     }
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Right(Col(l, 63, 11), static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-      t.SetCarteira(Col(l, 86, 3));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
-      t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+void TRUDaBancoob::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Right(Col(l, 63, 11), static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SetCarteira(Col(l, 86, 3));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
+  t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
 }
 
 }  // namespace boleto

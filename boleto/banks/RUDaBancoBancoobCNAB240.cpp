@@ -239,8 +239,7 @@ std::string TRUDaBancoob::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoob::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoob::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "756") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -275,55 +274,48 @@ void TRUDaBancoob::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = digitoConta;
     c.CodigoCedente = conta + digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    const std::string segmento = Col(l, 14, 1);
-    try {
-      if (segmento == "T") {
-        t = &b.CriarTituloNaLista();
-        const std::string ocorrencia = Col(l, 16, 2);
-        t->OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
-        t->SetNossoNumero(Col(l, 40, 7));
-        t->SetCarteira(Col(l, 58, 1));
-        t->NumeroDocumento = Col(l, 59, 15);
-        t->SetVencimento(ParseDDMMYY(Col(l, 74, 2) + Col(l, 76, 2) + Col(l, 80, 2)));
-        t->SetValorDocumento(ValorCentavos(l, 82, 15));
-        t->SeuNumero = Trim(Col(l, 106, 25));
-        const std::string pessoa = Col(l, 133, 1);
-        if (pessoa == "1") {
-          t->Sacado().Pessoa = TRUDaPessoa::pFisica;
-          t->Sacado().CNPJCPF = Col(l, 138, 11);
-        } else if (pessoa == "2") {
-          t->Sacado().Pessoa = TRUDaPessoa::pJuridica;
-          t->Sacado().CNPJCPF = Col(l, 135, 14);
-        } else {
-          t->Sacado().Pessoa = TRUDaPessoa::pOutras;
-        }
-        t->Sacado().NomeSacado = Trim(Col(l, 149, 40));
-        t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        if (ocorrencia == "06" || ocorrencia == "09" || ocorrencia == "17") t->CodigoLiquidacao = Col(l, 214, 2);
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::int64_t m = StrToIntDef(Col(l, pos, 2), 0);
-          if (m == 0) continue;
-          t->MotivoRejeicaoComando.push_back(IntZero(m, 2));
-          t->DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(m)));
-        }
-      } else if (t != nullptr && segmento == "U") {
-        LerValoresSegmentoU(l, *t, true, ValorCentavos);
-        if (StrToIntDef(Col(l, 138, 6), 0) != 0) t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (StrToIntDef(Col(l, 146, 6), 0) != 0) t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      } else if (t != nullptr && segmento == "W") {
-        t->MotivoRejeicaoComando.push_back(Col(l, 29, 2));
-        t->DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
-            CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0))), static_cast<int>(StrToInt(Col(l, 29, 2)))));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoob::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  const std::string ocorrencia = Col(l, 16, 2);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
+  t.SetNossoNumero(Col(l, 40, 7));
+  t.SetCarteira(Col(l, 58, 1));
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetVencimento(ParseDDMMYY(Col(l, 74, 2) + Col(l, 76, 2) + Col(l, 80, 2)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SeuNumero = Trim(Col(l, 106, 25));
+  const std::string pessoa = Col(l, 133, 1);
+  if (pessoa == "1") {
+    t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado().CNPJCPF = Col(l, 138, 11);
+  } else if (pessoa == "2") {
+    t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado().CNPJCPF = Col(l, 135, 14);
+  } else {
+    t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+  }
+  t.Sacado().NomeSacado = Trim(Col(l, 149, 40));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  if (ocorrencia == "06" || ocorrencia == "09" || ocorrencia == "17") t.CodigoLiquidacao = Col(l, 214, 2);
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::int64_t m = StrToIntDef(Col(l, pos, 2), 0);
+    if (m == 0) continue;
+    t.MotivoRejeicaoComando.push_back(IntZero(m, 2));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(m)));
+  }
+}
+
+void TRUDaBancoob::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+  } else if (segmento == "W") {
+    t.MotivoRejeicaoComando.push_back(Col(l, 29, 2));
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
+        CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0))), static_cast<int>(StrToInt(Col(l, 29, 2)))));
   }
 }
 

@@ -342,8 +342,7 @@ void TRUDaBancoBanese::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
   remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
-void TRUDaBancoBanese::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBanese::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -368,59 +367,51 @@ void TRUDaBancoBanese::LerRetorno400(const TArquivoRetorno& retorno) {
     if (temDetalhe) c.SetCNPJCPF(documento);
     c.SetConta(conta);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, 8));
-      t.CodigoLiquidacao = Col(l, 83, 2);
-      t.SetCarteira(Col(l, 108, 1));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (IsInteger(Col(l, 111, 6)) && StrToIntDef(Col(l, 111, 6), 0) != 0) {
-        t.DataCredito = t.DataOcorrencia;
-        t.DataBaixa = t.DataOcorrencia;
-      }
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 156, 10));
-      const std::string especie = Col(l, 174, 2);
-      if (Trim(especie).empty()) {
-        t.EspecieDoc = "99";
-      } else {
-        switch (StrToIntDef(especie, 0)) {
-          case 1: case 21: t.EspecieDoc = "DM"; break;
-          case 2: case 22: t.EspecieDoc = "NP"; break;
-          case 3: case 23: t.EspecieDoc = "NS"; break;
-          case 4: case 24: t.EspecieDoc = "CS"; break;
-          case 5: case 25: t.EspecieDoc = "RC"; break;
-          case 10: case 30: t.EspecieDoc = "LC"; break;
-          case 11: case 31: t.EspecieDoc = "DS"; break;
-          default: t.EspecieDoc = "DV"; break;
-        }
-      }
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      for (std::size_t pos = 378; pos <= 384; pos += 2) {
-        const std::string lido = Col(l, pos, 2);
-        const std::string m = Trim(lido).empty() ? std::string("00") : lido;
-        t.MotivoRejeicaoComando.push_back(m);
-        if (m != "00")
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+void TRUDaBancoBanese::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, 8));
+  t.CodigoLiquidacao = Col(l, 83, 2);
+  t.SetCarteira(Col(l, 108, 1));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (IsInteger(Col(l, 111, 6)) && StrToIntDef(Col(l, 111, 6), 0) != 0) {
+    t.DataCredito = t.DataOcorrencia;
+    t.DataBaixa = t.DataOcorrencia;
+  }
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 156, 10));
+  const std::string especie = Col(l, 174, 2);
+  if (Trim(especie).empty()) {
+    t.EspecieDoc = "99";
+  } else {
+    switch (StrToIntDef(especie, 0)) {
+      case 1: case 21: t.EspecieDoc = "DM"; break;
+      case 2: case 22: t.EspecieDoc = "NP"; break;
+      case 3: case 23: t.EspecieDoc = "NS"; break;
+      case 4: case 24: t.EspecieDoc = "CS"; break;
+      case 5: case 25: t.EspecieDoc = "RC"; break;
+      case 10: case 30: t.EspecieDoc = "LC"; break;
+      case 11: case 31: t.EspecieDoc = "DS"; break;
+      default: t.EspecieDoc = "DV"; break;
     }
+  }
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  for (std::size_t pos = 378; pos <= 384; pos += 2) {
+    const std::string lido = Col(l, pos, 2);
+    const std::string m = Trim(lido).empty() ? std::string("00") : lido;
+    t.MotivoRejeicaoComando.push_back(m);
+    if (m != "00")
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
   }
 }
 

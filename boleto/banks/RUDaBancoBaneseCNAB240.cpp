@@ -185,8 +185,7 @@ std::string TRUDaBancoBanese::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoBanese::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBanese::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "047") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -212,66 +211,56 @@ void TRUDaBancoBanese::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = contaDigito;
     c.CodigoCedente = conta + contaDigito;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Trim(Col(l, 106, 25));
-        t.NumeroDocumento = Col(l, 59, 11);
-        const std::string ocorrencia = Col(l, 16, 2);
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
-        t.Sacado().NomeSacado = Col(l, 149, 40);
-        const rtl::Date vencimento = dataRetorno(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2));
-        if (!vencimento.isNull()) t.SetVencimento(vencimento);
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.SetNossoNumero(semZerosExcedentes(Col(l, 42, 15), static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-        t.SetCarteira(Col(l, 40, 2));
-        const std::int64_t bancoLiquidacao = StrToIntDef(Col(l, 97, 3), -1);
-        t.Liquidacao.Banco = bancoLiquidacao == 0 ? 104 : static_cast<int>(bancoLiquidacao);
-        t.Liquidacao.Agencia = Col(l, 100, 5);
-        t.Liquidacao.Origem.clear();
-        if (ocorrencia == "06" || ocorrencia == "09" || ocorrencia == "17") {
-          t.CodigoLiquidacao = Col(l, 214, 2);
-          t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(static_cast<int>(StrToIntDef(t.CodigoLiquidacao, 0)));
-          const std::int64_t forma = StrToIntDef(Col(l, 216, 2), 0);
-          t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
-        }
-        if (t.SeuNumero.find_first_not_of('0') == std::string::npos) {
-          t.SeuNumero = t.NossoNumero();
-          t.NumeroDocumento = t.NossoNumero();
-        }
-        if (ocorrencia == "02" || ocorrencia == "03" || ocorrencia == "26" || ocorrencia == "30") {
-          const std::int64_t motivo = StrToIntDef(Col(l, 214, 2), 0);
-          if (motivo != 0) {
-            t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
-            t.DescricaoMotivoRejeicaoComando.push_back(
-                CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
-          }
-        }
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, true, ValorCentavos);
-        if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      } else if (segmento == "W" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        const std::string motivo = Col(l, 29, 2);
-        t.MotivoRejeicaoComando.push_back(motivo);
-        if (!IsInteger(motivo))
-          throw ERUDaBoletoException("Motivo \"" + motivo + "\" do segmento W não é um número");
-        const TO tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(StrToInt(motivo))));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+void TRUDaBancoBanese::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Trim(Col(l, 106, 25));
+  t.NumeroDocumento = Col(l, 59, 11);
+  const std::string ocorrencia = Col(l, 16, 2);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
+  t.Sacado().NomeSacado = Col(l, 149, 40);
+  const rtl::Date vencimento = dataRetorno(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2));
+  if (!vencimento.isNull()) t.SetVencimento(vencimento);
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.SetNossoNumero(semZerosExcedentes(Col(l, 42, 15), static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SetCarteira(Col(l, 40, 2));
+  const std::int64_t bancoLiquidacao = StrToIntDef(Col(l, 97, 3), -1);
+  t.Liquidacao.Banco = bancoLiquidacao == 0 ? 104 : static_cast<int>(bancoLiquidacao);
+  t.Liquidacao.Agencia = Col(l, 100, 5);
+  t.Liquidacao.Origem.clear();
+  if (ocorrencia == "06" || ocorrencia == "09" || ocorrencia == "17") {
+    t.CodigoLiquidacao = Col(l, 214, 2);
+    t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(static_cast<int>(StrToIntDef(t.CodigoLiquidacao, 0)));
+    const std::int64_t forma = StrToIntDef(Col(l, 216, 2), 0);
+    t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
+  }
+  if (t.SeuNumero.find_first_not_of('0') == std::string::npos) {
+    t.SeuNumero = t.NossoNumero();
+    t.NumeroDocumento = t.NossoNumero();
+  }
+  if (ocorrencia == "02" || ocorrencia == "03" || ocorrencia == "26" || ocorrencia == "30") {
+    const std::int64_t motivo = StrToIntDef(Col(l, 214, 2), 0);
+    if (motivo != 0) {
+      t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
     }
+  }
+}
+
+void TRUDaBancoBanese::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+  } else if (segmento == "W") {
+    const std::string motivo = Col(l, 29, 2);
+    t.MotivoRejeicaoComando.push_back(motivo);
+    if (!IsInteger(motivo))
+      throw ERUDaBoletoException("Motivo \"" + motivo + "\" do segmento W não é um número");
+    const TO tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(StrToInt(motivo))));
   }
 }
 

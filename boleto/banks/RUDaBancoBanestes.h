@@ -30,7 +30,8 @@ class TRUDaBancoBanestes : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The 25-digit key of the barcode free field; a title whose key parts do not give 23

@@ -88,8 +88,7 @@ void TRUDaBancoBanestes::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + seq(remessa));
 }
 
-void TRUDaBancoBanestes::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBanestes::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -117,60 +116,53 @@ void TRUDaBancoBanestes::LerRetorno400(const TArquivoRetorno& retorno) {
     }
     c.SetConta(conta);
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      for (std::size_t pos = 319; pos <= 327; pos += 2) {
-        std::string m = Col(l, pos, 2);
-        if (m == "  ") m = "00";
-        t.MotivoRejeicaoComando.push_back(m);
-        if (m != "00")
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      const std::string especie = Trim(Col(l, 174, 2));
-      if (especie.empty()) {
-        t.EspecieDoc = "99";
-      } else {
-        switch (StrToIntDef(especie, -1)) {
-          case 1: case 21: t.EspecieDoc = "DM"; break;
-          case 2: case 22: t.EspecieDoc = "NP"; break;
-          case 3: case 23: t.EspecieDoc = "NS"; break;
-          case 4: case 24: t.EspecieDoc = "CS"; break;
-          case 5: case 25: t.EspecieDoc = "RC"; break;
-          case 10: case 30: t.EspecieDoc = "LC"; break;
-          case 11: case 31: t.EspecieDoc = "DS"; break;
-          default: t.EspecieDoc = "DV"; break;
-        }
-      }
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 156, 10));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorPago = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorRecebido = t.ValorPago - t.ValorDespesaCobranca;
-      t.SetNossoNumero(Col(l, 63, 8));
-      t.SetCarteira(Col(l, 108, 1));
-      if (StrToIntDef(Col(l, 111, 6), 0) != 0) {
-        t.DataCredito = ParseDDMMYY(Col(l, 111, 6));
-        t.DataBaixa = t.DataCredito;
-      }
-      t.CodigoLiquidacao = Col(l, 83, 2);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+}
+
+void TRUDaBancoBanestes::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  for (std::size_t pos = 319; pos <= 327; pos += 2) {
+    std::string m = Col(l, pos, 2);
+    if (m == "  ") m = "00";
+    t.MotivoRejeicaoComando.push_back(m);
+    if (m != "00")
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
+  }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  const std::string especie = Trim(Col(l, 174, 2));
+  if (especie.empty()) {
+    t.EspecieDoc = "99";
+  } else {
+    switch (StrToIntDef(especie, -1)) {
+      case 1: case 21: t.EspecieDoc = "DM"; break;
+      case 2: case 22: t.EspecieDoc = "NP"; break;
+      case 3: case 23: t.EspecieDoc = "NS"; break;
+      case 4: case 24: t.EspecieDoc = "CS"; break;
+      case 5: case 25: t.EspecieDoc = "RC"; break;
+      case 10: case 30: t.EspecieDoc = "LC"; break;
+      case 11: case 31: t.EspecieDoc = "DS"; break;
+      default: t.EspecieDoc = "DV"; break;
     }
   }
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 156, 10));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorPago = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorRecebido = t.ValorPago - t.ValorDespesaCobranca;
+  t.SetNossoNumero(Col(l, 63, 8));
+  t.SetCarteira(Col(l, 108, 1));
+  if (StrToIntDef(Col(l, 111, 6), 0) != 0) {
+    t.DataCredito = ParseDDMMYY(Col(l, 111, 6));
+    t.DataBaixa = t.DataCredito;
+  }
+  t.CodigoLiquidacao = Col(l, 83, 2);
 }
 
 }  // namespace boleto

@@ -67,9 +67,9 @@ std::string TRUDaBancoBradesco::DefineCampoLivreCodigoBarras(TRUDaTitulo& t) {
 
 rtl::Decimal TRUDaBancoBradesco::ConverterMultaEmPercentual(const TRUDaTitulo& t) const { return PercentualMultaSobreValor(t, 2); }
 
-void TRUDaBancoBradesco::LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha) {
-  TRUDaBancoClass::LerRetorno400Transacao4(t, linha);
-  if (t == nullptr) return;
+void TRUDaBancoBradesco::LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view linha) {
+  // Record 4 carries the PIX data of the title before it.
+  if (tipo != '4' || t == nullptr) return;
   const std::string url = Trim(Col(linha, 29, 77));
   const std::string txid = Trim(Col(linha, 106, 35));
   // A type-4 record without PIX data leaves the title without a QR code instead of

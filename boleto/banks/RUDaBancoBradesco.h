@@ -28,7 +28,7 @@ class TRUDaBancoBradesco : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
-  void LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view linha) override;
+  void LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view linha) override;
 
   // The CNAB 400 detail of type 1 of a title, numbered after the list's last line
   // (400 characters, 444 when the title lists an NF-e).

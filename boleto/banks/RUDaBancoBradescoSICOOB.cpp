@@ -253,8 +253,7 @@ void TRUDaBancoBradescoSICOOB::GerarRegistroTransacao400(TRUDaTitulo& t, TString
 
 std::string TRUDaBancoBradescoSICOOB::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoBradescoSICOOB::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -284,46 +283,38 @@ void TRUDaBancoBradescoSICOOB::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.DataOcorrencia = data6(Col(l, 111, 6));
-      t.NumeroDocumento = Col(l, 117, 10);
-      if (Col(l, 147, 2) != "00") t.SetVencimento(data6(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.SetCarteira(Col(l, 108, 1));
-      t.SetNossoNumero(Col(l, 76, 6));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      const std::string credito = Col(l, 296, 6);
-      if (IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = data6(credito);
+void TRUDaBancoBradescoSICOOB::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.DataOcorrencia = data6(Col(l, 111, 6));
+  t.NumeroDocumento = Col(l, 117, 10);
+  if (Col(l, 147, 2) != "00") t.SetVencimento(data6(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.SetCarteira(Col(l, 108, 1));
+  t.SetNossoNumero(Col(l, 76, 6));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  const std::string credito = Col(l, 296, 6);
+  if (IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = data6(credito);
 
-      // A code that is not a number is refused.
-      std::string coluna;
-      LerMotivosBradesco400(
-          ocorrencia, t,
-          [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
-          [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
-          [&](std::string_view m) {
-            return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
-          });
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+  // A code that is not a number is refused.
+  std::string coluna;
+  LerMotivosBradesco400(
+      ocorrencia, t,
+      [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
+      [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
+      [&](std::string_view m) {
+        return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
+      });
 }
 
 }  // namespace boleto

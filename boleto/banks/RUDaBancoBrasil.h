@@ -35,6 +35,9 @@ class TRUDaBancoBrasil : public TRUDaBancoRetornoConvenio400 {
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TArquivoRetorno& retorno) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
   void ZerarContadoresRemessa() override;
 
  protected:

@@ -242,8 +242,18 @@ std::string TRUDaBancoBrasil::ExtrairNossoNumero240(std::string_view linha) {
   return Col(linha, 38, 20);
 }
 
+// The file's numbers have up to 20 digits; the layout's 10 come back after the reading,
+// also when the file is refused.
 void TRUDaBancoBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+  struct Restaurar {
+    TRUDaBancoClass& banco;
+    ~Restaurar() { banco.TamanhoMaximoNossoNum = 10; }
+  } restaurar{*this};
+  TamanhoMaximoNossoNum = 20;
+  TRUDaBancoClass::LerRetorno240(retorno);
+}
+
+void TRUDaBancoBrasil::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -269,52 +279,36 @@ void TRUDaBancoBrasil::LerRetorno240(const TArquivoRetorno& retorno) {
     c.SetConta(Trim(Col(h, 59, 12)));
     c.ContaDigito = Trim(Col(h, 71, 1));
   }
+}
 
-  b.ListadeBoletos().Clear();
-  struct Restaurar {
-    TRUDaBancoClass& banco;
-    ~Restaurar() { banco.TamanhoMaximoNossoNum = 10; }
-  } restaurar{*this};
-  TamanhoMaximoNossoNum = 20;
+void TRUDaBancoBrasil::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SetNossoNumero(ExtrairNossoNumero240(l));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    int numero;
+    if (m[0] == 'A' && m[1] >= '1' && m[1] <= '9')
+      numero = 100 + (m[1] - '0');
+    else
+      numero = static_cast<int>(StrToIntDef(m, 0));
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+  }
+}
 
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 8, 1) != "3") continue;
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Col(l, 106, 25);
-        t.NumeroDocumento = Col(l, 59, 15);
-        t.SetCarteira(Col(l, 58, 1));
-        if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.SetNossoNumero(ExtrairNossoNumero240(l));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (Trim(m).empty()) continue;
-          int numero;
-          if (m[0] == 'A' && m[1] >= '1' && m[1] <= '9')
-            numero = 100 + (m[1] - '0');
-          else
-            numero = static_cast<int>(StrToIntDef(m, 0));
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
-        }
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        t.CodigoLiquidacao = Col(l, 16, 2);
-        LerValoresSegmentoU(l, t, true, ValorCentavos);
-        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoBrasil::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    t.CodigoLiquidacao = Col(l, 16, 2);
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
   }
 }
 

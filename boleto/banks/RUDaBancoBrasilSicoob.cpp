@@ -269,8 +269,19 @@ std::string TRUDaBancoBrasilSICOOB::GerarRegistroTrailler240(TStringList& remess
 
 // --- return ----------------------------------------------------------------------------
 
+// The file's numbers have up to 20 digits; the layout's own size comes back afterwards,
+// also when a line is refused.
 void TRUDaBancoBrasilSICOOB::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+  struct Tamanho {
+    int& valor;
+    int antes;
+    ~Tamanho() { valor = antes; }
+  } tamanho{TamanhoMaximoNossoNum, TamanhoMaximoNossoNum};
+  TamanhoMaximoNossoNum = 20;
+  TRUDaBancoClass::LerRetorno240(retorno);
+}
+
+void TRUDaBancoBrasilSICOOB::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != NumeroCorrespondente) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -287,52 +298,35 @@ void TRUDaBancoBrasilSICOOB::LerRetorno240(const TArquivoRetorno& retorno) {
     c.TipoInscricao =
         StrToIntDef(Col(segunda, 134, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  // The file's numbers have up to 20 digits; the layout's own size comes back afterwards,
-  // also when a line is refused.
-  struct Tamanho {
-    int& valor;
-    int antes;
-    ~Tamanho() { valor = antes; }
-  } tamanho{TamanhoMaximoNossoNum, TamanhoMaximoNossoNum};
-  TamanhoMaximoNossoNum = 20;
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 8, 1) != "3") continue;
-    try {
-      if (Col(l, 14, 1) == "T") {
-        t = &b.CriarTituloNaLista();
-        t->SeuNumero = Col(l, 106, 25);
-        t->NumeroDocumento = Col(l, 60, 15);
-        t->SetCarteira(Col(l, 58, 2));
-        if (Col(l, 75, 8) != "00000000") t->SetVencimento(ParseDDMMYYYY(Col(l, 75, 8)));
-        t->SetValorDocumento(ValorCentavos(l, 83, 15));
-        t->SetNossoNumero(Col(l, 38, 20));
-        t->ValorDespesaCobranca = ValorCentavos(l, 200, 15);
-        t->OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 215; pos <= 223; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (Trim(m).empty()) continue;
-          t->MotivoRejeicaoComando.push_back(m);
-          t->DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-      } else if (t != nullptr) {
-        // Columns 18-32 hold the interest; the IOF has no column of its own here.
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorRecebido = ValorCentavos(l, 63, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 123, 15);
-        if (Col(l, 138, 8) != "00000000") t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (Col(l, 146, 8) != "00000000") t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoBrasilSICOOB::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 60, 15);
+  t.SetCarteira(Col(l, 58, 2));
+  if (Col(l, 75, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 75, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 83, 15));
+  t.SetNossoNumero(Col(l, 38, 20));
+  t.ValorDespesaCobranca = ValorCentavos(l, 200, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 215; pos <= 223; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
   }
+}
+
+void TRUDaBancoBrasilSICOOB::LerSegmentoRetorno240(const std::string&, std::string_view l, TRUDaTitulo& t) {
+  // Columns 18-32 hold the interest; the IOF has no column of its own here.
+  t.ValorMoraJuros = ValorCentavos(l, 18, 15);
+  t.ValorDesconto = ValorCentavos(l, 33, 15);
+  t.ValorAbatimento = ValorCentavos(l, 48, 15);
+  t.ValorRecebido = ValorCentavos(l, 63, 15);
+  t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+  if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+  if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
 }
 
 }  // namespace boleto

@@ -28,6 +28,9 @@ class TRUDaBancoBrasilSICOOB : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
 };
 
 }  // namespace boleto

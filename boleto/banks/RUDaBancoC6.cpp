@@ -181,8 +181,7 @@ std::string TRUDaBancoC6::MontaInstrucoesCNAB400(const TRUDaTitulo& t, int nRegi
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoC6::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoC6::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -190,48 +189,40 @@ void TRUDaBancoC6::LerRetorno400(const TArquivoRetorno& retorno) {
   // The assignor is read and checked on the first detail: a file without movement (a
   // header and its trailer) has none, and gives an empty list.
   LerCedentePrimeiroDetalhe400(RUDaBoleto(), retorno, Col);
+}
 
+void TRUDaBancoC6::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
   using TO = TRUDaTipoOcorrencia;
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-      t.SetCarteira(Col(l, 107, 2));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      const TO tipo = t.OcorrenciaOriginal.Tipo;
-      if (tipo == TO::toRetornoBaixaRejeitada || tipo == TO::toRetornoInstrucaoRejeitada ||
-          tipo == TO::toRetornoRegistroRecusado) {
-        for (std::size_t k = 0; k < 3; ++k) {
-          const std::string m = Col(l, 378 + 2 * k, 2);
-          if (m == "00" || Trim(m).empty()) continue;  // blanks are no code
-          t.MotivoRejeicaoComando.push_back(m);
-          // The reason texts are numbered: a code that is not a number has none.
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              IsInteger(m) ? CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(StrToInt(m)))
-                           : CodMotivoRejeicaoToDescricao(tipo, m));
-        }
-      }
-      if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
-      retorno400::Caracteristica(Col(l, 108, 1), t);
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (StrToIntDef(Col(l, 296, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SetCarteira(Col(l, 107, 2));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  const TO tipo = t.OcorrenciaOriginal.Tipo;
+  if (tipo == TO::toRetornoBaixaRejeitada || tipo == TO::toRetornoInstrucaoRejeitada ||
+      tipo == TO::toRetornoRegistroRecusado) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string m = Col(l, 378 + 2 * k, 2);
+      if (m == "00" || Trim(m).empty()) continue;  // blanks are no code
+      t.MotivoRejeicaoComando.push_back(m);
+      // The reason texts are numbered: a code that is not a number has none.
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          IsInteger(m) ? CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(StrToInt(m)))
+                       : CodMotivoRejeicaoToDescricao(tipo, m));
     }
   }
+  if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
+  retorno400::Caracteristica(Col(l, 108, 1), t);
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (StrToIntDef(Col(l, 296, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
 }
 
 }  // namespace boleto

@@ -25,7 +25,8 @@ class TRUDaBancoC6 : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The one-character code of the kind of payment a title accepts.

@@ -405,8 +405,7 @@ void TRUDaCaixaEconomicaSICOB::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + IntZero(static_cast<std::int64_t>(remessa.size()) + 1, 6));
 }
 
-void TRUDaCaixaEconomicaSICOB::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaCaixaEconomicaSICOB::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -425,45 +424,40 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno400(const TArquivoRetorno& retorno) {
     c.ContaDigito = Col(h, 40, 1);
     c.CodigoCedente = Col(h, 150, 7);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    const std::string tipo = Col(l, 1, 1);
-    if (tipo != "1" && tipo != "7") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SetCarteira(Col(l, 107, 2));
-      t.SeuNumero = Col(l, 39, 25);
-      // The number and its digit: the number is as long as the wallet's size allows.
-      const std::size_t maximo =
-          static_cast<std::size_t>(CalcularTamMaximoNossoNumero(t.Carteira(), "", c.Convenio));
-      t.SetNossoNumero(Copy(Digits(Col(l, 63, 11)), 1, maximo));
-      t.SetCarteira(Col(l, 107, 2));
-      const std::int64_t ocorrencia = StrToIntDef(Col(l, 109, 2), 0);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
-      if (ocorrencia >= 2 && ocorrencia <= 10) {
-        t.MotivoRejeicaoComando.push_back(Col(l, 87, 2));
-        t.DescricaoMotivoRejeicaoComando.push_back(
-            CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToInt(Col(l, 87, 2)))));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 294, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+// Titles come in records 1 and 7.
+bool TRUDaCaixaEconomicaSICOB::EhDetalheRetorno400(char tipo) const { return tipo == '1' || tipo == '7'; }
+
+void TRUDaCaixaEconomicaSICOB::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  TRUDaCedente& c = Cedente();
+  t.SetCarteira(Col(l, 107, 2));
+  t.SeuNumero = Col(l, 39, 25);
+  // The number and its digit: the number is as long as the wallet's size allows.
+  const std::size_t maximo =
+      static_cast<std::size_t>(CalcularTamMaximoNossoNumero(t.Carteira(), "", c.Convenio));
+  t.SetNossoNumero(Copy(Digits(Col(l, 63, 11)), 1, maximo));
+  t.SetCarteira(Col(l, 107, 2));
+  const std::int64_t ocorrencia = StrToIntDef(Col(l, 109, 2), 0);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
+  if (ocorrencia >= 2 && ocorrencia <= 10) {
+    t.MotivoRejeicaoComando.push_back(Col(l, 87, 2));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToInt(Col(l, 87, 2)))));
   }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 294, 6));
 }
 
 }  // namespace boleto

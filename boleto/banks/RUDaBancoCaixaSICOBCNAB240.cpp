@@ -180,8 +180,7 @@ std::string TRUDaCaixaEconomicaSICOB::GerarRegistroTrailler240(TStringList& reme
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaCaixaEconomicaSICOB::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero || Col(h, 143, 1) != "2")
     throw ERUDaBoletoException(ErroNaoEhRetorno());
@@ -208,36 +207,29 @@ void TRUDaCaixaEconomicaSICOB::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = digitoConta;
     if (!lote.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    const std::string segmento = Col(l, 14, 1);
-    try {
-      if (segmento == "T") {
-        t = &b.CriarTituloNaLista();
-        t->OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        t->SetNossoNumero(Col(l, 47, 10));
-        t->SeuNumero = Col(l, 59, 11);
-        t->SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t->SetValorDocumento(ValorCentavos(l, 82, 15));
-        t->NumeroDocumento = Col(l, 106, 25);
-        t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        const std::string motivo = Col(l, 214, 2);
-        if (!Trim(motivo).empty() && Trim(motivo) != "00") {
-          t->MotivoRejeicaoComando.push_back(motivo);
-          t->DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
-        }
-      } else if (segmento == "U" && t != nullptr) {
-        LerValoresSegmentoU(l, *t, false, ValorCentavos);
-        if (StrToIntDef(Col(l, 138, 8), 0) != 0) t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (StrToIntDef(Col(l, 146, 8), 0) != 0) t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaCaixaEconomicaSICOB::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  t.SetNossoNumero(Col(l, 47, 10));
+  t.SeuNumero = Col(l, 59, 11);
+  t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.NumeroDocumento = Col(l, 106, 25);
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  const std::string motivo = Col(l, 214, 2);
+  if (!Trim(motivo).empty() && Trim(motivo) != "00") {
+    t.MotivoRejeicaoComando.push_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
+  }
+}
+
+void TRUDaCaixaEconomicaSICOB::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, false, ValorCentavos);
+    if (StrToIntDef(Col(l, 138, 8), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (StrToIntDef(Col(l, 146, 8), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
   }
 }
 

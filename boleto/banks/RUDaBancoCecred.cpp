@@ -344,8 +344,7 @@ void TRUDaBancoCecred::GerarRegistroTrailler400(TStringList& remessa) {
 }
 
 
-void TRUDaBancoCecred::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoCecred::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -363,46 +362,41 @@ void TRUDaBancoCecred::LerRetorno400(const TArquivoRetorno& retorno) {
     c.ContaDigito = Col(h, 40, 1);
     c.CodigoCedente = Col(h, 41, 6);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "7") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 39, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const std::string codigo = Col(l, 109, 2);
-      const std::int64_t ocorrencia = StrToIntDef(codigo, 0);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
-      if (ocorrencia == 5 || ocorrencia == 6 || ocorrencia == 7 || ocorrencia == 8 || ocorrencia == 15 ||
-          ocorrencia == 46) {
-        t.CodigoLiquidacao = codigo;
-        t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
-      }
-      if (ocorrencia >= 2 && ocorrencia <= 10) {
-        t.MotivoRejeicaoComando.push_back(Col(l, 87, 2));
-        t.DescricaoMotivoRejeicaoComando.push_back(
-            CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToInt(Col(l, 87, 2)))));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 306, 13);
-      t.SetNossoNumero(Col(l, 64, 17));
-      t.SetCarteira(Col(l, 107, 2));
-      t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+// Titles come in records 7 only.
+bool TRUDaBancoCecred::EhDetalheRetorno400(char tipo) const { return tipo == '7'; }
+
+void TRUDaBancoCecred::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 39, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  const std::string codigo = Col(l, 109, 2);
+  const std::int64_t ocorrencia = StrToIntDef(codigo, 0);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
+  if (ocorrencia == 5 || ocorrencia == 6 || ocorrencia == 7 || ocorrencia == 8 || ocorrencia == 15 ||
+      ocorrencia == 46) {
+    t.CodigoLiquidacao = codigo;
+    t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
   }
+  if (ocorrencia >= 2 && ocorrencia <= 10) {
+    t.MotivoRejeicaoComando.push_back(Col(l, 87, 2));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToInt(Col(l, 87, 2)))));
+  }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 306, 13);
+  t.SetNossoNumero(Col(l, 64, 17));
+  t.SetCarteira(Col(l, 107, 2));
+  t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  if (StrToIntDef(Col(l, 176, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
 }
 
 }  // namespace boleto

@@ -191,8 +191,7 @@ std::string TRUDaBancoCecred::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoCecred::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoCecred::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -209,44 +208,35 @@ void TRUDaBancoCecred::LerRetorno240(const TArquivoRetorno& retorno) {
     c.Convenio = Trim(Digits(Col(h, 33, 20)));
     c.TipoInscricao = Col(h, 18, 1) == "1" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 8, 1) != "3") continue;
-    try {
-      if (Col(l, 14, 1) == "T") {
-        t = &b.CriarTituloNaLista();
-        t->SeuNumero = Col(l, 106, 25);
-        t->NumeroDocumento = Col(l, 59, 15);
-        t->SetCarteira(Col(l, 58, 1));
-        if (Col(l, 74, 8) != "00000000") t->SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t->SetValorDocumento(ValorCentavos(l, 82, 15));
-        t->SetNossoNumero(Col(l, 38, 20));
-        t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t->OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (Trim(m).empty()) continue;
-          t->MotivoRejeicaoComando.push_back(m);
-          t->DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-      } else if (t != nullptr) {
-        t->ValorMoraJuros = ValorCentavos(l, 18, 15);
-        t->ValorDesconto = ValorCentavos(l, 33, 15);
-        t->ValorAbatimento = ValorCentavos(l, 48, 15);
-        t->ValorIOF = ValorCentavos(l, 63, 15);
-        t->ValorRecebido = ValorCentavos(l, 78, 15);
-        t->ValorOutrosCreditos = ValorCentavos(l, 108, 15);
-        if (Col(l, 138, 8) != "00000000") t->DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (Col(l, 146, 8) != "00000000") t->DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoCecred::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SetNossoNumero(Col(l, 38, 20));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
   }
+}
+
+void TRUDaBancoCecred::LerSegmentoRetorno240(const std::string&, std::string_view l, TRUDaTitulo& t) {
+  t.ValorMoraJuros = ValorCentavos(l, 18, 15);
+  t.ValorDesconto = ValorCentavos(l, 33, 15);
+  t.ValorAbatimento = ValorCentavos(l, 48, 15);
+  t.ValorIOF = ValorCentavos(l, 63, 15);
+  t.ValorRecebido = ValorCentavos(l, 78, 15);
+  t.ValorOutrosCreditos = ValorCentavos(l, 108, 15);
+  if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+  if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
 }
 
 }  // namespace boleto

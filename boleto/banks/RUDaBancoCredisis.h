@@ -28,7 +28,9 @@ class TRUDaBancoCredisis : public TRUDaBancoClass {
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TArquivoRetorno& retorno) override;
-  void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
 
   // The title number of the CNAB 400 detail, by the convênio's length.
   std::string FormatarNossoNumero(const TRUDaTitulo& t);

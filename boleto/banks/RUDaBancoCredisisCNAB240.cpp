@@ -148,8 +148,7 @@ std::string TRUDaBancoCredisis::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoCredisis::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoCredisis::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -173,42 +172,32 @@ void TRUDaBancoCredisis::LerRetorno240(const TArquivoRetorno& retorno) {
     c.SetConta(Trim(Col(h, 59, 12)));
     c.ContaDigito = Trim(Col(h, 71, 1));
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 8, 1) != "3") continue;
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Col(l, 106, 25);
-        t.NumeroDocumento = Col(l, 59, 15);
-        t.SetCarteira(Col(l, 58, 1));
-        t.SetVencimento(data240(Col(l, 74, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.SetNossoNumero(Col(l, 52, 6));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string motivo = Col(l, pos, 2);
-          if (Trim(motivo).empty()) continue;
-          t.MotivoRejeicaoComando.push_back(motivo);
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
-        }
-        if (Trim(t.NumeroDocumento).empty()) t.NumeroDocumento = t.NossoNumero();
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false, ValorCentavos);
-        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoCredisis::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  t.SetVencimento(data240(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SetNossoNumero(Col(l, 52, 6));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string motivo = Col(l, pos, 2);
+    if (Trim(motivo).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
+  }
+  if (Trim(t.NumeroDocumento).empty()) t.NumeroDocumento = t.NossoNumero();
+}
+
+void TRUDaBancoCredisis::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, false, ValorCentavos);
+    if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
   }
 }
 

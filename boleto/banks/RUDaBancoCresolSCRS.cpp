@@ -189,8 +189,7 @@ void TRUDaBancoCresolSCRS::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
   remessa.push_back(MaiusculasAcentuadasDoRegistro(m.Texto(400)));
 }
 
-void TRUDaBancoCresolSCRS::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoCresolSCRS::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
@@ -222,35 +221,27 @@ void TRUDaBancoCresolSCRS::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.SetNossoNumero(Col(l, 71, 11));
-      t.SetCarteira(Col(l, 22, 3));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      LerMotivosRetorno400(*this, l, t, TFormaMotivo::Texto);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+void TRUDaBancoCresolSCRS::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.SetNossoNumero(Col(l, 71, 11));
+  t.SetCarteira(Col(l, 22, 3));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+  LerMotivosRetorno400(*this, l, t, TFormaMotivo::Texto);
 }
 
 }  // namespace boleto

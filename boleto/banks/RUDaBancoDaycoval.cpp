@@ -201,10 +201,9 @@ void TRUDaBancoDaycoval::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& re
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoDaycoval::LerRetorno400(const TArquivoRetorno& retorno) {
+void TRUDaBancoDaycoval::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   Numero = 707;
   Nome = "Banco Daycoval";
-  if (retorno.empty()) return;
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -227,43 +226,35 @@ void TRUDaBancoDaycoval::LerRetorno400(const TArquivoRetorno& retorno) {
     c.CodigoCedente = codigo;
     c.Nome = nome;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, static_cast<std::size_t>(TamanhoNumeroDocumento));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-      t.SetCarteira(Col(l, 83, 3));
-      t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 13);
-      const std::string carac = Col(l, 108, 1);
-      if (carac == "1") t.CaracTitulo = TRUDaCaracTitulo::tcSimples;
-      else if (carac == "2") t.CaracTitulo = TRUDaCaracTitulo::tcVinculada;
-      else if (carac == "3") t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada;
-      else if (carac == "4") t.CaracTitulo = TRUDaCaracTitulo::tcDescontada;
-      else if (carac == "5") t.CaracTitulo = TRUDaCaracTitulo::tcDiretaEspecial;
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-      t.Liquidacao.FormaPagto.clear();
-      DefineRejeicaoComplementoRetorno(l, t);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+void TRUDaBancoDaycoval::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, static_cast<std::size_t>(TamanhoNumeroDocumento));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+  t.SetCarteira(Col(l, 83, 3));
+  t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 13);
+  const std::string carac = Col(l, 108, 1);
+  if (carac == "1") t.CaracTitulo = TRUDaCaracTitulo::tcSimples;
+  else if (carac == "2") t.CaracTitulo = TRUDaCaracTitulo::tcVinculada;
+  else if (carac == "3") t.CaracTitulo = TRUDaCaracTitulo::tcCaucionada;
+  else if (carac == "4") t.CaracTitulo = TRUDaCaracTitulo::tcDescontada;
+  else if (carac == "5") t.CaracTitulo = TRUDaCaracTitulo::tcDiretaEspecial;
+  t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
+  t.Liquidacao.FormaPagto.clear();
+  DefineRejeicaoComplementoRetorno(l, t);
 }
 
 }  // namespace boleto

@@ -30,7 +30,8 @@ class TRUDaBancoDaycoval : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   std::string CalcularNomeArquivoRemessa() override;
 
   // The NF-e records (type 4) of a title, one NF-e each.

@@ -217,59 +217,53 @@ void TRUDaBancoFibra::GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remes
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoFibra::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoFibra::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
   TRUDaCedente& c = Cedente();
-  const std::string nome = Trim(Col(h, 47, 30));
+  nomeCedenteRetorno_ = Trim(Col(h, 47, 30));
   const std::string codigo = Trim(Col(h, 27, 20));
   if (!b.LeCedenteRetorno && codigo != c.CodigoCedente)
     throw ERUDaBoletoException("Convênio: " + codigo + " do arquivo não correspondem aos dados do Cedente!");
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   const std::string_view segunda = retorno.size() > 1 ? retorno[1] : std::string_view();
   c.TipoInscricao = Col(segunda, 2, 2) == "11" ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      if (b.LeCedenteRetorno) {
-        c.Nome = nome;
-        t.SetCarteira(Col(l, 83, 3));
-        c.SetAgencia(Col(l, 18, 4));
-        c.SetConta(Col(l, 22, 16));
-      }
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.EspecieDoc = Col(l, 174, 2);
-      t.EspecieDoc = DefineEspecieDoc(t);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 90, 2), 0)));
-      // A refused entry carries the bank's own text of the reasons.
-      if (t.OcorrenciaOriginal.Tipo == TO::toRetornoRegistroRecusado)
-        t.DescricaoMotivoRejeicaoComando.push_back(Col(l, 241, 140));
-      if (StrToIntDef(Col(l, 119, 6), 0) != 0) t.SetVencimento(ParseDDMMYY(Col(l, 119, 6)));
-      t.SetNossoNumero(Col(l, 63, 10));
-      if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorPago = t.ValorRecebido;
-      if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+}
+
+void TRUDaBancoFibra::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  TRUDaBoleto& b = RUDaBoleto();
+  TRUDaCedente& c = Cedente();
+  if (b.LeCedenteRetorno) {
+    c.Nome = nomeCedenteRetorno_;
+    t.SetCarteira(Col(l, 83, 3));
+    c.SetAgencia(Col(l, 18, 4));
+    c.SetConta(Col(l, 22, 16));
   }
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.EspecieDoc = Col(l, 174, 2);
+  t.EspecieDoc = DefineEspecieDoc(t);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 90, 2), 0)));
+  // A refused entry carries the bank's own text of the reasons.
+  if (t.OcorrenciaOriginal.Tipo == TO::toRetornoRegistroRecusado)
+    t.DescricaoMotivoRejeicaoComando.push_back(Col(l, 241, 140));
+  if (StrToIntDef(Col(l, 119, 6), 0) != 0) t.SetVencimento(ParseDDMMYY(Col(l, 119, 6)));
+  t.SetNossoNumero(Col(l, 63, 10));
+  if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorPago = t.ValorRecebido;
+  if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
 }
 
 }  // namespace boleto

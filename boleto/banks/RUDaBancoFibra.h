@@ -25,7 +25,8 @@ class TRUDaBancoFibra : public TRUDaBancoPefisa {
   std::string MontarCampoCodigoCedente(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   // "0" without a fine, "2" for a fixed amount, "1" for a percentage.
   static std::string DefineTipoMulta(const TRUDaTitulo& t);
@@ -33,6 +34,10 @@ class TRUDaBancoFibra : public TRUDaBancoPefisa {
   static std::string DefineNumeroCarteira(const TRUDaTitulo& t);
   static std::string DefineCodigoCarteira(const TRUDaTitulo& t);
   void GerarRegistrosNFe(const TRUDaTitulo& t, TStringList& remessa);
+ private:
+  // The assignor's name in the header of the return being read, which each detail gives
+  // the assignor when it is read from the file.
+  std::string nomeCedenteRetorno_;
 };
 
 }  // namespace boleto

@@ -308,8 +308,7 @@ void TRUDaBancoHSBC::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
 
 std::string TRUDaBancoHSBC::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoHSBC::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -320,6 +319,7 @@ void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
   const std::string conta = Trim(Col(h, 38, 5));
   const std::string digitoConta = Col(h, 43, 2);
   const bool cnrHeader = Trim(Col(h, 12, 15)) == "COBRANCA CNR";
+  retornoCNR_ = cnrHeader;
 
   const std::string_view d = retorno.size() > 1 ? retorno[1] : std::string_view();
   const int tipoInscricao = static_cast<int>(StrToIntDef(Col(d, 2, 2), 0));
@@ -353,49 +353,40 @@ void TRUDaBancoHSBC::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
-
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = cnrHeader ? Col(l, 38, 25) : Col(l, 117, 6);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const int ocorrencia = codigo400(Col(l, 109, 2));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.DataOcorrencia = data6(Col(l, 111, 6));
-      t.SetVencimento(data6(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.SetCarteira(Col(l, 108, 1));
-      t.SetNossoNumero(cnrHeader ? Col(l, 127, 11) : Col(l, 63, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = rtl::Decimal{};
-      t.ValorOutrosCreditos = rtl::Decimal{};
-      t.ValorOutrasDespesas = rtl::Decimal{};
-      if (!cnrHeader && numeroNaoZero(Col(l, 83, 6))) t.DataCredito = data6(Col(l, 83, 6));
-
-      // A code that is not a number is refused.
-      std::string coluna;
-      LerMotivosBradesco400(
-          ocorrencia, t,
-          [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
-          [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
-          [&](std::string_view m) {
-            return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
-          });
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
 }
 
-void TRUDaBancoHSBC::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoHSBC::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = retornoCNR_ ? Col(l, 38, 25) : Col(l, 117, 6);
+  t.NumeroDocumento = Col(l, 117, 10);
+  const int ocorrencia = codigo400(Col(l, 109, 2));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.DataOcorrencia = data6(Col(l, 111, 6));
+  t.SetVencimento(data6(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.SetCarteira(Col(l, 108, 1));
+  t.SetNossoNumero(retornoCNR_ ? Col(l, 127, 11) : Col(l, 63, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorIOF = rtl::Decimal{};
+  t.ValorOutrosCreditos = rtl::Decimal{};
+  t.ValorOutrasDespesas = rtl::Decimal{};
+  if (!retornoCNR_ && numeroNaoZero(Col(l, 83, 6))) t.DataCredito = data6(Col(l, 83, 6));
+
+  // A code that is not a number is refused.
+  std::string coluna;
+  LerMotivosBradesco400(
+      ocorrencia, t,
+      [&](std::size_t pos, std::size_t n) -> std::string_view { return coluna = Col(l, pos, n); },
+      [](std::size_t, std::string_view m, bool) { return codigo400(std::string(m)) == 0; },
+      [&](std::string_view m) {
+        return CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo400(std::string(m)));
+      });
+}
+
+void TRUDaBancoHSBC::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "399") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -423,46 +414,37 @@ void TRUDaBancoHSBC::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = digitoConta;
     c.CodigoCedente = conta + digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Trim(Col(l, 59, 15));
-        t.NumeroDocumento = Col(l, 59, 15);
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.SetCarteira(Col(l, 58, 1));
-        t.SetNossoNumero(Col(l, 38, 13));
-        t.CodigoLiquidacao = Col(l, 214, 10);
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (Trim(m).empty()) continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-        const int banco = static_cast<int>(StrToIntDef(Col(l, 97, 3), -1));
-        t.Liquidacao.Banco = banco == 0 ? 399 : banco;
-        t.Liquidacao.Agencia = Col(l, 100, 5);
-        t.Liquidacao.Origem.clear();
-        t.Liquidacao.FormaPagto.clear();
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        if (numeroNaoZero(Col(l, 138, 6))) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (numeroNaoZero(Col(l, 146, 6))) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-        LerValoresSegmentoU(l, t, true, ValorCentavos);
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoHSBC::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Trim(Col(l, 59, 15));
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  t.SetNossoNumero(Col(l, 38, 13));
+  t.CodigoLiquidacao = Col(l, 214, 10);
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
+  }
+  const int banco = static_cast<int>(StrToIntDef(Col(l, 97, 3), -1));
+  t.Liquidacao.Banco = banco == 0 ? 399 : banco;
+  t.Liquidacao.Agencia = Col(l, 100, 5);
+  t.Liquidacao.Origem.clear();
+  t.Liquidacao.FormaPagto.clear();
+}
+
+void TRUDaBancoHSBC::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    if (numeroNaoZero(Col(l, 138, 6))) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (numeroNaoZero(Col(l, 146, 6))) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
   }
 }
 

@@ -25,11 +25,19 @@ class TRUDaBancoHSBC : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
-  void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
 
   // Day of the year in three digits and the last digit of the year ("0000" for no date).
   static std::string DataJuliana(const rtl::Date& d);
+
+ private:
+  // The CNAB 400 return being read is the CNR collection's (its header says so): its
+  // details carry the numbers elsewhere.
+  bool retornoCNR_ = false;
 };
 
 }  // namespace boleto

@@ -145,8 +145,7 @@ void TRUDaBancoIndustrialBrasil::GerarRegistroNotasFiscais400(const TRUDaTitulo&
   GerarRegistrosNotasFiscais400(t, remessa);
 }
 
-void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoIndustrialBrasil::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -154,34 +153,27 @@ void TRUDaBancoIndustrialBrasil::LerRetorno400(const TArquivoRetorno& retorno) {
   // The assignor is read and checked on the first detail: a file without movement (a
   // header and its trailer) has none, and gives an empty list.
   LerCedentePrimeiroDetalhe400(RUDaBoleto(), retorno, Col);
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-      t.SetCarteira(Col(l, 83, 3));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      LerMotivos(l, t);
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
-      retorno400::Caracteristica(Col(l, 108, 1), t);
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+}
+
+void TRUDaBancoIndustrialBrasil::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.SetCarteira(Col(l, 83, 3));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  LerMotivos(l, t);
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OUT", especie)) t.EspecieDoc = especie;
+  retorno400::Caracteristica(Col(l, 108, 1), t);
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
 }
 
 }  // namespace boleto

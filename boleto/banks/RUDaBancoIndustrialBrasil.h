@@ -15,7 +15,8 @@ class TRUDaBancoIndustrialBrasil : public TRUDaBancoOriginal {
   std::string MontarCampoNossoNumero(TRUDaTitulo& t) override;
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   void GerarRegistroSacadorAvalista400(const TRUDaTitulo& t, TStringList& remessa);
   void GerarRegistroNotasFiscais400(const TRUDaTitulo& t, TStringList& remessa);

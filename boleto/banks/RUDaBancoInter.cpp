@@ -164,46 +164,39 @@ void TRUDaBancoInter::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoInter::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoInter::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
-  TRUDaCedente& c = Cedente();
-  const std::string nome = Trim(Col(h, 47, 30));
+  nomeCedenteRetorno_ = Trim(Col(h, 47, 30));
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      if (b.LeCedenteRetorno) {
-        c.Nome = nome;
-        t.SetCarteira(Col(l, 21, 3));
-        c.SetAgencia(Col(l, 24, 4));
-        c.SetConta(Col(l, 28, 10));
-      }
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 98, 10);
-      t.SetCarteira(Col(l, 87, 3));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 90, 2), 0)));
-      // A refused entry carries the bank's own text of the reasons.
-      if (t.OcorrenciaOriginal.Tipo == TRUDaTipoOcorrencia::toRetornoRegistroRecusado)
-        t.DescricaoMotivoRejeicaoComando.push_back(Col(l, 241, 140));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 92, 6));
-      t.EspecieDoc = "DM";
-      if (StrToIntDef(Col(l, 119, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 119, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 125, 13));
-      t.ValorRecebido = ValorCentavos(l, 160, 13);
-      t.SetNossoNumero(Col(l, 71, 11));
-      t.Sacado().NomeSacado = Col(l, 182, 40);
-      t.Sacado().CNPJCPF = Trim(Col(l, 227, 14));
-      if (StrToIntDef(Col(l, 173, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 173, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+}
+
+void TRUDaBancoInter::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  TRUDaBoleto& b = RUDaBoleto();
+  TRUDaCedente& c = Cedente();
+  if (b.LeCedenteRetorno) {
+    c.Nome = nomeCedenteRetorno_;
+    t.SetCarteira(Col(l, 21, 3));
+    c.SetAgencia(Col(l, 24, 4));
+    c.SetConta(Col(l, 28, 10));
   }
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 98, 10);
+  t.SetCarteira(Col(l, 87, 3));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 90, 2), 0)));
+  // A refused entry carries the bank's own text of the reasons.
+  if (t.OcorrenciaOriginal.Tipo == TRUDaTipoOcorrencia::toRetornoRegistroRecusado)
+    t.DescricaoMotivoRejeicaoComando.push_back(Col(l, 241, 140));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 92, 6));
+  t.EspecieDoc = "DM";
+  if (StrToIntDef(Col(l, 119, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 119, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 125, 13));
+  t.ValorRecebido = ValorCentavos(l, 160, 13);
+  t.SetNossoNumero(Col(l, 71, 11));
+  t.Sacado().NomeSacado = Col(l, 182, 40);
+  t.Sacado().CNPJCPF = Trim(Col(l, 227, 14));
+  if (StrToIntDef(Col(l, 173, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 173, 6));
 }
 
 }  // namespace boleto

@@ -24,13 +24,18 @@ class TRUDaBancoInter : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
   std::string CalcularNomeArquivoRemessa() override;
 
  protected:
   // Number of the remittance being written.
   int fNumeroRemessa = 0;
+ private:
+  // The assignor's name in the header of the return being read, which each detail gives
+  // the assignor when it is read from the file.
+  std::string nomeCedenteRetorno_;
 };
 
 }  // namespace boleto

@@ -37,7 +37,9 @@ class TRUDaBancoItau : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view linha) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   // The text of the liquidation channel of a paid title (trimmed, any letter case).
   std::string CodigoLiquidacao_Descricao(const std::string& codigo) const;

@@ -182,8 +182,7 @@ void TRUDaBancoItau::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& reme
   }
 }
 
-void TRUDaBancoItau::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoItau::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -215,62 +214,52 @@ void TRUDaBancoItau::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = Trim(digito);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string tipo = Col(l, 1, 1);
-      if (tipo == "3") {
-        if (titulo != nullptr) titulo->QrCode().emv = Trim(Col(l, 2, 390));
-        continue;
-      }
-      if (tipo != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      titulo = &t;
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetCarteira(Col(l, 83, 3));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.Sacado().NomeSacado = Col(l, 325, 30);
-      const TO tp = t.OcorrenciaOriginal.Tipo;
-      auto motivo = [&](const std::string& m) {
-        const int n = static_cast<int>(StrToIntDef(m, 0));
-        if (n == 0) return;
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tp, n));
-      };
-      if (tp == TO::toRetornoAlegacaoDoSacado || tp == TO::toRetornoInstrucaoCancelada ||
-          tp == TO::toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente) {
-        motivo(Col(l, 302, 4));
-      } else {
-        for (std::size_t p = 378; p <= 384; p += 2) motivo(Col(l, p, 2));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.EspecieDoc = especieRetorno(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.SetNossoNumero(Col(l, 63, 8));
-      t.SetCarteira(Col(l, 83, 3));
-      t.CodigoLiquidacao = Col(l, 393, 2);
-      t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      if (StrToIntDef(Col(l, 111, 6), 0) != 0) t.DataBaixa = ParseDDMMYY(Col(l, 111, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+// Record 3 carries the PIX code of the title before it.
+void TRUDaBancoItau::LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view l) {
+  if (tipo == '3' && t != nullptr) t->QrCode().emv = Trim(Col(l, 2, 390));
+}
+
+void TRUDaBancoItau::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetCarteira(Col(l, 83, 3));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.Sacado().NomeSacado = Col(l, 325, 30);
+  const TO tp = t.OcorrenciaOriginal.Tipo;
+  auto motivo = [&](const std::string& m) {
+    const int n = static_cast<int>(StrToIntDef(m, 0));
+    if (n == 0) return;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tp, n));
+  };
+  if (tp == TO::toRetornoAlegacaoDoSacado || tp == TO::toRetornoInstrucaoCancelada ||
+      tp == TO::toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente) {
+    motivo(Col(l, 302, 4));
+  } else {
+    for (std::size_t p = 378; p <= 384; p += 2) motivo(Col(l, p, 2));
   }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.EspecieDoc = especieRetorno(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.SetNossoNumero(Col(l, 63, 8));
+  t.SetCarteira(Col(l, 83, 3));
+  t.CodigoLiquidacao = Col(l, 393, 2);
+  t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
+  t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+  if (StrToIntDef(Col(l, 111, 6), 0) != 0) t.DataBaixa = ParseDDMMYY(Col(l, 111, 6));
 }
 
 }  // namespace boleto

@@ -266,8 +266,7 @@ void TRUDaBancoNordeste::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& 
 
 std::string TRUDaBancoNordeste::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoNordeste::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoNordeste::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -296,40 +295,32 @@ void TRUDaBancoNordeste::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      const bool liquidado = t.OcorrenciaOriginal.Tipo == TO::toRetornoLiquidado;
-      for (int coluna = 280; coluna <= 356; ++coluna) {
-        if (liquidado && coluna >= 296 && coluna <= 301) continue;  // the credit date
-        if (Col(l, static_cast<std::size_t>(coluna), 1) == "1")
-          t.DescricaoMotivoRejeicaoComando.push_back(MotivoRejeicaoColuna(coluna));
-      }
-      t.DataOcorrencia = dataSeNaoZero(Col(l, 111, 6));
-      t.SetVencimento(dataSeNaoZero(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.SetNossoNumero(Col(l, 63, 7));
-      t.SetCarteira(Col(l, 108, 1));
-      const std::string credito = Col(l, 296, 6);
-      if (liquidado && IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = ParseDDMMYY(credito);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoNordeste::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  const bool liquidado = t.OcorrenciaOriginal.Tipo == TO::toRetornoLiquidado;
+  for (int coluna = 280; coluna <= 356; ++coluna) {
+    if (liquidado && coluna >= 296 && coluna <= 301) continue;  // the credit date
+    if (Col(l, static_cast<std::size_t>(coluna), 1) == "1")
+      t.DescricaoMotivoRejeicaoComando.push_back(MotivoRejeicaoColuna(coluna));
   }
+  t.DataOcorrencia = dataSeNaoZero(Col(l, 111, 6));
+  t.SetVencimento(dataSeNaoZero(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.SetNossoNumero(Col(l, 63, 7));
+  t.SetCarteira(Col(l, 108, 1));
+  const std::string credito = Col(l, 296, 6);
+  if (liquidado && IsInteger(credito) && StrToIntDef(credito, 0) != 0) t.DataCredito = ParseDDMMYY(credito);
 }
 
 }  // namespace boleto

@@ -26,7 +26,8 @@ class TRUDaBancoNordeste : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   // The operation type of a wallet ("01" is "21", "I" is "51"; others as given).
   static std::string CarteiraToTipoOperacao(const std::string& carteira);

@@ -171,8 +171,7 @@ void TRUDaBancoOriginal::LerMotivos(std::string_view linha, TRUDaTitulo& t) {
   }
 }
 
-void TRUDaBancoOriginal::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoOriginal::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -189,33 +188,26 @@ void TRUDaBancoOriginal::LerRetorno400(const TArquivoRetorno& retorno) {
     c.TipoInscricao =
         StrToIntDef(Col(segunda, 2, 2), 0) == 1 ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      retorno400::Caracteristica(Col(l, 108, 1), t);
-      t.SeuNumero = Col(l, 117, 10);
-      t.NumeroDocumento = Col(l, 38, 25);
-      t.SetCarteira(Col(l, 83, 3));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      LerMotivos(l, t);
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "Outros", especie)) t.EspecieDoc = especie;
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-      if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+}
+
+void TRUDaBancoOriginal::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  retorno400::Caracteristica(Col(l, 108, 1), t);
+  t.SeuNumero = Col(l, 117, 10);
+  t.NumeroDocumento = Col(l, 38, 25);
+  t.SetCarteira(Col(l, 83, 3));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  LerMotivos(l, t);
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (std::string especie; retorno400::Especie(Col(l, 174, 2), "Outros", especie)) t.EspecieDoc = especie;
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.SetNossoNumero(Col(l, 63, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  if (StrToIntDef(Col(l, 386, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
 }
 
 }  // namespace boleto

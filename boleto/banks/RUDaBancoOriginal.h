@@ -22,7 +22,8 @@ class TRUDaBancoOriginal : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   // "090", agency, agency digit and operation: 15 characters.
   std::string MontarCampoIdentificacaoEmpresa();

@@ -166,8 +166,7 @@ void TRUDaBancoPefisa::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& re
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoPefisa::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoPefisa::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -199,64 +198,57 @@ void TRUDaBancoPefisa::LerRetorno400(const TArquivoRetorno& retorno) {
     c.ContaDigito = digito;
     c.CodigoTransmissao = empresa;
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const std::string oc = Trim(Col(l, 109, 2)).empty() ? "00" : Col(l, 109, 2);
-      const int ocorrencia = static_cast<int>(StrToIntDef(oc, 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-      } else {
-        for (std::size_t k = 0; k < 5; ++k) {
-          const std::string campo = Col(l, 319 + 2 * k, 2);
-          const std::string m = Trim(campo).empty() ? "00" : campo;
-          if (!IsInteger(m)) throw ERUDaBoletoException("Motivo inválido na posição " + std::to_string(319 + 2 * k) + ": \"" + m + "\"");
-          const int n = static_cast<int>(StrToInt(m));
-          if (k == 0) {
-            const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
-                                ocorrencia == 15 || ocorrencia == 17;
-            if (!sempre && n == 0) {
-              t.MotivoRejeicaoComando.push_back("00");
-              t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
-              continue;
-            }
-          } else if (n == 0) {
-            continue;
-          }
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, n));
+}
+
+void TRUDaBancoPefisa::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  const std::string oc = Trim(Col(l, 109, 2)).empty() ? "00" : Col(l, 109, 2);
+  const int ocorrencia = static_cast<int>(StrToIntDef(oc, 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  if (ocorrencia == 19) {
+    const std::string aceite = Col(l, 295, 1);
+    t.MotivoRejeicaoComando.push_back(aceite);
+    t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
+  } else {
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::string campo = Col(l, 319 + 2 * k, 2);
+      const std::string m = Trim(campo).empty() ? "00" : campo;
+      if (!IsInteger(m)) throw ERUDaBoletoException("Motivo inválido na posição " + std::to_string(319 + 2 * k) + ": \"" + m + "\"");
+      const int n = static_cast<int>(StrToInt(m));
+      if (k == 0) {
+        const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
+                            ocorrencia == 15 || ocorrencia == 17;
+        if (!sempre && n == 0) {
+          t.MotivoRejeicaoComando.push_back("00");
+          t.DescricaoMotivoRejeicaoComando.push_back("Sem Motivo");
+          continue;
         }
+      } else if (n == 0) {
+        continue;
       }
-      if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorPago = t.ValorRecebido;
-      t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-      t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-      if (StrToIntDef(Col(l, 296, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, n));
     }
   }
+  if (StrToIntDef(Col(l, 111, 6), 0) > 0) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (StrToIntDef(Col(l, 147, 6), 0) > 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorPago = t.ValorRecebido;
+  t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+  t.SetCarteira(Col(l, static_cast<std::size_t>(PosicaoCarteiraArquivo()), 3));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
+  if (StrToIntDef(Col(l, 296, 6), 0) > 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
 }
 
 }  // namespace boleto

@@ -340,8 +340,7 @@ void TRUDaBancoPine::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoPine::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoPine::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != 643)
@@ -366,45 +365,37 @@ void TRUDaBancoPine::LerRetorno400(const TArquivoRetorno& retorno) {
     c.CodigoCedente = codigo;
     c.Nome = nome;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.NumeroDocumento = Col(l, 38, 25);
-      t.SeuNumero = Col(l, 117, 10);
-      t.SetCarteira(Col(l, 83, 3));
-      t.EspecieDoc = CodigoToEspecieDoc(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
-      DefineNossoNumeroTituloRetorno(l, t);
-      const std::string carac = Col(l, 108, 1);
-      t.CaracTitulo = carac == "1"   ? TRUDaCaracTitulo::tcSimples
-                      : carac == "2" ? TRUDaCaracTitulo::tcVinculada
-                      : carac == "3" ? TRUDaCaracTitulo::tcCaucionada
-                                     : TRUDaCaracTitulo::tcDireta;
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorPago = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorRecebido = t.ValorPago + t.ValorMoraJuros;
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      if (Col(l, 386, 2) != "00") t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (ocorrencia == 3 || ocorrencia == 15 || ocorrencia == 16) {
-        for (std::size_t k = 0; k < 5; ++k) {
-          const std::string m = Col(l, 378 + 2 * k, 2);
-          const int n = static_cast<int>(StrToIntDef(m, 0));
-          if (n <= 0) continue;  // zeros, blanks and letters are no code
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, n));
-        }
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+void TRUDaBancoPine::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.NumeroDocumento = Col(l, 38, 25);
+  t.SeuNumero = Col(l, 117, 10);
+  t.SetCarteira(Col(l, 83, 3));
+  t.EspecieDoc = CodigoToEspecieDoc(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
+  DefineNossoNumeroTituloRetorno(l, t);
+  const std::string carac = Col(l, 108, 1);
+  t.CaracTitulo = carac == "1"   ? TRUDaCaracTitulo::tcSimples
+                  : carac == "2" ? TRUDaCaracTitulo::tcVinculada
+                  : carac == "3" ? TRUDaCaracTitulo::tcCaucionada
+                                 : TRUDaCaracTitulo::tcDireta;
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorPago = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorRecebido = t.ValorPago + t.ValorMoraJuros;
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  if (Col(l, 386, 2) != "00") t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (ocorrencia == 3 || ocorrencia == 15 || ocorrencia == 16) {
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::string m = Col(l, 378 + 2 * k, 2);
+      const int n = static_cast<int>(StrToIntDef(m, 0));
+      if (n <= 0) continue;  // zeros, blanks and letters are no code
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, n));
     }
   }
 }

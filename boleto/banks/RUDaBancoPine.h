@@ -25,7 +25,8 @@ class TRUDaBancoPine : public TRUDaBancoClass {
   std::string GerarRegistroHeader240(int numeroRemessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
 
   // Positions 63-89 of the detail: the title number block.
   virtual std::string DefineNossoNumeroRemessa(const TRUDaTitulo& t);

@@ -323,8 +323,7 @@ void TRUDaBancoRendimento::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoRendimento::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoRendimento::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero)
@@ -352,40 +351,32 @@ void TRUDaBancoRendimento::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetAgencia(agencia);
     c.SetConta(conta);
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Trim(Col(l, 117, 10));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      const std::int64_t motivo = StrToIntDef(Col(l, 378, 8), 0);
-      if (motivo > 0) {
-        t.MotivoRejeicaoComando.push_back(Col(l, 378, 8));
-        t.DescricaoMotivoRejeicaoComando.push_back(
-            CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.SetNossoNumero(Col(l, 63, 9));
-      t.SetCarteira(Col(l, 108, 1));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      // The credit date is taken where it stands, when it is there.
-      if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoRendimento::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Trim(Col(l, 117, 10));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  const std::int64_t motivo = StrToIntDef(Col(l, 378, 8), 0);
+  if (motivo > 0) {
+    t.MotivoRejeicaoComando.push_back(Col(l, 378, 8));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
   }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.SetNossoNumero(Col(l, 63, 9));
+  t.SetCarteira(Col(l, 108, 1));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  // The credit date is taken where it stands, when it is there.
+  if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
 }
 
 }  // namespace boleto

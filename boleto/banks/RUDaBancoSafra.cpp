@@ -226,8 +226,7 @@ void TRUDaBancoSafra::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(MaiusculasAcentuadasDoRegistro(r.Texto(400)));
 }
 
-void TRUDaBancoSafra::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoSafra::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -259,42 +258,34 @@ void TRUDaBancoSafra::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = contaDigito;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, 9));
-      t.SetCarteira(Col(l, 108, 1));
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (ocorrencia == 3) {
-        const std::string motivo = Col(l, 105, 3);
-        t.MotivoRejeicaoComando.push_back(motivo);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
-            TO::toRetornoRegistroRecusado, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
-      }
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetVencimento(dataSeInformada(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.EspecieDoc = Col(l, 174, 2);
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.DataCredito = dataSeInformada(Col(l, 296, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoSafra::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, 9));
+  t.SetCarteira(Col(l, 108, 1));
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (ocorrencia == 3) {
+    const std::string motivo = Col(l, 105, 3);
+    t.MotivoRejeicaoComando.push_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
+        TO::toRetornoRegistroRecusado, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
   }
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetVencimento(dataSeInformada(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.EspecieDoc = Col(l, 174, 2);
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.DataCredito = dataSeInformada(Col(l, 296, 6));
 }
 
 }  // namespace boleto

@@ -219,8 +219,7 @@ void TRUDaBancoSafraBradesco::GerarRegistroTrailler400(TStringList& remessa) {
 
 std::string TRUDaBancoSafraBradesco::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaBancoSafraBradesco::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoSafraBradesco::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != NumeroCorrespondente)
     throw ERUDaBoletoException(RUDaBoleto().NomeArqRetorno + " não é um arquivo de retorno do " + Nome);
@@ -250,40 +249,32 @@ void TRUDaBancoSafraBradesco::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = contaDigito;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      const std::string motivo = Col(l, 105, 3);
-      if (StrToIntDef(motivo, 0) > 0) {
-        t.MotivoRejeicaoComando.push_back(motivo);
-        t.DescricaoMotivoRejeicaoComando.push_back(
-            CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
-      }
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.SetVencimento(dataSeInformada(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.SetNossoNumero(Col(l, 63, 9));
-      t.SetCarteira(Col(l, 108, 1));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoSafraBradesco::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  const std::string motivo = Col(l, 105, 3);
+  if (StrToIntDef(motivo, 0) > 0) {
+    t.MotivoRejeicaoComando.push_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(motivo, 0))));
   }
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.SetVencimento(dataSeInformada(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.SetNossoNumero(Col(l, 63, 9));
+  t.SetCarteira(Col(l, 108, 1));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
 }
 
 }  // namespace boleto

@@ -24,7 +24,8 @@ class TRUDaBancoSafraBradesco : public TRUDaBancoClass {
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void ZerarContadoresRemessa() override;
 
  private:

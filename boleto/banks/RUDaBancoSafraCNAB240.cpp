@@ -220,8 +220,7 @@ std::string TRUDaBancoSafra::GerarRegistroTrailler240(TStringList&) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoSafra::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -243,39 +242,31 @@ void TRUDaBancoSafra::LerRetorno240(const TArquivoRetorno& retorno) {
     c.SetConta(Trim(Col(h, 59, 12)));
     c.ContaDigito = Trim(Col(h, 71, 1));
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* t = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 8, 1) != "3") continue;
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        t = &b.CriarTituloNaLista();
-        t->SeuNumero = Col(l, 106, 25);
-        t->NumeroDocumento = Col(l, 59, 15);
-        t->SetCarteira(Col(l, 58, 1));
-        t->SetVencimento(data240(Col(l, 74, 8)));
-        t->SetValorDocumento(ValorCentavos(l, 82, 15));
-        t->SetNossoNumero(Col(l, 38, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
-        t->ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t->OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string motivo = Col(l, pos, 2);
-          if (Trim(motivo).empty()) continue;
-          t->MotivoRejeicaoComando.push_back(motivo);
-          t->DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
-              t->OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
-        }
-      } else if (segmento == "U" && t != nullptr) {
-        LerValoresSegmentoU(l, *t, true, ValorCentavos);
-        t->DataOcorrencia = data240(Col(l, 138, 8));
-        t->DataCredito = data240(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoSafra::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  t.SetVencimento(data240(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SetNossoNumero(Col(l, 38, static_cast<std::size_t>(TamanhoMaximoNossoNum)));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string motivo = Col(l, pos, 2);
+    if (Trim(motivo).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
+        t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(Trim(motivo), 0))));
+  }
+}
+
+void TRUDaBancoSafra::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    t.DataOcorrencia = data240(Col(l, 138, 8));
+    t.DataCredito = data240(Col(l, 146, 8));
   }
 }
 

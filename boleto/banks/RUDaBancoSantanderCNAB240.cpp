@@ -235,8 +235,18 @@ void TRUDaBancoSantander::DefineOcorrenciaRetorno240(const std::string& codigo, 
   }
 }
 
+// Each title's nosso número is read with the layout's 12 positions, which are back after
+// the reading, also when the file is refused.
 void TRUDaBancoSantander::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+  struct Restaurar {
+    TRUDaBancoClass& banco;
+    ~Restaurar() { banco.TamanhoMaximoNossoNum = 12; }
+  } restaurar{*this};
+  TamanhoMaximoNossoNum = 12;
+  TRUDaBancoClass::LerRetorno240(retorno);
+}
+
+void TRUDaBancoSantander::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero)
@@ -267,52 +277,38 @@ void TRUDaBancoSantander::LerRetorno240(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
-  b.ListadeBoletos().Clear();
   b.DataArquivo = data8(Col(h, 144, 8));
   b.NumeroArquivo = static_cast<int>(StrToIntDef(Col(h, 158, 6), 0));
-  if (retorno.size() < 3) return;
+}
 
-  struct Restaurar {
-    TRUDaBancoClass& banco;
-    ~Restaurar() { banco.TamanhoMaximoNossoNum = 12; }
-  } restaurar{*this};
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SetNossoNumero(DefineNossoNumeroRetorno(l));
-        t.NumeroDocumento = Col(l, 55, 15);
-        t.SeuNumero = Col(l, 101, 25);
-        t.SetCarteira(Col(l, 54, 1));
-        t.SetVencimento(data8(Col(l, 70, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 78, 15));
-        t.ValorDespesaCobranca = ValorCentavos(l, 194, 15);
-        if (Col(l, 128, 1) == "1") {
-          t.Sacado().Pessoa = TRUDaPessoa::pFisica;
-          t.Sacado().CNPJCPF = Trim(Col(l, 133, 11));
-        } else {
-          t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
-          t.Sacado().CNPJCPF = Trim(Col(l, 129, 15));
-        }
-        t.Sacado().NomeSacado = Trim(Col(l, 144, 40));
-        DefineOcorrenciaRetorno240(Col(l, 16, 2), l, t);
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, true, ValorCentavos);
-        t.DataOcorrencia = data8(Col(l, 138, 8));
-        t.DataCredito = data8(Col(l, 146, 8));
-      } else if (segmento == "Y" && titulo != nullptr) {
-        if (Col(l, 18, 2) == "03")
-          titulo->QrCode().PIXQRCodeDinamico(Trim(Col(l, 82, 77)), Trim(Col(l, 159, 35)), *titulo);
-      }
-      TamanhoMaximoNossoNum = 12;
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoSantander::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SetNossoNumero(DefineNossoNumeroRetorno(l));
+  t.NumeroDocumento = Col(l, 55, 15);
+  t.SeuNumero = Col(l, 101, 25);
+  t.SetCarteira(Col(l, 54, 1));
+  t.SetVencimento(data8(Col(l, 70, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 78, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 194, 15);
+  if (Col(l, 128, 1) == "1") {
+    t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado().CNPJCPF = Trim(Col(l, 133, 11));
+  } else {
+    t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado().CNPJCPF = Trim(Col(l, 129, 15));
+  }
+  t.Sacado().NomeSacado = Trim(Col(l, 144, 40));
+  DefineOcorrenciaRetorno240(Col(l, 16, 2), l, t);
+  TamanhoMaximoNossoNum = 12;
+}
+
+void TRUDaBancoSantander::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+    t.DataOcorrencia = data8(Col(l, 138, 8));
+    t.DataCredito = data8(Col(l, 146, 8));
+  } else if (segmento == "Y") {
+    if (Col(l, 18, 2) == "03")
+      t.QrCode().PIXQRCodeDinamico(Trim(Col(l, 82, 77)), Trim(Col(l, 159, 35)), t);
   }
 }
 

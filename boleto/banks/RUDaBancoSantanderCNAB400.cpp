@@ -111,8 +111,7 @@ void TRUDaBancoSantander::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
-void TRUDaBancoSantander::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoSantander::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   const auto banco = StrToIntDef(Col(h, 77, 3), -1);
   if (banco != 33 && banco != 353) throw ERUDaBoletoException(ErroNaoEhRetorno());
@@ -145,43 +144,36 @@ void TRUDaBancoSantander::LerRetorno400(const TArquivoRetorno& retorno) {
     c.ContaDigito = Trim(digitoConta);
     c.CodigoCedente = Col(h, 109, 9);
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, 7));
-      t.SetCarteira(Col(l, 108, 1));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.EspecieDoc = CodEspecieDocToTipo(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 202, 13) + ValorCentavos(l, 267, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.Aceite = Col(l, 294, 1) == "N" ? TRUDaAceiteTitulo::atNao : TRUDaAceiteTitulo::atSim;
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      t.Sacado().NomeSacado = Col(l, 302, 36);
-      if (StrToIntDef(Col(l, 135, 2), 0) > 0) {
-        for (std::size_t pos = 137; pos <= 143; pos += 3) {
-          const std::string m = Col(l, pos, 3);
-          if (m == "   ") continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+}
+
+void TRUDaBancoSantander::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, 7));
+  t.SetCarteira(Col(l, 108, 1));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.EspecieDoc = CodEspecieDocToTipo(static_cast<int>(StrToIntDef(Col(l, 174, 2), 0)));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 202, 13) + ValorCentavos(l, 267, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.Aceite = Col(l, 294, 1) == "N" ? TRUDaAceiteTitulo::atNao : TRUDaAceiteTitulo::atSim;
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+  t.Sacado().NomeSacado = Col(l, 302, 36);
+  if (StrToIntDef(Col(l, 135, 2), 0) > 0) {
+    for (std::size_t pos = 137; pos <= 143; pos += 3) {
+      const std::string m = Col(l, pos, 3);
+      if (m == "   ") continue;
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
     }
   }
 }

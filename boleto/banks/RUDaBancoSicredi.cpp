@@ -41,6 +41,14 @@ std::string TRUDaBancoSicredi::MontarCampoNossoNumero(TRUDaTitulo& t) {
          CalcularDigitoVerificador(t);
 }
 
+// The return gives the number as the remittance wrote it: year (2) and generation byte
+// (1) before the sequence of five that the title was issued with, and its check digit
+// after it when read whole.
+std::string TRUDaBancoSicredi::NossoNumeroEmitido(const std::string& doRetorno) {
+  const std::string nn = Trim(doRetorno);
+  return Len(nn) == 8 || Len(nn) == 9 ? Copy(nn, 4, 5) : nn;
+}
+
 std::string TRUDaBancoSicredi::MontarCampoCodigoCedente(TRUDaTitulo&) {
   const TRUDaCedente& c = Cedente();
   return c.Agencia() + "." + PadLeft(c.AgenciaDigito, 2, '0') + "." + PadLeft(c.CodigoCedente, 5, '0');

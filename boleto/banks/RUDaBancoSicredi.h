@@ -34,7 +34,14 @@ class TRUDaBancoSicredi : public TRUDaBancoClass {
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view linha) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
+  std::string NossoNumeroEmitido(const std::string& doRetorno) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
   std::string CalcularNomeArquivoRemessa() override;
 
  protected:

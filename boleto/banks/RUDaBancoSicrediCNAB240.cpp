@@ -193,12 +193,17 @@ std::string TRUDaBancoSicredi::GerarRegistroTrailler240(TStringList& remessa) {
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
+// The titles' nosso número is read in 9 positions; the layout's 5 are back after the
+// reading, also when the file is refused.
 void TRUDaBancoSicredi::LerRetorno240(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 5; }
   } restaurar{*this};
-  if (retorno.empty()) return;
+  TRUDaBancoClass::LerRetorno240(retorno);
+}
+
+void TRUDaBancoSicredi::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero)
@@ -233,56 +238,53 @@ void TRUDaBancoSicredi::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = digitoConta;
     c.TipoInscricao = TRUDaPessoaCedente::pJuridica;
   }
-  b.ListadeBoletos().Clear();
   TamanhoMaximoNossoNum = 9;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view tl = retorno[i];
-      if (Col(tl, 14, 1) != "T") continue;
-      const std::string_view u = i + 1 < retorno.size() ? retorno[i + 1] : std::string_view();
-      const std::string_view y = i + 2 < retorno.size() && Col(retorno[i + 2], 14, 1) == "Y" ? retorno[i + 2] : std::string_view();
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      const std::string pessoa = Col(tl, 133, 1);
-      if (pessoa == "1") {
-        t.Sacado().Pessoa = TRUDaPessoa::pFisica;
-        t.Sacado().CNPJCPF = Col(tl, 138, 11);
-      } else if (pessoa == "2") {
-        t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
-        t.Sacado().CNPJCPF = Col(tl, 135, 14);
-      } else {
-        t.Sacado().Pessoa = TRUDaPessoa::pOutras;
-        t.Sacado().CNPJCPF = Col(tl, 134, 15);
-      }
-      t.Sacado().NomeSacado = Trim(Col(tl, 149, 40));
-      t.NumeroDocumento = Trim(Col(tl, 59, 15));
-      t.SeuNumero = Trim(Col(tl, 106, 25));
-      t.SetCarteira(Col(tl, 58, 1));
-      t.SetNossoNumero(b.LerNossoNumeroCompleto ? Trim(Col(tl, 38, 9)) : Trim(Col(tl, 38, 8)));
-      t.SetVencimento(ParseDDMMYYYY(Col(tl, 74, 8)));
-      t.SetValorDocumento(ValorCentavos(tl, 82, 15));
-      t.ValorDespesaCobranca = ValorCentavos(tl, 199, 15);
-      t.ValorMoraJuros = ValorCentavos(u, 18, 15);
-      t.ValorDesconto = ValorCentavos(u, 33, 15);
-      t.ValorAbatimento = ValorCentavos(u, 48, 15);
-      t.ValorIOF = ValorCentavos(u, 63, 15);
-      t.ValorPago = ValorCentavos(u, 78, 15);
-      t.ValorRecebido = ValorCentavos(u, 93, 15);
-      t.ValorOutrasDespesas = ValorCentavos(u, 108, 15);
-      t.ValorOutrosCreditos = ValorCentavos(u, 123, 15);
-      t.DataOcorrencia = ParseDDMMYYYY(Col(u, 138, 8));
-      t.DataCredito = Trim(Col(u, 146, 2)).empty() ? t.DataOcorrencia : ParseDDMMYYYY(Col(u, 146, 8));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(tl, 16, 2), 0)));
-      if (!y.empty() && !Trim(Col(y, 82, 77)).empty())
-        t.QrCode().PIXQRCodeDinamico(Trim(Col(y, 82, 77)), Trim(Col(y, 159, 35)), t);
-      for (std::size_t pos = 214; pos <= 222; pos += 2) {
-        const std::string m = Col(tl, pos, 2);
-        if (Trim(m).empty()) continue;
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+}
+
+void TRUDaBancoSicredi::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  const std::string pessoa = Col(l, 133, 1);
+  if (pessoa == "1") {
+    t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+    t.Sacado().CNPJCPF = Col(l, 138, 11);
+  } else if (pessoa == "2") {
+    t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+    t.Sacado().CNPJCPF = Col(l, 135, 14);
+  } else {
+    t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+    t.Sacado().CNPJCPF = Col(l, 134, 15);
+  }
+  t.Sacado().NomeSacado = Trim(Col(l, 149, 40));
+  t.NumeroDocumento = Trim(Col(l, 59, 15));
+  t.SeuNumero = Trim(Col(l, 106, 25));
+  t.SetCarteira(Col(l, 58, 1));
+  t.SetNossoNumero(RUDaBoleto().LerNossoNumeroCompleto ? Trim(Col(l, 38, 9)) : Trim(Col(l, 38, 8)));
+  t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
+  }
+}
+
+// Segment U: the amounts and dates; segment Y: the title's PIX code.
+void TRUDaBancoSicredi::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    t.ValorMoraJuros = ValorCentavos(l, 18, 15);
+    t.ValorDesconto = ValorCentavos(l, 33, 15);
+    t.ValorAbatimento = ValorCentavos(l, 48, 15);
+    t.ValorIOF = ValorCentavos(l, 63, 15);
+    t.ValorPago = ValorCentavos(l, 78, 15);
+    t.ValorRecebido = ValorCentavos(l, 93, 15);
+    t.ValorOutrasDespesas = ValorCentavos(l, 108, 15);
+    t.ValorOutrosCreditos = ValorCentavos(l, 123, 15);
+    t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    t.DataCredito = Trim(Col(l, 146, 2)).empty() ? t.DataOcorrencia : ParseDDMMYYYY(Col(l, 146, 8));
+  } else if (segmento == "Y" && !Trim(Col(l, 82, 77)).empty()) {
+    t.QrCode().PIXQRCodeDinamico(Trim(Col(l, 82, 77)), Trim(Col(l, 159, 35)), t);
   }
 }
 

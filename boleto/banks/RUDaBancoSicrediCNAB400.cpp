@@ -199,13 +199,18 @@ void TRUDaBancoSicredi::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
+// The titles' nosso número is read in 9 positions; the layout's 5 are back after the
+// reading, also when the file is refused.
 void TRUDaBancoSicredi::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 5; }
   } restaurar{*this};
   TamanhoMaximoNossoNum = 9;
-  if (retorno.empty()) return;
+  TRUDaBancoClass::LerRetorno400(retorno);
+}
+
+void TRUDaBancoSicredi::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -239,68 +244,58 @@ void TRUDaBancoSicredi::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta("");
     c.ContaDigito.clear();
   }
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string tipo = Col(l, 1, 1);
-      if (tipo == "8") {
-        if (titulo != nullptr) {
-          titulo->QrCode().emv = Col(l, 135, 256);
-          titulo->QrCode().txId = Col(l, 21, 35);
-          titulo->QrCode().url = Col(l, 57, 77);
-        }
-        continue;
-      }
-      if (tipo != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      titulo = &t;
-      t.SetCarteira(Col(l, 14, 1));
-      int motivos = 1;
-      if (t.Carteira() == "1" || t.Carteira() == "A") {
-        t.SetNossoNumero(Col(l, 48, 15));
-        t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-        static const char* const kEspecie[][2] = {{"K", "OS"}, {"A", "DMI"}, {"B", "DR"}, {"C", "NP"},  {"D", "NR"},
-                                                  {"E", "NS"}, {"G", "RC"},  {"H", "LC"}, {"I", "ND"},  {"J", "DSI"}};
-        const std::string e = Trim(Col(l, 175, 1));
-        if (e.empty()) t.EspecieDoc = "OS";
-        for (const auto& p : kEspecie)
-          if (e == p[0]) t.EspecieDoc = p[1];
-        t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-        t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-        motivos = 5;
-      } else {
-        t.SetNossoNumero(Col(l, 48, 9));
-      }
-      t.SeuNumero = Col(l, 117, 10);
-      t.NumeroDocumento = t.SeuNumero;
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (StrToIntDef(Col(l, 329, 8), 0) != 0)
-        t.DataCredito = ParseDDMMYYYY(Col(l, 335, 2) + Col(l, 333, 2) + Col(l, 329, 4));
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (ocorrencia == 19) {
-        const std::string aceite = Col(l, 295, 1);
-        t.MotivoRejeicaoComando.push_back(aceite == "A" ? "A" : aceite);
-        t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
-        continue;
-      }
-      for (int k = 0; k < motivos; ++k) {
-        const std::string m = Col(l, 319 + 2 * static_cast<std::size_t>(k), 2);
-        if (k > 0 && (m == "00" || Trim(m).empty())) continue;
-        t.MotivoRejeicaoComando.push_back(m);
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+}
+
+// Record 8 carries the PIX data of the title before it.
+void TRUDaBancoSicredi::LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view l) {
+  if (tipo != '8' || t == nullptr) return;
+  t->QrCode().emv = Col(l, 135, 256);
+  t->QrCode().txId = Col(l, 21, 35);
+  t->QrCode().url = Col(l, 57, 77);
+}
+
+void TRUDaBancoSicredi::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SetCarteira(Col(l, 14, 1));
+  int motivos = 1;
+  if (t.Carteira() == "1" || t.Carteira() == "A") {
+    t.SetNossoNumero(Col(l, 48, 15));
+    t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+    static const char* const kEspecie[][2] = {{"K", "OS"}, {"A", "DMI"}, {"B", "DR"}, {"C", "NP"},  {"D", "NR"},
+                                              {"E", "NS"}, {"G", "RC"},  {"H", "LC"}, {"I", "ND"},  {"J", "DSI"}};
+    const std::string e = Trim(Col(l, 175, 1));
+    if (e.empty()) t.EspecieDoc = "OS";
+    for (const auto& p : kEspecie)
+      if (e == p[0]) t.EspecieDoc = p[1];
+    t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+    t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+    motivos = 5;
+  } else {
+    t.SetNossoNumero(Col(l, 48, 9));
+  }
+  t.SeuNumero = Col(l, 117, 10);
+  t.NumeroDocumento = t.SeuNumero;
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (StrToIntDef(Col(l, 329, 8), 0) != 0)
+    t.DataCredito = ParseDDMMYYYY(Col(l, 335, 2) + Col(l, 333, 2) + Col(l, 329, 4));
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (ocorrencia == 19) {
+    const std::string aceite = Col(l, 295, 1);
+    t.MotivoRejeicaoComando.push_back(aceite == "A" ? "A" : aceite);
+    t.DescricaoMotivoRejeicaoComando.push_back(aceite == "A" ? "A - Aceito" : "D - Desprezado");
+    return;
+  }
+  for (int k = 0; k < motivos; ++k) {
+    const std::string m = Col(l, 319 + 2 * static_cast<std::size_t>(k), 2);
+    if (k > 0 && (m == "00" || Trim(m).empty())) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
   }
 }
 

@@ -428,8 +428,7 @@ void TRUDaBancoSofisaSantander::GerarRegistroTransacao400(TRUDaTitulo& t, TStrin
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoSofisaSantander::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoSofisaSantander::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   const std::int64_t banco = StrToIntDef(Col(h, 77, 3), -1);
@@ -459,43 +458,35 @@ void TRUDaBancoSofisaSantander::LerRetorno400(const TArquivoRetorno& retorno) {
   }
   b.DataArquivo = ParseDDMMYY(Col(h, 95, 6));
   if (!segunda.empty()) c.TipoInscricao = fisica ? TRUDaPessoaCedente::pFisica : TRUDaPessoaCedente::pJuridica;
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, 11));
-      t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 12);
-      t.SetCarteira(Col(l, 108, 1));
-      const std::int64_t ocorrencia = StrToIntDef(Col(l, 109, 2), 0);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      t.NumeroDocumento = Col(l, 117, 10);
-      if (ocorrencia > 0) {
-        for (std::size_t pos = 378; pos <= 384; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (m == "00") break;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
-        }
-      }
-      t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OU", especie)) t.EspecieDoc = especie;
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+void TRUDaBancoSofisaSantander::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, 11));
+  t.Adicionais().NossoNumeroCorrespondente = Col(l, 95, 12);
+  t.SetCarteira(Col(l, 108, 1));
+  const std::int64_t ocorrencia = StrToIntDef(Col(l, 109, 2), 0);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(ocorrencia));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  t.NumeroDocumento = Col(l, 117, 10);
+  if (ocorrencia > 0) {
+    for (std::size_t pos = 378; pos <= 384; pos += 2) {
+      const std::string m = Col(l, pos, 2);
+      if (m == "00") break;
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, m));
     }
   }
+  t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  if (std::string especie; retorno400::Especie(Col(l, 174, 2), "OU", especie)) t.EspecieDoc = especie;
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  if (StrToIntDef(Col(l, 386, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 386, 6));
 }
 
 }  // namespace boleto

@@ -206,8 +206,14 @@ std::string TRUDaBancoUnicredES::GerarRegistroTransacao240(TRUDaTitulo& t) {
   return TRUDaBancoUnicredRS::GerarRegistroTransacao240(t);
 }
 
+// The titles' nosso número is read in 17 positions; the layout's own size is back after
+// the reading, also when the file is refused.
 void TRUDaBancoUnicredES::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+  Temporario<int> tamanho(TamanhoMaximoNossoNum, 17);
+  TRUDaBancoClass::LerRetorno400(retorno);
+}
+
+void TRUDaBancoUnicredES::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -238,43 +244,34 @@ void TRUDaBancoUnicredES::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = contaDigito;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  Temporario<int> tamanho(TamanhoMaximoNossoNum, 17);
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 280, 26);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const std::int64_t instrucao = StrToIntDef(Col(l, 327, 2), 0);
-      t.OcorrenciaOriginal.Tipo = instrucao >= 2 ? CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao))
-                                                 : CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      for (std::size_t pos = 319; pos <= 327; pos += 2) {
-        const std::string lido = Col(l, pos, 2);
-        const std::string m = lido == "  " ? std::string("00") : lido;
-        t.MotivoRejeicaoComando.push_back(m);
-        if (m != "00") t.DescricaoMotivoRejeicaoComando.push_back(CodComplementoMovimento(m));
-      }
-      if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorRecebido = ValorCentavos(l, 306, 13);
-      t.ValorPago = ValorCentavos(l, 254, 13);
-      t.SetNossoNumero(Col(l, 46, 17));
-      t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
-      t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
-      t.Liquidacao.Agencia = Col(l, 169, 4);
-      t.Liquidacao.Origem.clear();
-      if (positivo(Col(l, 176, 6))) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaBancoUnicredES::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 280, 26);
+  t.NumeroDocumento = Col(l, 117, 10);
+  const std::int64_t instrucao = StrToIntDef(Col(l, 327, 2), 0);
+  t.OcorrenciaOriginal.Tipo = instrucao >= 2 ? CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao))
+                                             : CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  for (std::size_t pos = 319; pos <= 327; pos += 2) {
+    const std::string lido = Col(l, pos, 2);
+    const std::string m = lido == "  " ? std::string("00") : lido;
+    t.MotivoRejeicaoComando.push_back(m);
+    if (m != "00") t.DescricaoMotivoRejeicaoComando.push_back(CodComplementoMovimento(m));
   }
+  if (positivo(Col(l, 111, 6))) t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (positivo(Col(l, 147, 6))) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorRecebido = ValorCentavos(l, 306, 13);
+  t.ValorPago = ValorCentavos(l, 254, 13);
+  t.SetNossoNumero(Col(l, 46, 17));
+  t.ValorDespesaCobranca = ValorCentavos(l, 182, 7);
+  t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Col(l, 166, 3), -1));
+  t.Liquidacao.Agencia = Col(l, 169, 4);
+  t.Liquidacao.Origem.clear();
+  if (positivo(Col(l, 176, 6))) t.DataCredito = ParseDDMMYY(Col(l, 176, 6));
 }
 
 void TRUDaBancoUnicredES::LerRetorno240(const TArquivoRetorno& retorno) {

@@ -31,6 +31,8 @@ class TRUDaBancoUnicredES : public TRUDaBancoUnicredRS {
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // Texts of the movement complement and of the settlement channel of the return files.

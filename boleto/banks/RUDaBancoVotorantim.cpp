@@ -133,8 +133,7 @@ void TRUDaBancoVotorantim::GerarRegistroTrailler400(TStringList& remessa) {
 
 // --- return ----------------------------------------------------------------------------
 
-void TRUDaBancoVotorantim::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaBancoVotorantim::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -155,51 +154,44 @@ void TRUDaBancoVotorantim::LerRetorno400(const TArquivoRetorno& retorno) {
       // a document the assignor refuses is ignored
     }
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.SetNossoNumero(Col(l, 63, 10));
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 101, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      t.SetCarteira(Col(l, 99, 2));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (ocorrencia == 3 || ocorrencia == 16) {
-        for (std::size_t k = 0; k < 4; ++k) {
-          const std::string m = Col(l, 367 + 2 * k, 2);
-          // Blanks are no code: a line sent without its trailing blanks has none there.
-          if (m == "00" || Trim(m).empty()) continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-      }
-      t.NumeroDocumento = Col(l, 117, 10);
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      const std::string especie = Col(l, 174, 2);
-      switch (StrToIntDef(especie, -1)) {
-        case 1: t.EspecieDoc = "DM"; break;
-        case 8: t.EspecieDoc = "DS"; break;
-        case 31: t.EspecieDoc = "CC"; break;
-        default: t.EspecieDoc = especie; break;
-      }
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorPago = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (Col(l, 296, 2) != "00") t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+}
+
+void TRUDaBancoVotorantim::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.SetNossoNumero(Col(l, 63, 10));
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 101, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  t.SetCarteira(Col(l, 99, 2));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (ocorrencia == 3 || ocorrencia == 16) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::string m = Col(l, 367 + 2 * k, 2);
+      // Blanks are no code: a line sent without its trailing blanks has none there.
+      if (m == "00" || Trim(m).empty()) continue;
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(
+          CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
     }
   }
+  t.NumeroDocumento = Col(l, 117, 10);
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  const std::string especie = Col(l, 174, 2);
+  switch (StrToIntDef(especie, -1)) {
+    case 1: t.EspecieDoc = "DM"; break;
+    case 8: t.EspecieDoc = "DS"; break;
+    case 31: t.EspecieDoc = "CC"; break;
+    default: t.EspecieDoc = especie; break;
+  }
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorPago = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (Col(l, 296, 2) != "00") t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
 }
 
 }  // namespace boleto

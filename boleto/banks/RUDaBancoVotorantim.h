@@ -26,7 +26,8 @@ class TRUDaBancoVotorantim : public TRUDaBancoClass {
   std::string GerarRegistroTransacao240(TRUDaTitulo& t) override;
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
 };
 

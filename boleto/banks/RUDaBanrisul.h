@@ -29,6 +29,8 @@ class TRUDaBanrisul : public TRUDaBancoClass {
   void GerarRegistroTrailler400(TStringList& remessa) override;
   std::string GerarRegistroTrailler240(TStringList& remessa) override;
   void LerRetorno400(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
   void LerRetorno240(const TArquivoRetorno& retorno) override;
 
   // The two check digits of a key made of decimal digits.

@@ -109,17 +109,22 @@ void TRUDaBanrisul::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back(r.Texto(400));
 }
 
+// The titles' nosso número is read in 10 positions; the layout's 8 are back after the
+// reading, also when the file is refused.
 void TRUDaBanrisul::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 8; }
   } restaurar{*this};
-  if (retorno.empty()) return;
+  TamanhoMaximoNossoNum = 10;
+  TRUDaBancoClass::LerRetorno400(retorno);
+}
+
+void TRUDaBanrisul::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToInt(Col(h, 77, 3)) != Numero)
     throw ERUDaBoletoException("\"" + b.NomeArqRetorno + "\" não é um arquivo de retorno do(a) " + UpperCase(Nome));
-  TamanhoMaximoNossoNum = 10;
   TRUDaCedente& c = Cedente();
   const std::string nome = Trim(Col(h, 47, 30));
   std::string agencia = Trim(Col(h, 27, 4));
@@ -142,38 +147,31 @@ void TRUDaBanrisul::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(codigo);
     c.ContaDigito.clear();
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 1, 1) != "1") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SetNossoNumero(Col(l, 63, 10));
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      if (StrToIntDef(Col(l, 147, 6), 0) != 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-      if (ocorrencia == 3 || ocorrencia == 16 || ocorrencia == 18) {
-        for (std::size_t pos = 383; pos <= 391; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (m == "  ") continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, Trim(m)));
-        }
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
+}
+
+void TRUDaBanrisul::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SetNossoNumero(Col(l, 63, 10));
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  if (StrToIntDef(Col(l, 147, 6), 0) != 0) t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  const int ocorrencia = static_cast<int>(StrToIntDef(Col(l, 109, 2), 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  if (ocorrencia == 3 || ocorrencia == 16 || ocorrencia == 18) {
+    for (std::size_t pos = 383; pos <= 391; pos += 2) {
+      const std::string m = Col(l, pos, 2);
+      if (m == "  ") continue;
+      t.MotivoRejeicaoComando.push_back(m);
+      t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, Trim(m)));
     }
   }
 }

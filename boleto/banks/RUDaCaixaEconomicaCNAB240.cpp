@@ -188,8 +188,7 @@ std::string TRUDaCaixaEconomica::GerarRegistroTrailler240(TStringList& remessa) 
   return l.Texto(240) + "\r\n" + a.Texto(240);
 }
 
-void TRUDaCaixaEconomica::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaCaixaEconomica::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (Col(h, 1, 3) != "104") throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -222,61 +221,52 @@ void TRUDaCaixaEconomica::LerRetorno240(const TArquivoRetorno& retorno) {
     c.ContaDigito = digito;
     c.CodigoCedente = conta + digito;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string segmento = Col(l, 14, 1);
-      if (segmento == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Trim(Col(l, 106, 25));
-        t.NumeroDocumento = Col(l, 59, 11);
-        const std::string codigo = Col(l, 16, 2);
-        const int ocorrencia = static_cast<int>(StrToIntDef(codigo, 0));
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-        const std::string pessoa = Col(l, 133, 1);
-        if (pessoa == "0") t.Sacado().Pessoa = TRUDaPessoa::pOutras;
-        if (pessoa == "1") t.Sacado().Pessoa = TRUDaPessoa::pFisica;
-        if (pessoa == "2") t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
-        t.Sacado().CNPJCPF = Col(l, 134, 15);
-        t.Sacado().NomeSacado = Col(l, 149, 40);
-        t.SetVencimento(dataDDMMYY(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.SetNossoNumero(Col(l, 42, 15));
-        const int modalidade = static_cast<int>(StrToIntDef(Col(l, 40, 2), 0));
-        t.SetCarteira(modalidade != 0 ? ModalidadeToCarteira(modalidade) : std::string());
-        const int motivo = static_cast<int>(StrToIntDef(Col(l, 214, 2), 0));
-        if (ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 17) {
-          t.CodigoLiquidacao = Col(l, 214, 2);
-          t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(motivo);
-          const auto forma = StrToIntDef(Col(l, 216, 2), 0);
-          t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
-        } else if ((ocorrencia == 2 || ocorrencia == 3 || ocorrencia == 26 || ocorrencia == 30) && motivo != 0) {
-          t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
-          t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
-        }
-        int banco = static_cast<int>(StrToIntDef(Col(l, 97, 3), -1));
-        t.Liquidacao.Banco = banco == 0 ? 104 : banco;
-        t.Liquidacao.Agencia = Col(l, 100, 5);
-        t.Liquidacao.Origem.clear();
-      } else if (segmento == "U" && titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-        LerValoresSegmentoU(l, t, true, ValorCentavos);
-      } else if (segmento == "W" && titulo != nullptr) {
-        const std::string m = Col(l, 29, 2);
-        titulo->MotivoRejeicaoComando.push_back(m);
-        titulo->DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
-            CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0))), static_cast<int>(StrToInt(m))));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaCaixaEconomica::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Trim(Col(l, 106, 25));
+  t.NumeroDocumento = Col(l, 59, 11);
+  const std::string codigo = Col(l, 16, 2);
+  const int ocorrencia = static_cast<int>(StrToIntDef(codigo, 0));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+  const std::string pessoa = Col(l, 133, 1);
+  if (pessoa == "0") t.Sacado().Pessoa = TRUDaPessoa::pOutras;
+  if (pessoa == "1") t.Sacado().Pessoa = TRUDaPessoa::pFisica;
+  if (pessoa == "2") t.Sacado().Pessoa = TRUDaPessoa::pJuridica;
+  t.Sacado().CNPJCPF = Col(l, 134, 15);
+  t.Sacado().NomeSacado = Col(l, 149, 40);
+  t.SetVencimento(dataDDMMYY(Col(l, 74, 2), Col(l, 76, 2), Col(l, 80, 2)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.SetNossoNumero(Col(l, 42, 15));
+  const int modalidade = static_cast<int>(StrToIntDef(Col(l, 40, 2), 0));
+  t.SetCarteira(modalidade != 0 ? ModalidadeToCarteira(modalidade) : std::string());
+  const int motivo = static_cast<int>(StrToIntDef(Col(l, 214, 2), 0));
+  if (ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 17) {
+    t.CodigoLiquidacao = Col(l, 214, 2);
+    t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(motivo);
+    const auto forma = StrToIntDef(Col(l, 216, 2), 0);
+    t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
+  } else if ((ocorrencia == 2 || ocorrencia == 3 || ocorrencia == 26 || ocorrencia == 30) && motivo != 0) {
+    t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
+  }
+  int banco = static_cast<int>(StrToIntDef(Col(l, 97, 3), -1));
+  t.Liquidacao.Banco = banco == 0 ? 104 : banco;
+  t.Liquidacao.Agencia = Col(l, 100, 5);
+  t.Liquidacao.Origem.clear();
+}
+
+void TRUDaCaixaEconomica::LerSegmentoRetorno240(const std::string& segmento, std::string_view l, TRUDaTitulo& t) {
+  if (segmento == "U") {
+    if (StrToIntDef(Col(l, 138, 6), 0) != 0) t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+    if (StrToIntDef(Col(l, 146, 6), 0) != 0) t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
+    LerValoresSegmentoU(l, t, true, ValorCentavos);
+  } else if (segmento == "W") {
+    const std::string m = Col(l, 29, 2);
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(
+        CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0))), static_cast<int>(StrToInt(m))));
   }
 }
 

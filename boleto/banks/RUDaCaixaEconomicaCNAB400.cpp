@@ -131,13 +131,18 @@ void TRUDaCaixaEconomica::GerarRegistroTrailler400(TStringList& remessa) {
   remessa.push_back("9" + Replicate(' ', 393) + seq(remessa));
 }
 
+// The titles' nosso número is read in 15 positions, which stay the layout's after the
+// reading, also when the file is refused.
 void TRUDaCaixaEconomica::LerRetorno400(const TArquivoRetorno& retorno) {
   struct Restaurar {
     TRUDaBancoClass& banco;
     ~Restaurar() { banco.TamanhoMaximoNossoNum = 15; }
   } restaurar{*this};
   TamanhoMaximoNossoNum = 15;
-  if (retorno.empty()) return;
+  TRUDaBancoClass::LerRetorno400(retorno);
+}
+
+void TRUDaCaixaEconomica::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -153,38 +158,33 @@ void TRUDaCaixaEconomica::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetAgencia(agencia);
     c.CodigoCedente = codigo;
   }
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      const std::string tipo = Col(l, 1, 1);
-      if (tipo != "1" && tipo != "7") continue;
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 32, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
-      t.DataOcorrencia = data6(Col(l, 111, 6));
-      t.SetVencimento(data6(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      const int modalidade = static_cast<int>(StrToIntDef(Col(l, 57, 2), 0));
-      t.SetCarteira(modalidade != 0 ? ModalidadeToCarteira(modalidade) : std::string());
-      t.SetNossoNumero(Col(l, 59, 15));
-      t.DataCredito = data6(Col(l, 294, 6));
-      const int motivo = static_cast<int>(StrToIntDef(Col(l, 80, 2), 0));
-      if (t.OcorrenciaOriginal.Tipo == TO::toRetornoRegistroRecusado && motivo != 0) {
-        t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
-        t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+}
+
+// Titles come in records 1 and 7.
+bool TRUDaCaixaEconomica::EhDetalheRetorno400(char tipo) const { return tipo == '1' || tipo == '7'; }
+
+void TRUDaCaixaEconomica::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 32, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 109, 2), 0)));
+  t.DataOcorrencia = data6(Col(l, 111, 6));
+  t.SetVencimento(data6(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  const int modalidade = static_cast<int>(StrToIntDef(Col(l, 57, 2), 0));
+  t.SetCarteira(modalidade != 0 ? ModalidadeToCarteira(modalidade) : std::string());
+  t.SetNossoNumero(Col(l, 59, 15));
+  t.DataCredito = data6(Col(l, 294, 6));
+  const int motivo = static_cast<int>(StrToIntDef(Col(l, 80, 2), 0));
+  if (t.OcorrenciaOriginal.Tipo == TO::toRetornoRegistroRecusado && motivo != 0) {
+    t.MotivoRejeicaoComando.push_back(std::to_string(motivo));
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
   }
 }
 

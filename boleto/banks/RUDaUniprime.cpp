@@ -179,8 +179,7 @@ void TRUDaUniprime::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remes
 
 std::string TRUDaUniprime::GerarRegistroHeader240(int) { RecusarRemessa(TRUDaLayoutRemessa::c240); }
 
-void TRUDaUniprime::LerRetorno240(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaUniprime::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   if (StrToIntDef(Col(h, 1, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
   TRUDaBoleto& b = RUDaBoleto();
@@ -198,41 +197,30 @@ void TRUDaUniprime::LerRetorno240(const TArquivoRetorno& retorno) {
     c.SetCNPJCPF(c.TipoInscricao == TRUDaPessoaCedente::pFisica ? Right(documento, 11) : documento);
     c.Convenio = convenio;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  TRUDaTitulo* titulo = nullptr;
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    try {
-      const std::string_view l = retorno[i];
-      if (Col(l, 8, 1) != "3") continue;
-      if (Col(l, 14, 1) == "T") {
-        TRUDaTitulo& t = b.CriarTituloNaLista();
-        titulo = &t;
-        t.SeuNumero = Col(l, 106, 25);
-        t.NumeroDocumento = Col(l, 59, 15);
-        t.SetCarteira(Col(l, 58, 1));
-        if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
-        t.SetValorDocumento(ValorCentavos(l, 82, 15));
-        t.SetNossoNumero(Col(l, 38, 11));
-        t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
-        for (std::size_t pos = 214; pos <= 222; pos += 2) {
-          const std::string m = Col(l, pos, 2);
-          if (Trim(m).empty()) continue;
-          t.MotivoRejeicaoComando.push_back(m);
-          t.DescricaoMotivoRejeicaoComando.push_back(
-              CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
-        }
-      } else if (titulo != nullptr) {
-        TRUDaTitulo& t = *titulo;
-        LerValoresSegmentoU(l, t, false, ValorCentavos);
-        if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
-        if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
-      }
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
+void TRUDaUniprime::LerSegmentoTRetorno240(std::string_view l, TRUDaTitulo& t) {
+  t.SeuNumero = Col(l, 106, 25);
+  t.NumeroDocumento = Col(l, 59, 15);
+  t.SetCarteira(Col(l, 58, 1));
+  if (Col(l, 74, 8) != "00000000") t.SetVencimento(ParseDDMMYYYY(Col(l, 74, 8)));
+  t.SetValorDocumento(ValorCentavos(l, 82, 15));
+  t.SetNossoNumero(Col(l, 38, 11));
+  t.ValorDespesaCobranca = ValorCentavos(l, 199, 15);
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(Col(l, 16, 2), 0)));
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string m = Col(l, pos, 2);
+    if (Trim(m).empty()) continue;
+    t.MotivoRejeicaoComando.push_back(m);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(StrToIntDef(m, 0))));
   }
+}
+
+void TRUDaUniprime::LerSegmentoRetorno240(const std::string&, std::string_view l, TRUDaTitulo& t) {
+  LerValoresSegmentoU(l, t, false, ValorCentavos);
+  if (Col(l, 138, 8) != "00000000") t.DataOcorrencia = ParseDDMMYYYY(Col(l, 138, 8));
+  if (Col(l, 146, 8) != "00000000") t.DataCredito = ParseDDMMYYYY(Col(l, 146, 8));
 }
 
 }  // namespace boleto

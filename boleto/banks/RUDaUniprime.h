@@ -24,7 +24,9 @@ class TRUDaUniprime : public TRUDaBancoClass {
   void GerarRegistroHeader400(int numeroRemessa, TStringList& remessa) override;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
   std::string GerarRegistroHeader240(int numeroRemessa) override;
-  void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
 
   // The movement code of a remittance occurrence and the code of a document kind (a kind
   // outside the table as typed, in two positions), as the detail writes them.

@@ -101,10 +101,18 @@ void TRUDaUniprimeNortePR::GerarRegistroTransacao400(TRUDaTitulo& t, TStringList
 
 // --- returns ---------------------------------------------------------------------------
 
-void TRUDaUniprimeNortePR::LerRetorno240(const TArquivoRetorno& retorno) { TRUDaBancoClass::LerRetorno240(retorno); }
+// The CNAB 240 return is the generic layout's, not Uniprime's.
+void TRUDaUniprimeNortePR::LerHeaderRetorno240(const TArquivoRetorno& retorno) {
+  TRUDaBancoClass::LerHeaderRetorno240(retorno);
+}
+void TRUDaUniprimeNortePR::LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) {
+  TRUDaBancoClass::LerSegmentoTRetorno240(linha, t);
+}
+void TRUDaUniprimeNortePR::LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) {
+  TRUDaBancoClass::LerSegmentoRetorno240(segmento, linha, t);
+}
 
-void TRUDaUniprimeNortePR::LerRetorno400(const TArquivoRetorno& retorno) {
-  if (retorno.empty()) return;
+void TRUDaUniprimeNortePR::LerHeaderRetorno400(const TArquivoRetorno& retorno) {
   const std::string_view h = retorno[0];
   TRUDaBoleto& b = RUDaBoleto();
   if (StrToIntDef(Col(h, 77, 3), -1) != Numero) throw ERUDaBoletoException(ErroNaoEhRetorno());
@@ -137,38 +145,30 @@ void TRUDaUniprimeNortePR::LerRetorno400(const TArquivoRetorno& retorno) {
     c.SetConta(conta);
     c.ContaDigito = digitoConta;
   }
+}
 
-  b.ListadeBoletos().Clear();
-  for (std::size_t i = 1; i + 1 < retorno.size(); ++i) {
-    const std::string_view l = retorno[i];
-    if (Col(l, 1, 1) != "1") continue;
-    try {
-      TRUDaTitulo& t = b.CriarTituloNaLista();
-      t.SeuNumero = Col(l, 38, 25);
-      t.NumeroDocumento = Col(l, 117, 10);
-      const std::string ocorrencia = Trim(Col(l, 109, 2));
-      if (!ocorrencia.empty() && !IsInteger(ocorrencia))
-        throw ERUDaBoletoException("Código de ocorrência inválido: \"" + Col(l, 109, 2) + "\"");
-      t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
-      t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
-      if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
-      t.SetValorDocumento(ValorCentavos(l, 153, 13));
-      t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
-      t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
-      t.ValorIOF = ValorCentavos(l, 215, 13);
-      t.ValorAbatimento = ValorCentavos(l, 228, 13);
-      t.ValorDesconto = ValorCentavos(l, 241, 13);
-      t.ValorRecebido = ValorCentavos(l, 254, 13);
-      t.ValorMoraJuros = ValorCentavos(l, 267, 13);
-      t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
-      t.SetNossoNumero(Col(l, 71, 11));
-      t.SetCarteira(Col(l, 22, 3));
-      if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
-      LerMotivosRetorno400(*this, l, t, TFormaMotivo::Numero);
-    } catch (const ERUDaBoletoException& e) {
-      throw ERUDaBoletoException(ErroNaLinha(e.what(), i));
-    }
-  }
+void TRUDaUniprimeNortePR::LerDetalheRetorno400(std::string_view l, TRUDaTitulo& t, TOcorrenciasRetorno&) {
+  t.SeuNumero = Col(l, 38, 25);
+  t.NumeroDocumento = Col(l, 117, 10);
+  const std::string ocorrencia = Trim(Col(l, 109, 2));
+  if (!ocorrencia.empty() && !IsInteger(ocorrencia))
+    throw ERUDaBoletoException("Código de ocorrência inválido: \"" + Col(l, 109, 2) + "\"");
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToIntDef(ocorrencia, 0)));
+  t.DataOcorrencia = ParseDDMMYY(Col(l, 111, 6));
+  if (Col(l, 147, 2) != "00") t.SetVencimento(ParseDDMMYY(Col(l, 147, 6)));
+  t.SetValorDocumento(ValorCentavos(l, 153, 13));
+  t.ValorDespesaCobranca = ValorCentavos(l, 176, 13);
+  t.ValorOutrasDespesas = ValorCentavos(l, 189, 13);
+  t.ValorIOF = ValorCentavos(l, 215, 13);
+  t.ValorAbatimento = ValorCentavos(l, 228, 13);
+  t.ValorDesconto = ValorCentavos(l, 241, 13);
+  t.ValorRecebido = ValorCentavos(l, 254, 13);
+  t.ValorMoraJuros = ValorCentavos(l, 267, 13);
+  t.ValorOutrosCreditos = ValorCentavos(l, 280, 13);
+  t.SetNossoNumero(Col(l, 71, 11));
+  t.SetCarteira(Col(l, 22, 3));
+  if (StrToIntDef(Col(l, 296, 6), 0) != 0) t.DataCredito = ParseDDMMYY(Col(l, 296, 6));
+  LerMotivosRetorno400(*this, l, t, TFormaMotivo::Numero);
 }
 
 }  // namespace boleto

@@ -14,8 +14,11 @@ class TRUDaUniprimeNortePR : public TRUDaUniprime {
   std::string CodMotivoRejeicaoToDescricao(TRUDaTipoOcorrencia v, int motivo) override;
   using TRUDaUniprime::CodMotivoRejeicaoToDescricao;
   void GerarRegistroTransacao400(TRUDaTitulo& t, TStringList& remessa) override;
-  void LerRetorno400(const TArquivoRetorno& retorno) override;
-  void LerRetorno240(const TArquivoRetorno& retorno) override;
+  void LerHeaderRetorno400(const TArquivoRetorno& retorno) override;
+  void LerDetalheRetorno400(std::string_view linha, TRUDaTitulo& t, TOcorrenciasRetorno& ocorrencias) override;
+  void LerHeaderRetorno240(const TArquivoRetorno& retorno) override;
+  void LerSegmentoTRetorno240(std::string_view linha, TRUDaTitulo& t) override;
+  void LerSegmentoRetorno240(const std::string& segmento, std::string_view linha, TRUDaTitulo& t) override;
 
   // Positions 157-160 of the detail: the instruction code and its days; refuses days of
   // protest or negativation outside 5 to 55.

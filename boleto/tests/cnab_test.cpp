@@ -361,7 +361,9 @@ class ComTransacao4 : public TRUDaBancoClass {
  public:
   using TRUDaBancoClass::TRUDaBancoClass;
   std::vector<TRUDaTitulo*> vistos;
-  void LerRetorno400Transacao4(TRUDaTitulo* t, std::string_view) override { vistos.push_back(t); }
+  void LerOutroRegistroRetorno400(char tipo, TRUDaTitulo* t, std::string_view) override {
+    if (tipo == '4') vistos.push_back(t);
+  }
 };
 
 TEST_F(Retorno400, RegistroTipo4VaiParaOLayout) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "boleto/RUDaBoleto.h"
@@ -98,8 +99,13 @@ Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_
       out.email = true;
     } catch (const std::exception& e) {
       out.erroEmail = e.what();
-      erro("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: " + ui::ClasseDoErro(e) + "\r\r" +
-           e.what() +
+      // The shop sees the program's own text; the error's class and the server's reply go
+      // to the program's error output for support.
+      std::cerr << "[reenvio de cobrança] " << ui::ClasseDoErro(e) << ": " << e.what();
+      if (const auto* t = dynamic_cast<const net::TransferError*>(&e))
+        std::cerr << " (código " << t->code() << ", resposta \"" << t->reply() << "\")";
+      std::cerr << "\n";
+      erro("Ação: Tentativa de enviar e-mail.\r\rErro: " + out.erroEmail +
            "\r\rSolução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja "
            "tecnicamente possivel entre em contato com o suporte e informe a mensagem de erro completa.");
     }

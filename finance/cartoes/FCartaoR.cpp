@@ -29,6 +29,7 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -81,8 +82,10 @@ class ItemVenda : public QTreeWidgetItem {
     const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
     if (c == 5) return data(5, Qt::UserRole).toDate() < o.data(5, Qt::UserRole).toDate();
     if (c <= 3 || c == 6) return text(c) < o.text(c);
+    // The amounts' exact value (an empty or unreadable cell counts as zero).
     const auto numero = [c](const QTreeWidgetItem& i) {
-      return QString(i.text(c)).remove('.').replace(',', '.').toDouble();
+      const auto v = rtl::Decimal::parseDisplay(i.text(c).toStdString());
+      return v ? v->raw() : 0;
     };
     return numero(*this) < numero(o);
   }

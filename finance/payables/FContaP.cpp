@@ -23,6 +23,7 @@
 
 #include "access/Permissao.h"
 #include "finance/payables/AlteraContaP.h"
+#include "finance/payables/CamposConta.h"
 #include "finance/payables/ContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "lib/RotinasVenda.h"
@@ -581,59 +582,12 @@ void TF_ContaP::listaDocumentos(std::int64_t fornecedor) {
 }
 
 void TF_ContaP::origemEscolhida() {
-  const QString o = EditDocOrigem->currentText();
-  std::string avulsa;
-  try {
-    avulsa = lib::RetornaConfiguracao(conn_, "ContaPagarPermiteAvulsa");
-  } catch (const std::exception&) {
-  }
-  if (o == "CPU" || o == "CPR" || (o == "CPA" && avulsa == "NAO")) {
-    erro("Este documento de origem não pode ser utilizado.");
-    EditDocOrigem->setCurrentIndex(-1);
-    EditDocOrigem->setFocus();
-    return;
-  }
-  if (o == "CPA") {
-    const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasp", "DocOrigem", "CPA");
-    if (n.empty()) return;
-    EditNumOrigem->setText(str(n));
-    EditNumOrigem->setEnabled(false);
-    EditData->setFocus();
-  } else if (Estado() == "Inserindo") {
-    EditNumOrigem->clear();
-    EditNumOrigem->setEnabled(true);
-  }
+  pagar::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
+                         {"CPU", "CPR", "CPA", "tcontasp", "ContaPagarPermiteAvulsa"});
 }
 
 void TF_ContaP::valorSaiu(QLineEdit* campo) {
-  if (campo->text().isEmpty()) campo->setText("0,00");
-  const Decimal v = valor(EditValor), credito = valor(EditCredito), lido = valor(campo);
-  if (campo == EditValor) {
-    if (!lido.isNegative()) {
-      EditValor->setText(str(lido.edit(2)));
-      EditTotal->setText(str(lido.edit(2)));
-    }
-  } else if (lido.isPositive()) {
-    if (campo == EditCredito) {
-      EditJurosP->setText("0,00");
-      EditJurosV->setText("0,00");
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, Decimal{}).edit(2)));
-    } else if (campo == EditJurosP) {
-      const Decimal j = pagar::JurosDoPercentual(lido, v, credito);
-      EditJurosV->setText(str(j.edit(2)));
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, j).edit(2)));
-    } else {
-      const auto p = pagar::PercentualDosJuros(lido, v, credito);
-      if (!p) {
-        erro(pagar::kJurosSemBase);
-        EditJurosV->setText("0,00");
-        return;
-      }
-      EditJurosP->setText(str(p->edit(2)));
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, lido).edit(2)));
-    }
-  }
-  campo->setText(str(valor(campo).edit(2)));
+  pagar::SaidaDoValor({EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, campo, false);
 }
 
 void TF_ContaP::quitacaoClicada(bool marcada) {

@@ -28,6 +28,7 @@
 #include "boleto/webservice/RUDaBoletoWS.h"
 #include "finance/boletos/Convenio.h"
 #include "finance/boletos/TelasBoletos.h"
+#include "finance/payables/CamposConta.h"
 #include "finance/receivables/FBoletoArquivoRetorno.h"
 #include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/ImpressaoContaR.h"
@@ -59,7 +60,7 @@ const char* kLiberar = "liberar Contas a Receber";
 struct ItemHistorico : QTableWidgetItem {
   bool operator<(const QTableWidgetItem& o) const override {
     const QVariant a = data(Qt::UserRole), b = o.data(Qt::UserRole);
-    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    if (a.isValid() && b.isValid()) return a.toLongLong() < b.toLongLong();
     return QTableWidgetItem::operator<(o);
   }
 };
@@ -526,7 +527,7 @@ void TF_ContaR::mostraHistorico(std::int64_t cliente) {
       else if (j == 4 || j == 7) item->setData(Qt::DisplayRole, QString::fromStdString(v.asString()).toLongLong());
       else if (j >= 8) {
         item->setText(str(dinheiro(v)));
-        item->setData(Qt::UserRole, v.isNull() ? 0.0 : v.asDecimal().toDouble());
+        item->setData(Qt::UserRole, static_cast<qlonglong>(v.isNull() ? 0 : v.asDecimal().raw()));
       } else item->setText(str(v.asString()));
       GridHistorico->setItem(i, j, item);
     }
@@ -535,60 +536,12 @@ void TF_ContaR::mostraHistorico(std::int64_t cliente) {
 }
 
 void TF_ContaR::origemEscolhida() {
-  const QString o = EditDocOrigem->currentText();
-  std::string avulsa;
-  try {
-    avulsa = lib::RetornaConfiguracao(conn_, "ContaReceberPermiteAvulsa");
-  } catch (const std::exception&) {
-  }
-  if (o == "CRU" || o == "CRR" || (o == "CRA" && avulsa == "NAO")) {
-    erro("Este documento de origem não pode ser utilizado.");
-    EditDocOrigem->setCurrentIndex(-1);
-    EditDocOrigem->setFocus();
-    return;
-  }
-  if (o == "CRA") {
-    const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasr", "DocOrigem", "CRA");
-    if (n.empty()) return;
-    EditNumOrigem->setText(str(n));
-    EditNumOrigem->setEnabled(false);
-    EditData->setFocus();
-  } else if (Estado() == "Inserindo") {
-    EditNumOrigem->clear();
-    EditNumOrigem->setEnabled(true);
-  }
+  pagar::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
+                         {"CRU", "CRR", "CRA", "tcontasr", "ContaReceberPermiteAvulsa"});
 }
 
 void TF_ContaR::valorSaiu(QLineEdit* campo) {
-  if (campo->text().isEmpty()) campo->setText("0,00");
-  const Decimal v = valor(EditValor), credito = valor(EditCredito), lido = valor(campo);
-  if (campo == EditValor) {
-    if (!lido.isNegative()) {
-      EditValor->setText(str(lido.edit(2)));
-      EditTotal->setText(str(lido.edit(2)));
-      for (auto* e : {EditCredito, EditJurosP, EditJurosV}) e->setText("0,00");
-    }
-  } else if (lido.isPositive()) {
-    if (campo == EditCredito) {
-      EditJurosP->setText("0,00");
-      EditJurosV->setText("0,00");
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, Decimal{}).edit(2)));
-    } else if (campo == EditJurosP) {
-      const Decimal j = pagar::JurosDoPercentual(lido, v, credito);
-      EditJurosV->setText(str(j.edit(2)));
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, j).edit(2)));
-    } else {
-      const auto p = pagar::PercentualDosJuros(lido, v, credito);
-      if (!p) {
-        erro(pagar::kJurosSemBase);
-        EditJurosV->setText("0,00");
-        return;
-      }
-      EditJurosP->setText(str(p->edit(2)));
-      EditTotal->setText(str(pagar::TotalContaP(v, credito, lido).edit(2)));
-    }
-  }
-  campo->setText(str(valor(campo).edit(2)));
+  pagar::SaidaDoValor({EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, campo, true);
 }
 
 void TF_ContaR::quitacaoClicada(bool marcada) {

@@ -1,5 +1,9 @@
 #include "finance/receivables/RetornoBoleto.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "boleto/RUDaBoleto.h"
 #include "platform/db/db.h"
 
@@ -33,11 +37,12 @@ std::vector<std::string> grafias(const std::string& nn) {
 
 std::vector<TituloPago> TitulosDoRetorno(boleto::TRUDaBoleto& b) {
   std::vector<TituloPago> r;
+  boleto::TRUDaBancoClass& banco = b.Banco().BancoClass();
   for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
     const auto& t = b.ListadeBoletos()[i];
     if (!t.ValorRecebido.isPositive()) continue;
     TituloPago p;
-    p.nossoNumero = t.NossoNumero();
+    p.nossoNumero = banco.NossoNumeroEmitido(t.NossoNumero());
     p.sacadoDoc = t.Sacado().CNPJCPF;
     p.valorDocumento = t.ValorDocumento();
     p.recebido = t.ValorRecebido;
@@ -68,46 +73,70 @@ const char* TextoSituacao(Situacao s) {
 Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, const std::string& convenio,
                      bool numeroDoBanco) {
   Retorno r;
-  for (const auto& t : titulos) {
-    LinhaRetorno l;
-    l.titulo = t;
-    l.sacado = t.sacadoDoc;
-    const auto g = grafias(numeroDoBanco ? NossoNumeroDoBanco(t.nossoNumero) : t.nossoNumero);
-    db::Result m;
-    if (!g.empty()) {
-      std::string in;
-      db::Params p{{"pCB", convenio}};
-      for (std::size_t i = 0; i < g.size(); ++i) {
-        in += (i ? ", :pNN" : ":pNN") + std::to_string(i);
-        p.set("pNN" + std::to_string(i), g[i]);
+  r.linhas.reserve(titulos.size());
+  // The receivables of a block of titles are read in one query: every spelling of every
+  // number of the block, the agreement's; of the rows of one number the one of the
+  // highest `Numero` is the match.
+  constexpr std::size_t kBloco = 200;
+  for (std::size_t inicio = 0; inicio < titulos.size(); inicio += kBloco) {
+    const std::size_t fim = std::min(titulos.size(), inicio + kBloco);
+    std::vector<std::string> chaves;
+    std::unordered_set<std::string> pedidas;
+    std::string in;
+    db::Params p{{"pCB", convenio}};
+    std::size_t n = 0;
+    for (std::size_t k = inicio; k < fim; ++k) {
+      const auto& t = titulos[k];
+      const auto g = grafias(numeroDoBanco ? NossoNumeroDoBanco(t.nossoNumero) : t.nossoNumero);
+      chaves.push_back(g.empty() ? std::string() : semZeros(g.front()));
+      if (g.empty() || !pedidas.insert(chaves.back()).second) continue;
+      for (const auto& grafia : g) {
+        const std::string nome = "pNN" + std::to_string(n++);
+        in += (in.empty() ? ":" : ", :") + nome;
+        p.set(nome, grafia);
       }
+    }
+    db::Result m;
+    std::unordered_map<std::string, std::size_t> casada;  // number -> its row in m
+    if (!in.empty()) {
       m = c.query("SELECT tcontasr.Controle, tcontasr.Documento, tcontasr.Numero, tcontasr.Vencimento, "
-                  "tcontasr.Total, tcontasr.Quitacao, tcontasr.Baixada, tcli.Nome FROM tcontasr LEFT JOIN tcli ON "
-                  "tcli.Controle = tcontasr.Cliente LEFT JOIN tconveniobancario ON tconveniobancario.Controle = "
-                  "tcontasr.ConvenioBancario WHERE tcontasr.NossoNumero IN (" +
-                      in + ") AND tconveniobancario.Convenio = :pCB ORDER BY tcontasr.Numero DESC LIMIT 1",
+                  "tcontasr.Total, tcontasr.Quitacao, tcontasr.Baixada, tcontasr.NossoNumero, tcli.Nome FROM tcontasr "
+                  "LEFT JOIN tcli ON tcli.Controle = tcontasr.Cliente LEFT JOIN tconveniobancario ON "
+                  "tconveniobancario.Controle = tcontasr.ConvenioBancario WHERE tcontasr.NossoNumero IN (" +
+                      in + ") AND tconveniobancario.Convenio = :pCB",
                   p);
+      for (std::size_t i = 0; i < m.size(); ++i) {
+        const auto [it, nova] = casada.emplace(semZeros(m[i]["NossoNumero"].asString()), i);
+        if (!nova && m[i]["Numero"].asString() > m[it->second]["Numero"].asString()) it->second = i;
+      }
     }
-    if (m.empty()) {
-      l.situacao = Situacao::NaoLocalizado;
-    } else {
-      const auto& x = m[0];
-      l.controle = x["Controle"].asInt();
-      if (!x["Nome"].asString().empty()) l.sacado = x["Nome"].asString();
-      l.documento = x["Documento"].asString();
-      l.numero = x["Numero"].asString();
-      if (!x["Vencimento"].isNull()) l.vencimento = x["Vencimento"].asDate();
-      if (!x["Total"].isNull()) l.total = x["Total"].asDecimal();
-      if (!x["Quitacao"].isNull()) l.quitacao = x["Quitacao"].asDate();
-      const Decimal total = l.total.value_or(Decimal{});
-      l.situacao = l.quitacao                              ? Situacao::Quitado
-                   : !x["Baixada"].isNull()                ? Situacao::Baixado
-                   : !Corta2(t.pago).isPositive()          ? Situacao::EmAberto
-                   : Corta2(total) > Corta2(t.pago)        ? Situacao::Divergente
-                                                           : Situacao::EmAberto;
+    for (std::size_t k = inicio; k < fim; ++k) {
+      const auto& t = titulos[k];
+      LinhaRetorno l;
+      l.titulo = t;
+      l.sacado = t.sacadoDoc;
+      const auto achada = chaves[k - inicio].empty() ? casada.end() : casada.find(chaves[k - inicio]);
+      if (achada == casada.end()) {
+        l.situacao = Situacao::NaoLocalizado;
+      } else {
+        const auto& x = m[achada->second];
+        l.controle = x["Controle"].asInt();
+        if (!x["Nome"].asString().empty()) l.sacado = x["Nome"].asString();
+        l.documento = x["Documento"].asString();
+        l.numero = x["Numero"].asString();
+        if (!x["Vencimento"].isNull()) l.vencimento = x["Vencimento"].asDate();
+        if (!x["Total"].isNull()) l.total = x["Total"].asDecimal();
+        if (!x["Quitacao"].isNull()) l.quitacao = x["Quitacao"].asDate();
+        const Decimal total = l.total.value_or(Decimal{});
+        l.situacao = l.quitacao                              ? Situacao::Quitado
+                     : !x["Baixada"].isNull()                ? Situacao::Baixado
+                     : !Corta2(t.pago).isPositive()          ? Situacao::EmAberto
+                     : Corta2(total) > Corta2(t.pago)        ? Situacao::Divergente
+                                                             : Situacao::EmAberto;
+      }
+      r.soma += t.pago;
+      r.linhas.push_back(std::move(l));
     }
-    r.soma += t.pago;
-    r.linhas.push_back(std::move(l));
   }
   return r;
 }

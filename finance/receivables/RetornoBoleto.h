@@ -24,7 +24,7 @@ namespace receber {
 
 // One title the bank reports as paid.
 struct TituloPago {
-  std::string nossoNumero;  // as the bank gives it
+  std::string nossoNumero;  // as the title was issued with (the online query: the bank's title number)
   std::string sacadoDoc;    // the payer's CPF/CNPJ
   rtl::Decimal valorDocumento, recebido, pago, multa, juros;
   std::optional<rtl::Date> pagamento;  // nothing when the bank gave no date
@@ -32,9 +32,10 @@ struct TituloPago {
   std::optional<rtl::Date> vencimento;
   std::string codigoEstado, estado;
 };
-// The titles of the return file in the component whose amount received is above zero;
-// the amount paid is the bank's paid value, or its received value when the layout
-// reports only that.
+// The titles of the return file in the component whose amount received is above zero,
+// each with the nosso número it was issued with (the layout's NossoNumeroEmitido); the
+// amount paid is the bank's paid value, or its received value when the layout reports
+// only that.
 std::vector<TituloPago> TitulosDoRetorno(boleto::TRUDaBoleto& b);
 
 // Characters 11 to 20 of the online query's title number (the number of an agreement's

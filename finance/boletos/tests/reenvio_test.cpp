@@ -148,13 +148,20 @@ TEST_F(Reenvio, AccountNIsTheCompanysOwnAndAMailThatFailsIsReportedWhileTheSmsSt
   smtp_.recusa("DATA", "554 5.7.1 mensagem recusada");
   s_.clear();
   s_.queueAnswer(ui::Answer::Yes);
+  testing::internal::CaptureStderr();
   const auto recusado = boletos::ReenviaCobranca(*a, r, r_);
+  const std::string registro = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(recusado.email);
   EXPECT_NE(recusado.erroEmail.find("554"), std::string::npos) << recusado.erroEmail;
   EXPECT_FALSE(s_.shownContaining("Cobrança reenviada com sucesso."));
-  // The box names the error's class as the code writes it, then the server's text.
-  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: net::TransferError\r\r" +
-                                 recusado.erroEmail + "\r\rSolução: "));
+  // The box carries the program's Portuguese text with the server's answer, no class name
+  // of the code; that and the server's reply go to the error output.
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de enviar e-mail.\r\rErro: " + recusado.erroEmail +
+                                 "\r\rSolução: "));
+  EXPECT_FALSE(s_.shownContaining("net::"));
+  EXPECT_FALSE(s_.shownContaining("Classe do erro"));
+  EXPECT_NE(registro.find("net::TransferError"), std::string::npos) << registro;
+  EXPECT_NE(registro.find("554 5.7.1 mensagem recusada"), std::string::npos) << registro;
 }
 
 TEST_F(Reenvio, WithoutNossoNumeroNothingIsSentAndMechanismZeroIsRefused) {

@@ -129,6 +129,35 @@ TStringList retornoCaixa240(const TStringList& remessa, const Pagos& pagos) {
   return r;
 }
 
+// Sicredi's return: the file header with the beneficiary's code of five digits at 33, the
+// title's nosso número at 38 as the remittance wrote it (year, generation byte, the
+// sequence the receivable keeps and its check digit), the payment with the paid amount
+// at 78 and the credited one at 93 of the segment U.
+TStringList retornoSicredi240(const TStringList& remessa, const Pagos& pagos) {
+  TStringList r;
+  // Counted in the characters of the record (the name may hold a "Ç").
+  std::string h = boleto::Utf8ToAnsi(remessa[0]);
+  h.replace(32, 5, "00623");
+  h[142] = '2';
+  r.push_back(boleto::AnsiToUtf8(h));
+  r.push_back(remessa[1]);
+  int seq = 0;
+  std::size_t n = 0;
+  for (const auto& p : remessa) {
+    if (col(p, 8, 1) != "3" || col(p, 14, 1) != "P") continue;
+    r.push_back(registro(240, {{1, "7480001" "3" + boleto::IntZero(++seq, 5) + "T 06"}, {38, col(p, 38, 20)},
+                               {58, "1"}, {59, col(p, 63, 15)}, {74, col(p, 78, 23)}, {97, "748" "01650"},
+                               {106, col(p, 196, 25)}, {133, "1" "000011144477735" "JOSE DA SILVA"},
+                               {199, "000000000000180"}, {214, "00"}}));
+    const std::string pago = centavos(pagos[n++], 15);
+    r.push_back(registro(240, {{1, "7480001" "3" + boleto::IntZero(++seq, 5) + "U 06"}, {78, pago}, {93, pago},
+                               {138, "12032025" "13032025"}}));
+  }
+  r.push_back(registro(240, {{1, "74800015"}}));
+  r.push_back(registro(240, {{1, "74899999"}}));
+  return r;
+}
+
 struct Banco {
   const char* nome;
   TRUDaTipoCobranca tipo;
@@ -220,6 +249,16 @@ const Banco kBancos[] = {
      }},
     {"Caixa 240", TRUDaTipoCobranca::cobCaixaEconomica, TRUDaLayoutRemessa::c240, "RG", retornoCaixa240,
      [](boleto::TRUDaCedente& c) { c.CodigoCedente = "427123"; }},
+    // The receivable keeps the sequence of five the title was issued with; the return
+    // gives it with the year and generation byte before it.
+    {"Sicredi 240", TRUDaTipoCobranca::cobSicred, TRUDaLayoutRemessa::c240, "1", retornoSicredi240,
+     [](boleto::TRUDaCedente& c) {
+       c.SetAgencia("0165");
+       c.AgenciaDigito = "2";
+       c.SetConta("12345");
+       c.ContaDigito = "6";
+       c.CodigoCedente = "00623";
+     }},
 };
 
 TEST_F(RetornoBancario, ARemittedSlipsReturnSettlesTheirReceivablesToTheCent) {
@@ -348,6 +387,44 @@ TEST_F(RetornoBancario, TwoWorkstationsSettlingOneReturnSettleEachTitleOnce) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "40");
   EXPECT_EQ(campo("SELECT COUNT(DISTINCT NumOrigem) FROM tcaixa"), "40");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao IS NULL"), "0");
+}
+
+TEST_F(RetornoBancario, EveryTitleOfALongReturnMatchesItsReceivableWhateverItsZeros) {
+  // More titles than one query reads, the receivables' numbers stored with as many zeros
+  // as their ranges gave them and the bank's with others.
+  std::vector<receber::TituloPago> t;
+  std::vector<std::int64_t> esperado;
+  const auto pago = [&](const std::string& nn, std::int64_t k) {
+    receber::TituloPago p;
+    p.nossoNumero = nn;
+    p.recebido = p.pago = p.valorDocumento = d("100,00");
+    p.pagamento = rtl::Date{2025, 3, 12};
+    t.push_back(p);
+    esperado.push_back(k);
+  };
+  for (int i = 1; i <= 450; ++i) {
+    const std::string guardado = i % 3 == 0 ? std::to_string(i) : boleto::IntZero(i, i % 3 == 1 ? 10 : 7);
+    const auto k = receber(guardado);
+    pago(i % 2 ? boleto::IntZero(i, 12) : std::to_string(i), k);
+  }
+  // One number held by two receivables of the agreement: the later one (highest number).
+  receber("0000000777");
+  const auto nova = receber("777");
+  receber("0000000778", 2);  // another agreement's
+  pago("777", nova);
+  pago("778", 0);
+  pago("999", 0);
+  pago("", 0);
+  pago("123456789012345678", 0);  // longer than any stored number
+  pago("0005", esperado[4]);      // a title of the first block again
+  pago("449", esperado[448]);     // and one of the last block
+  const auto r = receber::ListaRetorno(c(), t, "1234567");
+  ASSERT_EQ(r.linhas.size(), t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(r.linhas[i].controle, esperado[i]) << "título " << i << " [" << t[i].nossoNumero << "]";
+    EXPECT_EQ(r.linhas[i].situacao == receber::Situacao::NaoLocalizado, esperado[i] == 0) << i;
+  }
+  EXPECT_EQ(r.soma, d("100,00").times(Decimal::fromInt(static_cast<std::int64_t>(t.size())), 2));
 }
 
 TEST_F(RetornoBancario, TheOnlineQueryMatchesByCharacters11To20AndSettlesOnlyCoveredTitles) {
