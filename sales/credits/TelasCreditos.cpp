@@ -1,0 +1,15 @@
+#include "sales/credits/TelasCreditos.h"
+
+#include "platform/ui/screens.h"
+#include "sales/credits/FCreditoR.h"
+#include "sales/credits/FCreditoRUtilizar.h"
+
+namespace creditos {
+
+void registraTelasCreditos(db::Connection& conn) {
+  ui::registerScreen("TF_CreditoR", [&conn](QWidget* p) { return new TF_CreditoR(conn, p); });
+  ui::registerScreen("TF_GarantiaR", [&conn](QWidget* p) { return new TF_GarantiaR(conn, p); });
+  ui::registerScreen("TF_CreditoRUtilizar", [&conn](QWidget* p) { return new TF_CreditoRUtilizar(conn, p); });
+}
+
+}  // namespace creditos
