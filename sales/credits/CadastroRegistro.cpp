@@ -158,15 +158,16 @@ void CadastroRegistro::Consulta() {
   }
   preencheGrade(r, titulos, campos, static_cast<int>(colunas.size()) - 1);
   DBGrid1->setColumnHidden(0, true);
-  const rtl::Date h = hoje();
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     for (int j = 0; j < static_cast<int>(colunas.size()); ++j)
       if (colunas[j].dinheiro && !r[i][colunas[j].campo].isNull())
         DBGrid1->item(i, j)->setText(QString::fromStdString(r[i][colunas[j].campo].asDecimal().display(2)));
-    if (const auto cor = CorRegistro(r[i], h))
+    if (const auto cor = corLinha(r[i]))
       for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(QColor(cor->r, cor->g, cor->b));
   }
 }
+
+std::optional<Cor> CadastroRegistro::corLinha(const db::Row& linha) const { return CorRegistro(linha, hoje()); }
 
 void CadastroRegistro::trataBotoesProprios() {
   const bool lista = Estado() == "Navegando" && DBGrid1->rowCount() > 0;
@@ -241,7 +242,8 @@ void CadastroRegistro::quita(Coluna coluna, bool todos) {
                                (todos ? " em massa" : "") + " no " + registro();
   try {
     if (!todos) {
-      switch (QuitaUm(conn_, t, coluna, k, *data)) {
+      switch (QuitaUm(conn_, t, coluna, k, *data, !(quitar && quitaAntesDaEmissao()),
+                      quitar ? aposQuitar() : Depois{})) {
         case Resultado::Feito:
           break;
         case Resultado::AntesDaEmissao:
@@ -261,7 +263,7 @@ void CadastroRegistro::quita(Coluna coluna, bool todos) {
       std::vector<std::int64_t> listados;
       const auto espera = ui::openWait("Processando os registros listados aguarde...");
       for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
-      const auto r = QuitaTodos(conn_, t, coluna, listados, *data);
+      const auto r = QuitaTodos(conn_, t, coluna, listados, *data, quitar ? aposQuitar() : Depois{});
       if (r.bloqueados > 0)
         aviso(std::to_string(r.bloqueados) +
               " registro(s) listado(s) esta(o) sendo alterado(s) ou excluido(s) por outro usuario e não foi(ram) "

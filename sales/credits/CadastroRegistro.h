@@ -48,6 +48,13 @@ class CadastroRegistro : public CadastroPadrao {
   // Receber esta sendo alterado por outro usuario.".
   virtual std::string registro() const = 0;
 
+  // The colour of a list row; by default the due-date colours.
+  virtual std::optional<creditos::Cor> corLinha(const db::Row& linha) const;
+  // Settling one row also before its issue date.
+  virtual bool quitaAntesDaEmissao() const { return false; }
+  // Written with a settlement, in its transaction.
+  virtual creditos::Depois aposQuitar() { return {}; }
+
   void Consulta() override;
   void trataBotoesProprios() override;
   int minimoBusca() const override { return 3; }

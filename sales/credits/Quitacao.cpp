@@ -31,7 +31,7 @@ std::string lista(const std::vector<std::int64_t>& k, std::size_t de, std::size_
 }  // namespace
 
 Resultado QuitaUm(db::Connection& c, const std::string& tabela, Coluna coluna, std::int64_t controle,
-                  const rtl::Date& data) {
+                  const rtl::Date& data, bool exigeEmissao, const Depois& depois) {
   const std::string t = tabelaConferida(tabela);
   db::Transaction tr(c);
   const auto r = c.query("SELECT Emissao, Quitacao, Edit FROM " + t + " WHERE Controle = :pC FOR UPDATE",
@@ -40,14 +40,15 @@ Resultado QuitaUm(db::Connection& c, const std::string& tabela, Coluna coluna, s
   const std::string trava = r[0]["Edit"].asString();
   if (trava == "A" || trava == "E") return Resultado::Bloqueado;
   if (!r[0]["Quitacao"].isNull()) return Resultado::JaQuitado;
-  if (!r[0]["Emissao"].isNull() && data < r[0]["Emissao"].asDate()) return Resultado::AntesDaEmissao;
+  if (exigeEmissao && !r[0]["Emissao"].isNull() && data < r[0]["Emissao"].asDate()) return Resultado::AntesDaEmissao;
   c.execute("UPDATE " + t + " SET " + nomeColuna(coluna) + " = :pD WHERE Controle = :pC", {{"pD", data}, {"pC", controle}});
+  if (depois) depois(c, {controle}, data);
   tr.commit();
   return Resultado::Feito;
 }
 
 ResultadoTodos QuitaTodos(db::Connection& c, const std::string& tabela, Coluna coluna,
-                          const std::vector<std::int64_t>& controles, const rtl::Date& data) {
+                          const std::vector<std::int64_t>& controles, const rtl::Date& data, const Depois& depois) {
   const std::string t = tabelaConferida(tabela);
   ResultadoTodos res;
   if (controles.empty()) return res;
@@ -71,6 +72,12 @@ ResultadoTodos QuitaTodos(db::Connection& c, const std::string& tabela, Coluna c
                            p);
     res.bloqueados += n[0]["b"].asInt();
     res.anteriores += n[0]["a"].asInt();
+    if (depois && coluna == Coluna::Quitacao) {
+      std::vector<std::int64_t> quitados;
+      for (const auto& l : c.query("SELECT Controle FROM " + t + " WHERE Controle IN (" + em + ") AND Quitacao = :pD", p))
+        quitados.push_back(l["Controle"].asInt());
+      depois(c, quitados, data);
+    }
   }
   tr.commit();
   return res;

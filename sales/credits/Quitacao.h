@@ -7,6 +7,7 @@
 //   auto r = creditos::QuitaTodos(c, "tcreditor", creditos::Coluna::Quitacao, listados, data);
 //   if (r.bloqueados) ...   // say how many were skipped
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,15 @@ enum class Coluna { Quitacao, Vencimento };
 
 enum class Resultado { Feito, AntesDaEmissao, Bloqueado, JaQuitado, NaoExiste };
 
+// What a register writes besides, in the same transaction, for the rows that took the
+// date (a voucher's settlement copied into its mix-up).
+using Depois = std::function<void(db::Connection&, const std::vector<std::int64_t>&, const rtl::Date&)>;
+
 // One row, read again under its row lock: gone, locked by another, already settled or
-// dated before its issue date changes nothing and says which.
+// dated before its issue date (unless `exigeEmissao` is false) changes nothing and says
+// which.
 Resultado QuitaUm(db::Connection& c, const std::string& tabela, Coluna coluna, std::int64_t controle,
-                  const rtl::Date& data);
+                  const rtl::Date& data, bool exigeEmissao = true, const Depois& depois = {});
 
 struct ResultadoTodos {
   std::int64_t alterados = 0;   // open rows that took the date
@@ -35,6 +41,7 @@ struct ResultadoTodos {
 // Every listed row that is open, free and issued on or before `data`, in one statement
 // per block of keys (the keys bound one by one).
 ResultadoTodos QuitaTodos(db::Connection& c, const std::string& tabela, Coluna coluna,
-                          const std::vector<std::int64_t>& controles, const rtl::Date& data);
+                          const std::vector<std::int64_t>& controles, const rtl::Date& data,
+                          const Depois& depois = {});
 
 }  // namespace creditos
