@@ -74,6 +74,7 @@
 #include "sales/TelasPagamento.h"
 #include "finance/boletos/TelasBoletos.h"
 #include "finance/ponto/TelasPonto.h"
+#include "sales/credits/TelasCreditos.h"
 
 #include <QSystemTrayIcon>
 
@@ -317,6 +318,7 @@ void RegistraTelas(TDm_Base& dm) {
   cartoes::registraTelasCartoes(dm.ZConnection1);
   cheques::registraTelasCheques(dm.ZConnection1);
   vendas::registraTelasPagamento(dm.ZConnection1);
+  creditos::registraTelasCreditos(dm.ZConnection1);
   // The time clock: its time server, and the e-signature service with the partner account
   // that creates the installation's company and the company administrator's password.
   ponto::registraTelasPonto(dm.ZConnection1, [&dm] {

@@ -21,6 +21,7 @@
 #include "sales/TabelasOrcamento.h"
 #include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
+#include "sales/credits/TabelasCreditos.h"
 #include "sales/fiscal/TabelasFiscais.h"
 
 namespace app {
@@ -49,6 +50,7 @@ void RegistraTabelas() {
   schema::add(receber::TabelasContaR());
   schema::add(cheques::TabelasCheques());
   schema::add(vendas::fiscal::TabelasFiscais());
+  schema::add(creditos::TabelasCreditos());
 }
 
 }  // namespace app

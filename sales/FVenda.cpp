@@ -211,6 +211,17 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     const char* tela = telas[k];
     connect(a, &QAction::triggered, this, [this, tela] { CadastroClick(tela); });
   }
+  // The mix-ups and vouchers of the salespeople and employees, opened like the registries.
+  const std::pair<const char*, const char*> lancamentos[] = {{"LancamentoInversao", "Lançamento de Inversão"},
+                                                             {"LancamentoInversaoEspecial", "Lançamento de Inversão Especial"},
+                                                             {"LancamentoVale", "Lançamento de Vale"}};
+  const char* telasLancamento[] = {"TF_Inversao", "TF_InversaoEspecial", "TF_ValeR"};
+  for (int k = 0; k < 3; ++k) {
+    auto* a = outros->addAction(QString::fromUtf8(lancamentos[k].second));
+    a->setObjectName(lancamentos[k].first);
+    const char* tela = telasLancamento[k];
+    connect(a, &QAction::triggered, this, [this, tela] { CadastroClick(tela); });
+  }
   raiz->setMenuBar(menu);
 
   PageControl = new QTabWidget(this);

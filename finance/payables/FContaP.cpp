@@ -324,6 +324,8 @@ void TF_ContaP::abreTela(const char* classe, const char* funcao, const char* ind
     aviso(std::string(indisponivel) + " não está disponível nesta versão.");
     return;
   }
+  // The screens opened from here that act on the payable read it from this property.
+  w->setProperty("ContaP", QVariant::fromValue<qlonglong>(selecionado()));
   if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
   delete w;
   if (Estado() == "Navegando") consultar();
