@@ -94,6 +94,19 @@ std::vector<schema::Table> TabelasCompra() {
              {"ArquivoFiscal", "longblob"},
              {"Data", "date"}},
             {{"Origem", {"DocOrigem", "NumOrigem", "DocFiscal", "NumFiscal"}, false}}),
+      // The recipient's manifestations on supplier NF-e, one row per event sent. The kind
+      // is stored as its full text, the longest of which has 35 characters.
+      table("tnfemanifestacao",
+            {controle(),
+             {"Chave", "varchar(44)"},
+             {"Manifestacao", "varchar(35)"},
+             {"DocFiscal", "varchar(5)"},
+             {"NumFiscal", "varchar(9)"},
+             {"ArquivoFiscal", "longblob"},
+             {"Data", "date"},
+             {"Justificativa", "varchar(50)"},
+             {"NSU", "varchar(15)"}},
+            {{"Chave", {"Chave"}, false}}),
   };
 }
 

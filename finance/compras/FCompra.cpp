@@ -24,7 +24,9 @@
 
 #include "access/Logado.h"
 #include "access/Permissao.h"
+#include "finance/compras/ArquivoNFeCompra.h"
 #include "finance/compras/FComprasPagamento.h"
+#include "finance/compras/FNFeManifestar.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -217,6 +219,35 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
   BotaoPgt->setObjectName("BotaoPgt");
   BotaoPgt->setAutoDefault(false);
   BotaoSair->parentWidget()->layout()->addWidget(BotaoPgt);
+  const auto botao = [this](const char* nome, const char* texto) {
+    auto* b = new QPushButton(texto, BotaoSair->parentWidget());
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    BotaoSair->parentWidget()->layout()->addWidget(b);
+    return b;
+  };
+  BotaoInserirXML = botao("BotaoInserirXML", "&Inserir com XML");
+  BotaoInserirChave = botao("BotaoInserirChave", "&Inserir pela Chave");
+  BotaoArmzenarNFe = botao("BotaoArmzenarNFe", "Armzenar XML");
+  connect(BotaoInserirXML, &QPushButton::clicked, this, [this] { BotaoInserirXMLClick(); });
+  connect(BotaoInserirChave, &QPushButton::clicked, this, [this] { BotaoInserirChaveClick(); });
+  connect(BotaoArmzenarNFe, &QPushButton::clicked, this, [this] { BotaoArmzenarNFeClick(); });
+  // The stored-XML state follows the purchase selected in the list.
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+    if (Estado() == "Navegando") trataBotoesProprios();
+  });
+  NFEletronica = new QMenu("NF-Eletronica", MainMenu1);
+  NFEletronica->setObjectName("NFEletronica");
+  auto* exportar = NFEletronica->addMenu("Exportar NF-e");
+  FormatoXML1 = exportar->addAction("Formato XML");
+  FormatoXML1->setObjectName("FormatoXML1");
+  FormatoPDF1 = exportar->addAction("Formato PDF");
+  FormatoPDF1->setObjectName("FormatoPDF1");
+  connect(FormatoXML1, &QAction::triggered, this, [this] { FormatoXML1Click(); });
+  connect(FormatoPDF1, &QAction::triggered, this, [this] { FormatoPDF1Click(); });
+  MainMenu1->insertMenu(Outros->menuAction(), NFEletronica);
+  preparaNFe = [this](fiscal::TRUDaNFe& n) { compras::PreparaNFeInstalacao(conn_, n); };
+  imprimeDANFE = [](const fiscal::TNFe& n) { compras::ImprimeDANFE(n); };
   Cadastros = new QMenu("Cadastros", MainMenu1);
   Cadastros->setObjectName("Cadastros");
   MainMenu1->insertMenu(Outros->menuAction(), Cadastros);
@@ -344,19 +375,20 @@ void TF_Compra::trataBotoesProprios() {
   const bool nav = Estado() == "Navegando", linhas = DBGrid1->rowCount() > 0;
   BotaoPgt->setVisible((nav && linhas) || Estado() == "Visualizando");
   BotaoGravarItem->setEnabled(Estado() == "Inserindo" || Estado() == "Alterando");
-  // A purchase whose NF-e XML is stored is not altered.
+  BotaoInserirXML->setEnabled(nav);
+  BotaoInserirChave->setEnabled(nav);
+  BotaoArmzenarNFe->setEnabled(nav && linhas);
+  // A purchase whose NF-e XML is stored is not altered; its DANFE prints and it exports.
+  bool armazenado = false;
   if (nav && linhas) {
     try {
-      const auto k = selecionado();
-      const auto r = conn_.query("SELECT a.Controle FROM tcompras c JOIN tarquivofiscalcom a ON a.DocOrigem = "
-                                 "c.Documento AND a.NumOrigem = c.Numero AND a.DocFiscal = c.DocFiscal AND a.NumFiscal "
-                                 "= c.NumFiscal AND a.NumFiscal > 0 WHERE c.Controle = :pC LIMIT 1",
-                                 {{"pC", k}});
-      BotaoAlterar->setEnabled(r.empty());
+      armazenado = compras::TemXMLArmazenado(conn_, compras::LeCompraDoArquivo(conn_, selecionado()));
     } catch (const std::exception&) {
-      BotaoAlterar->setEnabled(true);
     }
+    BotaoAlterar->setEnabled(!armazenado);
   }
+  BotaoArmzenarNFe->setText(armazenado ? "Imprimir &Danfe" : "Armzenar XML");
+  NFEletronica->setEnabled(armazenado);
 }
 
 std::optional<compras::ChaveCompra> TF_Compra::chaveSelecionada() {
@@ -415,6 +447,7 @@ void TF_Compra::limpaEdicao() {
   limpaItem(true);
   mostraItens();
   carregada_.reset();
+  NFeCarregada.reset();
   aplicaDireitos();
 }
 
@@ -960,9 +993,15 @@ void TF_Compra::Salvar() {
     k.seguro = valor(EditValorSeguro);
     k.obs = obs == kPlaceholder ? "" : obs.toStdString();
     for (const auto& t : Itens) k.itens.push_back(t.item);
-    k.parcelas = compras::ParcelasCompra(k.total, k.parcela, k.data, static_cast<int>(tipo[0]["DiasPV"].asInt()),
-                                         static_cast<int>(tipo[0]["DiasDV"].asInt()));
-    if (tipo[0]["PedeDetalha"].asString() != "NAO") {
+    if (ins && NFeCarregada)
+      k.nfe = compras::NFeCompra{std::to_string(NFeCarregada->nfe.Ide.nNF), NFeCarregada->nfe.Ide.dEmi.date,
+                                 NFeCarregada->bytes};
+    k.parcelas = parcelasDaNFe(k);
+    const bool daNFe = !k.parcelas.empty();
+    if (!daNFe)
+      k.parcelas = compras::ParcelasCompra(k.total, k.parcela, k.data, static_cast<int>(tipo[0]["DiasPV"].asInt()),
+                                           static_cast<int>(tipo[0]["DiasDV"].asInt()));
+    if (!daNFe && tipo[0]["PedeDetalha"].asString() != "NAO") {
       Decimal soma;
       for (std::size_t i = 0; i < k.parcelas.size(); ++i) {
         auto& p = k.parcelas[i];

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "finance/compras/Compra.h"
+#include "finance/compras/NFeCompra.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
 class QPlainTextEdit;
 class QSpinBox;
+namespace fiscal {
+class TRUDaNFe;
+}
 
 class TF_Compra : public CadastroPadrao {
   Q_OBJECT
@@ -33,8 +37,10 @@ class TF_Compra : public CadastroPadrao {
   QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescV, *EditCustoMedio, *EditLucro, *EditVenda;
   QGroupBox* GroupEstoque;
   QPushButton *BotaoGravarItem, *BotaoPgt;
+  QPushButton *BotaoInserirXML, *BotaoInserirChave, *BotaoArmzenarNFe;
   QTableWidget* DBGridItens;
-  QMenu* Cadastros;
+  QMenu *Cadastros, *NFEletronica;
+  QAction *FormatoXML1, *FormatoPDF1;
 
   // The item table: the rows and the one the code field put in edit (-1: none).
   struct ItemTela {
@@ -49,6 +55,20 @@ class TF_Compra : public CadastroPadrao {
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   // How the product lookup is shown (modally unless a test says otherwise).
   std::function<void(QDialog&)> consultaProdutoMostra;
+  // How the NF-e products and manifestation screens are shown (modally unless a test
+  // says otherwise).
+  std::function<void(QDialog&)> mostraDialogo;
+  // The file the open or save dialog gives (empty: cancelled).
+  std::function<std::string(const std::string& titulo, const std::string& filtro, const std::string& proposto,
+                            bool salvar)>
+      escolheArquivo;
+  // Sets up the NF-e component for the national environment: the installation's folders
+  // and the company's certificate, unless a test points it elsewhere.
+  std::function<void(fiscal::TRUDaNFe&)> preparaNFe;
+  // Prints a DANFE (to the preview unless a test says otherwise).
+  std::function<void(const fiscal::TNFe&)> imprimeDANFE;
+  // The supplier NF-e the new purchase came from; this screen's own document.
+  std::optional<compras::NFeRecebida> NFeCarregada;
 
   // The field handlers, as leaving each field runs them.
   void EditCodigoEnter();
@@ -66,6 +86,12 @@ class TF_Compra : public CadastroPadrao {
   void BotaoGravarItemClick();
   void ExcluiItemSelecionado();
   void BotaoPgtClick();
+  // Supplier NF-e.
+  void BotaoInserirXMLClick();
+  void BotaoInserirChaveClick();
+  void BotaoArmzenarNFeClick();
+  void FormatoPDF1Click();
+  void FormatoXML1Click();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -97,6 +123,13 @@ class TF_Compra : public CadastroPadrao {
   bool recalculaVenda();
   // The product lookup with its filter preset; true when it wrote a code into EditCodigo.
   bool consultaProduto(const QString& texto);
+  // The import's common part: recipient, supplier, header, items.
+  void importaNFe(compras::NFeRecebida nota, bool porChave);
+  void mostra(QDialog& d);
+  std::string arquivoEscolhido(const std::string& titulo, const std::string& filtro, const std::string& proposto,
+                               bool salvar);
+  void exportaNFe(bool xml);
+  std::vector<compras::Parcela> parcelasDaNFe(const compras::Compra& k);
   std::optional<compras::ChaveCompra> carregada_;  // the purchase on the edit page
   compras::OpcoesCompra opcoes_;
 };

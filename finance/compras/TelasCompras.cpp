@@ -1,12 +1,14 @@
 #include "finance/compras/TelasCompras.h"
 
 #include "finance/compras/FCompra.h"
+#include "finance/compras/FNFeManifestar.h"
 #include "platform/ui/screens.h"
 
 namespace compras {
 
 void registraTelasCompras(db::Connection& conn) {
   ui::registerScreen("TF_Compra", [&conn](QWidget* p) { return new TF_Compra(conn, p); });
+  ui::registerScreen("TF_NFeManifestar", [&conn](QWidget* p) { return new TF_NFeManifestar(conn, p); });
 }
 
 }  // namespace compras

@@ -22,11 +22,7 @@
 
 namespace vendas::fiscal {
 
-namespace {
-
-// The component as the installation has it: OpenSSL, the company's state, the schema
-// and document folders of the work folder.
-void configura(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
+void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   auto& cfg = nfe.Configuracoes();
   cfg.Geral().setSSLLib(::fiscal::libOpenSSL);
   auto uf = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
@@ -38,6 +34,8 @@ void configura(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   cfg.Arquivos().PathEvento = (base / "NF-e" / "Eventos").string();
   cfg.Arquivos().PathInu = (base / "NF-e" / "Inutilizacao").string();
 }
+
+namespace {
 
 // The SAT component of the workstation: the device library and its confirmed checksum
 // from Vorlen.ini ("SAT" section), the activation code (sealed) and the software
@@ -116,7 +114,7 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
   }
   if (!VerificaPermissao(c, nfce ? "Botao Emitir NFC-e" : "Botao Emitir NF-e", tela)) return false;
   ::fiscal::TRUDaNFe nfe;
-  configura(c, nfe);
+  ConfiguraComponenteNFe(c, nfe);
   ::fiscal::TRUDaNFeDANFeRL danfe;
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
   if (nfce)

@@ -8,6 +8,9 @@ class QWidget;
 namespace db {
 class Connection;
 }
+namespace fiscal {
+class TRUDaNFe;
+}
 
 namespace vendas::fiscal {
 
@@ -18,6 +21,10 @@ struct VendaFiscal {
 // `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
 // "TF_FrenteCaixa"); `perguntar` false issues without the confirmation. True when a
 // note was issued or reprinted.
+// The NF-e component as the installation has it: OpenSSL, the company's state, the schema
+// and document folders of the work folder.
+void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe);
+
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                           bool perguntar, QWidget* pai);
 
