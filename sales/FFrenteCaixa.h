@@ -30,6 +30,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+namespace vendas::fiscal {
+struct VendaFiscal;
+}
+
 class TF_FrenteCaixa : public vendas::EntradaItens {
   Q_OBJECT
  public:
@@ -55,6 +59,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   // Modal dialogs and lookups (tests answer them).
   std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
+  // The e-mail dialog of the sale's documents, filled, shown modally.
+  std::function<void(QDialog&)> mostraEnvioEmail = [](QDialog& d) { d.exec(); };
   std::function<void(QDialog&)> mostraConsulta = [](QDialog& d) { d.exec(); };
   // The receipt: the report printed on a printer, the ESC/POS bytes sent to a destination
   // ("RAW:queue", a device file, "tcp:host:port"), the installed printers, the print
@@ -91,6 +97,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void AbreConsultaVendedor();
   void LeBalanca();
   void Escolhe(vendas::DocumentoFinal d);
+  // The e-mail of the sale's documents, offered after its NF-e or NFC-e.
+  void Email(const vendas::fiscal::VendaFiscal& v);
   void ImpCupom();
   void Timer1Timer();
 

@@ -10,6 +10,7 @@
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/report/pdf.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -472,6 +473,18 @@ CupomRelatorio ImprimeCupomVenda(db::Connection& c, const std::string& documento
   s.height = y + 6;
   out.documento = r.prepare();
   return out;
+}
+
+std::filesystem::path GravaVendaPDF(db::Connection& c, const std::string& documento, const std::string& numero,
+                                    bool itens, bool oficina, const rtl::DateTime& agora,
+                                    const std::filesystem::path& pastaInstalacao, const std::filesystem::path& pasta) {
+  auto opcoes = LeOpcoesImpressaoVenda(c, agora, pastaInstalacao);
+  opcoes.modoOficina = oficina;
+  std::filesystem::create_directories(pasta);
+  const auto arquivo = pasta / (documento + " " + numero + ".pdf");
+  report::writePdf(ImprimeVenda(c, documento, numero, LeEmpresaVenda(c), opcoes, itens ? FormaVenda::Itens : FormaVenda::A4),
+                   QString::fromStdString(arquivo.string()));
+  return arquivo;
 }
 
 }  // namespace vendas

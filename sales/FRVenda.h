@@ -37,6 +37,12 @@ enum class FormaVenda { A4, Itens, MeiaFolha };
 report::Document ImprimeVenda(db::Connection& c, const std::string& documento, const std::string& numero,
                               const EmpresaVenda& empresa, const OpcoesImpressaoVenda& opcoes, FormaVenda forma);
 
+// The A4 form of the sale (`itens`: the one in sections) written as "<documento> <numero>.pdf"
+// in `pasta`; its path. Throws when it cannot be written.
+std::filesystem::path GravaVendaPDF(db::Connection& c, const std::string& documento, const std::string& numero,
+                                    bool itens, bool oficina, const rtl::DateTime& agora,
+                                    const std::filesystem::path& pastaInstalacao, const std::filesystem::path& pasta);
+
 // The receipt roll (TF_RVendaCupom) of a sale or a quote ("ORC") and its copies: those of the last payment entered,
 // one when it asks fewer than two or there is no payment. `margem` is
 // ImpressoraPadraoCupomNaoFiscalMargem (each unit 10 px, 2.65 mm, to the right).

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <tuple>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -130,9 +131,10 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   BotaoNFCe = botao(this, "BotaoNFCe", "Emitir NFC-e");
   BotaoCFe = botao(this, "BotaoCFe", "Emitir SAT &CF-e");
   BotaoNFSe = botao(this, "BotaoNFSe", "Emitir NFS-e");
+  BotaoEmail = botao(this, "BotaoEmail", "E-&mail");
   BotaoSair = botao(this, "BotaoSair", "&Sair");
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoCancelar, BotaoSalvar, BotaoPgt, BotaoImprimir,
-                  BotaoImpMC, BotaoImpCupom, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe, BotaoSair})
+                  BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe, BotaoSair})
     barra->addWidget(b);
   raiz->addLayout(barra);
 
@@ -156,6 +158,78 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   NFEletronica->actions()[4]->setObjectName("CartadeCorreoCCe1");
   connect(NFEletronica->actions()[3], &QAction::triggered, this, &TF_Venda::ReferenciarNFe1Click);
   connect(NFEletronica->actions()[4], &QAction::triggered, this, &TF_Venda::CartadeCorreoCCe1Click);
+  // The list shows the sale with its new or cancelled document.
+  const auto mostraVenda = [this](const std::string& n) {
+    PageControl->setCurrentIndex(0);
+    BotaoConsultarClick();
+    for (int r = 0; r < DBGrid2->rowCount(); ++r)
+      if (DBGrid2->item(r, 2) && DBGrid2->item(r, 2)->text() == q(n)) {
+        DBGrid2->selectRow(r);
+        break;
+      }
+  };
+  // The NFC-e of the sale's goods and services (Ctrl+F, Ctrl+Enter), while the NFC-e
+  // button is on.
+  auto* nfceServicos = NFCEletronica->addAction(QString::fromUtf8("Emitir NFC-e com produtos e serviços"));
+  nfceServicos->setObjectName("EmiteNFCeUnindoServicoNoProduto");
+  nfceServicos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_Return));
+  nfceServicos->setShortcutContext(Qt::WindowShortcut);
+  addAction(nfceServicos);
+  connect(nfceServicos, &QAction::triggered, this, [this, mostraVenda] {
+    const std::string n = numeroSelecionado();
+    if (n.empty() || !BotaoNFCe->isEnabled()) return;
+    const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+    if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, "NFC-E", v, "TF_Venda", true, this, true, [this] { BotaoEmailClick(); }))
+      return;
+    mostraVenda(n);
+  });
+  // Cancellations of the selected sale's documents; the list shows the sale afterwards.
+  const std::tuple<QAction*, const char*, const char*> cancelamentos[] = {
+      {NFEletronica->actions()[2], "CancelarNFe", "NF-E"},
+      {NFCEletronica->actions()[2], "CancelarNFCe", "NFC-E"},
+      {CFEletronico->actions()[2], "CancelarCFe", "CF-E"}};
+  for (const auto& [acao, nome, tipo] : cancelamentos) {
+    acao->setObjectName(nome);
+    const std::string t = tipo;
+    connect(acao, &QAction::triggered, this, [this, t, mostraVenda] {
+      const std::string n = numeroSelecionado();
+      if (n.empty()) return;
+      const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+      if (vendas::fiscal::CancelaDocumentoFiscal(conn_, t, v, "TF_Venda", this)) mostraVenda(n);
+    });
+  }
+  // Export of the selected sale's documents as XML or PDF, import of an NF-e or NFC-e XML.
+  const std::tuple<QMenu*, const char*, const char*, const char*> exportacoes[] = {
+      {NFEletronica, "NF-E", "XML1", "FormatoPDF1"},
+      {NFCEletronica, "NFC-E", "FormatoXML3", "FormatoPDF4"},
+      {CFEletronico, "CF-E", "FormatoXML1", "FormatoPDF2"}};
+  for (const auto& [m, tipo, nomeXml, nomePdf] : exportacoes) {
+    auto* formatos = new QMenu(this);
+    m->actions()[0]->setMenu(formatos);
+    const std::string t = tipo;
+    for (const bool pdf : {false, true}) {
+      auto* a = formatos->addAction(pdf ? "Formato PDF" : "Formato XML");
+      a->setObjectName(pdf ? nomePdf : nomeXml);
+      connect(a, &QAction::triggered, this, [this, t, pdf] {
+        if (numeroSelecionado().empty()) return;
+        const vendas::fiscal::VendaFiscal v{documentoSelecionado(), numeroSelecionado(), campoSelecionado("CpfCnpj")};
+        vendas::fiscal::ExportaDocumentoFiscal(conn_, t, v, pdf, this);
+      });
+    }
+  }
+  const std::tuple<QAction*, const char*, const char*> importacoes[] = {
+      {NFEletronica->actions()[1], "ImportarNFe1", "NF-E"}, {NFCEletronica->actions()[1], "ImportarNFCe1", "NFC-E"}};
+  for (const auto& [acao, nome, tipo] : importacoes) {
+    acao->setObjectName(nome);
+    const std::string t = tipo;
+    connect(acao, &QAction::triggered, this, [this, t, mostraVenda] {
+      const std::string n = numeroSelecionado();
+      if (n.empty()) return;
+      const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+      if (vendas::fiscal::ImportaDocumentoFiscal(conn_, t, v, "TF_Venda", this, [this] { BotaoEmailClick(); }))
+        mostraVenda(n);
+    });
+  }
   auto* outros = menu->addMenu("Outros");
   auto* acrescimo = outros->addMenu("Lancar acrescimo no valor venda");
   auto* desconto = outros->addMenu("Lancar desconto no valor venda");
@@ -407,11 +481,12 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   connect(BotaoImprimir, &QPushButton::clicked, this, &TF_Venda::BotaoImprimirClick);
   connect(BotaoImpMC, &QPushButton::clicked, this, &TF_Venda::BotaoImpMCClick);
   connect(BotaoImpCupom, &QPushButton::clicked, this, &TF_Venda::BotaoImpCupomClick);
+  connect(BotaoEmail, &QPushButton::clicked, this, &TF_Venda::BotaoEmailClick);
   const std::pair<QPushButton*, const char*> fiscais[] = {
       {BotaoNFe, "NF-E"}, {BotaoNFCe, "NFC-E"}, {BotaoCFe, "CF-E"}, {BotaoNFSe, "NFS-E"}};
   for (const auto& [b, tipo] : fiscais) {
     const std::string t = tipo;
-    connect(b, &QPushButton::clicked, this, [this, b, t] {
+    connect(b, &QPushButton::clicked, this, [this, b, t, mostraVenda] {
       if (numeroSelecionado().empty()) return;
       const bool emitido = b->text().startsWith("Imprimir");
       if (documentoFiscal) {
@@ -419,15 +494,10 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
       } else if (t == "NF-E" || t == "NFC-E" || t == "CF-E") {
         const std::string n = numeroSelecionado();
         const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
-        if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this) || emitido) return;
-        // The list shows the sale with its new document.
-        PageControl->setCurrentIndex(0);
-        BotaoConsultarClick();
-        for (int r = 0; r < DBGrid2->rowCount(); ++r)
-          if (DBGrid2->item(r, 2) && DBGrid2->item(r, 2)->text() == q(n)) {
-            DBGrid2->selectRow(r);
-            break;
-          }
+        if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this, false, [this] { BotaoEmailClick(); }) ||
+            emitido)
+          return;
+        mostraVenda(n);
       } else {
         ui::showMessage("A emissão de documentos fiscais não está disponível nesta versão.", ui::Icon::Exclamation);
       }
@@ -495,7 +565,7 @@ void TF_Venda::trataBotoes() {
   BotaoSalvar->setVisible(!navegando);
   BotaoSalvar->setEnabled(editando);
   BotaoPgt->setEnabled(navegando && DBGrid2->rowCount() > 0);
-  for (auto* b : {BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe})
+  for (auto* b : {BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe, BotaoNFCe, BotaoCFe, BotaoNFSe})
     b->setVisible(navegando);
   for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV, DBMecanico,
                                                     EditExtra, BotaoGravarItem, CbCliente, DbVendedor, DBVeiculo,

@@ -50,7 +50,7 @@ class TF_Venda : public vendas::EntradaItens {
   QLabel* LabelRegistros;
   QPushButton *BotaoInserir, *BotaoAlterar, *BotaoExcluir, *BotaoConsultar, *BotaoCancelar, *BotaoSalvar, *BotaoSair,
       *BotaoGravarItem, *BotaoPgt;
-  QPushButton *BotaoImprimir, *BotaoImpMC, *BotaoImpCupom, *BotaoNFe, *BotaoNFCe, *BotaoCFe, *BotaoNFSe;
+  QPushButton *BotaoImprimir, *BotaoImpMC, *BotaoImpCupom, *BotaoEmail, *BotaoNFe, *BotaoNFCe, *BotaoCFe, *BotaoNFSe;
   // The fiscal submenus of the main menu, their items by position.
   QMenu *NFEletronica, *NFCEletronica, *CFEletronico, *NFSEletronica;
   QLabel *Panel4, *LabelTotalNota;
@@ -85,6 +85,8 @@ class TF_Venda : public vendas::EntradaItens {
   std::filesystem::path vorlenIni;  // the workstation's Vorlen.ini (empty: the program folder's)
   // The dialogs of the item entry, shown modally (tests answer them).
   std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
+  // The e-mail dialog, filled, shown modally.
+  std::function<void(QDialog&)> mostraEnvioEmail = [](QDialog& d) { d.exec(); };
   // F2 in the code field: the product lookup, whose choice is resolved as a typed code.
   void AbreConsultaProduto();
   // F1 in the customer field: the customer lookup, whose choice is taken as the customer.
@@ -133,6 +135,8 @@ class TF_Venda : public vendas::EntradaItens {
   void CbClienteKeyPress(const QString& texto);
   // Prints of the selected sale.
   void BotaoImprimirClick();
+  // The e-mail of the selected sale's documents (also offered after an NF-e or NFC-e).
+  void BotaoEmailClick();
   void BotaoImpMCClick();
   void BotaoImpCupomClick();
   // Fiscal state of the selected row and its payments caption.

@@ -49,6 +49,8 @@ void TF_Venda::VerificaDocFiscal() {
     else
       ligaItens(NFCEletronica, {});
   }
+  // The NFC-e of goods and services follows the NFC-e button.
+  if (auto* a = findChild<QAction*>("EmiteNFCeUnindoServicoNoProduto")) a->setEnabled(BotaoNFCe->isEnabled());
   if (e.cfe) {
     if (*e.cfe == Estado::Emitido)
       BotaoCFe->setText("Imprimir Cupom");

@@ -19,6 +19,7 @@
 #include "sales/CupomVenda.h"
 #include "sales/FRVenda.h"
 #include "sales/FVenda.h"
+#include "sales/fiscal/EmailVenda.h"
 #include "sales/ImpressoraCupom.h"
 
 namespace {
@@ -120,4 +121,25 @@ void TF_Venda::iniciaImpressoras() {
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return p.printerName().toStdString();
   };
+}
+
+void TF_Venda::BotaoEmailClick() {
+  const std::string n = numeroSelecionado(), d = documentoSelecionado();
+  if (n.empty()) return;
+  vendas::fiscal::PedidoEmailVenda p;
+  p.documento = d;
+  p.numero = n;
+  p.tela = kTela;
+  p.semPagamentoPermitido = VendaPermitiImpressaoSemPgtInformado;
+  p.oficina = TipoSistema != "0";
+  p.pasta = os::workFolder();
+  // "0" one list of the items, "1" in sections; another value makes no printout.
+  p.impressaoVenda = [this, d, n]() -> std::optional<std::filesystem::path> {
+    const std::string modelo = lib::RetornaConfiguracao(conn_, "VendaOrcModeloImpressaoA4");
+    if (modelo != "0" && modelo != "1") return std::nullopt;
+    return vendas::GravaVendaPDF(conn_, d, n, modelo == "1", TipoSistema != "0", agora(), os::workFolder(),
+                                 os::workFolder() / "Temp");
+  };
+  p.mostra = mostraEnvioEmail;
+  vendas::fiscal::EnviaEmailVenda(conn_, p, this);
 }

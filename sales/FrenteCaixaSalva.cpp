@@ -30,6 +30,8 @@
 #include "sales/CupomVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/FFrenteCaixa.h"
+#include "sales/FRVenda.h"
+#include "sales/fiscal/EmailVenda.h"
 #include "sales/fiscal/TelaFiscal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ImpressoraCupom.h"
@@ -175,7 +177,7 @@ void TF_FrenteCaixa::Escolhe(vendas::DocumentoFinal d) {
     // The setting that issues without asking names the document ("1" CF-e, "3" NFC-e, "9" NF-e).
     const char* tipo = d == D::NFCe ? "NFC-E" : d == D::CFe ? "CF-E" : "NF-E";
     const bool semPerguntar = imprimeSemPerguntar_ == (d == D::NFCe ? "3" : d == D::CFe ? "1" : "9");
-    vendas::fiscal::EmiteDocumentoFiscal(conn_, tipo, v, kTela, !semPerguntar, this);
+    vendas::fiscal::EmiteDocumentoFiscal(conn_, tipo, v, kTela, !semPerguntar, this, false, [this, v] { Email(v); });
   } else if (d != D::Nenhum) {
     ui::showMessage(vendas::TextoDocumentoIndisponivel(d), ui::Icon::Exclamation);
   }
@@ -312,4 +314,20 @@ void TF_FrenteCaixa::iniciaImpressoras() {
     return p.printerName().toStdString();
   };
   lePeso = devices::LePesoFilizola;
+}
+
+void TF_FrenteCaixa::Email(const vendas::fiscal::VendaFiscal& v) {
+  vendas::fiscal::PedidoEmailVenda p;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.tela = kTela;
+  p.semPagamentoPermitido = permiteSemPagamento_;
+  p.oficina = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema") != "0";
+  p.pasta = os::workFolder();
+  p.impressaoVenda = [this, v, oficina = p.oficina]() -> std::optional<std::filesystem::path> {
+    return vendas::GravaVendaPDF(conn_, v.documento, v.numero, false, oficina, agora(), os::workFolder(),
+                                 os::workFolder() / "Temp");
+  };
+  p.mostra = mostraEnvioEmail;
+  vendas::fiscal::EnviaEmailVenda(conn_, p, this);
 }

@@ -14,6 +14,7 @@
 #include "sales/FTipoPagamento.h"
 #include "sales/FVenda.h"
 #include "sales/FFrenteCaixa.h"
+#include "sales/fiscal/FSATStatusOperacional.h"
 
 namespace vendas {
 
@@ -31,6 +32,7 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_CaixaFechamento", [&conn](QWidget* p) { return new TF_CaixaFechamento(conn, p); });
   ui::registerScreen("TF_Caixa", [&conn](QWidget* p) { return new TF_Caixa(conn, p); });
   ui::registerScreen("TF_FrenteCaixa", [&conn](QWidget* p) { return new TF_FrenteCaixa(conn, p); });
+  ui::registerScreen("TF_SATStatusOperacional", [&conn](QWidget* p) { return new TF_SATStatusOperacional(conn, p); });
 }
 
 }  // namespace vendas

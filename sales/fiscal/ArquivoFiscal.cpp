@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/db/db.h"
 
@@ -47,6 +48,37 @@ ColunasFiscais ColunasAposDocumento(const std::string& docFiscal, const std::str
   if (docFiscal.empty()) return {tipo, numFiscal};
   if (docFiscal == "MIXTO") return {"MIXTO", numFiscalAtual + " " + tipo};
   return {"MIXTO", docFiscal + " " + tipo};
+}
+
+ColunasFiscais ColunasSemDocumento(const std::string& docFiscal, const std::string& numFiscal, const std::string& tipo,
+                                   const std::function<std::string(const std::string&)>& numeroRestante) {
+  if (docFiscal == tipo) return {};
+  if (docFiscal != "MIXTO" || !contemPalavra(numFiscal, tipo)) return {docFiscal, numFiscal};
+  std::vector<std::string> resto;
+  std::istringstream in(numFiscal);
+  for (std::string w; in >> w;)
+    if (w != tipo) resto.push_back(w);
+  if (resto.empty()) return {};
+  if (resto.size() == 1) return {resto[0], numeroRestante ? numeroRestante(resto[0]) : std::string()};
+  std::string lista;
+  for (const auto& w : resto) lista += (lista.empty() ? "" : " ") + w;
+  return {"MIXTO", lista};
+}
+
+void DesmarcaDocumentoVenda(db::Connection& c, const std::string& documento, const std::string& numero,
+                            const std::string& tipo) {
+  auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
+                   {{"pD", documento}, {"pN", numero}});
+  if (v.empty()) throw std::runtime_error("Venda não localizada.");
+  const auto col = ColunasSemDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), tipo,
+                                       [&](const std::string& kind) {
+                                         const auto a = ArquivoFiscalVenda(c, documento, numero, kind);
+                                         return a ? a->numFiscal : std::string();
+                                       });
+  const auto valor = [](const std::string& t) { return t.empty() ? db::Param(nullptr) : db::Param(t); };
+  db::Params p;
+  p.set("pD", documento).set("pN", numero).set("pDF", valor(col.docFiscal)).set("pNF", valor(col.numFiscal));
+  c.execute("UPDATE tvenda SET DocFiscal = :pDF, NumFiscal = :pNF WHERE Documento = :pD AND Numero = :pN", p);
 }
 
 void MarcaEArquivaDocumento(db::Connection& c, const std::string& documento, const std::string& numero,

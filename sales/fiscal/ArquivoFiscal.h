@@ -2,6 +2,7 @@
 // The archive of a sale's fiscal documents (tarquivofiscal): the newest stored XML of a
 // kind ("NF-E", "NFC-E", "CF-E", "NFS-E"), the access key it carries, and the sale's
 // fiscal columns after one more document of a kind.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,16 @@ ColunasFiscais ColunasAposDocumento(const std::string& docFiscal, const std::str
 void MarcaEArquivaDocumento(db::Connection& c, const std::string& documento, const std::string& numero,
                             const std::string& tipo, const std::string& numFiscal, const std::string& xml,
                             const std::string& data, const std::string& total, const std::string& natureza = {});
+
+// tvenda.DocFiscal/NumFiscal once the sale's document of kind `tipo` is gone: a sale of
+// that one kind has none left; a mixed sale keeps the other kinds ("MIXTO" while two or
+// more remain), and a single remaining kind gets `numeroRestante` (its newest archived
+// number). Empty texts stand for NULL. A sale without the kind keeps its columns.
+ColunasFiscais ColunasSemDocumento(const std::string& docFiscal, const std::string& numFiscal, const std::string& tipo,
+                                   const std::function<std::string(const std::string& kind)>& numeroRestante);
+// Inside the caller's transaction: the sale's fiscal columns without the kind. Throws.
+void DesmarcaDocumentoVenda(db::Connection& c, const std::string& documento, const std::string& numero,
+                            const std::string& tipo);
 
 // The sale already has a document of the kind: DocFiscal is the kind, or NumFiscal names it.
 bool TemDocumento(const std::string& docFiscal, const std::string& numFiscal, const std::string& tipo);

@@ -13,6 +13,7 @@
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/NotaVenda.h"
 
 namespace vendas::fiscal {
@@ -34,27 +35,6 @@ const char* tipo(int modelo) { return modelo == 65 ? "NFC-E" : "NF-E"; }
 const char* sigla(int modelo) { return modelo == 65 ? "NFC-e" : "NF-e"; }
 
 void aviso(const std::string& texto, ui::Icon icone = ui::Icon::Exclamation) { ui::showMessage(texto, icone, kTitulo); }
-
-// The sale's lock while its note is on its way; released on every way out.
-class BloqueioVenda {
- public:
-  BloqueioVenda(db::Connection& c, std::string numero) : c_(c), numero_(std::move(numero)) {
-    tomado_ = lib::TomaBloqueio(c_, "Venda", numero_, "A");
-  }
-  ~BloqueioVenda() {
-    if (!tomado_) return;
-    try {
-      lib::LiberaBloqueio(c_, "Venda", numero_);
-    } catch (...) {
-    }
-  }
-  bool tomado() const { return tomado_; }
-
- private:
-  db::Connection& c_;
-  std::string numero_;
-  bool tomado_ = false;
-};
 
 int codigoAleatorio() {
   static thread_local std::mt19937 g{std::random_device{}()};
@@ -173,10 +153,10 @@ void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documen
 Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) {
   const bool nfce = p.modelo == 65;
   const std::string kind = tipo(p.modelo), nome = sigla(p.modelo);
-  const bool juntos =
-      lib::RetornaConfiguracao(c, nfce ? "NFCePermiteServicosJunto" : "NFePermiteServicosJunto") == "SIM";
+  const bool juntos = p.servicosComoItens ||
+                     lib::RetornaConfiguracao(c, nfce ? "NFCePermiteServicosJunto" : "NFePermiteServicosJunto") == "SIM";
   if (!VendaLivre(c, p.numero)) return Resultado::Parada;
-  if (!juntos && !lib::ExisteProduto(c, p.documento, p.numero))
+  if ((!juntos || p.servicosComoItens) && !lib::ExisteProduto(c, p.documento, p.numero))
     return aviso("Não existe nenhum produto lançado nesta venda."), Resultado::Parada;
 
   nfe.NotasFiscais.Clear();
@@ -199,7 +179,9 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
 
   if (p.perguntar &&
-      !ui::confirm(nfce ? "Voce tem certeza que deseja Gerar a Nota Fiscal do Consumidor Eletronica (Modelo 65)?"
+      !ui::confirm(nfce && p.servicosComoItens
+                       ? "Voce tem certeza que deseja Gerar a Nota Fiscal do Conumidor Eletronica (Modelo 65)?"
+                   : nfce ? "Voce tem certeza que deseja Gerar a Nota Fiscal do Consumidor Eletronica (Modelo 65)?"
                         : "Voce tem certeza que deseja Gerar a Nota Fiscal Eletronica (Modelo 55)?",
                    kTitulo))
     return Resultado::Parada;

@@ -32,6 +32,9 @@ struct PedidoNota {
   std::string cpfCnpjLista;
   // False: issued without the confirmation question (the point of sale's setting).
   bool perguntar = true;
+  // The sale's services go into the note as ISSQN items at their own values, with every
+  // payment line, whatever the installation's setting (the NFC-e of goods and services).
+  bool servicosComoItens = false;
   // Where the tax-burden table lies ("TabelaIBPTax" + UF + version + ".csv").
   std::filesystem::path pastaInstalacao;
   rtl::DateTime agora = rtl::DateTime::now();

@@ -25,6 +25,17 @@ std::vector<schema::Table> TabelasFiscais() {
              {"Total", "double(10,2)"},
              {"Protocolo", "varchar(40)"}},
             {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Fiscal", {"DocFiscal", "NumFiscal"}, false}}),
+      // Documents cancelled or numbers voided, with the justification given.
+      table("tarquivofiscalcanc",
+            {controle(),
+             {"DocOrigem", "char(3)"},
+             {"NumOrigem", "varchar(6)"},
+             {"DocFiscal", "varchar(5)"},
+             {"NumFiscal", "varchar(15)"},
+             {"ArquivoFiscal", "longblob"},
+             {"Justificativa", "varchar(255)"},
+             {"Data", "date"}},
+            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Fiscal", {"DocFiscal", "NumFiscal"}, false}}),
       table("tnfe", nfe),
       // The CSC is sealed with the installation key (a sealed text is longer than the code).
       table("tnfce", {controle(),

@@ -1,6 +1,7 @@
 #include "sales/fiscal/TelaFiscal.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 
 #include "access/Permissao.h"
@@ -12,6 +13,9 @@
 #include "platform/ini/ini.h"
 #include "platform/secrets/secrets.h"
 #include "sales/fiscal/CFeVenda.h"
+#include "sales/fiscal/CancelamentoVenda.h"
+#include "sales/fiscal/ExportacaoXML.h"
+#include "sales/fiscal/ImportacaoXML.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
 #include "lib/text_helpers.h"
@@ -40,7 +44,9 @@ namespace {
 // The SAT component of the workstation: the device library and its confirmed checksum
 // from Vorlen.ini ("SAT" section), the activation code (sealed) and the software
 // house's signature from tsat, the company's CNPJ, IE and regime.
-bool configuraSAT(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
+}  // namespace
+
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
   ini::IniFile ini(os::programFolder() / "Vorlen.ini");
   const std::string dll = ini.readString("SAT", "NomeDLL", ""), soma = ini.readString("SAT", "ChecksumDLL", "");
   auto t = c.query("SELECT AssSwHouse, CodigoAtivacao FROM tsat ORDER BY Controle LIMIT 1");
@@ -76,10 +82,12 @@ bool configuraSAT(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
   return true;
 }
 
+namespace {
+
 bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar) {
   if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
   ::fiscal::sat::TRUDaSAT sat;
-  if (!configuraSAT(c, sat)) return false;
+  if (!ConfiguraSATEstacao(c, sat)) return false;
   ::fiscal::TRUDaSATExtratoFortes extrato;
   extrato.setRUDaSAT(&sat);
   PedidoCFe p;
@@ -102,10 +110,137 @@ bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, 
   }
 }
 
+void configuraCertificado(db::Connection& c, ::fiscal::TRUDaNFe& n) {
+  lib::ConfiguraCertificadoFiscal(c, n, [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); });
+}
+
+void copia(const std::string& texto) {
+  if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(texto));
+}
+
 }  // namespace
 
+bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
+                            QWidget*) {
+  if (tipo != "NF-E" && tipo != "NFC-E" && tipo != "CF-E") {
+    ui::showMessage("O cancelamento deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
+    return false;
+  }
+  if (!VerificaPermissao(c, "Botao Excluir", tela)) return false;
+  try {
+    if (tipo == "CF-E") {
+      ::fiscal::sat::TRUDaSAT sat;
+      if (!ConfiguraSATEstacao(c, sat)) return false;
+      ::fiscal::TRUDaSATExtratoFortes extrato;
+      extrato.setRUDaSAT(&sat);
+      PedidoCancelamentoCFe p;
+      p.documento = v.documento;
+      p.numero = v.numero;
+      p.imprime = [](::fiscal::sat::TRUDaSAT& s) {
+        try {
+          s.ImprimirExtratoCancelamento();
+        } catch (const std::exception& e) {
+          ui::showError("imprimir o extrato de cancelamento do CF-e", e.what());
+        }
+      };
+      return CancelaCFeVenda(c, sat, p);
+    }
+    const bool nfce = tipo == "NFC-E";
+    ::fiscal::TRUDaNFe nfe;
+    configura(c, nfe);
+    ::fiscal::TRUDaNFeDANFeRL danfe;
+    ::fiscal::TRUDaNFeDANFCeFortes danfce;
+    ::fiscal::TRUDaDFeDANFeReport& impressao = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
+    if (nfce)
+      danfce.setRUDaNFe(&nfe);
+    else
+      danfe.setRUDaNFe(&nfe);
+    PedidoCancelamento p;
+    p.modelo = nfce ? 65 : 55;
+    p.documento = v.documento;
+    p.numero = v.numero;
+    p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
+    p.imprime = [&impressao](::fiscal::TRUDaNFe& n) {
+      impressao.Cancelada = true;
+      try {
+        n.NotasFiscais.Imprimir();
+      } catch (const std::exception& e) {
+        ui::showError("imprimir o documento fiscal cancelado", e.what());
+      }
+      impressao.Cancelada = false;
+    };
+    p.copia = copia;
+    return CancelaNotaVenda(c, nfe, p);
+  } catch (const std::exception& e) {
+    ui::showError(std::string("cancelar o ") + (tipo == "CF-E" ? "CF-e" : tipo == "NFC-E" ? "NFC-e" : "NF-e") + " Venda",
+                  e.what());
+    return false;
+  }
+}
+
+bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
+                            QWidget* pai, std::function<void()> enviaEmail) {
+  const bool nfce = tipo == "NFC-E";
+  if (!nfce && tipo != "NF-E") {
+    ui::showMessage("A importação deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
+    return false;
+  }
+  if (!VerificaPermissao(c, nfce ? "Botao Emitir NFC-e" : "Botao Emitir NF-e", tela)) return false;
+  const QString arquivo = QFileDialog::getOpenFileName(
+      pai, nfce ? "Importar NFC-Eletronica no formato XML" : "Importar NF-Eletronica no formato XML", {},
+      "Arquivos *.xml (*.xml)");
+  if (arquivo.isEmpty()) return false;
+  ::fiscal::TRUDaNFe nfe;
+  configura(c, nfe);
+  ::fiscal::TRUDaNFeDANFeRL danfe;
+  ::fiscal::TRUDaNFeDANFCeFortes danfce;
+  if (nfce)
+    danfce.setRUDaNFe(&nfe);
+  else
+    danfe.setRUDaNFe(&nfe);
+  PedidoImportacao p;
+  p.modelo = nfce ? 65 : 55;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.cpfCnpjCliente = v.cpfCnpj;
+  p.arquivo = arquivo.toStdString();
+  p.enviaEmail = std::move(enviaEmail);
+  p.imprime = [](::fiscal::TRUDaNFe& n) {
+    try {
+      n.NotasFiscais.Imprimir();
+    } catch (const std::exception& e) {
+      ui::showError("imprimir o documento fiscal", e.what());
+    }
+  };
+  try {
+    return ImportaNotaVenda(c, nfe, p);
+  } catch (const std::exception& e) {
+    ui::showError("abrir o XML informado", e.what());
+    return false;
+  }
+}
+
+void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, bool pdf, QWidget* pai) {
+  PedidoExportacao p;
+  p.tipo = tipo;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.pdf = pdf;
+  p.escolhe = [pai, pdf](const std::string& titulo, const std::string&, const std::string& sugestao) {
+    const QString nome = QFileDialog::getSaveFileName(pai, QString::fromStdString(titulo),
+                                                      QString::fromStdString(sugestao),
+                                                      pdf ? "Arquivos *.pdf (*.pdf)" : "Arquivos *.xml (*.xml)");
+    return nome.isEmpty() ? std::optional<std::string>() : std::optional<std::string>(nome.toStdString());
+  };
+  try {
+    ExportaDocumentoVenda(c, p);
+  } catch (const std::exception& e) {
+    ui::showError("exportar o documento fiscal", e.what());
+  }
+}
+
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
-                          bool perguntar, QWidget*) {
+                          bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail) {
   const bool nfce = tipo == "NFC-E";
   if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar);
   if (tipo != "NF-E" && !nfce) {
@@ -128,10 +263,9 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
   p.numero = v.numero;
   p.cpfCnpjLista = v.cpfCnpj;
   p.perguntar = perguntar;
+  p.servicosComoItens = nfce && servicosComoItens;
   p.pastaInstalacao = os::workFolder();
-  p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) {
-    lib::ConfiguraCertificadoFiscal(c, n, [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); });
-  };
+  p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
   p.imprime = [](::fiscal::TRUDaNFe& n) {
     try {
       n.NotasFiscais.Imprimir();
@@ -139,9 +273,8 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
       ui::showError("imprimir o documento fiscal", e.what());
     }
   };
-  p.copia = [](const std::string& texto) {
-    if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(texto));
-  };
+  p.copia = copia;
+  p.enviaEmail = std::move(enviaEmail);
   try {
     return EmiteNotaVenda(c, nfe, p) != Resultado::Parada;
   } catch (const std::exception& e) {

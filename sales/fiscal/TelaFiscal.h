@@ -2,6 +2,7 @@
 // The fiscal buttons of the sale editor and the point of sale for one sale: the access
 // check, the NF-e component of the installation (certificate, state, schemas), the
 // DANFE or DANFC-e print and the clipboard, around the shared issue of EmissaoNota.h.
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -11,21 +12,45 @@ class Connection;
 namespace fiscal {
 class TRUDaNFe;
 }
+namespace fiscal::sat {
+class TRUDaSAT;
+}
 
 namespace vendas::fiscal {
+
+// The NF-e component as the installation has it: OpenSSL, the company's state, the schema
+// and document folders of the work folder.
+void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe);
 
 struct VendaFiscal {
   std::string documento, numero, cpfCnpj;
 };
 
 // `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
-// "TF_FrenteCaixa"); `perguntar` false issues without the confirmation. True when a
-// note was issued or reprinted.
-// The NF-e component as the installation has it: OpenSSL, the company's state, the schema
-// and document folders of the work folder.
-void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe);
-
+// "TF_FrenteCaixa"); `perguntar` false issues without the confirmation;
+// `servicosComoItens` puts an NFC-e's services in as ISSQN items with every payment. True
+// when a note was issued or reprinted.
+// `enviaEmail`, when given, is offered after an NF-e or NFC-e is issued.
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
-                          bool perguntar, QWidget* pai);
+                          bool perguntar, QWidget* pai, bool servicosComoItens = false,
+                          std::function<void()> enviaEmail = {});
+
+// The SAT component of the workstation (device library and checksum from Vorlen.ini, the
+// activation code and the software house's signature from tsat, the company); false
+// (message shown) when the workstation has no device set up.
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat);
+
+// Cancels the sale's document of `tipo` ("NF-E", "NFC-E" or "CF-E") and prints it as
+// cancelled; the cancellation needs the screen's "Botao Excluir" right. True when the
+// cancellation was recorded (the list is to be refreshed).
+bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
+                            QWidget* pai);
+
+// Attaches an NF-e or NFC-e XML file chosen by the user to the sale ("NF-E", "NFC-E"),
+// under the screen's right to issue that kind. True when attached (refresh the list).
+bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
+                            QWidget* pai, std::function<void()> enviaEmail = {});
+// Saves the sale's document of `tipo` as XML or PDF to a file the user chooses.
+void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, bool pdf, QWidget* pai);
 
 }  // namespace vendas::fiscal

@@ -235,4 +235,41 @@ TEST_F(EmissaoNota, TwoWorkstationsAtOnceNeverShareANumberNorIssueASaleTwice) {
   for (const auto& [chave, vezes] : amb_.estado.Autorizacoes()) EXPECT_EQ(vezes, 1) << chave;
 }
 
+TEST_F(EmissaoNota, NfceOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
+  const auto s = produtoFiscal("TROCA DE OLEO", "0107", "09 - SERVICOS");
+  const auto numero = venda(clienteFiscal(), {{produto_, "20.00"}, {produto_, "30.00"}, {s, "15.00", "0", "09"}});
+  pagamento(numero, "DINHEIRO", "40.00");
+  pagamento(numero, "CARTAO DE CREDITO", "25.00");
+  auto p = pedido(65, numero);
+  p.servicosComoItens = true;
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string());
+  ASSERT_EQ(EmiteNotaVenda(c(), amb_.nfe, p), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(s_.boxes().front().box.text,
+            "Voce tem certeza que deseja Gerar a Nota Fiscal do Conumidor Eletronica (Modelo 65)?");
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NFC-E");
+  ASSERT_TRUE(a);
+  amb_.nfe.NotasFiscais.Clear();
+  ASSERT_EQ(amb_.nfe.NotasFiscais.LoadFromString(a->xml), 1);
+  const fiscal::TNFe& n = amb_.nfe.NotasFiscais[0].NFe();
+  ASSERT_EQ(n.Det.Count(), 3u);
+  EXPECT_EQ(n.Det[2].Imposto.ISSQN.vBC, *rtl::Decimal::parsePlain("15.00"));
+  EXPECT_EQ(n.Total.ISSQNtot.vServ, *rtl::Decimal::parsePlain("15.00"));
+  EXPECT_EQ(n.Total.ICMSTot.vNF, *rtl::Decimal::parsePlain("65.00"));
+  ASSERT_EQ(n.pag.Count(), 2u);
+  EXPECT_EQ(n.pag[0].vPag, *rtl::Decimal::parsePlain("40.00"));
+  EXPECT_EQ(n.pag[1].tPag, fiscal::fpCartaoCredito);
+  EXPECT_EQ(campo("SELECT Total FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "65.00");
+  EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
+
+  // Without goods there is nothing to issue.
+  const auto soServico = venda(clienteFiscal(), {{s, "15.00", "0", "09"}});
+  pagamento(soServico, "DINHEIRO", "15.00");
+  auto q = pedido(65, soServico);
+  q.servicosComoItens = true;
+  s_.clear();
+  EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, q), Resultado::Parada);
+  EXPECT_EQ(s_.lastText(), "Não existe nenhum produto lançado nesta venda.");
+}
+
 }  // namespace

@@ -1,0 +1,291 @@
+#include "sales/fiscal/CancelamentoVenda.h"
+
+#include <random>
+
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/sat/RUDaSAT.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/rtl/text.h"
+#include "platform/secrets/secrets.h"
+#include "platform/ui/messages.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/BloqueioVenda.h"
+#include "sales/fiscal/EmissaoNota.h"
+
+namespace vendas::fiscal {
+
+using namespace ::fiscal;
+
+namespace {
+
+constexpr const char* kTitulo = "Mensagem do sistema";
+constexpr const char* kSolucao = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
+constexpr const char* kSolucaoLeia =
+    "Solução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja tecnicamente "
+    "possivel entre em contato com o suporte e informe a mensagem de erro completa.";
+// The kept session of a receipt's cancellation attempt (tnotareservada.Modelo).
+constexpr const char* kSessaoCancelamento = "CC";
+
+void mensagem(const std::string& texto, ui::Icon icone) { ui::showMessage(texto, icone, kTitulo); }
+
+// The 44 characters from position 71 of a reason text (the key an authority quotes).
+std::string chaveDoMotivo(const std::string& motivo) { return motivo.size() > 70 ? motivo.substr(70, 44) : std::string(); }
+
+// The sale is free and now locked by this workstation; false (message shown) otherwise.
+bool travaVenda(db::Connection& c, const std::string& numero, std::unique_ptr<BloqueioVenda>& trava) {
+  if (!VendaLivre(c, numero)) return false;
+  trava = std::make_unique<BloqueioVenda>(c, numero);
+  if (trava->tomado()) return true;
+  mensagem("Esta venda esta sendo alterada por outro usuario.", ui::Icon::Exclamation);
+  return false;
+}
+
+// Inside the caller's transaction: the cancelled document archived, the issued row of the
+// kind and number gone, the kind out of the sale. The new row's Controle.
+std::uint64_t arquivaCancelado(db::Connection& c, const std::string& documento, const std::string& numero,
+                               const std::string& tipo, const std::string& numFiscal, const std::string& xml,
+                               const std::string& justificativa, const rtl::Date& hoje) {
+  const auto r = c.execute(
+      "insert into tarquivofiscalcanc ( DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Justificativa, Data) "
+      "values ( :pDocOrigem, :pNumOrigem, :pDocFiscal, :pNumFiscal, :pArquivoFiscal, :pJustificativa, :pData)",
+      {{"pDocOrigem", documento}, {"pNumOrigem", numero}, {"pDocFiscal", tipo}, {"pNumFiscal", numFiscal},
+       {"pArquivoFiscal", xml}, {"pJustificativa", rtl::Utf8Copy(justificativa, 1, 50)}, {"pData", hoje}});
+  return r.lastInsertId;
+}
+
+void removeEmitido(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
+                   const std::string& numFiscal) {
+  c.execute("delete from tarquivofiscal where DocOrigem = :pDO And NumOrigem = :pNO And DocFiscal = :pDF And NumFiscal = :pNF",
+            {{"pDO", documento}, {"pNO", numero}, {"pDF", tipo}, {"pNF", numFiscal}});
+  DesmarcaDocumentoVenda(c, documento, numero, tipo);
+}
+
+int sessaoAleatoria() {
+  static thread_local std::mt19937 g{std::random_device{}()};
+  return std::uniform_int_distribution<int>(100000, 999999)(g);
+}
+
+int sessaoGuardada(db::Connection& c, const std::string& d, const std::string& n) {
+  auto r = c.query("SELECT Numero FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+                   {{"pM", std::string(kSessaoCancelamento)}, {"pD", d}, {"pN", n}});
+  return r.empty() ? 0 : static_cast<int>(r[0]["Numero"].asInt());
+}
+
+void guardaSessao(db::Connection& c, const std::string& d, const std::string& n, int sessao) {
+  db::Transaction t(c);
+  c.execute("DELETE FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+            {{"pM", std::string(kSessaoCancelamento)}, {"pD", d}, {"pN", n}});
+  c.execute("INSERT INTO tnotareservada (Modelo, DocOrigem, NumOrigem, Numero, CodigoNumerico) VALUES (:pM, :pD, :pN, "
+            ":pS, 0)",
+            {{"pM", std::string(kSessaoCancelamento)}, {"pD", d}, {"pN", n}, {"pS", sessao}});
+  t.commit();
+}
+
+// The receipt's cancellation recorded in one transaction: the cancellation CF-e archived,
+// the issued CF-e kept under it ("CAN" and that row's number), the sale's row gone, the
+// kind out of the sale and the attempt's session forgotten. False (message shown) when
+// it could not be recorded.
+bool registraCancelamentoCFe(db::Connection& c, const PedidoCancelamentoCFe& p, const ArquivoFiscal& emitido,
+                             const std::string& xmlCancelamento, const std::string& justificativa) {
+  try {
+    db::Transaction t(c);
+    const auto controle = arquivaCancelado(c, p.documento, p.numero, "CF-E", emitido.numFiscal, xmlCancelamento,
+                                           justificativa, p.hoje);
+    c.execute("insert into tarquivofiscal ( DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal) values ( "
+              ":pDocOrigem, :pNumOrigem, :pDocFiscal, :pNumFiscal, :pArquivoFiscal)",
+              {{"pDocOrigem", std::string("CAN")}, {"pNumOrigem", lib::CompletaZeros6(std::to_string(controle))},
+               {"pDocFiscal", std::string("CF-E")}, {"pNumFiscal", emitido.numFiscal}, {"pArquivoFiscal", emitido.xml}});
+    removeEmitido(c, p.documento, p.numero, "CF-E", emitido.numFiscal);
+    c.execute("DELETE FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+              {{"pM", std::string(kSessaoCancelamento)}, {"pD", p.documento}, {"pN", p.numero}});
+    t.commit();
+    return true;
+  } catch (const std::exception& e) {
+    mensagem("Cupom Fiscal Eletronico cancelado com sucesso, porem não foi possivel armazenar o arquivo XML no banco de "
+             "dados do sistema, informe este erro ao suporte imediatamente pois a partir de agora o sistema esta "
+             "bloqueado para emitir novos CF-Eletronico.\r\rErro: " +
+                 std::string(e.what()),
+             ui::Icon::Exclamation);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento& p) {
+  const bool nfce = p.modelo == 65;
+  const std::string tipo = nfce ? "NFC-E" : "NF-E", sigla = nfce ? "NFC-e" : "NF-e";
+  if (!ui::confirm(nfce ? "Voce tem certeza que deseja cancelar esta NFC-Eletronica?"
+                        : "Voce tem certeza que deseja cancelar esta NF-Eletronica?",
+                   kTitulo))
+    return false;
+  // No other workstation alters, issues or cancels for the sale meanwhile.
+  std::unique_ptr<BloqueioVenda> trava;
+  if (!travaVenda(c, p.numero, trava)) return false;
+
+  try {
+    if (p.configuraCertificado) p.configuraCertificado(nfe);
+  } catch (const std::exception& e) {
+    if (*e.what()) mensagem(e.what(), ui::Icon::Error);
+    return false;
+  }
+  auto cfg = c.query(nfce ? "Select * From tnfce" : "Select Ambiente From tnfe");
+  if (cfg.empty()) return mensagem("A configuração da " + sigla + " não foi localizada.", ui::Icon::Error), false;
+  nfe.NotasFiscais.Clear();
+  auto& geral = nfe.Configuracoes().Geral();
+  geral.setModeloDF(nfce ? moNFCe : moNFe);
+  geral.VersaoDF = ve400;
+  if (nfce) {
+    geral.VersaoQRCode = veqr200;
+    geral.setIdCSC(cfg[0]["IdCSC"].asString());
+    const std::string csc = cfg[0]["CSC"].asString();
+    if (secrets::isSealed(csc)) {
+      const auto aberto = secrets::open(csc);
+      if (!aberto) return mensagem(secrets::missingKeyMessage(), ui::Icon::Error), false;
+      geral.setCSC(*aberto);
+    } else {
+      geral.setCSC(csc);
+    }
+  }
+  nfe.Configuracoes().WebServices().Ambiente = cfg[0]["Ambiente"].asString() == "PRODUCAO" ? taProducao : taHomologacao;
+
+  const auto arquivo = ArquivoFiscalVenda(c, p.documento, p.numero, tipo);
+  if (!arquivo) return mensagem("O arquivo XML da " + sigla + " desta venda não foi localizado.", ui::Icon::Error), false;
+  nfe.NotasFiscais.LoadFromString(arquivo->xml);
+  if (nfe.NotasFiscais.empty()) return mensagem("O arquivo XML da " + sigla + " desta venda é inválido.", ui::Icon::Error), false;
+  NotaFiscal& nota = nfe.NotasFiscais[0];
+
+  const auto justificativa =
+      ui::inputBox("Justificativa de Cancelamento (Obrigatória)", "Justificativa de Cancelamento (Obrigatória)");
+  if (!justificativa) return false;
+  if (rtl::Utf8Length(*justificativa) < 15) {
+    mensagem("Obrigatorio justificar com no minimo 15 digitos.", ui::Icon::Error);
+    return false;
+  }
+
+  nfe.EventoNFe.Evento.clear();
+  nfe.EventoNFe.idLote = 1;
+  TItemEvento& evento = nfe.EventoNFe.New();
+  evento.InfEvento.dhEvento = rtl::DateTime::now();
+  evento.InfEvento.tpEvento = teCancelamento;
+  evento.InfEvento.detEvento.xJust = *justificativa;
+
+  auto& consulta = nfe.WebServices().Consulta;
+  const auto cancelada = [&] { return consulta.cStat == 101 || consulta.cStat == 155; };
+  nfe.Consultar();
+  // A note the authority already holds as cancelled (an earlier attempt whose record
+  // failed) is only recorded.
+  if (!cancelada()) {
+    auto& envio = nfe.WebServices().EnvEvento;
+    const auto motivo = [&] {
+      const auto& r = envio.EventoRetorno.retEvento;
+      return !r.empty() && r[0].cStat ? std::make_pair(r[0].xMotivo, r[0].cStat) : std::make_pair(envio.xMotivo, envio.cStat);
+    };
+    try {
+      nfe.EnviarEvento(1);
+    } catch (const std::exception& e) {
+      const auto [xMotivo, cStat] = motivo();
+      mensagem("Ação: Tentativa de cancelamento de " + sigla + " Venda.\r\rErro Excessão: " + e.what() +
+                   "\r\rErro Motivo Retorno: " + xMotivo + "\r\rCodigo do Status: " + std::to_string(cStat) + "\r\r" +
+                   kSolucaoLeia,
+               ui::Icon::Error);
+      if (p.copia) p.copia(chaveDoMotivo(xMotivo));
+      return false;
+    }
+    const auto& r = envio.EventoRetorno.retEvento;
+    const int cStatEvento = r.empty() ? 0 : r[0].cStat;
+    const bool aceito = cStatEvento == 135 || cStatEvento == 155;
+    if (aceito) nfe.Consultar();
+    // Only a registered event whose note the authority now holds as cancelled is recorded.
+    if (!aceito || !cancelada()) {
+      const auto [xMotivo, cStat] = aceito ? std::make_pair(consulta.xMotivo, consulta.cStat) : motivo();
+      mensagem("Ação: Tentativa de cancelamento de " + sigla + " Venda.\r\rErro Motivo Retorno: " + xMotivo +
+                   "\r\rCodigo do Status: " + std::to_string(cStat) + "\r\r" + kSolucaoLeia,
+               ui::Icon::Error);
+      return false;
+    }
+  }
+
+  const std::string numFiscal = lib::CompletaZeros9(std::to_string(nota.NFe().Ide.nNF));
+  try {
+    db::Transaction t(c);
+    arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
+    removeEmitido(c, p.documento, p.numero, tipo, numFiscal);
+    t.commit();
+  } catch (const std::exception& e) {
+    mensagem("Ação: Tentativa de armazenar XML de " + sigla + " cancelada.\r\r" +
+                 (nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
+                 " cancelada com sucesso, porem não foi possivel armazenar o arquivo XML no banco de dados.\r\rErro: " +
+                 e.what() + "\r\r" + kSolucao,
+             ui::Icon::Error);
+    return false;
+  }
+  trava.reset();
+  if (p.imprime) p.imprime(nfe);
+  return true;
+}
+
+bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelamentoCFe& p) {
+  if (!ui::confirm("Voce tem certeza que deseja cancelar este CF-Eletronico?", kTitulo)) return false;
+  const std::string justificativa =
+      ui::inputBox("Justificativa de Cancelamento (Opcional)", "Justificativa de Cancelamento (Opcional)")
+          .value_or(std::string());
+  std::unique_ptr<BloqueioVenda> trava;
+  if (!travaVenda(c, p.numero, trava)) return false;
+
+  const auto emitido = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
+  if (!emitido) return mensagem("O arquivo XML do CF-e desta venda não foi localizado.", ui::Icon::Error), false;
+  if (!sat.Inicializado()) sat.Inicializar();
+
+  // A cancellation the device carried out for this sale's last attempt but the database
+  // missed: recorded from the device's memory (the device refuses a second one).
+  if (const int sessao = sessaoGuardada(c, p.documento, p.numero)) {
+    try {
+      sat.ConsultarNumeroSessao(sessao);
+    } catch (const std::exception&) {
+      mensagem("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
+                   " do cancelamento do CF-e Venda.\r\rErro: o aparelho SAT não respondeu.\r\rSolução: verifique o "
+                   "aparelho e tente novamente.",
+               ui::Icon::Error);
+      return false;
+    }
+    if (sat.Resposta.codigoDeRetorno == 7000) {
+      if (!registraCancelamentoCFe(c, p, *emitido, sat.CFeCanc.AsXMLString(), justificativa)) return false;
+      trava.reset();
+      if (p.imprime) p.imprime(sat);
+      return true;
+    }
+  }
+
+  sat.CFe.Clear();
+  sat.CFe.SetXMLString(emitido->xml);
+  const int sessao = p.sessao ? p.sessao() : sessaoAleatoria();
+  guardaSessao(c, p.documento, p.numero, sessao);
+  const auto anterior = sat.OnGetNumeroSessao;
+  sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
+  std::string falha;
+  {
+    auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
+    try {
+      sat.CancelarUltimaVenda();
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+  }
+  sat.OnGetNumeroSessao = anterior;
+  if (sat.Resposta.codigoDeRetorno != 7000) {
+    const auto& l = sat.Resposta.RetornoLst;
+    mensagem("Ação: Tentativa de cancelamento de CF-e Venda.\r\r" + (l.size() > 3 ? l[3] : falha) + " - Codigo: " +
+                 std::to_string(sat.Resposta.codigoDeRetorno) + "\r\r" + kSolucaoLeia,
+             ui::Icon::Error);
+    return false;
+  }
+  if (!registraCancelamentoCFe(c, p, *emitido, sat.CFeCanc.AsXMLString(), justificativa)) return false;
+  trava.reset();
+  if (p.imprime) p.imprime(sat);
+  return true;
+}
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,56 @@
+#pragma once
+// Cancellation of a sale's NF-e or NFC-e (a cancellation event sent to the authority) and
+// of its SAT CF-e (through the device): the confirmation and justification, the sale's
+// lock, the event or device call, and, only once the document is cancelled, its record in
+// one transaction: the cancelled XML in tarquivofiscalcanc, the issued row out of
+// tarquivofiscal and the kind out of the sale's fiscal columns. A note the authority
+// already holds as cancelled is recorded without a new event, so a retry after a failed
+// record completes it.
+//
+//   vendas::fiscal::PedidoCancelamento p{.modelo = 55, .documento = "NC", .numero = "000123"};
+//   if (vendas::fiscal::CancelaNotaVenda(c, nfe, p)) ...  // refresh the list
+#include <functional>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+
+namespace db {
+class Connection;
+}
+namespace fiscal {
+class TRUDaNFe;
+namespace sat {
+class TRUDaSAT;
+}
+}  // namespace fiscal
+
+namespace vendas::fiscal {
+
+struct PedidoCancelamento {
+  int modelo = 55;  // 55 NF-e, 65 NFC-e
+  std::string documento, numero;
+  rtl::Date hoje = rtl::Date::today();
+  // Puts the company's certificate on the component; throws with the message to show.
+  std::function<void(::fiscal::TRUDaNFe&)> configuraCertificado;
+  // Prints the loaded note as cancelled.
+  std::function<void(::fiscal::TRUDaNFe&)> imprime;
+  // Puts a text on the clipboard.
+  std::function<void(const std::string&)> copia;
+};
+
+// True when the note was cancelled and recorded.
+bool CancelaNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoCancelamento& p);
+
+struct PedidoCancelamentoCFe {
+  std::string documento, numero;
+  rtl::Date hoje = rtl::Date::today();
+  // Prints the cancellation extract.
+  std::function<void(::fiscal::sat::TRUDaSAT&)> imprime;
+  // The session number of a new attempt; unset: random.
+  std::function<int()> sessao;
+};
+
+// True when the receipt was cancelled and recorded.
+bool CancelaCFeVenda(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, const PedidoCancelamentoCFe& p);
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,111 @@
+#include "sales/fiscal/ExportacaoXML.h"
+
+#include <filesystem>
+
+#include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
+#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/impressao/RUDaSATExtrato.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/sat/fscCFe.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+
+namespace vendas::fiscal {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitulo = "Mensagem do sistema";
+
+// The chosen name with the extension, unless it already ends with it.
+std::string comExtensao(const std::string& nome, const std::string& ext) {
+  return nome.size() >= ext.size() && nome.compare(nome.size() - ext.size(), ext.size(), ext) == 0 ? nome : nome + ext;
+}
+
+// Moves the PDF the print wrote to the chosen name; false (message shown) when it could not.
+bool renomeia(const std::string& gerado, const std::string& destino) {
+  std::error_code ec;
+  if (gerado != destino) fs::rename(gerado, destino, ec);  // an older file of that name is replaced
+  if (!ec && fs::is_regular_file(destino)) return true;
+  ui::showMessage("Ação: Tentativa de exportar o arquivo PDF.\r\rErro: não foi possivel gravar " + destino +
+                      (ec ? " (" + ec.message() + ")" : std::string()) + "; o arquivo gerado ficou em " + gerado +
+                      "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
+                  ui::Icon::Error, kTitulo);
+  return false;
+}
+
+void sucesso(const std::string& texto) { ui::showMessage(texto, ui::Icon::Information, kTitulo); }
+
+bool exportaNota(const ArquivoFiscal& a, const PedidoExportacao& p) {
+  const bool nfce = p.tipo == "NFC-E";
+  const std::string nome = nfce ? "NFC-Eletronica" : "NF-Eletronica";
+  ::fiscal::TRUDaNFe nfe;
+  nfe.NotasFiscais.LoadFromString(a.xml);
+  if (nfe.NotasFiscais.empty()) throw std::runtime_error("O arquivo XML armazenado desta venda é inválido.");
+  const ::fiscal::TNFe& n = nfe.NotasFiscais[0].NFe();
+  const std::string sugestao =
+      p.tipo + " " + lib::CompletaZeros9(std::to_string(n.Ide.nNF)) + " - " + n.procNFe.chNFe;
+  if (!p.pdf) {
+    const auto destino = p.escolhe("Exportar " + nome + " no formato XML", "Arquivos *.xml|*.xml", sugestao + ".xml");
+    if (!destino) return false;
+    if (!nfe.NotasFiscais.GravarXML(*destino)) throw std::runtime_error("não foi possivel gravar " + *destino);
+    sucesso("Parabens arquivo XML da " + nome + " foi exportado com sucesso.");
+    return true;
+  }
+  const auto destino = p.escolhe("Exportar " + nome + " no formato PDF", "Arquivos *.pdf|*.pdf", sugestao);
+  if (!destino) return false;
+  const std::string arquivo = comExtensao(*destino, ".pdf");
+  ::fiscal::TRUDaNFeDANFeRL danfe;
+  ::fiscal::TRUDaNFeDANFCeFortes danfce;
+  ::fiscal::TRUDaDFeDANFeReport& r = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
+  r.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
+  r.ImprimirDANFEPDF(&n);
+  if (!renomeia(r.ArquivoPDF(), arquivo)) return false;
+  sucesso("Parabens arquivo PDF da " + nome + " foi exportado com sucesso.");
+  return true;
+}
+
+bool exportaCFe(const ArquivoFiscal& a, const PedidoExportacao& p) {
+  ::fiscal::cfe::TCFe cfe;
+  cfe.SetXMLString(a.xml);
+  const std::string sugestao = "CF-E " + lib::CompletaZeros6(std::to_string(cfe.ide.nCFe)) + " - " + cfe.infCFe.ID;
+  if (!p.pdf) {
+    const auto destino = p.escolhe("Exportar CF-Eletronico no formato XML", "Arquivos *.xml|*.xml", sugestao);
+    if (!destino) return false;
+    if (!cfe.SaveToFile(comExtensao(*destino, ".xml"))) throw std::runtime_error("não foi possivel gravar " + *destino);
+    sucesso("Parabens arquivo XML do CF-Eletronico foi exportado com sucesso.");
+    return true;
+  }
+  const auto destino = p.escolhe("Exportar CF-Eletronica no formato PDF", "Arquivos *.pdf|*.pdf", sugestao);
+  if (!destino) return false;
+  const std::string arquivo = comExtensao(*destino, ".pdf");
+  ::fiscal::TRUDaSATExtratoFortes extrato;
+  extrato.Filtro = ::fiscal::fiPDF;
+  extrato.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
+  extrato.setNomeDocumento(fs::path(arquivo).filename().string());
+  extrato.ImprimirExtrato(&cfe);
+  if (!renomeia(extrato.ArquivoPDF(), arquivo)) return false;
+  sucesso("Parabens arquivo PDF do CF-Eletronico foi exportado com sucesso.");
+  return true;
+}
+
+}  // namespace
+
+bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
+  auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+                   {{"pD", p.documento}, {"pN", p.numero}});
+  if (v.empty() || !TemDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), p.tipo)) return false;
+  const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, p.tipo);
+  if (!a) {
+    ui::showMessage("O arquivo XML deste documento fiscal não foi localizado.", ui::Icon::Exclamation, kTitulo);
+    return false;
+  }
+  if (p.tipo == "CF-E") return exportaCFe(*a, p);
+  if (p.tipo == "NF-E" || p.tipo == "NFC-E") return exportaNota(*a, p);
+  return false;
+}
+
+}  // namespace vendas::fiscal

@@ -1,0 +1,33 @@
+#pragma once
+// An NF-e or NFC-e issued elsewhere attached to a sale from its XML file: the note must be
+// of the kind asked for, signed, carry the authority's authorising protocol for its own
+// key, come from the company (an NF-e also to the sale's customer) and not be archived
+// already. Then the sale's fiscal columns and nature of operation and the archive row in
+// one transaction, the print and the offer to e-mail it.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace db {
+class Connection;
+}
+namespace fiscal {
+class TRUDaNFe;
+}
+
+namespace vendas::fiscal {
+
+struct PedidoImportacao {
+  int modelo = 55;
+  std::string documento, numero;
+  // The sale customer's CPF/CNPJ as the sale list shows it.
+  std::string cpfCnpjCliente;
+  std::filesystem::path arquivo;
+  std::function<void(::fiscal::TRUDaNFe&)> imprime;
+  std::function<void()> enviaEmail;
+};
+
+// True when the note was attached to the sale.
+bool ImportaNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoImportacao& p);
+
+}  // namespace vendas::fiscal
