@@ -63,6 +63,8 @@
 #include <thread>
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
+#include "sales/relatorios/TelasRelatoriosVenda.h"
+#include "finance/marketing/TelasMarketing.h"
 #include "sales/TelasTEF.h"
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
@@ -312,6 +314,8 @@ void RegistraTelas(TDm_Base& dm) {
   estoque::registraTelasEstoque(dm.ZConnection1);
   vendas::registraTelasVendas(dm.ZConnection1);
   vendas::registraTelasTEF(dm.ZConnection1);
+  relvenda::registraTelasRelatoriosVenda(dm.ZConnection1);
+  marketing::registraTelasMarketing(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
   compras::registraTelasCompras(dm.ZConnection1);
   receber::registraTelasReceber(dm.ZConnection1);

@@ -14,7 +14,8 @@ std::vector<schema::Table> TabelasDocumento() {
                              {"Pedido", "varchar(15)"},
                              {"ItemPedido", "varchar(6)"}},
             porNumero),
-      table("tcepregiao", {controle(), {"CepInicial", "varchar(5)"}, {"CepFinal", "varchar(5)"}, {"Regiao", "varchar(50)"}}),
+      table("tcepregiao", {controle(), {"CepInicial", "varchar(5)"}, {"CepFinal", "varchar(5)"}, {"Regiao", "varchar(50)"},
+                           {"Bairro", "varchar(60)"}}),
   };
 }
 

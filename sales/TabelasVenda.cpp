@@ -90,7 +90,9 @@ std::vector<Column> associacao() {
 std::vector<schema::Table> TabelasVenda() {
   const std::vector<schema::Index> porNumero{{"Numero", {"Numero"}, false}};
   return {
-      table("tvenda", cabecalho(), {{"Numero", {"Numero"}, false}, {"Vendedor", {"Vendedor"}, false}}),
+      // The sales reports bound their period by Data and Hora.
+      table("tvenda", cabecalho(),
+            {{"Numero", {"Numero"}, false}, {"Vendedor", {"Vendedor"}, false}, {"DataHora", {"Data", "Hora"}, false}}),
       table("titemvenda", itens(), {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}}),
       table("torc", cabecalho(), porNumero),
       table("titemorc", itens(), porNumero),
