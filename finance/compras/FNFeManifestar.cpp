@@ -16,6 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/TelaFiscal.h"
+#include "screens/EmSegundoPlano.h"
 #include "screens/TelaComum.h"
 
 namespace compras {
@@ -124,7 +125,10 @@ void TF_NFeManifestar::BotaoManifestarClick() {
       erro(e.what());
       return;
     }
-    r = compras::Manifesta(conn_, nfe, compras::LeEmpresaNFe(conn_), {chave, justificativa, tipo, agora()});
+    const auto empresa = compras::LeEmpresaNFe(conn_);
+    const compras::PedidoManifestacao pedido{chave, justificativa, tipo, agora()};
+    const auto espera = ui::openWait("Realizando a manifestação no ambiente nacional da NF-e aguarde...");
+    r = acesso::EmSegundoPlano([&] { return compras::Manifesta(conn_, nfe, empresa, pedido); });
   } catch (const std::exception& e) {
     ui::showError("realizar manifestação de NF-e", e.what());
     return;

@@ -6,6 +6,7 @@
 // stored XML, its DANFE and its exports.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,12 @@
 #include "finance/compras/NFeCompra.h"
 #include "finance/compras/ProdutoNFe.h"
 #include "finance/compras/ServicosNFeCompra.h"
+#include "finance/compras/TelasCompras.h"
 #include "finance/compras/tests/NotaFornecedor.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
+#include "platform/ui/screens.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -377,6 +380,18 @@ TEST_F(NFeCompraTeste, ManifestationScreenChecksItsFieldsBeforeAsking) {
   EXPECT_EQ(s_.lastText(), "Esta chave de NF-e ja foi manifestada anteriormente.");
   EXPECT_EQ(s_.boxes().size(), 1u);
   EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 1);
+  // F4 is swallowed with its box.
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  QApplication::sendEvent(&t, &f4);
+  EXPECT_EQ(s_.lastText(), "Tecla bloqueada.");
+}
+
+TEST_F(NFeCompraTeste, TheMainMenusManifestationEntryOpensTheScreen) {
+  compras::registraTelasCompras(c());
+  QWidget* w = ui::createScreen("TF_NFeManifestar", nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(qobject_cast<TF_NFeManifestar*>(w), nullptr);
+  delete w;
 }
 
 // ---- import into a purchase ----
