@@ -147,7 +147,7 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
     }
     const bool nfce = tipo == "NFC-E";
     ::fiscal::TRUDaNFe nfe;
-    configura(c, nfe);
+    ConfiguraComponenteNFe(c, nfe);
     ::fiscal::TRUDaNFeDANFeRL danfe;
     ::fiscal::TRUDaNFeDANFCeFortes danfce;
     ::fiscal::TRUDaDFeDANFeReport& impressao = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
@@ -191,7 +191,7 @@ bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
       "Arquivos *.xml (*.xml)");
   if (arquivo.isEmpty()) return false;
   ::fiscal::TRUDaNFe nfe;
-  configura(c, nfe);
+  ConfiguraComponenteNFe(c, nfe);
   ::fiscal::TRUDaNFeDANFeRL danfe;
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
   if (nfce)
