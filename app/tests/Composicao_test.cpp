@@ -412,16 +412,23 @@ TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
       if (b->text() == QString::fromUtf8(texto)) botao = b;
     ASSERT_NE(botao, nullptr);
     QRect vista, livre;
+    bool maximizada = false;
     QTimer::singleShot(50, [&] {
       if (QWidget* w = QApplication::activeModalWidget()) {
         vista = w->frameGeometry();
         livre = w->screen()->availableGeometry();
+        maximizada = w->windowState() & Qt::WindowMaximized;
         w->close();
       }
     });
     botao->click();
-    EXPECT_FALSE(livre.isEmpty());
-    EXPECT_EQ(vista, livre);
+    ASSERT_FALSE(livre.isEmpty());
+    EXPECT_TRUE(maximizada);
+    // The test screen is smaller than the editors' least size: they start at its corner and
+    // cover it.
+    EXPECT_EQ(vista.topLeft(), livre.topLeft());
+    EXPECT_GE(vista.width(), livre.width());
+    EXPECT_GE(vista.height(), livre.height());
   }
   PapelLogado = 0;
   UsuarioLogado = 0;
