@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "access/Logado.h"
@@ -333,26 +334,41 @@ TEST(Composicao, AFailingBackupJobOpensNoModalBoxOverTheScreenAtWork) {
   EXPECT_TRUE(std::filesystem::exists(vorlen / "Backup" / (dia + ".zip")));  // tried again at the next run
 }
 
+// The main window of a shop's database, its administrator logged in with full access.
+struct JanelaDoAdministrador {
+  testing_support::TestDatabase banco;
+  ui::ScriptedService caixas;
+  ui::ScopedService usa{caixas};
+  TDm_Base dm;
+  std::unique_ptr<TF_Principal> janela;
+  explicit JanelaDoAdministrador(const char* antes = nullptr) {
+    app::RegistraTabelas();
+    schema::apply(banco.conn(), schema::tables());
+    banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    if (antes) banco.conn().execute(antes);
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    dm.ZConnection1.connect(banco.params());
+    app::RegistraTelas(dm);
+    janela = std::make_unique<TF_Principal>();
+    DadosPrincipal dados;
+    dados.conn = &dm.ZConnection1;
+    dados.TipoSistema = "1";
+    janela->DefineDados(dados);
+  }
+  ~JanelaDoAdministrador() {
+    janela.reset();
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+};
+
 // The counter sale is reached from the main window: its "Frente de Caixa" button and F8
 // open the real screen on the shop's database, where F8 starts a sale.
 TEST(Composicao, TheCounterSaleOpensFromTheMainWindowsButtonAndF8) {
-  testing_support::TestDatabase banco;
-  app::RegistraTabelas();
-  schema::apply(banco.conn(), schema::tables());
-  banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-  banco.conn().execute("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
-  ui::ScriptedService caixas;
-  ui::ScopedService usa(caixas);
-  PapelLogado = 1;
-  UsuarioLogado = 1;
-  TDm_Base dm;
-  dm.ZConnection1.connect(banco.params());
-  app::RegistraTelas(dm);
-  TF_Principal janela;
-  DadosPrincipal dados;
-  dados.conn = &dm.ZConnection1;
-  dados.TipoSistema = "1";
-  janela.DefineDados(dados);
+  JanelaDoAdministrador p("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
+  auto& janela = *p.janela;
+  auto& caixas = p.caixas;
   // Each screen that opens modally is looked at, given F8, and closed.
   std::vector<std::string> vistas;
   QTimer vigia;
@@ -382,29 +398,13 @@ TEST(Composicao, TheCounterSaleOpensFromTheMainWindowsButtonAndF8) {
   const std::string aberta = "TF_FrenteCaixa|Inserindo|VENDA EM ANDAMENTO";
   EXPECT_EQ(vistas, (std::vector<std::string>{aberta, aberta}));
   EXPECT_TRUE(caixas.boxes().empty()) << caixas.lastText();
-  PapelLogado = 0;
-  UsuarioLogado = 0;
 }
 
 // The sale and quote editors open from their main-window buttons over the whole screen,
 // also where no window manager maximises them.
 TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
-  testing_support::TestDatabase banco;
-  app::RegistraTabelas();
-  schema::apply(banco.conn(), schema::tables());
-  banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-  ui::ScriptedService caixas;
-  ui::ScopedService usa(caixas);
-  PapelLogado = 1;
-  UsuarioLogado = 1;
-  TDm_Base dm;
-  dm.ZConnection1.connect(banco.params());
-  app::RegistraTelas(dm);
-  TF_Principal janela;
-  DadosPrincipal dados;
-  dados.conn = &dm.ZConnection1;
-  dados.TipoSistema = "1";
-  janela.DefineDados(dados);
+  JanelaDoAdministrador p;
+  auto& janela = *p.janela;
   for (const char* texto : {"Venda", "Orçamento"}) {
     SCOPED_TRACE(texto);
     QToolButton* botao = nullptr;
@@ -430,8 +430,6 @@ TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
     EXPECT_GE(vista.width(), livre.width());
     EXPECT_GE(vista.height(), livre.height());
   }
-  PapelLogado = 0;
-  UsuarioLogado = 0;
 }
 
 }  // namespace
