@@ -118,9 +118,12 @@ TEST_F(Convenios, CredentialsAreStoredSealedAndReadBackInClear) {
   const auto k = grava(v);
   ASSERT_TRUE(k);
   const auto r = c().query("SELECT ClientSecret, ClientID, KeyUser, Scope FROM tconveniobancario");
-  for (const char* col : {"ClientSecret", "ClientID", "KeyUser"}) {
+  // A sealed value is random-looking text, so any three letters can turn up in it; what must never turn
+  // up is a stretch of the clear value.
+  const std::pair<const char*, char> colunas[] = {{"ClientSecret", 's'}, {"ClientID", 'i'}, {"KeyUser", 'k'}};
+  for (const auto& [col, letra] : colunas) {
     EXPECT_TRUE(secrets::isSealed(r[0][col].asString())) << col;
-    EXPECT_EQ(r[0][col].asString().find("sss"), std::string::npos);
+    EXPECT_EQ(r[0][col].asString().find(std::string(12, letra)), std::string::npos) << col;
   }
   EXPECT_EQ(r[0]["Scope"].asString(), "cobranca.read");
   const auto lido = boletos::LeConvenio(c(), *k);
