@@ -43,10 +43,12 @@ std::string TRUDaBancoSicredi::MontarCampoNossoNumero(TRUDaTitulo& t) {
 
 // The return gives the number as the remittance wrote it: year (2) and generation byte
 // (1) before the sequence of five that the title was issued with, and its check digit
-// after it when read whole.
+// after it when read whole. The title pads what was read to its field's width, so the
+// number is the last eight digits (nine when read whole).
 std::string TRUDaBancoSicredi::NossoNumeroEmitido(const std::string& doRetorno) {
   const std::string nn = Trim(doRetorno);
-  return Len(nn) == 8 || Len(nn) == 9 ? Copy(nn, 4, 5) : nn;
+  const int lido = RUDaBoleto().LerNossoNumeroCompleto ? 9 : 8;
+  return Len(nn) >= lido && Len(nn) <= 9 ? Copy(Right(nn, lido), 4, 5) : nn;
 }
 
 std::string TRUDaBancoSicredi::MontarCampoCodigoCedente(TRUDaTitulo&) {

@@ -289,6 +289,12 @@ TEST_F(Sicredi, Retorno240IdaEVolta) {
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
   TRUDaTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.NossoNumero(), "025200001");  // eight characters read, kept at nine digits
+  // The receivable keeps the sequence of five it was issued with, whichever way it was read.
+  EXPECT_EQ(banco().NossoNumeroEmitido(t.NossoNumero()), "00001");
+  boleto.LerNossoNumeroCompleto = true;
+  EXPECT_EQ(banco().NossoNumeroEmitido("252000013"), "00001");
+  EXPECT_EQ(banco().NossoNumeroEmitido("1234"), "1234");
+  boleto.LerNossoNumeroCompleto = false;
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
   EXPECT_EQ(t.Sacado().CNPJCPF, "11144477735");
   EXPECT_EQ(t.ValorRecebido.raw(), 1234500);

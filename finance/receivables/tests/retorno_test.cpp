@@ -129,6 +129,35 @@ TStringList retornoCaixa240(const TStringList& remessa, const Pagos& pagos) {
   return r;
 }
 
+// Sicredi's return: the file header with the beneficiary's code of five digits at 33, the
+// title's nosso número at 38 as the remittance wrote it (year, generation byte, the
+// sequence the receivable keeps and its check digit), the payment with the paid amount
+// at 78 and the credited one at 93 of the segment U.
+TStringList retornoSicredi240(const TStringList& remessa, const Pagos& pagos) {
+  TStringList r;
+  // Counted in the characters of the record (the name may hold a "Ç").
+  std::string h = boleto::Utf8ToAnsi(remessa[0]);
+  h.replace(32, 5, "00623");
+  h[142] = '2';
+  r.push_back(boleto::AnsiToUtf8(h));
+  r.push_back(remessa[1]);
+  int seq = 0;
+  std::size_t n = 0;
+  for (const auto& p : remessa) {
+    if (col(p, 8, 1) != "3" || col(p, 14, 1) != "P") continue;
+    r.push_back(registro(240, {{1, "7480001" "3" + boleto::IntZero(++seq, 5) + "T 06"}, {38, col(p, 38, 20)},
+                               {58, "1"}, {59, col(p, 63, 15)}, {74, col(p, 78, 23)}, {97, "748" "01650"},
+                               {106, col(p, 196, 25)}, {133, "1" "000011144477735" "JOSE DA SILVA"},
+                               {199, "000000000000180"}, {214, "00"}}));
+    const std::string pago = centavos(pagos[n++], 15);
+    r.push_back(registro(240, {{1, "7480001" "3" + boleto::IntZero(++seq, 5) + "U 06"}, {78, pago}, {93, pago},
+                               {138, "12032025" "13032025"}}));
+  }
+  r.push_back(registro(240, {{1, "74800015"}}));
+  r.push_back(registro(240, {{1, "74899999"}}));
+  return r;
+}
+
 struct Banco {
   const char* nome;
   TRUDaTipoCobranca tipo;
@@ -220,6 +249,16 @@ const Banco kBancos[] = {
      }},
     {"Caixa 240", TRUDaTipoCobranca::cobCaixaEconomica, TRUDaLayoutRemessa::c240, "RG", retornoCaixa240,
      [](boleto::TRUDaCedente& c) { c.CodigoCedente = "427123"; }},
+    // The receivable keeps the sequence of five the title was issued with; the return
+    // gives it with the year and generation byte before it.
+    {"Sicredi 240", TRUDaTipoCobranca::cobSicred, TRUDaLayoutRemessa::c240, "1", retornoSicredi240,
+     [](boleto::TRUDaCedente& c) {
+       c.SetAgencia("0165");
+       c.AgenciaDigito = "2";
+       c.SetConta("12345");
+       c.ContaDigito = "6";
+       c.CodigoCedente = "00623";
+     }},
 };
 
 TEST_F(RetornoBancario, ARemittedSlipsReturnSettlesTheirReceivablesToTheCent) {
