@@ -72,13 +72,17 @@ void gera(db::Connection& c) {
   }
 }
 
-// The median and the fastest of `vezes` runs after one warm-up run.
+// The median and the fastest of `vezes` runs after one warm-up run, and the warm-up run
+// (a search's first run in a dialog, before the dialog knows the counts of its runs of
+// three).
 struct Tempo {
-  double mediana = 0, minimo = 0;
+  double mediana = 0, minimo = 0, primeira = 0;
 };
 template <class F>
 Tempo mede(F f, int vezes = 21) {
+  const auto p0 = std::chrono::steady_clock::now();
   f();
+  const double primeira = ms(std::chrono::steady_clock::now() - p0);
   std::vector<double> t;
   for (int i = 0; i < vezes; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -86,7 +90,7 @@ Tempo mede(F f, int vezes = 21) {
     t.push_back(ms(std::chrono::steady_clock::now() - t0));
   }
   std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
-  return {t[vezes / 2], *std::min_element(t.begin(), t.end())};
+  return {t[vezes / 2], *std::min_element(t.begin(), t.end()), primeira};
 }
 
 // The machine's load average over the last minute, as the kernel gives it.
@@ -266,13 +270,15 @@ int main(int argc, char** argv) {
       // beside the plain LIKE statement of that search (the server's floor without the
       // narrowing; the same in the section without the triggers).
       const auto servidor = [&](int item, const QString& texto, bool estreita) {
-        const auto q =
-            MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, estreita ? &c : nullptr, 201);
+        produtos::ContagensTrigramas contagens(c);
+        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt,
+                                            estreita ? &contagens : nullptr, 201);
         return mede([&] { c.query(q.sql, q.parametros); });
       };
       const auto cliente = [&](int item, const QString& texto) {
-        const auto q =
-            MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt, narrowed ? &c : nullptr, 201);
+        produtos::ContagensTrigramas contagens(c);
+        const auto q = MontaConsultaProduto(item, texto.toStdString(), std::nullopt, std::nullopt,
+                                            narrowed ? &contagens : nullptr, 201);
         return mysql.mede(comLiterais(q.sql, q.parametros));
       };
       // Medians, each with its fastest run after the slash; the ratios are of the medians.
@@ -284,12 +290,12 @@ int main(int argc, char** argv) {
           return rtl::FloatToStrBr(t.mediana, 2) + "/" + rtl::FloatToStrBr(t.minimo, 2);
         };
         const auto razao = [&](Tempo t) { return t.mediana > 0 ? dialogo.mediana / t.mediana : 0.0; };
-        std::printf("%-44s %15s %15s %5.2fx %15s %5.2fx %15s %5.2fx  %d rows\n", oque, par(dialogo).c_str(),
+        std::printf("%-44s %15s %15s %5.2fx %15s %5.2fx %15s %5.2fx %8s  %d rows\n", oque, par(dialogo).c_str(),
                     par(so).c_str(), razao(so), par(like).c_str(), razao(like), sessao ? par(m).c_str() : "-",
-                    razao(m), linhas);
+                    razao(m), rtl::FloatToStrBr(dialogo.primeira, 2).c_str(), linhas);
       };
-      std::printf("%-44s %15s %15s %6s %15s %6s %15s %6s\n", "", "dialog ms", "its stmt", "ratio", "plain LIKE",
-                  "ratio", "mysql", "ratio");
+      std::printf("%-44s %15s %15s %6s %15s %6s %15s %6s %8s\n", "", "dialog ms", "its stmt", "ratio", "plain LIKE",
+                  "ratio", "mysql", "ratio", "1st run");
       int linhas = 0;
       const Tempo abre = mede([&] {
         auto* d = new TF_ConProduto(c);

@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "access/Permissao.h"
 #include "screens/TelaComum.h"
@@ -63,7 +66,10 @@ namespace {
 
 // The lookup's grid. A column's width for its values is the delegate's width for the
 // value drawn widest, measured by the grid's font: the same width the view finds by asking
-// the delegate for every row, without laying out each of them.
+// the delegate for every row, without laying out each of them. Shaping every text is most
+// of a lookup's cost, so a text of Latin-1 letters is first estimated as the sum of its
+// letters' advances; only the few estimated widest are shaped, and the column never ends
+// narrower than the widest estimate (an estimate leaves out kerning, which narrows text).
 class GradeConsulta : public QTableView {
  public:
   using QTableView::QTableView;
@@ -71,22 +77,51 @@ class GradeConsulta : public QTableView {
     const QAbstractItemModel* m = model();
     if (!m || coluna < 0 || coluna >= m->columnCount()) return -1;
     const QFontMetrics fm(font());
-    int maior = -1, largura = -1;
+    if (!fonteAvancos_ || *fonteAvancos_ != font()) {
+      fonteAvancos_ = font();
+      for (int ch = 0; ch < 256; ++ch) avancos_[static_cast<std::size_t>(ch)] = ch < 32 ? -1 : fm.horizontalAdvance(QChar(ch));
+    }
+    constexpr std::size_t kMedidos = 4;
+    std::vector<std::pair<int, int>> candidatos;  // estimated width, row; widest first
+    int estimativaMaior = -1;
     for (int r = 0; r < m->rowCount(); ++r) {
       if (isRowHidden(r)) continue;
+      const QString texto = m->index(r, coluna).data().toString();
+      const int w = estima(fm, texto);
+      estimativaMaior = std::max(estimativaMaior, w);
+      if (candidatos.size() == kMedidos && w <= candidatos.back().first) continue;
+      const auto onde = std::find_if(candidatos.begin(), candidatos.end(), [w](const auto& c) { return w > c.first; });
+      candidatos.insert(onde, {w, r});
+      if (candidatos.size() > kMedidos) candidatos.pop_back();
+    }
+    if (candidatos.empty()) return -1;
+    int maior = -1, largura = -1;
+    for (const auto& [estimada, r] : candidatos) {
       const int w = fm.horizontalAdvance(m->index(r, coluna).data().toString());
       if (w > largura) {
         largura = w;
         maior = r;
       }
     }
-    if (maior < 0) return -1;
     const QModelIndex i = m->index(maior, coluna);
     QStyleOptionViewItem opcao;
     initViewItemOption(&opcao);
-    const int dica = itemDelegateForIndex(i)->sizeHint(opcao, i).width();
+    const int dica = itemDelegateForIndex(i)->sizeHint(opcao, i).width() + std::max(0, estimativaMaior - largura);
     return showGrid() ? dica + 1 : dica;
   }
+
+ private:
+  int estima(const QFontMetrics& fm, const QString& texto) const {
+    int w = 0;
+    for (const QChar ch : texto) {
+      const int a = ch.unicode() < 256 ? avancos_[ch.unicode()] : -1;
+      if (a < 0) return fm.horizontalAdvance(texto);
+      w += a;
+    }
+    return w;
+  }
+  mutable std::optional<QFont> fonteAvancos_;  // the font the advances were read in
+  mutable std::array<int, 256> avancos_{};
 };
 
 }  // namespace

@@ -82,27 +82,44 @@ std::vector<std::string> trigramasUsados(const std::string& texto) {
 
 }  // namespace
 
-namespace {
-
-// Per column the rarest of `usados`, each run counted only up to teto + 1 products, summed
-// over the columns: a bound of what the narrowing hands to the LIKE.
-std::int64_t contagemEstreitada(db::Connection& c, const std::vector<std::string>& colunas,
-                                const std::vector<std::string>& usados, int teto) {
+std::int64_t ContagensTrigramas::somaDasMenores(const std::vector<std::string>& colunas,
+                                                const std::vector<std::string>& trigramas, int teto) {
+  // A count is known to `teto` when it was counted to at least that bound, or came out
+  // below the bound it was counted to (then it is exact).
+  const auto conhecida = [teto](const Contagem& k) { return k.teto >= teto || k.valor <= k.teto; };
   db::Params p;
-  for (std::size_t k = 0; k < usados.size(); ++k) p.set("pTrg" + std::to_string(k), usados[k]);
-  std::string soma;
+  std::string colunasSql;
+  std::vector<std::pair<int, std::string>> lidas;
   for (const auto& col : colunas) {
-    const std::string campo = std::to_string(CampoBuscaDe(col).numero);
-    std::string menor;
-    for (std::size_t k = 0; k < usados.size(); ++k)
-      menor += std::string(k ? ", " : "") + "(SELECT COUNT(*) FROM (SELECT 1 FROM " + kTabela + " WHERE Campo = " +
-               campo + " AND Trigrama = :pTrg" + std::to_string(k) + " LIMIT " + std::to_string(teto + 1) +
-               ") AS t" + campo + "_" + std::to_string(k) + ")";
-    soma += std::string(soma.empty() ? "" : " + ") + (usados.size() > 1 ? "LEAST(" + menor + ")" : menor);
+    const int campo = CampoBuscaDe(col).numero;
+    for (const auto& t : trigramas) {
+      const auto chave = std::make_pair(campo, t);
+      if (const auto i = contagens_.find(chave); i != contagens_.end() && conhecida(i->second)) continue;
+      if (std::find(lidas.begin(), lidas.end(), chave) != lidas.end()) continue;
+      const std::string n = std::to_string(lidas.size());
+      p.set("pTrg" + n, t);
+      colunasSql += std::string(lidas.empty() ? "" : ", ") + "(SELECT COUNT(*) FROM (SELECT 1 FROM " + kTabela +
+                    " WHERE Campo = " + std::to_string(campo) + " AND Trigrama = :pTrg" + n + " LIMIT " +
+                    std::to_string(teto + 1) + ") AS t" + n + ") AS n" + n;
+      lidas.push_back(chave);
+    }
   }
-  const auto r = c.query("SELECT " + soma + " AS n", p);
-  return r.empty() ? teto + 1 : r[0]["n"].asInt();
+  if (!lidas.empty()) {
+    const auto r = conn_.query("SELECT " + colunasSql, p);
+    for (std::size_t i = 0; i < lidas.size(); ++i)
+      contagens_[lidas[i]] = {teto, r.empty() ? teto + 1 : r[0]["n" + std::to_string(i)].asInt()};
+  }
+  std::int64_t soma = 0;
+  for (const auto& col : colunas) {
+    const int campo = CampoBuscaDe(col).numero;
+    std::int64_t menor = teto + 1;
+    for (const auto& t : trigramas) menor = std::min(menor, contagens_.at({campo, t}).valor);
+    soma += menor;
+  }
+  return soma;
 }
+
+namespace {
 
 // A first count this low settles the searches of one or a few rows (a rare run) cheaply;
 // only a text without such a run is counted again up to the limit.
@@ -110,13 +127,19 @@ constexpr int kPrimeiraContagem = 200;
 
 }  // namespace
 
-bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
-                        int limite) {
+bool TrigramasEstreitam(ContagensTrigramas& contagens, const std::vector<std::string>& colunas,
+                        const std::string& texto, int limite) {
   const auto usados = trigramasUsados(texto);
   if (usados.empty() || colunas.empty()) return false;
   const int primeira = std::min(limite, kPrimeiraContagem);
-  if (contagemEstreitada(c, colunas, usados, primeira) <= primeira) return true;
-  return limite > primeira && contagemEstreitada(c, colunas, usados, limite) <= limite;
+  if (contagens.somaDasMenores(colunas, usados, primeira) <= primeira) return true;
+  return limite > primeira && contagens.somaDasMenores(colunas, usados, limite) <= limite;
+}
+
+bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
+                        int limite) {
+  ContagensTrigramas contagens(c);
+  return TrigramasEstreitam(contagens, colunas, texto, limite);
 }
 
 std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p) {
@@ -139,9 +162,9 @@ std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::
   return "tproduto.Controle IN (SELECT Produto FROM (" + uniao + ") AS trg)";
 }
 
-std::string FiltroTrigramasSeEstreita(db::Connection& c, const std::vector<std::string>& colunas,
+std::string FiltroTrigramasSeEstreita(ContagensTrigramas& contagens, const std::vector<std::string>& colunas,
                                       const std::string& texto, db::Params& p) {
-  return TrigramasEstreitam(c, colunas, texto) ? FiltroTrigramas(colunas, texto, p) : std::string();
+  return TrigramasEstreitam(contagens, colunas, texto) ? FiltroTrigramas(colunas, texto, p) : std::string();
 }
 
 schema::Table TabelaTrigramas() {

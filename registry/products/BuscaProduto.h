@@ -6,7 +6,10 @@
 // condition and only adds a narrowing by the typed text's runs of three, so it finds
 // exactly what the LIKE alone finds; text without such a run (fewer than three plain
 // characters between LIKE wildcards) is searched by the LIKE alone.
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
@@ -32,17 +35,43 @@ std::vector<std::string> TrigramasBusca(const std::string& texto);
 // none. Binds its values into `p` as :pTrg0, :pTrg1, ...
 std::string FiltroTrigramas(const std::vector<std::string>& colunas, const std::string& texto, db::Params& p);
 
+// The products holding each run of three, per searched column, each counted only up to a
+// bound, kept while a screen is open: the counts only choose between the narrowing and
+// the LIKE alone, so one a little out of date costs speed, never a row; a user typing a
+// text pays for each new run once.
+class ContagensTrigramas {
+ public:
+  explicit ContagensTrigramas(db::Connection& c) : conn_(c) {}
+  db::Connection& conn() { return conn_; }
+  // Per column, the count of the rarest of `trigramas` up to `teto` + 1 (teto + 1 meaning
+  // "more than teto"), summed over `colunas`. Reads only the counts not known to that
+  // bound, in one statement.
+  std::int64_t somaDasMenores(const std::vector<std::string>& colunas, const std::vector<std::string>& trigramas,
+                              int teto);
+
+ private:
+  struct Contagem {
+    int teto;            // the bound it was counted to
+    std::int64_t valor;  // at most teto + 1
+  };
+  db::Connection& conn_;
+  std::map<std::pair<int, std::string>, Contagem> contagens_;
+};
+
 // Whether the narrowing pays for `texto` over `colunas`: the products that hold the rarest
 // of its runs of three, summed over the columns, are at most `limite`. A common word
 // ("FILTRO" in a quarter of the names) hands the LIKE nearly as many rows through the
 // narrowing as it reads alone, at a higher cost per row: it is searched by the LIKE alone.
 // Each run is counted only up to a low first bound, then, when that does not settle it,
 // up to `limite` + 1.
+bool TrigramasEstreitam(ContagensTrigramas& contagens, const std::vector<std::string>& colunas,
+                        const std::string& texto, int limite = 5000);
+// The same, counting afresh.
 bool TrigramasEstreitam(db::Connection& c, const std::vector<std::string>& colunas, const std::string& texto,
                         int limite = 5000);
 
 // FiltroTrigramas where TrigramasEstreitam says the narrowing pays; empty otherwise.
-std::string FiltroTrigramasSeEstreita(db::Connection& c, const std::vector<std::string>& colunas,
+std::string FiltroTrigramasSeEstreita(ContagensTrigramas& contagens, const std::vector<std::string>& colunas,
                                       const std::string& texto, db::Params& p);
 
 // The table and the triggers on tproduto that keep it.

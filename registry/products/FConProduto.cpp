@@ -95,8 +95,8 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
                        "Local Fisico do Estoque"},
                       100, 900, "TF_Prod"},
                      parent),
-      avisoNuvem(conn),
-      trigramas_(produtos::TrigramasDisponiveis(conn)) {
+      avisoNuvem(conn) {
+  if (produtos::TrigramasDisponiveis(conn)) trigramas_.emplace(conn);
   tag_ = ConsultaProduto();
   DBGrid1->setToolTip(
       "Comandos especiais\n\nF2 - Consulta estoque nas filiais caso existam.\n\nF3 - Abre a janela de cadastro de "
@@ -201,7 +201,8 @@ void TF_ConProduto::filtroAlterado() {
 }
 
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
-                                   std::optional<std::int64_t> grupo, db::Connection* trigramas, int limite) {
+                                   std::optional<std::int64_t> grupo, produtos::ContagensTrigramas* trigramas,
+                                   int limite) {
   ConsultaLista c;
   db::Params& p = c.parametros;
   p.set("pP", lib::PadraoContem(texto));
@@ -251,7 +252,7 @@ void TF_ConProduto::AtualizaConsulta() {
   if (!CheckBoxGrupo->isChecked()) grupo = DBGrupo->currentData().toLongLong();
   // One row more than the first screen says whether there are more.
   const ConsultaLista consulta =
-      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_ ? &conn_ : nullptr,
+      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_ ? &*trigramas_ : nullptr,
                            kPrimeiraTela + 1);
   bool haMais = false;
   try {

@@ -13,6 +13,7 @@
 
 #include "screens/TelaConsulta.h"
 #include "platform/db/db.h"
+#include "registry/products/BuscaProduto.h"
 
 #include "platform/rtl/datetime.h"
 #include "registry/products/AcoesProduto.h"
@@ -30,7 +31,7 @@ bool PareceMedidaPneu(const std::string& texto);
 
 // The statement of one search of the dialog: the list's columns, the field chooser's
 // condition (`item` 0 is "Todos Pesquisaveis") over `texto` with the active flag and the
-// brand and group filters, narrowed through the runs of three of the database `trigramas`
+// brand and group filters, narrowed through the runs of three counted by `trigramas`
 // (null: the LIKE alone) where the narrowing pays, its order and at most `limite` rows;
 // `condicao` alone serves the count.
 struct ConsultaLista {
@@ -38,7 +39,8 @@ struct ConsultaLista {
   db::Params parametros;
 };
 ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::optional<std::int64_t> marca,
-                                   std::optional<std::int64_t> grupo, db::Connection* trigramas, int limite);
+                                   std::optional<std::int64_t> grupo, produtos::ContagensTrigramas* trigramas,
+                                   int limite);
 
 // The lookup template with the group and brand filters below the grid.
 class TF_ConProduto : public ConsultaPadrao {
@@ -81,7 +83,8 @@ class TF_ConProduto : public ConsultaPadrao {
   void selecaoParada(bool amarelo);
   void precoGenerico();
   void filtroAlterado();
-  bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
+  // Engaged when the database keeps the runs of three of the searched columns.
+  std::optional<produtos::ContagensTrigramas> trigramas_;
   std::string tag_;
   bool permiteCadastro_ = false;
   produtos::RegraDestaque regra_;

@@ -92,8 +92,8 @@ TF_Prod::TF_Prod(db::Connection& conn, QWidget* parent)
                      {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
                       "Local Fisico do Estoque", "Data Ultima Alt. Preço", "Data Ultima Compra", "Data Ultima Venda"},
                      parent),
-      avisoNuvem(conn),
-      trigramas_(produtos::TrigramasDisponiveis(conn)) {
+      avisoNuvem(conn) {
+  if (produtos::TrigramasDisponiveis(conn)) trigramas_.emplace(conn);
   setObjectName("F_Prod");
   // The page's three columns of fields and the photo need more than the template's
   // width; this still fits a 1366x768 screen with its title bar and task bar.
@@ -312,7 +312,7 @@ std::string TF_Prod::condicao(db::Params& p) const {
     const std::string col = std::string("tproduto.") + kTexto[item];
     std::string onde = col + " LIKE :pP" + sufixo;
     if (trigramas_)
-      if (const auto f = produtos::FiltroTrigramasSeEstreita(conn_, {kTexto[item]}, texto, p); !f.empty())
+      if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas_, {kTexto[item]}, texto, p); !f.empty())
         onde = f + " AND " + onde;
     return onde + " ORDER BY " + col;
   }
@@ -321,7 +321,7 @@ std::string TF_Prod::condicao(db::Params& p) const {
     ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
   if (trigramas_)
     if (const auto f = produtos::FiltroTrigramasSeEstreita(
-            conn_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
+            *trigramas_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
         !f.empty())
       ou = f + " AND (" + ou + ")";
   return ou + " ORDER BY tproduto.Produto";

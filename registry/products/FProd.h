@@ -5,10 +5,12 @@
 // the picture, GTIN and maintenance menus.
 #include <QKeySequence>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "registry/products/AcoesProduto.h"
+#include "registry/products/BuscaProduto.h"
 #include "screens/CadastroPadrao.h"
 #include "registry/products/Destaques.h"
 #include "registry/products/PaginaProduto.h"
@@ -77,7 +79,8 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   int minimoBusca() const override { return 3; }
 
  private:
-  bool trigramas_ = false;  // the database keeps the runs of three of the searched columns
+  // Engaged when the database keeps the runs of three of the searched columns.
+  mutable std::optional<produtos::ContagensTrigramas> trigramas_;  // a cache: searching keeps it
   void montaLista();
   void montaEdicao();
   void limpaEdicao() override;

@@ -164,6 +164,26 @@ TEST_F(Busca, TheNarrowingIsChosenOnlyWhereItsRarestRunIsRare) {
   EXPECT_TRUE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA", 300));   // 250 names
   EXPECT_FALSE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA", 249));
   EXPECT_TRUE(produtos::TrigramasEstreitam(c(), {"Produto"}, "VELA 25", 249));  // "A 2" is rarer
+
+  // A screen keeps the counts while it is open: whatever was counted before, to whatever
+  // bound, each answer is the one fresh counts give.
+  struct Limite {
+    const char* texto;
+    int limite;
+    bool estreita;
+  };
+  const Limite limites[] = {{"VELA", 249, false}, {"VELA", 300, true}, {"VELA", 249, false}, {"VELA 25", 249, true},
+                            {"VELA", 5000, true}, {"VELA", 100, false}, {"VELA", 250, true}};
+  for (const bool inverso : {false, true}) {
+    produtos::ContagensTrigramas contagens(c());
+    for (std::size_t i = 0; i < std::size(limites); ++i) {
+      const auto& k = limites[inverso ? std::size(limites) - 1 - i : i];
+      EXPECT_EQ(produtos::TrigramasEstreitam(contagens, {"Produto"}, k.texto, k.limite), k.estreita)
+          << k.texto << " " << k.limite << (inverso ? " (inverse order)" : "");
+    }
+    for (const auto& k : casos)
+      EXPECT_EQ(produtos::TrigramasEstreitam(contagens, k.colunas, k.texto, 3), k.estreita) << k.texto;
+  }
 }
 
 TEST_F(Busca, TheTriggersKeepTheSameIndexAsTheRebuildFromTheProducts) {
