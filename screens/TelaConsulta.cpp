@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
@@ -169,6 +171,28 @@ void ConsultaPadrao::mostraLinhas(QStringList titulos, std::vector<LinhasConsult
     mostrando_ = false;
   }
   DBGrid1->setUpdatesEnabled(true);
+  if (isVisible()) alargaParaColunas();
+}
+
+void ConsultaPadrao::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  alargaParaColunas();
+}
+
+void ConsultaPadrao::alargaParaColunas() {
+  // The free column takes what the others leave, never less than its texts: the header
+  // is longer than the viewport by what the window lacks.
+  const int falta = DBGrid1->horizontalHeader()->length() - DBGrid1->viewport()->width();
+  const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (falta <= 0 || !tela) return;
+  const QRect livre = tela->availableGeometry();
+  const QRect moldura = frameGeometry();
+  const int extra = moldura.width() - width();  // the window manager's frame
+  const int largura = std::min(width() + falta, livre.width() - extra);
+  if (largura <= width()) return;
+  const int centro = parentWidget() ? parentWidget()->window()->frameGeometry().center().x() : moldura.center().x();
+  const int esquerda = std::clamp(centro - (largura + extra) / 2, livre.left(), livre.right() + 1 - largura - extra);
+  setGeometry(esquerda + (geometry().x() - moldura.x()), geometry().y(), largura, height());
 }
 
 void ConsultaPadrao::aoMudarLinha(std::function<void()> f) {

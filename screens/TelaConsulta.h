@@ -101,10 +101,16 @@ class ConsultaPadrao : public QDialog {
                     std::initializer_list<int> ocultas = {});
   // `f` runs whenever the user moves the grid to another row.
   void aoMudarLinha(std::function<void()> f);
+  // Subclasses that show anything of their own call this first.
+  void showEvent(QShowEvent* e) override;
 
   db::Connection& conn_;
 
  private:
+  // Columns wider than the grid widen the window, up to the screen's free width, so the
+  // lookup shows them without scrolling sideways where the screen has the room.
+  void alargaParaColunas();
+
   const char* cadastro_;
   bool mostrando_ = false;  // mostraLinhas is making its first row current
 };

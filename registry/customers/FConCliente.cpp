@@ -108,7 +108,7 @@ bool TF_ConCliente::tecla(QKeyEvent* e) {
 }
 
 void TF_ConCliente::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
+  ConsultaPadrao::showEvent(e);
   EditCriterioRapido->setFocus();
   try {
     const std::string l = lib::RetornaConfiguracao(conn_, "ClienteConsultaLimiteConsulta");

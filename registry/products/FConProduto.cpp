@@ -179,7 +179,7 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
 }
 
 void TF_ConProduto::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
+  ConsultaPadrao::showEvent(e);
   EditCriterioRapido->setFocus();
   EditCriterioRapido->end(false);
   AtualizaConsulta();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -679,6 +681,44 @@ TEST_F(Consulta, GridColumnsShowHeadersAndValuesWholeAndTheNameTakesTheRest) {
   }
   EXPECT_GE(ocupada, g->viewport()->width());
   d->close();
+}
+
+// A lookup whose columns are wider than its window widens it as far as the screen's free
+// width allows, inside the screen; one already as wide as the screen keeps its size.
+TEST_F(Consulta, ColumnsWiderThanTheWindowWidenItWithinTheScreen) {
+  struct Caso {
+    const char* nome;
+    int largura;  // of the window before it is shown
+    bool alarga;
+  };
+  const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+  const Caso casos[] = {{"COMERCIO DE PECAS E ACESSORIOS AUTOMOTIVOS SAO JOAO DO NORTE", 400, true},
+                        {"ANA", livre.width(), false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    c().execute("DELETE FROM tcli");
+    cliente(k.nome);
+    tag_.clear();
+    OpcoesConCliente o{"0", &tag_, &limite_};
+    auto* d = new TF_ConCliente(c(), o);
+    d->resize(k.largura, d->height());
+    d->show();
+    QTest::qWait(0);
+    auto* g = d->DBGrid1;
+    if (k.alarga) {
+      EXPECT_GT(d->width(), k.largura);
+      // Either every column shows without scrolling sideways, or the window has the
+      // screen's whole free width.
+      EXPECT_TRUE(g->horizontalHeader()->length() <= g->viewport()->width() ||
+                  d->frameGeometry().width() == livre.width())
+          << g->horizontalHeader()->length() << " " << g->viewport()->width() << " " << d->frameGeometry().width();
+      EXPECT_TRUE(livre.contains(d->frameGeometry())) << d->frameGeometry().x() << "+" << d->frameGeometry().width();
+    } else {
+      EXPECT_EQ(d->width(), k.largura);
+    }
+    d->close();
+    delete d;
+  }
 }
 
 TEST_F(Consulta, TheAreaRegistersItsScreens) {
