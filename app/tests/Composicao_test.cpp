@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -430,6 +431,51 @@ TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
     EXPECT_GE(vista.width(), livre.width());
     EXPECT_GE(vista.height(), livre.height());
   }
+}
+
+// Every screen of the main window's buttons lays out within the shop's 1366 x 768 screen
+// (its least size fits), and one that opens over the whole screen ends no larger than the
+// screen's free area, or its least size where the test screen is smaller, though it grows
+// while it is built (every button and filter shown before its first search).
+TEST(Composicao, EveryButtonsScreenFitsTheShopsScreen) {
+  JanelaDoAdministrador p("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
+  auto& janela = *p.janela;
+  std::vector<std::string> erradas;
+  int vistas = 0;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    ++vistas;
+    QTest::qWait(50);
+    const std::string nome = w->metaObject()->className();
+    const QSize menor = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (menor.width() > 1366 || menor.height() > 768)
+      erradas.push_back(nome + " needs " + std::to_string(menor.width()) + "x" + std::to_string(menor.height()));
+    if (w->windowState() & Qt::WindowMaximized) {
+      const QSize livre = w->screen()->availableGeometry().size(), esperada = livre.expandedTo(menor),
+                  vista = w->frameGeometry().size();
+      if (vista.width() > esperada.width() || vista.height() > esperada.height())
+        erradas.push_back(nome + " is " + std::to_string(vista.width()) + "x" + std::to_string(vista.height()) +
+                          ", more than " + std::to_string(esperada.width()) + "x" + std::to_string(esperada.height()));
+    }
+    w->close();
+  });
+  vigia.start(10);
+  int botoes = 0;
+  for (QToolButton* b : janela.botoes) {
+    SCOPED_TRACE(b->text().toStdString());
+    ++botoes;
+    b->click();
+  }
+  vigia.stop();
+  EXPECT_GT(botoes, 10);
+  EXPECT_GT(vistas, 10);
+  EXPECT_TRUE(erradas.empty()) << [&] {
+    std::string s;
+    for (const auto& l : erradas) s += l + "\n";
+    return s;
+  }();
 }
 
 }  // namespace
