@@ -10,23 +10,34 @@ namespace acesso {
 
 namespace {
 
-// A screen grows to its least size while it is built (every button and filter shown before
-// its first search hides some), and a window that has grown does not shrink again: once it
-// is shown, one that reaches past the screen's free area is given that area again.
-class AjustaAoMostrar : public QObject {
+// A screen grows to its least size whenever its layout needs more than the window has
+// (every button and filter shown while it is built, the buttons of two states both shown
+// for a moment when its state changes), and a window that has grown does not shrink
+// again: once its least size fits the screen's free area again, a window reaching past
+// that area is given it again.
+class MantemNaTela : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show) {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize) &&
+        !pendente_) {
       auto* tela = static_cast<QWidget*>(o);
-      QTimer::singleShot(0, tela, [tela] {
-        if (QScreen* s = tela->screen(); s && !s->availableGeometry().contains(tela->frameGeometry()))
-          tela->setGeometry(s->availableGeometry());
+      pendente_ = true;
+      QTimer::singleShot(0, this, [this, tela] {
+        pendente_ = false;
+        QScreen* s = tela->screen();
+        if (!s || !tela->isVisible() || !(tela->windowState() & Qt::WindowMaximized)) return;
+        const QRect livre = s->availableGeometry();
+        const QSize menor = tela->minimumSizeHint().expandedTo(tela->minimumSize());
+        const QRect devida(livre.topLeft(), livre.size().expandedTo(menor));
+        if (!devida.contains(tela->frameGeometry())) tela->setGeometry(devida);
       });
-      deleteLater();
     }
     return false;
   }
+
+ private:
+  bool pendente_ = false;
 };
 
 }  // namespace
@@ -35,7 +46,7 @@ void PreparaTela(QWidget* tela) {
   if (!qobject_cast<CadastroPadrao*>(tela) && !(tela->windowState() & Qt::WindowMaximized)) return;
   if (QScreen* s = tela->screen()) tela->setGeometry(s->availableGeometry());
   tela->setWindowState(tela->windowState() | Qt::WindowMaximized);
-  tela->installEventFilter(new AjustaAoMostrar(tela));
+  tela->installEventFilter(new MantemNaTela(tela));
 }
 
 }  // namespace acesso

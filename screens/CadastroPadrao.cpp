@@ -241,16 +241,22 @@ void CadastroPadrao::setEstado(const std::string& estado) {
   PanelStatus->setText("STATUS:  " + QString::fromStdString(estado));
   const bool nav = estado == "Navegando", vis = estado == "Visualizando";
   const bool temLinhas = DBGrid1->rowCount() > 0;
-  BotaoInserir->setVisible(nav);
-  BotaoAlterar->setVisible(nav && temLinhas);
-  BotaoExcluir->setVisible(nav && temLinhas);
-  BotaoVisualizar->setVisible((nav && temLinhas) || vis);
   BotaoVisualizar->setText(vis ? "&Voltar" : "&Visualizar");
-  BotaoImprimir->setVisible((nav && temLinhas) || vis);
-  BotaoExportar->setVisible((nav && temLinhas) || vis);
-  BotaoSair->setVisible(nav || vis);
-  BotaoSalvar->setVisible(!nav && !vis);
-  BotaoCancelar->setVisible(!nav && !vis);
+  const std::pair<QPushButton*, bool> botoes[] = {{BotaoInserir, nav},
+                                                  {BotaoAlterar, nav && temLinhas},
+                                                  {BotaoExcluir, nav && temLinhas},
+                                                  {BotaoVisualizar, (nav && temLinhas) || vis},
+                                                  {BotaoImprimir, (nav && temLinhas) || vis},
+                                                  {BotaoExportar, (nav && temLinhas) || vis},
+                                                  {BotaoSair, nav || vis},
+                                                  {BotaoSalvar, !nav && !vis},
+                                                  {BotaoCancelar, !nav && !vis}};
+  // Those the state hides go first: the row never holds both states' buttons, which would
+  // widen the window past the screen.
+  for (const auto& [b, visivel] : botoes)
+    if (!visivel) b->setVisible(false);
+  for (const auto& [b, visivel] : botoes)
+    if (visivel) b->setVisible(true);
   trataBotoesProprios();
 }
 

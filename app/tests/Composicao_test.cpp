@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "access/Logado.h"
+#include "screens/CadastroPadrao.h"
 #include "app/Composicao.h"
 #include "app/FPrincipal.h"
 #include "app/ListaTabelas.h"
@@ -342,11 +343,13 @@ struct JanelaDoAdministrador {
   ui::ScopedService usa{caixas};
   TDm_Base dm;
   std::unique_ptr<TF_Principal> janela;
-  explicit JanelaDoAdministrador(const char* antes = nullptr) {
+  explicit JanelaDoAdministrador(const char* antes = nullptr)
+      : JanelaDoAdministrador(antes ? std::vector<std::string>{antes} : std::vector<std::string>{}) {}
+  explicit JanelaDoAdministrador(const std::vector<std::string>& antes) {
     app::RegistraTabelas();
     schema::apply(banco.conn(), schema::tables());
     banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-    if (antes) banco.conn().execute(antes);
+    for (const auto& sql : antes) banco.conn().execute(sql);
     PapelLogado = 1;
     UsuarioLogado = 1;
     dm.ZConnection1.connect(banco.params());
@@ -438,7 +441,14 @@ TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
 // screen's free area, or its least size where the test screen is smaller, though it grows
 // while it is built (every button and filter shown before its first search).
 TEST(Composicao, EveryButtonsScreenFitsTheShopsScreen) {
-  JanelaDoAdministrador p("INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)");
+  // A row in the lists that show one, so their screens show the buttons of a listed row.
+  JanelaDoAdministrador p(std::vector<std::string>{
+      "INSERT INTO tvend (Nome, Usuario) VALUES ('VENDEDOR', 1)",
+      "INSERT INTO tcli (Controle, Nome) VALUES (1, 'JOSE DA SILVA')",
+      "INSERT INTO tcontasr (Cliente, Documento, Numero, Emissao, Vencimento, Valor, Credito, Juros, ValorJuros, Total, "
+      "NumParcela, QtdParcela) VALUES (1, 'CR', '000001', CURDATE(), CURDATE(), 150, 0, 0, 0, 150, '01', '01')",
+      "INSERT INTO tcontasp (Fornecedor, Documento, Numero, Emissao, Vencimento, Valor, Total, NumParcela, QtdParcela) "
+      "VALUES (1, 'CP', '000001', CURDATE(), CURDATE(), 80, 80, '01', '01')"});
   auto& janela = *p.janela;
   std::vector<std::string> erradas;
   int vistas = 0;
@@ -452,12 +462,25 @@ TEST(Composicao, EveryButtonsScreenFitsTheShopsScreen) {
     const QSize menor = w->minimumSizeHint().expandedTo(w->minimumSize());
     if (menor.width() > 1366 || menor.height() > 768)
       erradas.push_back(nome + " needs " + std::to_string(menor.width()) + "x" + std::to_string(menor.height()));
-    if (w->windowState() & Qt::WindowMaximized) {
+    const auto confere = [&](const std::string& quando) {
+      if (!(w->windowState() & Qt::WindowMaximized)) return;
+      // What the layout needs now (a window's own least size keeps what it once grew to).
+      const QSize menor = w->minimumSizeHint();
       const QSize livre = w->screen()->availableGeometry().size(), esperada = livre.expandedTo(menor),
                   vista = w->frameGeometry().size();
       if (vista.width() > esperada.width() || vista.height() > esperada.height())
-        erradas.push_back(nome + " is " + std::to_string(vista.width()) + "x" + std::to_string(vista.height()) +
-                          ", more than " + std::to_string(esperada.width()) + "x" + std::to_string(esperada.height()));
+        erradas.push_back(nome + " " + quando + " is " + std::to_string(vista.width()) + "x" +
+                          std::to_string(vista.height()) + ", more than " + std::to_string(esperada.width()) + "x" +
+                          std::to_string(esperada.height()));
+    };
+    confere("opened");
+    // A registry screen's insert page and back: both states' buttons stand in one row.
+    if (auto* t = qobject_cast<CadastroPadrao*>(w); t && t->BotaoInserir->isVisible() && t->BotaoInserir->isEnabled()) {
+      t->BotaoInserir->click();
+      QTest::qWait(50);
+      if (t->BotaoCancelar->isVisible()) t->BotaoCancelar->click();
+      QTest::qWait(50);
+      confere("after Inserir and Cancelar");
     }
     w->close();
   });
