@@ -919,6 +919,7 @@ void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const s
   semeiaContador(c);
   semeiaMdfe(c);
   semeiaCicloCaixa(c);
+  boletos::SemeiaBancos(c);  // the banks an agreement is chosen from
   t.commit();
 }
 

@@ -95,6 +95,15 @@ TEST_F(Creation, FreshDatabaseFromTheTemplateIsCurrentAndMatchesAnUpgradedOne) {
   };
   EXPECT_EQ(shape(c), shape(v));
   EXPECT_EQ(keys(c), keys(v));
+  // The banks an agreement is chosen from.
+  auto bancos = [](db::Connection& x) {
+    std::vector<std::string> out;
+    for (const auto& row : x.query("SELECT CODIGO, NOME FROM tbancos ORDER BY CODIGO"))
+      out.push_back(row["CODIGO"].asString() + " " + row["NOME"].asString());
+    return out;
+  };
+  EXPECT_FALSE(bancos(v).empty());
+  EXPECT_EQ(bancos(c), bancos(v));
 }
 
 TEST_F(Creation, MissingDumpIsReportedAndNothingIsCreated) {
