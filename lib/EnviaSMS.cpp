@@ -36,7 +36,9 @@ db::Params chaves(const std::string& lista, std::string& marcadores) {
   return p;
 }
 
-void copiaCentral(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem) {
+}  // namespace
+
+void CopiaCentralSMS(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem) {
   if (!a.central) return;
   db::Connection c;
   c.connect(*a.central);
@@ -51,6 +53,8 @@ void copiaCentral(const AmbienteSMS& a, const RespostaSMS& r, const std::string&
              {"pTimestamp", rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", a.agora())},
              {"pOrigem", std::string(origem)}});
 }
+
+namespace {
 
 std::string s(const db::Row& r, const char* campo) { return r[campo].isNull() ? std::string() : r[campo].asString(); }
 
@@ -178,7 +182,7 @@ bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista,
                         [&](const std::string& n) {
                           const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
                           try {
-                            copiaCentral(a, resp, cnpj, "C");
+                            CopiaCentralSMS(a, resp, cnpj, "C");
                           } catch (const std::exception&) {
                             // The message went out; only its copy is missing.
                           }
@@ -199,7 +203,7 @@ bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string&
         const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
         enviou = true;
         try {
-          copiaCentral(a, resp, "00000000000000", "A");
+          CopiaCentralSMS(a, resp, "00000000000000", "A");
         } catch (const std::exception&) {
         }
       } catch (const std::exception&) {
