@@ -70,7 +70,14 @@ std::string corta(const std::string& t, std::size_t n) {
 }  // namespace
 
 RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero, const std::string& texto) {
-  const nlohmann::json corpo = {{"from", ""}, {"to", "55" + numero}, {"contents", {{{"type", "text"}, {"text", texto}}}}};
+  // The members in the gateway's published order: "to", "from", "contents" ("type", "text").
+  nlohmann::ordered_json conteudo;
+  conteudo["type"] = "text";
+  conteudo["text"] = texto;
+  nlohmann::ordered_json corpo;
+  corpo["to"] = "55" + numero;
+  corpo["from"] = "";
+  corpo["contents"] = nlohmann::ordered_json::array({conteudo});
   net::HttpRequest req;
   req.method = "POST";
   req.url = g.url;

@@ -191,4 +191,46 @@ TEST_F(MalaEmailTela, APromotionThroughTheSystemsAccountIsRefusedABirthdayIsNot)
   a->close();
 }
 
+TEST_F(MalaEmailTela, MaintenanceMailsOnlyWhatIsDueOnActiveVehiclesAndLogsTheDeactivated) {
+  const auto ana = cliente("ANA", "ana@exemplo.com.br", nullptr);    // active and deactivated vehicles
+  const auto bia = cliente("BIA", "bia@exemplo.com.br", nullptr);    // only a deactivated one
+  const auto caio = cliente("CAIO", "caio@exemplo.com.br", nullptr);  // nothing due in the period
+  const auto pneu = produto("PNEU ARO 14", "100", "200", "10", "00 - MERCADORIA", ", Durabilidade, Validade", ", '0', '12'");
+  veiculo(ana, "ABC1D23", "40");
+  veiculo(ana, "XYZ9A88", "40");
+  veiculo(bia, "BIA0B00", "40");
+  c().execute("UPDATE tveic SET Ativo = 'N' WHERE Placa IN ('XYZ9A88', 'BIA0B00')");
+  int numero = 0;
+  const auto venda = [&](std::int64_t cli, const char* placa, const char* veiculo, const char* agendamento) {
+    const std::string n = std::to_string(++numero);
+    c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Placa, Veiculo, Data, Vendedor) VALUES ('NC', :pN, :pC, "
+                ":pP, :pV, '2025-03-10', 1)",
+                {{"pN", n}, {"pC", cli}, {"pP", std::string(placa)}, {"pV", std::string(veiculo)}});
+    c().execute("INSERT INTO titemvenda (Documento, Numero, NumItem, NumMaterial, Produto, Quantidade, Data, "
+                "Agendamento) VALUES ('NC', :pN, 1, :pM, 'PNEU ARO 14', 1, '2025-03-10', :pA)",
+                {{"pN", n}, {"pM", pneu}, {"pA", std::string(agendamento)}});
+  };
+  venda(ana, "ABC1D23", "GOL 1.0", "2026-03-31");  // the period's last day counts
+  venda(ana, "XYZ9A88", "UNO MILLE", "2026-03-01");
+  venda(bia, "BIA0B00", "PALIO", "2026-03-15");
+  venda(caio, "ABC1D23", "GOL 1.0", "2026-04-01");  // after the period
+  auto* t = abre(marketing::MalaManutencao, chaves({ana, bia, caio}));
+  t->EditAssunto->setText("Manutenção agendada");
+  t->BotaoEnviar->click();
+  ASSERT_EQ(smtp.mails().size(), 1u);
+  const std::string html = parte(smtp.mails()[0].data, "text/html");
+  EXPECT_NE(html.find("Placa: ABC1D23"), std::string::npos);
+  EXPECT_EQ(html.find("XYZ9A88"), std::string::npos);
+  EXPECT_NE(html.find("Validade maxima: 12 Meses"), std::string::npos);
+  EXPECT_EQ(log(), (std::vector<std::string>{
+                       "Sucesso|Manutenção agendada Gol 1.0|ana@exemplo.com.br|NULL|Manutenção 01/03/2026 a 31/03/2026",
+                       "Desativado|Veiculo desativado Uno Mille|ana@exemplo.com.br|NULL|Manutenção 01/03/2026 a 31/03/2026",
+                       "Desativado|Veiculo desativado Palio|bia@exemplo.com.br|NULL|Manutenção 01/03/2026 a 31/03/2026"}));
+  // The deactivated rows count as served: a second run sends and logs nothing.
+  t->BotaoEnviar->click();
+  EXPECT_EQ(smtp.mails().size(), 1u);
+  EXPECT_EQ(log().size(), 3u);
+  t->close();
+}
+
 }  // namespace
