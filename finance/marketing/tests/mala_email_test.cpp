@@ -47,8 +47,9 @@ class MalaEmailTela : public BaseDocumento {
                      {"pA", ativo ? db::Param(nullptr) : db::Param(std::string("N"))}})
             .lastInsertId);
   }
-  TF_MalaEmail* abre(int tipo, const std::string& chaves) {
+  TF_MalaEmail* abre(int tipo, const std::string& chaves, const std::filesystem::path& bundle = {}) {
     marketing::ContextoMala x;
+    x.opcoesEmail.caBundle = bundle;
     x.contaPadrao = {{"127.0.0.1", padrao.port(), net::SmtpSecurity::None, "mala@vorlen.test", "senha-padrao"},
                      "mala@vorlen.test"};
     x.html.siteFabricante = "https://vorlen.test";
@@ -231,6 +232,33 @@ TEST_F(MalaEmailTela, MaintenanceMailsOnlyWhatIsDueOnActiveVehiclesAndLogsTheDea
   EXPECT_EQ(smtp.mails().size(), 1u);
   EXPECT_EQ(log().size(), 3u);
   t->close();
+}
+
+// The company's account over implicit TLS ("SSL"): the server's certificate is verified,
+// so a server the workstation cannot trust gets no message and no password.
+TEST_F(MalaEmailTela, TheAccountsTlsIsVerified) {
+  testing_support::TempDir dir;
+  const std::string cert = (dir / "cert.pem").string(), chave = (dir / "key.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chave +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  testing_support::SmtpTestServer tls("loja@pneus.com.br", "senha-da-loja", testing_support::SmtpTls::Implicit, cert,
+                                      chave);
+  const auto ana = cliente("ANA", "ana@exemplo.com.br", nullptr);
+  c().execute("UPDATE tconfigemail SET Porta = :pP, Usar = 'SSL'", {{"pP", std::to_string(tls.port())}});
+  for (const bool confia : {false, true}) {
+    auto* t = abre(marketing::MalaPromocao, std::to_string(ana), confia ? std::filesystem::path(cert) : "");
+    t->CheckBoxNaoReenviar->setChecked(false);
+    t->BotaoEnviar->click();
+    t->close();
+  }
+  ASSERT_EQ(tls.mails().size(), 1u);
+  EXPECT_EQ(tls.autenticacoesSobTls(), std::vector<bool>{true});
+  const auto l = log();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].substr(0, 5), "Erro|");
+  EXPECT_EQ(l[1].substr(0, 8), "Sucesso|");
 }
 
 }  // namespace
