@@ -72,7 +72,7 @@ TF_MalaEmail::TF_MalaEmail(db::Connection& conn, marketing::ContextoMala context
 
   auto* grupo = new QGroupBox(this);
   grupo->setObjectName("RGTipoEmail");
-  auto* rg = new QHBoxLayout(grupo);
+  auto* rg = new QVBoxLayout(grupo);
   RGTipoEmail0 = new QRadioButton(QString::fromUtf8("E-mail padrão gerado automaticamente pelo Vorlen"), grupo);
   RGTipoEmail1 = new QRadioButton("Vou digitar a mensagem ou inserir um e-mail HTML pronto", grupo);
   RGTipoEmail0->setObjectName("RGTipoEmail0");
@@ -97,7 +97,7 @@ TF_MalaEmail::TF_MalaEmail(db::Connection& conn, marketing::ContextoMala context
   ListBox1->hide();  // the full paths, behind the names
   ListBox2 = new QListWidget(this);
   ListBox2->setObjectName("ListBox2");
-  ListBox2->setMaximumHeight(70);
+  ListBox2->setMaximumHeight(48);
   ListBox2->installEventFilter(this);
   anexos->addWidget(ListBox1);
   anexos->addWidget(ListBox2);
@@ -105,7 +105,7 @@ TF_MalaEmail::TF_MalaEmail(db::Connection& conn, marketing::ContextoMala context
 
   WebBrowser1 = new QTextBrowser(this);
   WebBrowser1->setObjectName("WebBrowser1");
-  WebBrowser1->setMinimumSize(640, 360);
+  WebBrowser1->setMinimumSize(640, 280);
   MemoMensagem = new QPlainTextEdit(this);
   MemoMensagem->setObjectName("MemoMensagem");
   MemoMensagem->hide();
@@ -128,6 +128,8 @@ TF_MalaEmail::TF_MalaEmail(db::Connection& conn, marketing::ContextoMala context
   for (auto* b : {BotaoEmailHTML, BotaoAnexo, BotaoEnviar, BotaoSair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
 
+  raiz->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(720, 720);
   escolheAnexos = [this] {
     return QFileDialog::getOpenFileNames(this, "Procura anexo", {}, "Todos os tipos de arquivos *.* (*)");
   };

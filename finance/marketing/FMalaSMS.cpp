@@ -65,7 +65,7 @@ TF_MalaSMS::TF_MalaSMS(db::Connection& conn, marketing::ContextoMala contexto, Q
 
   auto* grupo = new QGroupBox(this);
   grupo->setObjectName("RGTipoSMS");
-  auto* rg = new QHBoxLayout(grupo);
+  auto* rg = new QVBoxLayout(grupo);
   RGTipoSMS0 = new QRadioButton(QString::fromUtf8("SMS padrão gerado automaticamente pelo Vorlen"), grupo);
   RGTipoSMS1 = new QRadioButton("Vou digitar a mensagem SMS (permitido até 160 caracteres)", grupo);
   RGTipoSMS0->setObjectName("RGTipoSMS0");
@@ -121,6 +121,8 @@ TF_MalaSMS::TF_MalaSMS(db::Connection& conn, marketing::ContextoMala contexto, Q
   }
   raiz->addLayout(botoes);
 
+  raiz->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(640, 420);
   connect(RGTipoSMS0, &QRadioButton::clicked, this, [this] { RGTipoSMSClick(0); });
   connect(RGTipoSMS1, &QRadioButton::clicked, this, [this] { RGTipoSMSClick(1); });
   connect(MemoMensagem, &QPlainTextEdit::textChanged, this, [this] {
