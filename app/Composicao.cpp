@@ -492,6 +492,29 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.modemUso = &c.RUDaSMS1Uso;
     return x;
   };
+  // The campaign senders with the installation's accounts, the SMS gateway and central copy,
+  // the workstation's modem under the SMS jobs' lock and the jobs' timers.
+  marketing::registraTelasMarketing(conn, [&janela, &c] {
+    static constexpr AjusteInstalacao SmsAlcance{"VORLEN_SMS_HOST_INTERNET", "", false};
+    const ContasInstalacao a = LeContasInstalacao();
+    marketing::ContextoMala x;
+    x.contaPadrao = empresa::ContaPadrao{contaMail(a), a.MailUsuario};
+    x.html.siteFabricante = LeAjuste(ajuste::PaginaSite);
+    x.html.telefoneSuporte = a.TelefonesSuporte.empty() ? std::string() : a.TelefonesSuporte.front();
+    x.html.CodigoInstalacao = LeAjuste(ajuste::CodigoInstalacao);
+    x.html.macAddress = lib::RetornaMacAddress();
+    x.publicaLogotipo = [] {
+      if (TF_DadosEmpresa::EnviaLogotipoNuvem) TF_DadosEmpresa::EnviaLogotipoNuvem();
+    };
+    x.sms.gateway = {LeAjuste(ajuste::SmsGatewayUrl), LeAjuste(ajuste::SmsGatewayToken), {}};
+    if (!a.Sms.host.empty()) x.sms.central = a.Sms;
+    x.hostInternet = LeAjuste(SmsAlcance);
+    x.hostCentral = a.Sms.host;
+    x.modem = &devices::ModemSMS();
+    x.modemUso = &c.RUDaSMS1Uso;
+    x.timerArmado = [&janela](const std::string& timer) { return !janela.timers() || janela.timers()->timer(timer).Enabled; };
+    return x;
+  });
   jobs::RegistraTarefa("MalaSMSAniversariantesAuto", ComContas(janela, principal::kTimerSMSAniversariantes, true, [ambienteSMS] {
                          jobs::MalaSMSAniversariantesAuto(ambienteSMS(principal::kTimerSMSAniversariantes));
                        }));

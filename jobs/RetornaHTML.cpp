@@ -1,6 +1,7 @@
 #include "jobs/RetornaHTML.h"
 
 #include "lib/ConsultaCampo.h"
+#include "lib/date_helpers.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
@@ -161,6 +162,25 @@ std::string RetornaHTMLAniversariante(db::Connection& c, std::int64_t cliente, c
 }
 std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const ContextoHTML& x) {
   return corpo(c, cliente, x, true);
+}
+
+std::string RetornaHTMLPromocao(db::Connection& c, std::int64_t cliente, const rtl::Date& hoje, const ContextoHTML& x) {
+  const Empresa e = empresa(c, false);
+  const char* fundo = "#F0F0F0";
+  const std::string nome =
+      EscapaHTML(PrimeiroNome(lib::RetornaValorCampo(c, "Nome", "tcli", "Controle", std::to_string(cliente))));
+  std::string b;
+  b += "<br>\r\n<!--Mensagem com nome do cliente-->\r\n" + tabela(fundo) +
+       "<tr><td width=\"600\" height=\"30\" valign=\"top\"><font face=\"Arial\" size=\"4\" color=\"#000000\"><b>"
+       "<p align=\"justify\">Olá " +
+       nome + ", quero lhe avisar que neste mês de " + lib::RetornaNomeMes(hoje.month) +
+       " temos diversas promoções, venha conferir e aproveite por tempo limitado.</p></b></font></td></tr></table>\r\n";
+  b += "<!--Linha da imagem principal de promocao-->\r\n";
+  b += tabela(fundo) + "<tr><td width=\"600\" height=\"600\" align=\"center\"><img src=\"" +
+       EscapaHTML(x.siteFabricante) +
+       "/imagen/promocao.jpg\" width=\"600\" height=\"600\" alt=\"Promocao por tempo limitado\" align=\"left\">"
+       "</td></tr></table>\r\n";
+  return pagina(e, x, fundo, "Promoção por tempo limitado, vem...", b);
 }
 
 }  // namespace jobs

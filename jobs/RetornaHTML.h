@@ -33,6 +33,9 @@ std::string PrimeiroNome(const std::string& nome);
 
 std::string RetornaHTMLAniversariante(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
 std::string RetornaHTMLBoasVindas(db::Connection& c, std::int64_t cliente, const ContextoHTML& x);
+// The promotion of the month (`hoje` names it) for one customer: the same page on a grey
+// background, the greeting and the promotion picture.
+std::string RetornaHTMLPromocao(db::Connection& c, std::int64_t cliente, const rtl::Date& hoje, const ContextoHTML& x);
 
 // The reminder of the maintenance due between `inicio` and `fim` for the customer's
 // registered vehicles: per active vehicle its band and the items due, with the last

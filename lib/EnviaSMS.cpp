@@ -36,7 +36,9 @@ db::Params chaves(const std::string& lista, std::string& marcadores) {
   return p;
 }
 
-void copiaCentral(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem) {
+}  // namespace
+
+void CopiaCentralSMS(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem) {
   if (!a.central) return;
   db::Connection c;
   c.connect(*a.central);
@@ -52,6 +54,8 @@ void copiaCentral(const AmbienteSMS& a, const RespostaSMS& r, const std::string&
              {"pOrigem", std::string(origem)}});
 }
 
+namespace {
+
 std::string s(const db::Row& r, const char* campo) { return r[campo].isNull() ? std::string() : r[campo].asString(); }
 
 std::string corta(const std::string& t, std::size_t n) {
@@ -66,7 +70,14 @@ std::string corta(const std::string& t, std::size_t n) {
 }  // namespace
 
 RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero, const std::string& texto) {
-  const nlohmann::json corpo = {{"from", ""}, {"to", "55" + numero}, {"contents", {{{"type", "text"}, {"text", texto}}}}};
+  // The members in the gateway's published order: "to", "from", "contents" ("type", "text").
+  nlohmann::ordered_json conteudo;
+  conteudo["type"] = "text";
+  conteudo["text"] = texto;
+  nlohmann::ordered_json corpo;
+  corpo["to"] = "55" + numero;
+  corpo["from"] = "";
+  corpo["contents"] = nlohmann::ordered_json::array({conteudo});
   net::HttpRequest req;
   req.method = "POST";
   req.url = g.url;
@@ -178,7 +189,7 @@ bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista,
                         [&](const std::string& n) {
                           const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
                           try {
-                            copiaCentral(a, resp, cnpj, "C");
+                            CopiaCentralSMS(a, resp, cnpj, "C");
                           } catch (const std::exception&) {
                             // The message went out; only its copy is missing.
                           }
@@ -199,7 +210,7 @@ bool EnviaSMSEmpresa(db::Connection& c, const AmbienteSMS& a, const std::string&
         const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
         enviou = true;
         try {
-          copiaCentral(a, resp, "00000000000000", "A");
+          CopiaCentralSMS(a, resp, "00000000000000", "A");
         } catch (const std::exception&) {
         }
       } catch (const std::exception&) {

@@ -37,6 +37,12 @@ struct AmbienteSMS {
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
 };
 
+// The copy of a message the gateway answered, in the central `tmessage` (on a connection
+// of its own), under the installation's identifier `id` and the origin "C" (campaigns and
+// customers' jobs) or "A" (the company's own). Nothing when the central database is not
+// configured; throws when the copy fails.
+void CopiaCentralSMS(const AmbienteSMS& a, const RespostaSMS& r, const std::string& id, const char* origem);
+
 // How one message to a customer's two mobiles is logged in `tmalasmsenviado`: one row per
 // attempt, its `Status` for the whole ("Erro" when a number failed) and `StatusCelular`,
 // `StatusCelular2` for each number tried. Notes of a failure: "Cel 1 numero inval ",

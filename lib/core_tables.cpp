@@ -151,7 +151,7 @@ std::vector<schema::Table> coreTables() {
                                      {"Host", "varchar(50)"},
                                      {"Usuario", "varchar(80)"},
                                      {"Senha", "varchar(255)"},
-                                     {"Porta", "char(3)"},
+                                     {"Porta", "char(5)"},  // 587, 2525, 10025: ports of up to five digits
                                      {"Usar", "varchar(3)"},
                                      {"Padrao", "char(1)"}}));
   t.push_back(table("tcertificadodigital", {controle(),

@@ -1286,6 +1286,10 @@ void TF_Cli::BotaoMala(clientes::TipoMala tipo) {
   envio.item = item;
   envio.dataInicial = periodoInicial();
   envio.dataFinal = periodoFinal();
+  envio.diaInicial = ComboBoxDiaI->currentText().toStdString();
+  envio.mesInicial = ComboBoxMesI->currentText().toStdString();
+  envio.diaFinal = ComboBoxDiaF->currentText().toStdString();
+  envio.mesFinal = ComboBoxMesF->currentText().toStdString();
   envio.formulario = tipo == clientes::TipoMala::Email ? "TF_MalaEmail"
                      : tipo == clientes::TipoMala::SMS ? "TF_MalaSMS"
                                                        : "TF_MalaEscolha";

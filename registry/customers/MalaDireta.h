@@ -24,6 +24,8 @@ struct EnvioMala {
   std::string controle;    // the customers' keys joined by "," in list order
   int item = 0;            // 0 all listed, 1 birthdays, 2 scheduled maintenance
   rtl::Date dataInicial, dataFinal;
+  // The birthday range of the list page: two-digit day and month texts.
+  std::string diaInicial, mesInicial, diaFinal, mesFinal;
   std::string remetente, assunto, destinatarios;
 };
 

@@ -2,6 +2,7 @@
 // with its failed rows standing out, the search of either address column, the correction
 // of the customer's mobile (eleven digits) and e-mail address from a row, the delete and
 // the printed list.
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -130,6 +131,37 @@ TEST_F(MalaEnviado, DeleteAndPrintWorkOnTheListedRows) {
   EXPECT_EQ(t->DBGrid1->rowCount(), 2);
   acesso::ImprimeListagem() = nullptr;
   t->close();
+}
+
+TEST_F(MalaEnviado, UnlockingARowNeedsTheRightToAlterInBothLogs) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
+  for (const char* form : {"TF_MalaSMSEnviado", "TF_MalaEmailEnviado"})
+    for (const char* f : {"Botao Visualizar", "Botao Alterar"}) {
+      const auto id = c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES (:pN, :pF)",
+                                  {{"pN", std::string(f)}, {"pF", std::string(form)}})
+                          .lastInsertId;
+      c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, :pF, :pH)",
+                  {{"pF", static_cast<std::int64_t>(id)}, {"pH", std::string(f) == "Botao Alterar" ? "N" : "S"}});
+    }
+  c().execute("UPDATE tmalasmsenviado SET Edit = 'A'");
+  c().execute("UPDATE tmalaemailenviado SET Edit = 'A'");
+  for (auto canal : {TF_MalaEnviado::Canal::SMS, TF_MalaEnviado::Canal::Email}) {
+    PapelLogado = 2;
+    auto* t = abre(canal);
+    t->DBGrid1->selectRow(0);
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EfetuarDesbloqueio->trigger();
+    EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+    const char* tabela = canal == TF_MalaEnviado::Canal::SMS ? "tmalasmsenviado" : "tmalaemailenviado";
+    EXPECT_EQ(campo(std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE Edit = 'A'"),
+              canal == TF_MalaEnviado::Canal::SMS ? "4" : "1");
+    // The administrator's role clears it.
+    PapelLogado = 1;
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EfetuarDesbloqueio->trigger();
+    EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
+    t->close();
+  }
 }
 
 }  // namespace
