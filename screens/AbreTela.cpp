@@ -28,9 +28,11 @@ class MantemNaTela : public QObject {
         QScreen* s = tela->screen();
         if (!s || !tela->isVisible() || !(tela->windowState() & Qt::WindowMaximized)) return;
         const QRect livre = s->availableGeometry();
-        const QSize menor = tela->minimumSizeHint().expandedTo(tela->minimumSize());
-        const QRect devida(livre.topLeft(), livre.size().expandedTo(menor));
-        if (!devida.contains(tela->frameGeometry())) tela->setGeometry(devida);
+        const QSize menor = tela->minimumSizeHint();
+        if (livre.contains(tela->frameGeometry()) || menor.width() > livre.width() || menor.height() > livre.height())
+          return;
+        tela->setGeometry(livre);
+        tela->setWindowState(tela->windowState() | Qt::WindowMaximized);
       });
     }
     return false;
