@@ -24,6 +24,20 @@ class TF_Compra : public CadastroPadrao {
  public:
   explicit TF_Compra(db::Connection& conn, QWidget* parent = nullptr);
 
+  // The document the screen enters: a purchase, or an order (TF_Ped), which has the same
+  // header and items in tables of its own and reads its own settings.
+  struct Especie {
+    const char* titulo;       // the window's caption
+    const char* grupoItem;    // the item group's caption
+    const char* documento;    // "COM", "PED"
+    const char* tabela;       // "tcompras", "tped"
+    const char* tabelaItens;  // "titemcompra", "titemped"
+    const char* bloqueio;     // the lock kind: "Compra", "Ped"
+    const char* formulario;   // the class the rights name
+    const char* prefixo;      // of the settings it reads: "Compra", "Pedido"
+    bool pedido;
+  };
+
   // Header.
   QComboBox *DbFornecedor, *DbComprador, *DbTipoPagamento, *EditDoc, *EditDocFiscal;
   QLineEdit *EditNumero, *EditNumFiscal, *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto,
@@ -89,11 +103,12 @@ class TF_Compra : public CadastroPadrao {
   // Supplier NF-e.
   void BotaoInserirXMLClick();
   void BotaoInserirChaveClick();
-  void BotaoArmzenarNFeClick();
+  virtual void BotaoArmzenarNFeClick();
   void FormatoPDF1Click();
   void FormatoXML1Click();
 
  protected:
+  TF_Compra(db::Connection& conn, const Especie& especie, QWidget* parent);
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void Consulta() override;
@@ -105,13 +120,16 @@ class TF_Compra : public CadastroPadrao {
   void Cancelar() override;
   void Imprimir() override;
   void Exportar() override;
-  std::string tabela() const override { return "tcompras"; }
-  std::string tipoBloqueio() const override { return "Compra"; }
-  std::string formulario() const override { return "TF_Compra"; }
+  std::string tabela() const override { return especie_.tabela; }
+  std::string tipoBloqueio() const override { return especie_.bloqueio; }
+  std::string formulario() const override { return especie_.formulario; }
   void limpaEdicao() override;
   void trataBotoesProprios() override;
+  // The setting of this kind of document: "<prefixo><resto>".
+  std::string configuracao(const std::string& resto);
+  // The refusal of a fiscal document this supplier has already.
+  const char* kDuplicada() const;
 
- private:
   void abreListas();
   bool carrega(std::int64_t controle);
   std::optional<compras::ChaveCompra> chaveSelecionada();
@@ -130,6 +148,8 @@ class TF_Compra : public CadastroPadrao {
                                bool salvar);
   void exportaNFe(bool xml);
   std::vector<compras::Parcela> parcelasDaNFe(const compras::Compra& k);
-  std::optional<compras::ChaveCompra> carregada_;  // the purchase on the edit page
+  const Especie especie_;
+  std::optional<compras::ChaveCompra> carregada_;  // the document on the edit page
   compras::OpcoesCompra opcoes_;
+  std::string liberar_;  // the operation named when a lock cannot be released
 };

@@ -2,12 +2,14 @@
 
 #include "finance/compras/FCompra.h"
 #include "finance/compras/FNFeManifestar.h"
+#include "finance/compras/FPed.h"
 #include "platform/ui/screens.h"
 
 namespace compras {
 
 void registraTelasCompras(db::Connection& conn) {
   ui::registerScreen("TF_Compra", [&conn](QWidget* p) { return new TF_Compra(conn, p); });
+  ui::registerScreen("TF_Ped", [&conn](QWidget* p) { return new TF_Ped(conn, p); });
   ui::registerScreen("TF_NFeManifestar", [&conn](QWidget* p) { return new TF_NFeManifestar(conn, p); });
 }
 
