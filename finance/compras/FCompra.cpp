@@ -1,6 +1,8 @@
 #include "finance/compras/FCompra.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -26,11 +28,14 @@
 #include "access/Permissao.h"
 #include "finance/compras/ArquivoNFeCompra.h"
 #include "finance/compras/FComprasPagamento.h"
+#include "finance/compras/ConsultaCompra.h"
 #include "finance/compras/FNFeManifestar.h"
+#include "finance/compras/ImpressaoCompra.h"
 #include "finance/compras/Pedido.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
+#include "platform/report/preview/PreviewDialog.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -61,6 +66,7 @@ qlonglong chave(const QComboBox* c) { return c->currentIndex() < 0 ? 0 : c->curr
 
 const TF_Compra::Especie kCompra{"Lancamento de Compras", "Lancamento de Item nesta Nota de Compra", "COM",
                                  "tcompras", "titemcompra", "Compra", "TF_Compra", "Compra", false};
+const QColor kSemXML(255, 160, 122);
 const char* kPlaceholder = "Informações Complementares ou Observação...";
 const char* kAtuais = "Dados Atuais Estoque ->";
 const char* kNovos = "Novos dados a salvar ->";
@@ -79,8 +85,8 @@ TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* pare
     : CadastroPadrao(conn, especie.titulo,
                      especie.pedido ? QStringList{"Todos Pesquisáveis", "Fornecedor", "CPF | CNPJ", "Numero",
                                                   "Numero Fiscal", "Numero Compra"}
-                                    : QStringList{"Todos Pesquisáveis", "Fornecedor", "Numero", "Numero Fiscal",
-                                                  "Observação"},
+                                    : QStringList{"Todos Pesquisáveis", "Fornecedor", "CPF | CNPJ", "Numero",
+                                                  "Numero Fiscal"},
                      parent),
       especie_(especie),
       liberar_(std::string("liberar ") + especie.bloqueio) {
@@ -262,6 +268,19 @@ TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* pare
   Cadastros = new QMenu("Cadastros", MainMenu1);
   Cadastros->setObjectName("Cadastros");
   MainMenu1->insertMenu(Outros->menuAction(), Cadastros);
+  const auto outro = [this](const char* nome, const char* texto, void (TF_Compra::*f)()) {
+    auto* a = Outros->addAction(texto);
+    a->setObjectName(nome);
+    connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
+    return a;
+  };
+  Copiardescricao1 = outro("Copiardescrio1", "Copiar descrição", &TF_Compra::CopiarDescricaoClick);
+  if (!especie.pedido) {
+    Corrigirfornecedor1 = outro("Corrigirfornecedor1", "Corrigir fornecedor", &TF_Compra::CorrigirFornecedorClick);
+    Corrigirplaca1 =
+        outro("Corrigirplacanaobservao1", "Corrigir placa na observação", &TF_Compra::CorrigirPlacaClick);
+  }
+  mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   const auto item = [this](const char* nome, const char* texto, const char* classe, const char* indisponivel,
                            std::function<void()> depois) {
     auto* a = Cadastros->addAction(texto);
@@ -362,8 +381,10 @@ bool TF_Compra::eventFilter(QObject* o, QEvent* e) {
 
 void TF_Compra::Consulta() {
   static const char* busca[] = {
-      "(tforn.Nome LIKE :pT OR tcompras.Numero LIKE :pT OR tcompras.NumFiscal LIKE :pT OR tcompras.Obs LIKE :pT)",
-      "tforn.Nome LIKE :pT", "tcompras.Numero LIKE :pT", "tcompras.NumFiscal LIKE :pT", "tcompras.Obs LIKE :pT"};
+      "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT OR tforn.CpfCnpj LIKE :pT OR tcompras.Numero LIKE :pT OR "
+      "tcompras.NumFiscal LIKE :pT)",
+      "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT)", "tforn.CpfCnpj LIKE :pT", "tcompras.Numero LIKE :pT",
+      "tcompras.NumFiscal LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 4);
   const auto r = conn_.query(
       "SELECT tcompras.Controle, tforn.Nome, tcompras.Documento, tcompras.Numero, tcompras.Data, tcompras.DocFiscal, "
@@ -374,9 +395,16 @@ void TF_Compra::Consulta() {
       {{"pT", padrao()}});
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);
+  // A purchase of an NF-e whose XML is not stored stands out, when the setting asks.
+  const bool pinta = lib::RetornaConfiguracao(conn_, "PintaCompraNFeSemXmlArmazenado") == "SIM";
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
     DBGrid1->item(i, 9)->setText(mascara(r[i]["Total"].asDecimal()));
     DBGrid1->item(i, 9)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (pinta && r[i]["DocFiscal"].asString() == "NF-E" &&
+        !compras::TemXMLArmazenado(conn_, {r[i]["Documento"].asString(), r[i]["Numero"].asString(), "NF-E",
+                                           r[i]["NumFiscal"].asString(), {}, {}}))
+      for (int j = 0; j < DBGrid1->columnCount(); ++j)
+        if (auto* it = DBGrid1->item(i, j)) it->setBackground(kSemXML);
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
@@ -403,7 +431,8 @@ void TF_Compra::trataBotoesProprios() {
 }
 
 std::optional<compras::ChaveCompra> TF_Compra::chaveSelecionada() {
-  const auto r = conn_.query("SELECT Documento, Numero, Fornecedor FROM tcompras WHERE Controle = :pC",
+  const auto r = conn_.query("SELECT Documento, Numero, Fornecedor FROM " + std::string(especie_.tabela) +
+                                 " WHERE Controle = :pC",
                              {{"pC", selecionado()}});
   if (r.empty()) return std::nullopt;
   return compras::ChaveCompra{r[0]["Documento"].asString(), r[0]["Numero"].asString(), r[0]["Fornecedor"].asInt()};
@@ -616,7 +645,86 @@ void TF_Compra::Visualizar() {
 
 void TF_Compra::Cancelar() { cancela(EmEdicao(), liberar_); }
 
-void TF_Compra::Imprimir() { aviso("A impressão da compra ainda não está disponível nesta versão do sistema."); }
+void TF_Compra::Imprimir() {
+  if (!permite("Botao Imprimir")) return;
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    mostraImpressao(compras::ImprimeDocumentoCompra(conn_, *k, vendas::LeEmpresaVenda(conn_), agora()));
+  } catch (const std::exception& e) {
+    ui::showError(std::string("imprimir ") + (especie_.pedido ? "o pedido" : "a compra"), e.what());
+  }
+}
+
+void TF_Compra::CopiarDescricaoClick() {
+  if (!permite("Botao Visualizar")) return;
+  if (gradeVazia("Selecione o registro que deseja copiar.", false)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    QGuiApplication::clipboard()->setText(str(compras::DescricaoDocumento(conn_, *k)));
+  } catch (const std::exception& e) {
+    ui::showError("copiar a descrição", e.what());
+  }
+}
+
+void TF_Compra::CorrigirFornecedorClick() {
+  if (!permite("Menu Corrigir Fornecedor")) return;
+  if (gradeVazia("Selecione o registro que deseja corrigir.", false)) return;
+  std::int64_t novo = 0;
+  for (;;) {
+    const auto r = ui::inputBox("Informe a controle do fornecedor correto", "Informe a controle do fornecedor correto");
+    // A cancelled box gives up; an answer that is not a whole number is asked again.
+    if (!r) return;
+    if (r->empty() || r->find_first_not_of("0123456789-") != std::string::npos || r->size() > 9) {
+      erro("Fornecedor invalido.");
+      continue;
+    }
+    novo = std::atoll(r->c_str());
+    if (novo <= 0) continue;
+    try {
+      if (!conn_.query("SELECT Controle FROM tforn WHERE Controle = :pF", {{"pF", novo}}).empty()) break;
+    } catch (const std::exception& e) {
+      ui::showError("consultar o fornecedor", e.what());
+      return;
+    }
+    erro("Fornecedor não encontrado.");
+  }
+  try {
+    const auto k = chaveSelecionada();
+    const std::string recusa = k ? compras::CorrigeFornecedorCompra(conn_, *k, novo) : compras::kCompraSumiu;
+    if (recusa.empty()) ui::showMessage("Parabens correção realizada com sucesso.", ui::Icon::Information);
+    else erro(recusa);
+  } catch (const std::exception& e) {
+    erro(std::string("Ação: Tentativa de corrigir fornecedor.\r\rErro: ") + e.what() +
+         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.");
+  }
+  consultar();
+}
+
+void TF_Compra::CorrigirPlacaClick() {
+  if (!permite("Menu Corrigir Placa Observacao")) return;
+  if (gradeVazia("Selecione o registro que deseja corrigir.", false)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro(compras::kCompraSumiu);
+    const auto errada = ui::inputBox("Informe a placa que foi digitada errada (Obrigatorio)",
+                                     "Informe a placa que foi digitada errada");
+    if (!errada) return;
+    if (const std::string r = compras::CorrigePlacaCompra(conn_, *k, *errada, ""); !r.empty()) return erro(r);
+    const auto certa = ui::inputBox("Informe agora a placa certa (Obrigatorio)", "Informe agora a placa certa");
+    if (!certa) return;
+    if (!compras::PlacaValida(*certa)) return erro("Placa certa invalida.");
+    const std::string r = compras::CorrigePlacaCompra(conn_, *k, *errada, *certa);
+    if (r.empty()) ui::showMessage("Parabens correção realizada com sucesso.", ui::Icon::Information);
+    else erro(r);
+  } catch (const std::exception& e) {
+    erro(std::string("Ação: Tentativa de corrigir placa na observação.\r\rErro: ") + e.what() +
+         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.");
+  }
+  consultar();
+}
 void TF_Compra::Exportar() { exporta("Compras", true); }
 
 void TF_Compra::abreTela(const char* classe, const char* indisponivel, const std::function<void()>& depois) {

@@ -10,6 +10,7 @@
 
 #include "finance/compras/Compra.h"
 #include "finance/compras/NFeCompra.h"
+#include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
@@ -54,6 +55,9 @@ class TF_Compra : public CadastroPadrao {
   QPushButton *BotaoInserirXML, *BotaoInserirChave, *BotaoArmzenarNFe;
   QTableWidget* DBGridItens;
   QMenu *Cadastros, *NFEletronica;
+  QAction *Copiardescricao1 = nullptr, *Corrigirfornecedor1 = nullptr, *Corrigirplaca1 = nullptr;
+  // Shows a print (the preview unless a test says otherwise).
+  std::function<void(report::Document)> mostraImpressao;
   QAction *FormatoXML1, *FormatoPDF1;
 
   // The item table: the rows and the one the code field put in edit (-1: none).
@@ -106,6 +110,11 @@ class TF_Compra : public CadastroPadrao {
   virtual void BotaoArmzenarNFeClick();
   void FormatoPDF1Click();
   void FormatoXML1Click();
+  // "Outros": the document's description to the clipboard, and the purchase's supplier and
+  // plate corrections.
+  void CopiarDescricaoClick();
+  void CorrigirFornecedorClick();
+  void CorrigirPlacaClick();
 
  protected:
   TF_Compra(db::Connection& conn, const Especie& especie, QWidget* parent);
