@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -327,6 +328,26 @@ TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* pare
   defineGruposDireito({{"Funcao Alt. Data", {EditData}}});
   acesso::CoresFoco(PanelPrincipal);
 
+  // The period beside the quick filter.
+  ComboBoxPeriodo = new QComboBox(PanelFiltroRapido);
+  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
+  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
+  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
+  EditDia->setText("1");
+  EditDia->setMaximumWidth(40);
+  if (auto* filtro = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
+    const int i = filtro->indexOf(GBPeriodo);
+    filtro->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
+    filtro->insertWidget(i + 1, ComboBoxPeriodo);
+    filtro->insertWidget(i + 2, EditDia);
+  }
+  defineLimpaFiltroAoTrocarCampo(true);
+  // After the template's own handling of the field chooser, which hides the dates.
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this,
+          [this] { GBPeriodo->setVisible(ComboBoxPeriodo->currentIndex() == 1); });
+  connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodoChange(); });
+  connect(EditDia, &QLineEdit::returnPressed, this, [this] { consultar(); });
+
   try {
     opcoes_ = compras::LeOpcoesCompra(conn_);
     EditNumero->setEnabled(lib::RetornaConfiguracao(conn_, "SistemaGerenciaSequenciaNumeracao") != "SIM");
@@ -386,13 +407,16 @@ void TF_Compra::Consulta() {
       "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT)", "tforn.CpfCnpj LIKE :pT", "tcompras.Numero LIKE :pT",
       "tcompras.NumFiscal LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 4);
+  db::Params p{{"pT", padrao()}};
+  const std::string periodo = condicaoPeriodo(p);
   const auto r = conn_.query(
       "SELECT tcompras.Controle, tforn.Nome, tcompras.Documento, tcompras.Numero, tcompras.Data, tcompras.DocFiscal, "
       "tcompras.NumFiscal, ttipopagamento.Nome AS TipoNome, tcompras.Parcela, tcompras.Total FROM tcompras LEFT JOIN "
       "tforn ON tforn.Controle = tcompras.Fornecedor LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
       "tcompras.TipoCompra WHERE " +
-          std::string(busca[campo]) + " ORDER BY tcompras.Data DESC, tcompras.Controle DESC" + clausulaLimite(),
-      {{"pT", padrao()}});
+          std::string(busca[campo]) + periodo + " ORDER BY tcompras.Data DESC, tcompras.Controle DESC" +
+          clausulaLimite(),
+      p);
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);
   // A purchase of an NF-e whose XML is not stored stands out, when the setting asks.
@@ -408,6 +432,42 @@ void TF_Compra::Consulta() {
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
+}
+
+void TF_Compra::ComboBoxPeriodoChange() {
+  const int i = ComboBoxPeriodo->currentIndex();
+  EditDia->setVisible(i == 0);
+  GBPeriodo->setVisible(i == 1);
+  if (i == 0) EditDia->setText("1");
+  if (i == 1) {
+    const rtl::Date h = hoje(), d = h.addDays(-30);
+    DataInicial->setDate(qdata(d));
+    DataFinal->setDate(qdata(h));
+  }
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+  }
+  EditCriterioRapido->setFocus();
+  consultar();
+}
+
+std::string TF_Compra::condicaoPeriodo(db::Params& p) {
+  const std::string data = std::string(especie_.tabela) + ".Data";
+  switch (ComboBoxPeriodo->currentIndex()) {
+    case 0: {
+      const rtl::Date h = hoje();
+      const int dia = EditDia->text().isEmpty() ? 1 : EditDia->text().toInt();
+      p.set("pData", h.addDays(-(h.day - dia)));
+      return " AND " + data + " >= :pData";
+    }
+    case 1:
+      p.set("pDI", deQDate(DataInicial->date()));
+      p.set("pDF", deQDate(DataFinal->date()));
+      return " AND " + data + " >= :pDI AND " + data + " <= :pDF";
+    default:
+      return {};
+  }
 }
 
 void TF_Compra::trataBotoesProprios() {

@@ -55,6 +55,11 @@ class TF_Compra : public CadastroPadrao {
   QPushButton *BotaoInserirXML, *BotaoInserirChave, *BotaoArmzenarNFe;
   QTableWidget* DBGridItens;
   QMenu *Cadastros, *NFEletronica;
+  // The list's period: "Mes atual a partir do dia" (from the day EditDia of this month),
+  // "Periodo entre datas" (the template's DataInicial to DataFinal), "Todos lancamentos".
+  QComboBox* ComboBoxPeriodo;
+  QLineEdit* EditDia;
+  void ComboBoxPeriodoChange();
   QAction *Copiardescricao1 = nullptr, *Corrigirfornecedor1 = nullptr, *Corrigirplaca1 = nullptr;
   // Shows a print (the preview unless a test says otherwise).
   std::function<void(report::Document)> mostraImpressao;
@@ -136,6 +141,9 @@ class TF_Compra : public CadastroPadrao {
   void trataBotoesProprios() override;
   // The setting of this kind of document: "<prefixo><resto>".
   std::string configuracao(const std::string& resto);
+  int minimoBusca() const override { return 3; }
+  // " AND <tabela>.Data ..." for the period chosen, its dates bound in `p`; empty for all.
+  std::string condicaoPeriodo(db::Params& p);
   // The refusal of a fiscal document this supplier has already.
   const char* kDuplicada() const;
 

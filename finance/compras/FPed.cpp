@@ -52,13 +52,15 @@ void TF_Ped::Consulta() {
       "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT)", "tforn.CpfCnpj LIKE :pT", "tped.Numero LIKE :pT",
       "tped.NumFiscal LIKE :pT", "tped.NumCompra LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 5);
+  db::Params p{{"pT", padrao()}};
+  const std::string periodo = condicaoPeriodo(p);
   const auto r = conn_.query(
       "SELECT tped.Controle, tforn.Nome, tped.Documento, tped.Numero, tped.Total, tped.Data, tped.DocFiscal, "
       "tped.NumFiscal, tped.DocCompra, tped.NumCompra, tcomp.Nome AS NomeComprador, ttipopagamento.Nome AS NomeTP FROM "
       "tped LEFT JOIN ttipopagamento ON ttipopagamento.Controle = tped.TipoCompra LEFT JOIN tforn ON tforn.Controle = "
       "tped.Fornecedor LEFT JOIN tcomp ON tcomp.Controle = tped.Comprador WHERE " +
-          std::string(busca[campo]) + " ORDER BY tped.Data DESC, tped.Controle DESC" + clausulaLimite(),
-      {{"pT", padrao()}});
+          std::string(busca[campo]) + periodo + " ORDER BY tped.Data DESC, tped.Controle DESC" + clausulaLimite(),
+      p);
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {

@@ -212,6 +212,7 @@ void TF_ListCompra::BitBtn1Click() {
   TF_Compra t(conn_, this);
   t.ComboBoxCampos->setCurrentIndex(t.ComboBoxCampos->findText(EditDoc->currentText() == "COM" ? "Numero"
                                                                                                 : "Numero Fiscal"));
+  t.ComboBoxPeriodo->setCurrentIndex(t.ComboBoxPeriodo->findText("Todos lancamentos"));
   t.EditCriterioRapido->setText(EditNumero->text());
   mostraCompra(t);
 }

@@ -6,6 +6,7 @@
 // forms and the quick search.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +213,7 @@ TEST_F(Consulta, TheListHighlightsAnNFeWithoutItsXMLWhenTheSettingAsks) {
   compra({2026, 3, 3}, {item(pneu_, "PNEU", "1", "10,00")});
   const auto cores = [&] {
     TF_Compra t(c());
+    t.hoje = [] { return rtl::Date{2026, 3, 20}; };
     t.show();
     std::string r;
     for (int i = 0; i < t.DBGrid1->rowCount(); ++i)
@@ -223,6 +225,43 @@ TEST_F(Consulta, TheListHighlightsAnNFeWithoutItsXMLWhenTheSettingAsks) {
   EXPECT_EQ(cores(), "000003:destaque 000002:- 000001:- ");
   setConfig("PintaCompraNFeSemXmlArmazenado", "NAO");
   EXPECT_EQ(cores(), "000003:- 000002:- 000001:- ");
+}
+
+TEST_F(Consulta, TheListsPeriod) {
+  compra({2026, 2, 27}, {item(pneu_, "PNEU", "1", "10,00")});
+  compra({2026, 3, 1}, {item(pneu_, "PNEU", "1", "10,00")});
+  compra({2026, 3, 2}, {item(pneu_, "PNEU", "1", "10,00")});
+  TF_Compra t(c());
+  t.hoje = [] { return rtl::Date{2026, 3, 20}; };
+  t.show();
+  const auto numeros = [&] {
+    std::string r;
+    for (int i = 0; i < t.DBGrid1->rowCount(); ++i) r += t.DBGrid1->item(i, 3)->text().toStdString() + " ";
+    return r;
+  };
+  EXPECT_EQ(numeros(), "000003 000002 ") << "from the first day of this month";
+  t.EditDia->setText("2");
+  t.BotaoConsultar->click();
+  EXPECT_EQ(numeros(), "000003 ");
+  t.EditDia->setText("21");
+  t.BotaoConsultar->click();
+  EXPECT_EQ(numeros(), "") << "a day after today";
+  t.ComboBoxPeriodo->setCurrentIndex(1);
+  EXPECT_EQ(t.DataInicial->date(), QDate(2026, 2, 18)) << "the last 30 days";
+  EXPECT_EQ(numeros(), "000003 000002 000001 ");
+  t.DataInicial->setDate(QDate(2026, 2, 28));
+  t.DataFinal->setDate(QDate(2026, 3, 1));
+  t.BotaoConsultar->click();
+  EXPECT_EQ(numeros(), "000002 ");
+  t.ComboBoxPeriodo->setCurrentIndex(2);
+  EXPECT_EQ(numeros(), "000003 000002 000001 ");
+  // The quick search waits for a third character; a quote is text.
+  t.EditCriterioRapido->setText("00");
+  EXPECT_EQ(numeros(), "000003 000002 000001 ");
+  t.EditCriterioRapido->setText("'03");
+  EXPECT_EQ(numeros(), "");
+  t.EditCriterioRapido->setText("003");
+  EXPECT_EQ(numeros(), "000003 ");
 }
 
 TEST_F(Consulta, FilterFormsAskForTheirSubjectAndTheQuickSearchPadsTheNumber) {
