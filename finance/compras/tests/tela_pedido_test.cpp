@@ -22,6 +22,7 @@
 #include "finance/compras/TelasCompras.h"
 #include "lib/Bloqueio.h"
 #include "platform/ui/screens.h"
+#include "finance/compras/tests/RespostaVencimento.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -151,6 +152,29 @@ TEST_F(TelaPedido, TheConfirmationSettingDecidesAndAConvertedOrderIsOnlyViewed) 
   EXPECT_FALSE(t->BotaoArmzenarNFe->isEnabled());
   EXPECT_FALSE(t->BotaoAlterar->isEnabled());
   EXPECT_FALSE(t->BotaoExcluir->isEnabled());
+  t->close();
+}
+
+TEST_F(TelaPedido, EachInstalmentIsAskedAndACancelledOneConvertsNothing) {
+  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
+  setConfig("PedidoMostrarMsgAvisoConfirmacao", "NAO");
+  auto* t = abre();
+  digitaPedido(t);
+  s_.queueAnswer(ui::Answer::Yes);
+  respondeVencimentos({{true, nullptr}, {false, nullptr}});
+  t->BotaoArmzenarNFe->click();
+  EXPECT_EQ(s_.lastText(), "Vencimento cancelado, a compra não foi gerada.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tcontasp), (SELECT "
+                  "IFNULL(Edit, 'livre') FROM tped))"),
+            "0|0|livre");
+  // The second instalment moved and raised, the third lowered to match: the values as
+  // typed, the dates of the dialog.
+  s_.queueAnswer(ui::Answer::Yes);
+  respondeVencimentos({{true, nullptr}, {true, "150,00"}, {true, "50,00"}});
+  t->BotaoArmzenarNFe->click();
+  EXPECT_TRUE(s_.shownContaining("Parabens Pedido transformado em Compra com sucesso.")) << s_.lastText();
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumParcela, ':', Valor) ORDER BY NumParcela) FROM tcontasp"),
+            "01:100.00,02:150.00,03:50.00");
   t->close();
 }
 
