@@ -178,6 +178,40 @@ TEST_F(TelaPedido, EachInstalmentIsAskedAndACancelledOneConvertsNothing) {
   t->close();
 }
 
+TEST_F(TelaPedido, AnOrderHoldsMoreThanAHundredLinesWithTheirCredits) {
+  setConfig("CompraFornPergPercAbatCustoMedio", "3");
+  std::string valores;
+  for (int i = 0; i < 105; ++i) valores += std::string(i ? ", " : "") + "('ITEM " + std::to_string(i) + "', 1, 2, 0)";
+  c().execute("INSERT INTO tproduto (Produto, Custo, Venda, Qtd) VALUES " + valores);
+  const auto codigos = c().query("SELECT Controle FROM tproduto WHERE Produto LIKE 'ITEM %' ORDER BY Controle");
+  auto* t = abre();
+  t->BotaoInserir->click();
+  escolhe(t->DbFornecedor, 3);
+  t->DbFornecedorExit();
+  escolhe(t->DbComprador, 2);
+  escolhe(t->DbTipoPagamento, 5);
+  for (const auto& p : codigos) {
+    s_.queueInput({});
+    s_.queueInput({});
+    s_.queueInput("0,10");  // a bonus of 0,10 a unit on every line
+    t->EditCodigoEnter();
+    t->EditCodigo->setText(QString::number(p["Controle"].asInt()));
+    t->EditCodigoExit();
+    t->EditQtd->setText("1");
+    t->CalculaCustoMedio();
+    t->EditCusto->setText("1,00");
+    t->EditCustoExit();
+    t->BotaoGravarItemClick();
+  }
+  ASSERT_EQ(t->Itens.size(), 105u);
+  EXPECT_EQ(t->LabelBonus->text(), "10,50");
+  t->BotaoSalvar->click();
+  ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), SUM(Bonus), SUM(Total)) FROM titemped"), "105|10.50|105.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, Bonus) FROM tped"), "105.00|10.50");
+  t->close();
+}
+
 TEST_F(TelaPedido, AConversionLockRefusesAlterationAndDeletion) {
   auto* t = abre();
   digitaPedido(t);
