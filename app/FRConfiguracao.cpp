@@ -85,9 +85,14 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
                   Qt::AlignRight | Qt::AlignVCenter);
   std::vector<report::Label*> celulas;
   colunasEDetalhe(r, l, celulas);
-  auto& fim = r.main.band(report::BandKind::Summary, 8);
+  auto& fim = r.main.band(report::BandKind::Summary, 8 + 5.0 * static_cast<double>(l.totais.size()));
   fim.addHLine(1, 0, 277);
-  fim.addLabel({0, 2, 277, 5}, q("Quantidade de Registros: " + std::to_string(l.linhas.size())), 8, true);
+  double y = 2;
+  for (const auto& t : l.totais) {
+    fim.addLabel({0, y, 277, 5}, q(t), 8, true);
+    y += 5;
+  }
+  fim.addLabel({0, y, 277, 5}, q("Quantidade de Registros: " + std::to_string(l.linhas.size())), 8, true);
   r.showProgress = false;
   return r.prepare();
 }

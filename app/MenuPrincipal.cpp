@@ -150,7 +150,8 @@ std::vector<ItemMenu> monta() {
            compra("Compras por Grupo Aninhado", {{P::Oculto, "DBGrupo"}, {P::Oculto, "Label2"}})));
   add(tela("Detalhe7", "ComprasporGrupo1", "Detalhe", "TF_RCompraGrupo", false,
            compra("Compras por Grupo Detalhe", {{P::Visivel, "DBGrupo"}, {P::Visivel, "Label2"}})));
-  add({"Comparativo1", "Compras1", "Comparativo", Tipo::Desativado});
+  add(tela("Comparativo1", "Compras1", "Comparativo", "TF_RCompraGrupo", false,
+           compra("Compras por Grupo Comparativo", {{P::Oculto, "DBGrupo"}, {P::Texto, "Label2", "Todos os Grupos:"}})));
   add(tela("ComprasdoDia1", "Compras1", "Compras do Dia", "TF_RCompraDia"));
 
   add(menu("Complementar2", "", "Complementar"));

@@ -15,6 +15,8 @@ struct Listagem {
   // Per column, the spreadsheet date format its dd/mm/yyyy cells are exported in
   // ("dd/mmm/yy"); empty or missing: the text as it stands.
   std::vector<std::string> formatosData;
+  // Lines of the summary (totals), printed above the record count.
+  std::vector<std::string> totais;
 };
 
 // Previews a landscape list report (company lines, "Imp:" date and time, column heads,

@@ -154,7 +154,7 @@ TEST_F(Principal, EveryMenuItemAndShortcutStandsInOrderWithItsCaption) {
   EXPECT_EQ(texto(janela->acao("GerarBoleto1")), "Lancamento de  Boleto");
   EXPECT_EQ(texto(janela->acao("EstoqueAlto1")), "Estoque   Alto");
   EXPECT_EQ(texto(janela->acao("Clientes1")), "&Cliente");
-  EXPECT_FALSE(janela->acao("Comparativo1")->isEnabled());
+  EXPECT_TRUE(janela->acao("Comparativo1")->isEnabled()) << "the comparative purchase report";
   EXPECT_FALSE(janela->acao("ComplementardoDia1")->isEnabled());
 
   std::vector<std::string> botoes;

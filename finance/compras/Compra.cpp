@@ -185,10 +185,12 @@ void gravaCredito(db::Connection& c, const ChaveCompra& k, const Compra& compra,
              {"pNF", textoOuNulo(compra.numFiscal)}});
 }
 
-ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::optional<ChaveCompra>& alterada,
-                            const OpcoesCompra& opcoes, const rtl::DateTime& agora) {
+}  // namespace
+
+ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
+                                       const std::optional<ChaveCompra>& alterada, const OpcoesCompra& opcoes,
+                                       const rtl::DateTime& agora) {
   ResultadoCompra res;
-  db::Transaction t(c);
   ChaveCompra k;
   k.fornecedor = compra.fornecedor;
   std::vector<std::int64_t> codigos;
@@ -338,7 +340,7 @@ ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::
       l.conta = conta;
       l.docOrigem = k.documento;
       l.numOrigem = k.numero;
-      l.data = compra.data;
+      l.data = compra.dataCaixa.value_or(compra.data);
       l.hora = agora.time;
       l.debito = compra.total;
       if (opcoes.caixaComHistorico) {
@@ -349,9 +351,18 @@ ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::
       }
       if (vendas::LancaCaixaDocumento(c, l) == 0) return {{}, kCompraCaixaFechado, {}};
     }
-  t.commit();
   res.numero = k.numero;
   return res;
+}
+
+namespace {
+
+ResultadoCompra gravaUmaVez(db::Connection& c, const Compra& compra, const std::optional<ChaveCompra>& alterada,
+                            const OpcoesCompra& opcoes, const rtl::DateTime& agora) {
+  db::Transaction t(c);
+  auto r = GravaCompraNaTransacao(c, compra, alterada, opcoes, agora);
+  if (r.recusa.empty()) t.commit();
+  return r;
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ struct Compra {
   // NF-e's duplicates).
   std::vector<Parcela> parcelas;
   std::optional<NFeCompra> nfe;  // stored with a new purchase when the fiscal number is its
+  // The cash entry's date when it is not the purchase's: a purchase made from an order
+  // books on the order's date.
+  std::optional<rtl::Date> dataCaixa;
 };
 
 struct OpcoesCompra {
@@ -93,6 +96,12 @@ std::string MotivoCompraFixa(db::Connection& c, const ChaveCompra& k);
 // Saves a new purchase (`alterada` empty) or rewrites the purchase `alterada`.
 ResultadoCompra GravaCompra(db::Connection& c, const Compra& compra, const std::optional<ChaveCompra>& alterada,
                             const OpcoesCompra& opcoes, const rtl::DateTime& agora);
+
+// The same inside the caller's transaction, which the caller commits when nothing was
+// refused and rolls back otherwise (a refusal may come after rows were written).
+ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
+                                       const std::optional<ChaveCompra>& alterada, const OpcoesCompra& opcoes,
+                                       const rtl::DateTime& agora);
 
 // Deletes the purchase with everything derived from it. Answers the refusal; empty when done.
 std::string ExcluiCompra(db::Connection& c, const ChaveCompra& k);

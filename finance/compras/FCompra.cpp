@@ -1,6 +1,8 @@
 #include "finance/compras/FCompra.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -26,10 +29,14 @@
 #include "access/Permissao.h"
 #include "finance/compras/ArquivoNFeCompra.h"
 #include "finance/compras/FComprasPagamento.h"
+#include "finance/compras/ConsultaCompra.h"
 #include "finance/compras/FNFeManifestar.h"
+#include "finance/compras/ImpressaoCompra.h"
+#include "finance/compras/Pedido.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
+#include "platform/report/preview/PreviewDialog.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -58,7 +65,9 @@ QString mascara(Decimal d) { return str(d.display(2)); }
 Decimal deRotulo(const QLabel* l) { return Decimal::parseDisplay(l->text().toStdString()).value_or(Decimal{}); }
 qlonglong chave(const QComboBox* c) { return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong(); }
 
-const char* kLiberar = "liberar Compra";
+const TF_Compra::Especie kCompra{"Lancamento de Compras", "Lancamento de Item nesta Nota de Compra", "COM",
+                                 "tcompras", "titemcompra", "Compra", "TF_Compra", "Compra", false};
+const QColor kSemXML(255, 160, 122);
 const char* kPlaceholder = "Informações Complementares ou Observação...";
 const char* kAtuais = "Dados Atuais Estoque ->";
 const char* kNovos = "Novos dados a salvar ->";
@@ -71,10 +80,18 @@ const std::vector<std::string> kCampos{"Controle",  "Nome",      "Documento",   
 
 }  // namespace
 
-TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
-    : CadastroPadrao(conn, "Lancamento de Compras",
-                     {"Todos Pesquisáveis", "Fornecedor", "Numero", "Numero Fiscal", "Observação"}, parent) {
-  setObjectName("F_Compra");
+TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent) : TF_Compra(conn, kCompra, parent) {}
+
+TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* parent)
+    : CadastroPadrao(conn, especie.titulo,
+                     especie.pedido ? QStringList{"Todos Pesquisáveis", "Fornecedor", "CPF | CNPJ", "Numero",
+                                                  "Numero Fiscal", "Numero Compra"}
+                                    : QStringList{"Todos Pesquisáveis", "Fornecedor", "CPF | CNPJ", "Numero",
+                                                  "Numero Fiscal"},
+                     parent),
+      especie_(especie),
+      liberar_(std::string("liberar ") + especie.bloqueio) {
+  setObjectName(especie.pedido ? "F_Ped" : "F_Compra");
   setWindowState(Qt::WindowMaximized);
 
   auto combo = [this](const char* nome) {
@@ -96,7 +113,7 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
   DbComprador = combo("DbComprador");
   DbTipoPagamento = combo("DbTipoPagamento");
   EditDoc = combo("EditDoc");
-  EditDoc->addItem("COM");
+  EditDoc->addItem(especie.documento);
   EditDoc->setEnabled(false);
   EditDocFiscal = combo("EditDocFiscal");
   EditDocFiscal->addItems({"NC", "NF-E", "NFC-E", "CF", "CF-E", "NFS", "NFS-E"});
@@ -166,7 +183,7 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
   layout->addLayout(totais);
 
   // Item entry.
-  auto* itens = new QGroupBox("Lancamento de Item nesta Nota de Compra", PanelPrincipal);
+  auto* itens = new QGroupBox(especie.grupoItem, PanelPrincipal);
   itens->setObjectName("GroupItem");
   auto* li = new QHBoxLayout(itens);
   EditCodigo = acesso::EditLimitado(itens, "EditCodigo", 13);
@@ -246,11 +263,25 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
   connect(FormatoXML1, &QAction::triggered, this, [this] { FormatoXML1Click(); });
   connect(FormatoPDF1, &QAction::triggered, this, [this] { FormatoPDF1Click(); });
   MainMenu1->insertMenu(Outros->menuAction(), NFEletronica);
+  NFEletronica->menuAction()->setVisible(!especie.pedido);
   preparaNFe = [this](fiscal::TRUDaNFe& n) { compras::PreparaNFeInstalacao(conn_, n); };
   imprimeDANFE = [](const fiscal::TNFe& n) { compras::ImprimeDANFE(n); };
   Cadastros = new QMenu("Cadastros", MainMenu1);
   Cadastros->setObjectName("Cadastros");
   MainMenu1->insertMenu(Outros->menuAction(), Cadastros);
+  const auto outro = [this](const char* nome, const char* texto, void (TF_Compra::*f)()) {
+    auto* a = Outros->addAction(texto);
+    a->setObjectName(nome);
+    connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
+    return a;
+  };
+  Copiardescricao1 = outro("Copiardescrio1", "Copiar descrição", &TF_Compra::CopiarDescricaoClick);
+  if (!especie.pedido) {
+    Corrigirfornecedor1 = outro("Corrigirfornecedor1", "Corrigir fornecedor", &TF_Compra::CorrigirFornecedorClick);
+    Corrigirplaca1 =
+        outro("Corrigirplacanaobservao1", "Corrigir placa na observação", &TF_Compra::CorrigirPlacaClick);
+  }
+  mostraImpressao = [](report::Document d) { report::preview(std::move(d)); };
   const auto item = [this](const char* nome, const char* texto, const char* classe, const char* indisponivel,
                            std::function<void()> depois) {
     auto* a = Cadastros->addAction(texto);
@@ -279,7 +310,7 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
   connect(BotaoPgt, &QPushButton::clicked, this, [this] { BotaoPgtClick(); });
   connect(EditDocFiscal, &QComboBox::activated, this, [this] {
     if (EditDocFiscal->currentText() == "NF-E" &&
-        lib::RetornaConfiguracao(conn_, "CompraObrigatorioInserirXMLSeDocFiscalNFe") == "SIM") {
+        configuracao("ObrigatorioInserirXMLSeDocFiscalNFe") == "SIM") {
       erro("Você deve clicar no botão Inserir XML e indicar o arquivo desta NF-e.");
       Cancelar();
     }
@@ -296,6 +327,26 @@ TF_Compra::TF_Compra(db::Connection& conn, QWidget* parent)
     w->installEventFilter(this);
   defineGruposDireito({{"Funcao Alt. Data", {EditData}}});
   acesso::CoresFoco(PanelPrincipal);
+
+  // The period beside the quick filter.
+  ComboBoxPeriodo = new QComboBox(PanelFiltroRapido);
+  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
+  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
+  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
+  EditDia->setText("1");
+  EditDia->setMaximumWidth(40);
+  if (auto* filtro = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
+    const int i = filtro->indexOf(GBPeriodo);
+    filtro->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
+    filtro->insertWidget(i + 1, ComboBoxPeriodo);
+    filtro->insertWidget(i + 2, EditDia);
+  }
+  defineLimpaFiltroAoTrocarCampo(true);
+  // After the template's own handling of the field chooser, which hides the dates.
+  connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this,
+          [this] { GBPeriodo->setVisible(ComboBoxPeriodo->currentIndex() == 1); });
+  connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodoChange(); });
+  connect(EditDia, &QLineEdit::returnPressed, this, [this] { consultar(); });
 
   try {
     opcoes_ = compras::LeOpcoesCompra(conn_);
@@ -351,24 +402,72 @@ bool TF_Compra::eventFilter(QObject* o, QEvent* e) {
 
 void TF_Compra::Consulta() {
   static const char* busca[] = {
-      "(tforn.Nome LIKE :pT OR tcompras.Numero LIKE :pT OR tcompras.NumFiscal LIKE :pT OR tcompras.Obs LIKE :pT)",
-      "tforn.Nome LIKE :pT", "tcompras.Numero LIKE :pT", "tcompras.NumFiscal LIKE :pT", "tcompras.Obs LIKE :pT"};
+      "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT OR tforn.CpfCnpj LIKE :pT OR tcompras.Numero LIKE :pT OR "
+      "tcompras.NumFiscal LIKE :pT)",
+      "(tforn.Nome LIKE :pT OR tforn.NomeFantasia LIKE :pT)", "tforn.CpfCnpj LIKE :pT", "tcompras.Numero LIKE :pT",
+      "tcompras.NumFiscal LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 4);
+  db::Params p{{"pT", padrao()}};
+  const std::string periodo = condicaoPeriodo(p);
   const auto r = conn_.query(
       "SELECT tcompras.Controle, tforn.Nome, tcompras.Documento, tcompras.Numero, tcompras.Data, tcompras.DocFiscal, "
       "tcompras.NumFiscal, ttipopagamento.Nome AS TipoNome, tcompras.Parcela, tcompras.Total FROM tcompras LEFT JOIN "
       "tforn ON tforn.Controle = tcompras.Fornecedor LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
       "tcompras.TipoCompra WHERE " +
-          std::string(busca[campo]) + " ORDER BY tcompras.Data DESC, tcompras.Controle DESC" + clausulaLimite(),
-      {{"pT", padrao()}});
+          std::string(busca[campo]) + periodo + " ORDER BY tcompras.Data DESC, tcompras.Controle DESC" +
+          clausulaLimite(),
+      p);
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);
+  // A purchase of an NF-e whose XML is not stored stands out, when the setting asks.
+  const bool pinta = lib::RetornaConfiguracao(conn_, "PintaCompraNFeSemXmlArmazenado") == "SIM";
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
     DBGrid1->item(i, 9)->setText(mascara(r[i]["Total"].asDecimal()));
     DBGrid1->item(i, 9)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (pinta && r[i]["DocFiscal"].asString() == "NF-E" &&
+        !compras::TemXMLArmazenado(conn_, {r[i]["Documento"].asString(), r[i]["Numero"].asString(), "NF-E",
+                                           r[i]["NumFiscal"].asString(), {}, {}}))
+      for (int j = 0; j < DBGrid1->columnCount(); ++j)
+        if (auto* it = DBGrid1->item(i, j)) it->setBackground(kSemXML);
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
+}
+
+void TF_Compra::ComboBoxPeriodoChange() {
+  const int i = ComboBoxPeriodo->currentIndex();
+  EditDia->setVisible(i == 0);
+  GBPeriodo->setVisible(i == 1);
+  if (i == 0) EditDia->setText("1");
+  if (i == 1) {
+    const rtl::Date h = hoje(), d = h.addDays(-30);
+    DataInicial->setDate(qdata(d));
+    DataFinal->setDate(qdata(h));
+  }
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->clear();
+  }
+  EditCriterioRapido->setFocus();
+  consultar();
+}
+
+std::string TF_Compra::condicaoPeriodo(db::Params& p) {
+  const std::string data = std::string(especie_.tabela) + ".Data";
+  switch (ComboBoxPeriodo->currentIndex()) {
+    case 0: {
+      const rtl::Date h = hoje();
+      const int dia = EditDia->text().isEmpty() ? 1 : EditDia->text().toInt();
+      p.set("pData", h.addDays(-(h.day - dia)));
+      return " AND " + data + " >= :pData";
+    }
+    case 1:
+      p.set("pDI", deQDate(DataInicial->date()));
+      p.set("pDF", deQDate(DataFinal->date()));
+      return " AND " + data + " >= :pDI AND " + data + " <= :pDF";
+    default:
+      return {};
+  }
 }
 
 void TF_Compra::trataBotoesProprios() {
@@ -392,7 +491,8 @@ void TF_Compra::trataBotoesProprios() {
 }
 
 std::optional<compras::ChaveCompra> TF_Compra::chaveSelecionada() {
-  const auto r = conn_.query("SELECT Documento, Numero, Fornecedor FROM tcompras WHERE Controle = :pC",
+  const auto r = conn_.query("SELECT Documento, Numero, Fornecedor FROM " + std::string(especie_.tabela) +
+                                 " WHERE Controle = :pC",
                              {{"pC", selecionado()}});
   if (r.empty()) return std::nullopt;
   return compras::ChaveCompra{r[0]["Documento"].asString(), r[0]["Numero"].asString(), r[0]["Fornecedor"].asInt()};
@@ -409,7 +509,7 @@ void TF_Compra::abreListas() {
   };
   enche(DbFornecedor, "SELECT Controle, Nome FROM tforn WHERE Ativo IS NULL ORDER BY Nome, Controle");
   enche(DbComprador, "SELECT Controle, Nome FROM tcomp WHERE Ativo IS NULL ORDER BY Nome");
-  enche(DbTipoPagamento, lib::RetornaConfiguracao(conn_, "CompraSoTipoPagamentoContaCaixaDebito") == "SIM"
+  enche(DbTipoPagamento, configuracao("SoTipoPagamentoContaCaixaDebito") == "SIM"
                              ? "SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL AND ContaDebito IS NOT "
                                "NULL ORDER BY Nome"
                              : "SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL ORDER BY Nome");
@@ -426,7 +526,7 @@ void TF_Compra::abreListas() {
 }
 
 void TF_Compra::limpaEdicao() {
-  setWindowTitle("Lancamento de Compras");
+  setWindowTitle(especie_.titulo);
   for (auto* c : {DbFornecedor, DbTipoPagamento, EditDocFiscal}) c->setCurrentIndex(-1);
   EditDoc->setCurrentIndex(-1);
   EditNumero->clear();
@@ -485,7 +585,8 @@ std::vector<compras::ItemValores> TF_Compra::valoresItens() const {
 }
 
 bool TF_Compra::carrega(std::int64_t controle) {
-  const auto r = conn_.query("SELECT * FROM tcompras WHERE Controle = :pC", {{"pC", controle}});
+  const auto r = conn_.query("SELECT * FROM " + std::string(especie_.tabela) + " WHERE Controle = :pC",
+                             {{"pC", controle}});
   if (r.empty()) {
     erro("O Registro que voce selecionou não existe no Banco de Dados.");
     return false;
@@ -517,8 +618,9 @@ bool TF_Compra::carrega(std::int64_t controle) {
   if (!l["Obs"].isNull()) MemoIC->setPlainText(str(l["Obs"].asString()));
   Itens.clear();
   for (const auto& i : conn_.query("SELECT Produto, Obs, PrecoCusto, Quantidade, VlrDesconto, Total, CustoEstoque, "
-                                   "LucroEstoque, VendaEstoque, Credito, CreditoCamp, Bonus FROM titemcompra WHERE "
-                                   "Fornecedor = :pF AND Documento = :pD AND Numero = :pN ORDER BY Controle",
+                                   "LucroEstoque, VendaEstoque, Credito, CreditoCamp, Bonus FROM " +
+                                       std::string(especie_.tabelaItens) +
+                                       " WHERE Fornecedor = :pF AND Documento = :pD AND Numero = :pN ORDER BY Controle",
                                    {{"pF", carregada_->fornecedor}, {"pD", carregada_->documento},
                                     {"pN", carregada_->numero}})) {
     ItemTela t;
@@ -542,7 +644,7 @@ bool TF_Compra::carrega(std::int64_t controle) {
 
 void TF_Compra::Inserir() {
   try {
-    if (lib::RetornaConfiguracao(conn_, "PedidoObrigatorioAntesDaCompra") == "SIM") {
+    if (!especie_.pedido && lib::RetornaConfiguracao(conn_, "PedidoObrigatorioAntesDaCompra") == "SIM") {
       aviso("Lancamento de Compras direto não permitido.");
       return;
     }
@@ -570,7 +672,7 @@ void TF_Compra::Alterar() {
                     "Atenção leia como funciona a Alteração de uma Compra.\r\r- Contas a Pagar caso exista lancamentos "
                     "será excluido.\r- Arquivo Fiscal armazenado caso exista será excluido.\r\rConfirma a alteração do "
                     "registro?",
-                    EditCodigo, nullptr, kLiberar);
+                    EditCodigo, nullptr, liberar_);
 }
 
 void TF_Compra::Excluir() {
@@ -589,7 +691,7 @@ void TF_Compra::Excluir() {
         if (!recusa.empty()) throw acesso::RegistroEmUso(recusa);
         return std::vector<std::string>{};
       },
-      "Erro de excessão, não foi possivel excluir o registro em tcompras.", kLiberar);
+      "Erro de excessão, não foi possivel excluir o registro em tcompras.", liberar_);
 }
 
 void TF_Compra::Visualizar() {
@@ -601,9 +703,88 @@ void TF_Compra::Visualizar() {
   });
 }
 
-void TF_Compra::Cancelar() { cancela(EmEdicao(), kLiberar); }
+void TF_Compra::Cancelar() { cancela(EmEdicao(), liberar_); }
 
-void TF_Compra::Imprimir() { aviso("A impressão da compra ainda não está disponível nesta versão do sistema."); }
+void TF_Compra::Imprimir() {
+  if (!permite("Botao Imprimir")) return;
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    mostraImpressao(compras::ImprimeDocumentoCompra(conn_, *k, vendas::LeEmpresaVenda(conn_), agora()));
+  } catch (const std::exception& e) {
+    ui::showError(std::string("imprimir ") + (especie_.pedido ? "o pedido" : "a compra"), e.what());
+  }
+}
+
+void TF_Compra::CopiarDescricaoClick() {
+  if (!permite("Botao Visualizar")) return;
+  if (gradeVazia("Selecione o registro que deseja copiar.", false)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    QGuiApplication::clipboard()->setText(str(compras::DescricaoDocumento(conn_, *k)));
+  } catch (const std::exception& e) {
+    ui::showError("copiar a descrição", e.what());
+  }
+}
+
+void TF_Compra::CorrigirFornecedorClick() {
+  if (!permite("Menu Corrigir Fornecedor")) return;
+  if (gradeVazia("Selecione o registro que deseja corrigir.", false)) return;
+  std::int64_t novo = 0;
+  for (;;) {
+    const auto r = ui::inputBox("Informe a controle do fornecedor correto", "Informe a controle do fornecedor correto");
+    // A cancelled box gives up; an answer that is not a whole number is asked again.
+    if (!r) return;
+    if (r->empty() || r->find_first_not_of("0123456789-") != std::string::npos || r->size() > 9) {
+      erro("Fornecedor invalido.");
+      continue;
+    }
+    novo = std::atoll(r->c_str());
+    if (novo <= 0) continue;
+    try {
+      if (!conn_.query("SELECT Controle FROM tforn WHERE Controle = :pF", {{"pF", novo}}).empty()) break;
+    } catch (const std::exception& e) {
+      ui::showError("consultar o fornecedor", e.what());
+      return;
+    }
+    erro("Fornecedor não encontrado.");
+  }
+  try {
+    const auto k = chaveSelecionada();
+    const std::string recusa = k ? compras::CorrigeFornecedorCompra(conn_, *k, novo) : compras::kCompraSumiu;
+    if (recusa.empty()) ui::showMessage("Parabens correção realizada com sucesso.", ui::Icon::Information);
+    else erro(recusa);
+  } catch (const std::exception& e) {
+    erro(std::string("Ação: Tentativa de corrigir fornecedor.\r\rErro: ") + e.what() +
+         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.");
+  }
+  consultar();
+}
+
+void TF_Compra::CorrigirPlacaClick() {
+  if (!permite("Menu Corrigir Placa Observacao")) return;
+  if (gradeVazia("Selecione o registro que deseja corrigir.", false)) return;
+  try {
+    const auto k = chaveSelecionada();
+    if (!k) return erro(compras::kCompraSumiu);
+    const auto errada = ui::inputBox("Informe a placa que foi digitada errada (Obrigatorio)",
+                                     "Informe a placa que foi digitada errada");
+    if (!errada) return;
+    if (const std::string r = compras::CorrigePlacaCompra(conn_, *k, *errada, ""); !r.empty()) return erro(r);
+    const auto certa = ui::inputBox("Informe agora a placa certa (Obrigatorio)", "Informe agora a placa certa");
+    if (!certa) return;
+    if (!compras::PlacaValida(*certa)) return erro("Placa certa invalida.");
+    const std::string r = compras::CorrigePlacaCompra(conn_, *k, *errada, *certa);
+    if (r.empty()) ui::showMessage("Parabens correção realizada com sucesso.", ui::Icon::Information);
+    else erro(r);
+  } catch (const std::exception& e) {
+    erro(std::string("Ação: Tentativa de corrigir placa na observação.\r\rErro: ") + e.what() +
+         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.");
+  }
+  consultar();
+}
 void TF_Compra::Exportar() { exporta("Compras", true); }
 
 void TF_Compra::abreTela(const char* classe, const char* indisponivel, const std::function<void()>& depois) {
@@ -623,23 +804,37 @@ bool TF_Compra::duplicada() {
   if (chave(DbFornecedor) < 1 || EditDocFiscal->currentIndex() < 0 || EditNumFiscal->text().isEmpty()) return false;
   if (lib::RetornaConfiguracao(conn_, "PermiteCompraMesmoForDocNumFiscal") != "NAO") return false;
   if (Estado() == "Alterando") {
-    const auto r = conn_.query("SELECT DocFiscal, NumFiscal FROM tcompras WHERE Controle = :pC", {{"pC", EmEdicao()}});
+    const auto r = conn_.query("SELECT DocFiscal, NumFiscal FROM " + std::string(especie_.tabela) +
+                                   " WHERE Controle = :pC",
+                               {{"pC", EmEdicao()}});
     if (!r.empty() && r[0]["DocFiscal"].asString() == EditDocFiscal->currentText().toStdString() &&
         r[0]["NumFiscal"].asString() == EditNumFiscal->text().toStdString())
       return false;
   }
-  return lib::VerificaSeCompraJaExiste(conn_, std::to_string(chave(DbFornecedor)),
-                                       EditDocFiscal->currentText().toStdString(), EditNumFiscal->text().toStdString());
+  const std::string f = std::to_string(chave(DbFornecedor)), doc = EditDocFiscal->currentText().toStdString(),
+                    num = EditNumFiscal->text().toStdString();
+  return (especie_.pedido && lib::VerificaSePedidoJaExiste(conn_, f, doc, num)) ||
+         lib::VerificaSeCompraJaExiste(conn_, f, doc, num);
+}
+
+std::string TF_Compra::configuracao(const std::string& resto) {
+  return lib::RetornaConfiguracao(conn_, especie_.prefixo + resto);
+}
+
+const char* TF_Compra::kDuplicada() const {
+  return especie_.pedido ? "Já existe uma compra ou pedido deste fornecedor com o mesmo documento fiscal e numero fiscal."
+                         : "Já existe uma compra deste fornecedor com o mesmo documento fiscal e numero fiscal.";
 }
 
 void TF_Compra::DbFornecedorExit() {
   const auto f = chave(DbFornecedor);
   if (f < 1) return;
   try {
-    const auto r = conn_.query("SELECT DocFiscal, NumFiscal, Data, Total FROM tcompras WHERE Fornecedor = :pF AND Data = "
-                               "(SELECT MAX(Data) FROM tcompras WHERE Fornecedor = :pF) LIMIT 1",
+    const std::string t = especie_.tabela;
+    const auto r = conn_.query("SELECT DocFiscal, NumFiscal, Data, Total FROM " + t + " WHERE Fornecedor = :pF AND Data = "
+                               "(SELECT MAX(Data) FROM " + t + " WHERE Fornecedor = :pF) LIMIT 1",
                                {{"pF", f}});
-    setWindowTitle(r.empty() ? QString("Lancamento de Compras")
+    setWindowTitle(r.empty() ? QString(especie_.titulo)
                              : str("Ultimo lancamento encontrado em " +
                                    rtl::FormatDateTime(rtl::kShortDateFormat, r[0]["Data"].asDate()) +
                                    "  Doc. Fiscal: " + r[0]["DocFiscal"].asString() +
@@ -665,9 +860,9 @@ void TF_Compra::FiscalExit() {
     ui::showError("consultar se a compra ja existe", e.what());
     return;
   }
-  aviso("Já existe uma compra deste fornecedor com o mesmo documento fiscal e numero fiscal.");
+  aviso(kDuplicada());
   const QString numero = EditNumFiscal->text();
-  if (Estado() == "Alterando") liberaBloqueio(EmEdicao(), kLiberar);
+  if (Estado() == "Alterando") liberaBloqueio(EmEdicao(), liberar_);
   limpaEdicao();
   EditCriterioRapido->setText(numero);
   voltaLista(false);
@@ -744,6 +939,8 @@ void TF_Compra::EditCodigoExit() {
   const std::string coringa = lib::RetornaConfiguracao(conn_, "ProdutoGenericoCoringa");
   const compras::Estoque estoque{p["Qtd"].asDecimal(), p["Custo"].asDecimal(), p["Lucro"].asDecimal(),
                                  p["Venda"].asDecimal()};
+  // An order shows a stock at or below zero as 0.
+  const Decimal mostrado = especie_.pedido && estoque.qtd.round(0) <= Decimal{} ? Decimal{} : estoque.qtd;
   auto existente = std::find_if(Itens.begin(), Itens.end(), [&](const ItemTela& t) { return t.item.produto == codigo; });
   if (existente != Itens.end()) {
     ItemAtual = static_cast<int>(existente - Itens.begin());
@@ -762,7 +959,7 @@ void TF_Compra::EditCodigoExit() {
     Deducoes = t.item.deducoes;
     t.traco = kAtuais;
     t.item.estoqueLido = estoque;
-    t.qtdEstoque = estoque.qtd;
+    t.qtdEstoque = mostrado;
   } else {
     ItemTela t;
     t.item.produto = codigo;
@@ -775,12 +972,12 @@ void TF_Compra::EditCodigoExit() {
     t.item.descricao = QString::fromStdString(descricao).toUpper().toStdString();
     t.traco = kAtuais;
     t.item.estoqueLido = estoque;
-    t.qtdEstoque = estoque.qtd;
+    t.qtdEstoque = mostrado;
     Itens.push_back(std::move(t));
     ItemAtual = static_cast<int>(Itens.size()) - 1;
     EditDescV->setText("0,00");
   }
-  LabelEstAtual->setText(str(estoque.qtd.shortest()));
+  LabelEstAtual->setText(str(ItemAtual >= 0 ? Itens[ItemAtual].qtdEstoque.shortest() : estoque.qtd.shortest()));
   LabelDataUltCompra->setText(
       p["DataUltimaCompra"].isNull() ? QString()
                                      : str(rtl::FormatDateTime(rtl::kShortDateFormat, p["DataUltimaCompra"].asDate())));
@@ -896,15 +1093,18 @@ void TF_Compra::BotaoGravarItemClick() {
   t.traco = kNovos;
   t.item.estoque = {valor(EditCustoMedio), valor(EditLucro), valor(EditVenda)};
   t.item.deducoes = Deducoes;
-  Decimal salva;
-  if (Estado() == "Alterando" && carregada_) {
+  // The stock the purchase will leave: what a saved purchase being altered added already
+  // comes off; an order adds to the stock shown, a negative stock being shown as 0.
+  Decimal salva, estoque = t.item.estoqueLido.value_or(compras::Estoque{}).qtd;
+  if (especie_.pedido && estoque.round(0) <= Decimal{}) estoque = {};
+  if (!especie_.pedido && Estado() == "Alterando" && carregada_) {
     const auto r = conn_.query("SELECT SUM(Quantidade) AS q FROM titemcompra WHERE Documento = :pD AND Numero = :pN AND "
                                "Fornecedor = :pF AND Produto = :pP",
                                {{"pD", carregada_->documento}, {"pN", carregada_->numero},
                                 {"pF", carregada_->fornecedor}, {"pP", t.item.produto}});
     salva = r[0]["q"].asDecimal();
   }
-  t.qtdEstoque = t.item.estoqueLido.value_or(compras::Estoque{}).qtd - salva + t.item.valores.qtd;
+  t.qtdEstoque = estoque - salva + t.item.valores.qtd;
   ItemAtual = -1;
   limpaItem(true);
   mostraItens();
@@ -937,24 +1137,24 @@ void TF_Compra::Salvar() {
   compras::Compra k;
   try {
     bool generico = false;
-    if (lib::RetornaConfiguracao(conn_, "CompraObrigatorioPlacaSeGenerico") == "SIM")
+    if (configuracao("ObrigatorioPlacaSeGenerico") == "SIM")
       for (const auto& t : Itens)
         generico = generico || lib::RetornaValorCampo(conn_, "Generico", "tproduto", "Controle",
                                                       std::to_string(t.item.produto)) == "S";
     if (chave(DbFornecedor) < 1) return falha("O Fornecedor tem que ser preenchido.", DbFornecedor);
     const bool temDoc = EditDocFiscal->currentIndex() >= 0, temNum = !EditNumFiscal->text().isEmpty();
-    if (lib::RetornaConfiguracao(conn_, "CompraObrigatorioDocNumFiscal") == "SIM") {
+    if (!especie_.pedido && lib::RetornaConfiguracao(conn_, "CompraObrigatorioDocNumFiscal") == "SIM") {
       if (!temDoc) return falha("O Documento Fiscal tem que ser preenchido.", EditDocFiscal);
       if (!temNum) return falha("O Numero Fiscal tem que ser preenchido.", EditNumFiscal);
     }
     if (duplicada()) {
-      aviso("Já existe uma compra deste fornecedor com o mesmo documento fiscal e numero fiscal.");
+      aviso(kDuplicada());
       return;
     }
     if (chave(DbTipoPagamento) < 1) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
     if (chave(DbComprador) < 1) return falha("O Comprador tem que ser preenchido.", DbComprador);
     if (Itens.empty()) return falha("Pelo menos um produto tem que ser preenchido.", EditCodigo);
-    if (ins && lib::RetornaConfiguracao(conn_, "CompraVerificaRegistroIdentico") == "SIM" &&
+    if (ins && configuracao("VerificaRegistroIdentico") == "SIM" &&
         lib::ConsultaRegistroIgual(conn_, "Compras", LabelTotalNota->text().toStdString(),
                                    static_cast<int>(chave(DbFornecedor))))
       return falha("Erro: Inteligencia artificial detectou um lançamento identico.\r\rSolução: Verifique se este "
@@ -996,12 +1196,13 @@ void TF_Compra::Salvar() {
     if (ins && NFeCarregada)
       k.nfe = compras::NFeCompra{std::to_string(NFeCarregada->nfe.Ide.nNF), NFeCarregada->nfe.Ide.dEmi.date,
                                  NFeCarregada->bytes};
-    k.parcelas = parcelasDaNFe(k);
+    // An order has no payables: they are made when it becomes a purchase.
+    k.parcelas = especie_.pedido ? std::vector<compras::Parcela>{} : parcelasDaNFe(k);
     const bool daNFe = !k.parcelas.empty();
-    if (!daNFe)
+    if (!daNFe && !especie_.pedido)
       k.parcelas = compras::ParcelasCompra(k.total, k.parcela, k.data, static_cast<int>(tipo[0]["DiasPV"].asInt()),
                                            static_cast<int>(tipo[0]["DiasDV"].asInt()));
-    if (!daNFe && tipo[0]["PedeDetalha"].asString() != "NAO") {
+    if (!daNFe && !especie_.pedido && tipo[0]["PedeDetalha"].asString() != "NAO") {
       Decimal soma;
       for (std::size_t i = 0; i < k.parcelas.size(); ++i) {
         auto& p = k.parcelas[i];
@@ -1024,7 +1225,8 @@ void TF_Compra::Salvar() {
   }
   compras::ResultadoCompra r;
   try {
-    r = compras::GravaCompra(conn_, k, ins ? std::nullopt : carregada_, opcoes_, agora());
+    r = especie_.pedido ? compras::GravaPedido(conn_, k, ins ? std::nullopt : carregada_)
+                        : compras::GravaCompra(conn_, k, ins ? std::nullopt : carregada_, opcoes_, agora());
   } catch (const std::exception& e) {
     ui::showError("salvar lancamento de compra", e.what());
     return;
@@ -1035,7 +1237,7 @@ void TF_Compra::Salvar() {
   }
   iniciaTarefas(r.tarefas);
   // The rewritten purchase is a new row: nothing is left to release.
-  salvo(ins, EmEdicao(), kLiberar);
+  salvo(ins, EmEdicao(), liberar_);
 }
 
 void TF_Compra::BotaoPgtClick() {

@@ -10,6 +10,7 @@
 
 #include "finance/compras/Compra.h"
 #include "finance/compras/NFeCompra.h"
+#include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
@@ -23,6 +24,20 @@ class TF_Compra : public CadastroPadrao {
   Q_OBJECT
  public:
   explicit TF_Compra(db::Connection& conn, QWidget* parent = nullptr);
+
+  // The document the screen enters: a purchase, or an order (TF_Ped), which has the same
+  // header and items in tables of its own and reads its own settings.
+  struct Especie {
+    const char* titulo;       // the window's caption
+    const char* grupoItem;    // the item group's caption
+    const char* documento;    // "COM", "PED"
+    const char* tabela;       // "tcompras", "tped"
+    const char* tabelaItens;  // "titemcompra", "titemped"
+    const char* bloqueio;     // the lock kind: "Compra", "Ped"
+    const char* formulario;   // the class the rights name
+    const char* prefixo;      // of the settings it reads: "Compra", "Pedido"
+    bool pedido;
+  };
 
   // Header.
   QComboBox *DbFornecedor, *DbComprador, *DbTipoPagamento, *EditDoc, *EditDocFiscal;
@@ -40,6 +55,14 @@ class TF_Compra : public CadastroPadrao {
   QPushButton *BotaoInserirXML, *BotaoInserirChave, *BotaoArmzenarNFe;
   QTableWidget* DBGridItens;
   QMenu *Cadastros, *NFEletronica;
+  // The list's period: "Mes atual a partir do dia" (from the day EditDia of this month),
+  // "Periodo entre datas" (the template's DataInicial to DataFinal), "Todos lancamentos".
+  QComboBox* ComboBoxPeriodo;
+  QLineEdit* EditDia;
+  void ComboBoxPeriodoChange();
+  QAction *Copiardescricao1 = nullptr, *Corrigirfornecedor1 = nullptr, *Corrigirplaca1 = nullptr;
+  // Shows a print (the preview unless a test says otherwise).
+  std::function<void(report::Document)> mostraImpressao;
   QAction *FormatoXML1, *FormatoPDF1;
 
   // The item table: the rows and the one the code field put in edit (-1: none).
@@ -89,11 +112,17 @@ class TF_Compra : public CadastroPadrao {
   // Supplier NF-e.
   void BotaoInserirXMLClick();
   void BotaoInserirChaveClick();
-  void BotaoArmzenarNFeClick();
+  virtual void BotaoArmzenarNFeClick();
   void FormatoPDF1Click();
   void FormatoXML1Click();
+  // "Outros": the document's description to the clipboard, and the purchase's supplier and
+  // plate corrections.
+  void CopiarDescricaoClick();
+  void CorrigirFornecedorClick();
+  void CorrigirPlacaClick();
 
  protected:
+  TF_Compra(db::Connection& conn, const Especie& especie, QWidget* parent);
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void Consulta() override;
@@ -105,13 +134,19 @@ class TF_Compra : public CadastroPadrao {
   void Cancelar() override;
   void Imprimir() override;
   void Exportar() override;
-  std::string tabela() const override { return "tcompras"; }
-  std::string tipoBloqueio() const override { return "Compra"; }
-  std::string formulario() const override { return "TF_Compra"; }
+  std::string tabela() const override { return especie_.tabela; }
+  std::string tipoBloqueio() const override { return especie_.bloqueio; }
+  std::string formulario() const override { return especie_.formulario; }
   void limpaEdicao() override;
   void trataBotoesProprios() override;
+  // The setting of this kind of document: "<prefixo><resto>".
+  std::string configuracao(const std::string& resto);
+  int minimoBusca() const override { return 3; }
+  // " AND <tabela>.Data ..." for the period chosen, its dates bound in `p`; empty for all.
+  std::string condicaoPeriodo(db::Params& p);
+  // The refusal of a fiscal document this supplier has already.
+  const char* kDuplicada() const;
 
- private:
   void abreListas();
   bool carrega(std::int64_t controle);
   std::optional<compras::ChaveCompra> chaveSelecionada();
@@ -130,6 +165,8 @@ class TF_Compra : public CadastroPadrao {
                                bool salvar);
   void exportaNFe(bool xml);
   std::vector<compras::Parcela> parcelasDaNFe(const compras::Compra& k);
-  std::optional<compras::ChaveCompra> carregada_;  // the purchase on the edit page
+  const Especie especie_;
+  std::optional<compras::ChaveCompra> carregada_;  // the document on the edit page
   compras::OpcoesCompra opcoes_;
+  std::string liberar_;  // the operation named when a lock cannot be released
 };

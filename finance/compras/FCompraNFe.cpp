@@ -54,7 +54,7 @@ std::string TF_Compra::arquivoEscolhido(const std::string& titulo, const std::st
 // ---- import ----
 
 void TF_Compra::BotaoInserirXMLClick() {
-  if (!VerificaPermissao(conn_, "Botao Inserir com XML", "TF_Compra")) return;
+  if (!VerificaPermissao(conn_, "Botao Inserir com XML", formulario())) return;
   const std::string arquivo = arquivoEscolhido("Importar NF-Eletronica no formato XML", "Arquivos *.xml|*.xml", "", false);
   if (arquivo.empty()) return;
   std::optional<compras::NFeRecebida> nota;
@@ -68,7 +68,7 @@ void TF_Compra::BotaoInserirXMLClick() {
 }
 
 void TF_Compra::BotaoInserirChaveClick() {
-  if (!VerificaPermissao(conn_, "Botao Inserir pela Chave", "TF_Compra")) return;
+  if (!VerificaPermissao(conn_, "Botao Inserir pela Chave", formulario())) return;
   const auto digitada = ui::inputBox("Digite a chave da NF-e com 44 numeros", "Chave da NF-e");
   if (!digitada) return;
   const std::string chave = *digitada;

@@ -20,6 +20,7 @@
 #include "finance/compras/TelasCompras.h"
 #include "sales/FDetalhaVencimento.h"
 #include "platform/ui/screens.h"
+#include "finance/compras/tests/RespostaVencimento.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -238,22 +239,6 @@ TEST_F(TelaCompra, AlterDeleteAndPaymentFromTheList) {
 
 // Answers the due-date dialogs as they open, in turn: true confirms (with `valor` when
 // given), false cancels.
-void respondeVencimentos(std::vector<std::pair<bool, const char*>> respostas) {
-  auto resto = std::make_shared<std::vector<std::pair<bool, const char*>>>(std::move(respostas));
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, resto] {
-    auto* d = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
-    if (!d || !d->isVisible()) return;
-    if (resto->empty()) return timer->deleteLater();
-    const auto [confirma, valor] = resto->front();
-    resto->erase(resto->begin());
-    if (valor) d->EditValor->setText(valor);
-    confirma ? d->BitBtn1Click() : d->BitBtn2Click();
-    if (resto->empty()) timer->deleteLater();
-  });
-  timer->start(10);
-}
-
 TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothing) {
   c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
   auto* t = abre();
