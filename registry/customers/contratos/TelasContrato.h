@@ -1,5 +1,5 @@
 #pragma once
-// The contract screens registered by class name for the main window's menus.
+// The contract and prospect screens registered by class name for the main window's menus.
 #include <functional>
 
 #include "registry/customers/contratos/FContrato.h"
