@@ -360,7 +360,7 @@ void RegistraTelas(TDm_Base& dm) {
   });
   // The contracts, billed against the maker's central database.
   contratos::registraTelasContrato(dm.ZConnection1, [&dm] {
-    return contratos::ContextoContrato{dm.ZConnectionAdm, LeAjuste(ajuste::HostInternet)};
+    return contratos::ContextoContrato{dm.ZConnectionAdm, LeAjuste(ajuste::HostInternet), LeContasInstalacao().Ftp};
   });
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/MalaDireta.h"
+#include "registry/customers/contratos/Backups.h"
 #include "registry/customers/contratos/Cobranca.h"
 #include "registry/customers/contratos/Contrato.h"
 #include "screens/TelaComum.h"
@@ -148,6 +150,15 @@ TF_Contrato::TF_Contrato(db::Connection& conn, contratos::ContextoContrato ctx, 
   DBGridContaR = grade("DBGridContaR");
   PageHistorico->addTab(DBGridVenda, "Lancamento de Vendas");
   PageHistorico->addTab(DBGridContaR, "Contas a Receber");
+  DBGridBackup = grade("DBGridBackup");
+  DBGridBackup->setColumnCount(4);
+  DBGridBackup->setHorizontalHeaderLabels({"Arquivo", "Tamanho", "Data", "Hora"});
+  PageHistorico->addTab(DBGridBackup, "Backup");
+  DBGridBackup->setContextMenuPolicy(Qt::ActionsContextMenu);
+  BaixarBackup = new QAction("Baixar backup", DBGridBackup);
+  BaixarBackup->setObjectName("MenuItem1");
+  DBGridBackup->addAction(BaixarBackup);
+  connect(BaixarBackup, &QAction::triggered, this, [this] { baixaBackup(); });
   connect(PageHistorico, &QTabWidget::currentChanged, this, [this](int i) { carregaHistorico(i); });
   DBGridContaR->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* copiar = new QAction("Copiar Nosso Numero", DBGridContaR);
@@ -408,8 +419,10 @@ void TF_Contrato::limpaEdicao() {
   MemoObs->clear();
   DBGridVenda->setRowCount(0);
   DBGridContaR->setRowCount(0);
+  DBGridBackup->setRowCount(0);
   PageHistorico->setTabText(0, "Lancamento de Vendas");
   PageHistorico->setTabText(1, "Contas a Receber");
+  PageHistorico->setTabText(2, "Backup");
 }
 
 bool TF_Contrato::carrega(std::int64_t controle) {
@@ -446,6 +459,7 @@ bool TF_Contrato::carrega(std::int64_t controle) {
 
 // A history tab loads its rows once per shown contract, never while inserting.
 void TF_Contrato::carregaHistorico(int aba) {
+  if (aba == 2) return carregaBackups();
   if (Estado() == "Inserindo" || cliente_ <= 0) return;
   QTableWidget* g = aba == 0 ? DBGridVenda : DBGridContaR;
   if (g->rowCount() > 0) return;
@@ -604,6 +618,52 @@ void TF_Contrato::Imprimir() {
 void TF_Contrato::Exportar() {
   if (!permite("Botao Exportar")) return;
   exporta("TF_Contrato", true);
+}
+
+// The shown contract's backups on the maker's FTP server (over TLS), once per contract.
+void TF_Contrato::carregaBackups() {
+  if (Estado() == "Inserindo" || DBGridBackup->rowCount() > 0 || txt(EditCodigoRegistro).size() < 6) return;
+  auto espera = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
+  if (!alcanca(ctx_.ftp.host, ctx_.ftp.port)) {
+    espera.reset();
+    return erro("Ação: Tentativa de comunicação com o servidor nuvem.\r\rErro: Você esta sem internet ou o servidor "
+                "nuvem esta fora do ar." + std::string(kSolucao));
+  }
+  espera->setMessage("Verificando diretorio no servidor aguarde...");
+  if (!ftp_) ftp_ = std::make_unique<net::FtpClient>();
+  ftp_->setAccount(ctx_.ftp);
+  const auto lista = contratos::ListaBackups(*ftp_, txt(EditCodigoRegistro));
+  espera.reset();
+  if (!lista) return;
+  const auto& l = *lista;
+  DBGridBackup->setRowCount(static_cast<int>(l.size()));
+  for (int i = 0; i < DBGridBackup->rowCount(); ++i) {
+    const auto& a = l[static_cast<std::size_t>(i)];
+    const QString celulas[] = {str(a.arquivo), str(a.tamanho.edit(3)),
+                               str(rtl::FormatDateTime("dd/mm/yyyy", a.data)),
+                               str(rtl::FormatDateTime("hh:nn:ss", a.hora))};
+    for (int j = 0; j < 4; ++j) DBGridBackup->setItem(i, j, new QTableWidgetItem(celulas[j]));
+  }
+  PageHistorico->setTabText(2, "Backup " + QString::number(l.size()) + " Registros.");
+  if (!l.empty()) DBGridBackup->setCurrentCell(0, 0);
+  DBGridBackup->setFocus();
+}
+
+void TF_Contrato::baixaBackup() {
+  if (DBGridBackup->rowCount() == 0 || !ftp_)
+    return ui::showMessage("Não existe backup na lista para baixar.", ui::Icon::Error, ui::kCaptionInfo);
+  const int r = DBGridBackup->currentRow();
+  if (r < 0) return ui::showMessage("Selecione o backup que deseja baixar.", ui::Icon::Error, ui::kCaptionInfo);
+  const std::string nome = DBGridBackup->item(r, 0)->text().toStdString();
+  const QString destino = QFileDialog::getSaveFileName(this, "Salvar backup", str(nome), "Todos os arquivos (*.*)");
+  if (destino.isEmpty()) return;
+  try {
+    auto espera = ui::openWait("Efetuando download da nuvem aguarde...");
+    ftp_->download(nome, destino.toStdString());
+  } catch (const std::exception& e) {
+    return erro(e.what());
+  }
+  ui::showMessage("Backup baixado com sucesso.", ui::Icon::Information, ui::kCaptionInfo);
 }
 
 // ---- Billing, re-send, adjustment and the SMS hand-off --------------------------------

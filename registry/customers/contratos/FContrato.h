@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "platform/db/db.h"
+#include "platform/net/ftp.h"
 #include "screens/CadastroPadrao.h"
 
 class QPlainTextEdit;
@@ -17,6 +20,7 @@ namespace contratos {
 struct ContextoContrato {
   db::ConnectParams central;   // the maker's central administration database
   std::string hostInternet;    // the host probed on port 80 before billing
+  net::FtpAccount ftp;         // the maker's FTP account (the customers' backups)
 };
 }  // namespace contratos
 
@@ -35,7 +39,8 @@ class TF_Contrato : public CadastroPadrao {
   QPushButton *BotaoCobranca, *BotaoMalaSMS;
   QAction *EnviarCobranca1, *Aplicarreajustefrequenciamensal1, *CadastrodeCliente1;
   QTabWidget* PageHistorico;
-  QTableWidget *DBGridVenda, *DBGridContaR;
+  QTableWidget *DBGridVenda, *DBGridContaR, *DBGridBackup;
+  QAction* BaixarBackup;
 
   void BotaoCobrancaClick();
   void BotaoMalaSMSClick();
@@ -70,6 +75,9 @@ class TF_Contrato : public CadastroPadrao {
   void numeroSaiu();
   void duracaoMudou();
   void carregaHistorico(int aba);
+  void carregaBackups();
+  void baixaBackup();
+  std::unique_ptr<net::FtpClient> ftp_;
   contratos::ContextoContrato ctx_;
   std::int64_t cliente_ = 0;  // the customer picked in CbCliente
   db::Result lista_;          // the rows listed now

@@ -10,10 +10,15 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "BaseContrato.h"
 #include "access/Logado.h"
+#include "platform/net/tests/ftp_test_server.h"
+#include "platform/testing/testing.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/contratos/FContrato.h"
 #include "registry/customers/contratos/TelasContrato.h"
@@ -137,6 +142,45 @@ TEST_F(TelaContrato, BillingWritesNothingWhileTheInternetOrTheCentralServerIsOut
   EXPECT_EQ(sondados.size(), 3u);
   EXPECT_EQ(sondados[0], "internet.invalid:80");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr"), "0");
+}
+
+TEST_F(TelaContrato, TheBackupTabListsTheShownContractsFilesFromTheServer) {
+  testing_support::TempDir raiz, local;
+  const std::string cert = (local.path() / "cert.pem").string(), chave = (local.path() / "key.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chave +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  std::filesystem::create_directories(raiz.path() / "cli" / "000041" / "Backup");
+  std::ofstream(raiz.path() / "cli" / "000041" / "Backup" / "vorlen.zip") << std::string(1500000, 'b');
+  testing_support::FtpTestServer srv{raiz.path(), "loja", "s3nh@"};
+  srv.offerTls(cert, chave);
+  const auto bundle = net::defaultCaBundle();
+  net::setDefaultCaBundle(cert);
+  net::FtpAccount conta{"127.0.0.1", srv.port(), "loja", "s3nh@"};
+  conta.tls = true;
+  TF_Contrato t(c(), contratos::ContextoContrato{central_.params(), "", conta});
+  t.show();
+  contrato("100,00", "2026-04-05", dinheiro_, "00004110032025");
+  contrato("90,00", "2026-04-05", dinheiro_, "00007710032025", "Mensal", "Indeterminada", nullptr, "2025-03-09");
+  t.BotaoConsultar->click();
+  ASSERT_EQ(t.DBGrid1->rowCount(), 2);
+  t.DBGrid1->setCurrentCell(0, 0);
+  t.BotaoVisualizar->click();
+  ASSERT_EQ(t.Estado(), "Visualizando");
+  t.PageHistorico->setCurrentIndex(2);
+  ASSERT_EQ(t.DBGridBackup->rowCount(), 1) << s_.lastText();
+  EXPECT_EQ(t.DBGridBackup->item(0, 0)->text(), "vorlen.zip");
+  EXPECT_EQ(t.DBGridBackup->item(0, 1)->text(), "1,500");
+  EXPECT_EQ(t.PageHistorico->tabText(2), "Backup 1 Registros.");
+  // A contract without a folder on the server: an empty list, the caption unchanged.
+  t.BotaoVisualizar->click();
+  t.DBGrid1->setCurrentCell(1, 0);
+  t.BotaoVisualizar->click();
+  t.PageHistorico->setCurrentIndex(2);
+  EXPECT_EQ(t.DBGridBackup->rowCount(), 0);
+  EXPECT_EQ(t.PageHistorico->tabText(2), "Backup");
+  net::setDefaultCaBundle(bundle);
 }
 
 TEST_F(TelaContrato, TheScreenIsRegisteredByClassName) {
