@@ -25,6 +25,9 @@ struct EnvioMala {
   int item = 0;            // 0 all listed, 1 birthdays, 2 scheduled maintenance
   rtl::Date dataInicial, dataFinal;
   std::string remetente, assunto, destinatarios;
+  // A campaign to interested persons: `controle` holds their mobile numbers and the SMS
+  // are logged under this customer; 0 for a customers' campaign.
+  std::int64_t interessado = 0;
 };
 
 // Opens the campaign screen of `envio` modally (installed by the campaign area).
