@@ -698,7 +698,13 @@ void TF_Contrato::BotaoCobrancaClick() {
   a.precoSMS = contratos::PrecoSMS(conn_);
   a.hoje = hoje;
   a.permiteBoleto = [this] { return VerificaPermissaoSilenciosa(conn_, "Botao Gerar Cobranca", "TF_Contrato"); };
-  const auto reenvio = boletos::ContextoAtual().reenvio;
+  auto reenvio = boletos::ContextoAtual().reenvio;
+  if (reenvio.mecanismoSMS == "0") {
+    // The modem mechanism is not available: said once for the run, the bills go by e-mail.
+    erro("Ação: Tentativa de enviar SMS.\r\rErro: Funcionalidade não implementada para o mecanismo = 0." +
+         std::string(kSolucao));
+    reenvio.mecanismoSMS.clear();
+  }
   a.entrega = [&boleto, reenvio](std::int64_t r) { boletos::EntregaCobranca(*boleto, reenvio, r); };
   a.progresso = [&](int i, const std::string& nome) {
     espera->setProgress(i, static_cast<int>(lista.size()));

@@ -61,6 +61,14 @@ TEST_F(Cobranca, AContractOfOneHundredWithTenPostPaidSmsIsBilled10190AndItsCount
             std::string::npos);
 }
 
+TEST_F(Cobranca, TheSmsPriceIsASettingOfNineteenCentsByDefault) {
+  EXPECT_EQ(contratos::PrecoSMS(c()), dec("0,19"));
+  c().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('ContratoValorSMS', '0,25')");
+  EXPECT_EQ(contratos::PrecoSMS(c()), dec("0,25"));
+  c().execute("UPDATE tconfiguracao SET Definicao = 'barato' WHERE Configuracao = 'ContratoValorSMS'");
+  EXPECT_EQ(contratos::PrecoSMS(c()), dec("0,19"));
+}
+
 TEST_F(Cobranca, SmsSentWhileTheContractIsBilledStayOnTheCounter) {
   contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
   contadorSMS("00000110032025", 10);
