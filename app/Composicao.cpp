@@ -75,6 +75,7 @@
 #include "access/Logado.h"
 #include "sales/TelasPagamento.h"
 #include "finance/boletos/TelasBoletos.h"
+#include "registry/customers/contratos/TelasContrato.h"
 #include "finance/ponto/TelasPonto.h"
 #include "sales/credits/TelasCreditos.h"
 
@@ -356,6 +357,10 @@ void RegistraTelas(TDm_Base& dm) {
     if (!a.TelefonesSuporte.empty()) x.reenvio.telefone1 = a.TelefonesSuporte.front();
     if (a.TelefonesSuporte.size() > 1) x.reenvio.telefone2 = a.TelefonesSuporte[1];
     return x;
+  });
+  // The contracts, billed against the maker's central database.
+  contratos::registraTelasContrato(dm.ZConnection1, [&dm] {
+    return contratos::ContextoContrato{dm.ZConnectionAdm, LeAjuste(ajuste::HostInternet), LeContasInstalacao().Ftp};
   });
   empresa::registraTelaEnvioEmail(
       dm.ZConnection1,

@@ -60,6 +60,8 @@ inline constexpr AjusteInstalacao VideoPrimeirosPassos{"VORLEN_VIDEO_PRIMEIROS_P
 inline constexpr AjusteInstalacao CanalVideos{"VORLEN_CANAL_VIDEOS", "", false};
 // The support page a charge re-sent by e-mail points to.
 inline constexpr AjusteInstalacao PaginaSuporte{"VORLEN_PAGINA_SUPORTE", "", false};
+// The public web host probed on port 80 before a contract billing run.
+inline constexpr AjusteInstalacao HostInternet{"VORLEN_HOST_INTERNET", "", false};
 inline constexpr AjusteInstalacao PaginaIP{"VORLEN_PAGINA_IP", "", false};  // the connection log's IP check
 inline constexpr AjusteInstalacao PaginaNFe{"VORLEN_PAGINA_NFE", "", false};
 inline constexpr AjusteInstalacao PaginaMDFe{"VORLEN_PAGINA_MDFE", "", false};

@@ -6,6 +6,7 @@
 #include "finance/TabelasFinanceiro.h"
 #include "finance/payables/TabelasContaP.h"
 #include "finance/receivables/TabelasContaR.h"
+#include "registry/customers/contratos/TabelasProspecto.h"
 #include "finance/ponto/TabelasPonto.h"
 #include "finance/cheques/TabelasCheques.h"
 #include "jobs/TabelasMala.h"
@@ -48,6 +49,7 @@ void RegistraTabelas() {
   schema::add(pagar::TabelasContaP());
   schema::add(ponto::TabelasPonto());
   schema::add(receber::TabelasContaR());
+  schema::add(contratos::TabelasProspecto());
   schema::add(cheques::TabelasCheques());
   schema::add(vendas::fiscal::TabelasFiscais());
   schema::add(creditos::TabelasCreditos());

@@ -269,4 +269,14 @@ std::string tpEventoToDesc(TtpEvento v);
 std::string CodIBGEPaisToSiglaISO2(int codigo);
 int SiglaISO2ToCodIBGEPais(const std::string& sigla);
 
+// Municipality codes, from one built-in table of the 5,571 published (IBGE, SIAFI) pairs.
+// IBGE to SIAFI: the four-digit code with its leading zeros; a code from 1 to 9999 with no
+// municipality comes back as its own decimal digits ("105"); anything else without a
+// municipality gives the empty text. Never raises.
+std::string CodIBGEToCodSIAFI(std::int32_t codigo);
+// SIAFI to IBGE: the text is read as a decimal integer (blanks before it allowed, a sign,
+// nothing after; hexadecimal refused) and a text that is not one raises rtl::ConvertError.
+// The IBGE code in decimal, or "-1" when no municipality has the code.
+std::string CodSIAFIToCodIBGE(const std::string& codigo);
+
 }  // namespace nfse

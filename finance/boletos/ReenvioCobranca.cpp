@@ -37,9 +37,10 @@ std::string lerArquivo(const std::string& caminho) {
 }
 }  // namespace
 
-Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber) {
+namespace {
+// The delivery; `resumo` closes it with the box saying what went out.
+Reenvio entrega(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber, bool resumo) {
   Reenvio out;
-  if (!ui::confirm("Deseja reenviar a cobrança do registro selecionado?")) return out;
   auto espera = ui::openWait("Selecionando dados da cobrança aguarde...");
   try {
     const DadosTitulo d = LeDadosTitulo(a.c, receber);
@@ -133,6 +134,7 @@ Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_
     }
     // Success only for what went out; a failure was reported above and is named again.
     espera->setMessage("Cobrança reenviado com sucesso...");
+    if (!resumo) return out;
     if (out.email && (out.sms || r.mecanismoSMS != "1"))
       ui::showMessage("Cobrança reenviada com sucesso.");
     else
@@ -144,6 +146,16 @@ Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_
     erro(suporte("reenviar cobrança", e.what()));
   }
   return out;
+}
+}  // namespace
+
+Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber) {
+  if (!ui::confirm("Deseja reenviar a cobrança do registro selecionado?")) return {};
+  return entrega(a, r, receber, true);
+}
+
+Reenvio EntregaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber) {
+  return entrega(a, r, receber, false);
 }
 
 }  // namespace boletos

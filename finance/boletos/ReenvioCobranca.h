@@ -30,5 +30,8 @@ struct Reenvio {
 
 // Asks "Deseja reenviar a cobrança do registro selecionado?" first (No: nothing).
 Reenvio ReenviaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber);
+// The same delivery without the question and without the closing box (its failures are
+// still shown): a new bill of the contract billing run.
+Reenvio EntregaCobranca(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber);
 
 }  // namespace boletos

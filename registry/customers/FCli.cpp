@@ -1,5 +1,7 @@
 #include "registry/customers/FCli.h"
 
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -474,6 +476,20 @@ void TF_Cli::montaMenus() {
   };
   ConsultarEmailenviado1 = mala->addAction("Consultar E-mail enviado", this, [=] { log("TF_MalaEmailEnviado"); });
   ConsultarSMSenviado1 = mala->addAction("Consultar SMS enviado", this, [=] { log("TF_MalaSMSEnviado"); });
+  // The interested persons of a cloud telephony call log (TF_Interessado reads the file).
+  auto* arquivoDados = mala->addMenu("Abrir arquivo de dados");
+  arquivoDados->addAction("Padrão brastel cloud", this, [this] {
+    if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_Interessado")) return;
+    const QString arquivo = QFileDialog::getOpenFileName(
+        this, "Indique o arquivo CSV baixado da brastel cloud",
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), "Arquivos *.csv (*.csv)");
+    if (arquivo.isEmpty()) return;
+    std::unique_ptr<QWidget> w(ui::createScreen("TF_Interessado", this));
+    bool lido = false;
+    if (auto* d = qobject_cast<QDialog*>(w.get());
+        d && QMetaObject::invokeMethod(d, "Importa", Q_RETURN_ARG(bool, lido), Q_ARG(QString, arquivo)) && lido)
+      d->exec();
+  });
   acesso::PreviaTeclas(this, [this](QKeyEvent* e) { return teclaCliente(e); });
 }
 

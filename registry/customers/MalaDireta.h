@@ -27,6 +27,9 @@ struct EnvioMala {
   // The birthday range of the list page: two-digit day and month texts.
   std::string diaInicial, mesInicial, diaFinal, mesFinal;
   std::string remetente, assunto, destinatarios;
+  // A campaign to interested persons: `controle` holds their mobile numbers and the SMS
+  // are logged under this customer; 0 for a customers' campaign.
+  std::int64_t interessado = 0;
 };
 
 // Opens the campaign screen of `envio` modally (installed by the campaign area).

@@ -1,0 +1,192 @@
+// The contract screen driven through its widgets: an insert that draws the number and
+// builds the registration code, the delete refused while a receivable names the contract,
+// the lock of another workstation, the rate adjustment's prompts and the billing run
+// refused while the internet is out of reach.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "BaseContrato.h"
+#include "access/Logado.h"
+#include "platform/net/tests/ftp_test_server.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/screens.h"
+#include "registry/customers/contratos/FContrato.h"
+#include "registry/customers/contratos/TelasContrato.h"
+
+namespace {
+
+class TelaContrato : public BaseContrato {
+ protected:
+  void SetUp() override {
+    BaseContrato::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    t_ = std::make_unique<TF_Contrato>(c(), contratos::ContextoContrato{central_.params(), "internet.invalid"});
+    t_->hoje = [] { return rtl::Date{2026, 3, 2}; };
+    t_->show();
+  }
+  void TearDown() override {
+    t_.reset();
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+  std::string valor(std::int64_t k) { return campo("SELECT Valor FROM tcontrato WHERE Controle = :pC", {{"pC", k}}); }
+  std::unique_ptr<TF_Contrato> t_;
+};
+
+TEST_F(TelaContrato, AnInsertWithoutNumberDrawsTheNextAndBuildsTheRegistrationCode) {
+  contrato("100,00", "2026-04-05", dinheiro_, "00004110032025");  // numbers 000041 in use
+  t_->BotaoInserir->click();
+  ASSERT_EQ(t_->Estado(), "Inserindo");
+  const QString nome = QString::fromStdString(campo("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", cli_}}));
+  t_->CbCliente->setEditText(nome);
+  emit t_->CbCliente->lineEdit()->editingFinished();
+  t_->EditData->setDate(QDate(2026, 3, 7));
+  emit t_->EditNumero->editingFinished();
+  EXPECT_EQ(t_->EditNumero->text(), "000042");
+  EXPECT_EQ(t_->EditCodigoRegistro->text(), "00004207032026");
+  t_->CBFrequencia->setCurrentIndex(0);
+  emit t_->CBFrequencia->activated(0);
+  EXPECT_EQ(t_->EditDataProxRec->date(), QDate(2026, 4, 5));
+  t_->EditValor->setText("1.234,56");
+  ASSERT_GT(t_->DbVendedor->count(), 0);
+  t_->DbVendedor->setCurrentIndex(0);
+  t_->DbTipoPagamento->setCurrentIndex(t_->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(dinheiro_)));
+  // A five-digit number is refused and nothing is written.
+  t_->EditNumero->setText("00042");
+  t_->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O Numero tem que ter 6 numeros.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontrato"), "1");
+  t_->EditNumero->setText("000042");
+  t_->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Cliente, Numero, CodigoRegistro, Data, Valor, DataProxRec, IFNULL(DataUltRec, "
+                  "'NULL')) FROM tcontrato WHERE Numero = '000042'"),
+            std::to_string(cli_) + "|000042|00004207032026|2026-03-07|1234.56|2026-04-05|NULL");
+  EXPECT_EQ(t_->Estado(), "Navegando");
+}
+
+TEST_F(TelaContrato, AContractWithReceivablesIsNotDeletedAndALockedOneIsNotAltered) {
+  const auto k = contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
+  const auto r = receber(0, "000900");
+  c().execute("UPDATE tcontasr SET Recorrente = :pK WHERE Controle = :pC", {{"pK", k}, {"pC", r}});
+  t_->BotaoConsultar->click();
+  ASSERT_EQ(t_->DBGrid1->rowCount(), 1);
+  t_->DBGrid1->setCurrentCell(0, 0);
+  t_->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), contratos::kContratoEmUso);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontrato"), "1");
+  c().execute("UPDATE tcontrato SET Edit = 'A'");
+  t_->BotaoAlterar->click();
+  EXPECT_EQ(s_.lastText(), "Este registro esta sendo alterado por outro usuario.");
+  EXPECT_EQ(t_->Estado(), "Navegando");
+}
+
+TEST_F(TelaContrato, TheAdjustmentPromptsPresetTheRateAndRefuseAnythingButNumbers) {
+  const auto k = contrato("150,00", "2026-04-05", dinheiro_, "00000110032025");
+  t_->BotaoConsultar->click();
+  // A rate that is not a number changes nothing.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput("3");
+  s_.queueInput("dez");
+  t_->Aplicarreajustefrequenciamensal1->trigger();
+  ASSERT_EQ(s_.inputs().size(), 2u);
+  EXPECT_EQ(s_.inputs()[0].label, "Informe o mes do aniversario do contrato (Obrigatorio)");
+  EXPECT_EQ(s_.inputs()[0].preset, "4");  // the month of today + 30 days
+  EXPECT_EQ(s_.inputs()[1].label, "Informe o taxa de reajuste (%)");
+  EXPECT_EQ(s_.inputs()[1].preset, "4");
+  EXPECT_EQ(s_.lastText(), "Taxa invalida.");
+  EXPECT_EQ(valor(k), "150.00");
+  // A month that is not one refuses too.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput("março");
+  t_->Aplicarreajustefrequenciamensal1->trigger();
+  EXPECT_EQ(valor(k), "150.00");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput("3");
+  s_.queueInput("10");
+  t_->Aplicarreajustefrequenciamensal1->trigger();
+  EXPECT_EQ(valor(k), "165.00");
+  EXPECT_EQ(s_.lastText(),
+            "Reajuste aplicado com sucesso.\r\rQuantidade de contratos reajustados com sucesso: 1.\r\rValor total dos "
+            "reajustes incrementados com sucesso: 15,00.");
+}
+
+TEST_F(TelaContrato, BillingWritesNothingWhileTheInternetOrTheCentralServerIsOutOfReach) {
+  contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
+  t_->BotaoConsultar->click();
+  std::vector<std::string> sondados;
+  bool internet = false;
+  t_->alcanca = [&](const std::string& host, int porta) {
+    sondados.push_back(host + ":" + std::to_string(porta));
+    return porta == 80 ? internet : false;
+  };
+  s_.queueAnswer(ui::Answer::Yes);
+  t_->BotaoCobranca->click();
+  EXPECT_TRUE(s_.shownContaining("Erro: Seu computador não esta conectado na internet."));
+  internet = true;
+  s_.queueAnswer(ui::Answer::Yes);
+  t_->BotaoCobranca->click();
+  EXPECT_TRUE(s_.shownContaining("Erro: O servidor esta off-line nesse momento, tente novamente mais tarde."));
+  EXPECT_EQ(sondados.size(), 3u);
+  EXPECT_EQ(sondados[0], "internet.invalid:80");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr"), "0");
+}
+
+TEST_F(TelaContrato, TheBackupTabListsTheShownContractsFilesFromTheServer) {
+  testing_support::TempDir raiz, local;
+  const std::string cert = (local.path() / "cert.pem").string(), chave = (local.path() / "key.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chave +
+                         " -out " + cert + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  std::filesystem::create_directories(raiz.path() / "cli" / "000041" / "Backup");
+  std::ofstream(raiz.path() / "cli" / "000041" / "Backup" / "vorlen.zip") << std::string(1500000, 'b');
+  testing_support::FtpTestServer srv{raiz.path(), "loja", "s3nh@"};
+  srv.offerTls(cert, chave);
+  const auto bundle = net::defaultCaBundle();
+  net::setDefaultCaBundle(cert);
+  net::FtpAccount conta{"127.0.0.1", srv.port(), "loja", "s3nh@"};
+  conta.tls = true;
+  TF_Contrato t(c(), contratos::ContextoContrato{central_.params(), "", conta});
+  t.show();
+  contrato("100,00", "2026-04-05", dinheiro_, "00004110032025");
+  contrato("90,00", "2026-04-05", dinheiro_, "00007710032025", "Mensal", "Indeterminada", nullptr, "2025-03-09");
+  t.BotaoConsultar->click();
+  ASSERT_EQ(t.DBGrid1->rowCount(), 2);
+  t.DBGrid1->setCurrentCell(0, 0);
+  t.BotaoVisualizar->click();
+  ASSERT_EQ(t.Estado(), "Visualizando");
+  t.PageHistorico->setCurrentIndex(2);
+  ASSERT_EQ(t.DBGridBackup->rowCount(), 1) << s_.lastText();
+  EXPECT_EQ(t.DBGridBackup->item(0, 0)->text(), "vorlen.zip");
+  EXPECT_EQ(t.DBGridBackup->item(0, 1)->text(), "1,500");
+  EXPECT_EQ(t.PageHistorico->tabText(2), "Backup 1 Registros.");
+  // A contract without a folder on the server: an empty list, the caption unchanged.
+  t.BotaoVisualizar->click();
+  t.DBGrid1->setCurrentCell(1, 0);
+  t.BotaoVisualizar->click();
+  t.PageHistorico->setCurrentIndex(2);
+  EXPECT_EQ(t.DBGridBackup->rowCount(), 0);
+  EXPECT_EQ(t.PageHistorico->tabText(2), "Backup");
+  net::setDefaultCaBundle(bundle);
+}
+
+TEST_F(TelaContrato, TheScreenIsRegisteredByClassName) {
+  contratos::registraTelasContrato(c(), [this] { return contratos::ContextoContrato{central_.params(), ""}; });
+  std::unique_ptr<QWidget> w(ui::createScreen("TF_Contrato"));
+  EXPECT_NE(dynamic_cast<TF_Contrato*>(w.get()), nullptr);
+}
+
+}  // namespace
