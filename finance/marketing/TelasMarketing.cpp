@@ -39,7 +39,10 @@ void registraTelasMarketing(db::Connection& conn, std::function<ContextoMala()> 
       t->EditAssunto->setText(QString::fromStdString(e.assunto));
       t->EditDestinatarios->setText(QString::fromStdString(e.destinatarios));
     } else if (auto* t = qobject_cast<TF_MalaSMS*>(w)) {
-      t->Parametros.origem = ParametrosSMS::Cliente;
+      t->Parametros.origem = e.origem == clientes::OrigemMala::Contrato      ? ParametrosSMS::Contrato
+                             : e.origem == clientes::OrigemMala::Interessado ? ParametrosSMS::Interessado
+                                                                             : ParametrosSMS::Cliente;
+      t->Parametros.interessado = e.interessado;
       t->Parametros.mala = m;
       t->EditDestinatarios->setText(QString::fromStdString(e.destinatarios));
     } else if (auto* t = qobject_cast<TF_MalaEscolha*>(w)) {

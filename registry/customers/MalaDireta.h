@@ -19,8 +19,12 @@ namespace clientes {
 
 enum class TipoMala { Email, Correio, SMS };
 
+// Whose campaign it is: the customer list's, the contract list's or the interested persons'.
+enum class OrigemMala { Cliente, Contrato, Interessado };
+
 struct EnvioMala {
   std::string formulario;  // "TF_MalaEmail", "TF_MalaSMS", "TF_MalaEscolha"
+  OrigemMala origem = OrigemMala::Cliente;
   std::string controle;    // the customers' keys joined by "," in list order
   int item = 0;            // 0 all listed, 1 birthdays, 2 scheduled maintenance
   rtl::Date dataInicial, dataFinal;

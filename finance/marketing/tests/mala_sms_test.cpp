@@ -15,7 +15,11 @@
 #include <thread>
 
 #include "finance/marketing/FMalaSMS.h"
+#include <QTimer>
+#include <optional>
+#include <QApplication>
 #include "finance/marketing/TelasMarketing.h"
+#include "registry/customers/MalaDireta.h"
 #include "platform/devices/tests/ModemFalso.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/screens.h"
@@ -238,6 +242,37 @@ TEST_F(MalaSMSTela, ContractAndInterestedMailingsSendTheTypedMessage) {
   EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tmalasmsenviado WHERE Cliente = :pC", {{"pC", padrao}})[0]["n"].asInt(),
             2);
   w->close();
+
+  // The contract and interested-person screens hand their lists over with their origin.
+  const struct {
+    clientes::OrigemMala origem;
+    marketing::ParametrosSMS::Origem esperada;
+    std::int64_t interessado;
+  } entregas[] = {{clientes::OrigemMala::Contrato, marketing::ParametrosSMS::Contrato, 0},
+                  {clientes::OrigemMala::Interessado, marketing::ParametrosSMS::Interessado, padrao},
+                  {clientes::OrigemMala::Cliente, marketing::ParametrosSMS::Cliente, 0}};
+  for (const auto& k : entregas) {
+    clientes::EnvioMala e;
+    e.formulario = "TF_MalaSMS";
+    e.origem = k.origem;
+    e.interessado = k.interessado;
+    e.controle = k.interessado ? "11911112222" : std::to_string(ana);
+    std::optional<marketing::ParametrosSMS> visto;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<TF_MalaSMS*>(QApplication::activeModalWidget())) {
+        visto = d->Parametros;
+        d->close();
+      }
+    });
+    vigia.start(10);
+    clientes::AbreMalaDireta()(e);
+    vigia.stop();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->origem, k.esperada);
+    EXPECT_EQ(visto->interessado, k.interessado);
+    EXPECT_EQ(visto->mala.controle, e.controle);
+  }
 
   // The modem channel sends only customer mailings.
   setConfig("MalaSMSMecanismo", "0");

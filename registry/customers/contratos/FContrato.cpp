@@ -773,6 +773,7 @@ void TF_Contrato::BotaoMalaSMSClick() {
   if (gradeVazia("Selecione o registro que deseja gerar mala direta.", true)) return;
   clientes::EnvioMala envio;
   envio.formulario = "TF_MalaSMS";
+  envio.origem = clientes::OrigemMala::Contrato;
   envio.dataInicial = periodoInicial();
   envio.dataFinal = periodoFinal();
   if (PageControl->currentWidget() == PaginaEdits) {

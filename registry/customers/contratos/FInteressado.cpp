@@ -198,6 +198,7 @@ void TF_Interessado::BotaoMalaSMSClick() {
     return;
   clientes::EnvioMala envio;
   envio.formulario = "TF_MalaSMS";
+  envio.origem = clientes::OrigemMala::Interessado;
   envio.controle = d.numeros;
   envio.interessado = std::stoll(padrao);
   envio.destinatarios = ComboBoxMostrar->currentText().toStdString();
