@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "access/Logado.h"
 #include "app/CatalogoConfiguracao.h"
@@ -26,7 +27,9 @@
 #include "sales/credits/FInversao.h"
 #include "sales/credits/FInversaoEspecial.h"
 #include "sales/credits/Inversao.h"
+#include "sales/FVenda.h"
 #include "sales/credits/RInversaoVale.h"
+#include "sales/credits/TelasCreditos.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -487,6 +490,27 @@ TEST_F(TelaInversao, TheSpecialScreenEntersItemsUpToTheQuantitySold) {
   EXPECT_EQ(estoque(), "12|8|10");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, Total) FROM tinv"), "000001|-3.00");
   t->close();
+}
+
+// The sale editor's "Outros" opens both registers as the program registers them.
+TEST_F(TelaInversao, TheSaleEditorOpensBothRegisters) {
+  creditos::registraTelasCreditos(c());
+  auto venda = std::make_unique<TF_Venda>(c());
+  venda->show();
+  for (const char* item : {"LancamentoInversao", "LancamentoInversaoEspecial"}) {
+    auto* a = venda->findChild<QAction*>(item);
+    ASSERT_TRUE(a) << item;
+    std::string aberta;
+    QTimer::singleShot(0, [&aberta] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        aberta = m->metaObject()->className();
+        static_cast<QDialog*>(m)->reject();
+      }
+    });
+    a->trigger();
+    EXPECT_EQ(aberta, std::string("T") + (std::string(item) == "LancamentoInversao" ? "F_Inversao" : "F_InversaoEspecial"));
+  }
+  EXPECT_FALSE(s_.shownContaining("não está disponível"));
 }
 
 }  // namespace
