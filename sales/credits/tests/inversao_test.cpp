@@ -319,6 +319,8 @@ class TelaInversao : public Inversoes {
   void TearDown() override {
     creditos::PreviaAutorizacao() = [](report::Document) {};
     CadastroInversao::MostraConsulta() = [](QDialog& d) { d.exec(); };
+    // Closed screens free themselves: no stale one is left for the next test's lookup.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Inversoes::TearDown();
   }
   template <class T>
