@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,9 +152,13 @@ CadastroInversao::CadastroInversao(db::Connection& conn, TipoInversao tipo, QWid
   campo("Vencimento", EditDataVencimento, 2);
   campo("Doc. Origem", EditDocOrigem, 2);
   campo("Núm. Origem", EditNumOrigem, 2);
-  g->addWidget(CheckBoxQuitacao, 2, col);
-  g->addWidget(Label21, 2, col + 1);
+  auto* quitacao = new QHBoxLayout;
+  quitacao->addWidget(CheckBoxQuitacao);
+  quitacao->addWidget(Label21, 1);
+  g->addLayout(quitacao, 2, col, 1, 2);
   g->addWidget(EditDataQuitacao, 3, col, 1, 2);
+  g->setColumnStretch(3, 2);
+  g->setColumnStretch(5, 1);
   layoutPagina_ = new QVBoxLayout(PanelPrincipal);
   layoutPagina_->addLayout(g);
   layoutPagina_->addWidget(GBProdutoErrado);

@@ -33,6 +33,7 @@ class CadastroInversao : public CadastroRegistro {
   CadastroInversao(db::Connection& conn, creditos::TipoInversao tipo, QWidget* parent);
 
   std::string registro() const override { return "Inversão"; }
+  int colunaLivre() const override { return 6; }  // "Produto Errado"
   std::optional<creditos::Cor> corLinha(const db::Row& linha) const override;
   bool quitaAntesDaEmissao() const override { return true; }
   std::string tabela() const override;
