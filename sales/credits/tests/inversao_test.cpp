@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "app/CatalogoConfiguracao.h"
 #include "platform/report/pdf.h"
@@ -513,6 +515,33 @@ TEST_F(TelaInversao, TheSaleEditorOpensBothRegisters) {
     EXPECT_EQ(aberta, std::string("T") + (std::string(item) == "LancamentoInversao" ? "F_Inversao" : "F_InversaoEspecial"));
   }
   EXPECT_FALSE(s_.shownContaining("não está disponível"));
+}
+
+// Settling a mix-up accepts a date before its issue and leaves its voucher open; the
+// authorization from the menu takes the right to print.
+TEST_F(TelaInversao, SettlingBeforeTheIssueAndTheRightToPrint) {
+  creditos::GravaInversao(c(), TipoInversao::Simples, simples(), 0);
+  auto* t = abre<TF_Inversao>();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput("01/03/2026");
+  t->BotaoQuitar->click();
+  EXPECT_EQ(campo("SELECT Quitacao FROM tinversao"), "2026-03-01");
+  EXPECT_EQ(campo("SELECT COALESCE(Quitacao, 'aberto') FROM tvale"), "aberto");
+  t->close();
+
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Botao Imprimir', "
+              "'N', 'S') FROM tfuncao WHERE Formulario = 'TF_Inversao'");
+  PapelLogado = 2;
+  t = abre<TF_Inversao>();
+  t->RGStatusT->click();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->ImprimirVale->trigger();
+  EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  EXPECT_TRUE(previas_.empty());
+  t->close();
 }
 
 }  // namespace
