@@ -129,6 +129,8 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar", "Botao Mapa"}},
     {"RELATORIO DIVERSOS", "Relatorio Custo Total do Estoque", "TF_RCustoEstoqueTodosSelecao",
      {"Completo com Margem", "Simples sem Margem", "Basico", "Botao Exportar"}},
+    {"RECIBO", "Emissão de Recibos", "TF_Recibo",
+     {"Botao Alterar", "Botao Excluir", "Botao Imprimir"}},
     {"CADASTRO", "Cadastro de Regra Compra Produto", "TF_RegraCompraProduto",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar"}},
     {"CADASTRO", "Cadastro de Regra Sucata Produto", "TF_RegraSucataProduto",

@@ -107,11 +107,19 @@ bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const
                  {{"pB", bandeira}, {"pC", controle}}, lancaFalha);
 }
 
-void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2,
+std::string MarcaCreditoUtilizado(const std::string& documento, const std::string& numero) {
+  const auto apara = [](const std::string& t) {
+    const auto i = t.find_first_not_of(' '), f = t.find_last_not_of(' ');
+    return i == std::string::npos ? std::string() : t.substr(i, f - i + 1);
+  };
+  return "[Quitado via utilização documento " + apara(documento) + " " + apara(numero) + "]";
+}
+
+void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& documento, const std::string& numero,
                                      bool lancaFalha) {
   executa(c, "desfazer quitação no credito a receber do fornecedor",
-          "UPDATE tcreditor SET Quitacao = NULL, Historico = NULL WHERE Historico LIKE :pT1 AND Historico LIKE :pT2",
-          {{"pT1", lib::PadraoContem(texto1)}, {"pT2", lib::PadraoContem(texto2)}}, lancaFalha);
+          "UPDATE tcreditor SET Quitacao = NULL, Historico = NULL WHERE Historico LIKE :pM",
+          {{"pM", lib::PadraoContem(MarcaCreditoUtilizado(documento, numero))}}, lancaFalha);
 }
 
 void ZeraTaxaTipoVenda(db::Connection& c, const std::string& documento, const std::string& numero, bool lancaFalha) {

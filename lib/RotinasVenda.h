@@ -41,8 +41,12 @@ void ExcluiLancamentoAmareloVermelho(db::Connection& c, const std::string& docum
 void ExcluiLancamentoNFePedido(db::Connection& c, const std::string& documento, const std::string& numero);
 bool RecebimentoAtualizaBandeira(db::Connection& c, std::int64_t controle, const std::string& bandeira,
                                  bool lancaFalha = false);
-// Every supplier credit whose history names both texts loses its settlement.
-void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& texto1, const std::string& texto2,
+// The marker a supplier credit's history takes when the credit is used on payable
+// `documento` `numero`: "[Quitado via utilização documento CP 000012]".
+std::string MarcaCreditoUtilizado(const std::string& documento, const std::string& numero);
+// Every supplier credit whose history holds that whole marker loses its settlement: the
+// credits of payable 12 stay settled when those of payable 123 are reopened.
+void DesfazQuitacaoCreditoFornecedor(db::Connection& c, const std::string& documento, const std::string& numero,
                                      bool lancaFalha = false);
 
 // The payment-type fee: removed (margin back to total - cost - commission - extra) and

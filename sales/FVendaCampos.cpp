@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -82,8 +83,10 @@ void TF_Venda::CadastroClick(const char* tela) {
     ui::showMessage("Este cadastro não está disponível nesta versão.", ui::Icon::Exclamation);
     return;
   }
+  // A screen that frees itself when it closes is gone after exec: freed here only if not.
+  QPointer<QWidget> viva = w;
   if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-  delete w;
+  delete viva.data();
   if (PageControl->currentIndex() == 1 && (Status == "Inserindo" || Status == "Alterando")) relerCadastro(tela);
 }
 

@@ -35,14 +35,17 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
       ++total;
     }
   }
-  EXPECT_EQ(CatalogoFuncoes().size(), 108u);
-  EXPECT_EQ(total, 731u);
+  EXPECT_EQ(CatalogoFuncoes().size(), 109u);
+  EXPECT_EQ(total, 734u);
   // Names that screens pass in their shortened form.
   EXPECT_TRUE(pares.count({"Menu Permite Salvar Vorlen Rede Loc", "TF_SenhaMySQL"}));
   EXPECT_TRUE(pares.count({"Funcao Meta 11 Qtd. Vermelho Vend.", "TF_Vend"}));
   EXPECT_TRUE(pares.count({"Visualizar", "TF_ConProdutoFilialComp"}));
   EXPECT_TRUE(pares.count({"Funcao Perm. Login Digitado Sempre", "TF_LoginBio"}));
   EXPECT_TRUE(pares.count({"Botao Visualizar", "TF_CaixaAbertura"}));
+  // The receipts screen checks these three: a role can be granted them.
+  for (const char* f : {"Botao Alterar", "Botao Excluir", "Botao Imprimir"})
+    EXPECT_TRUE(pares.count({f, "TF_Recibo"})) << f;
 }
 
 class Refresh : public ::testing::Test {
@@ -61,7 +64,7 @@ class Refresh : public ::testing::Test {
 
 TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 731);
+  EXPECT_EQ(count(), 734);
   EXPECT_EQ(s_.waitMessages(), std::vector<std::string>{"Atualizando funções do sistema aguarde..."});
   EXPECT_EQ(s_.openWaitScreens(), 0);
   EXPECT_TRUE(s_.boxes().empty());
@@ -77,7 +80,7 @@ TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   c().execute("UPDATE tfuncao SET Descricao = 'MEU TEXTO' WHERE Formulario = 'TF_Usuario'");
   const auto maxAntes = c().query("SELECT MAX(Controle) AS m FROM tfuncao")[0]["m"].asInt();
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 731);
+  EXPECT_EQ(count(), 734);
   EXPECT_EQ(count("Nome = 'Botao Excluir' AND Formulario = 'TF_Cli' AND Controle > " + std::to_string(maxAntes)), 1);
   EXPECT_EQ(count("Formulario = 'TF_Usuario' AND Descricao = 'MEU TEXTO'"), 6);
   EXPECT_TRUE(s_.boxes().empty());
@@ -88,7 +91,7 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
       "CREATE TRIGGER tfuncao_recusa BEFORE INSERT ON tfuncao FOR EACH ROW "
       "IF NEW.Formulario = 'TF_Cli' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF");
   EXPECT_FALSE(AtualizaFuncaoSistema(c()));  // the rest was added, yet not every function
-  EXPECT_EQ(count(), 731 - 18);
+  EXPECT_EQ(count(), 734 - 18);
   ASSERT_EQ(s_.boxes().size(), 18u);
   EXPECT_EQ(s_.boxes()[0].box.text,
             "Ação: Tentativa de cadastrar função.\n\nErro: recusado\n\n"

@@ -156,7 +156,7 @@ void CadastroRegistro::Consulta() {
     titulos.push_back(c.titulo);
     campos.push_back(c.campo);
   }
-  preencheGrade(r, titulos, campos, static_cast<int>(colunas.size()) - 1);
+  preencheGrade(r, titulos, campos, colunaLivre());
   DBGrid1->setColumnHidden(0, true);
   for (int i = 0; i < DBGrid1->rowCount(); ++i) {
     for (int j = 0; j < static_cast<int>(colunas.size()); ++j)

@@ -44,6 +44,8 @@ class CadastroRegistro : public CadastroPadrao {
     bool dinheiro = false;
   };
   virtual std::vector<ColunaGrade> colunasGrade() const = 0;
+  // The grid column that takes the width left (by default the last).
+  virtual int colunaLivre() const { return static_cast<int>(colunasGrade().size()) - 1; }
   // What the messages call a row: "Credito a Receber" in "Este Lacamento de Credito a
   // Receber esta sendo alterado por outro usuario.".
   virtual std::string registro() const = 0;

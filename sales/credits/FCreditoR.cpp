@@ -21,6 +21,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "sales/credits/OrdemHistorico.h"
 #include "screens/TelaComum.h"
 
 using namespace creditos;
@@ -107,6 +108,8 @@ TF_CreditoR::TF_CreditoR(db::Connection& conn, const TipoLancamentoTela& tipo, Q
   ListViewItems->setColumnCount(10);
   ListViewItems->setHorizontalHeaderLabels({"Origem", "Comprador - Vendedor", "Tipo Pagamento - Natureza da Operação",
                                             "Parcela", "Data", "Doc.", "Numero", "Total", "Doc.", "Num. Fiscal"});
+  connect(ListViewItems->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int coluna) { OrdenaHistorico(ListViewItems, coluna, OrdemDoHistorico()); });
 
   auto* g = new QGridLayout;
   int col = 0;

@@ -49,10 +49,7 @@ bool ligado(db::Connection& c, const char* chave) {
 
 }  // namespace
 
-std::function<void(report::Document)>& TF_ValeR::Previa() {
-  static std::function<void(report::Document)> f = [](report::Document d) { report::preview(std::move(d)); };
-  return f;
-}
+std::function<void(report::Document)>& TF_ValeR::Previa() { return PreviaAutorizacao(); }
 
 TF_ValeR::TF_ValeR(db::Connection& conn, QWidget* parent)
     : CadastroRegistro(conn, "Lancamento de Vale",

@@ -34,8 +34,8 @@ vendas::ConsultaSql SqlRegistro(const DefinicaoLista& d, const FiltroRegistro& f
     q.params.set("pDI", f.inicio);
     q.params.set("pDF", f.fim);
   }
-  q.sql += f.data == 0 ? " ORDER BY " + t + "Emissao DESC, " + t + "Controle"
-                       : " ORDER BY " + t + "Vencimento, " + t + "Controle";
+  q.sql += f.data == 0 ? " ORDER BY " + t + "Emissao DESC, " + t + d.desempate
+                       : " ORDER BY " + t + "Vencimento, " + t + d.desempate;
   return q;
 }
 

@@ -17,6 +17,7 @@ struct DefinicaoLista {
   std::string tabela;   // "tcreditor": its Quitacao, Emissao, Vencimento and Controle
   std::string selecao;  // "SELECT ... FROM tcreditor LEFT JOIN ..." up to the WHERE
   std::vector<std::string> colunasBusca;  // the quick filter's items 1..n, in order
+  std::string desempate = "Controle";     // the order after the date
 };
 
 struct FiltroRegistro {

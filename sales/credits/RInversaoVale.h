@@ -4,12 +4,14 @@
 // the place and date, and the legal note. The vouchers and the mix-ups fill it; the texts
 // of a voucher's authorization are built here too.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
+#include "sales/credits/Inversao.h"
 
 namespace db {
 class Connection;
@@ -29,5 +31,14 @@ std::string DataPorExtenso(const rtl::Date& d);
 
 // The authorization of voucher `controle` printed on `hoje`; nothing when it is gone.
 std::optional<Autorizacao> AutorizacaoVale(db::Connection& c, std::int64_t controle, const rtl::Date& hoje);
+
+// The authorization of the mix-up numbered `numero`, printed on `hoje`, into `a` when it
+// is chargeable (InversaoCobravel) and its origin sale, whose date the text names, exists.
+enum class ImpressaoInversao { Composta, NaoLocalizada, NaoCobravel, SemVenda };
+ImpressaoInversao AutorizacaoInversao(db::Connection& c, TipoInversao tipo, const std::string& numero,
+                                      const rtl::Date& hoje, Autorizacao& a);
+
+// Shows a printed authorization (the modal preview; tests keep the document).
+std::function<void(report::Document)>& PreviaAutorizacao();
 
 }  // namespace creditos

@@ -1,5 +1,6 @@
 #include "sales/credits/UtilizaCredito.h"
 
+#include "lib/RotinasVenda.h"
 #include "lib/text_helpers.h"
 
 namespace creditos {
@@ -52,10 +53,6 @@ std::string MarcaContaPagar(const std::string& historico, const std::vector<std:
   return historico.empty() ? marca : historico + " " + marca;
 }
 
-std::string MarcaCredito(const std::string& documento, const std::string& numero) {
-  return "[Quitado via utilização documento " + documento + " " + numero + "]";
-}
-
 std::string UtilizaCreditos(db::Connection& c, std::int64_t controle, const std::vector<std::string>& numeros,
                             const rtl::Date& data) {
   if (numeros.empty()) return "Nenhuma utilização de credito foi realizada no contas a pagar.";
@@ -89,7 +86,7 @@ std::string UtilizaCreditos(db::Connection& c, std::int64_t controle, const std:
              {"pT", (conta.valor - credito + conta.juros).sql()},
              {"pH", MarcaContaPagar(conta.historico, numeros).substr(0, 255)},
              {"pC", controle}});
-  p.set("pQ", data).set("pH", MarcaCredito(conta.documento, conta.numero));
+  p.set("pQ", data).set("pH", lib::MarcaCreditoUtilizado(conta.documento, conta.numero));
   c.execute("UPDATE tcreditor SET Quitacao = :pQ, Historico = :pH WHERE Documento = 'CRF' AND Fornecedor = :pF AND "
             "Numero IN (" + em + ")",
             p);

@@ -28,9 +28,9 @@ std::optional<ContaPagar> LeContaPagar(db::Connection& c, std::int64_t controle)
 // DocOrigem, NumOrigem, DocFiscal, NumFiscal, Historico.
 db::Result CreditosEmAberto(db::Connection& c, std::int64_t fornecedor);
 
-// The history marks of a use: on the payable and on each credit used.
+// The history mark of a use on the payable (each credit used takes
+// lib::MarcaCreditoUtilizado).
 std::string MarcaContaPagar(const std::string& historico, const std::vector<std::string>& numeros);
-std::string MarcaCredito(const std::string& documento, const std::string& numero);
 
 // Applies the credits numbered `numeros` to payable `controle` on `data`. Answers the
 // refusal (nothing written) or empty text.

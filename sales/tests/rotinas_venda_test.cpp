@@ -302,6 +302,19 @@ TEST_F(RotinasVendaTest, CreditosDoFornecedorQuitadosPelaContaExcluidaVoltamAber
             "000004/-/[Credito gerado automaticamente a partir de percentual campanha] pedido 000123/5.00");
   EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
 
+  // The marker is matched whole: reopening payable 12 leaves the credits of 123 settled
+  // (and the other way round), though one number begins the other.
+  c().execute("UPDATE tcreditor SET Quitacao = '2026-03-02', Historico = '[Quitado via utilização documento CP 123]' "
+              "WHERE Numero = '000001'");
+  c().execute("UPDATE tcreditor SET Quitacao = '2026-03-02', Historico = 'devolução [Quitado via utilização documento "
+              "CP 12]' WHERE Numero = '000002'");
+  lib::DesfazQuitacaoCreditoFornecedor(c(), "CP ", "12");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('/', Numero, IFNULL(Quitacao, '-')) ORDER BY Numero) FROM tcreditor "
+                  "WHERE Numero IN ('000001', '000002')"),
+            "000001/2026-03-02,000002/-");
+  lib::DesfazQuitacaoCreditoFornecedor(c(), "CP", "123");
+  EXPECT_EQ(campo("SELECT Quitacao FROM tcreditor WHERE Numero = '000001'"), "<NULL>");
+
   // The texts are values of the pattern, never part of the statement.
   lib::DesfazQuitacaoCreditoFornecedor(c(), "CP ", "' OR '1'='1");
   EXPECT_EQ(campo("SELECT Quitacao FROM tcreditor WHERE Numero = '000003'"), "2026-03-02");

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "platform/report/pdf.h"
 #include "sales/credits/FRecibo.h"
@@ -153,16 +154,32 @@ TEST_F(Recibos, TypedNumbersAndTheNavigator) {
   t->close();
 }
 
-TEST_F(Recibos, TheScreensRightsAreChecked) {
+// The screen's functions are in the catalogue the installation writes into tfuncao, so a
+// role without full access is granted or refused each of them.
+TEST_F(Recibos, TheScreensRightsComeFromTheCatalogue) {
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
   c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
-  c().execute("INSERT INTO tfuncao (Controle, Nome, Formulario) VALUES (20, 'Botao Alterar', 'TF_Recibo')");
-  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, 20, 'N')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Botao Alterar', "
+              "'S', 'N') FROM tfuncao WHERE Formulario = 'TF_Recibo'");
   PapelLogado = 2;
   auto* t = abre();
   preenche(t, "ANA", "5", true, "x");
   t->BotaoGravar->click();
+  EXPECT_EQ(s_.lastText(), "Recibo registrado com Sucesso!");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecibos"), "1");
+  t->BotaoVisualizar->click();
   EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecibos"), "0");
+  EXPECT_TRUE(docs_.empty());
+  t->BotaoExcluir->click();
+  EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecibos"), "1");
+  // Refused the save too, the receipt is not written.
+  c().execute("UPDATE tpapelfuncao SET Habilitado = 'N'");
+  t->BotaoCancelar->click();
+  preenche(t, "BIA", "6", true, "y");
+  t->BotaoGravar->click();
+  EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecibos"), "1");
   t->close();
 }
 

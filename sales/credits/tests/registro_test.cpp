@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "access/Logado.h"
 #include "lib/Bloqueio.h"
 #include "sales/credits/FCreditoR.h"
+#include "sales/credits/OrdemHistorico.h"
 #include "sales/credits/Quitacao.h"
 #include "sales/tests/BaseDocumento.h"
 #include "screens/Listagem.h"
@@ -375,6 +377,38 @@ TEST_F(Registro, WarrantyClaimsShowTheFiscalDocumentOfTheirNoteAndPrintTheirSum)
   t->EditTotal->setText("5,00");
   t->BotaoSalvar->click();
   EXPECT_EQ(campo("SELECT MAX(CONCAT(Documento, Numero)) FROM tgarantiar"), "GRF000003");
+  t->close();
+}
+
+// The supplier's history opens newest first; a header click sorts its column as text,
+// date or number (a total of 900,00 below one of 1.000,00), numbers first descending,
+// each click reversing; "Parcela" sorts the way the column before it did.
+TEST_F(Registro, TheHistorySortsByTheClickedColumn) {
+  c().execute("INSERT INTO tcompras (Documento, Numero, Fornecedor, Data, Total, Parcela) VALUES "
+              "('COM', '000009', 3, '2026-03-01', 900.00, 2), ('COM', '000010', 3, '2026-04-01', 1000.00, 1), "
+              "('COM', '000011', 3, '2026-02-01', 50.00, 3)");
+  const auto k = credito("000001", 3, "2026-04-01", "2026-05-01", "10.00");
+  auto* t = abre();
+  seleciona(t, k);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->ListViewItems->rowCount(), 3);
+  EXPECT_EQ(coluna(t->ListViewItems, 6).join(","), "000010,000009,000011");
+  auto& ordem = creditos::OrdemDoHistorico();
+  ordem = {};
+  const auto clica = [&](int j) {
+    emit t->ListViewItems->horizontalHeader()->sectionClicked(j);
+    return coluna(t->ListViewItems, 6).join(",");
+  };
+  EXPECT_EQ(clica(7), "000010,000009,000011");  // Total, descending first
+  EXPECT_EQ(clica(7), "000011,000009,000010");
+  EXPECT_EQ(clica(4), "000011,000009,000010");  // Data, ascending first
+  EXPECT_EQ(clica(4), "000010,000009,000011");
+  // Parcela after a number column sorts as numbers (descending first), after a text
+  // column as text, in its own direction.
+  clica(6);
+  EXPECT_EQ(clica(3), "000011,000009,000010");
+  clica(0);
+  EXPECT_EQ(clica(3), "000010,000009,000011");
   t->close();
 }
 
