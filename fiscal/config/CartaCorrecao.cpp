@@ -1,0 +1,158 @@
+#include "fiscal/config/CartaCorrecao.h"
+
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "lib/text_helpers.h"
+#include "platform/db/db.h"
+#include "platform/rtl/text.h"
+
+namespace configfiscal {
+
+namespace {
+
+bool quebra(char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }
+
+}  // namespace
+
+std::string TextoDoEvento(const std::string& texto) {
+  std::string r;
+  bool branco = false;
+  for (char ch : texto) {
+    if (quebra(ch)) {
+      branco = true;
+      continue;
+    }
+    if (branco && !r.empty() && r.back() != ' ') r += ' ';
+    branco = false;
+    r += ch;
+  }
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  std::size_t i = 0;
+  while (i < r.size() && r[i] == ' ') ++i;
+  return r.substr(i);
+}
+
+std::string TextoGuardado(const std::string& texto) {
+  std::string r, linha;
+  auto fecha = [&] {
+    r += linha + "\r\n";
+    linha.clear();
+  };
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char ch = texto[i];
+    if (ch == '\r') {
+      if (i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+      fecha();
+    } else if (ch == '\n') {
+      fecha();
+    } else {
+      linha += ch;
+    }
+  }
+  if (!linha.empty() || r.empty()) fecha();
+  return r;
+}
+
+std::vector<CartaCCe> CartasDaNota(db::Connection& c, const NotaCCe& n) {
+  const auto r = c.query(
+      "SELECT Controle, Data, Correcao FROM tarquivofiscalcce WHERE DocOrigem = :pDO AND NumOrigem = :pNO AND "
+      "DocFiscal = :pDF AND NumFiscal = :pNF ORDER BY Controle DESC",
+      {{"pDO", n.documento}, {"pNO", n.numero}, {"pDF", n.docFiscal}, {"pNF", n.numFiscal}});
+  std::vector<CartaCCe> v;
+  int seq = static_cast<int>(r.size());
+  for (const auto& l : r) {
+    CartaCCe k;
+    k.controle = l["Controle"].asInt();
+    k.sequencia = seq--;
+    k.data = l["Data"].isNull() ? std::string() : l["Data"].asString();
+    k.correcao = l["Correcao"].asString();
+    v.push_back(std::move(k));
+  }
+  return v;
+}
+
+Gravacao GravaCarta(db::Connection& c, const NotaCCe& n, const std::string& texto) {
+  const std::string evento = TextoDoEvento(texto);
+  const int tam = static_cast<int>(rtl::Utf8Length(evento));
+  if (tam < kMinimoCorrecao || tam > kMaximoCorrecao) return Gravacao::Tamanho;
+  db::Transaction t(c);
+  // The note's letters locked, so two workstations do not write the same text twice.
+  const auto r = c.query(
+      "SELECT Correcao FROM tarquivofiscalcce WHERE DocOrigem = :pDO AND NumOrigem = :pNO AND DocFiscal = :pDF AND "
+      "NumFiscal = :pNF FOR UPDATE",
+      {{"pDO", n.documento}, {"pNO", n.numero}, {"pDF", n.docFiscal}, {"pNF", n.numFiscal}});
+  for (const auto& l : r)
+    if (TextoDoEvento(l["Correcao"].asString()) == evento) return Gravacao::Repetida;
+  c.execute("INSERT INTO tarquivofiscalcce (DocOrigem, NumOrigem, DocFiscal, NumFiscal, Correcao) VALUES (:pDO, :pNO, "
+            ":pDF, :pNF, :pC)",
+            {{"pDO", n.documento}, {"pNO", n.numero}, {"pDF", n.docFiscal}, {"pNF", n.numFiscal},
+             {"pC", TextoGuardado(texto)}});
+  t.commit();
+  return Gravacao::Gravada;
+}
+
+bool ExcluiCarta(db::Connection& c, const NotaCCe& n, std::int64_t controle) {
+  const auto r = c.execute(
+      "DELETE FROM tarquivofiscalcce WHERE Controle = :pC AND DocOrigem = :pDO AND NumOrigem = :pNO AND Data IS NULL "
+      "AND ArquivoFiscal IS NULL",
+      {{"pC", controle}, {"pDO", n.documento}, {"pNO", n.numero}});
+  return r.affectedRows == 1;
+}
+
+EnvioCCe EnviaCarta(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const NotaCCe& n, const CartaCCe& carta,
+                    const std::string& cnpj, const rtl::DateTime& agora) {
+  using namespace ::fiscal;
+  EnvioCCe res;
+  nfe.NotasFiscais.Clear();
+  nfe.EventoNFe.Evento.clear();
+  nfe.EventoNFe.idLote = 1;
+  TItemEvento& e = nfe.EventoNFe.New();
+  e.InfEvento.chNFe = n.chave;
+  e.InfEvento.CNPJ = lib::RemoveMascara(cnpj);
+  e.InfEvento.dhEvento = agora;
+  e.InfEvento.tpEvento = teCCe;
+  e.InfEvento.nSeqEvento = carta.sequencia;
+  e.InfEvento.versaoEvento = "1.00";
+  e.InfEvento.detEvento.xCorrecao = TextoDoEvento(carta.correcao);
+  e.InfEvento.detEvento.setxCondUso("");
+  auto& ws = nfe.WebServices().EnvEvento;
+  try {
+    nfe.EnviarEvento(1);
+  } catch (const std::exception& ex) {
+    res.erro = std::string("Ocorreram erros ao enviar a Carta de Correção:\r\nLote: 1\r\nAmbiente: ") +
+               (ws.EventoRetorno.tpAmb == taProducao ? "1" : "2") +
+               "\r\nOrgao: " + std::to_string(ws.EventoRetorno.cOrgao) + "\r\n\r\nStatus: " +
+               std::to_string(ws.EventoRetorno.cStat) + "\r\nMotivo: " + ws.EventoRetorno.xMotivo + "\r\n\r\n" +
+               ex.what();
+    return res;
+  }
+  const auto& ret = nfe.EventoNFe.Evento[0].RetInfEvento;
+  if (ret.cStat != 135 && ret.cStat != 136) {
+    res.erro = "Ocorreu o seguinte erro ao enviar a carta de correção:\r\nCódigo:" + std::to_string(ret.cStat) +
+               "\r\nMotivo: " + ret.xMotivo;
+    return res;
+  }
+  const std::string proc = GerarProcEventoNFe(nfe.EventoNFe.Evento[0].XMLAssinado, ret.XML);
+  const auto r = c.execute(
+      "UPDATE tarquivofiscalcce SET Data = :pD, ArquivoFiscal = :pA WHERE Controle = :pC AND Data IS NULL",
+      {{"pD", ret.dhRegEvento.date}, {"pA", proc}, {"pC", carta.controle}});
+  if (r.affectedRows != 1) {
+    res.erro = "A carta de correção foi registrada pela SEFAZ, porem não foi possivel gravar o evento em "
+               "tarquivofiscalcce: a carta foi alterada ou excluida por outro usuario.";
+    return res;
+  }
+  res.registrada = true;
+  return res;
+}
+
+std::optional<std::string> EventoDaCarta(db::Connection& c, std::int64_t controle) {
+  const auto r = c.query("SELECT ArquivoFiscal FROM tarquivofiscalcce WHERE Controle = :pC", {{"pC", controle}});
+  if (r.empty() || r[0]["ArquivoFiscal"].isNull()) return std::nullopt;
+  return r[0]["ArquivoFiscal"].asString();
+}
+
+std::string NomeArquivoCarta(int sequencia, const std::string& numFiscal, const std::string& chave) {
+  return "CC-E " + lib::CompletaZeros(std::to_string(sequencia), 2) + " " + numFiscal + " - " + chave;
+}
+
+}  // namespace configfiscal
