@@ -1,6 +1,10 @@
 #include "fiscal/config/CartaCorrecao.h"
 
+#include <libxml/tree.h>
+
+#include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/xml/DocumentoXml.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -9,6 +13,29 @@
 namespace configfiscal {
 
 namespace {
+
+// The first element of this local name under `no` (itself included), depth first.
+const xmlNode* elemento(const xmlNode* no, std::string_view nome) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (::fiscal::NomeLocal(no) == nome) return no;
+    if (const xmlNode* f = elemento(no->children, nome)) return f;
+  }
+  return nullptr;
+}
+
+std::string texto(const xmlNode* pai, std::string_view nome) {
+  const xmlNode* e = pai ? elemento(pai->children, nome) : nullptr;
+  return e ? ::fiscal::TextoAparadoDe(e) : std::string();
+}
+
+int inteiro(const std::string& s) {
+  try {
+    return s.empty() ? 0 : std::stoi(s);
+  } catch (const std::exception&) {
+    throw std::runtime_error("O evento armazenado tem um numero inválido: " + s);
+  }
+}
 
 bool quebra(char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }
 
@@ -149,6 +176,41 @@ std::optional<std::string> EventoDaCarta(db::Connection& c, std::int64_t control
   const auto r = c.query("SELECT ArquivoFiscal FROM tarquivofiscalcce WHERE Controle = :pC", {{"pC", controle}});
   if (r.empty() || r[0]["ArquivoFiscal"].isNull()) return std::nullopt;
   return r[0]["ArquivoFiscal"].asString();
+}
+
+::fiscal::TItemEvento ItemDoEventoProcessado(const std::string& procEvento) {
+  using namespace ::fiscal;
+  TDocumentoXml doc(procEvento);
+  const xmlNode* raiz = doc.Raiz();
+  const xmlNode* ev = elemento(raiz, "evento");
+  const xmlNode* ret = elemento(raiz, "retEvento");
+  if (!ev || !ret) throw std::runtime_error("O XML armazenado não é um evento processado da NF-e.");
+  const xmlNode* inf = elemento(ev->children, "infEvento");
+  const xmlNode* infRet = elemento(ret->children, "infEvento");
+  if (!inf || !infRet) throw std::runtime_error("O XML armazenado não é um evento processado da NF-e.");
+  TItemEvento item;
+  TInfEvento& e = item.InfEvento;
+  AtributoDe(inf, "Id", e.id);
+  e.setcOrgao(inteiro(texto(inf, "cOrgao")));
+  e.tpAmb = texto(inf, "tpAmb") == "1" ? taProducao : taHomologacao;
+  e.CNPJ = texto(inf, "CNPJ").empty() ? texto(inf, "CPF") : texto(inf, "CNPJ");
+  e.chNFe = texto(inf, "chNFe");
+  e.dhEvento = rtl::parseIsoDateTime(texto(inf, "dhEvento"));
+  e.tpEvento = teCCe;
+  e.nSeqEvento = inteiro(texto(inf, "nSeqEvento"));
+  e.versaoEvento = texto(inf, "verEvento");
+  e.detEvento.xCorrecao = texto(inf, "xCorrecao");
+  e.detEvento.setxCondUso(texto(inf, "xCondUso"));
+  TRetInfEvento& r = item.RetInfEvento;
+  r.cStat = inteiro(texto(infRet, "cStat"));
+  r.xMotivo = texto(infRet, "xMotivo");
+  r.nProt = texto(infRet, "nProt");
+  r.chNFe = texto(infRet, "chNFe");
+  r.nSeqEvento = inteiro(texto(infRet, "nSeqEvento"));
+  r.dhRegEvento = rtl::parseIsoDateTime(texto(infRet, "dhRegEvento"));
+  r.tpEvento = teCCe;
+  item.Respondido = true;
+  return item;
 }
 
 std::string NomeArquivoCarta(int sequencia, const std::string& numFiscal, const std::string& chave) {

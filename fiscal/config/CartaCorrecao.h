@@ -19,6 +19,7 @@ class Connection;
 }
 namespace fiscal {
 class TRUDaNFe;
+struct TItemEvento;
 }
 
 namespace configfiscal {
@@ -70,6 +71,10 @@ EnvioCCe EnviaCarta(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const NotaCCe& n
 
 // The stored processed event of a sent letter; nothing while unsent.
 std::optional<std::string> EventoDaCarta(db::Connection& c, std::int64_t controle);
+
+// The event and its result as a stored processed event holds them, for the print.
+// Throws when the text is not a processed event.
+::fiscal::TItemEvento ItemDoEventoProcessado(const std::string& procEvento);
 
 // "CC-E " + sequence in two digits + " " + NF-e number + " - " + key: the name the
 // exports propose and the e-mail attaches.

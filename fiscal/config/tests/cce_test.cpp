@@ -7,6 +7,7 @@
 
 #include "sales/fiscal/tests/BaseFiscal.h"
 #include "fiscal/config/CartaCorrecao.h"
+#include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 
@@ -96,6 +97,14 @@ TEST_F(CartasCorrecao, LettersAreSentInOrderAndRecordedOnceRegistered) {
       << erros;
   EXPECT_NE(evento->find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);
   EXPECT_NE(evento->find("<cStat>135</cStat>"), std::string::npos);
+  // The print reads the letter back from the stored event.
+  const auto item = configfiscal::ItemDoEventoProcessado(*evento);
+  EXPECT_EQ(item.InfEvento.chNFe, nota_.chave);
+  EXPECT_EQ(item.InfEvento.nSeqEvento, 1);
+  EXPECT_EQ(item.InfEvento.detEvento.xCorrecao, "ENDERECO DO DESTINATARIO: RUA DAS FLORES 100");
+  EXPECT_EQ(item.RetInfEvento.cStat, 135);
+  EXPECT_FALSE(item.RetInfEvento.nProt.empty());
+  EXPECT_EQ(rtl::toIsoText(item.RetInfEvento.dhRegEvento.date), cartas[0].data);
 
   // A second letter is number 2, newest first; once sent the authority has sequence 2.
   ASSERT_EQ(GravaCarta(c(), nota_, "VOLUMES: 2 CAIXAS DE PAPELAO"), G::Gravada);

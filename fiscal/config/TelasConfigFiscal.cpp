@@ -1,0 +1,16 @@
+#include "fiscal/config/TelasConfigFiscal.h"
+
+#include "fiscal/config/FNFSeChecarResposta.h"
+#include "fiscal/config/FNFeCCe.h"
+#include "fiscal/config/FNFeReferenciar.h"
+#include "platform/ui/screens.h"
+
+namespace configfiscal {
+
+void registraTelasConfigFiscal(db::Connection& conn) {
+  ui::registerScreen("TF_NFeCCe", [&conn](QWidget* p) { return new TF_NFeCCe(conn, p); });
+  ui::registerScreen("TF_NFeReferenciar", [&conn](QWidget* p) { return new TF_NFeReferenciar(conn, p); });
+  ui::registerScreen("TF_NFSeChecarResposta", [](QWidget* p) { return new TF_NFSeChecarResposta(p); });
+}
+
+}  // namespace configfiscal
