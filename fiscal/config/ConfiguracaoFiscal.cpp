@@ -27,6 +27,15 @@ const std::vector<std::string> kContador{"CpfCnpj", "Email", "Email2"};
 
 // The last numbers the issuing moves forward.
 bool contador(const std::string& coluna) { return coluna == "Numero" || coluna == "NumLote" || coluna == "NumRPS"; }
+// The same number, the zeros the fields pad it with aside.
+bool mesmoNumero(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  auto semZeros = [](const std::optional<std::string>& v) -> std::optional<std::string> {
+    if (!v || v->empty()) return std::nullopt;
+    const auto i = v->find_first_not_of('0');
+    return i == std::string::npos ? std::string("0") : v->substr(i);
+  };
+  return semZeros(a) == semZeros(b);
+}
 // The secrets of the rows.
 bool selado(const std::string& coluna) { return coluna == "WebSenha" || coluna == "CSC"; }
 
@@ -76,7 +85,7 @@ void gravaLinha(db::Connection& c, const std::string& tabela, const std::vector<
   int n = 0;
   for (const auto& k : colunas) {
     const auto v = valor(nova, k);
-    if (contador(k) && v == valor(lida, k)) continue;
+    if (contador(k) && mesmoNumero(v, valor(lida, k))) continue;
     const std::string nome = "p" + std::to_string(n++);
     sets += (sets.empty() ? "" : ", ") + k + " = :" + nome;
     if (!v) {

@@ -1,5 +1,6 @@
 #include "fiscal/config/TelasConfigFiscal.h"
 
+#include "fiscal/config/FConfiguracaoFiscal.h"
 #include "fiscal/config/FNFSeChecarResposta.h"
 #include "fiscal/config/FNFeCCe.h"
 #include "fiscal/config/FNFeReferenciar.h"
@@ -8,6 +9,7 @@
 namespace configfiscal {
 
 void registraTelasConfigFiscal(db::Connection& conn) {
+  ui::registerScreen("TF_ConfiguracaoFiscal", [&conn](QWidget* p) { return new TF_ConfiguracaoFiscal(conn, p); });
   ui::registerScreen("TF_NFeCCe", [&conn](QWidget* p) { return new TF_NFeCCe(conn, p); });
   ui::registerScreen("TF_NFeReferenciar", [&conn](QWidget* p) { return new TF_NFeReferenciar(conn, p); });
   ui::registerScreen("TF_NFSeChecarResposta", [](QWidget* p) { return new TF_NFSeChecarResposta(p); });

@@ -98,6 +98,8 @@ TEST_F(Configuracoes, LastNumbersShownUnchangedDoNotGoBackOverLaterIssues) {
   c().execute("UPDATE tnfse SET NumLote = '6', NumRPS = '8'");
   auto nova = lida;
   nova.nfse["CNAE"] = "123";
+  nova.nfe["Numero"] = "000000010";  // shown padded, not changed
+  nova.nfce["Numero"] = "000000020";
   GravaConfiguracao(c(), nova, lida);
   EXPECT_EQ(campo("SELECT CONCAT(NumLote, '|', NumRPS, '|', CNAE) FROM tnfse"), "6|8|123");
   EXPECT_EQ(campo("SELECT CONCAT(a.Numero, '|', b.Numero, '|', m.Numero) FROM tnfe a, tnfce b, tmdfe m"), "11|21|31");
