@@ -4,12 +4,14 @@
 #include "fiscal/config/FNFSeChecarResposta.h"
 #include "fiscal/config/FNFeCCe.h"
 #include "fiscal/config/FNFeReferenciar.h"
+#include "fiscal/config/FNaturezaOperacao.h"
 #include "platform/ui/screens.h"
 
 namespace configfiscal {
 
 void registraTelasConfigFiscal(db::Connection& conn) {
   ui::registerScreen("TF_ConfiguracaoFiscal", [&conn](QWidget* p) { return new TF_ConfiguracaoFiscal(conn, p); });
+  ui::registerScreen("TF_NaturezaOperacao", [&conn](QWidget* p) { return new TF_NaturezaOperacao(conn, p); });
   ui::registerScreen("TF_NFeCCe", [&conn](QWidget* p) { return new TF_NFeCCe(conn, p); });
   ui::registerScreen("TF_NFeReferenciar", [&conn](QWidget* p) { return new TF_NFeReferenciar(conn, p); });
   ui::registerScreen("TF_NFSeChecarResposta", [](QWidget* p) { return new TF_NFSeChecarResposta(p); });
