@@ -4,28 +4,20 @@
 
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/config/XmlFiscal.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
+#include "platform/os/paths.h"
 #include "platform/rtl/text.h"
 
 namespace configfiscal {
 
 namespace {
 
-// The first element of this local name under `no` (itself included), depth first.
-const xmlNode* elemento(const xmlNode* no, std::string_view nome) {
-  for (; no; no = no->next) {
-    if (no->type != XML_ELEMENT_NODE) continue;
-    if (::fiscal::NomeLocal(no) == nome) return no;
-    if (const xmlNode* f = elemento(no->children, nome)) return f;
-  }
-  return nullptr;
-}
-
 std::string texto(const xmlNode* pai, std::string_view nome) {
-  const xmlNode* e = pai ? elemento(pai->children, nome) : nullptr;
+  const xmlNode* e = pai ? PrimeiroElemento(pai->children, nome) : nullptr;
   return e ? ::fiscal::TextoAparadoDe(e) : std::string();
 }
 
@@ -182,11 +174,11 @@ std::optional<std::string> EventoDaCarta(db::Connection& c, std::int64_t control
   using namespace ::fiscal;
   TDocumentoXml doc(procEvento);
   const xmlNode* raiz = doc.Raiz();
-  const xmlNode* ev = elemento(raiz, "evento");
-  const xmlNode* ret = elemento(raiz, "retEvento");
+  const xmlNode* ev = PrimeiroElemento(raiz, "evento");
+  const xmlNode* ret = PrimeiroElemento(raiz, "retEvento");
   if (!ev || !ret) throw std::runtime_error("O XML armazenado não é um evento processado da NF-e.");
-  const xmlNode* inf = elemento(ev->children, "infEvento");
-  const xmlNode* infRet = elemento(ret->children, "infEvento");
+  const xmlNode* inf = PrimeiroElemento(ev->children, "infEvento");
+  const xmlNode* infRet = PrimeiroElemento(ret->children, "infEvento");
   if (!inf || !infRet) throw std::runtime_error("O XML armazenado não é um evento processado da NF-e.");
   TItemEvento item;
   TInfEvento& e = item.InfEvento;
@@ -214,7 +206,7 @@ std::optional<std::string> EventoDaCarta(db::Connection& c, std::int64_t control
 }
 
 std::string NomeArquivoCarta(int sequencia, const std::string& numFiscal, const std::string& chave) {
-  return "CC-E " + lib::CompletaZeros(std::to_string(sequencia), 2) + " " + numFiscal + " - " + chave;
+  return os::safeFileName("CC-E " + lib::CompletaZeros(std::to_string(sequencia), 2) + " " + numFiscal + " - " + chave);
 }
 
 }  // namespace configfiscal

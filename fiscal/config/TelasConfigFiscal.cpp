@@ -3,6 +3,7 @@
 #include "fiscal/config/FConfiguracaoFiscal.h"
 #include "fiscal/config/FNFSeChecarResposta.h"
 #include "fiscal/config/FNFeCCe.h"
+#include "fiscal/config/FNFeCancelada.h"
 #include "fiscal/config/FNFeReferenciar.h"
 #include "fiscal/config/FNaturezaOperacao.h"
 #include "platform/ui/screens.h"
@@ -12,6 +13,7 @@ namespace configfiscal {
 void registraTelasConfigFiscal(db::Connection& conn) {
   ui::registerScreen("TF_ConfiguracaoFiscal", [&conn](QWidget* p) { return new TF_ConfiguracaoFiscal(conn, p); });
   ui::registerScreen("TF_NaturezaOperacao", [&conn](QWidget* p) { return new TF_NaturezaOperacao(conn, p); });
+  ui::registerScreen("TF_NFeCancelada", [&conn](QWidget* p) { return new TF_NFeCancelada(conn, p); });
   ui::registerScreen("TF_NFeCCe", [&conn](QWidget* p) { return new TF_NFeCCe(conn, p); });
   ui::registerScreen("TF_NFeReferenciar", [&conn](QWidget* p) { return new TF_NFeReferenciar(conn, p); });
   ui::registerScreen("TF_NFSeChecarResposta", [](QWidget* p) { return new TF_NFSeChecarResposta(p); });
