@@ -1,6 +1,7 @@
 #include "fiscal/config/TelasConfigFiscal.h"
 
 #include "fiscal/config/FConfiguracaoFiscal.h"
+#include "fiscal/config/FDFeExportar.h"
 #include "fiscal/config/FNFSeChecarResposta.h"
 #include "fiscal/config/FNFeCCe.h"
 #include "fiscal/config/FNFeCancelada.h"
@@ -10,7 +11,9 @@
 
 namespace configfiscal {
 
-void registraTelasConfigFiscal(db::Connection& conn) {
+void registraTelasConfigFiscal(db::Connection& conn, std::function<ContextoDFe()> contextoDFe) {
+  ui::registerScreen("TF_DFeExportar",
+                     [&conn, contextoDFe](QWidget* p) { return new TF_DFeExportar(conn, contextoDFe, p); });
   ui::registerScreen("TF_ConfiguracaoFiscal", [&conn](QWidget* p) { return new TF_ConfiguracaoFiscal(conn, p); });
   ui::registerScreen("TF_NaturezaOperacao", [&conn](QWidget* p) { return new TF_NaturezaOperacao(conn, p); });
   ui::registerScreen("TF_NFeCancelada", [&conn](QWidget* p) { return new TF_NFeCancelada(conn, p); });
