@@ -7,6 +7,7 @@
 
 #include "sales/fiscal/tests/BaseFiscal.h"
 #include "fiscal/config/CartaCorrecao.h"
+#include "fiscal/config/Referencia.h"
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "sales/fiscal/ArquivoFiscal.h"
@@ -155,6 +156,26 @@ TEST_F(CartasCorrecao, OnlyUnsentLettersAreDeletedAndTheNextTakesTheFreedNumber)
   EXPECT_EQ(cartas[0].sequencia, 2);
   EXPECT_EQ(configfiscal::NomeArquivoCarta(2, nota_.numFiscal, nota_.chave),
             "CC-E 02 " + nota_.numFiscal + " - " + nota_.chave);
+}
+
+}  // namespace
+
+namespace {
+
+// A sale referring to an earlier NF-e by its key: the reference kept in the sale's 44
+// characters and carried by the sale's NF-e, which the authority accepts.
+TEST_F(CartasCorrecao, ASalesNFeCarriesTheReferencedKey) {
+  const auto numero = venda(clienteFiscal(), {{produtoFiscal("DISCO DE FREIO"), "80.00"}});
+  pagamento(numero, "DINHEIRO", "80.00");
+  ASSERT_EQ(configfiscal::GravaReferencia(c(), configfiscal::OrigemReferencia::Venda, "NC", numero, "NF-E", nota_.chave),
+            configfiscal::ResultadoReferencia::Gravada);
+  s_.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(vendas::fiscal::EmiteNotaVenda(c(), amb_.nfe, pedido(55, numero)), vendas::fiscal::Resultado::Emitida)
+      << s_.lastText();
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NF-E");
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->xml.find("<refNFe>" + nota_.chave + "</refNFe>"), std::string::npos);
+  semErros();
 }
 
 }  // namespace
