@@ -87,18 +87,18 @@ TF_NaturezaOperacao::TF_NaturezaOperacao(db::Connection& conn, QWidget* parent)
   ListViewItems->setRootIsDecorated(false);
   ListViewItems->setHeaderLabels({"Origem", "Vendedor", "Cliente ou Fornecedor", "Data", "Doc.", "Numero", "Total",
                                   "Doc.", "Num. Fiscal", "Placa", "Veiculo", "Km"});
-  ListViewItems->setSortingEnabled(true);
+  ListViewItems->header()->setSectionsClickable(true);
+  ListViewItems->header()->setSortIndicatorShown(true);
   // Each column keeps its own direction: text and date start ascending, numbers descending.
   connect(ListViewItems->header(), &QHeaderView::sectionClicked, this, [this](int c) {
-    static std::map<const QTreeWidget*, std::map<int, Qt::SortOrder>> ordens;
-    auto& o = ordens[ListViewItems];
     const bool numero = c == 5 || c == 6 || c == 8 || c == 11;
-    auto it = o.find(c);
-    const Qt::SortOrder prox = it == o.end() ? (numero ? Qt::DescendingOrder : Qt::AscendingOrder)
+    const auto it = ordens_.find(c);
+    const Qt::SortOrder prox = it == ordens_.end() ? (numero ? Qt::DescendingOrder : Qt::AscendingOrder)
                                : it->second == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                   : Qt::AscendingOrder;
-    o[c] = prox;
+    ordens_[c] = prox;
     ListViewItems->sortItems(c, prox);
+    ListViewItems->header()->setSortIndicator(c, prox);
   });
   auto* lay = new QVBoxLayout(PanelPrincipal);
   auto* f = new QFormLayout;

@@ -2,6 +2,8 @@
 // TF_NaturezaOperacao, "Cadastro de Natureza de Operação": the natures of operation on the
 // registry template, with the default-nature box, the CST or CSOSN wording of the
 // company's regime and the history of the notes and sales issued under a nature.
+#include <map>
+
 #include "fiscal/config/NaturezaOperacao.h"
 #include "screens/CadastroPadrao.h"
 
@@ -48,4 +50,5 @@ class TF_NaturezaOperacao : public CadastroPadrao {
   std::string rotuloCST_ = "CSOSN";
   std::string nomeOriginal_;
   bool padraoGuardado_ = false;
+  std::map<int, Qt::SortOrder> ordens_;  // the history columns' directions
 };
