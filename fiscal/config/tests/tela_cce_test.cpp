@@ -3,6 +3,9 @@
 // sent to the loopback authority; the reference dialog showing a stored NF-e key, and
 // refusing to work when its opener does not say whether it is a sale or a note.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,6 +112,33 @@ TEST_F(TelasEventos, ReferenceDialogShowsTheStoredKeyAndNeedsItsOrigin) {
   semOrigem.show();
   EXPECT_EQ(s_.boxes().size(), 1u);
   EXPECT_EQ(s_.lastText().rfind("A tela que abriu a referência", 0), 0u) << s_.lastText();
+}
+
+}  // namespace
+
+#include "fiscal/config/FNFSeChecarResposta.h"
+
+namespace {
+
+// The municipality's answer window: a read-only text that scrolls, and closing it frees it
+// and clears the open-window reference for the next report.
+TEST(RespostaNFSe, ReadOnlyScrollingTextFreedOnClose) {
+  auto* w = new TF_NFSeChecarResposta;
+  EXPECT_EQ(F_NFSeChecarResposta(), w);
+  EXPECT_EQ(w->windowTitle(), "NFS-e Resposta do webservice da prefeitura");
+  EXPECT_TRUE(w->memoLog->isReadOnly());
+  EXPECT_EQ(w->memoLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_TRUE(w->memoLog->textInteractionFlags() & Qt::TextSelectableByMouse);
+  QStringList linhas;
+  for (int i = 0; i < 200; ++i) linhas << QString("Alerta(s): linha %1").arg(i);
+  w->memoLog->setPlainText(linhas.join('\n'));
+  w->show();
+  EXPECT_GT(w->memoLog->verticalScrollBar()->maximum(), 0);
+  QPointer<TF_NFSeChecarResposta> vivo(w);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(vivo.isNull());
+  EXPECT_EQ(F_NFSeChecarResposta(), nullptr);
 }
 
 }  // namespace
