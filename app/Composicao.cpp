@@ -69,6 +69,8 @@
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
 #include "finance/compras/TelasCompras.h"
+#include "fiscal/config/FDFeExportar.h"
+#include "fiscal/config/TelasConfigFiscal.h"
 #include "finance/receivables/TelasReceber.h"
 #include "finance/cartoes/TelasCartoes.h"
 #include "finance/cheques/TelasCheques.h"
@@ -319,6 +321,11 @@ void RegistraTelas(TDm_Base& dm) {
   marketing::registraTelasMarketing(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
   compras::registraTelasCompras(dm.ZConnection1);
+  configfiscal::registraTelasConfigFiscal(dm.ZConnection1, [&dm] {
+    const auto a = LeContasInstalacao();
+    return configfiscal::ContextoDFe{empresa::ContaPadrao{contaMail(a), a.MailUsuario}, a.Ftp,
+                                     LeAjuste(ajuste::CodigoInstalacao).substr(0, 6), lib::ModoSATDaEmpresa(dm.ZConnection1)};
+  });
   receber::registraTelasReceber(dm.ZConnection1);
   cartoes::registraTelasCartoes(dm.ZConnection1);
   cheques::registraTelasCheques(dm.ZConnection1);

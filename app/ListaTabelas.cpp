@@ -9,6 +9,7 @@
 #include "registry/customers/contratos/TabelasProspecto.h"
 #include "finance/ponto/TabelasPonto.h"
 #include "finance/cheques/TabelasCheques.h"
+#include "fiscal/config/TabelasConfigFiscal.h"
 #include "jobs/TabelasMala.h"
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
@@ -53,6 +54,7 @@ void RegistraTabelas() {
   schema::add(cheques::TabelasCheques());
   schema::add(vendas::fiscal::TabelasFiscais());
   schema::add(creditos::TabelasCreditos());
+  schema::add(configfiscal::TabelasConfigFiscal());
 }
 
 }  // namespace app

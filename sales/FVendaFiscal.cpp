@@ -117,6 +117,7 @@ void TF_Venda::ReferenciarNFe1Click() {
   }
   w->setProperty("Documento", q(documentoSelecionado()));
   w->setProperty("Numero", q(n));
+  w->setProperty("Origem", "VENDA");
   if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->exec();
   delete w;
 }

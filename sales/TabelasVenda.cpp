@@ -45,8 +45,8 @@ std::vector<Column> cabecalho() {
           {"DocFiscal", "varchar(5)"},
           {"NumFiscal", "varchar(16)"},
           {"NaturezaOperacao", "int(11)"},  // the nature of operation of its NF-e/NFC-e
-          {"DocRef", "varchar(3)"},          // an older document it refers to: "NF", "CF"
-          {"NumRef", "varchar(15)"},
+          {"DocRef", "varchar(5)"},          // an older document it refers to: "NF", "NF-E", "CF"
+          {"NumRef", "varchar(44)"},         // its number, the NF-e's 44-digit key, the COO
           {"Pgt", "char(1)"},  // "T" once the sale's payment was informed
           {"VlrTaxaTipoVenda", "decimal(12,2)"},  // the payment types' fees, lowering the margin
           {"Edit", "char(1)"}};

@@ -248,6 +248,10 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
         ide.NFref.New().refNFe = chave;
         referencia = true;
       }
+    } else if (docRef == "NF-E" && v["NumRef"].asString().size() == 44) {
+      // An NF-e the sale refers to by its access key.
+      ide.NFref.New().refNFe = v["NumRef"].asString();
+      referencia = true;
     } else if (docRef == "NF") {
       auto& r = ide.NFref.New();
       r.RefNF.cUF = ide.cUF;

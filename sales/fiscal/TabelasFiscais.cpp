@@ -45,7 +45,7 @@ std::vector<schema::Table> TabelasFiscais() {
                       {"CSC", "varchar(255)"},
                       {"Emissao", "char(1)"},
                       {"Edit", "char(1)"}}),
-      table("tcontador", {controle(), {"CpfCnpj", "varchar(14)"}}),
+      table("tcontador", {controle(), {"CpfCnpj", "varchar(14)"}, {"Email", "varchar(50)"}, {"Email2", "varchar(50)"}}),
       // A number drawn for a sale's note (model "55" or "65") with the numeric code and the
       // emission moment of its key: a retry of the same sale rebuilds the same key and
       // document; the row goes when the note is recorded.

@@ -1,0 +1,246 @@
+// The fiscal export over the documents an installation stores: the names and the size as
+// shown (1,234,567 bytes as 1.234 MB), the six folders always made and each kind's files
+// (a CF-e numbered 000000 skipped), the archive read back with libzip, retention of this
+// company's archives only, and the cloud copy to the loopback FTP server over verified
+// TLS, the old archive replaced only once the upload is complete; the screen's refusal
+// with nothing chosen and its mail through the loopback SMTP server.
+#include <zip.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <set>
+
+#include "access/Logado.h"
+#include "fiscal/config/DFeExportar.h"
+#include "fiscal/config/FDFeExportar.h"
+#include "platform/net/ftp.h"
+#include "platform/net/tests/ftp_test_server.h"
+#include "platform/net/tests/smtp_test_server.h"
+#include "platform/testing/testing.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/tests/BaseFiscal.h"
+
+namespace {
+
+using namespace configfiscal;
+namespace fs = std::filesystem;
+
+std::set<std::string> entradasZip(const fs::path& arquivo) {
+  int erro = 0;
+  zip_t* z = zip_open(arquivo.c_str(), ZIP_RDONLY, &erro);
+  std::set<std::string> r;
+  if (!z) return r;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) r.insert(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+  zip_close(z);
+  return r;
+}
+
+std::vector<std::string> arquivos(const fs::path& pasta) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::recursive_directory_iterator(pasta))
+    if (e.is_regular_file()) r.push_back(fs::relative(e.path(), pasta).generic_string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST(DFeNomes, NamesAndSizeAsShown) {
+  const auto n = NomesExportacao("/inst", "11222333000181", {2026, 3, 1}, {2026, 3, 31});
+  EXPECT_EQ(n.proposto, "DFe 11222333000181 01-03-2026 a 31-03-2026");
+  EXPECT_EQ(n.assunto, n.proposto);
+  EXPECT_EQ(n.pasta, fs::path("/inst/Exportacao DFe/DFe 11222333000181 01-03-2026 a 31-03-2026"));
+  EXPECT_EQ(n.arquivo, fs::path("/inst/Exportacao DFe/DFe_11222333000181_01-03-2026_a_31-03-2026.zip"));
+  EXPECT_EQ(n.remoto, "DFe_11222333000181_01-03-2026_a_31-03-2026.zip");
+  EXPECT_EQ(n.antigo, "DFe_11222333000181_01-03-2026_a_31-03-2026_Old.zip");
+  const std::pair<std::uintmax_t, const char*> tamanhos[] = {
+      {1234567, "1.234"}, {999, "0.000"}, {1000000, "1.000"}, {1999999, "1.999"}, {0, "0.000"}};
+  for (const auto& [b, t] : tamanhos) EXPECT_EQ(TamanhoMB(b), t) << b;
+}
+
+TEST(DFeRetencao, OnlyThisCompanysOldestArchivesGo) {
+  std::vector<ArquivoRemoto> l;
+  for (int i = 1; i <= 13; ++i) l.push_back({"DFe_11222333000181_" + std::to_string(i) + ".zip", 1000 + i});
+  l.push_back({"DFe_99888777000166_a.zip", 1});  // another company, older than all
+  l.push_back({"leia.txt", 2});
+  EXPECT_EQ(ArquivosAntigos(l, "11222333000181"), std::vector<std::string>{"DFe_11222333000181_1.zip"});
+  l.erase(l.begin());
+  EXPECT_TRUE(ArquivosAntigos(l, "11222333000181").empty());
+}
+
+class DFe : public BaseFiscal {
+ protected:
+  void SetUp() override {
+    BaseFiscal::SetUp();
+    const auto numero = venda(clienteFiscal(), {{produtoFiscal("PASTILHA DE FREIO"), "100.00"}});
+    pagamento(numero, "DINHEIRO", "100.00");
+    s_.queueAnswer(ui::Answer::Yes);
+    ASSERT_EQ(vendas::fiscal::EmiteNotaVenda(c(), amb_.nfe, pedido(55, numero)), vendas::fiscal::Resultado::Emitida)
+        << s_.lastText();
+    const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NF-E");
+    ASSERT_TRUE(a);
+    num_ = a->numFiscal;
+    chave_ = vendas::fiscal::ChaveDoXml(a->xml);
+    c().execute("UPDATE tarquivofiscal SET Data = '2026-03-10'");
+    c().execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
+                "('NC', '000009', 'CF-E', '000000', '<CFe/>', '2026-03-31')");
+    c().execute("INSERT INTO tarquivofiscalcom (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
+                "('CPR', '000001', 'NF-E', '000000777', :pX, '2026-04-01')",
+                {{"pX", a->xml}});
+    s_.clear();
+  }
+  std::string num_, chave_;
+  testing_support::TempDir pasta_;
+  const rtl::Date d1_{2026, 3, 1}, d2_{2026, 3, 31};
+};
+
+TEST_F(DFe, EachKindsFilesInTheTreeAndTheArchiveReadBack) {
+  TiposDFe soCompras{false, false, false, false, false, true};
+  const auto r0 = ExportaDocumentosFiscais(c(), pasta_.path() / "a", soCompras, d1_, d2_, {});
+  for (const char* sub : {"Venda/NF-e", "Venda/CF-e", "Venda/NFS-e", "Venda/NFC-e", "Complementar/NF-e", "Compra/NF-e"})
+    EXPECT_TRUE(fs::is_directory(pasta_.path() / "a" / sub)) << sub;
+  EXPECT_TRUE(arquivos(pasta_.path() / "a").empty());  // the purchase is dated in April
+  EXPECT_EQ(r0.avisos, std::vector<std::string>{"Não existe documentos fiscais de compra para estes criterios."});
+
+  int pdfs = 0;
+  const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "b", TiposDFe{}, d1_, d2_,
+                                          [&](const std::string& xml, bool canc, const fs::path& pdf) {
+                                            ++pdfs;
+                                            EXPECT_FALSE(canc);
+                                            EXPECT_NE(xml.find(chave_), std::string::npos);
+                                            testing_support::writeFile(pdf, "%PDF");
+                                          });
+  const std::string stem = "Venda/NF-e/NF-E " + num_ + " - " + chave_;
+  EXPECT_EQ(arquivos(pasta_.path() / "b"), (std::vector<std::string>{stem + ".pdf", stem + ".xml"}));
+  EXPECT_EQ(r.documentos, 1);
+  EXPECT_EQ(pdfs, 1);
+
+  const fs::path zip = pasta_.path() / "Exportacao DFe" / "x.zip";
+  CompactaDocumentosFiscais(zip, pasta_.path() / "b", true);
+  EXPECT_FALSE(fs::exists(pasta_.path() / "b"));
+  const auto e = entradasZip(zip);
+  EXPECT_TRUE(e.count(stem + ".xml") && e.count(stem + ".pdf") && e.count("Compra/NF-e/")) << e.size();
+  EXPECT_THROW(CompactaDocumentosFiscais(zip, pasta_.path() / "nao-existe", true), std::runtime_error);
+  EXPECT_TRUE(fs::exists(zip));
+}
+
+class Nuvem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cert_ = (certs_.path() / "cert.pem").string();
+    chave_ = (certs_.path() / "key.pem").string();
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + chave_ +
+                           " -out " + cert_ + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                              .c_str()),
+              0);
+  }
+  testing_support::TempDir certs_, raiz_, local_;
+  std::string cert_, chave_;
+};
+
+TEST_F(Nuvem, UploadOverTlsReplacesTheArchiveAndKeepsTwelveOfThisCompany) {
+  testing_support::FtpTestServer srv{raiz_.path(), "vorlen", "s3nha"};
+  srv.offerTls(cert_, chave_);
+  const fs::path dfe = raiz_.path() / "cli" / "ABC123" / "DFe";
+  fs::create_directories(dfe);
+  const auto n = NomesExportacao(local_.path(), "11222333000181", {2026, 3, 1}, {2026, 3, 31});
+  const auto antes = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  for (int i = 1; i <= 12; ++i) {
+    const std::string nome = "DFe_11222333000181_" + std::to_string(i) + ".zip";
+    testing_support::writeFile(dfe / nome, "velho");
+    fs::last_write_time(dfe / nome, antes + std::chrono::hours(i));
+  }
+  testing_support::writeFile(dfe / "DFe_99888777000166_1.zip", "outra empresa");
+  fs::last_write_time(dfe / "DFe_99888777000166_1.zip", antes - std::chrono::hours(1));
+  testing_support::writeFile(dfe / n.remoto, "anterior");
+  fs::last_write_time(dfe / n.remoto, antes + std::chrono::hours(20));
+  fs::create_directories(n.arquivo.parent_path());
+  testing_support::writeFile(n.arquivo, std::string(300000, 'z'));
+
+  net::FtpClient ftp;
+  ftp.options().connectTimeoutMs = 60000;
+  ftp.options().caBundle = cert_;
+  net::FtpAccount conta{"127.0.0.1", srv.port(), "vorlen", "s3nha"};
+  conta.tls = true;
+  ftp.setAccount(conta);
+  std::vector<std::string> passos;
+  EnviaNuvem(ftp, "ABC123", n.arquivo, n, "11222333000181", [&](const std::string& p) { passos.push_back(p); });
+  ftp.disconnect();
+
+  EXPECT_EQ(testing_support::readFile(dfe / n.remoto), std::string(300000, 'z'));
+  EXPECT_FALSE(fs::exists(dfe / n.antigo));
+  EXPECT_FALSE(fs::exists(dfe / (n.remoto + ".enviando")));
+  EXPECT_TRUE(fs::exists(dfe / "DFe_99888777000166_1.zip"));
+  // 13 of the company (12 old + the new one): the oldest went.
+  EXPECT_FALSE(fs::exists(dfe / "DFe_11222333000181_1.zip"));
+  EXPECT_TRUE(fs::exists(dfe / "DFe_11222333000181_2.zip"));
+  EXPECT_NE(std::find(passos.begin(), passos.end(), "Envio para a nuvem realizado com sucesso."), passos.end());
+  const auto cmds = srv.commands();
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), "AUTH TLS"), cmds.end());
+
+  // Without a trusted certificate nothing is sent, the password included.
+  net::FtpClient semConfianca;
+  semConfianca.options().connectTimeoutMs = 60000;
+  semConfianca.setAccount(conta);
+  testing_support::writeFile(n.arquivo, "nova");
+  EXPECT_ANY_THROW(EnviaNuvem(semConfianca, "ABC123", n.arquivo, n, "11222333000181", {}));
+  EXPECT_EQ(testing_support::readFile(dfe / n.remoto), std::string(300000, 'z'));
+}
+
+class TelaDFe : public DFe {
+ protected:
+  void SetUp() override {
+    DFe::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    c().execute("INSERT INTO tcontador (Email, Email2) VALUES ('contador@example.com', 'invalido')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+};
+
+TEST_F(TelaDFe, NothingChosenIsRefusedAndTheArchiveIsMailedOffTheScreen) {
+  testing_support::SmtpTestServer smtp{"loja@example.com", "senha"};
+  ContextoDFe ctx;
+  ctx.contaPadrao.smtp = net::SmtpAccount{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@example.com", "senha"};
+  ctx.contaPadrao.MailUsuario = "loja@example.com";
+  TF_DFeExportar t(c(), [&] { return ctx; });
+  t.instalacao = pasta_.path();
+  t.hoje = [] { return rtl::Date{2026, 4, 15}; };
+  t.show();
+  EXPECT_FALSE(t.CheckBoxVendaCFe->isEnabled());  // no SAT or MFE equipment
+  for (auto* b : {t.CheckBoxVendaNFe, t.CheckBoxVendaNFCe, t.CheckBoxVendaNFSe, t.CheckBoxComplementarNFe,
+                  t.CheckBoxCompraNFe})
+    b->setChecked(false);
+  t.BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Pelo menos um tipo de documento fiscal precisa ser marcado.");
+  EXPECT_TRUE(smtp.mails().empty());
+
+  t.CheckBoxVendaNFe->setChecked(true);
+  t.RGTipoBackup1->click();
+  // The accountant's valid address is proposed; the invalid one is not.
+  EXPECT_EQ(t.EditEmail1->text().toStdString(), "contador@example.com");
+  EXPECT_TRUE(t.EditEmail2->text().isEmpty());
+  t.EditEmail1->clear();
+  t.EditEmail2->setText("copia@example.com");
+  s_.clear();
+  t.BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "E-Mail enviado com sucesso.");
+  const auto mails = smtp.mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].to, std::vector<std::string>{"<copia@example.com>"});
+  EXPECT_NE(mails[0].data.find("Cc: copia@example.com"), std::string::npos);
+  EXPECT_NE(mails[0].data.find("DFe_"), std::string::npos);
+  const auto n = NomesExportacao(pasta_.path(), campo("SELECT CNPJ FROM tempresa"), {2026, 3, 1}, {2026, 3, 31});
+  // The archive stays, with the note's XML and its DANFE; the folder went.
+  const auto e = entradasZip(n.arquivo);
+  const std::string stem = "Venda/NF-e/NF-E " + num_ + " - " + chave_;
+  EXPECT_TRUE(e.count(stem + ".xml") && e.count(stem + ".pdf")) << e.size();
+  EXPECT_FALSE(fs::exists(n.pasta));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The natures screen: the CST wording of the company's regime, the default box locking the
+// purpose, stock and codes, the refusal to untick the stored default, and an insert
+// through the screen.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "access/Logado.h"
+#include "fiscal/config/FNaturezaOperacao.h"
+#include "sales/tests/BaseDocumento.h"
+
+namespace {
+
+class TelaNatureza : public BaseDocumento {
+ protected:
+  void SetUp() override {
+    BaseDocumento::SetUp();
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+  }
+};
+
+TEST_F(TelaNatureza, RegimeDecidesTheCstWording) {
+  for (const auto& [regime, rotulo] : {std::pair{"03 - REGIME NORMAL", "CST"}, std::pair{"01 - SIMPLES NACIONAL", "CSOSN"}}) {
+    c().execute("DELETE FROM tempresa");
+    c().execute("INSERT INTO tempresa (Controle, Empresa, RegimeTributario) VALUES (1, 'LOJA', :pR)",
+                {{"pR", std::string(regime)}});
+    TF_NaturezaOperacao t(c());
+    t.show();
+    EXPECT_EQ(t.LabelCST->text().toStdString(), rotulo);
+  }
+}
+
+TEST_F(TelaNatureza, TheDefaultBoxLocksItsFieldsAndTheStoredDefaultStaysTicked) {
+  c().execute("INSERT INTO tempresa (Controle, Empresa, RegimeTributario) VALUES (1, 'LOJA', '03 - REGIME NORMAL')");
+  TF_NaturezaOperacao t(c());
+  t.show();
+  t.BotaoInserir->click();
+  ASSERT_EQ(t.Estado(), "Inserindo");
+  t.EditNaturezaOperacao->setText("VENDA DE MERCADORIA");
+  t.EditCFOPde->setText("5102");
+  t.CheckBoxPadrao->setChecked(true);
+  EXPECT_EQ(t.CbFinalidadeFiscal->currentText(), "NORMAL");
+  EXPECT_FALSE(t.CbFinalidadeFiscal->isEnabled());
+  EXPECT_EQ(t.CbMovEstoque->currentText(), "SIM");
+  EXPECT_TRUE(t.EditCFOPde->text().isEmpty());
+  EXPECT_FALSE(t.EditCST->isEnabled());
+  t.CBTipo->setCurrentText("SAIDA");
+  s_.clear();
+  t.BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT(NaturezaOperacao, '|', FinalidadeFiscal, '|', Tipo, '|', Padrao) FROM "
+                  "tnaturezaoperacao"),
+            "VENDA DE MERCADORIA|NORMAL|SAIDA|S");
+
+  // Altering the default, the box cannot be unticked.
+  t.DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  ASSERT_EQ(t.Estado(), "Alterando") << s_.lastText();
+  s_.clear();
+  t.CheckBoxPadrao->setChecked(false);
+  EXPECT_EQ(s_.lastText(), "Voçe não pode desmarcar a unica Natureza de Operação padrão para emissão de NF-e na Venda.");
+  EXPECT_TRUE(t.CheckBoxPadrao->isChecked());
+  t.BotaoCancelar->click();
+  EXPECT_EQ(campo("SELECT IFNULL(Edit, 'NULL') FROM tnaturezaoperacao"), "NULL");
+}
+
+}  // namespace
