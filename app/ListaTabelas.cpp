@@ -4,6 +4,7 @@
 #include "company/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
+#include "finance/compl/TabelasCompl.h"
 #include "finance/payables/TabelasContaP.h"
 #include "finance/receivables/TabelasContaR.h"
 #include "finance/ponto/TabelasPonto.h"
@@ -51,6 +52,7 @@ void RegistraTabelas() {
   schema::add(cheques::TabelasCheques());
   schema::add(vendas::fiscal::TabelasFiscais());
   schema::add(creditos::TabelasCreditos());
+  schema::add(complementar::TabelasCompl());
 }
 
 }  // namespace app
