@@ -176,6 +176,13 @@ TotaisCompl CalculaTotais(const std::vector<ItemCompl>& itens, const std::vector
   return t;
 }
 
+Decimal CustoMedio(Decimal custo, Decimal qtd, Decimal totalItem, Decimal quantidade) {
+  if (!qtd.isPositive()) return totalItem.dividedBy(quantidade, 2);
+  return (custo.times(qtd, 4) + totalItem).dividedBy(qtd + quantidade, 2);
+}
+
+Decimal LucroSobreCusto(Decimal venda, Decimal custo) { return venda.times(kCem, 4).dividedBy(custo, 2) - kCem; }
+
 Decimal DescontoDoPercentual(Decimal valor, Decimal quantidade, Decimal percentual) {
   return valor.percent(quantidade, percentual, 2);
 }
@@ -468,10 +475,8 @@ ResultadoCompl GravaCompl(db::Connection& c, const NotaCompl& n, const std::stri
     if (nat->calcCustoMedio && !saida) {
       // Without stock on hand the entry's own unit cost is the average.
       try {
-        const Decimal custo = qtdAntes.isPositive()
-                                  ? (custoAntes.times(qtdAntes, 4) + i.total()).dividedBy(qtdAntes + i.quantidade, 2)
-                                  : i.total().dividedBy(i.quantidade, 2);
-        const Decimal lucro = p.venda.times(kCem, 4).dividedBy(custo, 2) - kCem;
+        const Decimal custo = CustoMedio(custoAntes, qtdAntes, i.total(), i.quantidade);
+        const Decimal lucro = LucroSobreCusto(p.venda, custo);
         c.execute("UPDATE tproduto SET Custo = :pC, Lucro = :pL WHERE Controle = :pP",
                   {{"pC", custo.sql()}, {"pL", lucro.sql()}, {"pP", i.produto}});
         p.custo = custo;

@@ -76,6 +76,13 @@ rtl::Decimal PercentualDoDesconto(rtl::Decimal valor, rtl::Decimal quantidade, r
 // the remainder on the last item.
 void RateiaDesconto(std::vector<ItemCompl>& itens, rtl::Decimal desconto);
 
+// The average cost after an entry of `quantidade` units for `totalItem` into `qtd` units
+// at `custo`; without positive stock before it, the entry's own unit cost. Two places;
+// throws std::domain_error when there is nothing to divide by.
+rtl::Decimal CustoMedio(rtl::Decimal custo, rtl::Decimal qtd, rtl::Decimal totalItem, rtl::Decimal quantidade);
+// The margin of `venda` over `custo` in percent (Venda x 100 / Custo - 100), two places.
+rtl::Decimal LucroSobreCusto(rtl::Decimal venda, rtl::Decimal custo);
+
 // The note as the screen saves it.
 struct NotaCompl {
   std::string numero;  // typed or, when altering, the note's; empty: drawn at save
