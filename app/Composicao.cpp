@@ -69,6 +69,7 @@
 #include "sales/SaidaCaixa.h"
 #include "finance/payables/TelasPagar.h"
 #include "finance/compras/TelasCompras.h"
+#include "finance/compl/TelasCompl.h"
 #include "finance/receivables/TelasReceber.h"
 #include "finance/cartoes/TelasCartoes.h"
 #include "finance/cheques/TelasCheques.h"
@@ -318,6 +319,7 @@ void RegistraTelas(TDm_Base& dm) {
   marketing::registraTelasMarketing(dm.ZConnection1);
   pagar::registraTelasPagar(dm.ZConnection1);
   compras::registraTelasCompras(dm.ZConnection1);
+  complementar::registraTelasCompl(dm.ZConnection1);
   receber::registraTelasReceber(dm.ZConnection1);
   cartoes::registraTelasCartoes(dm.ZConnection1);
   cheques::registraTelasCheques(dm.ZConnection1);

@@ -1,0 +1,106 @@
+#pragma once
+// TF_Complementar, "Lancamento de Nota Complementar": the register of complementary notes
+// on the register frame. The edit page holds the header (nature of operation, type,
+// recipient, fiscal document, salesperson, freight, the accessory values and the total),
+// the item entry and the item list; the list page filters by type and period. Saving,
+// altering and deleting go through finance/compl/Complementar.h; the "Filial" menu sends
+// notes to branches and accepts the ones received.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "finance/compl/Complementar.h"
+#include "platform/report/document.h"
+#include "sales/credits/CadastroRegistro.h"
+
+class QPlainTextEdit;
+
+class TF_Complementar : public CadastroRegistro {
+  Q_OBJECT
+ public:
+  explicit TF_Complementar(db::Connection& conn, QWidget* parent = nullptr);
+
+  // Header.
+  QComboBox *DBNaturezaOperacao, *CBTipo, *EditDocFiscal, *DbDestinatario, *EditDoc, *DbVendedor, *EditFrete,
+      *DBTransportadora;
+  QCheckBox *CheckBoxMovEstoque, *CheckBoxGeraCredito;
+  QLineEdit *EditNumFiscal, *EditNumero, *EditVolume, *EditQtdFrete;
+  QDateEdit* EditData;
+  QLineEdit *EditValorST, *EditValorFrete, *EditValorSeguro, *EditValorDesconto, *EditOutrasDesp, *EditValorIPI;
+  QLabel *LabelTotalNota, *LabelEstAtual, *LabelDataUltCompra, *LabelCST;
+  QPlainTextEdit* MemoIC;
+  // Item entry.
+  QFrame* PanelItems;
+  QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditCFOP, *EditCST, *EditICMS, *EditICMSST,
+      *EditIPI;
+  QPushButton* BotaoGravaItem;
+  QTableWidget* ListViewItems;
+  // List page.
+  QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
+  // Menus.
+  QMenu *Creditos, *Garantia, *Vale, *Filial;
+  QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao;
+
+  // How the salary-discount authorisation is shown (a modal preview; tests replace it).
+  static std::function<void(report::Document)>& Previa();
+  // The clock of the note's time and of the branch sends; tests set it.
+  std::function<rtl::DateTime()> agora;
+
+ protected:
+  creditos::DefinicaoLista definicao() const override;
+  std::vector<ColunaGrade> colunasGrade() const override;
+  std::string registro() const override { return "Nota Complementar"; }
+  std::string tabela() const override { return "tcompl"; }
+  std::string tipoBloqueio() const override { return "Complementar"; }
+  std::string formulario() const override { return "TF_Complementar"; }
+  void Consulta() override;
+  void Inserir() override;
+  void Alterar() override;
+  void Excluir() override;
+  void Visualizar() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void Imprimir() override {}
+  void Exportar() override {}
+  void limpaEdicao() override;
+  void trataBotoesProprios() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void abreQrys();
+  bool carrega(std::int64_t controle);
+  std::optional<complementar::Natureza> natureza() const;
+  void naturezaEscolhida();
+  void tipoEscolhido();
+  void trataDocNumFiscal();
+  void saiDoDestinatario();
+  bool fiscalDuplicado();
+  void freteEscolhido();
+  void saiDoDinheiro(QLineEdit* e);
+  void saiDoDesconto();
+  void calculaTotal();
+  complementar::ItemCompl itemDaLinha(int linha) const;
+  // Item entry.
+  void entraNoCodigo();
+  void tomaProduto(const std::string& codigo);
+  void preencheCfopCst();
+  void calculaItem();
+  void gravaItem();
+  void removeItem();
+  void linhaEscolhida();
+  void enviaFilial();
+  void aceite();
+  void copiaDescricao();
+  void imprimeAutorizacao(const std::string& numero);
+  bool mesmoVendedor(std::int64_t controle, const char* acao);
+  complementar::NotaCompl notaDaTela() const;
+
+  std::string altDataUltCompra_, altDataUltVenda_;
+  std::string numeroOriginal_;                // the note being altered
+  std::string docFiscalOriginal_, numFiscalOriginal_;
+  bool gerenciaNumeracao_ = false;
+  int incompleto = 0;
+  int linha = -1;
+};
