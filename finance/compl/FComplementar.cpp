@@ -27,6 +27,12 @@
 #include "access/Permissao.h"
 #include "finance/compl/AutorizacaoCompl.h"
 #include "finance/compl/CompartilhaCompl.h"
+#include "finance/compl/NFeCompl.h"
+#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "lib/CertificadoFiscal.h"
+#include "platform/os/paths.h"
+#include "sales/fiscal/TelaFiscal.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -94,6 +100,13 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
   setObjectName("F_Complementar");
   agora = [] { return rtl::DateTime::now(); };
   BotaoImprimir->setText("Im&primir A4");
+  // The note's NF-e, beside the print.
+  BotaoNFe = new QPushButton("Emitir &NF-e", BotaoImprimir->parentWidget());
+  BotaoNFe->setObjectName("BotaoNFe");
+  BotaoNFe->setAutoDefault(false);
+  if (auto* barra = qobject_cast<QHBoxLayout*>(BotaoImprimir->parentWidget()->layout()))
+    barra->insertWidget(barra->indexOf(BotaoImprimir) + 1, BotaoNFe);
+  connect(BotaoNFe, &QPushButton::clicked, this, [this] { emiteNFe(); });
   // The frame's settlement controls and status groups are not a note's.
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
   for (auto* n : {"RGStatus", "RGData"})
@@ -491,6 +504,7 @@ void TF_Complementar::trataBotoesProprios() {
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
   const bool lista = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
   for (auto* m : {Creditos, Garantia, Vale}) m->setEnabled(lista);
+  BotaoNFe->setVisible(BotaoImprimir->isVisible());
   if (!lista) {
     Filial->setEnabled(false);
   } else {
@@ -507,6 +521,24 @@ void TF_Complementar::linhaEscolhida() {
       if (!r.empty()) comp = r[0]["Compartilhada"].asString();
     } catch (const std::exception&) {
     }
+  }
+  bool emitida = false;
+  if (i >= 0 && DBGrid1->rowCount() > 0) {
+    try {
+      emitida = !conn_.query("SELECT 1 FROM tcompl JOIN tarquivofiscal ON tarquivofiscal.DocOrigem = 'CPT' AND "
+                             "tarquivofiscal.NumOrigem = tcompl.Numero AND tarquivofiscal.DocFiscal = 'NF-E' AND "
+                             "CAST(tarquivofiscal.NumFiscal AS UNSIGNED) > 0 WHERE tcompl.Controle = :pC AND "
+                             "tcompl.DocFiscal = 'NF-E' LIMIT 1",
+                             {{"pC", selecionado()}})
+                     .empty();
+    } catch (const std::exception&) {
+    }
+  }
+  BotaoNFe->setText(emitida ? "Imprimir &Danfe" : "Emitir &NF-e");
+  if (Estado() == "Navegando" && DBGrid1->rowCount() > 0) {
+    // A note with an issued NF-e is neither altered nor deleted.
+    BotaoAlterar->setEnabled(!emitida);
+    BotaoExcluir->setEnabled(!emitida);
   }
   const bool aa = comp == "AA", envio = comp == "AE" || comp == "AF";
   const bool lista = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
@@ -1277,4 +1309,53 @@ void TF_Complementar::copiaDescricao() {
   } catch (const std::exception& e) {
     ui::showError("copiar descrição", e.what());
   }
+}
+
+void TF_Complementar::emiteNFe() {
+  if (!VerificaPermissao(conn_, "Botao Emitir NF-e", "TF_Complementar")) return;
+  const std::int64_t k = selecionado();
+  if (k <= 0) return;
+  try {
+    const auto r = conn_.query("SELECT tcompl.Numero, tcompl.Tipo, tcompl.Compartilhada, tforn.CpfCnpj FROM tcompl LEFT "
+                               "JOIN tforn ON tforn.Controle = tcompl.Destinatario WHERE tcompl.Controle = :pC",
+                               {{"pC", k}});
+    if (r.empty()) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    ::fiscal::TRUDaNFe nfe;
+    vendas::fiscal::ConfiguraComponenteNFe(conn_, nfe);
+    ::fiscal::TRUDaNFeDANFeRL danfe;
+    danfe.setRUDaNFe(&nfe);
+    PedidoNFeCompl p;
+    p.numero = r[0]["Numero"].asString();
+    p.cpfCnpjLista = r[0]["CpfCnpj"].asString();
+    p.pastaInstalacao = os::workFolder();
+    p.agora = agora();
+    p.configuraCertificado = [this](::fiscal::TRUDaNFe& n) {
+      lib::ConfiguraCertificadoFiscal(conn_, n, [] {
+        return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
+      });
+    };
+    p.imprime = [](::fiscal::TRUDaNFe& n, bool) {
+      try {
+        n.NotasFiscais.Imprimir();
+      } catch (const std::exception& e) {
+        ui::showError("imprimir o documento fiscal", e.what());
+      }
+    };
+    p.copia = [](const std::string& t) { QApplication::clipboard()->setText(str(t)); };
+    const auto res = EmiteNFeCompl(conn_, nfe, p);
+    // An outgoing note to a branch follows the issue there.
+    if (res == ResultadoNFe::Emitida && r[0]["Tipo"].asString() == "SAIDA" &&
+        DestinatarioEhFilial(conn_, conn_.query("SELECT Destinatario FROM tcompl WHERE Controle = :pC", {{"pC", k}})[0]["Destinatario"].asInt()) &&
+        VerificaPermissao(conn_, "Menu Realizar Envio para Filial", "TF_Complementar")) {
+      const auto c = conn_.query("SELECT Compartilhada FROM tcompl WHERE Controle = :pC", {{"pC", k}});
+      const std::string comp = c.empty() ? "" : c[0]["Compartilhada"].asString();
+      std::vector<Envio> envios;
+      if (comp == "AE") envios = CompartilhaComplementarFilial(conn_, agora());
+      if (comp == "AF") envios = CompartilhaArquivoFiscalComplementarFilial(conn_, agora());
+      for (const auto& e : envios) ui::showMessage(e.mensagem, e.icone);
+    }
+  } catch (const std::exception& e) {
+    ui::showError("emitir a NF-e Complementar", e.what());
+  }
+  consultar();
 }

@@ -35,6 +35,7 @@ class TF_Complementar : public CadastroRegistro {
   QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditCFOP, *EditCST, *EditICMS, *EditICMSST,
       *EditIPI;
   QPushButton* BotaoGravaItem;
+  QPushButton* BotaoNFe;  // "Emitir &NF-e", "Imprimir &Danfe" once the note's NF-e is stored
   QTableWidget* ListViewItems;
   // List page.
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
@@ -90,6 +91,7 @@ class TF_Complementar : public CadastroRegistro {
   void gravaItem();
   void removeItem();
   void linhaEscolhida();
+  void emiteNFe();
   void enviaFilial();
   void aceite();
   void copiaDescricao();

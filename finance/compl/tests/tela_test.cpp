@@ -270,3 +270,26 @@ TEST_F(TelaCompl, VoucherNoteShowsTheSalespersonsAuthorisation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TelaCompl, NoteWithAStoredNfeIsReprintedNotAlteredNorDeleted) {
+  c().execute("INSERT INTO tcompl (Documento, Numero, Tipo, Destinatario, NaturezaOperacao, Data, Total, DocFiscal, "
+              "NumFiscal) VALUES ('CPT', '000001', 'SAIDA', 3, 10, '2026-03-05', 10, 'NF-E', '000000042'), ('CPT', "
+              "'000002', 'SAIDA', 3, 10, '2026-03-04', 10, NULL, NULL)");
+  c().execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal) VALUES ('CPT', "
+              "'000001', 'NF-E', '000000042', '<nfeProc/>')");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  t->DBGrid1->setCurrentCell(0, 1);
+  EXPECT_EQ(t->BotaoNFe->text(), "Imprimir &Danfe");
+  EXPECT_FALSE(t->BotaoAlterar->isEnabled());
+  EXPECT_FALSE(t->BotaoExcluir->isEnabled());
+  t->DBGrid1->setCurrentCell(1, 1);
+  EXPECT_EQ(t->BotaoNFe->text(), "Emitir &NF-e");
+  EXPECT_TRUE(t->BotaoAlterar->isEnabled());
+  EXPECT_TRUE(t->BotaoExcluir->isEnabled());
+  t->close();
+}
+
+}  // namespace
