@@ -28,6 +28,8 @@
 #include "finance/compl/AutorizacaoCompl.h"
 #include "finance/compl/CompartilhaCompl.h"
 #include "finance/compl/NFeCompl.h"
+#include "finance/compl/ImpressaoCompl.h"
+#include "platform/devices/escpos.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/CertificadoFiscal.h"
@@ -107,6 +109,19 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
   if (auto* barra = qobject_cast<QHBoxLayout*>(BotaoImprimir->parentWidget()->layout()))
     barra->insertWidget(barra->indexOf(BotaoImprimir) + 1, BotaoNFe);
   connect(BotaoNFe, &QPushButton::clicked, this, [this] { emiteNFe(); });
+  pastaPrograma = os::programFolder();
+  if (auto* barra = qobject_cast<QHBoxLayout*>(BotaoImprimir->parentWidget()->layout())) {
+    BotaoImpCupom = new QPushButton("&Cup. N. Fisc.", BotaoImprimir->parentWidget());
+    BotaoImpCupom->setObjectName("BotaoImpCupom");
+    BotaoImpMC = new QPushButton("Imp. 1/2 con", BotaoImprimir->parentWidget());
+    BotaoImpMC->setObjectName("BotaoImpMC");
+    for (auto* b : {BotaoImpMC, BotaoImpCupom}) {
+      b->setAutoDefault(false);
+      barra->insertWidget(barra->indexOf(BotaoNFe) + 1, b);
+    }
+  }
+  connect(BotaoImpMC, &QPushButton::clicked, this, [this] { imprimeFormulario(true); });
+  connect(BotaoImpCupom, &QPushButton::clicked, this, [this] { imprimeCupom(); });
   // The frame's settlement controls and status groups are not a note's.
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
   for (auto* n : {"RGStatus", "RGData"})
@@ -504,7 +519,7 @@ void TF_Complementar::trataBotoesProprios() {
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
   const bool lista = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
   for (auto* m : {Creditos, Garantia, Vale}) m->setEnabled(lista);
-  BotaoNFe->setVisible(BotaoImprimir->isVisible());
+  for (auto* b : {BotaoNFe, BotaoImpCupom, BotaoImpMC}) b->setVisible(BotaoImprimir->isVisible());
   if (!lista) {
     Filial->setEnabled(false);
   } else {
@@ -1358,4 +1373,43 @@ void TF_Complementar::emiteNFe() {
     ui::showError("emitir a NF-e Complementar", e.what());
   }
   consultar();
+}
+
+void TF_Complementar::Imprimir() { imprimeFormulario(false); }
+
+void TF_Complementar::imprimeFormulario(bool meiaFolha) {
+  if (!VerificaPermissao(conn_, "Botao Imprimir", "TF_Complementar")) return;
+  if (DBGrid1->rowCount() == 0) {
+    erro("Não existe nota complementar para ser impressa.");
+    return consultar();
+  }
+  try {
+    const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+    if (r.empty()) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
+    if (auto d = FormularioCompl(conn_, r[0]["Numero"].asString(), meiaFolha, agora())) Previa()(std::move(*d));
+  } catch (const std::exception& e) {
+    ui::showError("imprimir nota complementar", e.what());
+  }
+}
+
+void TF_Complementar::imprimeCupom() {
+  if (!VerificaPermissao(conn_, "Botao Imprimir", "TF_Complementar")) return;
+  if (DBGrid1->rowCount() == 0) {
+    erro("Não existe nota complementar para ser impressa.");
+    return consultar();
+  }
+  try {
+    const auto imp = LeImpressoraCupom(conn_, pastaPrograma);
+    if (imp.modo == "DESLIGADA")
+      return ui::showMessage("Impressora de Cupom não fiscal esta em modo desligada.", ui::Icon::Information);
+    const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+    if (r.empty()) return;
+    const auto ts = conn_.query("SELECT TipoSistema FROM tconfigura ORDER BY Controle LIMIT 1");
+    const std::string texto =
+        TextoCupomCompl(conn_, r[0]["Numero"].asString(), imp.modo, ts.empty() ? "" : ts[0]["TipoSistema"].asString(), agora());
+    if (texto.empty()) return;
+    devices::EnviaRaw(DestinoCupom(imp.endereco, pastaPrograma), devices::EscPosDeTags(texto));
+  } catch (const std::exception& e) {
+    ui::showError("imprimir cupom não fiscal da nota complementar", e.what());
+  }
 }

@@ -6,6 +6,7 @@
 // altering and deleting go through finance/compl/Complementar.h; the "Filial" menu sends
 // notes to branches and accepts the ones received.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ class TF_Complementar : public CadastroRegistro {
   QLineEdit *EditCodigo, *EditQtd, *EditCusto, *EditDescP, *EditDescV, *EditCFOP, *EditCST, *EditICMS, *EditICMSST,
       *EditIPI;
   QPushButton* BotaoGravaItem;
-  QPushButton* BotaoNFe;  // "Emitir &NF-e", "Imprimir &Danfe" once the note's NF-e is stored
+  QPushButton* BotaoNFe;
+  QPushButton *BotaoImpCupom, *BotaoImpMC;  // "Emitir &NF-e", "Imprimir &Danfe" once the note's NF-e is stored
   QTableWidget* ListViewItems;
   // List page.
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
@@ -45,6 +47,8 @@ class TF_Complementar : public CadastroRegistro {
 
   // How the salary-discount authorisation is shown (a modal preview; tests replace it).
   static std::function<void(report::Document)>& Previa();
+  // Where "cupom.txt" is looked for (the program's folder; tests set it).
+  std::filesystem::path pastaPrograma;
   // The clock of the note's time and of the branch sends; tests set it.
   std::function<rtl::DateTime()> agora;
 
@@ -62,7 +66,7 @@ class TF_Complementar : public CadastroRegistro {
   void Visualizar() override;
   void Salvar() override;
   void Cancelar() override;
-  void Imprimir() override {}
+  void Imprimir() override;
   void Exportar() override {}
   void limpaEdicao() override;
   void trataBotoesProprios() override;
@@ -92,6 +96,8 @@ class TF_Complementar : public CadastroRegistro {
   void removeItem();
   void linhaEscolhida();
   void emiteNFe();
+  void imprimeFormulario(bool meiaFolha);
+  void imprimeCupom();
   void enviaFilial();
   void aceite();
   void copiaDescricao();
