@@ -1413,3 +1413,74 @@ void TF_Complementar::imprimeCupom() {
     ui::showError("imprimir cupom não fiscal da nota complementar", e.what());
   }
 }
+
+void TF_Complementar::localiza(int campo, const QString& criterio) {
+  ComboBoxCampos->setCurrentIndex(campo);
+  {
+    const QSignalBlocker b(EditCriterioRapido);
+    EditCriterioRapido->setText(criterio);
+  }
+  ComboBoxPeriodo->setCurrentIndex(2);
+  EditDia->hide();
+  GBPeriodo->hide();
+  consultar();
+}
+
+TF_ListCompl::TF_ListCompl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+  setObjectName("F_ListCompl");
+  setWindowTitle("Consulta Nota Complementar");
+  setAttribute(Qt::WA_DeleteOnClose);
+  EditDoc = new QComboBox(this);
+  EditDoc->setObjectName("EditDoc");
+  EditDoc->addItems({"CPT", "NF-E"});
+  EditDoc->setCurrentIndex(-1);
+  EditNumero = acesso::EditLimitado(this, "EditNumero", 9, "[0-9]*");
+  BitBtn1 = new QPushButton("&Visualizar", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn2 = new QPushButton("&Cancelar", this);
+  BitBtn2->setObjectName("BitBtn2");
+  for (auto* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+  auto* g = new QGridLayout(this);
+  g->addWidget(new QLabel("Documento", this), 0, 0);
+  g->addWidget(new QLabel("Número", this), 0, 1);
+  g->addWidget(EditDoc, 1, 0);
+  g->addWidget(EditNumero, 1, 1);
+  g->addWidget(BitBtn1, 2, 0);
+  g->addWidget(BitBtn2, 2, 1);
+  acesso::CoresFoco(this);
+  mostra = [](TF_Complementar* t) { acesso::ExecutaTela(t); };
+  connect(EditNumero, &QLineEdit::editingFinished, this, [this] { completa(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { visualiza(); });
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TF_ListCompl::completa() {
+  const std::string n = txt(EditNumero->text());
+  if (n.empty()) return;
+  if (EditDoc->currentText() == "NF-E") EditNumero->setText(str(lib::CompletaZeros9(n)));
+  if (EditDoc->currentText() == "CPT") EditNumero->setText(str(lib::CompletaZeros6(n)));
+}
+
+void TF_ListCompl::visualiza() {
+  if (EditDoc->currentIndex() < 0) {
+    erro("O Documento tem que ser preenchido.");
+    return EditDoc->setFocus();
+  }
+  if (EditNumero->text().isEmpty()) {
+    erro("O Numero tem que ser preenchido.");
+    return EditNumero->setFocus();
+  }
+  if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_Complementar")) return;
+  const bool cpt = EditDoc->currentText() == "CPT";
+  const std::string n = txt(EditNumero->text());
+  auto* t = new TF_Complementar(conn_, this);
+  t->show();
+  t->localiza(cpt ? 3 : 4, str(cpt ? lib::CompletaZeros6(n) : lib::CompletaZeros9(n)));
+  mostra(t);
+}
+
+void TF_ListCompl::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return BitBtn2->click();
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return focusNextChild(), void();
+  QDialog::keyPressEvent(e);
+}

@@ -45,6 +45,10 @@ class TF_Complementar : public CadastroRegistro {
   QMenu *Creditos, *Garantia, *Vale, *Filial;
   QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao;
 
+  // The list on the note typed in the query screen: the field chooser's item `campo` (3
+  // "Numero", 4 "Numero Fiscal"), the criterion and every period.
+  void localiza(int campo, const QString& criterio);
+
   // How the salary-discount authorisation is shown (a modal preview; tests replace it).
   static std::function<void(report::Document)>& Previa();
   // Where "cupom.txt" is looked for (the program's folder; tests set it).
@@ -111,4 +115,25 @@ class TF_Complementar : public CadastroRegistro {
   bool gerenciaNumeracao_ = false;
   int incompleto = 0;
   int linha = -1;
+};
+
+// TF_ListCompl, "Consulta Nota Complementar": a note found by its number ("CPT") or its
+// NF-e number ("NF-E") and the note screen opened on it.
+class TF_ListCompl : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_ListCompl(db::Connection& conn, QWidget* parent = nullptr);
+  QComboBox* EditDoc;
+  QLineEdit* EditNumero;
+  QPushButton *BitBtn1, *BitBtn2;
+  // Shows the note screen (modal by default; tests replace it).
+  std::function<void(TF_Complementar*)> mostra;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void completa();
+  void visualiza();
+  db::Connection& conn_;
 };

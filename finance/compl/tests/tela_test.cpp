@@ -293,3 +293,37 @@ TEST_F(TelaCompl, NoteWithAStoredNfeIsReprintedNotAlteredNorDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TelaCompl, QueryScreenFindsANoteByItsNumberOrItsNfeNumber) {
+  c().execute("INSERT INTO tcompl (Documento, Numero, Tipo, Destinatario, NaturezaOperacao, Data, Total, DocFiscal, "
+              "NumFiscal) VALUES ('CPT', '000007', 'SAIDA', 3, 10, '2025-01-05', 10, 'NF-E', '000000042'), ('CPT', "
+              "'000008', 'SAIDA', 3, 10, '2025-01-06', 20, NULL, NULL)");
+  auto* l = new TF_ListCompl(c());
+  std::vector<QString> achados;
+  l->mostra = [&](TF_Complementar* t) {
+    for (int i = 0; i < t->DBGrid1->rowCount(); ++i) achados.push_back(t->DBGrid1->item(i, 5)->text());
+    t->close();
+  };
+  l->BitBtn1->click();
+  EXPECT_EQ(s_.lastText(), "O Documento tem que ser preenchido.");
+  l->EditDoc->setCurrentIndex(1);
+  l->BitBtn1->click();
+  EXPECT_EQ(s_.lastText(), "O Numero tem que ser preenchido.");
+  l->EditNumero->setText("42");
+  emit l->EditNumero->editingFinished();
+  EXPECT_EQ(l->EditNumero->text(), "000000042");
+  l->BitBtn1->click();
+  EXPECT_EQ(achados, std::vector<QString>{"000007"}) << "an old note, every period";
+  achados.clear();
+  l->EditDoc->setCurrentIndex(0);
+  l->EditNumero->setText("8");
+  emit l->EditNumero->editingFinished();
+  EXPECT_EQ(l->EditNumero->text(), "000008");
+  l->BitBtn1->click();
+  EXPECT_EQ(achados, std::vector<QString>{"000008"});
+  l->close();
+}
+
+}  // namespace
