@@ -193,6 +193,9 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
   CopiarDescricao = Outros->addAction("Copiar descrição");
   CopiarDescricao->setObjectName("CopiarDescricao");
   connect(CopiarDescricao, &QAction::triggered, this, [this] { copiaDescricao(); });
+  Imprimirrelatorio1 = Outros->addAction("Imprimir relatorio");
+  Imprimirrelatorio1->setObjectName("Imprimirrelatorio1");
+  connect(Imprimirrelatorio1, &QAction::triggered, this, [this] { imprimeRelatorio(); });
 
   // Header.
   auto combo = [this](const char* nome) {
@@ -447,7 +450,7 @@ std::vector<CadastroRegistro::ColunaGrade> TF_Complementar::colunasGrade() const
           {"Gera Vale", "GeraVale"}};
 }
 
-void TF_Complementar::Consulta() {
+db::Result TF_Complementar::lista() {
   std::string sql = definicao().selecao + " WHERE 1 = 1";
   db::Params p;
   const int periodo = ComboBoxPeriodo->currentIndex();
@@ -482,7 +485,11 @@ void TF_Complementar::Consulta() {
     sql += " AND (" + ou + ")";
   }
   sql += " ORDER BY tcompl.Data DESC, tcompl.Numero DESC";
-  const auto r = conn_.query(sql, p);
+  return conn_.query(sql, p);
+}
+
+void TF_Complementar::Consulta() {
+  const auto r = lista();
   const auto colunas = colunasGrade();
   std::vector<std::string> titulos, campos;
   for (const auto& c : colunas) {
@@ -1483,4 +1490,25 @@ void TF_ListCompl::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) return BitBtn2->click();
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return focusNextChild(), void();
   QDialog::keyPressEvent(e);
+}
+
+void TF_Complementar::imprimeRelatorio() {
+  if (PageControl->currentWidget() != PaginaGrid) return;
+  if (!VerificaPermissao(conn_, "Menu Imprimir Relatorio", "TF_Complementar")) return;
+  try {
+    auto espera = ui::openWait("Consultando Dados Aguarde...");
+    const auto r = lista();
+    std::string filtro = "Periodo: " + txt(ComboBoxPeriodo->currentText());
+    if (ComboBoxPeriodo->currentIndex() == 0) filtro += " " + txt(EditDia->text());
+    if (ComboBoxPeriodo->currentIndex() == 1)
+      filtro += " de " + txt(DataInicial->date().toString("dd/MM/yyyy")) + " a " + txt(DataFinal->date().toString("dd/MM/yyyy"));
+    filtro += RGTipoE->isChecked() ? " somente Entradas" : RGTipoS->isChecked() ? " somente Saidas"
+                                                                               : " sendo todos os tipos Entradas e Saidas";
+    if (!EditCriterioRapido->text().isEmpty()) filtro += " Texto digitado: " + txt(EditCriterioRapido->text());
+    auto d = RelatorioCompl(conn_, r, filtro, agora());
+    espera.reset();
+    Previa()(std::move(d));
+  } catch (const std::exception& e) {
+    ui::showError("imprimir relatorio de notas complementares", e.what());
+  }
 }

@@ -43,7 +43,7 @@ class TF_Complementar : public CadastroRegistro {
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
   // Menus.
   QMenu *Creditos, *Garantia, *Vale, *Filial;
-  QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao;
+  QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao, *Imprimirrelatorio1;
 
   // The list on the note typed in the query screen: the field chooser's item `campo` (3
   // "Numero", 4 "Numero Fiscal"), the criterion and every period.
@@ -99,6 +99,8 @@ class TF_Complementar : public CadastroRegistro {
   void gravaItem();
   void removeItem();
   void linhaEscolhida();
+  db::Result lista();
+  void imprimeRelatorio();
   void emiteNFe();
   void imprimeFormulario(bool meiaFolha);
   void imprimeCupom();

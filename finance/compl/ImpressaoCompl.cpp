@@ -132,6 +132,49 @@ std::optional<report::Document> FormularioCompl(db::Connection& c, const std::st
   return rel.prepare();
 }
 
+report::Document RelatorioCompl(db::Connection& c, const db::Result& linhas, const std::string& filtro,
+                                const rtl::DateTime& agora) {
+  const auto e = c.query("SELECT * FROM tempresa ORDER BY Controle LIMIT 1");
+  const auto emp = [&](const char* col) { return e.empty() ? std::string() : e[0][col].asString(); };
+  report::Report rel;
+  rel.page = report::PageSetup{297, 210, 10, 10, 10, 10};
+  rel.title = q("Listagem da Relação das Notas Complementares");
+  const double w = rel.page.width - rel.page.marginLeft - rel.page.marginRight;
+  auto& t = rel.band(report::BandKind::Title, 26);
+  t.addLabel({0, 0, w, 6}, q("Listagem da Relação das Notas Complementares"), 11, true);
+  t.addLabel({0, 6, w, 4}, q(emp("Empresa")), 8).name = "QRLabel6";
+  t.addLabel({0, 10, w, 4}, q(emp("Rua") + " - " + emp("Bairro")), 8).name = "QRLabel7";
+  t.addLabel({0, 14, w, 4}, q(emp("Cidade") + " - " + emp("Estado") + " Tel: " + emp("Telefone")), 8).name = "QRLabel8";
+  t.addLabel({0, 18, w - 50, 4}, q(filtro), 8).name = "QRLabel5";
+  t.addLabel({w - 50, 18, 50, 4}, q("Imp: " + rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora)), 8);
+  const double x[] = {0, 12, 30, 100, 120, 175, 195, 220, 245};
+  const double l[] = {12, 18, 70, 20, 55, 20, 25, 25, w - 245};
+  const char* titulos[] = {"Doc", "Numero", "Destinatario", "Tipo", "Natureza de Operação", "Data", "Total",
+                           "Doc. Num. Fiscal", "Vendedor"};
+  auto& cab = rel.main.band(report::BandKind::ColumnHeader, 6);
+  for (int k = 0; k < 9; ++k) cab.addLabel({x[k], 0, l[k], 5}, q(titulos[k]), 8, true);
+  cab.addHLine(5.5, 0, w);
+  auto& det = rel.main.band(report::BandKind::Detail, 5);
+  std::vector<report::Label*> campos;
+  for (int k = 0; k < 9; ++k) campos.push_back(&det.addLabel({x[k], 0, l[k], 5}, {}, 7));
+  rtl::Decimal soma;
+  for (const auto& r : linhas) soma += r["Total"].asDecimal();
+  rel.main.onDataRecord = [&](int i) {
+    if (i > static_cast<int>(linhas.size())) return false;
+    const auto& r = linhas[static_cast<std::size_t>(i - 1)];
+    const std::string v[] = {r["Documento"].asString(), r["Numero"].asString(), r["Nome"].asString(), r["Tipo"].asString(),
+                             r["Natureza"].asString(),  dataBr(r["Data"]),      dinheiro(r["Total"]),
+                             r["DocFiscal"].asString() + " " + r["NumFiscal"].asString(), r["Vendedor"].asString()};
+    for (int k = 0; k < 9; ++k) campos[k]->text = q(v[k]);
+    return true;
+  };
+  auto& s = rel.main.band(report::BandKind::Summary, 12);
+  s.addHLine(0.5, 0, w);
+  s.addLabel({0, 2, 100, 5}, q("Total: " + rtl::FormatFloat("R$ ##,###,###.00", soma.toDouble())), 8, true);
+  s.addLabel({0, 7, 100, 5}, q("Quantidade de Registros: " + std::to_string(linhas.size())), 8, true);
+  return rel.prepare();
+}
+
 ImpressoraCupomCompl LeImpressoraCupom(db::Connection& c, const std::filesystem::path& pastaPrograma) {
   ImpressoraCupomCompl i;
   const auto arquivo = pastaPrograma / "cupom.txt";

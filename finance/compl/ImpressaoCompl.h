@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/db.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 
@@ -19,6 +20,12 @@ namespace complementar {
 // Nothing when the note is gone. `meiaFolha` the 210 x 140 mm form.
 std::optional<report::Document> FormularioCompl(db::Connection& c, const std::string& numero, bool meiaFolha,
                                                 const rtl::DateTime& agora);
+
+// The landscape list of the notes `linhas` (the screen's list: Documento, Numero, Nome,
+// Tipo, Natureza, Data, Total, DocFiscal, NumFiscal, Vendedor) with the filter line, the
+// sum of the totals and the count.
+report::Document RelatorioCompl(db::Connection& c, const db::Result& linhas, const std::string& filtro,
+                                const rtl::DateTime& agora);
 
 // The receipt printer: the mode ("DESLIGADA", "PADRAO", "ESPECIAL") and the address, from
 // the first two lines of "cupom.txt" in `pastaPrograma` when it exists, else from the

@@ -1,7 +1,9 @@
 // The prints of a complementary note on the private server: the A4 and half-sheet forms
 // read back from their PDF, the receipt text in its layouts and operating modes, the
 // printer named by "cupom.txt", and the receipt button writing the ESC/POS bytes there.
+#include <QAction>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -177,6 +179,36 @@ TEST_F(Impressao, CupomTxtNamesThePrinterAndTheButtonWritesTheBytesThere) {
   t->BotaoImpCupom->click();
   EXPECT_EQ(s_.lastText(), "Impressora de Cupom não fiscal esta em modo desligada.");
   EXPECT_FALSE(std::filesystem::exists(saida));
+  t->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Impressao, ListReportOfTheShownNotesWithItsFilterSumAndCount) {
+  nota();
+  nota();
+  report::Document visto;
+  TF_Complementar::Previa() = [&](report::Document d) { visto = std::move(d); };
+  auto* t = new TF_Complementar(c());
+  t->hoje = [] { return rtl::Date{2026, 3, 11}; };
+  t->agora = [this] { return agora_; };
+  t->show();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  t->Imprimirrelatorio1->trigger();
+  const QString texto = pdfTexto(visto);
+  for (const char* parte : {"Listagem da Relação das Notas Complementares",
+                            "Periodo: Mes atual a partir do dia 1 sendo todos os tipos Entradas e Saidas",
+                            "CPT 000002 PNEUS AÇORES SAIDA REMESSA P/ CONSERTO 10/03/2026 2.455,00",
+                            "Total: R$ 4.910,00", "Quantidade de Registros: 2"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
+  t->RGTipoE->click();
+  t->Imprimirrelatorio1->trigger();
+  const QString vazio = pdfTexto(visto);
+  EXPECT_TRUE(vazio.contains("somente Entradas")) << vazio.toStdString();
+  EXPECT_TRUE(vazio.contains("Quantidade de Registros: 0"));
+  TF_Complementar::Previa() = [](report::Document) {};
   t->close();
 }
 
