@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -178,6 +179,34 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
       if (auto* d = qobject_cast<QDialog*>(ui::createScreen(tela, this))) acesso::ExecutaTela(d);
     });
   };
+  NFEletronica = new QMenu("NF-Eletronica", MainMenu1);
+  NFEletronica->setObjectName("NFEletronica");
+  MainMenu1->insertMenu(Outros->menuAction(), NFEletronica);
+  auto* exportar = NFEletronica->addMenu("Exportar NF-e");
+  ExportarNFe = exportar->menuAction();
+  FormatoXML1 = exportar->addAction("Formato XML");
+  FormatoXML1->setObjectName("FormatoXML1");
+  FormatoPDF1 = exportar->addAction("Formato PDF");
+  FormatoPDF1->setObjectName("FormatoPDF1");
+  CancelarNFe1 = NFEletronica->addAction("Cancelar NF-e");
+  CancelarNFe1->setObjectName("CancelarNFe1");
+  escolheArquivo = [this](const std::string& titulo, const std::string& filtro, const std::string& sugestao)
+      -> std::optional<std::string> {
+    const QString f = QFileDialog::getSaveFileName(this, str(titulo), str(sugestao), str(filtro).replace('|', ";;"));
+    if (f.isEmpty()) return std::nullopt;
+    return txt(f);
+  };
+  for (auto [a, pdf] : {std::pair{FormatoXML1, false}, std::pair{FormatoPDF1, true}})
+    connect(a, &QAction::triggered, this, [this, pdf = pdf] {
+      if (!VerificaPermissao(conn_, "Botao Imprimir", "TF_Complementar")) return;
+      try {
+        const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+        if (!r.empty()) ExportaNFeCompl(conn_, r[0]["Numero"].asString(), pdf, escolheArquivo);
+      } catch (const std::exception& e) {
+        ui::showError("exportar a NF-e Complementar", e.what());
+      }
+    });
+  connect(CancelarNFe1, &QAction::triggered, this, [this] { cancelaNFe(); });
   registroMenu(Creditos, "Creditos", "Creditos", "&Lançamento de Creditos a Receber", "TF_CreditoR");
   registroMenu(Garantia, "Garantia", "Garantia", "Lançamento de Garantia a Receber", "TF_GarantiaR");
   registroMenu(Vale, "Vale", "Vale", "Lançamento de Vale", "TF_ValeR");
@@ -557,6 +586,10 @@ void TF_Complementar::linhaEscolhida() {
     }
   }
   BotaoNFe->setText(emitida ? "Imprimir &Danfe" : "Emitir &NF-e");
+  const bool listaNFe = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
+  NFEletronica->setEnabled(listaNFe);
+  ExportarNFe->setEnabled(emitida);
+  CancelarNFe1->setEnabled(emitida);
   if (Estado() == "Navegando" && DBGrid1->rowCount() > 0) {
     // A note with an issued NF-e is neither altered nor deleted.
     BotaoAlterar->setEnabled(!emitida);
@@ -1342,8 +1375,7 @@ void TF_Complementar::emiteNFe() {
                                "JOIN tforn ON tforn.Controle = tcompl.Destinatario WHERE tcompl.Controle = :pC",
                                {{"pC", k}});
     if (r.empty()) return erro("O Registro que voce selecionou não existe no Banco de Dados.");
-    ::fiscal::TRUDaNFe nfe;
-    vendas::fiscal::ConfiguraComponenteNFe(conn_, nfe);
+    ::fiscal::TRUDaNFe& nfe = *componenteNFe();
     ::fiscal::TRUDaNFeDANFeRL danfe;
     danfe.setRUDaNFe(&nfe);
     PedidoNFeCompl p;
@@ -1511,4 +1543,48 @@ void TF_Complementar::imprimeRelatorio() {
   } catch (const std::exception& e) {
     ui::showError("imprimir relatorio de notas complementares", e.what());
   }
+}
+
+TF_Complementar::~TF_Complementar() = default;
+
+::fiscal::TRUDaNFe* TF_Complementar::componenteNFe() {
+  if (!nfe_) {
+    nfe_ = std::make_unique<::fiscal::TRUDaNFe>();
+    vendas::fiscal::ConfiguraComponenteNFe(conn_, *nfe_);
+  }
+  return nfe_.get();
+}
+
+void TF_Complementar::cancelaNFe() {
+  // The cancellation undoes an issued document: the screen's deletion right.
+  if (!VerificaPermissao(conn_, "Botao Excluir", "TF_Complementar")) return;
+  try {
+    const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+    if (r.empty()) return;
+    ::fiscal::TRUDaNFe& nfe = *componenteNFe();
+    ::fiscal::TRUDaNFeDANFeRL danfe;
+    danfe.setRUDaNFe(&nfe);
+    PedidoCancelaCompl p;
+    p.numero = r[0]["Numero"].asString();
+    p.hoje = hoje();
+    p.configuraCertificado = [this](::fiscal::TRUDaNFe& n) {
+      lib::ConfiguraCertificadoFiscal(conn_, n, [] {
+        return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
+      });
+    };
+    p.imprime = [&danfe](::fiscal::TRUDaNFe& n) {
+      try {
+        danfe.Cancelada = true;
+        n.NotasFiscais.Imprimir();
+      } catch (const std::exception& e) {
+        ui::showError("imprimir o documento fiscal", e.what());
+      }
+      danfe.Cancelada = false;
+    };
+    p.copia = [](const std::string& t) { QApplication::clipboard()->setText(str(t)); };
+    CancelaNFeCompl(conn_, nfe, p);
+  } catch (const std::exception& e) {
+    ui::showError("cancelar a NF-e Complementar", e.what());
+  }
+  consultar();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,11 +17,15 @@
 #include "sales/credits/CadastroRegistro.h"
 
 class QPlainTextEdit;
+namespace fiscal {
+class TRUDaNFe;
+}
 
 class TF_Complementar : public CadastroRegistro {
   Q_OBJECT
  public:
   explicit TF_Complementar(db::Connection& conn, QWidget* parent = nullptr);
+  ~TF_Complementar() override;
 
   // Header.
   QComboBox *DBNaturezaOperacao, *CBTipo, *EditDocFiscal, *DbDestinatario, *EditDoc, *DbVendedor, *EditFrete,
@@ -42,7 +47,10 @@ class TF_Complementar : public CadastroRegistro {
   // List page.
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
   // Menus.
-  QMenu *Creditos, *Garantia, *Vale, *Filial;
+  QMenu *Creditos, *Garantia, *Vale, *Filial, *NFEletronica;
+  QAction *ExportarNFe, *FormatoXML1, *FormatoPDF1, *CancelarNFe1;
+  // The save dialog of the NF-e exports (title, filter, suggested name); tests replace it.
+  std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> escolheArquivo;
   QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao, *Imprimirrelatorio1;
 
   // The list on the note typed in the query screen: the field chooser's item `campo` (3
@@ -102,6 +110,8 @@ class TF_Complementar : public CadastroRegistro {
   db::Result lista();
   void imprimeRelatorio();
   void emiteNFe();
+  void cancelaNFe();
+  ::fiscal::TRUDaNFe* componenteNFe();
   void imprimeFormulario(bool meiaFolha);
   void imprimeCupom();
   void enviaFilial();
@@ -115,6 +125,7 @@ class TF_Complementar : public CadastroRegistro {
   std::string numeroOriginal_;                // the note being altered
   std::string docFiscalOriginal_, numFiscalOriginal_;
   bool gerenciaNumeracao_ = false;
+  std::unique_ptr<::fiscal::TRUDaNFe> nfe_;  // the NF-e component, made at the first use
   int incompleto = 0;
   int linha = -1;
 };

@@ -16,7 +16,10 @@
 #include "fiscal/codes/fscConversao.h"
 #include "fiscal/codes/fscConversaoImpostos.h"
 #include "platform/ui/messages.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/CancelamentoVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
+#include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/NotaVenda.h"
 
 namespace complementar {
@@ -573,6 +576,60 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
   nfe.NotasFiscais.Clear();
   if (p.enviaEmail && ui::confirm("Deseja enviar a NF-Eletronica por e-mail?", kTitulo)) p.enviaEmail();
   return ResultadoNFe::Emitida;
+}
+
+bool CancelaNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelaCompl& p) {
+  const auto r = c.query("SELECT Controle, DocFiscal FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN", {{"pN", p.numero}});
+  if (r.empty() || r[0]["DocFiscal"].asString() != "NF-E") return false;
+  const std::string controle = r[0]["Controle"].asString();
+  // No other workstation alters, deletes or issues for the note meanwhile.
+  if (!lib::EfetuaBloqueioDocumento(c, "Complementar", "A", controle)) {
+    aviso("Esta nota complementar esta sendo alterada por outro usuario.");
+    return false;
+  }
+  struct Libera {
+    db::Connection& c;
+    std::string k;
+    ~Libera() {
+      try {
+        lib::EfetuaBloqueioDocumento(c, "Complementar", "N", k);
+      } catch (...) {
+      }
+    }
+  } libera{c, controle};
+  vendas::fiscal::PedidoCancelamento v;
+  v.modelo = 55;
+  v.documento = kDocumento;
+  v.numero = p.numero;
+  v.hoje = p.hoje;
+  v.configuraCertificado = p.configuraCertificado;
+  v.imprime = p.imprime;
+  v.copia = p.copia;
+  v.outraOrigem = vendas::fiscal::PedidoCancelamento::Origem{
+      "Complementar", "desta nota complementar", [numero = p.numero](db::Connection& x) {
+        x.execute("UPDATE tcompl SET DocFiscal = NULL, NumFiscal = NULL WHERE Documento = 'CPT' AND Numero = :pN",
+                  {{"pN", numero}});
+      }};
+  return vendas::fiscal::CancelaNotaVenda(c, nfe, v);
+}
+
+bool ExportaNFeCompl(db::Connection& c, const std::string& numero, bool pdf,
+                     const std::function<std::optional<std::string>(const std::string&, const std::string&,
+                                                                    const std::string&)>& escolhe) {
+  const auto r = c.query("SELECT DocFiscal FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN", {{"pN", numero}});
+  if (r.empty() || r[0]["DocFiscal"].asString() != "NF-E") return false;
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c, kDocumento, numero, "NF-E");
+  if (!a) {
+    aviso("O arquivo XML deste documento fiscal não foi localizado.");
+    return false;
+  }
+  vendas::fiscal::PedidoExportacao p;
+  p.tipo = "NF-E";
+  p.documento = kDocumento;
+  p.numero = numero;
+  p.pdf = pdf;
+  p.escolhe = escolhe;
+  return vendas::fiscal::ExportaArquivoFiscal(*a, p);
 }
 
 }  // namespace complementar

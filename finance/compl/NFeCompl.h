@@ -9,6 +9,7 @@
 // only on an authorising answer.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fiscal/nfe/fscNFe.h"
@@ -61,5 +62,22 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const Ped
 // archive row, the counter and the end of the reservation. Throws (nothing recorded).
 void RegistraNFeCompl(db::Connection& c, const std::string& numero, int nNF, const std::string& xml,
                       const rtl::Date& data, const std::string& vNF);
+
+// Cancels note `numero`'s NF-e by event (the sales' cancellation, the note locked and
+// its own fiscal columns cleared in the record's transaction). True when recorded.
+struct PedidoCancelaCompl {
+  std::string numero;
+  rtl::Date hoje = rtl::Date::today();
+  std::function<void(::fiscal::TRUDaNFe&)> configuraCertificado;
+  std::function<void(::fiscal::TRUDaNFe&)> imprime;  // the DANFE marked cancelled
+  std::function<void(const std::string&)> copia;
+};
+bool CancelaNFeCompl(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoCancelaCompl& p);
+
+// Saves note `numero`'s NF-e as XML or as its DANFE in PDF to the file `escolhe` answers.
+// True when written; a note without an NF-e does nothing.
+bool ExportaNFeCompl(db::Connection& c, const std::string& numero, bool pdf,
+                     const std::function<std::optional<std::string>(const std::string&, const std::string&,
+                                                                    const std::string&)>& escolhe);
 
 }  // namespace complementar

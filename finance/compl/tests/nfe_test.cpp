@@ -177,3 +177,50 @@ TEST_F(NFeCompl, RefusalAndContentStopsRecordNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
+  const auto numero = nota();
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  const std::string x = xml(numero);
+
+  // The XML export writes the archived document to the chosen file.
+  testing_support::TempDir dir;
+  const auto destino = (dir / "nota.xml").string();
+  std::string sugestao;
+  EXPECT_TRUE(complementar::ExportaNFeCompl(c(), numero, false, [&](const std::string&, const std::string&,
+                                                                     const std::string& s) -> std::optional<std::string> {
+    sugestao = s;
+    return destino;
+  }));
+  EXPECT_EQ(sugestao, "NF-E 000000042 - " + vendas::fiscal::ChaveDoXml(x) + ".xml");
+  EXPECT_NE(testing_support::readFile(destino).find(vendas::fiscal::ChaveDoXml(x)), std::string::npos);
+
+  complementar::PedidoCancelaCompl p;
+  p.numero = numero;
+  p.hoje = {2026, 3, 11};
+  int impressas = 0;
+  p.imprime = [&](fiscal::TRUDaNFe&) { ++impressas; };
+  // Fourteen characters are refused, fifteen taken.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("ERRO DE VALOR!"));
+  EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+  EXPECT_EQ(s_.lastText(), "Obrigatorio justificar com no minimo 15 digitos.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("ERRO DE VALORES"));
+  ASSERT_TRUE(complementar::CancelaNFeCompl(c(), amb_.nfe, p)) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumOrigem, NumFiscal, Justificativa, Data) FROM tarquivofiscalcanc"),
+            numero + "|000000042|ERRO DE VALORES|2026-03-11");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n'), IFNULL(Edit, 'livre')) FROM tcompl"),
+            "n|n|livre");
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(impressas, 1);
+  // A note without an NF-e has nothing to export or cancel.
+  EXPECT_FALSE(complementar::ExportaNFeCompl(c(), numero, false, [](auto&, auto&, auto&) { return std::nullopt; }));
+  EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+}
+
+}  // namespace
