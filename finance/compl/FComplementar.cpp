@@ -30,6 +30,7 @@
 #include "finance/compl/CompartilhaCompl.h"
 #include "finance/compl/NFeCompl.h"
 #include "finance/compl/ImpressaoCompl.h"
+#include "finance/compl/EmailCompl.h"
 #include "platform/devices/escpos.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/RUDaNFe.h"
@@ -122,6 +123,19 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
     }
   }
   connect(BotaoImpMC, &QPushButton::clicked, this, [this] { imprimeFormulario(true); });
+  BotaoEmail = new QPushButton("E-&mail", BotaoImprimir->parentWidget());
+  BotaoEmail->setObjectName("BotaoEmail");
+  BotaoEmail->setAutoDefault(false);
+  if (auto* barra = qobject_cast<QHBoxLayout*>(BotaoImprimir->parentWidget()->layout()))
+    barra->insertWidget(barra->indexOf(BotaoNFe) + 1, BotaoEmail);
+  connect(BotaoEmail, &QPushButton::clicked, this, [this] {
+    try {
+      const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+      if (!r.empty()) enviaEmail(r[0]["Numero"].asString());
+    } catch (const std::exception& e) {
+      ui::showError("preparar o e-mail da nota complementar", e.what());
+    }
+  });
   connect(BotaoImpCupom, &QPushButton::clicked, this, [this] { imprimeCupom(); });
   // The frame's settlement controls and status groups are not a note's.
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
@@ -555,7 +569,7 @@ void TF_Complementar::trataBotoesProprios() {
   for (auto* b : {BotaoQuitar, BotaoQuitarTudo, BotaoAlteraPrevisao, BotaoAlteraPrevisaoTudo}) b->hide();
   const bool lista = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
   for (auto* m : {Creditos, Garantia, Vale}) m->setEnabled(lista);
-  for (auto* b : {BotaoNFe, BotaoImpCupom, BotaoImpMC}) b->setVisible(BotaoImprimir->isVisible());
+  for (auto* b : {BotaoNFe, BotaoImpCupom, BotaoImpMC, BotaoEmail}) b->setVisible(BotaoImprimir->isVisible());
   if (!lista) {
     Filial->setEnabled(false);
   } else {
@@ -1396,6 +1410,7 @@ void TF_Complementar::emiteNFe() {
       }
     };
     p.copia = [](const std::string& t) { QApplication::clipboard()->setText(str(t)); };
+    p.enviaEmail = [this, numero = p.numero] { enviaEmail(numero); };
     const auto res = EmiteNFeCompl(conn_, nfe, p);
     // An outgoing note to a branch follows the issue there.
     if (res == ResultadoNFe::Emitida && r[0]["Tipo"].asString() == "SAIDA" &&
@@ -1587,4 +1602,13 @@ void TF_Complementar::cancelaNFe() {
     ui::showError("cancelar a NF-e Complementar", e.what());
   }
   consultar();
+}
+
+void TF_Complementar::enviaEmail(const std::string& numero) {
+  PedidoEmailCompl p;
+  p.numero = numero;
+  p.pasta = os::workFolder();
+  p.agora = agora();
+  p.mostra = mostraEmail;
+  EnviaEmailCompl(conn_, p, this);
 }

@@ -42,7 +42,9 @@ class TF_Complementar : public CadastroRegistro {
       *EditIPI;
   QPushButton* BotaoGravaItem;
   QPushButton* BotaoNFe;
-  QPushButton *BotaoImpCupom, *BotaoImpMC;  // "Emitir &NF-e", "Imprimir &Danfe" once the note's NF-e is stored
+  QPushButton *BotaoImpCupom, *BotaoImpMC, *BotaoEmail;
+  // Shows the e-mail dialog (modal by default; tests replace it).
+  std::function<void(QDialog&)> mostraEmail;  // "Emitir &NF-e", "Imprimir &Danfe" once the note's NF-e is stored
   QTableWidget* ListViewItems;
   // List page.
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
@@ -111,6 +113,7 @@ class TF_Complementar : public CadastroRegistro {
   void imprimeRelatorio();
   void emiteNFe();
   void cancelaNFe();
+  void enviaEmail(const std::string& numero);
   ::fiscal::TRUDaNFe* componenteNFe();
   void imprimeFormulario(bool meiaFolha);
   void imprimeCupom();
