@@ -71,6 +71,7 @@
 #include "finance/compras/TelasCompras.h"
 #include "fiscal/config/FDFeExportar.h"
 #include "fiscal/config/TelasConfigFiscal.h"
+#include "finance/compl/TelasCompl.h"
 #include "finance/receivables/TelasReceber.h"
 #include "finance/cartoes/TelasCartoes.h"
 #include "finance/cheques/TelasCheques.h"
@@ -326,6 +327,7 @@ void RegistraTelas(TDm_Base& dm) {
     return configfiscal::ContextoDFe{empresa::ContaPadrao{contaMail(a), a.MailUsuario}, a.Ftp,
                                      LeAjuste(ajuste::CodigoInstalacao).substr(0, 6), lib::ModoSATDaEmpresa(dm.ZConnection1)};
   });
+  complementar::registraTelasCompl(dm.ZConnection1);
   receber::registraTelasReceber(dm.ZConnection1);
   cartoes::registraTelasCartoes(dm.ZConnection1);
   cheques::registraTelasCheques(dm.ZConnection1);

@@ -4,6 +4,7 @@
 #include "company/TabelasEmpresa.h"
 #include "app/TabelasSemeadas.h"
 #include "finance/TabelasFinanceiro.h"
+#include "finance/compl/TabelasCompl.h"
 #include "finance/payables/TabelasContaP.h"
 #include "finance/receivables/TabelasContaR.h"
 #include "registry/customers/contratos/TabelasProspecto.h"
@@ -55,6 +56,7 @@ void RegistraTabelas() {
   schema::add(vendas::fiscal::TabelasFiscais());
   schema::add(creditos::TabelasCreditos());
   schema::add(configfiscal::TabelasConfigFiscal());
+  schema::add(complementar::TabelasCompl());
 }
 
 }  // namespace app

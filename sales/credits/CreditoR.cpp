@@ -47,7 +47,8 @@ std::optional<Recusa> ChecaOrigem(db::Connection& c, const TipoLancamento& tipo,
 
 std::optional<Recusa> GravaLancamento(db::Connection& c, const TipoLancamento& tipo, const Lancamento& l,
                                       std::int64_t controle, bool checaOrigem, std::string* numero) {
-  db::Transaction t(c);
+  std::optional<db::Transaction> t;
+  if (!c.inTransaction()) t.emplace(c);
   if (checaOrigem)
     if (auto r = checa(c, tipo, l, controle, true)) return r;
   db::Params p{{"pF", l.fornecedor},
@@ -62,9 +63,12 @@ std::optional<Recusa> GravaLancamento(db::Connection& c, const TipoLancamento& t
                                                                : lib::RetornaNumeroSequencialGRF(c);
     if (n.empty()) throw db::Error("numeração indisponível");
     p.set("pDoc", tipo.documento).set("pN", n);
+    const bool fiscal = !l.docFiscal.empty() || !l.numFiscal.empty();
+    if (fiscal) p.set("pDF", textoOuNulo(l.docFiscal)).set("pNF", textoOuNulo(l.numFiscal));
     c.execute(std::string("INSERT INTO ") + tipo.tabela +
-                  " (Fornecedor, Emissao, Vencimento, Historico, Documento, Numero, Total, DocOrigem, NumOrigem) "
-                  "VALUES (:pF, :pE, :pV, :pH, :pDoc, :pN, :pT, :pDO, :pNO)",
+                  " (Fornecedor, Emissao, Vencimento, Historico, Documento, Numero, Total, DocOrigem, NumOrigem" +
+                  (fiscal ? ", DocFiscal, NumFiscal" : "") + ") VALUES (:pF, :pE, :pV, :pH, :pDoc, :pN, :pT, :pDO, :pNO" +
+                  (fiscal ? ", :pDF, :pNF" : "") + ")",
               p);
     if (numero) *numero = n;
   } else {
@@ -76,7 +80,7 @@ std::optional<Recusa> GravaLancamento(db::Connection& c, const TipoLancamento& t
             .affectedRows == 0)
       throw db::Error("O Registro que você selecionou não existe no Banco de Dados.");
   }
-  t.commit();
+  if (t) t->commit();
   return std::nullopt;
 }
 

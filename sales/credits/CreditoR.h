@@ -27,6 +27,8 @@ struct Lancamento {
   rtl::Decimal total;
   std::string totalDigitado;  // the amount as typed, for the refusal
   std::string docOrigem, numOrigem;
+  // The covering fiscal document, written by an insert of tcreditor only (empty: left out).
+  std::string docFiscal, numFiscal;
 };
 
 // A refused save: the message (error icon) and the control to focus.
@@ -45,7 +47,7 @@ std::optional<Recusa> ChecaOrigem(db::Connection& c, const TipoLancamento& tipo,
                                   std::int64_t controle);
 
 // Inserts (controle 0; `Numero` drawn from the kind's numbering) or updates the row, in
-// one transaction; with `checaOrigem` the origin checks run again there, the origin
+// one transaction (the caller's, when one is open on the connection); with `checaOrigem` the origin checks run again there, the origin
 // document locked. Answers the refusal, or nothing when saved; `numero` gets the number.
 std::optional<Recusa> GravaLancamento(db::Connection& c, const TipoLancamento& tipo, const Lancamento& l,
                                       std::int64_t controle, bool checaOrigem, std::string* numero = nullptr);

@@ -74,7 +74,8 @@ ResultadoVale GravaVale(db::Connection& c, const Vale& v, std::int64_t controle,
   // A voucher of nothing would post a debit of nothing: the amount is required.
   if (v.totalDigitado.size() < 2 || !total || !total->isPositive())
     return recusa("O Total tem que ser preenchido.", "EditTotal");
-  db::Transaction t(c);
+  std::optional<db::Transaction> t;
+  if (!c.inTransaction()) t.emplace(c);
   res.numOrigem = v.numOrigem;
   if (v.docOrigem == "VLA" && v.numOrigem.size() != 6) res.numOrigem = numero(c, "DocOrigem", "VLA");
   if (v.docOrigem != "VLA" && o.origemObrigatoria)
@@ -141,7 +142,7 @@ ResultadoVale GravaVale(db::Connection& c, const Vale& v, std::int64_t controle,
     }
   }
   QuitaInversaoVale(c, v.docOrigem, res.numOrigem, v.quitacao);
-  t.commit();
+  if (t) t->commit();
   return res;
 }
 

@@ -46,7 +46,8 @@ struct ResultadoVale {
   std::string numOrigem;         // the origin number written (a "VLA" one drawn)
 };
 
-// The checks of the edit page in order, then the insert (controle 0) or the update, the
+// The checks of the edit page in order, then the insert (controle 0) or the update (in the
+// caller's transaction when one is open on the connection), the
 // voucher's cash entries replaced by one debit of its account (when posting is on and
 // the account is active) in the open cycle, and the settlement copied into an "INV" or
 // "INV-E" origin. No open cycle refuses the save with kCicloFechado; an entry in a closed

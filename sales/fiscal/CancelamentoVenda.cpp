@@ -55,10 +55,15 @@ std::uint64_t arquivaCancelado(db::Connection& c, const std::string& documento, 
   return r.lastInsertId;
 }
 
-void removeEmitido(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
+void removeArquivo(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
                    const std::string& numFiscal) {
   c.execute("delete from tarquivofiscal where DocOrigem = :pDO And NumOrigem = :pNO And DocFiscal = :pDF And NumFiscal = :pNF",
             {{"pDO", documento}, {"pNO", numero}, {"pDF", tipo}, {"pNF", numFiscal}});
+}
+
+void removeEmitido(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
+                   const std::string& numFiscal) {
+  removeArquivo(c, documento, numero, tipo, numFiscal);
   DesmarcaDocumentoVenda(c, documento, numero, tipo);
 }
 
@@ -121,9 +126,11 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
                         : "Voce tem certeza que deseja cancelar esta NF-Eletronica?",
                    kTitulo))
     return false;
+  const std::string de = p.outraOrigem ? p.outraOrigem->nome : "Venda";
+  const std::string desta = p.outraOrigem ? p.outraOrigem->desta : "desta venda";
   // No other workstation alters, issues or cancels for the sale meanwhile.
   std::unique_ptr<BloqueioVenda> trava;
-  if (!travaVenda(c, p.numero, trava)) return false;
+  if (!p.outraOrigem && !travaVenda(c, p.numero, trava)) return false;
 
   try {
     if (p.configuraCertificado) p.configuraCertificado(nfe);
@@ -152,9 +159,9 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   nfe.Configuracoes().WebServices().Ambiente = cfg[0]["Ambiente"].asString() == "PRODUCAO" ? taProducao : taHomologacao;
 
   const auto arquivo = ArquivoFiscalVenda(c, p.documento, p.numero, tipo);
-  if (!arquivo) return mensagem("O arquivo XML da " + sigla + " desta venda não foi localizado.", ui::Icon::Error), false;
+  if (!arquivo) return mensagem("O arquivo XML da " + sigla + " " + desta + " não foi localizado.", ui::Icon::Error), false;
   nfe.NotasFiscais.LoadFromString(arquivo->xml);
-  if (nfe.NotasFiscais.empty()) return mensagem("O arquivo XML da " + sigla + " desta venda é inválido.", ui::Icon::Error), false;
+  if (nfe.NotasFiscais.empty()) return mensagem("O arquivo XML da " + sigla + " " + desta + " é inválido.", ui::Icon::Error), false;
   NotaFiscal& nota = nfe.NotasFiscais[0];
 
   const auto justificativa =
@@ -187,7 +194,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
       nfe.EnviarEvento(1);
     } catch (const std::exception& e) {
       const auto [xMotivo, cStat] = motivo();
-      mensagem("Ação: Tentativa de cancelamento de " + sigla + " Venda.\r\rErro Excessão: " + e.what() +
+      mensagem("Ação: Tentativa de cancelamento de " + sigla + " " + de + ".\r\rErro Excessão: " + e.what() +
                    "\r\rErro Motivo Retorno: " + xMotivo + "\r\rCodigo do Status: " + std::to_string(cStat) + "\r\r" +
                    kSolucaoLeia,
                ui::Icon::Error);
@@ -201,7 +208,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
     // Only a registered event whose note the authority now holds as cancelled is recorded.
     if (!aceito || !cancelada()) {
       const auto [xMotivo, cStat] = aceito ? std::make_pair(consulta.xMotivo, consulta.cStat) : motivo();
-      mensagem("Ação: Tentativa de cancelamento de " + sigla + " Venda.\r\rErro Motivo Retorno: " + xMotivo +
+      mensagem("Ação: Tentativa de cancelamento de " + sigla + " " + de + ".\r\rErro Motivo Retorno: " + xMotivo +
                    "\r\rCodigo do Status: " + std::to_string(cStat) + "\r\r" + kSolucaoLeia,
                ui::Icon::Error);
       return false;
@@ -212,7 +219,12 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   try {
     db::Transaction t(c);
     arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
-    removeEmitido(c, p.documento, p.numero, tipo, numFiscal);
+    if (p.outraOrigem) {
+      removeArquivo(c, p.documento, p.numero, tipo, numFiscal);
+      p.outraOrigem->desmarca(c);
+    } else {
+      removeEmitido(c, p.documento, p.numero, tipo, numFiscal);
+    }
     t.commit();
   } catch (const std::exception& e) {
     mensagem("Ação: Tentativa de armazenar XML de " + sigla + " cancelada.\r\r" +

@@ -10,6 +10,7 @@
 //   vendas::fiscal::PedidoCancelamento p{.modelo = 55, .documento = "NC", .numero = "000123"};
 //   if (vendas::fiscal::CancelaNotaVenda(c, nfe, p)) ...  // refresh the list
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/datetime.h"
@@ -36,6 +37,14 @@ struct PedidoCancelamento {
   std::function<void(::fiscal::TRUDaNFe&)> imprime;
   // Puts a text on the clipboard.
   std::function<void(const std::string&)> copia;
+  // The origin document when it is not a sale (a complementary note): its name in the
+  // messages ("Complementar", "desta nota complementar") and the removal of the kind from
+  // its own fiscal columns, inside the record's transaction. The caller holds its lock.
+  struct Origem {
+    std::string nome, desta;
+    std::function<void(db::Connection&)> desmarca;
+  };
+  std::optional<Origem> outraOrigem;
 };
 
 // True when the note was cancelled and recorded.

@@ -142,12 +142,17 @@ void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documen
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(nNF));
   db::Transaction t(c);
   MarcaEArquivaDocumento(c, documento, numero, tipo(modelo), numFiscal, xml, rtl::toIsoText(data), vNF, natureza);
+  EncerraReservaNota(c, modelo, documento, numero, nNF);
+  t.commit();
+}
+
+void EncerraReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                        int nNF) {
   c.execute(std::string("UPDATE ") + tabela(modelo) +
                 " SET Numero = GREATEST(COALESCE(Numero, 0), :pNum) WHERE Controle = 1",
             {{"pNum", nNF}});
   c.execute("DELETE FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
             {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
-  t.commit();
 }
 
 Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) {

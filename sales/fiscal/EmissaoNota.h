@@ -83,4 +83,10 @@ void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documen
                        int nNF, const std::string& natureza, const std::string& xml, const rtl::Date& data,
                        const std::string& vNF);
 
+// Inside the caller's transaction: the counter of `modelo` moved up to `nNF` and the
+// number reserved for the origin document (`documento`, `numero`) released; every
+// recorder of an authorised note ends with it.
+void EncerraReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                        int nNF);
+
 }  // namespace vendas::fiscal

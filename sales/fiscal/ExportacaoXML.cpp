@@ -103,8 +103,12 @@ bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
     ui::showMessage("O arquivo XML deste documento fiscal não foi localizado.", ui::Icon::Exclamation, kTitulo);
     return false;
   }
-  if (p.tipo == "CF-E") return exportaCFe(*a, p);
-  if (p.tipo == "NF-E" || p.tipo == "NFC-E") return exportaNota(*a, p);
+  return ExportaArquivoFiscal(*a, p);
+}
+
+bool ExportaArquivoFiscal(const ArquivoFiscal& a, const PedidoExportacao& p) {
+  if (p.tipo == "CF-E") return exportaCFe(a, p);
+  if (p.tipo == "NF-E" || p.tipo == "NFC-E") return exportaNota(a, p);
   return false;
 }
 

@@ -25,4 +25,9 @@ struct PedidoExportacao {
 // True when the file was written. A sale without a document of the kind does nothing.
 bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p);
 
+struct ArquivoFiscal;
+// The same for a document already read from the archive, whatever its origin (a
+// complementary note's NF-e); `p.tipo` names its kind.
+bool ExportaArquivoFiscal(const ArquivoFiscal& a, const PedidoExportacao& p);
+
 }  // namespace vendas::fiscal

@@ -1,0 +1,226 @@
+// A complementary note's NF-e issued against the loopback authority: the document valid
+// against the NF-e 4.00 schema with the note's number in its invoice, its item shares and
+// totals the note's own, the record of note, credit, archive and counter only on an
+// authorising answer, the reprint, the retry that records a document the authority
+// already holds without a second send, the branch state, and the stops of the content.
+#include <gtest/gtest.h>
+
+#include "sales/fiscal/tests/BaseFiscal.h"
+#include "finance/compl/Complementar.h"
+#include "finance/compl/NFeCompl.h"
+#include "fiscal/util/ValidadorSchema.h"
+#include "lib/text_helpers.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+
+namespace {
+
+using complementar::ResultadoNFe;
+using rtl::Decimal;
+
+Decimal d(const char* s) { return *Decimal::parseDisplay(s); }
+
+std::vector<std::string> valores(const std::string& xml, const std::string& tag) {
+  std::vector<std::string> r;
+  const std::string a = "<" + tag + ">", b = "</" + tag + ">";
+  for (auto i = xml.find(a); i != std::string::npos; i = xml.find(a, i + 1)) {
+    const auto j = xml.find(b, i);
+    r.push_back(xml.substr(i + a.size(), j - i - a.size()));
+  }
+  return r;
+}
+
+class NFeCompl : public BaseFiscal {
+ protected:
+  void SetUp() override {
+    BaseFiscal::SetUp();
+    c().execute("INSERT INTO tforn (Controle, Nome, CpfCnpj, Pessoa, RgInscEst, Endereco, Numero, Bairro, Cidade, "
+                "Estado, Cep, CodigoMunicipio, Telefone) VALUES (3, 'PNEUS SUL LTDA', '22333444000181', 'J', "
+                "'ISENTO', 'RUA B', '20', 'CENTRO', 'SAO PAULO', 'SP', '01001000', '3550308', '1133335555')");
+    c().execute("INSERT INTO tnaturezaoperacao (Controle, NaturezaOperacao, FinalidadeFiscal, Tipo, GeraCredito) VALUES "
+                "(10, 'OUTRAS SAIDAS', 'NORMAL', 'SAIDA', 'S'), (11, 'SEM FINALIDADE', NULL, 'SAIDA', NULL)");
+    produto_ = produtoFiscal("PASTILHA DE FREIO");
+  }
+  std::string nota(std::int64_t natureza = 10, const char* seguro = "10,00") {
+    complementar::NotaCompl n;
+    n.natureza = natureza;
+    n.tipo = "SAIDA";
+    n.destinatario = 3;
+    n.vendedor = 1;
+    n.data = {2026, 3, 10};
+    n.seguro = d(seguro);
+    n.obs = "DEVOLUCAO PARCIAL";
+    for (const char* v : {"100,00", "50,00", "25,00"}) {
+      complementar::ItemCompl i;
+      i.produto = produto_;
+      i.descricao = "PASTILHA DE FREIO";
+      i.quantidade = d("1");
+      i.valor = d(v);
+      i.cfop = "5949";
+      i.cst = "00";
+      i.aliqICMS = d("18");
+      n.itens.push_back(i);
+    }
+    complementar::OpcoesGravacao o;
+    o.hoje = {2026, 3, 10};
+    return complementar::GravaCompl(c(), n, "", o).numero;
+  }
+  ResultadoNFe emite(const std::string& numero) {
+    s_.queueAnswer(ui::Answer::Yes);
+    complementar::PedidoNFeCompl p;
+    p.numero = numero;
+    p.cpfCnpjLista = "22333444000181";
+    p.pastaInstalacao = pasta_;
+    p.imprime = [this](fiscal::TRUDaNFe&, bool) { ++impressoes_; };
+    return complementar::EmiteNFeCompl(c(), amb_.nfe, p);
+  }
+  std::string xml(const std::string& numero) {
+    return campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN", {{"pN", numero}});
+  }
+  std::int64_t produto_ = 0;
+};
+
+TEST_F(NFeCompl, IssuedNoteIsValidAndRecordedWithItsCreditArchiveAndCounter) {
+  const auto numero = nota();
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal, IFNULL(Compartilhada, 'n')) FROM tcompl"),
+            "NF-E|000000042|n");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal) FROM tcreditor"), "NF-E|000000042");
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "42");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+  EXPECT_EQ(impressoes_, 1);
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
+
+  const std::string x = xml(numero);
+  fiscal::TSchemaXML schema(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd");
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(x, erros)) << erros;
+  EXPECT_NE(x.find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_NE(x.find("<nFat>" + numero + "</nFat>"), std::string::npos);
+  // Insurance 10,00 over three items to the cent; the totals are the items' sums and vNF the note's total.
+  EXPECT_EQ(valores(x, "vSeg"), (std::vector<std::string>{"3.33", "3.33", "3.34", "10.00"}));
+  EXPECT_EQ(valores(x, "vNF"), std::vector<std::string>{"185.00"});
+  EXPECT_EQ(campo("SELECT Total FROM tcompl"), "185.00");
+  const auto icms = valores(x, "vICMS");
+  ASSERT_EQ(icms.size(), 4u);  // three items and the total
+  Decimal soma;
+  for (int i = 0; i < 3; ++i) soma += *Decimal::parsePlain(icms[i]);
+  EXPECT_EQ(soma.plain(2), icms[3]);
+  // The key's numeric code is not drawn from the note's number.
+  const std::string chave = vendas::fiscal::ChaveDoXml(x);
+  EXPECT_NE(chave.substr(35, 8), "8" + lib::CompletaZeros(numero, 7));
+
+  // A second click prints the stored document again.
+  s_.clear();
+  EXPECT_EQ(emite(numero), ResultadoNFe::Reimpressa);
+  EXPECT_EQ(impressoes_, 2);
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "1");
+}
+
+TEST_F(NFeCompl, AuthorisedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondSend) {
+  const auto numero = nota();
+  c().execute("UPDATE tcompl SET Compartilhada = 'E'");
+  amb_.estado.ProcessarAntesDeFalhar = true;
+  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
+  amb_.estado.Decisao = [this](const std::string&, int) {
+    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
+    return 100;
+  };
+  EXPECT_EQ(emite(numero), ResultadoNFe::Parada);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT IFNULL(DocFiscal, 'n') FROM tcompl"), "n");
+  amb_.estado.Decisao = nullptr;
+  amb_.estado.ProcessarAntesDeFalhar = false;
+  amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Nenhuma, 0);
+  const int envios = amb_.estado.Contar("NFeAutorizacao4");
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), envios);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumFiscal, Compartilhada) FROM tcompl"), "000000042|AF");
+}
+
+TEST_F(NFeCompl, RefusalAndContentStopsRecordNothing) {
+  const auto numero = nota();
+  amb_.estado.Decisao = [](const std::string&, int) { return 539; };
+  EXPECT_EQ(emite(numero), ResultadoNFe::Parada);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de emissão de NF-e Complementar.")) << s_.lastText();
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT IFNULL(DocFiscal, 'n') FROM tcompl"), "n");
+  amb_.estado.Decisao = nullptr;
+
+  struct Caso {
+    const char* nome;
+    std::string preparo, desfaz;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"finalidade", "UPDATE tcompl SET NaturezaOperacao = 11", "UPDATE tcompl SET NaturezaOperacao = 10",
+       "Erro: o tipo da finalidade para esta natureza da operação não foi informada."},
+      {"municipio", "UPDATE tforn SET CodigoMunicipio = '355030'", "UPDATE tforn SET CodigoMunicipio = '3550308'",
+       "Erro: campo Codigo do Municipio incompleto ou faltante no cadastro de destinatario - fornecedor."},
+      {"cest", "UPDATE tproduto SET CEST = '123456'", "UPDATE tproduto SET CEST = NULL", "Erro: campo CEST invalido ou incompleto."},
+      {"produto", "UPDATE titemcompl SET NumMaterial = 99999 WHERE NumItem = 2",
+       "UPDATE titemcompl SET NumMaterial = " + std::to_string(produto_) + " WHERE NumItem = 2",
+       "Produto: PASTILHA DE FREIO\rErro: campo Tipo Item Sped invalido, incompleto ou faltante."},
+  };
+  for (const auto& k : casos) {
+    c().execute(k.preparo);
+    s_.clear();
+    EXPECT_EQ(emite(numero), ResultadoNFe::Parada) << k.nome;
+    EXPECT_TRUE(s_.shownContaining(k.mensagem)) << k.nome << ": " << s_.lastText();
+    c().execute(k.desfaz);
+  }
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  // The note still issues once the records are sound.
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
+  const auto numero = nota();
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  const std::string x = xml(numero);
+
+  // The XML export writes the archived document to the chosen file.
+  testing_support::TempDir dir;
+  const auto destino = (dir / "nota.xml").string();
+  std::string sugestao;
+  EXPECT_TRUE(complementar::ExportaNFeCompl(c(), numero, false, [&](const std::string&, const std::string&,
+                                                                     const std::string& s) -> std::optional<std::string> {
+    sugestao = s;
+    return destino;
+  }));
+  EXPECT_EQ(sugestao, "NF-E 000000042 - " + vendas::fiscal::ChaveDoXml(x) + ".xml");
+  EXPECT_NE(testing_support::readFile(destino).find(vendas::fiscal::ChaveDoXml(x)), std::string::npos);
+
+  complementar::PedidoCancelaCompl p;
+  p.numero = numero;
+  p.hoje = {2026, 3, 11};
+  int impressas = 0;
+  p.imprime = [&](fiscal::TRUDaNFe&) { ++impressas; };
+  // Fourteen characters are refused, fifteen taken.
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("ERRO DE VALOR!"));
+  EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+  EXPECT_EQ(s_.lastText(), "Obrigatorio justificar com no minimo 15 digitos.");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("ERRO DE VALORES"));
+  ASSERT_TRUE(complementar::CancelaNFeCompl(c(), amb_.nfe, p)) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumOrigem, NumFiscal, Justificativa, Data) FROM tarquivofiscalcanc"),
+            numero + "|000000042|ERRO DE VALORES|2026-03-11");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n'), IFNULL(Edit, 'livre')) FROM tcompl"),
+            "n|n|livre");
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(impressas, 1);
+  // A note without an NF-e has nothing to export or cancel.
+  EXPECT_FALSE(complementar::ExportaNFeCompl(c(), numero, false, [](auto&, auto&, auto&) { return std::nullopt; }));
+  EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+}
+
+}  // namespace
