@@ -187,6 +187,73 @@ void gravaCredito(db::Connection& c, const ChaveCompra& k, const Compra& compra,
 
 }  // namespace
 
+Totais GravaCabecalhoCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra) {
+  const Totais somas = CalculaTotal(
+      [&] {
+        std::vector<ItemValores> v;
+        for (const auto& i : compra.itens) v.push_back(i.valores);
+        return v;
+      }(),
+      {});
+  c.execute(std::string("INSERT INTO ") + tabela +
+                " (Documento, Numero, DocFiscal, NumFiscal, Fornecedor, Data, TipoCompra, Parcela, Total, "
+            "Comprador, Finalizada, Valor, Desconto, Obs, Frete, Outros, IPI, ST, Seguro, CreditoCamp, Credito, Bonus) "
+            "VALUES (:pD, :pN, :pDF, :pNF, :pF, :pData, :pTipo, :pParcela, :pTotal, :pComprador, 'SIM', :pValor, "
+            ":pDesconto, :pObs, :pFrete, :pOutros, :pIPI, :pST, :pSeguro, :pCC, :pC, :pB)",
+            {{"pD", k.documento},
+             {"pN", k.numero},
+             {"pDF", textoOuNulo(compra.docFiscal)},
+             {"pNF", textoOuNulo(compra.numFiscal)},
+             {"pF", k.fornecedor},
+             {"pData", compra.data},
+             {"pTipo", compra.tipoPagamento},
+             {"pParcela", static_cast<std::int64_t>(compra.parcela)},
+             {"pTotal", compra.total.sql()},
+             {"pComprador", compra.comprador},
+             {"pValor", (compra.total + compra.desconto).sql()},
+             {"pDesconto", compra.desconto.sql()},
+             {"pObs", textoOuNulo(compra.obs)},
+             {"pFrete", compra.frete.sql()},
+             {"pOutros", compra.outros.sql()},
+             {"pIPI", compra.ipi.sql()},
+             {"pST", compra.st.sql()},
+             {"pSeguro", compra.seguro.sql()},
+             {"pCC", decimalOuNulo(somas.creditoCamp)},
+             {"pC", decimalOuNulo(somas.credito)},
+             {"pB", decimalOuNulo(somas.bonus)}});
+  return somas;
+}
+
+void GravaItemCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra,
+                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p) {
+  c.execute(std::string("INSERT INTO ") + tabela +
+                " (Documento, Numero, Fornecedor, Produto, Quantidade, VlrDesconto, Data, Total, Obs, PrecoCusto, "
+                "CustoEstoque, LucroEstoque, VendaEstoque, Comprador, CodigoFornecedor, CodigoBarras, Unidade, Grupo, "
+                "CreditoCamp, Credito, Bonus) VALUES (:pD, :pN, :pF, :pP, :pQ, :pDesc, :pData, :pTotal, :pObs, "
+                ":pCusto, :pCE, :pLE, :pVE, :pComprador, :pCF, :pCB, :pU, :pG, :pCC, :pC, :pB)",
+            {{"pD", k.documento},
+             {"pN", k.numero},
+             {"pF", k.fornecedor},
+             {"pP", i.produto},
+             {"pQ", i.valores.qtd.sql()},
+             {"pDesc", i.valores.desconto.sql()},
+             {"pData", compra.data},
+             {"pTotal", i.valores.total.sql()},
+             {"pObs", i.descricao.substr(0, 120)},
+             {"pCusto", i.valores.custo.sql()},
+             {"pCE", v.custoMedio.sql()},
+             {"pLE", v.lucro.sql()},
+             {"pVE", v.venda.sql()},
+             {"pComprador", compra.comprador},
+             {"pCF", textoOuNulo(p.codigoFornecedor)},
+             {"pCB", textoOuNulo(p.codigoBarras)},
+             {"pU", textoOuNulo(p.unidade)},
+             {"pG", textoOuNulo(p.grupo)},
+             {"pCC", i.valores.creditoCamp.sql()},
+             {"pC", i.valores.credito.sql()},
+             {"pB", i.valores.bonus.sql()}});
+}
+
 ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
                                        const std::optional<ChaveCompra>& alterada, const OpcoesCompra& opcoes,
                                        const rtl::DateTime& agora) {
@@ -226,38 +293,7 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
                   ", não foi possivel localiza-lo no Cadastro de Produtos. Nada foi gravado.",
               {}};
 
-  Totais somas = CalculaTotal(
-      [&] {
-        std::vector<ItemValores> v;
-        for (const auto& i : compra.itens) v.push_back(i.valores);
-        return v;
-      }(),
-      {});
-  c.execute("INSERT INTO tcompras (Documento, Numero, DocFiscal, NumFiscal, Fornecedor, Data, TipoCompra, Parcela, Total, "
-            "Comprador, Finalizada, Valor, Desconto, Obs, Frete, Outros, IPI, ST, Seguro, CreditoCamp, Credito, Bonus) "
-            "VALUES (:pD, :pN, :pDF, :pNF, :pF, :pData, :pTipo, :pParcela, :pTotal, :pComprador, 'SIM', :pValor, "
-            ":pDesconto, :pObs, :pFrete, :pOutros, :pIPI, :pST, :pSeguro, :pCC, :pC, :pB)",
-            {{"pD", k.documento},
-             {"pN", k.numero},
-             {"pDF", textoOuNulo(compra.docFiscal)},
-             {"pNF", textoOuNulo(compra.numFiscal)},
-             {"pF", k.fornecedor},
-             {"pData", compra.data},
-             {"pTipo", compra.tipoPagamento},
-             {"pParcela", static_cast<std::int64_t>(compra.parcela)},
-             {"pTotal", compra.total.sql()},
-             {"pComprador", compra.comprador},
-             {"pValor", (compra.total + compra.desconto).sql()},
-             {"pDesconto", compra.desconto.sql()},
-             {"pObs", textoOuNulo(compra.obs)},
-             {"pFrete", compra.frete.sql()},
-             {"pOutros", compra.outros.sql()},
-             {"pIPI", compra.ipi.sql()},
-             {"pST", compra.st.sql()},
-             {"pSeguro", compra.seguro.sql()},
-             {"pCC", decimalOuNulo(somas.creditoCamp)},
-             {"pC", decimalOuNulo(somas.credito)},
-             {"pB", decimalOuNulo(somas.bonus)}});
+  const Totais somas = GravaCabecalhoCompra(c, "tcompras", k, compra);
 
   gravaCredito(c, k, compra, somas.creditoCamp, "[Credito gerado automaticamente a partir de percentual campanha]");
   gravaCredito(c, k, compra, somas.credito, "[Credito gerado automaticamente a partir de percentual credito]");
@@ -286,31 +322,7 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
       if (lida == i.estoque)
         v = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, p.estoque, regra, i.deducoes, recalcula);
     }
-    c.execute("INSERT INTO titemcompra (Documento, Numero, Fornecedor, Produto, Quantidade, VlrDesconto, Data, Total, "
-              "Obs, PrecoCusto, CustoEstoque, LucroEstoque, VendaEstoque, Comprador, CodigoFornecedor, CodigoBarras, "
-              "Unidade, Grupo, CreditoCamp, Credito, Bonus) VALUES (:pD, :pN, :pF, :pP, :pQ, :pDesc, :pData, :pTotal, "
-              ":pObs, :pCusto, :pCE, :pLE, :pVE, :pComprador, :pCF, :pCB, :pU, :pG, :pCC, :pC, :pB)",
-              {{"pD", k.documento},
-               {"pN", k.numero},
-               {"pF", k.fornecedor},
-               {"pP", i.produto},
-               {"pQ", i.valores.qtd.sql()},
-               {"pDesc", i.valores.desconto.sql()},
-               {"pData", compra.data},
-               {"pTotal", i.valores.total.sql()},
-               {"pObs", i.descricao.substr(0, 120)},
-               {"pCusto", i.valores.custo.sql()},
-               {"pCE", v.custoMedio.sql()},
-               {"pLE", v.lucro.sql()},
-               {"pVE", v.venda.sql()},
-               {"pComprador", compra.comprador},
-               {"pCF", textoOuNulo(p.codigoFornecedor)},
-               {"pCB", textoOuNulo(p.codigoBarras)},
-               {"pU", textoOuNulo(p.unidade)},
-               {"pG", p.grupo.empty() ? db::Param(nullptr) : db::Param(p.grupo)},
-               {"pCC", i.valores.creditoCamp.sql()},
-               {"pC", i.valores.credito.sql()},
-               {"pB", i.valores.bonus.sql()}});
+    GravaItemCompra(c, "titemcompra", k, compra, i, v, {p.codigoFornecedor, p.codigoBarras, p.unidade, p.grupo});
     c.execute("UPDATE tproduto SET Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, DataUltimaCompra = :pData, "
               "DataUltimaAltPreco = :pAlt, Qtd = Qtd + :pQ WHERE Controle = :pC",
               {{"pCusto", v.custoMedio.sql()},

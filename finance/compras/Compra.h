@@ -68,6 +68,17 @@ struct Compra {
   std::optional<rtl::Date> dataCaixa;
 };
 
+// The rows a purchase and an order write alike, into tables of the same columns: the
+// header (`tabela` "tcompras" or "tped") with the credit amounts its items sum to, which it
+// answers; and one item (`tabela` "titemcompra" or "titemped") with the stock values it
+// proposes and the codes of its product.
+Totais GravaCabecalhoCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra);
+struct CodigosProduto {
+  std::string codigoFornecedor, codigoBarras, unidade, grupo;  // empty: NULL
+};
+void GravaItemCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra,
+                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p);
+
 struct OpcoesCompra {
   bool caixaLanca = false, caixaComHistorico = false;  // CaixaLancaAutoCompra, ...ComHistorico
   std::string cnpjEmpresa;                             // for the branch queue

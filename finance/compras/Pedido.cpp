@@ -19,8 +19,6 @@ const char* const kPedidoNumeroUsado = "Já existe um pedido com este numero.";
 
 namespace {
 
-db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
-db::Param decimalOuNulo(Decimal d) { return d.isZero() ? db::Param(nullptr) : db::Param(d.sql()); }
 db::Params chave(const ChaveCompra& k) { return {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}}; }
 
 // The order's row, locked.
@@ -52,34 +50,7 @@ ResultadoCompra gravaPedido(db::Connection& c, const Compra& p, const std::optio
     k.numero = NumeroNovoPedido(c);
   }
 
-  std::vector<ItemValores> valores;
-  for (const auto& i : p.itens) valores.push_back(i.valores);
-  const Totais somas = CalculaTotal(valores, {});
-  c.execute("INSERT INTO tped (Documento, Numero, DocFiscal, NumFiscal, Fornecedor, Data, TipoCompra, Parcela, Total, "
-            "Comprador, Finalizada, Valor, Desconto, Obs, Frete, Outros, IPI, ST, Seguro, CreditoCamp, Credito, Bonus) "
-            "VALUES (:pD, :pN, :pDF, :pNF, :pF, :pData, :pTipo, :pParcela, :pTotal, :pComprador, 'SIM', :pValor, "
-            ":pDesconto, :pObs, :pFrete, :pOutros, :pIPI, :pST, :pSeguro, :pCC, :pC, :pB)",
-            {{"pD", k.documento},
-             {"pN", k.numero},
-             {"pDF", textoOuNulo(p.docFiscal)},
-             {"pNF", textoOuNulo(p.numFiscal)},
-             {"pF", k.fornecedor},
-             {"pData", p.data},
-             {"pTipo", p.tipoPagamento},
-             {"pParcela", static_cast<std::int64_t>(p.parcela)},
-             {"pTotal", p.total.sql()},
-             {"pComprador", p.comprador},
-             {"pValor", (p.total + p.desconto).sql()},
-             {"pDesconto", p.desconto.sql()},
-             {"pObs", textoOuNulo(p.obs)},
-             {"pFrete", p.frete.sql()},
-             {"pOutros", p.outros.sql()},
-             {"pIPI", p.ipi.sql()},
-             {"pST", p.st.sql()},
-             {"pSeguro", p.seguro.sql()},
-             {"pCC", decimalOuNulo(somas.creditoCamp)},
-             {"pC", decimalOuNulo(somas.credito)},
-             {"pB", decimalOuNulo(somas.bonus)}});
+  GravaCabecalhoCompra(c, "tped", k, p);
 
   if (!alterado && p.nfe && p.docFiscal == "NF-E" && p.numFiscal == lib::CompletaZeros9(p.nfe->numero))
     c.execute("INSERT INTO tarquivofiscalcom (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
@@ -96,31 +67,9 @@ ResultadoCompra gravaPedido(db::Connection& c, const Compra& p, const std::optio
                   ", não foi possivel localiza-lo no Cadastro de Produtos. Nada foi gravado.",
               {}};
     const auto& r = prod[0];
-    c.execute("INSERT INTO titemped (Documento, Numero, Fornecedor, Produto, Quantidade, VlrDesconto, Data, Total, Obs, "
-              "PrecoCusto, CustoEstoque, LucroEstoque, VendaEstoque, Comprador, CodigoFornecedor, CodigoBarras, "
-              "Unidade, Grupo, CreditoCamp, Credito, Bonus) VALUES (:pD, :pN, :pF, :pP, :pQ, :pDesc, :pData, :pTotal, "
-              ":pObs, :pCusto, :pCE, :pLE, :pVE, :pComprador, :pCF, :pCB, :pU, :pG, :pCC, :pC, :pB)",
-              {{"pD", k.documento},
-               {"pN", k.numero},
-               {"pF", k.fornecedor},
-               {"pP", i.produto},
-               {"pQ", i.valores.qtd.sql()},
-               {"pDesc", i.valores.desconto.sql()},
-               {"pData", p.data},
-               {"pTotal", i.valores.total.sql()},
-               {"pObs", i.descricao.substr(0, 120)},
-               {"pCusto", i.valores.custo.sql()},
-               {"pCE", i.estoque.custoMedio.sql()},
-               {"pLE", i.estoque.lucro.sql()},
-               {"pVE", i.estoque.venda.sql()},
-               {"pComprador", p.comprador},
-               {"pCF", textoOuNulo(r["CodigoFornecedor"].asString())},
-               {"pCB", textoOuNulo(r["CodigoBarras"].asString())},
-               {"pU", textoOuNulo(r["Unidade"].asString())},
-               {"pG", r["Grupo"].isNull() ? db::Param(nullptr) : db::Param(r["Grupo"].asString())},
-               {"pCC", i.valores.creditoCamp.sql()},
-               {"pC", i.valores.credito.sql()},
-               {"pB", i.valores.bonus.sql()}});
+    GravaItemCompra(c, "titemped", k, p, i, i.estoque,
+                    {r["CodigoFornecedor"].asString(), r["CodigoBarras"].asString(), r["Unidade"].asString(),
+                     r["Grupo"].isNull() ? std::string() : r["Grupo"].asString()});
   }
   t.commit();
   return {k.numero, {}, {}};
