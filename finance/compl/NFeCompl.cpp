@@ -373,26 +373,7 @@ void MontaNotaCompl(db::Connection& c, const std::string& numero, const DadosNFe
 
   // Transport.
   const std::string tipoFrete = v["TipoFrete"].asString();
-  if (tipoFrete == "0") n.Transp.modFrete = mfContaEmitente;
-  if (tipoFrete == "1") n.Transp.modFrete = mfContaDestinatario;
-  if (tipoFrete == "2") n.Transp.modFrete = mfContaTerceiros;
-  if (tipoFrete == "9") n.Transp.modFrete = mfSemFrete;
-  const auto transp = v["Transportadora"].asInt(0);
-  if (transp >= 1) {
-    const auto tr = c.query("SELECT * FROM ttransp WHERE Controle = :pC", {{"pC", transp}});
-    if (tr.empty())
-      throw ParadaEmissao("Transportadora: Controle " + std::to_string(transp) +
-                              "\rErro: Cadastro da determinada Transportadora não localizado.\rSolução: corrija no "
-                              "Cadastro de Transportadora e depois tente novamente.",
-                          kInfo);
-    auto& x = n.Transp.Transporta;
-    x.CNPJCPF = lib::RemoveMascara(tr[0]["CpfCnpj"].asString());
-    x.xNome = tr[0]["Nome"].asString();
-    x.IE = lib::RemoveMascara(tr[0]["RgInscEst"].asString());
-    x.xEnder = tr[0]["Endereco"].asString();
-    x.xMun = tr[0]["Cidade"].asString();
-    x.UF = tr[0]["Estado"].asString();
-  }
+  vendas::fiscal::TransporteNota(c, tipoFrete, v["Transportadora"].asInt(0), n);
   if (tipoFrete != "9") {
     auto& vol = n.Transp.Vol.New();
     if (v["QuantidadeVolume"].asInt(0) > 0) vol.qVol = static_cast<int>(v["QuantidadeVolume"].asInt(0));

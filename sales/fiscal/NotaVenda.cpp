@@ -124,6 +124,28 @@ std::optional<std::string> pergunta(const std::string& titulo, const std::string
 
 }  // namespace
 
+void TransporteNota(db::Connection& c, const std::string& tipoFrete, std::int64_t transportadora, TNFe& n) {
+  if (tipoFrete == "0") n.Transp.modFrete = mfContaEmitente;
+  if (tipoFrete == "1") n.Transp.modFrete = mfContaDestinatario;
+  if (tipoFrete == "2") n.Transp.modFrete = mfContaTerceiros;
+  if (tipoFrete == "9") n.Transp.modFrete = mfSemFrete;
+  if (transportadora < 1) return;
+  const auto tr = c.query("SELECT * FROM ttransp WHERE Controle = :pC", {{"pC", transportadora}});
+  if (tr.empty())
+    throw ParadaEmissao("Transportadora: Controle " + std::to_string(transportadora) +
+                            "\rErro: Cadastro da determinada Transportadora não localizado.\rSolução: corrija no "
+                            "Cadastro de Transportadora e depois tente novamente.",
+                        kInfo);
+  auto& x = n.Transp.Transporta;
+  x.CNPJCPF = lib::RemoveMascara(tr[0]["CpfCnpj"].asString());
+  x.xNome = tr[0]["Nome"].asString();
+  x.IE = lib::RemoveMascara(tr[0]["RgInscEst"].asString());
+  x.xEnder = tr[0]["Endereco"].asString();
+  x.xMun = tr[0]["Cidade"].asString();
+  x.UF = tr[0]["Estado"].asString();
+}
+
+
 Decimal AliquotaPIS(db::Connection& c) { return configuracaoDecimal(c, "NFeAliquotaPIS", "0.65"); }
 Decimal AliquotaCOFINS(db::Connection& c) { return configuracaoDecimal(c, "NFeAliquotaCOFINS", "3.00"); }
 
@@ -602,26 +624,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
   if (nfce) {
     n.Transp.modFrete = mfSemFrete;
   } else {
-    if (tipoFrete == "0") n.Transp.modFrete = mfContaEmitente;
-    if (tipoFrete == "1") n.Transp.modFrete = mfContaDestinatario;
-    if (tipoFrete == "2") n.Transp.modFrete = mfContaTerceiros;
-    if (tipoFrete == "9") n.Transp.modFrete = mfSemFrete;
-    const auto transp = v["Transportadora"].asInt(0);
-    if (transp >= 1) {
-      auto tr = c.query("SELECT * FROM ttransp WHERE Controle = :pC", {{"pC", transp}});
-      if (tr.empty())
-        throw ParadaEmissao("Transportadora: Controle " + std::to_string(transp) +
-                                "\rErro: Cadastro da determinada Transportadora não localizado.\rSolução: corrija no "
-                                "Cadastro de Transportadora e depois tente novamente.",
-                            kInfo);
-      auto& x = n.Transp.Transporta;
-      x.CNPJCPF = lib::RemoveMascara(tr[0]["CpfCnpj"].asString());
-      x.xNome = tr[0]["Nome"].asString();
-      x.IE = lib::RemoveMascara(tr[0]["RgInscEst"].asString());
-      x.xEnder = tr[0]["Endereco"].asString();
-      x.xMun = tr[0]["Cidade"].asString();
-      x.UF = tr[0]["Estado"].asString();
-    }
+    TransporteNota(c, tipoFrete, v["Transportadora"].asInt(0), n);
     if (tipoFrete != "9") {
       auto& vol = n.Transp.Vol.New();
       if (v["QuantidadeVolume"].asInt(0) > 0) vol.qVol = static_cast<int>(v["QuantidadeVolume"].asInt(0));

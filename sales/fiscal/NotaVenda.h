@@ -74,6 +74,10 @@ void PagamentosNota(db::Connection& c, const std::string& documento, const std::
 // "DINHEIRO" → fpDinheiro ... ; any other text → fpOutro.
 ::fiscal::TfscFormaPagamento FormaPagamentoFiscal(const std::string& meioPgtFiscal);
 
+// The freight mode of `tipoFrete` ("0", "1", "2", "9") and the carrier of the document's
+// `Transportadora` (a key; below 1 none): ParadaEmissao when that carrier is not registered.
+void TransporteNota(db::Connection& c, const std::string& tipoFrete, std::int64_t transportadora, ::fiscal::TNFe& n);
+
 // Freight or other expenses spread over `itens` lines at two decimals, the remainder on
 // the last one.
 std::vector<rtl::Decimal> Rateio(rtl::Decimal valor, int itens);
