@@ -75,16 +75,24 @@ bool MostraFotoProduto(db::Connection& c, std::int64_t produto, QWidget* pai, co
   return true;
 }
 
-AvisoNuvem::AvisoNuvem(db::Connection& c) : balao(balaoDaBandeja) {
+const std::vector<const char*> AvisoNuvem::kChaves = {"AbreAutomaticoConsultaProdutoBaseNuvem",
+                                                       "PermitiCadastraConsultaProdutoBaseNuvem",
+                                                       "AvisoMensagemConsultaProdutoBaseNuvem"};
+
+AvisoNuvem::AvisoNuvem(db::Connection& c) : AvisoNuvem(c, LeConfiguracoes(c, kChaves)) {}
+
+AvisoNuvem::AvisoNuvem(db::Connection& c, const Configuracoes& k) : balao(balaoDaBandeja) {
+  const auto sim = [&](const char* chave) {
+    const auto i = k.find(chave);
+    return i != k.end() && i->second == "SIM";
+  };
   try {
     if (ramo(c) == "00") return;
-    auto k = LeConfiguracoes(c, {"AbreAutomaticoConsultaProdutoBaseNuvem", "PermitiCadastraConsultaProdutoBaseNuvem",
-                                 "AvisoMensagemConsultaProdutoBaseNuvem"});
-    abre_ = k["AbreAutomaticoConsultaProdutoBaseNuvem"] == "SIM" && k["PermitiCadastraConsultaProdutoBaseNuvem"] == "SIM" &&
+    abre_ = sim("AbreAutomaticoConsultaProdutoBaseNuvem") && sim("PermitiCadastraConsultaProdutoBaseNuvem") &&
             VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_ProdNuvem");
-    avisa_ = k["AvisoMensagemConsultaProdutoBaseNuvem"] == "SIM";
+    avisa_ = sim("AvisoMensagemConsultaProdutoBaseNuvem");
   } catch (const std::exception&) {
-    // Without the settings no prompt is armed.
+    // Without the business type no prompt is armed.
   }
 }
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "registry/products/Configuracoes.h"
 
 class QWidget;
 
@@ -36,6 +39,9 @@ bool MostraFotoProduto(db::Connection& c, std::int64_t produto, QWidget* pai, co
 class AvisoNuvem {
  public:
   explicit AvisoNuvem(db::Connection& c);
+  // From its settings (kChaves) read together with the window's others.
+  AvisoNuvem(db::Connection& c, const Configuracoes& k);
+  static const std::vector<const char*> kChaves;
   // A search found nothing for `texto`; true when the catalogue was shown (search again).
   bool nadaEncontrado(QWidget* pai, const QString& texto);
   // The balloon (title, text); by default the main window's tray icon "TrayIcon1".

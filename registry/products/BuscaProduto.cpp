@@ -203,10 +203,14 @@ bool TrigramasDisponiveis(db::Connection& c) {
     nomes += (i ? ", :pN" : ":pN") + std::to_string(i);
     p.set("pN" + std::to_string(i), g[i].name);
   }
-  const auto r = c.query("SELECT COUNT(*) AS n FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() AND "
-                         "EVENT_OBJECT_TABLE = 'tproduto' AND TRIGGER_NAME IN (" + nomes + ")",
+  // One statement: a lookup window asks this each time it opens.
+  p.set("pTab", std::string(kTabela));
+  const auto r = c.query("SELECT COUNT(*) AS n, EXISTS(SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                         "DATABASE() AND LOWER(TABLE_NAME) = LOWER(:pTab)) AS t FROM information_schema.TRIGGERS WHERE "
+                         "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'tproduto' AND TRIGGER_NAME IN (" +
+                             nomes + ")",
                          p);
-  return r[0]["n"].asInt() == static_cast<std::int64_t>(g.size()) && schema::tableExists(c, kTabela);
+  return r[0]["n"].asInt() == static_cast<std::int64_t>(g.size()) && r[0]["t"].asInt() == 1;
 }
 
 bool AlinhaColacaoTrigramas(db::Connection& c) {

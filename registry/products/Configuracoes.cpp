@@ -17,8 +17,8 @@ bool mesmaChave(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::map<std::string, std::string> LeConfiguracoes(db::Connection& c, std::initializer_list<const char*> chaves) {
-  std::map<std::string, std::string> r;
+Configuracoes LeConfiguracoes(db::Connection& c, const std::vector<const char*>& chaves) {
+  Configuracoes r;
   std::string lista;
   db::Params p;
   int i = 0;

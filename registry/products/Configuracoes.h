@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -14,6 +15,10 @@ namespace produtos {
 
 // The `Definicao` of each key of tconfiguracao; a key without a row (or a database
 // without the table) reads as empty, as lib::RetornaConfiguracao reads it.
-std::map<std::string, std::string> LeConfiguracoes(db::Connection& c, std::initializer_list<const char*> chaves);
+using Configuracoes = std::map<std::string, std::string>;
+Configuracoes LeConfiguracoes(db::Connection& c, const std::vector<const char*>& chaves);
+inline Configuracoes LeConfiguracoes(db::Connection& c, std::initializer_list<const char*> chaves) {
+  return LeConfiguracoes(c, std::vector<const char*>(chaves));
+}
 
 }  // namespace produtos

@@ -14,16 +14,24 @@ bool antes(const rtl::Date& d, const rtl::Date& limite) { return d.isNull() || d
 
 }  // namespace
 
-RegraDestaque LeRegraDestaque(db::Connection& c) {
-  auto k = LeConfiguracoes(c, {"ProdutoDestacaAmareloVendaNaoRealizada", "ProdutoDestacaVermelhoVendaNaoRealizada",
-                               "ProdutoPintaAmareloVendaNaoRealizada", "ProdutoPintaVermelhoVendaNaoRealizada"});
+const std::vector<const char*> kChavesDestaque = {
+    "ProdutoDestacaAmareloVendaNaoRealizada", "ProdutoDestacaVermelhoVendaNaoRealizada",
+    "ProdutoPintaAmareloVendaNaoRealizada", "ProdutoPintaVermelhoVendaNaoRealizada"};
+
+RegraDestaque RegraDestaqueDe(const Configuracoes& k) {
+  const auto valor = [&](const char* chave) {
+    const auto i = k.find(chave);
+    return i == k.end() ? std::string() : i->second;
+  };
   RegraDestaque r;
-  r.gruposAmarelo = k["ProdutoDestacaAmareloVendaNaoRealizada"];
-  r.gruposVermelho = k["ProdutoDestacaVermelhoVendaNaoRealizada"];
-  r.pintaAmarelo = k["ProdutoPintaAmareloVendaNaoRealizada"] == "SIM";
-  r.pintaVermelho = k["ProdutoPintaVermelhoVendaNaoRealizada"] == "SIM";
+  r.gruposAmarelo = valor("ProdutoDestacaAmareloVendaNaoRealizada");
+  r.gruposVermelho = valor("ProdutoDestacaVermelhoVendaNaoRealizada");
+  r.pintaAmarelo = valor("ProdutoPintaAmareloVendaNaoRealizada") == "SIM";
+  r.pintaVermelho = valor("ProdutoPintaVermelhoVendaNaoRealizada") == "SIM";
   return r;
 }
+
+RegraDestaque LeRegraDestaque(db::Connection& c) { return RegraDestaqueDe(LeConfiguracoes(c, kChavesDestaque)); }
 
 Destaque DestaqueDe(const RegraDestaque& r, bool selAmarelo, bool selVermelho, double qtd, std::int64_t grupo,
                     const rtl::Date& compra, const rtl::Date& venda, const rtl::Date& hoje) {

@@ -5,6 +5,9 @@
 // past); and the selections that list only such products.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "registry/products/Configuracoes.h"
 
 #include "platform/rtl/datetime.h"
 
@@ -21,6 +24,8 @@ struct RegraDestaque {
 };
 
 // The settings ProdutoDestaca...VendaNaoRealizada and ProdutoPinta...VendaNaoRealizada.
+extern const std::vector<const char*> kChavesDestaque;
+RegraDestaque RegraDestaqueDe(const Configuracoes& k);
 RegraDestaque LeRegraDestaque(db::Connection& c);
 
 enum class Destaque { Nenhum, Amarelo, Vermelho };

@@ -86,16 +86,26 @@ constexpr const char* kSelect =
 // product of a large registry took seconds at each keystroke.
 constexpr int kPrimeiraTela = 200;
 
+std::vector<const char*> chavesAbertura() {
+  std::vector<const char*> k = produtos::AvisoNuvem::kChaves;
+  k.insert(k.end(), produtos::kChavesDestaque.begin(), produtos::kChavesDestaque.end());
+  k.push_back("PermitiCadastraProdutoDiretoConsulta");
+  return k;
+}
+
 }  // namespace
 
 TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
+    : TF_ConProduto(conn, produtos::LeConfiguracoes(conn, chavesAbertura()), parent) {}
+
+TF_ConProduto::TF_ConProduto(db::Connection& conn, const produtos::Configuracoes& k, QWidget* parent)
     : ConsultaPadrao(conn,
                      {"F_ConProduto", "Consulta de Produtos", 1000, 560,
                       {"Todos Pesquisáveis", "Produto", "Controle", "Codigo de Barras", "Codigo do Fabricante",
                        "Local Fisico do Estoque"},
                       100, 900, "TF_Prod"},
                      parent),
-      avisoNuvem(conn) {
+      avisoNuvem(conn, k) {
   if (produtos::TrigramasDisponiveis(conn)) trigramas_.emplace(conn);
   tag_ = ConsultaProduto();
   DBGrid1->setToolTip(
@@ -135,9 +145,8 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, QWidget* parent)
   lay->addWidget(DBGrid1, 1);
   lay->addLayout(filtro);
 
-  regra_ = produtos::LeRegraDestaque(conn_);
-  permiteCadastro_ = produtos::LeConfiguracoes(conn_, {"PermitiCadastraProdutoDiretoConsulta"})
-                         ["PermitiCadastraProdutoDiretoConsulta"] == "SIM";
+  regra_ = produtos::RegraDestaqueDe(k);
+  permiteCadastro_ = k.at("PermitiCadastraProdutoDiretoConsulta") == "SIM";
 
   connect(Timer1, &QTimer::timeout, this, &TF_ConProduto::Timer1Timer);
 

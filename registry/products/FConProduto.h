@@ -86,6 +86,8 @@ class TF_ConProduto : public ConsultaPadrao {
   // Engaged when the database keeps the runs of three of the searched columns.
   std::optional<produtos::ContagensTrigramas> trigramas_;
   std::string tag_;
+  // Every setting the window reads when it opens, read in one query.
+  TF_ConProduto(db::Connection& conn, const produtos::Configuracoes& k, QWidget* parent);
   bool permiteCadastro_ = false;
   produtos::RegraDestaque regra_;
   bool selecaoAmarelo_ = false, selecaoVermelho_ = false;

@@ -207,6 +207,11 @@ TEST_F(Busca, TheNarrowingIsUsedOnlyWhereTheTriggersExist) {
   EXPECT_GT(schema::apply(c(), tabelas()), 0);
   EXPECT_TRUE(produtos::TrigramasDisponiveis(c()));
   EXPECT_EQ(schema::apply(c(), tabelas()), 0);
+  // The triggers without their table.
+  c().execute("DROP TABLE tprodutotrigrama");
+  EXPECT_FALSE(produtos::TrigramasDisponiveis(c()));
+  EXPECT_GT(schema::apply(c(), tabelas()), 0);
+  EXPECT_TRUE(produtos::TrigramasDisponiveis(c()));
 }
 
 }  // namespace
