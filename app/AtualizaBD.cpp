@@ -369,6 +369,18 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
   } catch (const std::exception& e) {
     para(e, false);
   }
+  // A database already at this version still takes what this build declares (a column
+  // added since, under the same version): without it every screen reading the column
+  // fails. The comparison only reads; nothing is dropped or narrowed.
+  try {
+    if (!res.encerrar && atual == kVersaoAtual && !schema::differences(c, schema::tables()).empty()) {
+      if (!bloqueio) bloqueio = std::make_unique<BloqueioAtualizacao>(c);
+      etapa = "preparar as tabelas do banco de dados";
+      schema::apply(c, schema::tables());
+    }
+  } catch (const std::exception& e) {
+    para(e, false);
+  }
   res.versao = atual;
   bloqueio.reset();
   if (res.encerrar) return res;

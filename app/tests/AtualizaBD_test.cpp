@@ -140,8 +140,10 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   EXPECT_EQ(c.query("SELECT Codigo FROM tramonegocio")[0]["Codigo"].asString(), "01");
   EXPECT_EQ(c.query("SELECT Porta FROM tmodem")[0]["Porta"].asString(), "COM9");
 
-  // Second start: only the comparisons.
+  // Second start: only the comparisons, and what this build declares beyond the stored
+  // version (a column a database of this version lacks) is added.
   const auto antes = colunas(c);
+  c.execute("ALTER TABLE tcontrato DROP COLUMN Documento");
   boxes.clear();
   srv.pedidos.clear();
   auto r2 = app::AtualizaBancoDados(ctx);
