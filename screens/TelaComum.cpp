@@ -89,10 +89,17 @@ bool TeclasPadrao(QWidget* tela, QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     QWidget* atual = tela->focusWidget();
     if (qobject_cast<QPlainTextEdit*>(atual)) return false;
+    // The inner line edit of an editable combo box, a date or a number field follows its
+    // field in the chain and hands its focus back to it: it is not the next control.
+    const auto parteDoAtual = [atual](QWidget* w) {
+      for (QWidget* p = w; p; p = p->focusProxy())
+        if (p == atual) return true;
+      return atual->isAncestorOf(w);
+    };
     QWidget* proximo = atual ? atual->nextInFocusChain() : nullptr;
     while (proximo && proximo != atual &&
            (!proximo->isVisible() || !proximo->isEnabled() || !(proximo->focusPolicy() & Qt::TabFocus) ||
-            !tela->isAncestorOf(proximo)))
+            !tela->isAncestorOf(proximo) || parteDoAtual(proximo)))
       proximo = proximo->nextInFocusChain();
     if (proximo) proximo->setFocus(Qt::TabFocusReason);
     return true;
