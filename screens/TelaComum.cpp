@@ -89,6 +89,15 @@ bool TeclasPadrao(QWidget* tela, QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     QWidget* atual = tela->focusWidget();
     if (qobject_cast<QPlainTextEdit*>(atual)) return false;
+    // A text field takes its Enter first, straight to its own handler (no filter, and not
+    // passed on to the window's default button): it then reports it has finished editing
+    // even when its text is unchanged, which leaving it by focus alone does not (number,
+    // date and list fields do), so what a screen does on leaving a field runs.
+    if (qobject_cast<QLineEdit*>(atual)) {
+      QKeyEvent copia(e->type(), e->key(), e->modifiers(), e->text());
+      static_cast<QObject*>(atual)->event(&copia);
+      if (tela->focusWidget() != atual) return true;  // the field's own handler moved on
+    }
     // The inner line edit of an editable combo box, a date or a number field follows its
     // field in the chain and hands its focus back to it: it is not the next control.
     const auto parteDoAtual = [atual](QWidget* w) {
