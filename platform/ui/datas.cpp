@@ -1,14 +1,38 @@
 #include "platform/ui/datas.h"
 
 #include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
 
 namespace ui {
+namespace {
+
+// A field showing no date has no sections to type into: the first digit typed gives it
+// today's date with the day selected, so that the digits fill day, month and year as in
+// any date field.
+class DigitaEmDataVazia : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* campo = static_cast<QDateEdit*>(o);
+    const QString t = static_cast<QKeyEvent*>(e)->text();
+    if (t.size() == 1 && t[0].isDigit() && campo->date() == DataVazia()) {
+      campo->setDate(QDate::currentDate());
+      campo->setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 void PermiteDataVazia(QDateEdit* campo) {
   campo->setDisplayFormat("dd/MM/yyyy");
   campo->setMinimumDate(DataVazia());
   // A spin box shows its special text at its minimum; an empty text would turn that off.
   campo->setSpecialValueText(QStringLiteral(" "));
+  campo->installEventFilter(new DigitaEmDataVazia(campo));
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTest>
 
 // The standard buttons of every box and dialog read in Portuguese.
 TEST(QtTranslations, StandardButtonsReadInPortuguese) {
@@ -38,4 +39,22 @@ TEST(DateFields, AFieldWithoutADateReadsEmpty) {
   EXPECT_EQ(campo.text(), "09/03/2026");
   campo.setDate(QDate(1850, 1, 1));  // nothing earlier than "no date"
   EXPECT_EQ(campo.date(), ui::DataVazia());
+}
+
+// A date typed into a field without a date is taken as typed, day first, as in a field
+// holding a date; passing it by leaves it empty.
+TEST(DateFields, ADateTypedIntoAnEmptyFieldIsTakenAsTyped) {
+  for (const char* digitado : {"10012027", "1001"}) {
+    SCOPED_TRACE(digitado);
+    QDateEdit campo;
+    ui::PermiteDataVazia(&campo);
+    campo.setDate(ui::DataVazia());
+    campo.show();
+    campo.setFocus();
+    QTest::keyClick(&campo, Qt::Key_Tab);
+    EXPECT_EQ(campo.date(), ui::DataVazia());
+    QTest::keyClicks(&campo, digitado);
+    const QDate esperada(std::string(digitado).size() == 8 ? 2027 : QDate::currentDate().year(), 1, 10);
+    EXPECT_EQ(campo.date(), esperada);
+  }
 }
