@@ -289,10 +289,12 @@ void TF_Contrato::Consulta() {
                 {"Controle", "Nome", "Documento", "Numero", "Data", "CodigoRegistro", "Frequencia", "DataUltRec",
                  "DataProxRec", "Valor", "NomeVendedor", "Duracao", "MesAno", "Obs"},
                 1);
-  // Overdue and due-today active contracts stand out.
+  // Overdue and due-today active contracts stand out; amounts read as the shop writes them.
   const rtl::Date d = hoje();
   for (int i = 0; i < DBGrid1->rowCount() && i < static_cast<int>(lista_.size()); ++i) {
     const auto& l = lista_[static_cast<std::size_t>(i)];
+    if (auto* v = DBGrid1->item(i, 9); v && !l["Valor"].isNull())
+      v->setText(QString::fromStdString(l["Valor"].asDecimal().display(2)));
     if (l["Ativo"].asString() == "N" || l["DataProxRec"].isNull()) continue;
     const rtl::Date p = l["DataProxRec"].asDate();
     if (p > d) continue;

@@ -75,6 +75,12 @@ TEST_F(TelaContrato, AnInsertWithoutNumberDrawsTheNextAndBuildsTheRegistrationCo
                   "'NULL')) FROM tcontrato WHERE Numero = '000042'"),
             std::to_string(cli_) + "|000042|00004207032026|2026-03-07|1234.56|2026-04-05|NULL");
   EXPECT_EQ(t_->Estado(), "Navegando");
+  // The list writes the amount as the shop writes it.
+  int linha = -1;
+  for (int i = 0; i < t_->DBGrid1->rowCount(); ++i)
+    if (t_->DBGrid1->item(i, 3)->text() == "000042") linha = i;
+  ASSERT_GE(linha, 0);
+  EXPECT_EQ(t_->DBGrid1->item(linha, 9)->text(), "1.234,56");
 }
 
 TEST_F(TelaContrato, AContractWithReceivablesIsNotDeletedAndALockedOneIsNotAltered) {
