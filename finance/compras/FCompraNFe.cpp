@@ -91,7 +91,7 @@ void TF_Compra::BotaoInserirChaveClick() {
           aviso("É Obrigatorio realizar a manifestação para baixar o XML.");
           return;
         }
-        if (!VerificaPermissao(conn_, "NF-e Manifestar pela chave", "TF_SATStatusOperacional")) return;
+        if (!VerificaPermissao(conn_, "Botao Manifestar", "TF_NFeManifestar")) return;
         TF_NFeManifestar m(conn_, this);
         m.preparaNFe = preparaNFe;
         m.agora = agora;
