@@ -104,7 +104,7 @@ void TF_Compra::BotaoInserirChaveClick() {
       {
         const auto espera = ui::openWait("Consultando chave no ambiente nacional da NF-e aguarde...");
         const auto empresa = compras::LeEmpresaNFe(conn_);
-        r = acesso::EmSegundoPlano([&] { return compras::BaixaNFePorChave(conn_, nfe, empresa, chave); });
+        r = acesso::EmSegundoPlano([&] { return compras::BaixaNFePorChave(conn_, nfe, empresa, chave, agora()); });
       }
       if (!r.ok) return erro(r.mensagem);
       arquivo = r.arquivo;

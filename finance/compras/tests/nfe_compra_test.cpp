@@ -556,6 +556,47 @@ TEST_F(NFeCompraTeste, DownloadByKeyAnswersOtherThan138AreShownAndNothingIsKept)
   EXPECT_FALSE(std::filesystem::exists(s.arquivo));
 }
 
+TEST_F(NFeCompraTeste, AnAnswer656HoldsEveryDownloadOfTheCompanyForAnHour) {
+  const NotaAutorizada n = Autoriza(a, duasLinhas());
+  a.an.Autorizar(n.chave);
+  a.an.Distribuir = {{"000000000000517", "procNFe_v4.00.xsd", n.xml}};
+  a.an.RecusaDistribuicao = 656;
+  fiscal::TRUDaNFe nfe;
+  prepara(nfe);
+  const auto empresa = compras::LeEmpresaNFe(c());
+  const auto as = [](int h, int m) { return rtl::DateTime{{2026, 4, 7}, {h, m, 0, 0}}; };
+  const auto r = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, as(10, 0));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.mensagem.rfind("tpAmb: 2\rverAplic: AN-TESTE\rcStat: 656\rxMotivo: Rejeição: Consumo Indevido", 0), 0u)
+      << r.mensagem;
+  EXPECT_NE(r.mensagem.find("a partir de 07/04/2026 11:00"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 1);
+
+  // The authority would answer now, yet within the hour nothing is asked, for any key.
+  a.an.RecusaDistribuicao = 0;
+  for (const std::string& k : {n.chave, std::string(44, '3')}) {
+    const auto s = compras::BaixaNFePorChave(c(), nfe, empresa, k, as(10, 59));
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.mensagem.find("consumo indevido (656)"), std::string::npos) << s.mensagem;
+    EXPECT_NE(s.mensagem.find("a partir de 07/04/2026 11:00"), std::string::npos) << s.mensagem;
+    EXPECT_FALSE(std::filesystem::exists(s.arquivo));
+  }
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 1);
+
+  // Another company of the same installation is not held.
+  compras::EmpresaNFe outra = empresa;
+  outra.cnpj = "11222333000181";
+  compras::BaixaNFePorChave(c(), nfe, outra, std::string(44, '4'), as(10, 30));
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 2);
+
+  // At the end of the hour the download is made.
+  const auto t = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, as(11, 0));
+  EXPECT_TRUE(t.ok) << t.mensagem;
+  EXPECT_TRUE(t.baixado);
+  EXPECT_EQ(testing_support::readFile(t.arquivo.string()), n.xml);
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 3);
+}
+
 // ---- stored XML ----
 
 TEST_F(NFeCompraTeste, StoringByHandChecksTheNoteAgainstThePurchase) {
