@@ -6,6 +6,7 @@
 #include "finance/compl/Complementar.h"
 #include "finance/compras/NFeCompra.h"
 #include "fiscal/lookups/RUDaIBPTax.h"
+#include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -112,6 +113,32 @@ std::string gravaAutorizada(NotaFiscal& nota) {
     return "Não foi possivel gravar " + destino.string() + ".";
   }
   return {};
+}
+
+// The cancellation event with its answer (procEventoNFe), kept beside the cancelled
+// document in the record's transaction: under "CAN" and the number of the note's newest
+// tarquivofiscalcanc row. The event just registered, or, for a note the authority already
+// held as cancelled, the cancellation its status query returned.
+void guardaEventoCancelamento(db::Connection& c, TRUDaNFe& nfe, const std::string& numero, const rtl::Date& hoje) {
+  std::string proc;
+  for (const auto& e : nfe.EventoNFe.Evento)
+    if (e.Respondido && e.InfEvento.tpEvento == teCancelamento && !e.XMLAssinado.empty() &&
+        (e.RetInfEvento.cStat == 135 || e.RetInfEvento.cStat == 155))
+      proc = GerarProcEventoNFe(e.XMLAssinado, e.RetInfEvento.XML);
+  if (proc.empty())
+    for (const auto& e : nfe.WebServices().Consulta.Retorno.procEventoNFe)
+      if (e.RetInfEvento.tpEvento == teCancelamento) proc = e.XML;
+  if (proc.empty()) return;
+  const auto canc = c.query("SELECT Controle, NumFiscal FROM tarquivofiscalcanc WHERE DocOrigem = 'CPT' AND NumOrigem = "
+                            ":pN AND DocFiscal = 'NF-E' ORDER BY Controle DESC LIMIT 1",
+                            {{"pN", numero}});
+  if (canc.empty()) return;
+  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
+            "('CAN', :pNO, 'NF-E', :pNF, :pX, :pD)",
+            {{"pNO", lib::CompletaZeros6(canc[0]["Controle"].asString())},
+             {"pNF", canc[0]["NumFiscal"].asString()},
+             {"pX", proc},
+             {"pD", hoje}});
 }
 
 }  // namespace
@@ -618,9 +645,10 @@ bool CancelaNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelaCompl&
   v.imprime = p.imprime;
   v.copia = p.copia;
   v.outraOrigem = vendas::fiscal::PedidoCancelamento::Origem{
-      "Complementar", "desta nota complementar", [numero = p.numero](db::Connection& x) {
+      "Complementar", "desta nota complementar", [numero = p.numero, hoje = p.hoje, &nfe](db::Connection& x) {
         x.execute("UPDATE tcompl SET DocFiscal = NULL, NumFiscal = NULL WHERE Documento = 'CPT' AND Numero = :pN",
                   {{"pN", numero}});
+        guardaEventoCancelamento(x, nfe, numero, hoje);
       }};
   return vendas::fiscal::CancelaNotaVenda(c, nfe, v);
 }

@@ -222,7 +222,18 @@ TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
   ASSERT_TRUE(complementar::CancelaNFeCompl(c(), amb_.nfe, p)) << s_.lastText();
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumOrigem, NumFiscal, Justificativa, Data) FROM tarquivofiscalcanc"),
             numero + "|000000042|ERRO DE VALORES|2026-03-11");
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  // The note's archive row is gone; the event registered is kept beside the cancelled document.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem = 'CPT'"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', a.DocFiscal, a.NumFiscal, a.Data) FROM tarquivofiscal a JOIN tarquivofiscalcanc "
+                  "k ON a.NumOrigem = LPAD(k.Controle, 6, '0') WHERE a.DocOrigem = 'CAN'"),
+            "NF-E|000000042|2026-03-11");
+  const std::string evento = campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CAN'");
+  EXPECT_EQ(evento.rfind("<procEventoNFe", 0), 0u) << evento;
+  EXPECT_NE(evento.find("<tpEvento>110111</tpEvento>"), std::string::npos);
+  EXPECT_NE(evento.find("<chNFe>" + vendas::fiscal::ChaveDoXml(x) + "</chNFe>"), std::string::npos);
+  EXPECT_NE(evento.find("<cStat>135</cStat>"), std::string::npos);
+  EXPECT_NE(evento.find("<xJust>ERRO DE VALORES</xJust>"), std::string::npos);
+  EXPECT_NE(evento.find("<Signature"), std::string::npos);
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n'), IFNULL(Edit, 'livre')) FROM tcompl"),
             "n|n|livre");
   EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
