@@ -691,12 +691,15 @@ bool ImportaNFeCompl(db::Connection& c, const std::string& numero, const std::st
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(n.Ide.nNF));
   try {
     db::Transaction t(c);
-    const auto linha = c.query("SELECT DocFiscal FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN FOR UPDATE",
-                               {{"pN", numero}});
-    if (linha.empty()) return aviso("O Registro que voce selecionou não existe no Banco de Dados."), false;
-    if (!linha[0]["DocFiscal"].isNull() && !linha[0]["DocFiscal"].asString().empty())
-      return erro("Esta Nota Complementar ja possui o documento fiscal " + linha[0]["DocFiscal"].asString() +
-                  " armazenado, por isso este XML não pode ser importado.");
+    if (c.query("SELECT 1 FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN FOR UPDATE", {{"pN", numero}}).empty())
+      return aviso("O Registro que voce selecionou não existe no Banco de Dados."), false;
+    // A note whose NF-e is stored keeps it; a number typed by hand takes the file's.
+    if (!c.query("SELECT 1 FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN AND DocFiscal = 'NF-E' "
+                 "AND ArquivoFiscal IS NOT NULL",
+                 {{"pN", numero}})
+             .empty())
+      return erro("Esta Nota Complementar ja possui o XML da NF-e armazenado, por isso este XML não pode ser "
+                  "importado.");
     // The same NF-e archived for any document: its stored files of that number, read.
     for (const auto& a : c.query("SELECT DocOrigem, NumOrigem, ArquivoFiscal FROM tarquivofiscal WHERE DocFiscal = "
                                  "'NF-E' AND NumFiscal = :pNF",

@@ -267,12 +267,14 @@ TEST_F(NFeCompl, ImportStoresAVerifiedNFeOnceAndForOneNoteOnly) {
   EXPECT_EQ(estado(), antes);
   // A note that has its NF-e takes no other.
   EXPECT_FALSE(importa(a, x));
-  EXPECT_TRUE(s_.shownContaining("ja possui o documento fiscal NF-E")) << s_.lastText();
+  EXPECT_TRUE(s_.shownContaining("ja possui o XML da NF-e armazenado")) << s_.lastText();
 
-  // The archive of note a lost (its columns cleared by hand): the file comes back to it.
+  // The archive of note a lost, its number typed by hand as another: the file comes back
+  // to it with the file's number.
   c().execute("DELETE FROM tarquivofiscal");
   c().execute("UPDATE tcompl SET DocFiscal = NULL, NumFiscal = NULL");
   c().execute("UPDATE tcreditor SET DocFiscal = NULL, NumFiscal = NULL");
+  c().execute("UPDATE tcompl SET DocFiscal = 'NF-E', NumFiscal = '000000099' WHERE Numero = :pN", {{"pN", a}});
   setConfig("ObrigConferiArmazenaXMLComplementar", "SIM");
   const std::string vazio = estado();
   std::string semProtocolo = x;

@@ -21,11 +21,13 @@
 #include "finance/compras/FCompra.h"
 #include "finance/compras/FImportaArquivoXML.h"
 #include "finance/compras/FNFeManifestar.h"
+#include "finance/compras/FPed.h"
 #include "finance/compras/NFeCompra.h"
 #include "finance/compras/ProdutoNFe.h"
 #include "finance/compras/ServicosNFeCompra.h"
 #include "finance/compras/TelasCompras.h"
 #include "finance/compras/tests/NotaFornecedor.h"
+#include "lib/text_helpers.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
@@ -445,6 +447,70 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   EXPECT_EQ(p[0]["Vencimento"].asDate(), (rtl::Date{2025, 4, 10}));
   EXPECT_EQ(p[1]["Valor"].asDecimal(), d("40"));
   t->close();
+}
+
+// An order imported from the supplier's file keeps the file; converted with the setting
+// on, its purchase's payables are the file's duplicates when they add up to the order's
+// total, else the order's own plan (an order of part of the note's items).
+TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatAddUp) {
+  comBarras("PNEU 175/70", kGtinA);
+  setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
+  setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
+  setConfig("PedidoMostrarMsgAvisoConfirmacao", "SIM");
+  Nota inteira;
+  inteira.nNF = 1235;
+  inteira.itens = {{kGtinA, "5", 20.0}};
+  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+  const struct {
+    const char* caso;
+    Nota nota;
+    const char* compra;
+    const char* parcelas;
+  } casos[] = {
+      {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
+      // 54,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
+      {"one item left out", duasLinhas(), "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
+  };
+  for (const auto& k : casos) {
+    const NotaAutorizada n = Autoriza(a, k.nota);
+    auto* t = new TF_Ped(c());
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    t->hoje = [] { return rtl::Date{2026, 3, 1}; };
+    t->agora = [] { return rtl::DateTime{{2026, 3, 1}, {9, 0, 0, 0}}; };
+    t->preparaNFe = [this](fiscal::TRUDaNFe& x) { prepara(x); };
+    t->ConfirmaGerarCompra = [] { return true; };
+    t->show();
+    const std::string caminho = arquivo(n.xml, "pedido.xml");
+    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
+    t->BotaoInserirXMLClick();
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(t->EditParcela->value(), 2) << k.caso;
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    const std::string numFiscal = lib::CompletaZeros9(std::to_string(k.nota.nNF));
+    EXPECT_EQ(campo("SELECT DocOrigem FROM tarquivofiscalcom WHERE NumFiscal = :pN", {{"pN", numFiscal}}), "PED")
+        << k.caso;
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp"), "0") << k.caso;
+
+    t->ComboBoxPeriodo->setCurrentIndex(2);  // every date: the order is of the note's day, in 2025
+    ASSERT_EQ(t->DBGrid1->rowCount(), 1) << k.caso;
+    t->DBGrid1->selectRow(0);
+    t->BotaoArmzenarNFe->click();
+    EXPECT_TRUE(s_.shownContaining("Parabens Pedido transformado em Compra com sucesso.")) << k.caso << ": "
+                                                                                           << s_.lastText();
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal, Total) FROM tcompras"), k.compra) << k.caso;
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', NumParcela, Valor, Vencimento) ORDER BY NumParcela) FROM "
+                    "tcontasp"),
+              k.parcelas)
+        << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "titemped", "tped", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
 }
 
 TEST_F(NFeCompraTeste, ImportFromAFileRefusals) {
