@@ -613,6 +613,7 @@ void TF_Complementar::linhaEscolhida() {
   const bool listaNFe = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
   NFEletronica->setEnabled(listaNFe);
   ExportarNFe->setEnabled(emitida);
+  ImportarNFe1->setEnabled(!emitida);
   CancelarNFe1->setEnabled(emitida);
   if (Estado() == "Navegando" && DBGrid1->rowCount() > 0) {
     // A note with an issued NF-e is neither altered nor deleted.
