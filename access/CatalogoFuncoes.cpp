@@ -1,5 +1,7 @@
 #include "access/CatalogoFuncoes.h"
 
+#include <optional>
+
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
@@ -103,8 +105,12 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar"}},
     {"CADASTRO", "Cadastro de Medida Modelo", "TF_MedidaModelo",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar"}},
+    {"FISCAL", "Relatorio de Movimentacao Fiscal", "TF_MovFiscal1",
+     {"Botao Visualizar"}},
     {"CADASTRO", "Cadastro de Natureza de Operacao", "TF_NaturezaOperacao",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao Exportar"}},
+    {"FISCAL", "Manifestacao de NF-e", "TF_NFeManifestar",
+     {"Botao Manifestar"}},
     {"ORCAMENTO", "Lancamento de Orcamento", "TF_Orc",
      {"Botao Inserir", "Botao Alterar", "Botao Excluir", "Botao Visualizar", "Botao Imprimir", "Botao E-mail", "Botao Gerar Venda", "Funcao Alt. Vendedor", "Funcao Alt. Cliente", "Funcao Alt. Data", "Menu Imprimir Controle de Chegada", "Funcao Perm. Desconto Geral", "Funcao Perm. Diminuir Valor", "Funcao Perm. Desconto no Item", "Funcao Perm. Visualizar Margem", "Menu Lancar Acrescimo"}},
     {"ORCAMENTO", "Lancamento de Ordem de Servico", "TF_OrdemServico",
@@ -198,7 +204,7 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
     {"RELATORIO DE VENDAS", "Vendas por Vendedor Todos", "TF_RVendaVendTodosPeriodo",
      {"Completo com Margem", "Simples sem Margem", "Basico", "Botao Exportar"}},
     {"FISCAL", "Outras Opcoes Fiscais", "TF_SATStatusOperacional",
-     {"NF-e Consultar Canceladas", "NF-e Cancelar com arquivo XML", "NF-e Abrir arquivo XML", "NF-e Inutilizar Numeracao", "NF-e Manifestar pela chave", "NFC-e Consultar Canceladas", "NFC-e Abrir arquivo XML", "NFC-e Inutilizar Numeracao", "CF-e Consultar Cancelados", "CF-e Consultar Status Operacional", "NFS-e Abrir arquivo XML", "NFS-e Cancelar pelo Protocolo", "NFS-e Abrir pelo Protocolo", "NFS-e Abrir pelo RPS", "NFS-e Abrir pelo Numero", "MDF-e Consultar Cancelados"}},
+     {"NF-e Consultar Canceladas", "NF-e Cancelar com arquivo XML", "NF-e Abrir arquivo XML", "NF-e Inutilizar Numeracao", "NFC-e Consultar Canceladas", "NFC-e Abrir arquivo XML", "NFC-e Inutilizar Numeracao", "CF-e Consultar Cancelados", "CF-e Consultar Status Operacional", "NFS-e Abrir arquivo XML", "NFS-e Cancelar pelo Protocolo", "NFS-e Abrir pelo Protocolo", "NFS-e Abrir pelo RPS", "NFS-e Abrir pelo Numero", "MDF-e Consultar Cancelados"}},
     {"OUTROS", "Acessar Remotamente", "TF_SenhaMySQL",
      {"Menu Permite Host Coringa MySQL", "Menu Permite Trocar Senha do MySQL", "Menu Permite Salvar Vorlen Remoto", "Menu Permite Salvar Vorlen Rede Loc"}},
     {"MALA DIRETA", "Mala Direta por sms plano", "TF_SMSPlano",
@@ -229,10 +235,71 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes() {
   return catalogo;
 }
 
+const std::vector<FuncaoMovida>& FuncoesMovidas() {
+  static const std::vector<FuncaoMovida> movidas = {
+      // The manifestation screen had its right under the fiscal options screen.
+      {"NF-e Manifestar pela chave", "TF_SATStatusOperacional", "Botao Manifestar", "TF_NFeManifestar"},
+  };
+  return movidas;
+}
+
+namespace {
+
+std::string descricaoDaTela(const std::string& formulario) {
+  for (const auto& t : CatalogoFuncoes())
+    if (t.formulario == formulario) return t.descricao;
+  return {};
+}
+
+void transfere(db::Connection& conn, const FuncaoMovida& m) {
+  const auto antigo = conn.query("SELECT Controle FROM tfuncao WHERE Nome = :pNome AND Formulario = :pForm",
+                                 {{"pNome", m.nomeAntigo}, {"pForm", m.formularioAntigo}});
+  if (antigo.empty()) return;
+  db::Params novoP{{"pNome", m.nome}, {"pForm", m.formulario}};
+  auto novo = conn.query("SELECT Controle FROM tfuncao WHERE Nome = :pNome AND Formulario = :pForm "
+                         "ORDER BY Controle LIMIT 1",
+                         novoP);
+  std::int64_t idNovo;
+  if (novo.empty()) {
+    novoP.set("pDesc", descricaoDaTela(m.formulario));
+    idNovo = static_cast<std::int64_t>(
+        conn.execute("INSERT INTO tfuncao (Nome, Formulario, Descricao) VALUES (:pNome, :pForm, :pDesc)", novoP)
+            .lastInsertId);
+  } else {
+    idNovo = novo[0]["Controle"].asInt();
+  }
+  for (const auto& a : antigo) {
+    const db::Params p{{"pNovo", idNovo}, {"pAntigo", a["Controle"].asInt()}};
+    conn.execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) "
+                 "SELECT o.Papel, :pNovo, o.Habilitado FROM tpapelfuncao o WHERE o.Funcao = :pAntigo "
+                 "AND NOT EXISTS (SELECT 1 FROM tpapelfuncao n WHERE n.Papel = o.Papel AND n.Funcao = :pNovo) "
+                 "ORDER BY o.Controle",
+                 p);
+    conn.execute("DELETE FROM tpapelfuncao WHERE Funcao = :pAntigo", p);
+    conn.execute("DELETE FROM tfuncao WHERE Controle = :pAntigo", p);
+  }
+}
+
+}  // namespace
+
+void TransfereFuncoesMovidas(db::Connection& conn) {
+  std::optional<db::Transaction> t;
+  if (!conn.inTransaction()) t.emplace(conn);
+  for (const auto& m : FuncoesMovidas()) transfere(conn, m);
+  if (t) t->commit();
+}
+
 bool AtualizaFuncaoSistema(db::Connection& conn) {
   auto wait = ui::openWait("Atualizando funções do sistema aguarde...");
   ui::service().processEvents();
   bool todas = true;
+  try {
+    TransfereFuncoesMovidas(conn);
+  } catch (const std::exception& e) {
+    wait.reset();
+    ui::showMessage(e.what(), ui::Icon::Error);
+    return false;
+  }
   for (const auto& tela : CatalogoFuncoes()) {
     for (const auto& funcao : tela.funcoes) {
       db::Params p{{"pNome", funcao}, {"pForm", tela.formulario}};

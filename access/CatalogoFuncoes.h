@@ -28,4 +28,20 @@ const std::vector<TelaCatalogo>& CatalogoFuncoes();
 // false.
 bool AtualizaFuncaoSistema(db::Connection& conn);
 
+// A function that moved to another screen (or name): the roles that held the old pair
+// hold the new one.
+struct FuncaoMovida {
+  std::string nomeAntigo, formularioAntigo;
+  std::string nome, formulario;
+};
+const std::vector<FuncaoMovida>& FuncoesMovidas();
+
+// For each moved function whose old pair is in tfuncao: the new pair is added when
+// missing (with its screen's description), every role with a row for the old pair gets
+// one for the new pair with the same Habilitado (a row it already has for the new pair
+// stands), and the old pair and its rows are removed. Nothing happens once the old pair
+// is gone, so it may run at every refresh. In one transaction unless the caller has one
+// open. Throws db::Error.
+void TransfereFuncoesMovidas(db::Connection& conn);
+
 }  // namespace acesso

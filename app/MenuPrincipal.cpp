@@ -173,7 +173,7 @@ std::vector<ItemMenu> monta() {
   add(menu("NFEletronica2", "Fiscal1", "Nota Fiscal Eletronica (NF-e Danfe)"));
   add(menu("Manifestao1", "NFEletronica2", "Manifestação"));
   add(telaV("Manifestarpelachave1", "Manifestao1", "Manifestar pela chave", "TF_NFeManifestar",
-            "NF-e Manifestar pela chave", kFiscal));
+            "Botao Manifestar", "TF_NFeManifestar"));
   add(menu("Cancelar2", "NFEletronica2", "Cancelamento"));
   add(canceladas("Consultarcanceladas1", "Cancelar2", "Consultar canceladas", "NF-e Consultar Canceladas",
                  "NF-e Canceladas", "pDF=NF-E"));
@@ -206,7 +206,7 @@ std::vector<ItemMenu> monta() {
   add(canceladas("Consultarcancelados2", "Cancelamento2", "Consultar cancelados", "MDF-e Consultar Cancelados",
                  "MDF-e Cancelados", "pDF=MDF-E"));
   add(acao("Consultarnositenacional2", "ManifestoDocumentoFiscalEletronicoMDFe1", "Consultar no site nacional"));
-  add(tela("RelatorioFIscal1", "Fiscal1", "Relatorio de Movimentação Fiscal", "TF_MovFiscal1", true));
+  add(telaBV("RelatorioFIscal1", "Fiscal1", "Relatorio de Movimentação Fiscal", "TF_MovFiscal1", true));
 
   add(menu("Caixa1", "", "Caixa"));
   add(acao("AberturadoCaixa1", "Caixa1", "Abertura do Caixa", V::Propria, kVis, "TF_CaixaAbertura", "TF_CaixaAbertura"));

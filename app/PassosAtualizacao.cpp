@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/TabelasAcesso.h"
 #include "company/TabelasEmpresa.h"
 #include "app/CatalogoConfiguracao.h"
@@ -852,6 +853,8 @@ std::map<std::string, std::vector<Passo>> construir() {
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { SemeiaConfiguracoes(ctx.conexao, true); }, Guarda::Nenhuma);
   // The bank list of the agreements, from the banks the slip component knows.
   add("1.0.3.77", [](ContextoAtualizacao& ctx) { boletos::SemeiaBancos(ctx.conexao); }, Guarda::Nenhuma);
+  // Rights of functions that moved to another screen follow them.
+  add("1.0.3.77", [](ContextoAtualizacao& ctx) { acesso::TransfereFuncoesMovidas(ctx.conexao); });
   return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include "access/CatalogoFuncoes.h"
 #include "TabelasTeste.h"
+#include "access/Permissao.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -35,8 +36,8 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
       ++total;
     }
   }
-  EXPECT_EQ(CatalogoFuncoes().size(), 109u);
-  EXPECT_EQ(total, 734u);
+  EXPECT_EQ(CatalogoFuncoes().size(), 111u);
+  EXPECT_EQ(total, 735u);
   // Names that screens pass in their shortened form.
   EXPECT_TRUE(pares.count({"Menu Permite Salvar Vorlen Rede Loc", "TF_SenhaMySQL"}));
   EXPECT_TRUE(pares.count({"Funcao Meta 11 Qtd. Vermelho Vend.", "TF_Vend"}));
@@ -46,6 +47,15 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
   // The receipts screen checks these three: a role can be granted them.
   for (const char* f : {"Botao Alterar", "Botao Excluir", "Botao Imprimir"})
     EXPECT_TRUE(pares.count({f, "TF_Recibo"})) << f;
+  // The manifestation has its own screen's right, the movement report one of its own.
+  EXPECT_TRUE(pares.count({"Botao Manifestar", "TF_NFeManifestar"}));
+  EXPECT_FALSE(pares.count({"NF-e Manifestar pela chave", "TF_SATStatusOperacional"}));
+  EXPECT_TRUE(pares.count({"Botao Visualizar", "TF_MovFiscal1"}));
+  // Every moved function lands on a catalogued pair and leaves a pair that is not.
+  for (const auto& m : acesso::FuncoesMovidas()) {
+    EXPECT_TRUE(pares.count({m.nome, m.formulario})) << m.nome;
+    EXPECT_FALSE(pares.count({m.nomeAntigo, m.formularioAntigo})) << m.nomeAntigo;
+  }
 }
 
 class Refresh : public ::testing::Test {
@@ -64,7 +74,7 @@ class Refresh : public ::testing::Test {
 
 TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 734);
+  EXPECT_EQ(count(), 735);
   EXPECT_EQ(s_.waitMessages(), std::vector<std::string>{"Atualizando funções do sistema aguarde..."});
   EXPECT_EQ(s_.openWaitScreens(), 0);
   EXPECT_TRUE(s_.boxes().empty());
@@ -80,7 +90,7 @@ TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   c().execute("UPDATE tfuncao SET Descricao = 'MEU TEXTO' WHERE Formulario = 'TF_Usuario'");
   const auto maxAntes = c().query("SELECT MAX(Controle) AS m FROM tfuncao")[0]["m"].asInt();
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 734);
+  EXPECT_EQ(count(), 735);
   EXPECT_EQ(count("Nome = 'Botao Excluir' AND Formulario = 'TF_Cli' AND Controle > " + std::to_string(maxAntes)), 1);
   EXPECT_EQ(count("Formulario = 'TF_Usuario' AND Descricao = 'MEU TEXTO'"), 6);
   EXPECT_TRUE(s_.boxes().empty());
@@ -91,7 +101,7 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
       "CREATE TRIGGER tfuncao_recusa BEFORE INSERT ON tfuncao FOR EACH ROW "
       "IF NEW.Formulario = 'TF_Cli' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF");
   EXPECT_FALSE(AtualizaFuncaoSistema(c()));  // the rest was added, yet not every function
-  EXPECT_EQ(count(), 734 - 18);
+  EXPECT_EQ(count(), 735 - 18);
   ASSERT_EQ(s_.boxes().size(), 18u);
   EXPECT_EQ(s_.boxes()[0].box.text,
             "Ação: Tentativa de cadastrar função.\n\nErro: recusado\n\n"
@@ -103,6 +113,47 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
   ASSERT_EQ(s_.boxes().size(), 1u);
   EXPECT_EQ(s_.boxes()[0].box.icon, ui::Icon::Error);
   EXPECT_EQ(s_.openWaitScreens(), 0);
+}
+
+// A database whose roles were granted the manifestation under the fiscal options screen.
+TEST_F(Refresh, MovedFunctionKeepsEveryRolesGrantAndTheOldPairGoes) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', NULL), (3, 'CAIXA', NULL), "
+              "(4, 'GERENTE', NULL), (5, 'ESTOQUE', NULL)");
+  c().execute("INSERT INTO tfuncao (Controle, Nome, Formulario, Descricao) VALUES "
+              "(40, 'NF-e Manifestar pela chave', 'TF_SATStatusOperacional', 'Outras Opcoes Fiscais'), "
+              "(41, 'NF-e Abrir arquivo XML', 'TF_SATStatusOperacional', 'Outras Opcoes Fiscais')");
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, 40, 'S'), (3, 40, 'N'), (4, 40, 'S'), "
+              "(2, 41, 'S'), (5, 41, 'S')");
+  auto pode = [&](int papel) {
+    return VerificaPermissaoSilenciosa(c(), papel, "Botao Manifestar", "TF_NFeManifestar");
+  };
+  EXPECT_FALSE(pode(2));  // the new pair is not there yet
+
+  acesso::TransfereFuncoesMovidas(c());
+  EXPECT_TRUE(pode(2));
+  EXPECT_FALSE(pode(3));  // a grant switched off stays off
+  EXPECT_TRUE(pode(4));
+  EXPECT_FALSE(pode(5));  // the role that never held it does not get it
+  EXPECT_EQ(count("Nome = 'NF-e Manifestar pela chave'"), 0);
+  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tpapelfuncao WHERE Funcao = 40")[0]["n"].asInt(), 0);
+  auto novo = c().query("SELECT Descricao FROM tfuncao WHERE Nome = 'Botao Manifestar' AND Formulario = "
+                        "'TF_NFeManifestar'");
+  ASSERT_EQ(novo.size(), 1u);
+  EXPECT_EQ(novo[0]["Descricao"].asString(), "Manifestacao de NF-e");
+  // The other functions of the old screen and their grants are untouched.
+  EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), 2, "NF-e Abrir arquivo XML", "TF_SATStatusOperacional"));
+  EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), 5, "NF-e Abrir arquivo XML", "TF_SATStatusOperacional"));
+
+  // The refresh runs it again: nothing doubles, and a grant changed since stays changed.
+  c().execute("UPDATE tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao SET p.Habilitado = 'N' "
+              "WHERE f.Formulario = 'TF_NFeManifestar' AND p.Papel = 4");
+  ASSERT_TRUE(AtualizaFuncaoSistema(c()));
+  EXPECT_EQ(count(), 735);  // the catalogue, no more
+  EXPECT_EQ(count("Formulario = 'TF_NFeManifestar'"), 1);
+  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao "
+                      "WHERE f.Formulario = 'TF_NFeManifestar'")[0]["n"].asInt(),
+            3);
+  EXPECT_FALSE(pode(4));
 }
 
 }  // namespace

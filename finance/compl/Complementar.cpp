@@ -60,23 +60,28 @@ struct Produto {
   bool existe = false;
   Decimal custo, venda, qtd;
   std::int64_t grupo = 0;
+  ProdutoImposto imposto;
 };
 
 // The products of `ids` locked in key order, so two saves of the same products wait for
-// each other instead of deadlocking.
+// each other instead of deadlocking: one statement, read along the primary key.
 std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::set<std::int64_t> ids) {
   std::map<std::int64_t, Produto> r;
+  if (ids.empty()) return r;
+  std::string lista;
   for (const auto id : ids) {
-    const auto q = c.query("SELECT Custo, Venda, Qtd, Grupo FROM tproduto WHERE Controle = :pC FOR UPDATE", {{"pC", id}});
-    Produto p;
-    if (!q.empty()) {
-      p.existe = true;
-      p.custo = q[0]["Custo"].asDecimal();
-      p.venda = q[0]["Venda"].asDecimal();
-      p.qtd = Decimal::fromDouble(q[0]["Qtd"].asDouble()).round(4);
-      p.grupo = q[0]["Grupo"].asInt();
-    }
-    r[id] = p;
+    lista += (lista.empty() ? "" : ", ") + std::to_string(id);
+    r[id] = Produto{};
+  }
+  for (const auto& q : c.query("SELECT Controle, Custo, Venda, Qtd, Grupo, RBC, MVA FROM tproduto WHERE Controle IN (" +
+                               lista + ") ORDER BY Controle FOR UPDATE")) {
+    Produto& p = r[q["Controle"].asInt()];
+    p.existe = true;
+    p.custo = q["Custo"].asDecimal();
+    p.venda = q["Venda"].asDecimal();
+    p.qtd = Decimal::fromDouble(q["Qtd"].asDouble()).round(4);
+    p.grupo = q["Grupo"].asInt();
+    p.imposto = ProdutoImposto{q["RBC"].asDecimal(), q["MVA"].asDecimal()};
   }
   return r;
 }
@@ -351,10 +356,7 @@ ResultadoCompl GravaCompl(db::Connection& c, const NotaCompl& n, const std::stri
   }
 
   std::vector<ProdutoImposto> impostos;
-  for (const auto& i : n.itens) {
-    const auto r = c.query("SELECT RBC, MVA FROM tproduto WHERE Controle = :pC", {{"pC", i.produto}});
-    impostos.push_back(r.empty() ? ProdutoImposto{} : ProdutoImposto{r[0]["RBC"].asDecimal(), r[0]["MVA"].asDecimal()});
-  }
+  for (const auto& i : n.itens) impostos.push_back(produtos[i.produto].imposto);
   const TotaisCompl tot = CalculaTotais(n.itens, impostos, n.frete, n.seguro, n.outros, o.imposto);
   const bool saida = n.tipo == "SAIDA";
   const bool compartilha = saida && DestinatarioEhFilial(c, n.destinatario);

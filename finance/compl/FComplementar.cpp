@@ -1,5 +1,7 @@
 #include "finance/compl/FComplementar.h"
 
+#include <fstream>
+#include <sstream>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -202,8 +204,16 @@ TF_Complementar::TF_Complementar(db::Connection& conn, QWidget* parent)
   FormatoXML1->setObjectName("FormatoXML1");
   FormatoPDF1 = exportar->addAction("Formato PDF");
   FormatoPDF1->setObjectName("FormatoPDF1");
+  ImportarNFe1 = NFEletronica->addAction("Importar NF-e");
+  ImportarNFe1->setObjectName("ImportarNFe1");
   CancelarNFe1 = NFEletronica->addAction("Cancelar NF-e");
   CancelarNFe1->setObjectName("CancelarNFe1");
+  abreArquivo = [this](const std::string& titulo, const std::string& filtro) -> std::optional<std::string> {
+    const QString f = QFileDialog::getOpenFileName(this, str(titulo), QString(), str(filtro).replace('|', ";;"));
+    if (f.isEmpty()) return std::nullopt;
+    return txt(f);
+  };
+  connect(ImportarNFe1, &QAction::triggered, this, [this] { importaNFe(); });
   escolheArquivo = [this](const std::string& titulo, const std::string& filtro, const std::string& sugestao)
       -> std::optional<std::string> {
     const QString f = QFileDialog::getSaveFileName(this, str(titulo), str(sugestao), str(filtro).replace('|', ";;"));
@@ -603,6 +613,7 @@ void TF_Complementar::linhaEscolhida() {
   const bool listaNFe = (Estado() == "Navegando" && DBGrid1->rowCount() > 0) || Estado() == "Visualizando";
   NFEletronica->setEnabled(listaNFe);
   ExportarNFe->setEnabled(emitida);
+  ImportarNFe1->setEnabled(!emitida);
   CancelarNFe1->setEnabled(emitida);
   if (Estado() == "Navegando" && DBGrid1->rowCount() > 0) {
     // A note with an issued NF-e is neither altered nor deleted.
@@ -1568,6 +1579,39 @@ TF_Complementar::~TF_Complementar() = default;
     vendas::fiscal::ConfiguraComponenteNFe(conn_, *nfe_);
   }
   return nfe_.get();
+}
+
+void TF_Complementar::importaNFe() {
+  // Storing a note's NF-e is the right.
+  if (!VerificaPermissao(conn_, "Botao Emitir NF-e", "TF_Complementar")) return;
+  try {
+    const auto r = conn_.query("SELECT Numero FROM tcompl WHERE Controle = :pC", {{"pC", selecionado()}});
+    if (r.empty()) return;
+    const auto arquivo = abreArquivo("Importar NF-Eletronica no formato XML", "Arquivos *.xml|*.xml");
+    if (!arquivo) return;
+    std::ifstream f(*arquivo, std::ios::binary);
+    std::stringstream lido;
+    lido << f.rdbuf();
+    if (!f) return erro("Não foi possivel abrir o XML informado.\r\rArquivo não encontrado: " + *arquivo);
+    const std::string bytes = lido.str();
+    const std::string numero = r[0]["Numero"].asString();
+    if (!ImportaNFeCompl(conn_, numero, bytes, hoje())) return consultar();
+    consultar();
+    ::fiscal::TRUDaNFe& nfe = *componenteNFe();
+    ::fiscal::TRUDaNFeDANFeRL danfe;
+    danfe.setRUDaNFe(&nfe);
+    nfe.NotasFiscais.Clear();
+    nfe.NotasFiscais.LoadFromString(bytes);
+    try {
+      nfe.NotasFiscais.Imprimir();
+    } catch (const std::exception& e) {
+      ui::showError("imprimir o documento fiscal", e.what());
+    }
+    nfe.NotasFiscais.Clear();
+    if (ui::confirm("Deseja enviar a NF-Eletronica por e-mail?", "Mensagem do sistema")) enviaEmail(numero);
+  } catch (const std::exception& e) {
+    ui::showError("importar a NF-e Complementar", e.what());
+  }
 }
 
 void TF_Complementar::cancelaNFe() {

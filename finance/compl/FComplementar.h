@@ -50,9 +50,11 @@ class TF_Complementar : public CadastroRegistro {
   QRadioButton *RGTipoT, *RGTipoE, *RGTipoS;
   // Menus.
   QMenu *Creditos, *Garantia, *Vale, *Filial, *NFEletronica;
-  QAction *ExportarNFe, *FormatoXML1, *FormatoPDF1, *CancelarNFe1;
+  QAction *ExportarNFe, *FormatoXML1, *FormatoPDF1, *ImportarNFe1, *CancelarNFe1;
   // The save dialog of the NF-e exports (title, filter, suggested name); tests replace it.
   std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> escolheArquivo;
+  // The open dialog of the NF-e import (title, filter); tests replace it.
+  std::function<std::optional<std::string>(const std::string&, const std::string&)> abreArquivo;
   QAction *RealizarEnvioParaFilial, *RealizarAceite, *CopiarDescricao, *Imprimirrelatorio1;
 
   // The list on the note typed in the query screen: the field chooser's item `campo` (3
@@ -113,6 +115,7 @@ class TF_Complementar : public CadastroRegistro {
   void imprimeRelatorio();
   void emiteNFe();
   void cancelaNFe();
+  void importaNFe();
   void enviaEmail(const std::string& numero);
   ::fiscal::TRUDaNFe* componenteNFe();
   void imprimeFormulario(bool meiaFolha);

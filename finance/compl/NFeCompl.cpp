@@ -1,11 +1,15 @@
 #include "finance/compl/NFeCompl.h"
 
+#include <fstream>
 #include <set>
 
 #include "finance/compl/Complementar.h"
+#include "finance/compras/NFeCompra.h"
 #include "fiscal/lookups/RUDaIBPTax.h"
+#include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/util/TextoFiscal.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -16,6 +20,7 @@
 #include "fiscal/codes/fscConversao.h"
 #include "fiscal/codes/fscConversaoImpostos.h"
 #include "platform/ui/messages.h"
+#include "registry/suppliers/FornecedorNFe.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/CancelamentoVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
@@ -85,6 +90,55 @@ Decimal numeroDigitado(const std::string& titulo, const std::string& padrao) {
   if (!v) v = Decimal::parsePlain(s);
   if (!v) throw ParadaEmissao("'" + s + "' não é um valor numérico válido.");
   return *v;
+}
+
+// The authorised document on disk before its database record, so that an interrupted
+// record loses nothing: written under a temporary name and renamed, the file of the key
+// is whole or absent. Empty, or why it could not be written.
+std::string gravaAutorizada(NotaFiscal& nota) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path destino = nota.CalcularNomeArquivoCompleto();
+  fs::create_directories(destino.parent_path(), ec);
+  fs::path temporario = destino;
+  temporario += ".tmp";
+  {
+    std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+    f << nota.XMLOriginal();
+    if (!f.flush()) return "Não foi possivel gravar " + temporario.string() + ".";
+  }
+  fs::rename(temporario, destino, ec);
+  if (ec) {
+    fs::remove(temporario, ec);
+    return "Não foi possivel gravar " + destino.string() + ".";
+  }
+  return {};
+}
+
+// The cancellation event with its answer (procEventoNFe), kept beside the cancelled
+// document in the record's transaction: under "CAN" and the number of the note's newest
+// tarquivofiscalcanc row. The event just registered, or, for a note the authority already
+// held as cancelled, the cancellation its status query returned.
+void guardaEventoCancelamento(db::Connection& c, TRUDaNFe& nfe, const std::string& numero, const rtl::Date& hoje) {
+  std::string proc;
+  for (const auto& e : nfe.EventoNFe.Evento)
+    if (e.Respondido && e.InfEvento.tpEvento == teCancelamento && !e.XMLAssinado.empty() &&
+        (e.RetInfEvento.cStat == 135 || e.RetInfEvento.cStat == 155))
+      proc = GerarProcEventoNFe(e.XMLAssinado, e.RetInfEvento.XML);
+  if (proc.empty())
+    for (const auto& e : nfe.WebServices().Consulta.Retorno.procEventoNFe)
+      if (e.RetInfEvento.tpEvento == teCancelamento) proc = e.XML;
+  if (proc.empty()) return;
+  const auto canc = c.query("SELECT Controle, NumFiscal FROM tarquivofiscalcanc WHERE DocOrigem = 'CPT' AND NumOrigem = "
+                            ":pN AND DocFiscal = 'NF-E' ORDER BY Controle DESC LIMIT 1",
+                            {{"pN", numero}});
+  if (canc.empty()) return;
+  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
+            "('CAN', :pNO, 'NF-E', :pNF, :pX, :pD)",
+            {{"pNO", lib::CompletaZeros6(canc[0]["Controle"].asString())},
+             {"pNF", canc[0]["NumFiscal"].asString()},
+             {"pX", proc},
+             {"pD", hoje}});
 }
 
 }  // namespace
@@ -544,6 +598,10 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
     }
   }
 
+  if (const std::string falha = gravaAutorizada(*nota); !falha.empty())
+    aviso("Nota Fiscal Eletronica emitida com sucesso, porem não foi possivel gravar o seu arquivo XML na pasta das "
+          "NF-e; o arquivo sera armazenado somente no banco de dados.\r\rErro: " +
+          falha);
   try {
     RegistraNFeCompl(c, p.numero, n.Ide.nNF, nota->XMLOriginal(), n.Ide.dEmi.date, n.Total.ICMSTot.vNF.plain(2));
   } catch (const std::exception& e) {
@@ -587,11 +645,87 @@ bool CancelaNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelaCompl&
   v.imprime = p.imprime;
   v.copia = p.copia;
   v.outraOrigem = vendas::fiscal::PedidoCancelamento::Origem{
-      "Complementar", "desta nota complementar", [numero = p.numero](db::Connection& x) {
+      "Complementar", "desta nota complementar", [numero = p.numero, hoje = p.hoje, &nfe](db::Connection& x) {
         x.execute("UPDATE tcompl SET DocFiscal = NULL, NumFiscal = NULL WHERE Documento = 'CPT' AND Numero = :pN",
                   {{"pN", numero}});
+        guardaEventoCancelamento(x, nfe, numero, hoje);
       }};
   return vendas::fiscal::CancelaNotaVenda(c, nfe, v);
+}
+
+bool ImportaNFeCompl(db::Connection& c, const std::string& numero, const std::string& bytes, const rtl::Date& hoje) {
+  const auto erro = [](const std::string& t) { return aviso(t, ui::Icon::Error), false; };
+  compras::NFeRecebida lida;
+  try {
+    lida = compras::LeNFeRecebida(bytes);
+  } catch (const std::exception& e) {
+    return erro(std::string("Não foi possivel abrir o XML informado.\r\r") + e.what());
+  }
+  const TNFe& n = lida.nfe;
+  const std::string chave = lida.chave();
+  const auto empresa = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+  const std::string cnpj = empresa.empty() ? "" : lib::RemoveMascara(empresa[0]["CNPJ"].asString());
+  const std::string emitente = lib::RemoveMascara(n.Emit.CNPJCPF), destinatario = lib::RemoveMascara(n.Dest.CNPJCPF);
+  const bool emitida = !cnpj.empty() && emitente == cnpj;
+  if (!emitida && (cnpj.empty() || destinatario != cnpj))
+    return erro("O CPF e ou CNPJ constante neste XML não é igual ao desta empresa, nem como emitente e tambem não como "
+                "destinatario por isso não pode ser importado para o banco de dados do sistema, entre em contato com o "
+                "suporte.\r\rCPF e ou CNPJ constante neste XML como emitente: " +
+                n.Emit.CNPJCPF + "\rCPF e ou CNPJ constante neste XML como destinatario: " + n.Dest.CNPJCPF);
+  const auto nota = c.query("SELECT Total, DocFiscal FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN", {{"pN", numero}});
+  if (nota.empty()) return aviso("O Registro que voce selecionou não existe no Banco de Dados."), false;
+  const std::string vNF = n.Total.ICMSTot.vNF.plain(2);
+  if (lib::RetornaConfiguracao(c, "ObrigConferiArmazenaXMLComplementar") == "SIM") {
+    // The note's number travels as the invoice number; the numeric code is random.
+    if (emitida && rtl::StrToInt64Def(n.Cobr.Fat.nFat, -1) != rtl::StrToInt64Def(numero, -2))
+      return erro("O Numero da CPT constante neste XML não é igual ao desta Nota Complementar, por isso não pode ser "
+                  "importado para o banco de dados do sistema, entre em contato com o suporte.\r\rNumero da CPT "
+                  "constante neste XML: " +
+                  n.Cobr.Fat.nFat);
+    if (vNF != dec(nota[0]["Total"]).plain(2))
+      return erro("O Valor total constante neste XML não é igual ao desta Nota Complementar, por isso não pode ser "
+                  "importado para o banco de dados do sistema, entre em contato com o suporte.\r\rValor total constante "
+                  "neste XML: " +
+                  vNF);
+  }
+  const std::string numFiscal = lib::CompletaZeros9(std::to_string(n.Ide.nNF));
+  try {
+    db::Transaction t(c);
+    if (c.query("SELECT 1 FROM tcompl WHERE Documento = 'CPT' AND Numero = :pN FOR UPDATE", {{"pN", numero}}).empty())
+      return aviso("O Registro que voce selecionou não existe no Banco de Dados."), false;
+    // A note whose NF-e is stored keeps it; a number typed by hand takes the file's.
+    if (!c.query("SELECT 1 FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN AND DocFiscal = 'NF-E' "
+                 "AND ArquivoFiscal IS NOT NULL",
+                 {{"pN", numero}})
+             .empty())
+      return erro("Esta Nota Complementar ja possui o XML da NF-e armazenado, por isso este XML não pode ser "
+                  "importado.");
+    // The same NF-e archived for any document: its stored files of that number, read.
+    for (const auto& a : c.query("SELECT DocOrigem, NumOrigem, ArquivoFiscal FROM tarquivofiscal WHERE DocFiscal = "
+                                 "'NF-E' AND NumFiscal = :pNF",
+                                 {{"pNF", numFiscal}})) {
+      std::string outra;
+      try {
+        outra = SomenteNumeros(fornecedores::PrimeiraNFe(a["ArquivoFiscal"].asString()).infNFe.ID);
+      } catch (const std::exception&) {
+        continue;  // not an NF-e of ours to compare
+      }
+      if (outra == chave)
+        return erro("Esta NF-e ja esta armazenada no sistema para o documento " + a["DocOrigem"].asString() + " " +
+                    a["NumOrigem"].asString() + ", por isso não pode ser importada para esta Nota Complementar.");
+    }
+    c.execute("UPDATE tcompl SET DocFiscal = 'NF-E', NumFiscal = :pNF WHERE Documento = 'CPT' AND Numero = :pN",
+              {{"pNF", numFiscal}, {"pN", numero}});
+    c.execute("UPDATE tcreditor SET DocFiscal = 'NF-E', NumFiscal = :pNF WHERE DocOrigem = 'CPT' AND NumOrigem = :pN",
+              {{"pNF", numFiscal}, {"pN", numero}});
+    c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data, Total, "
+              "Protocolo) VALUES ('CPT', :pN, 'NF-E', :pNF, :pX, :pD, :pT, :pP)",
+              {{"pN", numero}, {"pNF", numFiscal}, {"pX", bytes}, {"pD", hoje}, {"pT", vNF}, {"pP", n.procNFe.nProt}});
+    t.commit();
+  } catch (const std::exception& e) {
+    return aviso(std::string("Não foi possivel importar o arquivo XML.\r\rErro: ") + e.what()), false;
+  }
+  return true;
 }
 
 bool ExportaNFeCompl(db::Connection& c, const std::string& numero, bool pdf,

@@ -74,6 +74,16 @@ struct PedidoCancelaCompl {
 };
 bool CancelaNFeCompl(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoCancelaCompl& p);
 
+// Stores the NF-e file `bytes` as note `numero`'s NF-e, after these checks, each refusal
+// shown and nothing written: the file is an NF-e whose signature verifies and whose
+// authorisation protocol is of the same key and document; the company is its issuer or
+// its recipient (compared as digits); with "ObrigConferiArmazenaXMLComplementar" "SIM" an
+// NF-e the company issued names the note's number as its invoice (cobr/fat/nFat) and
+// its total is the note's; the note has no NF-e stored yet; and no note or sale holds
+// this NF-e already. The note's fiscal columns, its supplier credit's and the archive
+// row (the bytes as read) are written in one transaction. True when stored.
+bool ImportaNFeCompl(db::Connection& c, const std::string& numero, const std::string& bytes, const rtl::Date& hoje);
+
 // Saves note `numero`'s NF-e as XML or as its DANFE in PDF to the file `escolhe` answers.
 // True when written; a note without an NF-e does nothing.
 bool ExportaNFeCompl(db::Connection& c, const std::string& numero, bool pdf,

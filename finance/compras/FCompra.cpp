@@ -569,10 +569,12 @@ void TF_Compra::mostraItens() {
         mascara(v.desconto), mascara(v.total), str(t.traco),
         mascara(atuais ? t.item.estoqueLido->custo : e.custoMedio), mascara(atuais ? t.item.estoqueLido->lucro : e.lucro),
         mascara(atuais ? t.item.estoqueLido->venda : e.venda),
-        t.traco == kDestaOperacao ? QString() : str(t.qtdEstoque.shortest())};
+        t.traco == kDestaOperacao ? (especie_.pedido ? QString("-") : QString()) : str(t.qtdEstoque.shortest())};
     for (int j = 0; j < 11; ++j) {
       auto* it = new QTableWidgetItem(textos[j]);
       if (j != 1 && j != 6) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // The order's item lines are painted with the tooltip background.
+      if (especie_.pedido) it->setBackground(DBGridItens->palette().color(QPalette::ToolTipBase));
       DBGridItens->setItem(i, j, it);
     }
   }

@@ -91,7 +91,7 @@ void TF_Compra::BotaoInserirChaveClick() {
           aviso("É Obrigatorio realizar a manifestação para baixar o XML.");
           return;
         }
-        if (!VerificaPermissao(conn_, "NF-e Manifestar pela chave", "TF_SATStatusOperacional")) return;
+        if (!VerificaPermissao(conn_, "Botao Manifestar", "TF_NFeManifestar")) return;
         TF_NFeManifestar m(conn_, this);
         m.preparaNFe = preparaNFe;
         m.agora = agora;
@@ -104,7 +104,7 @@ void TF_Compra::BotaoInserirChaveClick() {
       {
         const auto espera = ui::openWait("Consultando chave no ambiente nacional da NF-e aguarde...");
         const auto empresa = compras::LeEmpresaNFe(conn_);
-        r = acesso::EmSegundoPlano([&] { return compras::BaixaNFePorChave(conn_, nfe, empresa, chave); });
+        r = acesso::EmSegundoPlano([&] { return compras::BaixaNFePorChave(conn_, nfe, empresa, chave, agora()); });
       }
       if (!r.ok) return erro(r.mensagem);
       arquivo = r.arquivo;

@@ -176,7 +176,13 @@ std::optional<std::vector<compras::Parcela>> TF_Ped::parcelasDaConversao(const L
     if (const auto xml = compras::XMLArmazenado(conn_, k)) {
       const fiscal::TNFe nfe = fornecedores::PrimeiraNFe(*xml);
       auto parcelas = compras::ParcelasDaNFe(nfe);
-      if (l.numFiscal == lib::CompletaZeros9(std::to_string(nfe.Ide.nNF)) && !parcelas.empty()) return parcelas;
+      // Only duplicates that add up to the order's total: an order of part of the note's
+      // items takes its own plan.
+      compras::Decimal soma;
+      for (const auto& p : parcelas) soma += p.valor;
+      if (l.numFiscal == lib::CompletaZeros9(std::to_string(nfe.Ide.nNF)) && !parcelas.empty() &&
+          soma == plano->total)
+        return parcelas;
     }
   }
   auto parcelas = plano->parcelas;

@@ -1,6 +1,9 @@
 #include "finance/compras/ServicosNFeCompra.h"
 
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -15,6 +18,27 @@ namespace {
 const char* const kSolucaoManifesta =
     "Solução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja tecnicamente "
     "possivel entre em contato com o suporte e informe a mensagem de erro completa.";
+
+// The hour of an answer 656, per company CNPJ, for this workstation's requests.
+struct Bloqueio {
+  rtl::DateTime desde, ate;
+};
+std::mutex mutexBloqueio;
+std::map<std::string, Bloqueio> bloqueios;
+
+std::optional<rtl::DateTime> bloqueadoAte(const std::string& cnpj, const rtl::DateTime& agora) {
+  std::lock_guard<std::mutex> l(mutexBloqueio);
+  const auto i = bloqueios.find(cnpj);
+  if (i == bloqueios.end() || agora < i->second.desde || !(agora < i->second.ate)) return std::nullopt;
+  return i->second.ate;
+}
+
+rtl::DateTime bloqueia(const std::string& cnpj, const rtl::DateTime& agora) {
+  const rtl::DateTime ate = rtl::DateTime::fromSerial(agora.toSerial() + 1.0 / 24.0);
+  std::lock_guard<std::mutex> l(mutexBloqueio);
+  bloqueios[cnpj] = {agora, ate};
+  return ate;
+}
 
 std::string ambiente(db::Connection& c) {
   const auto r = c.query("SELECT Ambiente FROM tnfe ORDER BY Controle LIMIT 1");
@@ -152,7 +176,7 @@ ResultadoManifestacao Manifesta(db::Connection& c, fiscal::TRUDaNFe& nfe, const 
 // ---- download by key ----
 
 ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, const EmpresaNFe& empresa,
-                                   const std::string& chave) {
+                                   const std::string& chave, const rtl::DateTime& agora) {
   ConfiguraNFeCompra(c, nfe);
   ResultadoDownload r;
   r.arquivo = ArquivoDaChave(nfe, chave);
@@ -161,23 +185,35 @@ ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, con
     r.ok = true;
     return r;
   }
+  if (const auto ate = bloqueadoAte(empresa.cnpj, agora)) {
+    r.mensagem = "O ambiente nacional da NF-e recusou a consulta anterior por consumo indevido (656) e não atende "
+                 "novas consultas desta empresa por uma hora.\r\rConsulte novamente a partir de " +
+                 rtl::FormatDateTime("dd/mm/yyyy hh:nn", *ate) + ".";
+    return r;
+  }
   nfe.NotasFiscais.Clear();
   // The answer's documents are kept here under the key's name; the component's own
   // copies under their NSUs are not needed.
   auto& a = nfe.Configuracoes().Arquivos();
   const bool salvar = a.Salvar;
   a.Salvar = false;
+  auto& ret = nfe.WebServices().DistribuicaoDFe.Retorno;
+  ret = {};
   try {
     nfe.DistribuicaoDFePorChaveNFe(empresa.cUF, empresa.cnpj, chave);
   } catch (...) {
     a.Salvar = salvar;
-    throw;
+    // The component raises for a refusal too (656 among them): an answer is shown below;
+    // no answer at all goes on to the caller.
+    if (ret.cStat == 0) throw;
   }
   a.Salvar = salvar;
-  const auto& ret = nfe.WebServices().DistribuicaoDFe.Retorno;
   if (ret.cStat != 138) {
     r.mensagem = "tpAmb: " + fiscal::TipoAmbienteToStr(ret.tpAmb) + "\rverAplic: " + ret.verAplic +
                  "\rcStat: " + std::to_string(ret.cStat) + "\rxMotivo: " + ret.xMotivo;
+    if (ret.cStat == 656)
+      r.mensagem += "\r\rConsulte novamente a partir de " +
+                    rtl::FormatDateTime("dd/mm/yyyy hh:nn", bloqueia(empresa.cnpj, agora)) + ".";
     return r;
   }
   // The authorised document of the key (procNFe); a summary (resNFe) is not the NF-e.

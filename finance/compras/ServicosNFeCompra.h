@@ -78,7 +78,10 @@ struct ResultadoDownload {
 // The key's file in the download folder, or the distribution by key: answered 138, the
 // authorised NF-e of the answer is written byte for byte as "<key>-nfe.xml" and its NSU
 // recorded on the key's manifestation.
+// An answer 656 (excessive use) means the national environment refuses the company's
+// requests for the next hour, and a request within it starts the hour again: until
+// `agora` + 1 h no request is made for that CNPJ and the refusal says until when.
 ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, const EmpresaNFe& empresa,
-                                   const std::string& chave);
+                                   const std::string& chave, const rtl::DateTime& agora = rtl::DateTime::now());
 
 }  // namespace compras

@@ -56,9 +56,10 @@ struct Gravador {
     const fs::path arquivo = base.string() + ".xml";
     if (!GravaArquivoFiscal(arquivo, xml)) throw std::runtime_error("Não foi possivel gravar o arquivo " + arquivo.string());
     ++documentos;
-    if ((tipo == "NF-E" || tipo == "NFC-E") && imprime) {
+    // A cancelled CF-e is stored as its cancellation, which has no extract of its own.
+    if ((tipo == "NF-E" || tipo == "NFC-E" || (tipo == "CF-E" && !cancelada)) && imprime) {
       const fs::path pdf = base.string() + ".pdf";
-      imprime(xml, cancelada, pdf);
+      imprime(tipo, xml, cancelada, pdf);
       if (!fs::exists(pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
     }
   }

@@ -39,8 +39,10 @@ struct TiposDFe {
   bool algum() const { return vendaNFe || vendaNFCe || vendaNFSe || vendaCFe || complNFe || compraNFe; }
 };
 
-// Writes an NF-e or NFC-e's print as PDF at `pdf` (stamped as cancelled when `cancelada`).
-using ImprimePDF = std::function<void(const std::string& xml, bool cancelada, const std::filesystem::path& pdf)>;
+// Writes the print of a document of kind `tipo` as PDF at `pdf`: the DANFE of an NF-e or
+// NFC-e (stamped as cancelled when `cancelada`), the extract of a CF-e.
+using ImprimePDF = std::function<void(const std::string& tipo, const std::string& xml, bool cancelada,
+                                      const std::filesystem::path& pdf)>;
 
 struct ResultadoExportacao {
   int documentos = 0;              // XML files written

@@ -20,7 +20,9 @@
 #include "access/Permissao.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/nfe/RUDaNFe.h"
+#include "fiscal/sat/fscCFe.h"
 #include "lib/ArquivosNuvem.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
@@ -146,7 +148,19 @@ TF_DFeExportar::TF_DFeExportar(db::Connection& conn, std::function<ContextoDFe()
     const QString inicio = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + proposto;
     return QFileDialog::getSaveFileName(this, "Exportar documentos fiscais", inicio, "Todos os arquivos *.* (*)");
   };
-  imprime = [](const std::string& xml, bool cancelada, const fs::path& pdf) {
+  imprime = [](const std::string& tipo, const std::string& xml, bool cancelada, const fs::path& pdf) {
+    if (tipo == "CF-E") {
+      ::fiscal::cfe::TCFe cfe;
+      cfe.SetXMLString(xml);
+      ::fiscal::TRUDaSATExtratoFortes extrato;
+      extrato.Filtro = ::fiscal::fiPDF;
+      extrato.setPathPDF(pdf.parent_path().string() + "/");
+      extrato.setNomeDocumento(pdf.filename().string());
+      extrato.ImprimirExtrato(&cfe);
+      std::error_code ec;
+      if (fs::path(extrato.ArquivoPDF()) != pdf) fs::rename(extrato.ArquivoPDF(), pdf, ec);
+      return;
+    }
     ::fiscal::TRUDaNFe nfe;
     nfe.NotasFiscais.LoadFromString(xml);
     const bool nfce = !nfe.NotasFiscais.empty() && nfe.NotasFiscais[0].NFe().Ide.modelo == 65;

@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QRegularExpressionValidator>
 
+#include "lib/ConsultaCampo.h"
+#include "lib/system_helpers_qt.h"
 #include "platform/rtl/decimal.h"
 #include "platform/ui/messages.h"
 #include "screens/Listagem.h"
@@ -113,9 +117,30 @@ TF_NaturezaOperacao::TF_NaturezaOperacao(db::Connection& conn, QWidget* parent)
   f->addRow("Gera Garantia", CbGeraGarantia);
   f->addRow("Gera Vale", CBGeraVale);
   f->addRow("Custo Médio", CbCalcCustoMedio);
-  f->addRow("CFOP D-E", EditCFOPde);
-  f->addRow("CFOP F-E", EditCFOPfe);
-  f->addRow(LabelCST, EditCST);
+  abreLink = [](const std::string& url) { return lib::AbreLink(url); };
+  const auto comBotao = [this](QLineEdit* e, QToolButton*& b, const char* nome, std::function<std::string()> chave) {
+    b = new QToolButton(PanelPrincipal);
+    b->setObjectName(nome);
+    b->setText("...");
+    b->setToolTip("Consultar a tabela de codigos na internet");
+    connect(b, &QToolButton::clicked, this, [this, chave] {
+      try {
+        const std::string url = lib::RetornaConfiguracao(conn_, chave());
+        if (url.empty() || !abreLink(url)) erro("Não foi possivel abrir o endereço " + url + ".");
+      } catch (const std::exception& ex) {
+        ui::showError("abrir a tabela de codigos", ex.what());
+      }
+    });
+    auto* h = new QHBoxLayout;
+    h->addWidget(e, 1);
+    h->addWidget(b);
+    return h;
+  };
+  f->addRow("CFOP D-E", comBotao(EditCFOPde, SBCFOPde, "SBCFOPde", [] { return std::string("NaturezaOperacaoLinkCFOPDentroEstado"); }));
+  f->addRow("CFOP F-E", comBotao(EditCFOPfe, SBCFOPfe, "SBCFOPfe", [] { return std::string("NaturezaOperacaoLinkCFOPForaEstado"); }));
+  f->addRow(LabelCST, comBotao(EditCST, SBCST, "SBCST", [this] {
+              return std::string(LabelCST->text() == "CST" ? "NaturezaOperacaoLinkCST" : "NaturezaOperacaoLinkCSOSN");
+            }));
   f->addRow("Grupos Permitidos", EditGrupoPermitido);
   lay->addLayout(f);
   lay->addWidget(ListViewItems, 1);

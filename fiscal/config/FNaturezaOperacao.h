@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QTreeWidget;
 
 class TF_NaturezaOperacao : public CadastroPadrao {
@@ -24,6 +25,12 @@ class TF_NaturezaOperacao : public CadastroPadrao {
       *CbCalcCustoMedio;
   QLabel* LabelCST;
   QTreeWidget* ListViewItems;
+  // Beside the CFOP and CST fields: the code tables on the web, at the addresses of the
+  // settings "NaturezaOperacaoLinkCFOPDentroEstado", "...CFOPForaEstado", "...CST" and
+  // "...CSOSN" (the CST button follows LabelCST).
+  QToolButton *SBCFOPde, *SBCFOPfe, *SBCST;
+  // Opens an address in the desktop's browser; tests replace it.
+  std::function<bool(const std::string&)> abreLink;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -81,6 +81,8 @@ class NFeCompl : public BaseFiscal {
 
 TEST_F(NFeCompl, IssuedNoteIsValidAndRecordedWithItsCreditArchiveAndCounter) {
   const auto numero = nota();
+  // The component keeps none of its files: the authorised document is written anyway.
+  amb_.nfe.Configuracoes().Arquivos().Salvar = false;
   ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal, IFNULL(Compartilhada, 'n')) FROM tcompl"),
             "NF-E|000000042|n");
@@ -109,6 +111,13 @@ TEST_F(NFeCompl, IssuedNoteIsValidAndRecordedWithItsCreditArchiveAndCounter) {
   // The key's numeric code is not drawn from the note's number.
   const std::string chave = vendas::fiscal::ChaveDoXml(x);
   EXPECT_NE(chave.substr(35, 8), "8" + lib::CompletaZeros(numero, 7));
+  // The authorised document is in the NF-e folder too, whole, with no temporary file left.
+  std::vector<std::filesystem::path> arquivos;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(amb_.inst.dir.path()))
+    if (e.path().filename().string().find("-nfe.xml") != std::string::npos) arquivos.push_back(e.path());
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].filename().string(), chave + "-nfe.xml");
+  EXPECT_EQ(testing_support::readFile(arquivos[0]), x);
 
   // A second click prints the stored document again.
   s_.clear();
@@ -213,7 +222,18 @@ TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
   ASSERT_TRUE(complementar::CancelaNFeCompl(c(), amb_.nfe, p)) << s_.lastText();
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumOrigem, NumFiscal, Justificativa, Data) FROM tarquivofiscalcanc"),
             numero + "|000000042|ERRO DE VALORES|2026-03-11");
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  // The note's archive row is gone; the event registered is kept beside the cancelled document.
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem = 'CPT'"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', a.DocFiscal, a.NumFiscal, a.Data) FROM tarquivofiscal a JOIN tarquivofiscalcanc "
+                  "k ON a.NumOrigem = LPAD(k.Controle, 6, '0') WHERE a.DocOrigem = 'CAN'"),
+            "NF-E|000000042|2026-03-11");
+  const std::string evento = campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CAN'");
+  EXPECT_EQ(evento.rfind("<procEventoNFe", 0), 0u) << evento;
+  EXPECT_NE(evento.find("<tpEvento>110111</tpEvento>"), std::string::npos);
+  EXPECT_NE(evento.find("<chNFe>" + vendas::fiscal::ChaveDoXml(x) + "</chNFe>"), std::string::npos);
+  EXPECT_NE(evento.find("<cStat>135</cStat>"), std::string::npos);
+  EXPECT_NE(evento.find("<xJust>ERRO DE VALORES</xJust>"), std::string::npos);
+  EXPECT_NE(evento.find("<Signature"), std::string::npos);
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n'), IFNULL(Edit, 'livre')) FROM tcompl"),
             "n|n|livre");
   EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
@@ -221,6 +241,88 @@ TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
   // A note without an NF-e has nothing to export or cancel.
   EXPECT_FALSE(complementar::ExportaNFeCompl(c(), numero, false, [](auto&, auto&, auto&) { return std::nullopt; }));
   EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+}
+
+TEST_F(NFeCompl, ImportStoresAVerifiedNFeOnceAndForOneNoteOnly) {
+  const auto a = nota();
+  ASSERT_EQ(emite(a), ResultadoNFe::Emitida) << s_.lastText();
+  const std::string x = xml(a);
+  const auto b = nota();
+  setConfig("ObrigConferiArmazenaXMLComplementar", "SIM");
+  const auto importa = [&](const std::string& numero, const std::string& bytes) {
+    s_.clear();
+    return complementar::ImportaNFeCompl(c(), numero, bytes, {2026, 3, 12});
+  };
+  const auto estado = [&] {
+    return campo("SELECT GROUP_CONCAT(CONCAT_WS(':', Numero, IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n')) ORDER BY "
+                 "Numero) FROM tcompl") +
+           "|" + campo("SELECT GROUP_CONCAT(NumOrigem ORDER BY Controle) FROM tarquivofiscal") + "|" +
+           campo("SELECT GROUP_CONCAT(CONCAT_WS(':', NumOrigem, IFNULL(NumFiscal, 'n')) ORDER BY NumOrigem) FROM tcreditor");
+  };
+  // Archived for note a, the document is not taken by note b, whatever the number check says.
+  setConfig("ObrigConferiArmazenaXMLComplementar", "NAO");
+  const std::string antes = estado();
+  EXPECT_FALSE(importa(b, x));
+  EXPECT_TRUE(s_.shownContaining("ja esta armazenada no sistema para o documento CPT " + a)) << s_.lastText();
+  EXPECT_EQ(estado(), antes);
+  // A note that has its NF-e takes no other.
+  EXPECT_FALSE(importa(a, x));
+  EXPECT_TRUE(s_.shownContaining("ja possui o XML da NF-e armazenado")) << s_.lastText();
+
+  // The archive of note a lost, its number typed by hand as another: the file comes back
+  // to it with the file's number.
+  c().execute("DELETE FROM tarquivofiscal");
+  c().execute("UPDATE tcompl SET DocFiscal = NULL, NumFiscal = NULL");
+  c().execute("UPDATE tcreditor SET DocFiscal = NULL, NumFiscal = NULL");
+  c().execute("UPDATE tcompl SET DocFiscal = 'NF-E', NumFiscal = '000000099' WHERE Numero = :pN", {{"pN", a}});
+  setConfig("ObrigConferiArmazenaXMLComplementar", "SIM");
+  const std::string vazio = estado();
+  std::string semProtocolo = x;
+  semProtocolo.erase(semProtocolo.find("<protNFe"), semProtocolo.find("</protNFe>") + 10 - semProtocolo.find("<protNFe"));
+  std::string editado = x;
+  editado.replace(editado.find("<vNF>185.00</vNF>"), 17, "<vNF>195.00</vNF>");
+  const std::string cnpjEmpresa = campo("SELECT CNPJ FROM tempresa");
+  const struct {
+    const char* caso;
+    std::string numero, bytes, mensagem;
+  } recusas[] = {
+      {"not XML", a, "<nfeProc><NFe>", "Não foi possivel abrir o XML informado."},
+      {"edited value", a, editado, "A assinatura da NF-e não confere"},
+      {"no protocol", a, semProtocolo, "não traz o protocolo de autorização"},
+      {"another note's number", b, x, "O Numero da CPT constante neste XML não é igual ao desta Nota Complementar"},
+  };
+  for (const auto& r : recusas) {
+    EXPECT_FALSE(importa(r.numero, r.bytes)) << r.caso;
+    EXPECT_TRUE(s_.shownContaining(r.mensagem)) << r.caso << ": " << s_.lastText();
+    EXPECT_EQ(estado(), vazio) << r.caso;
+  }
+  // Another total is refused; without the setting neither number nor total is compared.
+  c().execute("UPDATE tcompl SET Total = 186 WHERE Numero = :pN", {{"pN", b}});
+  setConfig("ObrigConferiArmazenaXMLComplementar", "NAO");
+  c().execute("UPDATE tempresa SET CNPJ = '99.888.777/0001-66'");
+  EXPECT_FALSE(importa(a, x));
+  EXPECT_TRUE(s_.shownContaining("nem como emitente e tambem não como destinatario")) << s_.lastText();
+  EXPECT_TRUE(s_.shownContaining("como destinatario: 22333444000181")) << s_.lastText();
+  c().execute("UPDATE tempresa SET CNPJ = :pC", {{"pC", cnpjEmpresa}});
+  setConfig("ObrigConferiArmazenaXMLComplementar", "SIM");
+  c().execute("UPDATE tcompl SET Total = 186 WHERE Numero = :pN", {{"pN", a}});
+  EXPECT_FALSE(importa(a, x));
+  EXPECT_TRUE(s_.shownContaining("Valor total constante neste XML: 185.00")) << s_.lastText();
+  EXPECT_EQ(estado(), vazio);
+  c().execute("UPDATE tcompl SET Total = 185 WHERE Numero = :pN", {{"pN", a}});
+
+  ASSERT_TRUE(importa(a, x)) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal) FROM tcompl WHERE Numero = :pN", {{"pN", a}}),
+            "NF-E|000000042");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal) FROM tcreditor WHERE NumOrigem = :pN", {{"pN", a}}),
+            "NF-E|000000042");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocOrigem, NumOrigem, DocFiscal, NumFiscal, Data, Total) FROM tarquivofiscal"),
+            "CPT|" + a + "|NF-E|000000042|2026-03-12|185.00");
+  EXPECT_EQ(xml(a), x);  // byte for byte
+  EXPECT_FALSE(campo("SELECT Protocolo FROM tarquivofiscal").empty());
+  // The stored document is the note's: its export and reprint work from it.
+  s_.clear();
+  EXPECT_EQ(emite(a), ResultadoNFe::Reimpressa);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "finance/compras/Pedido.h"
 #include "finance/compras/RelatoriosCompra.h"
 #include "platform/report/exports.h"
+#include "platform/report/pdf.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -128,11 +129,20 @@ TEST_F(Consulta, CopyAndCorrectionsReachOnlyTheSupplierOfTheDocument) {
   EXPECT_EQ(compras::DescricaoDocumento(c(), {"COM", n, 3}), "") << "no purchase of that supplier is left";
 }
 
+// The text pdftotext reads from the document written as PDF, lines joined by blanks.
+QString TextoPdf(const report::Document& doc) {
+  testing_support::TempDir d;
+  const auto pdf = d.path() / "doc.pdf", txt = d.path() / "doc.txt";
+  report::writePdf(doc, QString::fromStdString(pdf.string()));
+  if (std::system(("pdftotext '" + pdf.string() + "' '" + txt.string() + "'").c_str()) != 0) return {};
+  return QString::fromStdString(testing_support::readFile(txt)).simplified();
+}
+
 TEST_F(Consulta, ThePrintedFormOfAPurchaseAndOfAnOrder) {
   vendas::EmpresaVenda e;
   e.empresa = "AUTO PECAS BOA VIAGEM";
   const std::string n = compra({2026, 3, 1}, {item(pneu_, "PNEU 175/70", "2", "50,00")}, 2, "ENTREGA RAPIDA");
-  const QString t = report::toText(compras::ImprimeDocumentoCompra(c(), {"COM", n, 3}, e, {{2026, 3, 2}, {9, 0, 0}}));
+  const QString t = TextoPdf(compras::ImprimeDocumentoCompra(c(), {"COM", n, 3}, e, {{2026, 3, 2}, {9, 0, 0}}));
   for (const char* esperado : {"AUTO PECAS BOA VIAGEM", "Listagem da Nota de Compra", "Imp: 02/03/2026 09:00:00",
                                "Fornecedor: PNEUS SUL", "Tipo de pagamento: BOLETO", "PNEU 175/70", "50,00", "100,00",
                                "ENTREGA RAPIDA", "Parcelamento: [50,00 para 31/03/2026] [50,00 para 30/04/2026]"})
@@ -147,7 +157,7 @@ TEST_F(Consulta, ThePrintedFormOfAPurchaseAndOfAnOrder) {
   p.itens = {item(oleo_, "OLEO 5W30", "3", "10,00")};
   p.total = d("30,00");
   ASSERT_EQ(compras::GravaPedido(c(), p, {}).recusa, "");
-  const QString o = report::toText(compras::ImprimeDocumentoCompra(c(), {"PED", "000001", 3}, e, {{2026, 3, 3}, {9, 0, 0}}));
+  const QString o = TextoPdf(compras::ImprimeDocumentoCompra(c(), {"PED", "000001", 3}, e, {{2026, 3, 3}, {9, 0, 0}}));
   EXPECT_TRUE(o.contains("Listagem da Nota do Pedido")) << o.toStdString();
   EXPECT_TRUE(o.contains("OLEO 5W30"));
   EXPECT_FALSE(o.contains("Parcelamento:"));

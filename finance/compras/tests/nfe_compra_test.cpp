@@ -21,11 +21,13 @@
 #include "finance/compras/FCompra.h"
 #include "finance/compras/FImportaArquivoXML.h"
 #include "finance/compras/FNFeManifestar.h"
+#include "finance/compras/FPed.h"
 #include "finance/compras/NFeCompra.h"
 #include "finance/compras/ProdutoNFe.h"
 #include "finance/compras/ServicosNFeCompra.h"
 #include "finance/compras/TelasCompras.h"
 #include "finance/compras/tests/NotaFornecedor.h"
+#include "lib/text_helpers.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
@@ -447,6 +449,70 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   t->close();
 }
 
+// An order imported from the supplier's file keeps the file; converted with the setting
+// on, its purchase's payables are the file's duplicates when they add up to the order's
+// total, else the order's own plan (an order of part of the note's items).
+TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatAddUp) {
+  comBarras("PNEU 175/70", kGtinA);
+  setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
+  setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
+  setConfig("PedidoMostrarMsgAvisoConfirmacao", "SIM");
+  Nota inteira;
+  inteira.nNF = 1235;
+  inteira.itens = {{kGtinA, "5", 20.0}};
+  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+  const struct {
+    const char* caso;
+    Nota nota;
+    const char* compra;
+    const char* parcelas;
+  } casos[] = {
+      {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
+      // 54,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
+      {"one item left out", duasLinhas(), "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
+  };
+  for (const auto& k : casos) {
+    const NotaAutorizada n = Autoriza(a, k.nota);
+    auto* t = new TF_Ped(c());
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    t->hoje = [] { return rtl::Date{2026, 3, 1}; };
+    t->agora = [] { return rtl::DateTime{{2026, 3, 1}, {9, 0, 0, 0}}; };
+    t->preparaNFe = [this](fiscal::TRUDaNFe& x) { prepara(x); };
+    t->ConfirmaGerarCompra = [] { return true; };
+    t->show();
+    const std::string caminho = arquivo(n.xml, "pedido.xml");
+    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
+    t->BotaoInserirXMLClick();
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(t->EditParcela->value(), 2) << k.caso;
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    const std::string numFiscal = lib::CompletaZeros9(std::to_string(k.nota.nNF));
+    EXPECT_EQ(campo("SELECT DocOrigem FROM tarquivofiscalcom WHERE NumFiscal = :pN", {{"pN", numFiscal}}), "PED")
+        << k.caso;
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp"), "0") << k.caso;
+
+    t->ComboBoxPeriodo->setCurrentIndex(2);  // every date: the order is of the note's day, in 2025
+    ASSERT_EQ(t->DBGrid1->rowCount(), 1) << k.caso;
+    t->DBGrid1->selectRow(0);
+    t->BotaoArmzenarNFe->click();
+    EXPECT_TRUE(s_.shownContaining("Parabens Pedido transformado em Compra com sucesso.")) << k.caso << ": "
+                                                                                           << s_.lastText();
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal, Total) FROM tcompras"), k.compra) << k.caso;
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', NumParcela, Valor, Vencimento) ORDER BY NumParcela) FROM "
+                    "tcontasp"),
+              k.parcelas)
+        << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "titemped", "tped", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
+}
+
 TEST_F(NFeCompraTeste, ImportFromAFileRefusals) {
   comBarras("PNEU 175/70", kGtinA);
   Nota outra;
@@ -554,6 +620,47 @@ TEST_F(NFeCompraTeste, DownloadByKeyAnswersOtherThan138AreShownAndNothingIsKept)
   const auto s = compras::BaixaNFePorChave(c(), nfe, compras::LeEmpresaNFe(c()), n.chave);
   EXPECT_FALSE(s.ok);
   EXPECT_FALSE(std::filesystem::exists(s.arquivo));
+}
+
+TEST_F(NFeCompraTeste, AnAnswer656HoldsEveryDownloadOfTheCompanyForAnHour) {
+  const NotaAutorizada n = Autoriza(a, duasLinhas());
+  a.an.Autorizar(n.chave);
+  a.an.Distribuir = {{"000000000000517", "procNFe_v4.00.xsd", n.xml}};
+  a.an.RecusaDistribuicao = 656;
+  fiscal::TRUDaNFe nfe;
+  prepara(nfe);
+  const auto empresa = compras::LeEmpresaNFe(c());
+  const auto as = [](int h, int m) { return rtl::DateTime{{2026, 4, 7}, {h, m, 0, 0}}; };
+  const auto r = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, as(10, 0));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.mensagem.rfind("tpAmb: 2\rverAplic: AN-TESTE\rcStat: 656\rxMotivo: Rejeição: Consumo Indevido", 0), 0u)
+      << r.mensagem;
+  EXPECT_NE(r.mensagem.find("a partir de 07/04/2026 11:00"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 1);
+
+  // The authority would answer now, yet within the hour nothing is asked, for any key.
+  a.an.RecusaDistribuicao = 0;
+  for (const std::string& k : {n.chave, std::string(44, '3')}) {
+    const auto s = compras::BaixaNFePorChave(c(), nfe, empresa, k, as(10, 59));
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.mensagem.find("consumo indevido (656)"), std::string::npos) << s.mensagem;
+    EXPECT_NE(s.mensagem.find("a partir de 07/04/2026 11:00"), std::string::npos) << s.mensagem;
+    EXPECT_FALSE(std::filesystem::exists(s.arquivo));
+  }
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 1);
+
+  // Another company of the same installation is not held.
+  compras::EmpresaNFe outra = empresa;
+  outra.cnpj = "11222333000181";
+  compras::BaixaNFePorChave(c(), nfe, outra, std::string(44, '4'), as(10, 30));
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 2);
+
+  // At the end of the hour the download is made.
+  const auto t = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, as(11, 0));
+  EXPECT_TRUE(t.ok) << t.mensagem;
+  EXPECT_TRUE(t.baixado);
+  EXPECT_EQ(testing_support::readFile(t.arquivo.string()), n.xml);
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 3);
 }
 
 // ---- stored XML ----

@@ -84,6 +84,15 @@ class TelaPedido : public BaseDocumento {
     t->BotaoSalvar->click();
     ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
   }
+  // Every cell of the item lines is painted with the tooltip background.
+  void linhasComFundoDeDica(TF_Ped* t) {
+    const QColor dica = t->DBGridItens->palette().color(QPalette::ToolTipBase);
+    ASSERT_NE(dica, t->DBGridItens->palette().color(QPalette::Base));
+    ASSERT_GT(t->DBGridItens->rowCount(), 0);
+    for (int i = 0; i < t->DBGridItens->rowCount(); ++i)
+      for (int j = 0; j < t->DBGridItens->columnCount(); ++j)
+        EXPECT_EQ(t->DBGridItens->item(i, j)->background().color(), dica) << i << "," << j;
+  }
   std::int64_t pneu_ = 0;
 };
 
@@ -95,6 +104,17 @@ TEST_F(TelaPedido, AnOrderTypedAndSavedWritesOnlyTheOrder) {
             "PED|000001|3|300.00|3|NF-E|000000123|livre");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quantidade, PrecoCusto, Total) FROM titemped"), "5.000|60.00|300.00");
   EXPECT_EQ(qtd(pneu_), "-3");
+  // The saved order's line, as it is shown again: its own values, no stock, painted.
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  t->BotaoVisualizar->click();
+  ASSERT_EQ(t->Estado(), "Visualizando") << s_.lastText();
+  ASSERT_EQ(t->DBGridItens->rowCount(), 1);
+  EXPECT_EQ(t->DBGridItens->item(0, 6)->text(), QString::fromUtf8("Dados desta operação ->"));
+  EXPECT_EQ(t->DBGridItens->item(0, 10)->text(), "-");
+  linhasComFundoDeDica(t);
+  t->BotaoCancelar->click();
+  ASSERT_EQ(t->Estado(), "Navegando");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tcontasp), (SELECT "
                   "COUNT(*) FROM tcaixa))"),
             "0|0|0");

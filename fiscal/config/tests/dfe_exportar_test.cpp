@@ -20,7 +20,10 @@
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/testing/testing.h"
+#include "fiscal/sat/fscCFe.h"
+#include "fiscal/sat/tests/SATTeste.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/CFeVenda.h"
 #include "sales/fiscal/tests/BaseFiscal.h"
 
 namespace {
@@ -36,6 +39,15 @@ std::set<std::string> entradasZip(const fs::path& arquivo) {
   for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) r.insert(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
   zip_close(z);
   return r;
+}
+
+// The text pdftotext reads from a PDF.
+std::string TextoDoPDF(const fs::path& pdf) {
+  testing_support::TempDir d;
+  const fs::path txt = d.path() / "t.txt";
+  const std::string cmd = "pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return testing_support::readFile(txt);
 }
 
 std::vector<std::string> arquivos(const fs::path& pasta) {
@@ -105,7 +117,8 @@ TEST_F(DFe, EachKindsFilesInTheTreeAndTheArchiveReadBack) {
 
   int pdfs = 0;
   const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "b", TiposDFe{}, d1_, d2_,
-                                          [&](const std::string& xml, bool canc, const fs::path& pdf) {
+                                          [&](const std::string&, const std::string& xml, bool canc,
+                                              const fs::path& pdf) {
                                             ++pdfs;
                                             EXPECT_FALSE(canc);
                                             EXPECT_NE(xml.find(chave_), std::string::npos);
@@ -123,6 +136,43 @@ TEST_F(DFe, EachKindsFilesInTheTreeAndTheArchiveReadBack) {
   EXPECT_TRUE(e.count(stem + ".xml") && e.count(stem + ".pdf") && e.count("Compra/NF-e/")) << e.size();
   EXPECT_THROW(CompactaDocumentosFiscais(zip, pasta_.path() / "nao-existe", true), std::runtime_error);
   EXPECT_TRUE(fs::exists(zip));
+}
+
+// The prints the screen writes beside each XML: the DANFE, and a CF-e's extract, read
+// back as text from the PDF.
+TEST_F(DFe, TheScreensPrintsAreTheDanfeAndTheCfeExtract) {
+  sat_teste::SATTeste sat;
+  const auto numero = venda(clienteFiscal(), {{produtoFiscal("FILTRO DE OLEO"), "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  vendas::fiscal::PedidoCFe p;
+  p.documento = "NC";
+  p.numero = numero;
+  p.pastaInstalacao = BaseFiscal::pasta_;  // where the tax-burden table is
+  s_.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(vendas::fiscal::EmiteCFeVenda(c(), sat.sat, p), vendas::fiscal::Resultado::Emitida) << s_.lastText();
+  c().execute("UPDATE tarquivofiscal SET Data = '2026-03-20' WHERE DocFiscal = 'CF-E' AND NumOrigem = :pN",
+              {{"pN", numero}});
+  const auto cfe = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "CF-E");
+  ASSERT_TRUE(cfe);
+  ::fiscal::cfe::TCFe lido;
+  lido.SetXMLString(cfe->xml);
+
+  TF_DFeExportar t(c(), [] { return ContextoDFe{}; });
+  TiposDFe tipos{true, false, false, true, false, false};
+  const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "p", tipos, d1_, d2_, t.imprime);
+  EXPECT_EQ(r.documentos, 2);
+  const fs::path nfe = pasta_.path() / "p" / "Venda" / "NF-e" / ("NF-E " + num_ + " - " + chave_ + ".pdf");
+  const fs::path extrato =
+      pasta_.path() / "p" / "Venda" / "CF-e" / ("CF-E " + cfe->numFiscal + " - " + lido.infCFe.ID + ".pdf");
+  ASSERT_TRUE(fs::exists(nfe));
+  ASSERT_TRUE(fs::exists(extrato)) << arquivos(pasta_.path() / "p").size();
+  EXPECT_TRUE(fs::exists(fs::path(extrato).replace_extension(".xml")));
+  const std::string danfe = TextoDoPDF(nfe), texto = TextoDoPDF(extrato);
+  EXPECT_NE(danfe.find("DANFE"), std::string::npos) << danfe;
+  EXPECT_NE(danfe.find(std::to_string(std::stoi(num_))), std::string::npos) << danfe;
+  EXPECT_NE(texto.find("EXTRATO"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("FILTRO DE OLEO"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("19,00"), std::string::npos) << texto;
 }
 
 class Nuvem : public ::testing::Test {

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
+
+#include <tuple>
 
 #include "access/Logado.h"
 #include "fiscal/config/FNaturezaOperacao.h"
@@ -28,15 +31,38 @@ class TelaNatureza : public BaseDocumento {
   }
 };
 
-TEST_F(TelaNatureza, RegimeDecidesTheCstWording) {
-  for (const auto& [regime, rotulo] : {std::pair{"03 - REGIME NORMAL", "CST"}, std::pair{"01 - SIMPLES NACIONAL", "CSOSN"}}) {
+TEST_F(TelaNatureza, RegimeDecidesTheCstWordingAndTheTableTheCodeButtonsOpen) {
+  setConfig("NaturezaOperacaoLinkCFOPDentroEstado", "https://tabela.example/cfop#5000");
+  setConfig("NaturezaOperacaoLinkCFOPForaEstado", "https://tabela.example/cfop#6000");
+  setConfig("NaturezaOperacaoLinkCST", "https://tabela.example/cst");
+  setConfig("NaturezaOperacaoLinkCSOSN", "https://tabela.example/csosn");
+  for (const auto& [regime, rotulo, tabela] :
+       {std::tuple{"03 - REGIME NORMAL", "CST", "https://tabela.example/cst"},
+        std::tuple{"01 - SIMPLES NACIONAL", "CSOSN", "https://tabela.example/csosn"}}) {
     c().execute("DELETE FROM tempresa");
     c().execute("INSERT INTO tempresa (Controle, Empresa, RegimeTributario) VALUES (1, 'LOJA', :pR)",
                 {{"pR", std::string(regime)}});
     TF_NaturezaOperacao t(c());
+    std::vector<std::string> abertos;
+    t.abreLink = [&](const std::string& u) {
+      abertos.push_back(u);
+      return true;
+    };
     t.show();
     EXPECT_EQ(t.LabelCST->text().toStdString(), rotulo);
+    t.SBCFOPde->click();
+    t.SBCFOPfe->click();
+    t.SBCST->click();
+    EXPECT_EQ(abertos, (std::vector<std::string>{"https://tabela.example/cfop#5000", "https://tabela.example/cfop#6000",
+                                                 tabela}));
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
   }
+  // An address the desktop cannot open is said so.
+  TF_NaturezaOperacao t(c());
+  t.abreLink = [](const std::string&) { return false; };
+  t.show();
+  t.SBCFOPde->click();
+  EXPECT_EQ(s_.lastText(), "Não foi possivel abrir o endereço https://tabela.example/cfop#5000.");
 }
 
 TEST_F(TelaNatureza, TheDefaultBoxLocksItsFieldsAndTheStoredDefaultStaysTicked) {

@@ -435,6 +435,11 @@ std::string AutoridadeTeste::Evento(const std::string& dados) {
 }
 
 std::string AutoridadeTeste::Distribuicao(const std::string& dados) {
+  if (RecusaDistribuicao)
+    return std::string("<retDistDFeInt xmlns=\"") + kNs + "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>" + nome_ +
+           "</verAplic><cStat>" + std::to_string(RecusaDistribuicao) + "</cStat><xMotivo>" +
+           TextoCStat(RecusaDistribuicao) + "</xMotivo><dhResp>" + Agora() + "</dhResp><ultNSU>000000000000000</ultNSU>"
+           "<maxNSU>000000000000000</maxNSU></retDistDFeInt>";
   std::string ult = Campo(dados, "ultNSU");
   if (ult.empty()) ult = Campo(dados, "NSU");
   if (ult.empty()) ult = "000000000000000";

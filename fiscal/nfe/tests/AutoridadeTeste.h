@@ -68,6 +68,9 @@ class AutoridadeTeste {
     std::string nsu, schema, xml;
   };
   std::vector<Documento> Distribuir;
+  // Other than 0: the distribution answers this status with no documents (656: the
+  // company asked too often).
+  int RecusaDistribuicao = 0;
 
  private:
   struct Nota {
