@@ -10,6 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/NFSeBloqueio.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeRegistro.h"
 #include "sales/fiscal/RPSVenda.h"
@@ -31,29 +32,6 @@ std::string semBrancosFinais(std::string t) {
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
   return t;
 }
-
-// The sale's NFS-e lock "S", released on every way out.
-class BloqueioNFSe {
- public:
-  BloqueioNFSe(db::Connection& c, std::string numero) : c_(c), numero_(std::move(numero)) {
-    tomado_ = lib::EfetuaBloqueioRegistro(c_, "tvenda", numero_, "S");
-  }
-  ~BloqueioNFSe() {
-    if (!tomado_) return;
-    try {
-      lib::EfetuaBloqueioRegistro(c_, "tvenda", numero_, "N");
-    } catch (...) {
-    }
-  }
-  BloqueioNFSe(const BloqueioNFSe&) = delete;
-  BloqueioNFSe& operator=(const BloqueioNFSe&) = delete;
-  bool tomado() const { return tomado_; }
-
- private:
-  db::Connection& c_;
-  std::string numero_;
-  bool tomado_ = false;
-};
 
 struct Pendente {
   std::string docOrigem, numOrigem, numRps, numProtocolo, numLote;
@@ -161,8 +139,14 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   const std::size_t corte = p.frenteCaixa ? 36 : 40;
   const auto prov = componente.Configuracoes().Geral().Provedor;
   auto& ws = componente.WebService();
-  TNotaFiscal* nota = lista.Count() ? &lista.Items(0) : nullptr;  // the sale's RPS
+  TNotaFiscal* nota = &lista.Items(0);  // the sale's RPS
   const std::string rpsEnviado = nota->NFSe.IdentificacaoRps.Numero;
+  // A query may empty the list and fill it again with the notes of its answer.
+  const auto achaNota = [&] {
+    nota = rpsEnviado.empty() ? nullptr : lista.FindByRps(rpsEnviado);
+    if (!nota && lista.Count() == 0) lista.New();  // nothing came back and nothing is left
+    if (!nota) nota = &lista.Items(0);
+  };
 
   std::string docK = p.documento, numK = p.numero;
   std::optional<Pendente> pendente;
@@ -199,7 +183,10 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
         const std::string erros = TextoMensagens(cl.Erros, "Nenhum erro retornado."),
                           alertas = TextoMensagens(cl.Alertas, "Nenhum alerta retornado.");
         aviso(RelatorioNFSe("ConsultarLoteRps", cl), ui::Icon::Error);
-        const bool conexao = erros.find("Erro de conexão") != std::string::npos ||
+        // The framework's X999 is a failure to reach the municipality or to read its answer.
+        bool conexao = false;
+        for (const auto& m : cl.Erros) conexao = conexao || m.Codigo == "X999";
+        conexao = conexao || erros.find("Erro de conexão") != std::string::npos ||
                              erros.find("Erro de Conexão") != std::string::npos ||
                              erros.find("TimeOut de Requisição") != std::string::npos;
         // A batch is given up only when the municipality answered with its refusal.
@@ -239,7 +226,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       if (!ConsultaNFSePorRpsVenda(componente, nota->NFSe.IdentificacaoRps.Numero, nota->NFSe.IdentificacaoRps.Serie,
                                    componente.Provider()->TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo), ""))
         return Resultado::Parada;
-      if (TNotaFiscal* achada = lista.FindByRps(rpsEnviado)) nota = achada;
+      achaNota();
     }
     for (std::size_t i = 0; i < lista.Count(); ++i)
       if (lista.Items(i).NFSe.SituacaoNfse == snCancelado) {
@@ -269,7 +256,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
              ui::kFiscalSolution);
         return Resultado::Parada;
       }
-      if (TNotaFiscal* achada = lista.FindByRps(rpsEnviado)) nota = achada;
+      achaNota();
     }
     const auto& em = ws.Emite;
     if (assincrono && !componente.Configuracoes().Geral().ConsultaLoteAposEnvio && em.Sucesso &&

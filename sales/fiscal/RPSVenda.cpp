@@ -1,7 +1,6 @@
 #include "sales/fiscal/RPSVenda.h"
 
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
 #include "lib/ConsultaCampo.h"
@@ -55,9 +54,9 @@ std::string arredonda(const std::string& texto, int n, Regra regra) {
 
 std::string textoDe(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string t = buf;
-  // The C locale's "%g" writes a point; an exponent form has no fraction to round.
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string t(buf, r.ptr);
+  // Written with a point whatever the locale; an exponent form has no fraction to round.
   return t.find_first_of("eE") == std::string::npos ? t : std::string();
 }
 
