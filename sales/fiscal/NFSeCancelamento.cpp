@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "screens/EmSegundoPlano.h"
 #include "sales/fiscal/NFSeBloqueio.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeRegistro.h"
@@ -78,7 +79,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
       }
       const std::string lote = prov == proISSSaoPaulo ? protocolo : prov == proISSDSF ? "0" : "";
       try {
-        componente.ConsultarLoteRps(protocolo, lote);
+        acesso::EmSegundoPlano([&] { componente.ConsultarLoteRps(protocolo, lote); });
       } catch (const std::exception& e) {
         ui::showMessage("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
                             "\r\rNumero do Protocolo: " + protocolo + "\r\r" + ui::kFiscalSolution,
@@ -149,7 +150,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
     inf.ValorNFSe = n0.ValoresNfse.ValorLiquidoNfse;
     inf.CodVerificacao = prov == proSimplISS ? std::string() : n0.CodigoVerificacao;
     try {
-      componente.CancelarNFSe(inf);
+      acesso::EmSegundoPlano([&] { componente.CancelarNFSe(inf); });
     } catch (const std::exception& e) {
       ui::showMessage("Ação: Tentativa de cancelamento de NFS-e Venda.\r\rErro: " + semBrancosFinais(e.what()) + "\r\r" +
                           ui::kSupportSolution,

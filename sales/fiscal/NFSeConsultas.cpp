@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -98,7 +99,7 @@ bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& componente, const std::string& nu
     if (prov == proSigCorp && valor == 0) tp = "1";
     std::string cod;
     if (prov == proGiap || prov == proGoverna) cod = codVerificacao.empty() && n0 ? n0->CodigoVerificacao : codVerificacao;
-    componente.ConsultarNFSePorRps(num, ser, tp, cod);
+    acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(num, ser, tp, cod); });
     return true;
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
@@ -148,10 +149,10 @@ bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& componente,
       inf.CodServ = codServ;
       inf.CodVerificacao = codVerificacao;
     } else {
-      componente.ConsultarNFSePorNumero(num, 1);
+      acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorNumero(num, 1); });
       return true;
     }
-    componente.ConsultarNFSeGenerico(inf);
+    acesso::EmSegundoPlano([&] { componente.ConsultarNFSeGenerico(inf); });
     return true;
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporNumero.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
