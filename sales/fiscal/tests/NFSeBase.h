@@ -18,6 +18,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/secrets/secrets.h"
+#include "platform/testing/testing.h"
 #include "sales/fiscal/NFSeEmissao.h"
 
 class BaseNFSe : public BaseDocumento {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "NFSeBase.h"
+#include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/RPSVenda.h"
 
 namespace {
@@ -224,6 +225,68 @@ TEST_F(RpsVenda, AServiceLineWithoutQuantityIsRefusedWithItsMessage) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.mensagem.rfind("Ação: Tentativa de alimentar NFS-e (X).\r\rErro: ", 0), 0u) << r.mensagem;
   EXPECT_NE(r.mensagem.find("TROCA DE OLEO"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vendas::fiscal;
+
+class CompletaNFSe : public BaseNFSe {};
+
+TEST_F(CompletaNFSe, TheNoteGetsTheCompanyTheTakersRegistrationAndItsSaleBack) {
+  ASSERT_TRUE(ConfiguraNFSeX(c(), nfse_, {.instalacao = pasta_}).ok);
+  c().execute("UPDATE tcli SET RgInscEst = '123456789' WHERE Controle = :pK", {{"pK", cliente_}});
+  setConfig("NFSeInserirDadosVeiculoNaDescricao", "SIM");
+  const auto numero = venda({"10.00"});
+  c().execute("UPDATE tvenda SET Placa = 'ABC1D23', Veiculo = 'GOL & CIA' WHERE Numero = :pN", {{"pN", numero}});
+  c().execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, Protocolo) VALUES ('NC', :pN, "
+              "'NFS-E', '000000101', 'PROT88')",
+              {{"pN", numero}});
+  struct Caso {
+    const char *telefone, *celular, *esperado;
+  };
+  const Caso casos[] = {{"9135441234", "91988887777", "(91)3544-1234"},
+                        {"913544", "91988887777", "(91)9.8888-7777"},
+                        {"913544", "9198888", "antigo"}};
+  for (const auto& k : casos) {
+    c().execute("UPDATE tempresa SET Telefone = :pT, Celular = :pC", {{"pT", std::string(k.telefone)}, {"pC", std::string(k.celular)}});
+    auto& lista = nfse_.NotasFiscais();
+    lista.Clear();
+    auto& n = lista.New().NFSe;
+    n.Prestador.Contato.Telefone = "antigo";
+    n.Tomador.IdentificacaoTomador.CpfCnpj = "12345678909";
+    n.NumeroLote = "PROT88";  // read back from the archive without its other information
+    CompletaPrestadorTomadorNFSeX(c(), nfse_);
+    EXPECT_EQ(n.Prestador.Contato.Telefone, k.esperado) << k.telefone << " " << k.celular;
+    EXPECT_EQ(n.Prestador.RazaoSocial, "AUTO PECAS TESTE LTDA");
+    EXPECT_EQ(n.Prestador.Endereco.Endereco, "RUA A");
+    EXPECT_EQ(n.Tomador.IdentificacaoTomador.InscricaoEstadual, "123456789");
+    EXPECT_EQ(n.OutrasInformacoes, "Prestacao de Servicos. VEICULO: ABC1D23 GOL E CIA REF:NC" + numero);
+  }
+  // A taker the registry does not know has no state registration.
+  auto& n = nfse_.NotasFiscais().Items(0).NFSe;
+  n.Tomador.IdentificacaoTomador.CpfCnpj = "98765432100";
+  n.Tomador.IdentificacaoTomador.InscricaoEstadual = "999";
+  CompletaPrestadorTomadorNFSeX(c(), nfse_);
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.InscricaoEstadual, "");
+}
+
+// A municipality whose generation and cancellation requests go unsigned says so in its
+// entry of the municipality table.
+TEST_F(CompletaNFSe, AMunicipalityMarkedUnsignedGetsNoSignatureOnGenerationAndCancellation) {
+  std::ofstream(inst_.programa / "RUDaNFSeXServicos.ini", std::ios::app)
+      << "[3504503]\nNome=Avare\nUF=SP\nProvedor=ISSNet\nVersao=2.04\nParams=NaoAssinarGerarCancelar:\n"
+      << "ProRecepcionar=" << municipio_.Url() << "\nHomRecepcionar=" << municipio_.Url() << "\n";
+  ASSERT_TRUE(ConfiguraNFSeX(c(), nfse_, {.instalacao = pasta_}).ok);
+  EXPECT_TRUE(nfse_.Provider()->ConfigAssinar().RpsGerarNFSe);
+  nfse::TRUDaNFSeX outro;
+  prepara(outro);
+  c().execute("UPDATE tempresa SET CodigoMunicipio = '3504503'");
+  ASSERT_TRUE(ConfiguraNFSeX(c(), outro, {.instalacao = pasta_}).ok);
+  EXPECT_FALSE(outro.Provider()->ConfigAssinar().RpsGerarNFSe);
+  EXPECT_FALSE(outro.Provider()->ConfigAssinar().CancelarNFSe);
 }
 
 }  // namespace
