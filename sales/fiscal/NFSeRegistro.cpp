@@ -17,8 +17,10 @@ db::Param textoOuNulo(const std::string& t) { return t.empty() ? db::Param(nullp
 
 }  // namespace
 
-void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n) {
-  db::Transaction t(c);
+namespace {
+
+// Inside the caller's transaction.
+void registraEmitida(db::Connection& c, const NFSeEmitida& n) {
   auto s = c.query("SELECT Controle, NumLote, NumRPS FROM tnfse ORDER BY Controle LIMIT 1 FOR UPDATE");
   if (s.empty()) throw std::runtime_error("As configurações de NFS-e não foram localizadas.");
   const std::string numFiscal = lib::CompletaZeros9(lib::RemoveZerosEsquerda(n.numeroNFSe));
@@ -43,6 +45,38 @@ void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n) {
               {{"pDocOrigem", n.pendente->first}, {"pNumOrigem", n.pendente->second}});
   c.execute("DELETE FROM tnfsereservada WHERE DocOrigem = :pD AND NumOrigem = :pN",
             {{"pD", n.documento}, {"pN", n.numero}});
+}
+
+}  // namespace
+
+void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n) {
+  db::Transaction t(c);
+  registraEmitida(c, n);
+  t.commit();
+}
+
+void RegistraSubstituicaoNFSe(db::Connection& c, const NFSeEmitida& nova, const std::string& substituida) {
+  db::Transaction t(c);
+  registraEmitida(c, nova);
+  if (substituida.empty()) {
+    t.commit();
+    return;
+  }
+  // The replaced note is looked for among the service invoices only.
+  auto velha = c.query("SELECT Controle, DocOrigem, NumOrigem, ArquivoFiscal FROM tarquivofiscal WHERE DocFiscal = "
+                       "'NFS-E' AND NumFiscal = :pNF ORDER BY Controle DESC LIMIT 1",
+                       {{"pNF", substituida}});
+  if (!velha.empty()) {
+    const std::string doc = velha[0]["DocOrigem"].asString(), num = velha[0]["NumOrigem"].asString();
+    c.execute("INSERT INTO tarquivofiscalcanc (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, "
+              "Justificativa, Data) VALUES (:pDO, :pNO, 'NFS-E', :pNF, :pX, :pJ, :pData)",
+              {{"pDO", doc}, {"pNO", num}, {"pNF", substituida}, {"pX", velha[0]["ArquivoFiscal"].asString()},
+               {"pJ", "Oper. subst. nova NFS-e " + lib::CompletaZeros9(lib::RemoveZerosEsquerda(nova.numeroNFSe)) +
+                          " ref. a " + nova.documento + " " + nova.numero},
+               {"pData", rtl::toIsoText(nova.data)}});
+    c.execute("DELETE FROM tarquivofiscal WHERE Controle = :pC", {{"pC", velha[0]["Controle"].asInt()}});
+    DesmarcaDocumentoVenda(c, doc, num, "NFS-E");
+  }
   t.commit();
 }
 

@@ -3,7 +3,7 @@
 // columns, the archive row with its protocol, the batch and RPS counters, the pooled RPS
 // number it used, its pending batch and its reservation) and the cancelled note recorded
 // (the cancelled archive, the archive row gone, the sale's columns without it, its RPS
-// number back in the pool), each in one transaction.
+// number back in the pool), and the note that replaced another, each in one transaction.
 #include <optional>
 #include <string>
 
@@ -28,6 +28,11 @@ struct NFSeEmitida {
 };
 // Throws with the message to show; nothing is recorded then.
 void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n);
+
+// The note that replaced `substituida` (its archived number, nine digits): the new note
+// recorded as above, the replaced one moved to the cancelled archive with the reference to
+// the new one and taken out of its own sale's fiscal columns. Throws; nothing recorded then.
+void RegistraSubstituicaoNFSe(db::Connection& c, const NFSeEmitida& nova, const std::string& substituida);
 
 struct NFSeCancelada {
   std::string documento, numero;  // the sale

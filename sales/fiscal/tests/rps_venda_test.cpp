@@ -7,6 +7,7 @@
 
 #include "NFSeBase.h"
 #include "sales/fiscal/NFSeConsultas.h"
+#include "sales/fiscal/NFSeRegistro.h"
 #include "sales/fiscal/RPSVenda.h"
 
 namespace {
@@ -287,6 +288,46 @@ TEST_F(CompletaNFSe, AMunicipalityMarkedUnsignedGetsNoSignatureOnGenerationAndCa
   ASSERT_TRUE(ConfiguraNFSeX(c(), outro, {.instalacao = pasta_}).ok);
   EXPECT_FALSE(outro.Provider()->ConfigAssinar().RpsGerarNFSe);
   EXPECT_FALSE(outro.Provider()->ConfigAssinar().CancelarNFSe);
+}
+
+}  // namespace
+
+namespace {
+
+class SubstituicaoNFSe : public BaseNFSe {};
+
+TEST_F(SubstituicaoNFSe, TheNewNoteIsBookedAndTheReplacedOneLeavesItsSale) {
+  const auto velha = venda({"10.00"}), nova = venda({"20.00"});
+  c().execute("UPDATE tvenda SET DocFiscal = 'MIXTO', NumFiscal = 'NF-E NFS-E' WHERE Numero = :pN", {{"pN", velha}});
+  c().execute("UPDATE tvenda SET DocFiscal = 'NF-E', NumFiscal = '000000077' WHERE Numero = :pN", {{"pN", nova}});
+  c().execute("UPDATE tnfse SET NumRPS = ''");
+  c().execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal) VALUES "
+              "('NC', :pV, 'NF-E', '000004567', 'NFE'), ('NC', :pV, 'NFS-E', '000000123', 'VELHA')",
+              {{"pV", velha}});
+  vendas::fiscal::NFSeEmitida n;
+  n.documento = "NC";
+  n.numero = nova;
+  n.numeroNFSe = "200";
+  n.xml = "NOVA";
+  n.data = {2026, 3, 5};
+  n.total = "20.00";
+  n.lote = "42";
+  n.numeroRps = "7";
+
+  // A number typed as it is not archived moves nothing.
+  vendas::fiscal::RegistraSubstituicaoNFSe(c(), n, "123");
+  EXPECT_EQ(daVenda("CONCAT(DocFiscal, ' ', NumFiscal)", velha), "MIXTO NF-E NFS-E");
+  c().execute("DELETE FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", nova}});
+  c().execute("UPDATE tvenda SET DocFiscal = 'NF-E', NumFiscal = '000000077' WHERE Numero = :pN", {{"pN", nova}});
+
+  vendas::fiscal::RegistraSubstituicaoNFSe(c(), n, "000000123");
+  EXPECT_EQ(daVenda("CONCAT(DocFiscal, ' ', NumFiscal)", nova), "MIXTO NF-E NFS-E");
+  EXPECT_EQ(daVenda("CONCAT(DocFiscal, ' ', NumFiscal)", velha), "NF-E 000004567");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumOrigem, DocFiscal, NumFiscal) ORDER BY Controle) FROM tarquivofiscal"),
+            velha + "NF-E000004567," + nova + "NFS-E000000200");
+  EXPECT_EQ(campo("SELECT CONCAT(NumOrigem, ' ', NumFiscal, ' ', ArquivoFiscal, ' ', Justificativa) FROM tarquivofiscalcanc"),
+            velha + " 000000123 VELHA Oper. subst. nova NFS-e 000000200 ref. a NC " + nova);
+  EXPECT_EQ(campo("SELECT CONCAT(NumLote, '/', NumRPS, '/') FROM tnfse"), "42//");  // an empty RPS counter stays empty
 }
 
 }  // namespace
