@@ -7,6 +7,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "screens/EmSegundoPlano.h"
 #include "sales/fiscal/NFSeBloqueio.h"
@@ -23,11 +24,6 @@ constexpr const char* kTitulo = "Mensagem do sistema";
 constexpr const char* kJaCancelada = "Nota já foi cancelada anteriormente";
 
 void aviso(const std::string& t, ui::Icon i = ui::Icon::Exclamation) { ui::showMessage(t, i, kTitulo); }
-
-std::string semBrancosFinais(std::string t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
-  return t;
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
       try {
         acesso::EmSegundoPlano([&] { componente.ConsultarLoteRps(protocolo, lote); });
       } catch (const std::exception& e) {
-        ui::showMessage("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
+        ui::showMessage("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                             "\r\rNumero do Protocolo: " + protocolo + "\r\r" + ui::kFiscalSolution,
                         ui::Icon::Error, kTitulo);
       }
@@ -152,7 +148,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
     try {
       acesso::EmSegundoPlano([&] { componente.CancelarNFSe(inf); });
     } catch (const std::exception& e) {
-      ui::showMessage("Ação: Tentativa de cancelamento de NFS-e Venda.\r\rErro: " + semBrancosFinais(e.what()) + "\r\r" +
+      ui::showMessage("Ação: Tentativa de cancelamento de NFS-e Venda.\r\rErro: " + rtl::TrimRight(e.what()) + "\r\r" +
                           ui::kSupportSolution,
                       ui::Icon::Error, kTitulo);
       return false;

@@ -6,17 +6,13 @@
 #include "nfse/RUDaNFSeX.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
 namespace {
-
-std::string semBrancosFinais(std::string t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
-  return t;
-}
 
 std::string substitui(std::string t, const std::string& de, const std::string& para) {
   for (std::size_t p = 0; (p = t.find(de, p)) != std::string::npos; p += para.size()) t.replace(p, de.size(), para);
@@ -102,7 +98,7 @@ bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& componente, const std::string& nu
     acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(num, ser, tp, cod); });
     return true;
   } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
+    ui::showMessage("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                         "\r\rSerie do RPS: " + serie + "\r\rNumero do RPS: " + numero + "\r\rTipo do RPS: " + tipo +
                         "\r\rCodigo de Verificação: " + codVerificacao + "\r\r" + ui::kFiscalSolution,
                     ui::Icon::Error);
@@ -155,7 +151,7 @@ bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& componente,
     acesso::EmSegundoPlano([&] { componente.ConsultarNFSeGenerico(inf); });
     return true;
   } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de ConsultarNFSeporNumero.\r\rErro de exceção: " + semBrancosFinais(e.what()) +
+    ui::showMessage("Ação: Tentativa de ConsultarNFSeporNumero.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                         "\r\rNumero da NFSe: " + numero + "\r\r" + ui::kFiscalSolution,
                     ui::Icon::Error);
     return false;

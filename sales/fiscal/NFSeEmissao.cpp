@@ -8,6 +8,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "screens/EmSegundoPlano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
@@ -28,11 +29,6 @@ void aviso(const std::string& t, ui::Icon i = ui::Icon::Exclamation) { ui::showM
 void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error, kTitulo); }
 
 std::string semZeros(const std::string& t) { return lib::RemoveZerosEsquerda(t); }
-
-std::string semBrancosFinais(std::string t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
-  return t;
-}
 
 struct Pendente {
   std::string docOrigem, numOrigem, numRps, numProtocolo, numLote;
@@ -169,7 +165,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       try {
         acesso::EmSegundoPlano([&] { componente.ConsultarLoteRps(v.numProtocolo, v.numLote); });
       } catch (const std::exception& e) {
-        erro("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + semBrancosFinais(e.what()) + "\r\r" +
+        erro("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) + "\r\r" +
              linhasLote(&nota->NFSe, lista.NumeroLote, v.numProtocolo));
       }
       // The batch's own note, found by its RPS number among the notes the answer brought.

@@ -30,6 +30,18 @@ std::string logo(const std::filesystem::path& arquivo, const std::filesystem::pa
   return arquivo.string();
 }
 
+// Prints the component's notes through its printed form, flagged as cancelled when asked.
+void imprime(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& inst, bool cancelada) {
+  danfse.Cancelada = cancelada;
+  try {
+    ConfiguraDANFSe(c, danfse, inst);
+    danfse.ImprimirDANFSe(nullptr);
+  } catch (const std::exception& e) {
+    ui::showError(cancelada ? "imprimir a NFS-e cancelada" : "imprimir a NFS-e", e.what());
+  }
+  danfse.Cancelada = false;
+}
+
 std::optional<std::string> pedePIN() {
   return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
 }
@@ -69,14 +81,7 @@ bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::stri
   p.frenteCaixa = frenteCaixa;
   p.opcoes.instalacao = os::workFolder();
   p.opcoes.pedePIN = pedePIN;
-  p.imprime = [&](nfse::TRUDaNFSeX&) {
-    try {
-      ConfiguraDANFSe(c, danfse, p.opcoes.instalacao);
-      danfse.ImprimirDANFSe(nullptr);
-    } catch (const std::exception& e) {
-      ui::showError("imprimir a NFS-e", e.what());
-    }
-  };
+  p.imprime = [&](nfse::TRUDaNFSeX&) { imprime(c, danfse, p.opcoes.instalacao, false); };
   if (mostraVenda) p.mostraVenda = [mostraVenda](const std::string&, const std::string& n) { mostraVenda(n); };
   p.enviaEmail = std::move(enviaEmail);
   // The wait screen counts the seconds while the screen keeps answering.
@@ -108,16 +113,7 @@ bool CancelaNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::st
   p.numero = v.numero;
   p.opcoes.instalacao = os::workFolder();
   p.opcoes.pedePIN = pedePIN;
-  p.imprime = [&](nfse::TRUDaNFSeX&) {
-    danfse.Cancelada = true;
-    try {
-      ConfiguraDANFSe(c, danfse, p.opcoes.instalacao);
-      danfse.ImprimirDANFSe(nullptr);
-    } catch (const std::exception& e) {
-      ui::showError("imprimir a NFS-e cancelada", e.what());
-    }
-    danfse.Cancelada = false;
-  };
+  p.imprime = [&](nfse::TRUDaNFSeX&) { imprime(c, danfse, p.opcoes.instalacao, true); };
   try {
     return CancelaNFSeVenda(c, componente, p);
   } catch (const std::exception& e) {
