@@ -25,6 +25,7 @@
 #include "sales/TabelasRecebimento.h"
 #include "sales/TabelasVenda.h"
 #include "sales/credits/TabelasCreditos.h"
+#include "sales/fiscal/NFSeTabelas.h"
 #include "sales/fiscal/TabelasFiscais.h"
 
 namespace app {
@@ -54,6 +55,7 @@ void RegistraTabelas() {
   schema::add(contratos::TabelasProspecto());
   schema::add(cheques::TabelasCheques());
   schema::add(vendas::fiscal::TabelasFiscais());
+  schema::add(vendas::fiscal::TabelasNFSe());
   schema::add(creditos::TabelasCreditos());
   schema::add(configfiscal::TabelasConfigFiscal());
   schema::add(complementar::TabelasCompl());

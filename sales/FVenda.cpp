@@ -1,4 +1,5 @@
 #include "sales/FVenda.h"
+#include "sales/fiscal/NFSeTela.h"
 #include "sales/fiscal/TelaFiscal.h"
 #include "sales/AvisosDocumento.h"
 #include "sales/ConsultasDocumento.h"
@@ -187,7 +188,8 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   const std::tuple<QAction*, const char*, const char*> cancelamentos[] = {
       {NFEletronica->actions()[2], "CancelarNFe", "NF-E"},
       {NFCEletronica->actions()[2], "CancelarNFCe", "NFC-E"},
-      {CFEletronico->actions()[2], "CancelarCFe", "CF-E"}};
+      {CFEletronico->actions()[2], "CancelarCFe", "CF-E"},
+      {NFSEletronica->actions()[2], "CancelarNFSe", "NFS-E"}};
   for (const auto& [acao, nome, tipo] : cancelamentos) {
     acao->setObjectName(nome);
     const std::string t = tipo;
@@ -198,6 +200,11 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
       if (vendas::fiscal::CancelaDocumentoFiscal(conn_, t, v, "TF_Venda", this)) mostraVenda(n);
     });
   }
+  NFSEletronica->actions()[3]->setObjectName("SubstituirNFSe1");
+  connect(NFSEletronica->actions()[3], &QAction::triggered, this, [this] {
+    if (numeroSelecionado().empty()) return;
+    vendas::fiscal::SubstituiNFSeDocumento(conn_, {documentoSelecionado(), numeroSelecionado(), ""}, "TF_Venda");
+  });
   // Export of the selected sale's documents as XML or PDF, import of an NF-e or NFC-e XML.
   const std::tuple<QMenu*, const char*, const char*, const char*> exportacoes[] = {
       {NFEletronica, "NF-E", "XML1", "FormatoPDF1"},
@@ -491,7 +498,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
       const bool emitido = b->text().startsWith("Imprimir");
       if (documentoFiscal) {
         documentoFiscal(t, emitido);
-      } else if (t == "NF-E" || t == "NFC-E" || t == "CF-E") {
+      } else if (t == "NF-E" || t == "NFC-E" || t == "CF-E" || t == "NFS-E") {
         const std::string n = numeroSelecionado();
         const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
         if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this, false, [this] { BotaoEmailClick(); }) ||

@@ -32,6 +32,7 @@
 #include "sales/FFrenteCaixa.h"
 #include "sales/FRVenda.h"
 #include "sales/fiscal/EmailVenda.h"
+#include "sales/fiscal/NFSeTela.h"
 #include "sales/fiscal/TelaFiscal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ImpressoraCupom.h"
@@ -178,6 +179,10 @@ void TF_FrenteCaixa::Escolhe(vendas::DocumentoFinal d) {
     const char* tipo = d == D::NFCe ? "NFC-E" : d == D::CFe ? "CF-E" : "NF-E";
     const bool semPerguntar = imprimeSemPerguntar_ == (d == D::NFCe ? "3" : d == D::CFe ? "1" : "9");
     vendas::fiscal::EmiteDocumentoFiscal(conn_, tipo, v, kTela, !semPerguntar, this, false, [this, v] { Email(v); });
+  } else if (d == D::NFSe) {
+    const vendas::fiscal::VendaFiscal v{"NC", numeroVenda_, ""};
+    // The NFS-e right is the sale screen's.
+    vendas::fiscal::EmiteNFSeDocumento(conn_, v, "TF_Venda", true, true, [this, v] { Email(v); });
   } else if (d != D::Nenhum) {
     ui::showMessage(vendas::TextoDocumentoIndisponivel(d), ui::Icon::Exclamation);
   }

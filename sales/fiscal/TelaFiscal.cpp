@@ -16,6 +16,7 @@
 #include "sales/fiscal/CancelamentoVenda.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/ImportacaoXML.h"
+#include "sales/fiscal/NFSeTela.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
 #include "lib/text_helpers.h"
@@ -122,6 +123,7 @@ void copia(const std::string& texto) {
 
 bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget*) {
+  if (tipo == "NFS-E") return CancelaNFSeDocumento(c, v, tela);
   if (tipo != "NF-E" && tipo != "NFC-E" && tipo != "CF-E") {
     ui::showMessage("O cancelamento deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;
@@ -243,6 +245,7 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
                           bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail) {
   const bool nfce = tipo == "NFC-E";
   if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar);
+  if (tipo == "NFS-E") return EmiteNFSeDocumento(c, v, tela, perguntar, false, std::move(enviaEmail));
   if (tipo != "NF-E" && !nfce) {
     ui::showMessage("A emissão deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;

@@ -390,14 +390,14 @@ TEST_F(FrenteCaixa, TeclasDosModosEDoPainel) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
 
   // The panel's fiscal keys start the document's issue, which stops here at what this
-  // installation lacks (the SAT device, the tax-burden table); the NFS-e is not in this
-  // build. Each ends the sale all the same.
+  // installation lacks (the SAT device, the tax-burden table, a service in the sale for the
+  // NFS-e). Each ends the sale all the same.
   struct Caso {
     Qt::Key tecla;
     const char* texto;
   } casos[] = {{Qt::Key_1, "O aparelho SAT desta estação não está configurado"},
                {Qt::Key_3, "Ação: Tentativa de localizar o arquivo do IBPT."},
-               {Qt::Key_7, "A emissão de NFS-e pelo Frente de Caixa não está disponível nesta versão."},
+               {Qt::Key_7, "Não existe nenhum serviço lançado nesta venda."},
                {Qt::Key_9, "Ação: Tentativa de localizar o arquivo do IBPT."}};
   for (const auto& k : casos) {
     tecla(t.get(), Qt::Key_F8);

@@ -514,13 +514,14 @@ TEST_F(TelaVendaExtras, EstadoFiscalELegendaDosPagamentos) {
   EXPECT_EQ(ligados(t->NFEletronica), "01010");
   EXPECT_EQ(t->windowTitle(), "Lancamento de Vendas");
   // The reference screen is not in this build: it says so. The NF-e button starts the issue,
-  // which stops here at the tax-burden table this installation lacks.
+  // which stops here at the tax-burden table this installation lacks; the NFS-e button at
+  // the sale's lack of services.
   t->findChild<QAction*>("ReferenciarNFe1")->trigger();
   EXPECT_EQ(s_.lastText(), "A referência de NF-e não está disponível nesta versão.");
   t->BotaoNFe->click();
   EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de localizar o arquivo do IBPT.", 0), 0u) << s_.lastText();
   t->BotaoNFSe->click();
-  EXPECT_EQ(s_.lastText(), "A emissão de documentos fiscais não está disponível nesta versão.");
+  EXPECT_EQ(s_.lastText(), "Não existe nenhum serviço lançado nesta venda.");
 }
 
 // The reference screen takes the alteration right of the sale editor.

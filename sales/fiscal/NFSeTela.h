@@ -1,0 +1,34 @@
+#pragma once
+// The NFS-e commands of the sale editor and the point of sale for one sale: the access
+// check, the installation's service-invoice component and its printed form (logos,
+// municipality heading, layout, PDF folder), around the shared issue and cancellation.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "sales/fiscal/TelaFiscal.h"
+
+namespace db {
+class Connection;
+}
+namespace fiscal {
+class TRUDaNFSeXDANFSeRL;
+}
+
+namespace vendas::fiscal {
+
+// The printed service invoice as the settings describe it; the logos stored in the
+// database are written once to the installation folder and used from there.
+void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& instalacao);
+
+// `frenteCaixa`: the point of sale's run (its own sale only). `mostraVenda` moves the
+// list to the sale whose note was worked on. True when a note was issued or reprinted.
+bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar,
+                        bool frenteCaixa, std::function<void()> enviaEmail,
+                        std::function<void(const std::string& numero)> mostraVenda = {});
+// True when the cancellation was recorded.
+bool CancelaNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela);
+// The substitution of an NFS-e by the sale's RPS: a request of the older component only.
+void SubstituiNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela);
+
+}  // namespace vendas::fiscal
