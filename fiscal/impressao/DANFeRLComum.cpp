@@ -86,6 +86,19 @@ std::pair<QString, QString> DividirTexto(const QString& texto, report::Label mem
   return {parte, texto.mid(corte + 1)};
 }
 
+bool MostraISSQN(const TRUDaNFeDANFeRL& d, const TNFe& n) {
+  const TISSQNtot& t = n.Total.ISSQNtot;
+  return d.ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS).isPositive() && !n.Emit.IM.empty());
+}
+
+std::array<QString, 6> ValoresDoVolume(const TVolCollectionItem& vol) {
+  const auto peso = [](const rtl::Decimal& p) {
+    return p.isPositive() ? QString::fromStdString(rtl::FormatFloat(",0.000", p.toDouble())) : QString();
+  };
+  return {vol.qVol > 0 ? QString::number(vol.qVol) : QString(), QString::fromStdString(vol.esp),
+          QString::fromStdString(vol.marca), QString::fromStdString(vol.nVol), peso(vol.pesoB), peso(vol.pesoL)};
+}
+
 ProtocoloDANFe Protocolo(const TRUDaNFeDANFeRL& d, const TNFe& n) {
   ProtocoloDANFe p;
   switch (n.Ide.tpEmis) {

@@ -3,6 +3,7 @@
 // additional data with the instalments and payments their boxes could not hold, and the
 // split of that text between the box of the first page and its continuation.
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 namespace fiscal {
 
 struct TNFe;
+struct TVolCollectionItem;
 class TRUDaNFeDANFeRL;
 
 namespace danfe {
@@ -32,6 +34,13 @@ std::string TextoDadosAdicionais(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std:
 // Splits `texto` so that the first part fits `altura` mm in `memo`: cut repeatedly at the
 // last blank or line break; the delimiter of the last cut belongs to neither part.
 std::pair<QString, QString> DividirTexto(const QString& texto, report::Label memo, double altura);
+
+// The ISSQN box prints when asked for, or when the note has service values and the
+// issuer a municipal registration.
+bool MostraISSQN(const TRUDaNFeDANFeRL& d, const TNFe& nfe);
+// A volume's line: quantity (above zero), kind, brand, numbering, gross and net weight
+// (above zero, three decimals).
+std::array<QString, 6> ValoresDoVolume(const TVolCollectionItem& vol);
 
 // The protocol box of the key block by emission type: its title and value, whether the
 // consultation lines print (the third, the authority's site, only once answered), and the

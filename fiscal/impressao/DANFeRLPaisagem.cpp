@@ -453,10 +453,7 @@ class Paisagem {
     }
     for (std::size_t v = 0; v < tr.Vol.Count(); ++v) {
       const TVolCollectionItem& vol = tr.Vol[v];
-      const QString vals[6] = {vol.qVol > 0 ? QString::number(vol.qVol) : QString(), Q(vol.esp), Q(vol.marca),
-                               Q(vol.nVol),
-                               vol.pesoB.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoB.toDouble())) : QString(),
-                               vol.pesoL.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoL.toDouble())) : QString()};
+      const std::array<QString, 6> vals = danfe::ValoresDoVolume(vol);
       x = xb;
       for (int c = 0; c < 6; ++c) {
         Texto(t, R(x + 0.8, y + hTit + hl * double(v), Wb * ws[c] - 1.6, hl), vals[c], fValor_,
@@ -673,9 +670,7 @@ class Paisagem {
   void dadosAdicionais() {
     const double x0 = primeira_.x0, xb = x0 + kLado, Wb = primeira_.W - kLado;
     const double hCaixa = U(75);
-    const bool issqn = d_.ExibeDadosISSQN ||
-                       ((n_.Total.ISSQNtot.vServ + n_.Total.ISSQNtot.vBC + n_.Total.ISSQNtot.vISS).isPositive() &&
-                        !n_.Emit.IM.empty());
+    const bool issqn = danfe::MostraISSQN(d_, n_);
     report::Band& f = r_.band(report::BandKind::PageFooter, 10);
     double y = 0;
     if (issqn) {

@@ -429,10 +429,7 @@ class Montador {
     }
     for (std::size_t v = 0; v < tr.Vol.Count(); ++v) {
       const TVolCollectionItem& vol = tr.Vol[v];
-      const QString vals[6] = {vol.qVol > 0 ? QString::number(vol.qVol) : QString(), Q(vol.esp), Q(vol.marca),
-                               Q(vol.nVol),
-                               vol.pesoB.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoB.toDouble())) : QString(),
-                               vol.pesoL.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoL.toDouble())) : QString()};
+      const std::array<QString, 6> vals = danfe::ValoresDoVolume(vol);
       x = 0;
       for (int c = 0; c < 6; ++c) {
         Texto(t, R(x + 0.8, y + hTit + hl * double(v), ws[c] - 1.6, hl), vals[c], fValor_,
@@ -592,9 +589,7 @@ class Montador {
   // ---- additional data: footer of the first page, overflow after the items -----------------
   void dadosAdicionais() {
     const double hCaixa = U(120);
-    const bool issqn = d_.ExibeDadosISSQN || ((n_.Total.ISSQNtot.vServ + n_.Total.ISSQNtot.vBC +
-                                                n_.Total.ISSQNtot.vISS).isPositive() &&
-                                               !n_.Emit.IM.empty());
+    const bool issqn = danfe::MostraISSQN(d_, n_);
     report::Band& f = r_.band(report::BandKind::PageFooter, 10);
     double y = 0;
     if (issqn) {
