@@ -2,8 +2,7 @@
 // every page), the addressee, pick-up and delivery, invoice, instalments, payments,
 // taxes and transport boxes (first page), the items over as many pages as they need,
 // and the additional data box at the foot of the first page, its overflow continued
-// after the items. The portrait and the landscape layouts share this builder: the
-// landscape page is wider and its boxes stretch with it.
+// after the items.
 #include <QFileInfo>
 #include <QImage>
 
@@ -12,6 +11,7 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/codes/fscConversaoPagamento.h"
+#include "fiscal/impressao/DANFeRLComum.h"
 #include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/RUDaNFe.h"
@@ -32,76 +32,8 @@ namespace {
 constexpr int kDuplicatasNoQuadro = 60;
 constexpr int kPagamentosNoQuadro = 16;
 
-std::string numeroNota(int nNF) { return rtl::FormatFloat("000,000,000", nNF); }
-std::string serieNota(int serie) { return rtl::FormatFloat("000", serie); }
-
-std::string enderecoLinha(const std::string& xLgr, const std::string& nro, const std::string& xCpl,
-                          const std::string& sepCpl) {
-  std::string r = rtl::Trim(xLgr);
-  if (nro != "0" && !nro.empty()) r += ", " + nro;
-  if (!rtl::Trim(xCpl).empty()) r += sepCpl + rtl::Trim(xCpl);
-  return r;
-}
-
-// Instalments and payments that do not fit their boxes go on in the additional data, so
-// no entry of the note is left off the DANFE.
-std::string restoDasDuplicatas(const TNFe& nfe) {
-  std::string r;
-  for (std::size_t i = kDuplicatasNoQuadro; i < nfe.Cobr.Dup.Count(); ++i) {
-    const TDupCollectionItem& d = nfe.Cobr.Dup[i];
-    r += (r.empty() ? "DUPLICATAS (CONTINUAÇÃO): " : ", ") + d.nDup + " " + DataBR(d.dVenc) + " R$ " + Moeda(d.vDup);
-  }
-  return r.empty() ? r : r + ";";
-}
-
-std::string restoDosPagamentos(const TNFe& nfe) {
-  std::string r;
-  for (std::size_t i = kPagamentosNoQuadro; i < nfe.pag.Count(); ++i) {
-    const TpagCollectionItem& p = nfe.pag[i];
-    r += (r.empty() ? "PAGAMENTOS (CONTINUAÇÃO): " : ", ") + FormaPagamentoToDescricao(p.tPag, p.xPag) + " R$ " +
-         Moeda(p.vPag);
-  }
-  return r.empty() ? r : r + ";";
-}
-
-// The whole text of the additional data box: the builders' text, the entries the boxes
-// could not hold, and the protocol message.
-std::string textoDadosAdicionais(const TRUDaNFeDANFeRL& d, const TNFe& nfe) {
-  std::string extra = restoDasDuplicatas(nfe);
-  if (d.ExibeCampoDePagamento == eipQuadro) extra += restoDosPagamentos(nfe);
-  std::string r = d.ManterInformacoesDadosAdicionais(nfe);
-  if (!extra.empty()) {
-    for (char& c : extra)
-      if (c == ';') c = '\n';
-    if (!r.empty() && r.back() != '\n') r += "\n";
-    r += extra;
-  }
-  return r;
-}
-
-// Splits `texto` so that the first part fits `altura` mm in `memo`: cut repeatedly at the
-// last blank or line break; the delimiter of the last cut belongs to neither part.
-std::pair<QString, QString> dividirTexto(const QString& texto, report::Label memo, double altura) {
-  memo.text = texto;
-  if (memo.neededHeight() <= altura + 0.01) return {texto, QString()};
-  QString parte = texto;
-  int corte = -1;
-  while (true) {
-    int at = -1;
-    for (int i = int(parte.size()) - 1; i >= 0; --i)
-      if (parte[i] == QLatin1Char(' ') || parte[i] == QLatin1Char('\n')) {
-        at = i;
-        break;
-      }
-    if (at < 0) return {QString(), texto};
-    parte = parte.left(at);
-    corte = at;
-    memo.text = parte;
-    if (memo.neededHeight() <= altura + 0.01) break;
-  }
-  return {parte, texto.mid(corte + 1)};
-}
-
+using danfe::DividirTexto;
+using danfe::EnderecoLinha;
 struct Estado {
   const TRUDaNFeDANFeRL* d = nullptr;
   const TNFe* nfe = nullptr;
@@ -112,8 +44,7 @@ struct Estado {
 
 class Montador {
  public:
-  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf, bool paisagem)
-      : d_(d), n_(nfe), pdf_(pdf), paisagem_(paisagem) {
+  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe) : d_(d), n_(nfe) {
     fam_ = d.Fonte.Familia();
     fTitulo_ = form::Fonte(fam_, 5);
     fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
@@ -123,7 +54,7 @@ class Montador {
   }
 
   report::Document montar() {
-    r_.page = paisagem_ ? report::PageSetup{297, 210} : report::PageSetup::a4();
+    r_.page = report::PageSetup::a4();
     TDFeReportFortes::AjustarReport(r_, d_);
     TDFeReportFortes::AjustarMargem(r_, d_);
     W_ = r_.page.width - r_.page.marginLeft - r_.page.marginRight;
@@ -137,9 +68,7 @@ class Montador {
     quadros();
     itens();
     dadosAdicionais();
-    report::Document doc = r_.prepare();
-    if (pdf_) doc.title = Q("DANFE - Nota fiscal nº " + numeroNota(n_.Ide.nNF));
-    return doc;
+    return r_.prepare();
   }
 
  private:
@@ -199,9 +128,9 @@ class Montador {
       h.addFrame(R(xTit + wTit * 0.7, y + 14, 6, 6));
       Texto(h, R(xTit + wTit * 0.7, y + 14, 6, 6), QString::number(n_.Ide.tpNF == tnSaida ? 1 : 0),
             form::Fonte(fam_, 11, true), Qt::AlignCenter);
-      Texto(h, R(xTit, y + 21, wTit, 4), Q("Nº " + numeroNota(n_.Ide.nNF)), form::Fonte(fam_, 9, true),
+      Texto(h, R(xTit, y + 21, wTit, 4), Q("Nº " + danfe::NumeroNota(n_.Ide.nNF)), form::Fonte(fam_, 9, true),
             Qt::AlignCenter);
-      Texto(h, R(xTit, y + 25, wTit, 4), Q("SÉRIE " + serieNota(n_.Ide.serie)), form::Fonte(fam_, 9, true),
+      Texto(h, R(xTit, y + 25, wTit, 4), Q("SÉRIE " + danfe::SerieNota(n_.Ide.serie)), form::Fonte(fam_, 9, true),
             Qt::AlignCenter);
       h.addPageNumber(R(xTit, y + 29, wTit, 4), QStringLiteral("fl. %1/%2"), 8, Qt::AlignCenter).font =
           form::Fonte(fam_, 8);
@@ -214,39 +143,13 @@ class Montador {
     report::Label& lChave = Texto(h, R(xChave + 1, y + 15, wChave - 2, 4), Q(FormatarChaveAcesso(chave_)),
                                   form::Fonte(fam_, 8, true), Qt::AlignCenter);
     TDFeReportFortes::DiminuirFonteSeNecessario(lChave, 5);
-    const TfscTipoEmissao tp = n_.Ide.tpEmis;
-    std::string tituloProt = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
-    std::string valorProt;
-    bool portal = false, portal3 = false;
-    switch (tp) {
-      case teNormal:
-      case teSCAN:
-      case teSVCAN:
-      case teSVCRS:
-      case teSVCSP:
-        portal = portal3 = n_.procNFe.cStat > 0;
-        valorProt = !d_.Protocolo.empty() ? d_.Protocolo : n_.procNFe.nProt + " " + DataHoraBR(n_.procNFe.dhRecbto);
-        break;
-      case teContingencia:
-      case teFSDA: {
-        tituloProt = "DADOS DA NF-E";
-        const std::string contingencia = TRUDaNFe::GerarChaveContingencia(n_);
-        valorProt = FormatarChaveAcesso(contingencia);
-        report::Barcode& b2 =
-            form::BarrasChave(h, R(xChave + 3, y + 20, wChave - 6, 9), contingencia);
-        b2.name = "barras_contingencia";
-        break;
-      }
-      case teDPEC:
-        portal = true;
-        if (n_.procNFe.nProt.empty()) {
-          tituloProt = "NÚMERO DE REGISTRO DO EPEC";
-          valorProt = d_.Protocolo;
-        } else {
-          valorProt = n_.procNFe.nProt + " " + DataHoraBR(n_.procNFe.dhRecbto);
-        }
-        break;
-      case teOffLine: break;
+    const danfe::ProtocoloDANFe prot = danfe::Protocolo(d_, n_);
+    const std::string& tituloProt = prot.titulo;
+    const std::string& valorProt = prot.valor;
+    const bool portal = prot.consulta, portal3 = prot.consultaSefaz;
+    if (!prot.chaveContingencia.empty()) {
+      report::Barcode& b2 = form::BarrasChave(h, R(xChave + 3, y + 20, wChave - 6, 9), prot.chaveContingencia);
+      b2.name = "barras_contingencia";
     }
     if (portal) {
       Texto(h, R(xChave + 1, y + 20, wChave - 2, 3), QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"),
@@ -293,7 +196,7 @@ class Montador {
 
   std::string enderecoEmitente() const {
     const TEndereco& e = n_.Emit.EnderEmit;
-    std::string r = enderecoLinha(e.xLgr, e.nro, e.xCpl, " ") + " - " + rtl::Trim(e.xBairro) +
+    std::string r = EnderecoLinha(e.xLgr, e.nro, e.xCpl, " ") + " - " + rtl::Trim(e.xBairro) +
                     " - CEP:" + FormatarCEP(e.CEP) + " - " + e.xMun + " - " + e.UF;
     r += "\nTEL: " + FormatarFone(e.fone);
     if (!d_.Site.empty()) r += "\n" + d_.Site;
@@ -326,9 +229,9 @@ class Montador {
       Texto(b, R(43, baixo + 0.3, 80, 2.6), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fTitulo_);
       b.addFrame(R(W_ - wNum, y, wNum, hCan));
       Texto(b, R(W_ - wNum, y + 1, wNum, 4), QStringLiteral("NF-e"), form::Fonte(fam_, 10, true), Qt::AlignCenter);
-      Texto(b, R(W_ - wNum, y + 5.5, wNum, 4), Q("Nº " + numeroNota(n_.Ide.nNF)), form::Fonte(fam_, 8, true),
+      Texto(b, R(W_ - wNum, y + 5.5, wNum, 4), Q("Nº " + danfe::NumeroNota(n_.Ide.nNF)), form::Fonte(fam_, 8, true),
             Qt::AlignCenter);
-      Texto(b, R(W_ - wNum, y + 10, wNum, 4), Q("SÉRIE " + serieNota(n_.Ide.serie)), form::Fonte(fam_, 8, true),
+      Texto(b, R(W_ - wNum, y + 10, wNum, 4), Q("SÉRIE " + danfe::SerieNota(n_.Ide.serie)), form::Fonte(fam_, 8, true),
             Qt::AlignCenter);
     }
     y += hCan + 1;
@@ -366,7 +269,7 @@ class Montador {
     const double a = W_ * 0.6, b = W_ * 0.24, c = W_ - a - b;
     y = linhaCaixas(t, y, {{a, "NOME / RAZÃO SOCIAL", Q(de.xNome)}, {b, "CNPJ / CPF", Q(doc)},
                            {c, "DATA DA EMISSÃO", Q(DataBR(n_.Ide.dEmi))}});
-    y = linhaCaixas(t, y, {{W_ * 0.45, "ENDEREÇO", Q(enderecoLinha(de.EnderDest.xLgr, de.EnderDest.nro, de.EnderDest.xCpl, " "))},
+    y = linhaCaixas(t, y, {{W_ * 0.45, "ENDEREÇO", Q(EnderecoLinha(de.EnderDest.xLgr, de.EnderDest.nro, de.EnderDest.xCpl, " "))},
                            {W_ * 0.25, "BAIRRO / DISTRITO", Q(de.EnderDest.xBairro)},
                            {W_ * 0.12, "CEP", Q(FormatarCEP(de.EnderDest.CEP))},
                            {W_ * 0.18, "DATA SAÍDA / ENTRADA", Q(DataBR(n_.Ide.dSaiEnt))}});
@@ -391,7 +294,7 @@ class Montador {
     y = linhaCaixas(t, y, {{W_ * 0.6, "NOME / RAZÃO SOCIAL", Q(l.xNome)},
                            {W_ * 0.22, "CNPJ / CPF", Q(FormatarCNPJouCPF(l.CNPJCPF))},
                            {W_ * 0.18, "INSCRIÇÃO ESTADUAL", Q(l.IE)}});
-    return linhaCaixas(t, y, {{W_ * 0.36, "ENDEREÇO", Q(enderecoLinha(l.xLgr, l.nro, l.xCpl, " - "))},
+    return linhaCaixas(t, y, {{W_ * 0.36, "ENDEREÇO", Q(EnderecoLinha(l.xLgr, l.nro, l.xCpl, " - "))},
                               {W_ * 0.18, "BAIRRO / DISTRITO", Q(l.xBairro)},
                               {W_ * 0.1, "CEP", Q(FormatarCEP(l.CEP))},
                               {W_ * 0.18, "MUNICÍPIO", Q(l.xMun)},
@@ -526,10 +429,7 @@ class Montador {
     }
     for (std::size_t v = 0; v < tr.Vol.Count(); ++v) {
       const TVolCollectionItem& vol = tr.Vol[v];
-      const QString vals[6] = {vol.qVol > 0 ? QString::number(vol.qVol) : QString(), Q(vol.esp), Q(vol.marca),
-                               Q(vol.nVol),
-                               vol.pesoB.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoB.toDouble())) : QString(),
-                               vol.pesoL.isPositive() ? Q(rtl::FormatFloat(",0.000", vol.pesoL.toDouble())) : QString()};
+      const std::array<QString, 6> vals = danfe::ValoresDoVolume(vol);
       x = 0;
       for (int c = 0; c < 6; ++c) {
         Texto(t, R(x + 0.8, y + hTit + hl * double(v), ws[c] - 1.6, hl), vals[c], fValor_,
@@ -590,23 +490,15 @@ class Montador {
       form::Faixa(ch, R(0, y, W_, 7), Q(status_.faixa), form::Fonte(fam_, 12, true));
       y += 7.5;
     }
-    if (n_.Ide.tpEmis != teNormal) {
-      const bool dpec = n_.Ide.tpEmis == teDPEC;
-      if (!dpec || n_.procNFe.nProt.empty()) {
-        form::Faixa(ch, R(0, y, W_, 6),
-                    dpec ? QStringLiteral("DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil")
-                         : QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos"),
-                    form::Fonte(fam_, 9, true));
-        y += 6;
-        if (!n_.Ide.dhCont.isNull() && !n_.Ide.xJust.empty()) {
-          Texto(ch, R(0, y, W_, 3.5),
-                Q("Data / Hora da entrada em contingência: " + DataHoraBR(n_.Ide.dhCont) +
-                  " Motivo contingência: " + n_.Ide.xJust),
-                form::Fonte(fam_, 7), Qt::AlignCenter);
-          y += 3.5;
-        }
-        y += 0.5;
+    const danfe::AvisoContingencia aviso = danfe::Contingencia(n_);
+    if (!aviso.aviso.empty()) {
+      form::Faixa(ch, R(0, y, W_, 6), Q(aviso.aviso), form::Fonte(fam_, 9, true));
+      y += 6;
+      if (!aviso.entrada.empty()) {
+        Texto(ch, R(0, y, W_, 3.5), Q(aviso.entrada), form::Fonte(fam_, 7), Qt::AlignCenter);
+        y += 3.5;
       }
+      y += 0.5;
     }
     report::Label& titulo = Texto(ch, R(0, y, W_, 3.2), QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"), fSecao_);
     y += 3.2;
@@ -667,23 +559,11 @@ class Montador {
       const TDetCollectionItem& it = nfe->Det[static_cast<std::size_t>(n - 1)];
       const TProd& p = it.Prod;
       const TImposto& im = it.Imposto;
-      std::string un, qt, vu;
-      if (d->ImprimeValor == iuTributavel) {
-        un = p.uTrib;
-        qt = d->FormatarQuantidade(p.qTrib.toDouble(), true);
-        vu = d->FormatarValorUnitario(p.vUnTrib);
-      } else if (d->ImprimeValor == iuComercialETributavel && p.uCom != p.uTrib) {
-        un = d->ManterUnidades(p.uCom, p.uTrib);
-        qt = d->ManterQuantidades(p.qCom, p.qTrib);
-        vu = d->ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
-      } else {
-        un = p.uCom;
-        qt = d->FormatarQuantidade(p.qCom.toDouble(), true);
-        vu = d->FormatarValorUnitario(p.vUnCom);
-      }
-      const std::string cst = !im.ISSQN.cListServ.empty()
-                                  ? std::string()
-                                  : OrigemMercadoriaToStr(im.ICMS.orig) + d->ManterCst(nfe->Emit.CRT, im.ICMS.CSOSN, im.ICMS.CST);
+      const danfe::TextosItem ti = danfe::TextosDoItem(*d, *nfe, static_cast<std::size_t>(n - 1));
+      const std::string& un = ti.unidade;
+      const std::string& qt = ti.quantidade;
+      const std::string& vu = ti.valorUnitario;
+      const std::string& cst = ti.cst;
       const std::string textos[] = {d->ManterCodigo(p.cEAN, p.cProd),
                                     d->ManterXProd(*nfe, n - 1),
                                     p.NCM,
@@ -709,9 +589,7 @@ class Montador {
   // ---- additional data: footer of the first page, overflow after the items -----------------
   void dadosAdicionais() {
     const double hCaixa = U(120);
-    const bool issqn = d_.ExibeDadosISSQN || ((n_.Total.ISSQNtot.vServ + n_.Total.ISSQNtot.vBC +
-                                                n_.Total.ISSQNtot.vISS).isPositive() &&
-                                               !n_.Emit.IM.empty());
+    const bool issqn = danfe::MostraISSQN(d_, n_);
     report::Band& f = r_.band(report::BandKind::PageFooter, 10);
     double y = 0;
     if (issqn) {
@@ -730,9 +608,9 @@ class Montador {
     const QFont fInf = form::Fonte(QStringLiteral("Times New Roman"), d_.Fonte.TamanhoFonteInformacoesComplementares * 0.8);
     report::Label& memo = form::Memo(f, R(0.8, y + 3, wInf - 1.6, hCaixa), QString(), fInf);
     memo.autoStretch = false;
-    const QString texto = Q(textoDadosAdicionais(d_, n_));
+    const QString texto = Q(danfe::TextoDadosAdicionais(d_, n_, kDuplicatasNoQuadro, kPagamentosNoQuadro));
     QString cabe = texto, resto;
-    if (!d_.ExpandirDadosAdicionaisAuto) std::tie(cabe, resto) = dividirTexto(texto, memo, hCaixa);
+    if (!d_.ExpandirDadosAdicionaisAuto) std::tie(cabe, resto) = DividirTexto(texto, memo, hCaixa);
     else memo.autoStretch = true;
     memo.text = cabe;
     if (n_.Ide.tpAmb == taHomologacao)
@@ -762,13 +640,15 @@ class Montador {
       report::Label& m = form::Memo(s, R(0.8, 3.5, W_ - 1.6, 2.5), resto, fInf);
       m.autoStretch = true;
       s.addFrame(R(0, 3.2, W_, 2.8));
+      // The continuation goes to a page of its own unless it may share the first page.
+      const Estado* st = &st_;
+      const bool primeira = d_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
+      s.beforePrint = [st, primeira](report::Band& b, bool&) { b.pageBreakBefore = !primeira && st->pagina == 1; };
     }
   }
 
   const TRUDaNFeDANFeRL& d_;
   const TNFe& n_;
-  bool pdf_;
-  bool paisagem_;
   report::Report r_;
   Estado st_;
   TStatusDANFe status_;
@@ -781,12 +661,8 @@ class Montador {
 
 }  // namespace
 
-report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf) {
-  return Montador(danfe, nfe, pdf, false).montar();
-}
-
-report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf) {
-  return Montador(danfe, nfe, pdf, true).montar();
+report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe) {
+  return Montador(danfe, nfe).montar();
 }
 
 }  // namespace fiscal

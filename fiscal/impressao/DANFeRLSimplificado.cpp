@@ -26,7 +26,7 @@ std::string endereco(const TEndereco& e) {
 
 }  // namespace
 
-report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& d, const TNFe& n, bool pdf) {
+report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& d, const TNFe& n) {
   report::Report r;
   r.page = report::PageSetup::roll(90);
   TDFeReportFortes::AjustarReport(r, d);
@@ -206,9 +206,7 @@ report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& d, const TNFe& n
   y += 4;
   s.addHLine(y, 0, W);
   s.height = y + 0.5;
-  report::Document doc = r.prepare();
-  if (pdf) doc.title = Q("DANFE - Nota fiscal nº " + rtl::FormatFloat("000,000,000", n.Ide.nNF));
-  return doc;
+  return r.prepare();
 }
 
 }  // namespace fiscal

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "fiscal/base/fscUtil.h"
+#include "fiscal/impressao/DANFeRLComum.h"
 #include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaDFeDANFeReport.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
@@ -221,7 +222,10 @@ report::Document MontarEventoNFe(const TRUDaNFeDANFeRL& d, const TItemEvento& ev
   }
   rodape(r, d, W, QStringLiteral("DATA / HORA DA IMPRESSÃO: "), false);
   report::Document doc = r.prepare();
-  if (nfe) doc.title = Q("Evento - Nota fiscal nº " + rtl::FormatFloat("000,000,000", nfe->Ide.nNF));
+  if (nfe) {
+    doc.title = Q("Evento - Nota fiscal nº " + danfe::NumeroNota(nfe->Ide.nNF));
+    doc.keywords = Q(danfe::PalavrasChave(*nfe, true));
+  }
   return doc;
 }
 
@@ -270,7 +274,10 @@ report::Document MontarInutilizacaoNFe(const TRUDaNFeDANFeRL& d, const TInutNFe&
   form::Memo(j, {1, 4, W - 2, 7.5}, Q(pedido.xJust), f.valor).autoStretch = true;
   rodape(r, d, W, QStringLiteral("DATA E HORA DA IMPRESSÃO: "), true);
   report::Document doc = r.prepare();
-  if (nfe) doc.title = Q("Inutilização - Nota fiscal nº " + rtl::FormatFloat("000,000,000", nfe->Ide.nNF));
+  if (nfe) {
+    doc.title = Q("Inutilização - Nota fiscal nº " + danfe::NumeroNota(nfe->Ide.nNF));
+    doc.keywords = Q(danfe::PalavrasChave(*nfe, false));
+  }
   return doc;
 }
 

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <stdexcept>
 
+#include "fiscal/impressao/DANFSeComum.h"
 #include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaDFeDANFeReport.h"
 #include "fiscal/impressao/SaidaImpressao.h"
@@ -15,33 +16,6 @@
 #include "platform/rtl/text.h"
 
 namespace fiscal {
-
-using form::Q;
-using form::Texto;
-
-namespace {
-
-std::string moeda(double v) { return rtl::FormatFloat(",0.00", v); }
-
-std::string valorOu(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
-
-// The note number as the portrait and SimplISS headers print it: eleven digits when it
-// is numeric, as stored otherwise.
-std::string numeroNota(const std::string& numero, TLayoutDANFSe layout) {
-  if (layout == ldISSNet) return numero;
-  const std::string t = rtl::Trim(numero);
-  bool digitos = !t.empty() && t.size() <= 18;
-  for (char c : t) digitos = digitos && c >= '0' && c <= '9';
-  if (!digitos) return numero;
-  return rtl::FormatFloat("00000000000", static_cast<double>(std::stoll(t)));
-}
-
-bool cancelada(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n) {
-  return d.Cancelada || !n.NfseCancelamento.DataHora.isNull() || n.SituacaoNfse == nfse::snCancelado ||
-         n.StatusRps == nfse::srCancelado;
-}
-
-}  // namespace
 
 TRUDaNFSeXDANFSeRL::~TRUDaNFSeXDANFSeRL() {
   if (nfse_) nfse_->ImprimirNota = nullptr;
@@ -68,21 +42,21 @@ void TRUDaNFSeXDANFSeRL::PreencherDadosPrestador(const nfse::TNFSe& n) {
   const nfse::TEmitenteConfNFSe& c = nfse_ ? nfse_->Configuracoes().Geral().Emitente : vazio;
   const nfse::TDadosPrestador& p = n.Prestador;
   const std::string logo = Prestador.Logo;
-  Prestador.RazaoSocial = valorOu(p.RazaoSocial, c.RazSocial);
-  Prestador.CNPJ = valorOu(p.IdentificacaoPrestador.CpfCnpj, c.CNPJ);
-  Prestador.InscricaoMunicipal = valorOu(p.IdentificacaoPrestador.InscricaoMunicipal, c.InscMun);
-  Prestador.InscricaoEstadual = valorOu(p.IdentificacaoPrestador.InscricaoEstadual, c.DadosEmitente.InscricaoEstadual);
-  Prestador.NomeFantasia = valorOu(p.NomeFantasia, c.DadosEmitente.NomeFantasia);
-  Prestador.Endereco = valorOu(p.Endereco.Endereco, c.DadosEmitente.Endereco);
-  Prestador.Numero = valorOu(p.Endereco.Numero, c.DadosEmitente.Numero);
-  Prestador.Bairro = valorOu(p.Endereco.Bairro, c.DadosEmitente.Bairro);
-  Prestador.CEP = valorOu(p.Endereco.CEP, c.DadosEmitente.CEP);
-  Prestador.Complemento = valorOu(p.Endereco.Complemento, c.DadosEmitente.Complemento);
-  Prestador.Municipio = valorOu(p.Endereco.xMunicipio, c.DadosEmitente.Municipio);
-  Prestador.UF = valorOu(p.Endereco.UF, c.DadosEmitente.UF);
-  Prestador.CodigoMunicipio = valorOu(p.Endereco.CodigoMunicipio, c.DadosEmitente.CodigoMunicipio);
-  Prestador.Fone = valorOu(p.Contato.Telefone, c.DadosEmitente.Telefone);
-  Prestador.EMail = valorOu(p.Contato.Email, c.DadosEmitente.Email);
+  Prestador.RazaoSocial = danfse::ValorOu(p.RazaoSocial, c.RazSocial);
+  Prestador.CNPJ = danfse::ValorOu(p.IdentificacaoPrestador.CpfCnpj, c.CNPJ);
+  Prestador.InscricaoMunicipal = danfse::ValorOu(p.IdentificacaoPrestador.InscricaoMunicipal, c.InscMun);
+  Prestador.InscricaoEstadual = danfse::ValorOu(p.IdentificacaoPrestador.InscricaoEstadual, c.DadosEmitente.InscricaoEstadual);
+  Prestador.NomeFantasia = danfse::ValorOu(p.NomeFantasia, c.DadosEmitente.NomeFantasia);
+  Prestador.Endereco = danfse::ValorOu(p.Endereco.Endereco, c.DadosEmitente.Endereco);
+  Prestador.Numero = danfse::ValorOu(p.Endereco.Numero, c.DadosEmitente.Numero);
+  Prestador.Bairro = danfse::ValorOu(p.Endereco.Bairro, c.DadosEmitente.Bairro);
+  Prestador.CEP = danfse::ValorOu(p.Endereco.CEP, c.DadosEmitente.CEP);
+  Prestador.Complemento = danfse::ValorOu(p.Endereco.Complemento, c.DadosEmitente.Complemento);
+  Prestador.Municipio = danfse::ValorOu(p.Endereco.xMunicipio, c.DadosEmitente.Municipio);
+  Prestador.UF = danfse::ValorOu(p.Endereco.UF, c.DadosEmitente.UF);
+  Prestador.CodigoMunicipio = danfse::ValorOu(p.Endereco.CodigoMunicipio, c.DadosEmitente.CodigoMunicipio);
+  Prestador.Fone = danfse::ValorOu(p.Contato.Telefone, c.DadosEmitente.Telefone);
+  Prestador.EMail = danfse::ValorOu(p.Contato.Email, c.DadosEmitente.Email);
   Prestador.Logo = logo;
 }
 
@@ -111,7 +85,13 @@ report::Document TRUDaNFSeXDANFSeRL::Documento(const nfse::TNFSe& nota) {
       local = p->ConfigGeral().ImprimirLocalPrestServ;
     }
   }
-  return MontarDANFSe(*this, nota, Layout(), quebra, detalhar, local);
+  report::Document doc =
+      MontarDANFSe(*this, nota, Layout(), quebra, detalhar, local, nfse_ ? nfse_->Provider() : nullptr);
+  doc.title = form::Q("NFSe - " + nota.Numero);
+  doc.keywords = form::Q("Número:" + nota.Numero + "; Data de emissão: " + DataBR(nota.DataEmissao) + "; Tomador: " +
+                         nota.Tomador.RazaoSocial + "; CNPJ: " + nota.Tomador.IdentificacaoTomador.CpfCnpj +
+                         "; Valor total: " + danfse::Moeda(nota.Servico.Valores.ValorServicos));
+  return doc;
 }
 
 void TRUDaNFSeXDANFSeRL::VisualizarDANFSe(const nfse::TNFSe*) { throw std::runtime_error("VisualizarDANFSe"); }
@@ -149,210 +129,14 @@ void TRUDaNFSeXDANFSeRL::ImprimirDANFSePDF(QIODevice* stream, const nfse::TNFSe*
 }
 
 report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n, TLayoutDANFSe layout,
-                              const std::string& quebraLinha, bool detalhar, bool localPrestacao) {
-  report::Report r;
-  r.page = report::PageSetup::a4();
-  TDFeReportFortes::AjustarReport(r, d);
-  TDFeReportFortes::AjustarMargem(r, d);
-  r.title = Q("NFS-e: " + n.Numero);
-  const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
-  const QString fam = QStringLiteral("Arial");
-  const QFont fc = form::Fonte(fam, 7), fv = form::Fonte(fam, 8, true), ft = form::Fonte(fam, 13, true),
-              fs = form::Fonte(fam, 9, true);
-  const TPrestadorConfig& p = d.Prestador;
-  const std::string numero = numeroNota(n.Numero, layout);
-
-  // Header, every page.
-  report::Band& h = r.band(report::BandKind::PageHeader, 40);
-  h.addFrame({0, 0, W, 39});
-  report::Image& logo = h.addImage({1, 1, 30, 28});
-  logo.visible = TDFeReportFortes::CarregarLogo(logo, d.Logo);
-  std::string pref = d.Prefeitura;
-  for (char& c : pref)
-    if (c == ';') c = '\n';
-  form::Memo(h, {33, 1, W * 0.55, 14}, Q(pref), form::Fonte(fam, 11, true), Qt::AlignHCenter | Qt::AlignTop);
-  Texto(h, {33, 16, W * 0.55, 6},
-        layout == ldSimplISS ? QStringLiteral("NFS-e - NOTA FISCAL DE SERVIÇOS ELETRÔNICA")
-                             : QStringLiteral("Nota Fiscal de Serviço Eletrônica - NFS-e"),
-        ft, Qt::AlignCenter);
-  const double xd = W * 0.72;
-  Texto(h, {xd, 1, W - xd - 1, 3}, QStringLiteral("Número da Nota"), fc);
-  Texto(h, {xd, 4, W - xd - 1, 5}, Q(numero), form::Fonte(fam, 11, true));
-  Texto(h, {xd, 9, W - xd - 1, 3}, QStringLiteral("Data e Hora de Emissão"), fc);
-  const std::string emissao = n.DataEmissao.time.hour != 0 ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", n.DataEmissao)
-                                                           : DataBR(n.DataEmissao);
-  Texto(h, {xd, 12, W - xd - 1, 4}, Q(emissao), fv);
-  Texto(h, {xd, 16, W - xd - 1, 3}, QStringLiteral("Página"), fc);
-  h.addPageNumber({xd, 19, W - xd - 1, 4}, QStringLiteral("%1/%2"), 8, Qt::AlignLeft | Qt::AlignVCenter).font = fv;
-  const std::string competencia =
-      n.Competencia.isNull() ? std::string()
-                             : rtl::FormatDateTime(layout == ldISSNet ? "dd/mm/yyyy" : "mm/yyyy", n.Competencia);
-  std::string rps = n.IdentificacaoRps.Numero;
-  if (!n.IdentificacaoRps.Serie.empty()) rps += "/" + n.IdentificacaoRps.Serie;
-  Texto(h, {1, 30, W * 0.3, 4}, Q("Competência: " + competencia), fc);
-  Texto(h, {W * 0.3, 30, W * 0.3, 4}, Q("Num. RPS/Ser.: " + rps), fc);
-  Texto(h, {W * 0.6, 30, W * 0.4 - 1, 4},
-        Q((d.Provedor == nfse::proPadraoNacional ? "Chave de Acesso: " : "Código de Verificação: ") + n.CodigoVerificacao),
-        fc);
-  if (!n.NfseSubstituida.empty())
-    Texto(h, {1, 34, W * 0.5, 4}, Q("Número NFSe substituída: " + n.NfseSubstituida), fc);
-  if (localPrestacao)
-    Texto(h, {W * 0.5, 34, W * 0.5 - 1, 4},
-          Q("Município de Prestação do Serviço: " + n.Servico.MunicipioPrestacaoServico), fc);
-
-  // Provider and customer, first page.
-  report::Band& t = r.band(report::BandKind::Title, 10);
-  double y = 0;
-  Texto(t, {0, y, W, 4}, QStringLiteral("PRESTADOR DE SERVIÇOS"), fs, Qt::AlignCenter);
-  y += 4;
-  Texto(t, {1, y, W - 2, 4}, Q("Nome/Razão Social: " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial)), fv);
-  y += 4;
-  Texto(t, {1, y, W / 3, 4}, Q("CPF/CNPJ: " + FormatarCNPJouCPF(p.CNPJ)), fv);
-  Texto(t, {W / 3, y, W / 3, 4}, Q("IM: " + p.InscricaoMunicipal), fv);
-  Texto(t, {2 * W / 3, y, W / 3, 4}, Q("IE: " + p.InscricaoEstadual), fv);
-  y += 4;
-  std::string a = rtl::Trim(p.Endereco);
-  if (!rtl::Trim(p.Numero).empty()) a += ", " + rtl::Trim(p.Numero);
-  std::string end = a + " " + rtl::Trim(p.Complemento) + "\n" + rtl::Trim(p.Bairro) + " - " + rtl::Trim(p.Municipio) +
-                    " - " + rtl::Trim(p.UF) + (p.CEP.empty() ? "" : " CEP: " + FormatarCEP(std::atoi(SomenteDigitos(p.CEP).c_str()))) +
-                    "\n" + (p.Fone.empty() ? "" : "Fone: " + FormatarFone(p.Fone)) + " " +
-                    (p.EMail.empty() ? "" : "e-mail: " + p.EMail);
-  report::Label& mp = form::Memo(t, {1, y, W - 2, 10}, Q(end), fc);
-  mp.autoStretch = false;
-  mp.rect.setHeight(std::max(4.0, mp.neededHeight()));
-  y += mp.rect.height() + 1;
-  t.addHLine(y, 0, W);
-  Texto(t, {0, y, W, 4}, QStringLiteral("TOMADOR DE SERVIÇOS"), fs, Qt::AlignCenter);
-  y += 4;
-  const nfse::TDadosTomador& to = n.Tomador;
-  Texto(t, {1, y, W - 2, 4}, Q("Nome/Razão Social: " + to.RazaoSocial), fv);
-  y += 4;
-  const bool nif = !to.IdentificacaoTomador.Nif.empty();
-  Texto(t, {1, y, W / 3, 4},
-        Q(nif ? "NIF: " + to.IdentificacaoTomador.Nif : "CPF/CNPJ: " + FormatarCNPJouCPF(to.IdentificacaoTomador.CpfCnpj)),
-        fv);
-  Texto(t, {W / 3, y, W / 3, 4},
-        Q("IM: " + valorOu(to.IdentificacaoTomador.InscricaoMunicipal, d.Tomador.InscricaoMunicipal)), fv);
-  Texto(t, {2 * W / 3, y, W / 3, 4},
-        Q("IE: " + valorOu(to.IdentificacaoTomador.InscricaoEstadual, d.Tomador.InscricaoEstadual)), fv);
-  y += 4;
-  const nfse::TEndereco& e = to.Endereco;
-  const std::string cep = FormatarCEP(std::atoi(SomenteDigitos(e.CEP).c_str()));
-  std::string endTom;
-  if (e.Endereco.empty())
-    endTom = rtl::Trim(d.Tomador.Endereco) + " - CEP: " + cep;
-  else if (e.UF == "EX")
-    endTom = rtl::Trim(e.Endereco) + ", Pais: " + rtl::Trim(e.xPais);
-  else
-    endTom = rtl::Trim(e.Endereco) + ", " + rtl::Trim(e.Numero) + " - " + rtl::Trim(e.Bairro) + " - CEP: " + cep;
-  Texto(t, {1, y, W * 0.7, 4}, Q("Endereço: " + endTom), fc);
-  Texto(t, {W * 0.7, y, W * 0.3 - 1, 4}, Q("Município: " + e.xMunicipio + " - " + e.UF), fc);
-  y += 4;
-  const std::string fone = !to.Contato.Telefone.empty() ? FormatarFone(to.Contato.Telefone) : FormatarFone(d.Tomador.Fone);
-  Texto(t, {1, y, W / 2, 4}, Q("Telefone: " + fone), fc);
-  Texto(t, {W / 2, y, W / 2 - 1, 4}, Q("E-mail: " + valorOu(to.Contato.Email, d.Tomador.Email)), fc);
-  y += 4.5;
-  t.addFrame({0, 0, W, y});
-  t.height = y + 0.5;
-
-  // Services: the description, or one row per item.
-  report::Band& ch = r.main.band(report::BandKind::ColumnHeader, 5);
-  Texto(ch, {0, 0, W, 4.5}, QStringLiteral("DISCRIMINAÇÃO DOS SERVIÇOS"), fs, Qt::AlignCenter);
-  ch.addFrame({0, 0, W, 4.5});
-  const nfse::TDadosServico& s = n.Servico;
-  const nfse::TNFSe* nota = &n;
-  if (detalhar && !s.ItemServico.empty()) {
-    const double c[5] = {0, W * 0.55, W * 0.65, W * 0.8, W};
-    Texto(ch, {1, 0, 1, 1}, QString(), fc);
-    report::Band& det = r.main.band(report::BandKind::Detail, 4.2);
-    std::vector<report::Label*> cel;
-    for (int i = 0; i < 4; ++i)
-      cel.push_back(&Texto(det, {c[i] + 0.8, 0, c[i + 1] - c[i] - 1.6, 4}, QString(), fc,
-                           i ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
-    r.main.onDataRecord = [nota, cel](int k) {
-      if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
-      const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
-      // The total of an item that has none is computed here, never written back.
-      const double total = it.ValorTotal == 0 ? it.Quantidade * it.ValorUnitario : it.ValorTotal;
-      cel[0]->text = Q(it.Descricao);
-      cel[1]->text = Q(rtl::FormatFloat(",0.00", it.Quantidade));
-      cel[2]->text = Q(rtl::FormatFloat(",0.00", it.ValorUnitario));
-      cel[3]->text = Q(rtl::FormatFloat(",0.00", total));
-      return true;
-    };
-  } else {
-    report::Band& det = r.main.band(report::BandKind::Detail, 6);
-    form::Memo(det, {1, 0.5, W - 2, 5}, Q(SubstituirTodos(s.Discriminacao, quebraLinha, "\n")), fc).autoStretch = true;
+                              const std::string& quebraLinha, bool detalhar, bool localPrestacao,
+                              nfse::TRUDaNFSeXProvider* provedor) {
+  switch (layout) {
+    case ldSimplISS: return MontarDANFSeSimplISS(d, n, quebraLinha, detalhar, provedor);
+    case ldISSNet: return MontarDANFSeISSNet(d, n, quebraLinha, detalhar, provedor);
+    case ldRetrato: break;
   }
-
-  // Taxes, other information, QR code and stamps.
-  report::Band& su = r.main.band(report::BandKind::Summary, 10);
-  y = 0.5;
-  const nfse::TValores& v = s.Valores;
-  const double w4 = W / 4;
-  Texto(su, {1, y, W - 2, 4}, Q("Código do Serviço / Atividade: " + s.ItemListaServico + " " + d.Atividade), fv);
-  y += 5;
-  const std::pair<const char*, double> campos[] = {
-      {"Valor dos Serviços", v.ValorServicos},  {"Deduções", v.ValorDeducoes},  {"Base de Cálculo", v.BaseCalculo},
-      {"Alíquota (%)", v.Aliquota},            {"Valor do ISS", v.ValorIss},   {"ISS Retido", v.ValorIssRetido},
-      {"PIS", v.ValorPis},                     {"COFINS", v.ValorCofins},      {"INSS", v.ValorInss},
-      {"IR", v.ValorIr},                       {"CSLL", v.ValorCsll},          {"Valor Líquido", v.ValorLiquidoNfse}};
-  for (std::size_t i = 0; i < std::size(campos); ++i) {
-    const double x = w4 * double(i % 4), yy = y + 8 * double(i / 4);
-    form::Caixa(su, {x, yy, w4, 8}, QString::fromUtf8(campos[i].first), Q(moeda(campos[i].second)), fc, fv,
-                Qt::AlignRight | Qt::AlignVCenter);
-  }
-  y += 8 * 3 + 1;
-  std::string outras = !rtl::Trim(d.OutrasInformacaoesImp).empty() ? d.OutrasInformacaoesImp : std::string();
-  for (char& c : outras)
-    if (c == ';') c = '\n';
-  std::string daNota = SubstituirTodos(n.OutrasInformacoes, quebraLinha, "\n");
-  const std::string compl_ = SubstituirTodos(n.InformacoesComplementares, quebraLinha, "\n");
-  std::string texto = outras.empty() ? daNota : outras;
-  if (!compl_.empty()) texto += (texto.empty() ? "" : "\n") + compl_;
-  Texto(su, {0, y, W, 4}, QStringLiteral("OUTRAS INFORMAÇÕES"), fs);
-  y += 4;
-  const bool temQr = !n.Link.empty();
-  report::Label& mo = form::Memo(su, {1, y, temQr ? W - 32 : W - 2, 6}, Q(texto), fc);
-  mo.autoStretch = false;
-  mo.rect.setHeight(std::max(6.0, mo.neededHeight()));
-  if (temQr) su.addBarcode({W - 29, y, 28, 28}, report::Symbology::QRCode, n.Link).name = "qrcode";
-  y += std::max(mo.rect.height(), temQr ? 29.0 : 0.0) + 1;
-  std::string carimbo;
-  if (d.Producao == nfse::snNao) carimbo = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
-  if (cancelada(d, n)) carimbo = "NFS-e CANCELADA";
-  if (!carimbo.empty()) {
-    Texto(su, {0, y, W, 8}, Q(carimbo), form::Fonte(fam, 16, true), Qt::AlignCenter, Qt::red);
-    y += 8;
-  }
-  const rtl::DateTime agora = d.MomentoImpressao.isNull() ? rtl::DateTime::now() : d.MomentoImpressao;
-  std::string impressao = "DATA E HORA DA IMPRESSÃO: " + rtl::FormatDateTime("dd/mm/yyyy hh:nn", agora);
-  if (!d.Usuario.empty()) impressao += "   USUÁRIO: " + d.Usuario;
-  Texto(su, {0, y, W / 2, 4}, Q(impressao), fc);
-  if (!d.Sistema.empty()) Texto(su, {W / 2, y, W / 2, 4}, Q("Desenvolvido por " + d.Sistema), fc, Qt::AlignRight | Qt::AlignVCenter);
-  y += 4.5;
-  if (d.ImprimeCanhoto) {
-    report::Line& l = su.addHLine(y + 1, 0, W);
-    l.style = Qt::DashLine;
-    y += 2;
-    su.addFrame({0, y, W, 18});
-    Texto(su, {1, y + 1, W * 0.7, 4}, Q("Recebi(emos) de " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial) +
-                                        " os serviços constantes da NFS-e"),
-          fc);
-    Texto(su, {1, y + 5, W * 0.7, 4},
-          Q("Emissão:" + rtl::FormatDateTime("dd/mm/yy", n.DataEmissao) + "-Tomador:" + n.Tomador.RazaoSocial +
-            "-Total:" + moeda(v.ValorLiquidoNfse)),
-          fc);
-    Texto(su, {W * 0.72, y + 1, W * 0.27, 4}, QStringLiteral("NFS-e"), fs, Qt::AlignCenter);
-    Texto(su, {W * 0.72, y + 6, W * 0.27, 4}, Q(numeroNota(n.Numero, ldRetrato)), fv, Qt::AlignCenter);
-    Texto(su, {1, y + 12, W * 0.3, 4}, QStringLiteral("DATA DE RECEBIMENTO"), fc);
-    Texto(su, {W * 0.32, y + 12, W * 0.4, 4}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fc);
-    y += 19;
-  }
-  su.height = y;
-  report::Document doc = r.prepare();
-  doc.title = Q("NFSe - " + n.Numero);
-  return doc;
+  return MontarDANFSeRetrato(d, n, quebraLinha, detalhar, localPrestacao);
 }
 
 }  // namespace fiscal

@@ -18,6 +18,10 @@
 
 class QIODevice;
 
+namespace nfse {
+class TRUDaNFSeXProvider;
+}
+
 namespace fiscal {
 
 struct TPrestadorConfig {
@@ -74,7 +78,18 @@ class TRUDaNFSeXDANFSeRL : public TRUDaDFeReport {
   nfse::TRUDaNFSeX* nfse_ = nullptr;
 };
 
+// One note in `layout`: `quebraLinha` is the provider's line-break sequence, `detalhar`
+// prints the item rows instead of the description, `localPrestacao` the place of the
+// service (portrait); `provedor` (may be absent) names the codes of the SimplISS and
+// ISSNet boxes.
 report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota, TLayoutDANFSe layout,
-                              const std::string& quebraLinha, bool detalhar, bool localPrestacao);
+                              const std::string& quebraLinha, bool detalhar, bool localPrestacao,
+                              nfse::TRUDaNFSeXProvider* provedor = nullptr);
+report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,
+                                     const std::string& quebraLinha, bool detalhar, bool localPrestacao);
+report::Document MontarDANFSeSimplISS(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,
+                                      const std::string& quebraLinha, bool detalhar, nfse::TRUDaNFSeXProvider* provedor);
+report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,
+                                    const std::string& quebraLinha, bool detalhar, nfse::TRUDaNFSeXProvider* provedor);
 
 }  // namespace fiscal

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "fiscal/impressao/DANFeRLComum.h"
+#include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/SaidaImpressao.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
@@ -54,11 +56,17 @@ void TRUDaNFeDANFeRL::SetTipoDANFE(TfscTipoImpressao tipo) {
 }
 
 report::Document TRUDaNFeDANFeRL::DocumentoDANFE(const TNFe& nfe, bool pdf) const {
+  report::Document doc;
   switch (TipoDANFE()) {
-    case tiPaisagem: return MontarDANFePaisagem(*this, nfe, pdf);
-    case tiSimplificado: return MontarDANFeSimplificado(*this, nfe, pdf);
-    default: return MontarDANFeRetrato(*this, nfe, pdf);
+    case tiPaisagem: doc = MontarDANFePaisagem(*this, nfe); break;
+    case tiSimplificado: doc = MontarDANFeSimplificado(*this, nfe); break;
+    default: doc = MontarDANFeRetrato(*this, nfe); break;
   }
+  if (pdf) {
+    doc.title = form::Q("DANFE - Nota fiscal nº " + danfe::NumeroNota(nfe.Ide.nNF));
+    doc.keywords = form::Q(danfe::PalavrasChave(nfe, true));
+  }
+  return doc;
 }
 
 report::Document TRUDaNFeDANFeRL::DocumentoEvento(const TItemEvento& evento, const TNFe* nfe) const {

@@ -85,8 +85,8 @@ class TRUDaNFeDANFeRL : public TRUDaNFeDANFEClass {
   void ImprimirINUTILIZACAOPDF(const TNFe* nfe) override;
   void ImprimirINUTILIZACAOPDF(QIODevice* stream, const TNFe* nfe) override;
 
-  // The laid-out DANFE of one note in the layout of TipoDANFE; `pdf` narrows the
-  // left-aligned data fields as a PDF needs.
+  // The laid-out DANFE of one note in the layout of TipoDANFE; for a PDF (`pdf`) with
+  // the note's document title and keywords.
   report::Document DocumentoDANFE(const TNFe& nfe, bool pdf) const;
   report::Document DocumentoEvento(const TItemEvento& evento, const TNFe* nfe) const;
   report::Document DocumentoInutilizacao(const TNFe* nfe) const;
@@ -101,9 +101,9 @@ class TRUDaNFeDANFeRL : public TRUDaNFeDANFEClass {
 };
 
 // The layouts (one file each).
-report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf);
-report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf);
-report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf);
+report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
+report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
+report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
 report::Document MontarEventoNFe(const TRUDaNFeDANFeRL& danfe, const TItemEvento& evento, const TNFe* nfe);
 report::Document MontarInutilizacaoNFe(const TRUDaNFeDANFeRL& danfe, const TInutNFe& pedido,
                                        const TRetInutNFe& retorno, const TNFe* nfe);

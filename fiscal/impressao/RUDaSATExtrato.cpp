@@ -99,6 +99,27 @@ std::string TPosPrinterExtrato::Bytes() const {
   return devices::EscPosDeTags(texto, o);
 }
 
+std::string TPosPrinterExtrato::ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura,
+                                                           int direcao) const {
+  return "<mp_regiao>" + std::to_string(esquerda) + "," + std::to_string(topo) + "," + std::to_string(altura) + "," +
+         std::to_string(largura) + "," + std::to_string(direcao) + "</mp_regiao>";
+}
+
+int TPosPrinterExtrato::CalcularAlturaQRCodeAlfaNumM(const std::string& conteudo) const {
+  // Bytes a QR code of level M holds, by version (1 to 40).
+  static const int capacidade[40] = {14,   26,   42,   62,   84,   106,  122,  152,  180,  213,
+                                     251,  287,  331,  362,  412,  450,  504,  560,  624,  666,
+                                     711,  779,  857,  911,  997,  1059, 1125, 1190, 1264, 1370,
+                                     1452, 1538, 1628, 1722, 1809, 1911, 1989, 2099, 2213, 2331};
+  int versao = 40;
+  for (int v = 0; v < 40; ++v)
+    if (static_cast<int>(conteudo.size()) <= capacidade[v]) {
+      versao = v + 1;
+      break;
+    }
+  return (17 + 4 * versao) * LarguraModuloQR;
+}
+
 void TPosPrinterExtrato::Imprimir(int copias) {
   std::string bytes;
   const std::string um = Bytes();
@@ -181,10 +202,23 @@ std::vector<std::string> TRUDaSATExtratoESCPOS::Linhas(bool comQRCode) const {
   if (!rtl::Trim(em.EnderEmit.xCpl).empty()) endereco += rtl::Trim(em.EnderEmit.xCpl) + " ";
   if (!rtl::Trim(em.EnderEmit.xBairro).empty()) endereco += rtl::Trim(em.EnderEmit.xBairro) + " ";
   endereco += rtl::Trim(em.EnderEmit.xMun) + "-" + CodigoUFToStr(c.ide.cUF) + " " + FormatarCEP(em.EnderEmit.CEP);
-  L.push_back(p.IgnorarLogo ? "</zera></ce>" : "</zera></ce></logo>");
-  if (!em.xFant.empty()) L.push_back("<n>" + em.xFant + "</n>");
-  L.push_back("<c>" + em.xNome);
-  L.push_back(juntar(quebrar(endereco, C)));
+  const bool logoLateral = !p.IgnorarLogo && ImprimeLogoLateral && p.Suporta("<mp>");
+  if (logoLateral) {
+    // The stored logo at the left, the issuer's name and address beside it.
+    const int w = C / 2 - 2;
+    std::string t = rtl::Trim(em.xFant).empty() ? std::string() : rtl::Trim(em.xFant) + "\r\n";
+    t += em.xNome + "\r\n" + endereco;
+    const std::vector<std::string> linhas = quebrar(t, w);
+    t = AplicarTagEmTexto(juntar(linhas), em.xFant.empty() ? em.xNome : em.xFant, "<n>");
+    const int H = std::max(p.CalcularAlturaTexto(static_cast<int>(linhas.size())), 230);
+    L.push_back("</zera><mp>" + p.ConfigurarRegiaoModoPagina(0, 0, H, 290) + "</logo>");
+    L.push_back(p.ConfigurarRegiaoModoPagina(290, 0, H, 325) + "</ae><c>" + t + "</mp>");
+  } else {
+    L.push_back(p.IgnorarLogo ? "</zera></ce>" : "</zera></ce></logo>");
+    if (!em.xFant.empty()) L.push_back("<n>" + em.xFant + "</n>");
+    L.push_back("<c>" + em.xNome);
+    L.push_back(juntar(quebrar(endereco, C)));
+  }
   std::string ids = "</ce><c>CNPJ:" + FormatarCNPJouCPF(em.CNPJ) + " IE:" + rtl::Trim(em.IE);
   if (!em.IM.empty() && em.IM != "0") ids += " IM:" + rtl::Trim(em.IM);
   L.push_back(ids);
@@ -322,8 +356,19 @@ std::vector<std::string> TRUDaSATExtratoESCPOS::Linhas(bool comQRCode) const {
     }
   }
   // Key and QR code of a document.
+  // The QR code at the left and `texto` beside it, in two page-mode regions.
+  auto qrAoLado = [&](const std::string& conteudo, const std::string& q, std::string texto) {
+    const std::vector<std::string> linhas = quebrar(texto, C / 2 - 2);
+    texto = AplicarTagEmTexto(AplicarTagEmTexto(juntar(linhas), "Consumidor:", "<n>"), "No.Série do SAT:", "<n>");
+    const int altQr = p.CalcularAlturaQRCodeAlfaNumM(conteudo);
+    const int H = std::max(p.CalcularAlturaTexto(static_cast<int>(linhas.size())), altQr);
+    const int esq = std::max(0, 290 - altQr / 2) / 2;
+    L.push_back("<mp>" + p.ConfigurarRegiaoModoPagina(esq, 0, H, 290 - esq) + q);
+    L.push_back(p.ConfigurarRegiaoModoPagina(290, 0, H, 325) + "</ce><c>" + texto + "\n</mp>");
+  };
   auto chaveEQr = [&](const std::string& id, int serie, const rtl::DateTime& dh, const rtl::Decimal& valor,
-                      const std::string& doc, const std::string& assinatura, bool rotulos) {
+                      const std::string& doc, const std::string& assinatura, bool rotulos,
+                      bool documentoCancelamento) {
     if (qrLateral) {
       L.push_back(" ");
     } else {
@@ -350,19 +395,39 @@ std::vector<std::string> TRUDaSATExtratoESCPOS::Linhas(bool comQRCode) const {
       L.push_back("<" + t + ">" + digitos.substr(22) + "</" + t + ">");
     }
     if (comQRCode && ImprimeQRCode) {
-      const std::string q = "<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>" +
-                            CalcularConteudoQRCode(digitos, dh, valor, doc, assinatura) + "</qrcode>";
-      L.push_back(q);
-      if (rotulos && !MsgAppQRCode.empty()) L.push_back("</ce><c>" + juntar(quebrar(MsgAppQRCode, C)));
+      const std::string conteudo = CalcularConteudoQRCode(digitos, dh, valor, doc, assinatura);
+      const std::string q =
+          "<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>" + conteudo + "</qrcode>";
+      const std::string serieData = "No.Série do SAT:" + serieSAT(serie) + "\r\n" + momento(dh) + "\r\n";
+      if (qrLateral && !documentoCancelamento) {
+        // The sale's coupon: consumer, serial, moment and messages beside the QR code.
+        const std::string cpf = rtl::Trim(c.Dest.CNPJCPF);
+        std::string nome = rtl::Trim(c.Dest.xNome);
+        if (nome.empty() && ImprimeCPFNaoInformado && cpf.empty()) nome = "NÃO IDENTIFICADO";
+        std::string texto;
+        if (!cpf.empty() || !nome.empty())
+          texto = "Consumidor: " + (cpf.empty() ? std::string() : FormatarCNPJouCPF(cpf)) +
+                  (!cpf.empty() && !nome.empty() ? " - " : "") + nome + "\r\n";
+        texto += serieData;
+        if (!MsgAppQRCode.empty()) texto += "\r\n" + MsgAppQRCode + "\r\n";
+        if (!canc && ImprimeMsgOlhoNoImposto) texto += "\r\n*Valor aproximado dos tributos do item";
+        qrAoLado(conteudo, q, texto);
+      } else if (qrLateral) {
+        qrAoLado(conteudo, q, serieData);
+      } else {
+        L.push_back(q);
+        if (rotulos && !MsgAppQRCode.empty()) L.push_back("</ce><c>" + juntar(quebrar(MsgAppQRCode, C)));
+      }
     }
   };
-  chaveEQr(c.infCFe.ID, c.ide.nserieSAT, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE, !canc);
+  chaveEQr(c.infCFe.ID, c.ide.nserieSAT, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE, !canc, false);
   if (canc) {
     const cfe::canc::TCFeCanc& k = *CFeCanc;
     L.push_back("</fn></linha_simples>");
     L.push_back("</ce><n>DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO</n>");
-    chaveEQr(k.infCFe.ID, k.ide.nserieSAT, k.infCFe.dhEmi, k.vCFe, k.DestCNPJCPF, k.ide.assinaturaQRCODE, false);
-    if (comQRCode && ImprimeQRCode && !MsgAppQRCode.empty()) L.push_back("</ce><c>" + juntar(quebrar(MsgAppQRCode, C)));
+    chaveEQr(k.infCFe.ID, k.ide.nserieSAT, k.infCFe.dhEmi, k.vCFe, k.DestCNPJCPF, k.ide.assinaturaQRCODE, false, true);
+    if (comQRCode && ImprimeQRCode && !qrLateral && !MsgAppQRCode.empty())
+      L.push_back("</ce><c>" + juntar(quebrar(MsgAppQRCode, C)));
   }
   // Footer.
   if (!Sistema.empty() || !Site.empty()) {

@@ -118,9 +118,11 @@ struct TPosPrinterExtrato {
   int ColunasFonteCondensada = 64;
   int ColunasFonteExpandida = 24;
   std::vector<std::string> Buffer;
-  // Page mode regions are not laid out by this driver: the lateral forms fall back to
-  // the stacked ones.
-  std::set<std::string> TagsNaoSuportadas{"<mp>"};
+  // Tags this printer model cannot render ("<mp>": no page mode, so the side-by-side
+  // logo and QR code forms print stacked).
+  std::set<std::string> TagsNaoSuportadas;
+  int AlturaLinha = 30;     // dots a text line takes
+  int LarguraModuloQR = 4;  // dots a QR code module takes
   bool IgnorarLogo = false;
   bool CortaPapel = true;
   int LinhasEntreCupons = 3;
@@ -129,6 +131,11 @@ struct TPosPrinterExtrato {
   std::function<void(const std::string& bytes)> Enviar;  // replaces EnviaRaw(Destino)
 
   bool Suporta(const std::string& tag) const { return TagsNaoSuportadas.count(tag) == 0; }
+  // The tag declaring a page-mode region (dots).
+  std::string ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura, int direcao = 0) const;
+  // Heights in dots of `linhas` text lines and of the QR code (level M) of `conteudo`.
+  int CalcularAlturaTexto(int linhas) const { return linhas * AlturaLinha; }
+  int CalcularAlturaQRCodeAlfaNumM(const std::string& conteudo) const;
   // The buffer as ESC/POS bytes, `copias` times; the buffer is emptied.
   void Imprimir(int copias);
   std::string Bytes() const;

@@ -83,8 +83,28 @@ class Extrato {
 
   double cabecalho(report::Band& b, double y) {
     const cfe::TEmit& e = c_.Emit;
-    y = memo(b, y, e.xFant, f(16, true));
-    y = memo(b, y, e.xNome, f(9));
+    // The logo above the issuer, or at its left with the issuer beside it.
+    double x = 0, w = W_, yLogo = y;
+    if (d_.LogoVisible) {
+      const double lw = std::min(W_, U(d_.LogoWidth)), lh = U(d_.LogoHeigth);
+      report::Image& logo = b.addImage({d_.ImprimeLogoLateral ? 0 : (W_ - lw) / 2, y, lw, lh});
+      logo.name = "logo";
+      logo.stretch = d_.LogoStretch;
+      logo.proportional = !d_.LogoStretch;
+      logo.center = d_.LogoCenter;
+      if (!TDFeReportFortes::CarregarLogo(logo, d_.Logo)) {
+        logo.visible = false;
+      } else if (d_.ImprimeLogoLateral) {
+        x = lw + 1;
+        w = W_ - x;
+        yLogo = y + lh;
+      } else {
+        y += lh + 1;
+      }
+    }
+    const auto centro = Qt::AlignHCenter | Qt::AlignTop;
+    y = memo(b, y, e.xFant, f(16, true), centro, x, w);
+    y = memo(b, y, e.xNome, f(9), centro, x, w);
     std::string end = e.EnderEmit.xLgr;
     if (!e.EnderEmit.nro.empty()) end += ", " + e.EnderEmit.nro;
     if (!e.EnderEmit.xCpl.empty()) end += " - " + e.EnderEmit.xCpl;
@@ -92,7 +112,7 @@ class Extrato {
     if (!e.EnderEmit.xBairro.empty()) end += e.EnderEmit.xBairro;
     if (!e.EnderEmit.xMun.empty()) end += " - " + e.EnderEmit.xMun;
     if (e.EnderEmit.CEP != 0) end += " - " + FormatarCEP(e.EnderEmit.CEP);
-    y = memo(b, y, end, f(9));
+    y = std::max(memo(b, y, end, f(9), centro, x, w), yLogo);
     std::string ids = "CNPJ:" + e.CNPJ;
     if (!e.IE.empty()) ids += " IE:" + e.IE;
     if (!e.IM.empty()) ids += " IM:" + e.IM;

@@ -2,6 +2,7 @@
 
 #include "platform/devices/fila_impressao.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -281,6 +282,37 @@ std::string EscPosDeTags(const std::string& texto, const OpcoesEscPos& o) {
     } else if (comeca("</fn>")) {
       despeja();
       r.append("\x1B!\x00" "\x1D!\x00", 6);
+      i += 5;
+    } else if (comeca("<mp_regiao>")) {
+      // A page-mode region: "left,top,height,width,direction" in dots (ESC T, ESC W).
+      despeja();
+      const std::string v = conteudo("<mp_regiao>", "</mp_regiao>");
+      std::vector<int> n;
+      std::size_t de = 0;
+      for (std::size_t ate; (ate = v.find(',', de)) != std::string::npos; de = ate + 1)
+        n.push_back(rtl::StrToIntDef(v.substr(de, ate - de), -1));
+      n.push_back(rtl::StrToIntDef(v.substr(de), -1));
+      if (n.size() != 5 || *std::min_element(n.begin(), n.end()) < 0 || n[4] > 3 ||
+          *std::max_element(n.begin(), n.end()) > 0xFFFF)
+        throw std::invalid_argument("Região do modo página inválida: " + v);
+      r += ESC;
+      r += "T";
+      r += static_cast<char>(n[4]);
+      r += ESC;
+      r += "W";
+      for (const int x : {n[0], n[1], n[3], n[2]}) {
+        r += static_cast<char>(x & 0xFF);
+        r += static_cast<char>(x >> 8);
+      }
+    } else if (comeca("<mp>")) {
+      despeja();
+      r += ESC;
+      r += "L";
+      i += 4;
+    } else if (comeca("</mp>")) {
+      // Prints the regions side by side and returns to standard mode.
+      despeja();
+      r += '\x0C';
       i += 5;
     } else if (comeca("</logo>")) {
       despeja();

@@ -30,7 +30,10 @@
 // in the printer (FS p 1 0), "<code128c>digits</code128c>" a Code 128 of subset C (an even
 // count of digits; otherwise subset B), "<code128>text</code128>" a Code 128 of subset B,
 // "<qrcode_error>n</qrcode_error>" the QR error level (0 to 3) for the QR codes after it,
-// "<qrcode_tipo>n</qrcode_tipo>" read and ignored (model 2 is always printed).
+// "<qrcode_tipo>n</qrcode_tipo>" read and ignored (model 2 is always printed); "<mp>" enters
+// page mode (ESC L), "<mp_regiao>left,top,height,width,direction</mp_regiao>" (dots;
+// direction 0 to 3) sets the region the following text and images print into (ESC T,
+// ESC W), and "</mp>" prints the regions side by side and returns to standard mode (FF).
 #include <string>
 
 namespace devices {

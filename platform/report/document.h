@@ -34,6 +34,7 @@ struct Page {
 struct Document {
   QString title;
   QString jobTitle;  // name of the print job (empty: the title)
+  QString keywords;  // document information of PDF and HTML files (empty: none)
   QImage watermark;
   double watermarkOpacity = 0.15;
   bool showProgress = true;

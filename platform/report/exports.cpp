@@ -72,7 +72,10 @@ QString cssAlign(Qt::Alignment a) {
 QString toHtml(const Document& doc) {
   QString h;
   h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + doc.title.toHtmlEscaped() +
-       QStringLiteral("</title>\n<style>.page{position:relative;margin:8px auto;border:1px solid #ccc;"
+       QStringLiteral("</title>\n");
+  if (!doc.keywords.isEmpty())
+    h += QStringLiteral("<meta name=\"keywords\" content=\"") + doc.keywords.toHtmlEscaped() + QStringLiteral("\">\n");
+  h += QStringLiteral("<style>.page{position:relative;margin:8px auto;border:1px solid #ccc;"
                       "background:#fff;overflow:hidden}.page>*{position:absolute;margin:0;box-sizing:border-box}"
                       ".t{white-space:pre-wrap;overflow:hidden}</style></head><body>\n");
   for (const auto& page : doc.pages) {

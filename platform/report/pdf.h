@@ -23,7 +23,7 @@ struct PdfFilter {
   PdfOptions options;
 };
 
-// Writes every page of `doc` (title from the document). Throws std::runtime_error when
+// Writes every page of `doc` (title and keywords from the document). Throws std::runtime_error when
 // the device cannot be written.
 void writePdf(const Document& doc, QIODevice& out, const PdfOptions& options = {});
 // Writes to a file, creating missing folders.

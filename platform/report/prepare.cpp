@@ -17,6 +17,7 @@ class Layout {
     if (r_.beforePrint) r_.beforePrint(r_);
     doc_.title = r_.title;
     doc_.jobTitle = r_.jobTitle;
+    doc_.keywords = r_.keywords;
     doc_.watermark = r_.watermark;
     doc_.watermarkOpacity = r_.watermarkOpacity;
     doc_.showProgress = r_.showProgress;
@@ -66,9 +67,13 @@ class Layout {
     if (b.beforePrint) b.beforePrint(b, print);
     if (!print) return;
     PlacedBand placed = snapshot(b, level);
-    if (!fixed_ && !ps().unlimited() && y_ + placed.height > bottom() + kEps && y_ > contentTop_ + kEps) {
+    const bool forced = b.pageBreakBefore;
+    if (!fixed_ && !ps().unlimited() && (forced || y_ + placed.height > bottom() + kEps) && y_ > contentTop_ + kEps) {
       closePage();
       openPage();
+      // The new page's header handlers may have changed the band (a layout that differs
+      // from the second page on): it prints as it stands now.
+      placed = snapshot(b, level);
     }
     placed.origin = QPointF(ps().marginLeft, y_);
     y_ += placed.height;

@@ -55,6 +55,10 @@ class Band {
   BandKind kind;
   double height;         // mm, as designed
   bool visible = true;   // a hidden band never prints
+  // Starts a new page before the band prints (it may be set from `beforePrint`, so a
+  // handler can decide each time). A page that holds nothing below its header yet, or a
+  // roll of unlimited height, is not broken.
+  bool pageBreakBefore = false;
   // Runs each time the band is about to print; clearing `print` skips it this time.
   std::function<void(Band& band, bool& print)> beforePrint;
   std::vector<std::unique_ptr<Element>> elements;
@@ -106,6 +110,7 @@ class Report {
 
   QString title;      // document title of the preview and of PDF files
   QString jobTitle;   // name of the print job in the printer's queue (empty: the title)
+  QString keywords;   // keywords of PDF and HTML files (empty: none)
   PageSetup page;
   Section main;
   std::unique_ptr<Band> pageHeader, titleBand, summary, pageFooter;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
@@ -56,6 +57,7 @@ class DANFSePDF : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    if (qEnvironmentVariableIsSet("MANTER_PDF")) dir_.setAutoRemove(false);
     d_.MostraPreview = false;
     d_.setPathPDF(dir_.path().toStdString() + "/");
     d_.Prefeitura = "PREFEITURA MUNICIPAL DE SAO PAULO;SECRETARIA DA FAZENDA";
@@ -100,11 +102,7 @@ TEST_F(DANFSePDF, NumeroCarimbosELayouts) {
   ASSERT_EQ(d_.Layout(), ldISSNet);
   d_.Provedor = nfse::proSimplISS;
   EXPECT_EQ(d_.Layout(), ldSimplISS);
-  EXPECT_NE(Texto(n).find("NFS-e - NOTA FISCAL DE SERVIÇOS ELETRÔNICA"), std::string::npos);
-  const report::Document issnet = MontarDANFSe(d_, n, ldISSNet, "|", false, false);
-  const QString texto = report::toText(issnet);
-  EXPECT_TRUE(texto.contains(QStringLiteral("Competência: 01/03/2025")));
-  EXPECT_FALSE(texto.contains(QStringLiteral("00000000123"))) << "ISSNet prints the number as stored";
+  EXPECT_NE(Texto(n).find("NOTA FISCAL DE SERVIÇOS ELETRÔNICA - NFS-E"), std::string::npos);
   const report::Document quebra = MontarDANFSe(d_, n, ldRetrato, "|", false, false);
   EXPECT_TRUE(report::toText(quebra).contains(QStringLiteral("TROCA DE PASTILHAS")));
   EXPECT_FALSE(report::toText(quebra).contains(QStringLiteral("PASTILHAS|ALINHAMENTO"))) << "the provider's line break";
@@ -151,6 +149,130 @@ TEST_F(DANFSePDF, ColecaoCadaNotaComSeuPrestador) {
   EXPECT_NE(t.find("PRESTADOR UM"), std::string::npos);
   EXPECT_NE(t.find("PRESTADOR DOIS"), std::string::npos);
   EXPECT_EQ(Ocorrencias(t, "1/1"), 2) << "each note numbers its own pages";
+}
+
+// Every text of a laid-out document, one label a line.
+QStringList Linhas(const report::Document& doc) {
+  QStringList r;
+  for (const auto& p : doc.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements)
+        if (const auto* l = dynamic_cast<const report::Label*>(e.get())) r << l->text;
+  return r;
+}
+
+// The text printed right under `legenda` (a box's value under its caption).
+QString Abaixo(const report::Document& doc, const QString& legenda) {
+  for (const auto& p : doc.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements) {
+        const auto* cap = dynamic_cast<const report::Label*>(e.get());
+        if (!cap || cap->text != legenda) continue;
+        const report::Label* melhor = nullptr;
+        for (const auto& o : b.elements) {
+          const auto* l = dynamic_cast<const report::Label*>(o.get());
+          const double dy = l ? l->rect.top() - cap->rect.top() : 0;
+          if (!l || l == cap || dy <= 0.5 || dy > 6 || std::abs(l->rect.left() - cap->rect.left()) > 1.5) continue;
+          if (!melhor || l->rect.top() < melhor->rect.top()) melhor = l;
+        }
+        if (melhor) return melhor->text;
+      }
+  return QStringLiteral("(nada)");
+}
+
+TEST_F(DANFSePDF, SimplISSComSerieECertificacao) {
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  n.InformacoesComplementares = "PAGAMENTO EM 30 DIAS";
+  d_.OutrasInformacaoesImp = "TEXTO DO SISTEMA;SEGUNDA LINHA";
+  d_.Provedor = nfse::proSimplISS;
+  d_.ImprimeCanhoto = true;
+  const std::string t = Texto(n);
+  for (const char* esperado :
+       {"NOTA FISCAL DE SERVIÇOS ELETRÔNICA - NFS-E", "Número da Nota Fiscal", "00000000123", "Série: E",
+        "Data Emissão: 10/03/2025 14:05", "Certificação: AB12-CD34", "DADOS DO PRESTADOR", "DADOS DO TOMADOR",
+        "Insc. Municipal: 12345", "CPF/CNPJ: 111.444.777-35", "DISCRIMINAÇÃO DO SERVIÇO", "Observações:",
+        "GARANTIA DE 90 DIAS", "PAGAMENTO EM 30 DIAS", "os serviços constantes da Nota Fiscal de Serviço Eletrônica.",
+        "NÚMERO DA NOTA FISCAL", "Página 1/1"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+  const report::Document doc = MontarDANFSe(d_, n, ldSimplISS, "", false, false);
+  struct Caixa { const char* legenda; const char* valor; };
+  for (const Caixa& c : {Caixa{"Valor não Tributável", "0,00"}, Caixa{"VALOR BRUTO DA NOTA", "150,00"},
+                         Caixa{"Valor do ISS", "7,50"}, Caixa{"Mês de Competência:", "03/2025"},
+                         Caixa{"Nº RPS:", "77"}, Caixa{"Série RPS:", ""}, Caixa{"Data Geração:", "10/03/2025 14:05"},
+                         Caixa{"Recolhimento:", "Sem Retenção"}, Caixa{"NÚMERO DA NOTA FISCAL", "00000000123"},
+                         Caixa{"Certificação", "AB12-CD34"}})
+    EXPECT_EQ(Abaixo(doc, QString::fromUtf8(c.legenda)), QString::fromUtf8(c.valor)) << c.legenda;
+  EXPECT_EQ(t.find("TEXTO DO SISTEMA"), std::string::npos) << "the note's own text wins here";
+  EXPECT_EQ(t.find("CONSTRUÇÃO CIVIL"), std::string::npos) << "no construction data, no block";
+  EXPECT_TRUE(CodigosPDF(d_.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + n.Link)));
+  // The series is always "E"; construction data brings its block; items print their
+  // taxable flag.
+  n.IdentificacaoRps.Serie = "Z";
+  n.ConstrucaoCivil.CodigoObra = "OBRA-7";
+  nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
+  it.Descricao = "MAO DE OBRA";
+  it.Quantidade = 2;
+  it.ValorUnitario = 15;
+  it.Tributavel = nfse::snNao;
+  const QStringList l = Linhas(MontarDANFSe(d_, n, ldSimplISS, "", true, false));
+  EXPECT_TRUE(l.contains(QStringLiteral("E")));
+  EXPECT_TRUE(l.contains(QStringLiteral("DETALHAMENTO ESPECIFICO DA CONSTRUÇÃO CIVIL")));
+  EXPECT_TRUE(l.contains(QStringLiteral("OBRA-7")));
+  for (const char* c : {"Item", "Tributável", "Qtde", "Vl.Unitário R$", "Total R$", "MAO DE OBRA", "Não", "30,00"})
+    EXPECT_TRUE(l.contains(QString::fromUtf8(c))) << c;
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, 0) << "printing never changes the note";
+}
+
+TEST_F(DANFSePDF, ISSNetComMunicipioEmTresLinhasENumeroComoGravado) {
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  n.Servico.xMunicipioIncidencia = "SAO PAULO";
+  d_.Prefeitura = "PREFEITURA DE SAO PAULO;SECRETARIA DE FINANCAS;DEPARTAMENTO DE TRIBUTOS;QUARTA PARTE";
+  d_.OutrasInformacaoesImp = "TEXTO DO SISTEMA";
+  d_.Site = "www.oficina.com.br";
+  d_.Provedor = nfse::proISSNet;
+  d_.ImprimeCanhoto = true;
+  const std::string t = Texto(n);
+  for (const char* esperado :
+       {"PREFEITURA DE SAO PAULO", "SECRETARIA DE FINANCAS", "DEPARTAMENTO DE TRIBUTOS", "Série do Documento",
+        "Número do Documento", "Dados do Prestador de Serviço", "Data de Geração da NFS-e", "10/03/2025 14:05:00",
+        "Data de Competência/Emissão", "01/03/2025", "Cód de Autenticidade", "AB12-CD34",
+        "Identificação da Nota Fiscal Eletrônica", "RPS - Recibo Provisórios de Serviço", "Município Incidência",
+        "Dados do Tomador de Serviço", "Descrição dos Serviços", "Detalhamento dos Tributos",
+        "Informações Adicionais", "TEXTO DO SISTEMA", "www.oficina.com.br"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+  EXPECT_EQ(t.find("QUARTA PARTE"), std::string::npos) << "three lines of the municipality at most";
+  EXPECT_EQ(t.find("GARANTIA DE 90 DIAS"), std::string::npos) << "the printer's text wins here";
+  EXPECT_EQ(t.find("Construção Civil"), std::string::npos) << "production without construction data";
+  EXPECT_EQ(Ocorrencias(t, "00000000123"), 1) << "zero-filled on the stub only";
+  EXPECT_TRUE(CodigosPDF(d_.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + n.Link)));
+  const report::Document doc = MontarDANFSe(d_, n, ldISSNet, "", false, false);
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Número do Documento")), QStringLiteral("123")) << "the header's number as stored";
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Número da Nota")), QStringLiteral("00000000123")) << "the stub's zero-filled";
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Valor Total dos Serviços")), QStringLiteral("R$ 150,00"));
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Total do ISSQN")), QStringLiteral("R$ 7,50"));
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Série do RPS")), QStringLiteral("RPS - Recibo Provisórios de Serviço"));
+  d_.Prefeitura = "SO UMA PARTE";
+  d_.Producao = nfse::snNao;
+  const QStringList h = Linhas(MontarDANFSe(d_, n, ldISSNet, "", false, false));
+  EXPECT_TRUE(h.contains(QStringLiteral("SO UMA PARTE")));
+  EXPECT_TRUE(h.contains(QStringLiteral("Construção Civil"))) << "the block carries the homologation stamp";
+  EXPECT_TRUE(h.contains(QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")));
+}
+
+TEST_F(DANFSePDF, TituloEPalavrasChaveDoPDF) {
+  const nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  for (const nfse::TnfseProvedor provedor : {nfse::proNenhum, nfse::proSimplISS, nfse::proISSNet}) {
+    d_.Provedor = provedor;
+    d_.ImprimirDANFSePDF(&n);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(d_.ArquivoPDF())});
+    info.waitForFinished();
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Title:           NFSe - 123\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Keywords:        Número:123; Data de emissão: 10/03/2025; Tomador: "
+                                            "CLIENTE DA OFICINA; CNPJ: 11144477735; Valor total: 150,00\n")))
+        << out.toStdString();
+  }
 }
 
 }  // namespace

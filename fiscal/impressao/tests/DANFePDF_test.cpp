@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QProcess>
 #include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
-#include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "fiscal/impressao/tests/DANFeTeste.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "platform/report/exports.h"
@@ -18,23 +19,7 @@ namespace {
 
 using namespace teste;
 
-class DANFePDF : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    if (qEnvironmentVariableIsSet("MANTER_PDF")) dir_.setAutoRemove(false);
-    danfe_.MostraPreview = false;
-    danfe_.setPathPDF(dir_.path().toStdString() + "/");
-    danfe_.Usuario = "CAIXA 1";
-    danfe_.MomentoImpressao = Momento(2025, 3, 11, 8, 0, 0);
-  }
-  std::string Pdf(const TNFe& n) {
-    danfe_.ImprimirDANFEPDF(&n);
-    return danfe_.ArquivoPDF();
-  }
-  QTemporaryDir dir_;
-  TRUDaNFeDANFeRL danfe_;
-};
+using DANFePDF = DANFeTeste;
 
 TEST_F(DANFePDF, RetratoDeNotaAutorizada) {
   TNFe n = NotaAutorizada(NotaCompleta());
@@ -297,6 +282,98 @@ TEST_F(DANFePDF, EventosEInutilizacao) {
   for (const char* esperado : {"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E", "15 a 20", "102 - Inutilizacao de numero homologado",
                                "NUMERACAO PULADA POR FALHA", "HOMOLOGAÇÃO - SEM VALOR FISCAL", "135250000077777"})
     EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+}
+
+}  // namespace
+}  // namespace fiscal
+
+namespace fiscal {
+namespace {
+
+using namespace teste;
+
+// The page of the first band of kind `k` (0-based), -1 when none.
+int PaginaDe(const report::Document& d, report::BandKind k) {
+  for (std::size_t i = 0; i < d.pages.size(); ++i)
+    if (!d.pages[i].bandsOf(k).empty()) return static_cast<int>(i);
+  return -1;
+}
+
+TEST_F(DANFePDF, ContinuacaoDosDadosAdicionaisEmPaginaPropria) {
+  // Three items and a long text: the continuation would fit on page 1 below the items.
+  TNFe n = NotaBase();
+  ItemSimples(n, 2);
+  ItemSimples(n, 3);
+  std::string longo;
+  for (int i = 0; i < 160; ++i) longo += "PALAVRA" + std::to_string(i) + " ";
+  n.InfAdic.infCpl = longo + "FIM";
+  n = NotaAutorizada(n);
+  for (const TfscTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    danfe_.SetTipoDANFE(tipo);
+    for (const bool naPrimeira : {false, true}) {
+      danfe_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = naPrimeira;
+      const report::Document doc = danfe_.DocumentoDANFE(n, true);
+      ASSERT_GE(PaginaDe(doc, report::BandKind::Summary), 0) << tipo;
+      EXPECT_EQ(PaginaDe(doc, report::BandKind::Summary), naPrimeira ? 0 : 1) << tipo << " " << naPrimeira;
+      EXPECT_EQ(doc.pages.size(), naPrimeira ? 1u : 2u) << tipo << " " << naPrimeira;
+      EXPECT_EQ(doc.pages[0].bandsOf(report::BandKind::Detail).size(), 3u) << "every item on page 1";
+      if (!naPrimeira) {
+        EXPECT_TRUE(doc.pages[1].bandsOf(report::BandKind::PageFooter).empty()) << "the box of page 1 only";
+        const std::string t = TextoPDF(Pdf(n));
+        EXPECT_EQ(Ocorrencias(t, "PALAVRA159"), 1);
+        EXPECT_NE(t.find("FIM"), std::string::npos);
+      }
+    }
+  }
+  danfe_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
+}
+
+// pdfinfo's "Title" and "Keywords" lines of a PDF.
+std::pair<std::string, std::string> Informacoes(const std::string& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  p.waitForFinished();
+  std::string titulo, chaves;
+  for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    if (l.startsWith(QStringLiteral("Title:"))) titulo = l.mid(6).trimmed().toStdString();
+    if (l.startsWith(QStringLiteral("Keywords:"))) chaves = l.mid(9).trimmed().toStdString();
+  }
+  return {titulo, chaves};
+}
+
+TEST_F(DANFePDF, TituloEPalavrasChaveDosPDFs) {
+  TNFe n = NotaBase();
+  n.Total.ICMSTot.vNF = C("1234.5");
+  n = NotaAutorizada(n);
+  const std::string chaves =
+      "Número:000.001.001; Data de emissão: 10/03/2025; Destinatário: CLIENTE DE TESTE; CNPJ: 11144477735";
+  for (const TfscTipoImpressao tipo : {tiRetrato, tiPaisagem, tiSimplificado}) {
+    danfe_.SetTipoDANFE(tipo);
+    const auto [titulo, palavras] = Informacoes(Pdf(n));
+    EXPECT_EQ(titulo, "DANFE - Nota fiscal nº 000.001.001") << tipo;
+    EXPECT_EQ(palavras, chaves + "; Valor total: 1.234,50") << tipo;
+  }
+  danfe_.SetTipoDANFE(tiRetrato);
+
+  TRUDaNFe nfe;
+  danfe_.setRUDaNFe(&nfe);
+  TItemEvento& e = nfe.EventoNFe.New();
+  e.InfEvento.chNFe = Chave(n);
+  e.InfEvento.tpEvento = teCCe;
+  e.InfEvento.dhEvento = Momento(2025, 3, 12, 9, 0, 0);
+  e.InfEvento.detEvento.xCorrecao = "CORRIGE O ENDERECO";
+  danfe_.ImprimirEVENTOPDF(&n);
+  auto [tEvento, pEvento] = Informacoes(danfe_.ArquivoPDF());
+  EXPECT_EQ(tEvento, "Evento - Nota fiscal nº 000.001.001");
+  EXPECT_EQ(pEvento, chaves + "; Valor total: 1.234,50");
+
+  nfe.InutNFe.xJust = "NUMERACAO PULADA POR FALHA";
+  danfe_.ImprimirINUTILIZACAOPDF(&n);
+  auto [tInut, pInut] = Informacoes(danfe_.ArquivoPDF());
+  EXPECT_EQ(tInut, "Inutilização - Nota fiscal nº 000.001.001");
+  EXPECT_EQ(pInut, chaves) << "no total on a voiding";
+  danfe_.ImprimirINUTILIZACAOPDF(nullptr);
+  EXPECT_EQ(Informacoes(danfe_.ArquivoPDF()).second, "") << "without a note, no keywords";
 }
 
 }  // namespace

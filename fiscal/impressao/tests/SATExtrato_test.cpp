@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <QImage>
+
+#include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
 #include "fiscal/sat/RUDaSATClass.h"
@@ -16,7 +19,9 @@ namespace {
 
 // ESC/POS bytes as a list of what the printer does: "init", "align:n", "bold:n",
 // "mode:n" (ESC !), "size:n" (GS !), "cut:n", "code128:data", "qr:data", "qrlevel:n",
-// "logo", "text:..." (one entry per printed line, style commands inside it left out).
+// "logo", "pagemode" (ESC L), "dir:n" (ESC T), "region:left,top,width,height" (ESC W),
+// "printpage" (FF), "text:..." (one entry per printed line, style commands inside it left
+// out).
 std::vector<std::string> Decodificar(const std::string& b) {
   std::vector<std::string> r;
   std::string texto;
@@ -35,6 +40,14 @@ std::vector<std::string> Decodificar(const std::string& b) {
       else if (cmd == 'E') { r.push_back("bold:" + std::to_string(n(2))); i += 3; }
       else if (cmd == '!') { r.push_back("mode:" + std::to_string(n(2))); i += 3; }
       else if (cmd == 't') { i += 3; }
+      else if (cmd == 'L') { fecha(); r.push_back("pagemode"); i += 2; }
+      else if (cmd == 'T') { r.push_back("dir:" + std::to_string(n(2))); i += 3; }
+      else if (cmd == 'W') {
+        fecha();
+        auto v = [&](std::size_t k) { return std::to_string(n(k) + 256 * n(k + 1)); };
+        r.push_back("region:" + v(2) + "," + v(4) + "," + v(6) + "," + v(8));
+        i += 10;
+      }
       else { r.push_back("esc?" + std::string(1, cmd)); i += 2; }
     } else if (c == 0x1D) {
       const char cmd = b.at(i + 1);
@@ -70,6 +83,10 @@ std::vector<std::string> Decodificar(const std::string& b) {
       fecha();
       r.push_back("logo");
       i += 4;
+    } else if (c == 0x0C) {
+      fecha();
+      r.push_back("printpage");
+      ++i;
     } else if (c == 0x0A) {
       r.push_back("text:" + texto);
       texto.clear();
@@ -171,6 +188,7 @@ TEST(SATExtratoEscPos, ChaveInteiraOuEmMetadesEQRCode) {
 TEST(SATExtratoEscPos, LinhasDoExtrato) {
   TRUDaSATExtratoESCPOS e;
   Impressora p(48, 40);
+  p.driver.TagsNaoSuportadas = {"<mp>"};  // a model without page mode: the stacked forms
   e.PosPrinter = &p.driver;
   e.ImprimeEmUmaLinha = false;
   cfe::TCFe c = Cupom(35, taHomologacao);
@@ -196,6 +214,81 @@ TEST(SATExtratoEscPos, LinhasDoExtrato) {
   EXPECT_TRUE(tem("05/03/2024 - 14:35:10"));
   EXPECT_TRUE(tem("(conforme Lei Fed. 12.741/2012)"));
   EXPECT_TRUE(tem(c.infCFe.ID.substr(0, 22))) << "a formatted key wider than 40 columns prints its digits in halves";
+}
+
+// The events from the n-th page-mode start to the page print that ends it, empty lines
+// left out.
+std::vector<std::string> Pagina(const std::vector<std::string>& ev, int n) {
+  std::vector<std::string> r;
+  int vistas = 0;
+  bool dentro = false;
+  for (const auto& e : ev) {
+    if (e == "pagemode") dentro = ++vistas == n;
+    else if (e == "printpage" && dentro) return r;
+    else if (dentro && e != "text:") r.push_back(e);  // the buffer's line ends
+  }
+  return {};
+}
+
+TEST(SATExtratoEscPos, LogoEQRCodeAoLadoEmModoPagina) {
+  TRUDaSATExtratoESCPOS e;
+  Impressora p(48, 64);
+  e.PosPrinter = &p.driver;
+  e.MsgAppQRCode = "Consulte o QR Code pelo aplicativo";
+  cfe::TCFe c = Cupom();
+  e.ImprimirExtrato(&c);
+  const auto ev = Decodificar(p.bytes);
+  // Header: the stored logo in the left region, the issuer beside it.
+  const auto cab = Pagina(ev, 1);
+  ASSERT_FALSE(cab.empty());
+  const std::vector<std::string> cabEsperado{"dir:0", "region:0,0,290,230", "logo", "dir:0", "region:290,0,325,230"};
+  EXPECT_EQ(std::vector<std::string>(cab.begin(), cab.begin() + 5), cabEsperado);
+  const auto textoCab = Comecando(cab, "text:");
+  ASSERT_FALSE(textoCab.empty());
+  EXPECT_EQ(textoCab[0], "AUTO PECAS") << "the trade name first, in bold";
+  for (const auto& t : textoCab) EXPECT_LE(QString::fromStdString(t).size(), 30) << "half the condensed columns less 2";
+  EXPECT_TRUE(Comecando(ev, "text:CPF/CNPJ do Consumidor").empty()) << "the consumer goes beside the QR code";
+  // Key block: the QR code in the left region, the consumer, serial and moment beside it.
+  const auto qr = Pagina(ev, 2);
+  ASSERT_FALSE(qr.empty());
+  const std::string conteudo =
+      CalcularConteudoQRCode(c.infCFe.ID, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE);
+  const int altura = p.driver.CalcularAlturaQRCodeAlfaNumM(conteudo);
+  EXPECT_GT(altura, 200) << "a QR code of some 400 bytes";
+  const int esq = std::max(0, 290 - altura / 2) / 2;
+  const auto regioes = Comecando(qr, "region:");
+  ASSERT_EQ(regioes.size(), 2u);
+  EXPECT_EQ(regioes[0], std::to_string(esq) + ",0," + std::to_string(290 - esq) + "," + std::to_string(altura));
+  EXPECT_EQ(regioes[1], "290,0,325," + std::to_string(altura));
+  EXPECT_EQ(Comecando(qr, "qr:"), std::vector<std::string>{conteudo});
+  std::string beside;
+  for (const auto& t : Comecando(qr, "text:")) beside += t + " ";
+  for (const char* esperado : {"Consumidor: 111.444.777-35 - MARIA", "No.Série do SAT:000.123.456",
+                               "05/03/2024 - 14:35:10", "Consulte o QR Code", "*Valor aproximado dos tributos"})
+    EXPECT_NE(beside.find(esperado), std::string::npos) << esperado << " in " << beside;
+  EXPECT_TRUE(Comecando(ev, "text:SAT No.").empty()) << "no serial line under the key";
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "printpage"), 2);
+  // The cancellation: the cancelled coupon's block with its consumer, the cancellation's
+  // with serial and moment only.
+  cfe::canc::TCFeCanc k;
+  k.infCFe.ID = "35240311222333000181590001234560001249876543";
+  k.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
+  k.ide.nserieSAT = 123456;
+  k.vCFe = c.Total.vCFe;
+  k.ide.assinaturaQRCODE = "QRCANC";
+  e.ImprimirExtratoCancelamento(&c, &k);
+  const auto evc = Decodificar(p.bytes);
+  std::string segundo;
+  for (const auto& t : Comecando(Pagina(evc, 3), "text:")) segundo += t + " ";
+  EXPECT_NE(segundo.find("No.Série do SAT:"), std::string::npos) << segundo;
+  EXPECT_EQ(segundo.find("Consumidor:"), std::string::npos) << segundo;
+  EXPECT_EQ(Comecando(Pagina(evc, 3), "qr:").size(), 1u);
+  // Without the stored logo only the QR code goes beside its text.
+  p.driver.IgnorarLogo = true;
+  e.ImprimirExtrato(&c);
+  const auto semLogo = Decodificar(p.bytes);
+  EXPECT_EQ(std::count(semLogo.begin(), semLogo.end(), "printpage"), 1);
+  EXPECT_TRUE(std::find(semLogo.begin(), semLogo.end(), "logo") == semLogo.end());
 }
 
 TEST(SATExtratoEscPos, ItemEmUmaLinhaResumidoECancelamento) {
@@ -316,6 +409,54 @@ TEST(SATExtratoFortes, PdfComChaveEmMetadesEQRCode) {
   e.ImprimirExtratoCancelamento(&buf, &c, &k);
   EXPECT_TRUE(buf.data().startsWith("%PDF-"));
   EXPECT_EQ(e.Filtro, fiHTML) << "the stream print leaves the filter as it was";
+}
+
+}  // namespace
+}  // namespace fiscal
+
+namespace fiscal {
+namespace {
+
+TEST(SATExtratoFortes, LogoAcimaOuAoLadoDoEmitente) {
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("logo.png"));
+  QImage img(120, 80, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  ASSERT_TRUE(img.save(arquivo));
+  TRUDaSATExtratoFortes e;
+  e.MostraPreview = false;
+  e.Logo = arquivo.toStdString();
+  cfe::TCFe c = Cupom();
+  struct Caso { bool visivel, lateral; };
+  for (const Caso caso : {Caso{true, true}, Caso{true, false}, Caso{false, false}}) {
+    e.LogoVisible = caso.visivel;
+    e.ImprimeLogoLateral = caso.lateral;
+    const report::Document doc = e.Documento(c, nullptr, lCompleto);
+    const report::Image* logo = nullptr;
+    const report::Label* fantasia = nullptr;
+    for (const auto& b : doc.pages.at(0).bands)
+      for (const auto& el : b.elements) {
+        if (el->name == "logo") logo = dynamic_cast<const report::Image*>(el.get());
+        if (const auto* l = dynamic_cast<const report::Label*>(el.get()); l && l->text == "AUTO PECAS") fantasia = l;
+      }
+    ASSERT_TRUE(fantasia);
+    if (!caso.visivel) {
+      EXPECT_EQ(logo, nullptr) << "no logo printed";
+      continue;
+    }
+    ASSERT_TRUE(logo);
+    EXPECT_FALSE(logo->image.isNull());
+    EXPECT_NEAR(logo->rect.width(), form::U(e.LogoWidth), 0.01);
+    EXPECT_NEAR(logo->rect.height(), form::U(e.LogoHeigth), 0.01);
+    if (caso.lateral) {
+      EXPECT_DOUBLE_EQ(logo->rect.left(), 0);
+      EXPECT_GT(fantasia->rect.left(), logo->rect.right()) << "the issuer beside the logo";
+      EXPECT_LT(fantasia->rect.top(), logo->rect.bottom());
+    } else {
+      EXPECT_GT(fantasia->rect.top(), logo->rect.bottom()) << "the issuer below the logo";
+      EXPECT_DOUBLE_EQ(fantasia->rect.left(), 0);
+    }
+  }
 }
 
 }  // namespace

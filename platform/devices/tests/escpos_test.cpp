@@ -23,6 +23,22 @@ TEST(EscPos, TagsBecomeTheirCommands) {
   EXPECT_THROW(devices::EscPosDeTags("<ean13>123</ean13>"), std::invalid_argument);
 }
 
+TEST(EscPos, PageModeRegionsSideBySide) {
+  devices::OpcoesEscPos o;
+  o.pagina = devices::PaginaCodigo::pcNone;
+  // Region: left 290, top 0, height 300 (0x012C), width 325 (0x0145), direction 0.
+  const std::string b = devices::EscPosDeTags("<mp><mp_regiao>0,0,300,290,0</mp_regiao></logo>"
+                                              "<mp_regiao>290,0,300,325,0</mp_regiao>LOJA</mp>",
+                                              o);
+  const std::string esperado = std::string("\x1BL", 2) + std::string("\x1BT\x00\x1BW\x00\x00\x00\x00\x22\x01\x2C\x01", 13) +
+                               std::string("\x1Cp\x01\x30", 4) +
+                               std::string("\x1BT\x00\x1BW\x22\x01\x00\x00\x45\x01\x2C\x01", 13) + "LOJA\x0C";
+  EXPECT_EQ(b, esperado);
+  for (const char* ruim : {"<mp_regiao>1,2,3</mp_regiao>", "<mp_regiao>0,0,10,10,4</mp_regiao>",
+                           "<mp_regiao>0,0,x,10,0</mp_regiao>", "<mp_regiao>0,0,70000,10,0</mp_regiao>"})
+    EXPECT_THROW(devices::EscPosDeTags(ruim, o), std::invalid_argument) << ruim;
+}
+
 TEST(EscPos, RawGoesToAFileOrANetworkPrinter) {
   testing_support::TempDir d;
   devices::EnviaRaw((d / "lp0").string(), "AB");

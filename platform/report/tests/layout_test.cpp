@@ -180,3 +180,68 @@ TEST(ReportLayout, ScaleMultipliesBandsElementsAndFonts) {
   EXPECT_DOUBLE_EQ(r.page.width, 210);  // the page stays
   EXPECT_DOUBLE_EQ(r.page.marginLeft, 10);
 }
+
+TEST(ReportLayout, ForcedPageBreakStartsANewPageOnlyBelowContent) {
+  // A short list whose summary fits on its first page but asks for a page of its own.
+  {
+    ListReport list(3);
+    auto& sum = list.r.main.band(BandKind::Summary, 6);
+    sum.addLabel({0, 0, 80, 6}, "Total");
+    sum.pageBreakBefore = true;
+    const report::Document doc = list.r.prepare();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_EQ(doc.pages[0].bandsOf(BandKind::Detail).size(), 3u);
+    EXPECT_TRUE(doc.pages[0].bandsOf(BandKind::Summary).empty());
+    const auto sums = doc.pages[1].bandsOf(BandKind::Summary);
+    ASSERT_EQ(sums.size(), 1u);
+    EXPECT_DOUBLE_EQ(sums[0]->origin.y(), 10 + 10) << "right under the page header";
+    EXPECT_TRUE(doc.pages[1].bandsOf(BandKind::ColumnHeader).empty()) << "the loop has ended";
+    EXPECT_EQ(textsOf(*doc.pages[1].bandsOf(BandKind::PageFooter)[0])[0], QStringLiteral("2/2"));
+  }
+  // Set by the handler on one record only: the break falls before that record.
+  {
+    ListReport list(6);
+    auto& det = *list.r.main.detail;
+    report::Label* name = list.name;
+    det.beforePrint = [name](report::Band& b, bool&) { b.pageBreakBefore = name->text == "Cliente 4"; };
+    const report::Document doc = list.r.prepare();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    ASSERT_EQ(doc.pages[1].bandsOf(BandKind::Detail).size(), 3u);
+    EXPECT_EQ(textsOf(*doc.pages[1].bandsOf(BandKind::Detail).front())[0], "Cliente 4");
+    EXPECT_EQ(doc.pages[1].bandsOf(BandKind::ColumnHeader).size(), 1u) << "the running loop's header repeats";
+  }
+  // The first content of a page, or a roll without pages: no break, no blank page.
+  for (const bool roll : {false, true}) {
+    report::Report r;
+    if (roll) r.page = report::PageSetup::roll(80);
+    r.band(BandKind::PageHeader, 10).addLabel({0, 0, 60, 10}, "Cabeçalho");
+    auto& first = r.main.band(BandKind::Detail, 5);
+    first.addLabel({0, 0, 60, 5}, "primeira");
+    first.pageBreakBefore = true;
+    auto& sum = r.main.band(BandKind::Summary, 5);
+    sum.addLabel({0, 0, 60, 5}, "resumo");
+    sum.pageBreakBefore = roll;
+    const report::Document doc = r.prepare();
+    ASSERT_EQ(doc.pages.size(), 1u) << (roll ? "roll" : "A4");
+    EXPECT_EQ(doc.pages[0].bandsOf(BandKind::Detail).size(), 1u);
+    EXPECT_EQ(doc.pages[0].bandsOf(BandKind::Summary).size(), 1u);
+  }
+}
+
+TEST(ReportLayout, BandMovedToANewPagePrintsAsTheNewPageHeaderLeftIt) {
+  // The header of the second page moves the detail's text; the record that did not fit
+  // on page 1 already prints with the second page's layout.
+  ListReport list(60);
+  int pages = 0;
+  report::Label* name = list.name;
+  list.r.pageHeader->beforePrint = [&pages, name](report::Band&, bool&) {
+    if (++pages == 2) name->rect.moveLeft(20);
+  };
+  const report::Document doc = list.r.prepare();
+  ASSERT_EQ(doc.pages.size(), 2u);
+  const auto first = doc.pages[1].bandsOf(BandKind::Detail);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(textsOf(*first.front())[0], "Cliente 51");
+  EXPECT_DOUBLE_EQ(first.front()->elements[0]->rect.x(), 20);
+  EXPECT_DOUBLE_EQ(doc.pages[0].bandsOf(BandKind::Detail).back()->elements[0]->rect.x(), 0);
+}

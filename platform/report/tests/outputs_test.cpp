@@ -186,3 +186,34 @@ TEST(ReportOutputs, PrintsEveryPageThroughQtPrinting) {
   const QByteArray pdf = f.readAll();
   EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 2);
 }
+
+TEST(ReportOutputs, KeywordsInPdfAndHtmlDocumentInformation) {
+  TwoPageList list;
+  list.r.keywords = QStringLiteral("Número: 000.000.042; Destinatário: João & Filhos (Ltda)");
+  const auto doc = list.r.prepare();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lista.pdf"));
+  report::writePdf(doc, file, {QStringLiteral("Vorlen"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)});
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {file});
+  ASSERT_TRUE(info.waitForFinished());
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_EQ(info.exitCode(), 0);
+  EXPECT_TRUE(info.readAllStandardError().isEmpty()) << "the updated file reads without repair";
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Keywords:\\s+Número: 000\\.000\\.042; Destinatário: "
+                                                             "João & Filhos \\(Ltda\\)\\n"))))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Title:\\s+Lista de clientes\\n"))));
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("CreationDate:.*2026"))));
+
+  EXPECT_TRUE(report::toHtml(doc).contains(QStringLiteral(
+      "<meta name=\"keywords\" content=\"Número: 000.000.042; Destinatário: João &amp; Filhos (Ltda)\">")));
+
+  list.r.keywords.clear();
+  QBuffer buf;
+  buf.open(QIODevice::WriteOnly);
+  report::writePdf(list.r.prepare(), buf);
+  EXPECT_FALSE(buf.data().contains("/Keywords")) << "no keywords, no entry";
+  EXPECT_FALSE(report::toHtml(list.r.prepare()).contains(QStringLiteral("name=\"keywords\"")));
+}

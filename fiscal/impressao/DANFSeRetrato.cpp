@@ -1,0 +1,194 @@
+// The service invoice in the portrait layout of the other providers: header with the
+// municipality, number, emission and page; provider and customer blocks; the
+// description or the item rows; the taxes grid, other information with the link's QR
+// code, the stamp, the footer and the optional stub.
+#include "fiscal/impressao/DANFSeComum.h"
+// (first: it guards the model against the Qt keyword macros)
+
+#include "fiscal/impressao/FormularioFiscal.h"
+#include "fiscal/impressao/RUDaDFeDANFeReport.h"
+#include "fiscal/print/RUDaDFeReportFortes.h"
+#include "platform/report/report.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+namespace fiscal {
+
+using form::Q;
+using form::Texto;
+
+report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n, const std::string& quebraLinha,
+                                     bool detalhar, bool localPrestacao) {
+  report::Report r;
+  danfse::Pagina(r, d, n);
+  const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
+  const QString fam = QStringLiteral("Arial");
+  const QFont fc = form::Fonte(fam, 7), fv = form::Fonte(fam, 8, true), ft = form::Fonte(fam, 13, true),
+              fs = form::Fonte(fam, 9, true);
+  const TPrestadorConfig& p = d.Prestador;
+  const std::string numero = danfse::NumeroOnze(n.Numero);
+
+  // Header, every page.
+  report::Band& h = r.band(report::BandKind::PageHeader, 40);
+  h.addFrame({0, 0, W, 39});
+  report::Image& logo = h.addImage({1, 1, 30, 28});
+  logo.visible = TDFeReportFortes::CarregarLogo(logo, d.Logo);
+  const std::string pref = danfse::PontoEVirgula(d.Prefeitura);
+  form::Memo(h, {33, 1, W * 0.55, 14}, Q(pref), form::Fonte(fam, 11, true), Qt::AlignHCenter | Qt::AlignTop);
+  Texto(h, {33, 16, W * 0.55, 6}, QStringLiteral("Nota Fiscal de Serviço Eletrônica - NFS-e"), ft, Qt::AlignCenter);
+  const double xd = W * 0.72;
+  Texto(h, {xd, 1, W - xd - 1, 3}, QStringLiteral("Número da Nota"), fc);
+  Texto(h, {xd, 4, W - xd - 1, 5}, Q(numero), form::Fonte(fam, 11, true));
+  Texto(h, {xd, 9, W - xd - 1, 3}, QStringLiteral("Data e Hora de Emissão"), fc);
+  const std::string emissao = n.DataEmissao.time.hour != 0 ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", n.DataEmissao)
+                                                           : DataBR(n.DataEmissao);
+  Texto(h, {xd, 12, W - xd - 1, 4}, Q(emissao), fv);
+  Texto(h, {xd, 16, W - xd - 1, 3}, QStringLiteral("Página"), fc);
+  h.addPageNumber({xd, 19, W - xd - 1, 4}, QStringLiteral("%1/%2"), 8, Qt::AlignLeft | Qt::AlignVCenter).font = fv;
+  const std::string competencia = danfse::Competencia(n, "mm/yyyy");
+  std::string rps = n.IdentificacaoRps.Numero;
+  if (!n.IdentificacaoRps.Serie.empty()) rps += "/" + n.IdentificacaoRps.Serie;
+  Texto(h, {1, 30, W * 0.3, 4}, Q("Competência: " + competencia), fc);
+  Texto(h, {W * 0.3, 30, W * 0.3, 4}, Q("Num. RPS/Ser.: " + rps), fc);
+  Texto(h, {W * 0.6, 30, W * 0.4 - 1, 4},
+        Q((d.Provedor == nfse::proPadraoNacional ? "Chave de Acesso: " : "Código de Verificação: ") + n.CodigoVerificacao),
+        fc);
+  if (!n.NfseSubstituida.empty())
+    Texto(h, {1, 34, W * 0.5, 4}, Q("Número NFSe substituída: " + n.NfseSubstituida), fc);
+  if (localPrestacao)
+    Texto(h, {W * 0.5, 34, W * 0.5 - 1, 4},
+          Q("Município de Prestação do Serviço: " + n.Servico.MunicipioPrestacaoServico), fc);
+
+  // Provider and customer, first page.
+  report::Band& t = r.band(report::BandKind::Title, 10);
+  double y = 0;
+  Texto(t, {0, y, W, 4}, QStringLiteral("PRESTADOR DE SERVIÇOS"), fs, Qt::AlignCenter);
+  y += 4;
+  Texto(t, {1, y, W - 2, 4}, Q("Nome/Razão Social: " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial)), fv);
+  y += 4;
+  Texto(t, {1, y, W / 3, 4}, Q("CPF/CNPJ: " + FormatarCNPJouCPF(p.CNPJ)), fv);
+  Texto(t, {W / 3, y, W / 3, 4}, Q("IM: " + p.InscricaoMunicipal), fv);
+  Texto(t, {2 * W / 3, y, W / 3, 4}, Q("IE: " + p.InscricaoEstadual), fv);
+  y += 4;
+  report::Label& mp = form::Memo(t, {1, y, W - 2, 10}, Q(danfse::EnderecoPrestador(p)), fc);
+  mp.autoStretch = false;
+  mp.rect.setHeight(std::max(4.0, mp.neededHeight()));
+  y += mp.rect.height() + 1;
+  t.addHLine(y, 0, W);
+  Texto(t, {0, y, W, 4}, QStringLiteral("TOMADOR DE SERVIÇOS"), fs, Qt::AlignCenter);
+  y += 4;
+  const nfse::TDadosTomador& to = n.Tomador;
+  Texto(t, {1, y, W - 2, 4}, Q("Nome/Razão Social: " + to.RazaoSocial), fv);
+  y += 4;
+  const bool nif = !to.IdentificacaoTomador.Nif.empty();
+  Texto(t, {1, y, W / 3, 4},
+        Q(nif ? "NIF: " + to.IdentificacaoTomador.Nif : "CPF/CNPJ: " + FormatarCNPJouCPF(to.IdentificacaoTomador.CpfCnpj)),
+        fv);
+  Texto(t, {W / 3, y, W / 3, 4},
+        Q("IM: " + danfse::ValorOu(to.IdentificacaoTomador.InscricaoMunicipal, d.Tomador.InscricaoMunicipal)), fv);
+  Texto(t, {2 * W / 3, y, W / 3, 4},
+        Q("IE: " + danfse::ValorOu(to.IdentificacaoTomador.InscricaoEstadual, d.Tomador.InscricaoEstadual)), fv);
+  y += 4;
+  const nfse::TEndereco& e = to.Endereco;
+  Texto(t, {1, y, W * 0.7, 4}, Q("Endereço: " + danfse::EnderecoTomador(d, n)), fc);
+  Texto(t, {W * 0.7, y, W * 0.3 - 1, 4}, Q("Município: " + e.xMunicipio + " - " + e.UF), fc);
+  y += 4;
+  Texto(t, {1, y, W / 2, 4}, Q("Telefone: " + danfse::FoneTomador(d, n)), fc);
+  Texto(t, {W / 2, y, W / 2 - 1, 4}, Q("E-mail: " + danfse::ValorOu(to.Contato.Email, d.Tomador.Email)), fc);
+  y += 4.5;
+  t.addFrame({0, 0, W, y});
+  t.height = y + 0.5;
+
+  // Services: the description, or one row per item.
+  report::Band& ch = r.main.band(report::BandKind::ColumnHeader, 5);
+  Texto(ch, {0, 0, W, 4.5}, QStringLiteral("DISCRIMINAÇÃO DOS SERVIÇOS"), fs, Qt::AlignCenter);
+  ch.addFrame({0, 0, W, 4.5});
+  const nfse::TDadosServico& s = n.Servico;
+  const nfse::TNFSe* nota = &n;
+  if (detalhar && !s.ItemServico.empty()) {
+    const double c[5] = {0, W * 0.55, W * 0.65, W * 0.8, W};
+    Texto(ch, {1, 0, 1, 1}, QString(), fc);
+    report::Band& det = r.main.band(report::BandKind::Detail, 4.2);
+    std::vector<report::Label*> cel;
+    for (int i = 0; i < 4; ++i)
+      cel.push_back(&Texto(det, {c[i] + 0.8, 0, c[i + 1] - c[i] - 1.6, 4}, QString(), fc,
+                           i ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    r.main.onDataRecord = [nota, cel](int k) {
+      if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
+      const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
+      // The total of an item that has none is computed here, never written back.
+      const double total = it.ValorTotal == 0 ? it.Quantidade * it.ValorUnitario : it.ValorTotal;
+      cel[0]->text = Q(it.Descricao);
+      cel[1]->text = Q(rtl::FormatFloat(",0.00", it.Quantidade));
+      cel[2]->text = Q(rtl::FormatFloat(",0.00", it.ValorUnitario));
+      cel[3]->text = Q(rtl::FormatFloat(",0.00", total));
+      return true;
+    };
+  } else {
+    report::Band& det = r.main.band(report::BandKind::Detail, 6);
+    form::Memo(det, {1, 0.5, W - 2, 5}, Q(danfse::Quebras(s.Discriminacao, quebraLinha)), fc).autoStretch = true;
+  }
+
+  // Taxes, other information, QR code and stamps.
+  report::Band& su = r.main.band(report::BandKind::Summary, 10);
+  y = 0.5;
+  const nfse::TValores& v = s.Valores;
+  const double w4 = W / 4;
+  Texto(su, {1, y, W - 2, 4}, Q("Código do Serviço / Atividade: " + s.ItemListaServico + " " + d.Atividade), fv);
+  y += 5;
+  const std::pair<const char*, double> campos[] = {
+      {"Valor dos Serviços", v.ValorServicos},  {"Deduções", v.ValorDeducoes},  {"Base de Cálculo", v.BaseCalculo},
+      {"Alíquota (%)", v.Aliquota},            {"Valor do ISS", v.ValorIss},   {"ISS Retido", v.ValorIssRetido},
+      {"PIS", v.ValorPis},                     {"COFINS", v.ValorCofins},      {"INSS", v.ValorInss},
+      {"IR", v.ValorIr},                       {"CSLL", v.ValorCsll},          {"Valor Líquido", v.ValorLiquidoNfse}};
+  for (std::size_t i = 0; i < std::size(campos); ++i) {
+    const double x = w4 * double(i % 4), yy = y + 8 * double(i / 4);
+    form::Caixa(su, {x, yy, w4, 8}, QString::fromUtf8(campos[i].first), Q(danfse::Moeda(campos[i].second)), fc, fv,
+                Qt::AlignRight | Qt::AlignVCenter);
+  }
+  y += 8 * 3 + 1;
+  const std::string outras =
+      !rtl::Trim(d.OutrasInformacaoesImp).empty() ? danfse::PontoEVirgula(d.OutrasInformacaoesImp) : std::string();
+  const std::string daNota = danfse::Quebras(n.OutrasInformacoes, quebraLinha);
+  const std::string compl_ = danfse::Quebras(n.InformacoesComplementares, quebraLinha);
+  std::string texto = outras.empty() ? daNota : outras;
+  if (!compl_.empty()) texto += (texto.empty() ? "" : "\n") + compl_;
+  Texto(su, {0, y, W, 4}, QStringLiteral("OUTRAS INFORMAÇÕES"), fs);
+  y += 4;
+  const bool temQr = !n.Link.empty();
+  report::Label& mo = form::Memo(su, {1, y, temQr ? W - 32 : W - 2, 6}, Q(texto), fc);
+  mo.autoStretch = false;
+  mo.rect.setHeight(std::max(6.0, mo.neededHeight()));
+  if (temQr) su.addBarcode({W - 29, y, 28, 28}, report::Symbology::QRCode, n.Link).name = "qrcode";
+  y += std::max(mo.rect.height(), temQr ? 29.0 : 0.0) + 1;
+  const std::string carimbo = danfse::Carimbo(d, n);
+  if (!carimbo.empty()) {
+    Texto(su, {0, y, W, 8}, Q(carimbo), form::Fonte(fam, 16, true), Qt::AlignCenter, Qt::red);
+    y += 8;
+  }
+  Texto(su, {0, y, W / 2, 4}, Q(danfse::LinhaImpressao(d)), fc);
+  Texto(su, {W / 2, y, W / 2, 4}, Q(danfse::LinhaSistema(d)), fc, Qt::AlignRight | Qt::AlignVCenter);
+  y += 4.5;
+  if (d.ImprimeCanhoto) {
+    report::Line& l = su.addHLine(y + 1, 0, W);
+    l.style = Qt::DashLine;
+    y += 2;
+    su.addFrame({0, y, W, 18});
+    Texto(su, {1, y + 1, W * 0.7, 4}, Q("Recebi(emos) de " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial) +
+                                        " os serviços constantes da NFS-e"),
+          fc);
+    Texto(su, {1, y + 5, W * 0.7, 4},
+          Q("Emissão:" + rtl::FormatDateTime("dd/mm/yy", n.DataEmissao) + "-Tomador:" + n.Tomador.RazaoSocial +
+            "-Total:" + danfse::Moeda(v.ValorLiquidoNfse)),
+          fc);
+    Texto(su, {W * 0.72, y + 1, W * 0.27, 4}, QStringLiteral("NFS-e"), fs, Qt::AlignCenter);
+    Texto(su, {W * 0.72, y + 6, W * 0.27, 4}, Q(danfse::NumeroOnze(n.Numero)), fv, Qt::AlignCenter);
+    Texto(su, {1, y + 12, W * 0.3, 4}, QStringLiteral("DATA DE RECEBIMENTO"), fc);
+    Texto(su, {W * 0.32, y + 12, W * 0.4, 4}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fc);
+    y += 19;
+  }
+  su.height = y;
+  return r.prepare();
+}
+
+}  // namespace fiscal

@@ -1,0 +1,169 @@
+#include "fiscal/impressao/DANFeRLComum.h"
+
+#include "fiscal/base/fscUtil.h"
+#include "fiscal/codes/fscConversaoNFe.h"
+#include "fiscal/codes/fscConversaoPagamento.h"
+#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/nfe/RUDaNFe.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+namespace fiscal::danfe {
+
+std::string NumeroNota(int nNF) { return rtl::FormatFloat("000,000,000", nNF); }
+std::string SerieNota(int serie) { return rtl::FormatFloat("000", serie); }
+
+std::string PalavrasChave(const TNFe& n, bool comValor) {
+  std::string r = "Número:" + NumeroNota(n.Ide.nNF) + "; Data de emissão: " + DataBR(n.Ide.dEmi) +
+                  "; Destinatário: " + n.Dest.xNome + "; CNPJ: " + n.Dest.CNPJCPF;
+  if (comValor) r += "; Valor total: " + Moeda(n.Total.ICMSTot.vNF);
+  return r;
+}
+
+std::string EnderecoLinha(const std::string& xLgr, const std::string& nro, const std::string& xCpl,
+                          const std::string& sepCpl) {
+  std::string r = rtl::Trim(xLgr);
+  if (nro != "0" && !nro.empty()) r += ", " + nro;
+  if (!rtl::Trim(xCpl).empty()) r += sepCpl + rtl::Trim(xCpl);
+  return r;
+}
+
+namespace {
+
+std::string restoDasDuplicatas(const TNFe& nfe, std::size_t noQuadro) {
+  std::string r;
+  for (std::size_t i = noQuadro; i < nfe.Cobr.Dup.Count(); ++i) {
+    const TDupCollectionItem& d = nfe.Cobr.Dup[i];
+    r += (r.empty() ? "DUPLICATAS (CONTINUAÇÃO): " : ", ") + d.nDup + " " + DataBR(d.dVenc) + " R$ " + Moeda(d.vDup);
+  }
+  return r.empty() ? r : r + ";";
+}
+
+std::string restoDosPagamentos(const TNFe& nfe, std::size_t noQuadro) {
+  std::string r;
+  for (std::size_t i = noQuadro; i < nfe.pag.Count(); ++i) {
+    const TpagCollectionItem& p = nfe.pag[i];
+    r += (r.empty() ? "PAGAMENTOS (CONTINUAÇÃO): " : ", ") + FormaPagamentoToDescricao(p.tPag, p.xPag) + " R$ " +
+         Moeda(p.vPag);
+  }
+  return r.empty() ? r : r + ";";
+}
+
+}  // namespace
+
+std::string TextoDadosAdicionais(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std::size_t noQuadroDup,
+                                 std::size_t noQuadroPag) {
+  std::string extra = restoDasDuplicatas(nfe, noQuadroDup);
+  if (d.ExibeCampoDePagamento == eipQuadro) extra += restoDosPagamentos(nfe, noQuadroPag);
+  std::string r = d.ManterInformacoesDadosAdicionais(nfe);
+  if (!extra.empty()) {
+    for (char& c : extra)
+      if (c == ';') c = '\n';
+    if (!r.empty() && r.back() != '\n') r += "\n";
+    r += extra;
+  }
+  return r;
+}
+
+std::pair<QString, QString> DividirTexto(const QString& texto, report::Label memo, double altura) {
+  memo.text = texto;
+  if (memo.neededHeight() <= altura + 0.01) return {texto, QString()};
+  QString parte = texto;
+  int corte = -1;
+  while (true) {
+    int at = -1;
+    for (int i = int(parte.size()) - 1; i >= 0; --i)
+      if (parte[i] == QLatin1Char(' ') || parte[i] == QLatin1Char('\n')) {
+        at = i;
+        break;
+      }
+    if (at < 0) return {QString(), texto};
+    parte = parte.left(at);
+    corte = at;
+    memo.text = parte;
+    if (memo.neededHeight() <= altura + 0.01) break;
+  }
+  return {parte, texto.mid(corte + 1)};
+}
+
+bool MostraISSQN(const TRUDaNFeDANFeRL& d, const TNFe& n) {
+  const TISSQNtot& t = n.Total.ISSQNtot;
+  return d.ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS).isPositive() && !n.Emit.IM.empty());
+}
+
+std::array<QString, 6> ValoresDoVolume(const TVolCollectionItem& vol) {
+  const auto peso = [](const rtl::Decimal& p) {
+    return p.isPositive() ? QString::fromStdString(rtl::FormatFloat(",0.000", p.toDouble())) : QString();
+  };
+  return {vol.qVol > 0 ? QString::number(vol.qVol) : QString(), QString::fromStdString(vol.esp),
+          QString::fromStdString(vol.marca), QString::fromStdString(vol.nVol), peso(vol.pesoB), peso(vol.pesoL)};
+}
+
+ProtocoloDANFe Protocolo(const TRUDaNFeDANFeRL& d, const TNFe& n) {
+  ProtocoloDANFe p;
+  switch (n.Ide.tpEmis) {
+    case teNormal:
+    case teSCAN:
+    case teSVCAN:
+    case teSVCRS:
+    case teSVCSP:
+      p.consulta = p.consultaSefaz = n.procNFe.cStat > 0;
+      p.valor = !d.Protocolo.empty() ? d.Protocolo : n.procNFe.nProt + " " + DataHoraBR(n.procNFe.dhRecbto);
+      break;
+    case teContingencia:
+    case teFSDA:
+      p.titulo = "DADOS DA NF-E";
+      p.chaveContingencia = TRUDaNFe::GerarChaveContingencia(n);
+      p.valor = FormatarChaveAcesso(p.chaveContingencia);
+      break;
+    case teDPEC:
+      p.consulta = true;
+      if (n.procNFe.nProt.empty()) {
+        p.titulo = "NÚMERO DE REGISTRO DO EPEC";
+        p.valor = d.Protocolo;
+      } else {
+        p.valor = n.procNFe.nProt + " " + DataHoraBR(n.procNFe.dhRecbto);
+      }
+      break;
+    case teOffLine: break;
+  }
+  return p;
+}
+
+AvisoContingencia Contingencia(const TNFe& n) {
+  AvisoContingencia a;
+  if (n.Ide.tpEmis == teNormal) return a;
+  const bool dpec = n.Ide.tpEmis == teDPEC;
+  if (dpec && !n.procNFe.nProt.empty()) return a;
+  a.aviso = dpec ? "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil"
+                 : "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
+  if (!n.Ide.dhCont.isNull() && !n.Ide.xJust.empty())
+    a.entrada = "Data / Hora da entrada em contingência: " + DataHoraBR(n.Ide.dhCont) +
+                " Motivo contingência: " + n.Ide.xJust;
+  return a;
+}
+
+TextosItem TextosDoItem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std::size_t item) {
+  const TDetCollectionItem& it = nfe.Det[item];
+  const TProd& p = it.Prod;
+  TextosItem t;
+  if (d.ImprimeValor == iuTributavel) {
+    t.unidade = p.uTrib;
+    t.quantidade = d.FormatarQuantidade(p.qTrib.toDouble(), true);
+    t.valorUnitario = d.FormatarValorUnitario(p.vUnTrib);
+  } else if (d.ImprimeValor == iuComercialETributavel && p.uCom != p.uTrib) {
+    t.unidade = d.ManterUnidades(p.uCom, p.uTrib);
+    t.quantidade = d.ManterQuantidades(p.qCom, p.qTrib);
+    t.valorUnitario = d.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
+  } else {
+    t.unidade = p.uCom;
+    t.quantidade = d.FormatarQuantidade(p.qCom.toDouble(), true);
+    t.valorUnitario = d.FormatarValorUnitario(p.vUnCom);
+  }
+  const TImposto& im = it.Imposto;
+  if (im.ISSQN.cListServ.empty())
+    t.cst = OrigemMercadoriaToStr(im.ICMS.orig) + d.ManterCst(nfe.Emit.CRT, im.ICMS.CSOSN, im.ICMS.CST);
+  return t;
+}
+
+}  // namespace fiscal::danfe
