@@ -1,6 +1,11 @@
 #include "fiscal/nfe/EventoNFe.h"
 
+#include <cstdio>
+
+#include <libxml/tree.h>
+
 #include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
 #include "fiscal/nfe/MensagemXml.h"
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -30,6 +35,13 @@ std::string TInfEvento::DescEvento() const {
     case teManifDestDesconhecimento: return "Desconhecimento da Operacao";
     case teManifDestOperNaoRealizada: return "Operacao nao Realizada";
     case teEPECNFe: return "EPEC";
+    case tePedProrrog1:
+    case tePedProrrog2: return "Pedido de Prorrogacao";
+    case teCanPedProrrog1:
+    case teCanPedProrrog2: return "Cancelamento de Pedido de Prorrogacao";
+    case teComprEntregaNFe: return "Comprovante de Entrega da NF-e";
+    case teCancComprEntregaNFe: return "Cancelamento Comprovante de Entrega da NF-e";
+    case teAtorInteressadoNFe: return "Ator interessado na NF-e";
     default: return "";
   }
 }
@@ -40,8 +52,53 @@ std::string TInfEvento::CalcularId() const {
   return "ID" + TipoEvento() + SomenteNumeros(chNFe) + seq;
 }
 
+namespace {
+
+const char* const kCondicaoUsoAtorInteressado =
+    "O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
+    "evento a autorizar os transportadores subcontratados ou redespachados a terem acesso ao download da NF-e";
+
+std::string Documento(const std::string& valor) {
+  const std::string d = SomenteNumeros(valor);
+  return d.size() > 11 ? Elemento("CNPJ", PreencherEsquerda(d, 14, '0')) : Elemento("CPF", PreencherEsquerda(d, 11, '0'));
+}
+
+std::string Autor(const TDetEvento& d) {
+  return Elemento("cOrgaoAutor", std::to_string(d.cOrgaoAutor)) + Elemento("tpAutor", TipoAutorToStr(d.tpAutor)) +
+         Elemento("verAplic", d.verAplic);
+}
+
+// The recipient block of an EPEC: the whole recipient with the note's values for an NF-e;
+// for an NFC-e the recipient only when identified, the values outside it.
+std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
+  std::string id;
+  if (!d.dest.idEstrangeiro.empty() || d.dest.UF == "EX") {
+    id = Elemento("idEstrangeiro", d.dest.idEstrangeiro);
+  } else {
+    const std::string doc = SomenteNumeros(d.dest.CNPJCPF);
+    if (doc.size() == 11) id = Elemento("CPF", doc);
+    if (doc.size() == 14) id = Elemento("CNPJ", doc);
+  }
+  const std::string valores = Elemento("vNF", d.vNF.plain(2)) + Elemento("vICMS", d.vICMS.plain(2));
+  if (nfce) {
+    const bool identificado = !d.dest.UF.empty() && (!d.dest.CNPJCPF.empty() || !d.dest.idEstrangeiro.empty());
+    return (identificado ? "<dest>" + Elemento("UF", d.dest.UF) + id + "</dest>" : std::string()) + valores;
+  }
+  return "<dest>" + Elemento("UF", d.dest.UF) + id + ElementoOpcional("IE", d.dest.IE) + valores +
+         Elemento("vST", d.vST.plain(2)) + "</dest>";
+}
+
+std::string Coordenada(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", v);  // "C" locale formatting: the point is always "."
+  return buf;
+}
+
+}  // namespace
+
 std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   TInfEvento& e = item.InfEvento;
+  const TDetEvento& d = e.detEvento;
   e.id = e.CalcularId();
   std::string x = "<evento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + Versao + "\">";
   x += "<infEvento Id=\"" + e.id + "\">";
@@ -69,6 +126,43 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
       break;
     case teManifDestOperNaoRealizada:
       x += Elemento("xJust", e.detEvento.xJust);
+      break;
+    case teCancSubst:
+      x += Elemento("cOrgaoAutor", std::to_string(d.cOrgaoAutor)) + Elemento("tpAutor", "1") +
+           Elemento("verAplic", d.verAplic) + Elemento("nProt", d.nProt) + Elemento("xJust", d.xJust) +
+           Elemento("chNFeRef", SomenteNumeros(d.chNFeRef));
+      break;
+    case teEPECNFe:
+      x += Autor(d) + Elemento("dhEmi", DataHoraXml(d.dhEmi, e.dhEventoFuso)) +
+           Elemento("tpNF", TipoNFeToStr(d.tpNF)) + Elemento("IE", d.IE) +
+           DestinatarioEPEC(d, ModeloDaChave(SomenteNumeros(e.chNFe)) == "65");
+      break;
+    case tePedProrrog1:
+    case tePedProrrog2:
+      x += Elemento("nProt", d.nProt);
+      for (const TItemPedido& i : d.itemPedido)
+        x += "<itemPedido numItem=\"" + std::to_string(i.numItem) + "\">" + Elemento("qtdeItem", i.qtdeItem.plain(2)) +
+             "</itemPedido>";
+      break;
+    case teCanPedProrrog1:
+    case teCanPedProrrog2:
+      x += Elemento("idPedidoCancelado", d.idPedidoCancelado) + Elemento("nProt", d.nProt);
+      break;
+    case teComprEntregaNFe:
+      x += Autor(d) + Elemento("dhEntrega", DataHoraXml(d.dhEntrega, e.dhEventoFuso)) + Elemento("nDoc", d.nDoc) +
+           Elemento("xNome", d.xNome) + (d.latGPS != 0 ? Elemento("latGPS", Coordenada(d.latGPS)) : std::string()) +
+           (d.longGPS != 0 ? Elemento("longGPS", Coordenada(d.longGPS)) : std::string()) +
+           Elemento("hashComprovante", d.hashComprovante) +
+           Elemento("dhHashComprovante", DataHoraXml(d.dhHashComprovante, e.dhEventoFuso));
+      break;
+    case teCancComprEntregaNFe:
+      x += Autor(d) + Elemento("nProtEvento", d.nProtEvento);
+      break;
+    case teAtorInteressadoNFe:
+      x += Autor(d);
+      for (const std::string& doc : d.autXML) x += "<autXML>" + Documento(doc) + "</autXML>";
+      x += Elemento("tpAutorizacao", AutorizacaoToStr(d.tpAutorizacao));
+      if (d.tpAutorizacao == taPermite) x += Elemento("xCondUso", kCondicaoUsoAtorInteressado);
       break;
     default:
       break;
@@ -156,7 +250,7 @@ std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::str
          "</procEventoNFe>";
 }
 
-std::string SchemaDoEvento(TfscTpEvento tipo) {
+std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce) {
   switch (tipo) {
     case teCCe: return "envCCe_v1.00.xsd";
     case teCancelamento: return "envEventoCancNFe_v1.00.xsd";
@@ -164,7 +258,42 @@ std::string SchemaDoEvento(TfscTpEvento tipo) {
     case teManifDestCiencia:
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: return "envConfRecebto_v1.00.xsd";
+    case teEPECNFe: return nfce ? "envEvento_v1.00.xsd" : "envEPEC_v1.00.xsd";  // the EPEC batch is the NF-e's
     default: return "envEvento_v1.00.xsd";
+  }
+}
+
+TSchemaNFe SchemaDoDetalhe(TfscTpEvento tipo) {
+  switch (tipo) {
+    case teCCe: return schEnvCCe;
+    case teCancelamento: return schcancNFe;
+    case teManifDestConfirmacao: return schManifDestConfirmacao;
+    case teManifDestCiencia: return schManifDestCiencia;
+    case teManifDestDesconhecimento: return schManifDestDesconhecimento;
+    case teManifDestOperNaoRealizada: return schManifDestOperNaoRealizada;
+    case teEPECNFe: return schEnvEPEC;
+    case tePedProrrog1: return schPedProrrog1;
+    case tePedProrrog2: return schPedProrrog2;
+    case teCanPedProrrog1: return schCanPedProrrog1;
+    case teCanPedProrrog2: return schCanPedProrrog2;
+    case teCancSubst: return schCancSubst;
+    case teComprEntregaNFe: return schCompEntrega;
+    case teCancComprEntregaNFe: return schCancCompEntrega;
+    case teAtorInteressadoNFe: return schAtorInteressadoNFe;
+    default: return schErro;
+  }
+}
+
+bool EventoDoEstado(TfscTpEvento tipo) {
+  switch (tipo) {
+    case teCCe:
+    case teCancelamento:
+    case tePedProrrog1:
+    case tePedProrrog2:
+    case teCanPedProrrog1:
+    case teCanPedProrrog2:
+    case teCancSubst: return true;
+    default: return false;
   }
 }
 

@@ -7,14 +7,48 @@
 
 #include "fiscal/codes/fscConversao.h"
 #include "fiscal/codes/fscConversaoEventos.h"
+#include "fiscal/codes/fscConversaoNFe.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 
 namespace fiscal {
 
 extern const char* const kCondicaoUsoCCe;
 
+struct TDestinatarioEvento {
+  std::string UF, CNPJCPF, idEstrangeiro, IE;
+};
+
+struct TItemPedido {
+  int numItem = 0;
+  rtl::Decimal qtdeItem;
+};
+
 struct TDetEvento {
   std::string versao, descEvento, xCorrecao, nProt, xJust;
+  // Events of an author other than the issuer's system: EPEC, substitution cancellation,
+  // delivery proof and its cancellation, interested party.
+  int cOrgaoAutor = 0;
+  TfscTipoAutor tpAutor = taEmpresaEmitente;
+  std::string verAplic;
+  std::string chNFeRef;  // substitution cancellation: the substituting note
+  // EPEC: the note as issued in contingency.
+  rtl::DateTime dhEmi;
+  TfscTipoNFe tpNF = tnSaida;
+  std::string IE;
+  TDestinatarioEvento dest;
+  rtl::Decimal vNF, vICMS, vST;
+  // Term extension request and its cancellation.
+  std::vector<TItemPedido> itemPedido;
+  std::string idPedidoCancelado;
+  // Delivery proof and its cancellation.
+  rtl::DateTime dhEntrega, dhHashComprovante;
+  std::string nDoc, xNome, hashComprovante, nProtEvento;
+  double latGPS = 0, longGPS = 0;
+  // Interested party: the documents allowed to download the note.
+  std::vector<std::string> autXML;
+  TAutorizacao tpAutorizacao = taNaoPermite;
+
   const std::string& xCondUso() const { return xCondUso_; }
   // An empty text stores the fixed legal text of the correction letter.
   void setxCondUso(const std::string& v) { xCondUso_ = v.empty() ? kCondicaoUsoCCe : v; }
@@ -29,7 +63,7 @@ struct TInfEvento {
   std::string CNPJ;  // CNPJ or CPF of the author
   std::string chNFe;
   rtl::DateTime dhEvento;
-  std::string dhEventoFuso = "-03:00";
+  std::string dhEventoFuso = "-03:00";  // the offset written with every date-time of the event
   TfscTpEvento tpEvento = teCCe;
   int nSeqEvento = 1;
   std::string versaoEvento = "1.00";
@@ -54,6 +88,8 @@ struct TRetInfEvento {
   TfscTpEvento tpEvento = teNaoMapeado;
   std::string tpEventoTexto;
   rtl::DateTime dhRegEvento;
+  int cOrgaoAutor = 0;
+  std::vector<std::string> chNFePend;  // keys still pending after an EPEC
   std::string XML;  // the retEvento element as received
 };
 
@@ -94,6 +130,11 @@ std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::str
                                const std::string& versao = "1.00");
 
 // The event schema (request side) a batch of this type is validated with.
-std::string SchemaDoEvento(TfscTpEvento tipo);
+std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce = false);
+// The schema of the detail of an event of this type (schErro for a type without one).
+TSchemaNFe SchemaDoDetalhe(TfscTpEvento tipo);
+// Whether an event of this type is registered by the note's state (otherwise by the
+// national environment).
+bool EventoDoEstado(TfscTpEvento tipo);
 
 }  // namespace fiscal

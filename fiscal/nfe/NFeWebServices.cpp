@@ -30,14 +30,6 @@ std::size_t Utf8Caracteres(const std::string& s) {
   return n;
 }
 
-std::string DataHoraTexto(const rtl::DateTime& d) {
-  if (d.date.year == 0) return "";
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
-                d.time.minute, d.time.second);
-  return buf;
-}
-
 // The nfeProc of a processed note, saved under its standard name (and over the file it
 // was loaded from).
 void GravarProcessada(TRUDaNFe& nfe, NotaFiscal& n) {
@@ -137,13 +129,15 @@ std::string TNFeWebService::UFDoServico(const std::string& uf) const {
   }
 }
 
-void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb) {
+void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb,
+                                    const std::string& servico) {
   VersaoServico.clear();
   URL.clear();
   Servico.clear();
   SoapAction.clear();
   double versao = VersaoDFToDbl(nfe_->Configuracoes().Geral().VersaoDF);
-  nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, LayOutToServico(layout_), versao, URL, Servico, SoapAction);
+  nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, servico.empty() ? LayOutToServico(layout_) : servico, versao,
+                                     URL, Servico, SoapAction);
   VersaoServico = nfe_->VersaoParaTexto(versao);
 }
 
@@ -590,31 +584,49 @@ void TNFeEnvEvento::DefinirURL() {
   if (evento_.Evento.empty()) throw ERUDaNFeException("ERRO: Nenhum Evento adicionado ao Lote");
   const TInfEvento& e = evento_.Evento.front().InfEvento;
   const std::string chave = SomenteNumeros(e.chNFe);
-  const bool manifestacao = e.tpEvento == teManifDestConfirmacao || e.tpEvento == teManifDestCiencia ||
-                            e.tpEvento == teManifDestDesconhecimento || e.tpEvento == teManifDestOperNaoRealizada;
-  std::string uf;
-  if (manifestacao || e.cOrgao() == 91) {
-    layout_ = LayNFeEventoAN;
-    uf = "AN";
-  } else if (e.tpEvento == teEPECNFe) {
+  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
+  auto& ws = conf_->WebServices();
+  std::string uf = UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave)));
+  std::string servico;
+  layout_ = LayNFeEvento;
+  if (e.tpEvento == teEPECNFe && ws.UFCodigo() == 35 && nfe_->Configuracoes().Geral().ModeloDF() == moNFCe) {
+    // São Paulo's NFC-e contingency has an EPEC service of its own.
     layout_ = LayNFCeEPEC;
     uf = CodigoUFToStr(CodigoUFDaChave(chave));
-  } else {
-    layout_ = LayNFeEvento;
-    uf = UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave)));
+  } else if (e.tpEvento == teEPECNFe) {
+    // The NF-e EPEC is registered by the national environment's EPEC service, also while
+    // the state is under SVC.
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
+    servico = "RecepcaoEPEC";
+  } else if (!EventoDoEstado(e.tpEvento)) {
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
   }
-  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
   // The national environment's table lists only NF-e.
-  DefinirURLPara(uf == "AN" ? "NFe" : modelo, uf, conf_->WebServices().Ambiente);
+  DefinirURLPara(uf == "AN" ? "NFe" : modelo, uf, ws.Ambiente, servico);
   VersaoServico = evento_.Versao;
 }
 
 void TNFeEnvEvento::DefinirDadosMsg() {
   evento_.idLote = idLote;
+  const TfscTpEvento tipo = evento_.Evento.front().InfEvento.tpEvento;
   for (TItemEvento& item : evento_.Evento) {
     item.Respondido = false;
     item.RetInfEvento = {};
     const std::string xml = evento_.GerarEvento(item);
+    // Each event's detail against the schema of its type, before anything is signed.
+    const TSchemaNFe detalhe = SchemaDoDetalhe(item.InfEvento.tpEvento);
+    if (detalhe != schErro) {
+      const auto i = xml.find("<detEvento"), f = xml.find("</detEvento>");
+      const auto c = xml.find('>', i) + 1;
+      const std::string det = "<detEvento versao=\"" + evento_.Versao + "\" xmlns=\"" + kNamespaceNFe + "\">" +
+                              xml.substr(c, f - c) + "</detEvento>";
+      std::string erros;
+      const std::string arquivo = nfe_->GerarNomeArqSchemaEvento(detalhe, 1.00);
+      if (!nfe_->ValidarComSchema(det, arquivo, erros))
+        throw ERUDaNFeException("Falha na validação dos dados do Evento: " + erros);
+    }
     try {
       item.XMLAssinado = SemDeclaracao(owner_->SSL().Assinar(xml, "evento", "infEvento"));
     } catch (const std::exception& e) {
@@ -622,7 +634,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     }
   }
   DadosMsg = evento_.GerarLote();
-  ValidarPedido(DadosMsg, SchemaDoEvento(evento_.Evento.front().InfEvento.tpEvento));
+  ValidarPedido(DadosMsg,
+                SchemaDoEvento(tipo, ModeloDaChave(SomenteNumeros(evento_.Evento.front().InfEvento.chNFe)) == "65"));
 }
 
 bool TNFeEnvEvento::TratarResposta() {
@@ -813,6 +826,7 @@ TWebServices::TWebServices(TRUDaNFe& owner)
       DistribuicaoDFe(&owner),
       AdministrarCSCNFCe(&owner),
       EnvioWebService(&owner),
+      ConsultaCadastro(&owner),
       owner_(owner) {}
 
 bool TWebServices::RecuperarPorConsulta(const std::exception& falha) {

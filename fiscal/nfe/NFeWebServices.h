@@ -10,6 +10,7 @@
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/dfe/RUDaDFeWebService.h"
 #include "fiscal/nfe/AdmCscNFCe.h"
+#include "fiscal/nfe/ConsCad.h"
 #include "fiscal/nfe/ConsReciDFe.h"
 #include "fiscal/nfe/ConsSitNFe.h"
 #include "fiscal/nfe/ConsStatServ.h"
@@ -46,7 +47,9 @@ class TNFeWebService : public TDFeWebService {
   virtual std::string Operacao() const = 0;
   // State of the URL (SVC-AN and SVC-RS under those emission types): `uf` otherwise.
   std::string UFDoServico(const std::string& uf) const;
-  void DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb);
+  // The address of the layout's service (or of `servico` when given) in the table.
+  void DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb,
+                      const std::string& servico = "");
   // The request against its schema (the file name in the schema folder); a request that
   // fails never leaves.
   void ValidarPedido(const std::string& xml, const std::string& arquivoSchema);
@@ -281,6 +284,48 @@ class TNFeEnvioWebService : public TNFeWebService {
   bool TratarResposta() override;
 };
 
+// The taxpayer registry query: a state authority is asked for the registry entries of a
+// taxpayer identified by exactly one of CNPJ, CPF or state registration (IE).
+class TNFeConsultaCadastro : public TNFeWebService {
+ public:
+  explicit TNFeConsultaCadastro(TRUDaNFe* o) : TNFeWebService(o) { Clear(); }
+
+  std::string UF;  // the configured state when empty at call time (and kept afterwards)
+  const std::string& CNPJ() const { return cnpj_; }
+  const std::string& CPF() const { return cpf_; }
+  const std::string& IE() const { return ie_; }
+  // Setting one identifier to a non-empty value empties the other two.
+  void setCNPJ(const std::string& v);
+  void setCPF(const std::string& v);
+  void setIE(const std::string& v);
+
+  std::string versao, verAplic;
+  int cUF = 0;
+  rtl::DateTime DhCons;
+  const TRetConsCad& RetConsCad() const { return *ret_; }
+
+  void Clear() override;
+  std::string TextoLog() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TNFeConsultaCadastro"; }
+  std::string PalavraServico() const override;
+  std::string Operacao() const override { return "consultaCadastro"; }
+  void PrepararServico() override;
+  void EncerrarServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string MontarUFSoap() override;
+
+ private:
+  bool MatoGrosso400() const;
+  std::string cnpj_, cpf_, ie_;
+  std::string bodyAnterior_;
+  std::unique_ptr<TRetConsCad> ret_ = std::make_unique<TRetConsCad>();
+};
+
 class TWebServices {
  public:
   explicit TWebServices(TRUDaNFe& owner);
@@ -294,6 +339,7 @@ class TWebServices {
   TDistribuicaoDFe DistribuicaoDFe;
   TAdministrarCSCNFCe AdministrarCSCNFCe;
   TNFeEnvioWebService EnvioWebService;
+  TNFeConsultaCadastro ConsultaCadastro;
 
   // Submission and, for an asynchronous batch, receipt polling. True when every note was
   // authorised; otherwise raises naming the notes that were not. A transport failure or

@@ -350,3 +350,179 @@ TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
 }
 
 }  // namespace
+
+namespace epec {
+
+TItemEvento& EPEC(TRUDaNFe& nfe, const std::string& chave) {
+  TItemEvento& e = nfe.EventoNFe.New();
+  e.InfEvento.chNFe = chave;
+  e.InfEvento.CNPJ = "11222333000181";
+  e.InfEvento.tpEvento = teEPECNFe;
+  e.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  TDetEvento& d = e.InfEvento.detEvento;
+  d.cOrgaoAutor = 35;
+  d.verAplic = "VORLEN-1.0";
+  d.dhEmi = fiscal::teste::Momento(2025, 3, 11, 8, 55, 0);
+  d.IE = "110042490114";
+  d.dest.UF = "SP";
+  d.dest.CNPJCPF = "11144477735";
+  d.vNF = rtl::Decimal::fromRaw(1234500);
+  d.vICMS = rtl::Decimal::fromRaw(222200);
+  return e;
+}
+
+}  // namespace epec
+
+TEST(Evento, EPECDaNFeVaiAoEPECNacionalMesmoEmSVCEGuardaOProcEvento) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().FormaEmissao = teSVCAN;
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 55, 4,
+                                             12345678, 55);
+  epec::EPEC(a.nfe, chave);
+  ASSERT_TRUE(a.nfe.EnviarEvento(5)) << a.nfe.WebServices().EnvEvento.Msg;
+  // Only the national environment's EPEC service got it; not the state, not SVC-AN.
+  EXPECT_EQ(a.an.Contar("RecepcaoEPEC"), 1);
+  EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 0);
+  EXPECT_EQ(a.svcan.Pedidos().size() + a.estado.Pedidos().size(), 0u);
+  const std::string pedido = a.an.Pedidos().at(0).dados;
+  EXPECT_NE(pedido.find("<cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>VORLEN-1.0</verAplic>"
+                        "<dhEmi>2025-03-11T08:55:00-03:00</dhEmi><tpNF>1</tpNF><IE>110042490114</IE><dest><UF>SP</UF>"
+                        "<CPF>11144477735</CPF><vNF>123.45</vNF><vICMS>22.22</vICMS><vST>0.00</vST></dest>"),
+            std::string::npos)
+      << pedido;
+  const TItemEvento& e = a.nfe.EventoNFe.Evento.at(0);
+  EXPECT_EQ(e.RetInfEvento.cStat, 136);
+  EXPECT_FALSE(e.RetInfEvento.nProt.empty());
+  const auto procs = ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml");
+  ASSERT_EQ(procs.size(), 1u);
+  EXPECT_EQ(procs[0].filename().string(), "110140" + chave + "01-procEventoNFe.xml");
+  const std::string proc = testing_support::readFile(procs[0]);
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(proc, kSchemas + "procEventoNFe_v1.00.xsd", erros)) << erros;
+  EXPECT_NE(proc.find("<nProt>" + e.RetInfEvento.nProt + "</nProt>"), std::string::npos);
+  SemErros(a.an);
+}
+
+TEST(Evento, EPECDaNFCeEmSaoPauloVaiAoServicoDoEstado) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 65, 7,
+                                             12345678, 65);
+  TItemEvento& e = epec::EPEC(a.nfe, chave);
+  // An unidentified consumer is written without a recipient, the values outside it; the
+  // NFC-e EPEC schema wants the recipient, so the request never leaves.
+  e.InfEvento.detEvento.dest.UF.clear();
+  const std::string xml = a.nfe.EventoNFe.GerarEvento(e);
+  EXPECT_EQ(xml.find("<dest>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>123.45</vNF><vICMS>22.22</vICMS></detEvento>"), std::string::npos)
+      << xml;
+  const std::string erro = Falhou([&] { a.nfe.EnviarEvento(6); });
+  EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
+  EXPECT_EQ(a.estado.Pedidos().size(), 0u);
+
+  a.nfe.EventoNFe.Evento[0].InfEvento.detEvento.dest.UF = "SP";
+  ASSERT_TRUE(a.nfe.EnviarEvento(6)) << a.nfe.WebServices().EnvEvento.Msg;
+  EXPECT_EQ(a.estado.Contar("RecepcaoEPEC"), 1);
+  EXPECT_EQ(a.an.Pedidos().size(), 0u);
+  const std::string pedido = a.estado.Pedidos().at(0).dados;
+  EXPECT_NE(pedido.find("<dest><UF>SP</UF><CPF>11144477735</CPF></dest><vNF>123.45</vNF><vICMS>22.22</vICMS>"
+                        "</detEvento>"),
+            std::string::npos)
+      << pedido;
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.cStat, 136);
+  SemErros(a.estado);
+}
+
+TEST(Evento, PedidoDeProrrogacaoESeuCancelamentoVaoAoEstado) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1401);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  const std::string nProt = a.nfe.NotasFiscais[0].NFe().procNFe.nProt;
+  TItemEvento& p = a.nfe.EventoNFe.New();
+  p.InfEvento.chNFe = chave;
+  p.InfEvento.tpEvento = tePedProrrog1;
+  p.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  p.InfEvento.detEvento.nProt = nProt;
+  p.InfEvento.detEvento.itemPedido = {{1, rtl::Decimal::fromInt(2)}, {3, rtl::Decimal::fromRaw(15000)}};
+  ASSERT_TRUE(a.nfe.EnviarEvento(11)) << a.nfe.WebServices().EnvEvento.Msg;
+  const std::string pedido = a.estado.Pedidos().back().dados;
+  EXPECT_NE(pedido.find("<descEvento>Pedido de Prorrogacao</descEvento><nProt>" + nProt +
+                        "</nProt><itemPedido numItem=\"1\"><qtdeItem>2.00</qtdeItem></itemPedido>"
+                        "<itemPedido numItem=\"3\"><qtdeItem>1.50</qtdeItem></itemPedido>"),
+            std::string::npos)
+      << pedido;
+  const std::string idPedido = a.nfe.EventoNFe.Evento[0].InfEvento.id;
+  EXPECT_EQ(idPedido, "ID111500" + chave + "01");
+
+  a.nfe.EventoNFe.Evento.clear();
+  TItemEvento& c = a.nfe.EventoNFe.New();
+  c.InfEvento.chNFe = chave;
+  c.InfEvento.tpEvento = teCanPedProrrog1;
+  c.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 30, 0);
+  c.InfEvento.detEvento.idPedidoCancelado = idPedido;
+  c.InfEvento.detEvento.nProt = nProt;
+  ASSERT_TRUE(a.nfe.EnviarEvento(12)) << a.nfe.WebServices().EnvEvento.Msg;
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 2);
+  EXPECT_EQ(a.an.Pedidos().size(), 0u);
+  EXPECT_EQ(ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml").size(), 2u);
+  SemErros(a.estado);
+}
+
+TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
+  AmbienteNFe a;
+  const std::string chave55 = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 55, 4,
+                                               12345678, 55);
+  struct Caso {
+    const char* nome;
+    std::function<void(TInfEvento&)> preparar;
+    const char* presente;  // in the written event
+    const char* ausente;
+    bool valido;
+  } casos[] = {
+      {"EPEC a destinatario estrangeiro",
+       [](TInfEvento& e) {
+         e.detEvento.dest.UF = "EX";
+         e.detEvento.dest.idEstrangeiro = "AR12345";
+       },
+       "<dest><UF>EX</UF><idEstrangeiro>AR12345</idEstrangeiro><vNF>", "<CPF>11144477735", true},
+      {"EPEC sem inscricao do emitente",
+       [](TInfEvento& e) { e.detEvento.IE.clear(); }, "<IE></IE>", "", false},
+      {"ator interessado sem permissao",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"99888777000166", "111.444.777-35"};
+       },
+       "<autXML><CNPJ>99888777000166</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>"
+       "<tpAutorizacao>0</tpAutorizacao></detEvento>",
+       "<xCondUso>", true},
+      {"ator interessado com permissao",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"99888777000166"};
+         e.detEvento.tpAutorizacao = taPermite;
+       },
+       "<tpAutorizacao>1</tpAutorizacao><xCondUso>O emitente ou destinatário da NF-e", "", true},
+      {"cancelamento por substituicao",
+       [&](TInfEvento& e) {
+         e.tpEvento = teCancSubst;
+         e.detEvento.nProt = "135250000000001";
+         e.detEvento.xJust = "NOTA SUBSTITUIDA POR OUTRA";
+         e.detEvento.chNFeRef = chave55;
+       },
+       "<tpAutor>1</tpAutor><verAplic>VORLEN-1.0</verAplic><nProt>135250000000001</nProt>", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    a.nfe.EventoNFe.Evento.clear();
+    TItemEvento& item = epec::EPEC(a.nfe, chave55);
+    c.preparar(item.InfEvento);
+    const std::string xml = a.nfe.EventoNFe.GerarEvento(item);
+    EXPECT_NE(xml.find(c.presente), std::string::npos) << xml;
+    if (*c.ausente) EXPECT_EQ(xml.find(c.ausente), std::string::npos) << xml;
+    if (c.valido) continue;
+    const std::size_t antes = a.an.Pedidos().size();
+    const std::string erro = Falhou([&] { a.nfe.EnviarEvento(1); });
+    EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
+    EXPECT_EQ(a.an.Pedidos().size(), antes);  // nothing left
+  }
+}
