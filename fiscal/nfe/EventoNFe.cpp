@@ -1,5 +1,6 @@
 #include "fiscal/nfe/EventoNFe.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include <libxml/tree.h>
@@ -88,10 +89,11 @@ std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
          Elemento("vST", d.vST.plain(2)) + "</dest>";
 }
 
+// Six decimals with a point, whatever the workstation's locale.
 std::string Coordenada(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6f", v);  // "C" locale formatting: the point is always "."
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fiscal/nfe/NFeWebServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "fiscal/base/fscAuxiliar.h"
@@ -153,8 +154,36 @@ void TNFeWebService::DefinirServicoEAction() {
 
 void TNFeWebService::DefinirParametrosIntegrador() {
   TDFeWebService::DefinirParametrosIntegrador();
-  if (TemIntegrador())
-    owner_->Integrador()->NomeComponente = UpperAscii(ModeloDFToPrefixo(nfe_->Configuracoes().Geral().ModeloDF()));
+  if (!TemIntegrador()) return;
+  TRUDaIntegrador& integ = *owner_->Integrador();
+  const auto& g = nfe_->Configuracoes().Geral();
+  integ.NomeComponente = UpperAscii(ModeloDFToPrefixo(g.ModeloDF()));
+  const std::string metodo = MetodoIntegrador();
+  if (metodo.empty()) return;
+  integ.DefinirParametro("versaoDados", VersaoDFToStr(g.VersaoDF));
+  integ.SetNomeMetodo(metodo, conf_->WebServices().Ambiente == taHomologacao);
+}
+
+namespace {
+// Two decimals with a point, whatever the workstation's locale.
+std::string Decimal2(double v) {
+  char b[32];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
+  return std::string(b, r.ptr);
+}
+}  // namespace
+
+void TNFeWebService::ParametrosNotaIntegrador(const NotaFiscal& n) {
+  TRUDaIntegrador& integ = *owner_->Integrador();
+  const TNFe& nf = n.NFe();
+  const rtl::DateTime& e = nf.Ide.dEmi;
+  char data[16];
+  std::snprintf(data, sizeof data, "%04d%02d%02d%02d%02d%02d", e.date.year, e.date.month, e.date.day, e.time.hour,
+                e.time.minute, e.time.second);
+  integ.DefinirParametro("versaoDados", Decimal2(nf.infNFe.Versao()));
+  integ.DefinirParametro("NumeroNFCe", SomenteNumeros(nf.infNFe.ID));
+  integ.DefinirParametro("DataHoraNFCeGerado", data);
+  integ.DefinirParametro("ValorNFCe", nf.Total.ICMSTot.vNF.plain(2));
 }
 
 void TNFeWebService::TransmitirDados() {
@@ -270,6 +299,11 @@ void TNFeRecepcao::PrepararServico() {
   Lote = lote;
   Sincrono = sinc;
   Zipado = zip;
+}
+
+void TNFeRecepcao::DefinirParametrosIntegrador() {
+  TNFeWebService::DefinirParametrosIntegrador();
+  if (TemIntegrador() && !notas_.empty()) ParametrosNotaIntegrador(notas_[0]);
 }
 
 void TNFeRecepcao::DefinirURL() {
@@ -447,6 +481,7 @@ void TNFeConsulta::Clear() {
   ArqEnv = "ped-sit";
   ArqResp = "sit";
   Protocolo.clear();
+  RetNFeDFe.clear();
   Retorno = {};
 }
 
@@ -502,6 +537,34 @@ bool TNFeConsulta::TratarResposta() {
             n->NFe().procNFe.nProt = Protocolo;
             n->NFe().procNFe.dhRecbto = ev.RetInfEvento.dhRegEvento;
           }
+    }
+  // A cancelled note keeps its signed XML and authorisation as they are; with
+  // AtualizarXMLCancelado the note and its events are saved together as NFeDFe, written
+  // under a temporary name and renamed, so the nfeProc on disk is never lost.
+  RetNFeDFe.clear();
+  if (!Retorno.procEventoNFe.empty())
+    for (auto& n : notas_) {
+      if (n->NumID() != chave) continue;
+      const std::string& x = n->XMLOriginal();
+      const auto i = x.find("<nfeProc"), f = x.rfind("</nfeProc>");
+      if (i == std::string::npos || f == std::string::npos) break;
+      const auto c = x.find('>', i) + 1;
+      std::string eventos;
+      for (const auto& ev : Retorno.procEventoNFe) {
+        const auto ci = ev.XML.find('>') + 1, cf = ev.XML.rfind("</procEventoNFe>");
+        if (cf != std::string::npos && ci < cf) eventos += ev.XML.substr(ci, cf - ci);
+      }
+      RetNFeDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"" + Retorno.versao + "\">" +
+                  x.substr(c, f - c) + "</procNFe><procEventoNFe versao=\"" + Retorno.versao + "\">" + eventos +
+                  "</procEventoNFe></NFeDFe>";
+      auto& a = nfe_->Configuracoes().Arquivos();
+      if (nfe_->Configuracoes().Geral().AtualizarXMLCancelado && a.Salvar && TRUDaNFe::CstatCancelada(cStat)) {
+        const TNFe& nf = n->NFe();
+        nfe_->Gravar(NomeArquivoChave() + "-NFeDFe.xml", RetNFeDFe,
+                     a.GetPathNFe(a.EmissaoPathNFe ? nf.Ide.dEmi : rtl::DateTime::now(), nf.Emit.CNPJCPF, nf.Emit.IE,
+                                  nf.Ide.modelo));
+      }
+      break;
     }
   if (conf_->Geral().Salvar && ExtrairEventos && conf_->Arquivos().Salvar)
     for (const auto& ev : Retorno.procEventoNFe) {
@@ -578,6 +641,13 @@ void TNFeEnvEvento::Clear() {
   ArqResp = "eve";
   EventoRetorno = {};
   Falhas.clear();
+}
+
+void TNFeEnvEvento::DefinirParametrosIntegrador() {
+  TNFeWebService::DefinirParametrosIntegrador();
+  if (TemIntegrador() && !evento_.Evento.empty() && evento_.Evento.front().InfEvento.tpEvento == teCancelamento &&
+      !nfe_->NotasFiscais.empty())
+    ParametrosNotaIntegrador(nfe_->NotasFiscais[0]);
 }
 
 void TNFeEnvEvento::DefinirURL() {

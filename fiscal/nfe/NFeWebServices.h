@@ -42,6 +42,10 @@ class TNFeWebService : public TDFeWebService {
   void TransmitirDados() override;
   void EncerrarServico() override;
   std::string GerarVersaoDadosSoap() override;
+  // The Integrador's method of the service (empty: the service sets none).
+  virtual std::string MetodoIntegrador() const { return ""; }
+  // The parameters of the note an NFC-e call through the Integrador identifies.
+  void ParametrosNotaIntegrador(const NotaFiscal& n);
   // The service word of layout 4.00 and its operation.
   virtual std::string PalavraServico() const = 0;
   virtual std::string Operacao() const = 0;
@@ -76,6 +80,7 @@ class TNFeStatusServico : public TNFeWebService {
  protected:
   std::string NomeClasse() const override { return "TNFeStatusServico"; }
   std::string PalavraServico() const override { return "NFeStatusServico4"; }
+  std::string MetodoIntegrador() const override { return "NfeStatusServico2Soap12"; }
   std::string Operacao() const override { return "nfeStatusServicoNF"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -108,6 +113,8 @@ class TNFeRecepcao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRecepcao"; }
   std::string PalavraServico() const override { return "NFeAutorizacao4"; }
   std::string Operacao() const override { return "nfeAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeAutorizacaoLote12"; }
+  void DefinirParametrosIntegrador() override;
   void PrepararServico() override;
   void DefinirURL() override;
   void DefinirServicoEAction() override;
@@ -136,6 +143,7 @@ class TNFeRetRecepcao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRetRecepcao"; }
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   void EncerrarServico() override;
@@ -157,6 +165,7 @@ class TNFeRecibo : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRecibo"; }
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
 };
@@ -166,6 +175,9 @@ class TNFeConsulta : public TNFeWebService {
   TNFeConsulta(TRUDaNFe* o, TNotasFiscais& n) : TNFeWebService(o), notas_(n) { Clear(); }
   std::string NFeChave, Protocolo;
   bool ExtrairEventos = false;
+  // The note's nfeProc and its registered events in one NFeDFe document, when the answer
+  // brought events for a loaded note (saved as key + "-NFeDFe.xml").
+  std::string RetNFeDFe;
   TRetConsSitNFe Retorno;
   void Clear() override;
 
@@ -173,6 +185,7 @@ class TNFeConsulta : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeConsulta"; }
   std::string PalavraServico() const override { return "NFeConsultaProtocolo4"; }
   std::string Operacao() const override { return "nfeConsultaNF"; }
+  std::string MetodoIntegrador() const override { return "NfeConsulta2Soap12"; }
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -198,6 +211,7 @@ class TNFeInutilizacao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeInutilizacao"; }
   std::string PalavraServico() const override { return "NFeInutilizacao4"; }
   std::string Operacao() const override { return "nfeInutilizacaoNF"; }
+  std::string MetodoIntegrador() const override { return "NfeInutilizacao2Soap12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string PrefixoArquivo() override { return SomenteDigitosId(); }
@@ -218,6 +232,8 @@ class TNFeEnvEvento : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeEnvEvento"; }
   std::string PalavraServico() const override { return "NFeRecepcaoEvento4"; }
   std::string Operacao() const override { return "nfeRecepcaoEvento"; }
+  std::string MetodoIntegrador() const override { return "RecepcaoEvento"; }
+  void DefinirParametrosIntegrador() override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -311,6 +327,7 @@ class TNFeConsultaCadastro : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeConsultaCadastro"; }
   std::string PalavraServico() const override;
   std::string Operacao() const override { return "consultaCadastro"; }
+  std::string MetodoIntegrador() const override { return "CadConsultaCadastro2Soap12"; }
   void PrepararServico() override;
   void EncerrarServico() override;
   void DefinirURL() override;

@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
+#include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
 
 namespace {
@@ -67,6 +68,20 @@ TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
   EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
   EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
   EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  // The note's file stays the signed note with its authorisation; the note and its
+  // cancellation are saved together beside it.
+  const std::string nota = testing_support::readFile(a.nfe.NotasFiscais[0].CalcularNomeArquivoCompleto());
+  EXPECT_TRUE(ValidarXMLComSchema(nota, kSchemas + "procNFe_v4.00.xsd", erros)) << erros;
+  EXPECT_NE(nota.find("<nProt>" + nProtNota + "</nProt>"), std::string::npos);
+  const auto dfe = ArquivosCom(a.inst.dir / "nfe", chave + "-NFeDFe.xml");
+  ASSERT_EQ(dfe.size(), 1u);
+  const std::string conjunto = testing_support::readFile(dfe[0]);
+  EXPECT_EQ(conjunto, a.nfe.WebServices().Consulta.RetNFeDFe);
+  EXPECT_NE(conjunto.find("<NFeDFe><procNFe versao=\"4.00\"><NFe xmlns"), std::string::npos) << conjunto;
+  EXPECT_NE(conjunto.find("<nProt>" + nProtNota + "</nProt>"), std::string::npos);
+  EXPECT_NE(conjunto.find("</procNFe><procEventoNFe versao=\"4.00\"><evento"), std::string::npos) << conjunto;
+  EXPECT_NE(conjunto.find("<tpEvento>110111</tpEvento>"), std::string::npos);
+  EXPECT_NE(conjunto.find("<nProt>" + e.RetInfEvento.nProt + "</nProt>"), std::string::npos);
   const auto extraidos = ArquivosCom(a.docs, "-procEventoNFe.xml");
   ASSERT_EQ(extraidos.size(), 1u);
   EXPECT_EQ(extraidos[0].filename().string(), "110111" + chave + "01-procEventoNFe.xml");
@@ -316,6 +331,60 @@ TEST(Integrador, NFeVaiDiretoEOIntegradorVoltaAoComponente) {
   a.nfe.setIntegrador(nullptr);
 }
 
+// An NFC-e goes through the Integrador linked to the component, with the parameters of
+// the note; the authority's answer comes back in the seventh field of the Integrador's.
+TEST(Integrador, NFCePassaPeloIntegradorComOsDadosDaNota) {
+  AmbienteNFe a;
+  auto& g = a.nfe.Configuracoes().Geral();
+  g.setModeloDF(moNFCe);
+  g.setIdCSC("1");
+  g.setCSC("CSC-DE-TESTE-0123456789");
+  NotaFiscal& n = a.NovaNota(1501, 65);
+  TRUDaIntegradorFake integ;
+  std::vector<std::string> metodos, componentes;
+  integ.Responder = [&](const std::string& metodo, const auto&) {
+    metodos.push_back(metodo);
+    componentes.push_back(integ.NomeComponente);
+    const std::string corpo =
+        metodo == "HNfeStatusServico2Soap12"
+            ? "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
+              "<dhRecbto>2025-03-10T10:20:30-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>"
+            : "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+              "<dhRecbto>2025-03-10T10:20:30-03:00</dhRecbto><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><chNFe>" + n.NumID() +
+                  "</chNFe><dhRecbto>2025-03-10T10:20:31-03:00</dhRecbto><nProt>135250000001501</nProt>"
+                  "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retEnviNFe>";
+    const std::string soap = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                             "<nfeResultMsg>" + corpo + "</nfeResultMsg></soap:Body></soap:Envelope>";
+    return "1|0|0|0|0|0|" + Base64Encode(soap);
+  };
+  a.nfe.setIntegrador(&integ);
+  ASSERT_TRUE(a.nfe.WebServices().StatusServico.Executar());
+  ASSERT_TRUE(a.nfe.Enviar("1"));
+  a.nfe.setIntegrador(nullptr);
+  EXPECT_TRUE(n.Confirmada());
+  EXPECT_EQ(n.NFe().procNFe.nProt, "135250000001501");
+  EXPECT_EQ(metodos, (std::vector<std::string>{"HNfeStatusServico2Soap12", "HNfeAutorizacaoLote12"}));
+  EXPECT_EQ(componentes, (std::vector<std::string>{"NFCE", "NFCE"}));
+  ASSERT_EQ(integ.Pedidos.size(), 2u);
+  auto parametro = [](const auto& pedido, const std::string& nome) {
+    for (const auto& [k, v] : pedido)
+      if (k == nome) return v;
+    return std::string("(ausente)");
+  };
+  EXPECT_EQ(parametro(integ.Pedidos[0], "versaoDados"), "4.00");
+  EXPECT_EQ(parametro(integ.Pedidos[0], "NumeroNFCe"), "(ausente)");
+  const auto& envio = integ.Pedidos[1];
+  EXPECT_EQ(parametro(envio, "versaoDados"), "4.00");
+  EXPECT_EQ(parametro(envio, "NumeroNFCe"), n.NumID());
+  EXPECT_EQ(parametro(envio, "DataHoraNFCeGerado"), "20250310102030");
+  EXPECT_EQ(parametro(envio, "ValorNFCe"), n.NFe().Total.ICMSTot.vNF.plain(2));
+  EXPECT_NE(Base64Decode(parametro(envio, "dados")).find("<NFe xmlns"), std::string::npos);
+  EXPECT_TRUE(a.estado.Pedidos().empty());  // nothing went to the authority directly
+}
+
 TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
   AmbienteNFe a;
   a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
@@ -490,11 +559,16 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
       {"ator interessado sem permissao",
        [](TInfEvento& e) {
          e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"111.444.777-35"};
+       },
+       "<autXML><CPF>11144477735</CPF></autXML><tpAutorizacao>0</tpAutorizacao></detEvento>", "<xCondUso>", true},
+      // Each entry is written; the published layout takes one party per event.
+      {"ator interessado com duas partes",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
          e.detEvento.autXML = {"99888777000166", "111.444.777-35"};
        },
-       "<autXML><CNPJ>99888777000166</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>"
-       "<tpAutorizacao>0</tpAutorizacao></detEvento>",
-       "<xCondUso>", true},
+       "<autXML><CNPJ>99888777000166</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>", "", false},
       {"ator interessado com permissao",
        [](TInfEvento& e) {
          e.tpEvento = teAtorInteressadoNFe;
@@ -502,6 +576,20 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
          e.detEvento.tpAutorizacao = taPermite;
        },
        "<tpAutorizacao>1</tpAutorizacao><xCondUso>O emitente ou destinatário da NF-e", "", true},
+      {"comprovante de entrega com posicao",
+       [](TInfEvento& e) {
+         e.tpEvento = teComprEntregaNFe;
+         e.detEvento.dhEntrega = fiscal::teste::Momento(2025, 3, 12, 14, 0, 0);
+         e.detEvento.nDoc = "12345678900";
+         e.detEvento.xNome = "RECEBEDOR";
+         e.detEvento.latGPS = -23.5505199;
+         e.detEvento.longGPS = -46.6333094;
+         e.detEvento.hashComprovante = "5Yy6hZlq4wVGkMn1mLH8vIe7o2I=";
+         e.detEvento.dhHashComprovante = fiscal::teste::Momento(2025, 3, 12, 14, 1, 0);
+       },
+       "<dhEntrega>2025-03-12T14:00:00-03:00</dhEntrega><nDoc>12345678900</nDoc><xNome>RECEBEDOR</xNome>"
+       "<latGPS>-23.550520</latGPS><longGPS>-46.633309</longGPS>",
+       "", true},
       {"cancelamento por substituicao",
        [&](TInfEvento& e) {
          e.tpEvento = teCancSubst;
@@ -519,6 +607,15 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
     const std::string xml = a.nfe.EventoNFe.GerarEvento(item);
     EXPECT_NE(xml.find(c.presente), std::string::npos) << xml;
     if (*c.ausente) EXPECT_EQ(xml.find(c.ausente), std::string::npos) << xml;
+    // The detail as the type's published schema reads it.
+    const auto i = xml.find("<detEvento"), f = xml.find("</detEvento>");
+    const std::string det = "<detEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+                            xml.substr(xml.find('>', i) + 1, f - xml.find('>', i) - 1) + "</detEvento>";
+    const std::string tipo = item.InfEvento.TipoEvento();
+    std::string erros;
+    EXPECT_EQ(ValidarXMLComSchema(det, kSchemas + "e" + tipo + (tipo == "110140" ? "NFe" : "") + "_v1.00.xsd", erros),
+              c.valido)
+        << erros << det;
     if (c.valido) continue;
     const std::size_t antes = a.an.Pedidos().size();
     const std::string erro = Falhou([&] { a.nfe.EnviarEvento(1); });
