@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include <libxml/tree.h>
 
@@ -90,6 +93,24 @@ std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
 }
 
 // Six decimals with a point, whatever the workstation's locale.
+// The author's CNPJ or CPF: the event's, or the issuer's of the key. A note of the series
+// 910-969 is issued by a person whose CPF fills the key's CNPJ field; the recipient's
+// manifestations keep the document as it is.
+std::string DocumentoDoAutor(const TInfEvento& e) {
+  const std::string chave = SomenteNumeros(e.chNFe);
+  std::string doc = SomenteNumeros(e.CNPJ);
+  if (doc.empty() && chave.size() == 44) doc = DocumentoEmitenteDaChave(chave);
+  const bool manifestacao = e.tpEvento == teManifDestConfirmacao || e.tpEvento == teManifDestCiencia ||
+                            e.tpEvento == teManifDestDesconhecimento || e.tpEvento == teManifDestOperNaoRealizada;
+  if (doc.size() == 14 && chave.size() == 44 && !manifestacao) {
+    const int serie = SerieDaChave(chave);
+    if (serie >= 910 && serie <= 969) doc = doc.substr(3);
+  }
+  if (doc.size() == 11) return Elemento("CPF", doc);
+  if (doc.size() == 14) return Elemento("CNPJ", doc);
+  return "";
+}
+
 std::string Coordenada(double v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
@@ -108,8 +129,7 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   std::snprintf(orgao, sizeof orgao, "%02d", e.cOrgao());
   x += Elemento("cOrgao", orgao);
   x += Elemento("tpAmb", TipoAmbienteToStr(e.tpAmb));
-  const std::string doc = SomenteNumeros(e.CNPJ);
-  x += Elemento(doc.size() == 11 ? "CPF" : "CNPJ", doc);
+  x += DocumentoDoAutor(e);
   x += Elemento("chNFe", SomenteNumeros(e.chNFe));
   x += Elemento("dhEvento", DataHoraXml(e.dhEvento, e.dhEventoFuso));
   x += Elemento("tpEvento", e.TipoEvento());
@@ -197,8 +217,121 @@ std::string TEventoNFe::ObterNomeArquivo() const {
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: return lote + "-man-des.xml";
     case teEPECNFe: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-ped-epec.xml";
-    default: return lote + "-eve.xml";
+    case tePedProrrog1:
+    case tePedProrrog2: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-ped-prorr.xml";
+    case teCanPedProrrog1:
+    case teCanPedProrrog2: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-can-prorr.xml";
+    default: throw std::runtime_error("Obter nome do arquivo de Evento não Implementado!");
   }
+}
+
+namespace {
+rtl::Decimal DecimalDe(const std::string& texto) {
+  return texto.empty() ? rtl::Decimal() : rtl::Decimal::parsePlain(texto).value_or(rtl::Decimal());
+}
+double RealDe(const std::string& texto) {
+  double r = 0;
+  std::from_chars(texto.data(), texto.data() + texto.size(), r);
+  return r;
+}
+}  // namespace
+
+bool TEventoNFe::LerXMLFromString(const std::string& xml) {
+  TItemEvento& item = New();
+  item.XML = xml;
+  try {
+    TLeitor l;
+    l.Arquivo = xml;
+    bool ok = true;
+    if (!l.rExtrai(1, "evento").empty() && !l.rExtrai(2, "infEvento").empty()) {
+      TInfEvento& e = item.InfEvento;
+      e.id = l.rAtributo("Id");
+      e.setcOrgao(CampoInteiro(l, "cOrgao"));
+      e.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+      e.CNPJ = LerTexto(l.rCampo(tcStr, "CNPJ", "detEvento"));
+      if (e.CNPJ.empty()) e.CNPJ = LerTexto(l.rCampo(tcStr, "CPF", "detEvento"));
+      e.chNFe = CampoTexto(l, "chNFe");
+      e.dhEvento = CampoDataHora(l, "dhEvento");
+      ok = true;
+      e.tpEvento = StrToTpEventoNFe(ok, CampoTexto(l, "tpEvento"));
+      e.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+      e.versaoEvento = CampoTexto(l, "verEvento");
+      if (!l.rExtrai(3, "detEvento").empty()) {
+        TDetEvento& d = e.detEvento;
+        d.versao = l.rAtributo("versao");
+        d.descEvento = CampoTexto(l, "descEvento");
+        d.xCorrecao = CampoTexto(l, "xCorrecao");
+        d.setxCondUso(CampoTexto(l, "xCondUso"));
+        d.nProt = CampoTexto(l, "nProt");
+        d.xJust = CampoTexto(l, "xJust");
+        d.chNFeRef = CampoTexto(l, "chNFeRef");
+        d.cOrgaoAutor = CampoInteiro(l, "cOrgaoAutor");
+        d.tpAutor = StrToTipoAutor(ok, CampoTexto(l, "tpAutor"));
+        d.verAplic = CampoTexto(l, "verAplic");
+        d.dhEmi = CampoDataHora(l, "dhEmi");
+        d.tpNF = StrToTipoNFe(ok, CampoTexto(l, "tpNF"));
+        d.IE = LerTexto(l.rCampo(tcStr, "IE", "dest"));
+        d.vNF = DecimalDe(CampoTexto(l, "vNF"));
+        d.vICMS = DecimalDe(CampoTexto(l, "vICMS"));
+        d.vST = DecimalDe(CampoTexto(l, "vST"));
+        d.dhEntrega = CampoDataHora(l, "dhEntrega");
+        d.nDoc = CampoTexto(l, "nDoc");
+        d.xNome = CampoTexto(l, "xNome");
+        d.latGPS = RealDe(CampoTexto(l, "latGPS"));
+        d.longGPS = RealDe(CampoTexto(l, "longGPS"));
+        d.hashComprovante = CampoTexto(l, "hashComprovante");
+        d.dhHashComprovante = CampoDataHora(l, "dhHashComprovante");
+        d.nProtEvento = CampoTexto(l, "nProtEvento");
+        d.tpAutorizacao = StrToAutorizacao(ok, CampoTexto(l, "tpAutorizacao"));
+        if (!l.rExtrai(4, "autXML").empty()) {
+          std::string doc = CampoTexto(l, "CNPJ");
+          if (doc.empty()) doc = CampoTexto(l, "CPF");
+          if (!doc.empty()) d.autXML.push_back(doc);
+        }
+        if (!l.rExtrai(4, "dest").empty()) {
+          d.dest.UF = CampoTexto(l, "UF");
+          d.dest.CNPJCPF = CampoTexto(l, "CNPJ");
+          if (d.dest.CNPJCPF.empty()) d.dest.CNPJCPF = CampoTexto(l, "CPF");
+          d.dest.idEstrangeiro = CampoTexto(l, "idEstrangeiro");
+          d.dest.IE = CampoTexto(l, "IE");
+        }
+      }
+    }
+    const TGrupoXml ret = l.rExtrai(1, "retEvento");
+    if (!ret.empty() && !l.rExtrai(2, "infEvento").empty()) {
+      TRetInfEvento& r = item.RetInfEvento;
+      r.XML = ret.Texto();
+      r.Id = l.rAtributo("Id");
+      r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+      r.verAplic = CampoTexto(l, "verAplic");
+      r.cOrgao = CampoInteiro(l, "cOrgao");
+      r.cStat = CampoInteiro(l, "cStat");
+      r.xMotivo = CampoTexto(l, "xMotivo");
+      r.chNFe = CampoTexto(l, "chNFe");
+      r.tpEventoTexto = CampoTexto(l, "tpEvento");
+      r.tpEvento = StrToTpEventoNFe(ok, r.tpEventoTexto);
+      r.xEvento = CampoTexto(l, "xEvento");
+      r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+      r.cOrgaoAutor = CampoInteiro(l, "cOrgaoAutor");
+      r.CNPJDest = CampoTexto(l, "CNPJDest");
+      if (r.CNPJDest.empty()) r.CNPJDest = CampoTexto(l, "CPFDest");
+      r.emailDest = CampoTexto(l, "emailDest");
+      r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
+      r.nProt = CampoTexto(l, "nProt");
+      item.Respondido = true;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TEventoNFe::LerXML(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw std::runtime_error("Arquivo não encontrado: " + caminho);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return LerXMLFromString(s.str());
 }
 
 bool TRetEnvEvento::LerXml(const std::string& xml) {

@@ -95,6 +95,7 @@ struct TRetInfEvento {
 
 struct TItemEvento {
   TInfEvento InfEvento;
+  std::string XML;          // the event's text as loaded
   std::string XMLAssinado;  // the signed evento element, once signed
   TRetInfEvento RetInfEvento;
   bool Respondido = false;
@@ -111,8 +112,14 @@ class TEventoNFe {
   std::string GerarEvento(TItemEvento& e) const;
   // The batch of the signed events (each must be signed).
   std::string GerarLote() const;
-  // The name the batch is saved under: batch number and a suffix by the first event's type.
+  // The name the batch is saved under: batch number and a suffix by the first event's
+  // type (the key for EPEC and term extensions); a type without one raises.
   std::string ObterNomeArquivo() const;
+  // Adds the event of a stored text (evento, or procEventoNFe with its result); false
+  // when the text cannot be read (the empty event stays added).
+  bool LerXMLFromString(const std::string& xml);
+  // The same from a file; a file that cannot be read raises.
+  bool LerXML(const std::string& caminho);
 };
 
 class TRetEnvEvento {

@@ -469,6 +469,24 @@ TEST(Evento, EPECDaNFeVaiAoEPECNacionalMesmoEmSVCEGuardaOProcEvento) {
   std::string erros;
   EXPECT_TRUE(ValidarXMLComSchema(proc, kSchemas + "procEventoNFe_v1.00.xsd", erros)) << erros;
   EXPECT_NE(proc.find("<nProt>" + e.RetInfEvento.nProt + "</nProt>"), std::string::npos);
+  // The saved document reads back into the event model.
+  TEventoNFe lido;
+  ASSERT_TRUE(lido.LerXML(procs[0].string()));
+  ASSERT_EQ(lido.Evento.size(), 1u);
+  const TInfEvento& l = lido.Evento[0].InfEvento;
+  EXPECT_EQ(l.id, e.InfEvento.id);
+  EXPECT_EQ(l.tpEvento, teEPECNFe);
+  EXPECT_EQ(l.CNPJ, "11222333000181");
+  EXPECT_EQ(l.detEvento.IE, "110042490114");
+  EXPECT_EQ(l.detEvento.dhEmi, fiscal::teste::Momento(2025, 3, 11, 8, 55, 0));
+  EXPECT_EQ(l.detEvento.dest.UF, "SP");
+  EXPECT_EQ(l.detEvento.dest.CNPJCPF, "11144477735");
+  EXPECT_EQ(l.detEvento.vNF.plain(2), "123.45");
+  EXPECT_EQ(l.detEvento.vICMS.plain(2), "22.22");
+  EXPECT_EQ(l.detEvento.verAplic, "VORLEN-1.0");
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.cStat, 136);
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.nProt, e.RetInfEvento.nProt);
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.XML.rfind("<retEvento", 0), 0u);
   SemErros(a.an);
 }
 
@@ -622,4 +640,49 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
     EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
     EXPECT_EQ(a.an.Pedidos().size(), antes);  // nothing left
   }
+}
+
+// The author's document and the batch's file name, by the note's series and the type.
+TEST(Evento, DocumentoDoAutorENomeDoArquivo) {
+  const auto chave = [](int serie, const std::string& doc) {
+    return GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), doc, serie, 55, 9, 12345678, 55);
+  };
+  struct Caso {
+    const char* nome;
+    std::string chNFe, CNPJ;
+    TfscTpEvento tipo;
+    const char* autor;
+  } casos[] = {
+      {"vazio: o emitente da chave", chave(1, "11222333000181"), "", teCancelamento, "<CNPJ>11222333000181</CNPJ>"},
+      {"serie de pessoa fisica", chave(920, "00011144477735"), "00011144477735", teCCe, "<CPF>11144477735</CPF>"},
+      {"manifestacao guarda o documento", chave(920, "00011144477735"), "00011144477735", teManifDestCiencia,
+       "<CNPJ>00011144477735</CNPJ>"},
+      {"CPF informado", chave(1, "11222333000181"), "111.444.777-35", teCCe, "<CPF>11144477735</CPF>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEventoNFe lote;
+    TItemEvento& e = lote.New();
+    e.InfEvento.chNFe = c.chNFe;
+    e.InfEvento.CNPJ = c.CNPJ;
+    e.InfEvento.tpEvento = c.tipo;
+    const std::string xml = lote.GerarEvento(e);
+    EXPECT_NE(xml.find("<tpAmb>2</tpAmb>" + std::string(c.autor) + "<chNFe>"), std::string::npos) << xml;
+  }
+  TEventoNFe lote;
+  lote.idLote = 42;
+  lote.New().InfEvento.chNFe = chave(1, "11222333000181");
+  const std::string k = chave(1, "11222333000181");
+  const std::pair<TfscTpEvento, std::string> nomes[] = {{teCancelamento, "42-can-eve.xml"},
+                                                        {teCCe, "42-cce.xml"},
+                                                        {teManifDestCiencia, "42-man-des.xml"},
+                                                        {teEPECNFe, k + "-ped-epec.xml"},
+                                                        {tePedProrrog2, k + "-ped-prorr.xml"},
+                                                        {teCanPedProrrog1, k + "-can-prorr.xml"}};
+  for (const auto& [tipo, nome] : nomes) {
+    lote.Evento[0].InfEvento.tpEvento = tipo;
+    EXPECT_EQ(lote.ObterNomeArquivo(), nome);
+  }
+  lote.Evento[0].InfEvento.tpEvento = teComprEntregaNFe;
+  EXPECT_EQ(Falhou([&] { lote.ObterNomeArquivo(); }), "Obter nome do arquivo de Evento não Implementado!");
 }
