@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "fiscal/lookups/RUDaNFeConsultaCadastro.h"
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/util/MunicipiosIBGE.h"
 #include "lib/CertificadoFiscal.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "lib/Espera.h"
 #include "platform/net/http.h"
+#include "platform/os/paths.h"
 
 namespace empresa {
 namespace {
@@ -142,15 +144,16 @@ std::optional<lib::PessoaReceita> ConsultaCadastroWeb::ConsultaCPF(const std::st
 
 std::string ConsultaCadastroWeb::InscricaoEstadual(const std::string& uf, const std::string& cnpj) {
   if (!Conexao) throw std::runtime_error("Consulta ao cadastro de contribuintes sem o banco de dados da empresa.");
-  fiscal::TRUDaNFeCadastro nfe;
+  fiscal::TRUDaNFe nfe;
   auto& conf = nfe.Configuracoes();
   conf.Geral().setSSLLib(fiscal::libOpenSSL);
+  conf.Arquivos().setPathSchemas((os::workFolder() / "NF-e" / "Schemas").string() + "/");
   conf.WebServices().setUF(uf);
   conf.WebServices().Ambiente = fiscal::taProducao;
   if (Opcoes.timeoutMs > 0) conf.WebServices().setTimeOut(static_cast<int>(Opcoes.timeoutMs));
   nfe.SSL().ArquivoCAs = Opcoes.caBundle.string();
   lib::ConfiguraCertificadoFiscal(*Conexao, nfe, SolicitaPIN);
-  fiscal::TNFeConsultaCadastro cad(&nfe);
+  fiscal::TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro;
   cad.UF = uf;
   cad.setCNPJ(cnpj);
   bool achou = false;

@@ -43,18 +43,27 @@ struct Autoridade {
 struct Inscricao : testing::Test {
   empresa_teste::BaseEmpresa b;
   Autoridade a;
-  testing_support::TempDir programa;
+  testing_support::TempDir programa, trabalho;
   empresa::ConsultaCadastroWeb s;
 
   Inscricao() {
     os::setProgramFolder(programa.path());
+    // The registry message's schemas, in the installation's NF-e schema folder.
+    os::setWorkFolder(trabalho.path());
+    const auto schemas = trabalho.path() / "NF-e" / "Schemas";
+    std::filesystem::create_directories(schemas);
+    for (const char* x : {"consCad_v2.00.xsd", "leiauteConsultaCadastro_v2.00.xsd", "tiposBasico_v1.03.xsd"})
+      std::filesystem::copy_file(std::filesystem::path(FISCAL_SCHEMAS_DIR) / "nfe" / "PL_009_V4" / x, schemas / x);
     testing_support::writeFile(programa.path() / "RUDaNFeServicos.ini",
                                "[NFe_SP_P]\nNfeConsultaCadastro_4.00=https://127.0.0.1:" + std::to_string(a.porta) +
                                    "/ws/cadconsultacadastro4.asmx\n");
     s.Conexao = &b.c();
     s.Opcoes.caBundle = a.certs.ca;
   }
-  ~Inscricao() override { os::setProgramFolder({}); }
+  ~Inscricao() override {
+    os::setProgramFolder({});
+    os::setWorkFolder({});
+  }
 
   void GuardaCertificado(const std::string& modelo) {
     empresa::CadastroEmpresa cad;

@@ -30,6 +30,8 @@ class TRUDaIntegrador {
   // returns the answer; Respostas receives its "|"-separated fields.
   virtual std::string Enviar(bool adicionarNumeroSessao) = 0;
   void DefinirParametro(const std::string& nome, const std::string& valor);
+  // The method's name, with the Integrador's homologation prefix "H" when asked.
+  void SetNomeMetodo(const std::string& nome, bool homologacao) { NomeMetodo = (homologacao ? "H" : "") + nome; }
   std::string Parametro(const std::string& nome) const;
   int NumeroSessao() const { return numeroSessao_; }
 

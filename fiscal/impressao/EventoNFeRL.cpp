@@ -123,14 +123,23 @@ report::Document MontarEventoNFe(const TRUDaNFeDANFeRL& d, const TItemEvento& ev
       condUso = correcao = false;
       textoJust = ev.detEvento.xJust;
       break;
-    case teEPECNFe:
-      // The event model holds no EPEC details (addressee and values), so the
-      // description box stays empty.
+    case teEPECNFe: {
+      // The description box holds what the EPEC registered of the note.
       titulo = "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC";
       justificativa = false;
       tituloCorrecao = correcao = false;
       tituloCond = "DESCRIÇÃO";
+      const TDetEvento& e = ev.detEvento;
+      const std::string dest = !e.dest.idEstrangeiro.empty() ? "Id. estrangeiro " + e.dest.idEstrangeiro
+                               : e.dest.CNPJCPF.empty()       ? std::string("não identificado")
+                                                              : FormatarCNPJouCPF(e.dest.CNPJCPF);
+      textoCond = "Emissão: " + DataHoraBR(e.dhEmi) + "   Tipo: " + (e.tpNF == tnEntrada ? "Entrada" : "Saída") +
+                  "   IE do emitente: " + e.IE + "\nDestinatário: " + dest +
+                  (e.dest.UF.empty() ? "" : " - UF " + e.dest.UF) + (e.dest.IE.empty() ? "" : "   IE " + e.dest.IE) +
+                  "\nValor total: R$ " + e.vNF.display(2) + "   ICMS: R$ " + e.vICMS.display(2) + "   ICMS ST: R$ " +
+                  e.vST.display(2);
       break;
+    }
     case teCancSubst:
       titulo = "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO";
       textoJust = ev.detEvento.xJust;

@@ -83,6 +83,10 @@ class TRUDaDFeDANFeReport : public TRUDaDFeReport, public TRUDaNFeImpressao {
   virtual void ImprimirDANFEResumido(const TNFe* nfe);
   virtual void ImprimirDANFEPDF(const TNFe* nfe);
   virtual void ImprimirDANFEPDF(QIODevice* stream, const TNFe* nfe);
+  std::string GerarPDFDANFE(const TNFe* nfe) override {
+    ImprimirDANFEPDF(nfe);
+    return ArquivoPDF();
+  }
   virtual void ImprimirDANFEResumidoPDF(const TNFe* nfe);
   virtual void ImprimirDANFEResumidoPDF(QIODevice* stream, const TNFe* nfe);
   void ImprimirEVENTO() override { ImprimirEVENTO(nullptr); }

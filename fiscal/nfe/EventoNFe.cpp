@@ -1,6 +1,15 @@
 #include "fiscal/nfe/EventoNFe.h"
 
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <libxml/tree.h>
+
 #include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/base/fscUtil.h"
 #include "fiscal/nfe/MensagemXml.h"
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/TextoFiscal.h"
@@ -30,6 +39,13 @@ std::string TInfEvento::DescEvento() const {
     case teManifDestDesconhecimento: return "Desconhecimento da Operacao";
     case teManifDestOperNaoRealizada: return "Operacao nao Realizada";
     case teEPECNFe: return "EPEC";
+    case tePedProrrog1:
+    case tePedProrrog2: return "Pedido de Prorrogacao";
+    case teCanPedProrrog1:
+    case teCanPedProrrog2: return "Cancelamento de Pedido de Prorrogacao";
+    case teComprEntregaNFe: return "Comprovante de Entrega da NF-e";
+    case teCancComprEntregaNFe: return "Cancelamento Comprovante de Entrega da NF-e";
+    case teAtorInteressadoNFe: return "Ator interessado na NF-e";
     default: return "";
   }
 }
@@ -40,8 +56,72 @@ std::string TInfEvento::CalcularId() const {
   return "ID" + TipoEvento() + SomenteNumeros(chNFe) + seq;
 }
 
+namespace {
+
+const char* const kCondicaoUsoAtorInteressado =
+    "O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
+    "evento a autorizar os transportadores subcontratados ou redespachados a terem acesso ao download da NF-e";
+
+std::string Documento(const std::string& valor) {
+  const std::string d = SomenteNumeros(valor);
+  return d.size() > 11 ? Elemento("CNPJ", PreencherEsquerda(d, 14, '0')) : Elemento("CPF", PreencherEsquerda(d, 11, '0'));
+}
+
+std::string Autor(const TDetEvento& d) {
+  return Elemento("cOrgaoAutor", std::to_string(d.cOrgaoAutor)) + Elemento("tpAutor", TipoAutorToStr(d.tpAutor)) +
+         Elemento("verAplic", d.verAplic);
+}
+
+// The recipient block of an EPEC: the whole recipient with the note's values for an NF-e;
+// for an NFC-e the recipient only when identified, the values outside it.
+std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
+  std::string id;
+  if (!d.dest.idEstrangeiro.empty() || d.dest.UF == "EX") {
+    id = Elemento("idEstrangeiro", d.dest.idEstrangeiro);
+  } else {
+    const std::string doc = SomenteNumeros(d.dest.CNPJCPF);
+    if (doc.size() == 11) id = Elemento("CPF", doc);
+    if (doc.size() == 14) id = Elemento("CNPJ", doc);
+  }
+  const std::string valores = Elemento("vNF", d.vNF.plain(2)) + Elemento("vICMS", d.vICMS.plain(2));
+  if (nfce) {
+    const bool identificado = !d.dest.UF.empty() && (!d.dest.CNPJCPF.empty() || !d.dest.idEstrangeiro.empty());
+    return (identificado ? "<dest>" + Elemento("UF", d.dest.UF) + id + "</dest>" : std::string()) + valores;
+  }
+  return "<dest>" + Elemento("UF", d.dest.UF) + id + ElementoOpcional("IE", d.dest.IE) + valores +
+         Elemento("vST", d.vST.plain(2)) + "</dest>";
+}
+
+// Six decimals with a point, whatever the workstation's locale.
+// The author's CNPJ or CPF: the event's, or the issuer's of the key. A note of the series
+// 910-969 is issued by a person whose CPF fills the key's CNPJ field; the recipient's
+// manifestations keep the document as it is.
+std::string DocumentoDoAutor(const TInfEvento& e) {
+  const std::string chave = SomenteNumeros(e.chNFe);
+  std::string doc = SomenteNumeros(e.CNPJ);
+  if (doc.empty() && chave.size() == 44) doc = DocumentoEmitenteDaChave(chave);
+  const bool manifestacao = e.tpEvento == teManifDestConfirmacao || e.tpEvento == teManifDestCiencia ||
+                            e.tpEvento == teManifDestDesconhecimento || e.tpEvento == teManifDestOperNaoRealizada;
+  if (doc.size() == 14 && chave.size() == 44 && !manifestacao) {
+    const int serie = SerieDaChave(chave);
+    if (serie >= 910 && serie <= 969) doc = doc.substr(3);
+  }
+  if (doc.size() == 11) return Elemento("CPF", doc);
+  if (doc.size() == 14) return Elemento("CNPJ", doc);
+  return "";
+}
+
+std::string Coordenada(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
 std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   TInfEvento& e = item.InfEvento;
+  const TDetEvento& d = e.detEvento;
   e.id = e.CalcularId();
   std::string x = "<evento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + Versao + "\">";
   x += "<infEvento Id=\"" + e.id + "\">";
@@ -49,8 +129,7 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   std::snprintf(orgao, sizeof orgao, "%02d", e.cOrgao());
   x += Elemento("cOrgao", orgao);
   x += Elemento("tpAmb", TipoAmbienteToStr(e.tpAmb));
-  const std::string doc = SomenteNumeros(e.CNPJ);
-  x += Elemento(doc.size() == 11 ? "CPF" : "CNPJ", doc);
+  x += DocumentoDoAutor(e);
   x += Elemento("chNFe", SomenteNumeros(e.chNFe));
   x += Elemento("dhEvento", DataHoraXml(e.dhEvento, e.dhEventoFuso));
   x += Elemento("tpEvento", e.TipoEvento());
@@ -69,6 +148,43 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
       break;
     case teManifDestOperNaoRealizada:
       x += Elemento("xJust", e.detEvento.xJust);
+      break;
+    case teCancSubst:
+      x += Elemento("cOrgaoAutor", std::to_string(d.cOrgaoAutor)) + Elemento("tpAutor", "1") +
+           Elemento("verAplic", d.verAplic) + Elemento("nProt", d.nProt) + Elemento("xJust", d.xJust) +
+           Elemento("chNFeRef", SomenteNumeros(d.chNFeRef));
+      break;
+    case teEPECNFe:
+      x += Autor(d) + Elemento("dhEmi", DataHoraXml(d.dhEmi, e.dhEventoFuso)) +
+           Elemento("tpNF", TipoNFeToStr(d.tpNF)) + Elemento("IE", d.IE) +
+           DestinatarioEPEC(d, ModeloDaChave(SomenteNumeros(e.chNFe)) == "65");
+      break;
+    case tePedProrrog1:
+    case tePedProrrog2:
+      x += Elemento("nProt", d.nProt);
+      for (const TItemPedido& i : d.itemPedido)
+        x += "<itemPedido numItem=\"" + std::to_string(i.numItem) + "\">" + Elemento("qtdeItem", i.qtdeItem.plain(2)) +
+             "</itemPedido>";
+      break;
+    case teCanPedProrrog1:
+    case teCanPedProrrog2:
+      x += Elemento("idPedidoCancelado", d.idPedidoCancelado) + Elemento("nProt", d.nProt);
+      break;
+    case teComprEntregaNFe:
+      x += Autor(d) + Elemento("dhEntrega", DataHoraXml(d.dhEntrega, e.dhEventoFuso)) + Elemento("nDoc", d.nDoc) +
+           Elemento("xNome", d.xNome) + (d.latGPS != 0 ? Elemento("latGPS", Coordenada(d.latGPS)) : std::string()) +
+           (d.longGPS != 0 ? Elemento("longGPS", Coordenada(d.longGPS)) : std::string()) +
+           Elemento("hashComprovante", d.hashComprovante) +
+           Elemento("dhHashComprovante", DataHoraXml(d.dhHashComprovante, e.dhEventoFuso));
+      break;
+    case teCancComprEntregaNFe:
+      x += Autor(d) + Elemento("nProtEvento", d.nProtEvento);
+      break;
+    case teAtorInteressadoNFe:
+      x += Autor(d);
+      for (const std::string& doc : d.autXML) x += "<autXML>" + Documento(doc) + "</autXML>";
+      x += Elemento("tpAutorizacao", AutorizacaoToStr(d.tpAutorizacao));
+      if (d.tpAutorizacao == taPermite) x += Elemento("xCondUso", kCondicaoUsoAtorInteressado);
       break;
     default:
       break;
@@ -101,8 +217,121 @@ std::string TEventoNFe::ObterNomeArquivo() const {
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: return lote + "-man-des.xml";
     case teEPECNFe: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-ped-epec.xml";
-    default: return lote + "-eve.xml";
+    case tePedProrrog1:
+    case tePedProrrog2: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-ped-prorr.xml";
+    case teCanPedProrrog1:
+    case teCanPedProrrog2: return SomenteNumeros(Evento.front().InfEvento.chNFe) + "-can-prorr.xml";
+    default: throw std::runtime_error("Obter nome do arquivo de Evento não Implementado!");
   }
+}
+
+namespace {
+rtl::Decimal DecimalDe(const std::string& texto) {
+  return texto.empty() ? rtl::Decimal() : rtl::Decimal::parsePlain(texto).value_or(rtl::Decimal());
+}
+double RealDe(const std::string& texto) {
+  double r = 0;
+  std::from_chars(texto.data(), texto.data() + texto.size(), r);
+  return r;
+}
+}  // namespace
+
+bool TEventoNFe::LerXMLFromString(const std::string& xml) {
+  TItemEvento& item = New();
+  item.XML = xml;
+  try {
+    TLeitor l;
+    l.Arquivo = xml;
+    bool ok = true;
+    if (!l.rExtrai(1, "evento").empty() && !l.rExtrai(2, "infEvento").empty()) {
+      TInfEvento& e = item.InfEvento;
+      e.id = l.rAtributo("Id");
+      e.setcOrgao(CampoInteiro(l, "cOrgao"));
+      e.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+      e.CNPJ = LerTexto(l.rCampo(tcStr, "CNPJ", "detEvento"));
+      if (e.CNPJ.empty()) e.CNPJ = LerTexto(l.rCampo(tcStr, "CPF", "detEvento"));
+      e.chNFe = CampoTexto(l, "chNFe");
+      e.dhEvento = CampoDataHora(l, "dhEvento");
+      ok = true;
+      e.tpEvento = StrToTpEventoNFe(ok, CampoTexto(l, "tpEvento"));
+      e.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+      e.versaoEvento = CampoTexto(l, "verEvento");
+      if (!l.rExtrai(3, "detEvento").empty()) {
+        TDetEvento& d = e.detEvento;
+        d.versao = l.rAtributo("versao");
+        d.descEvento = CampoTexto(l, "descEvento");
+        d.xCorrecao = CampoTexto(l, "xCorrecao");
+        d.setxCondUso(CampoTexto(l, "xCondUso"));
+        d.nProt = CampoTexto(l, "nProt");
+        d.xJust = CampoTexto(l, "xJust");
+        d.chNFeRef = CampoTexto(l, "chNFeRef");
+        d.cOrgaoAutor = CampoInteiro(l, "cOrgaoAutor");
+        d.tpAutor = StrToTipoAutor(ok, CampoTexto(l, "tpAutor"));
+        d.verAplic = CampoTexto(l, "verAplic");
+        d.dhEmi = CampoDataHora(l, "dhEmi");
+        d.tpNF = StrToTipoNFe(ok, CampoTexto(l, "tpNF"));
+        d.IE = LerTexto(l.rCampo(tcStr, "IE", "dest"));
+        d.vNF = DecimalDe(CampoTexto(l, "vNF"));
+        d.vICMS = DecimalDe(CampoTexto(l, "vICMS"));
+        d.vST = DecimalDe(CampoTexto(l, "vST"));
+        d.dhEntrega = CampoDataHora(l, "dhEntrega");
+        d.nDoc = CampoTexto(l, "nDoc");
+        d.xNome = CampoTexto(l, "xNome");
+        d.latGPS = RealDe(CampoTexto(l, "latGPS"));
+        d.longGPS = RealDe(CampoTexto(l, "longGPS"));
+        d.hashComprovante = CampoTexto(l, "hashComprovante");
+        d.dhHashComprovante = CampoDataHora(l, "dhHashComprovante");
+        d.nProtEvento = CampoTexto(l, "nProtEvento");
+        d.tpAutorizacao = StrToAutorizacao(ok, CampoTexto(l, "tpAutorizacao"));
+        if (!l.rExtrai(4, "autXML").empty()) {
+          std::string doc = CampoTexto(l, "CNPJ");
+          if (doc.empty()) doc = CampoTexto(l, "CPF");
+          if (!doc.empty()) d.autXML.push_back(doc);
+        }
+        if (!l.rExtrai(4, "dest").empty()) {
+          d.dest.UF = CampoTexto(l, "UF");
+          d.dest.CNPJCPF = CampoTexto(l, "CNPJ");
+          if (d.dest.CNPJCPF.empty()) d.dest.CNPJCPF = CampoTexto(l, "CPF");
+          d.dest.idEstrangeiro = CampoTexto(l, "idEstrangeiro");
+          d.dest.IE = CampoTexto(l, "IE");
+        }
+      }
+    }
+    const TGrupoXml ret = l.rExtrai(1, "retEvento");
+    if (!ret.empty() && !l.rExtrai(2, "infEvento").empty()) {
+      TRetInfEvento& r = item.RetInfEvento;
+      r.XML = ret.Texto();
+      r.Id = l.rAtributo("Id");
+      r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
+      r.verAplic = CampoTexto(l, "verAplic");
+      r.cOrgao = CampoInteiro(l, "cOrgao");
+      r.cStat = CampoInteiro(l, "cStat");
+      r.xMotivo = CampoTexto(l, "xMotivo");
+      r.chNFe = CampoTexto(l, "chNFe");
+      r.tpEventoTexto = CampoTexto(l, "tpEvento");
+      r.tpEvento = StrToTpEventoNFe(ok, r.tpEventoTexto);
+      r.xEvento = CampoTexto(l, "xEvento");
+      r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
+      r.cOrgaoAutor = CampoInteiro(l, "cOrgaoAutor");
+      r.CNPJDest = CampoTexto(l, "CNPJDest");
+      if (r.CNPJDest.empty()) r.CNPJDest = CampoTexto(l, "CPFDest");
+      r.emailDest = CampoTexto(l, "emailDest");
+      r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
+      r.nProt = CampoTexto(l, "nProt");
+      item.Respondido = true;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TEventoNFe::LerXML(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw std::runtime_error("Arquivo não encontrado: " + caminho);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return LerXMLFromString(s.str());
 }
 
 bool TRetEnvEvento::LerXml(const std::string& xml) {
@@ -156,7 +385,7 @@ std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::str
          "</procEventoNFe>";
 }
 
-std::string SchemaDoEvento(TfscTpEvento tipo) {
+std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce) {
   switch (tipo) {
     case teCCe: return "envCCe_v1.00.xsd";
     case teCancelamento: return "envEventoCancNFe_v1.00.xsd";
@@ -164,7 +393,42 @@ std::string SchemaDoEvento(TfscTpEvento tipo) {
     case teManifDestCiencia:
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: return "envConfRecebto_v1.00.xsd";
+    case teEPECNFe: return nfce ? "envEvento_v1.00.xsd" : "envEPEC_v1.00.xsd";  // the EPEC batch is the NF-e's
     default: return "envEvento_v1.00.xsd";
+  }
+}
+
+TSchemaNFe SchemaDoDetalhe(TfscTpEvento tipo) {
+  switch (tipo) {
+    case teCCe: return schEnvCCe;
+    case teCancelamento: return schcancNFe;
+    case teManifDestConfirmacao: return schManifDestConfirmacao;
+    case teManifDestCiencia: return schManifDestCiencia;
+    case teManifDestDesconhecimento: return schManifDestDesconhecimento;
+    case teManifDestOperNaoRealizada: return schManifDestOperNaoRealizada;
+    case teEPECNFe: return schEnvEPEC;
+    case tePedProrrog1: return schPedProrrog1;
+    case tePedProrrog2: return schPedProrrog2;
+    case teCanPedProrrog1: return schCanPedProrrog1;
+    case teCanPedProrrog2: return schCanPedProrrog2;
+    case teCancSubst: return schCancSubst;
+    case teComprEntregaNFe: return schCompEntrega;
+    case teCancComprEntregaNFe: return schCancCompEntrega;
+    case teAtorInteressadoNFe: return schAtorInteressadoNFe;
+    default: return schErro;
+  }
+}
+
+bool EventoDoEstado(TfscTpEvento tipo) {
+  switch (tipo) {
+    case teCCe:
+    case teCancelamento:
+    case tePedProrrog1:
+    case tePedProrrog2:
+    case teCanPedProrrog1:
+    case teCanPedProrrog2:
+    case teCancSubst: return true;
+    default: return false;
   }
 }
 

@@ -7,14 +7,48 @@
 
 #include "fiscal/codes/fscConversao.h"
 #include "fiscal/codes/fscConversaoEventos.h"
+#include "fiscal/codes/fscConversaoNFe.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 
 namespace fiscal {
 
 extern const char* const kCondicaoUsoCCe;
 
+struct TDestinatarioEvento {
+  std::string UF, CNPJCPF, idEstrangeiro, IE;
+};
+
+struct TItemPedido {
+  int numItem = 0;
+  rtl::Decimal qtdeItem;
+};
+
 struct TDetEvento {
   std::string versao, descEvento, xCorrecao, nProt, xJust;
+  // Events of an author other than the issuer's system: EPEC, substitution cancellation,
+  // delivery proof and its cancellation, interested party.
+  int cOrgaoAutor = 0;
+  TfscTipoAutor tpAutor = taEmpresaEmitente;
+  std::string verAplic;
+  std::string chNFeRef;  // substitution cancellation: the substituting note
+  // EPEC: the note as issued in contingency.
+  rtl::DateTime dhEmi;
+  TfscTipoNFe tpNF = tnSaida;
+  std::string IE;
+  TDestinatarioEvento dest;
+  rtl::Decimal vNF, vICMS, vST;
+  // Term extension request and its cancellation.
+  std::vector<TItemPedido> itemPedido;
+  std::string idPedidoCancelado;
+  // Delivery proof and its cancellation.
+  rtl::DateTime dhEntrega, dhHashComprovante;
+  std::string nDoc, xNome, hashComprovante, nProtEvento;
+  double latGPS = 0, longGPS = 0;
+  // Interested party: the documents allowed to download the note.
+  std::vector<std::string> autXML;
+  TAutorizacao tpAutorizacao = taNaoPermite;
+
   const std::string& xCondUso() const { return xCondUso_; }
   // An empty text stores the fixed legal text of the correction letter.
   void setxCondUso(const std::string& v) { xCondUso_ = v.empty() ? kCondicaoUsoCCe : v; }
@@ -29,7 +63,7 @@ struct TInfEvento {
   std::string CNPJ;  // CNPJ or CPF of the author
   std::string chNFe;
   rtl::DateTime dhEvento;
-  std::string dhEventoFuso = "-03:00";
+  std::string dhEventoFuso = "-03:00";  // the offset written with every date-time of the event
   TfscTpEvento tpEvento = teCCe;
   int nSeqEvento = 1;
   std::string versaoEvento = "1.00";
@@ -54,11 +88,14 @@ struct TRetInfEvento {
   TfscTpEvento tpEvento = teNaoMapeado;
   std::string tpEventoTexto;
   rtl::DateTime dhRegEvento;
+  int cOrgaoAutor = 0;
+  std::vector<std::string> chNFePend;  // keys still pending after an EPEC
   std::string XML;  // the retEvento element as received
 };
 
 struct TItemEvento {
   TInfEvento InfEvento;
+  std::string XML;          // the event's text as loaded
   std::string XMLAssinado;  // the signed evento element, once signed
   TRetInfEvento RetInfEvento;
   bool Respondido = false;
@@ -75,8 +112,14 @@ class TEventoNFe {
   std::string GerarEvento(TItemEvento& e) const;
   // The batch of the signed events (each must be signed).
   std::string GerarLote() const;
-  // The name the batch is saved under: batch number and a suffix by the first event's type.
+  // The name the batch is saved under: batch number and a suffix by the first event's
+  // type (the key for EPEC and term extensions); a type without one raises.
   std::string ObterNomeArquivo() const;
+  // Adds the event of a stored text (evento, or procEventoNFe with its result); false
+  // when the text cannot be read (the empty event stays added).
+  bool LerXMLFromString(const std::string& xml);
+  // The same from a file; a file that cannot be read raises.
+  bool LerXML(const std::string& caminho);
 };
 
 class TRetEnvEvento {
@@ -94,6 +137,11 @@ std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::str
                                const std::string& versao = "1.00");
 
 // The event schema (request side) a batch of this type is validated with.
-std::string SchemaDoEvento(TfscTpEvento tipo);
+std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce = false);
+// The schema of the detail of an event of this type (schErro for a type without one).
+TSchemaNFe SchemaDoDetalhe(TfscTpEvento tipo);
+// Whether an event of this type is registered by the note's state (otherwise by the
+// national environment).
+bool EventoDoEstado(TfscTpEvento tipo);
 
 }  // namespace fiscal

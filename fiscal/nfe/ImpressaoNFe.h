@@ -14,6 +14,8 @@ class TRUDaNFeImpressao {
   virtual void ImprimirDANFE(const TNFe* nfe) = 0;
   virtual void ImprimirEVENTO() = 0;
   virtual void ImprimirINUTILIZACAO() = 0;
+  // The note's DANFE as a PDF file; returns the file's path (the e-mail attaches it).
+  virtual std::string GerarPDFDANFE(const TNFe* nfe) = 0;
 };
 
 }  // namespace fiscal

@@ -67,6 +67,14 @@ bool FalhaSoap(const std::string& soap, std::string& texto) {
   return true;
 }
 
+std::string DataHoraTexto(const rtl::DateTime& d) {
+  if (d.date.year == 0) return "";
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
+                d.time.minute, d.time.second);
+  return buf;
+}
+
 std::string DataHoraXml(const rtl::DateTime& d, std::string_view fuso) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.date.year, d.date.month, d.date.day, d.time.hour,

@@ -31,6 +31,9 @@ std::string ConteudoDaResposta(const std::string& soap, std::initializer_list<co
 // True when the answer is a SOAP fault; `texto` then has its reason.
 bool FalhaSoap(const std::string& soap, std::string& texto);
 
+// The date-time as "DD/MM/YYYY hh:nn:ss" for the logs; empty when it is zero.
+std::string DataHoraTexto(const rtl::DateTime& d);
+
 // The date-time as "yyyy-mm-ddThh:nn:ss" followed by the offset.
 std::string DataHoraXml(const rtl::DateTime& d, std::string_view fuso);
 

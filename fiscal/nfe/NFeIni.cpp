@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -446,6 +448,56 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("indProc", IndicadorProcessoToStr(n.InfAdic.procRef[k].indProc));
     w.Chave("tpAto", TpAtoToStr(n.InfAdic.procRef[k].tpAto));
   }
+  const TExporta& ex = n.exporta;
+  if (!ex.UFembarq.empty() || !ex.UFSaidaPais.empty()) {
+    w.Secao("Exporta");
+    w.Chave("UFembarq", ex.UFembarq);
+    w.Chave("xLocEmbarq", ex.xLocEmbarq);
+    w.Chave("UFSaidaPais", ex.UFSaidaPais);
+    w.Chave("xLocExporta", ex.xLocExporta);
+    w.Chave("xLocDespacho", ex.xLocDespacho);
+  }
+  if (!n.compra.xNEmp.empty()) {
+    w.Secao("Compra");
+    w.Chave("xNEmp", n.compra.xNEmp);
+    w.Chave("xPed", n.compra.xPed);
+    w.Chave("xCont", n.compra.xCont);
+  }
+  const TCana& c = n.cana;
+  w.Secao("cana");
+  w.Chave("safra", c.safra);
+  w.Chave("ref", c.ref);
+  w.Chave("qTotMes", Real(c.qTotMes));
+  w.Chave("qTotAnt", Real(c.qTotAnt));
+  w.Chave("qTotGer", Real(c.qTotGer));
+  w.Chave("vFor", c.vFor);
+  w.Chave("vTotDed", c.vTotDed);
+  w.Chave("vLiqFor", c.vLiqFor);
+  for (std::size_t k = 0; k < c.fordia.Count(); ++k) {
+    w.Secao("forDia" + N3(k + 1));
+    w.Chave("dia", c.fordia[k].dia);
+    w.Chave("qtde", c.fordia[k].qtde);
+  }
+  for (std::size_t k = 0; k < c.deduc.Count(); ++k) {
+    w.Secao("deduc" + N3(k + 1));
+    w.Chave("xDed", c.deduc[k].xDed);
+    w.Chave("vDed", c.deduc[k].vDed);
+  }
+  w.Secao("infRespTec");
+  w.Chave("CNPJ", n.infRespTec.CNPJ);
+  w.Chave("xContato", n.infRespTec.xContato);
+  w.Chave("email", n.infRespTec.email);
+  w.Chave("fone", n.infRespTec.fone);
+  const TProcNFe& pr = n.procNFe;
+  w.Secao("procNFe");
+  w.Chave("tpAmb", TipoAmbienteToStr(pr.tpAmb));
+  w.Chave("verAplic", pr.verAplic);
+  w.Chave("chNFe", pr.chNFe);
+  w.Chave("dhRecbto", Data(pr.dhRecbto));
+  w.Chave("nProt", pr.nProt);
+  w.Chave("digVal", pr.digVal);
+  w.Chave("cStat", pr.cStat);
+  w.Chave("xMotivo", pr.xMotivo);
   return w.Texto();
 }
 
@@ -706,6 +758,117 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     pr.indProc = l.Codigo("procRef" + N3(k), {"indProc"}, "0", &StrToIndicadorProcesso);
     pr.tpAto = l.Codigo("procRef" + N3(k), {"tpAto"}, "", &StrToTpAto);
   }
+  if (l.Presente("exporta", "UFembarq", "UFSaidaPais")) {
+    TExporta& ex = n.exporta;
+    ex.UFembarq = l.Texto("exporta", {"UFembarq"});
+    ex.xLocEmbarq = l.Texto("exporta", {"xLocEmbarq"});
+    ex.UFSaidaPais = l.Texto("exporta", {"UFSaidaPais"});
+    ex.xLocExporta = l.Texto("exporta", {"xLocExporta"});
+    ex.xLocDespacho = l.Texto("exporta", {"xLocDespacho"});
+  }
+  if (!l.Valor("compra", {"xNEmp"}).empty() || !l.Valor("compra", {"xPed"}).empty() ||
+      !l.Valor("compra", {"xCont"}).empty()) {
+    n.compra.xNEmp = l.Texto("compra", {"xNEmp"});
+    n.compra.xPed = l.Texto("compra", {"xPed"});
+    n.compra.xCont = l.Texto("compra", {"xCont"});
+  }
+  TCana& c = n.cana;
+  c.safra = l.Texto("cana", {"safra"});
+  c.ref = l.Texto("cana", {"ref"});
+  c.qTotMes = l.Real("cana", {"qTotMes"});
+  c.qTotAnt = l.Real("cana", {"qTotAnt"});
+  c.qTotGer = l.Real("cana", {"qTotGer"});
+  c.vFor = l.Decimal("cana", {"vFor"});
+  c.vTotDed = l.Decimal("cana", {"vTotDed"});
+  c.vLiqFor = l.Decimal("cana", {"vLiqFor"});
+  for (std::size_t k = 1; l.Presente("forDia" + N3(k), "dia"); ++k) {
+    auto& f = c.fordia.New();
+    f.dia = l.Inteiro("forDia" + N3(k), {"dia"});
+    f.qtde = l.Decimal("forDia" + N3(k), {"qtde"});
+  }
+  for (std::size_t k = 1; l.Presente("deduc" + N3(k), "xDed"); ++k) {
+    auto& d = c.deduc.New();
+    d.xDed = l.Texto("deduc" + N3(k), {"xDed"});
+    d.vDed = l.Decimal("deduc" + N3(k), {"vDed"});
+  }
+  if (l.Existe("infRespTec")) {
+    n.infRespTec.CNPJ = l.Texto("infRespTec", {"CNPJ"});
+    n.infRespTec.xContato = l.Texto("infRespTec", {"xContato"});
+    n.infRespTec.email = l.Texto("infRespTec", {"email"});
+    n.infRespTec.fone = l.Texto("infRespTec", {"fone"});
+  }
+  // procNFe is written for the reader of the file only: the protocol comes from the
+  // authority, never from an INI text.
+}
+
+bool LerEventoIni(const std::string& ini, TEventoNFe& lote, bool cartaCorrecao) {
+  std::string texto = ini;
+  const bool ehTexto = ini.find('[') != std::string::npos && ini.find(']') != std::string::npos &&
+                       ini.find('=') != std::string::npos;
+  if (!ehTexto) {
+    if (ini.empty() || (ini.find('<') != std::string::npos && ini.find('>') != std::string::npos) || ini.size() > 254)
+      throw ERUDaNFeException("String INI informada não é válida.");
+    std::ifstream f(ini, std::ios::binary);
+    if (!f) throw ERUDaNFeException("Arquivo: " + ini + " não encontrado.");
+    texto.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  const Leitor l(texto);
+  lote.Evento.clear();
+  lote.idLote = l.Inteiro("CCE", {"idLote"});
+  if (!Trim(l.Valor("EVENTO", {"idLote"})).empty()) lote.idLote = l.Inteiro("EVENTO", {"idLote"});
+  for (std::size_t k = 1; l.Presente("EVENTO" + N3(k), "chNFe"); ++k) {
+    const std::string s = "EVENTO" + N3(k);
+    TInfEvento& e = lote.New().InfEvento;
+    TDetEvento& d = e.detEvento;
+    e.chNFe = l.Texto(s, {"chNFe"});
+    e.setcOrgao(l.Inteiro(s, {"cOrgao"}));
+    e.CNPJ = l.Texto(s, {"CNPJ"});
+    e.dhEvento = l.Data(s, {"dhEvento"});
+    e.tpEvento = cartaCorrecao ? teCCe : l.Codigo(s, {"tpEvento"}, "110110", &StrToTpEventoNFe);
+    e.nSeqEvento = l.Inteiro(s, {"nSeqEvento"}, 1);
+    e.versaoEvento = l.Texto(s, {"versaoEvento"}, "1.00");
+    d.cOrgaoAutor = l.Inteiro(s, {"cOrgaoAutor"});
+    d.tpAutor = l.Codigo(s, {"tpAutor"}, "1", &StrToTipoAutor);
+    d.verAplic = l.Texto(s, {"verAplic"}, "1.0");
+    if (e.tpEvento == teEPECNFe) {
+      d.dhEmi = l.Data(s, {"dhEmi"});
+      d.tpNF = l.Codigo(s, {"tpNF"}, "1", &StrToTipoNFe);
+      d.IE = l.Texto(s, {"IE"});
+      d.dest.UF = l.Texto("DEST", {"DestUF"});
+      d.dest.CNPJCPF = l.Texto("DEST", {"DestCNPJCPF"});
+      d.dest.IE = l.Texto("DEST", {"DestIE"});
+      d.vNF = l.Decimal(s, {"vNF"});
+      d.vICMS = l.Decimal(s, {"vICMS"});
+      d.vST = l.Decimal(s, {"vST"});
+      continue;
+    }
+    d.xCorrecao = l.Texto(s, {"xCorrecao"});
+    d.setxCondUso(l.Texto(s, {"xCondUso"}));
+    d.nProt = l.Texto(s, {"nProt"});
+    d.xJust = l.Texto(s, {"xJust"});
+    d.chNFeRef = l.Texto(s, {"chNFeRef"});
+    d.nProtEvento = l.Texto(s, {"nProtEvento"});
+    if (e.tpEvento == teComprEntregaNFe) {
+      d.dhEntrega = l.Data(s, {"dhEntrega"});
+      d.nDoc = l.Texto(s, {"nDoc"});
+      d.xNome = l.Texto(s, {"xNome"});
+      d.latGPS = l.Real(s, {"latGPS"});
+      d.longGPS = l.Real(s, {"longGPS"});
+      d.hashComprovante = l.Texto(s, {"hashComprovante"});
+      d.dhHashComprovante = l.Data(s, {"dhHashComprovante"});
+    }
+    if (e.tpEvento == teAtorInteressadoNFe) {
+      d.tpAutorizacao = l.Codigo(s, {"tpAutorizacao"}, "0", &StrToAutorizacao);
+      for (int j = 1;; ++j) {
+        char sa[16];
+        std::snprintf(sa, sizeof sa, "autXML%02d", j);
+        const std::string doc = SomenteNumeros(l.Valor(sa, {"CNPJCPF"}));
+        if (doc.empty()) break;
+        d.autXML.push_back(doc);
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace fiscal

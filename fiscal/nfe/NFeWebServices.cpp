@@ -1,6 +1,7 @@
 #include "fiscal/nfe/NFeWebServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "fiscal/base/fscAuxiliar.h"
@@ -28,14 +29,6 @@ std::size_t Utf8Caracteres(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-std::string DataHoraTexto(const rtl::DateTime& d) {
-  if (d.date.year == 0) return "";
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
-                d.time.minute, d.time.second);
-  return buf;
 }
 
 // The nfeProc of a processed note, saved under its standard name (and over the file it
@@ -137,13 +130,15 @@ std::string TNFeWebService::UFDoServico(const std::string& uf) const {
   }
 }
 
-void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb) {
+void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb,
+                                    const std::string& servico) {
   VersaoServico.clear();
   URL.clear();
   Servico.clear();
   SoapAction.clear();
   double versao = VersaoDFToDbl(nfe_->Configuracoes().Geral().VersaoDF);
-  nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, LayOutToServico(layout_), versao, URL, Servico, SoapAction);
+  nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, servico.empty() ? LayOutToServico(layout_) : servico, versao,
+                                     URL, Servico, SoapAction);
   VersaoServico = nfe_->VersaoParaTexto(versao);
 }
 
@@ -159,8 +154,36 @@ void TNFeWebService::DefinirServicoEAction() {
 
 void TNFeWebService::DefinirParametrosIntegrador() {
   TDFeWebService::DefinirParametrosIntegrador();
-  if (TemIntegrador())
-    owner_->Integrador()->NomeComponente = UpperAscii(ModeloDFToPrefixo(nfe_->Configuracoes().Geral().ModeloDF()));
+  if (!TemIntegrador()) return;
+  TRUDaIntegrador& integ = *owner_->Integrador();
+  const auto& g = nfe_->Configuracoes().Geral();
+  integ.NomeComponente = UpperAscii(ModeloDFToPrefixo(g.ModeloDF()));
+  const std::string metodo = MetodoIntegrador();
+  if (metodo.empty()) return;
+  integ.DefinirParametro("versaoDados", VersaoDFToStr(g.VersaoDF));
+  integ.SetNomeMetodo(metodo, conf_->WebServices().Ambiente == taHomologacao);
+}
+
+namespace {
+// Two decimals with a point, whatever the workstation's locale.
+std::string Decimal2(double v) {
+  char b[32];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
+  return std::string(b, r.ptr);
+}
+}  // namespace
+
+void TNFeWebService::ParametrosNotaIntegrador(const NotaFiscal& n) {
+  TRUDaIntegrador& integ = *owner_->Integrador();
+  const TNFe& nf = n.NFe();
+  const rtl::DateTime& e = nf.Ide.dEmi;
+  char data[16];
+  std::snprintf(data, sizeof data, "%04d%02d%02d%02d%02d%02d", e.date.year, e.date.month, e.date.day, e.time.hour,
+                e.time.minute, e.time.second);
+  integ.DefinirParametro("versaoDados", Decimal2(nf.infNFe.Versao()));
+  integ.DefinirParametro("NumeroNFCe", SomenteNumeros(nf.infNFe.ID));
+  integ.DefinirParametro("DataHoraNFCeGerado", data);
+  integ.DefinirParametro("ValorNFCe", nf.Total.ICMSTot.vNF.plain(2));
 }
 
 void TNFeWebService::TransmitirDados() {
@@ -276,6 +299,11 @@ void TNFeRecepcao::PrepararServico() {
   Lote = lote;
   Sincrono = sinc;
   Zipado = zip;
+}
+
+void TNFeRecepcao::DefinirParametrosIntegrador() {
+  TNFeWebService::DefinirParametrosIntegrador();
+  if (TemIntegrador() && !notas_.empty()) ParametrosNotaIntegrador(notas_[0]);
 }
 
 void TNFeRecepcao::DefinirURL() {
@@ -453,6 +481,7 @@ void TNFeConsulta::Clear() {
   ArqEnv = "ped-sit";
   ArqResp = "sit";
   Protocolo.clear();
+  RetNFeDFe.clear();
   Retorno = {};
 }
 
@@ -508,6 +537,34 @@ bool TNFeConsulta::TratarResposta() {
             n->NFe().procNFe.nProt = Protocolo;
             n->NFe().procNFe.dhRecbto = ev.RetInfEvento.dhRegEvento;
           }
+    }
+  // A cancelled note keeps its signed XML and authorisation as they are; with
+  // AtualizarXMLCancelado the note and its events are saved together as NFeDFe, written
+  // under a temporary name and renamed, so the nfeProc on disk is never lost.
+  RetNFeDFe.clear();
+  if (!Retorno.procEventoNFe.empty())
+    for (auto& n : notas_) {
+      if (n->NumID() != chave) continue;
+      const std::string& x = n->XMLOriginal();
+      const auto i = x.find("<nfeProc"), f = x.rfind("</nfeProc>");
+      if (i == std::string::npos || f == std::string::npos) break;
+      const auto c = x.find('>', i) + 1;
+      std::string eventos;
+      for (const auto& ev : Retorno.procEventoNFe) {
+        const auto ci = ev.XML.find('>') + 1, cf = ev.XML.rfind("</procEventoNFe>");
+        if (cf != std::string::npos && ci < cf) eventos += ev.XML.substr(ci, cf - ci);
+      }
+      RetNFeDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"" + Retorno.versao + "\">" +
+                  x.substr(c, f - c) + "</procNFe><procEventoNFe versao=\"" + Retorno.versao + "\">" + eventos +
+                  "</procEventoNFe></NFeDFe>";
+      auto& a = nfe_->Configuracoes().Arquivos();
+      if (nfe_->Configuracoes().Geral().AtualizarXMLCancelado && a.Salvar && TRUDaNFe::CstatCancelada(cStat)) {
+        const TNFe& nf = n->NFe();
+        nfe_->Gravar(NomeArquivoChave() + "-NFeDFe.xml", RetNFeDFe,
+                     a.GetPathNFe(a.EmissaoPathNFe ? nf.Ide.dEmi : rtl::DateTime::now(), nf.Emit.CNPJCPF, nf.Emit.IE,
+                                  nf.Ide.modelo));
+      }
+      break;
     }
   if (conf_->Geral().Salvar && ExtrairEventos && conf_->Arquivos().Salvar)
     for (const auto& ev : Retorno.procEventoNFe) {
@@ -586,35 +643,60 @@ void TNFeEnvEvento::Clear() {
   Falhas.clear();
 }
 
+void TNFeEnvEvento::DefinirParametrosIntegrador() {
+  TNFeWebService::DefinirParametrosIntegrador();
+  if (TemIntegrador() && !evento_.Evento.empty() && evento_.Evento.front().InfEvento.tpEvento == teCancelamento &&
+      !nfe_->NotasFiscais.empty())
+    ParametrosNotaIntegrador(nfe_->NotasFiscais[0]);
+}
+
 void TNFeEnvEvento::DefinirURL() {
   if (evento_.Evento.empty()) throw ERUDaNFeException("ERRO: Nenhum Evento adicionado ao Lote");
   const TInfEvento& e = evento_.Evento.front().InfEvento;
   const std::string chave = SomenteNumeros(e.chNFe);
-  const bool manifestacao = e.tpEvento == teManifDestConfirmacao || e.tpEvento == teManifDestCiencia ||
-                            e.tpEvento == teManifDestDesconhecimento || e.tpEvento == teManifDestOperNaoRealizada;
-  std::string uf;
-  if (manifestacao || e.cOrgao() == 91) {
-    layout_ = LayNFeEventoAN;
-    uf = "AN";
-  } else if (e.tpEvento == teEPECNFe) {
+  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
+  auto& ws = conf_->WebServices();
+  std::string uf = UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave)));
+  std::string servico;
+  layout_ = LayNFeEvento;
+  if (e.tpEvento == teEPECNFe && ws.UFCodigo() == 35 && nfe_->Configuracoes().Geral().ModeloDF() == moNFCe) {
+    // São Paulo's NFC-e contingency has an EPEC service of its own.
     layout_ = LayNFCeEPEC;
     uf = CodigoUFToStr(CodigoUFDaChave(chave));
-  } else {
-    layout_ = LayNFeEvento;
-    uf = UFDoServico(CodigoUFToStr(CodigoUFDaChave(chave)));
+  } else if (e.tpEvento == teEPECNFe) {
+    // The NF-e EPEC is registered by the national environment's EPEC service, also while
+    // the state is under SVC.
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
+    servico = "RecepcaoEPEC";
+  } else if (!EventoDoEstado(e.tpEvento)) {
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
   }
-  const std::string modelo = ModeloDaChave(chave) == "65" ? "NFCe" : "NFe";
   // The national environment's table lists only NF-e.
-  DefinirURLPara(uf == "AN" ? "NFe" : modelo, uf, conf_->WebServices().Ambiente);
+  DefinirURLPara(uf == "AN" ? "NFe" : modelo, uf, ws.Ambiente, servico);
   VersaoServico = evento_.Versao;
 }
 
 void TNFeEnvEvento::DefinirDadosMsg() {
   evento_.idLote = idLote;
+  const TfscTpEvento tipo = evento_.Evento.front().InfEvento.tpEvento;
   for (TItemEvento& item : evento_.Evento) {
     item.Respondido = false;
     item.RetInfEvento = {};
     const std::string xml = evento_.GerarEvento(item);
+    // Each event's detail against the schema of its type, before anything is signed.
+    const TSchemaNFe detalhe = SchemaDoDetalhe(item.InfEvento.tpEvento);
+    if (detalhe != schErro) {
+      const auto i = xml.find("<detEvento"), f = xml.find("</detEvento>");
+      const auto c = xml.find('>', i) + 1;
+      const std::string det = "<detEvento versao=\"" + evento_.Versao + "\" xmlns=\"" + kNamespaceNFe + "\">" +
+                              xml.substr(c, f - c) + "</detEvento>";
+      std::string erros;
+      const std::string arquivo = nfe_->GerarNomeArqSchemaEvento(detalhe, 1.00);
+      if (!nfe_->ValidarComSchema(det, arquivo, erros))
+        throw ERUDaNFeException("Falha na validação dos dados do Evento: " + erros);
+    }
     try {
       item.XMLAssinado = SemDeclaracao(owner_->SSL().Assinar(xml, "evento", "infEvento"));
     } catch (const std::exception& e) {
@@ -622,7 +704,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     }
   }
   DadosMsg = evento_.GerarLote();
-  ValidarPedido(DadosMsg, SchemaDoEvento(evento_.Evento.front().InfEvento.tpEvento));
+  ValidarPedido(DadosMsg,
+                SchemaDoEvento(tipo, ModeloDaChave(SomenteNumeros(evento_.Evento.front().InfEvento.chNFe)) == "65"));
 }
 
 bool TNFeEnvEvento::TratarResposta() {
@@ -813,6 +896,7 @@ TWebServices::TWebServices(TRUDaNFe& owner)
       DistribuicaoDFe(&owner),
       AdministrarCSCNFCe(&owner),
       EnvioWebService(&owner),
+      ConsultaCadastro(&owner),
       owner_(owner) {}
 
 bool TWebServices::RecuperarPorConsulta(const std::exception& falha) {

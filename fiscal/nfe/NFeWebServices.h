@@ -10,6 +10,7 @@
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/dfe/RUDaDFeWebService.h"
 #include "fiscal/nfe/AdmCscNFCe.h"
+#include "fiscal/nfe/ConsCad.h"
 #include "fiscal/nfe/ConsReciDFe.h"
 #include "fiscal/nfe/ConsSitNFe.h"
 #include "fiscal/nfe/ConsStatServ.h"
@@ -41,12 +42,18 @@ class TNFeWebService : public TDFeWebService {
   void TransmitirDados() override;
   void EncerrarServico() override;
   std::string GerarVersaoDadosSoap() override;
+  // The Integrador's method of the service (empty: the service sets none).
+  virtual std::string MetodoIntegrador() const { return ""; }
+  // The parameters of the note an NFC-e call through the Integrador identifies.
+  void ParametrosNotaIntegrador(const NotaFiscal& n);
   // The service word of layout 4.00 and its operation.
   virtual std::string PalavraServico() const = 0;
   virtual std::string Operacao() const = 0;
   // State of the URL (SVC-AN and SVC-RS under those emission types): `uf` otherwise.
   std::string UFDoServico(const std::string& uf) const;
-  void DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb);
+  // The address of the layout's service (or of `servico` when given) in the table.
+  void DefinirURLPara(const std::string& modelo, const std::string& uf, TfscTipoAmbiente amb,
+                      const std::string& servico = "");
   // The request against its schema (the file name in the schema folder); a request that
   // fails never leaves.
   void ValidarPedido(const std::string& xml, const std::string& arquivoSchema);
@@ -73,6 +80,7 @@ class TNFeStatusServico : public TNFeWebService {
  protected:
   std::string NomeClasse() const override { return "TNFeStatusServico"; }
   std::string PalavraServico() const override { return "NFeStatusServico4"; }
+  std::string MetodoIntegrador() const override { return "NfeStatusServico2Soap12"; }
   std::string Operacao() const override { return "nfeStatusServicoNF"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -105,6 +113,8 @@ class TNFeRecepcao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRecepcao"; }
   std::string PalavraServico() const override { return "NFeAutorizacao4"; }
   std::string Operacao() const override { return "nfeAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeAutorizacaoLote12"; }
+  void DefinirParametrosIntegrador() override;
   void PrepararServico() override;
   void DefinirURL() override;
   void DefinirServicoEAction() override;
@@ -133,6 +143,7 @@ class TNFeRetRecepcao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRetRecepcao"; }
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   void EncerrarServico() override;
@@ -154,6 +165,7 @@ class TNFeRecibo : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeRecibo"; }
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
+  std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
 };
@@ -163,6 +175,9 @@ class TNFeConsulta : public TNFeWebService {
   TNFeConsulta(TRUDaNFe* o, TNotasFiscais& n) : TNFeWebService(o), notas_(n) { Clear(); }
   std::string NFeChave, Protocolo;
   bool ExtrairEventos = false;
+  // The note's nfeProc and its registered events in one NFeDFe document, when the answer
+  // brought events for a loaded note (saved as key + "-NFeDFe.xml").
+  std::string RetNFeDFe;
   TRetConsSitNFe Retorno;
   void Clear() override;
 
@@ -170,6 +185,7 @@ class TNFeConsulta : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeConsulta"; }
   std::string PalavraServico() const override { return "NFeConsultaProtocolo4"; }
   std::string Operacao() const override { return "nfeConsultaNF"; }
+  std::string MetodoIntegrador() const override { return "NfeConsulta2Soap12"; }
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -195,6 +211,7 @@ class TNFeInutilizacao : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeInutilizacao"; }
   std::string PalavraServico() const override { return "NFeInutilizacao4"; }
   std::string Operacao() const override { return "nfeInutilizacaoNF"; }
+  std::string MetodoIntegrador() const override { return "NfeInutilizacao2Soap12"; }
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string PrefixoArquivo() override { return SomenteDigitosId(); }
@@ -215,6 +232,8 @@ class TNFeEnvEvento : public TNFeWebService {
   std::string NomeClasse() const override { return "TNFeEnvEvento"; }
   std::string PalavraServico() const override { return "NFeRecepcaoEvento4"; }
   std::string Operacao() const override { return "nfeRecepcaoEvento"; }
+  std::string MetodoIntegrador() const override { return "RecepcaoEvento"; }
+  void DefinirParametrosIntegrador() override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -281,6 +300,49 @@ class TNFeEnvioWebService : public TNFeWebService {
   bool TratarResposta() override;
 };
 
+// The taxpayer registry query: a state authority is asked for the registry entries of a
+// taxpayer identified by exactly one of CNPJ, CPF or state registration (IE).
+class TNFeConsultaCadastro : public TNFeWebService {
+ public:
+  explicit TNFeConsultaCadastro(TRUDaNFe* o) : TNFeWebService(o) { Clear(); }
+
+  std::string UF;  // the configured state when empty at call time (and kept afterwards)
+  const std::string& CNPJ() const { return cnpj_; }
+  const std::string& CPF() const { return cpf_; }
+  const std::string& IE() const { return ie_; }
+  // Setting one identifier to a non-empty value empties the other two.
+  void setCNPJ(const std::string& v);
+  void setCPF(const std::string& v);
+  void setIE(const std::string& v);
+
+  std::string versao, verAplic;
+  int cUF = 0;
+  rtl::DateTime DhCons;
+  const TRetConsCad& RetConsCad() const { return *ret_; }
+
+  void Clear() override;
+  std::string TextoLog() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TNFeConsultaCadastro"; }
+  std::string PalavraServico() const override;
+  std::string Operacao() const override { return "consultaCadastro"; }
+  std::string MetodoIntegrador() const override { return "CadConsultaCadastro2Soap12"; }
+  void PrepararServico() override;
+  void EncerrarServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string MontarUFSoap() override;
+
+ private:
+  bool MatoGrosso400() const;
+  std::string cnpj_, cpf_, ie_;
+  std::string bodyAnterior_;
+  std::unique_ptr<TRetConsCad> ret_ = std::make_unique<TRetConsCad>();
+};
+
 class TWebServices {
  public:
   explicit TWebServices(TRUDaNFe& owner);
@@ -294,6 +356,7 @@ class TWebServices {
   TDistribuicaoDFe DistribuicaoDFe;
   TAdministrarCSCNFCe AdministrarCSCNFCe;
   TNFeEnvioWebService EnvioWebService;
+  TNFeConsultaCadastro ConsultaCadastro;
 
   // Submission and, for an asynchronous batch, receipt polling. True when every note was
   // authorised; otherwise raises naming the notes that were not. A transport failure or

@@ -212,6 +212,67 @@ bool NotaFiscal::GravarXML(const std::string& nomeArquivo, const std::string& pa
   return owner_.Gravar(NomeArq, xmlOriginal_);
 }
 
+namespace {
+// A text file written beside its name and renamed over it, so a crash leaves the old
+// file or the new one.
+bool GravarTexto(const std::filesystem::path& destino, const std::string& texto) {
+  std::filesystem::create_directories(destino.parent_path());
+  const std::filesystem::path temporario = destino.string() + ".tmp";
+  {
+    std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+    f.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    if (!f.flush()) throw ERUDaNFeException("Não foi possível gravar " + destino.string());
+  }
+  std::filesystem::rename(temporario, destino);
+  return true;
+}
+}  // namespace
+
+bool NotaFiscal::GravarStream(std::ostream& saida) {
+  if (xmlOriginal_.empty()) GerarXML();
+  saida << xmlOriginal_;
+  saida.flush();
+  return static_cast<bool>(saida);
+}
+
+std::string NotaFiscal::GerarTXT() {
+  TConfiguracoesNFe& c = Conf();
+  TNFeW w(nfe_);
+  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
+  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
+  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
+  w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
+  w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
+  w.Opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
+  w.Opcoes.GerarTXTSimultaneamente = true;
+  w.GerarXml();
+  // The note's signed text is never replaced by an unsigned one written here.
+  if (!Assinada()) setXMLOriginal(w.Gerador.ArquivoFormatoXML);
+  return w.Gerador.ArquivoFormatoTXT;
+}
+
+bool NotaFiscal::GravarTXT(const std::string& nomeArquivo, const std::string& pathArquivo) {
+  const std::string txt = GerarTXT();
+  NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
+  const std::filesystem::path destino = std::filesystem::path(NomeArq).replace_extension(".txt");
+  return GravarTexto(destino, txt);
+}
+
+void NotaFiscal::EnviarEmail(const std::string& para, const std::string& assunto,
+                             const std::vector<std::string>& mensagem, bool enviaPDF,
+                             const std::vector<std::string>& cc, const std::vector<std::string>& anexos,
+                             const std::vector<std::string>& replyTo) {
+  std::vector<std::string> arquivos = anexos;
+  std::ostringstream xml;
+  GravarStream(xml);
+  if (enviaPDF && owner_.DANFE()) {
+    const std::string pdf = owner_.DANFE()->GerarPDFDANFE(&nfe_);
+    if (!pdf.empty()) arquivos.push_back(pdf);
+  }
+  const std::string dados = xml.str();
+  owner_.EnviarEmail(para, assunto, &mensagem, &cc, &arquivos, &dados, NumID() + "-nfe.xml", &replyTo);
+}
+
 void NotaFiscal::Imprimir() {
   if (!owner_.DANFE())
     throw ERUDaNFeException("Componente DA" + ModeloDFToPrefixo(Conf().Geral().ModeloDF()) + " não associado.");
@@ -286,6 +347,32 @@ int TNotasFiscais::LoadFromFile(const std::string& caminho, bool gerarNFe) {
   const int n = LoadFromString(ss.str(), gerarNFe);
   for (std::size_t i = antes; i < notas_.size(); ++i) notas_[i]->NomeArq = caminho;
   return n;
+}
+
+int TNotasFiscais::LoadFromStream(std::istream& entrada, bool gerarNFe) {
+  std::stringstream ss;
+  ss << entrada.rdbuf();
+  return LoadFromString(ss.str(), gerarNFe);
+}
+
+bool TNotasFiscais::GravarTXT(const std::string& pathNomeArquivo) {
+  std::string linhas;
+  for (auto& n : notas_) {
+    const std::string t = n->GerarTXT();
+    for (std::size_t i = 0; i < t.size();) {
+      std::size_t f = t.find('\n', i);
+      if (f == std::string::npos) f = t.size();
+      std::string l = t.substr(i, f - i);
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (!Trim(l).empty()) linhas += l + "\r\n";
+      i = f + 1;
+    }
+  }
+  if (notas_.empty()) return false;
+  const std::string texto = "NOTA FISCAL|" + std::to_string(notas_.size()) + "\r\n" + linhas;
+  std::filesystem::path destino = pathNomeArquivo;
+  if (pathNomeArquivo.empty()) destino = std::filesystem::path(owner_.Configuracoes().Arquivos().PathSalvar()) / "NFe.TXT";
+  return GravarTexto(destino, texto);
 }
 
 bool TNotasFiscais::GravarXML(const std::string& pathNomeArquivo) {

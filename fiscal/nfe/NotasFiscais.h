@@ -2,6 +2,7 @@
 // The notes an NF-e component works on: each note holds its model, its generated, signed
 // or read XML and the results of its checks; the collection generates, signs, validates,
 // loads and saves them.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ class NotaFiscal {
   bool LerArqIni(const std::string& ini);
   std::string GerarNFeIni();
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
+  // The note's XML (generated when there is none yet) into a stream, replacing nothing
+  // else the caller wrote before.
+  bool GravarStream(std::ostream& saida);
+  // The pipe-separated TXT form of the note (its XML is generated in the same pass).
+  std::string GerarTXT();
+  // The TXT under the note's computed name with the extension ".txt".
+  bool GravarTXT(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
+  // The note's XML (key + "-nfe.xml") to `para` through the component's mail link, with
+  // the DANFE's PDF when asked and a print component is linked.
+  void EnviarEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>& mensagem = {},
+                   bool enviaPDF = true, const std::vector<std::string>& cc = {},
+                   const std::vector<std::string>& anexos = {}, const std::vector<std::string>& replyTo = {});
   std::string NomeArquivoPadrao() const;
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
   void Imprimir();
@@ -97,6 +110,10 @@ class TNotasFiscais {
   // Returns how many notes this call added.
   int LoadFromString(const std::string& xml, bool gerarNFe = false);
   int LoadFromFile(const std::string& caminho, bool gerarNFe = false);
+  int LoadFromStream(std::istream& entrada, bool gerarNFe = false);
+  // The TXT of every note in one file ("NOTA FISCAL|" and the count first), at the path
+  // given or as "NFe.TXT" in the save folder; false with no notes.
+  bool GravarTXT(const std::string& pathNomeArquivo = "");
   // Saves every note. With one note the name is used as it is; with several, each note
   // is saved under its own standard name in the folder of `pathNomeArquivo`, so no note
   // overwrites another. False at the first note not saved.

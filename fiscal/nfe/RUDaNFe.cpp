@@ -282,6 +282,21 @@ bool TRUDaNFe::AdministrarCSC(const std::string& raizCNPJ, TfscIndOperacao indOP
   return r;
 }
 
+void TRUDaNFe::EnviarEmail(const std::string& para, const std::string& assunto,
+                           const std::vector<std::string>* mensagem, const std::vector<std::string>* cc,
+                           const std::vector<std::string>* anexos, const std::string* dadosAnexo,
+                           const std::string& nomeArq, const std::vector<std::string>* replyTo,
+                           const std::vector<std::string>* bcc) {
+  SetStatus(stNFeEmail);
+  try {
+    TRUDaDFe::EnviarEmail(para, assunto, mensagem, cc, anexos, dadosAnexo, nomeArq, replyTo, bcc);
+  } catch (...) {
+    SetStatus(stIdle);
+    throw;
+  }
+  SetStatus(stIdle);
+}
+
 void TRUDaNFe::ImprimirEvento() {
   if (!DANFE()) GerarException("Componente DANFE não associado.");
   if (DANFE()) DANFE()->ImprimirEVENTO();

@@ -81,6 +81,12 @@ class TRUDaNFe : public TRUDaDFe {
     return DistribuicaoDFe(cUFAutor, cnpjcpf, "", "", chNFe);
   }
   bool AdministrarCSC(const std::string& raizCNPJ, TfscIndOperacao indOP, int idCSC, const std::string& codigoCSC);
+  // The base's e-mail with the component's status stNFeEmail while it runs.
+  void EnviarEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>* mensagem = nullptr,
+                   const std::vector<std::string>* cc = nullptr, const std::vector<std::string>* anexos = nullptr,
+                   const std::string* dadosAnexo = nullptr, const std::string& nomeArq = "",
+                   const std::vector<std::string>* replyTo = nullptr,
+                   const std::vector<std::string>* bcc = nullptr) override;
   void ImprimirEvento();
   void ImprimirInutilizacao();
 

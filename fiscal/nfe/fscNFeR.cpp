@@ -189,6 +189,23 @@ std::vector<std::string> NotasDoTexto(std::string_view texto) {
     const TDocumentoXml doc(documento, true);
     std::vector<const _xmlNode*> notas;
     NotasEm(doc.Raiz(), notas);
+    // A note kept with its events (NFeDFe: procNFe with the note and its protocol, then
+    // procEventoNFe) is taken as the nfeProc it holds.
+    const _xmlNode* pai = notas.size() == 1 ? PaiDe(notas[0]) : nullptr;
+    if (pai && NomeLocal(pai) == "procNFe" && PaiDe(pai) && NomeLocal(PaiDe(pai)) == "NFeDFe") {
+      std::string conteudo;
+      for (const _xmlNode* f = pai->children; f; f = f->next)
+        if (f->type == XML_ELEMENT_NODE) {
+          std::string bytes = doc.BytesDe(f);
+          conteudo += bytes.empty() ? XmlDe(f) : bytes;
+        }
+      const _xmlAttr* v = xmlHasProp(pai, reinterpret_cast<const xmlChar*>("versao"));
+      const std::string versao =
+          v && v->children ? reinterpret_cast<const char*>(v->children->content) : std::string("4.00");
+      r.push_back("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"" + versao + "\">" + conteudo +
+                  "</nfeProc>");
+      continue;
+    }
     if (notas.size() == 1) {
       r.emplace_back(documento);
       continue;

@@ -62,7 +62,6 @@ class TRUDaIntegradorXML : public fiscal::TRUDaIntegrador {
   const std::string& UltimaResposta() const { return resposta_; }
   const TIntegradorResposta& IntegradorResposta() const { return integradorResposta_; }
 
-  void SetNomeMetodo(const std::string& nome, bool homologacao) { NomeMetodo = (homologacao ? "H" : "") + nome; }
   int GerarNumeroSessao();
   std::string Enviar(bool adicionarNumeroSessao) override;
   std::string ConsultarNumeroSessaoIntegrador(int numeroSessao);

@@ -227,6 +227,28 @@ TEST_F(DANFePDF, PaisagemESimplificado) {
   EXPECT_NE(TextoPDF(Pdf(c)).find("NF-e CANCELADA"), std::string::npos) << "one status table for every layout";
 }
 
+TEST_F(DANFePDF, EPECMostraORegistroNaDescricao) {
+  TRUDaNFe nfe;
+  danfe_.setRUDaNFe(&nfe);
+  TItemEvento& e = nfe.EventoNFe.New();
+  e.InfEvento.chNFe = "35250211222333000181550010000077771123456785";
+  e.InfEvento.tpEvento = teEPECNFe;
+  TDetEvento& d = e.InfEvento.detEvento;
+  d.dhEmi = Momento(2025, 2, 11, 8, 55, 0);
+  d.IE = "110042490114";
+  d.dest.UF = "RJ";
+  d.dest.CNPJCPF = "11144477735";
+  d.vNF = rtl::Decimal::fromRaw(12345000);
+  d.vICMS = rtl::Decimal::fromRaw(2222000);
+  e.RetInfEvento.cStat = 136;
+  e.RetInfEvento.nProt = "891250000012345";
+  danfe_.ImprimirEVENTOPDF(nullptr);
+  const std::string t = TextoPDF(danfe_.ArquivoPDF());
+  for (const char* esperado : {"EPEC", "DESCRIÇÃO", "11/02/2025 08:55:00", "110042490114", "111.444.777-35", "UF RJ",
+                               "R$ 1.234,50", "R$ 222,20", "891250000012345"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+}
+
 TEST_F(DANFePDF, EventosEInutilizacao) {
   TRUDaNFe nfe;
   danfe_.setRUDaNFe(&nfe);

@@ -18,11 +18,12 @@ AmbienteNFe::AmbienteNFe() {
   };
   const std::string ini = "[NFe_SP_H]\n" + servicos(estado) + "\n[NFe_SVC-AN_H]\n" + servicos(svcan) +
                           "\n[NFe_SVC-RS_H]\n" + servicos(svcrs) + "\n[NFe_AN_H]\nRecepcaoEvento_4.00=" +
-                          an.Url("NFeRecepcaoEvento4") + "\nNfeDistribuicaoDFe_1.01=" + an.Url("NFeDistribuicaoDFe") +
+                          an.Url("NFeRecepcaoEvento4") + "\nRecepcaoEPEC_4.00=" + an.Url("RecepcaoEPEC") + "\nNfeDistribuicaoDFe_1.01=" + an.Url("NFeDistribuicaoDFe") +
                           "\n\n[NFCe_SP_H]\n" + servicos(estado) +
                           "URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                           "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                           "AdministrarCSCNFCe_1.00=" + estado.Url("CscNFCe") + "\n"
+                          "EventoEPEC_4.00=" + estado.Url("RecepcaoEPEC") + "\n"
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
   Configurar(nfe, inst.dir.path());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -104,7 +105,8 @@ AutoridadeTeste::AutoridadeTeste(CertificadosTeste& certs, std::string nome, int
     : certs_(certs), nome_(std::move(nome)), cUF_(cUF), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
   PastaSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
   for (const char* s : {"NFeStatusServico4", "NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4",
-                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe", "CscNFCe", "Generico"}) {
+                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "RecepcaoEPEC", "NFeDistribuicaoDFe", "CscNFCe",
+                        "Generico"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx", [this, servico](const httplib::Request& r, httplib::Response& res) {
       Atender(servico, r, res);
@@ -234,8 +236,10 @@ std::string AutoridadeTeste::Responder(const std::string& servico, const std::st
     Validar(dados, "inutNFe_v4.00.xsd", "pedido");
     r = Inutilizacao(dados);
     Validar(r, "retInutNFe_v4.00.xsd", "resposta");
-  } else if (servico == "NFeRecepcaoEvento4") {
-    Validar(dados, "envEvento_v1.00.xsd", "pedido");
+  } else if (servico == "NFeRecepcaoEvento4" || servico == "RecepcaoEPEC") {
+    // The EPEC batch schema is the NF-e's; an NFC-e EPEC travels in the common batch.
+    const bool epecNFe = servico == "RecepcaoEPEC" && Campo(dados, "chNFe").substr(20, 2) == "55";
+    Validar(dados, epecNFe ? "envEPEC_v1.00.xsd" : "envEvento_v1.00.xsd", "pedido");
     r = Evento(dados);
     Validar(r, "retEnvEvento_v1.00.xsd", "resposta");
   } else if (servico == "NFeDistribuicaoDFe") {
@@ -406,9 +410,20 @@ std::string AutoridadeTeste::Evento(const std::string& dados) {
     if (!esquema.empty())
       Validar(std::string("<envEvento xmlns=\"") + kNs + "\" versao=\"1.00\"><idLote>1</idLote>" + e + "</envEvento>",
               esquema, "pedido");
+    // The detail against its type's own schema, where the pack has one.
+    const std::string modelo = chave.size() == 44 ? (chave.substr(20, 2) == "65" ? "NFCe" : "NFe") : "";
+    for (const std::string& nome : {"e" + tipo + modelo + "_v1.00.xsd", "e" + tipo + "_v1.00.xsd"}) {
+      if (!std::filesystem::exists(PastaSchemas + nome)) continue;
+      const auto i = e.find("<detEvento"), f = e.find("</detEvento>");
+      const auto c = e.find('>', i) + 1;
+      Validar(std::string("<detEvento versao=\"1.00\" xmlns=\"") + kNs + "\">" + e.substr(c, f - c) + "</detEvento>",
+              nome, "detalhe");
+      break;
+    }
     int c;
     const auto n = notas_.find(chave);
-    const bool manifestacao = tipo.rfind("2102", 0) == 0;
+    // A recipient's manifestation or an EPEC may come before the authority knows the note.
+    const bool manifestacao = tipo.rfind("2102", 0) == 0 || tipo == "110140";
     if (!manifestacao && (n == notas_.end() || !Processado(n->second.cStat)))
       c = 217;
     else if (n != notas_.end() && n->second.eventos.count(tipo + "/" + seq))
@@ -418,7 +433,7 @@ std::string AutoridadeTeste::Evento(const std::string& dados) {
     std::string ret = "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>" + nome_ +
                       "</verAplic><cOrgao>" + Campo(e, "cOrgao") + "</cOrgao><cStat>" + std::to_string(c) +
                       "</cStat><xMotivo>" + TextoCStat(c) + "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>" + tipo +
-                      "</tpEvento><xEvento>" + Campo(e, "descEvento") + "</xEvento><nSeqEvento>" + seq +
+                      "</tpEvento><xEvento>" + (tipo == "110140" ? std::string("Registro de EPEC") : Campo(e, "descEvento")) + "</xEvento><nSeqEvento>" + seq +
                       "</nSeqEvento><dhRegEvento>" + Agora() + "</dhRegEvento>";
     if (c == 135 || c == 136) ret += "<nProt>" + NovoProtocolo() + "</nProt>";
     ret += "</infEvento></retEvento>";

@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
+#include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
 
 namespace {
@@ -67,6 +68,20 @@ TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
   EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
   EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
   EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  // The note's file stays the signed note with its authorisation; the note and its
+  // cancellation are saved together beside it.
+  const std::string nota = testing_support::readFile(a.nfe.NotasFiscais[0].CalcularNomeArquivoCompleto());
+  EXPECT_TRUE(ValidarXMLComSchema(nota, kSchemas + "procNFe_v4.00.xsd", erros)) << erros;
+  EXPECT_NE(nota.find("<nProt>" + nProtNota + "</nProt>"), std::string::npos);
+  const auto dfe = ArquivosCom(a.inst.dir / "nfe", chave + "-NFeDFe.xml");
+  ASSERT_EQ(dfe.size(), 1u);
+  const std::string conjunto = testing_support::readFile(dfe[0]);
+  EXPECT_EQ(conjunto, a.nfe.WebServices().Consulta.RetNFeDFe);
+  EXPECT_NE(conjunto.find("<NFeDFe><procNFe versao=\"4.00\"><NFe xmlns"), std::string::npos) << conjunto;
+  EXPECT_NE(conjunto.find("<nProt>" + nProtNota + "</nProt>"), std::string::npos);
+  EXPECT_NE(conjunto.find("</procNFe><procEventoNFe versao=\"4.00\"><evento"), std::string::npos) << conjunto;
+  EXPECT_NE(conjunto.find("<tpEvento>110111</tpEvento>"), std::string::npos);
+  EXPECT_NE(conjunto.find("<nProt>" + e.RetInfEvento.nProt + "</nProt>"), std::string::npos);
   const auto extraidos = ArquivosCom(a.docs, "-procEventoNFe.xml");
   ASSERT_EQ(extraidos.size(), 1u);
   EXPECT_EQ(extraidos[0].filename().string(), "110111" + chave + "01-procEventoNFe.xml");
@@ -316,6 +331,60 @@ TEST(Integrador, NFeVaiDiretoEOIntegradorVoltaAoComponente) {
   a.nfe.setIntegrador(nullptr);
 }
 
+// An NFC-e goes through the Integrador linked to the component, with the parameters of
+// the note; the authority's answer comes back in the seventh field of the Integrador's.
+TEST(Integrador, NFCePassaPeloIntegradorComOsDadosDaNota) {
+  AmbienteNFe a;
+  auto& g = a.nfe.Configuracoes().Geral();
+  g.setModeloDF(moNFCe);
+  g.setIdCSC("1");
+  g.setCSC("CSC-DE-TESTE-0123456789");
+  NotaFiscal& n = a.NovaNota(1501, 65);
+  TRUDaIntegradorFake integ;
+  std::vector<std::string> metodos, componentes;
+  integ.Responder = [&](const std::string& metodo, const auto&) {
+    metodos.push_back(metodo);
+    componentes.push_back(integ.NomeComponente);
+    const std::string corpo =
+        metodo == "HNfeStatusServico2Soap12"
+            ? "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
+              "<dhRecbto>2025-03-10T10:20:30-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>"
+            : "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+              "<dhRecbto>2025-03-10T10:20:30-03:00</dhRecbto><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+              "<verAplic>INTEG</verAplic><chNFe>" + n.NumID() +
+                  "</chNFe><dhRecbto>2025-03-10T10:20:31-03:00</dhRecbto><nProt>135250000001501</nProt>"
+                  "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retEnviNFe>";
+    const std::string soap = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                             "<nfeResultMsg>" + corpo + "</nfeResultMsg></soap:Body></soap:Envelope>";
+    return "1|0|0|0|0|0|" + Base64Encode(soap);
+  };
+  a.nfe.setIntegrador(&integ);
+  ASSERT_TRUE(a.nfe.WebServices().StatusServico.Executar());
+  ASSERT_TRUE(a.nfe.Enviar("1"));
+  a.nfe.setIntegrador(nullptr);
+  EXPECT_TRUE(n.Confirmada());
+  EXPECT_EQ(n.NFe().procNFe.nProt, "135250000001501");
+  EXPECT_EQ(metodos, (std::vector<std::string>{"HNfeStatusServico2Soap12", "HNfeAutorizacaoLote12"}));
+  EXPECT_EQ(componentes, (std::vector<std::string>{"NFCE", "NFCE"}));
+  ASSERT_EQ(integ.Pedidos.size(), 2u);
+  auto parametro = [](const auto& pedido, const std::string& nome) {
+    for (const auto& [k, v] : pedido)
+      if (k == nome) return v;
+    return std::string("(ausente)");
+  };
+  EXPECT_EQ(parametro(integ.Pedidos[0], "versaoDados"), "4.00");
+  EXPECT_EQ(parametro(integ.Pedidos[0], "NumeroNFCe"), "(ausente)");
+  const auto& envio = integ.Pedidos[1];
+  EXPECT_EQ(parametro(envio, "versaoDados"), "4.00");
+  EXPECT_EQ(parametro(envio, "NumeroNFCe"), n.NumID());
+  EXPECT_EQ(parametro(envio, "DataHoraNFCeGerado"), "20250310102030");
+  EXPECT_EQ(parametro(envio, "ValorNFCe"), n.NFe().Total.ICMSTot.vNF.plain(2));
+  EXPECT_NE(Base64Decode(parametro(envio, "dados")).find("<NFe xmlns"), std::string::npos);
+  EXPECT_TRUE(a.estado.Pedidos().empty());  // nothing went to the authority directly
+}
+
 TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
   AmbienteNFe a;
   a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
@@ -350,3 +419,270 @@ TEST(CSC, ConsultaRevogacaoESemCodigoNosArquivos) {
 }
 
 }  // namespace
+
+namespace epec {
+
+TItemEvento& EPEC(TRUDaNFe& nfe, const std::string& chave) {
+  TItemEvento& e = nfe.EventoNFe.New();
+  e.InfEvento.chNFe = chave;
+  e.InfEvento.CNPJ = "11222333000181";
+  e.InfEvento.tpEvento = teEPECNFe;
+  e.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  TDetEvento& d = e.InfEvento.detEvento;
+  d.cOrgaoAutor = 35;
+  d.verAplic = "VORLEN-1.0";
+  d.dhEmi = fiscal::teste::Momento(2025, 3, 11, 8, 55, 0);
+  d.IE = "110042490114";
+  d.dest.UF = "SP";
+  d.dest.CNPJCPF = "11144477735";
+  d.vNF = rtl::Decimal::fromRaw(1234500);
+  d.vICMS = rtl::Decimal::fromRaw(222200);
+  return e;
+}
+
+}  // namespace epec
+
+TEST(Evento, EPECDaNFeVaiAoEPECNacionalMesmoEmSVCEGuardaOProcEvento) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().FormaEmissao = teSVCAN;
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 55, 4,
+                                             12345678, 55);
+  epec::EPEC(a.nfe, chave);
+  ASSERT_TRUE(a.nfe.EnviarEvento(5)) << a.nfe.WebServices().EnvEvento.Msg;
+  // Only the national environment's EPEC service got it; not the state, not SVC-AN.
+  EXPECT_EQ(a.an.Contar("RecepcaoEPEC"), 1);
+  EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 0);
+  EXPECT_EQ(a.svcan.Pedidos().size() + a.estado.Pedidos().size(), 0u);
+  const std::string pedido = a.an.Pedidos().at(0).dados;
+  EXPECT_NE(pedido.find("<cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>VORLEN-1.0</verAplic>"
+                        "<dhEmi>2025-03-11T08:55:00-03:00</dhEmi><tpNF>1</tpNF><IE>110042490114</IE><dest><UF>SP</UF>"
+                        "<CPF>11144477735</CPF><vNF>123.45</vNF><vICMS>22.22</vICMS><vST>0.00</vST></dest>"),
+            std::string::npos)
+      << pedido;
+  const TItemEvento& e = a.nfe.EventoNFe.Evento.at(0);
+  EXPECT_EQ(e.RetInfEvento.cStat, 136);
+  EXPECT_FALSE(e.RetInfEvento.nProt.empty());
+  const auto procs = ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml");
+  ASSERT_EQ(procs.size(), 1u);
+  EXPECT_EQ(procs[0].filename().string(), "110140" + chave + "01-procEventoNFe.xml");
+  const std::string proc = testing_support::readFile(procs[0]);
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(proc, kSchemas + "procEventoNFe_v1.00.xsd", erros)) << erros;
+  EXPECT_NE(proc.find("<nProt>" + e.RetInfEvento.nProt + "</nProt>"), std::string::npos);
+  // The saved document reads back into the event model.
+  TEventoNFe lido;
+  ASSERT_TRUE(lido.LerXML(procs[0].string()));
+  ASSERT_EQ(lido.Evento.size(), 1u);
+  const TInfEvento& l = lido.Evento[0].InfEvento;
+  EXPECT_EQ(l.id, e.InfEvento.id);
+  EXPECT_EQ(l.tpEvento, teEPECNFe);
+  EXPECT_EQ(l.CNPJ, "11222333000181");
+  EXPECT_EQ(l.detEvento.IE, "110042490114");
+  EXPECT_EQ(l.detEvento.dhEmi, fiscal::teste::Momento(2025, 3, 11, 8, 55, 0));
+  EXPECT_EQ(l.detEvento.dest.UF, "SP");
+  EXPECT_EQ(l.detEvento.dest.CNPJCPF, "11144477735");
+  EXPECT_EQ(l.detEvento.vNF.plain(2), "123.45");
+  EXPECT_EQ(l.detEvento.vICMS.plain(2), "22.22");
+  EXPECT_EQ(l.detEvento.verAplic, "VORLEN-1.0");
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.cStat, 136);
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.nProt, e.RetInfEvento.nProt);
+  EXPECT_EQ(lido.Evento[0].RetInfEvento.XML.rfind("<retEvento", 0), 0u);
+  SemErros(a.an);
+}
+
+TEST(Evento, EPECDaNFCeEmSaoPauloVaiAoServicoDoEstado) {
+  AmbienteNFe a;
+  a.nfe.Configuracoes().Geral().setModeloDF(moNFCe);
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 65, 7,
+                                             12345678, 65);
+  TItemEvento& e = epec::EPEC(a.nfe, chave);
+  // An unidentified consumer is written without a recipient, the values outside it; the
+  // NFC-e EPEC schema wants the recipient, so the request never leaves.
+  e.InfEvento.detEvento.dest.UF.clear();
+  const std::string xml = a.nfe.EventoNFe.GerarEvento(e);
+  EXPECT_EQ(xml.find("<dest>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>123.45</vNF><vICMS>22.22</vICMS></detEvento>"), std::string::npos)
+      << xml;
+  const std::string erro = Falhou([&] { a.nfe.EnviarEvento(6); });
+  EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
+  EXPECT_EQ(a.estado.Pedidos().size(), 0u);
+
+  a.nfe.EventoNFe.Evento[0].InfEvento.detEvento.dest.UF = "SP";
+  ASSERT_TRUE(a.nfe.EnviarEvento(6)) << a.nfe.WebServices().EnvEvento.Msg;
+  EXPECT_EQ(a.estado.Contar("RecepcaoEPEC"), 1);
+  EXPECT_EQ(a.an.Pedidos().size(), 0u);
+  const std::string pedido = a.estado.Pedidos().at(0).dados;
+  EXPECT_NE(pedido.find("<dest><UF>SP</UF><CPF>11144477735</CPF></dest><vNF>123.45</vNF><vICMS>22.22</vICMS>"
+                        "</detEvento>"),
+            std::string::npos)
+      << pedido;
+  EXPECT_EQ(a.nfe.EventoNFe.Evento[0].RetInfEvento.cStat, 136);
+  SemErros(a.estado);
+}
+
+TEST(Evento, PedidoDeProrrogacaoESeuCancelamentoVaoAoEstado) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1401);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  const std::string nProt = a.nfe.NotasFiscais[0].NFe().procNFe.nProt;
+  TItemEvento& p = a.nfe.EventoNFe.New();
+  p.InfEvento.chNFe = chave;
+  p.InfEvento.tpEvento = tePedProrrog1;
+  p.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  p.InfEvento.detEvento.nProt = nProt;
+  p.InfEvento.detEvento.itemPedido = {{1, rtl::Decimal::fromInt(2)}, {3, rtl::Decimal::fromRaw(15000)}};
+  ASSERT_TRUE(a.nfe.EnviarEvento(11)) << a.nfe.WebServices().EnvEvento.Msg;
+  const std::string pedido = a.estado.Pedidos().back().dados;
+  EXPECT_NE(pedido.find("<descEvento>Pedido de Prorrogacao</descEvento><nProt>" + nProt +
+                        "</nProt><itemPedido numItem=\"1\"><qtdeItem>2.00</qtdeItem></itemPedido>"
+                        "<itemPedido numItem=\"3\"><qtdeItem>1.50</qtdeItem></itemPedido>"),
+            std::string::npos)
+      << pedido;
+  const std::string idPedido = a.nfe.EventoNFe.Evento[0].InfEvento.id;
+  EXPECT_EQ(idPedido, "ID111500" + chave + "01");
+
+  a.nfe.EventoNFe.Evento.clear();
+  TItemEvento& c = a.nfe.EventoNFe.New();
+  c.InfEvento.chNFe = chave;
+  c.InfEvento.tpEvento = teCanPedProrrog1;
+  c.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 30, 0);
+  c.InfEvento.detEvento.idPedidoCancelado = idPedido;
+  c.InfEvento.detEvento.nProt = nProt;
+  ASSERT_TRUE(a.nfe.EnviarEvento(12)) << a.nfe.WebServices().EnvEvento.Msg;
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 2);
+  EXPECT_EQ(a.an.Pedidos().size(), 0u);
+  EXPECT_EQ(ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml").size(), 2u);
+  SemErros(a.estado);
+}
+
+TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
+  AmbienteNFe a;
+  const std::string chave55 = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 55, 4,
+                                               12345678, 55);
+  struct Caso {
+    const char* nome;
+    std::function<void(TInfEvento&)> preparar;
+    const char* presente;  // in the written event
+    const char* ausente;
+    bool valido;
+  } casos[] = {
+      {"EPEC a destinatario estrangeiro",
+       [](TInfEvento& e) {
+         e.detEvento.dest.UF = "EX";
+         e.detEvento.dest.idEstrangeiro = "AR12345";
+       },
+       "<dest><UF>EX</UF><idEstrangeiro>AR12345</idEstrangeiro><vNF>", "<CPF>11144477735", true},
+      {"EPEC sem inscricao do emitente",
+       [](TInfEvento& e) { e.detEvento.IE.clear(); }, "<IE></IE>", "", false},
+      {"ator interessado sem permissao",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"111.444.777-35"};
+       },
+       "<autXML><CPF>11144477735</CPF></autXML><tpAutorizacao>0</tpAutorizacao></detEvento>", "<xCondUso>", true},
+      // Each entry is written; the published layout takes one party per event.
+      {"ator interessado com duas partes",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"99888777000166", "111.444.777-35"};
+       },
+       "<autXML><CNPJ>99888777000166</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>", "", false},
+      {"ator interessado com permissao",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"99888777000166"};
+         e.detEvento.tpAutorizacao = taPermite;
+       },
+       "<tpAutorizacao>1</tpAutorizacao><xCondUso>O emitente ou destinatário da NF-e", "", true},
+      {"comprovante de entrega com posicao",
+       [](TInfEvento& e) {
+         e.tpEvento = teComprEntregaNFe;
+         e.detEvento.dhEntrega = fiscal::teste::Momento(2025, 3, 12, 14, 0, 0);
+         e.detEvento.nDoc = "12345678900";
+         e.detEvento.xNome = "RECEBEDOR";
+         e.detEvento.latGPS = -23.5505199;
+         e.detEvento.longGPS = -46.6333094;
+         e.detEvento.hashComprovante = "5Yy6hZlq4wVGkMn1mLH8vIe7o2I=";
+         e.detEvento.dhHashComprovante = fiscal::teste::Momento(2025, 3, 12, 14, 1, 0);
+       },
+       "<dhEntrega>2025-03-12T14:00:00-03:00</dhEntrega><nDoc>12345678900</nDoc><xNome>RECEBEDOR</xNome>"
+       "<latGPS>-23.550520</latGPS><longGPS>-46.633309</longGPS>",
+       "", true},
+      {"cancelamento por substituicao",
+       [&](TInfEvento& e) {
+         e.tpEvento = teCancSubst;
+         e.detEvento.nProt = "135250000000001";
+         e.detEvento.xJust = "NOTA SUBSTITUIDA POR OUTRA";
+         e.detEvento.chNFeRef = chave55;
+       },
+       "<tpAutor>1</tpAutor><verAplic>VORLEN-1.0</verAplic><nProt>135250000000001</nProt>", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    a.nfe.EventoNFe.Evento.clear();
+    TItemEvento& item = epec::EPEC(a.nfe, chave55);
+    c.preparar(item.InfEvento);
+    const std::string xml = a.nfe.EventoNFe.GerarEvento(item);
+    EXPECT_NE(xml.find(c.presente), std::string::npos) << xml;
+    if (*c.ausente) EXPECT_EQ(xml.find(c.ausente), std::string::npos) << xml;
+    // The detail as the type's published schema reads it.
+    const auto i = xml.find("<detEvento"), f = xml.find("</detEvento>");
+    const std::string det = "<detEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+                            xml.substr(xml.find('>', i) + 1, f - xml.find('>', i) - 1) + "</detEvento>";
+    const std::string tipo = item.InfEvento.TipoEvento();
+    std::string erros;
+    EXPECT_EQ(ValidarXMLComSchema(det, kSchemas + "e" + tipo + (tipo == "110140" ? "NFe" : "") + "_v1.00.xsd", erros),
+              c.valido)
+        << erros << det;
+    if (c.valido) continue;
+    const std::size_t antes = a.an.Pedidos().size();
+    const std::string erro = Falhou([&] { a.nfe.EnviarEvento(1); });
+    EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
+    EXPECT_EQ(a.an.Pedidos().size(), antes);  // nothing left
+  }
+}
+
+// The author's document and the batch's file name, by the note's series and the type.
+TEST(Evento, DocumentoDoAutorENomeDoArquivo) {
+  const auto chave = [](int serie, const std::string& doc) {
+    return GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), doc, serie, 55, 9, 12345678, 55);
+  };
+  struct Caso {
+    const char* nome;
+    std::string chNFe, CNPJ;
+    TfscTpEvento tipo;
+    const char* autor;
+  } casos[] = {
+      {"vazio: o emitente da chave", chave(1, "11222333000181"), "", teCancelamento, "<CNPJ>11222333000181</CNPJ>"},
+      {"serie de pessoa fisica", chave(920, "00011144477735"), "00011144477735", teCCe, "<CPF>11144477735</CPF>"},
+      {"manifestacao guarda o documento", chave(920, "00011144477735"), "00011144477735", teManifDestCiencia,
+       "<CNPJ>00011144477735</CNPJ>"},
+      {"CPF informado", chave(1, "11222333000181"), "111.444.777-35", teCCe, "<CPF>11144477735</CPF>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEventoNFe lote;
+    TItemEvento& e = lote.New();
+    e.InfEvento.chNFe = c.chNFe;
+    e.InfEvento.CNPJ = c.CNPJ;
+    e.InfEvento.tpEvento = c.tipo;
+    const std::string xml = lote.GerarEvento(e);
+    EXPECT_NE(xml.find("<tpAmb>2</tpAmb>" + std::string(c.autor) + "<chNFe>"), std::string::npos) << xml;
+  }
+  TEventoNFe lote;
+  lote.idLote = 42;
+  lote.New().InfEvento.chNFe = chave(1, "11222333000181");
+  const std::string k = chave(1, "11222333000181");
+  const std::pair<TfscTpEvento, std::string> nomes[] = {{teCancelamento, "42-can-eve.xml"},
+                                                        {teCCe, "42-cce.xml"},
+                                                        {teManifDestCiencia, "42-man-des.xml"},
+                                                        {teEPECNFe, k + "-ped-epec.xml"},
+                                                        {tePedProrrog2, k + "-ped-prorr.xml"},
+                                                        {teCanPedProrrog1, k + "-can-prorr.xml"}};
+  for (const auto& [tipo, nome] : nomes) {
+    lote.Evento[0].InfEvento.tpEvento = tipo;
+    EXPECT_EQ(lote.ObterNomeArquivo(), nome);
+  }
+  lote.Evento[0].InfEvento.tpEvento = teComprEntregaNFe;
+  EXPECT_EQ(Falhou([&] { lote.ObterNomeArquivo(); }), "Obter nome do arquivo de Evento não Implementado!");
+}

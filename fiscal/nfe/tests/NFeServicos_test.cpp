@@ -56,6 +56,7 @@ struct ImpressaoGravada : TRUDaNFeImpressao {
   void ImprimirDANFE(const TNFe* n) override { danfes.push_back(n ? n->Ide.nNF : -1); }
   void ImprimirEVENTO() override { ++eventos; }
   void ImprimirINUTILIZACAO() override { ++inutilizacoes; }
+  std::string GerarPDFDANFE(const TNFe*) override { return ""; }
 };
 
 std::string Falhou(const std::function<void()>& f) {

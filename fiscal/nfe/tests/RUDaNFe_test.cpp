@@ -679,4 +679,162 @@ TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
   EXPECT_EQ(Falhou([&] { nf.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
 }
 
+// Export, purchase, sugar cane and the technical responsible come back as written, whatever
+// the workstation's number format; the protocol is written for the reader only.
+TEST(Ini, ExportacaoCompraCanaResponsavelTecnicoEProtocolo) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  n.exporta = {"SP", "PORTO DE SANTOS", "SP", "SANTOS", "RECINTO 1"};
+  n.compra = {"NE-12", "PED-34", "CONTRATO\nLINHA 2"};
+  n.cana.safra = "2024/2025";
+  n.cana.ref = "03/2025";
+  n.cana.qTotMes = 1234.5678901;
+  n.cana.qTotAnt = 10.5;
+  n.cana.qTotGer = 1245.0678901;
+  n.cana.vFor = d("5000.25");
+  n.cana.vTotDed = d("100.5");
+  n.cana.vLiqFor = d("4899.75");
+  n.cana.fordia.New() = {1, d("12.3456")};
+  n.cana.fordia.New() = {2, d("7")};
+  n.cana.deduc.New() = {"FUNRURAL", d("100.5")};
+  n.infRespTec = {"99888777000166", "FULANO DE TAL", "suporte@exemplo.com.br", "1133334444"};
+  n.procNFe.tpAmb = taHomologacao;
+  n.procNFe.nProt = "135250000000077";
+  n.procNFe.cStat = 100;
+  n.procNFe.xMotivo = "Autorizado o uso da NF-e";
+  n.procNFe.dhRecbto = Momento(2025, 3, 10, 10, 21, 0);
+  const char* antes = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string salvo = antes ? antes : "C";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"), nullptr);
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  std::setlocale(LC_NUMERIC, salvo.c_str());
+  EXPECT_EQ(lida.exporta, n.exporta) << ini;
+  EXPECT_EQ(lida.compra, n.compra) << ini;
+  EXPECT_EQ(lida.cana, n.cana) << ini;
+  EXPECT_EQ(lida.infRespTec, n.infRespTec) << ini;
+  for (const char* trecho : {"[cana]\r\nsafra=2024/2025\r\nref=03/2025\r\nqTotMes=1234.5678901\r\n",
+                             "[forDia002]\r\ndia=2\r\nqtde=7.0000\r\n", "xCont=CONTRATO\\nLINHA 2\r\n",
+                             "[procNFe]\r\ntpAmb=2\r\n", "nProt=135250000000077\r\n", "dhRecbto=2025-03-10T10:21:00\r\n",
+                             "cStat=100\r\n"})
+    EXPECT_NE(ini.find(trecho), std::string::npos) << trecho << "\n" << ini;
+  EXPECT_EQ(lida.procNFe.nProt, "");  // never taken from the text
+
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFe&)> preparar;
+    const char* secao;
+    bool escrita;
+  } casos[] = {
+      {"so o pais de saida", [](TNFe& x) { x.exporta = {"", "", "PR", "", ""}; }, "[Exporta]", true},
+      {"compra sem nota de empenho", [](TNFe& x) { x.compra = {"", "PED-1", "CT"}; }, "[Compra]", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TNFe x = fiscal::teste::NotaBase(55);
+    c.preparar(x);
+    const std::string t = GerarNFeIni(x);
+    EXPECT_EQ(t.find(c.secao) != std::string::npos, c.escrita) << t;
+  }
+  // The reader takes a section the writer would not have written, and one written in
+  // lower case; without infRespTec the model's stays.
+  TNFe r;
+  r.infRespTec.xContato = "JA ESTAVA";
+  LerNFeIni("[Identificacao]\r\nnNF=1\r\n[exporta]\r\nUFSaidaPais=PR\r\n[compra]\r\nxCont=CT-9\r\n", r);
+  EXPECT_EQ(r.exporta.UFSaidaPais, "PR");
+  EXPECT_EQ(r.compra.xCont, "CT-9");
+  EXPECT_EQ(r.infRespTec.xContato, "JA ESTAVA");
+  EXPECT_NE(Falhou([&] { LerNFeIni("[Identificacao]\r\nnNF=1\r\n[forDia001]\r\ndia=1o\r\n", r); })
+                .find("chave dia da seção forDia001"),
+            std::string::npos);
+}
+
+TEST(Ini, LoteDeEventos) {
+  const std::string chave = "35250311222333000181550010000010011123456785";
+  struct Caso {
+    const char* nome;
+    std::string ini;
+    bool cartaCorrecao;
+    std::function<void(const TEventoNFe&)> conferir;
+  } casos[] = {
+      {"lista para na primeira secao sem chave",
+       "[EVENTO]\r\nidLote=77\r\n[EVENTO001]\r\nchNFe=" + chave +
+           "\r\ntpEvento=110110\r\ndhEvento=2025-03-11T09:00:00\r\nxCorrecao=ENDERECO\\nCORRIGIDO\r\n"
+           "[EVENTO003]\r\nchNFe=" + chave + "\r\n",
+       false,
+       [&](const TEventoNFe& l) {
+         ASSERT_EQ(l.Evento.size(), 1u);
+         EXPECT_EQ(l.idLote, 77);
+         const TInfEvento& e = l.Evento[0].InfEvento;
+         EXPECT_EQ(e.chNFe, chave);
+         EXPECT_EQ(e.tpEvento, teCCe);
+         EXPECT_EQ(e.nSeqEvento, 1);
+         EXPECT_EQ(e.dhEvento, Momento(2025, 3, 11, 9, 0, 0));
+         EXPECT_EQ(e.detEvento.xCorrecao, "ENDERECO\nCORRIGIDO");
+         EXPECT_EQ(e.detEvento.xCondUso(), kCondicaoUsoCCe);
+       }},
+      {"carta de correcao qualquer que seja o tipo",
+       "[CCE]\r\nidLote=5\r\n[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nnSeqEvento=2\r\n", true,
+       [](const TEventoNFe& l) {
+         ASSERT_EQ(l.Evento.size(), 1u);
+         EXPECT_EQ(l.idLote, 5);
+         EXPECT_EQ(l.Evento[0].InfEvento.tpEvento, teCCe);
+         EXPECT_EQ(l.Evento[0].InfEvento.nSeqEvento, 2);
+       }},
+      {"EPEC com o destinatario da secao DEST",
+       "[EVENTO001]\r\nchNFe=" + chave +
+           "\r\ntpEvento=110140\r\ncOrgaoAutor=35\r\ndhEmi=11/03/2025 08:55:00\r\nIE=110042490114\r\n"
+           "vNF=1.234,50\r\nvICMS=222.2\r\n[DEST]\r\nDestUF=RJ\r\nDestCNPJCPF=11144477735\r\n",
+       false,
+       [](const TEventoNFe& l) {
+         ASSERT_EQ(l.Evento.size(), 1u);
+         const TDetEvento& d = l.Evento[0].InfEvento.detEvento;
+         EXPECT_EQ(d.cOrgaoAutor, 35);
+         EXPECT_EQ(d.tpAutor, taEmpresaEmitente);
+         EXPECT_EQ(d.dhEmi, Momento(2025, 3, 11, 8, 55, 0));
+         EXPECT_EQ(d.tpNF, tnSaida);
+         EXPECT_EQ(d.dest.UF, "RJ");
+         EXPECT_EQ(d.dest.CNPJCPF, "11144477735");
+         EXPECT_EQ(d.vNF.plain(2), "1234.50");
+         EXPECT_EQ(d.vICMS.plain(2), "222.20");
+       }},
+      {"ator interessado com duas partes",
+       "[EVENTO001]\r\nchNFe=" + chave +
+           "\r\ntpEvento=110150\r\ntpAutorizacao=1\r\n[autXML01]\r\nCNPJCPF=99.888.777/0001-66\r\n"
+           "[autXML02]\r\nCNPJCPF=111.444.777-35\r\n[autXML03]\r\nCNPJCPF=\r\n",
+       false,
+       [](const TEventoNFe& l) {
+         ASSERT_EQ(l.Evento.size(), 1u);
+         const TDetEvento& d = l.Evento[0].InfEvento.detEvento;
+         EXPECT_EQ(d.tpAutorizacao, taPermite);
+         EXPECT_EQ(d.autXML, (std::vector<std::string>{"99888777000166", "11144477735"}));
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEventoNFe l;
+    l.New();  // replaced by the text's events
+    ASSERT_TRUE(LerEventoIni(c.ini, l, c.cartaCorrecao));
+    c.conferir(l);
+  }
+  // Unknown codes and unreadable values are refused by their key; a text that is
+  // neither INI nor a file name, and a missing file, are said as such.
+  TEventoNFe l;
+  for (const auto& [ini, erro] : std::vector<std::pair<std::string, std::string>>{
+           {"[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=999999\r\n", "chave tpEvento da seção EVENTO001"},
+           {"[EVENTO001]\r\nchNFe=" + chave + "\r\nnSeqEvento=dois\r\n", "chave nSeqEvento da seção EVENTO001"},
+           {"[EVENTO001]\r\nchNFe=" + chave + "\r\ndhEvento=ontem\r\n", "chave dhEvento da seção EVENTO001"},
+           {"<evento/>", "String INI informada não é válida."},
+           {"/nao/existe/eventos.ini", "Arquivo: /nao/existe/eventos.ini não encontrado."}})
+    EXPECT_NE(Falhou([&] { LerEventoIni(ini, l); }).find(erro), std::string::npos) << ini;
+  testing_support::TempDir dir;
+  const auto arquivo = dir.path() / "eventos.ini";
+  testing_support::writeFile(arquivo, "[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nxJust=DESISTENCIA\r\n");
+  ASSERT_TRUE(LerEventoIni(arquivo.string(), l));
+  ASSERT_EQ(l.Evento.size(), 1u);
+  EXPECT_EQ(l.Evento[0].InfEvento.tpEvento, teCancelamento);
+  EXPECT_EQ(l.Evento[0].InfEvento.detEvento.xJust, "DESISTENCIA");
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/dfe/tests/Ambiente.h"
-#include "fiscal/lookups/RUDaNFeConsultaCadastro.h"
+#include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
 
@@ -45,9 +46,10 @@ struct Autoridade {
   }
 };
 
-struct Componente : TRUDaNFeCadastro {
+struct Componente : TRUDaNFe {
   Componente(Autoridade& a, const std::string& ufConfigurada = "SP") {
     auto& c = Configuracoes();
+    c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
     c.Geral().setSSLLib(libOpenSSL);
     c.Certificados().setArquivoPFX(Certs().pfx);
     c.Certificados().setSenha(Certs().senha);
@@ -65,7 +67,7 @@ TEST(ConsultaCadastro, CNPJNoEstadoConfiguradoComDoisEstabelecimentos) {
   Autoridade a;
   a.resposta = Resposta(kDoisEstabelecimentos);
   Componente nfe(a);
-  TNFeConsultaCadastro cad(&nfe);
+  TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro;
   cad.setCNPJ("11.222.333/0001-81");
   ASSERT_TRUE(cad.Executar());
   EXPECT_EQ(cad.UF, "SP");  // the configured state, kept
@@ -104,7 +106,7 @@ TEST(ConsultaCadastro, RecusaNaoEErroEMatoGrossoEmbrulhaOPedido) {
   a.resposta = Resposta("<verAplic>MT</verAplic><cStat>259</cStat><xMotivo>Rejeicao: CNPJ da consulta nao "
                         "cadastrado como contribuinte na UF</xMotivo><UF>MT</UF><cUF>51</cUF>");
   Componente nfe(a);
-  TNFeConsultaCadastro cad(&nfe);
+  TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro;
   cad.UF = "mt";
   cad.setCNPJ("11222333000181");
   EXPECT_FALSE(cad.Executar());
@@ -122,14 +124,15 @@ TEST(ConsultaCadastro, RecusaNaoEErroEMatoGrossoEmbrulhaOPedido) {
   EXPECT_EQ(cad.BodyElement, "nfeDadosMsg");
 
   // Layout 3.10: the SOAP header carries the asked state's code, not the configured
-  // one's (SP), and the 2 service; the request is not wrapped.
-  nfe.VersaoDF = ve310;
+  // one's (SP), the 2 service and the version of the registry message found among the
+  // schemas (2.00); the request is not wrapped.
+  nfe.Configuracoes().Geral().VersaoDF = ve310;
   TNFeConsultaCadastro cad310(&nfe);
   cad310.UF = "MT";
   cad310.setCNPJ("11222333000181");
   EXPECT_FALSE(cad310.Executar());
   EXPECT_NE(a.pedido.find("<soap12:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/"
-                          "CadConsultaCadastro2\"><cUF>51</cUF><versaoDados>3.10</versaoDados></nfeCabecMsg>"),
+                          "CadConsultaCadastro2\"><cUF>51</cUF><versaoDados>2.00</versaoDados></nfeCabecMsg>"),
             std::string::npos)
       << a.pedido;
   EXPECT_NE(a.pedido.find("<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro2\">"
@@ -140,8 +143,8 @@ TEST(ConsultaCadastro, RecusaNaoEErroEMatoGrossoEmbrulhaOPedido) {
 
 TEST(ConsultaCadastro, IdentificadoresEPedido) {
   fiscal_teste::Instalacao inst;
-  TRUDaNFeCadastro nfe;
-  TNFeConsultaCadastro cad(&nfe);
+  TRUDaNFe nfe;
+  TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro;
   cad.setCNPJ("11222333000181");
   cad.setIE("110042490114");
   EXPECT_EQ(cad.CNPJ(), "");
