@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "nfse/RUDaNFSeXIni.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
@@ -131,6 +132,32 @@ bool TNotaFiscal::GravarXML(const std::string& nomeArquivo, const std::string& p
 }
 
 // ---- list ----------------------------------------------------------------------------------
+
+bool TNotaFiscal::LerArqIni(const std::string& arg) {
+  TRUDaNFSeXProvider* p = owner_->Provider();
+  if (!p) throw ERUDaNFSeException(kNenhumProvedor);
+  LerNFSeIni(CarregarIniNFSe(arg), NFSe, *p, owner_->Relogio());
+  return true;
+}
+
+std::string TNotaFiscal::GerarNFSeIni() {
+  TRUDaNFSeXProvider* p = owner_->Provider();
+  if (!p) throw ERUDaNFSeException(kNenhumProvedor);
+  return nfse::GerarNFSeIni(NFSe, *p, owner_->Relogio());
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& arg) {
+  if (!owner_->Provider()) throw ERUDaNFSeException(kNenhumProvedor);
+  auto& n = New();
+  try {
+    return n.LerArqIni(arg);
+  } catch (...) {
+    notas_.pop_back();  // a text that cannot be read leaves no empty note behind
+    throw;
+  }
+}
+
+std::string TNotasFiscais::GerarIni() { return notas_.empty() ? std::string() : notas_.front()->GerarNFSeIni(); }
 
 TNotaFiscal& TNotasFiscais::New() {
   ordem_ = 0;

@@ -97,6 +97,9 @@ class TRUDaNFSeXProvider {
   virtual std::string ResponsavelRetencaoToStr(TnfseResponsavelRetencao v);
   virtual TnfseResponsavelRetencao StrToResponsavelRetencao(bool& ok, const std::string& s);
   virtual std::string ResponsavelRetencaoDescricao(TnfseResponsavelRetencao v);
+  // The printed text of a nature of operation ("1 - Tributação no município"); empty for
+  // the natures without one. The code before the dash is the one the services know.
+  virtual std::string NaturezaOperacaoDescricao(TnfseNaturezaOperacao v);
   virtual std::string TipoPessoaToStr(TTipoPessoa v);
   virtual TTipoPessoa StrToTipoPessoa(bool& ok, const std::string& s);
   virtual std::string ExigibilidadeISSToStr(TnfseExigibilidadeISS v);
