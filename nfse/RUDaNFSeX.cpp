@@ -218,11 +218,15 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
   }
   const std::size_t antes = notas_.size();
   bool ok = false;
+  // Note after note from an offset into the text: no copy of what remains.
+  auto branco = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+  std::size_t de = 0;
   while (true) {
+    while (de < texto.size() && branco(texto[de])) ++de;
     std::size_t fim = std::string::npos, largura = 0;
     for (const char* t : kTags) {
       const std::string f = std::string("</") + t + ">";
-      const auto p = texto.find(f);
+      const auto p = texto.find(f, de);
       if (p != std::string::npos) {
         fim = p;
         largura = f.size();
@@ -230,8 +234,8 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
       }
     }
     if (fim == std::string::npos) break;
-    ok = LoadFromString(texto.substr(0, fim + largura));
-    texto = rtl::Trim(texto.substr(fim + largura));
+    ok = LoadFromString(texto.substr(de, fim + largura - de));
+    de = fim + largura;
   }
   if (ok)
     for (std::size_t i = antes; i < notas_.size(); ++i) {

@@ -137,7 +137,6 @@ void TNFSeW_ABRASFv1::GerarTomador() {
 bool TNFSeR_ABRASFv1::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  CarregarIniParamsTab(true);
   Arquivo = NormatizarXml(Arquivo);
   tpXML = IdentificarTipoXml(Arquivo);
   fiscal::TDocumentoXml doc(Arquivo);

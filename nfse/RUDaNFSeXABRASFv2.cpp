@@ -190,7 +190,6 @@ void TNFSeW_ABRASFv2::GerarTomador() {
 bool TNFSeR_ABRASFv2::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  CarregarIniParamsTab(true);
   Arquivo = NormatizarXml(Arquivo);
   tpXML = IdentificarTipoXml(Arquivo);
   fiscal::TDocumentoXml doc(Arquivo);
