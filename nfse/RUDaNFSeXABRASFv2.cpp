@@ -43,6 +43,7 @@ void TNFSeW_ABRASFv2::Configuracao() {
   FormatoEmissao = tcDat;
   FormatoCompetencia = tcDat;
   FormatoAliq = tcDe2;
+  TagTomador = VersaoNFSe == ve204 ? "TomadorServico" : "Tomador";
 }
 
 bool TNFSeW_ABRASFv2::GerarXml() {
@@ -50,6 +51,13 @@ bool TNFSeW_ABRASFv2::GerarXml() {
   Gerador.ListaDeAlertas.clear();
   Gerador.ArquivoFormatoXML.clear();
   Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
+  if (VersaoNFSe == ve204) {
+    GerarTagNifTomador = GerarEnderecoExterior = true;
+  } else if (VersaoNFSe == ve203) {
+    GerarTagNifTomador = true;
+  } else {
+    GerarTagNifTomador = GerarEnderecoExterior = false;
+  }
   const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
   Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
   GerarInfDeclaracaoPrestacaoServico();
@@ -74,7 +82,9 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivoFiscal", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, 0, NFSe->InformacoesComplementares);
+  // Only the 2.04 declaration has the group.
+  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, VersaoNFSe == ve204 ? 0 : -1,
+                 NFSe->InformacoesComplementares);
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
@@ -155,7 +165,11 @@ void TNFSeW_ABRASFv2::GerarEndereco(const TEndereco& e) {
   Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, 0, e.Complemento);
   Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 1, e.Bairro);
   Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 1, Digitos(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
+  // "EX" is no state: from 2.03 on the schema takes only the 27 UFs.
+  if (e.UF != "EX" || VersaoNFSe < ve203) Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
+  // A taker abroad (municipality 9999999) names the country; 2.04 has EnderecoExterior for it.
+  if (VersaoNFSe < ve204 && Digitos(e.CodigoMunicipio) == "9999999")
+    Gerador.wCampo(tcInt, "#44", "CodigoPais", 4, 4, 0, e.CodigoPais);
   Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 1, Digitos(e.CEP));
   Gerador.wGrupo("/Endereco");
 }
@@ -171,7 +185,8 @@ void TNFSeW_ABRASFv2::GerarContato(const TContato& c) {
 void TNFSeW_ABRASFv2::GerarTomador() {
   const auto& t = NFSe->Tomador;
   if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
-  Gerador.wGrupo("TomadorServico");
+  const bool exterior = t.Endereco.UF == "EX";
+  Gerador.wGrupo(TagTomador);
   if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
     Gerador.wGrupo("IdentificacaoTomador");
     GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
@@ -179,10 +194,23 @@ void TNFSeW_ABRASFv2::GerarTomador() {
                    t.IdentificacaoTomador.InscricaoMunicipal);
     Gerador.wGrupo("/IdentificacaoTomador");
   }
+  if (GerarTagNifTomador && exterior && !t.IdentificacaoTomador.Nif.empty())
+    Gerador.wCampo(tcStr, "#38", "NifTomador", 1, 40, 1, t.IdentificacaoTomador.Nif);
   Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 150, 1, t.RazaoSocial);
-  GerarEndereco(t.Endereco);
+  if (GerarEnderecoExterior && exterior)
+    GerarEnderecoExteriorTomador(t.Endereco);
+  else
+    GerarEndereco(t.Endereco);
   GerarContato(t.Contato);
-  Gerador.wGrupo("/TomadorServico");
+  Gerador.wGrupo("/" + TagTomador);
+}
+
+void TNFSeW_ABRASFv2::GerarEnderecoExteriorTomador(const TEndereco& e) {
+  if (e.Endereco.empty()) return;
+  Gerador.wGrupo("EnderecoExterior");
+  Gerador.wCampo(tcInt, "#38", "CodigoPais", 4, 4, 0, e.CodigoPais);
+  Gerador.wCampo(tcStr, "#39", "EnderecoCompletoExterior", 1, 255, 0, e.Endereco);
+  Gerador.wGrupo("/EnderecoExterior");
 }
 
 // ---- reader --------------------------------------------------------------------------------
@@ -305,6 +333,14 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
       NFSe->Tomador.IdentificacaoTomador.InscricaoMunicipal = xml::Texto(it, "InscricaoMunicipal");
     }
     NFSe->Tomador.RazaoSocial = xml::Texto(t, "RazaoSocial");
+    NFSe->Tomador.IdentificacaoTomador.Nif = xml::Texto(t, "NifTomador");
+    if (const auto* e = xml::Filho(t, "EnderecoExterior")) {
+      auto& en = NFSe->Tomador.Endereco;
+      const std::string completo = xml::Texto(e, "EnderecoCompletoExterior");
+      if (!completo.empty()) en.Endereco = completo;
+      en.CodigoPais = xml::Inteiro(e, "CodigoPais");
+      if (en.CodigoPais > 0 && en.CodigoPais != 1058) en.UF = "EX";
+    }
     if (const auto* e = xml::Filho(t, "Endereco")) {
       auto& en = NFSe->Tomador.Endereco;
       en.Endereco = xml::Texto(e, "Endereco");

@@ -19,6 +19,11 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
       NrOcorrCodigoCNAE = 0, NrOcorrCodTribMun_1 = 0, NrOcorrMunIncid = 0, NrOcorrRespRetencao = 0,
       NrOcorrInscMunTomador = 0, NrOcorrCompetencia = 1;
   bool GerarIDDeclaracao = true;
+  // Recomputed by GerarXml from the version: NifTomador from 2.03 on, EnderecoExterior
+  // (a foreign taker's address) in 2.04.
+  bool GerarTagNifTomador = false, GerarEnderecoExterior = false;
+  // The taker group: "TomadorServico" in 2.04, "Tomador" before (set by Configuracao).
+  std::string TagTomador = "Tomador";
   void Configuracao() override;
   bool GerarXml() override;
 
@@ -30,6 +35,7 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarPrestador();
   virtual void GerarTomador();
   virtual void GerarEndereco(const TEndereco& e);
+  virtual void GerarEnderecoExteriorTomador(const TEndereco& e);
   virtual void GerarContato(const TContato& c);
 };
 

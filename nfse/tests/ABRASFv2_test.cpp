@@ -57,6 +57,60 @@ TEST(ABRASFv2, RpsEscritoEValidoELidoDeVolta) {
   EXPECT_EQ(lido.Servico.Valores.IssRetido, stNormal);
 }
 
+// Every ABRASF v2 version writes an RPS its own schema accepts (2.00 has no published
+// schema and is checked against 2.01, which it matches), with a taker at home and abroad.
+TEST(ABRASFv2, RpsDeCadaVersaoValidoNoSeuSchemaELidoDeVolta) {
+  struct Caso {
+    TVersaoNFSe versao;
+    const char* schema;
+    bool nif, exterior;
+    const char* tomador;
+  } casos[] = {{ve200, "v2.01/nfse_v2-01.xsd", false, false, "Tomador"},
+               {ve201, "v2.01/nfse_v2-01.xsd", false, false, "Tomador"},
+               {ve202, "v2.02/nfse_v2-02.xsd", false, false, "Tomador"},
+               {ve203, "v2.03/nfse_v2.0.3.xsd", true, false, "Tomador"},
+               {ve204, "v2.04/nfse_v2-04.xsd", true, true, "TomadorServico"}};
+  for (const auto& c : casos) {
+    for (const bool estrangeiro : {false, true}) {
+      const std::string caso = std::string(c.schema) + (estrangeiro ? " estrangeiro" : "");
+      Ambiente a;
+      a.c.Configuracoes().Geral().Versao = c.versao;
+      auto& n = a.NovoRps("15");
+      n.InformacoesComplementares = "Garantia de 90 dias";
+      if (estrangeiro) {
+        n.Tomador.IdentificacaoTomador.CpfCnpj.clear();
+        n.Tomador.IdentificacaoTomador.Nif = "AR-20301234";
+        n.Tomador.Endereco.UF = "EX";
+        n.Tomador.Endereco.CodigoPais = 639;
+        n.Tomador.Endereco.CodigoMunicipio = "9999999";
+        n.Tomador.Endereco.Endereco = "Av. Corrientes 1000, Buenos Aires";
+      }
+      const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+      fiscal::TSchemaXML schema{std::string(NFSE_SCHEMAS_DIR "/abrasf/") + c.schema};
+      std::string erros;
+      EXPECT_TRUE(schema.Validar("<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + xml + "</GerarNfseEnvio>",
+                                 erros))
+          << caso << ": " << erros << "\n" << xml;
+      EXPECT_NE(xml.find(std::string("<") + c.tomador + ">"), std::string::npos) << caso;
+      EXPECT_EQ(xml.find("<NifTomador>") != std::string::npos, estrangeiro && c.nif) << caso;
+      EXPECT_EQ(xml.find("<EnderecoExterior>") != std::string::npos, estrangeiro && c.exterior) << caso;
+      EXPECT_EQ(xml.find("InformacoesComplementares") != std::string::npos, c.versao == ve204) << caso;
+      TNFSe lido;
+      TtpXML tipo;
+      std::string tratado;
+      ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado)) << caso;
+      EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA") << caso;
+      if (estrangeiro && c.exterior) {
+        EXPECT_EQ(lido.Tomador.Endereco.UF, "EX") << caso;
+        EXPECT_EQ(lido.Tomador.Endereco.CodigoPais, 639) << caso;
+        EXPECT_EQ(lido.Tomador.Endereco.Endereco, "Av. Corrientes 1000, Buenos Aires") << caso;
+      }
+      if (estrangeiro && !c.exterior) EXPECT_NE(xml.find("<CodigoPais>0639</CodigoPais>"), std::string::npos) << caso;
+      if (estrangeiro && c.nif) EXPECT_EQ(lido.Tomador.IdentificacaoTomador.Nif, "AR-20301234") << caso;
+    }
+  }
+}
+
 TEST(ABRASFv2, EmissaoUnitariaAssinadaDevolveANota) {
   Ambiente a;
   a.NovoRps("15");
