@@ -210,6 +210,28 @@ std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarNFSePorRps(const std::s
   return Executar("", "", {}, {});
 }
 
+// The queries are GET requests whose path is the whole message; the event goes as a body.
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarNFSePorChave(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::EnviarEvento(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", msg, {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarEvento(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarDFe(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarParam(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+
 // ---- provider --------------------------------------------------------------------------------
 
 namespace {
@@ -279,6 +301,8 @@ void TRUDaNFSeProviderPadraoNacional::ValidarSchema(TNFSeWebserviceResponse& r, 
   nlohmann::json j;
   j[metodo == tmGerar ? "dpsXmlGZipB64" : "pedidoRegistroEventoXmlGZipB64"] = fiscal::Base64Encode(CompactarGZip(xml));
   r.ArquivoEnvio = j.dump();
+  path_ = metodo == tmGerar ? "/nfse" : "/nfse/" + chave_ + "/eventos";
+  method_ = "POST";
 }
 
 void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
@@ -289,6 +313,12 @@ void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
     return Erro(r, "X003", "Conjunto de DPS transmitidos (máximo de " + std::to_string(r.MaxRps) +
                                " DPS) excedido. Quantidade atual: " + std::to_string(n));
   auto& nota = notas.Items(0);
+  // A series of 1 to 5 digits, not all zero (the published schema's pattern cannot say the
+  // second part).
+  const std::string serie = Digitos(nota.NFSe.IdentificacaoRps.Serie);
+  if (serie.empty() || serie.size() > 5 || serie.find_first_not_of('0') == std::string::npos)
+    return Erro(r, "X201", "Série da DPS inválida: \"" + nota.NFSe.IdentificacaoRps.Serie +
+                               "\" (de 1 a 5 algarismos, não todos zero).");
   nota.GerarXML();
   std::string xml = SemQuebras(nota.XmlRps);
   try {

@@ -434,7 +434,7 @@ bool TRUDaNFSeXProvider::Enviar(TNFSeWebserviceResponse& r, TMetodo metodo, cons
   return r.Sucesso;
 }
 
-void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, TMetodo metodo,
+void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, const TMetodo& metodo,
                                   const std::string& prefixo, const std::function<void()>& preparar,
                                   const std::function<void()>& assinar, const std::function<void()>& tratar,
                                   bool manterStatusConsulta) {

@@ -172,7 +172,8 @@ class TRUDaNFSeXProvider {
   static void Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao);
 
  private:
-  void Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, TMetodo metodo, const std::string& prefixo,
+  // `metodo` is read after the preparation, which may choose it (the generic NFS-e query).
+  void Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, const TMetodo& metodo, const std::string& prefixo,
                 const std::function<void()>& preparar, const std::function<void()>& assinar,
                 const std::function<void()>& tratar, bool manterStatusConsulta = false);
   bool Enviar(TNFSeWebserviceResponse& r, TMetodo metodo, const std::string& prefixo);
