@@ -361,23 +361,30 @@ bool TRUDaNFSeProviderPadraoNacional::LerMensagens(TNFSeWebserviceResponse& r, c
 }
 
 void TRUDaNFSeProviderPadraoNacional::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
-  if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  const auto j = nlohmann::json::parse(r.ArquivoRetorno);
-  r.idNota = j.value("idDPS", j.value("idDps", std::string()));
-  r.Link = j.value("chaveAcesso", std::string());
-  const std::string nfse = j.value("nfseXmlGZipB64", std::string());
-  if (!nfse.empty() && r.Erros.Count() == 0) {
-    const std::string xml = DescompactarGZip(fiscal::Base64Decode(nfse));
-    auto& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.Count() > 0 ? &notas.Items(0) : nullptr;
-    nota = CarregarXmlNfse(nota, xml);
-    SalvarXmlNfse(*nota);
-    r.NumeroNota = nota->NFSe.Numero;
+  try {
+    if (!IniciarRetorno(r)) return;
+    const auto j = nlohmann::json::parse(r.ArquivoRetorno);
+    r.idNota = j.value("idDPS", std::string());
+    if (r.idNota.empty()) r.idNota = j.value("idDps", std::string());
+    r.Link = j.value("chaveAcesso", std::string());
+    const std::string codigo = j.value("nfseXmlGZipB64", std::string());
+    const std::string xml = codigo.empty() ? "" : DescompactarGZip(fiscal::Base64Decode(codigo));
+    if (!xml.empty()) {
+      fiscal::TDocumentoXml doc(xml);
+      const auto* inf = xml::Achar(doc.Raiz(), "infNFSe");
+      r.NumeroNota = xml::Texto(inf, "nNFSe");
+      r.Data = xml::DataHora(inf, "dhProc");
+    }
+    GuardarNFSe(r, xml, false);
+    r.Sucesso = r.Erros.Count() == 0;
+  } catch (const std::exception& e) {
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
+    r.Sucesso = false;
   }
-  r.Sucesso = r.Erros.Count() == 0;
 }
 
 void TRUDaNFSeProviderPadraoNacional::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (r.NumeroRps.empty()) return Erro(r, "X126", "Chave da DPS não informada.");
   // The identifier goes into the address: only its own form is taken.
   if (!std::regex_match(r.NumeroRps, std::regex("DPS[0-9]{42}")))
     return Erro(r, "X102", "Identificador da DPS inválido: " + r.NumeroRps);
@@ -387,10 +394,14 @@ void TRUDaNFSeProviderPadraoNacional::PrepararConsultaNFSeporRps(TNFSeConsultaNF
 }
 
 void TRUDaNFSeProviderPadraoNacional::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
-  if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  const auto j = nlohmann::json::parse(r.ArquivoRetorno);
-  r.idNota = j.value("chaveAcesso", std::string());
-  r.Sucesso = r.Erros.Count() == 0;
+  try {
+    if (!IniciarRetorno(r)) return;
+    const auto j = nlohmann::json::parse(r.ArquivoRetorno);
+    r.idNota = j.value("chaveAcesso", std::string());
+  } catch (const std::exception& e) {
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
+    r.Sucesso = false;
+  }
 }
 
 }  // namespace nfse

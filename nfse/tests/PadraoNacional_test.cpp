@@ -21,7 +21,7 @@ struct Nacional {
   std::mutex m;
   std::string dps, erroSchema, consultado, evento, erroSchemaEvento;
   std::vector<std::string> caminhos;
-  bool assinaturaConfere = false, eventoAssinado = false;
+  bool assinaturaConfere = false, eventoAssinado = false, semNfse = false;
   const std::string chave = "15053042211222333000181000000000000101234567890123";
   static constexpr const char* kPdf = "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n";
 
@@ -66,6 +66,7 @@ struct Nacional {
                           {"idDps", id},
                           {"chaveAcesso", chave},
                           {"nfseXmlGZipB64", fiscal::Base64Encode(CompactarGZip(nfse))}};
+      if (semNfse) r.erase("nfseXmlGZipB64");
       res.status = erroSchema.empty() ? 201 : 400;
       if (!erroSchema.empty()) r = {{"erros", {{{"Codigo", "E0001"}, {"Descricao", erroSchema}}}}};
       res.set_content(r.dump(), "application/json");
@@ -186,6 +187,24 @@ TEST(PadraoNacional, DpsAssinadoCompactadoEDevolveANota) {
   EXPECT_EQ(std::filesystem::path(a.c.NotasFiscais().Items(0).NomeArq).filename(), a.servico.chave + "-nfse.xml");
 }
 
+// An answer that carries no NFS-e still gives its identifiers, and says that none came.
+TEST(PadraoNacional, RespostaSemNotaDaX203) {
+  AmbienteNacional a;
+  a.servico.semNfse = true;
+  auto& nota = a.c.NotasFiscais().New();
+  nfse_teste::PreencherRps(nota.NFSe, "15");
+  nota.NFSe.IdentificacaoRps.Serie = "1";
+  a.c.Emitir("", meAutomatico, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 1u);
+  EXPECT_EQ(e.Erros[0].Codigo, "X203");
+  EXPECT_FALSE(e.Sucesso);
+  EXPECT_EQ(e.Link, a.servico.chave);
+  EXPECT_EQ(e.idNota, "DPS150530421122233300018100001000000000000015");  // from "idDps"
+  EXPECT_EQ(e.Data.date, (rtl::Date{2024, 3, 5}));
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "");
+}
+
 // A series the schema's pattern lets through but the service refuses never leaves.
 TEST(PadraoNacional, SerieDaDpsSoDeZerosRecusada) {
   for (const std::string serie : {"0", "00000", "", "ABC", "123456"}) {
@@ -211,7 +230,7 @@ TEST(PadraoNacional, IdentificadorNaUrlSoComDigitos) {
     a.servico.consultado.clear();
     a.c.ConsultarDPSPorChave(ruim);
     ASSERT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros.Count(), 1u) << ruim;
-    EXPECT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros[0].Codigo, "X102");
+    EXPECT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros[0].Codigo, ruim.empty() ? "X126" : "X102");
     EXPECT_EQ(a.servico.consultado, "");
   }
 }
