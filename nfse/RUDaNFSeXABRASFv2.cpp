@@ -475,22 +475,30 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
   try {
     doc = std::make_unique<fiscal::TDocumentoXml>(texto);
   } catch (const std::exception& e) {
-    Erro(r, "X209", std::string("WebService retornou um XML inválido: ") + e.what());
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
     return false;
   }
-  auto lerLista = [&](const char* lista, TNFSeEventoCollection& destino) {
+  // A message with a text is an error, or an alert when its code holds "L000" or it comes
+  // in the alert list; a list without message children is itself one message.
+  auto lerLista = [&](const char* lista, bool alertas) {
     const auto* l = xml::Achar(doc->Raiz(), lista);
-    for (const xmlNode* m = l ? l->children : nullptr; m; m = m->next) {
-      if (m->type != XML_ELEMENT_NODE) continue;
-      auto& item = destino.New();
-      item.Codigo = xml::Texto(m, "Codigo");
-      item.Descricao = xml::Texto(m, "Mensagem");
+    if (!l) return;
+    std::vector<const xmlNode*> itens;
+    for (const xmlNode* m = l->children; m; m = m->next)
+      if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    if (itens.empty()) itens.push_back(l);
+    for (const auto* m : itens) {
+      const std::string codigo = xml::Texto(m, "Codigo"), texto = xml::Texto(m, "Mensagem");
+      if (texto.empty()) continue;
+      auto& item = (alertas || codigo.find("L000") != std::string::npos ? r.Alertas : r.Erros).New();
+      item.Codigo = codigo;
+      item.Descricao = texto;
       item.Correcao = xml::Texto(m, "Correcao");
     }
   };
-  lerLista("ListaMensagemRetorno", r.Erros);
-  lerLista("ListaMensagemRetornoLote", r.Erros);
-  lerLista("ListaMensagemAlertaRetorno", r.Alertas);
+  lerLista("ListaMensagemRetorno", false);
+  lerLista("ListaMensagemRetornoLote", false);
+  lerLista("ListaMensagemAlertaRetorno", true);
   // An alert list some services put inside the note list.
   return true;
 }
@@ -539,6 +547,22 @@ void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::st
   }
 }
 
+namespace {
+// The entries of the root's note list: X202 without the list, X203 without an entry.
+bool TemNotas(TNFSeWebserviceResponse& r, const fiscal::TDocumentoXml& doc) {
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  if (!lista) {
+    r.Erro("X202", "Lista de NFSe não encontrada! (ListaNfse)");
+    return false;
+  }
+  if (!xml::Filho(lista, "CompNfse")) {
+    r.Erro("X203", "Não foi retornado nenhuma NFSe.");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
@@ -546,7 +570,11 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
   r.Data = xml::DataHora(raiz, "DataRecebimento");
   r.Protocolo = xml::Texto(raiz, "Protocolo");
-  LerNotas(r, r.ArquivoRetorno);
+  // An asynchronous batch answers with its protocol only.
+  if (r.ModoEnvio == meLoteSincrono || r.ModoEnvio == meUnitario) {
+    if (!TemNotas(r, doc)) return;
+    LerNotas(r, r.ArquivoRetorno);
+  }
   r.Sucesso = r.Erros.Count() == 0;
 }
 
@@ -565,8 +593,12 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
   r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
-  LerNotas(r, r.ArquivoRetorno);
+  if (r.Situacao.empty()) r.Situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
+  if (r.Situacao.empty()) r.Situacao = "3";
+  if (!TemNotas(r, doc)) return;
   r.Sucesso = r.Erros.Count() == 0;
+  LerNotas(r, r.ArquivoRetorno);
+  r.Situacao = "4";
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
@@ -588,8 +620,12 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno, true);
   r.Sucesso = r.Erros.Count() == 0;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  const auto* comp = lista ? xml::Filho(lista, "CompNfse") : xml::Filho(doc.Raiz(), "CompNfse");
+  if (!comp && fiscal::NomeLocal(doc.Raiz()) != "CompNfse") return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+  LerNotas(r, r.ArquivoRetorno, true);
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
@@ -642,7 +678,11 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
 void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-  if (const auto* conf = xml::Achar(doc.Raiz(), "Confirmacao")) {
+  const auto* ret = xml::Filho(doc.Raiz(), "RetCancelamento");
+  if (!ret) ret = xml::Filho(doc.Raiz(), "RetornoCancelamento");
+  if (!ret) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
+  if (!xml::Filho(ret, "NfseCancelamento")) return Erro(r, "X210", "Nfse do Cancelamento não encontrada.");
+  if (const auto* conf = xml::Achar(ret, "Confirmacao")) {
     r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
     r.DataCanc = r.RetCancelamento.DataHora;
     r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");

@@ -456,7 +456,14 @@ void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe st
   owner_->SetStatus(manterStatusConsulta ? stNFSeConsulta : stNFSeEnvioWebService);
   if (Enviar(r, metodo, prefixo)) {
     owner_->SetStatus(stNFSeAguardaProcesso);
-    tratar();
+    // An answer that cannot be read is an error of the operation, never an exception.
+    try {
+      tratar();
+    } catch (const std::exception& e) {
+      r.Erro("X999", std::string("Erro de Conexão: ") + e.what());
+    }
+    // An answer that left an error item is no success, wherever its reading stopped.
+    if (r.Erros.Count() > 0) r.Sucesso = false;
   }
   owner_->SetStatus(stNFSeIdle);
 }

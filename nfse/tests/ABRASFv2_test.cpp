@@ -231,11 +231,62 @@ TEST(ABRASFv2, MensagensDoMunicipioViramErros) {
   a.NovoRps("60");
   a.c.Emitir("", meUnitario, false);
   const auto& e = a.c.WebService().Emite;
-  ASSERT_EQ(e.Erros.Count(), 1u);
+  ASSERT_EQ(e.Erros.Count(), 2u);  // the municipality's message, then no note list
   EXPECT_EQ(e.Erros[0].Codigo, "E4");
   EXPECT_EQ(e.Erros[0].Correcao, "Use outro numero");
+  EXPECT_EQ(e.Erros[1].Codigo, "X202");
   EXPECT_FALSE(e.Sucesso);
   EXPECT_TRUE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+}
+
+// Answers that lack what the operation expects, or cannot be read, end as named errors and
+// never as a success.
+TEST(ABRASFv2, FormasDeRespostaIncompletas) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  struct Caso {
+    const char* nome;
+    bool cancelar;
+    std::string resposta;
+    std::vector<std::string> erros;
+    std::size_t alertas;
+  } casos[] = {
+      {"sem ListaNfse", false, "<GerarNfseResposta" + ns + "></GerarNfseResposta>", {"X202"}, 0},
+      {"lista vazia", false, "<GerarNfseResposta" + ns + "><ListaNfse></ListaNfse></GerarNfseResposta>", {"X203"}, 0},
+      {"so alerta L000", false,
+       "<GerarNfseResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>L000</Codigo><Mensagem>Aviso"
+       "</Mensagem></MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>",
+       {"X202"}, 1},
+      {"mensagem sem texto", false,
+       "<GerarNfseResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>E1</Codigo></MensagemRetorno>"
+       "</ListaMensagemRetorno><ListaNfse></ListaNfse></GerarNfseResposta>",
+       {"X203"}, 0},
+      {"ilegivel", false, "<GerarNfseResposta><ListaNfse></GerarNfseResposta>", {"X999"}, 0},
+      {"cancelamento sem retorno", true, "<CancelarNfseResposta" + ns + "></CancelarNfseResposta>", {"X209"}, 0},
+      {"cancelamento sem nota", true,
+       "<CancelarNfseResposta" + ns + "><RetCancelamento></RetCancelamento></CancelarNfseResposta>", {"X210"}, 0}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.municipio.respostaFixa = c.resposta;
+    const TNFSeWebserviceResponse* r = nullptr;
+    if (c.cancelar) {
+      TInfCancelamento inf;
+      inf.NumeroNFSe = "101";
+      inf.CodCancelamento = "1";
+      a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
+      a.c.CancelarNFSe(inf);
+      r = &a.c.WebService().CancelaNFSe;
+    } else {
+      a.NovoRps("61");
+      a.c.Emitir("", meUnitario, false);
+      r = &a.c.WebService().Emite;
+    }
+    std::vector<std::string> codigos;
+    for (std::size_t i = 0; i < r->Erros.Count(); ++i) codigos.push_back(r->Erros[i].Codigo);
+    EXPECT_EQ(codigos, c.erros) << c.nome;
+    EXPECT_EQ(r->Alertas.Count(), c.alertas) << c.nome;
+    EXPECT_FALSE(r->Sucesso) << c.nome;
+    EXPECT_EQ(a.c.Status(), stNFSeIdle) << c.nome;
+  }
 }
 
 TEST(ABRASFv2, CancelamentoAssinadoEConsultaDepois) {
@@ -260,7 +311,10 @@ TEST(ABRASFv2, ConsultaPorRpsSoEsvaziaQuandoHaNotas) {
   Ambiente a;
   a.NovoRps("70");
   a.c.ConsultarNFSePorRps("404", "A1", "1");
-  EXPECT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros.Count(), 1u);
+  const auto& r = a.c.WebService().ConsultaNFSeporRps;
+  ASSERT_EQ(r.Erros.Count(), 2u);  // "not found", then no note
+  EXPECT_EQ(r.Erros[0].Codigo, "E10");
+  EXPECT_EQ(r.Erros[1].Codigo, "X203");
   EXPECT_EQ(a.c.NotasFiscais().Count(), 1u);
   EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, "70");
 }
