@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
@@ -629,6 +630,18 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  switch (r.InfConsultaNFSe.tpConsulta) {
+    case tcPorFaixa:
+    case tcPorPeriodo: return PrepararConsultaNFSeporFaixa(r);
+    case tcServicoPrestado: return PrepararConsultaNFSeServicoPrestado(r);
+    case tcServicoTomado: return PrepararConsultaNFSeServicoTomado(r);
+    default:
+      r.Metodo = tmConsultarNFSe;
+      return Erro(r, "X001", "Serviço não implementado pelo Provedor.");
+  }
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {
   const auto& i = r.InfConsultaNFSe;
   if (i.NumeroIniNFSe.empty()) {
     Erro(r, "X105", "Número Inicial da NFSe não informado");
@@ -644,10 +657,59 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
                    std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") + "></" + Nome(e.DocElemento) + ">";
 }
 
+std::string TRUDaNFSeProviderABRASFv2::CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador) {
+  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  auto parte = [&](const char* nome, const std::string& cnpj, const std::string& im) {
+    if (cnpj.empty()) return std::string();
+    return "<" + Nome(nome) + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(cnpj, pre) + "</" + Nome("CpfCnpj") + ">" +
+           GetInscMunic(im, pre) + "</" + Nome(nome) + ">";
+  };
+  std::string x;
+  const std::string numero = Digitos(i.NumeroIniNFSe);
+  if (!numero.empty()) x += "<" + Nome("NumeroNfse") + ">" + numero + "</" + Nome("NumeroNfse") + ">";
+  if (i.DataInicial.toSerial() > 0 && i.DataFinal.toSerial() > 0)
+    x += "<" + Nome("PeriodoEmissao") + "><" + Nome("DataInicial") + ">" +
+         rtl::FormatDateTime("yyyy-mm-dd", i.DataInicial) + "</" + Nome("DataInicial") + "><" + Nome("DataFinal") +
+         ">" + rtl::FormatDateTime("yyyy-mm-dd", i.DataFinal) + "</" + Nome("DataFinal") + "></" +
+         Nome("PeriodoEmissao") + ">";
+  if (comPrestador) x += parte("Prestador", i.CNPJPrestador, i.IMPrestador);
+  x += parte("Tomador", i.CNPJTomador, i.IMTomador);
+  x += parte("Intermediario", i.CNPJInter, i.IMInter);
+  return x;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  r.Metodo = tmConsultarNFSeServicoPrestado;
+  const std::string raiz = Nome("ConsultarNfseServicoPrestadoEnvio");
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoPrestado) + "><" + Nome("Prestador") +
+                   ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + ">" + CriteriosServico(i, false) + "<" +
+                   Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
+                   "></" + raiz + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  r.Metodo = tmConsultarNFSeServicoTomado;
+  const std::string raiz = Nome("ConsultarNfseServicoTomadoEnvio");
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoTomado) + "><" + Nome("Consulente") +
+                   ">" + IdentificacaoPrestador() + "</" + Nome("Consulente") + ">" + CriteriosServico(i, true) + "<" +
+                   Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
+                   "></" + raiz + ">";
+}
+
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  // The list holds the notes of this answer only.
+  Owner().NotasFiscais().Clear();
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno);
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  // The taken services may come without the list, their entries under the root.
+  if (!lista && r.InfConsultaNFSe.tpConsulta != tcServicoTomado)
+    return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
+  if (!xml::Filho(lista ? lista : doc.Raiz(), "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
   r.Sucesso = r.Erros.Count() == 0;
+  LerNotas(r, r.ArquivoRetorno);
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

@@ -87,12 +87,21 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  // Hands the NFS-e query over by its kind: a range (or period) of numbers, the services
+  // the issuer rendered, or the services it took; any other kind is X001.
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
   void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  virtual void PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r);
+  virtual void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r);
+  virtual void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
   std::string IdentificacaoPrestador();
+
+ private:
+  // The criteria of the services queries (number, period, parties).
+  std::string CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador);
 };
 
 }  // namespace nfse

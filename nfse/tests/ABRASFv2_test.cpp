@@ -289,6 +289,55 @@ TEST(ABRASFv2, FormasDeRespostaIncompletas) {
   }
 }
 
+// The services rendered and taken are asked as the schema wants and their notes fill the
+// list, which then holds only them.
+TEST(ABRASFv2, ConsultaDeServicosPrestadosETomados) {
+  struct Caso {
+    TtpConsulta tipo;
+    const char* operacao;
+    const char* consulente;
+  } casos[] = {{tcServicoPrestado, "ConsultarNfseServicoPrestado", "<Prestador>"},
+               {tcServicoTomado, "ConsultarNfseServicoTomado", "<Consulente>"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.NovoRps("99");
+    TInfConsultaNFSe i;
+    i.tpConsulta = c.tipo;
+    i.DataInicial = {{2024, 3, 1}, {}};
+    i.DataFinal = {{2024, 3, 31}, {}};
+    i.CNPJTomador = "12345678909";
+    i.CNPJPrestador = "11222333000181";
+    i.Pagina = 2;
+    a.c.ConsultarNFSeGenerico(i);
+    const auto& r = a.c.WebService().ConsultaNFSe;
+    ASSERT_EQ(r.Erros.Count(), 0u) << c.operacao << ": " << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+    const auto pedidos = a.municipio.Pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].operacao, c.operacao);
+    EXPECT_EQ(pedidos[0].erroSchema, "") << pedidos[0].dados;
+    EXPECT_NE(pedidos[0].dados.find(c.consulente), std::string::npos);
+    EXPECT_NE(pedidos[0].dados.find("<PeriodoEmissao><DataInicial>2024-03-01</DataInicial><DataFinal>2024-03-31"
+                                    "</DataFinal></PeriodoEmissao>"),
+              std::string::npos);
+    EXPECT_NE(pedidos[0].dados.find("<Tomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj></Tomador>"), std::string::npos);
+    // The provider as a criterion, after the period, only when the issuer took the services.
+    EXPECT_EQ(pedidos[0].dados.find("</PeriodoEmissao><Prestador><CpfCnpj><Cnpj>11222333000181") != std::string::npos,
+              c.tipo == tcServicoTomado);
+    EXPECT_NE(pedidos[0].dados.find("<Pagina>2</Pagina>"), std::string::npos);
+    EXPECT_TRUE(r.Sucesso);
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 2u) << "only the notes of the answer";
+    ASSERT_EQ(r.Resumos.Count(), 2u);
+    EXPECT_EQ(r.Resumos[1].NumeroRps, "8");
+  }
+  Ambiente a;
+  TInfConsultaNFSe i;
+  i.tpConsulta = tcPorCodigoVerificacao;
+  a.c.ConsultarNFSeGenerico(i);
+  ASSERT_EQ(a.c.WebService().ConsultaNFSe.Erros.Count(), 1u);
+  EXPECT_EQ(a.c.WebService().ConsultaNFSe.Erros[0].Codigo, "X001");
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
 TEST(ABRASFv2, CancelamentoAssinadoEConsultaDepois) {
   Ambiente a;
   a.c.Configuracoes().Geral().ConsultaAposCancelar = false;

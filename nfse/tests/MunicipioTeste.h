@@ -150,6 +150,15 @@ struct MunicipioV2 {
         std::lock_guard<std::mutex> g(m);
         resposta = "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + lotePendente +
                    "</ListaNfse></ConsultarLoteRpsResposta>";
+      } else if (raiz == "ConsultarNfseServicoPrestadoEnvio" || raiz == "ConsultarNfseServicoTomadoEnvio") {
+        // Two notes of RPS 7 and 8 of the test company.
+        std::string lista;
+        for (const char* rps : {"7", "8"})
+          lista += CompNfse(std::string("<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>") + rps +
+                            "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+                            "</InfDeclaracaoPrestacaoServico>");
+        const std::string nome = raiz.substr(0, raiz.size() - 5) + "Resposta";
+        resposta = "<" + nome + ns + "><ListaNfse>" + lista + "<Pagina>1</Pagina></ListaNfse></" + nome + ">";
       } else if (raiz == "CancelarNfseEnvio") {
         resposta = "<CancelarNfseResposta" + ns + "><RetCancelamento><NfseCancelamento><Confirmacao><Pedido>" +
                    fiscal::ConteudoXmlDe(nfse::xml::Achar(dados.Raiz(), "Pedido")) +

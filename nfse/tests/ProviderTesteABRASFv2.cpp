@@ -29,6 +29,12 @@ class TTesteV2Webservice : public TRUDaNFSeXWebserviceSoap12 {
     return Chamar("ConsultarNfsePorFaixa", cab, msg);
   }
   std::string Cancelar(const std::string& cab, const std::string& msg) override { return Chamar("CancelarNfse", cab, msg); }
+  std::string ConsultarNFSeServicoPrestado(const std::string& cab, const std::string& msg) override {
+    return Chamar("ConsultarNfseServicoPrestado", cab, msg);
+  }
+  std::string ConsultarNFSeServicoTomado(const std::string& cab, const std::string& msg) override {
+    return Chamar("ConsultarNfseServicoTomado", cab, msg);
+  }
 
  private:
   std::string Chamar(const std::string& operacao, const std::string& cab, const std::string& msg) {
