@@ -195,6 +195,7 @@ struct MunicipioV1 {
   std::mutex m;
   std::vector<Pedido> pedidos;
   std::vector<std::string> rpsPendentes;
+  std::string respostaFixa;  // an answer body given by the test
   int esperasAteProcessar = 1;
   int consultasSituacao = 0;
 
@@ -254,7 +255,9 @@ struct MunicipioV1 {
       fiscal::TDocumentoXml dados(p.dados);
       const std::string raiz(fiscal::NomeLocal(dados.Raiz()));
       std::lock_guard<std::mutex> g(m);
-      if (raiz == "EnviarLoteRpsEnvio") {
+      if (!respostaFixa.empty()) {
+        resposta = respostaFixa;
+      } else if (raiz == "EnviarLoteRpsEnvio") {
         std::function<void(const xmlNode*)> andar = [&](const xmlNode* no) {
           for (const xmlNode* c = no->children; c; c = c->next)
             if (c->type == XML_ELEMENT_NODE) {
