@@ -753,4 +753,85 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   r.Sucesso = r.Erros.Count() == 0;
 }
 
+void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
+  if (r.PedCanc.empty()) return Erro(r, "X107", "Pedido de Cancelamento não informado.");
+  auto& notas = Owner().NotasFiscais();
+  if (notas.Count() == 0) Erro(r, "X002", "Nenhum RPS adicionado ao componente.");
+  if (notas.Count() > 1)
+    Erro(r, "X003", "Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: " +
+                        std::to_string(notas.Count()));
+  if (r.Erros.Count() > 0) return;
+  auto& nota = notas.Items(0);
+  nota.GerarXML();
+  std::string x = SemDeclaracao(nota.XmlRps);
+  std::erase(x, '\r');
+  std::erase(x, '\n');
+  if (ConfigAssinar().RpsSubstituirNFSe) {
+    try {
+      x = SemDeclaracao(Owner().SSL().Assinar(x, "Rps", ConfigMsgDados().XmlRps.InfElemento, "", "", "",
+                                              ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID"));
+      nota.XmlRps = x;
+    } catch (const std::exception& e) {
+      return Erro(r, "X801", std::string("Erro ao Assinar: ") + e.what());
+    }
+  }
+  SalvarXmlRps(nota);
+  const auto& e = ConfigMsgDados().SubstituirNFSe;
+  const std::string& ident = ConfigGeral().Identificador;
+  const std::string id =
+      ident.empty() ? "" : " " + ident + "=\"Sub_" + Digitos(nota.NFSe.IdentificacaoRps.Numero) + "\"";
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("SubstituicaoNfse") + id + ">" + r.PedCanc +
+                   AjustarTagRps(x) + "</" + Nome("SubstituicaoNfse") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* ret = xml::Filho(doc.Raiz(), "RetSubstituicao");
+  if (!ret) return Erro(r, "X205", "Retorno da Substituição não encontrado.");
+  r.Sucesso = r.Erros.Count() == 0;
+  // The number of the entry's note, stored into the note that has it (or a new one).
+  auto entrada = [&](const xmlNode* no) -> std::string {
+    const auto* comp = xml::Filho(no, "CompNfse");
+    if (!comp) {
+      Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+      return "";
+    }
+    const std::string numero = xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero");
+    if (numero.empty()) return "";
+    auto* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), fiscal::XmlDe(comp));
+    SalvarXmlNfse(*nota);
+    return numero;
+  };
+  const auto* substituida = xml::Filho(ret, "NfseSubstituida");
+  if (!substituida) return Erro(r, "X206", "Nfse Substituida não encontrada.");
+  r.NumNotaSubstituida = entrada(substituida);
+  if (!xml::Filho(substituida, "CompNfse")) return;
+  const auto* substituidora = xml::Filho(ret, "NfseSubstituidora");
+  if (!substituidora) return Erro(r, "X207", "Nfse Substituidora não encontrada.");
+  // The replacing note is the RPS just sent: it goes into that note.
+  const auto* comp = xml::Filho(substituidora, "CompNfse");
+  if (const auto* inf = comp ? xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse") : nullptr) {
+    r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+    r.Data = xml::DataHora(inf, "DataEmissao");
+  }
+  if (comp && Owner().NotasFiscais().Count() > 0 &&
+      Owner().NotasFiscais().FindByNFSe(xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero")) ==
+          nullptr) {
+    auto& nota = Owner().NotasFiscais().Items(0);
+    manterRegistro_ = true;
+    try {
+      CarregarXmlNfse(&nota, fiscal::XmlDe(comp));
+    } catch (...) {
+      manterRegistro_ = false;
+      throw;
+    }
+    manterRegistro_ = false;
+    SalvarXmlNfse(nota);
+    r.NumNotaSubstituidora = nota.NFSe.Numero;
+    return;
+  }
+  r.NumNotaSubstituidora = entrada(substituidora);
+}
+
 }  // namespace nfse

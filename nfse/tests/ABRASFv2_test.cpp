@@ -263,7 +263,14 @@ TEST(ABRASFv2, FormasDeRespostaIncompletas) {
       {"ilegivel", false, "<GerarNfseResposta><ListaNfse></GerarNfseResposta>", {"X999"}, 0},
       {"cancelamento sem retorno", true, "<CancelarNfseResposta" + ns + "></CancelarNfseResposta>", {"X209"}, 0},
       {"cancelamento sem nota", true,
-       "<CancelarNfseResposta" + ns + "><RetCancelamento></RetCancelamento></CancelarNfseResposta>", {"X210"}, 0}};
+       "<CancelarNfseResposta" + ns + "><RetCancelamento></RetCancelamento></CancelarNfseResposta>", {"X210"}, 0},
+      {"substituicao sem retorno", false, "<SubstituirNfseResposta" + ns + "></SubstituirNfseResposta>", {"X205"}, 0},
+      {"substituicao sem a substituida", false,
+       "<SubstituirNfseResposta" + ns + "><RetSubstituicao></RetSubstituicao></SubstituirNfseResposta>", {"X206"}, 0},
+      {"substituida sem nota", false,
+       "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida></NfseSubstituida></RetSubstituicao>"
+       "</SubstituirNfseResposta>",
+       {"X203"}, 0}};
   for (const auto& c : casos) {
     Ambiente a;
     a.municipio.respostaFixa = c.resposta;
@@ -275,6 +282,10 @@ TEST(ABRASFv2, FormasDeRespostaIncompletas) {
       a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
       a.c.CancelarNFSe(inf);
       r = &a.c.WebService().CancelaNFSe;
+    } else if (std::string(c.nome).rfind("substitu", 0) == 0) {
+      a.NovoRps("62");
+      a.c.SubstituirNFSe("55", "", "1");
+      r = &a.c.WebService().SubstituiNFSe;
     } else {
       a.NovoRps("61");
       a.c.Emitir("", meUnitario, false);
@@ -336,6 +347,31 @@ TEST(ABRASFv2, ConsultaDeServicosPrestadosETomados) {
   ASSERT_EQ(a.c.WebService().ConsultaNFSe.Erros.Count(), 1u);
   EXPECT_EQ(a.c.WebService().ConsultaNFSe.Erros[0].Codigo, "X001");
   EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
+TEST(ABRASFv2, SubstituicaoCancelaAAntigaEDevolveANova) {
+  Ambiente a;
+  a.NovoRps("80");
+  a.c.SubstituirNFSe("55", "", "1", "Valor errado");
+  const auto& r = a.c.WebService().SubstituiNFSe;
+  ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].operacao, "SubstituirNfse");
+  EXPECT_EQ(pedidos[0].erroSchema, "") << pedidos[0].dados;
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_NE(pedidos[0].dados.find("<SubstituicaoNfse Id=\"Sub_80\"><Pedido>"), std::string::npos) << pedidos[0].dados;
+  EXPECT_TRUE(r.Sucesso);
+  EXPECT_EQ(r.NumNotaSubstituida, "55");
+  EXPECT_EQ(r.CodigoVerificacao, "AB12CD");
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 2u);  // the RPS's note with its NFS-e, and the replaced one
+  EXPECT_EQ(r.NumNotaSubstituidora, a.c.NotasFiscais().FindByRps("80")->NFSe.Numero);
+  EXPECT_NE(a.c.NotasFiscais().FindByNFSe("55"), nullptr);
+
+  Ambiente semNota;
+  semNota.c.NotasFiscais().Clear();
+  EXPECT_THROW(semNota.c.SubstituirNFSe("55", "", "1"), fiscal::ERUDaDFeException);
+  EXPECT_TRUE(semNota.municipio.Pedidos().empty());
 }
 
 TEST(ABRASFv2, CancelamentoAssinadoEConsultaDepois) {

@@ -150,6 +150,16 @@ struct MunicipioV2 {
         std::lock_guard<std::mutex> g(m);
         resposta = "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + lotePendente +
                    "</ListaNfse></ConsultarLoteRpsResposta>";
+      } else if (raiz == "SubstituirNfseEnvio") {
+        // The replaced note (the number asked) and the replacing one, from the RPS sent.
+        const std::string pedida = nfse::xml::Texto(nfse::xml::Achar(dados.Raiz(), "IdentificacaoNfse"), "Numero");
+        std::string substituida = CompNfse("<InfDeclaracaoPrestacaoServico/>");
+        const auto a = substituida.find("<Numero>") + 8;
+        substituida.replace(a, substituida.find("</Numero>") - a, pedida);
+        const auto d = Declaracoes(dados);
+        resposta = "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida>" + substituida +
+                   "</NfseSubstituida><NfseSubstituidora>" + (d.empty() ? std::string() : CompNfse(d[0])) +
+                   "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>";
       } else if (raiz == "ConsultarNfseServicoPrestadoEnvio" || raiz == "ConsultarNfseServicoTomadoEnvio") {
         // Two notes of RPS 7 and 8 of the test company.
         std::string lista;
