@@ -45,12 +45,16 @@ int main() {
   constexpr int kRps = 50;
   for (int i = 0; i < kRps; ++i) nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(i + 1));
 
-  // The prebuilt texts: the RPS of each note and the lot around them, unsigned.
+  // The prebuilt texts: the RPS of each note, and the lot around them signed, as the
+  // provider signs the lot over the signed RPS.
   std::vector<std::string> rps;
   for (int i = 0; i < kRps; ++i) rps.push_back(c.NotasFiscais().Items(i).GerarXML());
   std::string lote = "<EnviarLoteRpsSincronoEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"Lote_1\" "
                      "versao=\"2.04\"><NumeroLote>1</NumeroLote><ListaRps>";
-  for (const auto& r : rps) lote += r;
+  for (const auto& r : rps) {
+    const std::string assinado = c.SSL().Assinar(r, "Rps", "InfDeclaracaoPrestacaoServico", "", "", "", "Id");
+    lote += assinado.rfind("<?xml", 0) == 0 ? assinado.substr(assinado.find("?>") + 2) : assinado;
+  }
   lote += "</ListaRps></LoteRps></EnviarLoteRpsSincronoEnvio>";
 
   auto gerar = [&] {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "nfse/RUDaNFSeXIni.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
@@ -132,6 +133,32 @@ bool TNotaFiscal::GravarXML(const std::string& nomeArquivo, const std::string& p
 
 // ---- list ----------------------------------------------------------------------------------
 
+bool TNotaFiscal::LerArqIni(const std::string& arg) {
+  TRUDaNFSeXProvider* p = owner_->Provider();
+  if (!p) throw ERUDaNFSeException(kNenhumProvedor);
+  LerNFSeIni(CarregarIniNFSe(arg), NFSe, *p, owner_->Relogio());
+  return true;
+}
+
+std::string TNotaFiscal::GerarNFSeIni() {
+  TRUDaNFSeXProvider* p = owner_->Provider();
+  if (!p) throw ERUDaNFSeException(kNenhumProvedor);
+  return nfse::GerarNFSeIni(NFSe, *p, owner_->Relogio());
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& arg) {
+  if (!owner_->Provider()) throw ERUDaNFSeException(kNenhumProvedor);
+  auto& n = New();
+  try {
+    return n.LerArqIni(arg);
+  } catch (...) {
+    notas_.pop_back();  // a text that cannot be read leaves no empty note behind
+    throw;
+  }
+}
+
+std::string TNotasFiscais::GerarIni() { return notas_.empty() ? std::string() : notas_.front()->GerarNFSeIni(); }
+
 TNotaFiscal& TNotasFiscais::New() {
   ordem_ = 0;
   notas_.push_back(std::make_unique<TNotaFiscal>(*owner_));
@@ -191,11 +218,15 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
   }
   const std::size_t antes = notas_.size();
   bool ok = false;
+  // Note after note from an offset into the text: no copy of what remains.
+  auto branco = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+  std::size_t de = 0;
   while (true) {
+    while (de < texto.size() && branco(texto[de])) ++de;
     std::size_t fim = std::string::npos, largura = 0;
     for (const char* t : kTags) {
       const std::string f = std::string("</") + t + ">";
-      const auto p = texto.find(f);
+      const auto p = texto.find(f, de);
       if (p != std::string::npos) {
         fim = p;
         largura = f.size();
@@ -203,8 +234,8 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
       }
     }
     if (fim == std::string::npos) break;
-    ok = LoadFromString(texto.substr(0, fim + largura));
-    texto = rtl::Trim(texto.substr(fim + largura));
+    ok = LoadFromString(texto.substr(de, fim + largura - de));
+    de = fim + largura;
   }
   if (ok)
     for (std::size_t i = antes; i < notas_.size(); ++i) {

@@ -48,6 +48,10 @@ class TNotaFiscal {
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "", TtpXML tipo = txmlNFSe);
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
   std::string XmlNfseGuardado() const { return xmlNfse_; }
+  // The record from INI text or an INI file (nothing cleared first), and the record as
+  // INI text; both need the component's provider, whose codes the text carries.
+  bool LerArqIni(const std::string& iniTextoOuArquivo);
+  std::string GerarNFSeIni();
 
  private:
   TRUDaNFSeX* owner_;
@@ -69,6 +73,9 @@ class TNotasFiscais {
   bool LoadFromString(const std::string& xml, bool gerarNFSe = false);
   bool LoadFromFile(const std::string& caminho, bool gerarNFSe = false);
   bool LoadFromLoteNfse(const std::string& caminhoOuTexto);
+  // A new note read from INI text or an INI file; the first note as INI text.
+  bool LoadFromIni(const std::string& iniTextoOuArquivo);
+  std::string GerarIni();
   // Each note to its own file in the folder of the argument; a file name in the argument
   // names the first note, the others get their own identifiers.
   bool GravarXML(const std::string& pathNomeArquivo = "");

@@ -137,7 +137,6 @@ void TNFSeW_ABRASFv1::GerarTomador() {
 bool TNFSeR_ABRASFv1::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  CarregarIniParamsTab(true);
   Arquivo = NormatizarXml(Arquivo);
   tpXML = IdentificarTipoXml(Arquivo);
   fiscal::TDocumentoXml doc(Arquivo);
@@ -329,10 +328,12 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoRe
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-  r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
+  r.Sucesso = r.Erros.Count() == 0;
+  r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
+  // A situation answered with errors is "processed with errors", whatever it says.
+  r.Situacao = r.Sucesso ? xml::Texto(doc.Raiz(), "Situacao") : "3";
   bool ok = false;
   r.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, r.Situacao));
-  r.Sucesso = r.Erros.Count() == 0;
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
@@ -342,10 +343,34 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResp
                    Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
 }
 
+namespace {
+// The root's note list has CompNfse (or ComplNfse) entries: X202 without the list, X203
+// without an entry.
+bool TemNotasV1(TNFSeWebserviceResponse& r, const _xmlNode* raiz) {
+  const auto* lista = xml::Filho(raiz, "ListaNfse");
+  if (!lista) {
+    r.Erro("X202", "Lista de NFSe não encontrada! (ListaNfse)");
+    return false;
+  }
+  if (!xml::Filho(lista, "CompNfse") && !xml::Filho(lista, "ComplNfse")) {
+    r.Erro("X203", "Não foi retornado nenhuma NFSe.");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno);
+  r.Situacao = "3";
   r.Sucesso = r.Erros.Count() == 0;
+  if (!r.Sucesso) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const std::string situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
+  if (!situacao.empty()) r.Situacao = situacao;
+  if (!TemNotasV1(r, doc.Raiz())) return;
+  LerNotas(r, r.ArquivoRetorno);
+  r.Situacao = "4";
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
@@ -360,8 +385,14 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno, true);
   r.Sucesso = r.Erros.Count() == 0;
+  if (!r.Sucesso) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto nome = fiscal::NomeLocal(doc.Raiz());
+  if (nome != "CompNfse" && nome != "ComplNfse" && !xml::Filho(doc.Raiz(), "CompNfse") &&
+      !xml::Filho(doc.Raiz(), "ComplNfse"))
+    return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+  LerNotas(r, r.ArquivoRetorno, true);
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
@@ -382,14 +413,19 @@ void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-  if (const auto* conf = xml::Achar(doc.Raiz(), "Confirmacao")) {
-    r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
-    r.DataCanc = r.RetCancelamento.DataHora;
-    r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
-    r.RetCancelamento.Sucesso = "true";
-  }
   r.Sucesso = r.Erros.Count() == 0;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* no = xml::Filho(doc.Raiz(), "Cancelamento");
+  if (!no) no = xml::Filho(doc.Raiz(), "RetCancelamento");
+  if (!no) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
+  if (const auto* n = xml::Filho(no, "NfseCancelamento")) no = n;
+  const auto* conf = xml::Filho(no, "Confirmacao");
+  if (!conf) return Erro(r, "X204", "Confirmação do Cancelamento não encontrada.");
+  r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHoraCancelamento");
+  if (r.RetCancelamento.DataHora.isNull()) r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
+  r.DataCanc = r.RetCancelamento.DataHora;
+  r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
+  r.RetCancelamento.Sucesso = "true";
 }
 
 }  // namespace nfse

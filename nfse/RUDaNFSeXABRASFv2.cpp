@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
@@ -43,6 +44,7 @@ void TNFSeW_ABRASFv2::Configuracao() {
   FormatoEmissao = tcDat;
   FormatoCompetencia = tcDat;
   FormatoAliq = tcDe2;
+  TagTomador = VersaoNFSe == ve204 ? "TomadorServico" : "Tomador";
 }
 
 bool TNFSeW_ABRASFv2::GerarXml() {
@@ -50,6 +52,13 @@ bool TNFSeW_ABRASFv2::GerarXml() {
   Gerador.ListaDeAlertas.clear();
   Gerador.ArquivoFormatoXML.clear();
   Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
+  if (VersaoNFSe == ve204) {
+    GerarTagNifTomador = GerarEnderecoExterior = true;
+  } else if (VersaoNFSe == ve203) {
+    GerarTagNifTomador = true;
+  } else {
+    GerarTagNifTomador = GerarEnderecoExterior = false;
+  }
   const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
   Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
   GerarInfDeclaracaoPrestacaoServico();
@@ -74,7 +83,9 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivoFiscal", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, 0, NFSe->InformacoesComplementares);
+  // Only the 2.04 declaration has the group.
+  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, VersaoNFSe == ve204 ? 0 : -1,
+                 NFSe->InformacoesComplementares);
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
@@ -155,7 +166,11 @@ void TNFSeW_ABRASFv2::GerarEndereco(const TEndereco& e) {
   Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, 0, e.Complemento);
   Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 1, e.Bairro);
   Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 1, Digitos(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
+  // "EX" is no state: from 2.03 on the schema takes only the 27 UFs.
+  if (e.UF != "EX" || VersaoNFSe < ve203) Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
+  // A taker abroad (municipality 9999999) names the country; 2.04 has EnderecoExterior for it.
+  if (VersaoNFSe < ve204 && Digitos(e.CodigoMunicipio) == "9999999")
+    Gerador.wCampo(tcInt, "#44", "CodigoPais", 4, 4, 0, e.CodigoPais);
   Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 1, Digitos(e.CEP));
   Gerador.wGrupo("/Endereco");
 }
@@ -171,7 +186,8 @@ void TNFSeW_ABRASFv2::GerarContato(const TContato& c) {
 void TNFSeW_ABRASFv2::GerarTomador() {
   const auto& t = NFSe->Tomador;
   if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
-  Gerador.wGrupo("TomadorServico");
+  const bool exterior = t.Endereco.UF == "EX";
+  Gerador.wGrupo(TagTomador);
   if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
     Gerador.wGrupo("IdentificacaoTomador");
     GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
@@ -179,10 +195,23 @@ void TNFSeW_ABRASFv2::GerarTomador() {
                    t.IdentificacaoTomador.InscricaoMunicipal);
     Gerador.wGrupo("/IdentificacaoTomador");
   }
+  if (GerarTagNifTomador && exterior && !t.IdentificacaoTomador.Nif.empty())
+    Gerador.wCampo(tcStr, "#38", "NifTomador", 1, 40, 1, t.IdentificacaoTomador.Nif);
   Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 150, 1, t.RazaoSocial);
-  GerarEndereco(t.Endereco);
+  if (GerarEnderecoExterior && exterior)
+    GerarEnderecoExteriorTomador(t.Endereco);
+  else
+    GerarEndereco(t.Endereco);
   GerarContato(t.Contato);
-  Gerador.wGrupo("/TomadorServico");
+  Gerador.wGrupo("/" + TagTomador);
+}
+
+void TNFSeW_ABRASFv2::GerarEnderecoExteriorTomador(const TEndereco& e) {
+  if (e.Endereco.empty()) return;
+  Gerador.wGrupo("EnderecoExterior");
+  Gerador.wCampo(tcInt, "#38", "CodigoPais", 4, 4, 0, e.CodigoPais);
+  Gerador.wCampo(tcStr, "#39", "EnderecoCompletoExterior", 1, 255, 0, e.Endereco);
+  Gerador.wGrupo("/EnderecoExterior");
 }
 
 // ---- reader --------------------------------------------------------------------------------
@@ -190,7 +219,6 @@ void TNFSeW_ABRASFv2::GerarTomador() {
 bool TNFSeR_ABRASFv2::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  CarregarIniParamsTab(true);
   Arquivo = NormatizarXml(Arquivo);
   tpXML = IdentificarTipoXml(Arquivo);
   fiscal::TDocumentoXml doc(Arquivo);
@@ -306,6 +334,14 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
       NFSe->Tomador.IdentificacaoTomador.InscricaoMunicipal = xml::Texto(it, "InscricaoMunicipal");
     }
     NFSe->Tomador.RazaoSocial = xml::Texto(t, "RazaoSocial");
+    NFSe->Tomador.IdentificacaoTomador.Nif = xml::Texto(t, "NifTomador");
+    if (const auto* e = xml::Filho(t, "EnderecoExterior")) {
+      auto& en = NFSe->Tomador.Endereco;
+      const std::string completo = xml::Texto(e, "EnderecoCompletoExterior");
+      if (!completo.empty()) en.Endereco = completo;
+      en.CodigoPais = xml::Inteiro(e, "CodigoPais");
+      if (en.CodigoPais > 0 && en.CodigoPais != 1058) en.UF = "EX";
+    }
     if (const auto* e = xml::Filho(t, "Endereco")) {
       auto& en = NFSe->Tomador.Endereco;
       en.Endereco = xml::Texto(e, "Endereco");
@@ -440,22 +476,30 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
   try {
     doc = std::make_unique<fiscal::TDocumentoXml>(texto);
   } catch (const std::exception& e) {
-    Erro(r, "X209", std::string("WebService retornou um XML inválido: ") + e.what());
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
     return false;
   }
-  auto lerLista = [&](const char* lista, TNFSeEventoCollection& destino) {
+  // A message with a text is an error, or an alert when its code holds "L000" or it comes
+  // in the alert list; a list without message children is itself one message.
+  auto lerLista = [&](const char* lista, bool alertas) {
     const auto* l = xml::Achar(doc->Raiz(), lista);
-    for (const xmlNode* m = l ? l->children : nullptr; m; m = m->next) {
-      if (m->type != XML_ELEMENT_NODE) continue;
-      auto& item = destino.New();
-      item.Codigo = xml::Texto(m, "Codigo");
-      item.Descricao = xml::Texto(m, "Mensagem");
+    if (!l) return;
+    std::vector<const xmlNode*> itens;
+    for (const xmlNode* m = l->children; m; m = m->next)
+      if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    if (itens.empty()) itens.push_back(l);
+    for (const auto* m : itens) {
+      const std::string codigo = xml::Texto(m, "Codigo"), texto = xml::Texto(m, "Mensagem");
+      if (texto.empty()) continue;
+      auto& item = (alertas || codigo.find("L000") != std::string::npos ? r.Alertas : r.Erros).New();
+      item.Codigo = codigo;
+      item.Descricao = texto;
       item.Correcao = xml::Texto(m, "Correcao");
     }
   };
-  lerLista("ListaMensagemRetorno", r.Erros);
-  lerLista("ListaMensagemRetornoLote", r.Erros);
-  lerLista("ListaMensagemAlertaRetorno", r.Alertas);
+  lerLista("ListaMensagemRetorno", false);
+  lerLista("ListaMensagemRetornoLote", false);
+  lerLista("ListaMensagemAlertaRetorno", true);
   // An alert list some services put inside the note list.
   return true;
 }
@@ -504,6 +548,22 @@ void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::st
   }
 }
 
+namespace {
+// The entries of the root's note list: X202 without the list, X203 without an entry.
+bool TemNotas(TNFSeWebserviceResponse& r, const fiscal::TDocumentoXml& doc) {
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  if (!lista) {
+    r.Erro("X202", "Lista de NFSe não encontrada! (ListaNfse)");
+    return false;
+  }
+  if (!xml::Filho(lista, "CompNfse")) {
+    r.Erro("X203", "Não foi retornado nenhuma NFSe.");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
@@ -511,7 +571,11 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
   r.Data = xml::DataHora(raiz, "DataRecebimento");
   r.Protocolo = xml::Texto(raiz, "Protocolo");
-  LerNotas(r, r.ArquivoRetorno);
+  // An asynchronous batch answers with its protocol only.
+  if (r.ModoEnvio == meLoteSincrono || r.ModoEnvio == meUnitario) {
+    if (!TemNotas(r, doc)) return;
+    LerNotas(r, r.ArquivoRetorno);
+  }
   r.Sucesso = r.Erros.Count() == 0;
 }
 
@@ -530,8 +594,12 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
   r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
-  LerNotas(r, r.ArquivoRetorno);
+  if (r.Situacao.empty()) r.Situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
+  if (r.Situacao.empty()) r.Situacao = "3";
+  if (!TemNotas(r, doc)) return;
   r.Sucesso = r.Erros.Count() == 0;
+  LerNotas(r, r.ArquivoRetorno);
+  r.Situacao = "4";
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
@@ -553,11 +621,27 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno, true);
   r.Sucesso = r.Erros.Count() == 0;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  const auto* comp = lista ? xml::Filho(lista, "CompNfse") : xml::Filho(doc.Raiz(), "CompNfse");
+  if (!comp && fiscal::NomeLocal(doc.Raiz()) != "CompNfse") return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+  LerNotas(r, r.ArquivoRetorno, true);
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  switch (r.InfConsultaNFSe.tpConsulta) {
+    case tcPorFaixa:
+    case tcPorPeriodo: return PrepararConsultaNFSeporFaixa(r);
+    case tcServicoPrestado: return PrepararConsultaNFSeServicoPrestado(r);
+    case tcServicoTomado: return PrepararConsultaNFSeServicoTomado(r);
+    default:
+      r.Metodo = tmConsultarNFSe;
+      return Erro(r, "X001", "Serviço não implementado pelo Provedor.");
+  }
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {
   const auto& i = r.InfConsultaNFSe;
   if (i.NumeroIniNFSe.empty()) {
     Erro(r, "X105", "Número Inicial da NFSe não informado");
@@ -573,10 +657,59 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
                    std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") + "></" + Nome(e.DocElemento) + ">";
 }
 
+std::string TRUDaNFSeProviderABRASFv2::CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador) {
+  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  auto parte = [&](const char* nome, const std::string& cnpj, const std::string& im) {
+    if (cnpj.empty()) return std::string();
+    return "<" + Nome(nome) + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(cnpj, pre) + "</" + Nome("CpfCnpj") + ">" +
+           GetInscMunic(im, pre) + "</" + Nome(nome) + ">";
+  };
+  std::string x;
+  const std::string numero = Digitos(i.NumeroIniNFSe);
+  if (!numero.empty()) x += "<" + Nome("NumeroNfse") + ">" + numero + "</" + Nome("NumeroNfse") + ">";
+  if (i.DataInicial.toSerial() > 0 && i.DataFinal.toSerial() > 0)
+    x += "<" + Nome("PeriodoEmissao") + "><" + Nome("DataInicial") + ">" +
+         rtl::FormatDateTime("yyyy-mm-dd", i.DataInicial) + "</" + Nome("DataInicial") + "><" + Nome("DataFinal") +
+         ">" + rtl::FormatDateTime("yyyy-mm-dd", i.DataFinal) + "</" + Nome("DataFinal") + "></" +
+         Nome("PeriodoEmissao") + ">";
+  if (comPrestador) x += parte("Prestador", i.CNPJPrestador, i.IMPrestador);
+  x += parte("Tomador", i.CNPJTomador, i.IMTomador);
+  x += parte("Intermediario", i.CNPJInter, i.IMInter);
+  return x;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  r.Metodo = tmConsultarNFSeServicoPrestado;
+  const std::string raiz = Nome("ConsultarNfseServicoPrestadoEnvio");
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoPrestado) + "><" + Nome("Prestador") +
+                   ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + ">" + CriteriosServico(i, false) + "<" +
+                   Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
+                   "></" + raiz + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  r.Metodo = tmConsultarNFSeServicoTomado;
+  const std::string raiz = Nome("ConsultarNfseServicoTomadoEnvio");
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoTomado) + "><" + Nome("Consulente") +
+                   ">" + IdentificacaoPrestador() + "</" + Nome("Consulente") + ">" + CriteriosServico(i, true) + "<" +
+                   Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
+                   "></" + raiz + ">";
+}
+
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  // The list holds the notes of this answer only.
+  Owner().NotasFiscais().Clear();
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  LerNotas(r, r.ArquivoRetorno);
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  // The taken services may come without the list, their entries under the root.
+  if (!lista && r.InfConsultaNFSe.tpConsulta != tcServicoTomado)
+    return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
+  if (!xml::Filho(lista ? lista : doc.Raiz(), "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
   r.Sucesso = r.Erros.Count() == 0;
+  LerNotas(r, r.ArquivoRetorno);
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
@@ -607,13 +740,98 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
 void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-  if (const auto* conf = xml::Achar(doc.Raiz(), "Confirmacao")) {
+  const auto* ret = xml::Filho(doc.Raiz(), "RetCancelamento");
+  if (!ret) ret = xml::Filho(doc.Raiz(), "RetornoCancelamento");
+  if (!ret) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
+  if (!xml::Filho(ret, "NfseCancelamento")) return Erro(r, "X210", "Nfse do Cancelamento não encontrada.");
+  if (const auto* conf = xml::Achar(ret, "Confirmacao")) {
     r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
     r.DataCanc = r.RetCancelamento.DataHora;
     r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
     r.RetCancelamento.Sucesso = "true";
   }
   r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
+  if (r.PedCanc.empty()) return Erro(r, "X107", "Pedido de Cancelamento não informado.");
+  auto& notas = Owner().NotasFiscais();
+  if (notas.Count() == 0) Erro(r, "X002", "Nenhum RPS adicionado ao componente.");
+  if (notas.Count() > 1)
+    Erro(r, "X003", "Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: " +
+                        std::to_string(notas.Count()));
+  if (r.Erros.Count() > 0) return;
+  auto& nota = notas.Items(0);
+  nota.GerarXML();
+  std::string x = SemDeclaracao(nota.XmlRps);
+  std::erase(x, '\r');
+  std::erase(x, '\n');
+  if (ConfigAssinar().RpsSubstituirNFSe) {
+    try {
+      x = SemDeclaracao(Owner().SSL().Assinar(x, "Rps", ConfigMsgDados().XmlRps.InfElemento, "", "", "",
+                                              ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID"));
+      nota.XmlRps = x;
+    } catch (const std::exception& e) {
+      return Erro(r, "X801", std::string("Erro ao Assinar: ") + e.what());
+    }
+  }
+  SalvarXmlRps(nota);
+  const auto& e = ConfigMsgDados().SubstituirNFSe;
+  const std::string& ident = ConfigGeral().Identificador;
+  const std::string id =
+      ident.empty() ? "" : " " + ident + "=\"Sub_" + Digitos(nota.NFSe.IdentificacaoRps.Numero) + "\"";
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("SubstituicaoNfse") + id + ">" + r.PedCanc +
+                   AjustarTagRps(x) + "</" + Nome("SubstituicaoNfse") + "></" + Nome(e.DocElemento) + ">";
+}
+
+void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto* ret = xml::Filho(doc.Raiz(), "RetSubstituicao");
+  if (!ret) return Erro(r, "X205", "Retorno da Substituição não encontrado.");
+  r.Sucesso = r.Erros.Count() == 0;
+  // The number of the entry's note, stored into the note that has it (or a new one).
+  auto entrada = [&](const xmlNode* no) -> std::string {
+    const auto* comp = xml::Filho(no, "CompNfse");
+    if (!comp) {
+      Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+      return "";
+    }
+    const std::string numero = xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero");
+    if (numero.empty()) return "";
+    auto* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), fiscal::XmlDe(comp));
+    SalvarXmlNfse(*nota);
+    return numero;
+  };
+  const auto* substituida = xml::Filho(ret, "NfseSubstituida");
+  if (!substituida) return Erro(r, "X206", "Nfse Substituida não encontrada.");
+  r.NumNotaSubstituida = entrada(substituida);
+  if (!xml::Filho(substituida, "CompNfse")) return;
+  const auto* substituidora = xml::Filho(ret, "NfseSubstituidora");
+  if (!substituidora) return Erro(r, "X207", "Nfse Substituidora não encontrada.");
+  // The replacing note is the RPS just sent: it goes into that note.
+  const auto* comp = xml::Filho(substituidora, "CompNfse");
+  if (const auto* inf = comp ? xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse") : nullptr) {
+    r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+    r.Data = xml::DataHora(inf, "DataEmissao");
+  }
+  if (comp && Owner().NotasFiscais().Count() > 0 &&
+      Owner().NotasFiscais().FindByNFSe(xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero")) ==
+          nullptr) {
+    auto& nota = Owner().NotasFiscais().Items(0);
+    manterRegistro_ = true;
+    try {
+      CarregarXmlNfse(&nota, fiscal::XmlDe(comp));
+    } catch (...) {
+      manterRegistro_ = false;
+      throw;
+    }
+    manterRegistro_ = false;
+    SalvarXmlNfse(nota);
+    r.NumNotaSubstituidora = nota.NFSe.Numero;
+    return;
+  }
+  r.NumNotaSubstituidora = entrada(substituidora);
 }
 
 }  // namespace nfse

@@ -19,6 +19,11 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
       NrOcorrCodigoCNAE = 0, NrOcorrCodTribMun_1 = 0, NrOcorrMunIncid = 0, NrOcorrRespRetencao = 0,
       NrOcorrInscMunTomador = 0, NrOcorrCompetencia = 1;
   bool GerarIDDeclaracao = true;
+  // Recomputed by GerarXml from the version: NifTomador from 2.03 on, EnderecoExterior
+  // (a foreign taker's address) in 2.04.
+  bool GerarTagNifTomador = false, GerarEnderecoExterior = false;
+  // The taker group: "TomadorServico" in 2.04, "Tomador" before (set by Configuracao).
+  std::string TagTomador = "Tomador";
   void Configuracao() override;
   bool GerarXml() override;
 
@@ -30,6 +35,7 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarPrestador();
   virtual void GerarTomador();
   virtual void GerarEndereco(const TEndereco& e);
+  virtual void GerarEnderecoExteriorTomador(const TEndereco& e);
   virtual void GerarContato(const TContato& c);
 };
 
@@ -81,12 +87,25 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  // Hands the NFS-e query over by its kind: a range (or period) of numbers, the services
+  // the issuer rendered, or the services it took; any other kind is X001.
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
   void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  virtual void PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r);
+  virtual void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r);
+  virtual void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
+  // The cancellation request of the replaced NFS-e and the first note's RPS in one message;
+  // the answer gives both notes.
+  void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
+  void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
 
   std::string IdentificacaoPrestador();
+
+ private:
+  // The criteria of the services queries (number, period, parties).
+  std::string CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador);
 };
 
 }  // namespace nfse

@@ -4,10 +4,13 @@
 
 #include <libxml/tree.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/xml/Variant.h"
@@ -121,15 +124,29 @@ void TNFSeRClass::Configuracao() {
 bool TNFSeRClass::LerXml() { throw fiscal::ERUDaDFeException("TNFSeRClass.LerXml, não implementado"); }
 
 TtpXML TNFSeRClass::IdentificarTipoXml(const std::string& texto) {
-  std::string x = texto;
-  for (const char* p : {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"}) {
-    Trocar(x, std::string("<") + p, "<");
-    Trocar(x, std::string("</") + p, "</");
+  // An NFS-e closes its InfNfse, with or without one of the prefixes the services use;
+  // letter case is ignored. Searched in place: answers of many notes are long.
+  static const std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"};
+  auto igual = [&](std::size_t p, std::string_view s) {
+    if (p + s.size() > texto.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(texto[p + i])) != s[i]) return false;
+    return true;
+  };
+  for (std::size_t p = texto.find('>'); p != std::string::npos; p = texto.find('>', p + 1)) {
+    if (p < 8 || !igual(p - 7, "infnfse")) continue;
+    const std::size_t inicio = p - 7;
+    if (texto[inicio - 1] == '/') return txmlNFSe;
+    for (const auto& prefixo : kPrefixos)
+      if (inicio >= prefixo.size() + 2 && texto.compare(inicio - prefixo.size(), prefixo.size(), prefixo) == 0 &&
+          texto.compare(inicio - prefixo.size() - 2, 2, "</") == 0)
+        return txmlNFSe;
   }
-  return rtl::LowerCase(x).find("/infnfse>") != std::string::npos ? txmlNFSe : txmlRPS;
+  return txmlRPS;
 }
 
 std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
+  if (texto.find('&') == std::string::npos) return texto;
   std::string x = texto;
   const std::pair<const char*, const char*> entidades[] = {
       {"&amp;", "&"},      {"&lt;", "<"},       {"&gt;", ">"},       {"&quot;", "\""},    {"&#39;", "'"},
@@ -231,12 +248,16 @@ double Numero(const _xmlNode* no, std::string_view filho) {
   return !t.empty() && fiscal::VarToDouble(fiscal::Variant(t), v) ? v : 0;
 }
 
+// The leading decimal digits (with an optional sign); 0 when there are none or the value
+// does not fit. No exception: most absent fields take this path.
 int Inteiro(const _xmlNode* no, std::string_view filho) {
-  try {
-    return std::stoi(Texto(no, filho));
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const std::string t = Texto(no, filho);
+  const char* b = t.data();
+  const char* e = b + t.size();
+  if (b != e && *b == '+') ++b;
+  if (b != e && *b == '-' && b != t.data()) return 0;
+  int v = 0;
+  return std::from_chars(b, e, v).ec == std::errc() ? v : 0;
 }
 
 rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho) {

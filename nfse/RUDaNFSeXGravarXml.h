@@ -74,6 +74,7 @@ class TNFSeRClass {
   static std::string NormatizarItemListaServico(const std::string& item);
   static double NormatizarAliquota(double valor) { return valor < 1 ? valor * 100 : valor; }
   std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
+  // The provider's service table, read when a description is first looked up.
   void CarregarIniParamsTab(bool apenasUmaVez = true);
   void LerCampoLink();
 

@@ -210,6 +210,28 @@ std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarNFSePorRps(const std::s
   return Executar("", "", {}, {});
 }
 
+// The queries are GET requests whose path is the whole message; the event goes as a body.
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarNFSePorChave(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::EnviarEvento(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", msg, {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarEvento(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarDFe(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+std::string TRUDaNFSeXWebservicePadraoNacional::ConsultarParam(const std::string&, const std::string& msg) {
+  msgOrig_ = msg;
+  return Executar("", "", {}, {});
+}
+
 // ---- provider --------------------------------------------------------------------------------
 
 namespace {
@@ -279,6 +301,8 @@ void TRUDaNFSeProviderPadraoNacional::ValidarSchema(TNFSeWebserviceResponse& r, 
   nlohmann::json j;
   j[metodo == tmGerar ? "dpsXmlGZipB64" : "pedidoRegistroEventoXmlGZipB64"] = fiscal::Base64Encode(CompactarGZip(xml));
   r.ArquivoEnvio = j.dump();
+  path_ = metodo == tmGerar ? "/nfse" : "/nfse/" + chave_ + "/eventos";
+  method_ = "POST";
 }
 
 void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
@@ -289,6 +313,12 @@ void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
     return Erro(r, "X003", "Conjunto de DPS transmitidos (máximo de " + std::to_string(r.MaxRps) +
                                " DPS) excedido. Quantidade atual: " + std::to_string(n));
   auto& nota = notas.Items(0);
+  // A series of 1 to 5 digits, not all zero (the published schema's pattern cannot say the
+  // second part).
+  const std::string serie = Digitos(nota.NFSe.IdentificacaoRps.Serie);
+  if (serie.empty() || serie.size() > 5 || serie.find_first_not_of('0') == std::string::npos)
+    return Erro(r, "X201", "Série da DPS inválida: \"" + nota.NFSe.IdentificacaoRps.Serie +
+                               "\" (de 1 a 5 algarismos, não todos zero).");
   nota.GerarXML();
   std::string xml = SemQuebras(nota.XmlRps);
   try {
@@ -331,23 +361,30 @@ bool TRUDaNFSeProviderPadraoNacional::LerMensagens(TNFSeWebserviceResponse& r, c
 }
 
 void TRUDaNFSeProviderPadraoNacional::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
-  if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  const auto j = nlohmann::json::parse(r.ArquivoRetorno);
-  r.idNota = j.value("idDPS", j.value("idDps", std::string()));
-  r.Link = j.value("chaveAcesso", std::string());
-  const std::string nfse = j.value("nfseXmlGZipB64", std::string());
-  if (!nfse.empty() && r.Erros.Count() == 0) {
-    const std::string xml = DescompactarGZip(fiscal::Base64Decode(nfse));
-    auto& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.Count() > 0 ? &notas.Items(0) : nullptr;
-    nota = CarregarXmlNfse(nota, xml);
-    SalvarXmlNfse(*nota);
-    r.NumeroNota = nota->NFSe.Numero;
+  try {
+    if (!IniciarRetorno(r)) return;
+    const auto j = nlohmann::json::parse(r.ArquivoRetorno);
+    r.idNota = j.value("idDPS", std::string());
+    if (r.idNota.empty()) r.idNota = j.value("idDps", std::string());
+    r.Link = j.value("chaveAcesso", std::string());
+    const std::string codigo = j.value("nfseXmlGZipB64", std::string());
+    const std::string xml = codigo.empty() ? "" : DescompactarGZip(fiscal::Base64Decode(codigo));
+    if (!xml.empty()) {
+      fiscal::TDocumentoXml doc(xml);
+      const auto* inf = xml::Achar(doc.Raiz(), "infNFSe");
+      r.NumeroNota = xml::Texto(inf, "nNFSe");
+      r.Data = xml::DataHora(inf, "dhProc");
+    }
+    GuardarNFSe(r, xml, false);
+    r.Sucesso = r.Erros.Count() == 0;
+  } catch (const std::exception& e) {
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
+    r.Sucesso = false;
   }
-  r.Sucesso = r.Erros.Count() == 0;
 }
 
 void TRUDaNFSeProviderPadraoNacional::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (r.NumeroRps.empty()) return Erro(r, "X126", "Chave da DPS não informada.");
   // The identifier goes into the address: only its own form is taken.
   if (!std::regex_match(r.NumeroRps, std::regex("DPS[0-9]{42}")))
     return Erro(r, "X102", "Identificador da DPS inválido: " + r.NumeroRps);
@@ -357,10 +394,14 @@ void TRUDaNFSeProviderPadraoNacional::PrepararConsultaNFSeporRps(TNFSeConsultaNF
 }
 
 void TRUDaNFSeProviderPadraoNacional::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
-  if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  const auto j = nlohmann::json::parse(r.ArquivoRetorno);
-  r.idNota = j.value("chaveAcesso", std::string());
-  r.Sucesso = r.Erros.Count() == 0;
+  try {
+    if (!IniciarRetorno(r)) return;
+    const auto j = nlohmann::json::parse(r.ArquivoRetorno);
+    r.idNota = j.value("chaveAcesso", std::string());
+  } catch (const std::exception& e) {
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
+    r.Sucesso = false;
+  }
 }
 
 }  // namespace nfse

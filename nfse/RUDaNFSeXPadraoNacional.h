@@ -31,6 +31,11 @@ class TRUDaNFSeXWebservicePadraoNacional : public TRUDaNFSeXWebserviceRest {
   using TRUDaNFSeXWebserviceRest::TRUDaNFSeXWebserviceRest;
   std::string GerarNFSe(const std::string& cab, const std::string& msg) override;
   std::string ConsultarNFSePorRps(const std::string& cab, const std::string& msg) override;
+  std::string ConsultarNFSePorChave(const std::string& cab, const std::string& msg) override;
+  std::string EnviarEvento(const std::string& cab, const std::string& msg) override;
+  std::string ConsultarEvento(const std::string& cab, const std::string& msg) override;
+  std::string ConsultarDFe(const std::string& cab, const std::string& msg) override;
+  std::string ConsultarParam(const std::string& cab, const std::string& msg) override;
   std::string TratarXmlRetornado(const std::string& xml) override { return xml; }
 };
 
@@ -51,15 +56,42 @@ class TRUDaNFSeProviderPadraoNacional : public TRUDaNFSeProviderProprio {
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  void PrepararConsultaNFSeporChave(TNFSeConsultaNFSeResponse& r) override;
+  void TratarRetornoConsultaNFSeporChave(TNFSeConsultaNFSeResponse& r) override;
+  void PrepararEnviarEvento(TNFSeEnviarEventoResponse& r) override;
+  void TratarRetornoEnviarEvento(TNFSeEnviarEventoResponse& r) override;
+  void PrepararConsultarEvento(TNFSeConsultarEventoResponse& r) override;
+  void TratarRetornoConsultarEvento(TNFSeConsultarEventoResponse& r) override;
+  void PrepararConsultarDFe(TNFSeConsultarDFeResponse& r) override;
+  void TratarRetornoConsultarDFe(TNFSeConsultarDFeResponse& r) override;
+  void PrepararConsultarParam(TNFSeConsultarParamResponse& r) override;
+  void TratarRetornoConsultarParam(TNFSeConsultarParamResponse& r) override;
 
  private:
   // Reads the message lists of a JSON answer; false when it is not JSON.
   bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& json);
-  std::string path_, method_ = "POST";
+  // The common start of an answer: X201 for an empty one, the message lists, Sucesso and
+  // the processing time under `chaveData`; false when nothing more can be read.
+  bool IniciarRetorno(TNFSeWebserviceResponse& r, const char* chaveData = "dataHoraProcessamento");
+  // A returned NFS-e stored into its note (by DPS number, or by issuer, series and
+  // number for a DF-e) or a new one; false (X203) when the text is empty.
+  bool GuardarNFSe(TNFSeWebserviceResponse& r, const std::string& xml, bool porEmitente);
+  // A returned event read into the response and saved; false (`codigoVazio`) when empty.
+  bool GuardarEvento(TNFSeWebserviceResponse& r, const std::string& xml, const char* codigoVazio,
+                     const char* textoVazio);
+  void Pedido(TNFSeWebserviceResponse& r, const std::string& path);
+  std::string path_, method_ = "POST", chave_;
+  int tipoConsultaEvento_ = 0;  // 1 every event of a note, 2 of one type, 3 one by type and sequence
 };
 
 // Registers the national-standard provider in the provider choice (the choice calls it).
 bool RegistrarProviderPadraoNacional();
+
+// The pedRegEvento request of an event (one line, values escaped); `autor` is the
+// issuer's registration, `fuso` the offset ("-03:00") written after the event's time.
+std::string GerarPedRegEvento(const TpedRegEvento& p, const std::string& autor, const std::string& fuso);
+// The path of a parameter query, empty for an unknown kind.
+std::string CaminhoParametros(const TNFSeConsultarParamResponse& r);
 
 // gzip of a text and back (zlib); Descompactar raises on data that is not gzip.
 std::string CompactarGZip(const std::string& dados);

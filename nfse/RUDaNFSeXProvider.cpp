@@ -434,7 +434,7 @@ bool TRUDaNFSeXProvider::Enviar(TNFSeWebserviceResponse& r, TMetodo metodo, cons
   return r.Sucesso;
 }
 
-void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, TMetodo metodo,
+void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, const TMetodo& metodo,
                                   const std::string& prefixo, const std::function<void()>& preparar,
                                   const std::function<void()>& assinar, const std::function<void()>& tratar,
                                   bool manterStatusConsulta) {
@@ -456,7 +456,14 @@ void TRUDaNFSeXProvider::Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe st
   owner_->SetStatus(manterStatusConsulta ? stNFSeConsulta : stNFSeEnvioWebService);
   if (Enviar(r, metodo, prefixo)) {
     owner_->SetStatus(stNFSeAguardaProcesso);
-    tratar();
+    // An answer that cannot be read is an error of the operation, never an exception.
+    try {
+      tratar();
+    } catch (const std::exception& e) {
+      r.Erro("X999", std::string("Erro de Conexão: ") + e.what());
+    }
+    // An answer that left an error item is no success, wherever its reading stopped.
+    if (r.Erros.Count() > 0) r.Sucesso = false;
   }
   owner_->SetStatus(stNFSeIdle);
 }
@@ -777,6 +784,71 @@ const EntradaTabela kTipoTribRps[] = {{"T", ttTribnoMun}, {"F", ttTribforaMun}, 
 const EntradaTabela kCondicao[] = {{"1", cpAVista}, {"2", cpNaApresentacao}, {"3", cpAPrazo},
                                    {"4", cpCartaoDebito}, {"5", cpCartaoCredito}};
 
+const EntradaTabela kNaturezaDesc[] = {
+    {"1 - Tributação no município", no1},
+    {"2 - Tributação fora do município", no2},
+    {"3 - Isenção", no3},
+    {"4 - Imune", no4},
+    {"5 - Exigibilidade susp. por decisão judicial", no5},
+    {"6 - Exigibilidade susp. por proced. adm.", no6},
+    {"5.1 - Tributacao No Municipio com retenção de ISS", no51},
+    {"9 - Tributacao No Municipio Sem Retenção de ISS", no52},
+    {"5.8 - Não tributável", no58},
+    {"7 - Simples Nacional (Dentro Estado)", no59},
+    {"6.1 - Tributacao No Municipio Com Retenção de ISS", no61},
+    {"6.2 - Tributacao No Municipio Sem Retenção de ISS", no62},
+    {"6.3 - Tributação fora do municipio com retenção de ISS", no63},
+    {"6.4 - Tributacao fora do municipio sem retenção de ISS", no64},
+    {"6.8 - Não tributável", no68},
+    {"8 - Simples Nacional (Fora Estado)", no69},
+    {"7.8 - Não tributável", no78},
+    {"7.9 - Imposto recolhido pelo regime único de arrecadação", no79},
+    {"101 - ISS devido no município", no101},
+    {"103 - ISENTO", no103},
+    {"106 - ISS FIXO", no106},
+    {"107 - ISS devido para o Municipio (Simples Nacional)", no107},
+    {"108 - ISS devido para outro Muinicipio (Simples Nacional)", no108},
+    {"110 - ISS retido pelo tomador devido para outros municipios (Simples Nacional)", no110},
+    {"111 - ISS RECOLHIDO NO PROJETO", no111},
+    {"112 - ISS NÃO TRIBUTÁVEL", no112},
+    {"113 - Nota Eletronica Avulsa", no113},
+    {"104 - ISS devido para origem prestado outro Município", no114},
+    {"115 - ISS devido para municipio, prestado em outro municipio", no115},
+    {"121 - ISS Fixo (Sociedade de Profissionais)", no121},
+    {"201 - ISS retido pelo tomador ou intermediário do serviço", no201},
+    {"301 - Operação imune, isenta ou não tributada", no301},
+    {"501 - ISS devido no município (Simples Nacional)", no501},
+    {"511 - Prestação de serviço no município - iss mensal sem retenção na fonte", no511},
+    {"512 - Prestação de serviço no município - iss mensal com retenção na fonte", no512},
+    {"515 - Prestação de serviço iss distribuido por rateio com retenção na fonte", no515},
+    {"521 - Construção civil - no município - iss mensal sem retenção na fonte", no521},
+    {"522 - Construção civil - no município - iss mensal com retenção na fonte", no522},
+    {"539 - Prestacao de serviço - recolhimento antecipado", no539},
+    {"541 - MEI (Simples Nacional)", no541},
+    {"549 - Prestacao de serviço - isento ou imune - nao tributavel", no549},
+    {"601 - ISS retido pelo tomador ou intermediário do serviço (Simples Nacional)", no601},
+    {"611 - Prestação de serviço em outro município - iss mensal sem retenção na fonte", no611},
+    {"612 - Prestação de serviço em outro município - iss mensal com retenção na fonte", no612},
+    {"613 - Prestação de serviço em outro município - iss mensal devido no local da prestaçâo", no613},
+    {"615 - Prestação de serviço em outro município - devido em outro município - semretenção na fonte", no615},
+    {"621 - Construção civil - outro município - iss mensal sem retenção na fonte", no621},
+    {"622 - Construção civil - em outro município - iss mensal com retenção na fonte", no622},
+    {"701 - Operação imune, isenta ou não tributada (Simples Nacional)", no701},
+    {"711 - Prestação de serviço para o exterior - iss mensal sem retenção na fonte", no711},
+    {"712 - Prestação de serviço para o exterior - iss mensal com retenção na fonte", no712},
+    {"901 - ISS retido ou sujeito à substituição tributária devido no município", no901},
+    {"902 - ISS retido ou sujeito à substituição tributária devido para outro município", no902},
+    {"911 - Prestação de serviço não enquadrada nas situações anteriores - sem retenção", no911},
+    {"912 - Prestação de serviço não enquadrada nas situações anteriores - com retenção", no912},
+    {"921 - ISS a ser recolhido pelo prestador do serviço", no921},
+    {"931 - Serviço imune, isento ou não tributado", no931},
+    {"951 - ISS retido ou sujeito à substituição tributária no município (prestador optante pelo Simples Nacional)", no951},
+    {"952 - ISS retido ou sujeito à substituição tributária, devido para outro município (prestador optante pelo Simples", no952},
+    {"971 - ISS a ser recolhido pelo prestador do serviço (prestador optante pelo Simples Nacional)", no971},
+    {"981 - Serviço imune, isento ou não tributado (prestador optante pelo Simples Nacional)", no981},
+    {"991 - Nota Fiscal de Serviços Avulsa (ISS pago antecipadamente pelo prestador)", no991},
+};
+
 template <class E, std::size_t N>
 E De(bool& ok, const std::string& s, const EntradaTabela (&t)[N]) {
   return fiscal::tabela::strTo<E>(ok, s, t);
@@ -815,5 +887,6 @@ std::string TRUDaNFSeXProvider::SituacaoTributariaDescricao(TnfseSituacaoTributa
 std::string TRUDaNFSeXProvider::ResponsavelRetencaoDescricao(TnfseResponsavelRetencao v) { return Para(v, kRespDesc); }
 std::string TRUDaNFSeXProvider::ExigibilidadeISSDescricao(TnfseExigibilidadeISS v) { return Para(v, kExigDesc); }
 std::string TRUDaNFSeXProvider::TributacaoDescricao(TTributacao v) { return Para(v, kTributacaoDesc); }
+std::string TRUDaNFSeXProvider::NaturezaOperacaoDescricao(TnfseNaturezaOperacao v) { return Para(v, kNaturezaDesc); }
 
 }  // namespace nfse

@@ -97,6 +97,9 @@ class TRUDaNFSeXProvider {
   virtual std::string ResponsavelRetencaoToStr(TnfseResponsavelRetencao v);
   virtual TnfseResponsavelRetencao StrToResponsavelRetencao(bool& ok, const std::string& s);
   virtual std::string ResponsavelRetencaoDescricao(TnfseResponsavelRetencao v);
+  // The printed text of a nature of operation ("1 - Tributação no município"); empty for
+  // the natures without one. The code before the dash is the one the services know.
+  virtual std::string NaturezaOperacaoDescricao(TnfseNaturezaOperacao v);
   virtual std::string TipoPessoaToStr(TTipoPessoa v);
   virtual TTipoPessoa StrToTipoPessoa(bool& ok, const std::string& s);
   virtual std::string ExigibilidadeISSToStr(TnfseExigibilidadeISS v);
@@ -169,7 +172,8 @@ class TRUDaNFSeXProvider {
   static void Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao);
 
  private:
-  void Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, TMetodo metodo, const std::string& prefixo,
+  // `metodo` is read after the preparation, which may choose it (the generic NFS-e query).
+  void Executar(TNFSeWebserviceResponse& r, TStatusRUDaNFSe status, const TMetodo& metodo, const std::string& prefixo,
                 const std::function<void()>& preparar, const std::function<void()>& assinar,
                 const std::function<void()>& tratar, bool manterStatusConsulta = false);
   bool Enviar(TNFSeWebserviceResponse& r, TMetodo metodo, const std::string& prefixo);

@@ -34,6 +34,9 @@ struct TInfConsultaNFSe {
   std::string CNPJPrestador, IMPrestador, CNPJTomador, IMTomador, CNPJInter, IMInter, RazaoInter, CadEconomico,
       CodServ, CodVerificacao, ChaveNFSe;
   int Pagina = 1;
+  // Fills the object from its section of INI text or an INI file (a missing key gives
+  // the field's default); raises ERUDaNFSeException for an argument that is neither.
+  bool LerFromIni(const std::string& iniTextoOuArquivo);
 };
 struct TInfConsultaLinkNFSe {
   DateTime Competencia, DtEmissao;
@@ -41,6 +44,9 @@ struct TInfConsultaLinkNFSe {
   int NumeroRps = 0;
   std::string SerieRps, TipoRps;
   int Pagina = 0;
+  // Fills the object from its section of INI text or an INI file (a missing key gives
+  // the field's default); raises ERUDaNFSeException for an argument that is neither.
+  bool LerFromIni(const std::string& iniTextoOuArquivo);
 };
 struct TInfCancelamento {
   std::string NumeroNFSe, SerieNFSe, ChaveNFSe;
@@ -50,6 +56,9 @@ struct TInfCancelamento {
   std::string SerieRps;
   double ValorNFSe = 0;
   std::string CodVerificacao, email, NumeroNFSeSubst, SerieNFSeSubst, CodServ;
+  // Fills the object from its section of INI text or an INI file (a missing key gives
+  // the field's default); raises ERUDaNFSeException for an argument that is neither.
+  bool LerFromIni(const std::string& iniTextoOuArquivo);
 };
 struct TpedRegEvento {
   std::string ID;
@@ -68,6 +77,9 @@ struct TInfEvento {
   DateTime dhProc;
   std::string nDFe;
   TpedRegEvento pedRegEvento;
+  // Fills the object from its section of INI text or an INI file (a missing key gives
+  // the field's default); raises ERUDaNFSeException for an argument that is neither.
+  bool LerFromIni(const std::string& iniTextoOuArquivo);
 };
 struct TNFSeCancelamento {
   DateTime DataHora;

@@ -25,9 +25,17 @@ bool DeclaraUTF8(const std::string& xml) {
 // Text not yet UTF-8 is taken as Windows-1252, the code page of the older components.
 std::string ParaUTF8(const std::string& s) {
   std::string r;
+  r.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {  // a run of ASCII in one append: answers are mostly ASCII
+      std::size_t f = i + 1;
+      while (f < s.size() && static_cast<unsigned char>(s[f]) < 0x80) ++f;
+      r.append(s, i, f - i);
+      i = f;
+      continue;
+    }
     int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     bool valido = n > 0 && i + n <= s.size();
     for (int k = 1; valido && k < n; ++k) valido = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;

@@ -78,6 +78,58 @@ TEST(ABRASFv1, LoteAssincronoDoEnvioANota) {
   }
 }
 
+// Answers without what the operation expects end as named errors, never as a success.
+TEST(ABRASFv1, FormasDeRespostaIncompletas) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  enum Operacao { lote, rps, cancelar };
+  struct Caso {
+    const char* nome;
+    Operacao op;
+    std::string resposta;
+    const char* erro;
+  } casos[] = {
+      {"lote sem lista", lote, "<ConsultarLoteRpsResposta" + ns + "></ConsultarLoteRpsResposta>", "X202"},
+      {"lote vazio", lote, "<ConsultarLoteRpsResposta" + ns + "><ListaNfse></ListaNfse></ConsultarLoteRpsResposta>",
+       "X203"},
+      {"rps sem nota", rps, "<ConsultarNfseRpsResposta" + ns + "></ConsultarNfseRpsResposta>", "X203"},
+      {"cancelamento sem retorno", cancelar, "<CancelarNfseResposta" + ns + "></CancelarNfseResposta>", "X209"},
+      {"cancelamento sem confirmacao", cancelar,
+       "<CancelarNfseResposta" + ns + "><Cancelamento></Cancelamento></CancelarNfseResposta>", "X204"}};
+  for (const auto& c : casos) {
+    AmbienteV1 a;
+    a.municipio.respostaFixa = c.resposta;
+    const TNFSeWebserviceResponse* r = nullptr;
+    if (c.op == lote) {
+      a.c.ConsultarLoteRps("V1PROT", "1");
+      r = &a.c.WebService().ConsultaLoteRps;
+      EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "3") << c.nome;
+    } else if (c.op == rps) {
+      a.c.ConsultarNFSePorRps("5", "A1", "1");
+      r = &a.c.WebService().ConsultaNFSeporRps;
+    } else {
+      TInfCancelamento inf;
+      inf.NumeroNFSe = "501";
+      inf.CodCancelamento = "1";
+      a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
+      a.c.CancelarNFSe(inf);
+      r = &a.c.WebService().CancelaNFSe;
+    }
+    ASSERT_EQ(r->Erros.Count(), 1u) << c.nome;
+    EXPECT_EQ(r->Erros[0].Codigo, c.erro) << c.nome;
+    EXPECT_FALSE(r->Sucesso) << c.nome;
+  }
+  // A situation answered with an error is a batch processed with errors.
+  AmbienteV1 a;
+  a.municipio.respostaFixa = "<ConsultarSituacaoLoteRpsResposta" + ns +
+                             "><ListaMensagemRetorno><MensagemRetorno><Codigo>E92</Codigo><Mensagem>Lote inexistente"
+                             "</Mensagem></MensagemRetorno></ListaMensagemRetorno></ConsultarSituacaoLoteRpsResposta>";
+  a.c.ConsultarSituacao("V1PROT", "1");
+  const auto& s = a.c.WebService().ConsultaSituacao;
+  ASSERT_EQ(s.Erros.Count(), 1u);
+  EXPECT_EQ(s.Situacao, "3");
+  EXPECT_EQ(s.DescSituacao, "Lote Processado com Erro");
+}
+
 TEST(ABRASFv1, SincronoNaoEServido) {
   AmbienteV1 a;
   nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "40");

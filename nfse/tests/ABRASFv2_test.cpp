@@ -57,6 +57,60 @@ TEST(ABRASFv2, RpsEscritoEValidoELidoDeVolta) {
   EXPECT_EQ(lido.Servico.Valores.IssRetido, stNormal);
 }
 
+// Every ABRASF v2 version writes an RPS its own schema accepts (2.00 has no published
+// schema and is checked against 2.01, which it matches), with a taker at home and abroad.
+TEST(ABRASFv2, RpsDeCadaVersaoValidoNoSeuSchemaELidoDeVolta) {
+  struct Caso {
+    TVersaoNFSe versao;
+    const char* schema;
+    bool nif, exterior;
+    const char* tomador;
+  } casos[] = {{ve200, "v2.01/nfse_v2-01.xsd", false, false, "Tomador"},
+               {ve201, "v2.01/nfse_v2-01.xsd", false, false, "Tomador"},
+               {ve202, "v2.02/nfse_v2-02.xsd", false, false, "Tomador"},
+               {ve203, "v2.03/nfse_v2.0.3.xsd", true, false, "Tomador"},
+               {ve204, "v2.04/nfse_v2-04.xsd", true, true, "TomadorServico"}};
+  for (const auto& c : casos) {
+    for (const bool estrangeiro : {false, true}) {
+      const std::string caso = std::string(c.schema) + (estrangeiro ? " estrangeiro" : "");
+      Ambiente a;
+      a.c.Configuracoes().Geral().Versao = c.versao;
+      auto& n = a.NovoRps("15");
+      n.InformacoesComplementares = "Garantia de 90 dias";
+      if (estrangeiro) {
+        n.Tomador.IdentificacaoTomador.CpfCnpj.clear();
+        n.Tomador.IdentificacaoTomador.Nif = "AR-20301234";
+        n.Tomador.Endereco.UF = "EX";
+        n.Tomador.Endereco.CodigoPais = 639;
+        n.Tomador.Endereco.CodigoMunicipio = "9999999";
+        n.Tomador.Endereco.Endereco = "Av. Corrientes 1000, Buenos Aires";
+      }
+      const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+      fiscal::TSchemaXML schema{std::string(NFSE_SCHEMAS_DIR "/abrasf/") + c.schema};
+      std::string erros;
+      EXPECT_TRUE(schema.Validar("<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + xml + "</GerarNfseEnvio>",
+                                 erros))
+          << caso << ": " << erros << "\n" << xml;
+      EXPECT_NE(xml.find(std::string("<") + c.tomador + ">"), std::string::npos) << caso;
+      EXPECT_EQ(xml.find("<NifTomador>") != std::string::npos, estrangeiro && c.nif) << caso;
+      EXPECT_EQ(xml.find("<EnderecoExterior>") != std::string::npos, estrangeiro && c.exterior) << caso;
+      EXPECT_EQ(xml.find("InformacoesComplementares") != std::string::npos, c.versao == ve204) << caso;
+      TNFSe lido;
+      TtpXML tipo;
+      std::string tratado;
+      ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado)) << caso;
+      EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA") << caso;
+      if (estrangeiro && c.exterior) {
+        EXPECT_EQ(lido.Tomador.Endereco.UF, "EX") << caso;
+        EXPECT_EQ(lido.Tomador.Endereco.CodigoPais, 639) << caso;
+        EXPECT_EQ(lido.Tomador.Endereco.Endereco, "Av. Corrientes 1000, Buenos Aires") << caso;
+      }
+      if (estrangeiro && !c.exterior) EXPECT_NE(xml.find("<CodigoPais>0639</CodigoPais>"), std::string::npos) << caso;
+      if (estrangeiro && c.nif) EXPECT_EQ(lido.Tomador.IdentificacaoTomador.Nif, "AR-20301234") << caso;
+    }
+  }
+}
+
 TEST(ABRASFv2, EmissaoUnitariaAssinadaDevolveANota) {
   Ambiente a;
   a.NovoRps("15");
@@ -177,11 +231,147 @@ TEST(ABRASFv2, MensagensDoMunicipioViramErros) {
   a.NovoRps("60");
   a.c.Emitir("", meUnitario, false);
   const auto& e = a.c.WebService().Emite;
-  ASSERT_EQ(e.Erros.Count(), 1u);
+  ASSERT_EQ(e.Erros.Count(), 2u);  // the municipality's message, then no note list
   EXPECT_EQ(e.Erros[0].Codigo, "E4");
   EXPECT_EQ(e.Erros[0].Correcao, "Use outro numero");
+  EXPECT_EQ(e.Erros[1].Codigo, "X202");
   EXPECT_FALSE(e.Sucesso);
   EXPECT_TRUE(a.c.NotasFiscais().Items(0).NFSe.Numero.empty());
+}
+
+// Answers that lack what the operation expects, or cannot be read, end as named errors and
+// never as a success.
+TEST(ABRASFv2, FormasDeRespostaIncompletas) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  struct Caso {
+    const char* nome;
+    bool cancelar;
+    std::string resposta;
+    std::vector<std::string> erros;
+    std::size_t alertas;
+  } casos[] = {
+      {"sem ListaNfse", false, "<GerarNfseResposta" + ns + "></GerarNfseResposta>", {"X202"}, 0},
+      {"lista vazia", false, "<GerarNfseResposta" + ns + "><ListaNfse></ListaNfse></GerarNfseResposta>", {"X203"}, 0},
+      {"so alerta L000", false,
+       "<GerarNfseResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>L000</Codigo><Mensagem>Aviso"
+       "</Mensagem></MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>",
+       {"X202"}, 1},
+      {"mensagem sem texto", false,
+       "<GerarNfseResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>E1</Codigo></MensagemRetorno>"
+       "</ListaMensagemRetorno><ListaNfse></ListaNfse></GerarNfseResposta>",
+       {"X203"}, 0},
+      {"ilegivel", false, "<GerarNfseResposta><ListaNfse></GerarNfseResposta>", {"X999"}, 0},
+      {"cancelamento sem retorno", true, "<CancelarNfseResposta" + ns + "></CancelarNfseResposta>", {"X209"}, 0},
+      {"cancelamento sem nota", true,
+       "<CancelarNfseResposta" + ns + "><RetCancelamento></RetCancelamento></CancelarNfseResposta>", {"X210"}, 0},
+      {"substituicao sem retorno", false, "<SubstituirNfseResposta" + ns + "></SubstituirNfseResposta>", {"X205"}, 0},
+      {"substituicao sem a substituida", false,
+       "<SubstituirNfseResposta" + ns + "><RetSubstituicao></RetSubstituicao></SubstituirNfseResposta>", {"X206"}, 0},
+      {"substituida sem nota", false,
+       "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida></NfseSubstituida></RetSubstituicao>"
+       "</SubstituirNfseResposta>",
+       {"X203"}, 0}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.municipio.respostaFixa = c.resposta;
+    const TNFSeWebserviceResponse* r = nullptr;
+    if (c.cancelar) {
+      TInfCancelamento inf;
+      inf.NumeroNFSe = "101";
+      inf.CodCancelamento = "1";
+      a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
+      a.c.CancelarNFSe(inf);
+      r = &a.c.WebService().CancelaNFSe;
+    } else if (std::string(c.nome).rfind("substitu", 0) == 0) {
+      a.NovoRps("62");
+      a.c.SubstituirNFSe("55", "", "1");
+      r = &a.c.WebService().SubstituiNFSe;
+    } else {
+      a.NovoRps("61");
+      a.c.Emitir("", meUnitario, false);
+      r = &a.c.WebService().Emite;
+    }
+    std::vector<std::string> codigos;
+    for (std::size_t i = 0; i < r->Erros.Count(); ++i) codigos.push_back(r->Erros[i].Codigo);
+    EXPECT_EQ(codigos, c.erros) << c.nome;
+    EXPECT_EQ(r->Alertas.Count(), c.alertas) << c.nome;
+    EXPECT_FALSE(r->Sucesso) << c.nome;
+    EXPECT_EQ(a.c.Status(), stNFSeIdle) << c.nome;
+  }
+}
+
+// The services rendered and taken are asked as the schema wants and their notes fill the
+// list, which then holds only them.
+TEST(ABRASFv2, ConsultaDeServicosPrestadosETomados) {
+  struct Caso {
+    TtpConsulta tipo;
+    const char* operacao;
+    const char* consulente;
+  } casos[] = {{tcServicoPrestado, "ConsultarNfseServicoPrestado", "<Prestador>"},
+               {tcServicoTomado, "ConsultarNfseServicoTomado", "<Consulente>"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.NovoRps("99");
+    TInfConsultaNFSe i;
+    i.tpConsulta = c.tipo;
+    i.DataInicial = {{2024, 3, 1}, {}};
+    i.DataFinal = {{2024, 3, 31}, {}};
+    i.CNPJTomador = "12345678909";
+    i.CNPJPrestador = "11222333000181";
+    i.Pagina = 2;
+    a.c.ConsultarNFSeGenerico(i);
+    const auto& r = a.c.WebService().ConsultaNFSe;
+    ASSERT_EQ(r.Erros.Count(), 0u) << c.operacao << ": " << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+    const auto pedidos = a.municipio.Pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].operacao, c.operacao);
+    EXPECT_EQ(pedidos[0].erroSchema, "") << pedidos[0].dados;
+    EXPECT_NE(pedidos[0].dados.find(c.consulente), std::string::npos);
+    EXPECT_NE(pedidos[0].dados.find("<PeriodoEmissao><DataInicial>2024-03-01</DataInicial><DataFinal>2024-03-31"
+                                    "</DataFinal></PeriodoEmissao>"),
+              std::string::npos);
+    EXPECT_NE(pedidos[0].dados.find("<Tomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj></Tomador>"), std::string::npos);
+    // The provider as a criterion, after the period, only when the issuer took the services.
+    EXPECT_EQ(pedidos[0].dados.find("</PeriodoEmissao><Prestador><CpfCnpj><Cnpj>11222333000181") != std::string::npos,
+              c.tipo == tcServicoTomado);
+    EXPECT_NE(pedidos[0].dados.find("<Pagina>2</Pagina>"), std::string::npos);
+    EXPECT_TRUE(r.Sucesso);
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 2u) << "only the notes of the answer";
+    ASSERT_EQ(r.Resumos.Count(), 2u);
+    EXPECT_EQ(r.Resumos[1].NumeroRps, "8");
+  }
+  Ambiente a;
+  TInfConsultaNFSe i;
+  i.tpConsulta = tcPorCodigoVerificacao;
+  a.c.ConsultarNFSeGenerico(i);
+  ASSERT_EQ(a.c.WebService().ConsultaNFSe.Erros.Count(), 1u);
+  EXPECT_EQ(a.c.WebService().ConsultaNFSe.Erros[0].Codigo, "X001");
+  EXPECT_TRUE(a.municipio.Pedidos().empty());
+}
+
+TEST(ABRASFv2, SubstituicaoCancelaAAntigaEDevolveANova) {
+  Ambiente a;
+  a.NovoRps("80");
+  a.c.SubstituirNFSe("55", "", "1", "Valor errado");
+  const auto& r = a.c.WebService().SubstituiNFSe;
+  ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+  const auto pedidos = a.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].operacao, "SubstituirNfse");
+  EXPECT_EQ(pedidos[0].erroSchema, "") << pedidos[0].dados;
+  EXPECT_TRUE(pedidos[0].assinaturaConfere);
+  EXPECT_NE(pedidos[0].dados.find("<SubstituicaoNfse Id=\"Sub_80\"><Pedido>"), std::string::npos) << pedidos[0].dados;
+  EXPECT_TRUE(r.Sucesso);
+  EXPECT_EQ(r.NumNotaSubstituida, "55");
+  EXPECT_EQ(r.CodigoVerificacao, "AB12CD");
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 2u);  // the RPS's note with its NFS-e, and the replaced one
+  EXPECT_EQ(r.NumNotaSubstituidora, a.c.NotasFiscais().FindByRps("80")->NFSe.Numero);
+  EXPECT_NE(a.c.NotasFiscais().FindByNFSe("55"), nullptr);
+
+  Ambiente semNota;
+  semNota.c.NotasFiscais().Clear();
+  EXPECT_THROW(semNota.c.SubstituirNFSe("55", "", "1"), fiscal::ERUDaDFeException);
+  EXPECT_TRUE(semNota.municipio.Pedidos().empty());
 }
 
 TEST(ABRASFv2, CancelamentoAssinadoEConsultaDepois) {
@@ -206,7 +396,10 @@ TEST(ABRASFv2, ConsultaPorRpsSoEsvaziaQuandoHaNotas) {
   Ambiente a;
   a.NovoRps("70");
   a.c.ConsultarNFSePorRps("404", "A1", "1");
-  EXPECT_EQ(a.c.WebService().ConsultaNFSeporRps.Erros.Count(), 1u);
+  const auto& r = a.c.WebService().ConsultaNFSeporRps;
+  ASSERT_EQ(r.Erros.Count(), 2u);  // "not found", then no note
+  EXPECT_EQ(r.Erros[0].Codigo, "E10");
+  EXPECT_EQ(r.Erros[1].Codigo, "X203");
   EXPECT_EQ(a.c.NotasFiscais().Count(), 1u);
   EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, "70");
 }

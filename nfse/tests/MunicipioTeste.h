@@ -150,6 +150,25 @@ struct MunicipioV2 {
         std::lock_guard<std::mutex> g(m);
         resposta = "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + lotePendente +
                    "</ListaNfse></ConsultarLoteRpsResposta>";
+      } else if (raiz == "SubstituirNfseEnvio") {
+        // The replaced note (the number asked) and the replacing one, from the RPS sent.
+        const std::string pedida = nfse::xml::Texto(nfse::xml::Achar(dados.Raiz(), "IdentificacaoNfse"), "Numero");
+        std::string substituida = CompNfse("<InfDeclaracaoPrestacaoServico/>");
+        const auto a = substituida.find("<Numero>") + 8;
+        substituida.replace(a, substituida.find("</Numero>") - a, pedida);
+        const auto d = Declaracoes(dados);
+        resposta = "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida>" + substituida +
+                   "</NfseSubstituida><NfseSubstituidora>" + (d.empty() ? std::string() : CompNfse(d[0])) +
+                   "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>";
+      } else if (raiz == "ConsultarNfseServicoPrestadoEnvio" || raiz == "ConsultarNfseServicoTomadoEnvio") {
+        // Two notes of RPS 7 and 8 of the test company.
+        std::string lista;
+        for (const char* rps : {"7", "8"})
+          lista += CompNfse(std::string("<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>") + rps +
+                            "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+                            "</InfDeclaracaoPrestacaoServico>");
+        const std::string nome = raiz.substr(0, raiz.size() - 5) + "Resposta";
+        resposta = "<" + nome + ns + "><ListaNfse>" + lista + "<Pagina>1</Pagina></ListaNfse></" + nome + ">";
       } else if (raiz == "CancelarNfseEnvio") {
         resposta = "<CancelarNfseResposta" + ns + "><RetCancelamento><NfseCancelamento><Confirmacao><Pedido>" +
                    fiscal::ConteudoXmlDe(nfse::xml::Achar(dados.Raiz(), "Pedido")) +
@@ -186,6 +205,7 @@ struct MunicipioV1 {
   std::mutex m;
   std::vector<Pedido> pedidos;
   std::vector<std::string> rpsPendentes;
+  std::string respostaFixa;  // an answer body given by the test
   int esperasAteProcessar = 1;
   int consultasSituacao = 0;
 
@@ -245,7 +265,9 @@ struct MunicipioV1 {
       fiscal::TDocumentoXml dados(p.dados);
       const std::string raiz(fiscal::NomeLocal(dados.Raiz()));
       std::lock_guard<std::mutex> g(m);
-      if (raiz == "EnviarLoteRpsEnvio") {
+      if (!respostaFixa.empty()) {
+        resposta = respostaFixa;
+      } else if (raiz == "EnviarLoteRpsEnvio") {
         std::function<void(const xmlNode*)> andar = [&](const xmlNode* no) {
           for (const xmlNode* c = no->children; c; c = c->next)
             if (c->type == XML_ELEMENT_NODE) {

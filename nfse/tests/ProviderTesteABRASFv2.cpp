@@ -29,6 +29,15 @@ class TTesteV2Webservice : public TRUDaNFSeXWebserviceSoap12 {
     return Chamar("ConsultarNfsePorFaixa", cab, msg);
   }
   std::string Cancelar(const std::string& cab, const std::string& msg) override { return Chamar("CancelarNfse", cab, msg); }
+  std::string SubstituirNFSe(const std::string& cab, const std::string& msg) override {
+    return Chamar("SubstituirNfse", cab, msg);
+  }
+  std::string ConsultarNFSeServicoPrestado(const std::string& cab, const std::string& msg) override {
+    return Chamar("ConsultarNfseServicoPrestado", cab, msg);
+  }
+  std::string ConsultarNFSeServicoTomado(const std::string& cab, const std::string& msg) override {
+    return Chamar("ConsultarNfseServicoTomado", cab, msg);
+  }
 
  private:
   std::string Chamar(const std::string& operacao, const std::string& cab, const std::string& msg) {
@@ -48,6 +57,7 @@ class TRUDaNFSeProviderTesteV2 : public TRUDaNFSeProviderABRASFv2 {
     ConfigAssinar().RpsGerarNFSe = true;
     ConfigAssinar().LoteRps = true;
     ConfigAssinar().CancelarNFSe = true;
+    ConfigAssinar().RpsSubstituirNFSe = true;
     ConfigMsgDados().DadosCabecalho = GetCabecalho();
     SetSchema("nfse_v2-04.xsd");
   }

@@ -52,8 +52,20 @@ TEST(GravarXml, TipoDoTextoEEntidadesELink) {
   c.Configuracoes().Geral().setCodigoMunicipio(1505304);
   ASSERT_NE(c.Provider(), nullptr);
   TNFSeRClass r(*c.Provider());
-  EXPECT_EQ(r.IdentificarTipoXml("<a><nfse:InfNfse>1</nfse:InfNfse></a>"), txmlNFSe);
-  EXPECT_EQ(r.IdentificarTipoXml("<Rps><InfRps/></Rps>"), txmlRPS);
+  const std::pair<const char*, TtpXML> tipos[] = {
+      {"<a><nfse:InfNfse>1</nfse:InfNfse></a>", txmlNFSe},
+      {"<a><InfNfse>1</InfNfse></a>", txmlNFSe},
+      {"<a><ns3:INFNFSE>1</ns3:INFNFSE></a>", txmlNFSe},     // letter case of the element ignored
+      {"<a><xx:InfNfse>1</xx:InfNfse></a>", txmlRPS},        // an unknown prefix is not stripped
+      {"<a><NS3:InfNfse>1</NS3:InfNfse></a>", txmlRPS},      // nor one in capitals
+      {"<Rps><InfRps/></Rps>", txmlRPS},
+      {"<a>infnfse></a>", txmlRPS},
+      {"", txmlRPS}};
+  for (const auto& [texto, tipo] : tipos) EXPECT_EQ(r.IdentificarTipoXml(texto), tipo) << texto;
+  fiscal::TDocumentoXml doc("<a><n>42</n><s>-7</s><p>+3</p><x>12abc</x><v></v><g>99999999999</g><m>+-1</m></a>");
+  const std::pair<const char*, int> inteiros[] = {{"n", 42}, {"s", -7}, {"p", 3}, {"x", 12},
+                                                   {"v", 0},  {"g", 0},  {"m", 0}, {"ausente", 0}};
+  for (const auto& [nome, valor] : inteiros) EXPECT_EQ(xml::Inteiro(doc.Raiz(), nome), valor) << nome;
   EXPECT_EQ(r.NormatizarXml("<a>&lt;b&gt;S&atilde;o &amp; Cia&lt;/b&gt;</a>"), "<a><b>São &amp; Cia</b></a>");
   TNFSe n;
   r.NFSe = &n;

@@ -25,6 +25,15 @@ TEST(Gravar, ArquivoUTF8NaPastaCertaSemMarcador) {
   EXPECT_EQ(readFile(inst.dir / "c.xml"), declarado);
 }
 
+// UTF-8 runs are kept, a stray byte is read as Windows-1252, and a text without the
+// declaration gets one.
+TEST(ConverterParaUTF8, MisturaDeAsciiUtf8E1252) {
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  EXPECT_EQ(ConverterParaUTF8("<a>caf\xE9 a\xC3\xA7\xC3\xA3o \x80</a>"), decl + "<a>café ação €</a>");
+  EXPECT_EQ(ConverterParaUTF8(decl + "<a>\xE9</a>"), decl + "<a>\xE9</a>");
+  EXPECT_EQ(ConverterParaUTF8(""), decl);
+}
+
 TEST(Gravar, SemNomeDeArquivoPassaPeloLog) {
   fiscal_teste::Instalacao inst;
   TRUDaDFe c;
