@@ -243,6 +243,22 @@ bool Manifesto::GravarXML(const std::string& nomeArquivo, const std::string& pat
   return owner_.Gravar(NomeArq, xmlOriginal_);
 }
 
+void Manifesto::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(&mdfe_); }
+void Manifesto::ImprimirPDF() { owner_.DAMDFEExigido().ImprimirDAMDFePDF(&mdfe_); }
+
+void Manifesto::EnviarEmail(const std::string& para, const std::string& assunto,
+                            const std::vector<std::string>* mensagem, bool enviarPDF,
+                            const std::vector<std::string>* cc, const std::vector<std::string>* anexos,
+                            const std::vector<std::string>* replyTo) {
+  std::vector<std::string> lista = anexos ? *anexos : std::vector<std::string>{};
+  if (xmlOriginal_.empty()) GerarXML();
+  if (enviarPDF && owner_.DAMDFE()) {
+    ImprimirPDF();
+    for (const std::string& a : DividirLinhasPDF(owner_.DAMDFE()->ArquivoPDFGerado())) lista.push_back(a);
+  }
+  owner_.EnviarEmail(para, assunto, mensagem, cc, &lista, &xmlOriginal_, NumID() + "-mdfe.xml", replyTo);
+}
+
 Manifesto& TManifestos::Add() { return *itens_.emplace_back(std::make_unique<Manifesto>(owner_)); }
 
 void TManifestos::GerarMDFe() {
@@ -332,6 +348,9 @@ bool TManifestos::LoadFromIni(const std::string& iniOuArquivo) {
 }
 
 std::string TManifestos::GerarIni() { return itens_.empty() ? "" : itens_[0]->GerarMDFeIni(); }
+
+void TManifestos::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(nullptr); }
+void TManifestos::ImprimirPDF() { owner_.DAMDFEExigido().ImprimirDAMDFePDF(nullptr); }
 
 bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
   const std::filesystem::path p(pathNomeArquivo);
