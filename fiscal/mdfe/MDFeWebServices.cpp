@@ -8,6 +8,7 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/mdfe/RetEventoMDFe.h"
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/MensagemXml.h"
 #include "fiscal/util/Criptografia.h"
@@ -468,28 +469,11 @@ bool TMDFeEnvEvento::TratarResposta() {
   Resposta({"mdfeRecepcaoEventoResult", "mdfeRetRecepcaoEvento", "mdfeRetMsg"});
   EventoRetorno = RetWS;
   TInfEventoCollectionItem& item = eventos_.Evento[atual_];
-  TRetInfEvento r;
-  try {
-    TLeitor l;
-    l.Arquivo = RetWS;
-    if (l.rExtrai(1, "retEventoMDFe").empty() || l.rExtrai(2, "infEvento").empty())
-      throw ERUDaDFeException("sem retEventoMDFe");
-    r.Id = l.rAtributo("Id");
-    bool ok = true;
-    r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
-    r.verAplic = CampoTexto(l, "verAplic");
-    r.cOrgao = CampoInteiro(l, "cOrgao");
-    r.cStat = CampoInteiro(l, "cStat");
-    r.xMotivo = CampoTexto(l, "xMotivo");
-    r.chMDFe = CampoTexto(l, "chMDFe");
-    r.tpEvento = StrToTpEventoMDFe(ok, CampoTexto(l, "tpEvento"));
-    r.xEvento = CampoTexto(l, "xEvento");
-    r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
-    r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
-    r.nProt = CampoTexto(l, "nProt");
-  } catch (const std::exception&) {
+  TRetEventoMDFe leitor;
+  leitor.Leitor.Arquivo = RetWS;
+  if (!leitor.LerXml() || leitor.retEvento.empty() || leitor.retEvento[0].XML.empty())
     throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
-  }
+  const TRetInfEvento r = leitor.retEvento[0];
   cStat = r.cStat;
   xMotivo = r.xMotivo;
   Msg = r.xMotivo;
