@@ -633,6 +633,36 @@ bool TDistribuicaoDFe::TratarResposta() {
 
 // ---- the services together -----------------------------------------------------------
 
+// ---- generic sending -----------------------------------------------------------------
+
+void TMDFeEnvioWebService::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeEnvioWebService;
+  Versao.clear();
+}
+
+void TMDFeEnvioWebService::DefinirURL() {
+  URL = URLEnvio;  // empty: the base refuses it by the service's name
+}
+
+void TMDFeEnvioWebService::DefinirServicoEAction() {
+  Servico = SoapActionEnvio;
+  SoapAction = SoapActionEnvio;
+}
+
+void TMDFeEnvioWebService::DefinirDadosMsg() {
+  TLeitor l;
+  l.Arquivo = XMLEnvio;
+  l.Grupo = l.Documento();
+  Versao = l.rAtributo("versao");
+  DadosMsg = XMLEnvio;
+}
+
+bool TMDFeEnvioWebService::TratarResposta() {
+  RetWS = ConteudoDaResposta(RetornoWS, {"Body"});
+  return true;
+}
+
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
     : StatusServico(&owner),
       Enviar(&owner, owner.Manifestos),
@@ -641,6 +671,7 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       EnvEvento(&owner, owner.EventoMDFe),
       ConsultaMDFeNaoEnc(&owner),
       DistribuicaoDFe(&owner),
+      EnvioWebService(&owner),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {
