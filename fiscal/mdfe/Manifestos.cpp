@@ -101,9 +101,19 @@ void Manifesto::Assinar() {
   mdfe_.signature.DigestValue = ValorAssinatura(assinado, bloco, "DigestValue");
   mdfe_.signature.SignatureValue = ValorAssinatura(assinado, bloco, "SignatureValue");
   mdfe_.signature.X509Certificate = ValorAssinatura(assinado, bloco, "X509Certificate");
-  mdfe_.infMDFeSupl.qrCodMDFe = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis,
-                                                    mdfe_.infMDFe.Id, mdfe_.infMDFe.versao);
-  GerarXML();  // the signed document with its supplement
+  const std::string qr = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis, mdfe_.infMDFe.Id,
+                                             mdfe_.infMDFe.versao);
+  mdfe_.infMDFeSupl.qrCodMDFe = qr;
+  // The supplement goes between infMDFe and the signature, as the writer puts it: the
+  // signed text needs no second writing. Indented output, or a text the writer would
+  // flag, is written again so the writer's layout and alerts hold.
+  if (!Conf().Geral().IdentarXML && qr.size() >= 50 && qr.size() <= 1000 && qr.find("]]>") == std::string::npos) {
+    std::string texto = assinado;
+    texto.insert(bloco, "<infMDFeSupl><qrCodMDFe><![CDATA[" + qr + "]]></qrCodMDFe></infMDFeSupl>");
+    setXMLOriginal(texto);
+  } else {
+    GerarXML();
+  }
   if (!Assinado() || xmlAssinado_.find(mdfe_.signature.SignatureValue) == std::string::npos)
     throw ERUDaMDFeException("Falha ao reescrever o MDF-e assinado com o QR-Code");
   auto& a = Conf().Arquivos();
