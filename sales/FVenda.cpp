@@ -169,6 +169,9 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
         break;
       }
   };
+  vendas::fiscal::CriaMenuMDFe(conn_, menu, this, [this] {
+    return vendas::fiscal::VendaFiscal{documentoSelecionado(), numeroSelecionado(), campoSelecionado("CpfCnpj")};
+  }, mostraVenda);
   // The NFC-e of the sale's goods and services (Ctrl+F, Ctrl+Enter), while the NFC-e
   // button is on.
   auto* nfceServicos = NFCEletronica->addAction(QString::fromUtf8("Emitir NFC-e com produtos e serviços"));
@@ -513,6 +516,8 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   connect(DBGrid2, &QTableWidget::itemSelectionChanged, this, [this] {
     VerificaDocFiscal();
     VerificaRecebimento();
+    vendas::fiscal::VerificaMenuMDFe(conn_, findChild<QMenu*>("MDFEletronico"),
+                                     {documentoSelecionado(), numeroSelecionado(), campoSelecionado("CpfCnpj")});
   });
   connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] {
     if (DBGrid2->rowCount() > 0 && BotaoAlterar->isEnabled()) BotaoAlterarClick();

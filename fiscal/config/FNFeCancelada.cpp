@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "fiscal/impressao/RUDaMDFeDAMDFe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
 #include "fiscal/sat/fscCFeCanc.h"
@@ -145,7 +147,21 @@ bool TF_NFeCancelada::imprime(const Cancelada& k, const std::string& pdf) {
     extrato.ImprimirExtratoCancelamento(&cfe, &canc);
     return true;
   }
-  ui::showMessage("A impressão do MDF-e cancelado não está disponível nesta versão.", ui::Icon::Exclamation);
+  if (t == "MDF-E") {
+    ::fiscal::mdfe::TRUDaMDFe mdfe;
+    if (mdfe.Manifestos.LoadFromString(*k.xml) == 0) throw std::runtime_error("o XML do MDF-e não pôde ser lido");
+    ::fiscal::TRUDaMDFeDAMDFeRL damdfe;
+    damdfe.setRUDaMDFe(&mdfe);
+    damdfe.Cancelada = true;
+    if (pdf.empty()) {
+      mdfe.Manifestos.Imprimir();
+    } else {
+      damdfe.setPathPDF(std::filesystem::path(pdf).parent_path().string());
+      damdfe.setNomeDocumento(std::filesystem::path(pdf).filename().string());
+      mdfe.Manifestos.ImprimirPDF();
+    }
+    return true;
+  }
   return false;
 }
 

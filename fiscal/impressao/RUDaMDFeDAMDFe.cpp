@@ -9,10 +9,14 @@
 #include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaDFeDANFeReport.h"
 #include "fiscal/impressao/SaidaImpressao.h"
+#include "fiscal/mdfe/Manifestos.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/print/RUDaDFeReportFortes.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+
+#undef emit  // the manifest's issuer group is named emit
 
 namespace fiscal {
 
@@ -29,15 +33,28 @@ std::string placa(const std::string& p) {
 
 std::string prefixo(const char* p) { return QString::fromUtf8(p).leftJustified(14, QLatin1Char(' ')).toStdString(); }
 
+std::string rntrcDe(const mdfe::TMDFe& m) {
+  return m.rodo.infANTT.RNTRC.empty() ? m.rodo.RNTRC : m.rodo.infANTT.RNTRC;
+}
+
+// Layout 3.00 keeps the toll vouchers under infANTT, layout 1.00 right under rodo.
+const TLista<mdfe::TdispCollectionItem>& pedagiosDe(const mdfe::TMDFe& m) {
+  return m.rodo.infANTT.valePed.disp.empty() ? m.rodo.valePed.disp : m.rodo.infANTT.valePed.disp;
+}
+
 }  // namespace
 
-std::vector<std::string> TRUDaMDFeDAMDFeRL::LinhasDocumentos(const TDAMDFeDocumentos& m, const std::string& cnpjEmitente) {
+std::vector<std::string> TRUDaMDFeDAMDFeRL::LinhasDocumentos(const mdfe::TinfMunDescargaCollectionItem& m,
+                                                             const std::string& cnpjEmitente) {
   std::vector<std::string> entradas;
-  for (const auto& k : m.chCTe) entradas.push_back(prefixo("CT-e") + FormatarChaveAcesso(k));
-  for (const auto& c : m.CT) entradas.push_back(prefixo("CT") + FormatarCNPJouCPF(cnpjEmitente) + " - " + c.serie + "-" + c.numero);
-  for (const auto& k : m.chNFe) entradas.push_back(prefixo("NF-e") + FormatarChaveAcesso(k));
-  for (const auto& n : m.NF) entradas.push_back(prefixo("NF") + FormatarCNPJouCPF(n.CNPJ) + " - " + n.serie + "-" + n.numero);
-  for (const auto& k : m.chMDFe) entradas.push_back(prefixo("MDF-e") + FormatarChaveAcesso(k));
+  for (const auto& c : m.infCTe) entradas.push_back(prefixo("CT-e") + FormatarChaveAcesso(c.chCTe));
+  for (const auto& c : m.infCT)
+    entradas.push_back(prefixo("CT") + FormatarCNPJouCPF(cnpjEmitente) + " - " + std::to_string(c.serie) + "-" + c.nCT);
+  for (const auto& n : m.infNFe) entradas.push_back(prefixo("NF-e") + FormatarChaveAcesso(n.chNFe));
+  for (const auto& n : m.infNF)
+    entradas.push_back(prefixo("NF") + FormatarCNPJouCPF(n.CNPJ) + " - " + std::to_string(n.serie) + "-" +
+                       std::to_string(n.nNF));
+  for (const auto& k : m.infMDFeTransp) entradas.push_back(prefixo("MDF-e") + FormatarChaveAcesso(k.chMDFe));
   std::vector<std::string> linhas;
   for (std::size_t i = 0; i < entradas.size(); i += 2)
     linhas.push_back(entradas[i] + std::string(9, ' ') + (i + 1 < entradas.size() ? entradas[i + 1] : std::string()));
@@ -45,15 +62,37 @@ std::vector<std::string> TRUDaMDFeDAMDFeRL::LinhasDocumentos(const TDAMDFeDocume
   return linhas;
 }
 
-std::vector<const TDadosDAMDFe*> TRUDaMDFeDAMDFeRL::AImprimir(const TDadosDAMDFe* mdfe) const {
+TRUDaMDFeDAMDFeRL::~TRUDaMDFeDAMDFeRL() { setRUDaMDFe(nullptr); }
+
+void TRUDaMDFeDAMDFeRL::setRUDaMDFe(mdfe::TRUDaMDFe* m) {
+  if (m == mdfe_) return;
+  mdfe::TRUDaMDFe* antigo = mdfe_;
+  mdfe_ = m;
+  if (antigo && antigo->DAMDFE() == this) antigo->setDAMDFE(nullptr);
+  if (m) m->setDAMDFE(this);
+}
+
+void TRUDaMDFeDAMDFeRL::VincularMDFe(mdfe::TRUDaMDFe* m) { setRUDaMDFe(m); }
+
+std::vector<const mdfe::TMDFe*> TRUDaMDFeDAMDFeRL::AImprimir(const mdfe::TMDFe* mdfe) const {
   if (mdfe) return {mdfe};
-  std::vector<const TDadosDAMDFe*> r;
-  for (const auto& m : Manifestos) r.push_back(&m);
-  if (r.empty()) throw std::runtime_error("Nenhum MDF-e para imprimir");
+  std::vector<const mdfe::TMDFe*> r;
+  if (mdfe_)
+    for (auto& m : mdfe_->Manifestos) r.push_back(&m->MDFe());
   return r;
 }
 
-report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
+const mdfe::TMDFe* TRUDaMDFeDAMDFeRL::ManifestoDoEvento(const mdfe::TInfEventoCollectionItem& e,
+                                                      const mdfe::TMDFe* dado) const {
+  if (dado || !mdfe_) return dado;
+  for (auto& m : mdfe_->Manifestos)
+    if (SomenteDigitos(m->MDFe().infMDFe.Id) == SomenteDigitos(e.InfEvento.chMDFe)) return &m->MDFe();
+  return nullptr;
+}
+
+report::Document TRUDaMDFeDAMDFeRL::Documento(const mdfe::TMDFe& m) const {
+  const mdfe::TenderEmit& end = m.emit.enderEmit;
+  const bool contingencia = m.Ide.tpEmis == teContingencia;
   report::Report r;
   r.page = report::PageSetup::a4();
   TDFeReportFortes::AjustarReport(r, *this);
@@ -62,36 +101,36 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
   const QString fam = QStringLiteral("Arial");
   const QFont fc = form::Fonte(fam, 6), fv = form::Fonte(fam, 8, true), fs = form::Fonte(fam, 9, true);
-  const std::string chave = SomenteDigitos(m.Id);
+  const std::string chave = SomenteDigitos(m.infMDFe.Id);
 
   report::Band& h = r.band(report::BandKind::PageHeader, 40);
   report::Image& logo = h.addImage({0, 0, 25, 22});
   const bool temLogo = TDFeReportFortes::CarregarLogo(logo, Logo);
   logo.visible = temLogo;
   const double x = temLogo ? 27 : 0;
-  Texto(h, {x, 0, W * 0.6 - x, 5}, Q(m.xNome), form::Fonte(fam, 10, true));
-  std::string dados = m.xLgr + (m.xBairro.empty() ? "" : ", " + m.xBairro) + (m.nro == "0" ? "" : ", " + m.nro);
-  if (!m.xCpl.empty()) dados += "\n" + m.xCpl;
-  dados += "\n" + m.xMun + " - " + m.UF + "   CEP: " + FormatarCEP(m.CEP);
-  dados += "\n" + std::string(SomenteDigitos(m.CNPJCPF).size() > 11 ? "CNPJ: " : "CPF: ") + FormatarCNPJouCPF(m.CNPJCPF) +
-           "   IE: " + m.IE;
-  dados += "\nTEL.: " + FormatarFone(m.fone) + "\n" + Site + "  " + Email;
+  Texto(h, {x, 0, W * 0.6 - x, 5}, Q(m.emit.xNome), form::Fonte(fam, 10, true));
+  std::string dados = end.xLgr + (end.xBairro.empty() ? "" : ", " + end.xBairro) + (end.nro == "0" ? "" : ", " + end.nro);
+  if (!end.xCpl.empty()) dados += "\n" + end.xCpl;
+  dados += "\n" + end.xMun + " - " + end.UF + "   CEP: " + FormatarCEP(end.CEP);
+  dados += "\n" + std::string(SomenteDigitos(m.emit.CNPJCPF).size() > 11 ? "CNPJ: " : "CPF: ") +
+           FormatarCNPJouCPF(m.emit.CNPJCPF) + "   IE: " + m.emit.IE;
+  dados += "\nTEL.: " + FormatarFone(end.fone) + "\n" + Site + "  " + Email;
   form::Memo(h, {x, 5, W * 0.6 - x, 20}, Q(dados), fc).autoStretch = false;
-  if (!rtl::Trim(m.qrCodMDFe).empty())
-    h.addBarcode({W * 0.6, 0, 30, 25}, report::Symbology::QRCode, m.qrCodMDFe).name = "qrcode";
+  if (!rtl::Trim(m.infMDFeSupl.qrCodMDFe).empty())
+    h.addBarcode({W * 0.6, 0, 30, 25}, report::Symbology::QRCode, m.infMDFeSupl.qrCodMDFe).name = "qrcode";
   Texto(h, {W * 0.76, 0, W * 0.24, 6}, QStringLiteral("DAMDFE"), form::Fonte(fam, 12, true), Qt::AlignCenter);
   form::Memo(h, {W * 0.76, 6, W * 0.24, 10}, QStringLiteral("Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais"),
              fc, Qt::AlignHCenter | Qt::AlignTop)
       .autoStretch = false;
   const double y0 = 26, w7 = W / 7;
   const std::pair<QString, QString> caixas[] = {
-      {QStringLiteral("MODELO"), QString::number(m.modelo)},
-      {QStringLiteral("SÉRIE"), Q(rtl::FormatFloat("000", m.serie))},
-      {QStringLiteral("NÚMERO"), Q(rtl::FormatFloat("000,000,000", m.nMDF))},
+      {QStringLiteral("MODELO"), Q(m.Ide.modelo.empty() ? std::string("58") : m.Ide.modelo)},
+      {QStringLiteral("SÉRIE"), Q(rtl::FormatFloat("000", m.Ide.serie))},
+      {QStringLiteral("NÚMERO"), Q(rtl::FormatFloat("000,000,000", m.Ide.nMDF))},
       {QStringLiteral("FOLHA"), QString()},
-      {QStringLiteral("DATA E HORA DE EMISSÃO"), Q(DataHoraBR(m.dhEmi))},
-      {QStringLiteral("UF Carrega"), Q(m.UFIni)},
-      {QStringLiteral("UF Descar."), Q(m.UFFim)}};
+      {QStringLiteral("DATA E HORA DE EMISSÃO"), Q(DataHoraBR(m.Ide.dhEmi))},
+      {QStringLiteral("UF Carrega"), Q(m.Ide.UFIni)},
+      {QStringLiteral("UF Descar."), Q(m.Ide.UFFim)}};
   for (int i = 0; i < 7; ++i) {
     report::Label& v = Caixa(h, {w7 * i, y0, w7, 7}, caixas[i].first, caixas[i].second, fc, fv);
     if (i == 3) {
@@ -104,22 +143,22 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   double y = 0;
   const char* modais[] = {"", "MODAL RODOVIÁRIO DE CARGA", "MODAL AÉREO DE CARGA", "MODAL AQUAVIÁRIO DE CARGA",
                           "MODAL FERROVIÁRIO DE CARGA"};
-  Texto(t, {0, y, W, 5}, QString::fromUtf8(modais[m.modal]), fs, Qt::AlignCenter);
+  Texto(t, {0, y, W, 5}, QString::fromUtf8(modais[static_cast<int>(m.Ide.modal) + 1]), fs, Qt::AlignCenter);
   y += 5;
   const double w4 = W / 4;
-  Caixa(t, {0, y, w4, 7}, QStringLiteral("QTDE CT-e"), QString::number(m.qCTe), fc, fv);
-  Caixa(t, {w4, y, w4, 7}, m.qMDFe > 0 ? QStringLiteral("QTDE MDF-e") : QStringLiteral("QTDE NF-e"),
-        QString::number(m.qMDFe > 0 ? m.qMDFe : m.qNFe), fc, fv);
-  Caixa(t, {2 * w4, y, w4, 7}, m.toneladas ? QStringLiteral("PESO TOTAL (Ton)") : QStringLiteral("PESO TOTAL (Kg)"),
-        Q(rtl::FormatFloat(",#0.0000", m.qCarga.toDouble())), fc, fv);
+  Caixa(t, {0, y, w4, 7}, QStringLiteral("QTDE CT-e"), QString::number(m.tot.qCTe), fc, fv);
+  Caixa(t, {w4, y, w4, 7}, m.tot.qMDFe > 0 ? QStringLiteral("QTDE MDF-e") : QStringLiteral("QTDE NF-e"),
+        QString::number(m.tot.qMDFe > 0 ? m.tot.qMDFe : m.tot.qNFe), fc, fv);
+  Caixa(t, {2 * w4, y, w4, 7}, m.tot.cUnid == uTON ? QStringLiteral("PESO TOTAL (Ton)") : QStringLiteral("PESO TOTAL (Kg)"),
+        Q(rtl::FormatFloat(",#0.0000", m.tot.qCarga.toDouble())), fc, fv);
   std::string protocolo;
-  if (m.contingencia && !m.nProt.empty())
-    protocolo = m.nProt + "   " + DataHoraBR(m.dhRecbto);
-  else if (m.contingencia)
+  if (contingencia && !m.procMDFe.nProt.empty())
+    protocolo = m.procMDFe.nProt + "   " + DataHoraBR(m.procMDFe.dhRecbto);
+  else if (contingencia)
     protocolo = "EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão (" +
-                rtl::FormatDateTime("dd/mm/yyyy hh:nn", m.dhEmi) + ")";
+                rtl::FormatDateTime("dd/mm/yyyy hh:nn", m.Ide.dhEmi) + ")";
   else
-    protocolo = !Protocolo.empty() ? Protocolo : m.nProt + "   " + DataHoraBR(m.dhRecbto);
+    protocolo = !Protocolo.empty() ? Protocolo : m.procMDFe.nProt + "   " + DataHoraBR(m.procMDFe.dhRecbto);
   form::Caixa(t, {3 * w4, y, w4, 7}, QStringLiteral("Protocolo de autorização de uso"), Q(protocolo), fc, fc);
   y += 7;
   t.addFrame({0, y, W, 22});
@@ -130,14 +169,16 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   Texto(t, {0, y + 18, W, 3.5}, QStringLiteral("Consulte em: https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta"), fc,
         Qt::AlignCenter);
   y += 23;
-  if (m.modal == TDadosDAMDFe::rodoviario) {
-    std::string placas = placa(m.tracao.placa) + " - " + m.tracao.UF, rntrc = m.tracao.RNTRC;
-    for (const auto& rb : m.reboques) {
+  if (m.Ide.modal == mdfe::moRodoviario) {
+    const mdfe::TveicTracao& tracao = m.rodo.veicTracao;
+    std::string placas = placa(tracao.placa) + " - " + tracao.UF;
+    std::string rntrc = tracao.prop.RNTRC.empty() ? rntrcDe(m) : tracao.prop.RNTRC;
+    for (const auto& rb : m.rodo.veicReboque) {
       placas += "\n" + placa(rb.placa) + " - " + rb.UF;
-      rntrc += "\n" + rb.RNTRC;
+      rntrc += "\n" + (rb.prop.RNTRC.empty() ? rntrcDe(m) : rb.prop.RNTRC);
     }
     std::string cpfs, nomes;
-    for (const auto& c : m.condutores) {
+    for (const auto& c : tracao.condutor) {
       cpfs += (cpfs.empty() ? "" : "\n") + FormatarCNPJouCPF(c.CPF);
       nomes += (nomes.empty() ? "" : "\n") + c.xNome;
     }
@@ -164,22 +205,27 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
     Texto(t, {W / 3, y, W / 3, 3}, QStringLiteral("Fornecedor CNPJ"), fc);
     Texto(t, {2 * W / 3, y, W / 3, 3}, QStringLiteral("N. Comprovante"), fc);
     y += 3;
-    for (const auto& v : m.pedagios) {
+    for (const auto& v : pedagiosDe(m)) {
       Texto(t, {0, y, W / 3, 3.5}, Q(FormatarCNPJouCPF(v.CNPJPg)), fv);
       Texto(t, {W / 3, y, W / 3, 3.5}, Q(FormatarCNPJouCPF(v.CNPJForn)), fv);
       Texto(t, {2 * W / 3, y, W / 3, 3.5}, Q(v.nCompra), fv);
       y += 3.5;
     }
-    Texto(t, {0, y, W / 3, 3.5}, Q("Responsável pelo Seguro - " + m.respSeguro), fc);
-    Texto(t, {W / 3, y, W / 3, 3.5}, Q("Nome da Seguradora: " + m.xSeg), fc);
-    Texto(t, {2 * W / 3, y, W / 3, 3.5}, Q("Número da Apólice: " + m.nApol), fc);
+    const mdfe::TSegCollectionItem seg = m.seg.empty() ? mdfe::TSegCollectionItem{} : m.seg[0];
+    const std::string resp = m.seg.empty() ? std::string() : mdfe::RspSegMDFeToDescricao(seg.respSeg);
+    Texto(t, {0, y, W / 3, 3.5}, Q("Responsável pelo Seguro - " + resp), fc);
+    Texto(t, {W / 3, y, W / 3, 3.5}, Q("Nome da Seguradora: " + seg.xSeg), fc);
+    Texto(t, {2 * W / 3, y, W / 3, 3.5}, Q("Número da Apólice: " + seg.nApol), fc);
     y += 4;
-  } else if (m.modal == TDadosDAMDFe::aquaviario) {
-    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("Código da Embarcação"), Q(m.cEmbar), fc, fv);
-    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("Nome da Embarcação"), Q(m.xEmbar), fc, fv);
+  } else if (m.Ide.modal == mdfe::moAquaviario) {
+    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("Código da Embarcação"), Q(m.aquav.cEmbar), fc, fv);
+    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("Nome da Embarcação"), Q(m.aquav.xEmbar), fc, fv);
     y += 7;
-    for (const auto& [lista, titulo] : {std::pair{&m.terminaisCarregamento, "Nome do Terminal de Carregamento"},
-                                        std::pair{&m.terminaisDescarregamento, "Nome do Terminal de Descarregamento"}}) {
+    std::vector<std::pair<std::string, std::string>> carreg, descarreg;
+    for (const auto& c : m.aquav.infTermCarreg) carreg.emplace_back(c.cTermCarreg, c.xTermCarreg);
+    for (const auto& c : m.aquav.infTermDescarreg) descarreg.emplace_back(c.cTermDescarreg, c.xTermDescarreg);
+    for (const auto& [lista, titulo] : {std::pair{&carreg, "Nome do Terminal de Carregamento"},
+                                        std::pair{&descarreg, "Nome do Terminal de Descarregamento"}}) {
       Texto(t, {0, y, W / 4, 3}, QStringLiteral("Código"), fc);
       Texto(t, {W / 4, y, 3 * W / 4, 3}, QString::fromUtf8(titulo), fc);
       y += 3;
@@ -192,7 +238,7 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   }
   t.height = y + 1;
 
-  if (ImprimeDadosExtras.count(deRelacaoDFe) && !m.municipios.empty()) {
+  if (ImprimeDadosExtras.count(deRelacaoDFe) && !m.infDoc.infMunDescarga.empty()) {
     report::Band& ch = r.main.band(report::BandKind::ColumnHeader, 8);
     Texto(ch, {0, 0, W, 4}, QStringLiteral("Relação dos Documentos Fiscais Eletrônicos"), fs, Qt::AlignCenter);
     Texto(ch, {0, 4, W / 2, 3.5}, QStringLiteral("Tp. Doc.   CNPJ/CPF Emitente   Série/Nro. Documento"), fc);
@@ -204,13 +250,13 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
                                      QString(), form::Fonte(QStringLiteral("Courier New"), 6));
     docs.autoStretch = true;
     det.height = (ExibirMunicipioDescarregamento ? 3.7 : 0) + 4;
-    const TDadosDAMDFe* mp = &m;
+    const mdfe::TMDFe* mp = &m;
     r.main.onDataRecord = [mp, &mun, &docs](int k) {
-      if (k > static_cast<int>(mp->municipios.size())) return false;
-      const TDAMDFeDocumentos& d = mp->municipios[static_cast<std::size_t>(k - 1)];
+      if (k > static_cast<int>(mp->infDoc.infMunDescarga.Count())) return false;
+      const mdfe::TinfMunDescargaCollectionItem& d = mp->infDoc.infMunDescarga[static_cast<std::size_t>(k - 1)];
       mun.text = Q("Município de Descarregamento: " + d.xMunDescarga + " ");
       std::string t2;
-      for (const std::string& l : LinhasDocumentos(d, mp->CNPJCPF)) t2 += (t2.empty() ? "" : "\n") + l;
+      for (const std::string& l : LinhasDocumentos(d, mp->emit.CNPJCPF)) t2 += (t2.empty() ? "" : "\n") + l;
       docs.text = Q(t2);
       return true;
     };
@@ -219,7 +265,7 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   report::Band& f = r.band(report::BandKind::PageFooter, 30);
   f.addFrame({0, 0, W, 28});
   Texto(f, {1, 0.5, 40, 3}, QStringLiteral("Observação"), fc);
-  std::string obs = m.infCpl;
+  std::string obs = m.infAdic.infCpl;
   for (const char* br : {"&lt;BR&gt;", "&lt;br&gt;", "<BR>", "<br>"}) {
     for (auto at = obs.find(br); at != std::string::npos; at = obs.find(br)) obs.replace(at, std::strlen(br), "\n");
   }
@@ -227,14 +273,16 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
     if (c == ';') c = '\n';
   form::Memo(f, {1, 3.5, W - 2, 12}, Q(obs), fc).autoStretch = false;
   std::string msg1, msg2;
-  if (m.cStat < 1) {
+  const int cStat = m.procMDFe.cStat;
+  if (cStat < 1) {
     msg1 = "MDF-E NÃO ENVIADO PARA SEFAZ";
   } else {
-    if (m.homologacao) msg1 = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
-    if (m.cStat == 101 || Cancelada) msg2 = "MDF-e CANCELADO";
-    if (m.cStat == 100 && Encerrado) msg2 = "MDF-e ENCERRADO";
-    if (m.cStat == 110) msg2 = "MDF-e DENEGADO";
-    if (m.cStat != 100 && m.cStat != 101 && m.cStat != 110) msg2 = m.xMotivo;
+    if (m.Ide.tpAmb == taHomologacao) msg1 = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+    if (mdfe::TRUDaMDFe::CstatCancelada(cStat) || Cancelada) msg2 = "MDF-e CANCELADO";
+    if (cStat == 100 && Encerrado) msg2 = "MDF-e ENCERRADO";
+    if (cStat == 110) msg2 = "MDF-e DENEGADO";
+    if (cStat != 100 && cStat != 110 && !mdfe::TRUDaMDFe::CstatCancelada(cStat) && !Cancelada)
+      msg2 = m.procMDFe.xMotivo;
   }
   Texto(f, {0, 16, W, 6}, Q(msg1), form::Fonte(fam, 14, true), Qt::AlignCenter);
   Texto(f, {0, 22, W, 6}, Q(msg2), form::Fonte(fam, 14, true), Qt::AlignCenter);
@@ -252,7 +300,10 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const TDadosDAMDFe& m) const {
   return r.prepare();
 }
 
-report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const TEventoDAMDFe& e, const TDadosDAMDFe* m) const {
+report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const mdfe::TInfEventoCollectionItem& ev, const mdfe::TMDFe* m) const {
+  const mdfe::TInfEvento& e = ev.InfEvento;
+  const mdfe::TRetInfEvento& ret = ev.RetInfEvento;
+  const int tpEvento = std::atoi(e.TipoEvento().c_str());
   report::Report r;
   r.page = report::PageSetup::a4();
   TDFeReportFortes::AjustarReport(r, *this);
@@ -261,9 +312,9 @@ report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const TEventoDAMDFe& e, cons
   const QString fam = QStringLiteral("Arial");
   const QFont fc = form::Fonte(fam, 6), fv = form::Fonte(fam, 8, true), fs = form::Fonte(fam, 9, true);
   std::string titulo = "EVENTO DO MDF-e";
-  if (e.tpEvento == 110111) titulo = "CANCELAMENTO DE MDF-e";
-  else if (e.tpEvento == 110112) titulo = "ENCERRAMENTO DE MDF-e";
-  else if (e.tpEvento == 110114) titulo = "INCLUSÃO DE CONDUTOR";
+  if (tpEvento == 110111) titulo = "CANCELAMENTO DE MDF-e";
+  else if (tpEvento == 110112) titulo = "ENCERRAMENTO DE MDF-e";
+  else if (tpEvento == 110114) titulo = "INCLUSÃO DE CONDUTOR";
   report::Band& t = r.band(report::BandKind::Title, 10);
   t.addFrame({0, 0, W, 20});
   Texto(t, {0, 2, W, 7}, Q(titulo), form::Fonte(fam, 13, true), Qt::AlignCenter);
@@ -285,82 +336,81 @@ report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const TEventoDAMDFe& e, cons
   Caixa(t, {0, y, W * 0.5, 7}, QStringLiteral("CHAVE DE ACESSO"), Q(FormatarChaveAcesso(chave)), fc, fv);
   y += 8;
   Caixa(t, {0, y, W / 4, 7}, QStringLiteral("AMBIENTE"),
-        e.homologacao ? QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL") : QStringLiteral("PRODUÇÃO"), fc, fv);
+        e.tpAmb == taHomologacao ? QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL") : QStringLiteral("PRODUÇÃO"), fc, fv);
   Caixa(t, {W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO EVENTO"), Q(DataHoraBR(e.dhEvento)), fc, fv);
-  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("EVENTO"), QString::number(e.tpEvento), fc, fv);
+  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("EVENTO"), QString::number(tpEvento), fc, fv);
   Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(e.nSeqEvento), fc, fv);
   y += 7;
-  Caixa(t, {0, y, W / 2, 7}, QStringLiteral("STATUS"), Q(std::to_string(e.cStatRet) + " - " + e.xMotivoRet), fc, fv);
-  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("PROTOCOLO"), Q(e.nProtRet), fc, fv);
-  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO REGISTRO"), Q(DataHoraBR(e.dhRegEvento)), fc, fv);
+  Caixa(t, {0, y, W / 2, 7}, QStringLiteral("STATUS"), Q(std::to_string(ret.cStat) + " - " + ret.xMotivo), fc, fv);
+  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("PROTOCOLO"), Q(ret.nProt), fc, fv);
+  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO REGISTRO"), Q(DataHoraBR(ret.dhRegEvento)), fc, fv);
   y += 8;
-  if (e.tpEvento == 110111) {
+  if (tpEvento == 110111) {
     Texto(t, {0, y, W, 4}, QStringLiteral("JUSTIFICATIVA"), fs);
     y += 4;
-    form::Memo(t, {1, y, W - 2, 8}, Q(e.xJust), fv).autoStretch = false;
+    form::Memo(t, {1, y, W - 2, 8}, Q(e.detEvento.xJust), fv).autoStretch = false;
     y += 9;
-  } else if (e.tpEvento == 110112) {
-    Caixa(t, {0, y, W / 2, 7}, QStringLiteral("DATA DO ENCERRAMENTO"), Q(DataBR(e.dtEnc)), fc, fv);
-    Caixa(t, {W / 2, y, W / 2, 7}, QStringLiteral("MUNICÍPIO DO ENCERRAMENTO"), Q(e.cMunEnc), fc, fv);
+  } else if (tpEvento == 110112) {
+    Caixa(t, {0, y, W / 2, 7}, QStringLiteral("DATA DO ENCERRAMENTO"), Q(DataBR(e.detEvento.dtEnc)), fc, fv);
+    Caixa(t, {W / 2, y, W / 2, 7}, QStringLiteral("MUNICÍPIO DO ENCERRAMENTO"), Q(std::to_string(e.detEvento.cMun)), fc, fv);
     y += 8;
-  } else if (e.tpEvento == 110114) {
-    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("CPF DO CONDUTOR"), Q(FormatarCNPJouCPF(e.CPFCondutor)), fc, fv);
-    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("NOME DO CONDUTOR"), Q(e.xNomeCondutor), fc, fv);
+  } else if (tpEvento == 110114) {
+    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("CPF DO CONDUTOR"), Q(FormatarCNPJouCPF(e.detEvento.CPF)), fc, fv);
+    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("NOME DO CONDUTOR"), Q(e.detEvento.xNome), fc, fv);
     y += 8;
   }
   if (m) {
     Texto(t, {0, y, W, 4}, QStringLiteral("EMITENTE"), fs);
     y += 4;
-    Caixa(t, {0, y, W * 0.7, 7}, QStringLiteral("NOME / RAZÃO SOCIAL"), Q(m->xNome), fc, fv);
-    Caixa(t, {W * 0.7, y, W * 0.3, 7}, QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(m->CNPJCPF)), fc, fv);
+    Caixa(t, {0, y, W * 0.7, 7}, QStringLiteral("NOME / RAZÃO SOCIAL"), Q(m->emit.xNome), fc, fv);
+    Caixa(t, {W * 0.7, y, W * 0.3, 7}, QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(m->emit.CNPJCPF)), fc, fv);
     y += 8;
   }
   t.height = y;
   return r.prepare();
 }
 
-void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const TDadosDAMDFe* mdfe) {
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const mdfe::TMDFe* mdfe) {
+  const auto lista = AImprimir(mdfe);
+  if (lista.empty()) return;
   report::Document todos;
-  for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
-    Encadear(todos, Documento(*m));
-  }
+  for (const mdfe::TMDFe* m : lista) Encadear(todos, Documento(*m));
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("DAMDFE"));
 }
 
-void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(const TDadosDAMDFe* mdfe) {
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(const mdfe::TMDFe* mdfe) {
   arquivoPDF_.clear();
   const std::string nome = NomeDocumento();
   LimparNomeDocumento();
   const auto lista = AImprimir(mdfe);
-  for (const TDadosDAMDFe* m : lista) {
-    const std::string chave = SomenteDigitos(m->Id);
+  for (const mdfe::TMDFe* m : lista) {
+    const std::string chave = SomenteDigitos(m->infMDFe.Id);
     const std::string arquivo = nome.empty() ? NomeArquivoPDF(chave + "-mdfe.pdf")
                                              : IncluirSeparador(PathPDF()) + NomeNaColecao(nome, lista.size(), chave);
-    const std::string gravado = GravarPDF(Documento(*m), *this, arquivo);
-    if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
-    arquivoPDF_ += gravado;
+    arquivoPDF_ = GravarPDF(Documento(*m), *this, arquivo);  // after several, the last one
   }
 }
 
-void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice* stream, const TDadosDAMDFe* mdfe) {
-  if (!stream) throw std::runtime_error("AStream precisa estar definido");
+void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice* stream, const mdfe::TMDFe* mdfe) {
+  if (!stream) throw mdfe::ERUDaMDFeException("AStream precisa estar definido");
   report::Document todos;
-  for (const TDadosDAMDFe* m : AImprimir(mdfe)) {
-    Encadear(todos, Documento(*m));
-  }
+  for (const mdfe::TMDFe* m : AImprimir(mdfe)) Encadear(todos, Documento(*m));
   GravarPDF(todos, *stream);
 }
 
-void TRUDaMDFeDAMDFeRL::ImprimirEVENTOPDF(const TDadosDAMDFe* mdfe) {
-  if (Eventos.empty()) throw std::runtime_error("Nenhum evento de MDF-e para imprimir");
+void TRUDaMDFeDAMDFeRL::ImprimirEVENTO(const mdfe::TMDFe* mdfe) {
+  if (!mdfe_ || mdfe_->EventoMDFe.Evento.empty()) throw std::runtime_error("Nenhum evento de MDF-e para imprimir");
+  report::Document todos;
+  for (const auto& e : mdfe_->EventoMDFe.Evento) Encadear(todos, DocumentoEvento(e, ManifestoDoEvento(e, mdfe)));
+  MostrarOuImprimir(std::move(todos), *this, QStringLiteral("Evento MDF-e"));
+}
+
+void TRUDaMDFeDAMDFeRL::ImprimirEVENTOPDF(const mdfe::TMDFe* mdfe) {
+  if (!mdfe_ || mdfe_->EventoMDFe.Evento.empty()) throw std::runtime_error("Nenhum evento de MDF-e para imprimir");
   arquivoPDF_.clear();
-  for (const TEventoDAMDFe& e : Eventos) {
-    const TDadosDAMDFe* par = mdfe;
-    if (!mdfe)
-      for (const auto& m : Manifestos)
-        if (SomenteDigitos(m.Id) == SomenteDigitos(e.chMDFe)) par = &m;
-    const std::string arquivo = NomeArquivoPDF(SomenteDigitos(e.Id) + "-procEventoMDFe.pdf");
-    const std::string gravado = GravarPDF(DocumentoEvento(e, par), *this, arquivo);
+  for (const auto& e : mdfe_->EventoMDFe.Evento) {
+    const std::string arquivo = NomeArquivoPDF(SomenteDigitos(e.InfEvento.Id) + "-procEventoMDFe.pdf");
+    const std::string gravado = GravarPDF(DocumentoEvento(e, ManifestoDoEvento(e, mdfe)), *this, arquivo);
     if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
     arquivoPDF_ += gravado;
   }

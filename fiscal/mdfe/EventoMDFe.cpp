@@ -1,7 +1,12 @@
 #include "fiscal/mdfe/EventoMDFe.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/mdfe/MDFeIni.h"
 #include "fiscal/mdfe/MDFeW.h"
+#include "fiscal/mdfe/RetEventoMDFe.h"
 #include "fiscal/util/TextoFiscal.h"
 
 namespace fiscal::mdfe {
@@ -207,6 +212,34 @@ bool TEventoMDFe::GerarXML() {
   }
   g.wGrupo("/eventoMDFe");
   return g.ListaDeAlertas.empty();
+}
+
+bool TEventoMDFe::LerXML(const std::string& caminhoArquivo) {
+  std::ifstream f(caminhoArquivo, std::ios::binary);
+  if (!f) throw EventoException("Arquivo: " + caminhoArquivo + " não encontrado.");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return LerXMLFromString(ss.str());
+}
+
+bool TEventoMDFe::LerXMLFromString(const std::string& xml) {
+  TRetEventoMDFe ret;
+  ret.Leitor.Arquivo = xml;
+  // An answer that cannot be read adds nothing: half an event would be sent or printed
+  // as if it were whole.
+  if (!ret.LerXml()) return false;
+  TInfEventoCollectionItem& item = Evento.New();
+  TInfEvento& e = item.InfEvento;
+  e = ret.InfEvento;
+  e.cOrgao = ret.InfEvento.COrgao();
+  item.signature.Assign(ret.signature);
+  if (!ret.retEvento.empty()) item.RetInfEvento = ret.retEvento[0];
+  return true;
+}
+
+bool TEventoMDFe::LerFromIni(const std::string& iniOuArquivo) {
+  LerEventoMDFeIni(iniOuArquivo, *this);
+  return true;
 }
 
 }  // namespace fiscal::mdfe

@@ -90,6 +90,13 @@ class TEventoMDFe {
   // Writes the first event; true when no alert was raised. A payment-change event
   // without a payment raises EventoException: there is nothing to change to.
   bool GerarXML();
+  // Appends the event of an event answer or processed event (file or text), with the
+  // authority's first result; false when the text could not be read (an event is then
+  // appended only when its eventoMDFe was read).
+  bool LerXML(const std::string& caminhoArquivo);
+  bool LerXMLFromString(const std::string& xml);
+  // Replaces the events by those of the INI text or file; raises on what it cannot read.
+  bool LerFromIni(const std::string& iniOuArquivo);
   // The key of the first event and the suffix of its type.
   std::string ObterNomeArquivo(TfscTpEvento tipo) const;
 };

@@ -12,6 +12,12 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
 
+// The issuer group is named as its tag, emit; a Qt translation unit has that word as an
+// empty keyword macro, which would swallow the member's name.
+#ifdef emit
+#undef emit
+#endif
+
 namespace fiscal::mdfe {
 
 using TDateTime = rtl::DateTime;

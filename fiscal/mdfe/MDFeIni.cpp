@@ -247,6 +247,67 @@ void LerDependentes(const Leitor& r, const NomesDependentes& nomes, const std::s
   }
 }
 
+// The payment groups infPag001... with their components, instalments (only for a payment
+// in instalments) and bank data; read only when infPag001 exists.
+void LerPagamentos(const Leitor& r, TLista<TinfPagCollectionItem>& lista) {
+  for (int k = 1; r.Existe("infPag001"); ++k) {
+    const std::string np = N(k, 3);
+    const std::string s = "infPag" + np;
+    if (!r.Tem(s, "CNPJCPF") && !r.Tem(s, "idEstrangeiro")) break;
+    auto& p = lista.New();
+    p.xNome = r.T(s, "xNome");
+    p.idEstrangeiro = r.T(s, "idEstrangeiro");
+    if (p.idEstrangeiro.empty()) p.CNPJCPF = r.T(s, "CNPJCPF");
+    p.vContrato = r.D(s, "vContrato");
+    p.indAltoDesemp = r.C(s, "indAltoDesemp", "", StrToIndAltoDesemp);
+    p.indPag = r.C(s, "indPag", "0", StrToIndPag);
+    p.vAdiant = r.D(s, "vAdiant");
+    p.indAntecipaAdiant = r.C(s, "indAntecipaAdiant", "0", StrToIndicador);
+    p.tpAntecip = r.C(s, "tpAntecip", "", StrToTpAntecip);
+    for (int c = 1;; ++c) {
+      const std::string sc = "Comp" + np + N(c, 3);
+      if (!r.Tem(sc, "vComp")) break;
+      auto& comp = p.Comp.New();
+      comp.vComp = r.D(sc, "vComp");
+      comp.tpComp = r.C(sc, "tpComp", "01", StrToTpComp);
+      comp.xComp = r.T(sc, "xComp");
+    }
+    if (p.indPag == ipPrazo)
+      for (int c = 1;; ++c) {
+        const std::string sc = "infPrazo" + np + N(c, 3);
+        if (!r.Tem(sc, "vParcela")) break;
+        auto& q = p.infPrazo.New();
+        q.vParcela = r.D(sc, "vParcela");
+        q.nParcela = r.I(sc, "nParcela", 1);
+        q.dVenc = r.Dt(sc, "dVenc");
+      }
+    const std::string sb = "infBanc" + np;
+    if (r.Existe(sb)) {
+      p.infBanc.PIX = r.T(sb, "PIX");
+      if (p.infBanc.PIX.empty()) p.infBanc.CNPJIPEF = r.T(sb, "CNPJIPEF");
+      if (p.infBanc.PIX.empty() && p.infBanc.CNPJIPEF.empty()) {
+        p.infBanc.codBanco = r.T(sb, "codBanco");
+        p.infBanc.codAgencia = r.T(sb, "codAgencia");
+      }
+    }
+  }
+}
+
+// The argument as INI text, or the content of the INI file it names.
+std::string TextoIni(const std::string& arg) {
+  if (arg.find('[') != std::string::npos && arg.find(']') != std::string::npos &&
+      arg.find('=') != std::string::npos)
+    return arg;
+  if (arg.empty() || (arg.find('<') != std::string::npos && arg.find('>') != std::string::npos) ||
+      arg.size() > 254)
+    throw ERUDaException("String INI informada não é válida.");
+  if (!std::filesystem::is_regular_file(arg)) throw ERUDaException("Arquivo: " + arg + " não encontrado.");
+  std::ifstream f(arg, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
 void EscreverProp(Escritor& w, const Tprop& p) {
   w.K("CNPJCPF", p.CNPJCPF);
   w.K("RNTRC", p.RNTRC);
@@ -600,21 +661,7 @@ std::string GerarMDFeIni(const TMDFe& m) {
 }
 
 void LerMDFeIni(const std::string& arg, TMDFe& m) {
-  std::string texto;
-  if (arg.find('[') != std::string::npos && arg.find(']') != std::string::npos &&
-      arg.find('=') != std::string::npos) {
-    texto = arg;
-  } else {
-    if (arg.empty() || (arg.find('<') != std::string::npos && arg.find('>') != std::string::npos) ||
-        arg.size() > 254)
-      throw ERUDaException("String INI informada não é válida.");
-    if (!std::filesystem::is_regular_file(arg)) throw ERUDaException("Arquivo: " + arg + " não encontrado.");
-    std::ifstream f(arg, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    texto = ss.str();
-  }
-  const Leitor r(texto);
+  const Leitor r(TextoIni(arg));
   // The version read is this manifest's: nothing else changes with it.
   bool ok = false;
   const TVersaoMDFe ver =
@@ -701,47 +748,7 @@ void LerMDFeIni(const std::string& arg, TMDFe& m) {
       c.infContrato.NroContrato = r.T(s, "NroContrato");
       c.infContrato.vContratoGlobal = r.D(s, "vContratoGlobal");
     }
-    for (int k = 1; r.Existe("infPag001"); ++k) {
-      const std::string np = N(k, 3);
-      const std::string s = "infPag" + np;
-      if (!r.Tem(s, "CNPJCPF") && !r.Tem(s, "idEstrangeiro")) break;
-      auto& p = antt.infPag.New();
-      p.xNome = r.T(s, "xNome");
-      p.idEstrangeiro = r.T(s, "idEstrangeiro");
-      if (p.idEstrangeiro.empty()) p.CNPJCPF = r.T(s, "CNPJCPF");
-      p.vContrato = r.D(s, "vContrato");
-      p.indAltoDesemp = r.C(s, "indAltoDesemp", "", StrToIndAltoDesemp);
-      p.indPag = r.C(s, "indPag", "0", StrToIndPag);
-      p.vAdiant = r.D(s, "vAdiant");
-      p.indAntecipaAdiant = r.C(s, "indAntecipaAdiant", "0", StrToIndicador);
-      p.tpAntecip = r.C(s, "tpAntecip", "", StrToTpAntecip);
-      for (int c = 1;; ++c) {
-        const std::string sc = "Comp" + np + N(c, 3);
-        if (!r.Tem(sc, "vComp")) break;
-        auto& comp = p.Comp.New();
-        comp.vComp = r.D(sc, "vComp");
-        comp.tpComp = r.C(sc, "tpComp", "01", StrToTpComp);
-        comp.xComp = r.T(sc, "xComp");
-      }
-      if (p.indPag == ipPrazo)
-        for (int c = 1;; ++c) {
-          const std::string sc = "infPrazo" + np + N(c, 3);
-          if (!r.Tem(sc, "vParcela")) break;
-          auto& q = p.infPrazo.New();
-          q.vParcela = r.D(sc, "vParcela");
-          q.nParcela = r.I(sc, "nParcela", 1);
-          q.dVenc = r.Dt(sc, "dVenc");
-        }
-      const std::string sb = "infBanc" + np;
-      if (r.Existe(sb)) {
-        p.infBanc.PIX = r.T(sb, "PIX");
-        if (p.infBanc.PIX.empty()) p.infBanc.CNPJIPEF = r.T(sb, "CNPJIPEF");
-        if (p.infBanc.PIX.empty() && p.infBanc.CNPJIPEF.empty()) {
-          p.infBanc.codBanco = r.T(sb, "codBanco");
-          p.infBanc.codAgencia = r.T(sb, "codAgencia");
-        }
-      }
-    }
+    LerPagamentos(r, antt.infPag);
   }
   if (!Trim(r.T("veicTracao", "placa")).empty()) {
     auto& v = ro.veicTracao;
@@ -963,6 +970,52 @@ void LerMDFeIni(const std::string& arg, TMDFe& m) {
     m.infRespTec.xContato = r.T("infRespTec", "xContato");
     m.infRespTec.email = r.T("infRespTec", "email");
     m.infRespTec.fone = r.T("infRespTec", "fone");
+  }
+}
+
+void LerEventoMDFeIni(const std::string& arg, TEventoMDFe& ev) {
+  const Leitor r(TextoIni(arg));
+  ev.Evento.Clear();
+  ev.idLote = r.I("EVENTO", "idLote", 0);
+  for (int k = 1;; ++k) {
+    const std::string s = "EVENTO" + N(k, 3);
+    const std::string chave = r.T(s, "chMDFe");
+    if (chave.empty()) break;
+    TInfEvento& e = ev.Evento.New().InfEvento;
+    e.chMDFe = chave;
+    e.cOrgao = r.I(s, "cOrgao", 0);
+    e.CNPJCPF = r.T(s, "CNPJCPF");
+    e.dhEvento = r.Dt(s, "dhEvento");
+    bool ok = false;
+    const std::string tipo = r.T(s, "tpEvento");
+    e.tpEvento = StrToTpEventoMDFe(ok, tipo);
+    if (!ok) throw ERUDaException("Valor inválido em [" + s + "] tpEvento: \"" + tipo + "\"");
+    e.nSeqEvento = r.I(s, "nSeqEvento", 1);
+    TDetEvento& d = e.detEvento;
+    d.xJust = r.T(s, "xJust");
+    d.nProt = r.T(s, "nProt");
+    d.dtEnc = r.Dt(s, "dtEnc");
+    d.cUF = r.I(s, "cUF", 0);
+    d.cMun = r.I(s, "cMun", 0);
+    d.xNome = r.T(s, "xNome");
+    d.CPF = r.T(s, "CPF");
+    d.cMunCarrega = r.I(s, "cMunCarrega", 0);
+    d.xMunCarrega = r.T(s, "xMunCarrega");
+    // The document, trip and payment sections carry no event number: every event reads them.
+    for (int j = 1;; ++j) {
+      const std::string sd = "infDoc" + N(j, 4);
+      const std::string chNFe = r.T(sd, "chNFe");
+      if (chNFe.empty()) break;
+      auto& doc = d.infDoc.New();
+      doc.chNFe = chNFe;
+      doc.cMunDescarga = r.I(sd, "cMunDescarga", 0);
+      doc.xMunDescarga = r.T(sd, "xMunDescarga");
+    }
+    if (r.Existe("infViagens")) {
+      d.infViagens.qtdViagens = r.I("infViagens", "qtdViagens", 0);
+      d.infViagens.nroViagem = r.I("infViagens", "nroViagem", 0);
+    }
+    LerPagamentos(r, d.infPag);
   }
 }
 

@@ -4,6 +4,7 @@
 // workstation (a point for decimals, dates as yyyy-mm-dd) and read in either form.
 #include <string>
 
+#include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/MDFe.h"
 
 namespace fiscal::mdfe {
@@ -14,5 +15,9 @@ std::string GerarMDFeIni(const TMDFe& mdfe);
 // version read applies to this manifest only. Raises ERUDaException for a text that is
 // neither, a missing file or a date or number that cannot be read.
 void LerMDFeIni(const std::string& iniOuArquivo, TMDFe& mdfe);
+
+// Replaces the events of `eventos` by those of the INI text (or file): sections EVENTO001...
+// with the lot in EVENTO; same rules and messages as the manifest's form.
+void LerEventoMDFeIni(const std::string& iniOuArquivo, TEventoMDFe& eventos);
 
 }  // namespace fiscal::mdfe

@@ -155,7 +155,7 @@ bool TMDFeR::LerXml() {
     r.hashCSRT = texto(n, "hashCSRT");
   }
   No mdfe = PaiDe(inf);
-  if (No sig = filho(mdfe, "Signature")) LerAssinatura(sig);
+  if (No sig = filho(mdfe, "Signature")) LerAssinatura(sig, MDFe.signature);
   if (No supl = filho(mdfe, "infMDFeSupl")) {
     // The parser already hands a CDATA section over as its content.
     MDFe.infMDFeSupl.qrCodMDFe = texto(supl, "qrCodMDFe");
@@ -249,8 +249,9 @@ void TMDFeR::LerValePed(No vale, TvalePed& v, bool layout3) {
   if (layout3) v.categCombVeic = codigo(vale, "categCombVeic", StrToCategCombVeic);
 }
 
-void TMDFeR::LerInfPag(No n) {
-  auto& p = MDFe.rodo.infANTT.infPag.New();
+void TMDFeR::LerInfPag(No n) { LerPagamento(n, MDFe.rodo.infANTT.infPag.New()); }
+
+void TMDFeR::LerPagamento(No n, TinfPagCollectionItem& p) {
   p.xNome = texto(n, "xNome");
   p.idEstrangeiro = texto(n, "idEstrangeiro");
   if (p.idEstrangeiro.empty()) p.CNPJCPF = cnpjcpf(n);
@@ -560,11 +561,11 @@ void TMDFeR::LerTot(No n) {
   t.qCarga = decimal(n, "qCarga");
 }
 
-void TMDFeR::LerAssinatura(No sig) {
-  if (No ref = descendente(sig, "Reference")) AtributoDe(ref, "URI", MDFe.signature.URI);
-  if (No d = descendente(sig, "DigestValue")) MDFe.signature.DigestValue = Trim(TextoDe(d));
-  if (No s = descendente(sig, "SignatureValue")) MDFe.signature.SignatureValue = Trim(TextoDe(s));
-  if (No c = descendente(sig, "X509Certificate")) MDFe.signature.X509Certificate = Trim(TextoDe(c));
+void TMDFeR::LerAssinatura(No sig, TSignature& a) {
+  if (No ref = descendente(sig, "Reference")) AtributoDe(ref, "URI", a.URI);
+  if (No d = descendente(sig, "DigestValue")) a.DigestValue = Trim(TextoDe(d));
+  if (No s = descendente(sig, "SignatureValue")) a.SignatureValue = Trim(TextoDe(s));
+  if (No c = descendente(sig, "X509Certificate")) a.X509Certificate = Trim(TextoDe(c));
 }
 
 void TMDFeR::LerProtocolo(No prot) {

@@ -25,6 +25,10 @@ class TMDFeR {
   // ERUDaException when the text is not XML, holds no infMDFe, lacks the Id or the
   // version, or a field cannot be read.
   bool LerXml();
+  // One payment group (infPag of the road modal or of a payment event) into `p`, and a
+  // Signature element into `s`: shared with the reader of event answers.
+  void LerPagamento(const _xmlNode* infPag, TinfPagCollectionItem& p);
+  static void LerAssinatura(const _xmlNode* sig, TSignature& s);
 
  private:
   using No = const _xmlNode*;
@@ -58,7 +62,6 @@ class TMDFeR {
   void LerProdPred(No prod);
   void LerTot(No tot);
   void LerProtocolo(No prot);
-  void LerAssinatura(No sig);
 };
 
 }  // namespace fiscal::mdfe

@@ -8,6 +8,7 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/mdfe/RetEventoMDFe.h"
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/MensagemXml.h"
 #include "fiscal/util/Criptografia.h"
@@ -468,28 +469,11 @@ bool TMDFeEnvEvento::TratarResposta() {
   Resposta({"mdfeRecepcaoEventoResult", "mdfeRetRecepcaoEvento", "mdfeRetMsg"});
   EventoRetorno = RetWS;
   TInfEventoCollectionItem& item = eventos_.Evento[atual_];
-  TRetInfEvento r;
-  try {
-    TLeitor l;
-    l.Arquivo = RetWS;
-    if (l.rExtrai(1, "retEventoMDFe").empty() || l.rExtrai(2, "infEvento").empty())
-      throw ERUDaDFeException("sem retEventoMDFe");
-    r.Id = l.rAtributo("Id");
-    bool ok = true;
-    r.tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
-    r.verAplic = CampoTexto(l, "verAplic");
-    r.cOrgao = CampoInteiro(l, "cOrgao");
-    r.cStat = CampoInteiro(l, "cStat");
-    r.xMotivo = CampoTexto(l, "xMotivo");
-    r.chMDFe = CampoTexto(l, "chMDFe");
-    r.tpEvento = StrToTpEventoMDFe(ok, CampoTexto(l, "tpEvento"));
-    r.xEvento = CampoTexto(l, "xEvento");
-    r.nSeqEvento = CampoInteiro(l, "nSeqEvento");
-    r.dhRegEvento = CampoDataHora(l, "dhRegEvento");
-    r.nProt = CampoTexto(l, "nProt");
-  } catch (const std::exception&) {
+  TRetEventoMDFe leitor;
+  leitor.Leitor.Arquivo = RetWS;
+  if (!leitor.LerXml() || leitor.retEvento.empty() || leitor.retEvento[0].XML.empty())
     throw ERUDaDFeException("Resposta ilegível do webservice:\r\n" + RetWS);
-  }
+  const TRetInfEvento r = leitor.retEvento[0];
   cStat = r.cStat;
   xMotivo = r.xMotivo;
   Msg = r.xMotivo;
@@ -649,6 +633,36 @@ bool TDistribuicaoDFe::TratarResposta() {
 
 // ---- the services together -----------------------------------------------------------
 
+// ---- generic sending -----------------------------------------------------------------
+
+void TMDFeEnvioWebService::Clear() {
+  TMDFeWebService::Clear();
+  status_ = stMDFeEnvioWebService;
+  Versao.clear();
+}
+
+void TMDFeEnvioWebService::DefinirURL() {
+  URL = URLEnvio;  // empty: the base refuses it by the service's name
+}
+
+void TMDFeEnvioWebService::DefinirServicoEAction() {
+  Servico = SoapActionEnvio;
+  SoapAction = SoapActionEnvio;
+}
+
+void TMDFeEnvioWebService::DefinirDadosMsg() {
+  TLeitor l;
+  l.Arquivo = XMLEnvio;
+  l.Grupo = l.Documento();
+  Versao = l.rAtributo("versao");
+  DadosMsg = XMLEnvio;
+}
+
+bool TMDFeEnvioWebService::TratarResposta() {
+  RetWS = ConteudoDaResposta(RetornoWS, {"Body"});
+  return true;
+}
+
 TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
     : StatusServico(&owner),
       Enviar(&owner, owner.Manifestos),
@@ -657,6 +671,7 @@ TWebServicesMDFe::TWebServicesMDFe(TRUDaMDFe& owner)
       EnvEvento(&owner, owner.EventoMDFe),
       ConsultaMDFeNaoEnc(&owner),
       DistribuicaoDFe(&owner),
+      EnvioWebService(&owner),
       owner_(owner) {}
 
 bool TWebServicesMDFe::RecuperarPorConsulta() {

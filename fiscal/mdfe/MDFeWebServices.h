@@ -209,6 +209,32 @@ class TDistribuicaoDFe : public TMDFeWebService {
   bool TratarResposta() override;
 };
 
+// Sends a message the caller wrote, as it stands, to the address and SOAP action the
+// caller gives; the version in the header is the root's versao attribute. Nothing is saved;
+// RetWS is the body of the answer.
+class TMDFeEnvioWebService : public TMDFeWebService {
+ public:
+  explicit TMDFeEnvioWebService(TRUDaMDFe* o) : TMDFeWebService(o) { Clear(); }
+  std::string XMLEnvio, URLEnvio, SoapActionEnvio;
+  std::string Versao;  // read from XMLEnvio
+  void Clear() override;
+
+ protected:
+  std::string NomeClasse() const override { return "TMDFeEnvioWebService"; }
+  std::string PalavraServico() const override { return ""; }
+  std::string Operacao() const override { return ""; }
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  std::string GerarVersaoDadosSoap() override { return "<versaoDados>" + Versao + "</versaoDados>"; }
+  bool TratarResposta() override;
+  void GravarEnvio() override {}
+  void SalvarRetorno() override {}
+  std::string TextoErro(const std::exception&) override {
+    return "WebService: " + Servico + "\r\n- Inativo ou Inoperante tente novamente.";
+  }
+};
+
 class TWebServicesMDFe {
  public:
   explicit TWebServicesMDFe(TRUDaMDFe& owner);
@@ -219,6 +245,7 @@ class TWebServicesMDFe {
   TMDFeEnvEvento EnvEvento;
   TMDFeConsultaMDFeNaoEnc ConsultaMDFeNaoEnc;
   TDistribuicaoDFe DistribuicaoDFe;
+  TMDFeEnvioWebService EnvioWebService;
 
   // Sends the manifest and, for a lot, polls its receipt. After a time-out or an
   // unreadable answer the key is queried before anything else: the manifest sent may

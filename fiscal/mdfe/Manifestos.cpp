@@ -101,9 +101,19 @@ void Manifesto::Assinar() {
   mdfe_.signature.DigestValue = ValorAssinatura(assinado, bloco, "DigestValue");
   mdfe_.signature.SignatureValue = ValorAssinatura(assinado, bloco, "SignatureValue");
   mdfe_.signature.X509Certificate = ValorAssinatura(assinado, bloco, "X509Certificate");
-  mdfe_.infMDFeSupl.qrCodMDFe = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis,
-                                                    mdfe_.infMDFe.Id, mdfe_.infMDFe.versao);
-  GerarXML();  // the signed document with its supplement
+  const std::string qr = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis, mdfe_.infMDFe.Id,
+                                             mdfe_.infMDFe.versao);
+  mdfe_.infMDFeSupl.qrCodMDFe = qr;
+  // The supplement goes between infMDFe and the signature, as the writer puts it: the
+  // signed text needs no second writing. Indented output, or a text the writer would
+  // flag, is written again so the writer's layout and alerts hold.
+  if (!Conf().Geral().IdentarXML && qr.size() >= 50 && qr.size() <= 1000 && qr.find("]]>") == std::string::npos) {
+    std::string texto = assinado;
+    texto.insert(bloco, "<infMDFeSupl><qrCodMDFe><![CDATA[" + qr + "]]></qrCodMDFe></infMDFeSupl>");
+    setXMLOriginal(texto);
+  } else {
+    GerarXML();
+  }
   if (!Assinado() || xmlAssinado_.find(mdfe_.signature.SignatureValue) == std::string::npos)
     throw ERUDaMDFeException("Falha ao reescrever o MDF-e assinado com o QR-Code");
   auto& a = Conf().Arquivos();
@@ -243,6 +253,22 @@ bool Manifesto::GravarXML(const std::string& nomeArquivo, const std::string& pat
   return owner_.Gravar(NomeArq, xmlOriginal_);
 }
 
+void Manifesto::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(&mdfe_); }
+void Manifesto::ImprimirPDF() { owner_.DAMDFEExigido().ImprimirDAMDFePDF(&mdfe_); }
+
+void Manifesto::EnviarEmail(const std::string& para, const std::string& assunto,
+                            const std::vector<std::string>* mensagem, bool enviarPDF,
+                            const std::vector<std::string>* cc, const std::vector<std::string>* anexos,
+                            const std::vector<std::string>* replyTo) {
+  std::vector<std::string> lista = anexos ? *anexos : std::vector<std::string>{};
+  if (xmlOriginal_.empty()) GerarXML();
+  if (enviarPDF && owner_.DAMDFE()) {
+    ImprimirPDF();
+    for (const std::string& a : DividirLinhasPDF(owner_.DAMDFE()->ArquivoPDFGerado())) lista.push_back(a);
+  }
+  owner_.EnviarEmail(para, assunto, mensagem, cc, &lista, &xmlOriginal_, NumID() + "-mdfe.xml", replyTo);
+}
+
 Manifesto& TManifestos::Add() { return *itens_.emplace_back(std::make_unique<Manifesto>(owner_)); }
 
 void TManifestos::GerarMDFe() {
@@ -332,6 +358,9 @@ bool TManifestos::LoadFromIni(const std::string& iniOuArquivo) {
 }
 
 std::string TManifestos::GerarIni() { return itens_.empty() ? "" : itens_[0]->GerarMDFeIni(); }
+
+void TManifestos::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(nullptr); }
+void TManifestos::ImprimirPDF() { owner_.DAMDFEExigido().ImprimirDAMDFePDF(nullptr); }
 
 bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
   const std::filesystem::path p(pathNomeArquivo);

@@ -60,6 +60,16 @@ class Manifesto {
   std::string GerarMDFeIni();
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
   std::string NomeArquivoPadrao() const;
+  // The DAMDFE of this manifest on paper or as PDF through the component's linked print
+  // component; ERUDaMDFeException "Componente DAMDFE não associado." without one.
+  void Imprimir();
+  void ImprimirPDF();
+  // Mails the XML (as NumID + "-mdfe.xml") and, when asked and a print component is
+  // linked, its DAMDFE PDF, through the component's mail component.
+  void EnviarEmail(const std::string& para, const std::string& assunto,
+                   const std::vector<std::string>* mensagem = nullptr, bool enviarPDF = true,
+                   const std::vector<std::string>* cc = nullptr, const std::vector<std::string>* anexos = nullptr,
+                   const std::vector<std::string>* replyTo = nullptr);
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
 
  private:
@@ -96,6 +106,9 @@ class TManifestos {
   // A new item from the INI form; the first item's INI text (empty without items).
   bool LoadFromIni(const std::string& iniOuArquivo);
   std::string GerarIni();
+  // The DAMDFE of every manifest, in order.
+  void Imprimir();
+  void ImprimirPDF();
   // With one manifest the name is used as it is; with several each is saved under its
   // own standard name in that folder, so none overwrites another.
   bool GravarXML(const std::string& pathNomeArquivo = "");

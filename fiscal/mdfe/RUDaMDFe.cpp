@@ -8,10 +8,67 @@
 
 namespace fiscal::mdfe {
 
+std::vector<std::string> DividirLinhasPDF(const std::string& arquivos) {
+  std::vector<std::string> r;
+  std::size_t i = 0;
+  while (i <= arquivos.size()) {
+    std::size_t fim = arquivos.find("\r\n", i);
+    if (fim == std::string::npos) fim = arquivos.size();
+    if (fim > i) r.push_back(arquivos.substr(i, fim - i));
+    i = fim + 2;
+  }
+  return r;
+}
+
 TRUDaMDFe::TRUDaMDFe() : webServices_(std::make_unique<TWebServicesMDFe>(*this)) {
   RegistrarConversaoMDFe();
 }
-TRUDaMDFe::~TRUDaMDFe() = default;
+TRUDaMDFe::~TRUDaMDFe() { setDAMDFE(nullptr); }
+
+void TRUDaMDFe::setDAMDFE(TRUDaMDFeImpressao* d) {
+  if (d == damdfe_) return;
+  TRUDaMDFeImpressao* antigo = damdfe_;
+  damdfe_ = d;
+  if (antigo) antigo->VincularMDFe(nullptr);
+  if (d) d->VincularMDFe(this);
+}
+
+TRUDaMDFeImpressao& TRUDaMDFe::DAMDFEExigido() {
+  if (!damdfe_) throw ERUDaMDFeException("Componente DAMDFE não associado.");
+  return *damdfe_;
+}
+
+void TRUDaMDFe::ImprimirEvento() { DAMDFEExigido().ImprimirEVENTO(nullptr); }
+void TRUDaMDFe::ImprimirEventoPDF() { DAMDFEExigido().ImprimirEVENTOPDF(nullptr); }
+
+void TRUDaMDFe::EnviarEmail(const std::string& para, const std::string& assunto,
+                            const std::vector<std::string>* mensagem, const std::vector<std::string>* cc,
+                            const std::vector<std::string>* anexos, const std::string* dadosAnexo,
+                            const std::string& nomeArq, const std::vector<std::string>* replyTo,
+                            const std::vector<std::string>* bcc) {
+  SetStatus(stMDFeEmail);
+  try {
+    TRUDaDFe::EnviarEmail(para, assunto, mensagem, cc, anexos, dadosAnexo, nomeArq, replyTo, bcc);
+  } catch (...) {
+    SetStatus(stMDFeIdle);
+    throw;
+  }
+  SetStatus(stMDFeIdle);
+}
+
+void TRUDaMDFe::EnviarEmailEvento(const std::string& para, const std::string& assunto,
+                                  const std::vector<std::string>* mensagem, const std::vector<std::string>* cc,
+                                  const std::vector<std::string>* anexos,
+                                  const std::vector<std::string>* replyTo) {
+  if (EventoMDFe.Evento.empty()) throw ERUDaMDFeException("ERRO: Nenhum Evento adicionado ao Lote");
+  std::vector<std::string> lista = anexos ? *anexos : std::vector<std::string>{};
+  if (EventoMDFe.Gerador.ArquivoFormatoXML.empty()) EventoMDFe.GerarXML();
+  const std::string xml = EventoMDFe.Gerador.ArquivoFormatoXML;
+  ImprimirEventoPDF();
+  for (const std::string& a : DividirLinhasPDF(DAMDFEExigido().ArquivoPDFGerado())) lista.push_back(a);
+  EnviarEmail(para, assunto, mensagem, cc, &lista, &xml,
+              SomenteNumeros(EventoMDFe.Evento[0].InfEvento.Id) + "-procEventoMDFe.xml", replyTo);
+}
 
 std::unique_ptr<TConfiguracoes> TRUDaMDFe::CriarConfiguracoes() {
   return std::make_unique<TConfiguracoesMDFe>(this);

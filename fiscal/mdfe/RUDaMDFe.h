@@ -9,10 +9,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "fiscal/dfe/RUDaDFe.h"
 #include "fiscal/mdfe/ConfiguracoesMDFe.h"
 #include "fiscal/mdfe/EventoMDFe.h"
+#include "fiscal/mdfe/ImpressaoMDFe.h"
 #include "fiscal/mdfe/Manifestos.h"
 
 namespace fiscal {
@@ -34,6 +36,27 @@ class TRUDaMDFe : public TRUDaDFe {
   TManifestos Manifestos{*this};
   TEventoMDFe EventoMDFe;
   TWebServicesMDFe& WebServices() { return *webServices_; }
+
+  // The linked print component (not owned). Linking tells the print component too, so
+  // both links agree; whoever frees one side unlinks it first (the print does it itself).
+  TRUDaMDFeImpressao* DAMDFE() const { return damdfe_; }
+  void setDAMDFE(TRUDaMDFeImpressao* d);
+  // The event batch on paper or as PDF, each event with its loaded manifest; raises
+  // ERUDaMDFeException without a linked print component.
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  // E-mails the event batch's XML (named by the first event's Id) with its PDF.
+  void EnviarEmailEvento(const std::string& para, const std::string& assunto,
+                         const std::vector<std::string>* mensagem = nullptr,
+                         const std::vector<std::string>* cc = nullptr,
+                         const std::vector<std::string>* anexos = nullptr,
+                         const std::vector<std::string>* replyTo = nullptr);
+  void EnviarEmail(const std::string& para, const std::string& assunto,
+                   const std::vector<std::string>* mensagem = nullptr, const std::vector<std::string>* cc = nullptr,
+                   const std::vector<std::string>* anexos = nullptr, const std::string* dadosAnexo = nullptr,
+                   const std::string& nomeArq = "", const std::vector<std::string>* replyTo = nullptr,
+                   const std::vector<std::string>* bcc = nullptr) override;
+  TRUDaMDFeImpressao& DAMDFEExigido();
 
   TStatusRUDaMDFe Status() const { return status_; }
   void SetStatus(TStatusRUDaMDFe s);
@@ -84,9 +107,13 @@ class TRUDaMDFe : public TRUDaDFe {
 
  private:
   std::unique_ptr<TWebServicesMDFe> webServices_;
+  TRUDaMDFeImpressao* damdfe_ = nullptr;
   TStatusRUDaMDFe status_ = stMDFeIdle;
   std::mutex mutexSchemas_;
   std::map<std::string, std::unique_ptr<TSchemaXML>> schemas_;
 };
+
+// The names in a print component's ArquivoPDF (CR LF between them).
+std::vector<std::string> DividirLinhasPDF(const std::string& arquivos);
 
 }  // namespace fiscal::mdfe

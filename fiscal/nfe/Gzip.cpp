@@ -6,11 +6,31 @@
 
 namespace fiscal {
 
-std::string GzipCompactar(std::string_view dados) {
+namespace {
+
+// One deflate state per thread, reset for each text: a fresh state allocates some 270 KB,
+// which the allocator maps and unmaps on every call, and that costs more than the
+// compression of a document.
+struct EstadoDeflate {
   z_stream z{};
-  // windowBits 15 + 16: a gzip wrapper; its header is set below.
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw ERUDaException("Falha ao compactar");
+  bool ok = false;
+  EstadoDeflate() {
+    // windowBits 15 + 16: a gzip wrapper; its header is set for each text.
+    ok = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~EstadoDeflate() {
+    if (ok) deflateEnd(&z);
+  }
+  EstadoDeflate(const EstadoDeflate&) = delete;
+  EstadoDeflate& operator=(const EstadoDeflate&) = delete;
+};
+
+}  // namespace
+
+std::string GzipCompactar(std::string_view dados) {
+  thread_local EstadoDeflate estado;
+  if (!estado.ok || deflateReset(&estado.z) != Z_OK) throw ERUDaException("Falha ao compactar");
+  z_stream& z = estado.z;
   gz_header h{};
   h.os = 255;
   deflateSetHeader(&z, &h);
@@ -21,7 +41,6 @@ std::string GzipCompactar(std::string_view dados) {
   z.avail_out = static_cast<uInt>(saida.size());
   const int r = deflate(&z, Z_FINISH);
   saida.resize(z.total_out);
-  deflateEnd(&z);
   if (r != Z_STREAM_END) throw ERUDaException("Falha ao compactar");
   return saida;
 }

@@ -30,9 +30,9 @@ constexpr const char* kSolucaoLeia =
     "Solução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou não seja tecnicamente "
     "possivel entre em contato com o suporte e informe a mensagem de erro completa.";
 
-const char* tabela(int modelo) { return modelo == 65 ? "tnfce" : "tnfe"; }
+const char* tabela(int modelo) { return modelo == 65 ? "tnfce" : modelo == 58 ? "tmdfe" : "tnfe"; }
 const char* tipo(int modelo) { return modelo == 65 ? "NFC-E" : "NF-E"; }
-const char* sigla(int modelo) { return modelo == 65 ? "NFC-e" : "NF-e"; }
+const char* sigla(int modelo) { return modelo == 65 ? "NFC-e" : modelo == 58 ? "MDF-e" : "NF-e"; }
 
 void aviso(const std::string& texto, ui::Icon icone = ui::Icon::Exclamation) { ui::showMessage(texto, icone, kTitulo); }
 

@@ -65,7 +65,8 @@ bool VendaLivre(db::Connection& c, const std::string& numero);
 bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const std::function<bool()>& baixa,
                     ::fiscal::TRUDaIBPTax& ibpt);
 
-// The number, numeric code and emission moment drawn for the sale's note of `modelo`: the
+// The number, numeric code and emission moment drawn for the sale's note of `modelo` (55,
+// 65, or 58 for its manifest): the
 // sale's reservation when it has one, else the next number after the counter and every
 // number already drawn, under the counter's row lock. A retry of the same sale gets the
 // same, so it rebuilds the very document an authority may already hold.

@@ -3,8 +3,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "access/Permissao.h"
+#include "fiscal/impressao/RUDaMDFeDAMDFe.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
@@ -16,6 +20,7 @@
 #include "sales/fiscal/CancelamentoVenda.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/ImportacaoXML.h"
+#include "sales/fiscal/MDFeVenda.h"
 #include "sales/fiscal/NFSeTela.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
@@ -284,6 +289,95 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
     ui::showError(std::string("emitir a ") + (nfce ? "NFC-e" : "NF-e") + " Venda", e.what());
     return false;
   }
+}
+
+namespace {
+
+// The MDF-e component as the installation has it: OpenSSL, the company's state and the
+// MDF-e folders of the work folder.
+void configuraComponenteMDFe(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe) {
+  auto& cfg = mdfe.Configuracoes();
+  cfg.Geral().setSSLLib(::fiscal::libOpenSSL);
+  auto uf = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
+  cfg.WebServices().setUF(uf.empty() || uf[0]["Estado"].asString().empty() ? "SP" : uf[0]["Estado"].asString());
+  const auto base = os::workFolder() / "MDF-e";
+  cfg.Arquivos().setPathSchemas((base / "Schemas").string() + "/");
+  cfg.Arquivos().setPathSalvar((base / "PathSalvar").string());
+  cfg.Arquivos().PathMDFe = (base / "PathMDFe").string();
+  cfg.Arquivos().PathEvento = (base / "PathEvento").string();
+}
+
+enum class AcaoMDFe { Emitir, Encerrar };
+
+bool executaMDFe(db::Connection& c, AcaoMDFe acao, const VendaFiscal& v, const std::string& tela) {
+  if (!VerificaPermissao(c, "Botao Emitir MDF-e", tela)) return false;
+  ::fiscal::mdfe::TRUDaMDFe mdfe;
+  configuraComponenteMDFe(c, mdfe);
+  ::fiscal::TRUDaNFe nfe;
+  ::fiscal::TRUDaMDFeDAMDFeRL damdfe;
+  damdfe.setRUDaMDFe(&mdfe);
+  PedidoMDFe p;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.verProc = "1.0.0.0";
+  p.configuraCertificado = [&c](::fiscal::mdfe::TRUDaMDFe& m) {
+    lib::ConfiguraCertificadoFiscal(c, m, [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); });
+  };
+  p.imprime = [acao](::fiscal::mdfe::TRUDaMDFe& m) {
+    try {
+      if (acao == AcaoMDFe::Emitir)
+        m.Manifestos.Imprimir();
+      else
+        m.ImprimirEvento();
+    } catch (const std::exception& e) {
+      ui::showError(acao == AcaoMDFe::Emitir ? "imprimir o MDF-e" : "imprimir o encerramento do MDF-e", e.what());
+    }
+  };
+  try {
+    return (acao == AcaoMDFe::Emitir ? EmiteMDFeVenda(c, mdfe, nfe, p) : EncerraMDFeVenda(c, mdfe, p)) ==
+           Resultado::Emitida;
+  } catch (const std::exception& e) {
+    ui::showError(acao == AcaoMDFe::Emitir ? "emitir o MDF-e Venda" : "encerrar o MDF-e Venda", e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+QMenu* CriaMenuMDFe(db::Connection& c, QMenuBar* barra, QWidget* pai, std::function<VendaFiscal()> selecionada,
+                    std::function<void(const std::string&)> mostraVenda) {
+  auto* menu = barra->addMenu("MDF-Eletronico");
+  menu->setObjectName("MDFEletronico");
+  auto* eventos = menu->addMenu("Eventos MDF-e");
+  eventos->setObjectName("EventosMDFe1");
+  auto* encerrar = eventos->addAction("Encerrar MDF-e");
+  encerrar->setObjectName("EncerrarMDFe1");
+  menu->addSeparator();
+  auto* emitir = menu->addAction(QString::fromUtf8("Emitir M&DF-e"));
+  emitir->setObjectName("EmitirMDFe1");
+  for (const auto& [a, acao] : {std::pair{emitir, AcaoMDFe::Emitir}, std::pair{encerrar, AcaoMDFe::Encerrar}}) {
+    QObject::connect(a, &QAction::triggered, pai, [&c, acao, selecionada, mostraVenda, menu] {
+      const VendaFiscal v = selecionada();
+      if (v.numero.empty()) return;
+      // The mode comes from the sale's archive rows, read again now, not from a caption.
+      if (executaMDFe(c, acao, v, "TF_Venda") && mostraVenda) mostraVenda(v.numero);
+      VerificaMenuMDFe(c, menu, selecionada());
+    });
+  }
+  eventos->setEnabled(false);
+  return menu;
+}
+
+void VerificaMenuMDFe(db::Connection& c, QMenu* menu, const VendaFiscal& v) {
+  if (!menu) return;
+  auto* eventos = menu->findChild<QMenu*>("EventosMDFe1");
+  auto* encerrar = menu->findChild<QAction*>("EncerrarMDFe1");
+  auto* emitir = menu->findChild<QAction*>("EmitirMDFe1");
+  const SituacaoMDFe s = v.numero.empty() ? SituacaoMDFe::Nenhum : SituacaoMDFeVenda(c, v.documento, v.numero);
+  if (eventos) eventos->setEnabled(s != SituacaoMDFe::Nenhum);
+  if (encerrar)
+    encerrar->setText(s == SituacaoMDFe::Encerrado ? "Imp. Encerramento MDF-e" : "Encerrar MDF-e");
+  if (emitir) emitir->setText(s == SituacaoMDFe::Nenhum ? "Emitir M&DF-e" : "&Imprimir MDF-e");
 }
 
 }  // namespace vendas::fiscal

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class QMenu;
+class QMenuBar;
 class QWidget;
 namespace db {
 class Connection;
@@ -52,5 +54,13 @@ bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
                             QWidget* pai, std::function<void()> enviaEmail = {});
 // Saves the sale's document of `tipo` as XML or PDF to a file the user chooses.
 void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, bool pdf, QWidget* pai);
+
+// The sale screen's "MDF-Eletronico" menu: "Eventos MDF-e" with the closing item and the
+// issue item, both under the screen's "Botao Emitir MDF-e" right. `selecionada` gives the
+// selected sale (empty number: none); `mostraVenda` shows it in the list after a change.
+QMenu* CriaMenuMDFe(db::Connection& c, QMenuBar* barra, QWidget* pai, std::function<VendaFiscal()> selecionada,
+                    std::function<void(const std::string&)> mostraVenda);
+// The menu's items after the selected sale's manifest: none, issued or closed.
+void VerificaMenuMDFe(db::Connection& c, QMenu* menu, const VendaFiscal& v);
 
 }  // namespace vendas::fiscal

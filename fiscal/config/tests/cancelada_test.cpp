@@ -8,6 +8,8 @@
 
 #include "fiscal/config/CanceladaFiscal.h"
 #include "fiscal/config/FNFeCancelada.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/mdfe/tests/ManifestoTeste.h"
 #include "platform/testing/testing.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/tests/BaseFiscal.h"
@@ -105,6 +107,36 @@ TEST_F(Canceladas, PdfIsStampedAsCancelledAndTheKeyIsCopied) {
   t->CopiaChave();
   EXPECT_EQ(copiado_, chave_);
   EXPECT_EQ(s_.lastText(), "Parabens chave memorizada com sucesso na area de transferencia.");
+}
+
+TEST_F(Canceladas, CancelledManifestIsPrintedThroughTheDamdfe) {
+  fiscal::mdfe::TRUDaMDFe componente;
+  auto& item = componente.Manifestos.Add();
+  item.MDFe() = fiscal::mdfe::teste::Manifesto(fiscal::mdfe::moRodoviario);
+  item.MDFe().procMDFe.cStat = 100;
+  item.MDFe().procMDFe.nProt = "935260000001234";
+  item.MDFe().procMDFe.dhRecbto = fiscal::mdfe::teste::DH(2026, 12, 16, 9, 20, 0);
+  item.GerarXML();
+  const std::string chave = item.NumID();
+  canc("MDF-E", "000000123", item.XMLOriginal());
+  auto t = tela("MDF-E");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  destino_ = pasta_.path();
+  t->ExportaPDF();
+  const auto pdf = pasta_.path() / ("MDF-E 000000123 canc " + chave + ".pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << s_.lastText();
+  EXPECT_EQ(s_.lastText(), "Parabens arquivo PDF do MDF-Eletronico foi exportado com sucesso.");
+  QProcess p;
+  p.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QByteArray texto = p.readAllStandardOutput();
+  EXPECT_TRUE(texto.contains("MDF-e CANCELADO")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("AUTO PECAS VORLEN LTDA"));
+  EXPECT_TRUE(texto.contains("935260000001234"));
+
+  t->CopiaChave();
+  EXPECT_EQ(copiado_, chave);
 }
 
 TEST_F(Canceladas, NothingHappensWithoutARowOrItsXml) {

@@ -1,127 +1,191 @@
-// The DAMDFE and the MDF-e event print, filled from a fixture of the print's own manifest
-// model (the manifest component is not on this branch), written to PDF and read back.
+// The DAMDFE and the MDF-e event print, filled from manifests of the MDF-e component:
+// a road manifest written to XML and read back, as a stored manifest is reprinted,
+// printed through the component's print hooks to PDF and read back with pdftotext and
+// zbarimg.
 #include "fiscal/impressao/RUDaMDFeDAMDFe.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
+#include "fiscal/mdfe/tests/ManifestoTeste.h"
+
+#undef emit  // the manifest's issuer group is named emit
 
 namespace fiscal {
 namespace {
 
 using namespace teste;
+namespace mt = mdfe::teste;
 
-const std::string kChave = "35250311222333000181580010000004561123456780";
-
-TDadosDAMDFe Manifesto() {
-  TDadosDAMDFe m;
-  m.Id = "MDFe" + kChave;
-  m.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + kChave + "&tpAmb=1";
-  m.serie = 1;
-  m.nMDF = 456;
-  m.dhEmi = {{2025, 3, 10}, {8, 0, 0}};
-  m.UFIni = "SP";
-  m.UFFim = "PR";
-  m.xNome = "TRANSPORTES TESTE LTDA";
-  m.CNPJCPF = "11222333000181";
-  m.IE = "110042490114";
-  m.xLgr = "RODOVIA 1";
-  m.nro = "100";
-  m.xMun = "SAO PAULO";
-  m.UF = "SP";
-  m.CEP = 1001000;
-  m.qNFe = 5;
-  m.qCarga = *rtl::Decimal::parsePlain("1250.5");
-  m.tracao = {"abc1d23", "SP", "12345678"};
-  m.reboques.push_back({"xyz9876", "PR", "87654321"});
-  m.condutores.push_back({"11144477735", "JOSE MOTORISTA"});
-  m.respSeguro = "Emitente";
-  m.xSeg = "SEGURADORA TESTE";
-  m.nApol = "AP-1";
-  TDAMDFeDocumentos curitiba;
-  curitiba.xMunDescarga = "CURITIBA";
-  for (int i = 1; i <= 5; ++i) curitiba.chNFe.push_back("3525031122233300018155001000000" + std::to_string(100 + i) + "12345678" + std::to_string(i) + "0");
-  m.municipios.push_back(curitiba);
-  m.infCpl = "CARGA FRAGIL;MANUSEAR COM CUIDADO";
-  m.cStat = 100;
-  m.nProt = "935250000001234";
-  m.dhRecbto = {{2025, 3, 10}, {8, 1, 0}};
-  return m;
+// The XML of the road manifest of the MDF-e tests, authorised, with its QR text.
+std::string XMLAutorizado(int cStat = 100) {
+  mdfe::TRUDaMDFe c;
+  mdfe::Manifesto& item = c.Manifestos.Add();
+  item.MDFe() = mt::Manifesto(mdfe::moRodoviario);
+  item.GerarXML();
+  mdfe::TMDFe& m = item.MDFe();
+  m.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + item.NumID() + "&tpAmb=2";
+  m.procMDFe.cStat = cStat;
+  m.procMDFe.nProt = "935260000001234";
+  m.procMDFe.dhRecbto = mt::DH(2026, 12, 16, 9, 20, 5);
+  m.procMDFe.xMotivo = "Autorizado o uso do MDF-e";
+  item.GerarXML();
+  return item.XMLOriginal();
 }
 
-TEST(DAMDFe, CincoNFeNumMunicipio) {
-  const TDadosDAMDFe m = Manifesto();
-  const TDAMDFeDocumentos& d = m.municipios[0];
+struct Impressao {
+  QTemporaryDir dir;
+  mdfe::TRUDaMDFe componente;
+  TRUDaMDFeDAMDFeRL damdfe;
+  Impressao() {
+    damdfe.MostraPreview = false;
+    damdfe.setPathPDF(dir.path().toStdString() + "/");
+    damdfe.MomentoImpressao = {{2026, 12, 17}, {9, 0, 0}};
+    damdfe.setRUDaMDFe(&componente);
+  }
+  mdfe::Manifesto& Carregar(int cStat = 100) {
+    componente.Manifestos.LoadFromString(XMLAutorizado(cStat));
+    return componente.Manifestos[componente.Manifestos.Count() - 1];
+  }
+};
+
+TEST(DAMDFe, DocumentosDeUmMunicipioEmDuasColunas) {
+  mdfe::TinfMunDescargaCollectionItem d;
+  d.xMunDescarga = "CURITIBA";
+  for (int i = 1; i <= 5; ++i) d.infNFe.New().chNFe = mt::Chave(55, i);
   const auto linhas = TRUDaMDFeDAMDFeRL::LinhasDocumentos(d, "11222333000181");
   ASSERT_EQ(linhas.size(), 4u) << "three lines and the blank separator";
-  const std::string e1 = "NF-e          " + FormatarChaveAcesso(d.chNFe[0]);
-  const std::string e2 = "NF-e          " + FormatarChaveAcesso(d.chNFe[1]);
+  const std::string e1 = "NF-e          " + FormatarChaveAcesso(d.infNFe[0].chNFe);
+  const std::string e2 = "NF-e          " + FormatarChaveAcesso(d.infNFe[1].chNFe);
   EXPECT_EQ(linhas[0], e1 + std::string(9, ' ') + e2);
-  ASSERT_EQ(d.chNFe[4].size(), 44u);
-  EXPECT_EQ(linhas[2], "NF-e          " + FormatarChaveAcesso(d.chNFe[4]) + std::string(9, ' '))
+  EXPECT_EQ(linhas[2], "NF-e          " + FormatarChaveAcesso(d.infNFe[4].chNFe) + std::string(9, ' '))
       << "the last line has only a left entry";
   EXPECT_EQ(linhas[3], " ");
 }
 
-TEST(DAMDFe, PdfComQRCodeBarrasERodoviario) {
-  QTemporaryDir dir;
+TEST(DAMDFe, LigacaoNosDoisSentidos) {
+  auto componente = std::make_unique<mdfe::TRUDaMDFe>();
+  componente->Manifestos.LoadFromString(XMLAutorizado());
+  EXPECT_THROW(
+      {
+        try {
+          componente->Manifestos[0].ImprimirPDF();
+        } catch (const mdfe::ERUDaMDFeException& e) {
+          EXPECT_STREQ(e.what(), "Componente DAMDFE não associado.");
+          throw;
+        }
+      },
+      mdfe::ERUDaMDFeException);
+  {
+    TRUDaMDFeDAMDFeRL d;
+    componente->setDAMDFE(&d);
+    EXPECT_EQ(d.RUDaMDFe(), componente.get()) << "linking the component links the print back";
+    mdfe::TRUDaMDFe outro;
+    d.setRUDaMDFe(&outro);
+    EXPECT_EQ(componente->DAMDFE(), nullptr) << "the old component lets go";
+    EXPECT_EQ(outro.DAMDFE(), &d);
+    d.setRUDaMDFe(componente.get());
+    EXPECT_EQ(outro.DAMDFE(), nullptr);
+  }
+  EXPECT_EQ(componente->DAMDFE(), nullptr) << "a freed print unlinks itself";
   TRUDaMDFeDAMDFeRL d;
-  d.MostraPreview = false;
-  d.setPathPDF(dir.path().toStdString() + "/");
-  d.MomentoImpressao = {{2025, 3, 11}, {9, 0, 0}};
-  TDadosDAMDFe m = Manifesto();
-  d.ImprimirDAMDFePDF(&m);
-  EXPECT_EQ(d.ArquivoPDF(), dir.path().toStdString() + "/" + kChave + "-mdfe.pdf");
-  const std::string t = Junto(TextoPDF(d.ArquivoPDF()));
-  for (const std::string& esperado :
-       {std::string("DAMDFE"), std::string("TRANSPORTES TESTE LTDA"), std::string("000.000.456"),
-        std::string("MODAL RODOVIÁRIO DE CARGA"), std::string("QTDE NF-e"), std::string("1.250,5000"),
-        std::string("935250000001234 10/03/2025 08:01:00"), FormatarChaveAcesso(kChave), std::string("ABC-1D23 - SP"),
-        std::string("XYZ-9876 - PR"), std::string("JOSE MOTORISTA"), std::string("111.444.777-35"),
-        std::string("Município de Descarregamento: CURITIBA"), std::string("CARGA FRAGIL MANUSEAR COM CUIDADO"),
-        std::string("1/1")})
-    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
-  EXPECT_EQ(Ocorrencias(t, "NF-e 3525"), 5);
-  const QStringList codigos = CodigosPDF(d.ArquivoPDF());
-  EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + kChave))) << codigos.join(' ').toStdString();
-  EXPECT_TRUE(codigos.contains(QString::fromStdString("QR-Code:" + m.qrCodMDFe)));
+  d.setRUDaMDFe(componente.get());
+  componente.reset();
+  EXPECT_EQ(d.RUDaMDFe(), nullptr) << "a freed component unlinks itself";
+}
 
-  struct Caso { int cStat; bool homologacao; bool encerrado; const char* msg; };
+TEST(DAMDFe, PdfDoManifestoCarregadoComQRCodeEBarras) {
+  Impressao imp;
+  mdfe::Manifesto& item = imp.Carregar();
+  const std::string chave = item.NumID();
+  item.ImprimirPDF();
+  EXPECT_EQ(imp.damdfe.ArquivoPDF(), imp.dir.path().toStdString() + "/" + chave + "-mdfe.pdf");
+  const std::string t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
+  for (const std::string& esperado :
+       {std::string("DAMDFE"), std::string("AUTO PECAS VORLEN LTDA"), std::string("000.000.123"),
+        std::string("MODAL RODOVIÁRIO DE CARGA"), std::string("QTDE NF-e"), std::string("1.234,5000"),
+        std::string("PESO TOTAL (Kg)"), std::string("935260000001234 16/12/2026 09:20:05"),
+        FormatarChaveAcesso(chave), std::string("ABC-1D23 - SP"), std::string("XYZ-9K87 - SC"),
+        std::string("87654321"), std::string("JOSE DA SILVA"), std::string("123.456.789-09"),
+        std::string("Município de Descarregamento: PORTO ALEGRE"), std::string("TOMADOR SERVICO"),
+        std::string("SEGURADORA TESTE"), std::string("AP-1"), std::string("Entrega em horario comercial"),
+        std::string("NF-e " + FormatarChaveAcesso(mt::Chave(55, 1))),
+        std::string("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string("1/1")})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
+  const QStringList codigos = CodigosPDF(imp.damdfe.ArquivoPDF());
+  EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + chave))) << codigos.join(' ').toStdString();
+  EXPECT_TRUE(codigos.contains(QString::fromStdString("QR-Code:" + item.MDFe().infMDFeSupl.qrCodMDFe)))
+      << codigos.join(' ').toStdString();
+}
+
+TEST(DAMDFe, SituacaoNoRodape) {
+  struct Caso {
+    int cStat;
+    bool cancelada, encerrado;
+    const char* msg;
+  };
   for (const Caso& c : {Caso{0, false, false, "MDF-E NÃO ENVIADO PARA SEFAZ"}, Caso{101, false, false, "MDF-e CANCELADO"},
-                        Caso{100, false, true, "MDF-e ENCERRADO"}, Caso{110, false, false, "MDF-e DENEGADO"},
-                        Caso{100, true, false, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"}}) {
-    m.cStat = c.cStat;
-    m.homologacao = c.homologacao;
-    d.Encerrado = c.encerrado;
-    d.ImprimirDAMDFePDF(&m);
-    EXPECT_NE(TextoPDF(d.ArquivoPDF()).find(c.msg), std::string::npos) << c.msg;
+                        Caso{100, true, false, "MDF-e CANCELADO"}, Caso{100, false, true, "MDF-e ENCERRADO"},
+                        Caso{110, false, false, "MDF-e DENEGADO"}, Caso{204, false, false, "Autorizado o uso"}}) {
+    Impressao imp;
+    mdfe::Manifesto& item = imp.Carregar(c.cStat);
+    imp.damdfe.Cancelada = c.cancelada;
+    imp.damdfe.Encerrado = c.encerrado;
+    item.ImprimirPDF();
+    EXPECT_NE(Junto(TextoPDF(imp.damdfe.ArquivoPDF())).find(c.msg), std::string::npos) << c.cStat << " " << c.msg;
   }
 }
 
-TEST(DAMDFe, EventoDeEncerramento) {
-  QTemporaryDir dir;
-  TRUDaMDFeDAMDFeRL d;
-  d.MostraPreview = false;
-  d.setPathPDF(dir.path().toStdString() + "/");
-  d.Manifestos.push_back(Manifesto());
-  TEventoDAMDFe& e = d.Eventos.emplace_back();
-  e.Id = "ID110112" + kChave + "01";
-  e.chMDFe = kChave;
-  e.tpEvento = 110112;
-  e.dhEvento = {{2025, 3, 12}, {18, 0, 0}};
-  e.dtEnc = {{2025, 3, 12}, {}};
-  e.cMunEnc = "4106902";
-  e.cStatRet = 135;
-  e.xMotivoRet = "Evento registrado";
-  d.ImprimirEVENTOPDF(nullptr);
-  EXPECT_EQ(d.ArquivoPDF(), dir.path().toStdString() + "/110112" + kChave + "01-procEventoMDFe.pdf");
-  const std::string t = Junto(TextoPDF(d.ArquivoPDF()));
-  for (const char* esperado : {"ENCERRAMENTO DE MDF-e", "4106902", "12/03/2025", "135 - Evento registrado", "000.000.456",
-                               "TRANSPORTES TESTE LTDA", "PRODUÇÃO"})
+TEST(DAMDFe, ColecaoInteiraUmArquivoPorManifesto) {
+  Impressao imp;
+  imp.damdfe.ImprimirDAMDFe(nullptr);  // nothing loaded: nothing printed, nothing raised
+  mdfe::Manifesto& a = imp.Carregar();
+  const std::string chaveA = a.NumID();
+  auto segundo = mt::Manifesto(mdfe::moRodoviario);
+  segundo.Ide.nMDF = 124;
+  segundo.Ide.cMDF = 30481632;
+  mdfe::Manifesto& b = imp.componente.Manifestos.Add();
+  b.MDFe() = segundo;
+  b.GerarXML();
+  imp.componente.Manifestos.ImprimirPDF();
+  EXPECT_EQ(imp.damdfe.ArquivoPDF(), imp.dir.path().toStdString() + "/" + b.NumID() + "-mdfe.pdf")
+      << "the last file written";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(imp.dir.path().toStdString() + "/" + chaveA + "-mdfe.pdf")));
+  EXPECT_NE(Junto(TextoPDF(imp.damdfe.ArquivoPDF())).find("000.000.124"), std::string::npos);
+}
+
+TEST(DAMDFe, EventoDeEncerramentoComOManifestoDaChave) {
+  Impressao imp;
+  const std::string chave = imp.Carregar().NumID();
+  auto& e = imp.componente.EventoMDFe.Evento.New();
+  e.InfEvento.Id = "ID110112" + chave + "01";
+  e.InfEvento.chMDFe = chave;
+  e.InfEvento.tpEvento = teEncerramento;
+  e.InfEvento.nSeqEvento = 1;
+  e.InfEvento.tpAmb = taProducao;
+  e.InfEvento.dhEvento = {{2026, 12, 18}, {18, 0, 0}};
+  e.InfEvento.detEvento.dtEnc = {{2026, 12, 18}, {}};
+  e.InfEvento.detEvento.cMun = 4314902;
+  e.RetInfEvento.cStat = 135;
+  e.RetInfEvento.xMotivo = "Evento registrado";
+  imp.componente.ImprimirEventoPDF();
+  EXPECT_EQ(imp.damdfe.ArquivoPDF(), imp.dir.path().toStdString() + "/110112" + chave + "01-procEventoMDFe.pdf");
+  std::string t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
+  for (const char* esperado : {"ENCERRAMENTO DE MDF-e", "4314902", "18/12/2026", "135 - Evento registrado",
+                               "000.000.123", "AUTO PECAS VORLEN LTDA", "PRODUÇÃO"})
     EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
-  EXPECT_TRUE(CodigosPDF(d.ArquivoPDF()).contains(QString::fromStdString("CODE-128:" + kChave)));
+  EXPECT_TRUE(CodigosPDF(imp.damdfe.ArquivoPDF()).contains(QString::fromStdString("CODE-128:" + chave)));
+
+  // An event of a key not loaded prints without the issuer's boxes.
+  e.InfEvento.chMDFe = mt::Chave(55, 3);
+  imp.componente.ImprimirEventoPDF();
+  t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
+  EXPECT_NE(t.find("ENCERRAMENTO DE MDF-e"), std::string::npos);
+  EXPECT_EQ(t.find("AUTO PECAS VORLEN LTDA"), std::string::npos);
 }
 
 }  // namespace

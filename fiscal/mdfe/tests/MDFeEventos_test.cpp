@@ -91,7 +91,127 @@ TEST(MDFeEventos, CadaEventoValidaNoSchemaEEhGravadoComoProcEvento) {
     EXPECT_TRUE(fiscal::ValidarXMLComSchema(testing_support::readFile(arquivos[0]),
                                             kSchemas + "procEventoMDFe_v3.00.xsd", erros))
         << c.nome << "\n" << erros;
+
+    // The saved processed event reads back into the event that was sent, with its result.
+    TEventoMDFe lido;
+    ASSERT_TRUE(lido.LerXML(arquivos[0])) << c.nome;
+    ASSERT_EQ(lido.Evento.Count(), 1u) << c.nome;
+    const TInfEvento& e = a.mdfe.EventoMDFe.Evento[0].InfEvento;
+    const TInfEventoCollectionItem& l = lido.Evento[0];
+    EXPECT_EQ(l.InfEvento.Id, e.Id) << c.nome;
+    EXPECT_EQ(l.InfEvento.tpEvento, c.tipo) << c.nome;
+    EXPECT_EQ(l.InfEvento.chMDFe, a.chave) << c.nome;
+    EXPECT_EQ(l.InfEvento.cOrgao, 35) << c.nome;
+    EXPECT_EQ(l.InfEvento.CNPJCPF, "11222333000181") << c.nome;
+    EXPECT_EQ(l.InfEvento.nSeqEvento, 1) << c.nome;
+    EXPECT_EQ(l.InfEvento.dhEvento, e.dhEvento) << c.nome;
+    EXPECT_EQ(l.InfEvento.versaoEvento, "3.00") << c.nome;
+    const TDetEvento& d = l.InfEvento.detEvento;
+    EXPECT_EQ(d.descEvento, e.DescEvento()) << c.nome;
+    EXPECT_EQ(d.nProt, c.tipo == fiscal::teInclusaoCondutor ? "" : a.nProt) << c.nome << ": the driver event has none";
+    EXPECT_EQ(d.xJust, e.detEvento.xJust) << c.nome;
+    EXPECT_EQ(d.dtEnc, e.detEvento.dtEnc) << c.nome;
+    EXPECT_EQ(d.cUF, e.detEvento.cUF) << c.nome;
+    EXPECT_EQ(d.cMun, e.detEvento.cMun) << c.nome;
+    EXPECT_EQ(d.xNome, e.detEvento.xNome) << c.nome;
+    EXPECT_EQ(d.CPF, e.detEvento.CPF) << c.nome;
+    EXPECT_EQ(d.cMunCarrega, e.detEvento.cMunCarrega) << c.nome;
+    EXPECT_EQ(d.xMunCarrega, e.detEvento.xMunCarrega) << c.nome;
+    ASSERT_EQ(d.infDoc.Count(), e.detEvento.infDoc.Count()) << c.nome;
+    for (std::size_t i = 0; i < d.infDoc.Count(); ++i) {
+      EXPECT_EQ(d.infDoc[i].chNFe, e.detEvento.infDoc[i].chNFe) << c.nome;
+      EXPECT_EQ(d.infDoc[i].cMunDescarga, e.detEvento.infDoc[i].cMunDescarga) << c.nome;
+      EXPECT_EQ(d.infDoc[i].xMunDescarga, e.detEvento.infDoc[i].xMunDescarga) << c.nome;
+    }
+    EXPECT_EQ(d.infViagens.qtdViagens, e.detEvento.infViagens.qtdViagens) << c.nome;
+    EXPECT_EQ(d.infViagens.nroViagem, e.detEvento.infViagens.nroViagem) << c.nome;
+    ASSERT_EQ(d.infPag.Count(), e.detEvento.infPag.Count()) << c.nome;
+    for (std::size_t i = 0; i < d.infPag.Count(); ++i) {
+      TinfPagCollectionItem esperado = e.detEvento.infPag[i];
+      esperado.indAltoDesemp = d.infPag[i].indAltoDesemp;  // the events carry no such tag
+      EXPECT_TRUE(d.infPag[i] == esperado) << c.nome;
+    }
+    EXPECT_FALSE(l.signature.DigestValue.empty()) << c.nome;
+    EXPECT_FALSE(l.signature.X509Certificate.empty()) << c.nome;
+    EXPECT_EQ(l.RetInfEvento.cStat, 135) << c.nome;
+    EXPECT_EQ(l.RetInfEvento.nProt, ret.nProt) << c.nome;
+    EXPECT_EQ(l.RetInfEvento.tpEvento, c.tipo) << c.nome;
   }
+}
+
+TEST(MDFeEventos, LerXMLDeRespostaSoltaEDeTextoIlegivel) {
+  const std::string chave = teste::Chave(58, 5);
+  const std::string resposta =
+      "<retEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><infEvento Id=\"ID935260000000009\">"
+      "<tpAmb>2</tpAmb><verAplic>SVRS-1</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
+      "<xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" + chave + "</chMDFe>"
+      "<tpEvento>110112</tpEvento><xEvento>Encerramento</xEvento><nSeqEvento>1</nSeqEvento>"
+      "<dhRegEvento>2026-12-16T18:00:05-03:00</dhRegEvento><nProt>935260000000009</nProt></infEvento></retEventoMDFe>";
+  TEventoMDFe ev;
+  ASSERT_TRUE(ev.LerXMLFromString(resposta));
+  ASSERT_EQ(ev.Evento.Count(), 1u);
+  const TRetInfEvento& r = ev.Evento[0].RetInfEvento;
+  EXPECT_EQ(r.cStat, 135);
+  EXPECT_EQ(r.chMDFe, chave);
+  EXPECT_EQ(r.tpEvento, fiscal::teEncerramento);
+  EXPECT_EQ(r.nProt, "935260000000009");
+  EXPECT_EQ(r.dhRegEvento, teste::DH(2026, 12, 16, 18, 0, 5));
+  EXPECT_EQ(r.tpAmb, fiscal::taHomologacao);
+
+  for (const char* ilegivel : {"", "<retEventoMDFe><infEvento>", "nao e xml", "<outro/>"}) {
+    EXPECT_FALSE(ev.LerXMLFromString(ilegivel)) << ilegivel;
+    EXPECT_EQ(ev.Evento.Count(), 1u) << "nothing appended for " << ilegivel;
+  }
+  EXPECT_THROW(ev.LerXML("/nao/existe-procEventoMDFe.xml"), EventoException);
+}
+
+TEST(MDFeEventos, LerFromIniDoisEventosComOsMesmosDocumentosEPagamentos) {
+  const std::string chave = teste::Chave(58, 6);
+  const std::string ini =
+      "[EVENTO]\nidLote=42\n"
+      "[EVENTO001]\nchMDFe=" + chave + "\ncOrgao=35\nCNPJCPF=11222333000181\n"
+      "dhEvento=2026-12-16T18:00:00\ntpEvento=110115\nnProt=935260000000001\ncMunCarrega=3550308\n"
+      "xMunCarrega=SAO PAULO\n"
+      "[EVENTO002]\nchMDFe=" + chave + "\ntpEvento=110116\nnSeqEvento=2\nnProt=935260000000001\n"
+      "[EVENTO003]\nchMDFe=\ntpEvento=110111\n"
+      "[infDoc0001]\nchNFe=" + teste::Chave(55, 8) + "\ncMunDescarga=4314902\nxMunDescarga=PORTO ALEGRE\n"
+      "[infViagens]\nqtdViagens=2\nnroViagem=1\n"
+      "[infPag001]\nxNome=PAGADOR SA\nCNPJCPF=11222333000181\nvContrato=1050,00\nindPag=0\nindAntecipaAdiant=1\n"
+      "[Comp001001]\nvComp=1050.00\ntpComp=02\n"
+      "[infPrazo001001]\nvParcela=1050.00\ndVenc=15/01/2027\n"
+      "[infBanc001]\nPIX=\nCNPJIPEF=\ncodBanco=341\ncodAgencia=1234\n";
+  TEventoMDFe ev;
+  ev.Evento.New();  // replaced by the reading
+  ASSERT_TRUE(ev.LerFromIni(ini));
+  EXPECT_EQ(ev.idLote, 42);
+  ASSERT_EQ(ev.Evento.Count(), 2u) << "the loop stops at the first empty key";
+  const TInfEvento& a = ev.Evento[0].InfEvento;
+  const TInfEvento& b = ev.Evento[1].InfEvento;
+  EXPECT_EQ(a.tpEvento, fiscal::teInclusaoDFe);
+  EXPECT_EQ(a.dhEvento, teste::DH(2026, 12, 16, 18, 0, 0));
+  EXPECT_EQ(a.nSeqEvento, 1) << "default";
+  EXPECT_EQ(a.detEvento.xMunCarrega, "SAO PAULO");
+  EXPECT_EQ(b.tpEvento, fiscal::tePagamentoOperacao);
+  EXPECT_EQ(b.nSeqEvento, 2);
+  EXPECT_EQ(b.COrgao(), 35) << "cOrgao left at 0 reads as the key's state";
+  for (const TInfEvento* e : {&a, &b}) {
+    ASSERT_EQ(e->detEvento.infDoc.Count(), 1u);
+    EXPECT_EQ(e->detEvento.infDoc[0].chNFe, teste::Chave(55, 8));
+    EXPECT_EQ(e->detEvento.infDoc[0].cMunDescarga, 4314902);
+    EXPECT_EQ(e->detEvento.infViagens.qtdViagens, 2);
+    ASSERT_EQ(e->detEvento.infPag.Count(), 1u);
+    const TinfPagCollectionItem& p = e->detEvento.infPag[0];
+    EXPECT_EQ(p.vContrato, teste::D("1050"));
+    EXPECT_EQ(p.indAntecipaAdiant, fiscal::tiSim);
+    ASSERT_EQ(p.Comp.Count(), 1u);
+    EXPECT_EQ(p.Comp[0].tpComp, tcImpostos);
+    EXPECT_TRUE(p.infPrazo.empty()) << "a cash payment reads no instalments";
+    EXPECT_EQ(p.infBanc.codBanco, "341");
+    EXPECT_EQ(p.infBanc.codAgencia, "1234");
+  }
+  EXPECT_THROW(ev.LerFromIni("[EVENTO001]\nchMDFe=" + chave + "\ntpEvento=999999\n"), fiscal::ERUDaException);
+  EXPECT_THROW(ev.LerFromIni("[EVENTO001]\nchMDFe=" + chave + "\ndhEvento=32/13/2026\n"), fiscal::ERUDaException);
+  EXPECT_THROW(ev.LerFromIni("/nao/existe.ini"), fiscal::ERUDaException);
 }
 
 TEST(MDFeEventos, IdDoEventoComSequencia1E99EOffsetDoEncerramento) {

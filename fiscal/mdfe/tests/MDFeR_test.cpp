@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/mdfe/MDFeW.h"
 #include "fiscal/mdfe/tests/ManifestoTeste.h"
@@ -152,6 +154,79 @@ TEST(MDFeR, VersaoComVirgulaEPagamentoAVistaSemParcelas) {
   EXPECT_EQ(lido.infMDFe.versao, 3.0);
   EXPECT_EQ(lido.rodo.infANTT.infPag[0].indPag, ipVista);
   EXPECT_TRUE(lido.rodo.infANTT.infPag[0].infPrazo.empty());
+}
+
+// Layout 1.00 has no schema in the published data: its field table per modal, what it
+// writes and what it leaves to 3.00, and the way back through the reader byte-equal.
+TEST(MDFeR, Leiaute100CamposDeCadaModalEIdaEVolta) {
+  struct Caso {
+    TModalMDFe modal;
+    std::function<void(TMDFe&)> preencher;
+    std::vector<std::string> escritos, ausentes;
+  };
+  const std::vector<std::string> soDo300{"<seg>",          "<prodPred>",   "<infRespTec>", "<indReentrega>",
+                                          "<peri>",         "<tpTransp>",   "-03:00</dhEmi>"};
+  const Caso casos[] = {
+      {moRodoviario,
+       [](TMDFe& m) {
+         m.rodo.infANTT = {};
+         m.rodo.RNTRC = "12.345.678";
+         m.rodo.CIOT = "123456789012";
+         auto& d = m.rodo.valePed.disp.New();
+         d.CNPJForn = "11222333000181";
+         d.CNPJPg = "11222333000181";
+         d.nCompra = "77";
+         d.vValePed = D("45.90");
+         m.rodo.lacRodo.Clear();
+       },
+       {"<rodo><RNTRC>12345678</RNTRC><CIOT>123456789012</CIOT><veicTracao>",
+        "<valePed><disp><CNPJForn>11222333000181</CNPJForn><CNPJPg>11222333000181</CNPJPg><nCompra>77</nCompra></disp>"
+        "</valePed>",
+        "<dhEmi>2026-12-16T09:15:00</dhEmi>"},
+       {"<infANTT>", "<vValePed>", "<categCombVeic>", "<lacRodo>"}},
+      {moAquaviario,
+       [](TMDFe& m) {
+         m.aquav.CNPJAgeNav = "11222333000181";
+         m.aquav.prtTrans = "PORTO X";
+         m.aquav.infEmbComb.New().cEmbComb = "EMB1";
+         m.aquav.infEmbComb[0].xBalsa = "BALSA 1";
+       },
+       {"<aquav><CNPJAgeNav>11222333000181</CNPJAgeNav><tpEmb>", "<infEmbComb><cEmbComb>EMB1</cEmbComb></infEmbComb>"},
+       {"<irin>", "<prtTrans>", "<tpNav>", "<xBalsa>", "<infUnidTranspVazia>"}},
+      {moAereo, [](TMDFe&) {}, {"<aereo><nac>PP</nac>", "<dVoo>2026-12-17</dVoo>"}, {"<infEntregaParcial>"}},
+      {moFerroviario, [](TMDFe&) {}, {"<ferrov><trem>"}, {}},
+  };
+  for (const Caso& c : casos) {
+    TMDFe m = Manifesto(c.modal);
+    m.infMDFe.versao = 1.0;
+    m.Ide.tpTransp = ttETC;
+    c.preencher(m);
+    std::vector<std::string> alertas;
+    TMDFeW w(m);
+    w.GerarXml();
+    const std::string xml = w.Gerador.ArquivoFormatoXML;
+    const std::string nome = ModalMDFeToStr(c.modal);
+    EXPECT_TRUE(w.Gerador.ListaDeAlertas.empty()) << nome << ": " << w.Gerador.ListaDeAlertas[0];
+    EXPECT_NE(xml.find("<infMDFe versao=\"1.00\""), std::string::npos) << nome;
+    EXPECT_NE(xml.find("<infModal versaoModal=\"1.00\">"), std::string::npos) << nome << "\n" << xml;
+    for (const auto& e : c.escritos) EXPECT_NE(xml.find(e), std::string::npos) << nome << ": " << e << "\n" << xml;
+    for (const auto& a : c.ausentes) EXPECT_EQ(xml.find(a), std::string::npos) << nome << ": " << a;
+    for (const auto& a : soDo300) EXPECT_EQ(xml.find(a), std::string::npos) << nome << ": " << a;
+
+    const TMDFe lido = Ler(xml);
+    EXPECT_EQ(lido.infMDFe.versao, 1.0) << nome;
+    EXPECT_EQ(lido.Ide.dhEmi, m.Ide.dhEmi) << nome;
+    TMDFe copia = lido;
+    EXPECT_EQ(Escrever(copia), xml) << nome << ": written again byte-equal";
+    if (c.modal == moRodoviario) {
+      EXPECT_EQ(lido.rodo.RNTRC, "12345678");
+      EXPECT_EQ(lido.rodo.CIOT, "123456789012");
+      ASSERT_EQ(lido.rodo.valePed.disp.Count(), 1u);
+      EXPECT_EQ(lido.rodo.valePed.disp[0].nCompra, "77");
+      EXPECT_TRUE(lido.rodo.infANTT.infPag.empty());
+    }
+    if (c.modal == moAquaviario) EXPECT_EQ(lido.aquav.CNPJAgeNav, "11222333000181");
+  }
 }
 
 }  // namespace

@@ -36,6 +36,40 @@ TEST(MDFeServicos, StatusDoServico) {
   EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
 }
 
+TEST(MDFeServicos, EnvioGenericoDeUmaMensagemDoChamador) {
+  AmbienteMDFe a;
+  a.mdfe.Configuracoes().Geral().Salvar = true;
+  auto& g = a.mdfe.WebServices().EnvioWebService;
+  g.XMLEnvio = "<consStatServMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
+               "<tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>";
+  g.URLEnvio = a.svrs.Url("MDFeStatusServico");
+  g.SoapActionEnvio = "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF";
+  EXPECT_TRUE(g.Executar());
+  EXPECT_EQ(g.Versao, "3.00");
+  EXPECT_EQ(a.svrs.Contar("MDFeStatusServico"), 1);
+  EXPECT_TRUE(a.svrs.Erros().empty()) << Juntar(a.svrs.Erros());
+  EXPECT_NE(g.RetWS.find("<cStat>107</cStat>"), std::string::npos) << g.RetWS;
+  EXPECT_TRUE(a.Arquivos(a.docs, ".xml").empty()) << "the generic sending saves nothing";
+  EXPECT_TRUE(a.mdfe.WebServices().StatusServico.Executar());
+  EXPECT_FALSE(a.Arquivos(a.docs, ".xml").empty()) << "where the status service saves its pair";
+
+  a.svrs.FalharProximas("MDFeStatusServico", FalhaMDFe::Http500);
+  try {
+    g.Executar();
+    ADD_FAILURE() << "a failed transport is not a success";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Inativo ou Inoperante"), std::string::npos) << e.what();
+  }
+  g.URLEnvio.clear();
+  try {
+    g.Executar();
+    ADD_FAILURE() << "sent without an address";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("URL não definida para: TMDFeEnvioWebService"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(MDFeServicos, EnvioSincronoAutorizaGravaOProcessadoEOQRCodeDaHomologacao) {
   AmbienteMDFe a;
   auto& m = a.Novo();
