@@ -228,10 +228,15 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     ui::showMessage("Não existe nenhum produto lançado nesta venda.", ui::Icon::Exclamation, kTitulo);
     return Resultado::Parada;
   }
-  sat.CFe.Clear();
-  auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+  auto venda = c.query("SELECT DocFiscal, NumFiscal, Pgt FROM tvenda WHERE Documento = :pD AND Numero = :pN",
                        {{"pD", p.documento}, {"pN", p.numero}});
   if (venda.empty()) return Resultado::Parada;
+  // The MF-e ties the card payments to the receipt: they must be there first.
+  if (p.mfe && venda[0]["Pgt"].asString() != "T") {
+    ui::showMessage("A Forma de pagamento tem que ser informada.", ui::Icon::Error, kTitulo);
+    return Resultado::Parada;
+  }
+  sat.CFe.Clear();
   if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), "CF-E")) {
     const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
     if (!a) {
@@ -270,6 +275,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
                         ui::Icon::Exclamation, kTitulo);
         return Resultado::Parada;
       }
+      if (p.mfe) RespondePagamentosMFe(c, *p.mfe, LinhasCartaoMFe(c, p.documento, p.numero), sat.CFe);
       if (p.imprime) p.imprime(sat);
       return Resultado::Emitida;
     }
@@ -288,6 +294,12 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     return Resultado::Parada;
   }
 
+  std::vector<LinhaCartaoMFe> cartoes;
+  if (p.mfe) {
+    cartoes = LinhasCartaoMFe(c, p.documento, p.numero);
+    if (!AnunciaPagamentosMFe(c, *p.mfe, p.documento, p.numero, cartoes)) return Resultado::Parada;
+  }
+
   // The attempt's session is kept with the sale before the device sees it.
   const int sessao = p.sessao ? p.sessao() : sessaoAleatoria();
   guardaSessao(c, p.documento, p.numero, sessao);
@@ -295,7 +307,8 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
   std::string falha;
   {
-    auto espera = ui::openWait("Processando emissão do CF-e junto ao aparelho SAT Aguarde...");
+    auto espera = ui::openWait(std::string("Processando emissão do CF-e junto ao aparelho ") + (p.mfe ? "MFE" : "SAT") +
+                               " Aguarde...");
     try {
       sat.EnviarDadosVenda(sat.CFe.GerarXML(true));
     } catch (const std::exception& e) {
@@ -322,6 +335,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
                     ui::Icon::Exclamation, kTitulo);
     return Resultado::Parada;
   }
+  if (p.mfe) RespondePagamentosMFe(c, *p.mfe, cartoes, sat.CFe);
   if (p.imprime) p.imprime(sat);
   return Resultado::Emitida;
 }

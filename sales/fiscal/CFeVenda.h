@@ -9,7 +9,10 @@
 #include <functional>
 #include <string>
 
+#include <optional>
+
 #include "sales/fiscal/EmissaoNota.h"
+#include "sales/fiscal/PagamentoMFe.h"
 
 namespace fiscal {
 class TRUDaIBPTax;
@@ -32,6 +35,9 @@ struct PedidoCFe {
   std::function<void(::fiscal::sat::TRUDaSAT&)> imprime;
   // The session number of a new attempt; unset: random.
   std::function<int()> sessao;
+  // The device is the MF-e: the sale's payment must be entered, and its card payments are
+  // announced before the receipt and answered after it is recorded.
+  std::optional<TrocaMFe> mfe;
 };
 
 Resultado EmiteCFeVenda(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, const PedidoCFe& p);
