@@ -14,6 +14,8 @@
 #include "platform/secrets/secrets.h"
 #include "sales/fiscal/CFeVenda.h"
 #include "sales/fiscal/CancelamentoVenda.h"
+#include "fiscal/sat/RUDaIntegradorXML.h"
+#include "lib/ConsultaCampo.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/ImportacaoXML.h"
 #include "sales/fiscal/NotaVenda.h"
@@ -39,6 +41,11 @@ void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   cfg.Arquivos().PathInu = (base / "NF-e" / "Inutilizacao").string();
 }
 
+std::function<bool()>& BaixaTabelaIBPT() {
+  static std::function<bool()> baixa;
+  return baixa;
+}
+
 namespace {
 
 // The SAT component of the workstation: the device library and its confirmed checksum
@@ -46,12 +53,13 @@ namespace {
 // house's signature from tsat, the company's CNPJ, IE and regime.
 }  // namespace
 
-bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fiscal::sat::TRUDaIntegradorXML* integrador) {
   ini::IniFile ini(os::programFolder() / "Vorlen.ini");
   const std::string dll = ini.readString("SAT", "NomeDLL", ""), soma = ini.readString("SAT", "ChecksumDLL", "");
   auto t = c.query("SELECT AssSwHouse, CodigoAtivacao FROM tsat ORDER BY Controle LIMIT 1");
   auto e = c.query("SELECT CNPJ, IE, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
-  if (dll.empty() || soma.empty() || t.empty() || e.empty()) {
+  const bool mfe = integrador && lib::ModoSATDaEmpresa(c) == "MFE";
+  if ((!mfe && (dll.empty() || soma.empty())) || t.empty() || e.empty()) {
     ui::showMessage("O aparelho SAT desta estação não está configurado (biblioteca e sua soma de verificação).",
                     ui::Icon::Exclamation);
     return false;
@@ -61,9 +69,15 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
     ui::showMessage(secrets::missingKeyMessage(), ui::Icon::Error);
     return false;
   }
-  sat.setModelo(::fiscal::sat::satDinamico_cdecl);
-  sat.setNomeDLL(dll);
-  sat.ChecksumDLL = soma;
+  if (mfe) {
+    integrador->ArqSessoes = (os::workFolder() / "SAT" / "sessoes-integrador.txt").string();
+    sat.setIntegrador(integrador);
+    sat.setModelo(::fiscal::sat::mfe_Integrador_XML);
+  } else {
+    sat.setModelo(::fiscal::sat::satDinamico_cdecl);
+    sat.setNomeDLL(dll);
+    sat.ChecksumDLL = soma;
+  }
   const std::string ativacao = *codigo, assinatura = t[0]["AssSwHouse"].asString();
   sat.OnGetcodigoDeAtivacao = [ativacao](std::string& v) { v = ativacao; };
   sat.OnGetsignAC = [assinatura](std::string& v) { v = assinatura; };
@@ -86,8 +100,9 @@ namespace {
 
 bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar) {
   if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
+  ::fiscal::sat::TRUDaIntegradorXML integrador;
   ::fiscal::sat::TRUDaSAT sat;
-  if (!ConfiguraSATEstacao(c, sat)) return false;
+  if (!ConfiguraSATEstacao(c, sat, &integrador)) return false;
   ::fiscal::TRUDaSATExtratoFortes extrato;
   extrato.setRUDaSAT(&sat);
   PedidoCFe p;
@@ -95,6 +110,19 @@ bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, 
   p.numero = v.numero;
   p.perguntar = perguntar;
   p.pastaInstalacao = os::workFolder();
+  p.baixaIBPT = BaixaTabelaIBPT();
+  if (sat.Modelo() == ::fiscal::sat::mfe_Integrador_XML) {
+    TrocaMFe troca;
+    troca.rota = RotaDoSAT(sat, &integrador);
+    try {
+      troca.chaveValidador = ChaveAcessoValidador(c);
+    } catch (const std::exception& e) {
+      ui::showMessage(e.what(), ui::Icon::Error);
+      return false;
+    }
+    troca.cnpj = sat.Config.emit_CNPJ;
+    p.mfe = std::move(troca);
+  }
   p.imprime = [](::fiscal::sat::TRUDaSAT& s) {
     try {
       s.ImprimirExtrato();
@@ -265,6 +293,7 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
   p.perguntar = perguntar;
   p.servicosComoItens = nfce && servicosComoItens;
   p.pastaInstalacao = os::workFolder();
+  p.baixaIBPT = BaixaTabelaIBPT();
   p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
   p.imprime = [](::fiscal::TRUDaNFe& n) {
     try {

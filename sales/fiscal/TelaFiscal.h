@@ -14,6 +14,7 @@ class TRUDaNFe;
 }
 namespace fiscal::sat {
 class TRUDaSAT;
+class TRUDaIntegradorXML;
 }
 
 namespace vendas::fiscal {
@@ -21,6 +22,10 @@ namespace vendas::fiscal {
 // The NF-e component as the installation has it: OpenSSL, the company's state, the schema
 // and document folders of the work folder.
 void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe);
+
+// Fetches the installation's tax-burden table when it is missing at issue time (the
+// program sets it to the cloud server's download); unset, a missing table stops the issue.
+std::function<bool()>& BaixaTabelaIBPT();
 
 struct VendaFiscal {
   std::string documento, numero, cpfCnpj;
@@ -37,8 +42,11 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
 
 // The SAT component of the workstation (device library and checksum from Vorlen.ini, the
 // activation code and the software house's signature from tsat, the company); false
-// (message shown) when the workstation has no device set up.
-bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat);
+// (message shown) when the workstation has no device set up. With `integrador`, a
+// company whose device is the MF-e gets the MF-e driver over that Integrador instead of
+// the device library.
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat,
+                         ::fiscal::sat::TRUDaIntegradorXML* integrador = nullptr);
 
 // Cancels the sale's document of `tipo` ("NF-E", "NFC-E" or "CF-E") and prints it as
 // cancelled; the cancellation needs the screen's "Botao Excluir" right. True when the
