@@ -61,6 +61,8 @@ void TF_Venda::VerificaDocFiscal() {
     BotaoCFe->setEnabled(*e.cfe != Estado::Bloqueado);
     *e.cfe == Estado::Emitido ? ligaItens(CFEletronico, {0, 2}) : ligaItens(CFEletronico, {});
   }
+  // The CF-e of goods and services follows the CF-e button.
+  if (auto* a = findChild<QAction*>("GambiarraChefao")) a->setEnabled(BotaoCFe->isEnabled());
   if (e.nfse) {
     const bool emitido = *e.nfse == Estado::Emitido;
     BotaoNFSe->setText(emitido ? "Imprimir NFS-e" : "Emitir NFS-e");

@@ -29,6 +29,9 @@ namespace vendas::fiscal {
 struct PedidoCFe {
   std::string documento, numero;
   bool perguntar = true;
+  // The sale's services go in as ISSQN items at their own values, with every payment
+  // line (the CF-e of goods and services).
+  bool servicosComoItens = false;
   std::filesystem::path pastaInstalacao;
   std::function<bool()> baixaIBPT;
   // Prints the component's receipt (the extract).
@@ -43,8 +46,9 @@ struct PedidoCFe {
 Resultado EmiteCFeVenda(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, const PedidoCFe& p);
 
 // The receipt's sale data from the sale into `cfe` (already initialised by the
-// component). Throws ParadaEmissao at the first faulty record.
+// component): the goods, and with `servicosComoItens` the services as ISSQN items.
+// Throws ParadaEmissao at the first faulty record.
 void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::string& numero,
-                   const ::fiscal::TRUDaIBPTax& ibpt, ::fiscal::cfe::TCFe& cfe);
+                   const ::fiscal::TRUDaIBPTax& ibpt, ::fiscal::cfe::TCFe& cfe, bool servicosComoItens = false);
 
 }  // namespace vendas::fiscal

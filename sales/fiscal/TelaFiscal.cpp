@@ -98,7 +98,7 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fisc
 
 namespace {
 
-bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar) {
+bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar, bool servicosComoItens) {
   if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
   ::fiscal::sat::TRUDaIntegradorXML integrador;
   ::fiscal::sat::TRUDaSAT sat;
@@ -109,9 +109,11 @@ bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, 
   p.documento = v.documento;
   p.numero = v.numero;
   p.perguntar = perguntar;
+  p.servicosComoItens = servicosComoItens;
   p.pastaInstalacao = os::workFolder();
   p.baixaIBPT = BaixaTabelaIBPT();
-  if (sat.Modelo() == ::fiscal::sat::mfe_Integrador_XML) {
+  // The CF-e of goods and services goes to the device alone, without the MF-e's exchange.
+  if (sat.Modelo() == ::fiscal::sat::mfe_Integrador_XML && !servicosComoItens) {
     TrocaMFe troca;
     troca.rota = RotaDoSAT(sat, &integrador);
     try {
@@ -270,7 +272,7 @@ void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                           bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail) {
   const bool nfce = tipo == "NFC-E";
-  if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar);
+  if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar, servicosComoItens);
   if (tipo != "NF-E" && !nfce) {
     ui::showMessage("A emissão deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;

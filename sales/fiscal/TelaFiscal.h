@@ -33,7 +33,8 @@ struct VendaFiscal {
 
 // `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
 // "TF_FrenteCaixa"); `perguntar` false issues without the confirmation;
-// `servicosComoItens` puts an NFC-e's services in as ISSQN items with every payment. True
+// `servicosComoItens` puts an NFC-e's or a CF-e's services in as ISSQN items with every
+// payment. True
 // when a note was issued or reprinted.
 // `enviaEmail`, when given, is offered after an NF-e or NFC-e is issued.
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
