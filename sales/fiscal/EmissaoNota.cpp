@@ -44,7 +44,9 @@ int codigoAleatorio() {
 // The first 44 characters from position 71 of a reason text (the key of a duplicate).
 std::string chaveDoMotivo(const std::string& motivo) { return motivo.size() > 70 ? motivo.substr(70, 44) : std::string(); }
 
-TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodigo, bool& altera) {
+}  // namespace
+
+TfscTipoEmissao FormaEmissaoNota(int modelo, const std::string& emissao, int ufCodigo, bool& altera) {
   altera = true;
   if (modelo == 65) {
     const auto e = rtl::StrToInt64Def(emissao, 0);
@@ -61,8 +63,6 @@ TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodig
   altera = false;
   return teNormal;
 }
-
-}  // namespace
 
 bool VendaLivre(db::Connection& c, const std::string& numero) {
   const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", numero);
@@ -219,7 +219,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   }
   bool altera = false;
   const TfscTipoEmissao forma =
-      formaEmissao(p.modelo, cfg[0]["Emissao"].asString(), nfe.Configuracoes().WebServices().UFCodigo(), altera);
+      FormaEmissaoNota(p.modelo, cfg[0]["Emissao"].asString(), nfe.Configuracoes().WebServices().UFCodigo(), altera);
   if (altera) nfe.Configuracoes().Geral().FormaEmissao = forma;
   auto nat = c.query("SELECT Controle, NaturezaOperacao FROM tnaturezaoperacao WHERE Padrao = 'S' ORDER BY Controle LIMIT 1");
 

@@ -18,6 +18,7 @@
 #include "lib/ConsultaCampo.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/ImportacaoXML.h"
+#include "sales/fiscal/InutilizacaoReserva.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
 #include "lib/text_helpers.h"
@@ -204,6 +205,25 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
   } catch (const std::exception& e) {
     ui::showError(std::string("cancelar o ") + (tipo == "CF-E" ? "CF-e" : tipo == "NFC-E" ? "NFC-e" : "NF-e") + " Venda",
                   e.what());
+    return false;
+  }
+}
+
+bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, QWidget*) {
+  const bool nfce = tipo == "NFC-E";
+  if (!VerificaPermissao(c, nfce ? "NFC-e Inutilizar Numeracao" : "NF-e Inutilizar Numeracao", "TF_SATStatusOperacional"))
+    return false;
+  ::fiscal::TRUDaNFe nfe;
+  ConfiguraComponenteNFe(c, nfe);
+  PedidoInutilizacaoReserva p;
+  p.modelo = nfce ? 65 : 55;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
+  try {
+    return InutilizaNumeroReservado(c, nfe, p);
+  } catch (const std::exception& e) {
+    ui::showError(std::string("inutilizar o numero reservado da ") + (nfce ? "NFC-e" : "NF-e"), e.what());
     return false;
   }
 }

@@ -55,6 +55,10 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat,
 bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget* pai);
 
+// Voids at the authority the NF-e or NFC-e number ("NF-E", "NFC-E") reserved for the sale
+// whose note was never authorised, under the voiding right of that kind. True when voided.
+bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, QWidget* pai);
+
 // Attaches an NF-e or NFC-e XML file chosen by the user to the sale ("NF-E", "NFC-E"),
 // under the screen's right to issue that kind. True when attached (refresh the list).
 bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
