@@ -1,5 +1,6 @@
 #include "sales/fiscal/EmissaoNota.h"
 
+#include <optional>
 #include <random>
 
 #include "fiscal/lookups/RUDaIBPTax.h"
@@ -169,16 +170,20 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   nfe.Configuracoes().Geral().VersaoDF = ve400;
   if (nfce) nfe.Configuracoes().Geral().VersaoQRCode = veqr200;
 
-  auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
-                       {{"pD", p.documento}, {"pN", p.numero}});
-  if (venda.empty()) return aviso("Venda não localizada."), Resultado::Parada;
-  if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), kind)) {
+  // A sale that has the note reprints it: nothing when it has none, else the outcome.
+  auto reimpressao = [&]() -> std::optional<Resultado> {
+    auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+                         {{"pD", p.documento}, {"pN", p.numero}});
+    if (venda.empty()) return aviso("Venda não localizada."), Resultado::Parada;
+    if (!TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), kind)) return std::nullopt;
     const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, kind);
     if (!a) return aviso("O arquivo XML da " + nome + " desta venda não foi localizado."), Resultado::Parada;
+    nfe.NotasFiscais.Clear();
     nfe.NotasFiscais.LoadFromString(a->xml);
     if (p.imprime) p.imprime(nfe);
     return Resultado::Reimpressa;
-  }
+  };
+  if (const auto r = reimpressao()) return *r;
 
   ::fiscal::TRUDaIBPTax ibpt;
   if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
@@ -194,6 +199,9 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   // No other workstation alters, deletes or issues for the sale meanwhile.
   BloqueioVenda trava(c, p.numero);
   if (!trava.tomado()) return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
+  // Another workstation may have issued and recorded the sale's note between the first
+  // look and the lock: the note is the one recorded, never a second.
+  if (const auto r = reimpressao()) return *r;
 
   try {
     if (p.configuraCertificado) p.configuraCertificado(nfe);
