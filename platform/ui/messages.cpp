@@ -12,7 +12,6 @@ Answer defaultAnswer(Buttons b) {
     case Buttons::OkCancel: return Answer::Cancel;
     case Buttons::YesNo: return Answer::No;
     case Buttons::YesNoCancel: return Answer::Cancel;
-    case Buttons::RetryIgnore: return Answer::Ignore;
   }
   return Answer::Ok;
 }

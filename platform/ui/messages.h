@@ -27,8 +27,8 @@ inline constexpr const char* kFiscalSolution =
     "erro completa.";
 
 enum class Icon { None, Information, Exclamation, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Ignore };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
 
 struct Box {
   std::string caption = kCaption;

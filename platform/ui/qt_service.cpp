@@ -68,16 +68,6 @@ Answer QtService::ask(const Box& box) {
     case Buttons::YesNoCancel:
       mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
-    case Buttons::RetryIgnore: mb.setStandardButtons(QMessageBox::Retry | QMessageBox::Ignore); break;
-  }
-  if (box.buttons == Buttons::RetryIgnore) {
-    mb.button(QMessageBox::Retry)->setText("Repetir");
-    mb.button(QMessageBox::Ignore)->setText("Ignorar");
-    switch (mb.exec()) {
-      case QMessageBox::Retry: return Answer::Retry;
-      case QMessageBox::Ignore: return Answer::Ignore;
-      default: return Answer::Cancel;
-    }
   }
   mb.button(box.buttons == Buttons::Ok ? QMessageBox::Ok
             : box.buttons == Buttons::OkCancel ? QMessageBox::Ok

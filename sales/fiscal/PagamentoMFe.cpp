@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kTitulo = "Mensagem do sistema";
 constexpr const char* kChave = "ChaveAcessoValidadorMFe";
+constexpr const char* kPerguntaResposta =
+    "Não foi possivel obter a resposta fiscal o que deseja fazer?\r\rSim: tentar novamente.\rNão: informar o "
+    "IDResposta.";
 constexpr const char* kChavePadrao = "7A41B0E9-5C2D-4F86-A0B3-19E6D4C8F270";
 
 void erro(const std::string& acao, const std::string& texto) {
@@ -154,6 +157,7 @@ void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vect
         m.ImpressaoFiscal = t.impressaoFiscal ? t.impressaoFiscal(cfe) : std::string();
         m.NumeroDocumento = std::to_string(cfe.ide.nCFe);
         m.CNPJ = t.cnpj;
+        respondida = false;
         try {
           id = t.rota.respostaFiscal(m).IdRespostaFiscal;
           respondida = true;
@@ -165,11 +169,10 @@ void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vect
       }
       if (falhou) break;  // no answer: nothing is written for the line
       if (idValido(id)) break;
-      const auto a = ui::service().ask(
-          {kTitulo, "Não foi possivel obter a resposta fiscal o que deseja fazer?", ui::Icon::Question,
-           ui::Buttons::RetryIgnore});
-      if (a == ui::Answer::Retry) continue;
-      if (a == ui::Answer::Ignore) {
+      // Yes repeats the answer, No types the id, closing the box keeps the answer's.
+      const auto a = ui::service().ask({kTitulo, kPerguntaResposta, ui::Icon::Question, ui::Buttons::YesNoCancel});
+      if (a == ui::Answer::Yes) continue;
+      if (a == ui::Answer::No) {
         const std::string digitado = ui::inputBox("Informe o IDResposta", "Informe o IDResposta").value_or("");
         id = std::to_string(rtl::StrToInt64Def(digitado, 0));
       }

@@ -211,9 +211,9 @@ TEST_F(MFeVenda, AnAnswerWithoutAValidIdAsksToRepeatOrToTypeIt) {
     std::size_t mensagens;
     const char* gravado;
   } casos[] = {
-      {"repetir", {"", "904"}, ui::Answer::Retry, std::nullopt, 2, "904"},
-      {"ignorar e digitar", {"abc"}, ui::Answer::Ignore, std::string("915"), 1, "915"},
-      {"ignorar e digitar texto", {"-3"}, ui::Answer::Ignore, std::string("x1"), 1, "0"},
+      {"repetir", {"", "904"}, ui::Answer::Yes, std::nullopt, 2, "904"},
+      {"digitar", {"abc"}, ui::Answer::No, std::string("915"), 1, "915"},
+      {"digitar texto", {"-3"}, ui::Answer::No, std::string("x1"), 1, "0"},
       {"fechar", {"0"}, ui::Answer::Cancel, std::nullopt, 1, "0"},
   };
   for (const auto& caso : casos) {
@@ -231,7 +231,7 @@ TEST_F(MFeVenda, AnAnswerWithoutAValidIdAsksToRepeatOrToTypeIt) {
     EXPECT_TRUE(s_.shownContaining("Não foi possivel obter a resposta fiscal o que deseja fazer?"));
     EXPECT_EQ(metodos("RespostaFiscal").size(), caso.mensagens);
     EXPECT_EQ(campo("SELECT IDResposta FROM trecebimento WHERE Controle = " + controle), caso.gravado);
-    if (caso.escolha == ui::Answer::Ignore) {
+    if (caso.escolha == ui::Answer::No) {
       ASSERT_FALSE(s_.inputs().empty());
       EXPECT_EQ(s_.inputs().back().title, "Informe o IDResposta");
     }
