@@ -63,6 +63,7 @@
 #include <thread>
 #include "lib/system_helpers_qt.h"
 #include "sales/TelasVendas.h"
+#include "sales/fiscal/TelaFiscal.h"
 #include "sales/relatorios/TelasRelatoriosVenda.h"
 #include "finance/marketing/TelasMarketing.h"
 #include "sales/TelasTEF.h"
@@ -411,6 +412,17 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
   janela.FechamentoDeixadoEncerra = [&conn] {
     return vendas::EncerraAposFechamento(conn, rtl::DateTime::now(), PapelLogado);
+  };
+  // A tax-burden table missing when a note is issued is fetched from the cloud server.
+  vendas::fiscal::BaixaTabelaIBPT() = [&dm, &c] {
+    try {
+      lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,
+                             dm.CaminhoPadraoVorlen, {}, {}, LeAjuste(ajuste::AtualizacaoChavePublica)};
+      return lib::AtualizaTabelaIBPTax(ctx);
+    } catch (const std::exception& e) {
+      ui::showError("efetuar download da tabela IBPTax", e.what());
+      return false;
+    }
   };
   TF_DadosEmpresa::EnviaLogotipoNuvem = [&dm, &c] {
     lib::ContextoNuvem ctx{dm.ZConnection1, dm.ZConnectionAdm, c.IdFTP1, LeContasInstalacao().Ftp,

@@ -292,6 +292,8 @@ std::vector<ItemMenu> monta() {
   add(telaV("ConfiguraoFiscal2", "CentraldeConfiguro1", "Configuração TEF", "TFormPrincipal", "Funcao Configuracao",
             "TF_TEF"));
   add(telaBV("ConfiguraoFiscal1", "CentraldeConfiguro1", "Configuração Fiscal", "TF_ConfiguracaoFiscal"));
+  add(telaV("ResponsavelTecnico1", "CentraldeConfiguro1", "Responsável Técnico dos Documentos Fiscais",
+            "TF_ResponsavelTecnico", kVis, "TF_ConfiguracaoFiscal"));
   add(telaBV("CentraldeConfigurao1", "CentraldeConfiguro1", "Central de Configuração", "TF_Configuracao"));
   add(menu("Geral3", "Configurao1", "Dados da sua Empresa", true));
   add(telaBV("Novo1", "Geral3", "Novo", "TF_DadosEmpresa"));

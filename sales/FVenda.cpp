@@ -187,6 +187,35 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
       return;
     mostraVenda(n);
   });
+  // The NF-e or NFC-e number reserved for the selected sale whose note was never
+  // authorised, voided at the authority.
+  const std::tuple<QMenu*, const char*, const char*> inutilizacoes[] = {
+      {NFEletronica, "InutilizarReservaNFe", "NF-E"}, {NFCEletronica, "InutilizarReservaNFCe", "NFC-E"}};
+  for (const auto& [m, nome, tipo] : inutilizacoes) {
+    auto* a = m->addAction(QString::fromUtf8("Inutilizar número reservado"));
+    a->setObjectName(nome);
+    const std::string t = tipo;
+    connect(a, &QAction::triggered, this, [this, t] {
+      const std::string n = numeroSelecionado();
+      if (n.empty()) return;
+      const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+      vendas::fiscal::InutilizaReservaFiscal(conn_, t, v, this);
+    });
+  }
+  // The CF-e of the sale's goods and services (Ctrl+C, Ctrl+Enter), while the CF-e button
+  // is on.
+  auto* cfeServicos = CFEletronico->addAction(QString::fromUtf8("Emitir CF-e com produtos e serviços"));
+  cfeServicos->setObjectName("GambiarraChefao");
+  cfeServicos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Return));
+  cfeServicos->setShortcutContext(Qt::WindowShortcut);
+  addAction(cfeServicos);
+  connect(cfeServicos, &QAction::triggered, this, [this, mostraVenda] {
+    const std::string n = numeroSelecionado();
+    if (n.empty() || !BotaoCFe->isEnabled()) return;
+    const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
+    if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, "CF-E", v, "TF_Venda", true, this, true)) return;
+    mostraVenda(n);
+  });
   // Cancellations of the selected sale's documents; the list shows the sale afterwards.
   const std::tuple<QAction*, const char*, const char*> cancelamentos[] = {
       {NFEletronica->actions()[2], "CancelarNFe", "NF-E"},

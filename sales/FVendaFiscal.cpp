@@ -49,6 +49,9 @@ void TF_Venda::VerificaDocFiscal() {
     else
       ligaItens(NFCEletronica, {});
   }
+  // A reserved number is voided only while the sale has no note of its kind.
+  if (auto* a = findChild<QAction*>("InutilizarReservaNFe"); a && e.nfe) a->setEnabled(*e.nfe != Estado::Emitido);
+  if (auto* a = findChild<QAction*>("InutilizarReservaNFCe"); a && e.nfce) a->setEnabled(*e.nfce != Estado::Emitido);
   // The NFC-e of goods and services follows the NFC-e button.
   if (auto* a = findChild<QAction*>("EmiteNFCeUnindoServicoNoProduto")) a->setEnabled(BotaoNFCe->isEnabled());
   if (e.cfe) {
@@ -61,6 +64,8 @@ void TF_Venda::VerificaDocFiscal() {
     BotaoCFe->setEnabled(*e.cfe != Estado::Bloqueado);
     *e.cfe == Estado::Emitido ? ligaItens(CFEletronico, {0, 2}) : ligaItens(CFEletronico, {});
   }
+  // The CF-e of goods and services follows the CF-e button.
+  if (auto* a = findChild<QAction*>("GambiarraChefao")) a->setEnabled(BotaoCFe->isEnabled());
   if (e.nfse) {
     const bool emitido = *e.nfse == Estado::Emitido;
     BotaoNFSe->setText(emitido ? "Imprimir NFS-e" : "Emitir NFS-e");

@@ -15,6 +15,7 @@
 #include "sales/FVenda.h"
 #include "sales/FFrenteCaixa.h"
 #include "sales/fiscal/FSATStatusOperacional.h"
+#include "sales/fiscal/FResponsavelTecnico.h"
 
 namespace vendas {
 
@@ -33,6 +34,7 @@ void registraTelasVendas(db::Connection& conn) {
   ui::registerScreen("TF_Caixa", [&conn](QWidget* p) { return new TF_Caixa(conn, p); });
   ui::registerScreen("TF_FrenteCaixa", [&conn](QWidget* p) { return new TF_FrenteCaixa(conn, p); });
   ui::registerScreen("TF_SATStatusOperacional", [&conn](QWidget* p) { return new TF_SATStatusOperacional(conn, p); });
+  ui::registerScreen("TF_ResponsavelTecnico", [&conn](QWidget* p) { return new TF_ResponsavelTecnico(conn, p); });
 }
 
 }  // namespace vendas

@@ -11,6 +11,7 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
@@ -76,11 +77,12 @@ void registra(db::Connection& c, const std::string& d, const std::string& n, cfe
 }  // namespace
 
 void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::string& numero,
-                   const TRUDaIBPTax& ibpt, cfe::TCFe& cfe) {
+                   const TRUDaIBPTax& ibpt, cfe::TCFe& cfe, bool servicosComoItens) {
   auto venda = c.query("SELECT Cliente, Obs FROM tvenda WHERE Documento = :pD AND Numero = :pN",
                        {{"pD", documento}, {"pN", numero}});
   if (venda.empty()) throw ParadaEmissao("Venda não localizada.");
-  auto emp = c.query("SELECT Estado, CFOPst, CSOSNst, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
+  auto emp = c.query(
+      "SELECT Estado, CFOPst, CSOSNst, RegimeTributario, IM, CodigoMunicipio FROM tempresa ORDER BY Controle LIMIT 1");
   if (emp.empty()) throw ParadaEmissao("Cadastro da empresa não localizado.");
   const std::string regime = emp[0]["RegimeTributario"].asString().substr(0, 2);
   auto cli = c.query("SELECT Nome, Estado, CpfCnpj FROM tcli WHERE Controle = :pC", {{"pC", venda[0]["Cliente"].asInt(-1)}});
@@ -105,9 +107,12 @@ void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::s
     }
   }
 
-  auto itens = c.query("SELECT NumMaterial, Produto, Quantidade, Custo, Total, VlrDesconto FROM titemvenda WHERE "
-                       "Documento = :pD AND Numero = :pN AND (TIS IS NULL OR TIS <> '09') ORDER BY NumItem, Controle",
+  auto itens = c.query(std::string("SELECT NumMaterial, Produto, Quantidade, Custo, Total, VlrDesconto FROM titemvenda "
+                                   "WHERE Documento = :pD AND Numero = :pN") +
+                           (servicosComoItens ? "" : " AND (TIS IS NULL OR TIS <> '09')") + " ORDER BY NumItem, Controle",
                        {{"pD", documento}, {"pN", numero}});
+  const std::string tipoSistema = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
+  bool temServico = false;
   Decimal liquido, fed, est, mun;
   const Decimal pPIS = *Decimal::parsePlain("0.0065"), pCOFINS = *Decimal::parsePlain("0.0300");
   int nItem = 0;
@@ -168,6 +173,19 @@ void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::s
     mun += total.percent(taxa->Municipal, 4);
     liquido += vProd - pr.vDesc;
 
+    if (servico && servicosComoItens) {
+      // The service as an ISSQN item at its own value, taxed in the company's municipality.
+      temServico = true;
+      auto& iss = det.Imposto.ISSQN;
+      iss.vDeducISSQN = {};
+      iss.vBC = vProd.round(2);
+      iss.vAliq = (prods.empty() ? Decimal() : dec(prods[0]["ICMS"])).round(2);
+      iss.vISSQN = iss.vBC.percent(iss.vAliq, 2);
+      iss.cMunFG = static_cast<int>(rtl::StrToInt64Def(emp[0]["CodigoMunicipio"].asString(), 0));
+      iss.cListServ = tipoSistema.empty() || tipoSistema == "0" ? "01.07" : "14.01";
+      iss.cNatOp = 1;
+      iss.indIncFisc = iiNao;
+    }
     if (regime == "01" || regime == "03") {
       auto& icms = det.Imposto.ICMS;
       bool ok = false;
@@ -205,7 +223,8 @@ void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::s
       "SELECT r.Valor, t.MeioPgtFiscal FROM trecebimento r LEFT JOIN ttipopagamento t ON r.TipoPagamento = t.Controle "
       "WHERE r.Documento = :pD AND r.Numero = :pN ORDER BY r.Valor DESC, r.Controle",
       {{"pD", documento}, {"pN", numero}});
-  if (!pags.empty() && !lib::ExisteServico(c, documento, numero)) {
+  if (temServico) cfe.Emit.IM = lib::RemoveMascara(emp[0]["IM"].asString());
+  if (!pags.empty() && (servicosComoItens || !lib::ExisteServico(c, documento, numero))) {
     for (const auto& p : pags) {
       auto& mp = cfe.Pagto.Itens.emplace_back();
       mp.cMP = meioCFe(p["MeioPgtFiscal"].asString());
@@ -213,7 +232,8 @@ void MontaCFeVenda(db::Connection& c, const std::string& documento, const std::s
       mp.cAdmC = 999;
     }
   } else {
-    // The goods alone: one payment of their net total, by the largest line's means.
+    // The items' net total in one payment, by the largest line's means (the goods alone
+    // when the services are left out).
     auto& mp = cfe.Pagto.Itens.emplace_back();
     mp.cMP = pags.empty() ? mpOutros : meioCFe(pags[0]["MeioPgtFiscal"].asString());
     mp.vMP = liquido.round(4, rtl::Rounding::HalfEven);
@@ -228,10 +248,15 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     ui::showMessage("Não existe nenhum produto lançado nesta venda.", ui::Icon::Exclamation, kTitulo);
     return Resultado::Parada;
   }
-  sat.CFe.Clear();
-  auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+  auto venda = c.query("SELECT DocFiscal, NumFiscal, Pgt FROM tvenda WHERE Documento = :pD AND Numero = :pN",
                        {{"pD", p.documento}, {"pN", p.numero}});
   if (venda.empty()) return Resultado::Parada;
+  // The MF-e ties the card payments to the receipt: they must be there first.
+  if (p.mfe && venda[0]["Pgt"].asString() != "T") {
+    ui::showMessage("A Forma de pagamento tem que ser informada.", ui::Icon::Error, kTitulo);
+    return Resultado::Parada;
+  }
+  sat.CFe.Clear();
   if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), "CF-E")) {
     const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
     if (!a) {
@@ -270,6 +295,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
                         ui::Icon::Exclamation, kTitulo);
         return Resultado::Parada;
       }
+      if (p.mfe) RespondePagamentosMFe(c, *p.mfe, LinhasCartaoMFe(c, p.documento, p.numero), sat.CFe);
       if (p.imprime) p.imprime(sat);
       return Resultado::Emitida;
     }
@@ -278,14 +304,22 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   TRUDaIBPTax ibpt;
   if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
   if (p.perguntar &&
-      !ui::confirm("Você tem certeza que deseja Gerar o Cupom Fiscal Eletronico (Modelo 59)?", kTitulo))
+      !ui::confirm(p.servicosComoItens ? "Voce tem certeza que deseja Gerar o Cupom Fiscal Eletronico (Modelo 59)?"
+                                       : "Você tem certeza que deseja Gerar o Cupom Fiscal Eletronico (Modelo 59)?",
+                   kTitulo))
     return Resultado::Parada;
   sat.InicializaCFe();
   try {
-    MontaCFeVenda(c, p.documento, p.numero, ibpt, sat.CFe);
+    MontaCFeVenda(c, p.documento, p.numero, ibpt, sat.CFe, p.servicosComoItens);
   } catch (const ParadaEmissao& e) {
     ui::showMessage(e.what(), e.icone, e.titulo);
     return Resultado::Parada;
+  }
+
+  std::vector<LinhaCartaoMFe> cartoes;
+  if (p.mfe) {
+    cartoes = LinhasCartaoMFe(c, p.documento, p.numero);
+    if (!AnunciaPagamentosMFe(c, *p.mfe, p.documento, p.numero, cartoes)) return Resultado::Parada;
   }
 
   // The attempt's session is kept with the sale before the device sees it.
@@ -295,7 +329,8 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
   std::string falha;
   {
-    auto espera = ui::openWait("Processando emissão do CF-e junto ao aparelho SAT Aguarde...");
+    auto espera = ui::openWait(std::string("Processando emissão do CF-e junto ao aparelho ") + (p.mfe ? "MFE" : "SAT") +
+                               " Aguarde...");
     try {
       sat.EnviarDadosVenda(sat.CFe.GerarXML(true));
     } catch (const std::exception& e) {
@@ -322,6 +357,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
                     ui::Icon::Exclamation, kTitulo);
     return Resultado::Parada;
   }
+  if (p.mfe) RespondePagamentosMFe(c, *p.mfe, cartoes, sat.CFe);
   if (p.imprime) p.imprime(sat);
   return Resultado::Emitida;
 }

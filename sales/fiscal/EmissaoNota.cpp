@@ -1,5 +1,6 @@
 #include "sales/fiscal/EmissaoNota.h"
 
+#include <optional>
 #include <random>
 
 #include "fiscal/lookups/RUDaIBPTax.h"
@@ -44,7 +45,9 @@ int codigoAleatorio() {
 // The first 44 characters from position 71 of a reason text (the key of a duplicate).
 std::string chaveDoMotivo(const std::string& motivo) { return motivo.size() > 70 ? motivo.substr(70, 44) : std::string(); }
 
-TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodigo, bool& altera) {
+}  // namespace
+
+TfscTipoEmissao FormaEmissaoNota(int modelo, const std::string& emissao, int ufCodigo, bool& altera) {
   altera = true;
   if (modelo == 65) {
     const auto e = rtl::StrToInt64Def(emissao, 0);
@@ -61,8 +64,6 @@ TfscTipoEmissao formaEmissao(int modelo, const std::string& emissao, int ufCodig
   altera = false;
   return teNormal;
 }
-
-}  // namespace
 
 bool VendaLivre(db::Connection& c, const std::string& numero) {
   const std::string bloqueio = lib::ConsultaBloqueioDocumento(c, "Venda", numero);
@@ -169,16 +170,20 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   nfe.Configuracoes().Geral().VersaoDF = ve400;
   if (nfce) nfe.Configuracoes().Geral().VersaoQRCode = veqr200;
 
-  auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
-                       {{"pD", p.documento}, {"pN", p.numero}});
-  if (venda.empty()) return aviso("Venda não localizada."), Resultado::Parada;
-  if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), kind)) {
+  // A sale that has the note reprints it: nothing when it has none, else the outcome.
+  auto reimpressao = [&]() -> std::optional<Resultado> {
+    auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+                         {{"pD", p.documento}, {"pN", p.numero}});
+    if (venda.empty()) return aviso("Venda não localizada."), Resultado::Parada;
+    if (!TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), kind)) return std::nullopt;
     const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, kind);
     if (!a) return aviso("O arquivo XML da " + nome + " desta venda não foi localizado."), Resultado::Parada;
+    nfe.NotasFiscais.Clear();
     nfe.NotasFiscais.LoadFromString(a->xml);
     if (p.imprime) p.imprime(nfe);
     return Resultado::Reimpressa;
-  }
+  };
+  if (const auto r = reimpressao()) return *r;
 
   ::fiscal::TRUDaIBPTax ibpt;
   if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
@@ -194,6 +199,9 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   // No other workstation alters, deletes or issues for the sale meanwhile.
   BloqueioVenda trava(c, p.numero);
   if (!trava.tomado()) return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
+  // Another workstation may have issued and recorded the sale's note between the first
+  // look and the lock: the note is the one recorded, never a second.
+  if (const auto r = reimpressao()) return *r;
 
   try {
     if (p.configuraCertificado) p.configuraCertificado(nfe);
@@ -219,7 +227,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   }
   bool altera = false;
   const TfscTipoEmissao forma =
-      formaEmissao(p.modelo, cfg[0]["Emissao"].asString(), nfe.Configuracoes().WebServices().UFCodigo(), altera);
+      FormaEmissaoNota(p.modelo, cfg[0]["Emissao"].asString(), nfe.Configuracoes().WebServices().UFCodigo(), altera);
   if (altera) nfe.Configuracoes().Geral().FormaEmissao = forma;
   auto nat = c.query("SELECT Controle, NaturezaOperacao FROM tnaturezaoperacao WHERE Padrao = 'S' ORDER BY Controle LIMIT 1");
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "fiscal/codes/fscConversao.h"
 #include "platform/rtl/datetime.h"
 
 namespace db {
@@ -64,6 +65,10 @@ bool VendaLivre(db::Connection& c, const std::string& numero);
 // False (message shown) when it cannot be opened.
 bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const std::function<bool()>& baixa,
                     ::fiscal::TRUDaIBPTax& ibpt);
+
+// The emission form that the settings row's `Emissao` gives a note of `modelo` in the
+// state `ufCodigo`; `altera` false when the text names none (the component's stays).
+::fiscal::TfscTipoEmissao FormaEmissaoNota(int modelo, const std::string& emissao, int ufCodigo, bool& altera);
 
 // The number, numeric code and emission moment drawn for the sale's note of `modelo` (55,
 // 65, or 58 for its manifest): the

@@ -400,6 +400,14 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
                                  {{"pD", documento}, {"pN", numero}}))
       pedidos[p["NumItem"].asInt()] = {p["Pedido"].asString(), p["ItemPedido"].asString()};
 
+  // The sale's products in one read, by key.
+  const auto produtos = c.query(
+      "SELECT * FROM tproduto WHERE Controle IN (SELECT NumMaterial FROM titemvenda WHERE Documento = :pD AND "
+      "Numero = :pN)",
+      {{"pD", documento}, {"pN", numero}});
+  std::map<std::int64_t, const db::Row*> produtoDe;
+  for (const auto& p : produtos) produtoDe[p["Controle"].asInt()] = &p;
+
   const int nItens = static_cast<int>(itens.size());
   const Decimal frete = dec(v["Frete"]), outros = dec(v["Outros"]);
   const auto fretes = Rateio(frete, nItens), outrosItem = Rateio(outros, nItens);
@@ -415,7 +423,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     const db::Row& it = itens[i];
     ++contador;
     const std::string nomeItem = it["Produto"].asString();
-    auto prods = c.query("SELECT * FROM tproduto WHERE Controle = :pC", {{"pC", it["NumMaterial"].asInt(-1)}});
+    const auto achado = produtoDe.find(it["NumMaterial"].asInt(-1));
     const Decimal total = dec(it["Total"]), desconto = dec(it["VlrDesconto"]), qtd = dec(it["Quantidade"]);
     const std::string sep = nfce ? "\r\r" : kCR;
     auto parada = [&](const std::string& prefixo, const std::string& erro, const std::string& s) {
@@ -423,11 +431,11 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
                               "Solução: corrija no Cadastro de Produtos e depois tente novamente.",
                           kInfo);
     };
-    if (prods.empty()) {
+    if (achado == produtoDe.end()) {
       if (nfce) continue;  // the row and its number are skipped
       parada("Produto: ", "Erro: campo Tipo Item Sped invalido, incompleto ou faltante.", sep);
     }
-    const db::Row& p = prods[0];
+    const db::Row& p = *achado->second;
     auto col = [&](const char* nome) { return apara(p[nome].asString()); };
     const bool servico = col("TipoItemSped").substr(0, 2) == "09";
     const bool st = col("ST") == "SIM";

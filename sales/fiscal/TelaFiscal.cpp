@@ -18,10 +18,13 @@
 #include "platform/secrets/secrets.h"
 #include "sales/fiscal/CFeVenda.h"
 #include "sales/fiscal/CancelamentoVenda.h"
+#include "fiscal/sat/RUDaIntegradorXML.h"
+#include "lib/ConsultaCampo.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/ImportacaoXML.h"
 #include "sales/fiscal/MDFeVenda.h"
 #include "sales/fiscal/NFSeTela.h"
+#include "sales/fiscal/InutilizacaoReserva.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
 #include "lib/text_helpers.h"
@@ -45,6 +48,11 @@ void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   cfg.Arquivos().PathInu = (base / "NF-e" / "Inutilizacao").string();
 }
 
+std::function<bool()>& BaixaTabelaIBPT() {
+  static std::function<bool()> baixa;
+  return baixa;
+}
+
 namespace {
 
 // The SAT component of the workstation: the device library and its confirmed checksum
@@ -52,12 +60,13 @@ namespace {
 // house's signature from tsat, the company's CNPJ, IE and regime.
 }  // namespace
 
-bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fiscal::sat::TRUDaIntegradorXML* integrador) {
   ini::IniFile ini(os::programFolder() / "Vorlen.ini");
   const std::string dll = ini.readString("SAT", "NomeDLL", ""), soma = ini.readString("SAT", "ChecksumDLL", "");
   auto t = c.query("SELECT AssSwHouse, CodigoAtivacao FROM tsat ORDER BY Controle LIMIT 1");
   auto e = c.query("SELECT CNPJ, IE, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
-  if (dll.empty() || soma.empty() || t.empty() || e.empty()) {
+  const bool mfe = integrador && lib::ModoSATDaEmpresa(c) == "MFE";
+  if ((!mfe && (dll.empty() || soma.empty())) || t.empty() || e.empty()) {
     ui::showMessage("O aparelho SAT desta estação não está configurado (biblioteca e sua soma de verificação).",
                     ui::Icon::Exclamation);
     return false;
@@ -67,9 +76,15 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
     ui::showMessage(secrets::missingKeyMessage(), ui::Icon::Error);
     return false;
   }
-  sat.setModelo(::fiscal::sat::satDinamico_cdecl);
-  sat.setNomeDLL(dll);
-  sat.ChecksumDLL = soma;
+  if (mfe) {
+    integrador->ArqSessoes = (os::workFolder() / "SAT" / "sessoes-integrador.txt").string();
+    sat.setIntegrador(integrador);
+    sat.setModelo(::fiscal::sat::mfe_Integrador_XML);
+  } else {
+    sat.setModelo(::fiscal::sat::satDinamico_cdecl);
+    sat.setNomeDLL(dll);
+    sat.ChecksumDLL = soma;
+  }
   const std::string ativacao = *codigo, assinatura = t[0]["AssSwHouse"].asString();
   sat.OnGetcodigoDeAtivacao = [ativacao](std::string& v) { v = ativacao; };
   sat.OnGetsignAC = [assinatura](std::string& v) { v = assinatura; };
@@ -90,17 +105,33 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat) {
 
 namespace {
 
-bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar) {
+bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar, bool servicosComoItens) {
   if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
+  ::fiscal::sat::TRUDaIntegradorXML integrador;
   ::fiscal::sat::TRUDaSAT sat;
-  if (!ConfiguraSATEstacao(c, sat)) return false;
+  if (!ConfiguraSATEstacao(c, sat, &integrador)) return false;
   ::fiscal::TRUDaSATExtratoFortes extrato;
   extrato.setRUDaSAT(&sat);
   PedidoCFe p;
   p.documento = v.documento;
   p.numero = v.numero;
   p.perguntar = perguntar;
+  p.servicosComoItens = servicosComoItens;
   p.pastaInstalacao = os::workFolder();
+  p.baixaIBPT = BaixaTabelaIBPT();
+  // The CF-e of goods and services goes to the device alone, without the MF-e's exchange.
+  if (sat.Modelo() == ::fiscal::sat::mfe_Integrador_XML && !servicosComoItens) {
+    TrocaMFe troca;
+    troca.rota = RotaDoSAT(sat, &integrador);
+    try {
+      troca.chaveValidador = ChaveAcessoValidador(c);
+    } catch (const std::exception& e) {
+      ui::showMessage(e.what(), ui::Icon::Error);
+      return false;
+    }
+    troca.cnpj = sat.Config.emit_CNPJ;
+    p.mfe = std::move(troca);
+  }
   p.imprime = [](::fiscal::sat::TRUDaSAT& s) {
     try {
       s.ImprimirExtrato();
@@ -185,6 +216,25 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
   }
 }
 
+bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, QWidget*) {
+  const bool nfce = tipo == "NFC-E";
+  if (!VerificaPermissao(c, nfce ? "NFC-e Inutilizar Numeracao" : "NF-e Inutilizar Numeracao", "TF_SATStatusOperacional"))
+    return false;
+  ::fiscal::TRUDaNFe nfe;
+  ConfiguraComponenteNFe(c, nfe);
+  PedidoInutilizacaoReserva p;
+  p.modelo = nfce ? 65 : 55;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
+  try {
+    return InutilizaNumeroReservado(c, nfe, p);
+  } catch (const std::exception& e) {
+    ui::showError(std::string("inutilizar o numero reservado da ") + (nfce ? "NFC-e" : "NF-e"), e.what());
+    return false;
+  }
+}
+
 bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget* pai, std::function<void()> enviaEmail) {
   const bool nfce = tipo == "NFC-E";
@@ -249,7 +299,7 @@ void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                           bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail) {
   const bool nfce = tipo == "NFC-E";
-  if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar);
+  if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar, servicosComoItens);
   if (tipo == "NFS-E") return EmiteNFSeDocumento(c, v, tela, perguntar, false, std::move(enviaEmail));
   if (tipo != "NF-E" && !nfce) {
     ui::showMessage("A emissão deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
@@ -273,6 +323,7 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
   p.perguntar = perguntar;
   p.servicosComoItens = nfce && servicosComoItens;
   p.pastaInstalacao = os::workFolder();
+  p.baixaIBPT = BaixaTabelaIBPT();
   p.configuraCertificado = [&c](::fiscal::TRUDaNFe& n) { configuraCertificado(c, n); };
   p.imprime = [](::fiscal::TRUDaNFe& n) {
     try {

@@ -16,6 +16,7 @@ class TRUDaNFe;
 }
 namespace fiscal::sat {
 class TRUDaSAT;
+class TRUDaIntegradorXML;
 }
 
 namespace vendas::fiscal {
@@ -24,13 +25,18 @@ namespace vendas::fiscal {
 // and document folders of the work folder.
 void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe);
 
+// Fetches the installation's tax-burden table when it is missing at issue time (the
+// program sets it to the cloud server's download); unset, a missing table stops the issue.
+std::function<bool()>& BaixaTabelaIBPT();
+
 struct VendaFiscal {
   std::string documento, numero, cpfCnpj;
 };
 
 // `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
 // "TF_FrenteCaixa"); `perguntar` false issues without the confirmation;
-// `servicosComoItens` puts an NFC-e's services in as ISSQN items with every payment. True
+// `servicosComoItens` puts an NFC-e's or a CF-e's services in as ISSQN items with every
+// payment. True
 // when a note was issued or reprinted.
 // `enviaEmail`, when given, is offered after an NF-e or NFC-e is issued.
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
@@ -39,14 +45,21 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
 
 // The SAT component of the workstation (device library and checksum from Vorlen.ini, the
 // activation code and the software house's signature from tsat, the company); false
-// (message shown) when the workstation has no device set up.
-bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat);
+// (message shown) when the workstation has no device set up. With `integrador`, a
+// company whose device is the MF-e gets the MF-e driver over that Integrador instead of
+// the device library.
+bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat,
+                         ::fiscal::sat::TRUDaIntegradorXML* integrador = nullptr);
 
 // Cancels the sale's document of `tipo` ("NF-E", "NFC-E" or "CF-E") and prints it as
 // cancelled; the cancellation needs the screen's "Botao Excluir" right. True when the
 // cancellation was recorded (the list is to be refreshed).
 bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget* pai);
+
+// Voids at the authority the NF-e or NFC-e number ("NF-E", "NFC-E") reserved for the sale
+// whose note was never authorised, under the voiding right of that kind. True when voided.
+bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, QWidget* pai);
 
 // Attaches an NF-e or NFC-e XML file chosen by the user to the sale ("NF-E", "NFC-E"),
 // under the screen's right to issue that kind. True when attached (refresh the list).

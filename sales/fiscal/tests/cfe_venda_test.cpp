@@ -111,6 +111,40 @@ TEST_F(CFeVenda, GoodsOnlyReceiptOfASaleWithServicesTakesTheLargestLinesMeans) {
   EXPECT_EQ(d.Pagto.Itens[0].vMP, D("30.00"));
 }
 
+TEST_F(CFeVenda, ReceiptOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
+  const auto s = produtoFiscal("TROCA DE OLEO", "0107", "09 - SERVICOS");
+  c().execute("UPDATE tproduto SET ICMS = 2 WHERE Controle = :pC", {{"pC", s}});  // the service's ISS rate
+  c().execute("UPDATE tempresa SET IM = '1.234.567-8'");
+  const auto numero =
+      venda(clienteFiscal(), {{produto_, "20.00"}, {produto_, "30.00"}, {s, "15.00", "0", "09"}});
+  pagamento(numero, "DINHEIRO", "40.00");
+  pagamento(numero, "CARTAO DE CREDITO", "25.00");
+  auto p = pedidoCFe(numero);
+  p.servicosComoItens = true;
+  s_.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(EmiteCFeVenda(c(), sat_.sat, p), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(s_.boxes().front().box.text, "Voce tem certeza que deseja Gerar o Cupom Fiscal Eletronico (Modelo 59)?");
+  const auto d = enviado();
+  ASSERT_EQ(d.Det.size(), 3u);
+  // The goods at their own prices (no share of the service spread over them).
+  EXPECT_EQ(d.Det[0].Prod.vUnCom, D("20.00"));
+  EXPECT_EQ(d.Det[1].Prod.vUnCom, D("30.00"));
+  EXPECT_EQ(d.Det[0].Imposto.ISSQN.cNatOp, 0);
+  const auto& iss = d.Det[2].Imposto.ISSQN;
+  EXPECT_EQ(d.Det[2].Prod.vUnCom, D("15.00"));
+  EXPECT_EQ(iss.cNatOp, 1);
+  EXPECT_EQ(iss.vAliq, D("2.00"));
+  EXPECT_EQ(iss.cMunFG, 3550308);
+  EXPECT_EQ(iss.cListServ, "01.07");
+  EXPECT_EQ(d.Emit.IM, "12345678");
+  ASSERT_EQ(d.Pagto.Itens.size(), 2u);
+  EXPECT_EQ(d.Pagto.Itens[0].cMP, fiscal::mpDinheiro);
+  EXPECT_EQ(d.Pagto.Itens[0].vMP, D("40.00"));
+  EXPECT_EQ(d.Pagto.Itens[1].cMP, fiscal::mpCartaodeCredito);
+  EXPECT_EQ(d.Pagto.Itens[1].vMP, D("25.00"));
+  EXPECT_EQ(campo("SELECT Total FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "65.00");
+}
+
 TEST_F(CFeVenda, ARefusedSaleRecordsNothing) {
   const auto cli = clienteFiscal("RJ");
   const auto numero = venda(cli, {{produto_, "19.00"}});

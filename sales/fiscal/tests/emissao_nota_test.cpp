@@ -235,6 +235,31 @@ TEST_F(EmissaoNota, TwoWorkstationsAtOnceNeverShareANumberNorIssueASaleTwice) {
   for (const auto& [chave, vezes] : amb_.estado.Autorizacoes()) EXPECT_EQ(vezes, 1) << chave;
 }
 
+// While one workstation's confirmation is open, another issues and records the same
+// sale's note: the first, once it holds the sale, reprints that note and sends nothing.
+TEST_F(EmissaoNota, ANoteRecordedByAnotherWorkstationDuringTheQuestionIsNotIssuedAgain) {
+  const auto numero = vendaPaga();
+  auto outra = pedido(65, numero);
+  outra.perguntar = false;
+  bool emitidaPelaOutra = false;
+  s_.onBox = [&](const ui::Box& b) {
+    if (emitidaPelaOutra || b.text.find("Modelo 65") == std::string::npos) return;
+    emitidaPelaOutra = true;
+    db::Connection conn;
+    conn.connect(db_.params());
+    fiscal::TRUDaNFe nfe;
+    fiscal_teste::AmbienteNFe::Configurar(nfe, amb_.inst.dir / "outra");
+    EXPECT_EQ(EmiteNotaVenda(conn, nfe, outra), Resultado::Emitida);
+  };
+  s_.queueAnswer(ui::Answer::Yes);
+  EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, pedido(65, numero)), Resultado::Reimpressa) << s_.lastText();
+  s_.onBox = nullptr;
+  ASSERT_TRUE(emitidaPelaOutra);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+}
+
 TEST_F(EmissaoNota, NfceOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
   const auto s = produtoFiscal("TROCA DE OLEO", "0107", "09 - SERVICOS");
   const auto numero = venda(clienteFiscal(), {{produto_, "20.00"}, {produto_, "30.00"}, {s, "15.00", "0", "09"}});
