@@ -523,6 +523,13 @@ void TF_Cli::trataBotoesProprios() {
 
 void TF_Cli::showEvent(QShowEvent* e) {
   CadastroPadrao::showEvent(e);
+  if (ficha_ > 0) {
+    const std::int64_t k = ficha_;
+    if (!abreRegistro(k, "Visualizando", nullptr, "visualizar cadastro de cliente", false,
+                      [&] { return registroExiste(k); }, [&] { return carrega(k); }))
+      QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return;
+  }
   setEstado("Navegando");
   PageControl->setCurrentWidget(PaginaGrid);
   try {
@@ -862,6 +869,7 @@ void TF_Cli::Excluir() {
 }
 
 void TF_Cli::Visualizar() {
+  if (ficha_ > 0) return reject();
   visualizaRegistro("visualizar cadastro de cliente", [&](std::int64_t c) { return carrega(c); });
 }
 
