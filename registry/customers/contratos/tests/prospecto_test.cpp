@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -165,13 +166,15 @@ TEST_F(Prospecto, TheLookupsBesideTheFieldsAskTheRegisterAndFillTheMunicipalityC
   servico.municipios = {b, a};
   auto* anterior = lib::DefineServicoConsultaCadastro(&servico);
   // The lookup screens record what they were opened with and close at once.
-  std::map<std::string, std::vector<std::string>> abertas;
+  // Shared with the factories, which outlive the test in the registry.
+  auto registro = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+  auto& abertas = *registro;
   for (const char* nome : {"TF_ConsultaCNPJ", "TF_ConsultaCPF", "TF_ConsultaCEP"})
-    ui::registerScreen(nome, [&abertas, nome](QWidget* p) {
+    ui::registerScreen(nome, [registro, nome](QWidget* p) {
       auto* d = new QDialog(p);
       for (const char* campo : {"EditCNPJ", "EditCEP", "EditCidade", "EditEstado"}) (new QLineEdit(d))->setObjectName(campo);
-      QObject::connect(d, &QDialog::finished, d, [&abertas, nome, d] {
-        auto& v = abertas[nome];
+      QObject::connect(d, &QDialog::finished, d, [registro, nome, d] {
+        auto& v = (*registro)[nome];
         for (const char* campo : {"EditCNPJ", "EditCEP", "EditCidade", "EditEstado"})
           v.push_back(d->findChild<QLineEdit*>(campo)->text().toStdString());
       });
