@@ -40,6 +40,7 @@
 #include "registry/customers/Fipe.h"
 #include "registry/customers/FVeiculoTipo.h"
 #include "registry/customers/OrdenaLista.h"
+#include "registry/import/ImportaClientes.h"
 #include "platform/rtl/decimal.h"
 
 namespace {
@@ -468,6 +469,12 @@ void TF_Cli::montaMenus() {
     if (!r) return;
     *limite_ = (!r->empty() && lib::ContemSomenteNumeros(*r)) ? *r : "50000";
   });
+  auto* importar = Outros->addMenu("Importar cadastros de outros sistemas");
+  importar->setObjectName("Importarcadastros1");
+  importar->addAction("Sistema NetPlus", this, [this] { importacao::SistemaQuarvela1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaQuarvela1");
+  importar->addAction("Sistema FaqSystem", this, [this] { importacao::SistemaFaqSystem1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaFaqSystem1");
   auto* mala = new QMenu("Mala Direta", MainMenu1);
   MainMenu1->insertMenu(Outros->menuAction(), mala);
   const auto log = [this](const char* tela) {

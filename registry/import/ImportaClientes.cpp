@@ -1,0 +1,205 @@
+#include "registry/import/ImportaClientes.h"
+
+#include "lib/FilaExportacao.h"
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+#include "platform/db/db.h"
+#include "platform/ui/messages.h"
+
+namespace importacao {
+
+namespace {
+
+const char* kSuporte = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
+
+db::Param texto(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
+db::Param data(const std::optional<rtl::Date>& d) { return d ? db::Param(*d) : db::Param(nullptr); }
+
+void acrescenta(std::vector<std::string>& tarefas, const std::string& t) {
+  for (const auto& x : tarefas)
+    if (x == t) return;
+  tarefas.push_back(t);
+}
+
+// One row's insert under a savepoint: a failure takes back only that row and is said with
+// `acao`; true when written.
+bool insereLinha(db::Connection& c, const std::string& acao, const std::function<void()>& grava) {
+  c.execute("SAVEPOINT linha");
+  try {
+    grava();
+    return true;
+  } catch (const db::Error& e) {
+    c.execute("ROLLBACK TO SAVEPOINT linha");
+    ui::showMessage("Ação: Tentativa de " + acao + ".\r\rErro: " + std::string(e.what()) + "\r\r" + kSuporte,
+                    ui::Icon::Error, "Mensagem do sistema");
+    return false;
+  }
+}
+
+void enfileira(db::Connection& c, const char* tabela, std::int64_t controle, std::vector<std::string>& tarefas) {
+  const std::string tarefa = lib::EnfileiraNuvem(c, tabela, std::to_string(controle), "I");
+  if (tarefa.empty()) throw db::Error("O registro não pôde ser enviado para a fila da nuvem.");
+  acrescenta(tarefas, tarefa);
+}
+
+}  // namespace
+
+ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+  ResultadoImportacao r;
+  const int total = static_cast<int>(t.registros.size());
+  db::Transaction tr(c);
+  int linha = 0;
+  for (const auto& reg : t.registros) {
+    ++linha;
+    const std::string nome = t.texto(reg, "CLI_NOME");
+    if (progresso) progresso(linha, total, nome);
+    if (nome.empty()) continue;
+    if (!c.query("SELECT Controle FROM tcli WHERE Nome = :pNome LIMIT 1", {{"pNome", nome}}).empty()) continue;
+    const std::string doc = lib::RemoveMascara(t.texto(reg, "CLI_CGC"));
+    const std::string cep = lib::RemoveMascara(t.texto(reg, "CLI_CEP")).substr(0, 8);
+    const std::string obs = "Tel 1: " + t.texto(reg, "CLI_TEL1") + " | Tel 2:" + t.texto(reg, "CLI_TEL2") +
+                            " | Tel 3: " + t.texto(reg, "CLI_TEL3") + " | Int: " + t.texto(reg, "CLI_INTE");
+    const char* pessoa = doc.size() == 11 ? "F" : doc.size() == 14 ? "J" : nullptr;
+    if (insereLinha(c, "inserir cadastro de cliente", [&] {
+      const auto res = c.execute(
+          "INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, Cidade, "
+          "Estado, Obs, Pessoa) VALUES (:pCad, :pDoc, :pIE, :pNome, :pNasc, :pCep, :pEnd, :pBairro, :pCidade, "
+          ":pEstado, :pObs, :pPessoa)",
+          {{"pCad", data(t.data(reg, "CLI_CAD"))},
+           {"pDoc", texto(doc)},
+           {"pIE", texto(lib::RemoveMascara(t.texto(reg, "CLI_IE")))},
+           {"pNome", nome},
+           {"pNasc", data(t.data(reg, "CLI_ANIV"))},
+           {"pCep", texto(cep)},
+           {"pEnd", texto(t.texto(reg, "CLI_END"))},
+           {"pBairro", texto(t.texto(reg, "CLI_BAIR"))},
+           {"pCidade", texto(t.texto(reg, "CLI_CID"))},
+           {"pEstado", texto(t.texto(reg, "CLI_EST"))},
+           {"pObs", obs},
+           {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
+      enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
+        }))
+      ++r.importados;
+  }
+  tr.commit();
+  return r;
+}
+
+ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+  ResultadoImportacao r;
+  const int total = static_cast<int>(t.registros.size());
+  db::Transaction tr(c);
+  int linha = 0;
+  for (const auto& reg : t.registros) {
+    ++linha;
+    const std::string nome = t.texto(reg, "NOM");
+    if (progresso) progresso(linha, total, nome);
+    if (nome.empty()) continue;
+    const std::int64_t codigo = rtl::StrToInt64Def(t.texto(reg, "COD"), 0);
+    if (codigo <= 0) continue;
+    if (!c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", codigo}}).empty()) continue;
+    const auto primeiro = [&](const char* a, const char* b) {
+      const std::string x = lib::RemoveMascara(t.texto(reg, a));
+      return x.empty() ? lib::RemoveMascara(t.texto(reg, b)) : x;
+    };
+    const std::string doc = primeiro("CGC", "CPF"), ie = primeiro("IE", "RG");
+    std::string obs, email, email2;
+    for (const auto& [campo, destino] : {std::pair<const char*, std::string*>{"EMAIL", &email}, {"MSN", &email2}}) {
+      const std::string v = t.texto(reg, campo);
+      if (v.empty()) continue;
+      if (lib::ValidaEmail(v))
+        *destino = v;
+      else
+        obs += std::string(" ") + campo + ": " + v;
+    }
+    std::string fone[2], celular[2];
+    const auto classifica = [&](const std::string& v, int i) {
+      const std::string d = lib::ExtraiNumeros(v);
+      if (d.size() == 10) fone[i] = d;
+      if (d.size() == 11) celular[i] = d;
+    };
+    classifica(t.texto(reg, "TEL1"), 0);
+    classifica(t.texto(reg, "TEL2"), 1);
+    const std::string cel = t.texto(reg, "CEL"), celDigitos = lib::ExtraiNumeros(cel);
+    std::string* livres10[] = {&fone[0], &fone[1]};
+    std::string* livres11[] = {&celular[0], &celular[1]};
+    if (celDigitos.size() == 10 || celDigitos.size() == 11) {
+      bool posto = false;
+      for (std::string* d : celDigitos.size() == 10 ? livres10 : livres11)
+        if (!posto && d->empty()) {
+          *d = celDigitos;
+          posto = true;
+        }
+      if (!posto) obs += " CEL: " + cel;
+    }
+    const char* pessoa = doc.size() == 11 ? "F" : doc.size() == 14 ? "J" : nullptr;
+    if (insereLinha(c, "inserir cadastro de cliente", [&] {
+          c.execute("INSERT INTO tcli (Controle, DataCadastro, CpfCnpj, RgInscEst, Nome, NomeFantasia, DataNascimento, "
+                    "Cep, Endereco, Complemento, Bairro, Cidade, Estado, Email, Email2, Telefone, Celular, Telefone2, "
+                    "Celular2, Obs, Pessoa) VALUES (:pC, :pCad, :pDoc, :pIE, :pNome, :pFant, :pNasc, :pCep, :pEnd, "
+                    ":pCpl, :pBairro, :pCidade, :pEstado, :pEmail, :pEmail2, :pTel, :pCel, :pTel2, :pCel2, :pObs, "
+                    ":pPessoa)",
+                    {{"pC", codigo},
+                     {"pCad", data(t.data(reg, "DATA"))},
+                     {"pDoc", texto(doc)},
+                     {"pIE", texto(ie)},
+                     {"pNome", nome},
+                     {"pFant", texto(t.texto(reg, "EST"))},
+                     {"pNasc", data(t.data(reg, "DATANASC"))},
+                     {"pCep", texto(lib::RemoveMascara(t.texto(reg, "CEP")).substr(0, 8))},
+                     {"pEnd", texto(t.texto(reg, "RUA"))},
+                     {"pCpl", texto(t.texto(reg, "CPL"))},
+                     {"pBairro", texto(t.texto(reg, "BAI"))},
+                     {"pCidade", texto(t.texto(reg, "CID"))},
+                     {"pEstado", texto(t.texto(reg, "UF"))},
+                     {"pEmail", texto(email)},
+                     {"pEmail2", texto(email2)},
+                     {"pTel", texto(fone[0])},
+                     {"pCel", texto(celular[0])},
+                     {"pTel2", texto(fone[1])},
+                     {"pCel2", texto(celular[1])},
+                     {"pObs", obs},
+                     {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
+          enfileira(c, "tcli", codigo, r.tarefas);
+        }))
+      ++r.importados;
+  }
+  tr.commit();
+  return r;
+}
+
+ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+  ResultadoPlacas r;
+  const int total = static_cast<int>(t.registros.size());
+  db::Transaction tr(c);
+  int linha = 0;
+  for (const auto& reg : t.registros) {
+    ++linha;
+    const std::string bruta = t.texto(reg, "PLACA");
+    if (progresso) progresso(linha, total, bruta);
+    if (rtl::Utf8Length(bruta) != 7) continue;
+    const std::string placa = bruta.substr(0, 3) + "-" + bruta.substr(3, 4);
+    if (!c.query("SELECT Controle FROM tveic WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty()) continue;
+    const std::int64_t cliente = rtl::StrToInt64Def(t.texto(reg, "CODCLI"), 0);
+    if (cliente <= 0 || c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", cliente}}).empty()) {
+      r.semCliente.push_back(placa);
+      continue;
+    }
+    const std::string obs = "Mar: " + t.texto(reg, "MARCA") + " Mod: " + t.texto(reg, "MODELO") + " Ren: " +
+                            t.texto(reg, "RENAVAN") + " Cha: " + t.texto(reg, "CHASSI") + " Cor: " +
+                            t.texto(reg, "COR") + " Fab: " + t.texto(reg, "ANOFAB") + " Mod: " +
+                            t.texto(reg, "ANOMOD") + " Eixo: " + t.texto(reg, "EIXO");
+    if (insereLinha(c, "inserir cadastro de placa", [&] {
+          const auto res = c.execute("INSERT INTO tveic (Cliente, Placa, Obs) VALUES (:pC, :pP, :pO)",
+                                     {{"pC", cliente}, {"pP", placa}, {"pO", obs}});
+          enfileira(c, "tveic", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
+        }))
+      ++r.importados;
+  }
+  tr.commit();
+  return r;
+}
+
+}  // namespace importacao

@@ -1,0 +1,71 @@
+#include "registry/import/ImportaProdutos.h"
+
+#include <stdexcept>
+
+#include "lib/text_helpers.h"
+#include "lib/validators.h"
+#include "platform/db/db.h"
+#include "platform/rtl/decimal.h"
+#include "screens/CadastroPadrao.h"
+
+namespace importacao {
+
+namespace {
+
+db::Param texto(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
+db::Param data(const std::optional<rtl::Date>& d) { return d ? db::Param(*d) : db::Param(nullptr); }
+
+// A number field of the table (its text with a decimal point, whatever the workstation's
+// locale); empty is none, anything else that is not a number is refused naming the field.
+db::Param numero(const TabelaDbf& t, const std::vector<std::string>& reg, const char* campo) {
+  const std::string v = t.texto(reg, campo);
+  if (v.empty()) return db::Param(nullptr);
+  const auto d = rtl::Decimal::parsePlain(v);
+  if (!d) throw std::runtime_error("'" + v + "' não é um número válido no campo " + campo + ".");
+  return db::Param(d->sql());
+}
+
+}  // namespace
+
+ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+  ResultadoImportacao r;
+  const int total = static_cast<int>(t.registros.size());
+  db::Transaction tr(c);
+  int linha = 0;
+  for (const auto& reg : t.registros) {
+    ++linha;
+    const std::string nome = t.texto(reg, "EST_DESC");
+    if (progresso) progresso(linha, total, nome);
+    ++r.importados;
+    if (!c.query("SELECT Controle FROM tproduto WHERE Produto = :pP LIMIT 1", {{"pP", nome}}).empty()) continue;
+    const std::string barras = t.texto(reg, "EST_BARRAS");
+    const bool gtin = !barras.empty() && lib::ContemSomenteNumeros(barras) && lib::ValidaGTIN(barras);
+    const auto res = c.execute(
+        "INSERT INTO tproduto (Produto, CodigoBarras, Unidade, Custo, Lucro, Venda, EstMinimo, EstMaximo, Qtd, "
+        "DataUltimaVenda, DataUltimaCompra, NCM, Origem, CEST) VALUES (:pP, :pB, :pU, :pC, :pL, :pV, :pMin, :pMax, "
+        ":pQ, :pDV, :pDC, :pNCM, :pO, :pCEST)",
+        {{"pP", nome},
+         {"pB", gtin ? db::Param(barras) : db::Param(nullptr)},
+         {"pU", texto(t.texto(reg, "EST_UNID"))},
+         {"pC", numero(t, reg, "EST_COMP")},
+         {"pL", numero(t, reg, "EST_MGL")},
+         {"pV", numero(t, reg, "EST_UNI")},
+         {"pMin", numero(t, reg, "EST_MIN")},
+         {"pMax", numero(t, reg, "EST_MAX")},
+         {"pQ", numero(t, reg, "EST_MULTI")},
+         {"pDV", data(t.data(reg, "EST_DVEN"))},
+         {"pDC", data(t.data(reg, "EST_ULTC"))},
+         {"pNCM", texto(lib::RemoveMascara(t.texto(reg, "EST_NCM")))},
+         {"pO", texto(t.texto(reg, "EST_ORIG"))},
+         {"pCEST", texto(t.texto(reg, "EST_CEST"))}});
+    for (const auto& tarefa : EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(res.lastInsertId), "I", true)) {
+      bool ja = false;
+      for (const auto& x : r.tarefas) ja = ja || x == tarefa;
+      if (!ja) r.tarefas.push_back(tarefa);
+    }
+  }
+  tr.commit();
+  return r;
+}
+
+}  // namespace importacao
