@@ -4,13 +4,11 @@
 
 #include <stdexcept>
 
-#include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
-#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "app/ComponenteNFe.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
-#include "sales/fiscal/TelaFiscal.h"
 
 namespace app {
 
@@ -54,21 +52,14 @@ void AbrirArquivoXmlClick(db::Connection& c, int modelo, const std::function<voi
       pai, nfce ? "Abrir NFC-Eletronica no formato XML" : "Abrir NF-Eletronica no formato XML", {},
       "Arquivos *.xml (*.xml)");
   if (arquivo.isEmpty()) return;
-  fiscal::TRUDaNFe nfe;
-  vendas::fiscal::ConfiguraComponenteNFe(c, nfe);
-  fiscal::TRUDaNFeDANFeRL danfe;
-  fiscal::TRUDaNFeDANFCeFortes danfce;
-  if (nfce)
-    danfce.setRUDaNFe(&nfe);
-  else
-    danfe.setRUDaNFe(&nfe);
+  ComponenteNFe k(c, modelo);
   PedidoAbreXml p;
   p.modelo = modelo;
   p.arquivo = arquivo.toStdString();
-  p.impressao = nfce ? static_cast<fiscal::TRUDaDFeReport*>(&danfce) : &danfe;
+  p.impressao = &k.impressao();
   p.propria = propria;
   p.imprime = [](fiscal::TRUDaNFe& n) { n.NotasFiscais.Imprimir(); };
-  AbreXmlNota(c, nfe, p);
+  AbreXmlNota(c, k.nfe, p);
 }
 
 }  // namespace app

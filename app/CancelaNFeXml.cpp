@@ -6,11 +6,10 @@
 
 #include <fstream>
 
-#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "app/ComponenteNFe.h"
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
-#include "lib/CertificadoFiscal.h"
 #include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -18,7 +17,6 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
-#include "sales/fiscal/TelaFiscal.h"
 
 namespace app {
 
@@ -189,28 +187,21 @@ void CancelarComArquivoXmlClick(db::Connection& c, const std::function<void(fisc
   const QString arquivo =
       QFileDialog::getOpenFileName(pai, "Abrir NF-Eletronica no formato XML", {}, "Arquivos *.xml (*.xml)");
   if (arquivo.isEmpty()) return;
-  fiscal::TRUDaNFe nfe;
-  vendas::fiscal::ConfiguraComponenteNFe(c, nfe);
-  fiscal::TRUDaNFeDANFeRL danfe;
-  danfe.setRUDaNFe(&nfe);
+  ComponenteNFe k(c, 55);
   PedidoCancelaXml p;
   p.arquivo = arquivo.toStdString();
-  p.configuraCertificado = [&c](fiscal::TRUDaNFe& n) {
-    lib::ConfiguraCertificadoFiscal(c, n, [] {
-      return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
-    });
-  };
-  p.imprime = [&danfe, logotipos](fiscal::TRUDaNFe& n) {
-    if (logotipos) logotipos(danfe);
-    danfe.Cancelada = true;
+  p.configuraCertificado = [&c](fiscal::TRUDaNFe& n) { ComponenteNFe::ConfiguraCertificado(c, n); };
+  p.imprime = [&k, logotipos](fiscal::TRUDaNFe& n) {
+    if (logotipos) logotipos(k.danfe);
+    k.danfe.Cancelada = true;
     n.NotasFiscais.Imprimir();
-    danfe.Cancelada = false;
+    k.danfe.Cancelada = false;
   };
   p.copia = [](const std::string& t) {
     if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(t));
   };
   p.pastaGuarda = os::workFolder() / "NF-e" / "Eventos";
-  CancelaNFeDoXml(c, nfe, p);
+  CancelaNFeDoXml(c, k.nfe, p);
 }
 
 }  // namespace app

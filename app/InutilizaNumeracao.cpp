@@ -4,9 +4,7 @@
 
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
-#include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
-#include "fiscal/impressao/RUDaNFeDANFeRL.h"
-#include "lib/CertificadoFiscal.h"
+#include "app/ComponenteNFe.h"
 #include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -14,7 +12,6 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
-#include "sales/fiscal/TelaFiscal.h"
 
 namespace app {
 
@@ -118,28 +115,16 @@ bool InutilizaNumeracao(db::Connection& c, fiscal::TRUDaNFe& nfe, const PedidoIn
 }
 
 void InutilizarNumeracaoClick(db::Connection& c, int modelo) {
-  const bool nfce = modelo == 65;
-  fiscal::TRUDaNFe nfe;
-  vendas::fiscal::ConfiguraComponenteNFe(c, nfe);
-  fiscal::TRUDaNFeDANFeRL danfe;
-  fiscal::TRUDaNFeDANFCeFortes danfce;
-  if (nfce)
-    danfce.setRUDaNFe(&nfe);
-  else
-    danfe.setRUDaNFe(&nfe);
+  ComponenteNFe k(c, modelo);
   PedidoInutilizacao p;
   p.modelo = modelo;
-  p.configuraCertificado = [&c](fiscal::TRUDaNFe& n) {
-    lib::ConfiguraCertificadoFiscal(c, n, [] {
-      return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
-    });
-  };
+  p.configuraCertificado = [&c](fiscal::TRUDaNFe& n) { ComponenteNFe::ConfiguraCertificado(c, n); };
   p.imprime = [](fiscal::TRUDaNFe& n) {
     n.InutNFe = n.WebServices().Inutilizacao.Pedido;
     n.ImprimirInutilizacao();
   };
   p.pastaGuarda = os::workFolder() / "NF-e" / "Inutilizacao";
-  InutilizaNumeracao(c, nfe, p);
+  InutilizaNumeracao(c, k.nfe, p);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/db/db.h"
+#include "registry/import/Valores.h"
 #include "platform/ui/messages.h"
 
 namespace importacao {
@@ -14,14 +15,6 @@ namespace {
 
 const char* kSuporte = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
 
-db::Param texto(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
-db::Param data(const std::optional<rtl::Date>& d) { return d ? db::Param(*d) : db::Param(nullptr); }
-
-void acrescenta(std::vector<std::string>& tarefas, const std::string& t) {
-  for (const auto& x : tarefas)
-    if (x == t) return;
-  tarefas.push_back(t);
-}
 
 // One row's insert under a savepoint: a failure takes back only that row and is said with
 // `acao`; true when written.
@@ -41,7 +34,7 @@ bool insereLinha(db::Connection& c, const std::string& acao, const std::function
 void enfileira(db::Connection& c, const char* tabela, std::int64_t controle, std::vector<std::string>& tarefas) {
   const std::string tarefa = lib::EnfileiraNuvem(c, tabela, std::to_string(controle), "I");
   if (tarefa.empty()) throw db::Error("O registro não pôde ser enviado para a fila da nuvem.");
-  acrescenta(tarefas, tarefa);
+  AcrescentaTarefas(tarefas, {tarefa});
 }
 
 }  // namespace
@@ -67,16 +60,16 @@ ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t
           "INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, Cidade, "
           "Estado, Obs, Pessoa) VALUES (:pCad, :pDoc, :pIE, :pNome, :pNasc, :pCep, :pEnd, :pBairro, :pCidade, "
           ":pEstado, :pObs, :pPessoa)",
-          {{"pCad", data(t.data(reg, "CLI_CAD"))},
-           {"pDoc", texto(doc)},
-           {"pIE", texto(lib::RemoveMascara(t.texto(reg, "CLI_IE")))},
+          {{"pCad", DataOuNula(t.data(reg, "CLI_CAD"))},
+           {"pDoc", TextoOuNulo(doc)},
+           {"pIE", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "CLI_IE")))},
            {"pNome", nome},
-           {"pNasc", data(t.data(reg, "CLI_ANIV"))},
-           {"pCep", texto(cep)},
-           {"pEnd", texto(t.texto(reg, "CLI_END"))},
-           {"pBairro", texto(t.texto(reg, "CLI_BAIR"))},
-           {"pCidade", texto(t.texto(reg, "CLI_CID"))},
-           {"pEstado", texto(t.texto(reg, "CLI_EST"))},
+           {"pNasc", DataOuNula(t.data(reg, "CLI_ANIV"))},
+           {"pCep", TextoOuNulo(cep)},
+           {"pEnd", TextoOuNulo(t.texto(reg, "CLI_END"))},
+           {"pBairro", TextoOuNulo(t.texto(reg, "CLI_BAIR"))},
+           {"pCidade", TextoOuNulo(t.texto(reg, "CLI_CID"))},
+           {"pEstado", TextoOuNulo(t.texto(reg, "CLI_EST"))},
            {"pObs", obs},
            {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
       enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
@@ -142,24 +135,24 @@ ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf&
                     ":pCpl, :pBairro, :pCidade, :pEstado, :pEmail, :pEmail2, :pTel, :pCel, :pTel2, :pCel2, :pObs, "
                     ":pPessoa)",
                     {{"pC", codigo},
-                     {"pCad", data(t.data(reg, "DATA"))},
-                     {"pDoc", texto(doc)},
-                     {"pIE", texto(ie)},
+                     {"pCad", DataOuNula(t.data(reg, "DATA"))},
+                     {"pDoc", TextoOuNulo(doc)},
+                     {"pIE", TextoOuNulo(ie)},
                      {"pNome", nome},
-                     {"pFant", texto(t.texto(reg, "EST"))},
-                     {"pNasc", data(t.data(reg, "DATANASC"))},
-                     {"pCep", texto(lib::RemoveMascara(t.texto(reg, "CEP")).substr(0, 8))},
-                     {"pEnd", texto(t.texto(reg, "RUA"))},
-                     {"pCpl", texto(t.texto(reg, "CPL"))},
-                     {"pBairro", texto(t.texto(reg, "BAI"))},
-                     {"pCidade", texto(t.texto(reg, "CID"))},
-                     {"pEstado", texto(t.texto(reg, "UF"))},
-                     {"pEmail", texto(email)},
-                     {"pEmail2", texto(email2)},
-                     {"pTel", texto(fone[0])},
-                     {"pCel", texto(celular[0])},
-                     {"pTel2", texto(fone[1])},
-                     {"pCel2", texto(celular[1])},
+                     {"pFant", TextoOuNulo(t.texto(reg, "EST"))},
+                     {"pNasc", DataOuNula(t.data(reg, "DATANASC"))},
+                     {"pCep", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "CEP")).substr(0, 8))},
+                     {"pEnd", TextoOuNulo(t.texto(reg, "RUA"))},
+                     {"pCpl", TextoOuNulo(t.texto(reg, "CPL"))},
+                     {"pBairro", TextoOuNulo(t.texto(reg, "BAI"))},
+                     {"pCidade", TextoOuNulo(t.texto(reg, "CID"))},
+                     {"pEstado", TextoOuNulo(t.texto(reg, "UF"))},
+                     {"pEmail", TextoOuNulo(email)},
+                     {"pEmail2", TextoOuNulo(email2)},
+                     {"pTel", TextoOuNulo(fone[0])},
+                     {"pCel", TextoOuNulo(celular[0])},
+                     {"pTel2", TextoOuNulo(fone[1])},
+                     {"pCel2", TextoOuNulo(celular[1])},
                      {"pObs", obs},
                      {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
           enfileira(c, "tcli", codigo, r.tarefas);

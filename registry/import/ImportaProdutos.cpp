@@ -5,15 +5,13 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
+#include "registry/import/Valores.h"
 #include "platform/rtl/decimal.h"
 #include "screens/CadastroPadrao.h"
 
 namespace importacao {
 
 namespace {
-
-db::Param texto(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
-db::Param data(const std::optional<rtl::Date>& d) { return d ? db::Param(*d) : db::Param(nullptr); }
 
 // A number field of the table (its text with a decimal point, whatever the workstation's
 // locale); empty is none, anything else that is not a number is refused naming the field.
@@ -46,23 +44,19 @@ ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t
         ":pQ, :pDV, :pDC, :pNCM, :pO, :pCEST)",
         {{"pP", nome},
          {"pB", gtin ? db::Param(barras) : db::Param(nullptr)},
-         {"pU", texto(t.texto(reg, "EST_UNID"))},
+         {"pU", TextoOuNulo(t.texto(reg, "EST_UNID"))},
          {"pC", numero(t, reg, "EST_COMP")},
          {"pL", numero(t, reg, "EST_MGL")},
          {"pV", numero(t, reg, "EST_UNI")},
          {"pMin", numero(t, reg, "EST_MIN")},
          {"pMax", numero(t, reg, "EST_MAX")},
          {"pQ", numero(t, reg, "EST_MULTI")},
-         {"pDV", data(t.data(reg, "EST_DVEN"))},
-         {"pDC", data(t.data(reg, "EST_ULTC"))},
-         {"pNCM", texto(lib::RemoveMascara(t.texto(reg, "EST_NCM")))},
-         {"pO", texto(t.texto(reg, "EST_ORIG"))},
-         {"pCEST", texto(t.texto(reg, "EST_CEST"))}});
-    for (const auto& tarefa : EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(res.lastInsertId), "I", true)) {
-      bool ja = false;
-      for (const auto& x : r.tarefas) ja = ja || x == tarefa;
-      if (!ja) r.tarefas.push_back(tarefa);
-    }
+         {"pDV", DataOuNula(t.data(reg, "EST_DVEN"))},
+         {"pDC", DataOuNula(t.data(reg, "EST_ULTC"))},
+         {"pNCM", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "EST_NCM")))},
+         {"pO", TextoOuNulo(t.texto(reg, "EST_ORIG"))},
+         {"pCEST", TextoOuNulo(t.texto(reg, "EST_CEST"))}});
+    AcrescentaTarefas(r.tarefas, EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(res.lastInsertId), "I", true));
   }
   tr.commit();
   return r;
