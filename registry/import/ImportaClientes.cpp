@@ -41,15 +41,9 @@ void enfileira(db::Connection& c, const char* tabela, std::int64_t controle, std
 
 ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
   ResultadoImportacao r;
-  const int total = static_cast<int>(t.registros.size());
-  db::Transaction tr(c);
-  int linha = 0;
-  for (const auto& reg : t.registros) {
-    ++linha;
-    const std::string nome = t.texto(reg, "CLI_NOME");
-    if (progresso) progresso(linha, total, nome);
-    if (nome.empty()) continue;
-    if (!c.query("SELECT Controle FROM tcli WHERE Nome = :pNome LIMIT 1", {{"pNome", nome}}).empty()) continue;
+  PercorreTabela(c, t, "CLI_NOME", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
+    if (nome.empty()) return;
+    if (!c.query("SELECT Controle FROM tcli WHERE Nome = :pNome LIMIT 1", {{"pNome", nome}}).empty()) return;
     const std::string doc = lib::RemoveMascara(t.texto(reg, "CLI_CGC"));
     const std::string cep = lib::RemoveMascara(t.texto(reg, "CLI_CEP")).substr(0, 8);
     const std::string obs = "Tel 1: " + t.texto(reg, "CLI_TEL1") + " | Tel 2:" + t.texto(reg, "CLI_TEL2") +
@@ -75,24 +69,17 @@ ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t
       enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
         }))
       ++r.importados;
-  }
-  tr.commit();
+  });
   return r;
 }
 
 ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
   ResultadoImportacao r;
-  const int total = static_cast<int>(t.registros.size());
-  db::Transaction tr(c);
-  int linha = 0;
-  for (const auto& reg : t.registros) {
-    ++linha;
-    const std::string nome = t.texto(reg, "NOM");
-    if (progresso) progresso(linha, total, nome);
-    if (nome.empty()) continue;
+  PercorreTabela(c, t, "NOM", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
+    if (nome.empty()) return;
     const std::int64_t codigo = rtl::StrToInt64Def(t.texto(reg, "COD"), 0);
-    if (codigo <= 0) continue;
-    if (!c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", codigo}}).empty()) continue;
+    if (codigo <= 0) return;
+    if (!c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", codigo}}).empty()) return;
     const auto primeiro = [&](const char* a, const char* b) {
       const std::string x = lib::RemoveMascara(t.texto(reg, a));
       return x.empty() ? lib::RemoveMascara(t.texto(reg, b)) : x;
@@ -158,27 +145,20 @@ ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf&
           enfileira(c, "tcli", codigo, r.tarefas);
         }))
       ++r.importados;
-  }
-  tr.commit();
+  });
   return r;
 }
 
 ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
   ResultadoPlacas r;
-  const int total = static_cast<int>(t.registros.size());
-  db::Transaction tr(c);
-  int linha = 0;
-  for (const auto& reg : t.registros) {
-    ++linha;
-    const std::string bruta = t.texto(reg, "PLACA");
-    if (progresso) progresso(linha, total, bruta);
-    if (rtl::Utf8Length(bruta) != 7) continue;
+  PercorreTabela(c, t, "PLACA", progresso, [&](const std::vector<std::string>& reg, const std::string& bruta) {
+    if (rtl::Utf8Length(bruta) != 7) return;
     const std::string placa = bruta.substr(0, 3) + "-" + bruta.substr(3, 4);
-    if (!c.query("SELECT Controle FROM tveic WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty()) continue;
+    if (!c.query("SELECT Controle FROM tveic WHERE Placa = :pP LIMIT 1", {{"pP", placa}}).empty()) return;
     const std::int64_t cliente = rtl::StrToInt64Def(t.texto(reg, "CODCLI"), 0);
     if (cliente <= 0 || c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", cliente}}).empty()) {
       r.semCliente.push_back(placa);
-      continue;
+      return;
     }
     const std::string obs = "Mar: " + t.texto(reg, "MARCA") + " Mod: " + t.texto(reg, "MODELO") + " Ren: " +
                             t.texto(reg, "RENAVAN") + " Cha: " + t.texto(reg, "CHASSI") + " Cor: " +
@@ -190,8 +170,7 @@ ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const TabelaDbf& t, co
           enfileira(c, "tveic", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
         }))
       ++r.importados;
-  }
-  tr.commit();
+  });
   return r;
 }
 

@@ -27,15 +27,9 @@ db::Param numero(const TabelaDbf& t, const std::vector<std::string>& reg, const 
 
 ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
   ResultadoImportacao r;
-  const int total = static_cast<int>(t.registros.size());
-  db::Transaction tr(c);
-  int linha = 0;
-  for (const auto& reg : t.registros) {
-    ++linha;
-    const std::string nome = t.texto(reg, "EST_DESC");
-    if (progresso) progresso(linha, total, nome);
+  PercorreTabela(c, t, "EST_DESC", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     ++r.importados;
-    if (!c.query("SELECT Controle FROM tproduto WHERE Produto = :pP LIMIT 1", {{"pP", nome}}).empty()) continue;
+    if (!c.query("SELECT Controle FROM tproduto WHERE Produto = :pP LIMIT 1", {{"pP", nome}}).empty()) return;
     const std::string barras = t.texto(reg, "EST_BARRAS");
     const bool gtin = !barras.empty() && lib::ContemSomenteNumeros(barras) && lib::ValidaGTIN(barras);
     const auto res = c.execute(
@@ -57,8 +51,7 @@ ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t
          {"pO", TextoOuNulo(t.texto(reg, "EST_ORIG"))},
          {"pCEST", TextoOuNulo(t.texto(reg, "EST_CEST"))}});
     AcrescentaTarefas(r.tarefas, EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(res.lastInsertId), "I", true));
-  }
-  tr.commit();
+  });
   return r;
 }
 
