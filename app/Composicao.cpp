@@ -80,6 +80,10 @@
 #include "sales/TelasPagamento.h"
 #include "finance/boletos/TelasBoletos.h"
 #include "registry/customers/contratos/TelasContrato.h"
+#include "app/InutilizaNumeracao.h"
+#include "app/AbreXmlFiscal.h"
+#include "app/CancelaNFeXml.h"
+#include "fiscal/print/RUDaDFeReport.h"
 #include "finance/ponto/TelasPonto.h"
 #include "sales/credits/TelasCreditos.h"
 
@@ -646,6 +650,19 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   janela.DefineAcao("ConsultarCNPJ1", [&dm] { ConsultarCNPJ1Click(dm.ConsultaCNPJMecanismo); });
   janela.DefineAcao("Consultarnositeestadual1", [] { Consultarnositeestadual1Click(ModoSAT); });
   janela.DefineAcao("Linksuteis2", [] { AbrePagina(PaginaExterna::PortalNFe); });
+  janela.DefineAcao("InutilizarNumerao1", [&conn] { app::InutilizarNumeracaoClick(conn, 55); });
+  janela.DefineAcao("InutilizarNumerao2", [&conn] { app::InutilizarNumeracaoClick(conn, 65); });
+  // The company's own NF-e prints with its logo.
+  const auto logotipos = [&dm](fiscal::TRUDaDFeReport& r) {
+    const auto l = CarregaLogotipos(dm.ZConnection1, dm.CaminhoPadraoVorlen);
+    r.Logo = l.arquivo.string();
+    r.ExpandeLogoMarca = l.expande;
+  };
+  janela.DefineAcao("VisualizararquivoXML1",
+                    [&conn, &janela, logotipos] { app::AbrirArquivoXmlClick(conn, 55, logotipos, &janela); });
+  janela.DefineAcao("CancelarcomarquivoXML2",
+                    [&conn, &janela, logotipos] { app::CancelarComArquivoXmlClick(conn, logotipos, &janela); });
+  janela.DefineAcao("AbrirarquivoXML1", [&conn, &janela] { app::AbrirArquivoXmlClick(conn, 65, {}, &janela); });
   janela.DefineAcao("Consultarnositenacional2", [] { AbrePagina(PaginaExterna::PortalMDFe); });
   janela.DefineAcao("ComprarCertificado1", [] { AbrePagina(PaginaExterna::ComprarCertificado); });
   janela.DefineAcao("ReagendarVideoconferncia1", [] { AbrePagina(PaginaExterna::ReagendarVideoconferencia); });

@@ -75,7 +75,7 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
   report::Report r;
   r.title = q(l.titulo);
   r.page = {297, 210};
-  auto& titulo = r.band(report::BandKind::Title, 26);
+  auto& titulo = r.band(report::BandKind::Title, l.descricao.empty() ? 26 : 31);
   titulo.addLabel({0, 0, 277, 7}, r.title, 12, true, Qt::AlignHCenter | Qt::AlignVCenter);
   titulo.addLabel({0, 8, 220, 5}, q(empresa.nome), 9, true);
   titulo.addLabel({0, 13, 220, 5}, q(junta(empresa.rua, empresa.bairro)), 8);
@@ -83,6 +83,7 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
                   q(junta(empresa.cidade, empresa.estado) + " Tel: " + empresa.telefone), 8);
   titulo.addLabel({220, 8, 57, 5}, q("Imp: " + rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", impresso)), 8, false,
                   Qt::AlignRight | Qt::AlignVCenter);
+  if (!l.descricao.empty()) titulo.addLabel({0, 24, 277, 5}, q(l.descricao), 8);
   std::vector<report::Label*> celulas;
   colunasEDetalhe(r, l, celulas);
   auto& fim = r.main.band(report::BandKind::Summary, 8 + 5.0 * static_cast<double>(l.totais.size()));

@@ -17,6 +17,8 @@ struct Listagem {
   std::vector<std::string> formatosData;
   // Lines of the summary (totals), printed above the record count.
   std::vector<std::string> totais;
+  // A line under the company's saying what was searched; empty: none.
+  std::string descricao;
 };
 
 // Previews a landscape list report (company lines, "Imp:" date and time, column heads,

@@ -40,6 +40,7 @@
 #include "registry/customers/Fipe.h"
 #include "registry/customers/FVeiculoTipo.h"
 #include "registry/customers/OrdenaLista.h"
+#include "registry/import/ImportaClientes.h"
 #include "platform/rtl/decimal.h"
 
 namespace {
@@ -468,6 +469,12 @@ void TF_Cli::montaMenus() {
     if (!r) return;
     *limite_ = (!r->empty() && lib::ContemSomenteNumeros(*r)) ? *r : "50000";
   });
+  auto* importar = Outros->addMenu("Importar cadastros de outros sistemas");
+  importar->setObjectName("Importarcadastros1");
+  importar->addAction("Sistema NetPlus", this, [this] { importacao::SistemaQuarvela1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaQuarvela1");
+  importar->addAction("Sistema FaqSystem", this, [this] { importacao::SistemaFaqSystem1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaFaqSystem1");
   auto* mala = new QMenu("Mala Direta", MainMenu1);
   MainMenu1->insertMenu(Outros->menuAction(), mala);
   const auto log = [this](const char* tela) {
@@ -523,6 +530,13 @@ void TF_Cli::trataBotoesProprios() {
 
 void TF_Cli::showEvent(QShowEvent* e) {
   CadastroPadrao::showEvent(e);
+  if (ficha_ > 0) {
+    const std::int64_t k = ficha_;
+    if (!abreRegistro(k, "Visualizando", nullptr, "visualizar cadastro de cliente", false,
+                      [&] { return registroExiste(k); }, [&] { return carrega(k); }))
+      QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return;
+  }
   setEstado("Navegando");
   PageControl->setCurrentWidget(PaginaGrid);
   try {
@@ -862,6 +876,7 @@ void TF_Cli::Excluir() {
 }
 
 void TF_Cli::Visualizar() {
+  if (ficha_ > 0) return reject();
   visualizaRegistro("visualizar cadastro de cliente", [&](std::int64_t c) { return carrega(c); });
 }
 

@@ -83,6 +83,9 @@ class TF_Cli : public equipe::TelaPessoa {
   void BotaoMala(clientes::TipoMala tipo);
   void ConsultaPlacas();
   std::string LimiteConsulta() const { return *limite_; }
+  // Opens, when shown, on the record view of the customer `controle` alone: nothing on it
+  // is saved, and leaving the view (Voltar, Esc) closes the screen instead of listing.
+  void MostraFicha(std::int64_t controle) { ficha_ = controle; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -126,5 +129,6 @@ class TF_Cli : public equipe::TelaPessoa {
   std::string* limite_;
   bool filtroBoasVindas_ = false;
   bool ordemCadastro_ = false;
+  std::int64_t ficha_ = 0;  // MostraFicha's customer
   std::map<std::pair<const QTableWidget*, int>, bool> descendente_;
 };

@@ -1,4 +1,5 @@
 #include "registry/products/FProd.h"
+#include "registry/import/ImportaProdutos.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -637,6 +638,11 @@ std::vector<TF_Prod::TeclaProduto> TF_Prod::teclasProduto() {
 }
 
 void TF_Prod::ligaTeclasProduto() {
+  auto* importar = Outros->addMenu("Importar cadastros de outros sistemas");
+  importar->setObjectName("Importarcadastros1");
+  importar->addAction("Sistema NetPlus", this, [this] {
+    importacao::SistemaQuarvela1ProdutoClick(conn_, this, [this] { consultar(); });
+  })->setObjectName("SistemaQuarvela1");
   Outros->addSeparator();
   for (const auto& t : teclasProduto()) {
     // The key is shown in the entry's shortcut column; the window's key handler runs it.

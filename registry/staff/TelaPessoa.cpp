@@ -84,6 +84,35 @@ std::string CodigoMunicipio(const std::vector<lib::MunicipioIBGE>& achados, cons
   return codigo;
 }
 
+std::string ConsultaCodigoMunicipio(const std::string& cidade, const std::string& uf) {
+  auto* s = lib::ServicoConsultaCadastro();
+  if (!s || cidade.empty() || uf.empty()) return {};
+  return CodigoMunicipio(s->BuscaMunicipio(lib::RemoveAcentos(cidade), uf), cidade, uf);
+}
+
+void AbreConsultaCep(QWidget* tela, const QString& cep, const QString& endereco, const QString& cidade,
+                     const QString& uf, const std::vector<lib::EnderecoCep>& achados) {
+  // The postal-code lookup screen writes the chosen address into the caller by its name.
+  auto* w = ui::createScreen("TF_ConsultaCEP", tela);
+  if (!w) return;
+  auto poe = [w](const char* nome, const QString& texto) {
+    if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(texto);
+  };
+  if (cep.size() == 9) poe("EditCEP", cep);
+  poe("EditEndereco", endereco);
+  poe("EditCidade", cidade);
+  poe("EditEstado", uf);
+  if (auto* lista = w->findChild<QTreeWidget*>("ListView1"))
+    for (const auto& e : achados) {
+      std::string rua = e.tipoLogradouro + " " + e.logradouro;
+      if (!e.complemento.empty()) rua += " " + e.complemento;
+      new QTreeWidgetItem(lista, {str(lib::MascaraCEP(e.cep)), str(rua), str(e.bairro), str(e.municipio), str(e.uf),
+                                  str(e.codigoIBGE)});
+    }
+  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+  delete w;
+}
+
 TelaPessoa::TelaPessoa(db::Connection& conn, const QString& titulo, const QStringList& campos, QWidget* parent)
     : CadastroPadrao(conn, titulo, campos, parent) {}
 
@@ -273,25 +302,7 @@ void TelaPessoa::consultaEmpresa(lib::ConsultaCadastro& s, const std::string& cn
 }
 
 void TelaPessoa::abreConsultaCep(const std::vector<lib::EnderecoCep>& achados) {
-  // The postal-code lookup screen writes the chosen address into this screen by its name.
-  auto* w = ui::createScreen("TF_ConsultaCEP", this);
-  if (!w) return;
-  auto poe = [w](const char* nome, const QString& texto) {
-    if (auto* e = w->findChild<QLineEdit*>(nome)) e->setText(texto);
-  };
-  if (EditCep->text().size() == 9) poe("EditCEP", EditCep->text());
-  poe("EditEndereco", EditEndereco->text());
-  poe("EditCidade", EditCidade->text());
-  poe("EditEstado", EditEstado->text());
-  if (auto* lista = w->findChild<QTreeWidget*>("ListView1"))
-    for (const auto& e : achados) {
-      std::string rua = e.tipoLogradouro + " " + e.logradouro;
-      if (!e.complemento.empty()) rua += " " + e.complemento;
-      new QTreeWidgetItem(lista, {str(lib::MascaraCEP(e.cep)), str(rua), str(e.bairro), str(e.municipio), str(e.uf),
-                                  str(e.codigoIBGE)});
-    }
-  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-  delete w;
+  AbreConsultaCep(this, EditCep->text(), EditEndereco->text(), EditCidade->text(), EditEstado->text(), achados);
 }
 
 void TelaPessoa::EditCepExit() {
@@ -333,12 +344,10 @@ void TelaPessoa::EditEnderecoExit() {
 }
 
 void TelaPessoa::municipioSaiu() {
-  auto* s = lib::ServicoConsultaCadastro();
-  if (!s || txt(EditCidade).empty() || txt(EditEstado).empty()) return;
+  if (txt(EditCidade).empty() || txt(EditEstado).empty()) return;
   if (lib::RemoveMascara(txt(EditCodMunicipio)).size() == 7) return;
   try {
-    const auto codigo = CodigoMunicipio(s->BuscaMunicipio(lib::RemoveAcentos(txt(EditCidade)), txt(EditEstado)),
-                                        txt(EditCidade), txt(EditEstado));
+    const auto codigo = ConsultaCodigoMunicipio(txt(EditCidade), txt(EditEstado));
     if (!codigo.empty()) EditCodMunicipio->setText(str(codigo));
   } catch (const std::exception& e) {
     erro(e.what());

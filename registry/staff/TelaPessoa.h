@@ -22,6 +22,14 @@ namespace equipe {
 // without accents and case; empty when none.
 std::string CodigoMunicipio(const std::vector<lib::MunicipioIBGE>& achados, const std::string& cidade,
                             const std::string& uf);
+// The municipality code of `cidade` in `uf` asked of the register service (CodigoMunicipio
+// of its answer); empty without a service or a match. Throws the lookup's error.
+std::string ConsultaCodigoMunicipio(const std::string& cidade, const std::string& uf);
+// The postal-code lookup screen over `tela` with the typed CEP (only when it has its 9
+// characters), address, city and state and, when given, these addresses; the screen
+// writes the chosen address back into `tela` by its fields' names.
+void AbreConsultaCep(QWidget* tela, const QString& cep, const QString& endereco, const QString& cidade,
+                     const QString& uf, const std::vector<lib::EnderecoCep>& achados = {});
 
 class TelaPessoa : public CadastroPadrao, public CamposPessoa {
   Q_OBJECT

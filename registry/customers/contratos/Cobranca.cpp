@@ -39,6 +39,14 @@ bool termoVencido(const ContratoListado& k, const rtl::Date& hoje) {
   return ano * 12 + mes < hoje.year * 12 + hoje.month;
 }
 
+// A defined yearly term ("yyyy") is over once the month of `hoje` is past the contract's
+// anniversary month (the month of its date) in the term's last year, or any later year.
+bool termoAnualVencido(const ContratoListado& k, const rtl::Date& hoje) {
+  if (k.duracao != "Definida" || k.frequencia != "Anual" || k.mesAno.size() != 4 || k.data.isNull()) return false;
+  const int ano = rtl::StrToIntDef(k.mesAno, 0);
+  return ano > 0 && ano * 12 + k.data.month < hoje.year * 12 + hoje.month;
+}
+
 // The post-paid SMS the customer used, from the central counter; 0 without one.
 int smsUtilizados(db::Connection* central, const std::string& codigoRegistro) {
   if (!central || codigoRegistro.empty()) return 0;
@@ -160,7 +168,8 @@ std::vector<ContratoListado> ContratosDaLista(const db::Result& lista) {
   std::vector<ContratoListado> out;
   for (const auto& l : lista)
     out.push_back({l["Controle"].asInt(), l["Nome"].asString(), l["CodigoRegistro"].asString(),
-                   l["Frequencia"].asString(), l["Duracao"].asString(), l["MesAno"].asString()});
+                   l["Frequencia"].asString(), l["Duracao"].asString(), l["MesAno"].asString(),
+                   l["Data"].isNull() ? rtl::Date{} : l["Data"].asDate()});
   return out;
 }
 
@@ -187,6 +196,10 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
     if (a.progresso) a.progresso(static_cast<int>(i) + 1, k.nome);
     if (termoVencido(k, hoje)) {
       aviso("Contrato mensal com duração definida vencida.");
+      continue;
+    }
+    if (termoAnualVencido(k, hoje)) {
+      aviso("Contrato anual com duração definida vencida.");
       continue;
     }
     if (k.frequencia != "Mensal") {

@@ -22,6 +22,7 @@ namespace contratos {
 struct ContratoListado {
   std::int64_t controle = 0;
   std::string nome, codigoRegistro, frequencia, duracao, mesAno;
+  rtl::Date data;  // the contract date; its month is a yearly contract's anniversary
 };
 // The list query's rows (ConsultaContratos) as the run takes them.
 std::vector<ContratoListado> ContratosDaLista(const db::Result& lista);

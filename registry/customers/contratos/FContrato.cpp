@@ -10,10 +10,12 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -31,14 +33,17 @@
 #include "lib/date_helpers.h"
 #include "lib/text_helpers.h"
 #include "platform/net/ping.h"
+#include "platform/report/preview/PreviewDialog.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/datas.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/customers/FConCliente.h"
 #include "registry/customers/MalaDireta.h"
 #include "registry/customers/contratos/Backups.h"
 #include "registry/customers/contratos/Cobranca.h"
 #include "registry/customers/contratos/Contrato.h"
+#include "sales/FRVenda.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -262,6 +267,59 @@ TF_Contrato::TF_Contrato(db::Connection& conn, contratos::ContextoContrato ctx, 
     if (auto v = rtl::Decimal::parseDisplay(s)) EditValor->setText(str(v->edit(2)));
   });
   ligaCheckBoxAtivo(CheckBoxAtivo);
+
+  previa = [](report::Document d) { report::preview(std::move(d)); };
+  connect(DBGridVenda, &QTableWidget::cellDoubleClicked, this, [this] { DBGridVendaDblClick(); });
+  acesso::PreviaTeclas(this, [this](QKeyEvent* e) {
+    if (e->key() != Qt::Key_F1) return false;
+    ConsultaCliente();
+    return true;
+  });
+  try {
+    pintaAvulsa_ = lib::RetornaConfiguracao(conn_, "PintaContaReceberAvulsa") == "SIM";
+  } catch (const std::exception&) {
+    pintaAvulsa_ = false;
+  }
+}
+
+void TF_Contrato::ConsultaCliente() {
+  if (CbCliente->hasFocus()) {
+    std::string marca = "F_Contrato";
+    setProperty("Cliente", QVariant());
+    QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{"0", &marca, nullptr}, this);
+    d->EditCriterioRapido->setText(CbCliente->currentText());
+    mostraConsulta(*d);
+    delete d.data();
+    if (property("Cliente").isValid()) cliente_ = property("Cliente").toLongLong();
+    return;
+  }
+  std::int64_t k = 0;
+  if (Estado() == "Visualizando") {
+    k = cliente_;
+  } else if (Estado() == "Navegando") {
+    const int r = DBGrid1->currentRow();
+    if (r >= 0 && r < static_cast<int>(lista_.size())) k = lista_[static_cast<std::size_t>(r)]["Cliente"].asInt();
+  }
+  if (k <= 0) return;
+  QPointer<TF_ConCliente> d = new TF_ConCliente(conn_, OpcoesConCliente{}, this);
+  d->ComboBoxCampos->setCurrentIndex(d->ComboBoxCampos->findText("Controle"));
+  d->EditCriterioRapido->setText(QString::number(k));
+  mostraConsulta(*d);
+  delete d.data();
+}
+
+void TF_Contrato::DBGridVendaDblClick() {
+  const int r = DBGridVenda->currentRow();
+  if (r < 0 || !DBGridVenda->item(r, 0)) return;
+  const QStringList chave = DBGridVenda->item(r, 0)->data(Qt::UserRole).toStringList();
+  if (chave.size() != 2) return;
+  try {
+    const auto agora = rtl::DateTime::now();
+    previa(vendas::ImprimeVenda(conn_, chave[0].toStdString(), chave[1].toStdString(), vendas::LeEmpresaVenda(conn_),
+                                vendas::LeOpcoesImpressaoVenda(conn_, agora), vendas::FormaVenda::A4));
+  } catch (const std::exception& e) {
+    ui::showError("visualizar a venda", e.what());
+  }
 }
 
 void TF_Contrato::showEvent(QShowEvent* e) {
@@ -272,7 +330,7 @@ void TF_Contrato::showEvent(QShowEvent* e) {
   EditCriterioRapido->setFocus();
 }
 
-void TF_Contrato::Consulta() {
+contratos::Filtro TF_Contrato::filtro() const {
   contratos::Filtro f;
   f.campo = ComboBoxCampos->currentIndex();
   f.texto = EditCriterioRapido->text().toStdString();
@@ -282,7 +340,11 @@ void TF_Contrato::Consulta() {
   f.ate = deQDate(DataFinal->date());
   f.base = RGData->currentText() == "V" ? 'V' : 'L';
   f.status = RGStatus->currentText().toStdString()[0];
-  lista_ = contratos::ConsultaContratos(conn_, f, hoje());
+  return f;
+}
+
+void TF_Contrato::Consulta() {
+  lista_ = contratos::ConsultaContratos(conn_, filtro(), hoje());
   preencheGrade(lista_,
                 {"Controle", "Cliente", "Doc.", "Numero", "Data", "Codigo Registro", "Frequencia", "Data Ult. Rec.",
                  "Data Prox. Rec.", "Valor", "Vendedor", "Duração", "Mês/Ano", "Obs"},
@@ -507,11 +569,16 @@ void TF_Contrato::carregaHistorico(int aba) {
       const auto& l = r[static_cast<std::size_t>(i)];
       for (int j = 0; j < g->columnCount(); ++j)
         g->setItem(i, j, new QTableWidgetItem(TextoDaGrade(l[colunas[static_cast<std::size_t>(j)].second].asString())));
-      if (aba != 1) continue;
+      if (aba == 0) {
+        g->item(i, 0)->setData(Qt::UserRole, QStringList{str(l["Documento"].asString()), str(l["Numero"].asString())});
+        continue;
+      }
       g->item(i, 0)->setData(Qt::UserRole, str(l["Convenio"].asString() + l["NossoNumero"].asString()));
       std::optional<QColor> cor;
       if (!l["Baixada"].isNull())
         cor = QColor(205, 92, 92);
+      else if (pintaAvulsa_ && l["DocOrigem"].asString() == "CRA")
+        cor = QColor(0, 191, 255);
       else if (l["Quitacao"].isNull() && !l["Vencimento"].isNull() && l["Vencimento"].asDate() < d)
         cor = QColor(255, 204, 153);
       else if (l["Quitacao"].isNull() && !l["Vencimento"].isNull() && l["Vencimento"].asDate() == d)
@@ -610,11 +677,29 @@ void TF_Contrato::Salvar() {
 void TF_Contrato::Imprimir() {
   if (!permite("Botao Imprimir")) return;
   if (PageControl->currentWidget() != PaginaGrid) return;
-  auto l = listagemParaImprimir();
-  if (!l) return;
-  l->relatorio = "TF_RContrato";
-  l->titulo = "Listagem do Cadastro de Contratros";
-  acesso::ImprimeListagem()(*l);
+  if (gradeVazia("Selecione o registro que deseja imprimir.", true)) return;
+  acesso::Listagem l;
+  {
+    auto espera = ui::openWait("Consultando Dados Aguarde...");
+    consultar();
+  }
+  l.relatorio = "TF_RContrato";
+  l.titulo = "Listagem do Cadastro de Contratros";
+  l.descricao = contratos::DescricaoFiltro(filtro());
+  l.colunas = {"Nome", "Frequencia", "Valor", "Prox. Rec.", "Ult. Rec.", "Codigo Registro", "Doc", "Numero", "Data"};
+  rtl::Decimal total;
+  for (const auto& r : lista_) {
+    std::vector<std::string> linha;
+    for (const char* c : {"Nome", "Frequencia"}) linha.push_back(r[c].asString());
+    linha.push_back(r["Valor"].isNull() ? "" : r["Valor"].asDecimal().display(2));
+    for (const char* c : {"DataProxRec", "DataUltRec"}) linha.push_back(TextoDaGrade(r[c].asString()).toStdString());
+    for (const char* c : {"CodigoRegistro", "Documento", "Numero"}) linha.push_back(r[c].asString());
+    linha.push_back(TextoDaGrade(r["Data"].asString()).toStdString());
+    if (!r["Valor"].isNull()) total += r["Valor"].asDecimal();
+    l.linhas.push_back(std::move(linha));
+  }
+  l.totais = {"Total: R$ " + total.display(2)};
+  acesso::ImprimeListagem()(l);
 }
 
 void TF_Contrato::Exportar() {

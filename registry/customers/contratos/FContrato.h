@@ -10,6 +10,8 @@
 
 #include "platform/db/db.h"
 #include "platform/net/ftp.h"
+#include "platform/report/document.h"
+#include "registry/customers/contratos/Contrato.h"
 #include "screens/CadastroPadrao.h"
 
 class QPlainTextEdit;
@@ -49,6 +51,15 @@ class TF_Contrato : public CadastroPadrao {
   // The billing run's environment is built here; tests replace the slip operations and
   // the probes.
   std::function<bool(const std::string& host, int porta)> alcanca;
+  // How the customer lookup (F1) and a sale's print preview are shown; tests replace them.
+  std::function<void(QDialog&)> mostraConsulta = [](QDialog& d) { d.exec(); };
+  std::function<void(report::Document)> previa;
+
+  // F1: in the customer field, the lookup that writes its choice back here; elsewhere,
+  // while browsing or viewing, the lookup over the contract's customer key.
+  void ConsultaCliente();
+  // Double click on a row of the sales tab: that sale's print preview.
+  void DBGridVendaDblClick();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -78,7 +89,9 @@ class TF_Contrato : public CadastroPadrao {
   void carregaBackups();
   void baixaBackup();
   std::unique_ptr<net::FtpClient> ftp_;
+  contratos::Filtro filtro() const;
   contratos::ContextoContrato ctx_;
+  bool pintaAvulsa_ = false;  // PintaContaReceberAvulsa: loose receivables ("CRA") painted
   std::int64_t cliente_ = 0;  // the customer picked in CbCliente
   db::Result lista_;          // the rows listed now
 };

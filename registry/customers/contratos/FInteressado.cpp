@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "access/Permissao.h"
@@ -18,7 +19,9 @@
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "registry/customers/BuscaFilial.h"
+#include "registry/customers/FCli.h"
 #include "registry/customers/MalaDireta.h"
 #include "screens/CadastroPadrao.h"
 
@@ -31,15 +34,14 @@ void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
 TF_Interessado::TF_Interessado(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName("F_Interessado");
   setWindowTitle("Cadastro de Interessados");
+  mostraFicha = [](QDialog& d) { d.exec(); };
   consultaFilial = [this](const std::string& numero) {
     return clientes::VerificaSeClienteJaCadastradoFilial(conn_, conn_.params(), CnpjEmpresa(conn_), numero,
                                                          [](const std::string& e) { erro(e); });
   };
   PageControl = new QStackedWidget(this);
   PaginaGrid = new QWidget(PageControl);
-  PaginaEdits = new QWidget(PageControl);
   PageControl->addWidget(PaginaGrid);
-  PageControl->addWidget(PaginaEdits);
   ComboBoxCampos = new QComboBox(PaginaGrid);
   ComboBoxCampos->setObjectName("ComboBoxCampos");
   ComboBoxCampos->addItems({"Todos Pesquisáveis", "Address"});
@@ -67,10 +69,6 @@ TF_Interessado::TF_Interessado(db::Connection& conn, QWidget* parent) : QDialog(
   auto* vg = new QVBoxLayout(PaginaGrid);
   vg->addLayout(barra);
   vg->addWidget(DBGrid1, 1);
-  LabelDetalhe = new QLabel(PaginaEdits);
-  LabelDetalhe->setObjectName("LabelDetalhe");
-  LabelDetalhe->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  (new QVBoxLayout(PaginaEdits))->addWidget(LabelDetalhe, 1);
   BotaoMalaSMS = new QPushButton("Mala Direta SMS", this);
   BotaoMalaSMS->setObjectName("BotaoMalaSMS");
   BotaoSair = new QPushButton("&Sair", this);
@@ -141,7 +139,6 @@ void TF_Interessado::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F9) return BotaoConsultarClick();
   if (e->key() == Qt::Key_F4) return ui::showMessage("Tecla bloqueada.", ui::Icon::Error, ui::kCaptionInfo);
   if (e->key() == Qt::Key_Escape) {
-    if (estado_ == "Visualizando") return BotaoVisualizarClick();
     close();
     return;
   }
@@ -205,23 +202,18 @@ void TF_Interessado::BotaoMalaSMSClick() {
   clientes::AbreMalaDireta()(envio);
 }
 
-// The detail page: the customer whose phone or mobile is the row's number.
+// The detail page: the customer screen's record view, read-only, of the customer whose
+// phone or mobile is the row's number.
 void TF_Interessado::BotaoVisualizarClick() {
-  if (estado_ == "Visualizando") {
-    estado_ = "Navegando";
-    LabelDetalhe->clear();
-    PageControl->setCurrentWidget(PaginaGrid);
-    return BotaoConsultarClick();
-  }
+  if (estado_ == "Visualizando") return;
   const int r = DBGrid1->currentRow();
   if (r < 0 || r >= static_cast<int>(filtradas_.size())) return;
   const std::string numero = lista_.linhas[filtradas_[static_cast<std::size_t>(r)]][static_cast<std::size_t>(lista_.colunaAddress)];
   db::Result c;
   try {
     c = conn_.query(
-        "SELECT Controle, Nome, NomeFantasia, CpfCnpj, Endereco, Numero, Bairro, Cidade, Estado, Cep, Telefone, "
-        "Telefone2, Celular, Celular2, Email, Email2, Ativo FROM tcli WHERE :pN <> '' AND (Telefone = :pN OR "
-        "Telefone2 = :pN OR Celular = :pN OR Celular2 = :pN) ORDER BY Controle LIMIT 1",
+        "SELECT Controle FROM tcli WHERE :pN <> '' AND (Telefone = :pN OR Telefone2 = :pN OR Celular = :pN OR "
+        "Celular2 = :pN) ORDER BY Controle LIMIT 1",
         {{"pN", numero}});
   } catch (const std::exception& e) {
     return erro(e.what());
@@ -231,13 +223,13 @@ void TF_Interessado::BotaoVisualizarClick() {
     BotaoConsultarClick();
     return EditCriterioRapido->setFocus();
   }
-  const auto& l = c[0];
-  std::string t;
-  for (const char* k : {"Controle", "Nome", "NomeFantasia", "CpfCnpj", "Endereco", "Numero", "Bairro", "Cidade",
-                        "Estado", "Cep", "Telefone", "Telefone2", "Celular", "Celular2", "Email", "Email2"})
-    t += std::string(k) + ": " + l[k].asString() + "\n";
-  if (l["Ativo"].asString() == "N") t += "Inativo\n";
-  LabelDetalhe->setText(str(t));
+  std::unique_ptr<QWidget> w(ui::createScreen("TF_Cli", this));
+  auto* ficha = dynamic_cast<TF_Cli*>(w.get());
+  if (!ficha) return aviso("Este cadastro não está disponível nesta versão.");
+  ficha->MostraFicha(c[0]["Controle"].asInt());
   estado_ = "Visualizando";
-  PageControl->setCurrentWidget(PaginaEdits);
+  mostraFicha(*ficha);
+  estado_ = "Navegando";
+  PageControl->setCurrentWidget(PaginaGrid);
+  BotaoConsultarClick();
 }

@@ -25,15 +25,17 @@ class TF_Interessado : public QDialog {
   Q_INVOKABLE bool Importa(const QString& arquivo);
 
   QStackedWidget* PageControl;
-  QWidget *PaginaGrid, *PaginaEdits;
+  QWidget* PaginaGrid;
   QTableWidget* DBGrid1;
   QComboBox *ComboBoxCampos, *ComboBoxMostrar;
   QLineEdit* EditCriterioRapido;
-  QLabel *LabelRegistros, *LabelDetalhe;
+  QLabel* LabelRegistros;
   QPushButton *BotaoConsultar, *BotaoMalaSMS, *BotaoSair;
   const std::string& Estado() const { return estado_; }
   // The per-number customer lookup in the branches (each branch with its own time-out).
   std::function<std::string(const std::string&)> consultaFilial;
+  // How the customer's record view is shown; tests replace it.
+  std::function<void(QDialog&)> mostraFicha;
 
   void BotaoConsultarClick();
   void BotaoMalaSMSClick();

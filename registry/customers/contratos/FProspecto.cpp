@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/contratos/Prospecto.h"
+#include "registry/staff/TelaPessoa.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -87,11 +88,27 @@ TF_Prospecto::TF_Prospecto(db::Connection& conn, QWidget* parent)
   CBStatus->setObjectName("CBStatus");
   for (const char* s : contratos::kStatusProspecto) CBStatus->addItem(QString::fromUtf8(s));
 
+  SBCpfCnpj = new QPushButton("...", P);
+  SBCpfCnpj->setObjectName("SBCpfCnpj");
+  SBCep = new QPushButton("...", P);
+  SBCep->setObjectName("SBCep");
+  SBCep->setToolTip("Consulta o CEP e ou Endereço na base dos correios");
+  connect(SBCpfCnpj, &QPushButton::clicked, this, [this] { SBCpfCnpjClick(); });
+  connect(SBCep, &QPushButton::clicked, this, [this] {
+    equipe::AbreConsultaCep(this, EditCep->text(), EditEndereco->text(), EditCidade->text(), EditEstado->text());
+  });
+  const auto comBotao = [](QWidget* campo, QPushButton* b) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(campo, 1);
+    h->addWidget(b);
+    return h;
+  };
+
   auto* g = new QGridLayout(P);
   auto* esq = new QFormLayout;
   esq->addRow(CheckBoxAtivo);
   esq->addRow("Controle", EditControle);
-  esq->addRow("CNPJ", EditCpfCnpj);
+  esq->addRow("CNPJ", comBotao(EditCpfCnpj, SBCpfCnpj));
   esq->addRow("Insc. Est.", EditRgInscEst);
   esq->addRow("Razão Social", EditNome);
   esq->addRow("Nome Fantasia", EditNomeFantasia);
@@ -104,7 +121,7 @@ TF_Prospecto::TF_Prospecto(db::Connection& conn, QWidget* parent)
   esq->addRow("Cidade", EditCidade);
   esq->addRow("UF", EditEstado);
   esq->addRow("Codigo Municipio", EditCodMunicipio);
-  esq->addRow("CEP", EditCep);
+  esq->addRow("CEP", comBotao(EditCep, SBCep));
   auto* dir = new QFormLayout;
   const char* rotE[] = {"E-mail", "E-mail 2", "E-mail 3", "E-mail 4", "E-mail 5"};
   const char* rotT[] = {"Telefone", "Telefone 2", "Telefone 3", "Telefone 4", "Telefone 5"};
@@ -166,6 +183,7 @@ void TF_Prospecto::ligaSaidas() {
       EditCodMunicipio->setFocus();
     }
   });
+  for (QLineEdit* e : {EditCidade, EditEstado}) saida(e, [this] { municipioSaiu(); });
   for (QLineEdit* e : {EditEmail[0], EditEmail[1]})
     saida(e, [e] {
       if (!txt(e).empty() && !lib::ValidaEmail(txt(e))) {
@@ -173,6 +191,34 @@ void TF_Prospecto::ligaSaidas() {
         e->setFocus();
       }
     });
+}
+
+void TF_Prospecto::municipioSaiu() {
+  if (txt(EditCidade).empty() || txt(EditEstado).empty()) return;
+  if (lib::ExtraiNumeros(txt(EditCodMunicipio)).size() == 7) return;
+  try {
+    const std::string codigo = equipe::ConsultaCodigoMunicipio(txt(EditCidade), txt(EditEstado));
+    if (!codigo.empty()) EditCodMunicipio->setText(str(codigo));
+  } catch (const std::exception& e) {
+    erro(e.what());
+  }
+}
+
+void TF_Prospecto::SBCpfCnpjClick() {
+  const std::string d = lib::RemoveMascara(txt(EditCpfCnpj));
+  if (d.size() != 11 && d.size() != 14) {
+    ui::showMessage("Digite o CPF ou CNPJ primeiro", ui::Icon::Exclamation);
+    return EditCpfCnpj->setFocus();
+  }
+  EditCpfCnpj->setText(str(d.size() == 11 ? lib::MascaraCPF(d) : lib::MascaraCNPJ(d)));
+  if (QWidget* w = ui::createScreen(d.size() == 11 ? "TF_ConsultaCPF" : "TF_ConsultaCNPJ", this)) {
+    if (auto* e = w->findChild<QLineEdit*>("EditCNPJ")) e->setText(EditCpfCnpj->text());
+    if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->exec();
+    delete w;
+  }
+  if (d.size() == 11) return;
+  municipioSaiu();
+  if (!txt(EditRgInscEst).empty()) EditEmail[0]->setFocus();
 }
 
 void TF_Prospecto::showEvent(QShowEvent* e) {

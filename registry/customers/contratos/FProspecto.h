@@ -16,8 +16,14 @@ class TF_Prospecto : public CadastroPadrao {
   QDateEdit* EditDataAbertura;
   QComboBox *RGSimplesNacional, *CBStatus;
   QPushButton *BotaoUsuario, *BotaoMapa;
+  QPushButton *SBCpfCnpj, *SBCep;  // the register lookup and the postal-code lookup
 
   void BotaoUsuarioClick();
+  // The register lookup of the typed CPF or CNPJ (its screen only shows the answer), then
+  // the municipality code of the typed city.
+  void SBCpfCnpjClick();
+  // The municipality code of the typed city and state, unless one of 7 digits is typed.
+  void municipioSaiu();
 
  protected:
   void showEvent(QShowEvent* e) override;

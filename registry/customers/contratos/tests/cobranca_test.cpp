@@ -139,6 +139,30 @@ TEST_F(Cobranca, OnlyMonthlyContractsWithinTheirTermAreBilled) {
   EXPECT_TRUE(s_.shownContaining("Frequencia: Anual.\r\rCobrança deste contrato com esta frequencia não sera gerada."));
 }
 
+TEST_F(Cobranca, AYearlyContractPastItsDefinedTermIsWarnedAsSuchAndNoneIsBilled) {
+  // Run on 02/03/2026: a yearly term ends after the contract's anniversary month of its last year.
+  struct Caso {
+    const char* duracao;
+    const char* ano;
+    const char* data;
+    bool vencido;
+  } casos[] = {{"Definida", "2025", "2024-06-10", true},
+               {"Definida", "2026", "2024-02-10", true},
+               {"Definida", "2026", "2024-03-10", false},
+               {"Definida", "2027", "2024-01-10", false},
+               {"Indeterminada", nullptr, "2020-01-10", false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.duracao) + " " + (k.ano ? k.ano : "") + " " + k.data);
+    c().execute("DELETE FROM tcontrato");
+    s_.clear();
+    contrato("150,00", "2026-04-05", dinheiro_, "00000110032025", "Anual", k.duracao, k.ano, k.data);
+    EXPECT_EQ(gera().receber, 0);
+    EXPECT_EQ(s_.shownContaining("Contrato anual com duração definida vencida."), k.vencido);
+    EXPECT_EQ(s_.shownContaining("Frequencia: Anual."), !k.vencido);
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr"), "0");
+}
+
 TEST_F(Cobranca, TheSlipTakesTheNextNosssoNumeroInTheStoredWidthIsRegisteredRecordedAndWrittenAsPdf) {
   const auto cb = convenio("0000001", "0000041", "0009999");
   const auto boleto = tipo("BOLETO", "CONTAS", "0", 30, 30, 0, "NAO", cb);

@@ -15,6 +15,11 @@
 #include "registry/customers/MalaDireta.h"
 #include "registry/customers/contratos/FInteressado.h"
 #include "registry/customers/contratos/Interessado.h"
+#include "registry/customers/TelasCliente.h"
+#include "platform/ui/screens.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
 
 namespace {
 
@@ -123,6 +128,49 @@ TEST_F(TelaInteressado, TheFilteredMobilesGoToTheSmsCampaignUnderTheSetCustomer)
   EXPECT_EQ(enviados[0].controle, "41999887766");
   EXPECT_EQ(enviados[0].interessado, cli_);
   EXPECT_EQ(enviados[0].destinatarios, "Cadastrados Ativo");
+}
+
+TEST_F(TelaInteressado, TheDetailIsTheCustomersRecordViewFoundByTheRowsNumberAndSavesNothing) {
+  c().execute("UPDATE tcli SET Celular = '41999887766', Nome = 'MARIA DA SILVA' WHERE Controle = :pC", {{"pC", cli_}});
+  testing_support::TempDir pasta;
+  const auto arquivo = pasta.path() / "chamadas.csv";
+  std::ofstream(arquivo) << kCabecalho << chamada("41999887766", "02/03/2026 10:00:00")
+                         << chamada("11988887777", "01/03/2026 10:00:00");
+  clientes::registraTelasCliente(c(), [] { return OpcoesCliente{}; }, [] { return OpcoesConCliente{}; });
+  TF_Interessado t(c());
+  t.consultaFilial = [](const std::string&) { return ""; };
+  ASSERT_TRUE(t.Importa(QString::fromStdString(arquivo.string())));
+  t.show();
+  ASSERT_EQ(t.DBGrid1->rowCount(), 2);
+  struct Visto {
+    std::string estado, nome, status;
+    bool editavel = true, alterar = true;
+  };
+  std::vector<Visto> vistos;
+  std::string estadoDurante;
+  t.mostraFicha = [&](QDialog& d) {
+    d.show();
+    auto& f = dynamic_cast<TF_Cli&>(d);
+    estadoDurante = t.Estado();
+    vistos.push_back({f.Estado(), f.EditNome->text().toStdString(), f.PanelStatus->text().toStdString(),
+                      f.PanelPrincipal->isEnabled(), !f.BotaoAlterar->isHidden()});
+    f.BotaoVisualizar->click();  // "Voltar" closes the view
+    EXPECT_FALSE(d.isVisible());
+  };
+  t.DBGrid1->setCurrentCell(0, 0);
+  emit t.DBGrid1->cellDoubleClicked(0, 0);
+  ASSERT_EQ(vistos.size(), 1u);
+  EXPECT_EQ(estadoDurante, "Visualizando");
+  EXPECT_EQ(vistos[0].estado, "Visualizando");
+  EXPECT_EQ(vistos[0].nome, "MARIA DA SILVA");
+  EXPECT_FALSE(vistos[0].editavel);
+  EXPECT_FALSE(vistos[0].alterar);
+  EXPECT_EQ(t.Estado(), "Navegando");
+  // A number no customer holds is a warning and no view.
+  t.DBGrid1->setCurrentCell(1, 0);
+  emit t.DBGrid1->cellDoubleClicked(1, 0);
+  EXPECT_EQ(vistos.size(), 1u);
+  EXPECT_EQ(s_.lastText(), "Este registro não foi encontrado no banco de dados.");
 }
 
 }  // namespace

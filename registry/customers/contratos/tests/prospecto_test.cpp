@@ -12,6 +12,12 @@
 #include "access/Logado.h"
 #include "registry/customers/contratos/FProspecto.h"
 #include "registry/customers/contratos/Prospecto.h"
+#include "lib/ConsultaCadastro.h"
+#include "platform/ui/screens.h"
+#include <QDialog>
+#include <QTimer>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -127,6 +133,89 @@ TEST_F(Prospecto, TheScreenClaimsTheFreeRowAndSavesTheCallsOutcome) {
                   "Controle = :pC",
                   {{"pC", a_}}),
             "Tem Sistema e Não Quer Trocar|N|PNEUS ALFA LTDA|livre");
+}
+
+// The register service as the shop's installation sets it: here it answers the
+// municipalities of one name and records what it was asked.
+struct Cadastro : lib::ConsultaCadastro {
+  std::vector<lib::MunicipioIBGE> municipios;
+  std::vector<std::string> pedidos;
+  std::vector<lib::EnderecoCep> BuscaPorCep(const std::string&) override { return {}; }
+  std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string&, const std::string&, const std::string&,
+                                                   const std::string&) override {
+    return {};
+  }
+  std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
+    pedidos.push_back(nome + "/" + uf);
+    return municipios;
+  }
+  std::optional<lib::EmpresaReceita> ConsultaCNPJ(const std::string&) override { return {}; }
+  std::optional<lib::PessoaReceita> ConsultaCPF(const std::string&, const rtl::Date&) override { return {}; }
+  std::string InscricaoEstadual(const std::string&, const std::string&) override { return {}; }
+};
+
+TEST_F(Prospecto, TheLookupsBesideTheFieldsAskTheRegisterAndFillTheMunicipalityCode) {
+  Cadastro servico;
+  lib::MunicipioIBGE a, b;
+  a.municipio = "SÃO JOSÉ DOS PINHAIS";
+  a.uf = "PR";
+  a.codMunicipio = "4125506";
+  b.municipio = "SAO JOSE";
+  b.uf = "SC";
+  b.codMunicipio = "4216602";
+  servico.municipios = {b, a};
+  auto* anterior = lib::DefineServicoConsultaCadastro(&servico);
+  // The lookup screens record what they were opened with and close at once.
+  // Shared with the factories, which outlive the test in the registry.
+  auto registro = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+  auto& abertas = *registro;
+  for (const char* nome : {"TF_ConsultaCNPJ", "TF_ConsultaCPF", "TF_ConsultaCEP"})
+    ui::registerScreen(nome, [registro, nome](QWidget* p) {
+      auto* d = new QDialog(p);
+      for (const char* campo : {"EditCNPJ", "EditCEP", "EditCidade", "EditEstado"}) (new QLineEdit(d))->setObjectName(campo);
+      QObject::connect(d, &QDialog::finished, d, [registro, nome, d] {
+        auto& v = (*registro)[nome];
+        for (const char* campo : {"EditCNPJ", "EditCEP", "EditCidade", "EditEstado"})
+          v.push_back(d->findChild<QLineEdit*>(campo)->text().toStdString());
+      });
+      QTimer::singleShot(0, d, &QDialog::reject);
+      return d;
+    });
+  TF_Prospecto t(c());
+  t.show();
+  t.DBGrid1->setCurrentCell(0, 0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t.BotaoAlterar->click();
+  ASSERT_EQ(t.Estado(), "Alterando") << s_.lastText();
+
+  // Leaving the city: the code of the city whose accent-free name and state match.
+  t.EditCidade->setText("São José dos Pinhais");
+  t.EditEstado->setText("PR");
+  emit t.EditCidade->editingFinished();
+  EXPECT_EQ(servico.pedidos, std::vector<std::string>{"Sao Jose dos Pinhais/PR"});
+  EXPECT_EQ(t.EditCodMunicipio->text(), "4125506");
+  // A typed code of 7 digits is kept and not asked again.
+  emit t.EditEstado->editingFinished();
+  EXPECT_EQ(servico.pedidos.size(), 1u);
+
+  // The register button: a CNPJ is masked and shown to the company lookup, then the code asked.
+  t.EditCodMunicipio->clear();
+  t.EditCpfCnpj->setText("12345678000195");
+  t.SBCpfCnpj->click();
+  ASSERT_EQ(abertas["TF_ConsultaCNPJ"].size(), 4u);
+  EXPECT_EQ(abertas["TF_ConsultaCNPJ"][0], "12.345.678/0001-95");
+  EXPECT_EQ(t.EditCodMunicipio->text(), "4125506");
+  t.EditCpfCnpj->setText("123");
+  t.SBCpfCnpj->click();
+  EXPECT_EQ(s_.lastText(), "Digite o CPF ou CNPJ primeiro");
+  EXPECT_TRUE(abertas["TF_ConsultaCPF"].empty());
+
+  // The postal-code button opens its lookup with the whole CEP, the city and the state.
+  t.EditCep->setText("83005-000");
+  t.SBCep->click();
+  EXPECT_EQ(abertas["TF_ConsultaCEP"], (std::vector<std::string>{"", "83005-000", "São José dos Pinhais", "PR"}));
+  lib::DefineServicoConsultaCadastro(anterior);
+  t.BotaoCancelar->click();
 }
 
 }  // namespace

@@ -22,6 +22,11 @@
 #include "platform/ui/screens.h"
 #include "registry/customers/contratos/FContrato.h"
 #include "registry/customers/contratos/TelasContrato.h"
+#include "registry/customers/FConCliente.h"
+#include "app/FRConfiguracao.h"
+#include "screens/Listagem.h"
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -187,6 +192,128 @@ TEST_F(TelaContrato, TheBackupTabListsTheShownContractsFilesFromTheServer) {
   EXPECT_EQ(t.DBGridBackup->rowCount(), 0);
   EXPECT_EQ(t.PageHistorico->tabText(2), "Backup");
   net::setDefaultCaBundle(bundle);
+}
+
+TEST_F(TelaContrato, F1PicksTheCustomerIntoTheFieldOrLooksUpTheListedContractsCustomer) {
+  contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
+  const QString nome = QString::fromStdString(campo("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", cli_}}));
+  std::vector<std::pair<QString, QString>> abertas;  // field choice and filter text of each lookup
+  bool escolhe = false;
+  t_->mostraConsulta = [&](QDialog& d) {
+    auto& l = dynamic_cast<TF_ConCliente&>(d);
+    abertas.push_back({l.ComboBoxCampos->currentText(), l.EditCriterioRapido->text()});
+    if (!escolhe) return;
+    l.EditCriterioRapido->setText(QString::number(cli_));
+    l.ComboBoxCampos->setCurrentIndex(l.ComboBoxCampos->findText("Controle"));
+    l.AtualizaConsulta();
+    l.Bt2Click();
+  };
+  // Browsing: the lookup over the selected contract's customer key, with nobody waiting for a choice.
+  t_->BotaoConsultar->click();
+  ASSERT_EQ(t_->DBGrid1->rowCount(), 1);
+  t_->DBGrid1->setCurrentCell(0, 0);
+  QTest::keyClick(t_->DBGrid1, Qt::Key_F1);
+  ASSERT_EQ(abertas.size(), 1u);
+  EXPECT_EQ(abertas[0], std::make_pair(QString("Controle"), QString::number(cli_)));
+
+  // Inserting: F1 in the customer field writes the chosen customer back and the save takes it.
+  t_->BotaoInserir->click();
+  ASSERT_EQ(t_->Estado(), "Inserindo");
+  QApplication::setActiveWindow(t_.get());
+  t_->CbCliente->setFocus();
+  ASSERT_TRUE(t_->CbCliente->hasFocus());
+  t_->CbCliente->setEditText(nome.left(3));
+  escolhe = true;
+  QTest::keyClick(t_->CbCliente, Qt::Key_F1);
+  ASSERT_EQ(abertas.size(), 2u);
+  EXPECT_EQ(abertas[1].second, nome.left(3));
+  EXPECT_EQ(t_->CbCliente->currentText(), nome);
+  t_->EditNumero->setText("000002");
+  t_->EditCodigoRegistro->setText("00000210032026");
+  t_->EditDataProxRec->setDate(QDate(2026, 4, 5));
+  t_->EditValor->setText("80,00");
+  t_->DbVendedor->setCurrentIndex(0);
+  t_->DbTipoPagamento->setCurrentIndex(t_->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(dinheiro_)));
+  t_->BotaoSalvar->setFocus();
+  t_->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT Cliente FROM tcontrato WHERE Numero = '000002'"), std::to_string(cli_));
+}
+
+TEST_F(TelaContrato, TheListPrintDescribesTheSearchAndTotalsTheListedAmounts) {
+  contrato("1.234,56", "2026-03-20", dinheiro_, "00000110032025");
+  contrato("100,00", "2026-03-25", dinheiro_, "00000210032025");
+  const auto inativo = contrato("999,00", "2026-03-21", dinheiro_, "00000310032025");
+  c().execute("UPDATE tcontrato SET Ativo = 'N' WHERE Controle = :pC", {{"pC", inativo}});
+  std::vector<acesso::Listagem> impressos;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressos.push_back(l); };
+  t_->ComboBoxPeriodo->setCurrentIndex(0);
+  t_->RGData->setCurrentIndex(t_->RGData->findText("V"));
+  t_->RGStatus->setCurrentIndex(t_->RGStatus->findText("A"));
+  t_->BotaoConsultar->click();
+  ASSERT_EQ(t_->DBGrid1->rowCount(), 2);
+  t_->BotaoImprimir->click();
+  acesso::ImprimeListagem() = nullptr;
+  ASSERT_EQ(impressos.size(), 1u);
+  const auto& l = impressos[0];
+  EXPECT_EQ(l.titulo, "Listagem do Cadastro de Contratros");
+  EXPECT_EQ(l.descricao, "Periodo: Mes atual a partir do dia 1 por data de Vencimento com Status em Ativo Campo de "
+                         "consulta: Todos Pesquisáveis");
+  EXPECT_EQ(l.colunas, (std::vector<std::string>{"Nome", "Frequencia", "Valor", "Prox. Rec.", "Ult. Rec.",
+                                                 "Codigo Registro", "Doc", "Numero", "Data"}));
+  ASSERT_EQ(l.linhas.size(), 2u);
+  EXPECT_EQ(l.linhas[0][2], "1.234,56");
+  EXPECT_EQ(l.linhas[0][3], "20/03/2026");
+  EXPECT_EQ(l.linhas[0][5], "00000110032025");
+  EXPECT_EQ(l.totais, std::vector<std::string>{"Total: R$ 1.334,56"});
+  // The printed page carries the description line under the company's.
+  const auto doc = TF_RConfiguracao(l, EmpresaRelatorio{"AUTO PECAS"}, {{2026, 3, 2}, {9, 0, 0, 0}});
+  ASSERT_FALSE(doc.pages.empty());
+  QString texto;
+  for (const auto& b : doc.pages[0].bands)
+    for (const auto& e : b.elements) texto += e->plainText() + "\n";
+  EXPECT_TRUE(texto.contains(QString::fromStdString(l.descricao))) << texto.toStdString();
+}
+
+TEST_F(TelaContrato, ADoubleClickOnTheSalesTabPreviewsThatSaleAndLooseReceivablesArePainted) {
+  c().execute("INSERT INTO tconfiguracao (Configuracao, Definicao) VALUES ('PintaContaReceberAvulsa', 'SIM')");
+  t_ = std::make_unique<TF_Contrato>(c(), contratos::ContextoContrato{central_.params(), "internet.invalid"});
+  t_->hoje = [] { return rtl::Date{2026, 3, 2}; };
+  t_->show();
+  contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
+  // A loose receivable due later and a written-off one that is overdue.
+  receber(0, "000901", "50,00", {2026, 5, 1}, "CRA");
+  const auto baixada = receber(0, "000902", "60,00", {2026, 1, 1}, "CRA");
+  c().execute("UPDATE tcontasr SET Baixada = '2026-02-01' WHERE Controle = :pC", {{"pC", baixada}});
+  venda("000345", "250.00", {2026, 2, 10});
+  venda("000346", "80.00", {2026, 2, 1});
+  std::vector<QString> previstas;
+  t_->previa = [&](report::Document d) {
+    QString texto;
+    for (const auto& p : d.pages)
+      for (const auto& b : p.bands)
+        for (const auto& e : b.elements) texto += e->plainText() + "\n";
+    previstas.push_back(texto);
+  };
+  t_->BotaoConsultar->click();
+  t_->DBGrid1->setCurrentCell(0, 0);
+  t_->BotaoVisualizar->click();
+  ASSERT_EQ(t_->Estado(), "Visualizando");
+  ASSERT_EQ(t_->DBGridVenda->rowCount(), 2);
+  t_->DBGridVenda->setCurrentCell(0, 0);
+  emit t_->DBGridVenda->cellDoubleClicked(0, 0);
+  ASSERT_EQ(previstas.size(), 1u);
+  EXPECT_TRUE(previstas[0].contains("000345")) << previstas[0].toStdString();
+  EXPECT_FALSE(previstas[0].contains("000346"));
+  t_->PageHistorico->setCurrentIndex(1);
+  ASSERT_EQ(t_->DBGridContaR->rowCount(), 2);
+  const auto cor = [&](const char* numero) {
+    for (int i = 0; i < 2; ++i)
+      if (t_->DBGridContaR->item(i, 1)->text() == numero) return t_->DBGridContaR->item(i, 0)->background().color();
+    return QColor();
+  };
+  EXPECT_EQ(cor("000901"), QColor(0, 191, 255));
+  EXPECT_EQ(cor("000902"), QColor(205, 92, 92));
 }
 
 TEST_F(TelaContrato, TheScreenIsRegisteredByClassName) {
