@@ -147,7 +147,7 @@ std::string ConsultaCadastroWeb::InscricaoEstadual(const std::string& uf, const 
   fiscal::TRUDaNFe nfe;
   auto& conf = nfe.Configuracoes();
   conf.Geral().setSSLLib(fiscal::libOpenSSL);
-  conf.Arquivos().setPathSchemas((os::workFolder() / "NF-e" / "Schemas").string() + "/");
+  conf.Arquivos().setPathSchemas(fiscal::InstalaSchemas(os::workFolder() / "NF-e" / "Schemas", "NFe"));
   conf.WebServices().setUF(uf);
   conf.WebServices().Ambiente = fiscal::taProducao;
   if (Opcoes.timeoutMs > 0) conf.WebServices().setTimeOut(static_cast<int>(Opcoes.timeoutMs));

@@ -694,4 +694,19 @@ void TConfiguracoes::LerParams(const std::string& nomeArqParams) {
   }
 }
 
+std::string InstalaSchemas(const std::filesystem::path& pasta, const std::string& tipo) {
+  namespace fs = std::filesystem;
+  const fs::path origem = os::programFolder() / "Schemas" / tipo;
+  std::error_code ec;
+  if (fs::is_directory(origem, ec)) {
+    fs::create_directories(pasta, ec);
+    for (const auto& e : fs::directory_iterator(origem, ec)) {
+      if (!e.is_regular_file()) continue;
+      const fs::path destino = pasta / e.path().filename();
+      if (!fs::exists(destino)) fs::copy_file(e.path(), destino, fs::copy_options::skip_existing, ec);
+    }
+  }
+  return ComSeparador(pasta.string());
+}
+
 }  // namespace fiscal

@@ -6,6 +6,7 @@
 // INI file. Secrets (certificate and proxy passwords, the PFX data, the CSRT) are stored
 // sealed with the installation key; a value an older version scrambled is still read
 // once and is written back sealed.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,5 +295,10 @@ void GravarSegredoIni(ini::IniFile& ini, const std::string& secao, const std::st
                       const std::string& valor);
 // The byte-wise scrambling of the older INI form (a byte equal to its key byte is kept).
 std::string EmbaralharXOR(const std::string& texto, const std::string& chave);
+
+// The installation's schema folder `pasta`, given every schema the program carries in
+// its own folder under "Schemas/<tipo>" that it lacks (a file already there stays as it
+// is); returns `pasta` with its separator. Without the program's copy nothing is done.
+std::string InstalaSchemas(const std::filesystem::path& pasta, const std::string& tipo);
 
 }  // namespace fiscal

@@ -41,7 +41,7 @@ void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   auto uf = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   cfg.WebServices().setUF(uf.empty() || uf[0]["Estado"].asString().empty() ? "SP" : uf[0]["Estado"].asString());
   const auto base = os::workFolder();
-  cfg.Arquivos().setPathSchemas((base / "NF-e" / "Schemas").string() + "/");
+  cfg.Arquivos().setPathSchemas(::fiscal::InstalaSchemas(base / "NF-e" / "Schemas", "NFe"));
   cfg.Arquivos().setPathSalvar((base / "NF-e" / "Arquivos").string());
   cfg.Arquivos().PathNFe = (base / "NF-e" / "NFe").string();
   cfg.Arquivos().PathEvento = (base / "NF-e" / "Eventos").string();
@@ -352,7 +352,7 @@ void configuraComponenteMDFe(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe)
   auto uf = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   cfg.WebServices().setUF(uf.empty() || uf[0]["Estado"].asString().empty() ? "SP" : uf[0]["Estado"].asString());
   const auto base = os::workFolder() / "MDF-e";
-  cfg.Arquivos().setPathSchemas((base / "Schemas").string() + "/");
+  cfg.Arquivos().setPathSchemas(::fiscal::InstalaSchemas(base / "Schemas", "MDFe"));
   cfg.Arquivos().setPathSalvar((base / "PathSalvar").string());
   cfg.Arquivos().PathMDFe = (base / "PathMDFe").string();
   cfg.Arquivos().PathEvento = (base / "PathEvento").string();

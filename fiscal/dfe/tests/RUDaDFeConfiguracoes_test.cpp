@@ -65,6 +65,29 @@ TEST(Configuracoes, PastasPadraoSoComDono) {
   EXPECT_EQ(semDono.Arquivos().PathSalvar(), "");
 }
 
+// The work folder's schema folder takes the schemas the program carries, once; a schema
+// already there (an installation's own) is kept.
+TEST(Configuracoes, SchemasDoProgramaVaoParaAPastaDaInstalacao) {
+  fiscal_teste::Instalacao inst;
+  const auto carregados = inst.programa / "Schemas" / "NFe";
+  std::filesystem::create_directories(carregados);
+  testing_support::writeFile(carregados / "nfe_v4.00.xsd", "<xs:schema/>");
+  testing_support::writeFile(carregados / "tiposBasico_v4.00.xsd", "<xs:schema/>");
+  const auto pasta = inst.dir / "trabalho" / "NF-e" / "Schemas";
+  EXPECT_EQ(InstalaSchemas(pasta, "NFe"), pasta.string() + "/");
+  EXPECT_EQ(testing_support::readFile(pasta / "nfe_v4.00.xsd"), "<xs:schema/>");
+  EXPECT_EQ(testing_support::readFile(pasta / "tiposBasico_v4.00.xsd"), "<xs:schema/>");
+  testing_support::writeFile(pasta / "nfe_v4.00.xsd", "<xs:schema id=\"local\"/>");
+  std::filesystem::remove(pasta / "tiposBasico_v4.00.xsd");
+  InstalaSchemas(pasta, "NFe");
+  EXPECT_EQ(testing_support::readFile(pasta / "nfe_v4.00.xsd"), "<xs:schema id=\"local\"/>");
+  EXPECT_TRUE(std::filesystem::exists(pasta / "tiposBasico_v4.00.xsd"));
+  // A program without its copy leaves the folder as it is.
+  const auto outra = inst.dir / "outra";
+  EXPECT_EQ(InstalaSchemas(outra, "MDFe"), outra.string() + "/");
+  EXPECT_FALSE(std::filesystem::exists(outra));
+}
+
 TEST(Configuracoes, PastasDosDocumentos) {
   fiscal_teste::Instalacao inst;
   const rtl::DateTime data{{2024, 3, 5}, {10, 0, 0, 0}};
