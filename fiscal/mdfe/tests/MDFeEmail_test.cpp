@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "fiscal/impressao/RUDaMDFeDAMDFe.h"
-#include "fiscal/mdfe/MailSMTP.h"
+#include "fiscal/dfe/MailSMTP.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/mdfe/tests/ManifestoTeste.h"
 #include "platform/net/tests/smtp_test_server.h"

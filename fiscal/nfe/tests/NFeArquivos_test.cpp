@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "fiscal/nfe/CorreioSmtp.h"
+#include "fiscal/dfe/MailSMTP.h"
 #include "fiscal/nfe/ImpressaoNFe.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/Criptografia.h"
@@ -95,10 +95,8 @@ TEST(Arquivos, EmailDaNotaPeloSmtpComXmlEDANFE) {
   NotaFiscal& n = a.NovaNota(1801);
   ASSERT_TRUE(a.nfe.Enviar("1", false, true));
   testing_support::SmtpTestServer smtp("loja@sol.com.br", "s3nha");
-  TCorreioSmtp correio;
-  correio.Conta = {"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@sol.com.br", "s3nha"};
-  correio.De = "loja@sol.com.br";
-  correio.NomeDe = "AUTO PECAS SOL";
+  TMailSMTP correio{net::SmtpAccount{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@sol.com.br", "s3nha"},
+                    "loja@sol.com.br", "AUTO PECAS SOL"};
   DANFEEmArquivo danfe;
   danfe.pasta = a.inst.dir.path();
   std::vector<TStatusRUDaNFe> estados;

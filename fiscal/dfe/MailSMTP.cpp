@@ -1,4 +1,4 @@
-#include "fiscal/mdfe/MailSMTP.h"
+#include "fiscal/dfe/MailSMTP.h"
 
 #include <filesystem>
 #include <fstream>
