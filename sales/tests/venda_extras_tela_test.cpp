@@ -504,14 +504,15 @@ TEST_F(TelaVendaExtras, EstadoFiscalELegendaDosPagamentos) {
     for (auto* a : m->actions()) r += a->isEnabled() ? '1' : '0';
     return r;
   };
-  EXPECT_EQ(ligados(t->NFEletronica), "10101");
+  // The last item voids a number reserved for a sale whose note was never issued.
+  EXPECT_EQ(ligados(t->NFEletronica), "101010");
   EXPECT_EQ(ligados(t->NFSEletronica), "1010");
   EXPECT_EQ(t->windowTitle(), QString::fromUtf8("Forma de Pagamento: Dinheiro R$ 10,00 | Cartão R$ 20,00"));
   t->DBGrid2->selectRow(linha(a));
   EXPECT_EQ(t->BotaoNFe->text(), "Emitir &NF-e");
   EXPECT_TRUE(t->BotaoNFCe->isEnabled());
   EXPECT_TRUE(t->BotaoAlterar->isEnabled());
-  EXPECT_EQ(ligados(t->NFEletronica), "01010");
+  EXPECT_EQ(ligados(t->NFEletronica), "010101");
   EXPECT_EQ(t->windowTitle(), "Lancamento de Vendas");
   // The reference screen is not in this build: it says so. The NF-e button starts the issue,
   // which stops here at the tax-burden table this installation lacks; the NFS-e button at
