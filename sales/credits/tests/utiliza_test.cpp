@@ -146,10 +146,13 @@ TEST_F(Utiliza, ConcurrentUsesOfOneCreditUseItOnce) {
   const auto k2 = conta("000013", "100.00", "0.00");
   credito("000001", "30.00");
   std::atomic<int> ok{0};
+  // The test's own connection is asked before the threads start: it serves one thread.
+  const auto params = c().params();
+  const std::string banco = c().currentDatabase();
   const auto usa = [&](std::int64_t k) {
     db::Connection outra;
-    outra.connect(c().params());
-    outra.selectDatabase(c().currentDatabase());
+    outra.connect(params);
+    outra.selectDatabase(banco);
     if (creditos::UtilizaCreditos(outra, k, {"000001"}, {2026, 4, 15}).empty()) ++ok;
   };
   std::thread a(usa, k1), b(usa, k2);
