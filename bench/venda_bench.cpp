@@ -17,24 +17,9 @@
 #include "platform/testing/testing.h"
 #include "sales/GravaVenda.h"
 
+#include "bench/medida.h"
+
 namespace {
-
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Medida {
-  double mediana, minimo, maximo;
-};
-
-Medida resume(std::vector<double> tempos) {
-  std::sort(tempos.begin(), tempos.end());
-  return {tempos[tempos.size() / 2], tempos.front(), tempos.back()};
-}
-
-double cronometra(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return ms(std::chrono::steady_clock::now() - t0);
-}
 
 }  // namespace
 
