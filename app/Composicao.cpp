@@ -82,6 +82,7 @@
 #include "registry/customers/contratos/TelasContrato.h"
 #include "app/InutilizaNumeracao.h"
 #include "app/AbreXmlFiscal.h"
+#include "app/NFSeAcoesFiscais.h"
 #include "app/CancelaNFeXml.h"
 #include "fiscal/print/RUDaDFeReport.h"
 #include "finance/ponto/TelasPonto.h"
@@ -663,6 +664,10 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   janela.DefineAcao("CancelarcomarquivoXML2",
                     [&conn, &janela, logotipos] { app::CancelarComArquivoXmlClick(conn, logotipos, &janela); });
   janela.DefineAcao("AbrirarquivoXML1", [&conn, &janela] { app::AbrirArquivoXmlClick(conn, 65, {}, &janela); });
+  janela.DefineAcao("ConsultarLoteRps", [&conn] { app::ConsultarLoteRpsClick(conn); });
+  janela.DefineAcao("ConsultarNFSeporRps", [&conn] { app::ConsultarNFSeporRpsClick(conn); });
+  janela.DefineAcao("ConsultarNFSeporNumero", [&conn] { app::ConsultarNFSeporNumeroClick(conn); });
+  janela.DefineAcao("CancelarpeloProtocolo1", [&conn] { app::CancelarpeloProtocolo1Click(conn); });
   janela.DefineAcao("Consultarnositenacional2", [] { AbrePagina(PaginaExterna::PortalMDFe); });
   janela.DefineAcao("ComprarCertificado1", [] { AbrePagina(PaginaExterna::ComprarCertificado); });
   janela.DefineAcao("ReagendarVideoconferncia1", [] { AbrePagina(PaginaExterna::ReagendarVideoconferencia); });

@@ -49,6 +49,7 @@ std::string identificacao(const std::string& tipo, const std::string& xml) {
 
 struct Gravador {
   const ImprimePDF& imprime;
+  std::vector<std::string>& avisos;
   int documentos = 0;
   void operator()(const fs::path& pasta, const std::string& tipo, const std::string& stem, const std::string& xml,
                   bool cancelada) {
@@ -61,6 +62,16 @@ struct Gravador {
       const fs::path pdf = base.string() + ".pdf";
       imprime(tipo, xml, cancelada, pdf);
       if (!fs::exists(pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
+    }
+    // A service invoice that cannot be printed is named among the notices; its XML stays.
+    if (tipo == "NFS-E" && imprime) {
+      const fs::path pdf = base.string() + ".pdf";
+      try {
+        imprime(tipo, xml, cancelada, pdf);
+        if (!fs::exists(pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
+      } catch (const std::exception& e) {
+        avisos.push_back("Não foi possivel imprimir o PDF de " + base.filename().string() + ": " + e.what());
+      }
     }
   }
 };
@@ -90,7 +101,7 @@ ResultadoExportacao ExportaDocumentosFiscais(db::Connection& c, const fs::path& 
   for (const char* sub : {"Venda/NF-e", "Venda/CF-e", "Venda/NFS-e", "Venda/NFC-e", "Complementar/NF-e", "Compra/NF-e"})
     fs::create_directories(pasta / sub);
   ResultadoExportacao res;
-  Gravador grava{imprime};
+  Gravador grava{imprime, res.avisos};
   const db::Params periodo{{"pD1", d1}, {"pD2", d2}};
   auto comTipo = [&](const std::string& t) {
     db::Params p = periodo;

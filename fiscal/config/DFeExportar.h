@@ -40,7 +40,8 @@ struct TiposDFe {
 };
 
 // Writes the print of a document of kind `tipo` as PDF at `pdf`: the DANFE of an NF-e or
-// NFC-e (stamped as cancelled when `cancelada`), the extract of a CF-e.
+// NFC-e (stamped as cancelled when `cancelada`), the extract of a CF-e, the DANFSe of an
+// NFS-e (one that fails is named among the notices and the export goes on).
 using ImprimePDF = std::function<void(const std::string& tipo, const std::string& xml, bool cancelada,
                                       const std::filesystem::path& pdf)>;
 

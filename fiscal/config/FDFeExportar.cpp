@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "access/Permissao.h"
+#include "fiscal/config/DFeExportarNFSe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
@@ -148,7 +149,14 @@ TF_DFeExportar::TF_DFeExportar(db::Connection& conn, std::function<ContextoDFe()
     const QString inicio = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + proposto;
     return QFileDialog::getSaveFileName(this, "Exportar documentos fiscais", inicio, "Todos os arquivos *.* (*)");
   };
-  imprime = [](const std::string& tipo, const std::string& xml, bool cancelada, const fs::path& pdf) {
+  // The service invoices' print is set up at the first one an export writes.
+  auto nfse = std::make_shared<std::unique_ptr<ImpressaoNFSeExportacao>>();
+  imprime = [this, nfse](const std::string& tipo, const std::string& xml, bool cancelada, const fs::path& pdf) {
+    if (tipo == "NFS-E") {
+      if (!*nfse) *nfse = std::make_unique<ImpressaoNFSeExportacao>(conn_, instalacao);
+      (*nfse)->Imprime(xml, cancelada, pdf);
+      return;
+    }
     if (tipo == "CF-E") {
       ::fiscal::cfe::TCFe cfe;
       cfe.SetXMLString(xml);

@@ -45,6 +45,7 @@ struct MunicipioV2 {
   std::vector<Pedido> pedidos;
   int status = 200;            // 500: a SOAP fault
   std::string respostaFixa;    // an answer body given by the test
+  std::map<std::string, std::string> respostaDe;  // by operation, the answer body given by the test
   std::atomic<int> numero{100};
   std::string lotePendente;    // the notes of the last asynchronous lot
 
@@ -64,8 +65,22 @@ struct MunicipioV2 {
            "</outputXML></ns2:" + operacao + "Response></soap:Body></soap:Envelope>";
   }
 
+  std::mutex mEmitidas;
+  std::map<std::string, std::string> emitidas;  // the notes made, by number
+
   std::string CompNfse(const std::string& rps) {
     const std::string n = std::to_string(++numero);
+    std::string comp = CompNfseDe(n, rps);
+    std::lock_guard<std::mutex> g(mEmitidas);
+    emitidas[n] = comp;
+    return comp;
+  }
+  std::string Emitida(const std::string& n) {
+    std::lock_guard<std::mutex> g(mEmitidas);
+    const auto i = emitidas.find(n);
+    return i == emitidas.end() ? std::string() : i->second;
+  }
+  static std::string CompNfseDe(const std::string& n, const std::string& rps) {
     return "<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"N" + n + "\"><Numero>" + n +
            "</Numero><CodigoVerificacao>AB12CD</CodigoVerificacao><DataEmissao>2024-03-05T10:20:30</DataEmissao>"
            "<OutrasInformacoes>Consulte em https://nfse.teste.gov/n?c=AB12CD</OutrasInformacoes>"
@@ -123,6 +138,8 @@ struct MunicipioV2 {
       const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
       if (!respostaFixa.empty()) {
         resposta = respostaFixa;
+      } else if (respostaDe.count(p.operacao)) {
+        resposta = respostaDe.at(p.operacao);
       } else if (!p.erroSchema.empty()) {
         resposta = "<" + p.operacao + "Resposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>E160</Codigo>"
                    "<Mensagem>Arquivo em desacordo com o XML Schema</Mensagem></MensagemRetorno></ListaMensagemRetorno></" +
@@ -160,6 +177,12 @@ struct MunicipioV2 {
         resposta = "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida>" + substituida +
                    "</NfseSubstituida><NfseSubstituidora>" + (d.empty() ? std::string() : CompNfse(d[0])) +
                    "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>";
+      } else if (const std::string faixa =
+                     raiz == "ConsultarNfseFaixaEnvio"
+                         ? Emitida(nfse::xml::Texto(nfse::xml::Achar(dados.Raiz(), "Faixa"), "NumeroNfseInicial"))
+                         : std::string();
+                 !faixa.empty()) {
+        resposta = "<ConsultarNfseFaixaResposta" + ns + "><ListaNfse>" + faixa + "</ListaNfse></ConsultarNfseFaixaResposta>";
       } else if (raiz == "ConsultarNfseServicoPrestadoEnvio" || raiz == "ConsultarNfseServicoTomadoEnvio") {
         // Two notes of RPS 7 and 8 of the test company.
         std::string lista;

@@ -68,7 +68,24 @@ class TRUDaNFSeProviderTesteV2 : public TRUDaNFSeProviderABRASFv2 {
   }
 };
 
+// A provider whose municipality answers the query by number.
+class TRUDaNFSeProviderTesteV2PorNumero : public TRUDaNFSeProviderTesteV2 {
+ public:
+  using TRUDaNFSeProviderTesteV2::TRUDaNFSeProviderTesteV2;
+
+ protected:
+  void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override {
+    if (r.InfConsultaNFSe.tpConsulta == tcPorNumero) return PrepararConsultaNFSeporFaixa(r);
+    TRUDaNFSeProviderTesteV2::PrepararConsultaNFSe(r);
+  }
+};
+
 const bool registrado = RegistrarProvider<TRUDaNFSeProviderTesteV2>(kProvedorTesteV2, {ve204});
 
 }  // namespace
+
+bool RegistrarProviderTesteV2(TnfseProvedor provedor, TVersaoNFSe versao, bool porNumero) {
+  return porNumero ? RegistrarProvider<TRUDaNFSeProviderTesteV2PorNumero>(provedor, {versao})
+                   : RegistrarProvider<TRUDaNFSeProviderTesteV2>(provedor, {versao});
+}
 }  // namespace nfse

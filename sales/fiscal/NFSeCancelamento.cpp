@@ -146,7 +146,11 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
     inf.ValorNFSe = n0.ValoresNfse.ValorLiquidoNfse;
     inf.CodVerificacao = prov == proSimplISS ? std::string() : n0.CodigoVerificacao;
     try {
-      acesso::EmSegundoPlano([&] { componente.CancelarNFSe(inf); });
+      acesso::EmSegundoPlano([&] {
+        // The municipality takes a cancellation only a moment after its query.
+        if (prov == proWebISS && componente.Aguardar) componente.Aguardar(2000);
+        componente.CancelarNFSe(inf);
+      });
     } catch (const std::exception& e) {
       ui::showMessage("Ação: Tentativa de cancelamento de NFS-e Venda.\r\rErro: " + rtl::TrimRight(e.what()) + "\r\r" +
                           ui::kSupportSolution,

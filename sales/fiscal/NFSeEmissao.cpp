@@ -148,6 +148,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   std::string docK = p.documento, numK = p.numero;
   std::optional<Pendente> pendente;
   bool enviado = false;
+  std::optional<std::pair<std::string, std::string>> geradaIPM;  // number and answer of its query
   for (;;) {
     pendente = lePendente(c);
     if (assincrono && !componente.Configuracoes().Geral().ConsultaLoteAposEnvio && pendente) {
@@ -223,6 +224,12 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       if (!ConsultaNFSePorRpsVenda(componente, nota->NFSe.IdentificacaoRps.Numero, nota->NFSe.IdentificacaoRps.Serie,
                                    componente.Provider()->TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo), ""))
         return Resultado::Parada;
+      if (prov == proBHISS && !ws.ConsultaNFSeporRps.Sucesso) {
+        // The municipality does not know the RPS: it goes as built again from the sale,
+        // alone in the list.
+        lista.Clear();
+        AlimentaNFSeX(c, componente, docK, numK, rps);
+      }
       achaNota();
     }
     for (std::size_t i = 0; i < lista.Count(); ++i)
@@ -281,6 +288,23 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       }
       return Resultado::Parada;
     }
+    // The note generated is read back by the number the answer gave, and recorded from
+    // that query's answer.
+    if (envio == "Gerar" && prov == proIPM && enviado) {
+      if (!em.Sucesso || semZeros(em.NumeroNota).empty()) {
+        aviso(RelatorioNFSe("Gerar", em), ui::Icon::Error);
+        return Resultado::Parada;
+      }
+      if (!ConsultaNFSePorNumeroVenda(c, componente, em.NumeroNota, "1", "1", "1", "", "", "", ""))
+        return Resultado::Parada;
+      achaNota();
+      if (!ws.ConsultaNFSe.Sucesso || ws.ConsultaNFSe.ArquivoRetorno.empty()) {
+        aviso(RelatorioNFSe("ConsultarNFSe", ws.ConsultaNFSe), ui::Icon::Error);
+        return Resultado::Parada;
+      }
+      geradaIPM = std::make_pair(em.NumeroNota, ws.ConsultaNFSe.ArquivoRetorno);
+      break;
+    }
     // Only a note the municipality numbered is recorded, whatever the mode.
     if (semNumero(nota->NFSe)) {
       const char* metodo = envio == "Gerar" ? "Gerar" : envio == "Sincrono" ? "RecepcionarSincrono" : "Recepcionar";
@@ -295,8 +319,8 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   NFSeEmitida reg;
   reg.documento = docK;
   reg.numero = numK;
-  reg.numeroNFSe = n.Numero;
-  reg.xml = nota->XmlNfse();
+  reg.numeroNFSe = geradaIPM ? geradaIPM->first : n.Numero;
+  reg.xml = geradaIPM ? geradaIPM->second : nota->XmlNfse();
   reg.data = n.DataEmissao.date.year ? n.DataEmissao.date : componente.Relogio().date;
   const double liquido = n.ValoresNfse.ValorLiquidoNfse;
   reg.total = rtl::Decimal::fromDouble(liquido > 0 ? liquido : n.Servico.Valores.ValorServicos).sql();

@@ -30,8 +30,10 @@ std::string logo(const std::filesystem::path& arquivo, const std::filesystem::pa
   return arquivo.string();
 }
 
-// Prints the component's notes through its printed form, flagged as cancelled when asked.
-void imprime(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& inst, bool cancelada) {
+}  // namespace
+
+void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& inst,
+                 bool cancelada) {
   danfse.Cancelada = cancelada;
   try {
     ConfiguraDANFSe(c, danfse, inst);
@@ -42,11 +44,12 @@ void imprime(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std:
   danfse.Cancelada = false;
 }
 
-std::optional<std::string> pedePIN() {
-  return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
+OpcoesNFSe OpcoesNFSeInstalacao() {
+  OpcoesNFSe o;
+  o.instalacao = os::workFolder();
+  o.pedePIN = [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); };
+  return o;
 }
-
-}  // namespace
 
 void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& d, const std::filesystem::path& inst) {
   auto s = c.query("SELECT Logotipo, Impressao, DetalharServico, Ambiente FROM tnfse ORDER BY Controle LIMIT 1");
@@ -79,9 +82,8 @@ bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::stri
   p.numero = v.numero;
   p.perguntar = perguntar;
   p.frenteCaixa = frenteCaixa;
-  p.opcoes.instalacao = os::workFolder();
-  p.opcoes.pedePIN = pedePIN;
-  p.imprime = [&](nfse::TRUDaNFSeX&) { imprime(c, danfse, p.opcoes.instalacao, false); };
+  p.opcoes = OpcoesNFSeInstalacao();
+  p.imprime = [&](nfse::TRUDaNFSeX&) { ImprimeNFSe(c, danfse, p.opcoes.instalacao, false); };
   if (mostraVenda) p.mostraVenda = [mostraVenda](const std::string&, const std::string& n) { mostraVenda(n); };
   p.enviaEmail = std::move(enviaEmail);
   // The wait screen counts the seconds while the screen keeps answering.
@@ -111,9 +113,8 @@ bool CancelaNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::st
   PedidoCancelamentoNFSe p;
   p.documento = v.documento;
   p.numero = v.numero;
-  p.opcoes.instalacao = os::workFolder();
-  p.opcoes.pedePIN = pedePIN;
-  p.imprime = [&](nfse::TRUDaNFSeX&) { imprime(c, danfse, p.opcoes.instalacao, true); };
+  p.opcoes = OpcoesNFSeInstalacao();
+  p.imprime = [&](nfse::TRUDaNFSeX&) { ImprimeNFSe(c, danfse, p.opcoes.instalacao, true); };
   try {
     return CancelaNFSeVenda(c, componente, p);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "sales/fiscal/NFSeConfiguracao.h"
 #include "sales/fiscal/TelaFiscal.h"
 
 namespace db {
@@ -20,6 +21,13 @@ namespace vendas::fiscal {
 // The printed service invoice as the settings describe it; the logos stored in the
 // database are written once to the installation folder and used from there.
 void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& instalacao);
+// Prints the linked component's notes through the printed form so set up, stamped as
+// cancelled when asked; a failure is shown.
+void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& instalacao,
+                 bool cancelada);
+// The set-up of this workstation: the work folder, and the PIN of an A3 certificate asked
+// of the user.
+OpcoesNFSe OpcoesNFSeInstalacao();
 
 // `frenteCaixa`: the point of sale's run (its own sale only). `mostraVenda` moves the
 // list to the sale whose note was worked on. True when a note was issued or reprinted.
