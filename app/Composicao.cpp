@@ -17,11 +17,13 @@
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/FInicio.h"
+#include "app/ImpressoraExtrato.h"
 #include "app/Logotipos.h"
 #include "app/ScriptsReferencia.h"
 #include "app/TelasConfiguracao.h"
 #include "app/ValoresSistema.h"
 #include "lib/ArquivosBancarios.h"
+#include "lib/ImpressoraExtratoFiscal.h"
 #include "lib/ArquivosNuvem.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/AtualizaPacotesNuvem.h"
@@ -84,7 +86,9 @@
 #include "app/AbreXmlFiscal.h"
 #include "app/NFSeAcoesFiscais.h"
 #include "app/CancelaNFeXml.h"
+#include "fiscal/impressao/RUDaNFeDANFEClass.h"
 #include "fiscal/print/RUDaDFeReport.h"
+#include "sales/ImpressoraCupom.h"
 #include "finance/ponto/TelasPonto.h"
 #include "sales/credits/TelasCreditos.h"
 
@@ -413,6 +417,18 @@ DadosPrincipal DadosDaJanela(TDm_Base& dm) {
   return d;
 }
 
+lib::FontePreparoImpressoraExtrato LigaImpressoraExtrato(TDm_Base& dm) {
+  return lib::FontePreparoImpressoraExtrato([&dm](fiscal::TRUDaDFeReport& p, int& largura) {
+    ConfiguraImpressoraExtratoSAT(dm.ZConnection1,
+                                  {dm.ImpressoraExtratoSATMFENomeImpressora, dm.ImpressoraExtratoSATMFELarguraBobina,
+                                   dm.ImpressoraExtratoSATMFEMargemSuperior, dm.ImpressoraExtratoSATMFEMargemInferior,
+                                   dm.ImpressoraExtratoSATMFEMargemEsquerda, dm.ImpressoraExtratoSATMFEMargemDireita},
+                                  p, largura, [](const std::string& nome) {
+                                    return vendas::ImpressoraInstalada(nome, vendas::ImpressorasDoSistema());
+                                  });
+  });
+}
+
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
   janela.FechamentoDeixadoEncerra = [&conn] {
@@ -654,16 +670,18 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   janela.DefineAcao("InutilizarNumerao1", [&conn] { app::InutilizarNumeracaoClick(conn, 55); });
   janela.DefineAcao("InutilizarNumerao2", [&conn] { app::InutilizarNumeracaoClick(conn, 65); });
   // The company's own NF-e prints with its logo.
-  const auto logotipos = [&dm](fiscal::TRUDaDFeReport& r) {
-    const auto l = CarregaLogotipos(dm.ZConnection1, dm.CaminhoPadraoVorlen);
-    r.Logo = l.arquivo.string();
-    r.ExpandeLogoMarca = l.expande;
-  };
+  const auto logotipos = [](fiscal::TRUDaDFeReport& r) { lib::PoeLogotipoEmpresa(r); };
   janela.DefineAcao("VisualizararquivoXML1",
                     [&conn, &janela, logotipos] { app::AbrirArquivoXmlClick(conn, 55, logotipos, &janela); });
   janela.DefineAcao("CancelarcomarquivoXML2",
                     [&conn, &janela, logotipos] { app::CancelarComArquivoXmlClick(conn, logotipos, &janela); });
-  janela.DefineAcao("AbrirarquivoXML1", [&conn, &janela] { app::AbrirArquivoXmlClick(conn, 65, {}, &janela); });
+  // The company's own NFC-e prints on the receipt printer of its settings.
+  const auto impressoraExtrato = [](fiscal::TRUDaDFeReport& r) {
+    if (auto* p = dynamic_cast<fiscal::TRUDaNFeDANFCEClass*>(&r)) lib::PreparaImpressoraExtrato(*p, p->LarguraBobina);
+  };
+  janela.DefineAcao("AbrirarquivoXML1", [&conn, &janela, impressoraExtrato] {
+    app::AbrirArquivoXmlClick(conn, 65, impressoraExtrato, &janela);
+  });
   janela.DefineAcao("ConsultarLoteRps", [&conn] { app::ConsultarLoteRpsClick(conn); });
   janela.DefineAcao("ConsultarNFSeporRps", [&conn] { app::ConsultarNFSeporRpsClick(conn); });
   janela.DefineAcao("ConsultarNFSeporNumero", [&conn] { app::ConsultarNFSeporNumeroClick(conn); });

@@ -8,6 +8,7 @@
 #include "company/ContextoBackup.h"
 #include "app/FPrincipal.h"
 #include "jobs/RelatoTarefa.h"
+#include "lib/ImpressoraExtratoFiscal.h"
 #include "platform/net/ftp.h"
 
 class TDm_Base;
@@ -39,5 +40,9 @@ acesso::ContextoBackup ContextoBackupDe(TDm_Base& dm, Componentes& c);
 jobs::RelatoTarefa RelatoNaJanela(TF_Principal& janela, const std::string& timer, bool sms = false);
 // Installs the main window's actions that other parts of the program carry out.
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c);
+
+// The consumer-receipt prints (NFC-e DANFE, SAT extract) take the data module's six
+// receipt-printer settings while the returned preparation lives.
+[[nodiscard]] lib::FontePreparoImpressoraExtrato LigaImpressoraExtrato(TDm_Base& dm);
 
 }  // namespace app

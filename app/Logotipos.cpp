@@ -59,4 +59,11 @@ Logotipo AtualizaLogotipos(db::Connection& c, const fs::path& pasta) {
   return l;
 }
 
+lib::FonteLogotipoFiscal LigaLogotiposImpressoes(db::Connection& c, const fs::path& caminhoPadrao) {
+  return lib::FonteLogotipoFiscal([&c, &caminhoPadrao] {
+    const Logotipo l = CarregaLogotipos(c, caminhoPadrao);
+    return lib::LogotipoFiscal{l.arquivo.string(), l.expande, l.site};
+  });
+}
+
 }  // namespace app

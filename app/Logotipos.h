@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/LogotipoFiscal.h"
+
 namespace db {
 class Connection;
 }
@@ -29,5 +31,10 @@ Logotipo CarregaLogotipos(db::Connection& c, const std::filesystem::path& caminh
 // from the database, and the municipality's NFS-e logo file is deleted (the NFS-e set-up
 // writes it again). Errors reach the caller.
 Logotipo AtualizaLogotipos(db::Connection& c, const std::filesystem::path& caminhoPadrao);
+
+// The fiscal prints take the company's logo from `c` and the install folder `caminhoPadrao`
+// (CarregaLogotipos at each print) while the returned source lives.
+[[nodiscard]] lib::FonteLogotipoFiscal LigaLogotiposImpressoes(db::Connection& c,
+                                                               const std::filesystem::path& caminhoPadrao);
 
 }  // namespace app

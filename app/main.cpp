@@ -10,6 +10,7 @@
 #include "app/FPrincipal.h"
 #include "app/FSenhaMySQL.h"
 #include "app/FVorlenAberto.h"
+#include "app/Logotipos.h"
 #include "platform/os/single_instance.h"
 #include "platform/ui/qt_service.h"
 #include "platform/ui/screens.h"
@@ -40,6 +41,8 @@ int executa(TAplicacaoVorlen& app) {
   TDm_Base dm;
   app::Componentes componentes;
   app::LigaDataModule(dm, componentes);
+  const auto logotipos = app::LigaLogotiposImpressoes(dm.ZConnection1, dm.CaminhoPadraoVorlen);
+  const auto impressoraExtrato = app::LigaImpressoraExtrato(dm);
   ui::registerScreen("TF_SenhaMySQL", [&dm](QWidget* parent) { return new TF_SenhaMySQL(dm, parent); });
   const bool segue = dm.DataModuleCreate();
   if (F_Inicio) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/db/db.h"
+#include "platform/rtl/datetime.h"
 #include "platform/secrets/secrets.h"
 
 namespace lib {
@@ -32,6 +33,20 @@ void ConfiguraCertificadoFiscal(db::Connection& c, fiscal::TRUDaDFe& componente,
     cert.setSenha(*pin);
   } else {
     throw std::runtime_error(nenhum);
+  }
+  // The stored expiry is the one of the A1 certificate in use: a renewed certificate's
+  // date replaces the old one's, which the expiry notices read.
+  // A certificate that cannot be read here (no cryptographic library chosen yet, a wrong
+  // password) leaves the date as it is: the signature that follows says what is wrong.
+  if (modelo == "A1") {
+    rtl::Date vence;
+    try {
+      vence = componente.SSL().CertDataVenc().date;
+    } catch (const std::exception&) {
+      return;
+    }
+    c.execute("UPDATE tcertificadodigital SET DataValidade = :pD WHERE NOT (DataValidade <=> :pD) LIMIT 1",
+              {{"pD", vence}});
   }
 }
 

@@ -16,7 +16,8 @@ namespace lib {
 
 // Raises std::runtime_error "Indique o Certificado Digital na tela Dados de sua Empresa."
 // when the company has none, and "Informe o PIN do certificado digital A3." when the
-// PIN of an A3 one is not given.
+// PIN of an A3 one is not given. An A1 certificate's expiry is stored in the row's
+// DataValidade.
 void ConfiguraCertificadoFiscal(db::Connection& c, fiscal::TRUDaDFe& componente,
                                 const std::function<std::optional<std::string>()>& pedePIN = {});
 

@@ -25,6 +25,10 @@
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
 #include "app/Logotipos.h"
+#include "fiscal/impressao/RUDaSATExtrato.h"
+#include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "lib/ImpressoraExtratoFiscal.h"
+#include "lib/LogotipoFiscal.h"
 #include "company/TabelasEmpresa.h"
 #include "jobs/TarefasBackup.h"
 #include "lib/FazBackup.h"
@@ -225,6 +229,69 @@ TEST(Composicao, TheWindowStartWritesTheCompanyLogoAgain) {
 
   tdb.conn().execute("UPDATE tempresa SET LogotipoEstendido = 'nao e jpeg'");
   EXPECT_THROW(app::AtualizaLogotipos(tdb.conn(), pasta.path()), std::runtime_error);
+}
+
+// The prints take the company's logo from the start-up's source while it lives, each time
+// from what the company row and the install folder hold then.
+TEST(Composicao, TheFiscalPrintsTakeTheLogoOfTheStartupsSource) {
+  TestDatabase tdb;
+  testing_support::TempDir pasta;
+  tdb.conn().execute(
+      "CREATE TABLE tempresa (Controle INT PRIMARY KEY, Logotipo LONGBLOB, LogotipoEstendido LONGBLOB, Site VARCHAR(60))");
+  tdb.conn().execute("INSERT INTO tempresa VALUES (1, NULL, NULL, 'www.loja.com.br')");
+  fiscal::TRUDaNFeDANFeRL danfe;
+  {
+    const auto fonte = app::LigaLogotiposImpressoes(tdb.conn(), pasta.path());
+    lib::PoeLogotipoEmpresa(danfe);
+    EXPECT_EQ(danfe.Logo, "");  // no file and no stored picture
+    EXPECT_EQ(danfe.Site, "www.loja.com.br");
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "largo";
+    tdb.conn().execute("UPDATE tempresa SET LogotipoEstendido = :pL", {{"pL", jpeg}});
+    lib::PoeLogotipoEmpresa(danfe);
+    EXPECT_EQ(danfe.Logo, (pasta / app::kLogoEstendido).string());
+    EXPECT_TRUE(danfe.ExpandeLogoMarca);
+    EXPECT_EQ(testing_support::readFile(pasta / app::kLogoEstendido), jpeg);
+    // A note not issued by the company.
+    lib::TiraLogotipoEmpresa(danfe);
+    EXPECT_EQ(danfe.Logo, "");
+    EXPECT_FALSE(danfe.ExpandeLogoMarca);
+  }
+  lib::PoeLogotipoEmpresa(danfe);
+  EXPECT_EQ(danfe.Logo, "");
+}
+
+// The SAT extract and the NFC-e take the data module's receipt-printer settings while the
+// start-up's preparation lives.
+TEST(Composicao, TheReceiptPrintsTakeTheDataModulesPrinterSettings) {
+  TDm_Base dm;
+  dm.ImpressoraExtratoSATMFENomeImpressora = "IMPRESSORA QUE NAO EXISTE";
+  dm.ImpressoraExtratoSATMFELarguraBobina = "300";
+  dm.ImpressoraExtratoSATMFEMargemSuperior = "1";
+  dm.ImpressoraExtratoSATMFEMargemInferior = "2";
+  dm.ImpressoraExtratoSATMFEMargemEsquerda = "3";
+  dm.ImpressoraExtratoSATMFEMargemDireita = "4";
+  fiscal::TRUDaSATExtratoFortes extrato;
+  extrato.Impressora = "OUTRA";
+  extrato.MostraPreview = false;
+  lib::PreparaImpressoraExtrato(extrato, extrato.LarguraBobina);
+  EXPECT_EQ(extrato.Impressora, "OUTRA");  // nothing set up yet
+  EXPECT_EQ(extrato.LarguraBobina, 302);
+  {
+    const auto preparo = app::LigaImpressoraExtrato(dm);
+    lib::PreparaImpressoraExtrato(extrato, extrato.LarguraBobina);
+    EXPECT_EQ(extrato.Impressora, "");
+    EXPECT_TRUE(extrato.MostraPreview);
+    EXPECT_EQ(extrato.LarguraBobina, 300);
+    EXPECT_EQ(extrato.MargemSuperior, 1);
+    EXPECT_EQ(extrato.MargemInferior, 2);
+    EXPECT_EQ(extrato.MargemEsquerda, 3);
+    EXPECT_EQ(extrato.MargemDireita, 4);
+    dm.ImpressoraExtratoSATMFEMargemDireita = "quatro";
+    EXPECT_THROW(lib::PreparaImpressoraExtrato(extrato, extrato.LarguraBobina), std::runtime_error);
+  }
+  extrato.LarguraBobina = 302;
+  lib::PreparaImpressoraExtrato(extrato, extrato.LarguraBobina);
+  EXPECT_EQ(extrato.LarguraBobina, 302);
 }
 
 // "Sobre o Sistema" opens the start picture with its exit button.

@@ -375,9 +375,28 @@ Resultado BoletoPassaDadosCedente(db::Connection& c, TRUDaBoleto& b, TRUDaBoleto
     const auto fr = c.query("SELECT FormaRegistrar FROM tconveniobancario WHERE Controle = :pC", {{"pC", controle}});
     if (fr.empty() || fr[0]["FormaRegistrar"].isNull())
       return {false, "Forma de registrar no cadastro de convenio bancario indefinida."};
+    // A stored name the component does not know would leave the previous agreement's
+    // value in place (a slip of another bank or layout): refused, naming its column.
+    const auto desconhecido = [](const std::string& nome, auto modelo, const char* coluna) -> std::optional<std::string> {
+      if (nome.empty() || EnumFromName<decltype(modelo)>(nome)) return std::nullopt;
+      return std::string("O valor \"") + nome + "\" da coluna " + coluna +
+             " do convenio bancario não é reconhecido; corrija o cadastro do convenio bancario.";
+    };
+    for (const auto& recusa :
+         {desconhecido(k->tipoImpressao, TRUDaBolLayOut{}, "TipoImpressao"),
+          desconhecido(k->tipoCobranca, TRUDaTipoCobranca{}, "TipoCobranca"),
+          desconhecido(k->caracteristica, TRUDaCaracTitulo{}, "Caracteristica"),
+          desconhecido(k->tipoEmissao, TRUDaResponEmissao{}, "TipoEmissao"),
+          desconhecido(k->tipoCarteira, TRUDaTipoCarteira{}, "TipoCarteira"),
+          desconhecido(k->leiaute, TRUDaLayoutRemessa{}, "Leiaute")})
+      if (recusa) return {false, *recusa};
     if (fc) escolhe(k->tipoImpressao, fc->LayOut);
     if (auto t = EnumFromName<TRUDaTipoCobranca>(k->tipoCobranca)) b.Banco().SetTipoCobranca(*t);
     TRUDaCedente& ced = b.Cedente();
+    // The person type first: the document is read as a CPF or a CNPJ by it.
+    const auto pe = c.query("SELECT Pessoa FROM tconveniobancario WHERE Controle = :pC", {{"pC", controle}});
+    ced.TipoInscricao = !pe.empty() && pe[0]["Pessoa"].asString() == "J" ? TRUDaPessoaCedente::pJuridica
+                                                                          : TRUDaPessoaCedente::pFisica;
     ced.SetAgencia(k->agencia);
     ced.AgenciaDigito = k->agenciaDigito;
     ced.Bairro = k->bairro;
@@ -397,9 +416,6 @@ Resultado BoletoPassaDadosCedente(db::Connection& c, TRUDaBoleto& b, TRUDaBoleto
     escolhe(k->tipoEmissao, ced.ResponEmissao);
     ced.Telefone = lib::MascaraTelefone(telefoneEmpresa);
     escolhe(k->tipoCarteira, ced.TipoCarteira);
-    const auto pe = c.query("SELECT Pessoa FROM tconveniobancario WHERE Controle = :pC", {{"pC", controle}});
-    ced.TipoInscricao = !pe.empty() && pe[0]["Pessoa"].asString() == "J" ? TRUDaPessoaCedente::pJuridica
-                                                                          : TRUDaPessoaCedente::pFisica;
     ced.UF = k->estado;
     std::error_code ec;
     if (!k->caminhoRemessa.empty() && std::filesystem::is_directory(k->caminhoRemessa, ec))

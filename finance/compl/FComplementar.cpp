@@ -37,6 +37,7 @@
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/CertificadoFiscal.h"
+#include "lib/LogotipoFiscal.h"
 #include "platform/os/paths.h"
 #include "sales/fiscal/TelaFiscal.h"
 #include "lib/Bloqueio.h"
@@ -1413,8 +1414,12 @@ void TF_Complementar::emiteNFe() {
         return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3.");
       });
     };
-    p.imprime = [](::fiscal::TRUDaNFe& n, bool) {
+    p.imprime = [&danfe](::fiscal::TRUDaNFe& n, bool logotipo) {
       try {
+        if (logotipo)
+          lib::PoeLogotipoEmpresa(danfe);
+        else
+          lib::TiraLogotipoEmpresa(danfe);
         n.NotasFiscais.Imprimir();
       } catch (const std::exception& e) {
         ui::showError("imprimir o documento fiscal", e.what());
@@ -1603,6 +1608,7 @@ void TF_Complementar::importaNFe() {
     nfe.NotasFiscais.Clear();
     nfe.NotasFiscais.LoadFromString(bytes);
     try {
+      lib::PoeLogotipoEmpresa(danfe);
       nfe.NotasFiscais.Imprimir();
     } catch (const std::exception& e) {
       ui::showError("imprimir o documento fiscal", e.what());
@@ -1633,6 +1639,7 @@ void TF_Complementar::cancelaNFe() {
     };
     p.imprime = [&danfe](::fiscal::TRUDaNFe& n) {
       try {
+        lib::PoeLogotipoEmpresa(danfe);
         danfe.Cancelada = true;
         n.NotasFiscais.Imprimir();
       } catch (const std::exception& e) {

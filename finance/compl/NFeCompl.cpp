@@ -490,14 +490,16 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
   c.execute("DELETE FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN AND DocFiscal = 'NF-E' AND "
             "CAST(COALESCE(NumFiscal, '0') AS UNSIGNED) = 0",
             {{"pN", p.numero}});
-  const auto arq = c.query("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN AND "
-                           "DocFiscal = 'NF-E' ORDER BY Controle DESC LIMIT 1",
-                           {{"pN", p.numero}});
-  if (!arq.empty()) {
+  const auto reimprime = [&] {
+    const auto arq = c.query("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN AND "
+                             "DocFiscal = 'NF-E' ORDER BY Controle DESC LIMIT 1",
+                             {{"pN", p.numero}});
+    if (arq.empty()) return false;
     nfe.NotasFiscais.LoadFromString(arq[0]["ArquivoFiscal"].asString());
     if (p.imprime) p.imprime(nfe, saida);
-    return ResultadoNFe::Reimpressa;
-  }
+    return true;
+  };
+  if (reimprime()) return ResultadoNFe::Reimpressa;
 
   TRUDaIBPTax ibpt;
   if (!vendas::fiscal::AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return ResultadoNFe::Parada;
@@ -515,6 +517,8 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
       }
     }
   } libera{c, controle};
+  // Another workstation may have issued it between the look above and the lock.
+  if (reimprime()) return ResultadoNFe::Reimpressa;
 
   try {
     if (p.configuraCertificado) p.configuraCertificado(nfe);

@@ -51,6 +51,7 @@ struct Gravador {
   const ImprimePDF& imprime;
   std::vector<std::string>& avisos;
   int documentos = 0;
+  std::vector<std::string> semImpressao;
   void operator()(const fs::path& pasta, const std::string& tipo, const std::string& stem, const std::string& xml,
                   bool cancelada) {
     const fs::path base = pasta / os::safeFileName(stem);
@@ -60,8 +61,17 @@ struct Gravador {
     // A cancelled CF-e is stored as its cancellation, which has no extract of its own.
     if ((tipo == "NF-E" || tipo == "NFC-E" || (tipo == "CF-E" && !cancelada)) && imprime) {
       const fs::path pdf = base.string() + ".pdf";
-      imprime(tipo, xml, cancelada, pdf);
-      if (!fs::exists(pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
+      // An older run's file of this name never stands for this print.
+      std::error_code ec;
+      fs::remove(pdf, ec);
+      std::string falha;
+      try {
+        imprime(tipo, xml, cancelada, pdf);
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
+      if (falha.empty() && !fs::exists(pdf)) falha = "o PDF não foi gravado";
+      if (!falha.empty()) semImpressao.push_back(pdf.filename().string() + ": " + falha);
     }
     // A service invoice that cannot be printed is named among the notices; its XML stays.
     if (tipo == "NFS-E" && imprime) {
@@ -174,6 +184,7 @@ ResultadoExportacao ExportaDocumentosFiscais(db::Connection& c, const fs::path& 
     if (r.empty()) res.avisos.push_back("Não existe documentos fiscais de compra para estes criterios.");
   }
   res.documentos = grava.documentos;
+  res.semImpressao = grava.semImpressao;
   return res;
 }
 

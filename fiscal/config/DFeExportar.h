@@ -48,9 +48,13 @@ using ImprimePDF = std::function<void(const std::string& tipo, const std::string
 struct ResultadoExportacao {
   int documentos = 0;              // XML files written
   std::vector<std::string> avisos;  // "Não existe documentos fiscais de venda para estes criterios.", ...
+  // Documents whose print could not be made (an unreadable XML): "<file name>: <why>".
+  // Their XML is written all the same and the export goes on.
+  std::vector<std::string> semImpressao;
 };
 // Creates the six folders under `pasta` and writes every chosen document dated in the
-// period, both ends included. Throws (with what failed) when a file cannot be written.
+// period, both ends included; a print replaces an older one of the same name. Throws
+// (with what failed) when an XML file cannot be written.
 ResultadoExportacao ExportaDocumentosFiscais(db::Connection& c, const std::filesystem::path& pasta,
                                              const TiposDFe& tipos, const rtl::Date& d1, const rtl::Date& d2,
                                              const ImprimePDF& imprime);

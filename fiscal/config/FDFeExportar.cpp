@@ -25,6 +25,7 @@
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
 #include "lib/ArquivosNuvem.h"
+#include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
@@ -171,11 +172,21 @@ TF_DFeExportar::TF_DFeExportar(db::Connection& conn, std::function<ContextoDFe()
     }
     ::fiscal::TRUDaNFe nfe;
     nfe.NotasFiscais.LoadFromString(xml);
-    const bool nfce = !nfe.NotasFiscais.empty() && nfe.NotasFiscais[0].NFe().Ide.modelo == 65;
+    if (nfe.NotasFiscais.empty()) throw std::runtime_error("o XML não traz uma nota fiscal legível");
+    const bool nfce = nfe.NotasFiscais[0].NFe().Ide.modelo == 65;
     ::fiscal::TRUDaNFeDANFeRL danfe;
     ::fiscal::TRUDaNFeDANFCeFortes danfce;
     ::fiscal::TRUDaDFeDANFeReport& r = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
     r.setRUDaNFe(&nfe);
+    // The company's own NF-e with its logo; a supplier's without it.
+    if (!nfce) {
+      const auto e = conn_.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+      const std::string cnpj = e.empty() ? std::string() : lib::RemoveMascara(e[0]["CNPJ"].asString());
+      if (!cnpj.empty() && lib::RemoveMascara(nfe.NotasFiscais[0].NFe().Emit.CNPJCPF) == cnpj)
+        lib::PoeLogotipoEmpresa(danfe);
+      else
+        lib::TiraLogotipoEmpresa(danfe);
+    }
     r.Cancelada = cancelada;
     r.setPathPDF(pdf.parent_path().string());
     r.setNomeDocumento(pdf.filename().string());
@@ -261,7 +272,8 @@ void TF_DFeExportar::BotaoSalvarClick() {
     if (pasta.isEmpty()) return;
     try {
       auto espera = ui::openWait("Exportando documentos fiscais aguarde...");
-      ExportaDocumentosFiscais(conn_, pasta.toStdString(), tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime);
+      relataExportacao(
+          ExportaDocumentosFiscais(conn_, pasta.toStdString(), tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime));
     } catch (const std::exception& ex) {
       ui::showError("exportação dos documentos fiscais", ex.what());
       setWindowTitle("Erro na exportação dos documentos fiscais.");
@@ -295,12 +307,22 @@ void TF_DFeExportar::BotaoSalvarClick() {
     enviaNuvem(n);
 }
 
+// The kinds without documents in the period, then the documents exported without a print.
+void TF_DFeExportar::relataExportacao(const ResultadoExportacao& r) {
+  for (const auto& a : r.avisos) ui::showMessage(a, ui::Icon::Exclamation);
+  if (r.semImpressao.empty()) return;
+  std::string lista;
+  for (const auto& s : r.semImpressao) lista += "\r" + s;
+  ui::showMessage("Os documentos abaixo não puderam ser lidos para a impressão e foram exportados somente em XML:" + lista,
+                  ui::Icon::Exclamation);
+}
+
 bool TF_DFeExportar::exportaECompacta(const NomesDFe& n) {
   try {
     auto espera = ui::openWait("Exportando documentos fiscais aguarde...");
     std::error_code ec;
     fs::remove_all(n.pasta, ec);
-    ExportaDocumentosFiscais(conn_, n.pasta, tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime);
+    relataExportacao(ExportaDocumentosFiscais(conn_, n.pasta, tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime));
   } catch (const std::exception& ex) {
     ui::showError("exportação dos documentos fiscais", ex.what());
     setWindowTitle("Erro na exportação dos documentos fiscais.");

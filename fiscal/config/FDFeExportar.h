@@ -64,6 +64,7 @@ class TF_DFeExportar : public QDialog {
   int escolha() const;
   configfiscal::TiposDFe tipos() const;
   bool exportaECompacta(const configfiscal::NomesDFe& n);
+  void relataExportacao(const configfiscal::ResultadoExportacao& r);
   void enviaEmail(const configfiscal::NomesDFe& n);
   void enviaNuvem(const configfiscal::NomesDFe& n);
   std::string cnpj();

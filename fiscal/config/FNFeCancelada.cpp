@@ -18,6 +18,7 @@
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
 #include "fiscal/sat/fscCFeCanc.h"
+#include "lib/LogotipoFiscal.h"
 #include "platform/ui/messages.h"
 #include "screens/CadastroPadrao.h"
 #include "screens/TelaComum.h"
@@ -118,6 +119,7 @@ bool TF_NFeCancelada::imprime(const Cancelada& k, const std::string& pdf) {
     ::fiscal::TRUDaNFeDANFCeFortes danfce;
     ::fiscal::TRUDaDFeDANFeReport& r = t == "NFC-E" ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
     r.setRUDaNFe(&nfe);
+    lib::PoeLogotipoEmpresa(danfe);
     r.Cancelada = true;
     if (pdf.empty()) {
       r.ImprimirDANFE(nullptr);
@@ -152,6 +154,7 @@ bool TF_NFeCancelada::imprime(const Cancelada& k, const std::string& pdf) {
     if (mdfe.Manifestos.LoadFromString(*k.xml) == 0) throw std::runtime_error("o XML do MDF-e não pôde ser lido");
     ::fiscal::TRUDaMDFeDAMDFeRL damdfe;
     damdfe.setRUDaMDFe(&mdfe);
+    lib::PoeLogotipoEmpresa(damdfe);
     damdfe.Cancelada = true;
     if (pdf.empty()) {
       mdfe.Manifestos.Imprimir();

@@ -183,8 +183,9 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   const auto cancelada = [&] { return consulta.cStat == 101 || consulta.cStat == 155; };
   nfe.Consultar();
   // A note the authority already holds as cancelled (an earlier attempt whose record
-  // failed) is only recorded.
-  if (!cancelada()) {
+  // failed or whose answer was lost) is only recorded, and the user told so.
+  const bool jaCancelada = cancelada();
+  if (!jaCancelada) {
     auto& envio = nfe.WebServices().EnvEvento;
     const auto motivo = [&] {
       const auto& r = envio.EventoRetorno.retEvento;
@@ -235,6 +236,11 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
     return false;
   }
   trava.reset();
+  if (jaCancelada)
+    mensagem("A " + sigla + " " + desta + " já constava como cancelada na SEFAZ (" + consulta.xMotivo +
+                 ", Codigo do Status: " + std::to_string(consulta.cStat) +
+                 "); o cancelamento foi registrado no sistema sem novo envio.",
+             ui::Icon::Information);
   if (p.imprime) p.imprime(nfe);
   return true;
 }

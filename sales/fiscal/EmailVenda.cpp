@@ -12,6 +12,7 @@
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/db/db.h"
@@ -52,6 +53,7 @@ void anexosNota(const std::string& tipo, const std::string& numFiscal, const std
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
   ::fiscal::TRUDaDFeDANFeReport& r =
       tipo == "NFC-E" ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfe);
+  lib::PoeLogotipoEmpresa(danfe);
   r.setPathPDF(pdf.string() + "/");
   r.setNomeDocumento(nome + ".pdf");
   r.ImprimirDANFEPDF(&n);

@@ -7,6 +7,7 @@
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
+#include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
@@ -61,6 +62,7 @@ bool exportaNota(const ArquivoFiscal& a, const PedidoExportacao& p) {
   ::fiscal::TRUDaNFeDANFeRL danfe;
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
   ::fiscal::TRUDaDFeDANFeReport& r = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
+  lib::PoeLogotipoEmpresa(danfe);
   r.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
   r.ImprimirDANFEPDF(&n);
   if (!renomeia(r.ArquivoPDF(), arquivo)) return false;

@@ -27,6 +27,8 @@
 #include "sales/fiscal/InutilizacaoReserva.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
+#include "lib/ImpressoraExtratoFiscal.h"
+#include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
@@ -105,6 +107,16 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fisc
 
 namespace {
 
+// The workstation's receipt-printer settings on a consumer-receipt print; a setting that
+// cannot be used is said and the print goes on as it stands.
+void preparaExtrato(::fiscal::TRUDaDFeReport& impressao, int& largura, const char* acao) {
+  try {
+    lib::PreparaImpressoraExtrato(impressao, largura);
+  } catch (const std::exception& e) {
+    ui::showError(acao, e.what());
+  }
+}
+
 bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar, bool servicosComoItens) {
   if (!VerificaPermissao(c, "Botao Emitir CF-e", tela)) return false;
   ::fiscal::sat::TRUDaIntegradorXML integrador;
@@ -112,6 +124,7 @@ bool emiteCFe(db::Connection& c, const VendaFiscal& v, const std::string& tela, 
   if (!ConfiguraSATEstacao(c, sat, &integrador)) return false;
   ::fiscal::TRUDaSATExtratoFortes extrato;
   extrato.setRUDaSAT(&sat);
+  preparaExtrato(extrato, extrato.LarguraBobina, "preparar impressao do CF-e");
   PedidoCFe p;
   p.documento = v.documento;
   p.numero = v.numero;
@@ -171,6 +184,7 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
       if (!ConfiguraSATEstacao(c, sat)) return false;
       ::fiscal::TRUDaSATExtratoFortes extrato;
       extrato.setRUDaSAT(&sat);
+      preparaExtrato(extrato, extrato.LarguraBobina, "preparar impressao do CF-e");
       PedidoCancelamentoCFe p;
       p.documento = v.documento;
       p.numero = v.numero;
@@ -189,10 +203,13 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
     ::fiscal::TRUDaNFeDANFeRL danfe;
     ::fiscal::TRUDaNFeDANFCeFortes danfce;
     ::fiscal::TRUDaDFeDANFeReport& impressao = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
-    if (nfce)
+    if (nfce) {
       danfce.setRUDaNFe(&nfe);
-    else
+      preparaExtrato(danfce, danfce.LarguraBobina, "preparar impressao da NFC-e");
+    } else {
       danfe.setRUDaNFe(&nfe);
+      lib::PoeLogotipoEmpresa(danfe);
+    }
     PedidoCancelamento p;
     p.modelo = nfce ? 65 : 55;
     p.documento = v.documento;
@@ -251,10 +268,13 @@ bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
   ConfiguraComponenteNFe(c, nfe);
   ::fiscal::TRUDaNFeDANFeRL danfe;
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
-  if (nfce)
+  if (nfce) {
     danfce.setRUDaNFe(&nfe);
-  else
+    preparaExtrato(danfce, danfce.LarguraBobina, "preparar impressao da NFC-e");
+  } else {
     danfe.setRUDaNFe(&nfe);
+    lib::PoeLogotipoEmpresa(danfe);
+  }
   PedidoImportacao p;
   p.modelo = nfce ? 65 : 55;
   p.documento = v.documento;
@@ -310,10 +330,13 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
   ConfiguraComponenteNFe(c, nfe);
   ::fiscal::TRUDaNFeDANFeRL danfe;
   ::fiscal::TRUDaNFeDANFCeFortes danfce;
-  if (nfce)
+  if (nfce) {
     danfce.setRUDaNFe(&nfe);
-  else
+    preparaExtrato(danfce, danfce.LarguraBobina, "preparar impressao da NFC-e");
+  } else {
     danfe.setRUDaNFe(&nfe);
+    lib::PoeLogotipoEmpresa(danfe);
+  }
 
   PedidoNota p;
   p.modelo = nfce ? 65 : 55;

@@ -201,6 +201,31 @@ TEST_F(Convenios, LoadingRefusesAMissingAgreementOrOneWithoutRegistrationMode) {
   EXPECT_EQ(b.Banco().Numero(), 237);
   EXPECT_EQ(b.LayoutRemessa, boleto::TRUDaLayoutRemessa::c400);
   EXPECT_EQ(b.DirArqRemessa, remessas_);
+
+  // One component for a person's agreement and then a company's: the person type read
+  // before the document, the company's CNPJ taken as such.
+  c().execute("UPDATE tconveniobancario SET Pessoa = 'F', CpfCnpj = '11144477735' WHERE Controle = :pC", {{"pC", e}});
+  const auto rf = boletos::BoletoPassaDadosCedente(c(), b, nullptr, e, "/t");
+  ASSERT_TRUE(rf.ok) << rf.mensagem;
+  EXPECT_EQ(b.Cedente().CNPJCPF(), "111.444.777-35");
+  const auto j = convenio("1", "1", "99");
+  const auto rj = boletos::BoletoPassaDadosCedente(c(), b, nullptr, j, "/t");
+  ASSERT_TRUE(rj.ok) << rj.mensagem;
+  EXPECT_EQ(b.Cedente().CNPJCPF(), "11.222.333/0001-81");
+  // A stored name the component does not know is refused by its column, never left at the
+  // previous agreement's value.
+  const struct {
+    const char *coluna, *guardado;
+  } colunas[] = {{"Leiaute", "c400"}, {"TipoCobranca", "cobBradesco"}, {"TipoCarteira", "tctSimples"}};
+  for (const auto& k : colunas) {
+    const std::string sql = std::string("UPDATE tconveniobancario SET ") + k.coluna + " = :pV WHERE Controle = :pC";
+    c().execute(sql, {{"pV", std::string("c9")}, {"pC", j}});
+    const auto r = boletos::BoletoPassaDadosCedente(c(), b, nullptr, j, "/t");
+    EXPECT_FALSE(r.ok) << k.coluna;
+    EXPECT_NE(r.mensagem.find(std::string("da coluna ") + k.coluna + " do convenio"), std::string::npos) << r.mensagem;
+    c().execute(sql, {{"pV", std::string(k.guardado)}, {"pC", j}});
+  }
+  EXPECT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, nullptr, j, "/t").ok);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Notes sent into a branch's database on the private server (each branch a database of
 // its own, one behind a closed port) and accepted there.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,6 +169,74 @@ TEST_F(Compartilha, RepeatedSendFindsTheCopyAlreadyInTheBranch) {
   ASSERT_TRUE(CompartilhaComplementarFilial(c(), agora_).at(0).enviado);
   EXPECT_EQ(na(f2.c(), "SELECT COUNT(*) FROM tcompl"), "1");
   EXPECT_EQ(campo("SELECT CONCAT_WS(':', NumLocal, NumFilial) FROM tcomplcompartilhada"), n + ":000001");
+}
+
+// A workstation killed in the middle of a send leaves nothing of the copy in the branch
+// and the note waiting here; the send done again copies it once.
+TEST_F(Compartilha, AProcessKilledMidSendLeavesNoHalfCopyAndTheSendIsRepeated) {
+  Filial f2 = filial();
+  preparaFilial(f2);
+  registra(2, f2, "22333444000181");
+  const auto p = produto("PNEU", "100.00", "150.00", "10");
+  const auto n = nota(102, p, "2", "100,00");
+  const auto retratoFilial = [&] {
+    return na(f2.c(), "SELECT COUNT(*) FROM tcompl") + "/" + na(f2.c(), "SELECT COUNT(*) FROM titemcompl") + "/" +
+           na(f2.c(), "SELECT COUNT(*) FROM tcomplcompartilhada") + "/" +
+           na(f2.c(), "SELECT IFNULL(MAX(Numero), 'nenhum') FROM tnumerosequencia WHERE Tabela = 'tcompl'");
+  };
+  const std::string antes = retratoFilial();
+  // Another workstation's transaction in the branch holds the end of its sharing log: the
+  // send stops at its last insert, after the note's header and items are written there.
+  db::Connection outra;
+  outra.connect(f2.db->params());
+  outra.execute("START TRANSACTION");
+  outra.query("SELECT Controle FROM tcomplcompartilhada FOR UPDATE");
+  const auto params = db_.params();
+  const auto agora = agora_;
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    try {
+      db::Connection k;
+      k.connect(params);
+      CompartilhaComplementarFilial(k, agora);
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  bool esperando = false;
+  const std::string banco = f2.db->name();
+  for (int i = 0; i < 2000 && !esperando; ++i) {
+    esperando = na(f2.c(), "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + banco +
+                               "' AND INFO LIKE 'INSERT INTO tcomplcompartilhada%'") == "1";
+    if (!esperando) usleep(5000);
+  }
+  // The copy is written inside the send's transaction, seen by no one else.
+  EXPECT_EQ(retratoFilial(), antes);
+  kill(filho, SIGKILL);
+  int status = 0;
+  waitpid(filho, &status, 0);
+  ASSERT_TRUE(esperando) << "the send never reached the branch's sharing log";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  outra.execute("ROLLBACK");
+  // The server rolls the dead connection's transaction back.
+  for (int i = 0; i < 2000 && na(f2.c(), "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + banco +
+                                             "' AND ID <> CONNECTION_ID()") != "1";
+       ++i)
+    usleep(5000);
+  EXPECT_EQ(retratoFilial(), antes);
+  EXPECT_EQ(campo("SELECT Compartilhada FROM tcompl"), "AE");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcomplcompartilhada"), "0");
+
+  // Sent again: one whole copy, its number the branch's first.
+  const auto envios = CompartilhaComplementarFilial(c(), agora_);
+  ASSERT_EQ(envios.size(), 1u);
+  EXPECT_TRUE(envios[0].enviado) << envios[0].mensagem;
+  EXPECT_EQ(na(f2.c(), "SELECT CONCAT_WS('|', Numero, Total, Compartilhada) FROM tcompl"), "000001|200.00|AA");
+  EXPECT_EQ(na(f2.c(), "SELECT CONCAT_WS('|', COUNT(*), SUM(Quantidade)) FROM titemcompl"), "1|2.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS(':', Compartilhada, (SELECT CONCAT_WS(':', NumLocal, NumFilial) FROM "
+                  "tcomplcompartilhada)) FROM tcompl"),
+            "E:" + n + ":000001");
 }
 
 TEST_F(Compartilha, NfeFileFollowsTheNoteAndAcceptanceNeedsEveryProduct) {

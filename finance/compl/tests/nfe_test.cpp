@@ -5,10 +5,14 @@
 // already holds without a second send, the branch state, and the stops of the content.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QProcess>
+
 #include "sales/fiscal/tests/BaseFiscal.h"
 #include "finance/compl/Complementar.h"
 #include "finance/compl/NFeCompl.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 
@@ -241,6 +245,95 @@ TEST_F(NFeCompl, CancellationByEventReleasesTheNoteAndExportWritesItsXml) {
   // A note without an NF-e has nothing to export or cancel.
   EXPECT_FALSE(complementar::ExportaNFeCompl(c(), numero, false, [](auto&, auto&, auto&) { return std::nullopt; }));
   EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+}
+
+// The sizes ("width x height") of the pictures a PDF holds.
+std::vector<std::string> imagensDoPdf(const std::string& pdf) {
+  QProcess p;
+  p.start("pdfimages", {"-list", QString::fromStdString(pdf)});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  std::vector<std::string> r;
+  const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+  for (int i = 2; i < linhas.size(); ++i) {
+    const QStringList c = linhas[i].split(' ', Qt::SkipEmptyParts);
+    if (c.size() > 4) r.push_back((c[3] + "x" + c[4]).toStdString());
+  }
+  return r;
+}
+
+TEST_F(NFeCompl, TheDanfeInPdfCarriesTheCompanysLogoFromTheProgramsSource) {
+  const auto numero = nota();
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  QImage logo(123, 45, QImage::Format_RGB32);
+  logo.fill(Qt::darkBlue);
+  const auto arquivoLogo = pasta_ / "logovelumarinto.jpg";
+  ASSERT_TRUE(logo.save(QString::fromStdString(arquivoLogo.string()), "JPG"));
+  testing_support::TempDir dir;
+  const auto exporta = [&](const char* nome) {
+    const std::string destino = (dir / nome).string();
+    EXPECT_TRUE(complementar::ExportaNFeCompl(c(), numero, true, [&](auto&, auto&, auto&) -> std::optional<std::string> {
+      return destino;
+    })) << s_.lastText();
+    return imagensDoPdf(destino + ".pdf");
+  };
+  const auto temLogo = [](const std::vector<std::string>& v) {
+    return std::find(v.begin(), v.end(), "123x45") != v.end();
+  };
+  // No source: the DANFE goes without logo.
+  EXPECT_FALSE(temLogo(exporta("sem")));
+  {
+    const lib::FonteLogotipoFiscal fonte([&] { return lib::LogotipoFiscal{arquivoLogo.string(), false, "www.loja.com.br"}; });
+    EXPECT_TRUE(temLogo(exporta("com")));
+  }
+  // The source gone with its owner, the prints go without logo again.
+  EXPECT_FALSE(temLogo(exporta("depois")));
+}
+
+TEST_F(NFeCompl, ANoteTheAuthorityAlreadyHoldsAsCancelledEndsCancelledHereAndTheUserIsTold) {
+  const auto numero = nota();
+  ASSERT_EQ(emite(numero), ResultadoNFe::Emitida) << s_.lastText();
+  const std::string chave = vendas::fiscal::ChaveDoXml(xml(numero));
+  complementar::PedidoCancelaCompl p;
+  p.numero = numero;
+  p.hoje = {2026, 3, 11};
+  int impressas = 0;
+  p.imprime = [&](fiscal::TRUDaNFe&) { ++impressas; };
+  const auto cancela = [&] {
+    s_.clear();
+    s_.queueAnswer(ui::Answer::Yes);
+    s_.queueInput(std::string("ERRO DE VALORES"));
+    return complementar::CancelaNFeCompl(c(), amb_.nfe, p);
+  };
+  // The authority registers the cancellation but its answer is lost: nothing changes here.
+  amb_.estado.ProcessarAntesDeFalhar = true;
+  amb_.estado.FalharProximas("NFeRecepcaoEvento4", fiscal_teste::Falha::Http500);
+  EXPECT_FALSE(cancela());
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de cancelamento de NF-e Complementar.")) << s_.lastText();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal) FROM tcompl"), "NF-E|000000042");
+  EXPECT_EQ(impressas, 0);
+  amb_.estado.ProcessarAntesDeFalhar = false;
+
+  // The next attempt finds it cancelled (101): recorded without a second event, and said.
+  ASSERT_TRUE(cancela()) << s_.lastText();
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_TRUE(s_.shownContaining("já constava como cancelada na SEFAZ")) << s_.lastText();
+  EXPECT_TRUE(s_.shownContaining("Codigo do Status: 101")) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumOrigem, NumFiscal, Justificativa) FROM tarquivofiscalcanc"),
+            numero + "|000000042|ERRO DE VALORES");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem = 'CPT'"), "0");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(DocFiscal, 'n'), IFNULL(NumFiscal, 'n'), IFNULL(Edit, 'livre')) FROM tcompl"),
+            "n|n|livre");
+  // The event the authority registered is kept, taken from its status answer.
+  const std::string evento = campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CAN'");
+  EXPECT_NE(evento.find("<procEventoNFe"), std::string::npos) << evento;
+  EXPECT_NE(evento.find("<chNFe>" + chave + "</chNFe>"), std::string::npos);
+  EXPECT_NE(evento.find("<cStat>135</cStat>"), std::string::npos);
+  EXPECT_EQ(impressas, 1);
+  // Once cancelled here, there is nothing left to cancel.
+  s_.clear();
+  EXPECT_FALSE(complementar::CancelaNFeCompl(c(), amb_.nfe, p));
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
 }
 
 TEST_F(NFeCompl, ImportStoresAVerifiedNFeOnceAndForOneNoteOnly) {

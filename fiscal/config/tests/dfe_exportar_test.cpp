@@ -7,6 +7,9 @@
 #include <zip.h>
 
 #include <QCheckBox>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/testing/testing.h"
 #include "fiscal/sat/fscCFe.h"
+#include "lib/LogotipoFiscal.h"
 #include "fiscal/sat/tests/SATTeste.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/CFeVenda.h"
@@ -173,6 +177,49 @@ TEST_F(DFe, TheScreensPrintsAreTheDanfeAndTheCfeExtract) {
   EXPECT_NE(texto.find("EXTRATO"), std::string::npos) << texto;
   EXPECT_NE(texto.find("FILTRO DE OLEO"), std::string::npos) << texto;
   EXPECT_NE(texto.find("19,00"), std::string::npos) << texto;
+}
+
+// A second run into the same folder: each print made anew, not left from the first run; an
+// unreadable document listed, written as XML only, the others exported all the same; the
+// company's own NF-e printed with its logo.
+TEST_F(DFe, ARerunMakesEachPrintAnewAndAnUnreadableDocumentIsListedNotFatal) {
+  c().execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
+              "('NC', '000010', 'NF-E', '000000099', '<nfeProc>quebrado', '2026-03-15')");
+  QImage logo(123, 45, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  const fs::path arquivoLogo = pasta_.path() / "logo.jpg";
+  ASSERT_TRUE(logo.save(QString::fromStdString(arquivoLogo.string()), "JPG"));
+  const lib::FonteLogotipoFiscal fonte([&] { return lib::LogotipoFiscal{arquivoLogo.string(), false, ""}; });
+  TF_DFeExportar t(c(), [] { return ContextoDFe{}; });
+  const TiposDFe soNFe{true, false, false, false, false, false};
+  const fs::path pasta = pasta_.path() / "r", nfe = pasta / "Venda" / "NF-e";
+  const fs::path boa = nfe / ("NF-E " + num_ + " - " + chave_ + ".pdf");
+
+  const auto r1 = ExportaDocumentosFiscais(c(), pasta, soNFe, d1_, d2_, t.imprime);
+  EXPECT_EQ(r1.documentos, 2);
+  ASSERT_EQ(r1.semImpressao.size(), 1u);
+  EXPECT_EQ(r1.semImpressao[0].rfind("NF-E 000000099", 0), 0u) << r1.semImpressao[0];
+  std::vector<fs::path> ruins;
+  for (const auto& e : fs::directory_iterator(nfe))
+    if (e.path().filename().string().rfind("NF-E 000000099", 0) == 0) ruins.push_back(e.path());
+  ASSERT_EQ(ruins.size(), 1u);  // its XML only
+  EXPECT_EQ(ruins[0].extension(), ".xml");
+  EXPECT_EQ(testing_support::readFile(ruins[0]), "<nfeProc>quebrado");
+
+  // Files of an earlier run under both names.
+  testing_support::writeFile(boa, "antigo");
+  const fs::path pdfRuim = fs::path(ruins[0]).replace_extension(".pdf");
+  testing_support::writeFile(pdfRuim, "antigo");
+  const auto r2 = ExportaDocumentosFiscais(c(), pasta, soNFe, d1_, d2_, t.imprime);
+  EXPECT_EQ(r2.documentos, 2);
+  EXPECT_EQ(r2.semImpressao.size(), 1u);
+  EXPECT_EQ(testing_support::readFile(boa).rfind("%PDF", 0), 0u);
+  EXPECT_NE(TextoDoPDF(boa).find("DANFE"), std::string::npos);
+  EXPECT_FALSE(fs::exists(pdfRuim));
+  QProcess imagens;
+  imagens.start("pdfimages", {"-list", QString::fromStdString(boa.string())});
+  ASSERT_TRUE(imagens.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(imagens.readAllStandardOutput()).contains(QRegularExpression("\\s123\\s+45\\s")));
 }
 
 class Nuvem : public ::testing::Test {
