@@ -15,7 +15,7 @@ namespace {
 
 // A number field of the table (its text with a decimal point, whatever the workstation's
 // locale); empty is none, anything else that is not a number is refused naming the field.
-db::Param numero(const TabelaDbf& t, const std::vector<std::string>& reg, const char* campo) {
+db::Param numero(const Tabela& t, const std::vector<std::string>& reg, const char* campo) {
   const std::string v = t.texto(reg, campo);
   if (v.empty()) return db::Param(nullptr);
   const auto d = rtl::Decimal::parsePlain(v);
@@ -25,7 +25,7 @@ db::Param numero(const TabelaDbf& t, const std::vector<std::string>& reg, const 
 
 }  // namespace
 
-ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
   PercorreTabela(c, t, "EST_DESC", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     ++r.importados;

@@ -14,7 +14,7 @@ namespace importacao {
 // cost, profit, price, stock, minimum and maximum, last sale and purchase dates (empty:
 // none), NCM without mask, origin and CEST. The count is every row read. A failure rolls
 // the whole run back and throws.
-ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso = {});
+ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
 
 // The menu item "Sistema NetPlus" of the product registry.
 void SistemaQuarvela1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
