@@ -11,6 +11,7 @@
 #include "lib/FilaExportacao.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 #include "platform/ui/messages.h"
 #include "registry/import/Tabela.h"
 
@@ -82,6 +83,21 @@ inline int ContaExistentes(db::Connection& c, const char* tabela, const std::vec
   const std::string sql = std::string("SELECT 1 FROM ") + tabela + " WHERE Controle = :pC";
   for (const auto codigo : codigos) n += c.query(sql, {{"pC", codigo}}).empty() ? 0 : 1;
   return n;
+}
+
+// A number of the source: a number field's text has a "." decimal point ("1234.50"); a
+// text field's is read whatever the workstation's locale, Brazilian when it has a ","
+// ("1.234,50"), else with a "." decimal point. Empty is none; anything else that is not
+// a number is refused naming the field.
+inline db::Param NumeroOuNulo(const Tabela& t, const std::vector<std::string>& reg, const char* campo) {
+  const std::string v = t.texto(reg, campo);
+  if (v.empty()) return db::Param(nullptr);
+  bool texto = true;
+  for (const auto& f : t.campos)
+    if (f.nome == campo) texto = f.tipo == 'C';
+  const auto d = texto ? rtl::Decimal::parseIni(v) : rtl::Decimal::parsePlain(v);
+  if (!d) throw db::Error("'" + v + "' não é um número válido no campo " + campo + ".");
+  return db::Param(d->sql());
 }
 
 // The frame of one run: in one transaction, each record of `t` in order, with the progress

@@ -22,6 +22,7 @@ extern "C" {
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 #include "registry/import/ImportaClientes.h"
+#include "registry/import/ImportaProdutos.h"
 #include "registry/import/LeitorAccess.h"
 #include "registry/import/LeitorFirebird.h"
 #include "registry/import/LeitorParadox.h"
@@ -399,6 +400,84 @@ TEST_F(ImportacaoOutros, ARunByCodeSaysHowManyCustomersItWillUpdateAndNoLeavesTh
   EXPECT_EQ(campo("SELECT Obs FROM tcli WHERE Controle = 5"), "Tel: 3333 Fax:  Contato:  Representante:  Obs: ");
   EXPECT_EQ(atualizou, 1);
   EXPECT_EQ(s_.lastText(), "3 Clientes importados e ou atualizados com sucesso.");
+}
+
+TEST_F(ImportacaoOutros, HSZeradodedavProductsGetTheirBarcodeFromTheCodeAndKeepAProfitAboveZero) {
+  c().execute("INSERT INTO tproduto (Controle, Produto, Lucro, Venda) VALUES (7891, 'ANTIGO', 35, 99.90)");
+  const auto a = pasta_ / "PRODUTOS.db";
+  escreveParadox(a,
+                 {{"CODIGO", pxfLong, 4}, {"DESCRICAO", pxfAlpha, 40}, {"REFERENCIA", pxfAlpha, 15},
+                  {"PRECOEMB", pxfCurrency, 8}, {"CFOP", pxfAlpha, 4}, {"NCM", pxfAlpha, 8}, {"CODSUBSUB", pxfLong, 4},
+                  {"CODMARCA", pxfLong, 4}},
+                 {{"123", "CORREIA DENTADA", "CD-1", "45.9", "5405", "40103900", "3", "4"},
+                  {"7891", "FILTRO NOVO", "", "10", "5102"}});
+  const rtl::Date hoje{2026, 12, 17};
+  const auto r = importacao::ImportaProdutosHSZeradodedav(c(), importacao::LeParadox(a), hoje);
+  EXPECT_EQ(r.importados, 2);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, CodigoBarras, CodigoFornecedor, Unidade, Custo, Lucro, ST, "
+                  "IFNULL(CFOP, 'NULL'), NCM, Grupo, Marca, DataUltimaCompra) FROM tproduto WHERE Controle = 123"),
+            "CORREIA DENTADA|0000000001236|CD-1|UN|45.90|20.00|SIM|NULL|40103900|3|4|2026-12-17");
+  // The stored profit above zero stays, the price the source does not give too.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, Lucro, Venda, ST, CFOP) FROM tproduto WHERE Controle = 7891"),
+            "FILTRO NOVO|35.00|99.90|NAO|5102");
+
+  importacao::Tabela marcas;
+  marcas.campos = {{"CODIGO"}, {"NOME"}};
+  marcas.registros = {{"4", "BOSCH"}};
+  EXPECT_EQ(importacao::ImportaGruposOuMarcasPorCodigo(c(), marcas, false).importados, 1);
+  EXPECT_EQ(campo("SELECT Marca FROM tmarca WHERE Controle = 4"), "BOSCH");
+}
+
+TEST_F(ImportacaoOutros, ProrsoftPricesAreReadAsBrazilianTextAndGroupsAreFoundByNameWithoutAccents) {
+  c().execute("INSERT INTO tgrupo (Controle, Grupo) VALUES (3, 'ELETRICA')");
+  importacao::Tabela t;
+  t.campos = {{"CODIGO"}, {"MODELO"}, {"UNIDADE"}, {"OBS3"}};
+  t.registros = {{" 123 ", "LAMPADA", "1.234,50", "ELÉTRICA"}, {"20", "RELE", "10", "NOVO GRUPO"}};
+  const auto r = importacao::ImportaProdutosProrsoft(c(), t, rtl::Date{2026, 12, 17});
+  EXPECT_EQ(r.importados, 2);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, CodigoBarras, Venda, Custo, Lucro, Grupo, TipoItemSped, ST) FROM "
+                  "tproduto WHERE Controle = 123"),
+            "LAMPADA|0000000001236|1234.50|617.25|100.00|3|00 - MERCADORIA PARA REVENDA|SIM");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Venda, Custo, Grupo) FROM tproduto WHERE Controle = 20"), "10.00|5.00|4");
+  EXPECT_EQ(campo("SELECT Grupo FROM tgrupo WHERE Controle = 4"), "NOVO GRUPO");
+  // A code that is not a whole number ends the run with nothing of it written.
+  c().execute("DELETE FROM tproduto");
+  t.registros.push_back({"12A", "CABO", "1,00", ""});
+  EXPECT_THROW(importacao::ImportaProdutosProrsoft(c(), t, rtl::Date{2026, 12, 17}), db::Error);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tproduto"), "0");
+}
+
+TEST_F(ImportacaoFirebird, SuperOficinaProductsTakeTheirCategoryTaxesAndTheirGroupsTheSourceCodes) {
+  c().execute("INSERT INTO tproduto (Produto) VALUES ('FILTRO DE AR')");
+  const auto a = banco(
+      "CREATE TABLE TABESTOQUE (CATEGORIA VARCHAR(20), CODFAB VARCHAR(20), CODIGOBARRA VARCHAR(14), DESCRICAO "
+      "VARCHAR(60), ESTOATU VARCHAR(12), ESTOMIM VARCHAR(12), ESTOQUEMAXIMO VARCHAR(12), GRUPOESTOQUE INTEGER, "
+      "PRECUST VARCHAR(12), ULTCOMPRA DATE, UNIDADE VARCHAR(5), VALR01 VARCHAR(12), MARGEMLUCRO VARCHAR(12), NCM "
+      "VARCHAR(10), ORIGEM VARCHAR(1), CEST VARCHAR(7));\n"
+      "CREATE TABLE GRUPOESTOQUE (CODIGO INTEGER, DESCRICAO VARCHAR(40));\n"
+      "INSERT INTO TABESTOQUE VALUES ('Produtos', 'F-1', '7891234567895', 'Pastilha', '3,5', '1', '10', 8, "
+      "'1.234,56', '2025-01-10', 'pc', '2.000,00', '62', '87083090', '0', '0100100');\n"
+      "INSERT INTO TABESTOQUE (CATEGORIA, DESCRICAO, UNIDADE) VALUES ('Serviços', 'Troca de óleo', 'HORAS');\n"
+      "INSERT INTO TABESTOQUE (CATEGORIA, DESCRICAO) VALUES ('Outros', 'Brinde');\n"
+      "INSERT INTO TABESTOQUE (DESCRICAO) VALUES ('filtro de ar');\n"
+      "INSERT INTO GRUPOESTOQUE VALUES (8, 'Freios');\n"
+      "INSERT INTO GRUPOESTOQUE VALUES (9, '');");
+  const auto r = importacao::ImportaProdutosSuperOficina(c(), importacao::LeFirebird(conexao(a), importacao::kSqlSuperOficinaProduto));
+  EXPECT_EQ(r.importados, 3);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', CodigoBarras, CodigoFornecedor, Unidade, Grupo, Custo, Lucro, Venda, Qtd, "
+                  "EstMinimo, EstMaximo, TipoItemSped, ST, NCM, Origem, CEST, DataUltimaCompra) FROM tproduto WHERE "
+                  "Produto = 'Pastilha'"),
+            "7891234567895|F-1|PC|8|1234.56|62.00|2000.00|3.5|1|10|00 - MERCADORIA PARA REVENDA|SIM|87083090|0|"
+            "0100100|2025-01-10");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(Unidade, 'NULL'), Qtd, TipoItemSped, ST, NCM, CFOP, CFOP1, CST) FROM "
+                  "tproduto WHERE Produto = 'Troca de óleo'"),
+            "NULL|0|09 - SERVIÇOS|NAO|120013100|5933|6933|900");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(TipoItemSped, 'NULL'), IFNULL(ST, 'NULL'), IFNULL(NCM, 'NULL')) FROM "
+                  "tproduto WHERE Produto = 'Brinde'"),
+            "NULL|NULL|NULL");
+  const auto g = importacao::ImportaGruposSuperOficina(c(), importacao::LeFirebird(conexao(a), importacao::kSqlSuperOficinaGrupo));
+  EXPECT_EQ(g.importados, 1);
+  EXPECT_EQ(campo("SELECT Grupo FROM tgrupo WHERE Controle = 8"), "Freios");
 }
 
 }  // namespace
