@@ -129,5 +129,10 @@ using ImportaTabela = std::function<ResultadoImportacao(const Tabela&, const Pro
 // failure is said and leaves nothing; No leaves nothing and says nothing more.
 void ImportaClientesPorCodigo(db::Connection& c, const std::function<Tabela()>& le, const char* campoCodigo,
                               const ImportaTabela& importa, const std::function<void()>& atualiza);
+// The same for any target table `alvo` (tcli, tproduto), with its confirmation lines, the
+// operation named when it fails and the closing text of the count.
+void ImportaPorCodigo(db::Connection& c, const std::function<Tabela()>& le, const char* alvo, const char* campoCodigo,
+                      const std::string& linhas, const std::string& acao, const ImportaTabela& importa,
+                      const std::function<void()>& atualiza, const std::string& fechamento);
 
 }  // namespace importacao

@@ -51,4 +51,17 @@ ResultadoImportacao ImportaGruposSuperOficina(db::Connection& c, const Tabela& t
 // The menu item "Sistema NetPlus" of the product registry.
 void SistemaQuarvela1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 
+// The other menu items of the product registry: "Sistema SIC" (TabEst1.db), "Sistema Super
+// Oficina" (the ".fdb" and the account of the workstation's Firebird server, asked and
+// never kept; the products, then the groups), "Sistema HS Zeradodedav" (PRODUTOS.db,
+// Marcas.DB and GRUPOS.DB of one folder) and the three Access items. The imports by code
+// read their table before the confirmation, which says how many existing products they
+// will update.
+void SistemaSICemCwinsic1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
+void SistemaDravinta1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
+void SistemaHSInformatica1Click(db::Connection& c, QWidget* tela);
+void SistemaProrsoftemCprorsoft1Click(db::Connection& c, const std::function<void()>& atualiza);
+void SistemaProgercomemCProgercomProgercommdb1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza);
+void SistemaHLSystemsemCHLSYSTEMSDadosmdb1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza);
+
 }  // namespace importacao

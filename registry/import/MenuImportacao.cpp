@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <tuple>
 
 #include "access/Permissao.h"
 #include "platform/db/db.h"
@@ -113,7 +114,7 @@ std::optional<Tabela> leAntes(const Le& le) {
     auto espera = ui::openWait("Lendo o banco de dados do outro sistema aguarde...");
     return le();
   } catch (const std::exception& e) {
-    ui::showError("importar cadastro de cliente", e.what());
+    ui::showError("ler o banco de dados do outro sistema", e.what());
     return std::nullopt;
   }
 }
@@ -159,13 +160,20 @@ void clientesAccess(db::Connection& c, const char* pasta, const char* arquivo, c
 
 void ImportaClientesPorCodigo(db::Connection& c, const std::function<Tabela()>& le, const char* campoCodigo,
                               const ImportaTabela& importa, const std::function<void()>& atualiza) {
+  ImportaPorCodigo(c, le, "tcli", campoCodigo, "- Cadastro de clientes", "importar cadastro de cliente", importa, atualiza,
+                   " Clientes importados e ou atualizados com sucesso.");
+}
+
+void ImportaPorCodigo(db::Connection& c, const std::function<Tabela()>& le, const char* alvo, const char* campoCodigo,
+                      const std::string& linhas, const std::string& acao, const ImportaTabela& importa,
+                      const std::function<void()>& atualiza, const std::string& fechamento) {
   const auto t = leAntes(le);
   if (!t) return;
-  if (!confirma("- Cadastro de clientes", ContaExistentes(c, "tcli", CodigosDaTabela(*t, campoCodigo)))) return;
-  const auto n = executa("importar cadastro de cliente", [&] { return *t; }, importa);
+  if (!confirma(linhas, ContaExistentes(c, alvo, CodigosDaTabela(*t, campoCodigo)))) return;
+  const auto n = executa(acao, [&] { return *t; }, importa);
   if (!n) return;
   if (atualiza) atualiza();
-  ui::showMessage(std::to_string(*n) + " Clientes importados e ou atualizados com sucesso.", ui::Icon::None);
+  ui::showMessage(std::to_string(*n) + fechamento, ui::Icon::None);
 }
 
 void SistemaSICemCwinsic1Click(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
@@ -255,6 +263,113 @@ void SistemaQuarvela1ProdutoClick(db::Connection& c, QWidget* tela, const std::f
       [&c](const Tabela& t, const Progresso& p) { return ImportaProdutosNetPlus(c, t, p); });
   if (atualiza) atualiza();
   if (n) informa(*n, " Produtos copiados com sucesso.");
+}
+
+namespace {
+
+// The Access products' run: the fixed file, then ImportaPorCodigo.
+void produtosAccess(db::Connection& c, const char* pasta, const char* arquivo, const char* tabela, const char* codigo,
+                    const char* ordem, const std::string& linhas, const ImportaTabela& importa,
+                    const std::function<void()>& atualiza) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod")) return;
+  const auto banco = localizaBanco(pasta, arquivo);
+  if (!banco) return;
+  ImportaPorCodigo(
+      c,
+      [&] {
+        auto t = LeAccess(*banco, tabela);
+        t.ordenaPor(ordem);
+        return t;
+      },
+      "tproduto", codigo, linhas, "importar cadastro de produto", importa, atualiza,
+      " Produtos inseridos e ou atualizados com sucesso!");
+}
+
+}  // namespace
+
+void SistemaSICemCwinsic1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod")) return;
+  const auto tabela = localizaTabela(tela, "TabEst1.db", "Arquivos *.db (*.db)");
+  if (!tabela) return;
+  const auto t = leAntes([&] { return LeParadox(*tabela); });
+  if (!t || !confirma("- Cadastro de produtos\r- Cadastro de marcas",
+                      ContaExistentes(c, "tproduto", CodigosDaTabela(*t, "Controle"))))
+    return;
+  const auto n = executa(
+      "importar cadastro de produto", [&] { return *t; },
+      [&c](const Tabela& x, const Progresso& p) { return ImportaProdutosSic(c, x, p); });
+  if (atualiza) atualiza();
+  if (n) informa(*n, " Produtos copiados com sucesso.");
+}
+
+void SistemaDravinta1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod")) return;
+  const auto banco = escolheArquivo(tela, "providersm.fdb", "Arquivos *.fdb (*.fdb)");
+  if (!banco) return;
+  const auto conta = contaFirebird(*banco);
+  if (!conta || !confirma("- Cadastro de produtos\r- Cadastro de grupos")) return;
+  // The groups follow whatever became of the products: they take the codes the products name.
+  if (const auto n = executa(
+          "inserir cadastro de produto", [&] { return LeFirebird(*conta, kSqlSuperOficinaProduto); },
+          [&c](const Tabela& t, const Progresso& p) { return ImportaProdutosSuperOficina(c, t, p); }))
+    informa(*n, " produtos importados com sucesso.");
+  if (const auto n = executa(
+          "inserir cadastro de grupo", [&] { return LeFirebird(*conta, kSqlSuperOficinaGrupo); },
+          [&c](const Tabela& t, const Progresso& p) { return ImportaGruposSuperOficina(c, t, p); }))
+    informa(*n, " grupos importados com sucesso.");
+  if (atualiza) atualiza();
+}
+
+void SistemaHSInformatica1Click(db::Connection& c, QWidget* tela) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod")) return;
+  const QString escolhido = QFileDialog::getOpenFileName(tela, "Ler Arquivo de banco de dados do HS Zeradodedav",
+                                                         QString::fromStdString(os::programFolder().string()),
+                                                         "Arquivos *.db (*.db)");
+  if (escolhido.isEmpty()) return;
+  const std::filesystem::path pasta = QFileInfo(escolhido).absolutePath().toStdString();
+  if (!std::filesystem::exists(pasta / "PRODUTOS.db")) {
+    ui::showMessage("O Arquivo PRODUTOS.db não foi encontrado no caminho indicado.", ui::Icon::Error,
+                    "Mensagem do sistema");
+    return;
+  }
+  const auto t = leAntes([&] { return LeParadox(pasta / "PRODUTOS.db"); });
+  if (!t || !confirma("- Cadastro de produtos\r- Cadastro de grupos\r- Cadastro de marcas",
+                      ContaExistentes(c, "tproduto", CodigosDaTabela(*t, "CODIGO"))))
+    return;
+  const auto n = executa(
+      "importar cadastro de produto", [&] { return *t; },
+      [&c](const Tabela& x, const Progresso& p) { return ImportaProdutosHSZeradodedav(c, x, rtl::Date::today(), p); });
+  if (!n) return;
+  ui::showMessage(std::to_string(*n) + " Produtos inseridos e ou atualizados com sucesso!", ui::Icon::None);
+  for (const auto& [arquivo, grupos, fechamento] :
+       {std::tuple{"Marcas.DB", false, " Marcas-Fabricante inseridos e ou atualizados com sucesso!"},
+        std::tuple{"GRUPOS.DB", true, " Grupos inseridos e ou atualizados com sucesso!"}}) {
+    const auto m = executa(
+        "importar cadastro de produto", [&, arquivo = arquivo] { return LeParadox(pasta / arquivo); },
+        [&c, grupos = grupos](const Tabela& x, const Progresso& p) { return ImportaGruposOuMarcasPorCodigo(c, x, grupos, p); });
+    if (!m) return;
+    ui::showMessage(std::to_string(*m) + fechamento, ui::Icon::None);
+  }
+}
+
+void SistemaProrsoftemCprorsoft1Click(db::Connection& c, const std::function<void()>& atualiza) {
+  produtosAccess(
+      c, "C:\\Prorsoft", "central2.mdb", "PRODUTO", "CODIGO", "MODELO", "- Cadastro de produtos\r- Cadastro de grupos",
+      [&](const Tabela& t, const Progresso& p) { return ImportaProdutosProrsoft(c, t, rtl::Date::today(), p); }, atualiza);
+}
+
+void SistemaProgercomemCProgercomProgercommdb1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza) {
+  produtosAccess(
+      c, "C:\\Progercom", "BDProgercom.mdb", "TabEstoque", "esCod", "esDescricao",
+      "- Cadastro de produtos\r- Cadastro de grupos\r- Cadastro de marcas",
+      [&](const Tabela& t, const Progresso& p) { return ImportaProdutosProgercom(c, t, rtl::Date::today(), p); },
+      atualiza);
+}
+
+void SistemaHLSystemsemCHLSYSTEMSDadosmdb1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza) {
+  produtosAccess(
+      c, "C:\\HLSYSTEMS", "Dados.mdb", "Produtos", "Codigo_Pro", "Descri_Pro", "- Cadastro de produtos",
+      [&](const Tabela& t, const Progresso& p) { return ImportaProdutosHLSystems(c, t, p); }, atualiza);
 }
 
 }  // namespace importacao
