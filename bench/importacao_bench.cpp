@@ -1,7 +1,9 @@
 // 50,000 customers imported from a generated NetPlus dBase table (NETCLI.DBF) into an
 // empty tcli on the private test server (scripts/testdb); prints milliseconds. Target:
 // at most 2 times a floor measured in the same run: reading the same file plus the same
-// rows written by one plain prepared insert each, in one transaction.
+// rows (the customer and its cloud queue entry) written by plain prepared inserts, in one
+// transaction. The import also looks each name up, keeps a savepoint per row (a failing
+// row is taken back alone) and clears the row's earlier queue entry.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,8 +55,8 @@ int main() {
   const auto piso = [&] {
     const auto t = importacao::LeDbf(arquivo);
     db::Transaction tr(c);
-    for (const auto& r : t.registros)
-      c.execute("INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, "
+    for (const auto& r : t.registros) {
+      const auto id = c.execute("INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, "
                 "Cidade, Estado, Obs, Pessoa) VALUES (:pCad, :pDoc, :pIE, :pNome, :pNasc, :pCep, :pEnd, :pBairro, "
                 ":pCidade, :pEstado, :pObs, 'F')",
                 {{"pCad", *t.data(r, "CLI_CAD")},
@@ -67,7 +69,10 @@ int main() {
                  {"pBairro", t.texto(r, "CLI_BAIR")},
                  {"pCidade", t.texto(r, "CLI_CID")},
                  {"pEstado", t.texto(r, "CLI_EST")},
-                 {"pObs", t.texto(r, "CLI_TEL1")}});
+                 {"pObs", t.texto(r, "CLI_TEL1")}}).lastInsertId;
+      c.execute("INSERT INTO texportageral (Tabela, Item, Acao) VALUES ('tcli', :pI, 'I')",
+                {{"pI", std::to_string(id)}});
+    }
     tr.commit();
   };
 
