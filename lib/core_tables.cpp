@@ -123,8 +123,11 @@ std::vector<schema::Table> coreTables() {
                                          {"ProdutoExpLucro", "char(3)"},
                                          {"ProdutoExpVenda", "char(3)"},
                                          {"ProdutoOpcao", "char(1)"}}));
+  // Queuing a row first deletes its earlier entry by these three: without the index every
+  // queued row scans the whole queue (an import of thousands of rows slows to a crawl).
   t.push_back(table("texportageral",
-                    {controle(), {"Tabela", "varchar(20)"}, {"Item", "varchar(11)"}, {"Acao", "char(1)"}}));
+                    {controle(), {"Tabela", "varchar(20)"}, {"Item", "varchar(11)"}, {"Acao", "char(1)"}},
+                    {{"TabelaItemAcao", {"Tabela", "Item", "Acao"}, false}}));
   t.push_back(table("tconexao", {controle(),
                                  {"MacAdress", "varchar(17)"},
                                  {"DataRegistro", "date"},

@@ -471,10 +471,22 @@ void TF_Cli::montaMenus() {
   });
   auto* importar = Outros->addMenu("Importar cadastros de outros sistemas");
   importar->setObjectName("Importarcadastros1");
+  importar->addAction("Sistema SIC", this, [this] { importacao::SistemaSICemCwinsic1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaSICemCwinsic1");
+  importar->addAction("Sistema Egon", this, [this] { importacao::SistemaEgon1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaEgon1");
   importar->addAction("Sistema NetPlus", this, [this] { importacao::SistemaQuarvela1Click(conn_, this, [this] { consultar(); }); })
       ->setObjectName("SistemaQuarvela1");
   importar->addAction("Sistema FaqSystem", this, [this] { importacao::SistemaFaqSystem1Click(conn_, this, [this] { consultar(); }); })
       ->setObjectName("SistemaFaqSystem1");
+  importar->addAction("Sistema Super Oficina", this, [this] { importacao::SistemaDravinta1Click(conn_, this, [this] { consultar(); }); })
+      ->setObjectName("SistemaDravinta1");
+  importar->addAction("Sistema HL Systems em C:\\HLSYSTEMS\\Dados.mdb", this, [this] {
+    importacao::SistemaHLSystemsemCHLSYSTEMSDadosmdb1Click(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaHLSystemsemCHLSYSTEMSDadosmdb1");
+  importar->addAction("Sistema Progercom em C:\\Progercom\\BDProgercom.mdb", this, [this] {
+    importacao::SistemaProgercomemCProgercomProgercommdb1Click(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaProgercomemCProgercomProgercommdb1");
   auto* mala = new QMenu("Mala Direta", MainMenu1);
   MainMenu1->insertMenu(Outros->menuAction(), mala);
   const auto log = [this](const char* tela) {

@@ -11,35 +11,8 @@
 
 namespace importacao {
 
-namespace {
 
-const char* kSuporte = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
-
-
-// One row's insert under a savepoint: a failure takes back only that row and is said with
-// `acao`; true when written.
-bool insereLinha(db::Connection& c, const std::string& acao, const std::function<void()>& grava) {
-  c.execute("SAVEPOINT linha");
-  try {
-    grava();
-    return true;
-  } catch (const db::Error& e) {
-    c.execute("ROLLBACK TO SAVEPOINT linha");
-    ui::showMessage("Ação: Tentativa de " + acao + ".\r\rErro: " + std::string(e.what()) + "\r\r" + kSuporte,
-                    ui::Icon::Error, "Mensagem do sistema");
-    return false;
-  }
-}
-
-void enfileira(db::Connection& c, const char* tabela, std::int64_t controle, std::vector<std::string>& tarefas) {
-  const std::string tarefa = lib::EnfileiraNuvem(c, tabela, std::to_string(controle), "I");
-  if (tarefa.empty()) throw db::Error("O registro não pôde ser enviado para a fila da nuvem.");
-  AcrescentaTarefas(tarefas, {tarefa});
-}
-
-}  // namespace
-
-ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
   PercorreTabela(c, t, "CLI_NOME", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
@@ -48,8 +21,7 @@ ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t
     const std::string cep = lib::RemoveMascara(t.texto(reg, "CLI_CEP")).substr(0, 8);
     const std::string obs = "Tel 1: " + t.texto(reg, "CLI_TEL1") + " | Tel 2:" + t.texto(reg, "CLI_TEL2") +
                             " | Tel 3: " + t.texto(reg, "CLI_TEL3") + " | Int: " + t.texto(reg, "CLI_INTE");
-    const char* pessoa = doc.size() == 11 ? "F" : doc.size() == 14 ? "J" : nullptr;
-    if (insereLinha(c, "inserir cadastro de cliente", [&] {
+    if (GravaLinha(c, "inserir cadastro de cliente", [&] {
       const auto res = c.execute(
           "INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, Cidade, "
           "Estado, Obs, Pessoa) VALUES (:pCad, :pDoc, :pIE, :pNome, :pNasc, :pCep, :pEnd, :pBairro, :pCidade, "
@@ -65,15 +37,15 @@ ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const TabelaDbf& t
            {"pCidade", TextoOuNulo(t.texto(reg, "CLI_CID"))},
            {"pEstado", TextoOuNulo(t.texto(reg, "CLI_EST"))},
            {"pObs", obs},
-           {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
-      enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
+           {"pPessoa", PessoaDe(doc)}});
+      Enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
         }))
       ++r.importados;
   });
   return r;
 }
 
-ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
   PercorreTabela(c, t, "NOM", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
@@ -114,8 +86,7 @@ ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf&
         }
       if (!posto) obs += " CEL: " + cel;
     }
-    const char* pessoa = doc.size() == 11 ? "F" : doc.size() == 14 ? "J" : nullptr;
-    if (insereLinha(c, "inserir cadastro de cliente", [&] {
+    if (GravaLinha(c, "inserir cadastro de cliente", [&] {
           c.execute("INSERT INTO tcli (Controle, DataCadastro, CpfCnpj, RgInscEst, Nome, NomeFantasia, DataNascimento, "
                     "Cep, Endereco, Complemento, Bairro, Cidade, Estado, Email, Email2, Telefone, Celular, Telefone2, "
                     "Celular2, Obs, Pessoa) VALUES (:pC, :pCad, :pDoc, :pIE, :pNome, :pFant, :pNasc, :pCep, :pEnd, "
@@ -141,15 +112,15 @@ ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const TabelaDbf&
                      {"pTel2", TextoOuNulo(fone[1])},
                      {"pCel2", TextoOuNulo(celular[1])},
                      {"pObs", obs},
-                     {"pPessoa", pessoa ? db::Param(std::string(pessoa)) : db::Param(nullptr)}});
-          enfileira(c, "tcli", codigo, r.tarefas);
+                     {"pPessoa", PessoaDe(doc)}});
+          Enfileira(c, "tcli", codigo, r.tarefas);
         }))
       ++r.importados;
   });
   return r;
 }
 
-ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoPlacas r;
   PercorreTabela(c, t, "PLACA", progresso, [&](const std::vector<std::string>& reg, const std::string& bruta) {
     if (rtl::Utf8Length(bruta) != 7) return;
@@ -164,10 +135,10 @@ ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const TabelaDbf& t, co
                             t.texto(reg, "RENAVAN") + " Cha: " + t.texto(reg, "CHASSI") + " Cor: " +
                             t.texto(reg, "COR") + " Fab: " + t.texto(reg, "ANOFAB") + " Mod: " +
                             t.texto(reg, "ANOMOD") + " Eixo: " + t.texto(reg, "EIXO");
-    if (insereLinha(c, "inserir cadastro de placa", [&] {
+    if (GravaLinha(c, "inserir cadastro de placa", [&] {
           const auto res = c.execute("INSERT INTO tveic (Cliente, Placa, Obs) VALUES (:pC, :pP, :pO)",
                                      {{"pC", cliente}, {"pP", placa}, {"pO", obs}});
-          enfileira(c, "tveic", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
+          Enfileira(c, "tveic", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
         }))
       ++r.importados;
   });

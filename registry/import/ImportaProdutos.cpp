@@ -11,21 +11,8 @@
 
 namespace importacao {
 
-namespace {
 
-// A number field of the table (its text with a decimal point, whatever the workstation's
-// locale); empty is none, anything else that is not a number is refused naming the field.
-db::Param numero(const TabelaDbf& t, const std::vector<std::string>& reg, const char* campo) {
-  const std::string v = t.texto(reg, campo);
-  if (v.empty()) return db::Param(nullptr);
-  const auto d = rtl::Decimal::parsePlain(v);
-  if (!d) throw std::runtime_error("'" + v + "' não é um número válido no campo " + campo + ".");
-  return db::Param(d->sql());
-}
-
-}  // namespace
-
-ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t, const Progresso& progresso) {
+ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
   PercorreTabela(c, t, "EST_DESC", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     ++r.importados;
@@ -39,12 +26,12 @@ ResultadoImportacao ImportaProdutosNetPlus(db::Connection& c, const TabelaDbf& t
         {{"pP", nome},
          {"pB", gtin ? db::Param(barras) : db::Param(nullptr)},
          {"pU", TextoOuNulo(t.texto(reg, "EST_UNID"))},
-         {"pC", numero(t, reg, "EST_COMP")},
-         {"pL", numero(t, reg, "EST_MGL")},
-         {"pV", numero(t, reg, "EST_UNI")},
-         {"pMin", numero(t, reg, "EST_MIN")},
-         {"pMax", numero(t, reg, "EST_MAX")},
-         {"pQ", numero(t, reg, "EST_MULTI")},
+         {"pC", NumeroOuNulo(t, reg, "EST_COMP")},
+         {"pL", NumeroOuNulo(t, reg, "EST_MGL")},
+         {"pV", NumeroOuNulo(t, reg, "EST_UNI")},
+         {"pMin", NumeroOuNulo(t, reg, "EST_MIN")},
+         {"pMax", NumeroOuNulo(t, reg, "EST_MAX")},
+         {"pQ", NumeroOuNulo(t, reg, "EST_MULTI")},
          {"pDV", DataOuNula(t.data(reg, "EST_DVEN"))},
          {"pDC", DataOuNula(t.data(reg, "EST_ULTC"))},
          {"pNCM", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "EST_NCM")))},

@@ -43,23 +43,7 @@ std::string utf8(const std::string& s, const char* pagina) {
 
 }  // namespace
 
-std::string TabelaDbf::texto(const std::vector<std::string>& registro, const std::string& campo) const {
-  for (std::size_t i = 0; i < campos.size() && i < registro.size(); ++i)
-    if (campos[i].nome == campo) return registro[i];
-  return {};
-}
-
-std::optional<rtl::Date> TabelaDbf::data(const std::vector<std::string>& registro, const std::string& campo) const {
-  const std::string t = texto(registro, campo);
-  if (t.size() != 8) return std::nullopt;
-  for (char ch : t)
-    if (ch < '0' || ch > '9') return std::nullopt;
-  const rtl::Date d{std::stoi(t.substr(0, 4)), std::stoi(t.substr(4, 2)), std::stoi(t.substr(6, 2))};
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > rtl::Date::daysInMonth(d.year, d.month)) return std::nullopt;
-  return d;
-}
-
-TabelaDbf LeDbf(const std::filesystem::path& arquivo) {
+Tabela LeDbf(const std::filesystem::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
   if (!in) throw std::runtime_error("Não foi possível abrir o arquivo " + arquivo.string() + ".");
   const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -73,10 +57,10 @@ TabelaDbf LeDbf(const std::filesystem::path& arquivo) {
   const char* pagina = driver == 0x03 || driver == 0x57 || driver == 0x58 || driver == 0x59 ? "CP1252" : "CP850";
   if (cabecalho < 33 || cabecalho > b.size() || tamanho < 1) throw invalido();
 
-  TabelaDbf t;
+  Tabela t;
   std::size_t posicao = 1;  // the deleted flag comes first in every record
   for (std::size_t p = 32; p + 32 <= cabecalho && b[p] != '\x0D'; p += 32) {
-    CampoDbf f;
+    Campo f;
     const std::string nome = b.substr(p, 11);
     f.nome = nome.substr(0, nome.find('\0'));
     f.tipo = b[p + 11];

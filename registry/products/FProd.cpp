@@ -640,9 +640,26 @@ std::vector<TF_Prod::TeclaProduto> TF_Prod::teclasProduto() {
 void TF_Prod::ligaTeclasProduto() {
   auto* importar = Outros->addMenu("Importar cadastros de outros sistemas");
   importar->setObjectName("Importarcadastros1");
+  importar->addAction("Sistema SIC", this, [this] {
+    importacao::SistemaSICemCwinsic1ProdutoClick(conn_, this, [this] { consultar(); });
+  })->setObjectName("SistemaSICemCwinsic1");
   importar->addAction("Sistema NetPlus", this, [this] {
     importacao::SistemaQuarvela1ProdutoClick(conn_, this, [this] { consultar(); });
   })->setObjectName("SistemaQuarvela1");
+  importar->addAction("Sistema Super Oficina", this, [this] {
+    importacao::SistemaDravinta1ProdutoClick(conn_, this, [this] { consultar(); });
+  })->setObjectName("SistemaDravinta1");
+  importar->addAction("Sistema HS Zeradodedav", this, [this] { importacao::SistemaHSInformatica1Click(conn_, this); })
+      ->setObjectName("SistemaHSInformatica1");
+  importar->addAction("Sistema Prorsoft em C:\\prorsoft\\central2.mdb", this, [this] {
+    importacao::SistemaProrsoftemCprorsoft1Click(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaProrsoftemCprorsoft1");
+  importar->addAction("Sistema Progercom em C:\\Progercom\\BDProgercom.mdb", this, [this] {
+    importacao::SistemaProgercomemCProgercomProgercommdb1ProdutoClick(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaProgercomemCProgercomProgercommdb1");
+  importar->addAction("Sistema HL Systems em C:\\HLSYSTEMS\\Dados.mdb", this, [this] {
+    importacao::SistemaHLSystemsemCHLSYSTEMSDadosmdb1ProdutoClick(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaHLSystemsemCHLSYSTEMSDadosmdb1");
   Outros->addSeparator();
   for (const auto& t : teclasProduto()) {
     // The key is shown in the entry's shortcut column; the window's key handler runs it.
