@@ -136,8 +136,14 @@ bool itemOfKind(db::Connection& c, const std::string& documento, const std::stri
 std::string RetornaValorCampo(db::Connection& c, const std::string& campo,
                               const std::string& tabela, const std::string& campoChave,
                               const std::string& valorChave) {
-  schema::requireLiveColumn(c, tabela, campo);
-  schema::requireLiveColumn(c, tabela, campoChave);
+  // A column this build declares is a known name; any other is asked of the database (a
+  // restored backup's own tables), which costs two more round trips.
+  const auto declarada = [&](const std::string& coluna) {
+    const schema::Table* t = schema::find(tabela);
+    return t && t->column(coluna);
+  };
+  if (!declarada(campo)) schema::requireLiveColumn(c, tabela, campo);
+  if (!declarada(campoChave)) schema::requireLiveColumn(c, tabela, campoChave);
   auto r = c.query("SELECT " + db::quoteIdentifier(campo) + " AS v FROM " +
                        db::quoteIdentifier(tabela) + " WHERE " + db::quoteIdentifier(campoChave) +
                        " = :pV LIMIT 1",

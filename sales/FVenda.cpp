@@ -533,8 +533,14 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
       } else if (t == "NF-E" || t == "NFC-E" || t == "CF-E" || t == "NFS-E") {
         const std::string n = numeroSelecionado();
         const vendas::fiscal::VendaFiscal v{documentoSelecionado(), n, campoSelecionado("CpfCnpj")};
-        if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this, false, [this] { BotaoEmailClick(); }) ||
-            emitido)
+        // The service invoice moves the list itself: its note may be another sale's, the
+        // one of a pending batch it resolved.
+        const auto localiza = [this](const std::string& d, const std::string& num, std::optional<rtl::Date> dia) {
+          return LocalizaVenda(d, num, dia);
+        };
+        if (!vendas::fiscal::EmiteDocumentoFiscal(conn_, t, v, "TF_Venda", true, this, false, [this] { BotaoEmailClick(); },
+                                                  localiza) ||
+            emitido || t == "NFS-E")
           return;
         mostraVenda(n);
       } else {
@@ -660,6 +666,31 @@ void TF_Venda::ComboBoxPeriodoChange() {
   EditCriterioRapido->clear();
   EditCriterioRapido->setFocus();
   BotaoConsultarClick();
+}
+
+bool TF_Venda::LocalizaVenda(const std::string& documento, const std::string& numero, std::optional<rtl::Date> dia) {
+  PageControl->setCurrentIndex(0);
+  BotaoConsultarClick();
+  const auto seleciona = [&] {
+    for (int r = 0; r < DBGrid2->rowCount(); ++r)
+      if (DBGrid2->item(r, 1) && DBGrid2->item(r, 1)->text() == q(documento) && DBGrid2->item(r, 2) &&
+          DBGrid2->item(r, 2)->text() == q(numero)) {
+        DBGrid2->selectRow(r);
+        return true;
+      }
+    return false;
+  };
+  if (seleciona()) return true;
+  if (!dia) return false;
+  {
+    const QSignalBlocker bloqueio(ComboBoxPeriodo);
+    ComboBoxPeriodo->setCurrentIndex(1);
+  }
+  ComboBoxPeriodoChange();
+  DataInicial->setDate(qdata(*dia));
+  DataFinal->setDate(qdata(*dia));
+  BotaoConsultarClick();
+  return seleciona();
 }
 
 std::string TF_Venda::numeroSelecionado() const {

@@ -109,6 +109,10 @@ class TF_Venda : public vendas::EntradaItens {
   void CbClienteExit();
   void CalculaTotal();
   void ComboBoxPeriodoChange();
+  // Shows the list page and selects the sale in the refreshed list; with `dia`, a sale the
+  // list does not hold is looked for again with the period "Periodo entre datas" set to
+  // that day. False when the sale is not in the list.
+  bool LocalizaVenda(const std::string& documento, const std::string& numero, std::optional<rtl::Date> dia = {});
   // Leaving the header discount: a changed value is spread over the rows; "P" reads it as
   // a percentage of the goods value.
   void EditValorDescontoExit();

@@ -15,7 +15,9 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/NotaVenda.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -72,6 +74,10 @@ void registra(db::Connection& c, const std::string& d, const std::string& n, cfe
   c.execute("DELETE FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
             {{"pM", std::string(kModelo)}, {"pD", d}, {"pN", n}});
   t.commit();
+}
+
+std::string esperaEmissao(const PedidoCFe& p) {
+  return std::string("Processando emissão do CF-e junto ao aparelho ") + (p.mfe ? "MFE" : "SAT") + " Aguarde...";
 }
 
 }  // namespace
@@ -256,28 +262,48 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     ui::showMessage("A Forma de pagamento tem que ser informada.", ui::Icon::Error, kTitulo);
     return Resultado::Parada;
   }
-  sat.CFe.Clear();
-  if (TemDocumento(venda[0]["DocFiscal"].asString(), venda[0]["NumFiscal"].asString(), "CF-E")) {
+  // A sale that has its receipt reprints it: nothing when it has none, else the outcome.
+  auto reimpressao = [&]() -> std::optional<Resultado> {
+    auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
+                     {{"pD", p.documento}, {"pN", p.numero}});
+    if (v.empty()) return Resultado::Parada;
+    if (!TemDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), "CF-E")) return std::nullopt;
     const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
     if (!a) {
       ui::showMessage("O arquivo XML do CF-e desta venda não foi localizado.", ui::Icon::Exclamation, kTitulo);
       return Resultado::Parada;
     }
+    sat.CFe.Clear();
     sat.CFe.SetXMLString(a->xml);
     if (p.imprime) p.imprime(sat);
     return Resultado::Reimpressa;
-  }
+  };
+  sat.CFe.Clear();
+  if (const auto r = reimpressao()) return *r;
 
+  // The device and the Integrador answer on a worker thread while the screen keeps
+  // repainting.
   try {
-    if (!sat.Inicializado()) sat.Inicializar();
+    if (!sat.Inicializado()) acesso::EmSegundoPlano([&sat] { sat.Inicializar(); });
   } catch (const std::exception& e) {
     ui::showError("inicializar o aparelho SAT", e.what());
     return Resultado::Parada;
   }
+  // No other workstation alters, deletes or issues for the sale until its receipt is
+  // recorded or the attempt ends.
+  BloqueioVenda trava(c, p.numero);
+  if (!trava.tomado()) {
+    ui::showMessage("Esta venda esta sendo alterada por outro usuario.", ui::Icon::Exclamation, kTitulo);
+    return Resultado::Parada;
+  }
+  // Another workstation may have issued and recorded the sale's receipt between the first
+  // look and the lock: the receipt is the one recorded, never a second.
+  if (const auto r = reimpressao()) return *r;
   // A receipt the device issued for this sale's last attempt but the database missed.
   if (const int sessao = sessaoGuardada(c, p.documento, p.numero)) {
     try {
-      sat.ConsultarNumeroSessao(sessao);
+      auto espera = ui::openWait(esperaEmissao(p));
+      acesso::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
     } catch (const std::exception&) {
       // The device did not answer: a new attempt below would issue twice.
       ui::showMessage("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
@@ -329,10 +355,10 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
   std::string falha;
   {
-    auto espera = ui::openWait(std::string("Processando emissão do CF-e junto ao aparelho ") + (p.mfe ? "MFE" : "SAT") +
-                               " Aguarde...");
+    auto espera = ui::openWait(esperaEmissao(p));
     try {
-      sat.EnviarDadosVenda(sat.CFe.GerarXML(true));
+      const std::string dados = sat.CFe.GerarXML(true);
+      acesso::EmSegundoPlano([&sat, &dados] { sat.EnviarDadosVenda(dados); });
     } catch (const std::exception& e) {
       falha = e.what();
     }

@@ -2,7 +2,12 @@
 
 #include <random>
 
+#include "fiscal/mdfe/EventoMDFe.h"
+#include "fiscal/mdfe/MDFe.h"
+#include "fiscal/mdfe/MDFeWebServices.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
+#include "fiscal/util/TextoFiscal.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/RUDaSAT.h"
 #include "lib/text_helpers.h"
@@ -13,6 +18,8 @@
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
+#include "sales/fiscal/MDFeVenda.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -255,13 +262,15 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
 
   const auto emitido = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
   if (!emitido) return mensagem("O arquivo XML do CF-e desta venda não foi localizado.", ui::Icon::Error), false;
-  if (!sat.Inicializado()) sat.Inicializar();
+  // The device answers on a worker thread while the screen keeps repainting.
+  if (!sat.Inicializado()) acesso::EmSegundoPlano([&sat] { sat.Inicializar(); });
 
   // A cancellation the device carried out for this sale's last attempt but the database
   // missed: recorded from the device's memory (the device refuses a second one).
   if (const int sessao = sessaoGuardada(c, p.documento, p.numero)) {
     try {
-      sat.ConsultarNumeroSessao(sessao);
+      auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
+      acesso::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
     } catch (const std::exception&) {
       mensagem("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
                    " do cancelamento do CF-e Venda.\r\rErro: o aparelho SAT não respondeu.\r\rSolução: verifique o "
@@ -287,7 +296,7 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
   {
     auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
     try {
-      sat.CancelarUltimaVenda();
+      acesso::EmSegundoPlano([&sat] { sat.CancelarUltimaVenda(); });
     } catch (const std::exception& e) {
       falha = e.what();
     }
@@ -303,6 +312,98 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
   if (!registraCancelamentoCFe(c, p, *emitido, sat.CFeCanc.AsXMLString(), justificativa)) return false;
   trava.reset();
   if (p.imprime) p.imprime(sat);
+  return true;
+}
+
+bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCancelamentoMDFe& p) {
+  if (!ui::confirm("Voce tem certeza que deseja Cancelar o Manifesto?", kTitulo)) return false;
+  // No other workstation issues, closes or cancels the sale's manifest meanwhile.
+  std::unique_ptr<BloqueioVenda> trava;
+  if (!travaVenda(c, p.numero, trava)) return false;
+  mdfe.Manifestos.Clear();
+  mdfe.Configuracoes().Geral().VersaoDF = mdfe::ve300;
+  try {
+    if (p.configuraCertificado) p.configuraCertificado(mdfe);
+  } catch (const std::exception& e) {
+    if (*e.what()) mensagem(e.what(), ui::Icon::Error);
+    return false;
+  }
+  ConfiguraAmbienteMDFe(c, mdfe);
+  const auto arquivo = ArquivoFiscalVenda(c, p.documento, p.numero, "MDF-E");
+  if (!arquivo) return mensagem("O arquivo XML do MDF-e desta venda não foi localizado.", ui::Icon::Error), false;
+  if (mdfe.Manifestos.LoadFromString(arquivo->xml) == 0)
+    return mensagem("O arquivo XML do MDF-e desta venda é inválido.", ui::Icon::Error), false;
+  const mdfe::Manifesto& item = mdfe.Manifestos[0];
+  const mdfe::TMDFe& m = item.MDFe();
+
+  const auto justificativa =
+      ui::inputBox("Justificativa de Cancelamento (Obrigatória)", "Justificativa de Cancelamento (Obrigatória)");
+  if (!justificativa) return false;
+  if (rtl::Utf8Length(*justificativa) < 15) {
+    mensagem("Obrigatorio justificar com no minimo 15 digitos.", ui::Icon::Error);
+    return false;
+  }
+
+  auto emp = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+  mdfe.EventoMDFe.Evento.Clear();
+  mdfe.EventoMDFe.idLote = 1;
+  mdfe::TInfEvento& e = mdfe.EventoMDFe.Evento.New().InfEvento;
+  e.chMDFe = SomenteNumeros(m.infMDFe.Id);
+  e.CNPJCPF = emp.empty() ? m.emit.CNPJCPF : lib::RemoveMascara(emp[0]["CNPJ"].asString());
+  e.dhEvento = p.agora;
+  e.tpEvento = teCancelamento;
+  e.nSeqEvento = 1;
+  e.detEvento.nProt = m.procMDFe.nProt;
+  e.detEvento.xJust = *justificativa;
+
+  // The authority answers on a worker thread while the screen keeps repainting.
+  auto& consulta = mdfe.WebServices().Consulta;
+  acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+  // A manifest the authority already holds as cancelled (an earlier attempt whose record
+  // failed) is only recorded.
+  if (consulta.cStat != 101 && consulta.cStat != 155) {
+    auto& envio = mdfe.WebServices().EnvEvento;
+    try {
+      acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
+    } catch (const std::exception& ex) {
+      mensagem("Ação: Tentativa de cancelamento de MDF-e Venda.\r\rErro Excessão: " + std::string(ex.what()) +
+                   "\r\rErro Motivo Retorno: " + envio.xMotivo + "\r\rCodigo do Status: " + std::to_string(envio.cStat) +
+                   "\r\r" + kSolucaoLeia,
+               ui::Icon::Error);
+      return false;
+    }
+    const mdfe::TRetInfEvento& ret = mdfe.EventoMDFe.Evento[0].RetInfEvento;
+    if (ret.cStat != 135 && ret.cStat != 155) {
+      mensagem("Ação: Tentativa de cancelamento de MDF-e Venda.\r\rErro Motivo Retorno: " + ret.xMotivo +
+                   "\r\rCodigo do Status: " + std::to_string(ret.cStat) + "\r\r" + kSolucaoLeia,
+               ui::Icon::Error);
+      return false;
+    }
+    // The manifest's state as the authority now holds it, for the print; the event is
+    // registered whatever this query answers.
+    try {
+      acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+    } catch (const std::exception&) {
+    }
+  }
+
+  // The issued manifest's row goes by its kind as well as its number: the sale's NF-e may
+  // carry the same number.
+  const std::string numFiscal = lib::CompletaZeros9(std::to_string(m.Ide.nMDF));
+  try {
+    db::Transaction t(c);
+    arquivaCancelado(c, p.documento, p.numero, "MDF-E", numFiscal, item.XMLOriginal(), *justificativa, p.hoje);
+    removeArquivo(c, p.documento, p.numero, "MDF-E", numFiscal);
+    t.commit();
+  } catch (const std::exception& ex) {
+    mensagem("Ação: Tentativa de armazenar XML do MDF-e cancelado.\r\rManifesto cancelado com sucesso, porem não foi "
+             "possivel armazenar o arquivo XML no banco de dados.\r\rErro: " +
+                 std::string(ex.what()) + "\r\r" + kSolucao,
+             ui::Icon::Error);
+    return false;
+  }
+  trava.reset();
+  if (p.imprime) p.imprime(mdfe);
   return true;
 }
 

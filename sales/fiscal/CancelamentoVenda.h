@@ -1,6 +1,6 @@
 #pragma once
-// Cancellation of a sale's NF-e or NFC-e (a cancellation event sent to the authority) and
-// of its SAT CF-e (through the device): the confirmation and justification, the sale's
+// Cancellation of a sale's NF-e, NFC-e or MDF-e (a cancellation event sent to the
+// authority) and of its SAT CF-e (through the device): the confirmation and justification, the sale's
 // lock, the event or device call, and, only once the document is cancelled, its record in
 // one transaction: the cancelled XML in tarquivofiscalcanc, the issued row out of
 // tarquivofiscal and the kind out of the sale's fiscal columns. A note the authority
@@ -20,6 +20,9 @@ class Connection;
 }
 namespace fiscal {
 class TRUDaNFe;
+namespace mdfe {
+class TRUDaMDFe;
+}
 namespace sat {
 class TRUDaSAT;
 }
@@ -61,5 +64,19 @@ struct PedidoCancelamentoCFe {
 
 // True when the receipt was cancelled and recorded.
 bool CancelaCFeVenda(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, const PedidoCancelamentoCFe& p);
+
+struct PedidoCancelamentoMDFe {
+  std::string documento, numero;
+  rtl::Date hoje = rtl::Date::today();
+  rtl::DateTime agora = rtl::DateTime::now();
+  // Puts the company's certificate on the component; throws with the message to show.
+  std::function<void(::fiscal::mdfe::TRUDaMDFe&)> configuraCertificado;
+  // Prints the loaded manifest as cancelled.
+  std::function<void(::fiscal::mdfe::TRUDaMDFe&)> imprime;
+};
+
+// True when the manifest was cancelled and recorded: its XML in tarquivofiscalcanc and
+// its issued row gone; the sale's fiscal columns stay as they are.
+bool CancelaMDFeVenda(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe, const PedidoCancelamentoMDFe& p);
 
 }  // namespace vendas::fiscal

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 
+#include "fiscal/impressao/RUDaMDFeDAMDFe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
+#include "fiscal/mdfe/MDFe.h"
+#include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
 #include "lib/LogotipoFiscal.h"
@@ -94,9 +97,42 @@ bool exportaCFe(const ArquivoFiscal& a, const PedidoExportacao& p) {
   return true;
 }
 
+bool exportaMDFe(const ArquivoFiscal& a, const PedidoExportacao& p) {
+  ::fiscal::mdfe::TRUDaMDFe mdfe;
+  if (mdfe.Manifestos.LoadFromString(a.xml) == 0)
+    throw std::runtime_error("O arquivo XML armazenado desta venda é inválido.");
+  const ::fiscal::mdfe::TMDFe& m = mdfe.Manifestos[0].MDFe();
+  const std::string sugestao =
+      "MDF-E " + lib::CompletaZeros9(std::to_string(m.Ide.nMDF)) + " - " + m.procMDFe.chMDFe;
+  if (!p.pdf) {
+    const auto destino =
+        p.escolhe("Exportar MDF-Eletronico no formato XML", "Arquivos *.xml|*.xml", sugestao + ".xml");
+    if (!destino) return false;
+    if (!mdfe.Manifestos.GravarXML(*destino)) throw std::runtime_error("não foi possivel gravar " + *destino);
+    sucesso("Parabens arquivo XML do MDF-Eletronico foi exportado com sucesso.");
+    return true;
+  }
+  const auto destino = p.escolhe("Exportar MDF-Eletronico no formato PDF", "Arquivos *.pdf|*.pdf", sugestao);
+  if (!destino) return false;
+  const std::string arquivo = comExtensao(*destino, ".pdf");
+  ::fiscal::TRUDaMDFeDAMDFeRL damdfe;
+  damdfe.setRUDaMDFe(&mdfe);
+  damdfe.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
+  damdfe.ImprimirDAMDFePDF(&m);
+  if (!renomeia(damdfe.ArquivoPDF(), arquivo)) return false;
+  sucesso("Parabens arquivo PDF do MDF-Eletronico foi exportado com sucesso.");
+  return true;
+}
+
 }  // namespace
 
 bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
+  // The manifest is not among the sale's fiscal columns: its archive row alone says the
+  // sale has one.
+  if (p.tipo == "MDF-E") {
+    const auto a = ArquivoFiscalVenda(c, p.documento, p.numero, p.tipo);
+    return a && exportaMDFe(*a, p);
+  }
   auto v = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
                    {{"pD", p.documento}, {"pN", p.numero}});
   if (v.empty() || !TemDocumento(v[0]["DocFiscal"].asString(), v[0]["NumFiscal"].asString(), p.tipo)) return false;
@@ -111,6 +147,7 @@ bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
 bool ExportaArquivoFiscal(const ArquivoFiscal& a, const PedidoExportacao& p) {
   if (p.tipo == "CF-E") return exportaCFe(a, p);
   if (p.tipo == "NF-E" || p.tipo == "NFC-E") return exportaNota(a, p);
+  if (p.tipo == "MDF-E") return exportaMDFe(a, p);
   return false;
 }
 

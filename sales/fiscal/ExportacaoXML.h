@@ -1,6 +1,6 @@
 #pragma once
-// A sale's NF-e, NFC-e or CF-e saved to a file the user chooses: the archived XML as it
-// stands, or its printed form (DANFE, DANFC-e, CF-e extract) as PDF. A name chosen with
+// A sale's NF-e, NFC-e, CF-e or MDF-e saved to a file the user chooses: the archived XML
+// as it stands, or its printed form (DANFE, DANFC-e, CF-e extract, DAMDFE) as PDF. A name chosen with
 // the format's extension keeps it; a PDF that could not take the chosen name is reported.
 #include <functional>
 #include <optional>
@@ -13,7 +13,7 @@ class Connection;
 namespace vendas::fiscal {
 
 struct PedidoExportacao {
-  std::string tipo;  // "NF-E", "NFC-E", "CF-E"
+  std::string tipo;  // "NF-E", "NFC-E", "CF-E", "MDF-E"
   std::string documento, numero;
   bool pdf = false;
   // The save dialog: title, filter and suggested name; the chosen path, or nothing.

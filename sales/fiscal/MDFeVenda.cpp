@@ -60,14 +60,6 @@ E porNome(const std::string& nome, std::initializer_list<std::pair<const char*, 
   return padrao;
 }
 
-void configura(db::Connection& c, md::TRUDaMDFe& mdfe) {
-  mdfe.Configuracoes().Geral().VersaoDF = md::ve300;
-  auto cfg = c.query("SELECT Ambiente FROM tmdfe WHERE Controle = 1");
-  if (cfg.empty()) throw std::runtime_error("A configuração do MDF-e não foi localizada.");
-  mdfe.Configuracoes().WebServices().Ambiente =
-      cfg[0]["Ambiente"].asString() == "PRODUCAO" ? taProducao : taHomologacao;
-}
-
 void arquiva(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
              const std::string& numFiscal, const std::string& xml, const rtl::Date& data, const std::string& total,
              const std::string& protocolo) {
@@ -180,6 +172,14 @@ void MontaMDFeVenda(db::Connection& c, const TNFe& nfe, const VeiculoMDFe& v, md
   m.infAdic.infAdFisco.clear();
 }
 
+void ConfiguraAmbienteMDFe(db::Connection& c, md::TRUDaMDFe& mdfe) {
+  mdfe.Configuracoes().Geral().VersaoDF = md::ve300;
+  auto cfg = c.query("SELECT Ambiente FROM tmdfe WHERE Controle = 1");
+  if (cfg.empty()) throw std::runtime_error("A configuração do MDF-e não foi localizada.");
+  mdfe.Configuracoes().WebServices().Ambiente =
+      cfg[0]["Ambiente"].asString() == "PRODUCAO" ? taProducao : taHomologacao;
+}
+
 Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, const PedidoMDFe& p) {
   mdfe.Manifestos.Clear();
   mdfe.Configuracoes().Geral().VersaoDF = md::ve300;
@@ -192,7 +192,7 @@ Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, 
   }
   if (!VendaLivre(c, p.numero)) return Resultado::Parada;
   if (p.perguntar &&
-      !ui::confirm("Voce tem certeza que deseja Gerar o md::Manifesto de Documento Fiscal Eletronico (Modelo 58)?", kTitulo))
+      !ui::confirm("Voce tem certeza que deseja Gerar o Manifesto de Documento Fiscal Eletronico (Modelo 58)?", kTitulo))
     return Resultado::Parada;
   // No other workstation alters, deletes or issues for the sale meanwhile.
   BloqueioVenda trava(c, p.numero);
@@ -212,7 +212,7 @@ Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, 
   VeiculoMDFe veiculo;
   if (!VeiculoDaVenda(c, p.documento, p.numero, veiculo))
     return aviso("A transportadora desta venda não possui veículo cadastrado."), Resultado::Parada;
-  configura(c, mdfe);
+  ConfiguraAmbienteMDFe(c, mdfe);
   auto cfg = c.query("SELECT Emissao FROM tmdfe WHERE Controle = 1");
   const auto emissao = rtl::StrToInt64Def(cfg.empty() ? "0" : cfg[0]["Emissao"].asString(), 0);
 
@@ -292,7 +292,7 @@ Resultado EncerraMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, const PedidoM
     if (p.imprime) p.imprime(mdfe);
     return Resultado::Reimpressa;
   }
-  if (p.perguntar && !ui::confirm("Voce tem certeza que deseja Encerrar o md::Manifesto?", kTitulo)) return Resultado::Parada;
+  if (p.perguntar && !ui::confirm("Voce tem certeza que deseja Encerrar o Manifesto?", kTitulo)) return Resultado::Parada;
   BloqueioVenda trava(c, p.numero);
   if (!trava.tomado()) return aviso("Esta venda esta sendo alterada por outro usuario."), Resultado::Parada;
   try {
@@ -301,7 +301,7 @@ Resultado EncerraMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, const PedidoM
     if (*e.what()) aviso(e.what(), ui::Icon::Error);
     return Resultado::Parada;
   }
-  configura(c, mdfe);
+  ConfiguraAmbienteMDFe(c, mdfe);
   mdfe.Manifestos.LoadFromString(manifesto->xml);
   if (mdfe.Manifestos.Count() == 0) return aviso("O arquivo XML do MDF-e desta venda não pôde ser lido."), Resultado::Parada;
   const md::TMDFe& m = mdfe.Manifestos[0].MDFe();

@@ -53,6 +53,10 @@ bool VeiculoDaVenda(db::Connection& c, const std::string& documento, const std::
 // (the number, code and moment are the caller's).
 void MontaMDFeVenda(db::Connection& c, const ::fiscal::TNFe& nfe, const VeiculoMDFe& v, ::fiscal::mdfe::TMDFe& m);
 
+// The component's layout (3.00) and the environment of the settings row. Throws when the
+// installation has no MDF-e settings.
+void ConfiguraAmbienteMDFe(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe);
+
 // Issue, or the reprint of a manifest the sale already has. `nfe` reads the stored NF-e.
 Resultado EmiteMDFeVenda(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe, ::fiscal::TRUDaNFe& nfe,
                          const PedidoMDFe& p);

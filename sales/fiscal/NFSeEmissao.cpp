@@ -153,12 +153,13 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
     pendente = lePendente(c);
     if (assincrono && !componente.Configuracoes().Geral().ConsultaLoteAposEnvio && pendente) {
       const auto& v = *pendente;
-      if (p.frenteCaixa && (v.docOrigem != p.documento || v.numOrigem != p.numero)) {
+      const auto vendaNaoLocalizada = [&] {
         erro("Ação: Tentativa de localizar venda pelo QryNFSeProtocolo.\r\rErro: " + v.docOrigem + " " + v.numOrigem +
              " registrado em tnfseprotocolo não foi localizado na venda.\r\r" +
              linhasLote(&nota->NFSe, lista.NumeroLote, v.numProtocolo));
         return Resultado::Parada;
-      }
+      };
+      if (p.frenteCaixa && (v.docOrigem != p.documento || v.numOrigem != p.numero)) return vendaNaoLocalizada();
       docK = v.docOrigem;
       numK = v.numOrigem;
       ws.Emite.Erros.Clear();
@@ -216,6 +217,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
           return Resultado::Parada;
         }
       }
+      if (p.trazVenda && !p.trazVenda(docK, numK, v.dataVenda)) return vendaNaoLocalizada();
       nota = doLote;
       break;
     }

@@ -32,6 +32,11 @@ struct PedidoNFSe {
   std::function<void(nfse::TRUDaNFSeX&)> imprime;
   // The list moves to the sale whose note is being worked on.
   std::function<void(const std::string& documento, const std::string& numero)> mostraVenda;
+  // The sale of a resolved pending batch brought into the list before its note is
+  // recorded: looked for, and when the list does not hold it, the list's period set to
+  // the sale's day (`dataVenda`) and looked for again. False when it is still not there
+  // (the note is then not recorded). Unset: the sale is not looked for.
+  std::function<bool(const std::string& documento, const std::string& numero, const rtl::Date& dataVenda)> trazVenda;
   // The e-mail of the sale's documents, when the user asks for it.
   std::function<void()> enviaEmail;
   // The wait of the given seconds before a batch just sent is queried.

@@ -72,7 +72,7 @@ void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& d, const s
 
 bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar,
                         bool frenteCaixa, std::function<void()> enviaEmail,
-                        std::function<void(const std::string&)> mostraVenda) {
+                        LocalizaVenda localiza) {
   if (!VerificaPermissao(c, "Botao Emitir NFS-e", tela)) return false;
   nfse::TRUDaNFSeX componente;
   ::fiscal::TRUDaNFSeXDANFSeRL danfse;
@@ -84,7 +84,12 @@ bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::stri
   p.frenteCaixa = frenteCaixa;
   p.opcoes = OpcoesNFSeInstalacao();
   p.imprime = [&](nfse::TRUDaNFSeX&) { ImprimeNFSe(c, danfse, p.opcoes.instalacao, false); };
-  if (mostraVenda) p.mostraVenda = [mostraVenda](const std::string&, const std::string& n) { mostraVenda(n); };
+  if (localiza) {
+    p.mostraVenda = [localiza](const std::string& d, const std::string& n) { localiza(d, n, std::nullopt); };
+    p.trazVenda = [localiza](const std::string& d, const std::string& n, const rtl::Date& dia) {
+      return localiza(d, n, dia.isNull() ? std::nullopt : std::optional<rtl::Date>(dia));
+    };
+  }
   p.enviaEmail = std::move(enviaEmail);
   // The wait screen counts the seconds while the screen keeps answering.
   p.aguarda = [](int segundos) {

@@ -29,11 +29,11 @@ void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const 
 // of the user.
 OpcoesNFSe OpcoesNFSeInstalacao();
 
-// `frenteCaixa`: the point of sale's run (its own sale only). `mostraVenda` moves the
-// list to the sale whose note was worked on. True when a note was issued or reprinted.
+// `frenteCaixa`: the point of sale's run (its own sale only). `localiza` moves the list
+// to the sale whose note was worked on, widening its period to the day of a resolved
+// pending batch's sale. True when a note was issued or reprinted.
 bool EmiteNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela, bool perguntar,
-                        bool frenteCaixa, std::function<void()> enviaEmail,
-                        std::function<void(const std::string& numero)> mostraVenda = {});
+                        bool frenteCaixa, std::function<void()> enviaEmail, LocalizaVenda localiza = {});
 // True when the cancellation was recorded.
 bool CancelaNFSeDocumento(db::Connection& c, const VendaFiscal& v, const std::string& tela);
 // The substitution of an NFS-e by the sale's RPS: a request of the older component only.

@@ -168,17 +168,46 @@ void copia(const std::string& texto) {
   if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(texto));
 }
 
+void configuraComponenteMDFe(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& mdfe);
+
+void configuraCertificadoMDFe(db::Connection& c, ::fiscal::mdfe::TRUDaMDFe& m) {
+  lib::ConfiguraCertificadoFiscal(c, m, [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); });
+}
+
+// The sale's manifest cancelled and printed again as cancelled.
+bool cancelaMDFe(db::Connection& c, const VendaFiscal& v) {
+  ::fiscal::mdfe::TRUDaMDFe mdfe;
+  configuraComponenteMDFe(c, mdfe);
+  ::fiscal::TRUDaMDFeDAMDFeRL damdfe;
+  damdfe.setRUDaMDFe(&mdfe);
+  PedidoCancelamentoMDFe p;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.configuraCertificado = [&c](::fiscal::mdfe::TRUDaMDFe& m) { configuraCertificadoMDFe(c, m); };
+  p.imprime = [&damdfe](::fiscal::mdfe::TRUDaMDFe& m) {
+    damdfe.Cancelada = true;
+    try {
+      m.Manifestos.Imprimir();
+    } catch (const std::exception& e) {
+      ui::showError("imprimir o MDF-e cancelado", e.what());
+    }
+    damdfe.Cancelada = false;
+  };
+  return CancelaMDFeVenda(c, mdfe, p);
+}
+
 }  // namespace
 
 bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget*) {
   if (tipo == "NFS-E") return CancelaNFSeDocumento(c, v, tela);
-  if (tipo != "NF-E" && tipo != "NFC-E" && tipo != "CF-E") {
+  if (tipo != "NF-E" && tipo != "NFC-E" && tipo != "CF-E" && tipo != "MDF-E") {
     ui::showMessage("O cancelamento deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;
   }
   if (!VerificaPermissao(c, "Botao Excluir", tela)) return false;
   try {
+    if (tipo == "MDF-E") return cancelaMDFe(c, v);
     if (tipo == "CF-E") {
       ::fiscal::sat::TRUDaSAT sat;
       if (!ConfiguraSATEstacao(c, sat)) return false;
@@ -227,7 +256,8 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
     p.copia = copia;
     return CancelaNotaVenda(c, nfe, p);
   } catch (const std::exception& e) {
-    ui::showError(std::string("cancelar o ") + (tipo == "CF-E" ? "CF-e" : tipo == "NFC-E" ? "NFC-e" : "NF-e") + " Venda",
+    ui::showError(std::string("cancelar o ") +
+                      (tipo == "CF-E" ? "CF-e" : tipo == "NFC-E" ? "NFC-e" : tipo == "MDF-E" ? "MDF-e" : "NF-e") + " Venda",
                   e.what());
     return false;
   }
@@ -317,10 +347,11 @@ void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
 }
 
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
-                          bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail) {
+                          bool perguntar, QWidget*, bool servicosComoItens, std::function<void()> enviaEmail,
+                          LocalizaVenda localiza) {
   const bool nfce = tipo == "NFC-E";
   if (tipo == "CF-E") return emiteCFe(c, v, tela, perguntar, servicosComoItens);
-  if (tipo == "NFS-E") return EmiteNFSeDocumento(c, v, tela, perguntar, false, std::move(enviaEmail));
+  if (tipo == "NFS-E") return EmiteNFSeDocumento(c, v, tela, perguntar, false, std::move(enviaEmail), std::move(localiza));
   if (tipo != "NF-E" && !nfce) {
     ui::showMessage("A emissão deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
     return false;
@@ -394,9 +425,7 @@ bool executaMDFe(db::Connection& c, AcaoMDFe acao, const VendaFiscal& v, const s
   p.documento = v.documento;
   p.numero = v.numero;
   p.verProc = "1.0.0.0";
-  p.configuraCertificado = [&c](::fiscal::mdfe::TRUDaMDFe& m) {
-    lib::ConfiguraCertificadoFiscal(c, m, [] { return ui::inputBox("Certificado Digital", "Informe o PIN do certificado digital A3."); });
-  };
+  p.configuraCertificado = [&c](::fiscal::mdfe::TRUDaMDFe& m) { configuraCertificadoMDFe(c, m); };
   p.imprime = [acao](::fiscal::mdfe::TRUDaMDFe& m) {
     try {
       if (acao == AcaoMDFe::Emitir)
@@ -422,8 +451,27 @@ QMenu* CriaMenuMDFe(db::Connection& c, QMenuBar* barra, QWidget* pai, std::funct
                     std::function<void(const std::string&)> mostraVenda) {
   auto* menu = barra->addMenu("MDF-Eletronico");
   menu->setObjectName("MDFEletronico");
+  auto* exportar = menu->addMenu("Exportar MDF-e");
+  exportar->setObjectName("ExportarMDFe1");
+  for (const bool pdf : {false, true}) {
+    auto* formato = exportar->addAction(pdf ? "Formato PDF" : "Formato XML");
+    formato->setObjectName(pdf ? "FormatoPDF5" : "FormatoXML4");
+    QObject::connect(formato, &QAction::triggered, pai, [&c, pdf, selecionada, pai] {
+      const VendaFiscal v = selecionada();
+      if (!v.numero.empty()) ExportaDocumentoFiscal(c, "MDF-E", v, pdf, pai);
+    });
+  }
+  menu->addSeparator();
   auto* eventos = menu->addMenu("Eventos MDF-e");
   eventos->setObjectName("EventosMDFe1");
+  auto* cancelar = eventos->addAction("Cancelar MDF-e");
+  cancelar->setObjectName("CancelarMDFe1");
+  QObject::connect(cancelar, &QAction::triggered, pai, [&c, selecionada, mostraVenda, menu, pai] {
+    const VendaFiscal v = selecionada();
+    if (v.numero.empty()) return;
+    if (CancelaDocumentoFiscal(c, "MDF-E", v, "TF_Venda", pai) && mostraVenda) mostraVenda(v.numero);
+    VerificaMenuMDFe(c, menu, selecionada());
+  });
   auto* encerrar = eventos->addAction("Encerrar MDF-e");
   encerrar->setObjectName("EncerrarMDFe1");
   menu->addSeparator();
@@ -438,17 +486,24 @@ QMenu* CriaMenuMDFe(db::Connection& c, QMenuBar* barra, QWidget* pai, std::funct
       VerificaMenuMDFe(c, menu, selecionada());
     });
   }
+  exportar->setEnabled(false);
   eventos->setEnabled(false);
   return menu;
 }
 
 void VerificaMenuMDFe(db::Connection& c, QMenu* menu, const VendaFiscal& v) {
   if (!menu) return;
+  auto* exportar = menu->findChild<QMenu*>("ExportarMDFe1");
   auto* eventos = menu->findChild<QMenu*>("EventosMDFe1");
+  auto* cancelar = menu->findChild<QAction*>("CancelarMDFe1");
   auto* encerrar = menu->findChild<QAction*>("EncerrarMDFe1");
   auto* emitir = menu->findChild<QAction*>("EmitirMDFe1");
   const SituacaoMDFe s = v.numero.empty() ? SituacaoMDFe::Nenhum : SituacaoMDFeVenda(c, v.documento, v.numero);
+  if (exportar) exportar->setEnabled(s != SituacaoMDFe::Nenhum);
   if (eventos) eventos->setEnabled(s != SituacaoMDFe::Nenhum);
+  // A closed manifest can no longer be cancelled; without one the items keep their state.
+  if (cancelar && s != SituacaoMDFe::Nenhum) cancelar->setEnabled(s == SituacaoMDFe::Transito);
+  if (encerrar && s != SituacaoMDFe::Nenhum) encerrar->setEnabled(true);
   if (encerrar)
     encerrar->setText(s == SituacaoMDFe::Encerrado ? "Imp. Encerramento MDF-e" : "Encerrar MDF-e");
   if (emitir) emitir->setText(s == SituacaoMDFe::Nenhum ? "Emitir M&DF-e" : "&Imprimir MDF-e");

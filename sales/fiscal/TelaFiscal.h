@@ -3,7 +3,10 @@
 // check, the NF-e component of the installation (certificate, state, schemas), the
 // DANFE or DANFC-e print and the clipboard, around the shared issue of EmissaoNota.h.
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/rtl/datetime.h"
 
 class QMenu;
 class QMenuBar;
@@ -33,15 +36,22 @@ struct VendaFiscal {
   std::string documento, numero, cpfCnpj;
 };
 
+// The screen's sale list: finds the sale and selects it; with `dia`, a sale the list does
+// not hold is looked for again with the list's period set to that day. False when the
+// sale is not in the list.
+using LocalizaVenda =
+    std::function<bool(const std::string& documento, const std::string& numero, std::optional<rtl::Date> dia)>;
+
 // `tipo` "NF-E", "NFC-E" or "CF-E"; `tela` the screen whose rights apply ("TF_Venda",
 // "TF_FrenteCaixa"); `perguntar` false issues without the confirmation;
 // `servicosComoItens` puts an NFC-e's or a CF-e's services in as ISSQN items with every
 // payment. True
 // when a note was issued or reprinted.
 // `enviaEmail`, when given, is offered after an NF-e or NFC-e is issued.
+// `localiza`, when given, brings the sale whose NFS-e was worked on into the list.
 bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                           bool perguntar, QWidget* pai, bool servicosComoItens = false,
-                          std::function<void()> enviaEmail = {});
+                          std::function<void()> enviaEmail = {}, LocalizaVenda localiza = {});
 
 // The SAT component of the workstation (device library and checksum from Vorlen.ini, the
 // activation code and the software house's signature from tsat, the company); false

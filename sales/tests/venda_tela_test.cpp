@@ -219,4 +219,36 @@ TEST_F(TelaVenda, RegistradaParaOMenuPrincipal) {
   EXPECT_EQ(w->windowTitle(), "Lancamento de Vendas");
 }
 
+TEST_F(TelaVenda, LocalizaVendaSetsThePeriodToTheSalesDayWhenTheListLacksIt) {
+  const rtl::Date dia{2025, 12, 19};
+  for (const auto& [numero, data] : {std::pair{"000777", dia}, std::pair{"000778", agora_.date}})
+    c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Data, Total) VALUES ('NC', :pN, :pC, 1, :pD, 10)",
+                {{"pN", std::string(numero)}, {"pC", cli_}, {"pD", data}});
+  auto t = abre();
+  const auto selecionada = [&] {
+    const int r = t->DBGrid2->currentRow();
+    return r < 0 ? QString() : t->DBGrid2->item(r, 1)->text() + " " + t->DBGrid2->item(r, 2)->text();
+  };
+  t->BotaoConsultarClick();  // by the screen's clock
+  ASSERT_EQ(t->DBGrid2->rowCount(), 1);  // this month's sale
+
+  // A sale the list holds is selected; the period stays.
+  EXPECT_TRUE(t->LocalizaVenda("NC", "000778", dia));
+  EXPECT_EQ(t->ComboBoxPeriodo->currentIndex(), 0);
+  EXPECT_EQ(selecionada(), "NC 000778");
+  // Without a day the list is not widened.
+  EXPECT_FALSE(t->LocalizaVenda("NC", "000777"));
+  EXPECT_EQ(t->ComboBoxPeriodo->currentIndex(), 0);
+  // With its day: the period between that day and itself, the sale selected.
+  EXPECT_TRUE(t->LocalizaVenda("NC", "000777", dia));
+  EXPECT_EQ(t->ComboBoxPeriodo->currentIndex(), 1);
+  EXPECT_TRUE(t->GBPeriodo->isVisible());
+  EXPECT_EQ(t->DataInicial->date(), QDate(2025, 12, 19));
+  EXPECT_EQ(t->DataFinal->date(), QDate(2025, 12, 19));
+  EXPECT_EQ(t->DBGrid2->rowCount(), 1);
+  EXPECT_EQ(selecionada(), "NC 000777");
+  // The number of another document is not that sale.
+  EXPECT_FALSE(t->LocalizaVenda("VE", "000777", dia));
+}
+
 }  // namespace

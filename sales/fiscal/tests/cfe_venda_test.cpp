@@ -3,8 +3,14 @@
 // record, recorded by the next attempt from the device's memory without a second one.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "BaseFiscal.h"
 #include "fiscal/sat/tests/SATTeste.h"
+#include "lib/Bloqueio.h"
 #include "sales/fiscal/CFeVenda.h"
 
 namespace {
@@ -79,16 +85,25 @@ TEST_F(CFeVenda, IssuedReceiptIsRecordedAndTheNextClickReprints) {
 TEST_F(CFeVenda, AReceiptIssuedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondOne) {
   const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
   pagamento(numero, "DINHEIRO", "19.00");
-  // Another workstation holds the sale's row while the receipt is recorded.
+  // Another workstation holds the sale's row from the moment the device issues until the
+  // record has failed.
   db::Connection outra;
   outra.connect(db_.params());
   c().execute("SET SESSION innodb_lock_wait_timeout = 1");
-  {
-    db::Transaction t(outra);
+  std::optional<db::Transaction> retida;
+  sat_.dispositivo.Durante = [&](const char* funcao) {
+    if (std::string(funcao) != "EnviarDadosVenda" || retida) return;
+    retida.emplace(outra);
     outra.query("SELECT Numero FROM tvenda WHERE Numero = :pN FOR UPDATE", {{"pN", numero}});
-    EXPECT_EQ(emite(numero), Resultado::Parada);
-    EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.")) << s_.lastText();
-  }
+  };
+  s_.onBox = [&](const ui::Box& b) {
+    if (b.text.find("armazenar o arquivo XML") != std::string::npos) retida.reset();
+  };
+  EXPECT_EQ(emite(numero), Resultado::Parada);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.")) << s_.lastText();
+  sat_.dispositivo.Durante = nullptr;
+  s_.onBox = nullptr;
+  retida.reset();
   EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
   EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 1);
 
@@ -153,6 +168,71 @@ TEST_F(CFeVenda, ARefusedSaleRecordsNothing) {
   EXPECT_TRUE(s_.shownContaining("Erro: é vedada a emissão de CF-e para cliente de fora do estado.")) << s_.lastText();
   EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 0);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+}
+
+// The screen of the workstation: counts how often the issue lets it repaint.
+class TelaQueRepinta : public ui::ScriptedService {
+ public:
+  void processEvents() override { ++repinturas; }
+  std::atomic<int> repinturas{0};
+};
+
+TEST_F(CFeVenda, TheDeviceWorksOffTheScreensThreadUnderTheWaitScreenWhileTheSaleIsLocked) {
+  const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  db::Connection outra;  // another workstation
+  outra.connect(db_.params());
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  const auto threadDaTela = std::this_thread::get_id();
+  std::optional<std::thread::id> threadDoAparelho;
+  bool repintou = false, esperaAberta = false;
+  std::optional<bool> outraTomou;
+  sat_.dispositivo.Durante = [&](const char* funcao) {
+    if (std::string(funcao) != "EnviarDadosVenda") return;
+    threadDoAparelho = std::this_thread::get_id();
+    esperaAberta = tela.openWaitScreens() == 1;
+    const int antes = tela.repinturas;
+    for (int i = 0; i < 500 && tela.repinturas == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    repintou = tela.repinturas > antes;
+    // The other workstation cannot take the sale to issue its own receipt meanwhile.
+    outraTomou = lib::TomaBloqueio(outra, "Venda", numero, "A");
+  };
+  tela.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(EmiteCFeVenda(c(), sat_.sat, pedidoCFe(numero)), Resultado::Emitida) << tela.lastText();
+  sat_.dispositivo.Durante = nullptr;
+
+  ASSERT_TRUE(threadDoAparelho.has_value());
+  EXPECT_NE(*threadDoAparelho, threadDaTela);
+  EXPECT_TRUE(repintou);
+  EXPECT_TRUE(esperaAberta);
+  EXPECT_EQ(tela.waitMessages().back(), "Processando emissão do CF-e junto ao aparelho SAT Aguarde...");
+  ASSERT_TRUE(outraTomou.has_value());
+  EXPECT_FALSE(*outraTomou);
+  EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000123");
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 1);
+  // Released once the receipt is recorded.
+  EXPECT_TRUE(lib::TomaBloqueio(outra, "Venda", numero, "A"));
+}
+
+TEST_F(CFeVenda, ASaleAnotherWorkstationHoldsIsNotSentToTheDevice) {
+  const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  db::Connection outra;
+  outra.connect(db_.params());
+  // The other workstation takes the sale after this one's first look, while this one
+  // starts its device.
+  std::optional<bool> outraTomou;
+  sat_.sat.OnGravarLog = [&](const std::string& linha, bool&) {
+    if (!outraTomou && linha.find("Inicializado") != std::string::npos)
+      outraTomou = lib::TomaBloqueio(outra, "Venda", numero, "A");
+  };
+  s_.queueAnswer(ui::Answer::Yes);
+  EXPECT_EQ(EmiteCFeVenda(c(), sat_.sat, pedidoCFe(numero)), Resultado::Parada);
+  ASSERT_EQ(outraTomou, std::optional<bool>(true));
+  EXPECT_EQ(s_.lastText(), "Esta venda esta sendo alterada por outro usuario.");
+  EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 0);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
 }
 
 }  // namespace

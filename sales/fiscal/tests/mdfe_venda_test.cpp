@@ -3,13 +3,22 @@
 // the same manifest, the reprint, and the closing event with its own archive row.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
 #include "BaseFiscal.h"
 #include "fiscal/mdfe/MDFeR.h"
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "lib/Bloqueio.h"
 #include "lib/text_helpers.h"
+#include "platform/testing/testing.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/CancelamentoVenda.h"
+#include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/MDFeVenda.h"
+#include "sales/fiscal/TelaFiscal.h"
 
 namespace {
 
@@ -77,6 +86,9 @@ class MDFeVenda : public BaseFiscal {
 TEST_F(MDFeVenda, EmitidoDaNFeDaVendaComOVeiculoMaisNovoEONumeroSeguinte) {
   EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Nenhum);
   ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  ASSERT_FALSE(s_.boxes().empty());
+  EXPECT_EQ(s_.boxes().front().box.text,
+            "Voce tem certeza que deseja Gerar o Manifesto de Documento Fiscal Eletronico (Modelo 58)?");
   EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoSinc"), 1);
   EXPECT_TRUE(mdfe_->svrs.Erros().empty()) << mdfe_->svrs.Erros()[0];
   EXPECT_EQ(campo("SELECT Numero FROM tmdfe WHERE Controle = 1"), "42");
@@ -177,6 +189,7 @@ TEST_F(MDFeVenda, EncerramentoGravaOEventoEDepoisSoReimprime) {
   ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
   s_.clear();
   ASSERT_EQ(encerra(), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(s_.boxes().front().box.text, "Voce tem certeza que deseja Encerrar o Manifesto?");
   EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoEvento"), 1);
   EXPECT_TRUE(mdfe_->svrs.Erros().empty()) << mdfe_->svrs.Erros()[0];
   EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Encerrado);
@@ -211,6 +224,183 @@ TEST_F(MDFeVenda, EncerramentoRecusadoNaoMarcaAVenda) {
   EXPECT_NE(s_.lastText().find("Tentativa de encerramento de MDF-e Venda"), std::string::npos) << s_.lastText();
   EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Transito);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'EVE-E'"), "0");
+}
+
+class CancelamentoMDFe : public MDFeVenda {
+ protected:
+  bool cancela(const std::string& justificativa) {
+    vendas::fiscal::PedidoCancelamentoMDFe p;
+    p.documento = "NC";
+    p.numero = numero_;
+    p.hoje = {2026, 12, 17};
+    p.agora = fiscal::mdfe::teste::DH(2026, 12, 17, 8, 0, 0);
+    p.imprime = [this](fiscal::mdfe::TRUDaMDFe& m) { canceladosImpressos_ += static_cast<int>(m.Manifestos.Count()); };
+    s_.queueAnswer(ui::Answer::Yes);
+    s_.queueInput(justificativa);
+    return vendas::fiscal::CancelaMDFeVenda(c(), mdfe_->mdfe, p);
+  }
+  std::string ultimoEvento() {
+    std::string r;
+    for (const auto& p : mdfe_->svrs.Pedidos())
+      if (p.servico == "MDFeRecepcaoEvento") r = p.dados;
+    return r;
+  }
+  int canceladosImpressos_ = 0;
+};
+
+TEST_F(CancelamentoMDFe, OManifestoCanceladoEhArquivadoEANFeDeMesmoNumeroFica) {
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  const auto emitido = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero_, "MDF-E");
+  ASSERT_TRUE(emitido);
+  // The sale's NF-e carries the manifest's number too.
+  ASSERT_EQ(campo("SELECT NumFiscal FROM tarquivofiscal WHERE DocFiscal = 'NF-E'"), "000000042");
+  const std::string venda = "SELECT CONCAT(DocFiscal, ' ', NumFiscal) FROM tvenda WHERE Numero = :pN";
+  const std::string colunas = campo(venda, {{"pN", numero_}});
+  s_.clear();
+
+  ASSERT_TRUE(cancela("CARGA NAO EMBARCADA NO PRAZO")) << s_.lastText();
+  EXPECT_EQ(s_.boxes().front().box.text, "Voce tem certeza que deseja Cancelar o Manifesto?");
+  EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoEvento"), 1);
+  EXPECT_TRUE(mdfe_->svrs.Erros().empty()) << mdfe_->svrs.Erros()[0];
+  const std::string evento = ultimoEvento();
+  EXPECT_NE(evento.find("<tpEvento>110111</tpEvento>"), std::string::npos) << evento;
+  EXPECT_NE(evento.find("<nProt>" + lido(emitido->xml).procMDFe.nProt + "</nProt>"), std::string::npos) << evento;
+  EXPECT_NE(evento.find("<xJust>CARGA NAO EMBARCADA NO PRAZO</xJust>"), std::string::npos) << evento;
+
+  EXPECT_EQ(campo("SELECT CONCAT(DocOrigem, NumOrigem, ' ', DocFiscal, ' ', NumFiscal, ' ', Justificativa, ' ', Data) "
+                  "FROM tarquivofiscalcanc"),
+            "NC" + numero_ + " MDF-E 000000042 CARGA NAO EMBARCADA NO PRAZO 2026-12-17");
+  EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc"), emitido->xml);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'MDF-E'"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'NF-E'"), "1");
+  EXPECT_EQ(campo(venda, {{"pN", numero_}}), colunas) << "the manifest is not among the sale's fiscal columns";
+  EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Nenhum);
+  EXPECT_EQ(canceladosImpressos_, 1);
+  EXPECT_EQ(lib::LeBloqueio(c(), "Venda", numero_).value_or("?"), "") << "the sale's lock is released";
+}
+
+TEST_F(CancelamentoMDFe, RecusasNadaGravam) {
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  db::Connection outra;
+  outra.connect(db_.params());
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara, desfaz;
+    const char* justificativa;
+    const char* mensagem;
+    int eventos;
+  } casos[] = {
+      {"justificativa curta", [] {}, [] {}, "CARGA ERRADA 1", "Obrigatorio justificar com no minimo 15 digitos.", 0},
+      {"venda de outra estacao", [&] { ASSERT_TRUE(lib::TomaBloqueio(outra, "Venda", numero_, "A")); },
+       [&] { lib::LiberaBloqueio(outra, "Venda", numero_); }, "CARGA NAO EMBARCADA NO PRAZO", "sendo alterada", 0},
+      {"recusa da autoridade", [&] { mdfe_->svrs.DecisaoEvento = 218; }, [&] { mdfe_->svrs.DecisaoEvento = 135; },
+       "CARGA NAO EMBARCADA NO PRAZO", "Ação: Tentativa de cancelamento de MDF-e Venda.", 1},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const int antes = mdfe_->svrs.Contar("MDFeRecepcaoEvento");
+    s_.clear();
+    k.prepara();
+    EXPECT_FALSE(cancela(k.justificativa));
+    k.desfaz();
+    EXPECT_TRUE(s_.shownContaining(k.mensagem)) << s_.lastText();
+    EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoEvento") - antes, k.eventos);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+    EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Transito);
+    EXPECT_EQ(canceladosImpressos_, 0);
+  }
+}
+
+TEST_F(MDFeVenda, ExportacaoEmXMLEPDF) {
+  testing_support::TempDir dir;
+  struct Dialogo {
+    std::string titulo, filtro, sugestao;
+  };
+  std::vector<Dialogo> dialogos;
+  std::string escolhido;
+  vendas::fiscal::PedidoExportacao p;
+  p.tipo = "MDF-E";
+  p.documento = "NC";
+  p.numero = numero_;
+  p.escolhe = [&](const std::string& t, const std::string& f, const std::string& s) -> std::optional<std::string> {
+    dialogos.push_back({t, f, s});
+    return escolhido;
+  };
+  // No manifest: nothing asked, nothing written.
+  escolhido = (dir.path() / "nada.xml").string();
+  EXPECT_FALSE(vendas::fiscal::ExportaDocumentoVenda(c(), p));
+  EXPECT_TRUE(dialogos.empty());
+
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero_, "MDF-E");
+  ASSERT_TRUE(a);
+  const std::string chave = lido(a->xml).procMDFe.chMDFe;
+  ASSERT_EQ(chave.size(), 44u);
+  s_.clear();
+  escolhido = (dir.path() / "manifesto.xml").string();
+  ASSERT_TRUE(vendas::fiscal::ExportaDocumentoVenda(c(), p)) << s_.lastText();
+  ASSERT_EQ(dialogos.size(), 1u);
+  EXPECT_EQ(dialogos[0].titulo, "Exportar MDF-Eletronico no formato XML");
+  EXPECT_EQ(dialogos[0].filtro, "Arquivos *.xml|*.xml");
+  EXPECT_EQ(dialogos[0].sugestao, "MDF-E 000000042 - " + chave + ".xml");
+  const std::string xml = testing_support::readFile(dir.path() / "manifesto.xml");
+  std::string erros;
+  EXPECT_TRUE(fiscal::ValidarXMLComSchema(xml, fiscal::mdfe::teste::kSchemas + "procMDFe_v3.00.xsd", erros)) << erros;
+  EXPECT_EQ(lido(xml).procMDFe.chMDFe, chave);
+  EXPECT_EQ(s_.lastText(), "Parabens arquivo XML do MDF-Eletronico foi exportado com sucesso.");
+
+  p.pdf = true;
+  escolhido = (dir.path() / "manifesto").string();
+  ASSERT_TRUE(vendas::fiscal::ExportaDocumentoVenda(c(), p)) << s_.lastText();
+  ASSERT_EQ(dialogos.size(), 2u);
+  EXPECT_EQ(dialogos[1].titulo, "Exportar MDF-Eletronico no formato PDF");
+  EXPECT_EQ(dialogos[1].filtro, "Arquivos *.pdf|*.pdf");
+  EXPECT_EQ(dialogos[1].sugestao, "MDF-E 000000042 - " + chave);
+  EXPECT_EQ(testing_support::readFile(dir.path() / "manifesto.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / (chave + "-mdfe.pdf"))) << "the print's own name is moved";
+  EXPECT_EQ(s_.lastText(), "Parabens arquivo PDF do MDF-Eletronico foi exportado com sucesso.");
+}
+
+TEST_F(MDFeVenda, MenuSegueOsArquivosDaVenda) {
+  QWidget janela;
+  auto* barra = new QMenuBar(&janela);
+  const vendas::fiscal::VendaFiscal v{"NC", numero_, ""};
+  QMenu* menu = vendas::fiscal::CriaMenuMDFe(c(), barra, &janela, [&] { return v; }, {});
+  QStringList itens;
+  for (auto* a : menu->actions()) itens << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(itens, (QStringList{"Exportar MDF-e", "-", "Eventos MDF-e", "-", "Emitir M&DF-e"}));
+  auto* exportar = menu->findChild<QMenu*>("ExportarMDFe1");
+  auto* eventos = menu->findChild<QMenu*>("EventosMDFe1");
+  ASSERT_TRUE(exportar && eventos);
+  QStringList formatos, eventosItens;
+  for (auto* a : exportar->actions()) formatos << a->text();
+  for (auto* a : eventos->actions()) eventosItens << a->text();
+  EXPECT_EQ(formatos, (QStringList{"Formato XML", "Formato PDF"}));
+  EXPECT_EQ(eventosItens, (QStringList{"Cancelar MDF-e", "Encerrar MDF-e"}));
+  auto* cancelar = menu->findChild<QAction*>("CancelarMDFe1");
+  auto* encerrar = menu->findChild<QAction*>("EncerrarMDFe1");
+  auto* emitir = menu->findChild<QAction*>("EmitirMDFe1");
+  ASSERT_TRUE(cancelar && encerrar && emitir);
+
+  struct Estado {
+    const char* momento;
+    bool exportar, eventos, cancelar;
+    const char *encerrar, *emitir;
+  };
+  const auto confere = [&](const Estado& e) {
+    SCOPED_TRACE(e.momento);
+    vendas::fiscal::VerificaMenuMDFe(c(), menu, v);
+    EXPECT_EQ(exportar->isEnabled(), e.exportar);
+    EXPECT_EQ(eventos->isEnabled(), e.eventos);
+    EXPECT_EQ(cancelar->isEnabled(), e.cancelar);
+    EXPECT_EQ(encerrar->text().toStdString(), e.encerrar);
+    EXPECT_EQ(emitir->text().toStdString(), e.emitir);
+  };
+  confere({"sem manifesto", false, false, true, "Encerrar MDF-e", "Emitir M&DF-e"});
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  confere({"em transito", true, true, true, "Encerrar MDF-e", "&Imprimir MDF-e"});
+  ASSERT_EQ(encerra(), Resultado::Emitida) << s_.lastText();
+  confere({"encerrado", true, true, false, "Imp. Encerramento MDF-e", "&Imprimir MDF-e"});
 }
 
 }  // namespace

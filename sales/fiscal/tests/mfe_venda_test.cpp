@@ -3,6 +3,11 @@
 // the ids stored on each payment line, and the stops that keep a receipt from going out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <thread>
+
 #include "BaseFiscal.h"
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/sat/tests/CFeTeste.h"
@@ -51,6 +56,7 @@ class MFeVenda : public BaseFiscal {
     sat_.ArqSessoes = (tocado_.dir.path() / "sessoes.txt").string();
   }
   std::string responde(const Comando& cmd) {
+    threads_[cmd.metodo].insert(std::this_thread::get_id());
     const std::string s = cmd.Parametro("numeroSessao");
     if (cmd.metodo == "EnviarDadosVenda") {
       fiscal::cfe::TCFe cfe;
@@ -119,6 +125,8 @@ class MFeVenda : public BaseFiscal {
   std::int64_t produto_ = 0;
   std::vector<int> idsPagamento_;
   std::vector<std::string> idsResposta_;
+  // The threads each method's command came from.
+  std::map<std::string, std::set<std::thread::id>> threads_;
 };
 
 TEST_F(MFeVenda, CashOnlySaleSendsNoPaymentMessage) {
@@ -184,6 +192,26 @@ TEST_F(MFeVenda, EachCardLineIsAnnouncedOnceAndAnsweredWithItsOwnIds) {
   EXPECT_EQ(linha("IDResposta", "50"), "901");
   EXPECT_EQ(linha("IDResposta", "30"), "902");
   EXPECT_EQ(impressoes_, 1);
+}
+
+TEST_F(MFeVenda, TheIntegradorIsCalledOffTheScreensThreadAndItsAnswersAreStored) {
+  const auto n = vendaComCartoes();
+  idsPagamento_ = {55, 56};
+  idsResposta_ = {"901", "902"};
+  ASSERT_EQ(EmiteCFeVenda(c(), sat_, pedidoMFe(n)), Resultado::Emitida) << s_.lastText();
+  for (const char* m : {"EnviarPagamento", "EnviarDadosVenda", "RespostaFiscal"}) {
+    SCOPED_TRACE(m);
+    ASSERT_FALSE(threads_[m].empty());
+    EXPECT_EQ(threads_[m].count(std::this_thread::get_id()), 0u);
+  }
+  EXPECT_EQ(linha("IDPagamento", "50"), "55");
+  EXPECT_EQ(linha("IDPagamento", "30"), "56");
+  EXPECT_EQ(linha("IDResposta", "50"), "901");
+  EXPECT_EQ(linha("IDResposta", "30"), "902");
+  const auto& esperas = s_.waitMessages();
+  for (const char* w : {"Solicitando IDPagamento Aguarde...", "Processando emissão do CF-e junto ao aparelho MFE Aguarde...",
+                        "Informando resposta fiscal Aguarde..."})
+    EXPECT_NE(std::find(esperas.begin(), esperas.end(), w), esperas.end()) << w;
 }
 
 TEST_F(MFeVenda, AZeroPaymentIdIsStoredAndSentAsTheLinesOwn) {

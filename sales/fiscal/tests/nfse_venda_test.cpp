@@ -180,6 +180,48 @@ TEST_F(NFSeVenda, AnAsynchronousBatchIsResolvedIntoItsOwnSaleAtTheNextClick) {
   EXPECT_TRUE(s_.shownContaining("registrado em tnfseprotocolo não foi localizado na venda.")) << s_.lastText();
 }
 
+TEST_F(NFSeVenda, TheSaleOfAResolvedBatchIsBroughtIntoTheListBeforeItsNoteIsRecorded) {
+  c().execute("UPDATE tnfse SET Envio = 'Assincrono'");
+  const auto primeira = venda({"100.00"}), segunda = venda({"50.00"});
+  ASSERT_EQ(emite(primeira), Resultado::Parada) << s_.lastText();
+  struct Procura {
+    std::string documento, numero;
+    rtl::Date dia;
+  };
+  std::vector<Procura> procuras;
+  bool naLista = false;
+  const auto pedidoDaSegunda = [&] {
+    auto p = pedido(segunda);
+    p.trazVenda = [&](const std::string& d, const std::string& n, const rtl::Date& dia) {
+      procuras.push_back({d, n, dia});
+      return naLista;
+    };
+    return p;
+  };
+  // The list cannot show the batch's sale even on its day: nothing is recorded and the
+  // batch stays pending.
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  EXPECT_EQ(vendas::fiscal::EmiteNFSeVenda(c(), nfse_, pedidoDaSegunda()), Resultado::Parada);
+  ASSERT_EQ(procuras.size(), 1u);
+  EXPECT_EQ(procuras[0].documento, "NC");
+  EXPECT_EQ(procuras[0].numero, primeira);
+  EXPECT_EQ(procuras[0].dia, (rtl::Date{2026, 3, 2}));
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de localizar venda pelo QryNFSeProtocolo.\r\rErro: NC " + primeira +
+                                 " registrado em tnfseprotocolo não foi localizado na venda."))
+      << s_.lastText();
+  EXPECT_EQ(daVenda("DocFiscal", primeira), "<NULL>");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnfseprotocolo"), "1");
+  EXPECT_EQ(impressoes_, 0);
+
+  naLista = true;
+  s_.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(vendas::fiscal::EmiteNFSeVenda(c(), nfse_, pedidoDaSegunda()), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(procuras.size(), 2u);
+  EXPECT_EQ(daVenda("DocFiscal", primeira), "NFS-E");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnfseprotocolo"), "0");
+}
+
 TEST_F(NFSeVenda, APendingBatchStaysUntilTheMunicipalityRefusesIt) {
   c().execute("UPDATE tnfse SET Envio = 'Assincrono'");
   const auto numero = venda({"100.00"});
