@@ -143,6 +143,28 @@ TEST(MDFeServicos, EnvioImprimeODAMDFeDoManifestoAutorizadoQuandoPedido) {
   EXPECT_TRUE(a.mdfe.Enviar("1", true, true));
 }
 
+TEST(MDFeServicos, EnvioSincronoValidaOTextoQueNaoPassouPelaValidacao) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  a.mdfe.Manifestos.Assinar(true);
+  a.mdfe.Manifestos.Validar();
+  // The text changed after its validation (an environment code the schema refuses): the
+  // sending checks it again and sends nothing.
+  std::string xml = m.XMLAssinado();
+  const auto at = xml.find("<tpAmb>2</tpAmb>");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, 16, "<tpAmb>9</tpAmb>");
+  m.setXMLOriginal(xml);
+  try {
+    a.mdfe.WebServices().Envia("1", true);
+    ADD_FAILURE() << "a request outside the schema was sent";
+  } catch (const fiscal::ERUDaDFeException& e) {
+    EXPECT_NE(std::string(e.what()).find("Falha na validação dos dados do pedido (mdfe_v3.00.xsd)"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(a.svrs.Contar("MDFeRecepcaoSinc"), 0);
+}
+
 TEST(MDFeServicos, RejeicaoDaAutoridadeEhFalhaSemProcessado) {
   AmbienteMDFe a;
   a.svrs.Decisao = [](const std::string&) { return 226; };
