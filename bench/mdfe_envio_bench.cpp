@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ std::string Resposta(const std::string& envelope) {
 
 }  // namespace
 
-int main() {
+// An optional first argument sets the number of rounds (for profiling).
+int main(int argc, char** argv) {
+  const int rodadas = argc > 1 ? std::max(4, std::atoi(argv[1])) : 24;
   fiscal_teste::Instalacao inst;
   fiscal_teste::CertificadosTeste certs;
   testing_support::writeFile(inst.programa / "RUDaMDFeServicos.ini",
@@ -82,7 +85,7 @@ int main() {
   };
   std::vector<double> caminho, assinar;
   std::size_t bytes = 0;
-  for (int r = 0; r < 24; ++r) {
+  for (int r = 0; r < rodadas; ++r) {
     mdfe.Manifestos.Clear();
     const auto t0 = relogio::now();
     auto& m = mdfe.Manifestos.Add();

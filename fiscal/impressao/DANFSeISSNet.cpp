@@ -105,7 +105,8 @@ report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNF
   t.addFrame({0, y, W, hNota});
   Texto(t, {1, y + 0.5, W - 2, 4.5}, QStringLiteral("Identificação da Nota Fiscal Eletrônica"), fTit);
   const double w3 = W / 3;
-  celula(t, 0, y + 6, w3, QStringLiteral("Natureza da Operação"), nfse::NaturezaOperacaoToStr(n.NaturezaOperacao));
+  celula(t, 0, y + 6, w3, QStringLiteral("Natureza da Operação"),
+         provedor ? provedor->NaturezaOperacaoDescricao(n.NaturezaOperacao) : std::string());
   celula(t, w3, y + 6, w3, QStringLiteral("Número do RPS"), n.IdentificacaoRps.Numero);
   celula(t, 2 * w3, y + 6, w3, QStringLiteral("Série do RPS"), "RPS - Recibo Provisórios de Serviço");
   celula(t, 0, y + 14, w3, QStringLiteral("Data de Emissão do RPS"),

@@ -8,6 +8,8 @@
 #include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaDFeDANFeReport.h"
 #include "fiscal/print/RUDaDFeReportFortes.h"
+#include "nfse/RUDaNFSeXConversao.h"
+#include "nfse/RUDaNFSeXProvider.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -18,7 +20,7 @@ using form::Q;
 using form::Texto;
 
 report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n, const std::string& quebraLinha,
-                                     bool detalhar, bool localPrestacao) {
+                                     bool detalhar, bool localPrestacao, nfse::TRUDaNFSeXProvider* provedor) {
   report::Report r;
   danfse::Pagina(r, d, n);
   const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
@@ -146,7 +148,29 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
     form::Caixa(su, {x, yy, w4, 8}, QString::fromUtf8(campos[i].first), Q(danfse::Moeda(campos[i].second)), fc, fv,
                 Qt::AlignRight | Qt::AlignVCenter);
   }
-  y += 8 * 3 + 1;
+  y += 8 * 3;
+  // The note's other tax data; the national standard has no nature of the operation nor
+  // cultural incentive, and its own Simples Nacional options.
+  const bool nacional = d.Provedor == nfse::proPadraoNacional;
+  std::string natureza, regime, simples, incentivador;
+  if (provedor) {
+    natureza = provedor->NaturezaOperacaoDescricao(n.NaturezaOperacao);
+    regime = provedor->RegimeEspecialTributacaoDescricao(n.RegimeEspecialTributacao);
+    simples = provedor->SimNaoDescricao(n.OptanteSimplesNacional);
+    incentivador = provedor->SimNaoDescricao(n.IncentivadorCultural);
+  }
+  if (nacional) {
+    natureza.clear();
+    simples = nfse::OptanteSNToStr(n.OptanteSN);
+  }
+  const std::pair<QString, std::string> outrosDados[] = {
+      {natureza.empty() ? QString() : QStringLiteral("Natureza da Operação"), natureza},
+      {QStringLiteral("Regime Especial de Tributação"), regime},
+      {QStringLiteral("Opção Simples Nacional"), simples},
+      {nacional ? QString() : QStringLiteral("Incentivador Cultural"), nacional ? std::string() : incentivador}};
+  for (std::size_t i = 0; i < std::size(outrosDados); ++i)
+    form::Caixa(su, {w4 * double(i), y, w4, 8}, outrosDados[i].first, Q(outrosDados[i].second), fc, fv);
+  y += 8 + 1;
   const std::string outras =
       !rtl::Trim(d.OutrasInformacaoesImp).empty() ? danfse::PontoEVirgula(d.OutrasInformacaoesImp) : std::string();
   const std::string daNota = danfse::Quebras(n.OutrasInformacoes, quebraLinha);

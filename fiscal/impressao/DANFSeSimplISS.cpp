@@ -192,7 +192,7 @@ report::Document MontarDANFSeSimplISS(const TRUDaNFSeXDANFSeRL& d, const nfse::T
   const nfse::TValores& v = s.Valores;
   y = 0.5;
   const double w4 = W / 4;
-  const std::string nat = nfse::NaturezaOperacaoToStr(n.NaturezaOperacao);
+  const std::string nat = provedor ? provedor->NaturezaOperacaoDescricao(n.NaturezaOperacao) : std::string();
   if (!nat.empty()) par(su, 1, y, w4 - 1, QStringLiteral("Nat.Operação:"), nat);
   par(su, w4, y, w4, QStringLiteral("Tributação:"),
       provedor ? provedor->RegimeEspecialTributacaoDescricao(n.RegimeEspecialTributacao) : std::string());

@@ -1,5 +1,7 @@
 #include "fiscal/impressao/DANFeRLComum.h"
 
+#include <algorithm>
+
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/codes/fscConversaoPagamento.h"
@@ -26,6 +28,12 @@ std::string EnderecoLinha(const std::string& xLgr, const std::string& nro, const
   if (nro != "0" && !nro.empty()) r += ", " + nro;
   if (!rtl::Trim(xCpl).empty()) r += sepCpl + rtl::Trim(xCpl);
   return r;
+}
+
+report::Label& MenosLarguraPDF(report::Label& campo, double diferenca) {
+  if (diferenca > 0 && (campo.align & Qt::AlignLeft))
+    campo.rect.setWidth(std::max(0.0, campo.rect.width() - diferenca));
+  return campo;
 }
 
 namespace {

@@ -35,6 +35,12 @@ std::string TextoDadosAdicionais(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std:
 // last blank or line break; the delimiter of the last cut belongs to neither part.
 std::pair<QString, QString> DividirTexto(const QString& texto, report::Label memo, double altura);
 
+// Report units a left-aligned data field of a box gives up while the DANFE is written
+// to a PDF, so that the PDF's text never runs into the next box; printing keeps the width.
+inline constexpr double kDiferencaPDF = 10;
+// Narrows `campo` by `diferenca` mm when it is left-aligned; returns it.
+report::Label& MenosLarguraPDF(report::Label& campo, double diferenca);
+
 // The ISSQN box prints when asked for, or when the note has service values and the
 // issuer a municipal registration.
 bool MostraISSQN(const TRUDaNFeDANFeRL& d, const TNFe& nfe);

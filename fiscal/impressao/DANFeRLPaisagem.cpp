@@ -49,7 +49,8 @@ struct Faixa {
 
 class Paisagem {
  public:
-  Paisagem(const TRUDaNFeDANFeRL& d, const TNFe& nfe) : d_(d), n_(nfe) {
+  Paisagem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf)
+      : d_(d), n_(nfe), difPDF_(pdf ? U(danfe::kDiferencaPDF) : 0) {
     fam_ = d.Fonte.Familia();
     fTitulo_ = form::Fonte(fam_, 5);
     fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
@@ -108,7 +109,7 @@ class Paisagem {
                      const std::vector<std::tuple<double, QString, QString>>& cols,
                      Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter) {
     for (const auto& [w, t, v] : cols) {
-      Caixa(b, R(x, y, W * w, alt_), t, v, fTitulo_, fValor_, al);
+      danfe::MenosLarguraPDF(Caixa(b, R(x, y, W * w, alt_), t, v, fTitulo_, fValor_, al), difPDF_);
       x += W * w;
     }
     return y + alt_;
@@ -456,8 +457,10 @@ class Paisagem {
       const std::array<QString, 6> vals = danfe::ValoresDoVolume(vol);
       x = xb;
       for (int c = 0; c < 6; ++c) {
-        Texto(t, R(x + 0.8, y + hTit + hl * double(v), Wb * ws[c] - 1.6, hl), vals[c], fValor_,
-              c >= 4 || c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        danfe::MenosLarguraPDF(
+            Texto(t, R(x + 0.8, y + hTit + hl * double(v), Wb * ws[c] - 1.6, hl), vals[c], fValor_,
+                  c >= 4 || c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter),
+            difPDF_);
         x += Wb * ws[c];
       }
     }
@@ -748,6 +751,7 @@ class Paisagem {
   QString fam_;
   QFont fTitulo_, fValor_, fLado_, fItem_;
   double alt_ = 7;
+  double difPDF_ = 0;  // mm a left-aligned data field gives up in a PDF
   double Wt_ = 277, Ht_ = 190;
   bool canhoto_ = true;
   bool rodape_ = false;
@@ -758,8 +762,8 @@ class Paisagem {
 
 }  // namespace
 
-report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe) {
-  return Paisagem(danfe, nfe).montar();
+report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf) {
+  return Paisagem(danfe, nfe, pdf).montar();
 }
 
 }  // namespace fiscal

@@ -44,7 +44,8 @@ struct Estado {
 
 class Montador {
  public:
-  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe) : d_(d), n_(nfe) {
+  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf)
+      : d_(d), n_(nfe), difPDF_(pdf ? U(danfe::kDiferencaPDF) : 0) {
     fam_ = d.Fonte.Familia();
     fTitulo_ = form::Fonte(fam_, 5);
     fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
@@ -73,6 +74,11 @@ class Montador {
 
  private:
   QRectF R(double x, double y, double w, double h) const { return {x, y, w, h}; }
+  // A box with its title and its data field (narrower in a PDF when left-aligned).
+  report::Label& caixa(report::Band& b, const QRectF& r, const QString& titulo, const QString& valor,
+                       Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter) {
+    return danfe::MenosLarguraPDF(Caixa(b, r, titulo, valor, fTitulo_, fValor_, al), difPDF_);
+  }
 
   void marcaDagua() {
     if (!d_.MarcadAgua.empty() && QFileInfo::exists(QString::fromStdString(d_.MarcadAgua)))
@@ -165,15 +171,13 @@ class Montador {
             Qt::red);
     y += hEmit;
     // Nature of the operation and protocol.
-    Caixa(h, R(0, y, W_ * 0.59, alt_), QStringLiteral("NATUREZA DE OPERAÇÃO"), Q(n_.Ide.natOp), fTitulo_, fValor_);
-    Caixa(h, R(W_ * 0.59, y, W_ * 0.41, alt_), status_.protocolo ? Q(tituloProt) : QString(),
-          status_.protocolo ? Q(valorProt) : QString(), fTitulo_, fValor_, Qt::AlignCenter);
+    caixa(h, R(0, y, W_ * 0.59, alt_), QStringLiteral("NATUREZA DE OPERAÇÃO"), Q(n_.Ide.natOp));
+    caixa(h, R(W_ * 0.59, y, W_ * 0.41, alt_), status_.protocolo ? Q(tituloProt) : QString(),
+          status_.protocolo ? Q(valorProt) : QString(), Qt::AlignCenter);
     y += alt_;
-    Caixa(h, R(0, y, W_ / 3, alt_), QStringLiteral("INSCRIÇÃO ESTADUAL"), Q(n_.Emit.IE), fTitulo_, fValor_);
-    Caixa(h, R(W_ / 3, y, W_ / 3, alt_), QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), Q(n_.Emit.IEST), fTitulo_,
-          fValor_);
-    Caixa(h, R(2 * W_ / 3, y, W_ / 3, alt_), QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(n_.Emit.CNPJCPF)),
-          fTitulo_, fValor_);
+    caixa(h, R(0, y, W_ / 3, alt_), QStringLiteral("INSCRIÇÃO ESTADUAL"), Q(n_.Emit.IE));
+    caixa(h, R(W_ / 3, y, W_ / 3, alt_), QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), Q(n_.Emit.IEST));
+    caixa(h, R(2 * W_ / 3, y, W_ / 3, alt_), QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(n_.Emit.CNPJCPF)));
     y += alt_ + 1;
     h.height = y;
     st_.deslocCanhoto = topo;
@@ -250,7 +254,7 @@ class Montador {
                      Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter) {
     double x = 0;
     for (const auto& [w, t, v] : cols) {
-      Caixa(b, R(x, y, w, alt_), t, v, fTitulo_, fValor_, al);
+      caixa(b, R(x, y, w, alt_), t, v, al);
       x += w;
     }
     return y + alt_;
@@ -432,8 +436,10 @@ class Montador {
       const std::array<QString, 6> vals = danfe::ValoresDoVolume(vol);
       x = 0;
       for (int c = 0; c < 6; ++c) {
-        Texto(t, R(x + 0.8, y + hTit + hl * double(v), ws[c] - 1.6, hl), vals[c], fValor_,
-              c >= 4 || c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        danfe::MenosLarguraPDF(
+            Texto(t, R(x + 0.8, y + hTit + hl * double(v), ws[c] - 1.6, hl), vals[c], fValor_,
+                  c >= 4 || c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter),
+            difPDF_);
         x += ws[c];
       }
     }
@@ -657,12 +663,13 @@ class Montador {
   QFont fTitulo_, fValor_, fSecao_, fItem_;
   double alt_ = 7;
   double W_ = 198;
+  double difPDF_ = 0;  // mm a left-aligned data field gives up in a PDF
 };
 
 }  // namespace
 
-report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe) {
-  return Montador(danfe, nfe).montar();
+report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf) {
+  return Montador(danfe, nfe, pdf).montar();
 }
 
 }  // namespace fiscal

@@ -378,6 +378,15 @@ void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const mdfe::TMDFe* mdfe) {
   MostrarOuImprimir(std::move(todos), *this, QStringLiteral("DAMDFE"));
 }
 
+report::Document TRUDaMDFeDAMDFeRL::DocumentoPDF(const mdfe::TMDFe& m) const {
+  report::Document doc = Documento(m);
+  const std::string numero = rtl::FormatFloat("000,000,000", m.Ide.nMDF);
+  doc.title = form::Q("DAMDFe - MDFe nº " + numero);
+  doc.keywords =
+      form::Q("Número:" + numero + "; Data de emissão: " + DataBR(m.Ide.dhEmi) + "; CNPJ: " + m.emit.CNPJCPF);
+  return doc;
+}
+
 void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(const mdfe::TMDFe* mdfe) {
   arquivoPDF_.clear();
   const std::string nome = NomeDocumento();
@@ -387,14 +396,16 @@ void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(const mdfe::TMDFe* mdfe) {
     const std::string chave = SomenteDigitos(m->infMDFe.Id);
     const std::string arquivo = nome.empty() ? NomeArquivoPDF(chave + "-mdfe.pdf")
                                              : IncluirSeparador(PathPDF()) + NomeNaColecao(nome, lista.size(), chave);
-    arquivoPDF_ = GravarPDF(Documento(*m), *this, arquivo);  // after several, the last one
+    const std::string gravado = GravarPDF(DocumentoPDF(*m), *this, arquivo);
+    if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
+    arquivoPDF_ += gravado;
   }
 }
 
 void TRUDaMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice* stream, const mdfe::TMDFe* mdfe) {
   if (!stream) throw mdfe::ERUDaMDFeException("AStream precisa estar definido");
   report::Document todos;
-  for (const mdfe::TMDFe* m : AImprimir(mdfe)) Encadear(todos, Documento(*m));
+  for (const mdfe::TMDFe* m : AImprimir(mdfe)) Encadear(todos, DocumentoPDF(*m));
   GravarPDF(todos, *stream);
 }
 

@@ -35,7 +35,8 @@ class TRUDaMDFeDAMDFeRL : public TRUDaDFeReport, public mdfe::TRUDaMDFeImpressao
   void setRUDaMDFe(mdfe::TRUDaMDFe* m);
 
   void ImprimirDAMDFe(const mdfe::TMDFe* mdfe) override;
-  // One file per manifest: the key + "-mdfe.pdf" unless a name is given.
+  // One file per manifest: the key + "-mdfe.pdf" unless a name is given; the file
+  // names, one a line (CR LF between them), end in ArquivoPDF.
   void ImprimirDAMDFePDF(const mdfe::TMDFe* mdfe) override;
   void ImprimirDAMDFePDF(QIODevice* stream, const mdfe::TMDFe* mdfe);
   void ImprimirEVENTO(const mdfe::TMDFe* mdfe) override;
@@ -44,6 +45,8 @@ class TRUDaMDFeDAMDFeRL : public TRUDaDFeReport, public mdfe::TRUDaMDFeImpressao
   void VincularMDFe(mdfe::TRUDaMDFe* m) override;
 
   report::Document Documento(const mdfe::TMDFe& mdfe) const;
+  // The same with the PDF's document title and keywords.
+  report::Document DocumentoPDF(const mdfe::TMDFe& mdfe) const;
   report::Document DocumentoEvento(const mdfe::TInfEventoCollectionItem& evento, const mdfe::TMDFe* mdfe) const;
   // The memo lines of one unloading municipality: the entries dealt left and right.
   static std::vector<std::string> LinhasDocumentos(const mdfe::TinfMunDescargaCollectionItem& m,

@@ -136,7 +136,7 @@ report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& n,
     case ldISSNet: return MontarDANFSeISSNet(d, n, quebraLinha, detalhar, provedor);
     case ldRetrato: break;
   }
-  return MontarDANFSeRetrato(d, n, quebraLinha, detalhar, localPrestacao);
+  return MontarDANFSeRetrato(d, n, quebraLinha, detalhar, localPrestacao, provedor);
 }
 
 }  // namespace fiscal

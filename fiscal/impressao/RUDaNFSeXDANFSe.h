@@ -80,13 +80,13 @@ class TRUDaNFSeXDANFSeRL : public TRUDaDFeReport {
 
 // One note in `layout`: `quebraLinha` is the provider's line-break sequence, `detalhar`
 // prints the item rows instead of the description, `localPrestacao` the place of the
-// service (portrait); `provedor` (may be absent) names the codes of the SimplISS and
-// ISSNet boxes.
+// service (portrait); `provedor` (may be absent) names the codes of the boxes.
 report::Document MontarDANFSe(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota, TLayoutDANFSe layout,
                               const std::string& quebraLinha, bool detalhar, bool localPrestacao,
                               nfse::TRUDaNFSeXProvider* provedor = nullptr);
 report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,
-                                     const std::string& quebraLinha, bool detalhar, bool localPrestacao);
+                                     const std::string& quebraLinha, bool detalhar, bool localPrestacao,
+                                     nfse::TRUDaNFSeXProvider* provedor);
 report::Document MontarDANFSeSimplISS(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,
                                       const std::string& quebraLinha, bool detalhar, nfse::TRUDaNFSeXProvider* provedor);
 report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNFSe& nota,

@@ -9,6 +9,7 @@
 #include "fiscal/impressao/SaidaImpressao.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/print/RUDaDFeReportFortes.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -76,6 +77,10 @@ class Recibo {
     r.page.marginBottom = d_.MargemInferior;
     r.showProgress = d_.MostraStatus;
     r.showPrintDialog = !d_.MostraPreview && d_.Impressora.empty();
+    // The receipt goes to the printer and the number of copies the shop set.
+    report::PrinterSelection& impressora = report::currentPrinter();
+    if (d_.NumCopias() > 0 && impressora.copies != d_.NumCopias()) impressora.copies = d_.NumCopias();
+    if (!d_.Impressora.empty()) impressora.printerName = QString::fromStdString(d_.Impressora);
     W_ = r.page.width - r.page.marginLeft - r.page.marginRight;
   }
 
@@ -144,28 +149,25 @@ class Recibo {
     const bool umaLinha = d_.ImprimeEmUmaLinha();
     linhaTotal.visible = total.visible = !umaLinha;
     det.height = umaLinha ? 3.4 : 6.7;
-    // Discount, freight and surcharge rows of the current item.
-    struct Ajuste { std::string rotulo, valor, liquido; };
-    auto ajustes = std::make_shared<std::vector<Ajuste>>();
+    // The rows (12 pixels each) of the current item's discount, freight and surcharge:
+    // the adjustment, then its net value when no later adjustment follows. The freight
+    // rows keep the receipt's own font.
+    struct Linha {
+      std::string rotulo, valor;
+      bool frete = false;
+    };
+    auto ajustes = std::make_shared<std::vector<Linha>>();
     report::Section& sub = r.main.addSubDetail();
-    report::Band& aj = sub.band(report::BandKind::Detail, 3.2);
-    report::Label& ajRot = Texto(aj, {W_ * 0.3, 0, W_ * 0.4, 3.2}, QString(), fi);
-    report::Label& ajVal = Texto(aj, {W_ * 0.7, 0, W_ * 0.3, 3.2}, QString(), fi, Qt::AlignRight | Qt::AlignVCenter);
-    sub.onDataRecord = [ajustes, &ajRot, &ajVal](int k) {
-      if (k > static_cast<int>(ajustes->size()) * 2) return false;
-      const Ajuste& a = (*ajustes)[static_cast<std::size_t>((k - 1) / 2)];
-      if ((k - 1) % 2 == 0) {
-        ajRot.text = Q(a.rotulo);
-        ajVal.text = Q(a.valor);
-        return true;
-      }
-      if (a.liquido.empty()) {
-        ajRot.text.clear();
-        ajVal.text.clear();
-        return true;
-      }
-      ajRot.text = QStringLiteral("Valor Líquido");
-      ajVal.text = Q(a.liquido);
+    report::Band& aj = sub.band(report::BandKind::Detail, U(12));
+    report::Label& ajRot = Texto(aj, {W_ * 0.3, 0, W_ * 0.4, U(12)}, QString(), fi);
+    report::Label& ajVal = Texto(aj, {W_ * 0.7, 0, W_ * 0.3, U(12)}, QString(), fi, Qt::AlignRight | Qt::AlignVCenter);
+    const QFont fFrete = fonte(9);
+    sub.onDataRecord = [ajustes, &ajRot, &ajVal, fi, fFrete](int k) {
+      if (k > static_cast<int>(ajustes->size())) return false;
+      const Linha& a = (*ajustes)[static_cast<std::size_t>(k - 1)];
+      ajRot.text = Q(a.rotulo);
+      ajVal.text = Q(a.valor);
+      ajRot.font = ajVal.font = a.frete ? fFrete : fi;
       return true;
     };
     const TRUDaNFeDANFCeFortes* d = &d_;
@@ -200,19 +202,22 @@ class Recibo {
       if (d->ImprimeDescAcrescItem) {
         const rtl::Decimal desc = d->CalcularValorDescontoItem(*n, i);
         if (desc.isPositive()) {
-          const bool depois = (p.vFrete + p.vSeg + p.vOutro).isPositive();
-          ajustes->push_back({"Desconto", comSinal("-", desc),
-                              depois ? "" : Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLDesconto}))});
+          ajustes->push_back({"Desconto", comSinal("-", desc)});
+          if (!(p.vFrete + p.vSeg + p.vOutro).isPositive())
+            ajustes->push_back({"Valor Líquido", Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLDesconto}))});
         }
         if (p.vFrete.isPositive()) {
-          const bool depois = (p.vSeg + p.vOutro).isPositive();
-          ajustes->push_back({"Frete", comSinal("+", p.vFrete),
-                              depois ? "" : Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLFrete, TVLDesconto}))});
+          ajustes->push_back({"Frete", comSinal("+", p.vFrete), true});
+          if (!(p.vSeg + p.vOutro).isPositive())
+            ajustes->push_back(
+                {"Valor Líquido", Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLFrete, TVLDesconto})), true});
         }
         const rtl::Decimal outro = p.vSeg + p.vOutro;
-        if (outro.isPositive())
-          ajustes->push_back({"Acréscimo", comSinal("+", outro),
-                              Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLFrete, TVLDesconto, TVLOutros}))});
+        if (outro.isPositive()) {
+          ajustes->push_back({"Acréscimo", comSinal("+", outro)});
+          ajustes->push_back(
+              {"Valor Líquido", Moeda(d->CalcularValorLiquidoItem(*n, i, {TVLFrete, TVLDesconto, TVLOutros}))});
+        }
       }
       return true;
     };

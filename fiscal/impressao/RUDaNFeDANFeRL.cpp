@@ -58,9 +58,9 @@ void TRUDaNFeDANFeRL::SetTipoDANFE(TfscTipoImpressao tipo) {
 report::Document TRUDaNFeDANFeRL::DocumentoDANFE(const TNFe& nfe, bool pdf) const {
   report::Document doc;
   switch (TipoDANFE()) {
-    case tiPaisagem: doc = MontarDANFePaisagem(*this, nfe); break;
+    case tiPaisagem: doc = MontarDANFePaisagem(*this, nfe, pdf); break;
     case tiSimplificado: doc = MontarDANFeSimplificado(*this, nfe); break;
-    default: doc = MontarDANFeRetrato(*this, nfe); break;
+    default: doc = MontarDANFeRetrato(*this, nfe, pdf); break;
   }
   if (pdf) {
     doc.title = form::Q("DANFE - Nota fiscal nº " + danfe::NumeroNota(nfe.Ide.nNF));

@@ -100,9 +100,9 @@ class TRUDaNFeDANFeRL : public TRUDaNFeDANFEClass {
   bool exibeEAN_ = false;
 };
 
-// The layouts (one file each).
-report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
-report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
+// The layouts (one file each); `pdf`: laid out for a PDF file or stream.
+report::Document MontarDANFeRetrato(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf);
+report::Document MontarDANFePaisagem(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe, bool pdf);
 report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& danfe, const TNFe& nfe);
 report::Document MontarEventoNFe(const TRUDaNFeDANFeRL& danfe, const TItemEvento& evento, const TNFe* nfe);
 report::Document MontarInutilizacaoNFe(const TRUDaNFeDANFeRL& danfe, const TInutNFe& pedido,

@@ -42,6 +42,10 @@ void TRUDaSATExtratoClass::setRUDaSAT(sat::TRUDaSAT* sat) {
   if (sat_) sat_->Extrato = this;
 }
 
+void TRUDaSATExtratoClass::SATLiberado(const sat::TRUDaSAT* sat) {
+  if (sat == sat_) sat_ = nullptr;
+}
+
 void TRUDaSATExtratoClass::Preparar(const cfe::TCFe* cfe, const cfe::canc::TCFeCanc* canc, TRUDaSATExtratoLayOut layout) {
   if (!cfe && !sat_) throw std::runtime_error("Componente RUDaSAT não atribuído");
   CFe = cfe ? cfe : &sat_->CFe;

@@ -5,6 +5,8 @@
 // subfolder of SAT documents and the QR content. TRUDaSATExtratoFortes prints on
 // report forms (printer, preview, PDF or HTML file, PDF stream); TRUDaSATExtratoESCPOS
 // writes the receipt printer's tagged lines and prints them as ESC/POS bytes.
+#include <QImage>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -37,6 +39,7 @@ class TRUDaSATExtratoClass : public TRUDaDFeReport, public sat::TRUDaSATExtratoC
 
   sat::TRUDaSAT* RUDaSAT() const { return sat_; }
   void setRUDaSAT(sat::TRUDaSAT* sat);
+  void SATLiberado(const sat::TRUDaSAT* sat) override;
 
   bool ImprimeQRCode = true;
   bool ImprimeMsgOlhoNoImposto = true;
@@ -48,6 +51,8 @@ class TRUDaSATExtratoClass : public TRUDaDFeReport, public sat::TRUDaSATExtratoC
   bool ImprimeCodigoEan = false;
   bool ImprimeQRCodeLateral = true;
   bool ImprimeLogoLateral = true;
+  // The logo printed when `Logo` names no file that loads (a picture the program holds).
+  QImage PictureLogo;
 
   // The hook of the SAT component: the documents given, or the component's own.
   void ImprimirExtrato(cfe::TCFe& cfe) override { ImprimirExtrato(&cfe); }

@@ -92,7 +92,9 @@ class Extrato {
       logo.stretch = d_.LogoStretch;
       logo.proportional = !d_.LogoStretch;
       logo.center = d_.LogoCenter;
-      if (!TDFeReportFortes::CarregarLogo(logo, d_.Logo)) {
+      const bool doArquivo = TDFeReportFortes::CarregarLogo(logo, d_.Logo);
+      if (!doArquivo && d_.PictureLogo.width() + d_.PictureLogo.height() > 0) logo.image = d_.PictureLogo;
+      if (logo.image.isNull()) {
         logo.visible = false;
       } else if (d_.ImprimeLogoLateral) {
         x = lw + 1;

@@ -58,7 +58,8 @@ void TMDFeW::limite(std::size_t quantidade, std::size_t maximo, const char* id, 
 void TMDFeW::chave(const char* id, const char* tag, const std::string& valor,
                    const char* descricao) {
   const std::string digitos = SomenteNumeros(valor);
-  campo(tcEsp, id, tag, 44, 44, 1, digitos, descricao);
+  // Digits need none of the text treatment (accents, blanks, entities) of other fields.
+  Gerador.wCampo(tcEsp, id, tag, 44, 44, 1, digitos, descricao, false);
   if (!digitos.empty() && !ValidarChaveAcesso(digitos))
     Gerador.wAlerta(id, tag, "Chave de acesso das NF-e referenciadas", "Conteúdo inválido");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "fiscal/base/fscAuxiliar.h"
@@ -154,7 +155,7 @@ std::string TMDFeWebService::GerarVersaoDadosSoap() {
 
 std::string TMDFeWebService::MontarUFSoap() { return "<cUF>" + std::to_string(CodigoUF()) + "</cUF>"; }
 
-void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) {
+std::string TMDFeWebService::ArquivoSchemaPedido(TSchemaMDFe schema) const {
   std::string pasta = mdfe_->Configuracoes().Arquivos().PathSchemas();
   if (!pasta.empty() && pasta.back() != '/') pasta += '/';
   // The manifest's and the event's own files begin in lower case (mdfe_v3.00.xsd,
@@ -162,10 +163,15 @@ void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) 
   std::string base = SchemaMDFeToStr(schema);
   if (schema == schMDFe) base = "mdfe";
   if (schema == schEventoMDFe) base = "eventoMDFe";
-  const std::string arquivo = base + "_v" + VersaoServico + ".xsd";
+  return pasta + base + "_v" + VersaoServico + ".xsd";
+}
+
+void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) {
+  const std::string arquivo = ArquivoSchemaPedido(schema);
   std::string erros;
-  if (!mdfe_->ValidarComSchema(xml, pasta + arquivo, erros))
-    throw ERUDaMDFeException("Falha na validação dos dados do pedido (" + arquivo + "):\r\n" + erros);
+  if (!mdfe_->ValidarComSchema(xml, arquivo, erros))
+    throw ERUDaMDFeException("Falha na validação dos dados do pedido (" +
+                             std::filesystem::path(arquivo).filename().string() + "):\r\n" + erros);
 }
 
 std::string TMDFeWebService::Resposta(std::initializer_list<const char*> nomes) {
@@ -243,9 +249,16 @@ void TMDFeRecepcao::DefinirDadosMsg() {
   if (manifestos_.Count() != 1)
     throw ERUDaMDFeException("ERRO: Envie um manifesto por vez. Quantidade atual: " +
                              std::to_string(manifestos_.Count()));
+  const Manifesto& manifesto = manifestos_[0];
   const std::string mdfe = ElementoMDFe(manifestos_[0].XMLAssinado());
   if (Sincrono) {
-    ValidarPedido(mdfe, schMDFe);
+    // The request is the manifest itself: when this very text already passed the same
+    // schema (Manifestos.Validar before the sending), it is not parsed and checked again.
+    const std::string schema = ArquivoSchemaPedido(schMDFe);
+    const bool jaValidado = manifesto.DocumentoValidado() == mdfe &&
+                            std::filesystem::path(manifesto.SchemaValidado()).lexically_normal() ==
+                                std::filesystem::path(schema).lexically_normal();
+    if (!jaValidado) ValidarPedido(mdfe, schMDFe);
     DadosMsg = Base64Encode(GzipCompactar(mdfe));
   } else {
     const std::string lote = "<enviMDFe xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" +

@@ -39,6 +39,8 @@ class TMDFeWebService : public TDFeWebService {
   virtual int CodigoUF() const;
   // A request that fails its schema never leaves.
   void ValidarPedido(const std::string& xml, TSchemaMDFe schema);
+  // The schema file a request of `schema` is checked against.
+  std::string ArquivoSchemaPedido(TSchemaMDFe schema) const;
   // The answer element; an empty, unreadable answer or a SOAP fault raises.
   std::string Resposta(std::initializer_list<const char*> nomes);
 

@@ -122,6 +122,7 @@ void Manifesto::Assinar() {
 }
 
 void Manifesto::Validar() {
+  documentoValidado_.clear();
   const std::string& xml = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
   auto falhar = [&](const std::string& prefixo, const std::string& detalhe) {
     erroValidacao_ = prefixo + std::to_string(mdfe_.Ide.nMDF) + "\r\n" + alertas_;
@@ -144,9 +145,11 @@ void Manifesto::Validar() {
   } else {
     falhar("Falha na validação do Modal do Manifesto: ", "Grupo do modal não encontrado no XML");
   }
-  if (!owner_.ValidarComSchema(documento, owner_.GerarNomeArqSchema(LayMDFeRecepcao, mdfe_.infMDFe.versao),
-                               detalhe))
+  const std::string schema = owner_.GerarNomeArqSchema(LayMDFeRecepcao, mdfe_.infMDFe.versao);
+  if (!owner_.ValidarComSchema(documento, schema, detalhe))
     falhar("Falha na validação dos dados do Manifesto: ", detalhe);
+  documentoValidado_ = SemDeclaracao(documento);
+  schemaValidado_ = schema;
 }
 
 bool Manifesto::VerificarAssinatura() {

@@ -51,6 +51,10 @@ class Manifesto {
   void Assinar();
   // The modal group against its schema, then the document; raises ERUDaMDFeException.
   void Validar();
+  // The manifest element (without declaration) and the schema file its last successful
+  // document validation used; empty before one.
+  const std::string& DocumentoValidado() const { return documentoValidado_; }
+  const std::string& SchemaValidado() const { return schemaValidado_; }
   bool VerificarAssinatura();
   bool ValidarRegrasdeNegocios();
   bool LerXML(const std::string& xml);
@@ -77,6 +81,7 @@ class Manifesto {
   TRUDaMDFe& owner_;
   TMDFe mdfe_;
   std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
+  std::string documentoValidado_, schemaValidado_;
 };
 
 // Compares the key of infMDFe's Id with the fields it is made of (the check digit aside).

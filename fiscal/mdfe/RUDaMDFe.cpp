@@ -145,7 +145,7 @@ std::string TRUDaMDFe::GetURLConsulta(int cUF, TfscTipoAmbiente tipoAmbiente, do
   return LerURLDeParams("MDFe", SiglaUFDoCodigo(cUF), tipoAmbiente, "URL-ConsultaMDFe", 0);
 }
 
-bool TRUDaMDFe::Enviar(const std::string& lote, bool sincrono) {
+bool TRUDaMDFe::Enviar(const std::string& lote, bool sincrono, bool imprimir) {
   if (Manifestos.empty()) GerarException("ERRO: Nenhum MDF-e adicionado ao Lote");
   if (Manifestos.Count() > 1)
     GerarException("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: " +
@@ -154,7 +154,11 @@ bool TRUDaMDFe::Enviar(const std::string& lote, bool sincrono) {
   Manifestos.Validar();
   std::string erros;
   if (!Manifestos.ValidarRegrasdeNegocios(erros)) GerarException(erros);
-  return WebServices().Envia(lote, sincrono);
+  const bool enviado = WebServices().Envia(lote, sincrono);
+  if (imprimir && damdfe_)
+    for (auto& m : Manifestos)
+      if (m->Confirmado()) m->Imprimir();
+  return enviado;
 }
 
 std::future<bool> TRUDaMDFe::EnviarEmSegundoPlano(const std::string& lote, bool sincrono) {

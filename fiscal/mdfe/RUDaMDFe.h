@@ -68,8 +68,9 @@ class TRUDaMDFe : public TRUDaDFe {
   std::function<rtl::DateTime()> Relogio;
 
   // Signs (a manifest already signed is sent as it stands), validates and sends the one
-  // manifest of the collection; true only when it was authorised.
-  bool Enviar(const std::string& lote, bool sincrono = false);
+  // manifest of the collection; true only when it was authorised. With `imprimir` and a
+  // DAMDFE linked, the authorised manifest is printed afterwards.
+  bool Enviar(const std::string& lote, bool sincrono = false, bool imprimir = false);
   // The same on a thread of its own: the caller's thread never waits on the authority.
   std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false);
   // The situation of a key, or of every loaded manifest; true when each was found

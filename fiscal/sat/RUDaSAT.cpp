@@ -102,6 +102,7 @@ std::string MascararElemento(std::string texto, const std::string& tag) {
 TRUDaSAT::TRUDaSAT() : driver_(std::make_unique<TRUDaSATClass>(*this)) {}
 
 TRUDaSAT::~TRUDaSAT() {
+  if (Extrato) Extrato->SATLiberado(this);
   try {
     if (inicializado_) driver_->DesInicializar();
   } catch (...) {

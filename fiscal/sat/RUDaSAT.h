@@ -38,6 +38,8 @@ class TRUDaSATExtratoClass {
   virtual void ImprimirExtrato(cfe::TCFe& cfe) = 0;
   virtual void ImprimirExtratoResumido(cfe::TCFe& cfe) = 0;
   virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfe::canc::TCFeCanc& canc) = 0;
+  // The SAT component `sat` is going away: a link the extract keeps to it must go too.
+  virtual void SATLiberado(const TRUDaSAT* sat) {}
 };
 
 class TRUDaSAT {

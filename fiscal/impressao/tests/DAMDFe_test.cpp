@@ -152,10 +152,33 @@ TEST(DAMDFe, ColecaoInteiraUmArquivoPorManifesto) {
   b.MDFe() = segundo;
   b.GerarXML();
   imp.componente.Manifestos.ImprimirPDF();
-  EXPECT_EQ(imp.damdfe.ArquivoPDF(), imp.dir.path().toStdString() + "/" + b.NumID() + "-mdfe.pdf")
-      << "the last file written";
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(imp.dir.path().toStdString() + "/" + chaveA + "-mdfe.pdf")));
-  EXPECT_NE(Junto(TextoPDF(imp.damdfe.ArquivoPDF())).find("000.000.124"), std::string::npos);
+  const std::string pasta = imp.dir.path().toStdString() + "/";
+  const std::vector<std::string> nomes = mdfe::DividirLinhasPDF(imp.damdfe.ArquivoPDF());
+  ASSERT_EQ(nomes, (std::vector<std::string>{pasta + chaveA + "-mdfe.pdf", pasta + b.NumID() + "-mdfe.pdf"}))
+      << "every file written, in the collection's order";
+  EXPECT_NE(Junto(TextoPDF(nomes[0])).find("000.000.123"), std::string::npos);
+  EXPECT_NE(Junto(TextoPDF(nomes[1])).find("000.000.124"), std::string::npos);
+  const auto [titulo, chaves] = Informacoes(nomes[1]);
+  EXPECT_EQ(titulo, "DAMDFe - MDFe nº 000.000.124");
+  EXPECT_EQ(chaves, "Número:000.000.124; Data de emissão: 16/12/2026; CNPJ: " + b.MDFe().emit.CNPJCPF)
+      << "the issuer's CNPJ as stored";
+
+  // One manifest asked for: its name alone.
+  imp.componente.Manifestos[0].ImprimirPDF();
+  EXPECT_EQ(imp.damdfe.ArquivoPDF(), pasta + chaveA + "-mdfe.pdf");
+
+  // A stream gets one PDF with both manifests and the first one's information.
+  QTemporaryDir outra;
+  const QString arquivo = outra.filePath(QStringLiteral("todos.pdf"));
+  {
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    imp.damdfe.ImprimirDAMDFePDF(&f, nullptr);
+  }
+  const std::string t = Junto(TextoPDF(arquivo.toStdString()));
+  EXPECT_NE(t.find("000.000.123"), std::string::npos);
+  EXPECT_NE(t.find("000.000.124"), std::string::npos);
+  EXPECT_EQ(Informacoes(arquivo.toStdString()).first, "DAMDFe - MDFe nº 000.000.123");
 }
 
 TEST(DAMDFe, EventoDeEncerramentoComOManifestoDaChave) {

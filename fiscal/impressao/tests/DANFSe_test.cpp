@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "nfse/RUDaNFSeXPadraoNacional.h"
 #include "platform/report/exports.h"
 
 namespace fiscal {
@@ -257,6 +258,47 @@ TEST_F(DANFSePDF, ISSNetComMunicipioEmTresLinhasENumeroComoGravado) {
   EXPECT_TRUE(h.contains(QStringLiteral("SO UMA PARTE")));
   EXPECT_TRUE(h.contains(QStringLiteral("Construção Civil"))) << "the block carries the homologation stamp";
   EXPECT_TRUE(h.contains(QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")));
+}
+
+TEST_F(DANFSePDF, NaturezaDaOperacaoEOutrosDadosPelaDescricaoDoProvedor) {
+  nfse::TRUDaNFSeX componente;
+  nfse::TRUDaNFSeProviderPadraoNacional provedor(&componente);
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  n.NaturezaOperacao = nfse::no2;
+  n.RegimeEspecialTributacao = nfse::retEstimativa;
+  n.OptanteSimplesNacional = nfse::snSim;
+  n.IncentivadorCultural = nfse::snNao;
+  n.OptanteSN = nfse::osnOptanteMEEPP;
+  const QString natureza = QStringLiteral("2 - Tributação fora do município");
+  // The portrait and ISSNet boxes print the description under their caption, SimplISS
+  // beside "Nat.Operação:".
+  for (const TLayoutDANFSe layout : {ldRetrato, ldISSNet}) {
+    const report::Document doc = MontarDANFSe(d_, n, layout, "", false, false, &provedor);
+    EXPECT_EQ(Abaixo(doc, QStringLiteral("Natureza da Operação")), natureza) << layout;
+  }
+  const QStringList simpliss = Linhas(MontarDANFSe(d_, n, ldSimplISS, "", false, false, &provedor));
+  EXPECT_TRUE(simpliss.contains(QStringLiteral("Nat.Operação:")));
+  EXPECT_TRUE(simpliss.contains(natureza));
+
+  const report::Document retrato = MontarDANFSe(d_, n, ldRetrato, "", false, false, &provedor);
+  EXPECT_EQ(Abaixo(retrato, QStringLiteral("Regime Especial de Tributação")), QStringLiteral("2 - Estimativa"));
+  EXPECT_EQ(Abaixo(retrato, QStringLiteral("Opção Simples Nacional")), QStringLiteral("Sim"));
+  EXPECT_EQ(Abaixo(retrato, QStringLiteral("Incentivador Cultural")), QStringLiteral("Não"));
+
+  // The national standard: no nature nor cultural incentive, its own Simples options.
+  d_.Provedor = nfse::proPadraoNacional;
+  const report::Document nacional = MontarDANFSe(d_, n, ldRetrato, "", false, false, &provedor);
+  const QStringList l = Linhas(nacional);
+  EXPECT_FALSE(l.contains(QStringLiteral("Natureza da Operação")));
+  EXPECT_FALSE(l.contains(natureza));
+  EXPECT_FALSE(l.contains(QStringLiteral("Incentivador Cultural")));
+  EXPECT_EQ(Abaixo(nacional, QStringLiteral("Opção Simples Nacional")), QStringLiteral("ME/EPP"));
+  d_.Provedor = nfse::proNenhum;
+
+  // Without a description (no provider linked) the caption stays hidden.
+  const QStringList semProvedor = Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false));
+  EXPECT_FALSE(semProvedor.contains(QStringLiteral("Natureza da Operação")));
+  EXPECT_TRUE(semProvedor.contains(QStringLiteral("Regime Especial de Tributação")));
 }
 
 TEST_F(DANFSePDF, TituloEPalavrasChaveDoPDF) {

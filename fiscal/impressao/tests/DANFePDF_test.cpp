@@ -350,19 +350,6 @@ TEST_F(DANFePDF, ContinuacaoDosDadosAdicionaisEmPaginaPropria) {
   danfe_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
 }
 
-// pdfinfo's "Title" and "Keywords" lines of a PDF.
-std::pair<std::string, std::string> Informacoes(const std::string& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-  p.waitForFinished();
-  std::string titulo, chaves;
-  for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-    if (l.startsWith(QStringLiteral("Title:"))) titulo = l.mid(6).trimmed().toStdString();
-    if (l.startsWith(QStringLiteral("Keywords:"))) chaves = l.mid(9).trimmed().toStdString();
-  }
-  return {titulo, chaves};
-}
-
 TEST_F(DANFePDF, TituloEPalavrasChaveDosPDFs) {
   TNFe n = NotaBase();
   n.Total.ICMSTot.vNF = C("1234.5");
@@ -396,6 +383,52 @@ TEST_F(DANFePDF, TituloEPalavrasChaveDosPDFs) {
   EXPECT_EQ(pInut, chaves) << "no total on a voiding";
   danfe_.ImprimirINUTILIZACAOPDF(nullptr);
   EXPECT_EQ(Informacoes(danfe_.ArquivoPDF()).second, "") << "without a note, no keywords";
+}
+
+// The visible labels of the first page that print `texto`, placed on the page.
+std::vector<QRectF> NaPrimeiraPagina(const report::Document& d, const QString& texto) {
+  std::vector<QRectF> r;
+  for (const auto& b : d.pages.at(0).bands)
+    for (const auto& e : b.elements)
+      if (const auto* l = dynamic_cast<const report::Label*>(e.get()); l && l->visible && l->text == texto)
+        r.push_back(l->rect.translated(b.origin));
+  return r;
+}
+
+TEST_F(DANFePDF, CamposAlinhadosAEsquerdaMaisEstreitosNoPDF) {
+  const TNFe n = NotaAutorizada(NotaCompleta());
+  const double dezUnidades = 10 * 25.4 / 96;  // mm
+  struct Caso {
+    TfscTipoImpressao tipo;
+    const char* texto;
+    double perde;  // mm the field gives up in the PDF
+  };
+  const Caso casos[] = {
+      {tiRetrato, "VENDA DE MERCADORIA", dezUnidades},  // nature of the operation
+      {tiRetrato, "110042490114", dezUnidades},         // issuer's state registration
+      {tiRetrato, "1/2", dezUnidades},                  // volume numbering
+      {tiRetrato, "11,250", 0},                         // gross weight: right-aligned
+      {tiRetrato, "135250000012345 10/03/2025 10:21:05", 0},  // protocol: centred
+      {tiPaisagem, "VENDA DE MERCADORIA", dezUnidades},
+      {tiPaisagem, "110042490114", dezUnidades},
+      {tiPaisagem, "1/2", dezUnidades},
+      {tiPaisagem, "11,250", 0},
+      {tiPaisagem, "135250000012345 10/03/2025 10:21:05", 0},
+      {tiSimplificado, "Emissão: 10/03/2025 10:20:30", 0},  // the simplified form has no boxes
+  };
+  for (const Caso& c : casos) {
+    danfe_.SetTipoDANFE(c.tipo);
+    const QString texto = QString::fromUtf8(c.texto);
+    const auto noPDF = NaPrimeiraPagina(danfe_.DocumentoDANFE(n, true), texto);
+    const auto impresso = NaPrimeiraPagina(danfe_.DocumentoDANFE(n, false), texto);
+    ASSERT_EQ(noPDF.size(), 1u) << c.tipo << " " << c.texto;
+    ASSERT_EQ(impresso.size(), 1u) << c.tipo << " " << c.texto;
+    EXPECT_NEAR(impresso[0].width() - noPDF[0].width(), c.perde, 1e-6) << c.tipo << " " << c.texto;
+    EXPECT_DOUBLE_EQ(noPDF[0].left(), impresso[0].left()) << "the left edge stays: " << c.texto;
+    EXPECT_DOUBLE_EQ(noPDF[0].top(), impresso[0].top()) << c.texto;
+    EXPECT_NE(Junto(TextoPDF(Pdf(n))).find(c.texto), std::string::npos) << c.tipo << " " << c.texto;
+  }
+  danfe_.SetTipoDANFE(tiRetrato);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -32,6 +33,19 @@ inline std::string Chave(const TNFe& n) { return n.infNFe.ID.substr(3); }
 
 inline std::string TextoPDF(const std::string& pdf) {
   return boleto::ferramentas::pdfParaTexto(QString::fromStdString(pdf)).toStdString();
+}
+
+// pdfinfo's "Title" and "Keywords" lines of a PDF.
+inline std::pair<std::string, std::string> Informacoes(const std::string& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  p.waitForFinished();
+  std::string titulo, chaves;
+  for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    if (l.startsWith(QStringLiteral("Title:"))) titulo = l.mid(6).trimmed().toStdString();
+    if (l.startsWith(QStringLiteral("Keywords:"))) chaves = l.mid(9).trimmed().toStdString();
+  }
+  return {titulo, chaves};
 }
 
 // Every symbol zbarimg reads on every page, as "TYPE:data".

@@ -12,6 +12,7 @@
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
 #include "fiscal/nfe/RUDaNFe.h"
+#include "platform/report/printer.h"
 
 namespace fiscal {
 namespace {
@@ -154,6 +155,77 @@ TEST_F(NFCePDF, AjustesDoItemTrocoEResumido) {
   EXPECT_EQ(t.find("Descrição"), std::string::npos);
   EXPECT_NE(t.find("VALOR TOTAL R$"), std::string::npos);
   EXPECT_NE(t.find("FORMA DE PAGAMENTO"), std::string::npos);
+}
+
+// The adjustment rows under the item line, as laid out: label, value and font family.
+struct LinhaAjuste {
+  QString rotulo, valor, familia;
+  double altura;
+};
+std::vector<LinhaAjuste> LinhasDeAjuste(const report::Document& doc) {
+  std::vector<LinhaAjuste> r;
+  for (const auto& p : doc.pages)
+    for (const auto& b : p.bands) {
+      if (b.kind != report::BandKind::Detail || b.level != 1) continue;
+      std::vector<const report::Label*> l;
+      for (const auto& e : b.elements)
+        if (const auto* x = dynamic_cast<const report::Label*>(e.get())) l.push_back(x);
+      if (l.size() == 2) r.push_back({l[0]->text, l[1]->text, l[0]->font.family(), b.height});
+    }
+  return r;
+}
+
+TEST_F(NFCePDF, LinhasDeAjusteDoItemDeDozePixelsSemLinhaEmBranco) {
+  nfce_.ImprimeDescAcrescItem = true;
+  const double doze = 12 * 25.4 / 96;
+  struct Caso {
+    const char* nome;
+    const char *desconto, *frete, *outro;
+    std::vector<std::pair<QString, QString>> linhas;
+  };
+  const Caso casos[] = {
+      {"discount only", "1", "0", "0", {{"Desconto", "-1,00"}, {"Valor Líquido", "20,00"}}},
+      {"discount and freight", "1", "2", "0",
+       {{"Desconto", "-1,00"}, {"Frete", "+2,00"}, {"Valor Líquido", "22,00"}}},
+      {"discount, freight and other costs", "1", "2", "3",
+       {{"Desconto", "-1,00"}, {"Frete", "+2,00"}, {"Acréscimo", "+3,00"}, {"Valor Líquido", "25,00"}}},
+  };
+  for (const Caso& c : casos) {
+    TNFe n = NFCe();
+    TProd& p = n.Det[0].Prod;
+    p.vDesc = C(c.desconto);
+    p.vFrete = C(c.frete);
+    p.vOutro = C(c.outro);
+    const auto linhas = LinhasDeAjuste(nfce_.Documento(n, false, false));
+    ASSERT_EQ(linhas.size(), c.linhas.size()) << c.nome;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+      EXPECT_EQ(linhas[i].rotulo, c.linhas[i].first) << c.nome << " " << i;
+      EXPECT_EQ(linhas[i].valor, c.linhas[i].second) << c.nome << " " << i;
+      EXPECT_NEAR(linhas[i].altura, doze, 1e-6) << c.nome << " " << i;
+      const bool frete = linhas[i].rotulo == QStringLiteral("Frete") ||
+                         (i > 0 && linhas[i - 1].rotulo == QStringLiteral("Frete") &&
+                          linhas[i].rotulo == QStringLiteral("Valor Líquido"));
+      EXPECT_EQ(linhas[i].familia, frete ? QStringLiteral("Arial") : nfce_.FonteLinhaItem.family())
+          << c.nome << " " << i << ": the freight rows keep the receipt's font";
+    }
+  }
+}
+
+TEST_F(NFCePDF, ImpressoraECopiasDoComponente) {
+  report::PrinterSelection& impressora = report::currentPrinter();
+  const report::PrinterSelection antes = impressora;
+  nfce_.Impressora = "BOBINA-CAIXA-2";
+  nfce_.setNumCopias(2);
+  Texto(NFCe());
+  EXPECT_EQ(impressora.printerName, QStringLiteral("BOBINA-CAIXA-2"));
+  EXPECT_EQ(impressora.copies, 2);
+  // No printer named: the selection stays.
+  nfce_.Impressora.clear();
+  nfce_.setNumCopias(0);
+  Texto(NFCe());
+  EXPECT_EQ(impressora.printerName, QStringLiteral("BOBINA-CAIXA-2"));
+  EXPECT_EQ(impressora.copies, 2);
+  impressora = antes;
 }
 
 TEST_F(NFCePDF, ItemEmUmaLinhaETributosSeparados) {

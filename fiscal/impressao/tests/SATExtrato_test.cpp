@@ -363,6 +363,13 @@ TEST(SATExtratoEscPos, LigacaoComOComponenteSAT) {
   b.CFe = Cupom();
   b.ImprimirExtrato();
   EXPECT_FALSE(Comecando(Decodificar(p.bytes), "code128c:").empty()) << "the component prints its CF-e through the hook";
+  {
+    sat::TRUDaSAT breve;
+    e.setRUDaSAT(&breve);
+    EXPECT_EQ(b.Extrato, nullptr);
+  }
+  EXPECT_EQ(e.RUDaSAT(), nullptr) << "a SAT component freed first leaves no link to it";
+  EXPECT_THROW(e.ImprimirExtrato(static_cast<const cfe::TCFe*>(nullptr)), std::runtime_error);
 }
 
 TEST(SATExtratoFortes, PdfComChaveEmMetadesEQRCode) {
@@ -416,6 +423,37 @@ TEST(SATExtratoFortes, PdfComChaveEmMetadesEQRCode) {
 
 namespace fiscal {
 namespace {
+
+// The printed logo's picture, or a null image when none printed.
+QImage LogoImpresso(const report::Document& doc) {
+  for (const auto& b : doc.pages.at(0).bands)
+    for (const auto& el : b.elements)
+      if (el->name == "logo") return dynamic_cast<const report::Image&>(*el).image;
+  return {};
+}
+
+TEST(SATExtratoFortes, LogoDoArquivoOuDaFiguraDoPrograma) {
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("logo.png"));
+  QImage doArquivo(120, 80, QImage::Format_RGB32);
+  doArquivo.fill(Qt::black);
+  ASSERT_TRUE(doArquivo.save(arquivo));
+  TRUDaSATExtratoFortes e;
+  e.MostraPreview = false;
+  const cfe::TCFe c = Cupom();
+  EXPECT_TRUE(LogoImpresso(e.Documento(c, nullptr, lCompleto)).isNull()) << "no file, no picture: no logo";
+  e.PictureLogo = QImage(60, 40, QImage::Format_RGB32);
+  e.PictureLogo.fill(Qt::red);
+  EXPECT_EQ(LogoImpresso(e.Documento(c, nullptr, lCompleto)).size(), QSize(60, 40)) << "the program's picture";
+  cfe::canc::TCFeCanc k;
+  k.infCFe.ID = "35240311222333000181590001234560001249876543";
+  k.vCFe = c.Total.vCFe;
+  EXPECT_EQ(LogoImpresso(e.Documento(c, &k, lCancelamento)).size(), QSize(60, 40)) << "the cancellation too";
+  e.Logo = arquivo.toStdString();
+  EXPECT_EQ(LogoImpresso(e.Documento(c, nullptr, lCompleto)).size(), QSize(120, 80)) << "a file that loads wins";
+  e.Logo = dir.filePath(QStringLiteral("falta.png")).toStdString();
+  EXPECT_EQ(LogoImpresso(e.Documento(c, nullptr, lCompleto)).size(), QSize(60, 40)) << "a missing file: the picture";
+}
 
 TEST(SATExtratoFortes, LogoAcimaOuAoLadoDoEmitente) {
   QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fiscal/mdfe/ImpressaoMDFe.h"
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
 #include "fiscal/util/ValidadorSchema.h"
 
@@ -90,6 +91,78 @@ TEST(MDFeServicos, EnvioSincronoAutorizaGravaOProcessadoEOQRCodeDaHomologacao) {
                                                                                 fiscal::mdfe::kNamespaceMDFe),
                                                erro, "infMDFe"))
       << erro;
+}
+
+// A print component that records the manifests it was asked to print.
+class ImpressaoGravada : public fiscal::mdfe::TRUDaMDFeImpressao {
+ public:
+  void ImprimirDAMDFe(const fiscal::mdfe::TMDFe* m) override { impressos.push_back(m ? m->Ide.nMDF : -1); }
+  void ImprimirDAMDFePDF(const fiscal::mdfe::TMDFe*) override { ++outras; }
+  void ImprimirEVENTO(const fiscal::mdfe::TMDFe*) override { ++outras; }
+  void ImprimirEVENTOPDF(const fiscal::mdfe::TMDFe*) override { ++outras; }
+  std::string ArquivoPDFGerado() const override { return {}; }
+  void VincularMDFe(TRUDaMDFe* m) override { ligado = m; }
+  std::vector<int> impressos;  // nMDF of each manifest printed
+  int outras = 0;
+  TRUDaMDFe* ligado = nullptr;
+};
+
+TEST(MDFeServicos, EnvioImprimeODAMDFeDoManifestoAutorizadoQuandoPedido) {
+  struct Caso {
+    const char* nome;
+    bool imprimir;
+    int cStat;  // the authority's answer
+    std::vector<int> impressos;
+  };
+  const Caso casos[] = {
+      {"authorised, print asked", true, 100, {321}},
+      {"authorised late, print asked", true, 150, {321}},
+      {"authorised, no print asked", false, 100, {}},
+      {"rejected, print asked", true, 226, {}},
+  };
+  for (const Caso& c : casos) {
+    AmbienteMDFe a;
+    ImpressaoGravada impressao;
+    a.mdfe.setDAMDFE(&impressao);
+    EXPECT_EQ(impressao.ligado, &a.mdfe) << c.nome;
+    const int cStat = c.cStat;
+    a.svrs.Decisao = [cStat](const std::string&) { return cStat; };
+    a.Novo(321);
+    if (cStat == 226) {
+      EXPECT_THROW(a.mdfe.Enviar("1", true, c.imprimir), fiscal::ERUDaDFeException) << c.nome;
+    } else {
+      EXPECT_TRUE(a.mdfe.Enviar("1", true, c.imprimir)) << c.nome;
+    }
+    EXPECT_EQ(impressao.impressos, c.impressos) << c.nome;
+    EXPECT_EQ(impressao.outras, 0) << c.nome;
+    a.mdfe.setDAMDFE(nullptr);
+  }
+  // Without a print component linked, a print asked is no error.
+  AmbienteMDFe a;
+  a.Novo();
+  EXPECT_TRUE(a.mdfe.Enviar("1", true, true));
+}
+
+TEST(MDFeServicos, EnvioSincronoValidaOTextoQueNaoPassouPelaValidacao) {
+  AmbienteMDFe a;
+  auto& m = a.Novo();
+  a.mdfe.Manifestos.Assinar(true);
+  a.mdfe.Manifestos.Validar();
+  // The text changed after its validation (an environment code the schema refuses): the
+  // sending checks it again and sends nothing.
+  std::string xml = m.XMLAssinado();
+  const auto at = xml.find("<tpAmb>2</tpAmb>");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, 16, "<tpAmb>9</tpAmb>");
+  m.setXMLOriginal(xml);
+  try {
+    a.mdfe.WebServices().Envia("1", true);
+    ADD_FAILURE() << "a request outside the schema was sent";
+  } catch (const fiscal::ERUDaDFeException& e) {
+    EXPECT_NE(std::string(e.what()).find("Falha na validação dos dados do pedido (mdfe_v3.00.xsd)"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(a.svrs.Contar("MDFeRecepcaoSinc"), 0);
 }
 
 TEST(MDFeServicos, RejeicaoDaAutoridadeEhFalhaSemProcessado) {
