@@ -67,7 +67,7 @@ TEST_F(Carga, EightWorkstationsKeepNumbersStockAndPayablesExact) {
     c().execute("INSERT INTO tcreditor (Fornecedor, Documento, Numero, Emissao, Vencimento, Total) VALUES (3, 'CRF', "
                 ":pN, '2026-04-02', '2026-05-02', 7.50)",
                 {{"pN", lib::CompletaZeros6(std::to_string(i))}});
-  std::atomic<int> feitos{0};
+  std::atomic<int> feitos{0}, criadas{0};
   const auto estacao = [&](int n) {
     db::Connection k;
     k.connect(db_.params());
@@ -87,6 +87,7 @@ TEST_F(Carga, EightWorkstationsKeepNumbersStockAndPayablesExact) {
           }
           case 1:
             creditos::GravaInversao(k, TipoInversao::Simples, inversao(1 + static_cast<int>(sorte() % 3)), 0);
+            ++criadas;
             break;
           case 2:
           case 3: {
@@ -129,8 +130,10 @@ TEST_F(Carga, EightWorkstationsKeepNumbersStockAndPayablesExact) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvale WHERE DocOrigem = 'INV' AND NumOrigem NOT IN (SELECT Numero FROM "
                   "tinversao)"),
             "0");
+  // Mix-ups were made; whether any outlived the deletions depends on how the workstations
+  // took turns, so the stock is checked against those that remain.
+  EXPECT_GT(criadas.load(), 0);
   const double movido = std::stod(campo("SELECT COALESCE(SUM(Quantidade), 0) FROM tinversao"));
-  EXPECT_GT(movido, 0);
   EXPECT_DOUBLE_EQ(std::stod(qtd(w_)), 1000 + movido);
   EXPECT_DOUBLE_EQ(std::stod(qtd(r_)), 1000 - movido);
   // Each settled credit names one payable; each payable took exactly the credits that
