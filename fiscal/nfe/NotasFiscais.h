@@ -10,9 +10,12 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/nfe/fscNFe.h"
 
+class QIODevice;
+
 namespace fiscal {
 
 class TRUDaNFe;
+class TRUDaNFeImpressao;
 class TConfiguracoesNFe;
 
 class ERUDaNFeException : public ERUDaDFeException {
@@ -77,10 +80,15 @@ class NotaFiscal {
                    const std::vector<std::string>& anexos = {}, const std::vector<std::string>& replyTo = {});
   std::string NomeArquivoPadrao() const;
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
+  // The note's DANFE through the linked print component: printed, as a PDF file, or as
+  // a PDF in `stream` (emptied first).
   void Imprimir();
+  void ImprimirPDF();
+  bool ImprimirPDF(QIODevice& stream);
 
  private:
   TConfiguracoesNFe& Conf() const;
+  TRUDaNFeImpressao& DANFEExigido() const;
   TRUDaNFe& owner_;
   TNFe nfe_;
   std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
@@ -118,9 +126,18 @@ class TNotasFiscais {
   // is saved under its own standard name in the folder of `pathNomeArquivo`, so no note
   // overwrites another. False at the first note not saved.
   bool GravarXML(const std::string& pathNomeArquivo = "");
+  // Every note through the linked print component (it prints the component's notes);
+  // the stream forms empty the stream first.
   void Imprimir();
+  void ImprimirCancelado();
+  void ImprimirResumido();
+  void ImprimirPDF();
+  void ImprimirResumidoPDF();
+  void ImprimirPDF(QIODevice& stream);
+  void ImprimirResumidoPDF(QIODevice& stream);
 
  private:
+  TRUDaNFeImpressao& DANFEExigido() const;
   TRUDaNFe& owner_;
   std::vector<std::unique_ptr<NotaFiscal>> notas_;
 };
