@@ -679,6 +679,129 @@ TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
   EXPECT_EQ(Falhou([&] { nf.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
 }
 
+// Every tax group of an item, each field with a value of its own, comes back as written.
+TEST(Ini, ImpostosDoItemVoltamIguais) {
+  int contador = 0;
+  // A distinct value per field, so a field read into its neighbour shows.
+  const auto v = [&] { return rtl::Decimal::fromRaw(10000 * (++contador) + 1234); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TImposto& im = n.Det[0].Imposto;
+  TICMS& ic = im.ICMS;
+  ic.orig = oeEstrangeiraImportacaoDireta;
+  ic.CST = cst70;
+  ic.modBC = dbiValorOperacao;
+  ic.modBCST = dbisMargemValorAgregado;
+  for (rtl::Decimal* d : {&ic.pRedBC, &ic.vBC, &ic.pICMS, &ic.vICMS, &ic.vBCFCP, &ic.pFCP, &ic.vFCP, &ic.pMVAST,
+                          &ic.pRedBCST, &ic.vBCST, &ic.pICMSST, &ic.vICMSST, &ic.vBCFCPST, &ic.pFCPST, &ic.vFCPST,
+                          &ic.pBCOp, &ic.vBCSTRet, &ic.pST, &ic.vICMSSTRet, &ic.vBCFCPSTRet, &ic.pFCPSTRet,
+                          &ic.vFCPSTRet, &ic.pCredSN, &ic.vCredICMSSN, &ic.vBCSTDest, &ic.vICMSSTDest,
+                          &ic.vICMSDeson, &ic.vICMSOp, &ic.pDif, &ic.vICMSDif, &ic.pRedBCEfet, &ic.vBCEfet,
+                          &ic.pICMSEfet, &ic.vICMSEfet, &ic.vICMSSubstituto, &ic.vICMSSTDeson, &ic.pFCPDif,
+                          &ic.vFCPDif, &ic.vFCPEfet, &ic.adRemICMS, &ic.vICMSMono, &ic.adRemICMSReten,
+                          &ic.vICMSMonoReten, &ic.vICMSMonoDif, &ic.adRemICMSRet, &ic.vICMSMonoRet, &ic.qBCMono,
+                          &ic.qBCMonoReten, &ic.pRedAdRem, &ic.qBCMonoRet, &ic.vICMSMonoOp})
+    *d = v();
+  ic.UFST = "RJ";
+  ic.motDesICMS = mdiSuframa;
+  ic.motDesICMSST = mdiOutros;
+  ic.motRedAdRem = motOutros;
+  TICMSUFDest& uf = im.ICMSUFDest;
+  for (rtl::Decimal* d : {&uf.vBCUFDest, &uf.vBCFCPUFDest, &uf.pFCPUFDest, &uf.pICMSUFDest, &uf.pICMSInter,
+                          &uf.pICMSInterPart, &uf.vFCPUFDest, &uf.vICMSUFDest, &uf.vICMSUFRemet})
+    *d = v();
+  im.IPI = {"", "11222333000181", "SELO-1", 3, "999", ipi50, v(), v(), v(), v(), v()};
+  im.II = {v(), v(), v(), v()};
+  im.PIS = {pis99, v(), v(), v(), v(), v()};
+  im.PISST = {v(), v(), v(), v(), v(), ispPISSTCompoe};
+  im.COFINS = {cof99, v(), v(), v(), {}, v(), v()};
+  im.COFINSST = {v(), v(), v(), v(), v(), iscCOFINSSTNaoCompoe};
+  TISSQN& is = im.ISSQN;
+  is.vBC = v();
+  is.vAliq = v();
+  is.vISSQN = v();
+  is.cMunFG = 3550308;
+  is.cListServ = "14.01";
+  is.cSitTrib = ISSQNcSitTribRETIDA;
+  is.vDeducao = v();
+  is.vOutro = v();
+  is.vDescIncond = v();
+  is.vDescCond = v();
+  is.vISSRet = v();
+  is.indISS = iiExportacao;
+  is.cServico = "1401";
+  is.cMun = 3304557;
+  is.cPais = 1058;
+  is.nProcesso = "PROC-9";
+  is.indIncentivo = iiNao;
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  ASSERT_EQ(lida.Det.Count(), 1u);
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMS == ic) << ini;
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMSUFDest == uf);
+  EXPECT_TRUE(lida.Det[0].Imposto.IPI == im.IPI);
+  EXPECT_TRUE(lida.Det[0].Imposto.II == im.II);
+  EXPECT_TRUE(lida.Det[0].Imposto.PIS == im.PIS);
+  EXPECT_TRUE(lida.Det[0].Imposto.PISST == im.PISST);
+  EXPECT_TRUE(lida.Det[0].Imposto.COFINS == im.COFINS);
+  EXPECT_TRUE(lida.Det[0].Imposto.COFINSST == im.COFINSST);
+  EXPECT_TRUE(lida.Det[0].Imposto.ISSQN == is) << ini;
+}
+
+// Which tax sections are written and which are read.
+TEST(Ini, SecoesDeImpostoPresentesEAusentes) {
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n";
+  const auto ler = [&](const std::string& secoes) {
+    TNFe n;
+    LerNFeIni(base + secoes, n);
+    return n.Det[0].Imposto;
+  };
+  const TImposto padrao;
+  EXPECT_EQ(ler("[ICMS001]\r\nCSOSN=102\r\n").ICMS.CSOSN, csosn102);
+  EXPECT_EQ(ler("[ICMS001]\r\nCSOSN=102\r\n").ICMS.CST, cst00);
+  EXPECT_TRUE(ler("[ICMS001]\r\nCST=\r\nvBC=10\r\n").ICMS == padrao.ICMS);
+  EXPECT_EQ(ler("[PISST001]\r\nQuantidade=2,5\r\n").PISST.qBCProd.plain(1), "2.5");
+  EXPECT_EQ(ler("[COFINSST001]\r\nqBCProd=3\r\n").COFINSST.qBCProd.plain(0), "3");
+  EXPECT_TRUE(ler("[PISST001]\r\nindSomaPISST=1\r\n").PISST == padrao.PISST);
+  EXPECT_TRUE(ler("[ISSQN001]\r\nvBC=0\r\ncMunFG=3550308\r\n").ISSQN == padrao.ISSQN);
+  const TISSQN is = ler("[ISSQN001]\r\nValorBase=150\r\nvBC=99\r\nMunicipioFatoGerador=3550308\r\n").ISSQN;
+  EXPECT_EQ(is.vBC.plain(2), "150.00");
+  EXPECT_EQ(is.cMunFG, 3550308);
+  EXPECT_EQ(is.cPais, 1058);
+  EXPECT_NE(Falhou([&] { ler("[ISSQN001]\r\nvBC=10\r\n"); }).find("chave cMunFG da seção ISSQN001"), std::string::npos);
+  // A code outside its table is refused by its key, not read as the table's first code.
+  EXPECT_NE(Falhou([&] { ler("[IPI001]\r\nCST=77\r\nvIPI=5\r\n"); }).find("chave CST da seção IPI001"),
+            std::string::npos);
+  EXPECT_NE(Falhou([&] { ler("[ICMS001]\r\nCST=00\r\nmotDesICMS=0\r\n"); }).find("chave motDesICMS"),
+            std::string::npos);
+
+  // Written: PIS and COFINS values by their CST; IPI only with its legal framework code;
+  // the destination state's share always.
+  TNFe n = fiscal::teste::NotaBase(55);
+  TImposto& im = n.Det[0].Imposto;
+  im.PIS.CST = pis04;
+  im.PIS.vPIS = rtl::Decimal::fromInt(7);
+  im.COFINS.CST = cof03;
+  im.IPI.vIPI = rtl::Decimal::fromInt(5);
+  im.ICMSUFDest = {};
+  const std::string ini = GerarNFeIni(n);
+  const auto secao = [&](const std::string& nome) {
+    const auto i = ini.find("[" + nome + "]\r\n");
+    if (i == std::string::npos) return std::string("ausente");
+    const auto f = ini.find("\r\n[", i + 1);
+    return ini.substr(i + nome.size() + 4, f == std::string::npos ? std::string::npos : f + 2 - i - nome.size() - 4);
+  };
+  EXPECT_EQ(secao("PIS001"), "CST=04\r\n");
+  EXPECT_EQ(secao("COFINS001"), "CST=03\r\nqBCProd=0.0000\r\nvAliqProd=0.0000\r\nvCOFINS=" +
+                                    im.COFINS.vCOFINS.plain(4) + "\r\n");
+  EXPECT_EQ(secao("IPI001"), "ausente");
+  EXPECT_EQ(secao("II001"), "ausente");
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMSUFDest == TICMSUFDest{});
+  EXPECT_NE(secao("ICMSUFDEST001").find("vBCUFDest=0.0000\r\n"), std::string::npos);
+}
+
 // Export, purchase, sugar cane and the technical responsible come back as written, whatever
 // the workstation's number format; the protocol is written for the reader only.
 TEST(Ini, ExportacaoCompraCanaResponsavelTecnicoEProtocolo) {
