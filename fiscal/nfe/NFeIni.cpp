@@ -533,6 +533,139 @@ void LerImpostos(const Leitor& l, TImposto& im, const std::string& nn) {
   }
 }
 
+// ---- an item's special groups ------------------------------------------------------------
+
+void EscreverGruposDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
+  const TProd& p = d.Prod;
+  for (std::size_t j = 0; j < p.NVE.Count() && !p.NVE[j].NVE.empty(); ++j) {
+    w.Secao("NVE" + nn + N3(j + 1));
+    w.Chave("NVE", p.NVE[j].NVE);
+  }
+  for (std::size_t j = 0; j < p.rastro.Count() && !p.rastro[j].nLote.empty(); ++j) {
+    const TRastroCollectionItem& r = p.rastro[j];
+    w.Secao("Rastro" + nn + N3(j + 1));
+    w.Chave("nLote", r.nLote);
+    w.Chave("qLote", r.qLote);
+    w.Chave("dFab", Data(r.dFab));
+    w.Chave("dVal", Data(r.dVal));
+    w.Chave("cAgreg", r.cAgreg);
+  }
+  for (std::size_t j = 0; j < p.DI.Count() && !p.DI[j].nDi.empty(); ++j) {
+    const TDICollectionItem& di = p.DI[j];
+    const std::string nj = nn + N3(j + 1);
+    w.Secao("DI" + nj);
+    w.Chave("nDi", di.nDi);
+    w.Chave("dDi", Data(di.dDi));
+    w.Chave("xLocDesemb", di.xLocDesemb);
+    w.Chave("UFDesemb", di.UFDesemb);
+    w.Chave("dDesemb", Data(di.dDesemb));
+    w.Chave("cExportador", di.cExportador);
+    w.Chave("tpViaTransp", TipoViaTranspToStr(di.tpViaTransp));
+    if (di.tpViaTransp == tvMaritima) w.Chave("vAFRMM", di.vAFRMM);
+    w.Chave("tpIntermedio", TipoIntermedioToStr(di.tpIntermedio));
+    if (di.tpIntermedio != tiContaPropria) {
+      w.Chave("CNPJ", di.CNPJ);
+      w.Chave("UFTerceiro", di.UFTerceiro);
+    }
+    for (std::size_t k = 0; k < di.adi.Count(); ++k) {
+      const TAdiCollectionItem& a = di.adi[k];
+      w.Secao("LADI" + nj + N3(k + 1));
+      w.Chave("nAdicao", a.nAdicao);
+      w.Chave("nSeqAdi", a.nSeqAdi);
+      w.Chave("cFabricante", a.cFabricante);
+      w.Chave("vDescDI", a.vDescDI);
+      w.Chave("nDraw", a.nDraw);
+    }
+  }
+  // Numbered without gaps: the reader stops at the first number missing, so an entry left
+  // out would take every entry after it along.
+  std::size_t exportados = 0;
+  for (const TdetExportCollectionItem& e : p.detExport) {
+    if (e.nDraw.empty() && e.nRE.empty() && e.chNFe.empty()) continue;
+    w.Secao("detExport" + nn + N3(++exportados));
+    w.Chave("nDraw", e.nDraw);
+    w.Chave("nRe", e.nRE);
+    w.Chave("chNFe", e.chNFe);
+    w.Chave("qExport", e.qExport);
+  }
+  if (d.pDevol.isPositive()) {
+    w.Secao("impostoDevol" + nn);
+    w.Chave("pDevol", d.pDevol);
+    w.Chave("vIPIDevol", d.vIPIDevol);
+  }
+}
+
+void LerGruposDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
+  TProd& p = it.Prod;
+  for (std::size_t j = 1; l.Presente("NVE" + nn + N3(j), "NVE"); ++j)
+    p.NVE.New().NVE = l.Texto("NVE" + nn + N3(j), {"NVE"});
+  for (std::size_t j = 1; l.Presente("rastro" + nn + N3(j), "nLote"); ++j) {
+    const std::string s = "rastro" + nn + N3(j);
+    TRastroCollectionItem& r = p.rastro.New();
+    r.nLote = l.Texto(s, {"nLote"});
+    r.qLote = l.Decimal(s, {"qLote"});
+    r.dFab = l.Data(s, {"dFab"});
+    r.dVal = l.Data(s, {"dVal"});
+    r.cAgreg = l.Texto(s, {"cAgreg"});
+  }
+  for (std::size_t j = 1; l.Presente("DI" + nn + N3(j), "NumeroDI", "nDi"); ++j) {
+    const std::string nj = nn + N3(j), s = "DI" + nj;
+    TDICollectionItem& di = p.DI.New();
+    di.nDi = l.Texto(s, {"NumeroDI", "nDi"});
+    di.dDi = l.Data(s, {"dDi", "DataRegistroDI"});
+    di.xLocDesemb = l.Texto(s, {"xLocDesemb", "LocalDesembaraco"});
+    di.UFDesemb = l.Texto(s, {"UFDesemb", "UFDesembaraco"});
+    di.dDesemb = l.Data(s, {"dDesemb", "DataDesembaraco"});
+    di.cExportador = l.Texto(s, {"cExportador", "CodigoExportador"});
+    LerCodigo(l, s, {"tpViaTransp"}, di.tpViaTransp, &TipoViaTranspToStr, &StrToTipoViaTransp);
+    di.vAFRMM = l.Decimal(s, {"vAFRMM"});
+    LerCodigo(l, s, {"tpIntermedio"}, di.tpIntermedio, &TipoIntermedioToStr, &StrToTipoIntermedio);
+    di.CNPJ = l.Texto(s, {"CNPJ"});
+    di.UFTerceiro = l.Texto(s, {"UFTerceiro"});
+    for (std::size_t k = 1;; ++k) {
+      const std::string sa = l.Existe("LADI" + nj + N3(k)) ? "LADI" + nj + N3(k) : "adi" + nj + N3(k);
+      if (!l.Presente(sa, "nAdicao", "NumeroAdicao")) break;
+      TAdiCollectionItem& a = di.adi.New();
+      const std::string n = Trim(l.Valor(sa, {"nAdicao", "NumeroAdicao"}));
+      const auto nAdicao = LerInteiro(n);
+      if (!nAdicao) Leitor::Recusar(sa, "nAdicao", n);
+      a.nAdicao = static_cast<int>(*nAdicao);
+      a.nSeqAdi = l.Inteiro(sa, {"nSeqAdi"}, static_cast<int>(k));
+      a.cFabricante = l.Texto(sa, {"cFabricante", "CodigoFabricante"});
+      a.vDescDI = l.Decimal(sa, {"vDescDI", "DescontoADI"});
+      a.nDraw = l.Texto(sa, {"nDraw"});
+    }
+  }
+  for (std::size_t j = 1;; ++j) {
+    const std::string s = "detExport" + nn + N3(j);
+    if (!l.Presente(s, "nRE") && !l.Presente(s, "chNFe") && !l.Presente(s, "nDraw")) break;
+    TdetExportCollectionItem& e = p.detExport.New();
+    e.nDraw = l.Texto(s, {"nDraw"});
+    e.nRE = l.Texto(s, {"nRE"});
+    e.chNFe = l.Texto(s, {"chNFe"});
+    e.qExport = l.Decimal(s, {"qExport"});
+  }
+  const std::string sd = "impostoDevol" + nn;
+  if (l.Presente(sd, "pDevol")) {
+    it.pDevol = l.Decimal(sd, {"pDevol"});
+    it.vIPIDevol = l.Decimal(sd, {"vIPIDevol"});
+  }
+}
+
+void EscreverObservacoesDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
+  for (const auto& [secao, obs] : {std::pair{"obsContItem", &d.obsCont}, std::pair{"obsFiscoItem", &d.obsFisco}}) {
+    if (obs->xTexto.empty()) continue;
+    w.Secao(secao + nn);
+    w.Chave("xCampo", obs->xCampo);
+    w.Chave("xTexto", obs->xTexto);
+  }
+}
+
+void LerObservacoesDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
+  it.obsCont = {l.Texto("obsContItem" + nn, {"xCampo"}), l.Texto("obsContItem" + nn, {"xTexto"})};
+  it.obsFisco = {l.Texto("obsFiscoItem" + nn, {"xCampo"}), l.Texto("obsFiscoItem" + nn, {"xTexto"})};
+}
+
 }  // namespace
 
 std::string GerarNFeIni(const TNFe& n) {
@@ -592,15 +725,21 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("infAdProd", d.infAdProd);
     w.Chave("cProd", p.cProd);
     w.Chave("cEAN", p.cEAN);
+    w.Chave("cBarra", p.cBarra);
     w.Chave("xProd", p.xProd);
     w.Chave("NCM", p.NCM);
     w.Chave("CEST", p.CEST);
+    w.Chave("indEscala", IndEscalaToStr(p.indEscala));
+    w.Chave("CNPJFab", p.CNPJFab);
+    w.Chave("cBenef", p.cBenef);
+    w.Chave("EXTIPI", p.EXTIPI);
     w.Chave("CFOP", p.CFOP);
     w.Chave("uCom", p.uCom);
     w.Chave("qCom", p.qCom);
     w.Chave("vUnCom", Real(p.vUnCom));
     w.Chave("vProd", p.vProd);
     w.Chave("cEANTrib", p.cEANTrib);
+    w.Chave("cBarraTrib", p.cBarraTrib);
     w.Chave("uTrib", p.uTrib);
     w.Chave("qTrib", p.qTrib);
     w.Chave("vUnTrib", Real(p.vUnTrib));
@@ -609,7 +748,16 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("vDesc", p.vDesc);
     w.Chave("vOutro", p.vOutro);
     w.Chave("IndTot", p.IndTot == itSomaTotalNFe ? "1" : "0");
+    w.Chave("xPed", p.xPed);
+    w.Chave("nItemPed", p.nItemPed);
+    w.Chave("nFCI", p.nFCI);
+    w.Chave("nRECOPI", p.nRECOPI);
+    w.Chave("pDevol", d.pDevol);
+    w.Chave("vIPIDevol", d.vIPIDevol);
+    w.Chave("vTotTrib", d.Imposto.vTotTrib);
+    EscreverGruposDoItem(w, d, nn);
     EscreverImpostos(w, d.Imposto, nn);
+    EscreverObservacoesDoItem(w, d, nn);
   }
   const TICMSTot& t = n.Total.ICMSTot;
   w.Secao("Total");
@@ -846,9 +994,14 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     p.cProd = l.Texto(sp, {"cProd", "Codigo"});
     const std::string ean = l.Texto(sp, {"cEAN", "EAN"});
     if (!ean.empty()) p.cEAN = ean;
+    p.cBarra = l.Texto(sp, {"cBarra"});
     p.xProd = l.Texto(sp, {"xProd", "Descricao"});
     p.NCM = l.Texto(sp, {"NCM"});
     p.CEST = l.Texto(sp, {"CEST"});
+    LerCodigo(l, sp, {"indEscala"}, p.indEscala, &IndEscalaToStr, &StrToIndEscala);
+    p.CNPJFab = l.Texto(sp, {"CNPJFab"});
+    p.cBenef = l.Texto(sp, {"cBenef"});
+    p.EXTIPI = l.Texto(sp, {"EXTIPI"});
     p.CFOP = l.Texto(sp, {"CFOP"});
     p.uCom = l.Texto(sp, {"uCom", "Unidade"});
     p.qCom = l.Decimal(sp, {"qCom", "Quantidade"});
@@ -856,6 +1009,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     p.vProd = l.Decimal(sp, {"vProd", "ValorTotal"});
     const std::string eanTrib = l.Texto(sp, {"cEANTrib"});
     if (!eanTrib.empty()) p.cEANTrib = eanTrib;
+    p.cBarraTrib = l.Texto(sp, {"cBarraTrib"});
     p.uTrib = l.Texto(sp, {"uTrib"}, p.uCom);
     bool achou = false;
     l.Valor(sp, {"qTrib"}, &achou);
@@ -869,7 +1023,16 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     const std::string tot = Trim(l.Texto(sp, {"indTot"}, "1"));
     if (tot != "0" && tot != "1") Leitor::Recusar(sp, "indTot", tot);
     p.IndTot = tot == "1" ? itSomaTotalNFe : itNaoSomaTotalNFe;
+    p.xPed = l.Texto(sp, {"xPed"});
+    p.nItemPed = l.Texto(sp, {"nItemPed"});
+    p.nFCI = l.Texto(sp, {"nFCI"});
+    p.nRECOPI = l.Texto(sp, {"nRECOPI"});
+    it.pDevol = l.Decimal(sp, {"pDevol"});
+    it.vIPIDevol = l.Decimal(sp, {"vIPIDevol"});
+    it.Imposto.vTotTrib = l.Decimal(sp, {"vTotTrib"});
+    LerGruposDoItem(l, it, nn);
     LerImpostos(l, it.Imposto, nn);
+    LerObservacoesDoItem(l, it, nn);
   }
   TICMSTot& t = n.Total.ICMSTot;
   t.vBC = l.Decimal("Total", {"vBC", "BaseICMS"});

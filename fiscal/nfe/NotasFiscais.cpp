@@ -1,5 +1,6 @@
 #include "fiscal/nfe/NotasFiscais.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -305,6 +306,25 @@ bool NotaFiscal::ImprimirPDF(QIODevice& stream) {
 }
 
 NotaFiscal& TNotasFiscais::Add() { return *notas_.emplace_back(std::make_unique<NotaFiscal>(owner_)); }
+
+NotaFiscal& TNotasFiscais::Insert(std::size_t indice) {
+  const auto pos = notas_.begin() + static_cast<std::ptrdiff_t>(std::min(indice, notas_.size()));
+  return **notas_.insert(pos, std::make_unique<NotaFiscal>(owner_));
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& ini) {
+  NotaFiscal& n = Add();
+  try {
+    n.LerArqIni(ini);
+  } catch (...) {
+    // A text that cannot be read leaves no half-read note behind.
+    notas_.pop_back();
+    throw;
+  }
+  return !notas_.empty();
+}
+
+std::string TNotasFiscais::GerarIni() { return notas_.empty() ? std::string() : notas_.front()->GerarNFeIni(); }
 
 void TNotasFiscais::GerarNFe() {
   for (auto& n : notas_) n->GerarXML();

@@ -98,6 +98,8 @@ class TNotasFiscais {
  public:
   explicit TNotasFiscais(TRUDaNFe& owner) : owner_(owner) {}
   NotaFiscal& Add();
+  // A new note at `indice` (the end when it is past the last note).
+  NotaFiscal& Insert(std::size_t indice);
   NotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
   NotaFiscal& operator[](std::size_t i) { return *notas_.at(i); }
   std::size_t Count() const { return notas_.size(); }
@@ -119,6 +121,10 @@ class TNotasFiscais {
   int LoadFromString(const std::string& xml, bool gerarNFe = false);
   int LoadFromFile(const std::string& caminho, bool gerarNFe = false);
   int LoadFromStream(std::istream& entrada, bool gerarNFe = false);
+  // A new note read from the INI exchange form; true when the collection holds a note.
+  bool LoadFromIni(const std::string& ini);
+  // The INI form of the first note; empty with no notes.
+  std::string GerarIni();
   // The TXT of every note in one file ("NOTA FISCAL|" and the count first), at the path
   // given or as "NFe.TXT" in the save folder; false with no notes.
   bool GravarTXT(const std::string& pathNomeArquivo = "");

@@ -748,6 +748,105 @@ TEST(Ini, ImpostosDoItemVoltamIguais) {
   EXPECT_TRUE(lida.Det[0].Imposto.ISSQN == is) << ini;
 }
 
+// The collection's INI forms, and a note inserted where asked.
+TEST(Ini, ColecaoLeEGeraOINIEInsereNotas) {
+  ComponenteSemRede c;
+  NotaFiscal& n = c.nfe.NotasFiscais.Add();
+  n.NFe() = fiscal::teste::NotaBase(55);
+  n.NFe().Ide.nNF = 4321;
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  const std::string ini = c.nfe.NotasFiscais.GerarIni();
+  EXPECT_EQ(ini, n.GerarNFeIni());
+  c.nfe.NotasFiscais.Clear();
+  EXPECT_EQ(c.nfe.NotasFiscais.GerarIni(), "");
+  EXPECT_TRUE(c.nfe.NotasFiscais.LoadFromIni(ini));
+  ASSERT_EQ(c.nfe.NotasFiscais.Count(), 1u);
+  EXPECT_EQ(c.nfe.NotasFiscais[0].NFe().Ide.nNF, 4321);
+  EXPECT_FALSE(c.nfe.NotasFiscais[0].XMLOriginal().empty());
+  // An unreadable text adds nothing.
+  EXPECT_NE(Falhou([&] { c.nfe.NotasFiscais.LoadFromIni("[Emitente]\r\nCRT=3\r\n"); }), "");
+  EXPECT_EQ(c.nfe.NotasFiscais.Count(), 1u);
+  c.nfe.NotasFiscais.Insert(0).NFe().Ide.nNF = 7;
+  c.nfe.NotasFiscais.Insert(99).NFe().Ide.nNF = 8;
+  ASSERT_EQ(c.nfe.NotasFiscais.Count(), 3u);
+  EXPECT_EQ(c.nfe.NotasFiscais[0].NFe().Ide.nNF, 7);
+  EXPECT_EQ(c.nfe.NotasFiscais[1].NFe().Ide.nNF, 4321);
+  EXPECT_EQ(c.nfe.NotasFiscais[2].NFe().Ide.nNF, 8);
+}
+
+// The item's own fields and its special groups come back as written.
+TEST(Ini, GruposEspeciaisDoItemVoltamIguais) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TDetCollectionItem& it = n.Det[0];
+  TProd& p = it.Prod;
+  p.cBarra = "ABC123";
+  p.cBarraTrib = "ABC124";
+  p.indEscala = ieNaoRelevante;
+  p.CNPJFab = "11222333000181";
+  p.cBenef = "SP123456";
+  p.EXTIPI = "01";
+  p.xPed = "PED-77";
+  p.nItemPed = "3";
+  p.nFCI = "12232531-74B2-4FDD-87A6-CF0AD3E55386";
+  p.nRECOPI = "20250311123456789012";
+  it.pDevol = d("50");
+  it.vIPIDevol = d("12.34");
+  it.Imposto.vTotTrib = d("8.9");
+  p.NVE.New().NVE = "AA0001";
+  p.NVE.New().NVE = "AB0002";
+  p.rastro.New() = {"LOTE-1", d("10.5"), fiscal::teste::Momento(2025, 1, 2), fiscal::teste::Momento(2027, 1, 2), ""};
+  p.rastro.New() = {"LOTE-2", d("3"), fiscal::teste::Momento(2025, 2, 3), fiscal::teste::Momento(2026, 2, 3), "AGR"};
+  TDICollectionItem& di = p.DI.New();
+  di.nDi = "2512345678";
+  di.dDi = fiscal::teste::Momento(2025, 3, 1);
+  di.xLocDesemb = "PORTO DE SANTOS";
+  di.UFDesemb = "SP";
+  di.dDesemb = fiscal::teste::Momento(2025, 3, 3);
+  di.cExportador = "EXP-9";
+  di.vAFRMM = d("25.5");
+  di.tpIntermedio = tiContaOrdem;
+  di.CNPJ = "99888777000100";
+  di.UFTerceiro = "RJ";
+  di.adi.New() = {1, 1, "FAB-A", d("1.5"), "20250000001"};
+  di.adi.New() = {1, 2, "FAB-B", d("0"), ""};
+  TDICollectionItem& aerea = p.DI.New();
+  aerea.nDi = "2512345679";
+  aerea.tpViaTransp = tvAerea;
+  aerea.adi.New() = {2, 1, "FAB-C", d("0"), ""};
+  p.detExport.New() = {"20250000002", "", "", d("0")};
+  p.detExport.New() = {"", "123456789012", "35250311222333000181550010000000011123456780", d("4")};  // no drawback number
+  p.detExport.New() = {"20250000003", "123456789013", "", d("5")};
+  it.obsCont = {"ORDEM", "OS 1234"};
+  it.obsFisco = {"REGIME", "ESPECIAL"};
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  ASSERT_EQ(lida.Det.Count(), 1u);
+  EXPECT_TRUE(lida.Det[0].Prod == p) << ini;
+  EXPECT_EQ(lida.Det[0].Prod.detExport.Count(), 3u);
+  EXPECT_EQ(lida.Det[0].pDevol.plain(2), "50.00");
+  EXPECT_EQ(lida.Det[0].vIPIDevol.plain(2), "12.34");
+  EXPECT_EQ(lida.Det[0].Imposto.vTotTrib.plain(2), "8.90");
+  EXPECT_TRUE(lida.Det[0].obsCont == it.obsCont);
+  EXPECT_TRUE(lida.Det[0].obsFisco == it.obsFisco);
+  // The freight fee only for maritime transport; the third party only when there is one.
+  ASSERT_NE(ini.find("[DI001002]\r\nnDi=2512345679\r\n"), std::string::npos) << ini;
+  const std::string aereaIni = ini.substr(ini.find("[DI001002]"), ini.find("[LADI001002001]") - ini.find("[DI001002]"));
+  EXPECT_EQ(aereaIni.find("vAFRMM"), std::string::npos) << aereaIni;
+  EXPECT_EQ(aereaIni.find("UFTerceiro"), std::string::npos);
+  // A section of the reader's other spelling, and an addition numbered by its position.
+  TNFe outra;
+  LerNFeIni("[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n"
+            "[DI001001]\r\nNumeroDI=99\r\n[adi001001001]\r\nNumeroAdicao=4\r\n[adi001001002]\r\nnAdicao=FIM\r\n",
+            outra);
+  ASSERT_EQ(outra.Det[0].Prod.DI.Count(), 1u);
+  ASSERT_EQ(outra.Det[0].Prod.DI[0].adi.Count(), 1u);
+  EXPECT_EQ(outra.Det[0].Prod.DI[0].adi[0].nAdicao, 4);
+  EXPECT_EQ(outra.Det[0].Prod.DI[0].adi[0].nSeqAdi, 1);
+}
+
 // Which tax sections are written and which are read.
 TEST(Ini, SecoesDeImpostoPresentesEAusentes) {
   const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n";
