@@ -666,6 +666,98 @@ void LerObservacoesDoItem(const Leitor& l, TDetCollectionItem& it, const std::st
   it.obsFisco = {l.Texto("obsFiscoItem" + nn, {"xCampo"}), l.Texto("obsFiscoItem" + nn, {"xTexto"})};
 }
 
+// ---- referenced documents ----------------------------------------------------------------
+
+// Each reference under its kind (the first of its fields that is filled); numbered
+// without gaps, since the reader stops at the first number missing.
+void EscreverReferenciadas(Escritor& w, const TNFrefCollection& refs) {
+  std::size_t n = 0;
+  for (const TNFrefCollectionItem& r : refs) {
+    const auto secao = [&](const char* tipo) {
+      w.Secao("NFRef" + N3(++n));
+      w.Chave("Tipo", tipo);
+    };
+    if (!Trim(r.refNFe).empty()) {
+      secao("NFe");
+      w.Chave("refNFe", r.refNFe);
+    } else if (!Trim(r.refNFeSig).empty()) {
+      secao("NFe");
+      w.Chave("refNFeSig", r.refNFeSig);
+    } else if (!Trim(r.RefNF.CNPJ).empty()) {
+      secao("NF");
+      w.Chave("cUF", r.RefNF.cUF);
+      w.Chave("AAMM", r.RefNF.AAMM);
+      w.Chave("CNPJ", r.RefNF.CNPJ);
+      w.Chave("Modelo", r.RefNF.modelo);
+      w.Chave("Serie", r.RefNF.serie);
+      w.Chave("nNF", r.RefNF.nNF);
+    } else if (!Trim(r.RefNFP.CNPJCPF).empty()) {
+      secao("NFP");
+      w.Chave("cUF", r.RefNFP.cUF);
+      w.Chave("AAMM", r.RefNFP.AAMM);
+      w.Chave("CNPJ", r.RefNFP.CNPJCPF);
+      w.Chave("IE", r.RefNFP.IE);
+      w.Chave("Modelo", r.RefNFP.modelo);
+      w.Chave("Serie", r.RefNFP.serie);
+      w.Chave("nNF", r.RefNFP.nNF);
+    } else if (!Trim(r.refCTe).empty()) {
+      secao("CTe");
+      w.Chave("refCTe", r.refCTe);
+    } else if (!Trim(r.RefECF.nCOO).empty()) {
+      secao("ECF");
+      w.Chave("ModECF", ECFModRefToStr(r.RefECF.modelo));
+      w.Chave("nECF", r.RefECF.nECF);
+      w.Chave("nCOO", r.RefECF.nCOO);
+    }
+  }
+}
+
+void LerReferenciadas(const Leitor& l, TNFrefCollection& refs) {
+  for (std::size_t n = 1;; ++n) {
+    const std::string s = "NFRef" + N3(n);
+    std::string tipo = UpperAscii(Trim(l.Valor(s, {"Tipo"})));
+    if (tipo.empty() || tipo == "FIM") {
+      tipo.clear();
+      for (const auto& [chave, kind] : {std::pair{"refNFe", "NFE"}, std::pair{"refNFeSig", "NFE"},
+                                       std::pair{"refCTe", "CTE"}, std::pair{"nECF", "ECF"},
+                                       std::pair{"IE", "NFP"}, std::pair{"CNPJ", "NF"}})
+        if (!Trim(l.Valor(s, {chave})).empty()) {
+          tipo = kind;
+          break;
+        }
+      if (tipo.empty()) break;
+    }
+    TNFrefCollectionItem& r = refs.New();
+    if (tipo == "NFE" || tipo == "SAT") {
+      r.refNFe = l.Texto(s, {"refNFe"});
+      r.refNFeSig = l.Texto(s, {"refNFeSig"});
+    } else if (tipo == "NF") {
+      r.RefNF.cUF = l.Inteiro(s, {"cUF"});
+      r.RefNF.AAMM = l.Texto(s, {"AAMM"});
+      r.RefNF.CNPJ = l.Texto(s, {"CNPJ"});
+      r.RefNF.modelo = l.Inteiro(s, {"mod", "Modelo"});
+      r.RefNF.serie = l.Inteiro(s, {"Serie"});
+      r.RefNF.nNF = l.Inteiro(s, {"nNF"});
+    } else if (tipo == "NFP") {
+      r.RefNFP.cUF = l.Inteiro(s, {"cUF"});
+      r.RefNFP.AAMM = l.Texto(s, {"AAMM"});
+      r.RefNFP.CNPJCPF = l.Texto(s, {"CNPJ", "CPF", "CNPJCPF"});
+      r.RefNFP.IE = l.Texto(s, {"IE"});
+      r.RefNFP.modelo = l.Texto(s, {"mod", "Modelo"});
+      r.RefNFP.serie = l.Inteiro(s, {"Serie"});
+      r.RefNFP.nNF = l.Inteiro(s, {"nNF"});
+    } else if (tipo == "CTE") {
+      r.refCTe = l.Texto(s, {"refCTe"});
+    } else if (tipo == "ECF") {
+      r.RefECF.modelo = l.Codigo(s, {"mod", "ModECF"}, "", &StrToECFModRef);
+      r.RefECF.nECF = l.Texto(s, {"nECF"});
+      r.RefECF.nCOO = l.Texto(s, {"nCOO"});
+    } else {
+      Leitor::Recusar(s, "Tipo", tipo);
+    }
+  }
+}
+
 }  // namespace
 
 std::string GerarNFeIni(const TNFe& n) {
@@ -697,6 +789,7 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("verProc", i.verProc);
   w.Chave("dhCont", Data(i.dhCont));
   w.Chave("xJust", i.xJust);
+  EscreverReferenciadas(w, i.NFref);
   w.Secao("Emitente");
   w.Chave("CNPJCPF", n.Emit.CNPJCPF);
   w.Chave("xNome", n.Emit.xNome);
@@ -964,6 +1057,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   i.verProc = l.Texto(s, {"verProc"}, "RUDaNFe");
   i.dhCont = l.Data(s, {"dhCont"});
   i.xJust = l.Texto(s, {"xJust"});
+  LerReferenciadas(l, i.NFref);
   const std::string e = l.Existe("Emitente") ? "Emitente" : "emit";
   n.Emit.CNPJCPF = l.Texto(e, {"CNPJ", "CNPJCPF", "CPF"});
   n.Emit.xNome = l.Texto(e, {"xNome", "Razao"});

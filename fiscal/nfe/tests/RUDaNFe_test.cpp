@@ -748,6 +748,38 @@ TEST(Ini, ImpostosDoItemVoltamIguais) {
   EXPECT_TRUE(lida.Det[0].Imposto.ISSQN == is) << ini;
 }
 
+// Referenced documents of every kind come back as written; an empty reference in the
+// middle does not cut off the ones after it.
+TEST(Ini, DocumentosReferenciadosVoltamIguais) {
+  TNFe n = fiscal::teste::NotaBase(55);
+  const std::string chave = "35250311222333000181550010000000011123456780";
+  n.Ide.NFref.New().refNFe = chave;
+  n.Ide.NFref.New().RefNF = {35, "2502", "11222333000181", 1, 2, 345};
+  n.Ide.NFref.New();  // nothing in it
+  n.Ide.NFref.New().RefNFP = {35, "2501", "11144477735", "ISENTO", "04", 3, 77};
+  n.Ide.NFref.New().refCTe = "35250311222333000181570010000000011123456789";
+  n.Ide.NFref.New().RefECF = {ECFModRef2D, "001", "000123"};
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  TNFrefCollection esperadas = n.Ide.NFref;
+  esperadas.Delete(2);
+  EXPECT_TRUE(lida.Ide.NFref == esperadas) << ini;
+  EXPECT_NE(ini.find("[NFRef005]\r\nTipo=ECF\r\nModECF=2D\r\n"), std::string::npos) << ini;
+
+  // The kind from the keys when there is no Tipo; a Tipo of no kind is refused.
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n";
+  TNFe semTipo;
+  LerNFeIni(base + "[NFref001]\r\nrefNFe=" + chave + "\r\n[NFRef002]\r\nIE=123\r\nCNPJ=11144477735\r\n", semTipo);
+  ASSERT_EQ(semTipo.Ide.NFref.Count(), 2u);
+  EXPECT_EQ(semTipo.Ide.NFref[0].refNFe, chave);
+  EXPECT_EQ(semTipo.Ide.NFref[1].RefNFP.CNPJCPF, "11144477735");
+  TNFe recusada;
+  EXPECT_NE(Falhou([&] { LerNFeIni(base + "[NFRef001]\r\nTipo=XYZ\r\nrefNFe=1\r\n", recusada); })
+                .find("chave Tipo da seção NFRef001"),
+            std::string::npos);
+}
+
 // The collection's INI forms, and a note inserted where asked.
 TEST(Ini, ColecaoLeEGeraOINIEInsereNotas) {
   ComponenteSemRede c;
