@@ -87,6 +87,7 @@ class TRUDaDFeDANFeReport : public TRUDaDFeReport, public TRUDaNFeImpressao {
     ImprimirDANFEPDF(nfe);
     return ArquivoPDF();
   }
+  std::string ArquivoPDFGerado() const override { return ArquivoPDF(); }
   virtual void ImprimirDANFEResumidoPDF(const TNFe* nfe);
   virtual void ImprimirDANFEResumidoPDF(QIODevice* stream, const TNFe* nfe);
   void ImprimirEVENTO() override { ImprimirEVENTO(nullptr); }

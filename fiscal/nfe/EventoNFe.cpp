@@ -13,6 +13,7 @@
 #include "fiscal/nfe/MensagemXml.h"
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/fscGerador.h"
 
 namespace fiscal {
 
@@ -62,9 +63,23 @@ const char* const kCondicaoUsoAtorInteressado =
     "O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
     "evento a autorizar os transportadores subcontratados ou redespachados a terem acesso ao download da NF-e";
 
-std::string Documento(const std::string& valor) {
+// A CPF (11 digits) or CNPJ (14) element, its check digits checked.
+std::string CPFouCNPJ(const std::string& doc, const char* idCNPJ, const char* idCPF, TGerador& g) {
+  if (doc.size() == 11) {
+    if (!CPFValido(doc)) g.wAlerta(idCPF, "CPF", "CPF", "Conteúdo inválido");
+    return Elemento("CPF", doc);
+  }
+  if (doc.size() == 14) {
+    if (!CNPJValido(doc)) g.wAlerta(idCNPJ, "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+    return Elemento("CNPJ", doc);
+  }
+  return "";
+}
+
+// An interested party: CNPJ for more than 11 digits, else CPF, zero-padded.
+std::string Documento(const std::string& valor, TGerador& g) {
   const std::string d = SomenteNumeros(valor);
-  return d.size() > 11 ? Elemento("CNPJ", PreencherEsquerda(d, 14, '0')) : Elemento("CPF", PreencherEsquerda(d, 11, '0'));
+  return CPFouCNPJ(d.size() > 11 ? PreencherEsquerda(d, 14, '0') : PreencherEsquerda(d, 11, '0'), "P24", "P25", g);
 }
 
 std::string Autor(const TDetEvento& d) {
@@ -74,15 +89,12 @@ std::string Autor(const TDetEvento& d) {
 
 // The recipient block of an EPEC: the whole recipient with the note's values for an NF-e;
 // for an NFC-e the recipient only when identified, the values outside it.
-std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
+std::string DestinatarioEPEC(const TDetEvento& d, bool nfce, TGerador& g) {
   std::string id;
-  if (!d.dest.idEstrangeiro.empty() || d.dest.UF == "EX") {
+  if (!d.dest.idEstrangeiro.empty() || d.dest.UF == "EX")
     id = Elemento("idEstrangeiro", d.dest.idEstrangeiro);
-  } else {
-    const std::string doc = SomenteNumeros(d.dest.CNPJCPF);
-    if (doc.size() == 11) id = Elemento("CPF", doc);
-    if (doc.size() == 14) id = Elemento("CNPJ", doc);
-  }
+  else
+    id = CPFouCNPJ(SomenteNumeros(d.dest.CNPJCPF), "P28", "P29", g);
   const std::string valores = Elemento("vNF", d.vNF.plain(2)) + Elemento("vICMS", d.vICMS.plain(2));
   if (nfce) {
     const bool identificado = !d.dest.UF.empty() && (!d.dest.CNPJCPF.empty() || !d.dest.idEstrangeiro.empty());
@@ -96,7 +108,7 @@ std::string DestinatarioEPEC(const TDetEvento& d, bool nfce) {
 // The author's CNPJ or CPF: the event's, or the issuer's of the key. A note of the series
 // 910-969 is issued by a person whose CPF fills the key's CNPJ field; the recipient's
 // manifestations keep the document as it is.
-std::string DocumentoDoAutor(const TInfEvento& e) {
+std::string DocumentoDoAutor(const TInfEvento& e, TGerador& g) {
   const std::string chave = SomenteNumeros(e.chNFe);
   std::string doc = SomenteNumeros(e.CNPJ);
   if (doc.empty() && chave.size() == 44) doc = DocumentoEmitenteDaChave(chave);
@@ -106,9 +118,7 @@ std::string DocumentoDoAutor(const TInfEvento& e) {
     const int serie = SerieDaChave(chave);
     if (serie >= 910 && serie <= 969) doc = doc.substr(3);
   }
-  if (doc.size() == 11) return Elemento("CPF", doc);
-  if (doc.size() == 14) return Elemento("CNPJ", doc);
-  return "";
+  return CPFouCNPJ(doc, "HP10", "HP11", g);
 }
 
 std::string Coordenada(double v) {
@@ -122,14 +132,18 @@ std::string Coordenada(double v) {
 std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   TInfEvento& e = item.InfEvento;
   const TDetEvento& d = e.detEvento;
+  TGerador g;
+  g.Opcoes.FormatoAlerta = FormatoAlerta;
   e.id = e.CalcularId();
+  if (e.id.size() < 54) g.wAlerta("HP07", "ID", "", "ID de Evento inválido");
+  if (!ValidarChaveAcesso(SomenteNumeros(e.chNFe))) g.wAlerta("HP12", "chNFe", "Chave do DFe", "Chave de NFe inválida");
   std::string x = "<evento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + Versao + "\">";
   x += "<infEvento Id=\"" + e.id + "\">";
   char orgao[8];
   std::snprintf(orgao, sizeof orgao, "%02d", e.cOrgao());
   x += Elemento("cOrgao", orgao);
   x += Elemento("tpAmb", TipoAmbienteToStr(e.tpAmb));
-  x += DocumentoDoAutor(e);
+  x += DocumentoDoAutor(e, g);
   x += Elemento("chNFe", SomenteNumeros(e.chNFe));
   x += Elemento("dhEvento", DataHoraXml(e.dhEvento, e.dhEventoFuso));
   x += Elemento("tpEvento", e.TipoEvento());
@@ -150,6 +164,8 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
       x += Elemento("xJust", e.detEvento.xJust);
       break;
     case teCancSubst:
+      if (!ValidarChaveAcesso(SomenteNumeros(d.chNFeRef)))
+        g.wAlerta("HP31", "chNFeRef", "Chave do DFe", "Chave de NFe Refenciada inválida");
       x += Elemento("cOrgaoAutor", std::to_string(d.cOrgaoAutor)) + Elemento("tpAutor", "1") +
            Elemento("verAplic", d.verAplic) + Elemento("nProt", d.nProt) + Elemento("xJust", d.xJust) +
            Elemento("chNFeRef", SomenteNumeros(d.chNFeRef));
@@ -157,7 +173,7 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
     case teEPECNFe:
       x += Autor(d) + Elemento("dhEmi", DataHoraXml(d.dhEmi, e.dhEventoFuso)) +
            Elemento("tpNF", TipoNFeToStr(d.tpNF)) + Elemento("IE", d.IE) +
-           DestinatarioEPEC(d, ModeloDaChave(SomenteNumeros(e.chNFe)) == "65");
+           DestinatarioEPEC(d, ModeloDaChave(SomenteNumeros(e.chNFe)) == "65", g);
       break;
     case tePedProrrog1:
     case tePedProrrog2:
@@ -182,7 +198,7 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
       break;
     case teAtorInteressadoNFe:
       x += Autor(d);
-      for (const std::string& doc : d.autXML) x += "<autXML>" + Documento(doc) + "</autXML>";
+      for (const std::string& doc : d.autXML) x += "<autXML>" + Documento(doc, g) + "</autXML>";
       x += Elemento("tpAutorizacao", AutorizacaoToStr(d.tpAutorizacao));
       if (d.tpAutorizacao == taPermite) x += Elemento("xCondUso", kCondicaoUsoAtorInteressado);
       break;
@@ -190,7 +206,28 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
       break;
   }
   x += "</detEvento></infEvento></evento>";
+  item.Alertas = std::move(g.ListaDeAlertas);
   return x;
+}
+
+void TEventoNFe::SepararPartesInteressadas() {
+  for (std::size_t i = 0; i < Evento.size(); ++i) {
+    if (Evento[i].InfEvento.tpEvento != teAtorInteressadoNFe || Evento[i].InfEvento.detEvento.autXML.size() < 2)
+      continue;
+    const std::vector<std::string> partes = Evento[i].InfEvento.detEvento.autXML;
+    const TItemEvento modelo = Evento[i];
+    std::vector<TItemEvento> um;
+    for (std::size_t p = 0; p < partes.size(); ++p) {
+      TItemEvento e = modelo;
+      e.InfEvento.detEvento.autXML = {partes[p]};
+      e.InfEvento.nSeqEvento = modelo.InfEvento.nSeqEvento + static_cast<int>(p);
+      e.InfEvento.id.clear();
+      um.push_back(std::move(e));
+    }
+    Evento.erase(Evento.begin() + static_cast<std::ptrdiff_t>(i));
+    Evento.insert(Evento.begin() + static_cast<std::ptrdiff_t>(i), um.begin(), um.end());
+    i += um.size() - 1;
+  }
 }
 
 std::string TEventoNFe::GerarLote() const {
@@ -383,6 +420,16 @@ std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::str
   if (ev.rfind("<?xml", 0) == 0 && d != std::string::npos) ev.erase(0, d + 2);
   return "<procEventoNFe xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + versao + "\">" + ev + retEvento +
          "</procEventoNFe>";
+}
+
+std::string ProcEventoDoItem(const TItemEvento& item, const std::string& versao) {
+  if (item.XML.find("<procEventoNFe") != std::string::npos && item.XML.find("<retEvento") != std::string::npos)
+    return item.XML;
+  const int c = item.RetInfEvento.cStat;
+  if (!item.Respondido || item.XMLAssinado.empty() || item.RetInfEvento.XML.empty() ||
+      (c != 135 && c != 136 && c != 155))
+    return "";
+  return GerarProcEventoNFe(item.XMLAssinado, item.RetInfEvento.XML, versao);
 }
 
 std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce) {

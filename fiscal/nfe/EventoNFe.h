@@ -99,6 +99,9 @@ struct TItemEvento {
   std::string XMLAssinado;  // the signed evento element, once signed
   TRetInfEvento RetInfEvento;
   bool Respondido = false;
+  // What the writer found wrong in the event when it last wrote it (identifier, key,
+  // CNPJ/CPF check digits), one alert a line.
+  std::vector<std::string> Alertas;
 };
 
 class TEventoNFe {
@@ -106,10 +109,17 @@ class TEventoNFe {
   std::string Versao = "1.00";
   int64_t idLote = 0;
   std::vector<TItemEvento> Evento;
+  // The form of each alert (the configuration's).
+  std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
   TItemEvento& New() { return Evento.emplace_back(); }
 
-  // The evento element of one event, unsigned; its Id is computed and stored.
+  // The evento element of one event, unsigned; its Id is computed and stored, and its
+  // alerts replace the event's Alertas. The text is complete whatever the alerts.
   std::string GerarEvento(TItemEvento& e) const;
+  // The interested-party events with several parties become one event per party, in
+  // order, with consecutive sequence numbers: the published layout takes one party per
+  // event.
+  void SepararPartesInteressadas();
   // The batch of the signed events (each must be signed).
   std::string GerarLote() const;
   // The name the batch is saved under: batch number and a suffix by the first event's
@@ -135,6 +145,10 @@ class TRetEnvEvento {
 // procEventoNFe of a signed event and its result element.
 std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::string& retEvento,
                                const std::string& versao = "1.00");
+
+// The processed event of an item: the procEventoNFe it was loaded from, or its signed
+// event with the authority's registration (135, 136, 155); empty when it has neither.
+std::string ProcEventoDoItem(const TItemEvento& item, const std::string& versao = "1.00");
 
 // The event schema (request side) a batch of this type is validated with.
 std::string SchemaDoEvento(TfscTpEvento tipo, bool nfce = false);

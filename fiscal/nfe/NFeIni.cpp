@@ -228,6 +228,536 @@ void LerEndereco(const Leitor& l, const std::string& s, TEndereco& e) {
   e.fone = l.Texto(s, {"Fone"});
 }
 
+// ---- item taxes -----------------------------------------------------------------------
+// Each group's decimals as (key written, key read first, its alias): a table instead of
+// one line per field, the order is the sections' order.
+template <class G>
+struct CampoDecimal {
+  const char* chave;
+  const char* alias;  // the same key when there is none
+  rtl::Decimal G::*campo;
+};
+
+const CampoDecimal<TICMS> kICMSAntesDoST[] = {
+    {"pRedBC", "PercentualReducao", &TICMS::pRedBC}, {"vBC", "ValorBase", &TICMS::vBC},
+    {"pICMS", "Aliquota", &TICMS::pICMS},             {"vICMS", "Valor", &TICMS::vICMS},
+    {"vBCFCP", "ValorBaseFCP", &TICMS::vBCFCP},       {"pFCP", "PercentualFCP", &TICMS::pFCP},
+    {"vFCP", "ValorFCP", &TICMS::vFCP}};
+const CampoDecimal<TICMS> kICMSST[] = {
+    {"pMVAST", "PercentualMargemST", &TICMS::pMVAST},   {"pRedBCST", "PercentualReducaoST", &TICMS::pRedBCST},
+    {"vBCST", "ValorBaseST", &TICMS::vBCST},            {"pICMSST", "AliquotaST", &TICMS::pICMSST},
+    {"vICMSST", "ValorST", &TICMS::vICMSST},            {"vBCFCPST", "ValorBaseFCPST", &TICMS::vBCFCPST},
+    {"pFCPST", "PercentualFCPST", &TICMS::pFCPST},      {"vFCPST", "ValorFCPST", &TICMS::vFCPST}};
+const CampoDecimal<TICMS> kICMSRetido[] = {
+    {"pBCOp", "pBCOp", &TICMS::pBCOp},
+    {"vBCSTRet", "vBCSTRet", &TICMS::vBCSTRet},
+    {"pST", "pST", &TICMS::pST},
+    {"vICMSSTRet", "vICMSSTRet", &TICMS::vICMSSTRet},
+    {"vBCFCPSTRet", "ValorBaseFCPSTRes", &TICMS::vBCFCPSTRet},
+    {"pFCPSTRet", "PercentualFCPSTRet", &TICMS::pFCPSTRet},
+    {"vFCPSTRet", "ValorFCPSTRet", &TICMS::vFCPSTRet}};
+const CampoDecimal<TICMS> kICMSDesoneracao[] = {
+    {"pCredSN", "pCredSN", &TICMS::pCredSN},
+    {"vCredICMSSN", "vCredICMSSN", &TICMS::vCredICMSSN},
+    {"vBCSTDest", "vBCSTDest", &TICMS::vBCSTDest},
+    {"vICMSSTDest", "vICMSSTDest", &TICMS::vICMSSTDest},
+    {"vICMSDeson", "vICMSDeson", &TICMS::vICMSDeson},
+    {"vICMSOp", "vICMSOp", &TICMS::vICMSOp},
+    {"pDif", "pDif", &TICMS::pDif},
+    {"vICMSDif", "vICMSDif", &TICMS::vICMSDif},
+    {"pRedBCEfet", "pRedBCEfet", &TICMS::pRedBCEfet},
+    {"vBCEfet", "vBCEfet", &TICMS::vBCEfet},
+    {"pICMSEfet", "pICMSEfet", &TICMS::pICMSEfet},
+    {"vICMSEfet", "vICMSEfet", &TICMS::vICMSEfet},
+    {"vICMSSubstituto", "vICMSSubstituto", &TICMS::vICMSSubstituto},
+    {"vICMSSTDeson", "vICMSSTDeson", &TICMS::vICMSSTDeson}};
+const CampoDecimal<TICMS> kICMSMonofasico[] = {
+    {"pFCPDif", "pFCPDif", &TICMS::pFCPDif},
+    {"vFCPDif", "vFCPDif", &TICMS::vFCPDif},
+    {"vFCPEfet", "vFCPEfet", &TICMS::vFCPEfet},
+    {"adRemICMS", "adRemICMS", &TICMS::adRemICMS},
+    {"vICMSMono", "vICMSMono", &TICMS::vICMSMono},
+    {"adRemICMSReten", "adRemICMSReten", &TICMS::adRemICMSReten},
+    {"vICMSMonoReten", "vICMSMonoReten", &TICMS::vICMSMonoReten},
+    {"vICMSMonoDif", "vICMSMonoDif", &TICMS::vICMSMonoDif},
+    {"adRemICMSRet", "adRemICMSRet", &TICMS::adRemICMSRet},
+    {"vICMSMonoRet", "vICMSMonoRet", &TICMS::vICMSMonoRet},
+    {"qBCMono", "qBCMono", &TICMS::qBCMono},
+    {"qBCMonoReten", "qBCMonoReten", &TICMS::qBCMonoReten},
+    {"pRedAdRem", "pRedAdRem", &TICMS::pRedAdRem}};
+const CampoDecimal<TICMS> kICMSFim[] = {{"qBCMonoRet", "qBCMonoRet", &TICMS::qBCMonoRet},
+                                        {"vICMSMonoOp", "vICMSMonoOp", &TICMS::vICMSMonoOp}};
+
+// Written and read in different orders; no aliases.
+const CampoDecimal<TICMSUFDest> kUFDestEscrita[] = {
+    {"vBCUFDest", "vBCUFDest", &TICMSUFDest::vBCUFDest},
+    {"vBCFCPUFDest", "vBCFCPUFDest", &TICMSUFDest::vBCFCPUFDest},
+    {"pICMSUFDest", "pICMSUFDest", &TICMSUFDest::pICMSUFDest},
+    {"pICMSInter", "pICMSInter", &TICMSUFDest::pICMSInter},
+    {"pICMSInterPart", "pICMSInterPart", &TICMSUFDest::pICMSInterPart},
+    {"vICMSUFDest", "vICMSUFDest", &TICMSUFDest::vICMSUFDest},
+    {"vICMSUFRemet", "vICMSUFRemet", &TICMSUFDest::vICMSUFRemet},
+    {"pFCPUFDest", "pFCPUFDest", &TICMSUFDest::pFCPUFDest},
+    {"vFCPUFDest", "vFCPUFDest", &TICMSUFDest::vFCPUFDest}};
+
+const CampoDecimal<TIPI> kIPI[] = {{"vBC", "ValorBase", &TIPI::vBC},
+                                   {"qUnid", "Quantidade", &TIPI::qUnid},
+                                   {"vUnid", "ValorUnidade", &TIPI::vUnid},
+                                   {"pIPI", "Aliquota", &TIPI::pIPI},
+                                   {"vIPI", "Valor", &TIPI::vIPI}};
+const CampoDecimal<TII> kII[] = {{"vBc", "ValorBase", &TII::vBc},
+                                 {"vDespAdu", "ValorDespAduaneiras", &TII::vDespAdu},
+                                 {"vII", "ValorII", &TII::vII},
+                                 {"vIOF", "ValorIOF", &TII::vIOF}};
+const CampoDecimal<TPISST> kPISST[] = {{"vBc", "ValorBase", &TPISST::vBc},
+                                       {"pPis", "AliquotaPerc", &TPISST::pPis},
+                                       {"qBCProd", "Quantidade", &TPISST::qBCProd},
+                                       {"vAliqProd", "AliquotaValor", &TPISST::vAliqProd},
+                                       {"vPIS", "ValorPISST", &TPISST::vPIS}};
+const CampoDecimal<TCOFINSST> kCOFINSST[] = {{"vBC", "ValorBase", &TCOFINSST::vBC},
+                                             {"pCOFINS", "AliquotaPerc", &TCOFINSST::pCOFINS},
+                                             {"qBCProd", "Quantidade", &TCOFINSST::qBCProd},
+                                             {"vAliqProd", "AliquotaValor", &TCOFINSST::vAliqProd},
+                                             {"vCOFINS", "ValorCOFINSST", &TCOFINSST::vCOFINS}};
+const CampoDecimal<TISSQN> kISSQNValores[] = {{"vAliq", "Aliquota", &TISSQN::vAliq},
+                                              {"vISSQN", "ValorISSQN", &TISSQN::vISSQN}};
+const CampoDecimal<TISSQN> kISSQNDeducoes[] = {{"vDeducao", "ValorDeducao", &TISSQN::vDeducao},
+                                               {"vOutro", "ValorOutro", &TISSQN::vOutro},
+                                               {"vDescIncond", "ValorDescontoIncondicional", &TISSQN::vDescIncond},
+                                               {"vDescCond", "vDescontoCondicional", &TISSQN::vDescCond},
+                                               {"vISSRet", "ValorISSRetido", &TISSQN::vISSRet}};
+
+template <class G, std::size_t N>
+void Escrever(Escritor& w, const G& g, const CampoDecimal<G> (&campos)[N]) {
+  for (const auto& c : campos) w.Chave(c.chave, g.*(c.campo));
+}
+template <class G, std::size_t N>
+void Ler(const Leitor& l, const std::string& s, G& g, const CampoDecimal<G> (&campos)[N]) {
+  for (const auto& c : campos) g.*(c.campo) = l.Decimal(s, {c.chave, c.alias});
+}
+
+// The values of a PIS or COFINS written after its CST, by the CST.
+enum class ValoresPorCST { Aliquota, Quantidade, Todos, Nenhum };
+ValoresPorCST ValoresDoCST(const std::string& cst) {
+  if (cst == "01" || cst == "02") return ValoresPorCST::Aliquota;
+  if (cst == "03") return ValoresPorCST::Quantidade;
+  if (cst == "99") return ValoresPorCST::Todos;
+  return ValoresPorCST::Nenhum;
+}
+
+void EscreverPISouCOFINS(Escritor& w, const std::string& cst, const char* aliquota, const char* valor,
+                         rtl::Decimal vBC, rtl::Decimal p, rtl::Decimal qBCProd, rtl::Decimal vAliqProd,
+                         rtl::Decimal v) {
+  w.Chave("CST", cst);
+  const ValoresPorCST q = ValoresDoCST(cst);
+  if (q == ValoresPorCST::Aliquota || q == ValoresPorCST::Todos) {
+    w.Chave("vBC", vBC);
+    w.Chave(aliquota, p);
+  }
+  if (q == ValoresPorCST::Quantidade || q == ValoresPorCST::Todos) {
+    w.Chave("qBCProd", qBCProd);
+    w.Chave("vAliqProd", vAliqProd);
+  }
+  if (q != ValoresPorCST::Nenhum) w.Chave(valor, v);
+}
+
+void EscreverImpostos(Escritor& w, const TImposto& im, const std::string& nn) {
+  const TICMS& ic = im.ICMS;
+  w.Secao("ICMS" + nn);
+  w.Chave("orig", OrigemMercadoriaToStr(ic.orig));
+  w.Chave("CST", CSTIcmsToStr(ic.CST));
+  w.Chave("CSOSN", CSOSNIcmsToStr(ic.CSOSN));
+  w.Chave("modBC", DeterminacaoBaseIcmsToStr(ic.modBC));
+  Escrever(w, ic, kICMSAntesDoST);
+  w.Chave("modBCST", DeterminacaoBaseIcmsSTToStr(ic.modBCST));
+  Escrever(w, ic, kICMSST);
+  w.Chave("UFST", ic.UFST);
+  Escrever(w, ic, kICMSRetido);
+  w.Chave("motDesICMS", MotivoDesoneracaoICMSToStr(ic.motDesICMS));
+  Escrever(w, ic, kICMSDesoneracao);
+  w.Chave("motDesICMSST", MotivoDesoneracaoICMSToStr(ic.motDesICMSST));
+  Escrever(w, ic, kICMSMonofasico);
+  w.Chave("motRedAdRem", MotRedAdRemToStr(ic.motRedAdRem));
+  Escrever(w, ic, kICMSFim);
+
+  w.Secao("ICMSUFDEST" + nn);
+  Escrever(w, im.ICMSUFDest, kUFDestEscrita);
+
+  if (!im.IPI.cEnq.empty()) {
+    w.Secao("IPI" + nn);
+    w.Chave("CST", CstIpiToStr(im.IPI.CST));
+    w.Chave("cEnq", im.IPI.cEnq);
+    w.Chave("clEnq", im.IPI.clEnq);
+    w.Chave("CNPJProd", im.IPI.CNPJProd);
+    w.Chave("cSelo", im.IPI.cSelo);
+    w.Chave("qSelo", im.IPI.qSelo);
+    Escrever(w, im.IPI, kIPI);
+  }
+  if (im.II.vBc.isPositive()) {
+    w.Secao("II" + nn);
+    Escrever(w, im.II, kII);
+  }
+  w.Secao("PIS" + nn);
+  EscreverPISouCOFINS(w, CstPisToStr(im.PIS.CST), "pPIS", "vPIS", im.PIS.vBC, im.PIS.pPIS, im.PIS.qBCProd,
+                      im.PIS.vAliqProd, im.PIS.vPIS);
+  if (im.PISST.vBc.isPositive()) {
+    w.Secao("PISST" + nn);
+    Escrever(w, im.PISST, kPISST);
+    w.Chave("indSomaPISST", IndSomaPISSTToStr(im.PISST.indSomaPISST));
+  }
+  w.Secao("COFINS" + nn);
+  EscreverPISouCOFINS(w, CstCofinsToStr(im.COFINS.CST), "pCOFINS", "vCOFINS", im.COFINS.vBC, im.COFINS.pCOFINS,
+                      im.COFINS.qBCProd, im.COFINS.vAliqProd, im.COFINS.vCOFINS);
+  if (im.COFINSST.vBC.isPositive()) {
+    w.Secao("COFINSST" + nn);
+    Escrever(w, im.COFINSST, kCOFINSST);
+    w.Chave("indSomaCOFINSST", IndSomaCOFINSSTToStr(im.COFINSST.indSomaCOFINSST));
+  }
+  const TISSQN& is = im.ISSQN;
+  if (is.vBC.isPositive()) {
+    w.Secao("ISSQN" + nn);
+    w.Chave("vBC", is.vBC);
+    Escrever(w, is, kISSQNValores);
+    w.Chave("cMunFG", is.cMunFG);
+    w.Chave("cListServ", is.cListServ);
+    w.Chave("cSitTrib", ISSQNcSitTribToStr(is.cSitTrib));
+    Escrever(w, is, kISSQNDeducoes);
+    w.Chave("indISS", IndISSToStr(is.indISS));
+    w.Chave("cServico", is.cServico);
+    w.Chave("cMun", is.cMun);
+    w.Chave("cPais", is.cPais);
+    w.Chave("nProcesso", is.nProcesso);
+    w.Chave("indIncentivo", IndIncentivoToStr(is.indIncentivo));
+  }
+}
+
+// A code key that is absent keeps the model's value; a present one must be a code of its
+// table (refused by its key otherwise).
+template <class T>
+void LerCodigo(const Leitor& l, const std::string& s, std::initializer_list<const char*> k, T& campo,
+               std::string (*texto)(T), T (*conv)(bool&, std::string_view)) {
+  campo = l.Codigo(s, k, texto(campo), conv);
+}
+
+// PISST and COFINSST are read when any of their base or quantity keys holds a value.
+bool SubstituicaoPresente(const Leitor& l, const std::string& s) {
+  for (const char* k : {"ValorBase", "Quantidade", "vBC", "qBCProd"})
+    if (!Trim(l.Valor(s, {k})).empty()) return true;
+  return false;
+}
+
+void LerImpostos(const Leitor& l, TImposto& im, const std::string& nn) {
+  const std::string si = "ICMS" + nn;
+  if (l.Presente(si, "CST") || l.Presente(si, "CSOSN")) {
+    TICMS& ic = im.ICMS;
+    ic.orig = l.Codigo(si, {"orig", "Origem"}, "0", &StrToOrigemMercadoria);
+    if (l.Presente(si, "CST")) ic.CST = l.Codigo(si, {"CST"}, "", &StrToCSTIcms);
+    if (l.Presente(si, "CSOSN")) ic.CSOSN = l.Codigo(si, {"CSOSN"}, "", &StrToCSOSNIcms);
+    ic.modBC = l.Codigo(si, {"modBC", "Modalidade"}, "0", &StrToDeterminacaoBaseIcms);
+    Ler(l, si, ic, kICMSAntesDoST);
+    ic.modBCST = l.Codigo(si, {"modBCST", "ModalidadeST"}, "0", &StrToDeterminacaoBaseIcmsST);
+    Ler(l, si, ic, kICMSST);
+    ic.UFST = l.Texto(si, {"UFST"});
+    Ler(l, si, ic, kICMSRetido);
+    LerCodigo(l, si, {"motDesICMS"}, ic.motDesICMS, &MotivoDesoneracaoICMSToStr, &StrToMotivoDesoneracaoICMS);
+    Ler(l, si, ic, kICMSDesoneracao);
+    LerCodigo(l, si, {"motDesICMSST"}, ic.motDesICMSST, &MotivoDesoneracaoICMSToStr, &StrToMotivoDesoneracaoICMS);
+    Ler(l, si, ic, kICMSMonofasico);
+    LerCodigo(l, si, {"motRedAdRem"}, ic.motRedAdRem, &MotRedAdRemToStr, &StrToMotRedAdRem);
+    Ler(l, si, ic, kICMSFim);
+  }
+  const std::string su = "ICMSUFDest" + nn;
+  if (l.Presente(su, "vBCUFDest")) Ler(l, su, im.ICMSUFDest, kUFDestEscrita);
+  const std::string sipi = "IPI" + nn;
+  if (l.Presente(sipi, "CST")) {
+    TIPI& ipi = im.IPI;
+    ipi.CST = l.Codigo(sipi, {"CST"}, "", &StrToCstIpi);
+    ipi.clEnq = l.Texto(sipi, {"clEnq", "ClasseEnquadramento"});
+    ipi.CNPJProd = l.Texto(sipi, {"CNPJProd", "CNPJProdutor"});
+    ipi.cSelo = l.Texto(sipi, {"cSelo", "CodigoSeloIPI"});
+    ipi.qSelo = l.Inteiro(sipi, {"qSelo", "QuantidadeSelos"});
+    ipi.cEnq = l.Texto(sipi, {"cEnq", "CodigoEnquadramento"});
+    Ler(l, sipi, ipi, kIPI);
+  }
+  const std::string sii = "II" + nn;
+  if (l.Presente(sii, "vBC", "ValorBase")) Ler(l, sii, im.II, kII);
+  const std::string sp = "PIS" + nn;
+  if (l.Presente(sp, "CST")) {
+    im.PIS.CST = l.Codigo(sp, {"CST"}, "", &StrToCstPis);
+    im.PIS.vBC = l.Decimal(sp, {"vBC", "ValorBase"});
+    im.PIS.pPIS = l.Decimal(sp, {"pPIS", "Aliquota"});
+    im.PIS.qBCProd = l.Decimal(sp, {"qBCProd", "Quantidade"});
+    im.PIS.vAliqProd = l.Decimal(sp, {"vAliqProd", "ValorAliquota"});
+    im.PIS.vPIS = l.Decimal(sp, {"vPIS", "Valor"});
+  }
+  const std::string spst = "PISST" + nn;
+  if (SubstituicaoPresente(l, spst)) {
+    Ler(l, spst, im.PISST, kPISST);
+    LerCodigo(l, spst, {"indSomaPISST"}, im.PISST.indSomaPISST, &IndSomaPISSTToStr, &StrToIndSomaPISST);
+  }
+  const std::string sc = "COFINS" + nn;
+  if (l.Presente(sc, "CST")) {
+    im.COFINS.CST = l.Codigo(sc, {"CST"}, "", &StrToCstCofins);
+    im.COFINS.vBC = l.Decimal(sc, {"vBC", "ValorBase"});
+    im.COFINS.pCOFINS = l.Decimal(sc, {"pCOFINS", "Aliquota"});
+    im.COFINS.qBCProd = l.Decimal(sc, {"qBCProd", "Quantidade"});
+    im.COFINS.vAliqProd = l.Decimal(sc, {"vAliqProd", "ValorAliquota"});
+    im.COFINS.vCOFINS = l.Decimal(sc, {"vCOFINS", "Valor"});
+  }
+  const std::string scst = "COFINSST" + nn;
+  if (SubstituicaoPresente(l, scst)) {
+    Ler(l, scst, im.COFINSST, kCOFINSST);
+    LerCodigo(l, scst, {"indSomaCOFINSST"}, im.COFINSST.indSomaCOFINSST, &IndSomaCOFINSSTToStr,
+              &StrToIndSomaCOFINSST);
+  }
+  const std::string ss = "ISSQN" + nn;
+  if (l.Presente(ss, "ValorBase", "vBC") && l.Decimal(ss, {"ValorBase", "vBC"}).isPositive()) {
+    TISSQN& is = im.ISSQN;
+    is.vBC = l.Decimal(ss, {"ValorBase", "vBC"});
+    Ler(l, ss, is, kISSQNValores);
+    // The municipality of the taxable event is required.
+    bool achou = false;
+    const std::string mun = Trim(l.Valor(ss, {"cMunFG", "MunicipioFatoGerador"}, &achou));
+    const auto cMunFG = LerInteiro(mun);
+    if (!achou || !cMunFG) Leitor::Recusar(ss, "cMunFG", mun);
+    is.cMunFG = static_cast<int>(*cMunFG);
+    is.cListServ = l.Texto(ss, {"cListServ", "CodigoServico"});
+    LerCodigo(l, ss, {"cSitTrib"}, is.cSitTrib, &ISSQNcSitTribToStr, &StrToISSQNcSitTrib);
+    Ler(l, ss, is, kISSQNDeducoes);
+    LerCodigo(l, ss, {"indISS"}, is.indISS, &IndISSToStr, &StrToIndISS);
+    is.cServico = l.Texto(ss, {"cServico"});
+    is.cMun = l.Inteiro(ss, {"cMun"});
+    is.cPais = l.Inteiro(ss, {"cPais"}, 1058);
+    is.nProcesso = l.Texto(ss, {"nProcesso"});
+    LerCodigo(l, ss, {"indIncentivo"}, is.indIncentivo, &IndIncentivoToStr, &StrToIndIncentivo);
+  }
+}
+
+// ---- an item's special groups ------------------------------------------------------------
+
+void EscreverGruposDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
+  const TProd& p = d.Prod;
+  for (std::size_t j = 0; j < p.NVE.Count() && !p.NVE[j].NVE.empty(); ++j) {
+    w.Secao("NVE" + nn + N3(j + 1));
+    w.Chave("NVE", p.NVE[j].NVE);
+  }
+  for (std::size_t j = 0; j < p.rastro.Count() && !p.rastro[j].nLote.empty(); ++j) {
+    const TRastroCollectionItem& r = p.rastro[j];
+    w.Secao("Rastro" + nn + N3(j + 1));
+    w.Chave("nLote", r.nLote);
+    w.Chave("qLote", r.qLote);
+    w.Chave("dFab", Data(r.dFab));
+    w.Chave("dVal", Data(r.dVal));
+    w.Chave("cAgreg", r.cAgreg);
+  }
+  for (std::size_t j = 0; j < p.DI.Count() && !p.DI[j].nDi.empty(); ++j) {
+    const TDICollectionItem& di = p.DI[j];
+    const std::string nj = nn + N3(j + 1);
+    w.Secao("DI" + nj);
+    w.Chave("nDi", di.nDi);
+    w.Chave("dDi", Data(di.dDi));
+    w.Chave("xLocDesemb", di.xLocDesemb);
+    w.Chave("UFDesemb", di.UFDesemb);
+    w.Chave("dDesemb", Data(di.dDesemb));
+    w.Chave("cExportador", di.cExportador);
+    w.Chave("tpViaTransp", TipoViaTranspToStr(di.tpViaTransp));
+    if (di.tpViaTransp == tvMaritima) w.Chave("vAFRMM", di.vAFRMM);
+    w.Chave("tpIntermedio", TipoIntermedioToStr(di.tpIntermedio));
+    if (di.tpIntermedio != tiContaPropria) {
+      w.Chave("CNPJ", di.CNPJ);
+      w.Chave("UFTerceiro", di.UFTerceiro);
+    }
+    for (std::size_t k = 0; k < di.adi.Count(); ++k) {
+      const TAdiCollectionItem& a = di.adi[k];
+      w.Secao("LADI" + nj + N3(k + 1));
+      w.Chave("nAdicao", a.nAdicao);
+      w.Chave("nSeqAdi", a.nSeqAdi);
+      w.Chave("cFabricante", a.cFabricante);
+      w.Chave("vDescDI", a.vDescDI);
+      w.Chave("nDraw", a.nDraw);
+    }
+  }
+  // Numbered without gaps: the reader stops at the first number missing, so an entry left
+  // out would take every entry after it along.
+  std::size_t exportados = 0;
+  for (const TdetExportCollectionItem& e : p.detExport) {
+    if (e.nDraw.empty() && e.nRE.empty() && e.chNFe.empty()) continue;
+    w.Secao("detExport" + nn + N3(++exportados));
+    w.Chave("nDraw", e.nDraw);
+    w.Chave("nRe", e.nRE);
+    w.Chave("chNFe", e.chNFe);
+    w.Chave("qExport", e.qExport);
+  }
+  if (d.pDevol.isPositive()) {
+    w.Secao("impostoDevol" + nn);
+    w.Chave("pDevol", d.pDevol);
+    w.Chave("vIPIDevol", d.vIPIDevol);
+  }
+}
+
+void LerGruposDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
+  TProd& p = it.Prod;
+  for (std::size_t j = 1; l.Presente("NVE" + nn + N3(j), "NVE"); ++j)
+    p.NVE.New().NVE = l.Texto("NVE" + nn + N3(j), {"NVE"});
+  for (std::size_t j = 1; l.Presente("rastro" + nn + N3(j), "nLote"); ++j) {
+    const std::string s = "rastro" + nn + N3(j);
+    TRastroCollectionItem& r = p.rastro.New();
+    r.nLote = l.Texto(s, {"nLote"});
+    r.qLote = l.Decimal(s, {"qLote"});
+    r.dFab = l.Data(s, {"dFab"});
+    r.dVal = l.Data(s, {"dVal"});
+    r.cAgreg = l.Texto(s, {"cAgreg"});
+  }
+  for (std::size_t j = 1; l.Presente("DI" + nn + N3(j), "NumeroDI", "nDi"); ++j) {
+    const std::string nj = nn + N3(j), s = "DI" + nj;
+    TDICollectionItem& di = p.DI.New();
+    di.nDi = l.Texto(s, {"NumeroDI", "nDi"});
+    di.dDi = l.Data(s, {"dDi", "DataRegistroDI"});
+    di.xLocDesemb = l.Texto(s, {"xLocDesemb", "LocalDesembaraco"});
+    di.UFDesemb = l.Texto(s, {"UFDesemb", "UFDesembaraco"});
+    di.dDesemb = l.Data(s, {"dDesemb", "DataDesembaraco"});
+    di.cExportador = l.Texto(s, {"cExportador", "CodigoExportador"});
+    LerCodigo(l, s, {"tpViaTransp"}, di.tpViaTransp, &TipoViaTranspToStr, &StrToTipoViaTransp);
+    di.vAFRMM = l.Decimal(s, {"vAFRMM"});
+    LerCodigo(l, s, {"tpIntermedio"}, di.tpIntermedio, &TipoIntermedioToStr, &StrToTipoIntermedio);
+    di.CNPJ = l.Texto(s, {"CNPJ"});
+    di.UFTerceiro = l.Texto(s, {"UFTerceiro"});
+    for (std::size_t k = 1;; ++k) {
+      const std::string sa = l.Existe("LADI" + nj + N3(k)) ? "LADI" + nj + N3(k) : "adi" + nj + N3(k);
+      if (!l.Presente(sa, "nAdicao", "NumeroAdicao")) break;
+      TAdiCollectionItem& a = di.adi.New();
+      const std::string n = Trim(l.Valor(sa, {"nAdicao", "NumeroAdicao"}));
+      const auto nAdicao = LerInteiro(n);
+      if (!nAdicao) Leitor::Recusar(sa, "nAdicao", n);
+      a.nAdicao = static_cast<int>(*nAdicao);
+      a.nSeqAdi = l.Inteiro(sa, {"nSeqAdi"}, static_cast<int>(k));
+      a.cFabricante = l.Texto(sa, {"cFabricante", "CodigoFabricante"});
+      a.vDescDI = l.Decimal(sa, {"vDescDI", "DescontoADI"});
+      a.nDraw = l.Texto(sa, {"nDraw"});
+    }
+  }
+  for (std::size_t j = 1;; ++j) {
+    const std::string s = "detExport" + nn + N3(j);
+    if (!l.Presente(s, "nRE") && !l.Presente(s, "chNFe") && !l.Presente(s, "nDraw")) break;
+    TdetExportCollectionItem& e = p.detExport.New();
+    e.nDraw = l.Texto(s, {"nDraw"});
+    e.nRE = l.Texto(s, {"nRE"});
+    e.chNFe = l.Texto(s, {"chNFe"});
+    e.qExport = l.Decimal(s, {"qExport"});
+  }
+  const std::string sd = "impostoDevol" + nn;
+  if (l.Presente(sd, "pDevol")) {
+    it.pDevol = l.Decimal(sd, {"pDevol"});
+    it.vIPIDevol = l.Decimal(sd, {"vIPIDevol"});
+  }
+}
+
+void EscreverObservacoesDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
+  for (const auto& [secao, obs] : {std::pair{"obsContItem", &d.obsCont}, std::pair{"obsFiscoItem", &d.obsFisco}}) {
+    if (obs->xTexto.empty()) continue;
+    w.Secao(secao + nn);
+    w.Chave("xCampo", obs->xCampo);
+    w.Chave("xTexto", obs->xTexto);
+  }
+}
+
+void LerObservacoesDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
+  it.obsCont = {l.Texto("obsContItem" + nn, {"xCampo"}), l.Texto("obsContItem" + nn, {"xTexto"})};
+  it.obsFisco = {l.Texto("obsFiscoItem" + nn, {"xCampo"}), l.Texto("obsFiscoItem" + nn, {"xTexto"})};
+}
+
+// ---- referenced documents ----------------------------------------------------------------
+
+// Each reference under its kind (the first of its fields that is filled); numbered
+// without gaps, since the reader stops at the first number missing.
+void EscreverReferenciadas(Escritor& w, const TNFrefCollection& refs) {
+  std::size_t n = 0;
+  for (const TNFrefCollectionItem& r : refs) {
+    const auto secao = [&](const char* tipo) {
+      w.Secao("NFRef" + N3(++n));
+      w.Chave("Tipo", tipo);
+    };
+    if (!Trim(r.refNFe).empty()) {
+      secao("NFe");
+      w.Chave("refNFe", r.refNFe);
+    } else if (!Trim(r.refNFeSig).empty()) {
+      secao("NFe");
+      w.Chave("refNFeSig", r.refNFeSig);
+    } else if (!Trim(r.RefNF.CNPJ).empty()) {
+      secao("NF");
+      w.Chave("cUF", r.RefNF.cUF);
+      w.Chave("AAMM", r.RefNF.AAMM);
+      w.Chave("CNPJ", r.RefNF.CNPJ);
+      w.Chave("Modelo", r.RefNF.modelo);
+      w.Chave("Serie", r.RefNF.serie);
+      w.Chave("nNF", r.RefNF.nNF);
+    } else if (!Trim(r.RefNFP.CNPJCPF).empty()) {
+      secao("NFP");
+      w.Chave("cUF", r.RefNFP.cUF);
+      w.Chave("AAMM", r.RefNFP.AAMM);
+      w.Chave("CNPJ", r.RefNFP.CNPJCPF);
+      w.Chave("IE", r.RefNFP.IE);
+      w.Chave("Modelo", r.RefNFP.modelo);
+      w.Chave("Serie", r.RefNFP.serie);
+      w.Chave("nNF", r.RefNFP.nNF);
+    } else if (!Trim(r.refCTe).empty()) {
+      secao("CTe");
+      w.Chave("refCTe", r.refCTe);
+    } else if (!Trim(r.RefECF.nCOO).empty()) {
+      secao("ECF");
+      w.Chave("ModECF", ECFModRefToStr(r.RefECF.modelo));
+      w.Chave("nECF", r.RefECF.nECF);
+      w.Chave("nCOO", r.RefECF.nCOO);
+    }
+  }
+}
+
+void LerReferenciadas(const Leitor& l, TNFrefCollection& refs) {
+  for (std::size_t n = 1;; ++n) {
+    const std::string s = "NFRef" + N3(n);
+    std::string tipo = UpperAscii(Trim(l.Valor(s, {"Tipo"})));
+    if (tipo.empty() || tipo == "FIM") {
+      tipo.clear();
+      for (const auto& [chave, kind] : {std::pair{"refNFe", "NFE"}, std::pair{"refNFeSig", "NFE"},
+                                       std::pair{"refCTe", "CTE"}, std::pair{"nECF", "ECF"},
+                                       std::pair{"IE", "NFP"}, std::pair{"CNPJ", "NF"}})
+        if (!Trim(l.Valor(s, {chave})).empty()) {
+          tipo = kind;
+          break;
+        }
+      if (tipo.empty()) break;
+    }
+    TNFrefCollectionItem& r = refs.New();
+    if (tipo == "NFE" || tipo == "SAT") {
+      r.refNFe = l.Texto(s, {"refNFe"});
+      r.refNFeSig = l.Texto(s, {"refNFeSig"});
+    } else if (tipo == "NF") {
+      r.RefNF.cUF = l.Inteiro(s, {"cUF"});
+      r.RefNF.AAMM = l.Texto(s, {"AAMM"});
+      r.RefNF.CNPJ = l.Texto(s, {"CNPJ"});
+      r.RefNF.modelo = l.Inteiro(s, {"mod", "Modelo"});
+      r.RefNF.serie = l.Inteiro(s, {"Serie"});
+      r.RefNF.nNF = l.Inteiro(s, {"nNF"});
+    } else if (tipo == "NFP") {
+      r.RefNFP.cUF = l.Inteiro(s, {"cUF"});
+      r.RefNFP.AAMM = l.Texto(s, {"AAMM"});
+      r.RefNFP.CNPJCPF = l.Texto(s, {"CNPJ", "CPF", "CNPJCPF"});
+      r.RefNFP.IE = l.Texto(s, {"IE"});
+      r.RefNFP.modelo = l.Texto(s, {"mod", "Modelo"});
+      r.RefNFP.serie = l.Inteiro(s, {"Serie"});
+      r.RefNFP.nNF = l.Inteiro(s, {"nNF"});
+    } else if (tipo == "CTE") {
+      r.refCTe = l.Texto(s, {"refCTe"});
+    } else if (tipo == "ECF") {
+      r.RefECF.modelo = l.Codigo(s, {"mod", "ModECF"}, "", &StrToECFModRef);
+      r.RefECF.nECF = l.Texto(s, {"nECF"});
+      r.RefECF.nCOO = l.Texto(s, {"nCOO"});
+    } else {
+      Leitor::Recusar(s, "Tipo", tipo);
+    }
+  }
+}
+
 }  // namespace
 
 std::string GerarNFeIni(const TNFe& n) {
@@ -259,6 +789,7 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("verProc", i.verProc);
   w.Chave("dhCont", Data(i.dhCont));
   w.Chave("xJust", i.xJust);
+  EscreverReferenciadas(w, i.NFref);
   w.Secao("Emitente");
   w.Chave("CNPJCPF", n.Emit.CNPJCPF);
   w.Chave("xNome", n.Emit.xNome);
@@ -287,15 +818,21 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("infAdProd", d.infAdProd);
     w.Chave("cProd", p.cProd);
     w.Chave("cEAN", p.cEAN);
+    w.Chave("cBarra", p.cBarra);
     w.Chave("xProd", p.xProd);
     w.Chave("NCM", p.NCM);
     w.Chave("CEST", p.CEST);
+    w.Chave("indEscala", IndEscalaToStr(p.indEscala));
+    w.Chave("CNPJFab", p.CNPJFab);
+    w.Chave("cBenef", p.cBenef);
+    w.Chave("EXTIPI", p.EXTIPI);
     w.Chave("CFOP", p.CFOP);
     w.Chave("uCom", p.uCom);
     w.Chave("qCom", p.qCom);
     w.Chave("vUnCom", Real(p.vUnCom));
     w.Chave("vProd", p.vProd);
     w.Chave("cEANTrib", p.cEANTrib);
+    w.Chave("cBarraTrib", p.cBarraTrib);
     w.Chave("uTrib", p.uTrib);
     w.Chave("qTrib", p.qTrib);
     w.Chave("vUnTrib", Real(p.vUnTrib));
@@ -304,25 +841,16 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("vDesc", p.vDesc);
     w.Chave("vOutro", p.vOutro);
     w.Chave("IndTot", p.IndTot == itSomaTotalNFe ? "1" : "0");
-    const TICMS& ic = d.Imposto.ICMS;
-    w.Secao("ICMS" + nn);
-    w.Chave("orig", OrigemMercadoriaToStr(ic.orig));
-    w.Chave("CST", CSTIcmsToStr(ic.CST));
-    w.Chave("CSOSN", CSOSNIcmsToStr(ic.CSOSN));
-    w.Chave("modBC", DeterminacaoBaseIcmsToStr(ic.modBC));
-    w.Chave("vBC", ic.vBC);
-    w.Chave("pICMS", ic.pICMS);
-    w.Chave("vICMS", ic.vICMS);
-    w.Secao("PIS" + nn);
-    w.Chave("CST", CstPisToStr(d.Imposto.PIS.CST));
-    w.Chave("vBC", d.Imposto.PIS.vBC);
-    w.Chave("pPIS", d.Imposto.PIS.pPIS);
-    w.Chave("vPIS", d.Imposto.PIS.vPIS);
-    w.Secao("COFINS" + nn);
-    w.Chave("CST", CstCofinsToStr(d.Imposto.COFINS.CST));
-    w.Chave("vBC", d.Imposto.COFINS.vBC);
-    w.Chave("pCOFINS", d.Imposto.COFINS.pCOFINS);
-    w.Chave("vCOFINS", d.Imposto.COFINS.vCOFINS);
+    w.Chave("xPed", p.xPed);
+    w.Chave("nItemPed", p.nItemPed);
+    w.Chave("nFCI", p.nFCI);
+    w.Chave("nRECOPI", p.nRECOPI);
+    w.Chave("pDevol", d.pDevol);
+    w.Chave("vIPIDevol", d.vIPIDevol);
+    w.Chave("vTotTrib", d.Imposto.vTotTrib);
+    EscreverGruposDoItem(w, d, nn);
+    EscreverImpostos(w, d.Imposto, nn);
+    EscreverObservacoesDoItem(w, d, nn);
   }
   const TICMSTot& t = n.Total.ICMSTot;
   w.Secao("Total");
@@ -529,6 +1057,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   i.verProc = l.Texto(s, {"verProc"}, "RUDaNFe");
   i.dhCont = l.Data(s, {"dhCont"});
   i.xJust = l.Texto(s, {"xJust"});
+  LerReferenciadas(l, i.NFref);
   const std::string e = l.Existe("Emitente") ? "Emitente" : "emit";
   n.Emit.CNPJCPF = l.Texto(e, {"CNPJ", "CNPJCPF", "CPF"});
   n.Emit.xNome = l.Texto(e, {"xNome", "Razao"});
@@ -559,9 +1088,14 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     p.cProd = l.Texto(sp, {"cProd", "Codigo"});
     const std::string ean = l.Texto(sp, {"cEAN", "EAN"});
     if (!ean.empty()) p.cEAN = ean;
+    p.cBarra = l.Texto(sp, {"cBarra"});
     p.xProd = l.Texto(sp, {"xProd", "Descricao"});
     p.NCM = l.Texto(sp, {"NCM"});
     p.CEST = l.Texto(sp, {"CEST"});
+    LerCodigo(l, sp, {"indEscala"}, p.indEscala, &IndEscalaToStr, &StrToIndEscala);
+    p.CNPJFab = l.Texto(sp, {"CNPJFab"});
+    p.cBenef = l.Texto(sp, {"cBenef"});
+    p.EXTIPI = l.Texto(sp, {"EXTIPI"});
     p.CFOP = l.Texto(sp, {"CFOP"});
     p.uCom = l.Texto(sp, {"uCom", "Unidade"});
     p.qCom = l.Decimal(sp, {"qCom", "Quantidade"});
@@ -569,6 +1103,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     p.vProd = l.Decimal(sp, {"vProd", "ValorTotal"});
     const std::string eanTrib = l.Texto(sp, {"cEANTrib"});
     if (!eanTrib.empty()) p.cEANTrib = eanTrib;
+    p.cBarraTrib = l.Texto(sp, {"cBarraTrib"});
     p.uTrib = l.Texto(sp, {"uTrib"}, p.uCom);
     bool achou = false;
     l.Valor(sp, {"qTrib"}, &achou);
@@ -582,31 +1117,16 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     const std::string tot = Trim(l.Texto(sp, {"indTot"}, "1"));
     if (tot != "0" && tot != "1") Leitor::Recusar(sp, "indTot", tot);
     p.IndTot = tot == "1" ? itSomaTotalNFe : itNaoSomaTotalNFe;
-    const std::string si = "ICMS" + nn;
-    TICMS& ic = it.Imposto.ICMS;
-    ic.orig = l.Codigo(si, {"orig", "Origem"}, "0", &StrToOrigemMercadoria);
-    bool temCST = false, temCSOSN = false;
-    const std::string cst = Trim(l.Valor(si, {"CST"}, &temCST));
-    const std::string csosn = Trim(l.Valor(si, {"CSOSN"}, &temCSOSN));
-    if (!cst.empty()) ic.CST = l.Codigo(si, {"CST"}, "", &StrToCSTIcms);
-    if (!csosn.empty()) ic.CSOSN = l.Codigo(si, {"CSOSN"}, "", &StrToCSOSNIcms);
-    ic.modBC = l.Codigo(si, {"modBC", "Modalidade"}, "0", &StrToDeterminacaoBaseIcms);
-    ic.vBC = l.Decimal(si, {"vBC", "ValorBase"});
-    ic.pICMS = l.Decimal(si, {"pICMS", "Aliquota"});
-    ic.vICMS = l.Decimal(si, {"vICMS", "Valor"});
-    const std::string pp = "PIS" + nn, pc = "COFINS" + nn;
-    if (l.Existe(pp)) {
-      it.Imposto.PIS.CST = l.Codigo(pp, {"CST"}, "01", &StrToCstPis);
-      it.Imposto.PIS.vBC = l.Decimal(pp, {"vBC", "ValorBase"});
-      it.Imposto.PIS.pPIS = l.Decimal(pp, {"pPIS", "Aliquota"});
-      it.Imposto.PIS.vPIS = l.Decimal(pp, {"vPIS", "Valor"});
-    }
-    if (l.Existe(pc)) {
-      it.Imposto.COFINS.CST = l.Codigo(pc, {"CST"}, "01", &StrToCstCofins);
-      it.Imposto.COFINS.vBC = l.Decimal(pc, {"vBC", "ValorBase"});
-      it.Imposto.COFINS.pCOFINS = l.Decimal(pc, {"pCOFINS", "Aliquota"});
-      it.Imposto.COFINS.vCOFINS = l.Decimal(pc, {"vCOFINS", "Valor"});
-    }
+    p.xPed = l.Texto(sp, {"xPed"});
+    p.nItemPed = l.Texto(sp, {"nItemPed"});
+    p.nFCI = l.Texto(sp, {"nFCI"});
+    p.nRECOPI = l.Texto(sp, {"nRECOPI"});
+    it.pDevol = l.Decimal(sp, {"pDevol"});
+    it.vIPIDevol = l.Decimal(sp, {"vIPIDevol"});
+    it.Imposto.vTotTrib = l.Decimal(sp, {"vTotTrib"});
+    LerGruposDoItem(l, it, nn);
+    LerImpostos(l, it.Imposto, nn);
+    LerObservacoesDoItem(l, it, nn);
   }
   TICMSTot& t = n.Total.ICMSTot;
   t.vBC = l.Decimal("Total", {"vBC", "BaseICMS"});

@@ -680,11 +680,20 @@ void TNFeEnvEvento::DefinirURL() {
 
 void TNFeEnvEvento::DefinirDadosMsg() {
   evento_.idLote = idLote;
+  evento_.SepararPartesInteressadas();
+  evento_.FormatoAlerta = nfe_->Configuracoes().Geral().FormatoAlerta();
   const TfscTpEvento tipo = evento_.Evento.front().InfEvento.tpEvento;
   for (TItemEvento& item : evento_.Evento) {
     item.Respondido = false;
     item.RetInfEvento = {};
     const std::string xml = evento_.GerarEvento(item);
+    // What the writer found wrong (check digits the schema cannot see) stops the batch
+    // before anything is signed or sent.
+    if (!item.Alertas.empty()) {
+      std::string alertas;
+      for (const std::string& a : item.Alertas) alertas += "\r\n" + a;
+      throw ERUDaNFeException("Falha na validação dos dados do Evento: " + item.InfEvento.id + alertas);
+    }
     // Each event's detail against the schema of its type, before anything is signed.
     const TSchemaNFe detalhe = SchemaDoDetalhe(item.InfEvento.tpEvento);
     if (detalhe != schErro) {
@@ -747,6 +756,16 @@ bool TNFeEnvEvento::TratarResposta() {
   }
   if (!Falhas.empty()) Msg = "Evento(s) não registrados:\r\n" + Falhas;
   return todos;
+}
+
+std::string TNFeEnvEvento::TextoLog() {
+  std::string t = "Versão Layout: " + EventoRetorno.versao + " \r\nAmbiente: " +
+                  TipoAmbienteToStr(EventoRetorno.tpAmb) + " \r\nVersão Aplicativo: " + EventoRetorno.verAplic +
+                  " \r\nStatus Código: " + std::to_string(EventoRetorno.cStat) +
+                  " \r\nStatus Descrição: " + EventoRetorno.xMotivo + " \r\n";
+  if (!EventoRetorno.retEvento.empty())
+    t += "Recebimento: " + DataHoraTexto(EventoRetorno.retEvento.front().dhRegEvento) + " \r\n";
+  return t;
 }
 
 // ---- distribution --------------------------------------------------------------------

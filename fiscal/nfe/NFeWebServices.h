@@ -238,6 +238,7 @@ class TNFeEnvEvento : public TNFeWebService {
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string PrefixoArquivo() override { return std::to_string(idLote); }
+  std::string TextoLog() override;
 
  private:
   TEventoNFe& evento_;

@@ -1,8 +1,12 @@
 #include "fiscal/nfe/NotasFiscais.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <QBuffer>
+#include <QFileDevice>
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/base/fscUtil.h"
@@ -273,13 +277,54 @@ void NotaFiscal::EnviarEmail(const std::string& para, const std::string& assunto
   owner_.EnviarEmail(para, assunto, &mensagem, &cc, &arquivos, &dados, NumID() + "-nfe.xml", &replyTo);
 }
 
-void NotaFiscal::Imprimir() {
+namespace {
+// A stream handed for a PDF holds only that PDF: what it held before goes.
+void Esvaziar(QIODevice& stream) {
+  if (auto* b = qobject_cast<QBuffer*>(&stream)) {
+    b->buffer().clear();
+    b->seek(0);
+  } else if (auto* f = qobject_cast<QFileDevice*>(&stream)) {
+    f->resize(0);
+    f->seek(0);
+  }
+}
+}  // namespace
+
+TRUDaNFeImpressao& NotaFiscal::DANFEExigido() const {
   if (!owner_.DANFE())
     throw ERUDaNFeException("Componente DA" + ModeloDFToPrefixo(Conf().Geral().ModeloDF()) + " não associado.");
-  owner_.DANFE()->ImprimirDANFE(&nfe_);
+  return *owner_.DANFE();
+}
+
+void NotaFiscal::Imprimir() { DANFEExigido().ImprimirDANFE(&nfe_); }
+void NotaFiscal::ImprimirPDF() { DANFEExigido().ImprimirDANFEPDF(&nfe_); }
+bool NotaFiscal::ImprimirPDF(QIODevice& stream) {
+  TRUDaNFeImpressao& d = DANFEExigido();
+  Esvaziar(stream);
+  d.ImprimirDANFEPDF(&stream, &nfe_);
+  return true;
 }
 
 NotaFiscal& TNotasFiscais::Add() { return *notas_.emplace_back(std::make_unique<NotaFiscal>(owner_)); }
+
+NotaFiscal& TNotasFiscais::Insert(std::size_t indice) {
+  const auto pos = notas_.begin() + static_cast<std::ptrdiff_t>(std::min(indice, notas_.size()));
+  return **notas_.insert(pos, std::make_unique<NotaFiscal>(owner_));
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& ini) {
+  NotaFiscal& n = Add();
+  try {
+    n.LerArqIni(ini);
+  } catch (...) {
+    // A text that cannot be read leaves no half-read note behind.
+    notas_.pop_back();
+    throw;
+  }
+  return !notas_.empty();
+}
+
+std::string TNotasFiscais::GerarIni() { return notas_.empty() ? std::string() : notas_.front()->GerarNFeIni(); }
 
 void TNotasFiscais::GerarNFe() {
   for (auto& n : notas_) n->GerarXML();
@@ -384,9 +429,25 @@ bool TNotasFiscais::GravarXML(const std::string& pathNomeArquivo) {
   return true;
 }
 
-void TNotasFiscais::Imprimir() {
+TRUDaNFeImpressao& TNotasFiscais::DANFEExigido() const {
   if (!owner_.DANFE()) throw ERUDaNFeException("Componente DANFE não associado.");
-  owner_.DANFE()->ImprimirDANFE(nullptr);
+  return *owner_.DANFE();
+}
+
+void TNotasFiscais::Imprimir() { DANFEExigido().ImprimirDANFE(nullptr); }
+void TNotasFiscais::ImprimirCancelado() { DANFEExigido().ImprimirDANFECancelado(nullptr); }
+void TNotasFiscais::ImprimirResumido() { DANFEExigido().ImprimirDANFEResumido(nullptr); }
+void TNotasFiscais::ImprimirPDF() { DANFEExigido().ImprimirDANFEPDF(nullptr); }
+void TNotasFiscais::ImprimirResumidoPDF() { DANFEExigido().ImprimirDANFEResumidoPDF(nullptr); }
+void TNotasFiscais::ImprimirPDF(QIODevice& stream) {
+  TRUDaNFeImpressao& d = DANFEExigido();
+  Esvaziar(stream);
+  d.ImprimirDANFEPDF(&stream, nullptr);
+}
+void TNotasFiscais::ImprimirResumidoPDF(QIODevice& stream) {
+  TRUDaNFeImpressao& d = DANFEExigido();
+  Esvaziar(stream);
+  d.ImprimirDANFEResumidoPDF(&stream, nullptr);
 }
 
 }  // namespace fiscal

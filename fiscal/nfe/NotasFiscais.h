@@ -10,9 +10,12 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/nfe/fscNFe.h"
 
+class QIODevice;
+
 namespace fiscal {
 
 class TRUDaNFe;
+class TRUDaNFeImpressao;
 class TConfiguracoesNFe;
 
 class ERUDaNFeException : public ERUDaDFeException {
@@ -77,10 +80,15 @@ class NotaFiscal {
                    const std::vector<std::string>& anexos = {}, const std::vector<std::string>& replyTo = {});
   std::string NomeArquivoPadrao() const;
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
+  // The note's DANFE through the linked print component: printed, as a PDF file, or as
+  // a PDF in `stream` (emptied first).
   void Imprimir();
+  void ImprimirPDF();
+  bool ImprimirPDF(QIODevice& stream);
 
  private:
   TConfiguracoesNFe& Conf() const;
+  TRUDaNFeImpressao& DANFEExigido() const;
   TRUDaNFe& owner_;
   TNFe nfe_;
   std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
@@ -90,6 +98,8 @@ class TNotasFiscais {
  public:
   explicit TNotasFiscais(TRUDaNFe& owner) : owner_(owner) {}
   NotaFiscal& Add();
+  // A new note at `indice` (the end when it is past the last note).
+  NotaFiscal& Insert(std::size_t indice);
   NotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
   NotaFiscal& operator[](std::size_t i) { return *notas_.at(i); }
   std::size_t Count() const { return notas_.size(); }
@@ -111,6 +121,10 @@ class TNotasFiscais {
   int LoadFromString(const std::string& xml, bool gerarNFe = false);
   int LoadFromFile(const std::string& caminho, bool gerarNFe = false);
   int LoadFromStream(std::istream& entrada, bool gerarNFe = false);
+  // A new note read from the INI exchange form; true when the collection holds a note.
+  bool LoadFromIni(const std::string& ini);
+  // The INI form of the first note; empty with no notes.
+  std::string GerarIni();
   // The TXT of every note in one file ("NOTA FISCAL|" and the count first), at the path
   // given or as "NFe.TXT" in the save folder; false with no notes.
   bool GravarTXT(const std::string& pathNomeArquivo = "");
@@ -118,9 +132,18 @@ class TNotasFiscais {
   // is saved under its own standard name in the folder of `pathNomeArquivo`, so no note
   // overwrites another. False at the first note not saved.
   bool GravarXML(const std::string& pathNomeArquivo = "");
+  // Every note through the linked print component (it prints the component's notes);
+  // the stream forms empty the stream first.
   void Imprimir();
+  void ImprimirCancelado();
+  void ImprimirResumido();
+  void ImprimirPDF();
+  void ImprimirResumidoPDF();
+  void ImprimirPDF(QIODevice& stream);
+  void ImprimirResumidoPDF(QIODevice& stream);
 
  private:
+  TRUDaNFeImpressao& DANFEExigido() const;
   TRUDaNFe& owner_;
   std::vector<std::unique_ptr<NotaFiscal>> notas_;
 };

@@ -197,6 +197,7 @@ bool TRUDaNFe::Cancelamento(const std::string& justificativa, std::int64_t lote)
 
 bool TRUDaNFe::EnviarEvento(std::int64_t idLote) {
   if (EventoNFe.Evento.empty()) GerarException("ERRO: Nenhum Evento adicionado ao Lote");
+  EventoNFe.SepararPartesInteressadas();
   if (EventoNFe.Evento.size() > 20)
     GerarException("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: " +
                    std::to_string(EventoNFe.Evento.size()));
@@ -302,9 +303,43 @@ void TRUDaNFe::ImprimirEvento() {
   if (DANFE()) DANFE()->ImprimirEVENTO();
 }
 
+void TRUDaNFe::ImprimirEventoPDF() {
+  if (!DANFE()) GerarException("Componente DANFE não associado.");
+  if (DANFE()) DANFE()->ImprimirEVENTOPDF(nullptr);
+}
+
 void TRUDaNFe::ImprimirInutilizacao() {
   if (!DANFE()) GerarException("Componente DANFE não associado.");
   if (DANFE()) DANFE()->ImprimirINUTILIZACAO();
+}
+
+void TRUDaNFe::ImprimirInutilizacaoPDF() {
+  if (!DANFE()) GerarException("Componente DANFE não associado.");
+  if (DANFE()) DANFE()->ImprimirINUTILIZACAOPDF(nullptr);
+}
+
+void TRUDaNFe::EnviarEmailEvento(const std::string& para, const std::string& assunto,
+                                 const std::vector<std::string>* mensagem, const std::vector<std::string>* cc,
+                                 const std::vector<std::string>* anexos, const std::vector<std::string>* replyTo) {
+  if (EventoNFe.Evento.empty()) throw ERUDaNFeException("ERRO: Nenhum Evento adicionado ao Lote");
+  // The message carries one event's document under that event's name; the events of a
+  // batch go one per message.
+  if (EventoNFe.Evento.size() > 1)
+    throw ERUDaNFeException("Envie um evento por e-mail: o lote tem " + std::to_string(EventoNFe.Evento.size()) +
+                            " eventos");
+  const TItemEvento& e = EventoNFe.Evento.front();
+  // What goes to the customer is the event as the authority registered it, never the
+  // request alone.
+  const std::string proc = ProcEventoDoItem(e, EventoNFe.Versao);
+  if (proc.empty())
+    throw ERUDaNFeException("Evento sem registro da autoridade não pode ser enviado por e-mail: " +
+                            (e.InfEvento.id.empty() ? e.InfEvento.CalcularId() : e.InfEvento.id));
+  if (!DANFE()) throw ERUDaNFeException("Componente DANFE não associado.");
+  std::vector<std::string> lista = anexos ? *anexos : std::vector<std::string>{};
+  DANFE()->ImprimirEVENTOPDF(nullptr);
+  for (const std::string& a : DANFE()->ArquivosPDFGerados()) lista.push_back(a);
+  const std::string id = e.InfEvento.id.empty() ? e.InfEvento.CalcularId() : e.InfEvento.id;
+  EnviarEmail(para, assunto, mensagem, cc, &lista, &proc, SomenteNumeros(id) + "-procEventoNFe.xml", replyTo);
 }
 
 // ---- NFC-e QR code -------------------------------------------------------------------

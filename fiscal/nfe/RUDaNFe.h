@@ -87,8 +87,20 @@ class TRUDaNFe : public TRUDaDFe {
                    const std::string* dadosAnexo = nullptr, const std::string& nomeArq = "",
                    const std::vector<std::string>* replyTo = nullptr,
                    const std::vector<std::string>* bcc = nullptr) override;
+  // The event batch and the voiding request through the linked print component, printed
+  // or as PDF files.
   void ImprimirEvento();
+  void ImprimirEventoPDF();
   void ImprimirInutilizacao();
+  void ImprimirInutilizacaoPDF();
+  // The batch's registered event (its procEventoNFe, named by its Id) with its PDF
+  // through the mail link. One event per message: a batch of several is refused, and so
+  // is an event the authority has not registered.
+  void EnviarEmailEvento(const std::string& para, const std::string& assunto,
+                         const std::vector<std::string>* mensagem = nullptr,
+                         const std::vector<std::string>* cc = nullptr,
+                         const std::vector<std::string>* anexos = nullptr,
+                         const std::vector<std::string>* replyTo = nullptr);
 
   // NFC-e QR code (versions 1 and 2) and the query page. Refuses an empty CSC.
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, const std::string& chaveNFe,

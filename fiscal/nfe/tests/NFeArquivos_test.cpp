@@ -2,10 +2,13 @@
 // with its events (NFeDFe), and the e-mail through the shop's SMTP account.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <functional>
 #include <sstream>
 
 #include "fiscal/dfe/MailSMTP.h"
-#include "fiscal/nfe/ImpressaoNFe.h"
+#include "fiscal/nfe/tests/ImpressaoGravada.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
@@ -17,20 +20,26 @@ using fiscal_teste::AmbienteNFe;
 
 const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
 
-// A print component that writes a small PDF file for each DANFE asked.
-struct DANFEEmArquivo : TRUDaNFeImpressao {
-  std::filesystem::path pasta;
-  std::vector<int> pdfs;
-  void ImprimirDANFE(const TNFe*) override {}
-  void ImprimirEVENTO() override {}
-  void ImprimirINUTILIZACAO() override {}
-  std::string GerarPDFDANFE(const TNFe* n) override {
-    pdfs.push_back(n ? n->Ide.nNF : -1);
-    const auto arquivo = pasta / ("danfe-" + std::to_string(n->Ide.nNF) + ".pdf");
-    testing_support::writeFile(arquivo, "%PDF-1.4 DANFE " + std::to_string(n->Ide.nNF));
-    return arquivo.string();
+using fiscal_teste::ImpressaoGravada;
+
+// The decoded contents of the attachment `nome` of a message as the SMTP server got it.
+std::string Anexo(const std::string& mensagem, const std::string& nome) {
+  const auto cabecalho = mensagem.find("filename=\"" + nome + "\"");
+  if (cabecalho == std::string::npos) return "";
+  std::string b64;
+  for (std::size_t p = mensagem.find("\r\n\r\n", cabecalho) + 4; p < mensagem.size() && mensagem[p] != '-'; ++p)
+    if (mensagem[p] != '\r' && mensagem[p] != '\n') b64 += mensagem[p];
+  return Base64Decode(b64);
+}
+
+std::string Falhou(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
   }
-};
+  return "";
+}
 
 TEST(Arquivos, StreamENFeDFeTrazemANotaAssinadaComSeuProtocolo) {
   AmbienteNFe a;
@@ -97,7 +106,7 @@ TEST(Arquivos, EmailDaNotaPeloSmtpComXmlEDANFE) {
   testing_support::SmtpTestServer smtp("loja@sol.com.br", "s3nha");
   TMailSMTP correio{net::SmtpAccount{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@sol.com.br", "s3nha"},
                     "loja@sol.com.br", "AUTO PECAS SOL"};
-  DANFEEmArquivo danfe;
+  ImpressaoGravada danfe;
   danfe.pasta = a.inst.dir.path();
   std::vector<TStatusRUDaNFe> estados;
   a.nfe.OnStatusChange = [&](TStatusRUDaNFe s) { estados.push_back(s); };
@@ -121,12 +130,8 @@ TEST(Arquivos, EmailDaNotaPeloSmtpComXmlEDANFE) {
   EXPECT_NE(d.find(Base64Encode("Segue a nota da sua compra.")), std::string::npos) << d.substr(0, 1500);
   EXPECT_NE(d.find(Base64Encode("Segue a <b>nota</b> da sua compra.")), std::string::npos);
   // The XML attachment is the note as saved.
-  std::string b64;
-  const auto ini = d.find("\r\n\r\n", d.find(n.NumID() + "-nfe.xml")) + 4;
-  for (std::size_t p = ini; p < d.size() && d[p] != '-'; ++p)
-    if (d[p] != '\r' && d[p] != '\n') b64 += d[p];
-  EXPECT_EQ(Base64Decode(b64), n.XMLOriginal());
-  EXPECT_EQ(danfe.pdfs, (std::vector<int>{1801}));
+  EXPECT_EQ(Anexo(d, n.NumID() + "-nfe.xml"), n.XMLOriginal());
+  EXPECT_EQ(danfe.chamadas, (std::vector<std::string>{"DANFEPDF 1801"}));
   EXPECT_EQ(estados.size() >= 2 ? std::vector<TStatusRUDaNFe>(estados.end() - 2, estados.end())
                                 : std::vector<TStatusRUDaNFe>{},
             (std::vector<TStatusRUDaNFe>{stNFeEmail, stIdle}));
@@ -137,6 +142,139 @@ TEST(Arquivos, EmailDaNotaPeloSmtpComXmlEDANFE) {
   smtp.recusa("DATA", "451 4.3.0 tente mais tarde");
   EXPECT_THROW(n.EnviarEmail("cliente@exemplo.com.br", "Nota fiscal 1801", {}, false), std::exception);
   EXPECT_EQ(a.nfe.Status(), stIdle);
+  a.nfe.setMAIL(nullptr);
+}
+
+// Every print form goes to the linked print component: the note's with its own model,
+// the collection's and the component's with none (the print takes them all).
+TEST(Arquivos, ImpressoesPeloComponenteLigado) {
+  AmbienteNFe a;
+  NotaFiscal& n = a.NovaNota(1901);
+  a.NovaNota(1902);
+  ImpressaoGravada imp;
+  imp.pasta = a.inst.dir.path();
+  struct Caso {
+    const char* chamada;
+    std::function<void()> fazer;
+    const char* semComponente;  // the refusal when no print component is linked
+  } casos[] = {
+      {"DANFE 1901", [&] { n.Imprimir(); }, "Componente DANFe não associado."},
+      {"DANFEPDF 1901", [&] { n.ImprimirPDF(); }, "Componente DANFe não associado."},
+      {"DANFE *", [&] { a.nfe.NotasFiscais.Imprimir(); }, "Componente DANFE não associado."},
+      {"DANFECancelado *", [&] { a.nfe.NotasFiscais.ImprimirCancelado(); }, "Componente DANFE não associado."},
+      {"DANFEResumido *", [&] { a.nfe.NotasFiscais.ImprimirResumido(); }, "Componente DANFE não associado."},
+      {"DANFEPDF *", [&] { a.nfe.NotasFiscais.ImprimirPDF(); }, "Componente DANFE não associado."},
+      {"DANFEResumidoPDF *", [&] { a.nfe.NotasFiscais.ImprimirResumidoPDF(); }, "Componente DANFE não associado."},
+      {"EVENTO", [&] { a.nfe.ImprimirEvento(); }, "Componente DANFE não associado."},
+      {"EVENTOPDF *", [&] { a.nfe.ImprimirEventoPDF(); }, "Componente DANFE não associado."},
+      {"INUTILIZACAO", [&] { a.nfe.ImprimirInutilizacao(); }, "Componente DANFE não associado."},
+      {"INUTILIZACAOPDF *", [&] { a.nfe.ImprimirInutilizacaoPDF(); }, "Componente DANFE não associado."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.chamada);
+    a.nfe.setDANFE(nullptr);
+    EXPECT_NE(Falhou(c.fazer).find(c.semComponente), std::string::npos) << Falhou(c.fazer);
+    a.nfe.setDANFE(&imp);
+    imp.chamadas.clear();
+    c.fazer();
+    EXPECT_EQ(imp.chamadas, (std::vector<std::string>{c.chamada}));
+  }
+  a.nfe.setDANFE(nullptr);
+}
+
+// A PDF asked into a stream is all the stream holds afterwards, in memory or in a file.
+TEST(Arquivos, PDFNoStreamSubstituiOQueEleTinha) {
+  AmbienteNFe a;
+  NotaFiscal& n = a.NovaNota(1911);
+  ImpressaoGravada imp;
+  a.nfe.setDANFE(&imp);
+  QBuffer memoria;
+  memoria.open(QIODevice::ReadWrite);
+  memoria.write("um PDF anterior bem mais comprido que o novo");
+  EXPECT_TRUE(n.ImprimirPDF(memoria));
+  EXPECT_EQ(memoria.data().toStdString(), "%PDF-1.4 DANFEPDF 1911");
+
+  const auto caminho = a.inst.dir / "saida.pdf";
+  testing_support::writeFile(caminho, "conteudo antigo do arquivo, mais longo que o PDF novo");
+  QFile arquivo(QString::fromStdString(caminho.string()));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+  arquivo.seek(arquivo.size());
+  a.nfe.NotasFiscais.ImprimirResumidoPDF(arquivo);
+  arquivo.close();
+  EXPECT_EQ(testing_support::readFile(caminho), "%PDF-1.4 DANFEResumidoPDF *");
+
+  memoria.buffer() = "antes";
+  a.nfe.NotasFiscais.ImprimirPDF(memoria);
+  EXPECT_EQ(memoria.data().toStdString(), "%PDF-1.4 DANFEPDF *");
+  EXPECT_EQ(imp.chamadas, (std::vector<std::string>{"DANFEPDF stream 1911", "DANFEResumidoPDF stream *",
+                                                    "DANFEPDF stream *"}));
+  a.nfe.setDANFE(nullptr);
+}
+
+// The event goes to the customer as the authority registered it (procEventoNFe) with its
+// PDF; a request the authority never registered, or several events at once, do not.
+TEST(Arquivos, EmailDoEventoComOProcessadoEOPDF) {
+  AmbienteNFe a;
+  NotaFiscal& n = a.NovaNota(1921);
+  ASSERT_TRUE(a.nfe.Enviar("1", false, true));
+  testing_support::SmtpTestServer smtp("loja@sol.com.br", "s3nha");
+  TMailSMTP correio{net::SmtpAccount{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@sol.com.br", "s3nha"},
+                    "loja@sol.com.br", "AUTO PECAS SOL"};
+  ImpressaoGravada imp;
+  imp.pasta = a.inst.dir.path();
+  a.nfe.setMAIL(&correio);
+  const auto enviar = [&] {
+    a.nfe.EnviarEmailEvento("cliente@exemplo.com.br", "Carta de correção", nullptr, nullptr, nullptr, nullptr);
+  };
+
+  EXPECT_EQ(Falhou(enviar), "ERRO: Nenhum Evento adicionado ao Lote");
+  TItemEvento& cce = a.nfe.EventoNFe.New();
+  cce.InfEvento.chNFe = n.NumID();
+  cce.InfEvento.tpEvento = teCCe;
+  cce.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  cce.InfEvento.detEvento.xCorrecao = "ENDERECO DE ENTREGA: RUA DAS FLORES, 100";
+  // Not sent yet: there is nothing registered to mail.
+  a.nfe.setDANFE(&imp);
+  EXPECT_NE(Falhou(enviar).find("Evento sem registro da autoridade"), std::string::npos);
+  ASSERT_TRUE(a.nfe.EnviarEvento(7)) << a.nfe.WebServices().EnvEvento.Msg;
+  a.nfe.setDANFE(nullptr);
+  EXPECT_EQ(Falhou(enviar), "Componente DANFE não associado.");
+  EXPECT_TRUE(smtp.mails().empty());
+
+  a.nfe.setDANFE(&imp);
+  std::vector<std::string> anexos{(a.inst.dir / "condicoes.txt").string()};
+  testing_support::writeFile(anexos[0], "condicoes de venda");
+  const std::vector<std::string> mensagem{"Segue a carta de correção."};
+  a.nfe.EnviarEmailEvento("cliente@exemplo.com.br", "Carta de correção", &mensagem, nullptr, &anexos, nullptr);
+  ASSERT_EQ(smtp.mails().size(), 1u);
+  const std::string d = smtp.mails()[0].data;
+  const TItemEvento& enviado = a.nfe.EventoNFe.Evento[0];
+  const std::string nome = "110110" + n.NumID() + "01-procEventoNFe.xml";
+  const std::string proc = Anexo(d, nome);
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(proc, kSchemas + "procEventoNFe_v1.00.xsd", erros)) << erros << proc;
+  EXPECT_NE(proc.find("<nProt>" + enviado.RetInfEvento.nProt + "</nProt>"), std::string::npos) << proc;
+  EXPECT_NE(proc.find("<SignatureValue>"), std::string::npos);
+  EXPECT_EQ(Anexo(d, "evento.pdf"), "%PDF-1.4 EVENTOPDF *");
+  EXPECT_EQ(Anexo(d, "condicoes.txt"), "condicoes de venda");
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+
+  // The event loaded back from its saved file goes as that file.
+  std::string arquivo;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(a.inst.dir / "eventos"))
+    if (e.path().filename() == nome) arquivo = e.path().string();
+  ASSERT_FALSE(arquivo.empty());
+  a.nfe.EventoNFe.Evento.clear();
+  ASSERT_TRUE(a.nfe.EventoNFe.LerXML(arquivo));
+  enviar();
+  ASSERT_EQ(smtp.mails().size(), 2u);
+  EXPECT_EQ(Anexo(smtp.mails()[1].data, nome), testing_support::readFile(arquivo));
+
+  // Two events: one message each, the batch is refused whole.
+  a.nfe.EventoNFe.LerXML(arquivo);
+  EXPECT_NE(Falhou(enviar).find("Envie um evento por e-mail: o lote tem 2 eventos"), std::string::npos);
+  EXPECT_EQ(smtp.mails().size(), 2u);
+  a.nfe.setDANFE(nullptr);
   a.nfe.setMAIL(nullptr);
 }
 

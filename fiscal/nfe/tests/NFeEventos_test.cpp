@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/Criptografia.h"
@@ -178,7 +181,7 @@ TEST(Evento, ChaveQueNaoEstaCarregadaParaOLoteAntesDeEnviar) {
 
 TEST(Evento, ManifestacaoVaiAoAmbienteNacional) {
   AmbienteNFe a;
-  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), "99888777000166", 1, 55, 1,
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), "99888777000100", 1, 55, 1,
                                              12345678, 55);
   TItemEvento& e = a.nfe.EventoNFe.New();
   e.InfEvento.chNFe = chave;
@@ -580,13 +583,6 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
          e.detEvento.autXML = {"111.444.777-35"};
        },
        "<autXML><CPF>11144477735</CPF></autXML><tpAutorizacao>0</tpAutorizacao></detEvento>", "<xCondUso>", true},
-      // Each entry is written; the published layout takes one party per event.
-      {"ator interessado com duas partes",
-       [](TInfEvento& e) {
-         e.tpEvento = teAtorInteressadoNFe;
-         e.detEvento.autXML = {"99888777000166", "111.444.777-35"};
-       },
-       "<autXML><CNPJ>99888777000166</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>", "", false},
       {"ator interessado com permissao",
        [](TInfEvento& e) {
          e.tpEvento = teAtorInteressadoNFe;
@@ -640,6 +636,128 @@ TEST(Evento, DetalheDeCadaTipoConfereComSeuSchemaAntesDeSair) {
     EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
     EXPECT_EQ(a.an.Pedidos().size(), antes);  // nothing left
   }
+}
+
+// The writer's own checks find what the schema cannot see (check digits, a key too
+// short for the identifier) and stop the batch before anything is signed or sent.
+TEST(Evento, AlertasDoEscritorAntesDoSchema) {
+  const std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), "11222333000181", 1, 55, 7,
+                                             12345678, 55);
+  std::string digitoErrado = chave;
+  digitoErrado[43] = digitoErrado[43] == '9' ? '0' : static_cast<char>(digitoErrado[43] + 1);
+  struct Caso {
+    const char* nome;
+    std::function<void(TInfEvento&)> preparar;
+    std::vector<std::string> alertas;
+  } casos[] = {
+      {"evento correto", [](TInfEvento&) {}, {}},
+      {"chave curta", [&](TInfEvento& e) { e.chNFe = chave.substr(0, 40); },
+       {"TAG: ID:HP07/ID() - ID de Evento inválido.", "TAG: ID:HP12/chNFe(Chave do DFe) - Chave de NFe inválida."}},
+      {"digito da chave", [&](TInfEvento& e) { e.chNFe = digitoErrado; },
+       {"TAG: ID:HP12/chNFe(Chave do DFe) - Chave de NFe inválida."}},
+      {"CNPJ do autor", [](TInfEvento& e) { e.CNPJ = "11.222.333/0001-82"; },
+       {"TAG: ID:HP10/CNPJ(CNPJ(MF)) - Conteúdo inválido."}},
+      {"CPF do autor", [](TInfEvento& e) { e.CNPJ = "111.444.777-36"; }, {"TAG: ID:HP11/CPF(CPF) - Conteúdo inválido."}},
+      {"chave da nota substituta",
+       [&](TInfEvento& e) {
+         e.tpEvento = teCancSubst;
+         e.detEvento.chNFeRef = digitoErrado;
+       },
+       {"TAG: ID:HP31/chNFeRef(Chave do DFe) - Chave de NFe Refenciada inválida."}},
+      {"parte interessada",
+       [](TInfEvento& e) {
+         e.tpEvento = teAtorInteressadoNFe;
+         e.detEvento.autXML = {"99888777000167"};
+       },
+       {"TAG: ID:P24/CNPJ(CNPJ(MF)) - Conteúdo inválido."}},
+      {"destinatario do EPEC",
+       [](TInfEvento& e) {
+         e.tpEvento = teEPECNFe;
+         e.detEvento.dest.UF = "SP";
+         e.detEvento.dest.CNPJCPF = "111.444.777-00";
+       },
+       {"TAG: ID:P29/CPF(CPF) - Conteúdo inválido."}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEventoNFe lote;
+    TItemEvento& e = lote.New();
+    e.InfEvento.chNFe = chave;
+    e.InfEvento.tpEvento = teCCe;
+    c.preparar(e.InfEvento);
+    const std::string xml = lote.GerarEvento(e);
+    EXPECT_EQ(e.Alertas, c.alertas);
+    EXPECT_NE(xml.find("</detEvento></infEvento></evento>"), std::string::npos);  // written whole all the same
+  }
+
+  AmbienteNFe a;
+  NotaAutorizada(a, 1501);
+  TItemEvento& e = a.nfe.EventoNFe.New();
+  e.InfEvento.tpEvento = teCCe;
+  e.InfEvento.CNPJ = "11.222.333/0001-82";
+  e.InfEvento.detEvento.xCorrecao = "ENDERECO DE ENTREGA CORRIGIDO";
+  const std::string erro = Falhou([&] { a.nfe.EnviarEvento(1); });
+  EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ID110110" + a.nfe.NotasFiscais[0].NumID() + "01", 0),
+            0u)
+      << erro;
+  EXPECT_NE(erro.find("CNPJ(CNPJ(MF)) - Conteúdo inválido."), std::string::npos) << erro;
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 0);
+}
+
+// The published layout takes one interested party per event: two parties go as two
+// events of consecutive sequences in one batch, each registered on its own.
+TEST(Evento, DuasPartesInteressadasVaoEmDoisEventos) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1601);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  a.an.Autorizar(chave);
+  TItemEvento& e = a.nfe.EventoNFe.New();
+  e.InfEvento.chNFe = chave;
+  e.InfEvento.tpEvento = teAtorInteressadoNFe;
+  e.InfEvento.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+  e.InfEvento.detEvento.cOrgaoAutor = 35;
+  e.InfEvento.detEvento.verAplic = "VORLEN-1.0";
+  e.InfEvento.detEvento.autXML = {"99.888.777/0001-00", "111.444.777-35"};
+  e.InfEvento.detEvento.tpAutorizacao = taPermite;
+  {
+    // The writer itself writes every party it is given.
+    TEventoNFe lote;
+    TItemEvento copia = e;
+    EXPECT_NE(lote.GerarEvento(copia).find(
+                  "<autXML><CNPJ>99888777000100</CNPJ></autXML><autXML><CPF>11144477735</CPF></autXML>"),
+              std::string::npos);
+  }
+  ASSERT_TRUE(a.nfe.EnviarEvento(21)) << a.nfe.WebServices().EnvEvento.Msg;
+  const auto& ev = a.nfe.EventoNFe.Evento;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].InfEvento.detEvento.autXML, (std::vector<std::string>{"99.888.777/0001-00"}));
+  EXPECT_EQ(ev[1].InfEvento.detEvento.autXML, (std::vector<std::string>{"111.444.777-35"}));
+  EXPECT_EQ(ev[0].InfEvento.id, "ID110150" + chave + "01");
+  EXPECT_EQ(ev[1].InfEvento.id, "ID110150" + chave + "02");
+  for (const TItemEvento& i : ev) EXPECT_EQ(i.RetInfEvento.cStat, 135) << i.RetInfEvento.xMotivo;
+  EXPECT_NE(ev[0].RetInfEvento.nProt, ev[1].RetInfEvento.nProt);
+  ASSERT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(a.estado.Contar("NFeRecepcaoEvento4"), 0);
+  const std::string pedido = a.an.Pedidos().back().dados;
+  EXPECT_NE(pedido.find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);
+  EXPECT_NE(pedido.find("<autXML><CNPJ>99888777000100</CNPJ></autXML><tpAutorizacao>1</tpAutorizacao>"),
+            std::string::npos)
+      << pedido;
+  EXPECT_NE(pedido.find("<nSeqEvento>2</nSeqEvento>"), std::string::npos);
+  EXPECT_NE(pedido.find("<autXML><CPF>11144477735</CPF></autXML><tpAutorizacao>1</tpAutorizacao>"), std::string::npos);
+  const auto procs = ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml");
+  EXPECT_EQ(procs.size(), 2u);
+  SemErros(a.an);  // each event's detail valid against the published layout
+
+  // The service's log line of the answer.
+  const std::string inicio = "Versão Layout: 1.00 \r\nAmbiente: 2 \r\nVersão Aplicativo: AN-TESTE \r\nStatus Código: 128 "
+                             "\r\nStatus Descrição: ";
+  const auto linha = std::find_if(a.log.begin(), a.log.end(),
+                                  [&](const std::string& l) { return l.rfind(inicio, 0) == 0; });
+  ASSERT_NE(linha, a.log.end());
+  // The registration time of the first result closes it.
+  EXPECT_TRUE(std::regex_search(*linha, std::regex(" \r\nRecebimento: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \r\n$")))
+      << *linha;
 }
 
 // The author's document and the batch's file name, by the note's series and the type.

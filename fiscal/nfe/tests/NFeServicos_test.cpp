@@ -2,7 +2,7 @@
 
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/base/fscAuxiliar.h"
-#include "fiscal/nfe/ImpressaoNFe.h"
+#include "fiscal/nfe/tests/ImpressaoGravada.h"
 #include "fiscal/util/ValidadorSchema.h"
 
 namespace {
@@ -49,15 +49,7 @@ TEST(Envio, SincronoAutorizaGuardaONfeProcValido) {
   SemErrosNaAutoridade(a);
 }
 
-// The print component as the fiscal-printing side links it: records what it was asked.
-struct ImpressaoGravada : TRUDaNFeImpressao {
-  std::vector<int> danfes;  // note numbers
-  int eventos = 0, inutilizacoes = 0;
-  void ImprimirDANFE(const TNFe* n) override { danfes.push_back(n ? n->Ide.nNF : -1); }
-  void ImprimirEVENTO() override { ++eventos; }
-  void ImprimirINUTILIZACAO() override { ++inutilizacoes; }
-  std::string GerarPDFDANFE(const TNFe*) override { return ""; }
-};
+using fiscal_teste::ImpressaoGravada;
 
 std::string Falhou(const std::function<void()>& f) {
   try {

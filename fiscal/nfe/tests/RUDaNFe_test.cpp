@@ -679,6 +679,260 @@ TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
   EXPECT_EQ(Falhou([&] { nf.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
 }
 
+// Every tax group of an item, each field with a value of its own, comes back as written.
+TEST(Ini, ImpostosDoItemVoltamIguais) {
+  int contador = 0;
+  // A distinct value per field, so a field read into its neighbour shows.
+  const auto v = [&] { return rtl::Decimal::fromRaw(10000 * (++contador) + 1234); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TImposto& im = n.Det[0].Imposto;
+  TICMS& ic = im.ICMS;
+  ic.orig = oeEstrangeiraImportacaoDireta;
+  ic.CST = cst70;
+  ic.modBC = dbiValorOperacao;
+  ic.modBCST = dbisMargemValorAgregado;
+  for (rtl::Decimal* d : {&ic.pRedBC, &ic.vBC, &ic.pICMS, &ic.vICMS, &ic.vBCFCP, &ic.pFCP, &ic.vFCP, &ic.pMVAST,
+                          &ic.pRedBCST, &ic.vBCST, &ic.pICMSST, &ic.vICMSST, &ic.vBCFCPST, &ic.pFCPST, &ic.vFCPST,
+                          &ic.pBCOp, &ic.vBCSTRet, &ic.pST, &ic.vICMSSTRet, &ic.vBCFCPSTRet, &ic.pFCPSTRet,
+                          &ic.vFCPSTRet, &ic.pCredSN, &ic.vCredICMSSN, &ic.vBCSTDest, &ic.vICMSSTDest,
+                          &ic.vICMSDeson, &ic.vICMSOp, &ic.pDif, &ic.vICMSDif, &ic.pRedBCEfet, &ic.vBCEfet,
+                          &ic.pICMSEfet, &ic.vICMSEfet, &ic.vICMSSubstituto, &ic.vICMSSTDeson, &ic.pFCPDif,
+                          &ic.vFCPDif, &ic.vFCPEfet, &ic.adRemICMS, &ic.vICMSMono, &ic.adRemICMSReten,
+                          &ic.vICMSMonoReten, &ic.vICMSMonoDif, &ic.adRemICMSRet, &ic.vICMSMonoRet, &ic.qBCMono,
+                          &ic.qBCMonoReten, &ic.pRedAdRem, &ic.qBCMonoRet, &ic.vICMSMonoOp})
+    *d = v();
+  ic.UFST = "RJ";
+  ic.motDesICMS = mdiSuframa;
+  ic.motDesICMSST = mdiOutros;
+  ic.motRedAdRem = motOutros;
+  TICMSUFDest& uf = im.ICMSUFDest;
+  for (rtl::Decimal* d : {&uf.vBCUFDest, &uf.vBCFCPUFDest, &uf.pFCPUFDest, &uf.pICMSUFDest, &uf.pICMSInter,
+                          &uf.pICMSInterPart, &uf.vFCPUFDest, &uf.vICMSUFDest, &uf.vICMSUFRemet})
+    *d = v();
+  im.IPI = {"", "11222333000181", "SELO-1", 3, "999", ipi50, v(), v(), v(), v(), v()};
+  im.II = {v(), v(), v(), v()};
+  im.PIS = {pis99, v(), v(), v(), v(), v()};
+  im.PISST = {v(), v(), v(), v(), v(), ispPISSTCompoe};
+  im.COFINS = {cof99, v(), v(), v(), {}, v(), v()};
+  im.COFINSST = {v(), v(), v(), v(), v(), iscCOFINSSTNaoCompoe};
+  TISSQN& is = im.ISSQN;
+  is.vBC = v();
+  is.vAliq = v();
+  is.vISSQN = v();
+  is.cMunFG = 3550308;
+  is.cListServ = "14.01";
+  is.cSitTrib = ISSQNcSitTribRETIDA;
+  is.vDeducao = v();
+  is.vOutro = v();
+  is.vDescIncond = v();
+  is.vDescCond = v();
+  is.vISSRet = v();
+  is.indISS = iiExportacao;
+  is.cServico = "1401";
+  is.cMun = 3304557;
+  is.cPais = 1058;
+  is.nProcesso = "PROC-9";
+  is.indIncentivo = iiNao;
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  ASSERT_EQ(lida.Det.Count(), 1u);
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMS == ic) << ini;
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMSUFDest == uf);
+  EXPECT_TRUE(lida.Det[0].Imposto.IPI == im.IPI);
+  EXPECT_TRUE(lida.Det[0].Imposto.II == im.II);
+  EXPECT_TRUE(lida.Det[0].Imposto.PIS == im.PIS);
+  EXPECT_TRUE(lida.Det[0].Imposto.PISST == im.PISST);
+  EXPECT_TRUE(lida.Det[0].Imposto.COFINS == im.COFINS);
+  EXPECT_TRUE(lida.Det[0].Imposto.COFINSST == im.COFINSST);
+  EXPECT_TRUE(lida.Det[0].Imposto.ISSQN == is) << ini;
+}
+
+// Referenced documents of every kind come back as written; an empty reference in the
+// middle does not cut off the ones after it.
+TEST(Ini, DocumentosReferenciadosVoltamIguais) {
+  TNFe n = fiscal::teste::NotaBase(55);
+  const std::string chave = "35250311222333000181550010000000011123456780";
+  n.Ide.NFref.New().refNFe = chave;
+  n.Ide.NFref.New().RefNF = {35, "2502", "11222333000181", 1, 2, 345};
+  n.Ide.NFref.New();  // nothing in it
+  n.Ide.NFref.New().RefNFP = {35, "2501", "11144477735", "ISENTO", "04", 3, 77};
+  n.Ide.NFref.New().refCTe = "35250311222333000181570010000000011123456789";
+  n.Ide.NFref.New().RefECF = {ECFModRef2D, "001", "000123"};
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  TNFrefCollection esperadas = n.Ide.NFref;
+  esperadas.Delete(2);
+  EXPECT_TRUE(lida.Ide.NFref == esperadas) << ini;
+  EXPECT_NE(ini.find("[NFRef005]\r\nTipo=ECF\r\nModECF=2D\r\n"), std::string::npos) << ini;
+
+  // The kind from the keys when there is no Tipo; a Tipo of no kind is refused.
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n";
+  TNFe semTipo;
+  LerNFeIni(base + "[NFref001]\r\nrefNFe=" + chave + "\r\n[NFRef002]\r\nIE=123\r\nCNPJ=11144477735\r\n", semTipo);
+  ASSERT_EQ(semTipo.Ide.NFref.Count(), 2u);
+  EXPECT_EQ(semTipo.Ide.NFref[0].refNFe, chave);
+  EXPECT_EQ(semTipo.Ide.NFref[1].RefNFP.CNPJCPF, "11144477735");
+  TNFe recusada;
+  EXPECT_NE(Falhou([&] { LerNFeIni(base + "[NFRef001]\r\nTipo=XYZ\r\nrefNFe=1\r\n", recusada); })
+                .find("chave Tipo da seção NFRef001"),
+            std::string::npos);
+}
+
+// The collection's INI forms, and a note inserted where asked.
+TEST(Ini, ColecaoLeEGeraOINIEInsereNotas) {
+  ComponenteSemRede c;
+  NotaFiscal& n = c.nfe.NotasFiscais.Add();
+  n.NFe() = fiscal::teste::NotaBase(55);
+  n.NFe().Ide.nNF = 4321;
+  n.NFe().infNFe.ID.clear();
+  n.GerarXML();
+  const std::string ini = c.nfe.NotasFiscais.GerarIni();
+  EXPECT_EQ(ini, n.GerarNFeIni());
+  c.nfe.NotasFiscais.Clear();
+  EXPECT_EQ(c.nfe.NotasFiscais.GerarIni(), "");
+  EXPECT_TRUE(c.nfe.NotasFiscais.LoadFromIni(ini));
+  ASSERT_EQ(c.nfe.NotasFiscais.Count(), 1u);
+  EXPECT_EQ(c.nfe.NotasFiscais[0].NFe().Ide.nNF, 4321);
+  EXPECT_FALSE(c.nfe.NotasFiscais[0].XMLOriginal().empty());
+  // An unreadable text adds nothing.
+  EXPECT_NE(Falhou([&] { c.nfe.NotasFiscais.LoadFromIni("[Emitente]\r\nCRT=3\r\n"); }), "");
+  EXPECT_EQ(c.nfe.NotasFiscais.Count(), 1u);
+  c.nfe.NotasFiscais.Insert(0).NFe().Ide.nNF = 7;
+  c.nfe.NotasFiscais.Insert(99).NFe().Ide.nNF = 8;
+  ASSERT_EQ(c.nfe.NotasFiscais.Count(), 3u);
+  EXPECT_EQ(c.nfe.NotasFiscais[0].NFe().Ide.nNF, 7);
+  EXPECT_EQ(c.nfe.NotasFiscais[1].NFe().Ide.nNF, 4321);
+  EXPECT_EQ(c.nfe.NotasFiscais[2].NFe().Ide.nNF, 8);
+}
+
+// The item's own fields and its special groups come back as written.
+TEST(Ini, GruposEspeciaisDoItemVoltamIguais) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TDetCollectionItem& it = n.Det[0];
+  TProd& p = it.Prod;
+  p.cBarra = "ABC123";
+  p.cBarraTrib = "ABC124";
+  p.indEscala = ieNaoRelevante;
+  p.CNPJFab = "11222333000181";
+  p.cBenef = "SP123456";
+  p.EXTIPI = "01";
+  p.xPed = "PED-77";
+  p.nItemPed = "3";
+  p.nFCI = "12232531-74B2-4FDD-87A6-CF0AD3E55386";
+  p.nRECOPI = "20250311123456789012";
+  it.pDevol = d("50");
+  it.vIPIDevol = d("12.34");
+  it.Imposto.vTotTrib = d("8.9");
+  p.NVE.New().NVE = "AA0001";
+  p.NVE.New().NVE = "AB0002";
+  p.rastro.New() = {"LOTE-1", d("10.5"), fiscal::teste::Momento(2025, 1, 2), fiscal::teste::Momento(2027, 1, 2), ""};
+  p.rastro.New() = {"LOTE-2", d("3"), fiscal::teste::Momento(2025, 2, 3), fiscal::teste::Momento(2026, 2, 3), "AGR"};
+  TDICollectionItem& di = p.DI.New();
+  di.nDi = "2512345678";
+  di.dDi = fiscal::teste::Momento(2025, 3, 1);
+  di.xLocDesemb = "PORTO DE SANTOS";
+  di.UFDesemb = "SP";
+  di.dDesemb = fiscal::teste::Momento(2025, 3, 3);
+  di.cExportador = "EXP-9";
+  di.vAFRMM = d("25.5");
+  di.tpIntermedio = tiContaOrdem;
+  di.CNPJ = "99888777000100";
+  di.UFTerceiro = "RJ";
+  di.adi.New() = {1, 1, "FAB-A", d("1.5"), "20250000001"};
+  di.adi.New() = {1, 2, "FAB-B", d("0"), ""};
+  TDICollectionItem& aerea = p.DI.New();
+  aerea.nDi = "2512345679";
+  aerea.tpViaTransp = tvAerea;
+  aerea.adi.New() = {2, 1, "FAB-C", d("0"), ""};
+  p.detExport.New() = {"20250000002", "", "", d("0")};
+  p.detExport.New() = {"", "123456789012", "35250311222333000181550010000000011123456780", d("4")};  // no drawback number
+  p.detExport.New() = {"20250000003", "123456789013", "", d("5")};
+  it.obsCont = {"ORDEM", "OS 1234"};
+  it.obsFisco = {"REGIME", "ESPECIAL"};
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  ASSERT_EQ(lida.Det.Count(), 1u);
+  EXPECT_TRUE(lida.Det[0].Prod == p) << ini;
+  EXPECT_EQ(lida.Det[0].Prod.detExport.Count(), 3u);
+  EXPECT_EQ(lida.Det[0].pDevol.plain(2), "50.00");
+  EXPECT_EQ(lida.Det[0].vIPIDevol.plain(2), "12.34");
+  EXPECT_EQ(lida.Det[0].Imposto.vTotTrib.plain(2), "8.90");
+  EXPECT_TRUE(lida.Det[0].obsCont == it.obsCont);
+  EXPECT_TRUE(lida.Det[0].obsFisco == it.obsFisco);
+  // The freight fee only for maritime transport; the third party only when there is one.
+  ASSERT_NE(ini.find("[DI001002]\r\nnDi=2512345679\r\n"), std::string::npos) << ini;
+  const std::string aereaIni = ini.substr(ini.find("[DI001002]"), ini.find("[LADI001002001]") - ini.find("[DI001002]"));
+  EXPECT_EQ(aereaIni.find("vAFRMM"), std::string::npos) << aereaIni;
+  EXPECT_EQ(aereaIni.find("UFTerceiro"), std::string::npos);
+  // A section of the reader's other spelling, and an addition numbered by its position.
+  TNFe outra;
+  LerNFeIni("[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n"
+            "[DI001001]\r\nNumeroDI=99\r\n[adi001001001]\r\nNumeroAdicao=4\r\n[adi001001002]\r\nnAdicao=FIM\r\n",
+            outra);
+  ASSERT_EQ(outra.Det[0].Prod.DI.Count(), 1u);
+  ASSERT_EQ(outra.Det[0].Prod.DI[0].adi.Count(), 1u);
+  EXPECT_EQ(outra.Det[0].Prod.DI[0].adi[0].nAdicao, 4);
+  EXPECT_EQ(outra.Det[0].Prod.DI[0].adi[0].nSeqAdi, 1);
+}
+
+// Which tax sections are written and which are read.
+TEST(Ini, SecoesDeImpostoPresentesEAusentes) {
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n";
+  const auto ler = [&](const std::string& secoes) {
+    TNFe n;
+    LerNFeIni(base + secoes, n);
+    return n.Det[0].Imposto;
+  };
+  const TImposto padrao;
+  EXPECT_EQ(ler("[ICMS001]\r\nCSOSN=102\r\n").ICMS.CSOSN, csosn102);
+  EXPECT_EQ(ler("[ICMS001]\r\nCSOSN=102\r\n").ICMS.CST, cst00);
+  EXPECT_TRUE(ler("[ICMS001]\r\nCST=\r\nvBC=10\r\n").ICMS == padrao.ICMS);
+  EXPECT_EQ(ler("[PISST001]\r\nQuantidade=2,5\r\n").PISST.qBCProd.plain(1), "2.5");
+  EXPECT_EQ(ler("[COFINSST001]\r\nqBCProd=3\r\n").COFINSST.qBCProd.plain(0), "3");
+  EXPECT_TRUE(ler("[PISST001]\r\nindSomaPISST=1\r\n").PISST == padrao.PISST);
+  EXPECT_TRUE(ler("[ISSQN001]\r\nvBC=0\r\ncMunFG=3550308\r\n").ISSQN == padrao.ISSQN);
+  const TISSQN is = ler("[ISSQN001]\r\nValorBase=150\r\nvBC=99\r\nMunicipioFatoGerador=3550308\r\n").ISSQN;
+  EXPECT_EQ(is.vBC.plain(2), "150.00");
+  EXPECT_EQ(is.cMunFG, 3550308);
+  EXPECT_EQ(is.cPais, 1058);
+  EXPECT_NE(Falhou([&] { ler("[ISSQN001]\r\nvBC=10\r\n"); }).find("chave cMunFG da seção ISSQN001"), std::string::npos);
+  // A code outside its table is refused by its key, not read as the table's first code.
+  EXPECT_NE(Falhou([&] { ler("[IPI001]\r\nCST=77\r\nvIPI=5\r\n"); }).find("chave CST da seção IPI001"),
+            std::string::npos);
+  EXPECT_NE(Falhou([&] { ler("[ICMS001]\r\nCST=00\r\nmotDesICMS=0\r\n"); }).find("chave motDesICMS"),
+            std::string::npos);
+
+  // Written: PIS and COFINS values by their CST; IPI only with its legal framework code;
+  // the destination state's share always.
+  TNFe n = fiscal::teste::NotaBase(55);
+  TImposto& im = n.Det[0].Imposto;
+  im.PIS.CST = pis04;
+  im.PIS.vPIS = rtl::Decimal::fromInt(7);
+  im.COFINS.CST = cof03;
+  im.IPI.vIPI = rtl::Decimal::fromInt(5);
+  im.ICMSUFDest = {};
+  const std::string ini = GerarNFeIni(n);
+  const auto secao = [&](const std::string& nome) {
+    const auto i = ini.find("[" + nome + "]\r\n");
+    if (i == std::string::npos) return std::string("ausente");
+    const auto f = ini.find("\r\n[", i + 1);
+    return ini.substr(i + nome.size() + 4, f == std::string::npos ? std::string::npos : f + 2 - i - nome.size() - 4);
+  };
+  EXPECT_EQ(secao("PIS001"), "CST=04\r\n");
+  EXPECT_EQ(secao("COFINS001"), "CST=03\r\nqBCProd=0.0000\r\nvAliqProd=0.0000\r\nvCOFINS=" +
+                                    im.COFINS.vCOFINS.plain(4) + "\r\n");
+  EXPECT_EQ(secao("IPI001"), "ausente");
+  EXPECT_EQ(secao("II001"), "ausente");
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_TRUE(lida.Det[0].Imposto.ICMSUFDest == TICMSUFDest{});
+  EXPECT_NE(secao("ICMSUFDEST001").find("vBCUFDest=0.0000\r\n"), std::string::npos);
+}
+
 // Export, purchase, sugar cane and the technical responsible come back as written, whatever
 // the workstation's number format; the protocol is written for the reader only.
 TEST(Ini, ExportacaoCompraCanaResponsavelTecnicoEProtocolo) {
