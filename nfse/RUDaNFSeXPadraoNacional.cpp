@@ -132,7 +132,7 @@ bool TNFSeW_PadraoNacional::GerarXml() {
   Gerador.wGrupo("/serv");
   Gerador.wGrupo("valores");
   Gerador.wGrupo("vServPrest");
-  Gerador.wCampo(tcDe2, "#18", "vServ", 1, 15, 1, n.Servico.Valores.ValorServicos);
+  wValor(tcDe2, "#18", "vServ", 1, 15, 1, n.Servico.Valores.ValorServicos);
   Gerador.wGrupo("/vServPrest");
   Gerador.wGrupo("trib");
   Gerador.wGrupo("tribMun");
@@ -175,7 +175,7 @@ bool TNFSeR_PadraoNacional::LerXml() {
     NFSe->infNFSe.dhProc = xml::DataHora(inf, "dhProc");
     NFSe->infNFSe.ambGer = StrToambGer(ok, xml::Texto(inf, "ambGer"));
     if (const auto* v = xml::Filho(inf, "valores")) {
-      NFSe->infNFSe.valores.ValorLiquidoNfse = xml::Numero(v, "vLiq");
+      NFSe->infNFSe.valores.ValorLiquidoNfse = xml::Valor(v, "vLiq");
       NFSe->ValoresNfse.ValorLiquidoNfse = NFSe->infNFSe.valores.ValorLiquidoNfse;
     }
   }
@@ -192,7 +192,7 @@ bool TNFSeR_PadraoNacional::LerXml() {
       NFSe->Tomador.IdentificacaoTomador.CpfCnpj = cnpj.empty() ? xml::Texto(t, "CPF") : cnpj;
       NFSe->Tomador.RazaoSocial = xml::Texto(t, "xNome");
     }
-    NFSe->Servico.Valores.ValorServicos = xml::Numero(xml::Achar(inf, "vServPrest"), "vServ");
+    NFSe->Servico.Valores.ValorServicos = xml::Valor(xml::Achar(inf, "vServPrest"), "vServ");
     NFSe->Servico.Discriminacao = xml::Texto(xml::Achar(inf, "cServ"), "xDescServ");
   }
   return true;

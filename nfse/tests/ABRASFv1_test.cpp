@@ -28,7 +28,7 @@ TEST(ABRASFv1, RpsValidoELidoDeVolta) {
   ASSERT_NE(a.c.Provider(), nullptr);
   auto& nota = a.c.NotasFiscais().New();
   nfse_teste::PreencherRps(nota.NFSe, "7");
-  nota.NFSe.Servico.Valores.Aliquota = 5;
+  nota.NFSe.Servico.Valores.Aliquota = D("5");
   const std::string xml = nota.GerarXML();
   EXPECT_TRUE(nota.Alertas().empty()) << nota.Alertas();
   std::string erros;
@@ -43,7 +43,7 @@ TEST(ABRASFv1, RpsValidoELidoDeVolta) {
   ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado));
   EXPECT_EQ(tipo, txmlRPS);
   EXPECT_EQ(lido.IdentificacaoRps.Numero, "7");
-  EXPECT_DOUBLE_EQ(lido.Servico.Valores.Aliquota, 5);
+  EXPECT_EQ(lido.Servico.Valores.Aliquota, D("5"));
   EXPECT_EQ(lido.DataEmissao, nota.NFSe.DataEmissao);
   EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA");
 }
@@ -74,7 +74,7 @@ TEST(ABRASFv1, LoteAssincronoDoEnvioANota) {
     const auto& n = a.c.NotasFiscais().Items(i).NFSe;
     EXPECT_FALSE(n.Numero.empty());
     EXPECT_EQ(n.CodigoVerificacao, "V1COD");
-    EXPECT_EQ(n.Servico.Valores.ValorServicos, 1000);
+    EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1000"));
   }
 }
 

@@ -49,12 +49,67 @@ TEST(ABRASFv2, RpsEscritoEValidoELidoDeVolta) {
   EXPECT_EQ(tipo, txmlRPS);
   EXPECT_EQ(lido.IdentificacaoRps.Numero, "15");
   EXPECT_EQ(lido.IdentificacaoRps.Serie, "A1");
-  EXPECT_EQ(lido.Servico.Valores.ValorServicos, 1000);
-  EXPECT_EQ(lido.Servico.Valores.ValorPis, 6.5);
+  EXPECT_EQ(lido.Servico.Valores.ValorServicos, D("1000"));
+  EXPECT_EQ(lido.Servico.Valores.ValorPis, D("6.5"));
   EXPECT_EQ(lido.Servico.ItemListaServico, "14.01");
   EXPECT_EQ(lido.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
   EXPECT_EQ(lido.Tomador.Endereco.xMunicipio, "Oriximina");
   EXPECT_EQ(lido.Servico.Valores.IssRetido, stNormal);
+}
+
+// Amounts are written and read back exactly, including those a real number misses:
+// 0,1 + 0,2 is 0,30, 2,675 rounds up to 2,68, large amounts keep their cents.
+TEST(ABRASFv2, ValoresExatosEscritosELidosDeVolta) {
+  const struct Caso {
+    rtl::Decimal valor;
+    const char *escrito, *lido;
+  } casos[] = {{D("0.1") + D("0.2"), "0.30", "0.3"},
+               {D("1234567.89"), "1234567.89", "1234567.89"},
+               {D("2.675"), "2.68", "2.68"},
+               {D("9999999999999.99"), "9999999999999.99", "9999999999999.99"},
+               {D("0.005"), "0.01", "0.01"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    auto& n = a.NovoRps("15");
+    n.Servico.Valores.ValorServicos = c.valor;
+    n.Servico.Valores.ValorPis = c.valor;
+    n.Servico.Valores.Aliquota = D("2.5");
+    const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+    EXPECT_NE(xml.find(std::string("<ValorServicos>") + c.escrito + "</ValorServicos>"), std::string::npos)
+        << c.escrito << "\n" << xml;
+    EXPECT_NE(xml.find(std::string("<ValorPis>") + c.escrito + "</ValorPis>"), std::string::npos) << c.escrito;
+    EXPECT_NE(xml.find("<Aliquota>2.50</Aliquota>"), std::string::npos) << xml;
+    TNFSe lido;
+    TtpXML tipo;
+    std::string tratado;
+    ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.ValorServicos, D(c.lido)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.ValorPis, D(c.lido)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.Aliquota, D("2.5"));
+  }
+  // An answer's amount with a decimal comma is read; one that is no number is refused by
+  // name, never taken as zero.
+  Ambiente a;
+  nfse_teste::MunicipioV2 m;
+  a.NovoRps("16");
+  std::string dec = a.c.NotasFiscais().Items(0).GerarXML();
+  dec = dec.substr(dec.find("<InfDeclaracaoPrestacaoServico"));
+  dec = dec.substr(0, dec.rfind("</Rps>"));
+  std::string comVirgula = m.CompNfse(dec);
+  comVirgula.replace(comVirgula.find("943.50"), 6, "1234567,89");
+  TNFSe lida;
+  TtpXML tipo;
+  std::string tratado;
+  ASSERT_TRUE(a.c.Provider()->LerXML(comVirgula, lida, tipo, tratado));
+  EXPECT_EQ(lida.ValoresNfse.ValorLiquidoNfse, D("1234567.89"));
+  std::string invalido = m.CompNfse(dec);
+  invalido.replace(invalido.find("943.50"), 6, "9x3");
+  try {
+    a.c.Provider()->LerXML(invalido, lida, tipo, tratado);
+    ADD_FAILURE() << "an amount that is no number was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("ValorLiquidoNfse"), std::string::npos) << e.what();
+  }
 }
 
 // Every ABRASF v2 version writes an RPS its own schema accepts (2.00 has no published
@@ -128,7 +183,7 @@ TEST(ABRASFv2, EmissaoUnitariaAssinadaDevolveANota) {
   auto& nota = a.c.NotasFiscais().Items(0);
   EXPECT_EQ(nota.NFSe.Numero, "101");
   EXPECT_EQ(nota.NFSe.CodigoVerificacao, "AB12CD");
-  EXPECT_DOUBLE_EQ(nota.NFSe.ValoresNfse.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(nota.NFSe.ValoresNfse.ValorLiquidoNfse, D("943.50"));
   EXPECT_EQ(nota.NFSe.Link, "https://nfse.teste.gov/n?c=AB12CD");
   EXPECT_TRUE(nota.Confirmada);
   EXPECT_TRUE(std::filesystem::exists(nota.NomeArq)) << nota.NomeArq;

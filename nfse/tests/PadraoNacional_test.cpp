@@ -181,7 +181,7 @@ TEST(PadraoNacional, DpsAssinadoCompactadoEDevolveANota) {
   const auto& n = a.c.NotasFiscais().Items(0).NFSe;
   EXPECT_EQ(n.Numero, "77");
   EXPECT_EQ(n.infNFSe.ID, a.servico.chave);
-  EXPECT_DOUBLE_EQ(n.infNFSe.valores.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(n.infNFSe.valores.ValorLiquidoNfse, D("943.50"));
   EXPECT_EQ(n.IdentificacaoRps.Numero, "15");
   // Files of the national standard are named by the note's key.
   EXPECT_EQ(std::filesystem::path(a.c.NotasFiscais().Items(0).NomeArq).filename(), a.servico.chave + "-nfse.xml");

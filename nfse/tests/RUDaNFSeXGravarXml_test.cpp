@@ -36,11 +36,11 @@ TEST(GravarXml, FormasDoItemDaLista) {
 }
 
 TEST(GravarXml, AliquotasEItensNaLeitura) {
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.05, false), 5);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, false), 5);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, true), 0.05);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(1, false), 1);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.999, false), 99.9);
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("0.05"), false), D("5"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("5"), false), D("5"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("5"), true), D("0.05"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("1"), false), D("1"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("0.999"), false), D("99.9"));
   const std::pair<const char*, const char*> itens[] = {
       {"14", "14.01"}, {"1401", "14.01"}, {"14.01", "14.01"}, {"7", "07.01"}, {"", "00.01"}, {"99", "99.01"}, {"100", "01.00"}};
   for (const auto& [item, esperado] : itens) EXPECT_EQ(TNFSeRClass::NormatizarItemListaServico(item), esperado) << item;
