@@ -641,6 +641,26 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
   }
 }
 
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  switch (r.InfConsultaNFSe.tpConsulta) {
+    case tcPorFaixa:
+    case tcPorPeriodo: return AssinarConsultaNFSeporFaixa(r);
+    case tcServicoPrestado: return AssinarConsultaNFSeServicoPrestado(r);
+    case tcServicoTomado: return AssinarConsultaNFSeServicoTomado(r);
+    default: return;  // refused while prepared
+  }
+}
+
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSePorFaixa, ConfigMsgDados().ConsultarNFSePorFaixa);
+}
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSeServicoPrestado, ConfigMsgDados().ConsultarNFSeServicoPrestado);
+}
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSeServicoTomado, ConfigMsgDados().ConsultarNFSeServicoTomado);
+}
+
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {
   const auto& i = r.InfConsultaNFSe;
   if (i.NumeroIniNFSe.empty()) {

@@ -1,6 +1,8 @@
 // The ABRASF v1 layout, reader and provider against the loopback v1 municipality.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -128,6 +130,46 @@ TEST(ABRASFv1, FormasDeRespostaIncompletas) {
   ASSERT_EQ(s.Erros.Count(), 1u);
   EXPECT_EQ(s.Situacao, "3");
   EXPECT_EQ(s.DescSituacao, "Lote Processado com Erro");
+}
+
+// A provider whose settings ask for it signs the query and cancellation requests; the
+// municipality verifies each signature. The layout's defaults sign none of them.
+TEST(ABRASFv1, ConsultasECancelamentoAssinadosQuandoOProvedorPede) {
+  struct Caso {
+    const char* operacao;
+    bool TConfigAssinar::*flag;
+    bool schemaAceitaAssinatura;
+    std::function<void(TRUDaNFSeX&)> executar;
+  } casos[] = {
+      {"ConsultarSituacaoLoteRps", &TConfigAssinar::ConsultarSituacao, false,
+       [](TRUDaNFSeX& c) { c.ConsultarSituacao("V1PROT", "1"); }},
+      {"ConsultarLoteRps", &TConfigAssinar::ConsultarLote, false, [](TRUDaNFSeX& c) { c.ConsultarLoteRps("V1PROT", "1"); }},
+      {"ConsultarNfsePorRps", &TConfigAssinar::ConsultarNFSeRps, false,
+       [](TRUDaNFSeX& c) { c.ConsultarNFSePorRps("5", "A1", "1"); }},
+      {"CancelarNfse", &TConfigAssinar::CancelarNFSe, true, [](TRUDaNFSeX& c) {
+         TInfCancelamento inf;
+         inf.NumeroNFSe = "501";
+         inf.CodCancelamento = "1";
+         c.Configuracoes().Geral().ConsultaAposCancelar = false;
+         c.CancelarNFSe(inf);
+       }}};
+  for (const auto& c : casos) {
+    for (const bool assinar : {false, true}) {
+      AmbienteV1 a;
+      ASSERT_NE(a.c.Provider(), nullptr);
+      a.c.Provider()->ConfigAssinar().*c.flag = assinar;
+      // The published schema admits no signature in a query: a provider that signs them
+      // sends without validating.
+      if (assinar && !c.schemaAceitaAssinatura) a.c.Provider()->ConfigSchemas().Validar = false;
+      c.executar(a.c);
+      const auto pedidos = a.municipio.Pedidos();
+      ASSERT_EQ(pedidos.size(), 1u) << c.operacao << (assinar ? " assinado" : "");
+      EXPECT_EQ(pedidos[0].operacao, c.operacao);
+      EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      if (!assinar || c.schemaAceitaAssinatura) EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+    }
+  }
 }
 
 TEST(ABRASFv1, SincronoNaoEServido) {

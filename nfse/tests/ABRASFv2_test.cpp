@@ -1,6 +1,7 @@
 // The ABRASF v2 layout, reader and provider against the loopback municipality.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "nfse/RUDaNFSeX.h"
@@ -357,6 +358,62 @@ TEST(ABRASFv2, FormasDeRespostaIncompletas) {
 
 // The services rendered and taken are asked as the schema wants and their notes fill the
 // list, which then holds only them.
+// A provider whose settings ask for it signs each query request (the range, rendered and
+// taken families each by their own flag); the municipality verifies the signature. With
+// the layout's defaults nothing is signed and the request is schema-valid.
+TEST(ABRASFv2, ConsultasAssinadasQuandoOProvedorPede) {
+  struct Caso {
+    const char* operacao;
+    bool TConfigAssinar::*flag;
+    std::function<void(TRUDaNFSeX&)> consultar;
+  };
+  const auto generica = [](TtpConsulta tipo) {
+    return [tipo](TRUDaNFSeX& c) {
+      TInfConsultaNFSe i;
+      i.tpConsulta = tipo;
+      if (tipo == tcPorFaixa) {
+        i.NumeroIniNFSe = "1";
+        i.NumeroFinNFSe = "9";
+      } else {
+        i.DataInicial = {{2024, 3, 1}, {}};
+        i.DataFinal = {{2024, 3, 31}, {}};
+      }
+      i.Pagina = 1;
+      c.ConsultarNFSeGenerico(i);
+    };
+  };
+  const Caso casos[] = {
+      {"ConsultarLoteRps", &TConfigAssinar::ConsultarLote, [](TRUDaNFSeX& c) { c.ConsultarLoteRps("PROT77", "7"); }},
+      {"ConsultarNfsePorRps", &TConfigAssinar::ConsultarNFSeRps,
+       [](TRUDaNFSeX& c) { c.ConsultarNFSePorRps("21", "A1", "1"); }},
+      {"ConsultarNfsePorFaixa", &TConfigAssinar::ConsultarNFSePorFaixa, generica(tcPorFaixa)},
+      {"ConsultarNfseServicoPrestado", &TConfigAssinar::ConsultarNFSeServicoPrestado, generica(tcServicoPrestado)},
+      {"ConsultarNfseServicoTomado", &TConfigAssinar::ConsultarNFSeServicoTomado, generica(tcServicoTomado)}};
+  for (const auto& c : casos) {
+    for (const bool assinar : {false, true}) {
+      Ambiente a;
+      ASSERT_NE(a.c.Provider(), nullptr);
+      a.c.Provider()->ConfigAssinar().*c.flag = assinar;
+      // No published layout schema admits a signature in a query: a provider that signs
+      // them sends without validating.
+      if (assinar) a.c.Provider()->ConfigSchemas().Validar = false;
+      c.consultar(a.c);
+      const auto pedidos = a.municipio.Pedidos();
+      const auto& ws = a.c.WebService();
+      for (const TNFSeWebserviceResponse* r : {static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaLoteRps),
+                                               static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaNFSeporRps),
+                                               static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaNFSe)})
+        for (const auto& e : r->Erros)
+          EXPECT_TRUE(e.Codigo != "X801" && e.Codigo != "X800") << c.operacao << ": " << e.Codigo << " " << e.Descricao;
+      ASSERT_EQ(pedidos.size(), 1u) << c.operacao;
+      EXPECT_EQ(pedidos[0].operacao, c.operacao);
+      EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      if (!assinar) EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+    }
+  }
+}
+
 TEST(ABRASFv2, ConsultaDeServicosPrestadosETomados) {
   struct Caso {
     TtpConsulta tipo;

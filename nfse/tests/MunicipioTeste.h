@@ -260,7 +260,8 @@ struct MunicipioV1 {
         std::ofstream(arq) << p.dados;
         p.assinaturaConfere = fiscal_teste::Executar(
             "xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert +
-            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps " +
+            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps"
+            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfPedidoCancelamento " +
             arq);
       }
       fiscal::TDocumentoXml dados(p.dados);
