@@ -167,7 +167,9 @@ TEST(ABRASFv1, ConsultasECancelamentoAssinadosQuandoOProvedorPede) {
       EXPECT_EQ(pedidos[0].operacao, c.operacao);
       EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
       EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
-      if (!assinar || c.schemaAceitaAssinatura) EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      if (!assinar || c.schemaAceitaAssinatura) {
+        EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      }
     }
   }
 }

@@ -409,7 +409,9 @@ TEST(ABRASFv2, ConsultasAssinadasQuandoOProvedorPede) {
       EXPECT_EQ(pedidos[0].operacao, c.operacao);
       EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
       EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
-      if (!assinar) EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      if (!assinar) {
+        EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      }
     }
   }
 }

@@ -298,8 +298,8 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   reg.numeroNFSe = n.Numero;
   reg.xml = nota->XmlNfse();
   reg.data = n.DataEmissao.date.year ? n.DataEmissao.date : componente.Relogio().date;
-  const double liquido = n.ValoresNfse.ValorLiquidoNfse;
-  reg.total = rtl::Decimal::fromDouble(liquido > 0 ? liquido : n.Servico.Valores.ValorServicos).sql();
+  const rtl::Decimal liquido = n.ValoresNfse.ValorLiquidoNfse;
+  reg.total = (liquido.isPositive() ? liquido : n.Servico.Valores.ValorServicos).sql();
   if (pendente) {
     reg.protocolo = prov == proISSSaoPaulo ? pendente->numLote : pendente->numProtocolo;
     reg.pendente = std::make_pair(pendente->docOrigem, pendente->numOrigem);
