@@ -112,18 +112,18 @@ void TNFSeW_ABRASFv2::GerarRps() {
 void TNFSeW_ABRASFv2::GerarValores() {
   const auto& v = NFSe->Servico.Valores;
   Gerador.wGrupo("Valores");
-  Gerador.wCampo(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos, "Valor dos Serviços");
-  Gerador.wCampo(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
-  Gerador.wCampo(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
-  Gerador.wCampo(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
-  Gerador.wCampo(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
-  Gerador.wCampo(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
-  Gerador.wCampo(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
-  Gerador.wCampo(tcDe2, "#20", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
-  Gerador.wCampo(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
-  Gerador.wCampo(FormatoAliq, "#22", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
-  Gerador.wCampo(tcDe2, "#23", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
-  Gerador.wCampo(tcDe2, "#24", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
+  wValor(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos, "Valor dos Serviços");
+  wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
+  wValor(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
+  wValor(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
+  wValor(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
+  wValor(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
+  wValor(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
+  wValor(tcDe2, "#20", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
+  wValor(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
+  wValor(FormatoAliq, "#22", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
+  wValor(tcDe2, "#23", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
+  wValor(tcDe2, "#24", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
   Gerador.wGrupo("/Valores");
 }
 
@@ -249,13 +249,13 @@ void TNFSeR_ABRASFv2::LerInfNfse(const _xmlNode* inf) {
   NFSe->NfseSubstituida = xml::Texto(inf, "NfseSubstituida");
   NFSe->OutrasInformacoes = xml::Texto(inf, "OutrasInformacoes");
   if (const auto* v = xml::Filho(inf, "ValoresNfse")) {
-    NFSe->ValoresNfse.BaseCalculo = xml::Numero(v, "BaseCalculo");
-    NFSe->ValoresNfse.Aliquota = NormatizarAliquota(xml::Numero(v, "Aliquota"));
-    NFSe->ValoresNfse.ValorIss = xml::Numero(v, "ValorIss");
-    NFSe->ValoresNfse.ValorLiquidoNfse = xml::Numero(v, "ValorLiquidoNfse");
+    NFSe->ValoresNfse.BaseCalculo = xml::Valor(v, "BaseCalculo");
+    NFSe->ValoresNfse.Aliquota = NormatizarAliquota(xml::Valor(v, "Aliquota"));
+    NFSe->ValoresNfse.ValorIss = xml::Valor(v, "ValorIss");
+    NFSe->ValoresNfse.ValorLiquidoNfse = xml::Valor(v, "ValorLiquidoNfse");
     NFSe->Servico.Valores.ValorLiquidoNfse = NFSe->ValoresNfse.ValorLiquidoNfse;
   }
-  NFSe->ValorCredito = xml::Numero(inf, "ValorCredito");
+  NFSe->ValorCredito = xml::Valor(inf, "ValorCredito");
   if (const auto* p = xml::Filho(inf, "PrestadorServico")) {
     NFSe->Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");
     NFSe->Prestador.NomeFantasia = xml::Texto(p, "NomeFantasia");
@@ -287,23 +287,23 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
     auto& sv = NFSe->Servico;
     if (const auto* v = xml::Filho(s, "Valores")) {
       auto& vl = sv.Valores;
-      vl.ValorServicos = xml::Numero(v, "ValorServicos");
-      vl.ValorDeducoes = xml::Numero(v, "ValorDeducoes");
-      vl.ValorPis = xml::Numero(v, "ValorPis");
-      vl.ValorCofins = xml::Numero(v, "ValorCofins");
-      vl.ValorInss = xml::Numero(v, "ValorInss");
-      vl.ValorIr = xml::Numero(v, "ValorIr");
-      vl.ValorCsll = xml::Numero(v, "ValorCsll");
-      vl.OutrasRetencoes = xml::Numero(v, "OutrasRetencoes");
-      vl.ValorIss = xml::Numero(v, "ValorIss");
-      vl.Aliquota = NormatizarAliquota(xml::Numero(v, "Aliquota"));
-      vl.DescontoIncondicionado = xml::Numero(v, "DescontoIncondicionado");
-      vl.DescontoCondicionado = xml::Numero(v, "DescontoCondicionado");
+      vl.ValorServicos = xml::Valor(v, "ValorServicos");
+      vl.ValorDeducoes = xml::Valor(v, "ValorDeducoes");
+      vl.ValorPis = xml::Valor(v, "ValorPis");
+      vl.ValorCofins = xml::Valor(v, "ValorCofins");
+      vl.ValorInss = xml::Valor(v, "ValorInss");
+      vl.ValorIr = xml::Valor(v, "ValorIr");
+      vl.ValorCsll = xml::Valor(v, "ValorCsll");
+      vl.OutrasRetencoes = xml::Valor(v, "OutrasRetencoes");
+      vl.ValorIss = xml::Valor(v, "ValorIss");
+      vl.Aliquota = NormatizarAliquota(xml::Valor(v, "Aliquota"));
+      vl.DescontoIncondicionado = xml::Valor(v, "DescontoIncondicionado");
+      vl.DescontoCondicionado = xml::Valor(v, "DescontoCondicionado");
       // What the taker pays when the answer does not say it.
-      if (NFSe->ValoresNfse.ValorLiquidoNfse == 0)
+      if (NFSe->ValoresNfse.ValorLiquidoNfse.isZero())
         vl.ValorLiquidoNfse = vl.ValorServicos - vl.ValorPis - vl.ValorCofins - vl.ValorInss - vl.ValorIr -
                               vl.ValorCsll - vl.OutrasRetencoes - vl.DescontoIncondicionado -
-                              vl.DescontoCondicionado - (xml::Texto(s, "IssRetido") == "1" ? vl.ValorIss : 0);
+                              vl.DescontoCondicionado - (xml::Texto(s, "IssRetido") == "1" ? vl.ValorIss : Decimal());
     }
     sv.Valores.IssRetido = provider_.StrToSituacaoTributaria(ok, xml::Texto(s, "IssRetido"));
     sv.ResponsavelRetencao = provider_.StrToResponsavelRetencao(ok, xml::Texto(s, "ResponsavelRetencao"));
@@ -639,6 +639,26 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
       r.Metodo = tmConsultarNFSe;
       return Erro(r, "X001", "Serviço não implementado pelo Provedor.");
   }
+}
+
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  switch (r.InfConsultaNFSe.tpConsulta) {
+    case tcPorFaixa:
+    case tcPorPeriodo: return AssinarConsultaNFSeporFaixa(r);
+    case tcServicoPrestado: return AssinarConsultaNFSeServicoPrestado(r);
+    case tcServicoTomado: return AssinarConsultaNFSeServicoTomado(r);
+    default: return;  // refused while prepared
+  }
+}
+
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSePorFaixa, ConfigMsgDados().ConsultarNFSePorFaixa);
+}
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSeServicoPrestado, ConfigMsgDados().ConsultarNFSeServicoPrestado);
+}
+void TRUDaNFSeProviderABRASFv2::AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSeServicoTomado, ConfigMsgDados().ConsultarNFSeServicoTomado);
 }
 
 void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r) {

@@ -94,6 +94,11 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   virtual void PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r);
   virtual void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r);
   virtual void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
+  // Each family signs its own request when its ConfigAssinar flag asks for it.
+  void AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;
+  virtual void AssinarConsultaNFSeporFaixa(TNFSeConsultaNFSeResponse& r);
+  virtual void AssinarConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r);
+  virtual void AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   // The cancellation request of the replaced NFS-e and the first note's RPS in one message;

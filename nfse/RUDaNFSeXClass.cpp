@@ -7,6 +7,13 @@
 
 namespace nfse {
 
+std::string DecimalCurto(Decimal v) {
+  std::string s = v.plain(Decimal::kPlaces);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
 void TNFSe::Clear() {
   NomeArq.clear();
   IdentificacaoRps.Tipo = trRPS;
@@ -27,7 +34,7 @@ void TNFSe::Clear() {
   NfseSubstituida.clear();
   OutrasInformacoes.clear();
   InformacoesComplementares.clear();
-  ValorCredito = 0;
+  ValorCredito = {};
   TipoEmissao = teNormalNFSe;
   EmpreitadaGlobal = EgOutros;
   ModeloNFSe.clear();
@@ -79,13 +86,6 @@ std::string CnpjComMascara(const std::string& valor) {
   if (d.size() < 11) d.insert(0, 11 - d.size(), '0');
   d.resize(11);
   return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
-}
-
-// The shortest decimal text of a value, with a point whatever the locale.
-std::string DecimalCurto(double v) {
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 std::string Preenchido(int v, std::size_t largura) {

@@ -3,17 +3,20 @@
 // that comes back, for every provider layout (ABRASF v1 and v2, own layouts, the
 // national standard with its lower-case groups). Plain data with owned groups and lists
 // (copying a record copies everything); its behaviour is construction with defaults,
-// Clear and the public link of the note.
+// Clear and the public link of the note. Amounts, quantities and rates are rtl::Decimal
+// (four decimals, exact); dates are rtl::DateTime.
 #include <string>
 
 #include "fiscal/nfe/TLista.h"
 #include "nfse/RUDaNFSeXConversao.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 
 namespace nfse {
 
 using fiscal::TLista;
 using rtl::DateTime;
+using rtl::Decimal;
 
 struct TInfID { std::string ID; };
 struct TIdentificacaoRps {
@@ -56,7 +59,7 @@ struct TDadosPrestador {
   TContato Contato;
   int cUF = 0;
   std::string crc, crc_estado;
-  double ValorReceitaBruta = 0;
+  Decimal ValorReceitaBruta;
   std::string Anexo;
   DateTime DataInicioAtividade;
 };
@@ -87,7 +90,7 @@ struct TDocDeducaoCollectionItem {
   TtpDedRed tpDedRed = drAlimentacao;
   std::string xDescOutDed;
   DateTime dtEmiDoc;
-  double vDedutivelRedutivel = 0, vDeducaoReducao = 0;
+  Decimal vDedutivelRedutivel, vDeducaoReducao;
   TInfoPessoa fornec;
 };
 using TDocDeducaoCollection = TLista<TDocDeducaoCollectionItem>;
@@ -96,78 +99,78 @@ struct TtribMun {
   int cPaisResult = 0;
   TtpBM tpBM = tbAliquota;
   std::string nBM;
-  double vRedBCBM = 0, pRedBCBM = 0;
+  Decimal vRedBCBM, pRedBCBM;
   TtpSusp tpSusp = tsNenhum;
   std::string nProcesso;
   TtpImunidade tpImunidade = timNenhum;
-  double pAliq = 0;
+  Decimal pAliq;
   TtpRetISSQN tpRetISSQN = trNaoRetido;
 };
 struct TtribFed {
   TCST CST = cst00;
-  double vBCPisCofins = 0, pAliqPis = 0, pAliqCofins = 0, vPis = 0, vCofins = 0;
+  Decimal vBCPisCofins, pAliqPis, pAliqCofins, vPis, vCofins;
   TtpRetPisCofins tpRetPisCofins = trpcRetido;
-  double vRetCP = 0, vRetIRRF = 0, vRetCSLL = 0;
+  Decimal vRetCP, vRetIRRF, vRetCSLL;
 };
 struct TtotTrib {
-  double vTotTribFed = 0, vTotTribEst = 0, vTotTribMun = 0, pTotTribFed = 0, pTotTribEst = 0, pTotTribMun = 0;
+  Decimal vTotTribFed, vTotTribEst, vTotTribMun, pTotTribFed, pTotTribEst, pTotTribMun;
   TindTotTrib indTotTrib = indNao;
-  double pTotTribSN = 0;
+  Decimal pTotTribSN;
 };
 
 struct TValores {
-  double ValorServicos = 0, ValorDeducoes = 0, ValorPis = 0, ValorCofins = 0, ValorInss = 0, ValorIr = 0,
-         ValorCsll = 0, ValorCpp = 0;
+  Decimal ValorServicos, ValorDeducoes, ValorPis, ValorCofins, ValorInss, ValorIr,
+          ValorCsll, ValorCpp;
   TnfseSituacaoTributaria IssRetido = stNormal;
-  double ValorIss = 0, OutrasRetencoes = 0, BaseCalculo = 0;
-  double Aliquota = 0, AliquotaSN = 0, AliquotaPis = 0, AliquotaCofins = 0, AliquotaInss = 0, AliquotaIr = 0,
-         AliquotaCsll = 0, AliquotaCpp = 0;
-  double OutrosDescontos = 0, ValorLiquidoNfse = 0, ValorIssRetido = 0, DescontoCondicionado = 0,
-         DescontoIncondicionado = 0;
+  Decimal ValorIss, OutrasRetencoes, BaseCalculo;
+  Decimal Aliquota, AliquotaSN, AliquotaPis, AliquotaCofins, AliquotaInss, AliquotaIr,
+          AliquotaCsll, AliquotaCpp;
+  Decimal OutrosDescontos, ValorLiquidoNfse, ValorIssRetido, DescontoCondicionado,
+          DescontoIncondicionado;
   std::string JustificativaDeducao;
-  double valorOutrasRetencoes = 0;
+  Decimal valorOutrasRetencoes;
   std::string DescricaoOutrasRetencoes;
-  double ValorRepasse = 0, ValorDespesasNaoTributaveis = 0, ValorTotalRecebido = 0, ValorTotalTributos = 0,
-         IrrfIndenizacao = 0;
+  Decimal ValorRepasse, ValorDespesasNaoTributaveis, ValorTotalRecebido, ValorTotalTributos,
+          IrrfIndenizacao;
   TnfseSimNao RetidoPis = snSim, RetidoCofins = snSim, RetidoInss = snSim, RetidoIr = snSim, RetidoCsll = snSim,
               RetidoCpp = snSim;
-  double QtdeDiaria = 0, ValorTaxaTurismo = 0, ValorRecebido = 0, AliquotaDeducoes = 0;
+  Decimal QtdeDiaria, ValorTaxaTurismo, ValorRecebido, AliquotaDeducoes;
   TDocDeducaoCollection DocDeducao;
   TtribMun tribMun;
   TtribFed tribFed;
   TtotTrib totTrib;
   TTipoDeducao TipoDeducao = tdNenhum;
-  double RetencoesFederais = 0, ValorTotalNotaFiscal = 0;
+  Decimal RetencoesFederais, ValorTotalNotaFiscal;
 };
 struct TValoresNfse {
-  double BaseCalculo = 0, Aliquota = 0, ValorIss = 0, ValorLiquidoNfse = 0, vCalcDR = 0;
+  Decimal BaseCalculo, Aliquota, ValorIss, ValorLiquidoNfse, vCalcDR;
   std::string tpBM;
-  double vCalcBM = 0, vTotalRet = 0;
+  Decimal vCalcBM, vTotalRet;
 };
 
 struct TDadosDeducao {
   TTipoDeducao TipoDeducao = tdNenhum;
   std::string CpfCnpj, NumeroNotaFiscalReferencia;
-  double ValorTotalNotaFiscal = 0, PercentualADeduzir = 0, ValorADeduzir = 0;
+  Decimal ValorTotalNotaFiscal, PercentualADeduzir, ValorADeduzir;
 };
 struct TDadosProfissionalParceiro {
   TIdentificacao IdentificacaoParceiro;
   std::string RazaoSocial;
-  double PercentualProfissionalParceiro = 0;
+  Decimal PercentualProfissionalParceiro;
 };
 struct TItemServicoCollectionItem {
   std::string CodServ, CodLCServ, ItemListaServico, xItemListaServico, Descricao, Unidade = "UN";
   TUnidade TipoUnidade = tuHora;
-  double Quantidade = 0, ValorUnitario = 0, ValorTotal = 0, BaseCalculo = 0, ValorDeducoes = 0;
+  Decimal Quantidade, ValorUnitario, ValorTotal, BaseCalculo, ValorDeducoes;
   std::string xJustDeducao;
-  double DescontoCondicionado = 0, DescontoIncondicionado = 0, QtdeDiaria = 0, ValorTaxaTurismo = 0,
-         AliqReducao = 0, ValorReducao = 0, Aliquota = 0, ValorISS = 0;
-  double ValorISSRetido = 0, ValorPisRetido = 0, ValorCofinsRetido = 0, ValorInssRetido = 0, ValorIrRetido = 0,
-         ValorCsllRetido = 0, ValorCppRetido = 0;
-  double AliqISSST = 0, ValorISSST = 0;
-  double ValorBCCSLL = 0, AliqRetCSLL = 0, ValorCSLL = 0, ValorBCPIS = 0, AliqRetPIS = 0, ValorPIS = 0,
-         ValorBCCOFINS = 0, AliqRetCOFINS = 0, ValorCOFINS = 0, ValorBCINSS = 0, AliqRetINSS = 0, ValorINSS = 0,
-         ValorBCRetIRRF = 0, AliqRetIRRF = 0, ValorIRRF = 0;
+  Decimal DescontoCondicionado, DescontoIncondicionado, QtdeDiaria, ValorTaxaTurismo,
+          AliqReducao, ValorReducao, Aliquota, ValorISS;
+  Decimal ValorISSRetido, ValorPisRetido, ValorCofinsRetido, ValorInssRetido, ValorIrRetido,
+          ValorCsllRetido, ValorCppRetido;
+  Decimal AliqISSST, ValorISSST;
+  Decimal ValorBCCSLL, AliqRetCSLL, ValorCSLL, ValorBCPIS, AliqRetPIS, ValorPIS,
+          ValorBCCOFINS, AliqRetCOFINS, ValorCOFINS, ValorBCINSS, AliqRetINSS, ValorINSS,
+          ValorBCRetIRRF, AliqRetIRRF, ValorIRRF;
   TnfseSimNao Tributavel = snSim;
   std::string CodigoCnae;
   TDadosDeducao DadosDeducao;
@@ -182,13 +185,13 @@ struct TDeducaoCollectionItem {
   TDeducaoPor DeducaoPor = dpNenhum;
   TTipoDeducao TipoDeducao = tdNenhum;
   std::string CpfCnpjReferencia, NumeroNFReferencia;
-  double ValorTotalReferencia = 0, PercentualDeduzir = 0, ValorDeduzir = 0;
+  Decimal ValorTotalReferencia, PercentualDeduzir, ValorDeduzir;
 };
 using TDeducaoCollection = TLista<TDeducaoCollectionItem>;
 struct TImpostoCollectionItem {
   int Codigo = 0;
   std::string Descricao;
-  double Aliquota = 0, Valor = 0;
+  Decimal Aliquota, Valor;
 };
 using TImpostoCollection = TLista<TImpostoCollectionItem>;
 
@@ -196,7 +199,7 @@ struct TComExterior {
   TmdPrestacao mdPrestacao = mpDesconhecido;
   TvincPrest vincPrest = vpSemVinculo;
   int tpMoeda = 0;
-  double vServMoeda = 0;
+  Decimal vServMoeda;
   TmecAFComexP mecAFComexP = mapsDesconhecido;
   TmecAFComexT mecAFComexT = matsDesconhecido;
   TMovTempBens movTempBens = mtDesconhecido;
@@ -243,9 +246,9 @@ struct TDadosServico {
   TOperacao Operacao = toSemDeducao;
   TTributacao Tributacao = ttIsentaISS;
   std::string UFPrestacao;
-  double ValorCargaTributaria = 0, PercentualCargaTributaria = 0;
+  Decimal ValorCargaTributaria, PercentualCargaTributaria;
   std::string FonteCargaTributaria;
-  double ValorTotalRecebido = 0;
+  Decimal ValorTotalRecebido;
   bool PrestadoEmViasPublicas = false;
   TTipoLancamento TipoLancamento = tlDevidoNoMunicPrestador;
   std::string CodigoNBS, CodigoInterContr;
@@ -267,7 +270,7 @@ struct TParcelasCollectionItem {
   TnfseCondicaoPagamento Condicao = cpAVista;
   std::string Parcela;
   DateTime DataVencimento;
-  double Valor = 0;
+  Decimal Valor;
 };
 struct TCondicaoPagamento {
   TnfseCondicaoPagamento Condicao = cpAVista;
@@ -285,13 +288,13 @@ struct TDadosTransportadora {
 struct TDespesaCollectionItem {
   std::string nItemDesp, xDesp;
   DateTime dDesp;
-  double vDesp = 0;
+  Decimal vDesp;
 };
 struct TQuartoCollectionItem {
   int CodigoInternoQuarto = 0, QtdHospedes = 0;
   DateTime CheckIn;
   int QtdDiarias = 0;
-  double ValorDiaria = 0;
+  Decimal ValorDiaria;
 };
 struct TemailCollectionItem { std::string emailCC; };
 struct TGenericosCollectionItem { std::string Titulo, Descricao; };
@@ -327,6 +330,10 @@ struct TLinkNFSeParam {
       xMunicipio;
 };
 
+// The plain text of an amount without trailing zeros, a point before the decimals:
+// "943.5", "100", "0.125".
+std::string DecimalCurto(Decimal v);
+
 class TNFSe {
  public:
   TNFSe() { Clear(); }
@@ -360,7 +367,7 @@ class TNFSe {
   std::string Numero, CodigoVerificacao;
   DateTime Competencia;
   std::string NfseSubstituida, OutrasInformacoes;
-  double ValorCredito = 0;
+  Decimal ValorCredito;
   TIdentificacaoOrgaoGerador OrgaoGerador;
   TValoresNfse ValoresNfse;
   std::string ChaveAcesso, Link;
@@ -381,9 +388,9 @@ class TNFSe {
   TFrmRec FrmRec = frmNenhum;
   TTipoTributacaoRPS TipoTributacaoRPS = ttTribnoMun;
   std::string Assinatura, InformacoesComplementares;
-  double PercentualCargaTributaria = 0, ValorCargaTributaria = 0, PercentualCargaTributariaMunicipal = 0,
-         ValorCargaTributariaMunicipal = 0, PercentualCargaTributariaEstadual = 0,
-         ValorCargaTributariaEstadual = 0;
+  Decimal PercentualCargaTributaria, ValorCargaTributaria, PercentualCargaTributariaMunicipal,
+          ValorCargaTributariaMunicipal, PercentualCargaTributariaEstadual,
+          ValorCargaTributariaEstadual;
   int TipoNota = 0;
   std::string SiglaUF;
   int EspecieDocumento = 0, SerieTalonario = 0, FormaPagamento = 0, NumeroParcelas = 0, id_sis_legado = 0;

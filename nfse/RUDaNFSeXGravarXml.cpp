@@ -4,6 +4,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -97,9 +98,19 @@ std::string TNFSeWClass::FormatarItemServico(const std::string& item, TFormatoIt
   }
 }
 
-double TNFSeWClass::NormatizarAliquota(double valor, bool divAliq100) {
-  if (valor < 1) valor *= 100;
-  return divAliq100 ? valor / 100 : valor;
+Decimal TNFSeWClass::NormatizarAliquota(Decimal valor, bool divAliq100) {
+  const Decimal cem = Decimal::fromInt(100);
+  if (valor < Decimal::fromInt(1)) valor = valor.times(cem, Decimal::kPlaces);
+  return divAliq100 ? valor.dividedBy(cem, Decimal::kPlaces) : valor;
+}
+
+Decimal TNFSeRClass::NormatizarAliquota(Decimal valor) {
+  return valor < Decimal::fromInt(1) ? valor.times(Decimal::fromInt(100), Decimal::kPlaces) : valor;
+}
+
+void TNFSeWClass::wValor(fiscal::TfscTipoCampo tipo, std::string_view id, std::string_view tag, int min, int max,
+                         int ocorrencias, Decimal valor, std::string_view descricao) {
+  Gerador.wCampo(tipo, id, tag, min, max, ocorrencias, valor.plain(Decimal::kPlaces), descricao);
 }
 
 void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& prefixo) {
@@ -145,11 +156,28 @@ TtpXML TNFSeRClass::IdentificarTipoXml(const std::string& texto) {
   return txmlRPS;
 }
 
+// Escaped markup inside an answer becomes real elements; a "&lt;" that opens no markup
+// ("Valor &lt; 10") stays escaped, since a bare "<" there would make the text unreadable.
 std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
   if (texto.find('&') == std::string::npos) return texto;
   std::string x = texto;
+  Trocar(x, "&amp;", "&");
+  constexpr char kMenorMantido = '\x01';  // never in a well-formed text
+  std::string y;
+  y.reserve(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (x.compare(i, 4, "&lt;") == 0) {
+      const unsigned char c = i + 4 < x.size() ? static_cast<unsigned char>(x[i + 4]) : 0;
+      const bool abreMarcacao = std::isalpha(c) || c == '_' || c == ':' || c == '/' || c == '?' || c == '!';
+      y += abreMarcacao ? '<' : kMenorMantido;
+      i += 3;
+    } else {
+      y += x[i];
+    }
+  }
+  x = std::move(y);
   const std::pair<const char*, const char*> entidades[] = {
-      {"&amp;", "&"},      {"&lt;", "<"},       {"&gt;", ">"},       {"&quot;", "\""},    {"&#39;", "'"},
+      {"&gt;", ">"},       {"&quot;", "\""},    {"&#39;", "'"},
       {"&#45;", "-"},      {"&aacute;", "á"},  {"&Aacute;", "Á"},  {"&acirc;", "â"},   {"&Acirc;", "Â"},
       {"&atilde;", "ã"},  {"&Atilde;", "Ã"},  {"&agrave;", "à"},  {"&Agrave;", "À"},  {"&eacute;", "é"},
       {"&Eacute;", "É"},  {"&ecirc;", "ê"},   {"&Ecirc;", "Ê"},   {"&iacute;", "í"},  {"&Iacute;", "Í"},
@@ -158,6 +186,7 @@ std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
       {"&ccedil;", "ç"},  {"&Ccedil;", "Ç"},  {"&apos;", "'"}};
   for (const auto& [de, para] : entidades) Trocar(x, de, para);
   Trocar(x, "&", "&amp;");
+  Trocar(x, std::string(1, kMenorMantido), "&lt;");
   return x;
 }
 
@@ -242,10 +271,12 @@ std::string Texto(const _xmlNode* no, std::string_view filho) {
   return f ? rtl::Trim(fiscal::TextoDe(f)) : "";
 }
 
-double Numero(const _xmlNode* no, std::string_view filho) {
-  double v = 0;
-  const std::string t = Texto(no, filho);
-  return !t.empty() && fiscal::VarToDouble(fiscal::Variant(t), v) ? v : 0;
+Decimal Valor(const _xmlNode* no, std::string_view filho) {
+  std::string t = Texto(no, filho);
+  if (t.empty()) return {};
+  if (t.find('.') == std::string::npos) std::replace(t.begin(), t.end(), ',', '.');
+  if (const auto v = Decimal::parsePlain(t)) return *v;
+  throw ERUDaNFSeException("Valor inválido em " + std::string(filho) + ": " + Texto(no, filho));
 }
 
 // The leading decimal digits (with an optional sign); 0 when there are none or the value

@@ -45,7 +45,12 @@ class TNFSeWClass {
   std::string ObterNomeArquivo() const;
   std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
   static std::string FormatarItemServico(const std::string& item, TFormatoItemListaServico formato);
-  static double NormatizarAliquota(double valor, bool divAliq100);
+  // A rate below 1 is a fraction and becomes a percentage; with divAliq100 the
+  // percentage is written as a fraction again.
+  static Decimal NormatizarAliquota(Decimal valor, bool divAliq100);
+  // A decimal field: the exact amount, rounded by the field writer to the type's places.
+  void wValor(fiscal::TfscTipoCampo tipo, std::string_view id, std::string_view tag, int min, int max,
+              int ocorrencias, Decimal valor, std::string_view descricao = "");
   // Writes Cnpj, or Cpf for 11 digits and fewer, inside "CpfCnpj".
   void GerarCPFCNPJ(const std::string& documento, const std::string& prefixo = "");
 
@@ -72,7 +77,8 @@ class TNFSeRClass {
   virtual std::string NormatizarXml(const std::string& xml);
   std::string ObterDescricaoServico(const std::string& item);
   static std::string NormatizarItemListaServico(const std::string& item);
-  static double NormatizarAliquota(double valor) { return valor < 1 ? valor * 100 : valor; }
+  // A rate below 1 is a fraction: it is read as a percentage.
+  static Decimal NormatizarAliquota(Decimal valor);
   std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
   // The provider's service table, read when a description is first looked up.
   void CarregarIniParamsTab(bool apenasUmaVez = true);
@@ -92,7 +98,10 @@ const _xmlNode* Filho(const _xmlNode* no, std::string_view nome);
 // The first element of this local name at any depth below (or at) `no`.
 const _xmlNode* Achar(const _xmlNode* no, std::string_view nome);
 std::string Texto(const _xmlNode* no, std::string_view filho);
-double Numero(const _xmlNode* no, std::string_view filho);
+// The exact amount of a child ("1234.56"; a lone "," is taken as the decimal point); an
+// absent or empty child is zero, any other text that is not a number raises
+// ERUDaNFSeException naming the element.
+Decimal Valor(const _xmlNode* no, std::string_view filho);
 int Inteiro(const _xmlNode* no, std::string_view filho);
 rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho);
 }  // namespace xml

@@ -49,7 +49,7 @@ class Escritor {
  public:
   void Secao(const std::string& s) { texto_ += "[" + s + "]\r\n"; }
   void Texto(const char* k, const std::string& v) { texto_ += std::string(k) + "=" + EscaparValorIni(v) + "\r\n"; }
-  void Real(const char* k, double v) { Texto(k, rtl::toPlainText(v)); }
+  void Real(const char* k, Decimal v) { Texto(k, DecimalCurto(v)); }
   void Inteiro(const char* k, long long v) { Texto(k, std::to_string(v)); }
   void Data(const char* k, const rtl::DateTime& v) { Texto(k, DataIni(v)); }
   const std::string& Resultado() const { return texto_; }
@@ -69,7 +69,7 @@ class Leitor {
   std::string Texto(const std::string& s, const char* k, const std::string& def = "") const {
     return ini_.valueExists(s, k) ? LerValorIni(ini_.readString(s, k)) : def;
   }
-  double Real(const std::string& s, const char* k) const { return LerNumeroIni(Texto(s, k)); }
+  Decimal Real(const std::string& s, const char* k) const { return LerNumeroIni(Texto(s, k)); }
   int Inteiro(const std::string& s, const char* k, int def = 0) const { return rtl::StrToIntDef(Texto(s, k), def); }
   rtl::DateTime Data(const std::string& s, const char* k) const {
     bool ok = false;
@@ -140,7 +140,7 @@ void GravarItens(Escritor& w, const TNFSe& n, P& p) {
 
 void GravarServicoExtras(Escritor& w, const TDadosServico& s) {
   const auto& c = s.comExt;
-  if (c.tpMoeda != 0 || c.vServMoeda > 0) {
+  if (c.tpMoeda != 0 || c.vServMoeda.isPositive()) {
     w.Secao("ComercioExterior");
     w.Texto("mdPrestacao", mdPrestacaoToStr(c.mdPrestacao));
     w.Texto("vincPrest", vincPrestToStr(c.vincPrest));
@@ -255,7 +255,7 @@ void GravarValores(Escritor& w, const TValores& v, P& p) {
   }
 
   const auto& m = v.tribMun;
-  if (m.pAliq > 0 || m.pRedBCBM > 0 || m.vRedBCBM > 0 || m.cPaisResult > 0) {
+  if (m.pAliq.isPositive() || m.pRedBCBM.isPositive() || m.vRedBCBM.isPositive() || m.cPaisResult > 0) {
     w.Secao("tribMun");
     w.Texto("tribISSQN", tribISSQNToStr(m.tribISSQN));
     w.Inteiro("cPaisResult", m.cPaisResult);
@@ -270,7 +270,7 @@ void GravarValores(Escritor& w, const TValores& v, P& p) {
     w.Texto("tpRetISSQN", tpRetISSQNToStr(m.tpRetISSQN));
   }
   const auto& f = v.tribFed;
-  if (f.pAliqPis > 0 || f.pAliqCofins > 0 || f.vRetIRRF > 0 || f.vRetCP > 0) {
+  if (f.pAliqPis.isPositive() || f.pAliqCofins.isPositive() || f.vRetIRRF.isPositive() || f.vRetCP.isPositive()) {
     w.Secao("tribFederal");
     w.Texto("CST", CSTToStr(f.CST));
     w.Real("vBCPisCofins", f.vBCPisCofins);
@@ -724,7 +724,7 @@ ini::IniFile CarregarIniNFSe(const std::string& arg) {
   return ini::IniFile::fromText(s.str());
 }
 
-double LerNumeroIni(const std::string& texto) {
+Decimal LerNumeroIni(const std::string& texto) {
   std::string t = rtl::Trim(texto);
   const std::size_t ultimo = t.find_last_of(".,");
   if (ultimo != std::string::npos) {
@@ -737,7 +737,7 @@ double LerNumeroIni(const std::string& texto) {
     }
     t = r;
   }
-  return rtl::parsePlainDouble(t).value_or(0.0);
+  return Decimal::parsePlain(t).value_or(Decimal());
 }
 
 rtl::DateTime LerDataIni(const std::string& texto, bool& ok) {

@@ -24,7 +24,7 @@ std::string EscaparValorIni(const std::string& valor);
 std::string LerValorIni(const std::string& valor);
 
 // A number text with "." or "," as the decimal separator; 0 for an empty or unreadable text.
-double LerNumeroIni(const std::string& texto);
+Decimal LerNumeroIni(const std::string& texto);
 // "yyyy-mm-dd[ hh:nn[:ss]]" (also with "T") or "dd/mm/yyyy[ hh:nn[:ss]]" ("-" and "." also
 // separate the day form); `ok` false, and a null date, for anything else.
 rtl::DateTime LerDataIni(const std::string& texto, bool& ok);

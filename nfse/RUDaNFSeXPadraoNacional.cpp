@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/codes/TabelaCodigos.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/xml/DocumentoXml.h"
@@ -92,11 +93,9 @@ bool TNFSeW_PadraoNacional::GerarXml() {
   Gerador.wGrupo("DPS xmlns=\"http://www.sped.fazenda.gov.br/nfse\" versao=\"1.00\"");
   Gerador.wGrupo("infDPS Id=\"" + n.InfID.ID + "\"");
   Gerador.wCampo(tcStr, "#1", "tpAmb", 1, 1, 1, Ambiente == taProducao ? "1" : "2");
-  const auto& d = n.DataEmissao;
-  char dh[40];
-  std::snprintf(dh, sizeof dh, "%04d-%02d-%02dT%02d:%02d:%02d-03:00", d.date.year, d.date.month, d.date.day, d.time.hour,
-                d.time.minute, d.time.second);
-  Gerador.wCampo(tcStr, "#2", "dhEmi", 25, 25, 1, std::string(dh));
+  // Local time with the offset of the provider's state at that moment.
+  const std::string fuso = FusoDaUF(provider_.Owner(), n.Prestador.Endereco.UF, n.DataEmissao);
+  Gerador.wCampo(tcStr, "#2", "dhEmi", 25, 25, 1, fiscal::DataHoraComFuso(fuso, n.DataEmissao), "Data de emissão");
   Gerador.wCampo(tcStr, "#3", "verAplic", 1, 20, 1, n.verAplic.empty() ? std::string("Vorlen") : n.verAplic);
   Gerador.wCampo(tcStr, "#4", "serie", 1, 5, 1, Digitos(n.IdentificacaoRps.Serie));
   Gerador.wCampo(tcStr, "#5", "nDPS", 1, 15, 1, Digitos(n.IdentificacaoRps.Numero));
@@ -132,7 +131,7 @@ bool TNFSeW_PadraoNacional::GerarXml() {
   Gerador.wGrupo("/serv");
   Gerador.wGrupo("valores");
   Gerador.wGrupo("vServPrest");
-  Gerador.wCampo(tcDe2, "#18", "vServ", 1, 15, 1, n.Servico.Valores.ValorServicos);
+  wValor(tcDe2, "#18", "vServ", 1, 15, 1, n.Servico.Valores.ValorServicos);
   Gerador.wGrupo("/vServPrest");
   Gerador.wGrupo("trib");
   Gerador.wGrupo("tribMun");
@@ -175,7 +174,7 @@ bool TNFSeR_PadraoNacional::LerXml() {
     NFSe->infNFSe.dhProc = xml::DataHora(inf, "dhProc");
     NFSe->infNFSe.ambGer = StrToambGer(ok, xml::Texto(inf, "ambGer"));
     if (const auto* v = xml::Filho(inf, "valores")) {
-      NFSe->infNFSe.valores.ValorLiquidoNfse = xml::Numero(v, "vLiq");
+      NFSe->infNFSe.valores.ValorLiquidoNfse = xml::Valor(v, "vLiq");
       NFSe->ValoresNfse.ValorLiquidoNfse = NFSe->infNFSe.valores.ValorLiquidoNfse;
     }
   }
@@ -192,7 +191,7 @@ bool TNFSeR_PadraoNacional::LerXml() {
       NFSe->Tomador.IdentificacaoTomador.CpfCnpj = cnpj.empty() ? xml::Texto(t, "CPF") : cnpj;
       NFSe->Tomador.RazaoSocial = xml::Texto(t, "xNome");
     }
-    NFSe->Servico.Valores.ValorServicos = xml::Numero(xml::Achar(inf, "vServPrest"), "vServ");
+    NFSe->Servico.Valores.ValorServicos = xml::Valor(xml::Achar(inf, "vServPrest"), "vServ");
     NFSe->Servico.Discriminacao = xml::Texto(xml::Achar(inf, "cServ"), "xDescServ");
   }
   return true;

@@ -90,6 +90,10 @@ bool RegistrarProviderPadraoNacional();
 // The pedRegEvento request of an event (one line, values escaped); `autor` is the
 // issuer's registration, `fuso` the offset ("-03:00") written after the event's time.
 std::string GerarPedRegEvento(const TpedRegEvento& p, const std::string& autor, const std::string& fuso);
+// The time-zone offset ("-03:00", "-04:00") of a state at a moment, by the component's
+// configured detection: the states' table, the manual offset or the system's. Read from
+// the component's own configuration, so a component on any thread gives its own.
+std::string FusoDaUF(TRUDaNFSeX& componente, const std::string& uf, const rtl::DateTime& momento);
 // The path of a parameter query, empty for an unknown kind.
 std::string CaminhoParametros(const TNFSeConsultarParamResponse& r);
 

@@ -115,6 +115,13 @@ std::string GerarPedRegEvento(const TpedRegEvento& p, const std::string& autor, 
   return x;
 }
 
+std::string FusoDaUF(TRUDaNFSeX& componente, const std::string& uf, const rtl::DateTime& momento) {
+  const auto& tz = componente.Configuracoes().WebServices().TimeZoneConf;
+  return tz.ModoDeteccao() == fiscal::tzManual ? tz.TimeZoneStr()
+         : tz.ModoDeteccao() == fiscal::tzPCN  ? fiscal::FusoHorarioTabelaUF(uf, momento)
+                                               : fiscal::FusoHorarioSistema();
+}
+
 std::string CaminhoParametros(const TNFSeConsultarParamResponse& r) {
   const std::string base = "/parametros_municipais/" + std::to_string(r.CodigoMunicipio);
   const std::string servico = CodigoServicoFormatado(r.CodigoServico);
@@ -235,11 +242,7 @@ void TRUDaNFSeProviderPadraoNacional::PrepararEnviarEvento(TNFSeEnviarEventoResp
   auto& conf = Owner().Configuracoes();
   // The offset of the configured time zone, read here rather than through the shared
   // setting: a component may run on any thread.
-  const auto& tz = conf.WebServices().TimeZoneConf;
-  const std::string uf = conf.WebServices().UF();
-  const std::string fuso = tz.ModoDeteccao() == fiscal::tzManual ? tz.TimeZoneStr()
-                           : tz.ModoDeteccao() == fiscal::tzPCN  ? fiscal::FusoHorarioTabelaUF(uf, p.dhEvento)
-                                                                 : fiscal::FusoHorarioSistema();
+  const std::string fuso = FusoDaUF(Owner(), conf.WebServices().UF(), p.dhEvento);
   r.ArquivoEnvio = TrocarQuebraDeLinha(ConverterXmlUtf8(GerarPedRegEvento(p, conf.Geral().Emitente.CNPJ, fuso)), "");
   chave_ = p.chNFSe;
   SalvarXmlEvento(p.ID + "-pedRegEvento", r.ArquivoEnvio);

@@ -54,7 +54,7 @@ struct TInfCancelamento {
   std::string CodCancelamento, MotCancelamento, NumeroLote;
   int NumeroRps = 0;
   std::string SerieRps;
-  double ValorNFSe = 0;
+  Decimal ValorNFSe;
   std::string CodVerificacao, email, NumeroNFSeSubst, SerieNFSeSubst, CodServ;
   // Fills the object from its section of INI text or an INI file (a missing key gives
   // the field's default); raises ERUDaNFSeException for an argument that is neither.

@@ -11,7 +11,7 @@
 
 namespace fiscal::danfse {
 
-std::string Moeda(double v) { return rtl::FormatFloat(",0.00", v); }
+std::string Moeda(rtl::Decimal v) { return v.display(2); }
 
 std::string ValorOu(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
 

@@ -4,6 +4,8 @@
 // and the page set-up.
 #include <string>
 
+#include "platform/rtl/decimal.h"
+
 #include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 
 namespace report {
@@ -12,7 +14,7 @@ class Report;
 
 namespace fiscal::danfse {
 
-std::string Moeda(double v);  // ",0.00"
+std::string Moeda(rtl::Decimal v);  // "1.234,56"
 std::string ValorOu(const std::string& a, const std::string& b);
 // Eleven zero-filled digits when numeric, as stored otherwise.
 std::string NumeroOnze(const std::string& numero);

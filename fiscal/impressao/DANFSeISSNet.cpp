@@ -31,7 +31,7 @@ void celula(report::Band& b, double x, double y, double w, const QString& legend
   Texto(b, {x + 0.8, y + 3, w - 1.6, 4.5}, Q(valor), form::Fonte(kFonte, 8, negrito));
 }
 
-std::string reais(double v) { return "R$ " + danfse::Moeda(std::round(v * 10000) / 10000); }
+std::string reais(rtl::Decimal v) { return "R$ " + danfse::Moeda(v); }
 
 }  // namespace
 
@@ -176,7 +176,7 @@ report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNF
       if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
       const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
       // The total of an item that has none is computed here, never written back.
-      const double total = it.ValorTotal == 0 ? it.Quantidade * it.ValorUnitario : it.ValorTotal;
+      const rtl::Decimal total = it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
       cel[0]->text = Q(danfse::Moeda(it.Quantidade));
       cel[1]->text = Q(it.Descricao);
       cel[2]->text = Q(danfse::Moeda(it.ValorUnitario));
@@ -211,7 +211,7 @@ report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNF
   Texto(su, {1, y + 0.5, W - 2, 4.5}, QStringLiteral("Detalhamento dos Tributos"), fTit);
   const std::vector<std::tuple<const char*, std::string, bool>> campos = {
       {"Atividade do Município", n.DescricaoCodigoTributacaoMunicipio, false},
-      {"Alíquota", d.FormatarAliquota(v.Aliquota), true},
+      {"Alíquota", d.FormatarAliquota(v.Aliquota.toDouble()), true},
       {"Item da LC116/2003", s.ItemListaServico, false},
       {"Cód. NBS", s.CodigoNBS, false},
       {"Cód. CNAE", s.CodigoCnae, false},

@@ -119,11 +119,11 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
       if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
       const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
       // The total of an item that has none is computed here, never written back.
-      const double total = it.ValorTotal == 0 ? it.Quantidade * it.ValorUnitario : it.ValorTotal;
+      const rtl::Decimal total = it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
       cel[0]->text = Q(it.Descricao);
-      cel[1]->text = Q(rtl::FormatFloat(",0.00", it.Quantidade));
-      cel[2]->text = Q(rtl::FormatFloat(",0.00", it.ValorUnitario));
-      cel[3]->text = Q(rtl::FormatFloat(",0.00", total));
+      cel[1]->text = Q(it.Quantidade.display(2));
+      cel[2]->text = Q(it.ValorUnitario.display(2));
+      cel[3]->text = Q(total.display(2));
       return true;
     };
   } else {
@@ -138,7 +138,7 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
   const double w4 = W / 4;
   Texto(su, {1, y, W - 2, 4}, Q("Código do Serviço / Atividade: " + s.ItemListaServico + " " + d.Atividade), fv);
   y += 5;
-  const std::pair<const char*, double> campos[] = {
+  const std::pair<const char*, rtl::Decimal> campos[] = {
       {"Valor dos Serviços", v.ValorServicos},  {"Deduções", v.ValorDeducoes},  {"Base de Cálculo", v.BaseCalculo},
       {"Alíquota (%)", v.Aliquota},            {"Valor do ISS", v.ValorIss},   {"ISS Retido", v.ValorIssRetido},
       {"PIS", v.ValorPis},                     {"COFINS", v.ValorCofins},      {"INSS", v.ValorInss},

@@ -174,7 +174,7 @@ report::Document MontarDANFSeSimplISS(const TRUDaNFSeXDANFSeRL& d, const nfse::T
       if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
       const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
       // The total of an item that has none is computed here, never written back.
-      const double total = it.ValorTotal == 0 ? it.Quantidade * it.ValorUnitario : it.ValorTotal;
+      const rtl::Decimal total = it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
       cel[0]->text = Q(it.Descricao);
       cel[1]->text = it.Tributavel == nfse::snNao ? QStringLiteral("Não") : QStringLiteral("Sim");
       cel[2]->text = Q(danfse::Moeda(it.Quantidade));
@@ -235,7 +235,7 @@ report::Document MontarDANFSeSimplISS(const TRUDaNFSeXDANFSeRL& d, const nfse::T
       {"Desconto Incondicionado", danfse::Moeda(v.DescontoIncondicionado)},
       {"Desconto Condicionado", danfse::Moeda(v.DescontoCondicionado)},
       {"Base de Cálculo", danfse::Moeda(v.BaseCalculo)},
-      {"Alíquota", d.FormatarAliquota(v.Aliquota)},
+      {"Alíquota", d.FormatarAliquota(v.Aliquota.toDouble())},
       {"Valor do ISS", danfse::Moeda(v.ValorIss)},
       {"PIS %", danfse::Moeda(v.ValorPis)},
       {"COFINS %", danfse::Moeda(v.ValorCofins)},

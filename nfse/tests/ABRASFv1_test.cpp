@@ -1,6 +1,8 @@
 // The ABRASF v1 layout, reader and provider against the loopback v1 municipality.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -28,7 +30,7 @@ TEST(ABRASFv1, RpsValidoELidoDeVolta) {
   ASSERT_NE(a.c.Provider(), nullptr);
   auto& nota = a.c.NotasFiscais().New();
   nfse_teste::PreencherRps(nota.NFSe, "7");
-  nota.NFSe.Servico.Valores.Aliquota = 5;
+  nota.NFSe.Servico.Valores.Aliquota = D("5");
   const std::string xml = nota.GerarXML();
   EXPECT_TRUE(nota.Alertas().empty()) << nota.Alertas();
   std::string erros;
@@ -43,7 +45,7 @@ TEST(ABRASFv1, RpsValidoELidoDeVolta) {
   ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado));
   EXPECT_EQ(tipo, txmlRPS);
   EXPECT_EQ(lido.IdentificacaoRps.Numero, "7");
-  EXPECT_DOUBLE_EQ(lido.Servico.Valores.Aliquota, 5);
+  EXPECT_EQ(lido.Servico.Valores.Aliquota, D("5"));
   EXPECT_EQ(lido.DataEmissao, nota.NFSe.DataEmissao);
   EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA");
 }
@@ -74,7 +76,7 @@ TEST(ABRASFv1, LoteAssincronoDoEnvioANota) {
     const auto& n = a.c.NotasFiscais().Items(i).NFSe;
     EXPECT_FALSE(n.Numero.empty());
     EXPECT_EQ(n.CodigoVerificacao, "V1COD");
-    EXPECT_EQ(n.Servico.Valores.ValorServicos, 1000);
+    EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1000"));
   }
 }
 
@@ -128,6 +130,48 @@ TEST(ABRASFv1, FormasDeRespostaIncompletas) {
   ASSERT_EQ(s.Erros.Count(), 1u);
   EXPECT_EQ(s.Situacao, "3");
   EXPECT_EQ(s.DescSituacao, "Lote Processado com Erro");
+}
+
+// A provider whose settings ask for it signs the query and cancellation requests; the
+// municipality verifies each signature. The layout's defaults sign none of them.
+TEST(ABRASFv1, ConsultasECancelamentoAssinadosQuandoOProvedorPede) {
+  struct Caso {
+    const char* operacao;
+    bool TConfigAssinar::*flag;
+    bool schemaAceitaAssinatura;
+    std::function<void(TRUDaNFSeX&)> executar;
+  } casos[] = {
+      {"ConsultarSituacaoLoteRps", &TConfigAssinar::ConsultarSituacao, false,
+       [](TRUDaNFSeX& c) { c.ConsultarSituacao("V1PROT", "1"); }},
+      {"ConsultarLoteRps", &TConfigAssinar::ConsultarLote, false, [](TRUDaNFSeX& c) { c.ConsultarLoteRps("V1PROT", "1"); }},
+      {"ConsultarNfsePorRps", &TConfigAssinar::ConsultarNFSeRps, false,
+       [](TRUDaNFSeX& c) { c.ConsultarNFSePorRps("5", "A1", "1"); }},
+      {"CancelarNfse", &TConfigAssinar::CancelarNFSe, true, [](TRUDaNFSeX& c) {
+         TInfCancelamento inf;
+         inf.NumeroNFSe = "501";
+         inf.CodCancelamento = "1";
+         c.Configuracoes().Geral().ConsultaAposCancelar = false;
+         c.CancelarNFSe(inf);
+       }}};
+  for (const auto& c : casos) {
+    for (const bool assinar : {false, true}) {
+      AmbienteV1 a;
+      ASSERT_NE(a.c.Provider(), nullptr);
+      a.c.Provider()->ConfigAssinar().*c.flag = assinar;
+      // The published schema admits no signature in a query: a provider that signs them
+      // sends without validating.
+      if (assinar && !c.schemaAceitaAssinatura) a.c.Provider()->ConfigSchemas().Validar = false;
+      c.executar(a.c);
+      const auto pedidos = a.municipio.Pedidos();
+      ASSERT_EQ(pedidos.size(), 1u) << c.operacao << (assinar ? " assinado" : "");
+      EXPECT_EQ(pedidos[0].operacao, c.operacao);
+      EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      if (!assinar || c.schemaAceitaAssinatura) {
+        EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      }
+    }
+  }
 }
 
 TEST(ABRASFv1, SincronoNaoEServido) {

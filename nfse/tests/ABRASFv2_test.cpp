@@ -1,6 +1,7 @@
 // The ABRASF v2 layout, reader and provider against the loopback municipality.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "nfse/RUDaNFSeX.h"
@@ -49,12 +50,67 @@ TEST(ABRASFv2, RpsEscritoEValidoELidoDeVolta) {
   EXPECT_EQ(tipo, txmlRPS);
   EXPECT_EQ(lido.IdentificacaoRps.Numero, "15");
   EXPECT_EQ(lido.IdentificacaoRps.Serie, "A1");
-  EXPECT_EQ(lido.Servico.Valores.ValorServicos, 1000);
-  EXPECT_EQ(lido.Servico.Valores.ValorPis, 6.5);
+  EXPECT_EQ(lido.Servico.Valores.ValorServicos, D("1000"));
+  EXPECT_EQ(lido.Servico.Valores.ValorPis, D("6.5"));
   EXPECT_EQ(lido.Servico.ItemListaServico, "14.01");
   EXPECT_EQ(lido.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
   EXPECT_EQ(lido.Tomador.Endereco.xMunicipio, "Oriximina");
   EXPECT_EQ(lido.Servico.Valores.IssRetido, stNormal);
+}
+
+// Amounts are written and read back exactly, including those a real number misses:
+// 0,1 + 0,2 is 0,30, 2,675 rounds up to 2,68, large amounts keep their cents.
+TEST(ABRASFv2, ValoresExatosEscritosELidosDeVolta) {
+  const struct Caso {
+    rtl::Decimal valor;
+    const char *escrito, *lido;
+  } casos[] = {{D("0.1") + D("0.2"), "0.30", "0.3"},
+               {D("1234567.89"), "1234567.89", "1234567.89"},
+               {D("2.675"), "2.68", "2.68"},
+               {D("9999999999999.99"), "9999999999999.99", "9999999999999.99"},
+               {D("0.005"), "0.01", "0.01"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    auto& n = a.NovoRps("15");
+    n.Servico.Valores.ValorServicos = c.valor;
+    n.Servico.Valores.ValorPis = c.valor;
+    n.Servico.Valores.Aliquota = D("2.5");
+    const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+    EXPECT_NE(xml.find(std::string("<ValorServicos>") + c.escrito + "</ValorServicos>"), std::string::npos)
+        << c.escrito << "\n" << xml;
+    EXPECT_NE(xml.find(std::string("<ValorPis>") + c.escrito + "</ValorPis>"), std::string::npos) << c.escrito;
+    EXPECT_NE(xml.find("<Aliquota>2.50</Aliquota>"), std::string::npos) << xml;
+    TNFSe lido;
+    TtpXML tipo;
+    std::string tratado;
+    ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.ValorServicos, D(c.lido)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.ValorPis, D(c.lido)) << c.escrito;
+    EXPECT_EQ(lido.Servico.Valores.Aliquota, D("2.5"));
+  }
+  // An answer's amount with a decimal comma is read; one that is no number is refused by
+  // name, never taken as zero.
+  Ambiente a;
+  nfse_teste::MunicipioV2 m;
+  a.NovoRps("16");
+  std::string dec = a.c.NotasFiscais().Items(0).GerarXML();
+  dec = dec.substr(dec.find("<InfDeclaracaoPrestacaoServico"));
+  dec = dec.substr(0, dec.rfind("</Rps>"));
+  std::string comVirgula = m.CompNfse(dec);
+  comVirgula.replace(comVirgula.find("943.50"), 6, "1234567,89");
+  TNFSe lida;
+  TtpXML tipo;
+  std::string tratado;
+  ASSERT_TRUE(a.c.Provider()->LerXML(comVirgula, lida, tipo, tratado));
+  EXPECT_EQ(lida.ValoresNfse.ValorLiquidoNfse, D("1234567.89"));
+  std::string invalido = m.CompNfse(dec);
+  invalido.replace(invalido.find("943.50"), 6, "9x3");
+  try {
+    a.c.Provider()->LerXML(invalido, lida, tipo, tratado);
+    ADD_FAILURE() << "an amount that is no number was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("ValorLiquidoNfse"), std::string::npos) << e.what();
+  }
 }
 
 // Every ABRASF v2 version writes an RPS its own schema accepts (2.00 has no published
@@ -128,7 +184,7 @@ TEST(ABRASFv2, EmissaoUnitariaAssinadaDevolveANota) {
   auto& nota = a.c.NotasFiscais().Items(0);
   EXPECT_EQ(nota.NFSe.Numero, "101");
   EXPECT_EQ(nota.NFSe.CodigoVerificacao, "AB12CD");
-  EXPECT_DOUBLE_EQ(nota.NFSe.ValoresNfse.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(nota.NFSe.ValoresNfse.ValorLiquidoNfse, D("943.50"));
   EXPECT_EQ(nota.NFSe.Link, "https://nfse.teste.gov/n?c=AB12CD");
   EXPECT_TRUE(nota.Confirmada);
   EXPECT_TRUE(std::filesystem::exists(nota.NomeArq)) << nota.NomeArq;
@@ -302,6 +358,64 @@ TEST(ABRASFv2, FormasDeRespostaIncompletas) {
 
 // The services rendered and taken are asked as the schema wants and their notes fill the
 // list, which then holds only them.
+// A provider whose settings ask for it signs each query request (the range, rendered and
+// taken families each by their own flag); the municipality verifies the signature. With
+// the layout's defaults nothing is signed and the request is schema-valid.
+TEST(ABRASFv2, ConsultasAssinadasQuandoOProvedorPede) {
+  struct Caso {
+    const char* operacao;
+    bool TConfigAssinar::*flag;
+    std::function<void(TRUDaNFSeX&)> consultar;
+  };
+  const auto generica = [](TtpConsulta tipo) {
+    return [tipo](TRUDaNFSeX& c) {
+      TInfConsultaNFSe i;
+      i.tpConsulta = tipo;
+      if (tipo == tcPorFaixa) {
+        i.NumeroIniNFSe = "1";
+        i.NumeroFinNFSe = "9";
+      } else {
+        i.DataInicial = {{2024, 3, 1}, {}};
+        i.DataFinal = {{2024, 3, 31}, {}};
+      }
+      i.Pagina = 1;
+      c.ConsultarNFSeGenerico(i);
+    };
+  };
+  const Caso casos[] = {
+      {"ConsultarLoteRps", &TConfigAssinar::ConsultarLote, [](TRUDaNFSeX& c) { c.ConsultarLoteRps("PROT77", "7"); }},
+      {"ConsultarNfsePorRps", &TConfigAssinar::ConsultarNFSeRps,
+       [](TRUDaNFSeX& c) { c.ConsultarNFSePorRps("21", "A1", "1"); }},
+      {"ConsultarNfsePorFaixa", &TConfigAssinar::ConsultarNFSePorFaixa, generica(tcPorFaixa)},
+      {"ConsultarNfseServicoPrestado", &TConfigAssinar::ConsultarNFSeServicoPrestado, generica(tcServicoPrestado)},
+      {"ConsultarNfseServicoTomado", &TConfigAssinar::ConsultarNFSeServicoTomado, generica(tcServicoTomado)}};
+  for (const auto& c : casos) {
+    for (const bool assinar : {false, true}) {
+      Ambiente a;
+      ASSERT_NE(a.c.Provider(), nullptr);
+      a.c.Provider()->ConfigAssinar().*c.flag = assinar;
+      // No published layout schema admits a signature in a query: a provider that signs
+      // them sends without validating.
+      if (assinar) a.c.Provider()->ConfigSchemas().Validar = false;
+      c.consultar(a.c);
+      const auto pedidos = a.municipio.Pedidos();
+      const auto& ws = a.c.WebService();
+      for (const TNFSeWebserviceResponse* r : {static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaLoteRps),
+                                               static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaNFSeporRps),
+                                               static_cast<const TNFSeWebserviceResponse*>(&ws.ConsultaNFSe)})
+        for (const auto& e : r->Erros)
+          EXPECT_TRUE(e.Codigo != "X801" && e.Codigo != "X800") << c.operacao << ": " << e.Codigo << " " << e.Descricao;
+      ASSERT_EQ(pedidos.size(), 1u) << c.operacao;
+      EXPECT_EQ(pedidos[0].operacao, c.operacao);
+      EXPECT_EQ(pedidos[0].assinado, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      EXPECT_EQ(pedidos[0].assinaturaConfere, assinar) << c.operacao << "\n" << pedidos[0].dados;
+      if (!assinar) {
+        EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
+      }
+    }
+  }
+}
+
 TEST(ABRASFv2, ConsultaDeServicosPrestadosETomados) {
   struct Caso {
     TtpConsulta tipo;

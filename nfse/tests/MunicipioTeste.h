@@ -19,6 +19,7 @@
 #include "fiscal/ssl/tests/ServidorTeste.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/DocumentoXml.h"
+#include "nfse/tests/DecimalTeste.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXWebservice.h"
@@ -282,7 +283,8 @@ struct MunicipioV1 {
         std::ofstream(arq) << p.dados;
         p.assinaturaConfere = fiscal_teste::Executar(
             "xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert +
-            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps " +
+            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps"
+            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfPedidoCancelamento " +
             arq);
       }
       fiscal::TDocumentoXml dados(p.dados);
@@ -376,9 +378,9 @@ inline void PreencherRps(nfse::TNFSe& n, const std::string& numero) {
   n.Competencia = {{2024, 3, 5}, {}};
   n.Prestador.IdentificacaoPrestador.CpfCnpj = Certs().cnpj;
   n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
-  n.Servico.Valores.ValorServicos = 1000;
-  n.Servico.Valores.ValorPis = 6.5;
-  n.Servico.Valores.Aliquota = 5;
+  n.Servico.Valores.ValorServicos = nfse::D("1000");
+  n.Servico.Valores.ValorPis = nfse::D("6.5");
+  n.Servico.Valores.Aliquota = nfse::D("5");
   n.Servico.Valores.IssRetido = nfse::stNormal;
   n.Servico.ItemListaServico = "1401";
   n.Servico.Discriminacao = "Troca de oleo e filtro";

@@ -181,10 +181,37 @@ TEST(PadraoNacional, DpsAssinadoCompactadoEDevolveANota) {
   const auto& n = a.c.NotasFiscais().Items(0).NFSe;
   EXPECT_EQ(n.Numero, "77");
   EXPECT_EQ(n.infNFSe.ID, a.servico.chave);
-  EXPECT_DOUBLE_EQ(n.infNFSe.valores.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(n.infNFSe.valores.ValorLiquidoNfse, D("943.50"));
   EXPECT_EQ(n.IdentificacaoRps.Numero, "15");
   // Files of the national standard are named by the note's key.
   EXPECT_EQ(std::filesystem::path(a.c.NotasFiscais().Items(0).NomeArq).filename(), a.servico.chave + "-nfse.xml");
+}
+
+// dhEmi carries the offset of the provider's state at the moment of issue, by the
+// configured detection; the DPS stays schema-valid with each.
+TEST(PadraoNacional, DataDeEmissaoComOFusoDoEstado) {
+  struct Caso {
+    fiscal::TTimeZoneModoDeteccao modo;
+    const char *manual, *uf, *esperado;
+  } casos[] = {{fiscal::tzPCN, "", "PA", "2024-03-05T10:20:30-03:00"},
+               {fiscal::tzPCN, "", "AM", "2024-03-05T10:20:30-04:00"},
+               {fiscal::tzPCN, "", "AC", "2024-03-05T10:20:30-05:00"},
+               {fiscal::tzManual, "-02:00", "PA", "2024-03-05T10:20:30-02:00"}};
+  for (const auto& c : casos) {
+    AmbienteNacional a;
+    auto& tz = a.c.Configuracoes().WebServices().TimeZoneConf;
+    tz.setModoDeteccao(c.modo);
+    if (*c.manual) tz.setTimeZoneStr(c.manual);
+    auto& nota = a.c.NotasFiscais().New();
+    nfse_teste::PreencherRps(nota.NFSe, "15");
+    nota.NFSe.IdentificacaoRps.Serie = "1";
+    nota.NFSe.DataEmissao = {{2024, 3, 5}, {10, 20, 30, 0}};
+    nota.NFSe.Prestador.Endereco.UF = c.uf;
+    a.c.Emitir("", meAutomatico, false);
+    EXPECT_EQ(a.servico.erroSchema, "") << c.uf;
+    EXPECT_NE(a.servico.dps.find(std::string("<dhEmi>") + c.esperado + "</dhEmi>"), std::string::npos)
+        << c.uf << " " << c.manual << "\n" << a.servico.dps;
+  }
 }
 
 // An answer that carries no NFS-e still gives its identifiers, and says that none came.

@@ -1,4 +1,5 @@
 #include "nfse/RUDaNFSeXClass.h"
+#include "nfse/tests/DecimalTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(NFSeRegistro, ValoresIniciais) {
 TEST(NFSeRegistro, ClearEsvaziaSoOQueOLeitorPreencheDeNovo) {
   TNFSe n;
   n.Prestador.RazaoSocial = "OFICINA";
-  n.Servico.Valores.ValorServicos = 150;
+  n.Servico.Valores.ValorServicos = D("150");
   n.Numero = "12";
   n.CodigoVerificacao = "ABC";
   n.NaturezaOperacao = no511;
@@ -38,7 +39,7 @@ TEST(NFSeRegistro, ClearEsvaziaSoOQueOLeitorPreencheDeNovo) {
   n.Genericos.New();
   n.Clear();
   EXPECT_EQ(n.Prestador.RazaoSocial, "OFICINA");
-  EXPECT_EQ(n.Servico.Valores.ValorServicos, 150);
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, D("150"));
   EXPECT_EQ(n.Numero, "");
   EXPECT_EQ(n.CodigoVerificacao, "");
   EXPECT_EQ(n.NaturezaOperacao, no1);
@@ -61,7 +62,7 @@ TEST(NFSeRegistro, LinkDaNota) {
   n.CodigoVerificacao = "AB-12 x";
   n.Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
   n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "9988";
-  n.Servico.Valores.ValorLiquidoNfse = 943.5;
+  n.Servico.Valores.ValorLiquidoNfse = D("943.5");
   n.DataEmissao = {{2024, 3, 5}, {10, 0, 0, 0}};
   const CasoLink casos[] = {
       {"consulta", "https://p.gov/n?num=%NumeroNFSe%&cod=%CodVerif%&cnpj=%Cnpj%",
@@ -96,7 +97,7 @@ TEST(NFSeRegistro, LinkDaNota) {
 
 TEST(NFSeRegistro, LinkValorNaoSegueALocalidade) {
   TNFSe n;
-  n.Servico.Valores.ValorLiquidoNfse = 1234.56;
+  n.Servico.Valores.ValorLiquidoNfse = D("1234.56");
   const char* anterior = std::setlocale(LC_NUMERIC, nullptr);
   const std::string salvo = anterior ? anterior : "C";
   std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");

@@ -36,11 +36,11 @@ TEST(GravarXml, FormasDoItemDaLista) {
 }
 
 TEST(GravarXml, AliquotasEItensNaLeitura) {
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.05, false), 5);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, false), 5);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(5, true), 0.05);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(1, false), 1);
-  EXPECT_DOUBLE_EQ(TNFSeWClass::NormatizarAliquota(0.999, false), 99.9);
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("0.05"), false), D("5"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("5"), false), D("5"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("5"), true), D("0.05"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("1"), false), D("1"));
+  EXPECT_EQ(TNFSeWClass::NormatizarAliquota(D("0.999"), false), D("99.9"));
   const std::pair<const char*, const char*> itens[] = {
       {"14", "14.01"}, {"1401", "14.01"}, {"14.01", "14.01"}, {"7", "07.01"}, {"", "00.01"}, {"99", "99.01"}, {"100", "01.00"}};
   for (const auto& [item, esperado] : itens) EXPECT_EQ(TNFSeRClass::NormatizarItemListaServico(item), esperado) << item;
@@ -66,7 +66,21 @@ TEST(GravarXml, TipoDoTextoEEntidadesELink) {
   const std::pair<const char*, int> inteiros[] = {{"n", 42}, {"s", -7}, {"p", 3}, {"x", 12},
                                                    {"v", 0},  {"g", 0},  {"m", 0}, {"ausente", 0}};
   for (const auto& [nome, valor] : inteiros) EXPECT_EQ(xml::Inteiro(doc.Raiz(), nome), valor) << nome;
-  EXPECT_EQ(r.NormatizarXml("<a>&lt;b&gt;S&atilde;o &amp; Cia&lt;/b&gt;</a>"), "<a><b>São &amp; Cia</b></a>");
+  // Escaped markup becomes elements; a "<" of the text itself stays escaped, so the
+  // result still parses and keeps the text.
+  const struct {
+    const char *entrada, *saida, *texto;
+  } normatizados[] = {
+      {"<a>&lt;b&gt;S&atilde;o &amp; Cia&lt;/b&gt;</a>", "<a><b>São &amp; Cia</b></a>", "São & Cia"},
+      {"<a><b>Valor &lt; 10 &amp; mais</b></a>", "<a><b>Valor &lt; 10 &amp; mais</b></a>", "Valor < 10 & mais"},
+      {"<a>&lt;b&gt;x &amp;lt; 5&lt;/b&gt;</a>", "<a><b>x &lt; 5</b></a>", "x < 5"},
+      {"<a><b>1&lt;2</b></a>", "<a><b>1&lt;2</b></a>", "1<2"}};
+  for (const auto& c : normatizados) {
+    const std::string saida = r.NormatizarXml(c.entrada);
+    EXPECT_EQ(saida, c.saida) << c.entrada;
+    fiscal::TDocumentoXml lido(saida);
+    EXPECT_EQ(xml::Texto(lido.Raiz(), "b"), c.texto) << c.entrada;
+  }
   TNFSe n;
   r.NFSe = &n;
   n.OutrasInformacoes = "Veja https://nfse.gov/x?c=1";

@@ -63,7 +63,7 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
   TNFSe& a = n.NFSe;
   a.Numero = "901";
   a.Servico.Discriminacao = "Troca de oleo\r\nFiltro C:\\motor\\x41";
-  a.PercentualCargaTributaria = 13.45;
+  a.PercentualCargaTributaria = D("13.45");
   a.NaturezaOperacao = no52;
   a.RpsSubstituido.Numero = "41";
   a.RpsSubstituido.Serie = "A1";
@@ -74,33 +74,37 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
   a.ConstrucaoCivil.CodigoObra = "OB-7";
   a.ConstrucaoCivil.Art = "ART9";
   a.Servico.Valores.IssRetido = stRetencao;
-  a.Servico.Valores.DescontoCondicionado = 0.01;
+  a.Servico.Valores.DescontoCondicionado = D("0.01");
   for (int i = 1; i <= 2; ++i) {
     auto& it = a.Servico.ItemServico.New();
     it.Descricao = "Item " + std::to_string(i);
-    it.Quantidade = 1.5 * i;
-    it.ValorUnitario = 1234.56;
+    it.Quantidade = D("1.5").times(rtl::Decimal::fromInt(i), 4);
+    it.ValorUnitario = D("1234.56");
     it.Tributavel = i == 1 ? snSim : snNao;
   }
   auto& d = a.Servico.Valores.DocDeducao.New();
   d.chNFe = "35240311222333000181550010000000011000000010";
   d.tpDedRed = drServicos;
   d.dtEmiDoc = {{2024, 2, 29}, {}};
-  d.vDeducaoReducao = 99.9;
+  d.vDeducaoReducao = D("99.9");
   d.fornec.Identificacao.CpfCnpj = "12345678909";
   d.fornec.Endereco.UF = "SP";
-  a.Servico.Valores.tribMun.pAliq = 2.5;
+  a.Servico.Valores.tribMun.pAliq = D("2.5");
   a.Servico.Valores.tribMun.tpRetISSQN = trRetidoPeloTomador;
-  a.Servico.Valores.tribFed.pAliqPis = 0.65;
+  a.Servico.Valores.tribFed.pAliqPis = D("0.65");
   a.Servico.Valores.tribFed.CST = cst01;
   a.Servico.comExt.tpMoeda = 220;
-  a.Servico.comExt.vServMoeda = 10.5;
+  a.Servico.comExt.vServMoeda = D("10.5");
   a.CondicaoPagamento.QtdParcela = 1;
   a.CondicaoPagamento.Condicao = cpAPrazo;
   auto& p = a.CondicaoPagamento.Parcelas.New();
   p.Parcela = "1";
   p.DataVencimento = {{2024, 4, 5}, {}};
-  p.Valor = 1000.5;
+  p.Valor = D("1000.5");
+  // Amounts a real number would not carry exactly.
+  a.Servico.Valores.ValorDeducoes = D("0.1") + D("0.2");
+  a.Servico.Valores.ValorServicos = D("1234567.89");
+  a.Servico.ItemServico[0].Quantidade = D("0.125");
   // Fields the form does not carry.
   a.Situacao = 3;
   a.Servico.CFPS = "9201";
@@ -113,6 +117,9 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
     EXPECT_TRUE(Secoes(texto).count(s)) << s;
   EXPECT_EQ(texto.find("13,45"), std::string::npos) << "decimal comma written";
   EXPECT_NE(texto.find("PercentualCargaTributaria=13.45\r\n"), std::string::npos);
+  EXPECT_NE(texto.find("ValorDeducoes=0.3\r\n"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("ValorServicos=1234567.89\r\n"), std::string::npos);
+  EXPECT_NE(texto.find("Quantidade=0.125\r\n"), std::string::npos);
   EXPECT_NE(texto.find("Discriminacao=Troca de oleo\\r\\nFiltro C:\\\\motor\\\\x41\r\n"), std::string::npos);
 
   const TNFSe& b = k.Lida(texto).NFSe;
@@ -120,7 +127,7 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
   EXPECT_EQ(b.IdentificacaoRps.Numero, "42");
   EXPECT_EQ(b.IdentificacaoRps.Serie, "A1");
   EXPECT_EQ(b.Servico.Discriminacao, a.Servico.Discriminacao);
-  EXPECT_DOUBLE_EQ(b.PercentualCargaTributaria, 13.45);
+  EXPECT_EQ(b.PercentualCargaTributaria, D("13.45"));
   EXPECT_EQ(b.NaturezaOperacao, no52);
   EXPECT_EQ(b.RpsSubstituido.Numero, "41");
   EXPECT_EQ(b.Prestador.IdentificacaoPrestador.CpfCnpj, a.Prestador.IdentificacaoPrestador.CpfCnpj);
@@ -129,14 +136,16 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
   EXPECT_EQ(b.Intermediario.RazaoSocial, "CORRETORA");
   EXPECT_EQ(b.Intermediario.Endereco.CodigoPais, 1058);
   EXPECT_EQ(b.ConstrucaoCivil.Art, "ART9");
-  EXPECT_DOUBLE_EQ(b.Servico.Valores.ValorServicos, 1000);
-  EXPECT_DOUBLE_EQ(b.Servico.Valores.ValorPis, 6.5);
-  EXPECT_DOUBLE_EQ(b.Servico.Valores.DescontoCondicionado, 0.01);
+  EXPECT_EQ(b.Servico.Valores.ValorServicos, D("1234567.89"));
+  EXPECT_EQ(b.Servico.Valores.ValorDeducoes, D("0.3"));
+  EXPECT_EQ(b.Servico.ItemServico[0].Quantidade, D("0.125"));
+  EXPECT_EQ(b.Servico.Valores.ValorPis, D("6.5"));
+  EXPECT_EQ(b.Servico.Valores.DescontoCondicionado, D("0.01"));
   EXPECT_EQ(b.Servico.Valores.IssRetido, stRetencao);
   ASSERT_EQ(b.Servico.ItemServico.Count(), 2u);
   EXPECT_EQ(b.Servico.ItemServico[1].Descricao, "Item 2");
-  EXPECT_DOUBLE_EQ(b.Servico.ItemServico[1].Quantidade, 3);
-  EXPECT_DOUBLE_EQ(b.Servico.ItemServico[1].ValorUnitario, 1234.56);
+  EXPECT_EQ(b.Servico.ItemServico[1].Quantidade, D("3"));
+  EXPECT_EQ(b.Servico.ItemServico[1].ValorUnitario, D("1234.56"));
   EXPECT_EQ(b.Servico.ItemServico[0].Tributavel, snSim);
   EXPECT_EQ(b.Servico.ItemServico[1].Tributavel, snNao);
   ASSERT_EQ(b.Servico.Valores.DocDeducao.Count(), 1u);
@@ -144,20 +153,20 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
   EXPECT_EQ(db.chNFe, d.chNFe);
   EXPECT_EQ(db.tpDedRed, drServicos);
   EXPECT_EQ(db.dtEmiDoc.date, (rtl::Date{2024, 2, 29}));
-  EXPECT_DOUBLE_EQ(db.vDeducaoReducao, 99.9);
+  EXPECT_EQ(db.vDeducaoReducao, D("99.9"));
   EXPECT_EQ(db.fornec.Identificacao.CpfCnpj, "12345678909");
   EXPECT_EQ(db.fornec.Endereco.UF, "SP");
-  EXPECT_DOUBLE_EQ(b.Servico.Valores.tribMun.pAliq, 2.5);
+  EXPECT_EQ(b.Servico.Valores.tribMun.pAliq, D("2.5"));
   EXPECT_EQ(b.Servico.Valores.tribMun.tpRetISSQN, trRetidoPeloTomador);
   EXPECT_EQ(b.Servico.Valores.tribFed.CST, cst01);
-  EXPECT_DOUBLE_EQ(b.Servico.Valores.tribFed.pAliqPis, 0.65);
+  EXPECT_EQ(b.Servico.Valores.tribFed.pAliqPis, D("0.65"));
   EXPECT_EQ(b.Servico.comExt.tpMoeda, 220);
-  EXPECT_DOUBLE_EQ(b.Servico.comExt.vServMoeda, 10.5);
+  EXPECT_EQ(b.Servico.comExt.vServMoeda, D("10.5"));
   EXPECT_EQ(b.CondicaoPagamento.QtdParcela, 1);
   EXPECT_EQ(b.CondicaoPagamento.Condicao, cpAPrazo);
   ASSERT_EQ(b.CondicaoPagamento.Parcelas.Count(), 1u);
   EXPECT_EQ(b.CondicaoPagamento.Parcelas[0].DataVencimento.date, (rtl::Date{2024, 4, 5}));
-  EXPECT_DOUBLE_EQ(b.CondicaoPagamento.Parcelas[0].Valor, 1000.5);
+  EXPECT_EQ(b.CondicaoPagamento.Parcelas[0].Valor, D("1000.5"));
   // What the writer leaves out is lost, and both issue dates are the day of the writing.
   EXPECT_EQ(b.Situacao, 0);
   EXPECT_EQ(b.Servico.CFPS, "");
@@ -172,18 +181,19 @@ TEST(NFSeIni, IdaEVoltaDaNotaCompleta) {
 TEST(NFSeIni, NumerosLidosComPontoOuVirgula) {
   struct Caso {
     const char* texto;
-    double valor;
-  } casos[] = {{"1.234,5", 1234.5}, {"1,234.5", 1234.5}, {"2,5", 2.5},   {"2.5", 2.5},    {"abc", 0},
-               {"", 0},             {" 7 ", 7},          {"-0,75", -0.75}, {"1.234.567", 1234.567}};
-  for (const auto& c : casos) EXPECT_DOUBLE_EQ(LerNumeroIni(c.texto), c.valor) << c.texto;
+    const char* valor;
+  } casos[] = {{"1.234,5", "1234.5"}, {"1,234.5", "1234.5"}, {"2,5", "2.5"},     {"2.5", "2.5"},
+               {"abc", "0"},          {"", "0"},             {" 7 ", "7"},       {"-0,75", "-0.75"},
+               {"1.234.567", "1234.567"}, {"1234567,89", "1234567.89"}, {"0,125", "0.125"}};
+  for (const auto& c : casos) EXPECT_EQ(LerNumeroIni(c.texto), D(c.valor)) << c.texto;
 
   Componente k;
   const TNFSe& n = k.Lida("[IdentificacaoRps]\nPercentualCargaTributaria=1.234,5\nValorCargaTributaria=abc\n"
                           "[Valores]\nAliquota=2,5\n[Itens001]\nDescricao=A\nAliquota=2.5\n").NFSe;
-  EXPECT_DOUBLE_EQ(n.PercentualCargaTributaria, 1234.5);
-  EXPECT_DOUBLE_EQ(n.ValorCargaTributaria, 0);
-  EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 2.5);
-  EXPECT_DOUBLE_EQ(n.Servico.ItemServico[0].Aliquota, 2.5);
+  EXPECT_EQ(n.PercentualCargaTributaria, D("1234.5"));
+  EXPECT_EQ(n.ValorCargaTributaria, D("0"));
+  EXPECT_EQ(n.Servico.Valores.Aliquota, D("2.5"));
+  EXPECT_EQ(n.Servico.ItemServico[0].Aliquota, D("2.5"));
 }
 
 TEST(NFSeIni, DatasLidas) {
@@ -216,7 +226,7 @@ TEST(NFSeIni, LeituraPorSecao) {
                           "[Parcelas01]\nParcela=1\nValor=10\n[Parcelas02]\nParcela=2\nValor=20,5\n").NFSe;
   EXPECT_EQ(a.Servico.ItemServico.Count(), 1u);
   ASSERT_EQ(a.CondicaoPagamento.Parcelas.Count(), 2u);
-  EXPECT_DOUBLE_EQ(a.CondicaoPagamento.Parcelas[1].Valor, 20.5);
+  EXPECT_EQ(a.CondicaoPagamento.Parcelas[1].Valor, D("20.5"));
   EXPECT_EQ(a.CondicaoPagamento.Parcelas[1].DataVencimento.date, kAgora.date);
 
   const TNFSe& rj = k.Lida("[Prestador]\nUF=RJ\n[Tomador]\nRazaoSocial=X\n").NFSe;
@@ -269,12 +279,12 @@ TEST(NFSeIni, ArgumentosRecusados) {
 TEST(NFSeIni, ObjetosDeParametro) {
   struct Caso {
     const char* valor;
-    double lido;
-  } valores[] = {{"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"", 0}, {"x", 0}};
+    const char* lido;
+  } valores[] = {{"1.234,56", "1234.56"}, {"1234.56", "1234.56"}, {"", "0"}, {"x", "0"}};
   for (const auto& v : valores) {
     TInfCancelamento c;
     ASSERT_TRUE(c.LerFromIni(std::string("[CancelarNFSe]\nValorNFSe=") + v.valor + "\n"));
-    EXPECT_DOUBLE_EQ(c.ValorNFSe, v.lido) << v.valor;
+    EXPECT_EQ(c.ValorNFSe, D(v.lido)) << v.valor;
   }
   TInfCancelamento c;
   c.LerFromIni("[CancelarNFSe]\nNumeroNFSe=15\nCodCancelamento=2\nMotCancelamento=Erro\\r\\nna nota\n"

@@ -87,7 +87,7 @@ TEST(NotasFiscais, LoteDeNotasViraUmaNotaCada) {
   ASSERT_TRUE(l.c.NotasFiscais().LoadFromLoteNfse(texto));
   ASSERT_EQ(l.c.NotasFiscais().Count(), 3u);
   EXPECT_EQ(l.c.NotasFiscais().Items(2).NFSe.IdentificacaoRps.Numero, "5");
-  EXPECT_DOUBLE_EQ(l.c.NotasFiscais().Items(0).NFSe.ValoresNfse.ValorLiquidoNfse, 943.50);
+  EXPECT_EQ(l.c.NotasFiscais().Items(0).NFSe.ValoresNfse.ValorLiquidoNfse, D("943.50"));
 }
 
 }  // namespace

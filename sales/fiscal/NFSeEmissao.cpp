@@ -324,8 +324,8 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   reg.numeroNFSe = geradaIPM ? geradaIPM->first : n.Numero;
   reg.xml = geradaIPM ? geradaIPM->second : nota->XmlNfse();
   reg.data = n.DataEmissao.date.year ? n.DataEmissao.date : componente.Relogio().date;
-  const double liquido = n.ValoresNfse.ValorLiquidoNfse;
-  reg.total = rtl::Decimal::fromDouble(liquido > 0 ? liquido : n.Servico.Valores.ValorServicos).sql();
+  const rtl::Decimal liquido = n.ValoresNfse.ValorLiquidoNfse;
+  reg.total = (liquido.isPositive() ? liquido : n.Servico.Valores.ValorServicos).sql();
   if (pendente) {
     reg.protocolo = prov == proISSSaoPaulo ? pendente->numLote : pendente->numProtocolo;
     reg.pendente = std::make_pair(pendente->docOrigem, pendente->numOrigem);

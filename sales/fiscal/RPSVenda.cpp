@@ -67,6 +67,12 @@ double numero(const std::string& t) {
   return v;
 }
 
+rtl::Decimal valorDe(const std::string& t) {
+  const auto v = rtl::Decimal::parsePlain(t);
+  if (!v) throw std::runtime_error("valor \"" + t + "\" inválido");
+  return *v;
+}
+
 double aplica(int digitos, double valor, Regra regra) {
   const std::string t = textoDe(valor);
   if (t.empty()) return valor;
@@ -252,24 +258,22 @@ ResultadoNFSe AlimentaNFSeX(db::Connection& c, nfse::TRUDaNFSeX& componente, con
     }
 
     const Decimal aliquota = s["Aliquota"].isNull() ? Decimal{} : s["Aliquota"].asDecimal();
-    const double aliquotaModelo = (s["AliquotaDiv100"].asString() == "SIM"
-                                       ? aliquota.dividedBy(Decimal::fromInt(100), 4)
-                                       : aliquota)
-                                      .toDouble();
+    const Decimal aliquotaModelo =
+        s["AliquotaDiv100"].asString() == "SIM" ? aliquota.dividedBy(Decimal::fromInt(100), 4) : aliquota;
     const std::string issCalculo = s["IssCalculo"].asString();
     Decimal soma;
     for (const auto& l : itens) soma += l["Total"].asDecimal();
-    const double issSoma = numero(ArredondaISS(issCalculo, percentual(aliquota, soma)));
-    const auto aplicaIss = [&](const std::string& modo, double& aliq, double& iss) {
+    const Decimal issSoma = valorDe(ArredondaISS(issCalculo, percentual(aliquota, soma)));
+    const auto aplicaIss = [&](const std::string& modo, Decimal& aliq, Decimal& iss) {
       if (modo == "Calculado") {
         aliq = aliquotaModelo;
         iss = issSoma;
       } else if (modo == "Percentual") {
         aliq = aliquotaModelo;
-        iss = 0;
+        iss = {};
       } else if (modo == "Zerado") {
-        aliq = 0;
-        iss = 0;
+        aliq = {};
+        iss = {};
       }
     };
     aplicaIss(s["IssInfMestre"].asString(), nota.ValoresNfse.Aliquota, nota.ValoresNfse.ValorIss);
@@ -286,26 +290,26 @@ ResultadoNFSe AlimentaNFSeX(db::Connection& c, nfse::TRUDaNFSeX& componente, con
                    l["Custo"].asDecimal().display(2) + " Desc. R$ " + l["VlrDesconto"].asDecimal().display(2) +
                    " Total R$ " + l["Total"].asDecimal().display(2) + ";";
     }
-    v.ValorServicos = soma.toDouble();
-    v.ValorDeducoes = v.ValorPis = v.ValorCofins = v.ValorInss = v.ValorIr = v.ValorCsll = v.OutrasRetencoes = 0;
-    v.DescontoIncondicionado = v.DescontoCondicionado = 0;
+    v.ValorServicos = soma;
+    v.ValorDeducoes = v.ValorPis = v.ValorCofins = v.ValorInss = v.ValorIr = v.ValorCsll = v.OutrasRetencoes = {};
+    v.DescontoIncondicionado = v.DescontoCondicionado = {};
     const Decimal base = soma;  // no deductions nor unconditional discounts are given
-    v.BaseCalculo = base.toDouble();
+    v.BaseCalculo = base;
     aplicaIss(s["IssInfDetalhe"].asString(), v.Aliquota, v.ValorIss);
-    if (s["Pasta"].asString() == "CONAM") v.AliquotaSN = aliquota.toDouble();
+    if (s["Pasta"].asString() == "CONAM") v.AliquotaSN = aliquota;
 
     // The customer who retains the ISS makes the taker responsible for it.
     const bool clienteRetem = !cli.empty() && cli[0]["IssReter"].asString() == "S";
     const std::string issRetido = s["IssRetido"].asString();
     if (clienteRetem || issRetido == "stRetencao") {
       v.IssRetido = nfse::stRetencao;
-      v.ValorIssRetido = numero(ArredondaISS(issCalculo, percentual(aliquota, base)));
+      v.ValorIssRetido = valorDe(ArredondaISS(issCalculo, percentual(aliquota, base)));
       v.ValorIss = v.ValorIssRetido;
-      v.Aliquota = aliquota.toDouble();
+      v.Aliquota = aliquota;
       nota.Servico.ResponsavelRetencao = clienteRetem ? nfse::rtTomador : nfse::rtPrestador;
     } else if (issRetido == "stNormal") {
       v.IssRetido = nfse::stNormal;
-      v.ValorIssRetido = 0;
+      v.ValorIssRetido = {};
       nota.Servico.ResponsavelRetencao = nfse::rtPrestador;
     } else if (issRetido == "stSubstituicao") {
       v.IssRetido = nfse::stSubstituicao;
@@ -313,8 +317,7 @@ ResultadoNFSe AlimentaNFSeX(db::Connection& c, nfse::TRUDaNFSeX& componente, con
       nota.Servico.ResponsavelRetencao = nfse::rtPrestador;
     }
     // ValorServicos less the retentions, in exact amounts.
-    const Decimal retido = Decimal::fromDouble(v.ValorIssRetido);
-    nota.ValoresNfse.ValorLiquidoNfse = (soma - retido).toDouble();
+    nota.ValoresNfse.ValorLiquidoNfse = soma - v.ValorIssRetido;
     nota.ValoresNfse.BaseCalculo = v.BaseCalculo;
 
     nota.Servico.ItemListaServico = s["Codigo"].asString();
@@ -345,9 +348,9 @@ ResultadoNFSe AlimentaNFSeX(db::Connection& c, nfse::TRUDaNFSeX& componente, con
         throw std::runtime_error("O serviço " + l["Produto"].asString() + " está com a quantidade zerada.");
       auto& it = nota.Servico.ItemServico.New();
       it.Descricao = lib::RemoveAcentos(l["Produto"].asString());
-      it.Quantidade = qtd.toDouble();
-      it.ValorUnitario = (l["Custo"].asDecimal() - l["VlrDesconto"].asDecimal().dividedBy(qtd, 4)).toDouble();
-      it.ValorTotal = l["Total"].asDecimal().toDouble();
+      it.Quantidade = qtd;
+      it.ValorUnitario = l["Custo"].asDecimal() - l["VlrDesconto"].asDecimal().dividedBy(qtd, 4);
+      it.ValorTotal = l["Total"].asDecimal();
       it.ItemListaServico = s["Codigo"].asString();
       it.TribMunPrestador = nfse::snSim;
       it.CodMunPrestacao = municipio;

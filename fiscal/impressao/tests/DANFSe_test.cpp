@@ -44,11 +44,11 @@ nfse::TNFSe Nota(const std::string& numero, const std::string& prestador) {
   n.Tomador.Endereco.UF = "SP";
   n.Servico.ItemListaServico = "14.01";
   n.Servico.Discriminacao = "TROCA DE PASTILHAS|ALINHAMENTO";
-  n.Servico.Valores.ValorServicos = 150;
-  n.Servico.Valores.BaseCalculo = 150;
-  n.Servico.Valores.Aliquota = 5;
-  n.Servico.Valores.ValorIss = 7.5;
-  n.Servico.Valores.ValorLiquidoNfse = 150;
+  n.Servico.Valores.ValorServicos = *rtl::Decimal::parsePlain("150");
+  n.Servico.Valores.BaseCalculo = *rtl::Decimal::parsePlain("150");
+  n.Servico.Valores.Aliquota = *rtl::Decimal::parsePlain("5");
+  n.Servico.Valores.ValorIss = *rtl::Decimal::parsePlain("7.5");
+  n.Servico.Valores.ValorLiquidoNfse = *rtl::Decimal::parsePlain("150");
   n.OutrasInformacoes = "GARANTIA DE 90 DIAS";
   n.Link = "https://nfse.exemplo.gov.br/consulta?n=" + numero + "&v=AB12-CD34";
   return n;
@@ -113,13 +113,13 @@ TEST_F(DANFSePDF, ItensSemAlterarANota) {
   nfse::TNFSe n = Nota("5", "OFICINA");
   nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
   it.Descricao = "MAO DE OBRA";
-  it.Quantidade = 2;
-  it.ValorUnitario = 15;
+  it.Quantidade = *rtl::Decimal::parsePlain("2");
+  it.ValorUnitario = *rtl::Decimal::parsePlain("15");
   const nfse::TNFSe antes = n;
   const QString t = report::toText(MontarDANFSe(d_, n, ldRetrato, "", true, false));
   EXPECT_TRUE(t.contains(QStringLiteral("MAO DE OBRA")));
   EXPECT_TRUE(t.contains(QStringLiteral("30,00")));
-  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, 0) << "printing never changes the note";
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, rtl::Decimal()) << "printing never changes the note";
   EXPECT_EQ(antes.Servico.ItemServico[0].ValorTotal, n.Servico.ItemServico[0].ValorTotal);
 }
 
@@ -212,8 +212,8 @@ TEST_F(DANFSePDF, SimplISSComSerieECertificacao) {
   n.ConstrucaoCivil.CodigoObra = "OBRA-7";
   nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
   it.Descricao = "MAO DE OBRA";
-  it.Quantidade = 2;
-  it.ValorUnitario = 15;
+  it.Quantidade = *rtl::Decimal::parsePlain("2");
+  it.ValorUnitario = *rtl::Decimal::parsePlain("15");
   it.Tributavel = nfse::snNao;
   const QStringList l = Linhas(MontarDANFSe(d_, n, ldSimplISS, "", true, false));
   EXPECT_TRUE(l.contains(QStringLiteral("E")));
@@ -221,7 +221,7 @@ TEST_F(DANFSePDF, SimplISSComSerieECertificacao) {
   EXPECT_TRUE(l.contains(QStringLiteral("OBRA-7")));
   for (const char* c : {"Item", "Tributável", "Qtde", "Vl.Unitário R$", "Total R$", "MAO DE OBRA", "Não", "30,00"})
     EXPECT_TRUE(l.contains(QString::fromUtf8(c))) << c;
-  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, 0) << "printing never changes the note";
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, rtl::Decimal()) << "printing never changes the note";
 }
 
 TEST_F(DANFSePDF, ISSNetComMunicipioEmTresLinhasENumeroComoGravado) {

@@ -172,8 +172,8 @@ TEST_F(RpsVenda, RpsFromTheSaleWithTheIssByTheInstallationsRounding) {
   for (const auto& k : casos) {
     c().execute("UPDATE tnfse SET IssCalculo = :pC", {{"pC", std::string(k.calculo)}});
     const auto& n = alimenta(venda({"100.00", "23.25"}));
-    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIss, k.iss) << k.calculo;
-    EXPECT_DOUBLE_EQ(n.ValoresNfse.ValorIss, k.iss) << k.calculo;
+    EXPECT_EQ(n.Servico.Valores.ValorIss, rtl::Decimal::fromDouble(k.iss)) << k.calculo;
+    EXPECT_EQ(n.ValoresNfse.ValorIss, rtl::Decimal::fromDouble(k.iss)) << k.calculo;
   }
   c().execute("UPDATE tnfse SET IssCalculo = 'Arredonda'");
   c().execute("DELETE FROM tnfsereservada");
@@ -184,10 +184,10 @@ TEST_F(RpsVenda, RpsFromTheSaleWithTheIssByTheInstallationsRounding) {
   EXPECT_EQ(nfse_.NotasFiscais().NumeroLote, "42");
   EXPECT_EQ(n.IdentificacaoRps.Numero, "42");
   EXPECT_EQ(n.IdentificacaoRps.Serie, "A1");
-  EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorServicos, 123.25);  // the part is not a service
-  EXPECT_DOUBLE_EQ(n.Servico.Valores.BaseCalculo, 123.25);
-  EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 2);
-  EXPECT_DOUBLE_EQ(n.ValoresNfse.ValorLiquidoNfse, 123.25);
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, rtl::Decimal::fromDouble(123.25));  // the part is not a service
+  EXPECT_EQ(n.Servico.Valores.BaseCalculo, rtl::Decimal::fromDouble(123.25));
+  EXPECT_EQ(n.Servico.Valores.Aliquota, rtl::Decimal::fromDouble(2));
+  EXPECT_EQ(n.ValoresNfse.ValorLiquidoNfse, rtl::Decimal::fromDouble(123.25));
   EXPECT_EQ(n.Servico.Valores.IssRetido, nfse::stNormal);
   EXPECT_EQ(n.Servico.Discriminacao,
             "01 TROCA DE OLEO Unit. R$ 100,00 Desc. R$ 0,00 Total R$ 100,00;"
@@ -195,7 +195,7 @@ TEST_F(RpsVenda, RpsFromTheSaleWithTheIssByTheInstallationsRounding) {
             "OBSERVACAO: Cliente pediu revisao REF:NC" + numero);
   EXPECT_EQ(n.OutrasInformacoes, "Prestacao de Servicos. OBSERVACAO: Cliente pediu revisao REF:NC" + numero);
   ASSERT_EQ(n.Servico.ItemServico.Count(), 2u);
-  EXPECT_DOUBLE_EQ(n.Servico.ItemServico.Items(1).ValorUnitario, 23.25);
+  EXPECT_EQ(n.Servico.ItemServico.Items(1).ValorUnitario, rtl::Decimal::fromDouble(23.25));
   EXPECT_EQ(n.Tomador.RazaoSocial, "A  B LTDA");
   EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
   EXPECT_EQ(n.Prestador.IdentificacaoPrestador.CpfCnpj, nfse_teste::Certs().cnpj);
@@ -211,10 +211,10 @@ TEST_F(RpsVenda, RetentionRateDividedAndTakerPlaceholder) {
   const auto& n = alimenta(venda({"200.00"}));
   EXPECT_EQ(n.Servico.Valores.IssRetido, nfse::stRetencao);
   EXPECT_EQ(n.Servico.ResponsavelRetencao, nfse::rtTomador);
-  EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIssRetido, 10);
-  EXPECT_DOUBLE_EQ(n.ValoresNfse.ValorLiquidoNfse, 190);
-  EXPECT_DOUBLE_EQ(n.ValoresNfse.Aliquota, 0.05);  // the model's rate, divided
-  EXPECT_DOUBLE_EQ(n.ValoresNfse.ValorIss, 10);     // the tax still 5 % of the base
+  EXPECT_EQ(n.Servico.Valores.ValorIssRetido, rtl::Decimal::fromDouble(10));
+  EXPECT_EQ(n.ValoresNfse.ValorLiquidoNfse, rtl::Decimal::fromDouble(190));
+  EXPECT_EQ(n.ValoresNfse.Aliquota, rtl::Decimal::fromDouble(0.05));  // the model's rate, divided
+  EXPECT_EQ(n.ValoresNfse.ValorIss, rtl::Decimal::fromDouble(10));     // the tax still 5 % of the base
   EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "00000000000");  // the municipality's placeholder
 }
 
