@@ -345,9 +345,10 @@ void TF_ConProduto::ConsultaSimilares() {
   std::string codigos;
   if (c > 0) {
     try {
-      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = :pC ORDER BY "
-                                       "Controle",
-                                       {{"pC", c}}))
+      // Read at the opening and at every row the grid moves to: the key is a number, written
+      // in the statement (one round trip, no preparation).
+      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = " +
+                                       std::to_string(c) + " ORDER BY Controle"))
         codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
     } catch (const std::exception& e) {
       ui::showError("consultar codigos similares", e.what());
