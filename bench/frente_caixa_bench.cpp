@@ -61,8 +61,13 @@ int main(int argc, char** argv) {
   ui::ScriptedService caixas;  // the boxes are answered, none waits
   ui::ScopedService usa(caixas);
 
-  // 200,000 products with barcodes and supplier codes, the first 50 for the sales.
-  constexpr int kProdutos = 200000;
+  // 200,000 products with barcodes and supplier codes, the first 50 for the sales
+  // (VORLEN_BENCH_PRODUTOS sets another count, at least 1000: a quick run of the screen's
+  // own work).
+  const int kProdutos = [] {
+    const int n = qEnvironmentVariableIntValue("VORLEN_BENCH_PRODUTOS");
+    return n >= 1000 ? n : 200000;
+  }();
   for (int ini = 1; ini <= kProdutos; ini += 2000) {
     std::string sql = "INSERT INTO tproduto (Controle, Produto, CodigoBarras, CodigoFornecedor, Qtd, Custo, Venda, "
                       "Comissao, TipoItemSped) VALUES ";

@@ -306,7 +306,10 @@ void LancaEstoqueSucataVenda(db::Connection& c, const std::string& documento, co
                              const std::function<void()>& abrePagamento) {
   bool passo = false;
   try {
-    passo = RetornaConfiguracao(c, "IncrementaEstoqueSucata") == "SIM" &&
+    // Read at the end of every sale: straight from its row, without the column checks of
+    // the generic reader (each a question to the server's catalogue).
+    const auto k = c.query("SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'IncrementaEstoqueSucata' LIMIT 1");
+    passo = !k.empty() && k[0]["Definicao"].asString() == "SIM" &&
             c.query("SELECT 1 FROM trecebimento WHERE Documento = :pD AND Numero = :pN LIMIT 1",
                     origem(documento, numero))
                 .empty();

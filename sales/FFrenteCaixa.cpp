@@ -311,6 +311,13 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   });
   connect(BotaoAlterar, &QPushButton::clicked, this, [this] { Alterar(); });
   connect(BotaoExcluir, &QPushButton::clicked, this, [this] { Excluir(); });
+  // The removal syntax shows in red, from the "-" typed on.
+  connect(EditCodigo, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!t.startsWith('-') || EditCodigo->palette().color(QPalette::Base) == Qt::red) return;
+    QPalette p = EditCodigo->palette();
+    p.setColor(QPalette::Base, Qt::red);
+    EditCodigo->setPalette(p);
+  });
   connect(CbCliente->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { CbClienteBusca(t); });
   connect(EditFrete, &QComboBox::currentIndexChanged, this, [this] {
     const bool sim = !EditFrete->currentText().startsWith("9");
@@ -374,12 +381,18 @@ void TF_FrenteCaixa::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TF_FrenteCaixa::acessoCompleto() const {
-  return lib::RetornaValorCampo(conn_, "AcessoCompleto", "tpapel", "Controle", std::to_string(PapelLogado)) == "S";
+  const auto r = conn_.query("SELECT AcessoCompleto FROM tpapel WHERE Controle = :pC LIMIT 1", {{"pC", static_cast<std::int64_t>(PapelLogado)}});
+  return !r.empty() && r[0]["AcessoCompleto"].asString() == "S";
 }
 
 std::int64_t TF_FrenteCaixa::vendedorDoUsuario() const {
-  return rtl::StrToInt64Def(lib::RetornaValorCampo(conn_, "Controle", "tvend", "Usuario", std::to_string(UsuarioLogado)),
-                            0);
+  const auto r = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU LIMIT 1", {{"pU", static_cast<std::int64_t>(UsuarioLogado)}});
+  return r.empty() || r[0]["Controle"].isNull() ? 0 : r[0]["Controle"].asInt();
+}
+
+std::string TF_FrenteCaixa::nomeCliente(const std::string& controle) const {
+  const auto r = conn_.query("SELECT Nome FROM tcli WHERE Controle = :pC LIMIT 1", {{"pC", controle}});
+  return r.empty() ? std::string() : r[0]["Nome"].asString();
 }
 
 bool TF_FrenteCaixa::teclaEscolha(int k) {
@@ -493,14 +506,6 @@ bool TF_FrenteCaixa::eventFilter(QObject* o, QEvent* e) {
       EditValorDescontoP();
       return true;
     }
-  }
-  if (o == EditCodigo && (e->type() == QEvent::KeyRelease || e->type() == QEvent::KeyPress)) {
-    // The removal syntax shows in red.
-    QTimer::singleShot(0, this, [this] {
-      QPalette p = EditCodigo->palette();
-      if (EditCodigo->text().startsWith('-')) p.setColor(QPalette::Base, Qt::red);
-      EditCodigo->setPalette(p);
-    });
   }
   if (e->type() == QEvent::FocusIn && o == EditCodigo) {
     // Coming back to a code still typed drops the line it opened.
@@ -628,7 +633,7 @@ void TF_FrenteCaixa::mostraEdits(bool padroes) {
 void TF_FrenteCaixa::clientePadrao() {
   const std::string padrao = definicao("FrenteCaixaDefiniAutoClientePadrao");
   if (padrao.empty()) return;
-  const std::string nome = lib::RetornaValorCampo(conn_, "Nome", "tcli", "Controle", padrao);
+  const std::string nome = nomeCliente(padrao);
   if (nome.empty()) return;
   cliente = rtl::StrToInt64Def(padrao, 0);
   clientesBusca_ = {cliente};

@@ -128,6 +128,10 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::int64_t vendedorSelecionado() const;
   std::int64_t vendedorDoUsuario() const;
   bool acessoCompleto() const;
+  // The customer's name by its code, empty when there is none. The few reads of each sale
+  // go straight to their row, without the column checks of the generic field reader,
+  // each of which asks the server's catalogue.
+  std::string nomeCliente(const std::string& controle) const;
   void completa(const std::string& documento, const std::string& numero, const std::vector<std::string>& tarefas);
   void terminaVenda();
   void abrePagamento(const std::string& documento, const std::string& numero);

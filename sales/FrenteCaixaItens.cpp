@@ -284,7 +284,7 @@ void TF_FrenteCaixa::AbreConsultaCliente() {
       !venda)
     return;
   cliente = property("Cliente").toLongLong();
-  const std::string nome = lib::RetornaValorCampo(conn_, "Nome", "tcli", "Controle", std::to_string(cliente));
+  const std::string nome = nomeCliente(std::to_string(cliente));
   clientesBusca_ = {cliente};
   nomesBusca_ = {nome};
   CbCliente->setEditText(q(nome));

@@ -12,6 +12,7 @@
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
+#include "registry/products/Configuracoes.h"
 #include "sales/ExcluiVenda.h"
 #include "platform/db/impasse.h"
 
@@ -126,11 +127,13 @@ std::string TextoNumeroExistente() { return "Atenção ja existe uma venda com e
 std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool alterando, const RegrasVenda& regras) {
   if (v.cliente <= 0) return RecusaVenda{"O Cliente tem que ser preenchido.", "CbCliente"};
   if (v.vendedor < 1) return RecusaVenda{"O Vendedor tem que ser preenchido.", "DbVendedor"};
-  if (ligado(c, regras.obrigatorioPlaca) && v.veiculo <= 0)
+  // Both settings of the checks in one statement.
+  auto k = produtos::LeConfiguracoes(c, {regras.obrigatorioPlaca, regras.registroIdentico});
+  if (k[regras.obrigatorioPlaca] == "SIM" && v.veiculo <= 0)
     return RecusaVenda{"A Placa tem que ser preenchido.", "DBVeiculo"};
   if (v.veiculo > 0 && v.km.empty()) return RecusaVenda{"A Kilometragem tem que ser preenchido.", "EditKm"};
   if (v.itens.empty()) return RecusaVenda{"Pelo menos um produto tem que ser preenchido.", "EditCodigo"};
-  if (!alterando && ligado(c, regras.registroIdentico) &&
+  if (!alterando && k[regras.registroIdentico] == "SIM" &&
       lib::ConsultaRegistroIgual(c, "Venda", CalculaTotal(v.itens, v.valores).total.display(2),
                                  static_cast<int>(v.cliente)))
     return RecusaVenda{

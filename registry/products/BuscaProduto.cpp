@@ -196,20 +196,17 @@ std::vector<schema::Trigger> GatilhosTrigramas() {
 }
 
 bool TrigramasDisponiveis(db::Connection& c) {
-  std::string nomes;
   const auto g = GatilhosTrigramas();
-  db::Params p;
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    nomes += (i ? ", :pN" : ":pN") + std::to_string(i);
-    p.set("pN" + std::to_string(i), g[i].name);
-  }
-  // One statement: a lookup window asks this each time it opens.
-  p.set("pTab", std::string(kTabela));
+  std::string nomes;
+  for (const auto& t : g) nomes += (nomes.empty() ? "'" : ", '") + t.name + "'";
+  // One statement, asked each time a lookup window opens. The names are this program's
+  // own (no outside text), written in the statement: one round trip, no preparation. The
+  // catalogue is asked by the table's schema and name, which the server looks up
+  // directly instead of going through every table of every database.
   const auto r = c.query("SELECT COUNT(*) AS n, EXISTS(SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                         "DATABASE() AND LOWER(TABLE_NAME) = LOWER(:pTab)) AS t FROM information_schema.TRIGGERS WHERE "
-                         "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'tproduto' AND TRIGGER_NAME IN (" +
-                             nomes + ")",
-                         p);
+                         "DATABASE() AND TABLE_NAME = '" + std::string(kTabela) +
+                         "') AS t FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND "
+                         "EVENT_OBJECT_TABLE = 'tproduto' AND TRIGGER_NAME IN (" + nomes + ")");
   return r[0]["n"].asInt() == static_cast<std::int64_t>(g.size()) && r[0]["t"].asInt() == 1;
 }
 

@@ -24,9 +24,20 @@ Configuracoes LeConfiguracoes(db::Connection& c, const std::vector<const char*>&
   int i = 0;
   for (const char* k : chaves) {
     r[k];
+    const std::string chave(k);
+    // A key of letters, digits and underscores (every key the program names) is written
+    // in the statement, which then runs in one round trip without a preparation; any
+    // other text is bound.
+    const bool simples = !chave.empty() && std::all_of(chave.begin(), chave.end(), [](char ch) {
+      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    });
+    if (simples) {
+      lista += (lista.empty() ? "'" : ", '") + chave + "'";
+      continue;
+    }
     const std::string nome = "pK" + std::to_string(i++);
     lista += (lista.empty() ? ":" : ", :") + nome;
-    p.set(nome, std::string(k));
+    p.set(nome, chave);
   }
   if (lista.empty()) return r;
   try {

@@ -297,12 +297,23 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
   const int n = std::min(static_cast<int>(r.size()), maximo);
   std::vector<LinhasConsulta::Linha> linhas(static_cast<std::size_t>(n));
   const rtl::Date h = hoje();
+  // Each column's position, found once for the whole fill instead of by name in every row.
+  const auto posicao = [&](const char* nome) {
+    const auto& c = r.columns();
+    for (std::size_t k = 0; k < c.size(); ++k)
+      if (QString::fromStdString(c[k]).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return k;
+    throw db::Error(std::string("Coluna desconhecida: ") + nome);
+  };
+  std::size_t mostradas[12];
+  for (int j = 0; j < 12; ++j) mostradas[j] = posicao(kColunas[j]);
+  const ColunasDestaque destaque{posicao("Qtd"), posicao("Grupo"), posicao("DataUltimaCompra"),
+                                 posicao("DataUltimaVenda")};
   for (int i = 0; i < n; ++i) {
     auto& l = linhas[static_cast<std::size_t>(i)];
-    l.fundo = corDe(r[i], h);
+    l.fundo = corDe(r[i], destaque, h);
     l.textos.reserve(12);
     for (int j = 0; j < 12; ++j) {
-      std::string v = r[i][kColunas[j]].asString();
+      std::string v = r[i].at(mostradas[j]).asString();
       if (j == 9 && !v.empty())
         if (auto d = Decimal::parsePlain(v)) v = d->display(2);
       if ((j == 10 || j == 11) && !v.empty()) v = rtl::DateToStr(rtl::parseIsoDate(v));
@@ -315,12 +326,12 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
                std::move(linhas), 4);
 }
 
-QBrush TF_ConProduto::corDe(const db::Row& l, const rtl::Date& h) const {
-  const auto qtd = Decimal::parsePlain(l["Qtd"].asString());
+QBrush TF_ConProduto::corDe(const db::Row& l, const ColunasDestaque& k, const rtl::Date& h) const {
+  const auto qtd = Decimal::parsePlain(l.at(k.qtd).asString());
   const auto d = produtos::DestaqueDe(regra_, selecaoAmarelo_, selecaoVermelho_,
                                       qtd ? qtd->toDouble() : 0.0,
-                                      l["Grupo"].asInt(), rtl::parseIsoDate(l["DataUltimaCompra"].asString()),
-                                      rtl::parseIsoDate(l["DataUltimaVenda"].asString()), h);
+                                      l.at(k.grupo).asInt(), rtl::parseIsoDate(l.at(k.compra).asString()),
+                                      rtl::parseIsoDate(l.at(k.venda).asString()), h);
   return d == produtos::Destaque::Amarelo    ? QBrush(QColor(0xFF, 0xFF, 0x99))
          : d == produtos::Destaque::Vermelho ? QBrush(QColor(0xFF, 0xCC, 0x99))
                                              : QBrush();
@@ -345,9 +356,10 @@ void TF_ConProduto::ConsultaSimilares() {
   std::string codigos;
   if (c > 0) {
     try {
-      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = :pC ORDER BY "
-                                       "Controle",
-                                       {{"pC", c}}))
+      // Read at the opening and at every row the grid moves to: the key is a number, written
+      // in the statement (one round trip, no preparation).
+      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = " +
+                                       std::to_string(c) + " ORDER BY Controle"))
         codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
     } catch (const std::exception& e) {
       ui::showError("consultar codigos similares", e.what());

@@ -74,7 +74,11 @@ class TF_ConProduto : public ConsultaPadrao {
   void ConsultaSimilares();
   // At most `maximo` rows of `r`, painted by the stale-stock rules and selections.
   void preencheLista(const db::Result& r, int maximo);
-  QBrush corDe(const db::Row& linha, const rtl::Date& hoje) const;
+  // Where the stale-stock rules' columns are in the rows of a fill.
+  struct ColunasDestaque {
+    std::size_t qtd, grupo, compra, venda;
+  };
+  QBrush corDe(const db::Row& linha, const ColunasDestaque& colunas, const rtl::Date& hoje) const;
   // The count of every row of the last search, asked for by the count label's link.
   void contaRegistros();
   std::function<std::int64_t()> contaTudo_;

@@ -137,7 +137,11 @@ TEST_F(FrenteCaixa, VendaPeloTecladoAteOCupomEscPos) {
   EXPECT_TRUE(t->Cupom->toPlainText().contains(QString("%1 | OL-530 13,00 x 5,000 = 65,00").arg(oleo_)))
       << t->Cupom->toPlainText().toStdString();
   EXPECT_TRUE(t->Cupom->toPlainText().contains("002 - FILTRO"));
-  digita(t.get(), "-" + QString::number(filtro_));
+  // The code field shows the removal in red from the "-" on.
+  EXPECT_NE(t->EditCodigo->palette().color(QPalette::Base), QColor(Qt::red));
+  digita(t.get(), "-");
+  EXPECT_EQ(t->EditCodigo->palette().color(QPalette::Base), QColor(Qt::red));
+  digita(t.get(), QString::number(filtro_));
   tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->LabelTotalNota->text(), "65,00");

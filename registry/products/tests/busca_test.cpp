@@ -2,9 +2,11 @@
 // tproduto find exactly what the plain LIKE finds, after every kind of write.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "registry/products/BuscaProduto.h"
+#include "registry/products/Configuracoes.h"
 #include "registry/products/Produto.h"
 #include "registry/products/tests/BaseProduto.h"
 
@@ -212,6 +214,22 @@ TEST_F(Busca, TheNarrowingIsUsedOnlyWhereTheTriggersExist) {
   EXPECT_FALSE(produtos::TrigramasDisponiveis(c()));
   EXPECT_GT(schema::apply(c(), tabelas()), 0);
   EXPECT_TRUE(produtos::TrigramasDisponiveis(c()));
+}
+
+// The settings of a window in one statement: the program's own keys go written in it,
+// any other text bound; each key reads its first row, without regard to case.
+class Configuracao : public BaseProduto {};
+
+TEST_F(Configuracao, EachKeyReadsItsFirstRowWhetherWrittenOrBound) {
+  c().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('M', 'PermitiAlgo', 'SIM'), "
+              "('M', 'Chave com espaço', 'A'), ('M', 'Chave '' aspas', 'B'), ('M', 'Duplicada', '1'), "
+              "('M', 'Duplicada', '2')");
+  const auto k = produtos::LeConfiguracoes(
+      c(), {"PermitiAlgo", "Chave com espaço", "Chave ' aspas", "Duplicada", "DUPLICADA", "Ausente", "x') OR ('1'='1"});
+  const std::map<std::string, std::string> esperado{
+      {"PermitiAlgo", "SIM"}, {"Chave com espaço", "A"}, {"Chave ' aspas", "B"}, {"Duplicada", "1"},
+      {"DUPLICADA", "1"},     {"Ausente", ""},          {"x') OR ('1'='1", ""}};
+  EXPECT_EQ(k, esperado);
 }
 
 }  // namespace
