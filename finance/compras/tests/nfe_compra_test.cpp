@@ -335,12 +335,13 @@ TEST_F(NFeCompraTeste, ManifestationIsSentToTheNationalEnvironmentAndRecordedOnc
     EXPECT_EQ(compras::RecusaManifestacao(c(), n.chave, t), "Esta chave de NF-e ja foi manifestada anteriormente.");
 
   // The authority already holding the event answers 573, accepted and stored; an event
-  // of a note it does not know (136) is shown in full and not stored.
+  // of a note it does not know (136: a well-formed key of another issuer) is shown in full
+  // and not stored.
   c().execute("DELETE FROM tnfemanifestacao");
   r = compras::Manifesta(c(), nfe, empresa, {n.chave, "", confirma, agora});
   EXPECT_TRUE(r.gravado) << r.mensagem;
   EXPECT_NE(campo("SELECT ArquivoFiscal FROM tnfemanifestacao").find("<cStat>573</cStat>"), std::string::npos);
-  const std::string desconhecida = fiscal::GerarChaveAcesso(35, rtl::DateTime{{2025, 3, 1}, {}}, "99888777000166", 1,
+  const std::string desconhecida = fiscal::GerarChaveAcesso(35, rtl::DateTime{{2025, 3, 1}, {}}, "11444777000161", 1,
                                                             55, 1, 12345678, 55);
   r = compras::Manifesta(c(), nfe, empresa, {desconhecida, "", ciencia, agora});
   EXPECT_FALSE(r.aceito);
