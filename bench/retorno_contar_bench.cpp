@@ -19,7 +19,6 @@
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaBoletoUtil.h"
 #include "finance/receivables/RetornoBoleto.h"
-#include "platform/db/mantidos.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 
@@ -123,7 +122,6 @@ int main(int argc, char** argv) {
     boleto::TRUDaBoleto b;
     configurar(b, retorno);
     b.LerRetorno();
-    const db::MantemPreparados preparados(c);
     int cx = 0;
     for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
       const auto& t = b.ListadeBoletos()[i];

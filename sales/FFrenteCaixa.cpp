@@ -69,7 +69,6 @@ QLabel* rotulo(QWidget* p, const char* nome, const char* texto = "") {
 
 TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
     : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent),
-      preparados_(conn),
       direitos_(conn, kTela) {
   setObjectName("F_FrenteCaixa");
   setWindowTitle(kTitulo);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "access/PermissoesTela.h"
-#include "platform/db/mantidos.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/EntradaItens.h"
@@ -142,9 +141,6 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // changed while the counter is open applies from the next time it is opened.
   std::string definicao(const char* chave) const;
   std::map<std::string, std::string> definicoes_;
-  // The statements of the item codes, the sale's start and its end prepared once while
-  // the counter is open.
-  db::MantemPreparados preparados_;
   // The counter's rights for the logged-in role, each read once while the screen is open.
   acesso::PermissoesTela direitos_;
   std::string imprimeSemPerguntar_;

@@ -6,7 +6,6 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "platform/db/db.h"
-#include "platform/db/mantidos.h"
 
 namespace receber {
 
@@ -145,9 +144,8 @@ Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, 
 ResumoRetorno QuitaRetorno(db::Connection& c, Retorno& r, const OpcoesCaixa& caixa, const rtl::Time& hora,
                            bool exigeTitulo) {
   ResumoRetorno s;
-  // The same few statements run for every title, each in its own transaction: prepared
-  // once for the whole return.
-  const db::MantemPreparados preparados(c);
+  // The same few statements run for every title, each in its own transaction: the
+  // connection prepares them once for the whole return.
   for (auto& l : r.linhas) {
     if (l.controle == 0 || l.situacao == Situacao::Quitado || l.situacao == Situacao::NaoLocalizado ||
         l.situacao == Situacao::Divergente)

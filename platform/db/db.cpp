@@ -1,13 +1,13 @@
 #include "platform/db/db.h"
-#include "platform/db/mantidos.h"
+#include "platform/db/preparados.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <mutex>
 
 #include "platform/rtl/plain_number.h"
@@ -38,6 +38,14 @@ std::string paramText(const Param& p) {
     std::string operator()(const rtl::DateTime& dt) const { return rtl::toIsoText(dt); }
   };
   return std::visit(V{}, p);
+}
+
+// The errors of a session that is gone: the client's "server has gone away" and "lost
+// connection" (plain and with the system's reason), and the server's "connection was
+// killed" and "disconnected because of inactivity".
+bool ConexaoPerdida(const Error& e) {
+  const unsigned c = e.code();
+  return c == 2006 || c == 2013 || c == 2055 || c == 1927 || c == 4031;
 }
 
 bool paramIsNull(const Param& p) {
@@ -188,25 +196,15 @@ std::string quoteIdentifier(const std::string& name) {
 
 struct Connection::Impl {
   MYSQL* mysql = nullptr;
-  // Statements prepared during the current transaction, by their text: a save that runs
-  // one statement for each of its rows prepares it once. Closed when the transaction
-  // ends (while a MantemPreparados of the connection lives, when it has gone); a
-  // statement that failed is closed and prepared again on its next use.
-  // Each keeps the names of its parameters in their order, so that running it again does
-  // not read its text again.
-  static constexpr std::size_t kMaximoPreparados = 64;
+  // A kept statement with the names of its parameters in their order, so that running it
+  // again neither prepares it nor reads its text again (see preparados.h).
   struct Preparado {
     MYSQL_STMT* stmt;
     std::vector<std::string> nomes;
   };
-  std::map<std::string, Preparado> preparados;
-  bool reutiliza = false;
+  CachePreparados<Preparado> preparados{kPreparadosPorConexao, [](Preparado& p) { mysql_stmt_close(p.stmt); }};
 
-  void fechaPreparados() {
-    for (auto& [texto, p] : preparados) mysql_stmt_close(p.stmt);
-    preparados.clear();
-    reutiliza = false;
-  }
+  void fechaPreparados() { preparados.esvazia(); }
 
   [[noreturn]] void fail() const {
     throw Error(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql));
@@ -234,50 +232,62 @@ struct Connection::Impl {
     return Result(names, std::move(rows));
   }
 
-  // Runs `sql` with its parameters through a server-side prepared statement; every
-  // value travels as a bound parameter. Fills `result` when the statement returns rows.
-  ExecResult runPrepared(const std::string& sql, const Params& params, Result* result, bool mantem) {
-    const bool guarda = reutiliza || mantem;
-    MYSQL_STMT* stmt = nullptr;
-    std::vector<std::string> lidos;
-    const std::vector<std::string>* nomes = &lidos;
-    if (guarda)
-      if (auto it = preparados.find(sql); it != preparados.end()) {
-        stmt = it->second.stmt;
-        nomes = &it->second.nomes;
-      }
-    const bool novo = stmt == nullptr;
-    std::string text;
-    if (novo) {
-      text = rewriteParameters(sql, lidos);
-      stmt = mysql_stmt_init(mysql);
-      if (!stmt) fail();
+  // Runs a kept statement again with the values of this run.
+  ExecResult runKept(const std::string& sql, const Preparado& p, const Params& params, Result* result) {
+    MYSQL_STMT* stmt = p.stmt;
+    try {
+      return execute(stmt, p.nomes, params, result);
+    } catch (const Error& e) {
+      // Whatever state the failure left the statement in, its next run prepares it afresh.
+      preparados.esquece(sql);
+      mysql_stmt_close(stmt);
+      // The columns of its result changed since it was prepared (a table altered under a
+      // "SELECT *"): the client refuses the new shape, so it runs again prepared anew. Only
+      // a statement returning rows meets this, and its rows were never read.
+      if (e.code() != CR_NEW_STMT_METADATA) throw;
+      std::vector<std::string> nomes;
+      const std::string text = rewriteParameters(sql, nomes);
+      return runNew(sql, text, std::move(nomes), params, result);
+    } catch (...) {
+      preparados.esquece(sql);
+      mysql_stmt_close(stmt);
+      throw;
     }
-    struct Guard {
-      Impl& impl;
+  }
+
+  // Prepares `text` (`sql` with its parameters `nomes` rewritten to "?"), keeps it and
+  // runs it; every value travels as a bound parameter.
+  ExecResult runNew(const std::string& sql, const std::string& text, std::vector<std::string> nomes,
+                    const Params& params, Result* result) {
+    MYSQL_STMT* stmt = mysql_stmt_init(mysql);
+    if (!stmt) fail();
+    if (mysql_stmt_prepare(stmt, text.data(), text.size())) {
+      const Error e(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
+      mysql_stmt_close(stmt);
+      throw e;
+    }
+    const Preparado* guardado = preparados.guarda(sql, Preparado{stmt, nomes});
+    try {
+      const ExecResult r = execute(stmt, guardado ? guardado->nomes : nomes, params, result);
+      if (!guardado) mysql_stmt_close(stmt);
+      return r;
+    } catch (...) {
+      if (guardado) preparados.esquece(sql);
+      mysql_stmt_close(stmt);
+      throw;
+    }
+  }
+
+  // One run of a prepared statement with `params` bound to its parameters `names`; its
+  // result is read whole and freed, so the statement can run again.
+  ExecResult execute(MYSQL_STMT* stmt, const std::vector<std::string>& names, const Params& params, Result* result) {
+    struct Libera {
       MYSQL_STMT* s;
-      const std::string& sql;
-      bool guardado = false, concluido = false;
-      ~Guard() {
-        if (guardado && concluido) {
-          mysql_stmt_free_result(s);
-          return;
-        }
-        if (guardado) impl.preparados.erase(sql);
-        mysql_stmt_close(s);
-      }
-    } guard{*this, stmt, sql, !novo};
+      ~Libera() { mysql_stmt_free_result(s); }
+    } libera{stmt};
     auto stmtFail = [&]() {
       throw Error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
     };
-    if (novo) {
-      if (mysql_stmt_prepare(stmt, text.data(), text.size())) stmtFail();
-      if (guarda && preparados.size() < kMaximoPreparados) {
-        nomes = &preparados.emplace(sql, Preparado{stmt, lidos}).first->second.nomes;
-        guard.guardado = true;
-      }
-    }
-    const std::vector<std::string>& names = *nomes;
 
     std::vector<MYSQL_BIND> binds(names.size());
     std::vector<std::string> texts(names.size());
@@ -366,7 +376,6 @@ struct Connection::Impl {
     }
     er.affectedRows = mysql_stmt_affected_rows(stmt);
     er.lastInsertId = mysql_stmt_insert_id(stmt);
-    guard.concluido = true;
     return er;
   }
 
@@ -393,47 +402,26 @@ struct Connection::Impl {
     return er;
   }
 
-  // `mantem`: a MantemPreparados of the connection lives. Outside a transaction, what was
-  // kept for holders that have all gone is closed first.
-  ExecResult run(const std::string& sql, const Params& params, Result* result, bool mantem) {
+  // A statement with parameters runs prepared (kept from an earlier run of its text, or
+  // prepared now); one without, through the text protocol.
+  ExecResult run(const std::string& sql, const Params& params, Result* result) {
     requireOpen();
-    if (!mantem && !reutiliza && !preparados.empty()) fechaPreparados();
-    std::vector<std::string> names;
-    rewriteParameters(sql, names);
-    if (names.empty()) return runText(sql, result);
-    return runPrepared(sql, params, result, mantem);
+    try {
+      if (const Preparado* p = preparados.acha(sql)) return runKept(sql, *p, params, result);
+      std::vector<std::string> names;
+      const std::string text = rewriteParameters(sql, names);
+      if (names.empty()) return runText(sql, result);
+      return runNew(sql, text, std::move(names), params, result);
+    } catch (const Error& e) {
+      // The statements prepared on a session that is gone went with it.
+      if (ConexaoPerdida(e)) fechaPreparados();
+      throw;
+    }
   }
 };
 
-namespace {
-
-// How many MantemPreparados each connection has.
-std::mutex mutexMantidos;
-std::map<const Connection*, int> mantidos;
-
-bool mantido(const Connection* c) {
-  const std::lock_guard<std::mutex> l(mutexMantidos);
-  return mantidos.count(c) > 0;
-}
-
-}  // namespace
-
-MantemPreparados::MantemPreparados(Connection& c) : c_(&c) {
-  const std::lock_guard<std::mutex> l(mutexMantidos);
-  ++mantidos[c_];
-}
-
-MantemPreparados::~MantemPreparados() {
-  const std::lock_guard<std::mutex> l(mutexMantidos);
-  if (const auto it = mantidos.find(c_); it != mantidos.end() && --it->second <= 0) mantidos.erase(it);
-}
-
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
-Connection::~Connection() {
-  disconnect();
-  const std::lock_guard<std::mutex> l(mutexMantidos);
-  mantidos.erase(this);
-}
+Connection::~Connection() { disconnect(); }
 
 void Connection::connect(const ConnectParams& p) {
   libraryInit();
@@ -482,6 +470,8 @@ void Connection::selectDatabase(const std::string& name) {
   impl_->requireOpen();
   quoteIdentifier(name);  // checks the name
   if (mysql_select_db(impl_->mysql, name.c_str())) impl_->fail();
+  // A statement prepared before names the tables of the database it was prepared in.
+  impl_->fechaPreparados();
   params_.database = name;
 }
 
@@ -505,18 +495,22 @@ auto Connection::guarded(F f) {
 
 Result Connection::query(const std::string& sql, const Params& params) {
   Result r;
-  const bool m = mantido(this);
-  guarded([&] { return impl_->run(sql, params, &r, m); });
+  guarded([&] { return impl_->run(sql, params, &r); });
   return r;
 }
 
 ExecResult Connection::execute(const std::string& sql, const Params& params) {
-  const bool m = mantido(this);
-  return guarded([&] { return impl_->run(sql, params, nullptr, m); });
+  return guarded([&] { return impl_->run(sql, params, nullptr); });
 }
 
 void Connection::executeScript(const std::string& sql) {
   impl_->requireOpen();
+  // A script may change the current database (a template dump does): what was prepared
+  // before it goes, whether it ran whole or not.
+  struct Fecha {
+    Impl& impl;
+    ~Fecha() { impl.fechaPreparados(); }
+  } fecha{*impl_};
   guarded([&] { return impl_->runText(sql, nullptr); });
 }
 
@@ -533,13 +527,9 @@ void Connection::begin(Isolation isolation) {
   }
   execute("START TRANSACTION");
   inTransaction_ = true;
-  impl_->reutiliza = true;
 }
 
-// The end of a transaction closes what it prepared, unless a MantemPreparados keeps it.
 void Connection::commit() {
-  if (mantido(this)) impl_->reutiliza = false;
-  else impl_->fechaPreparados();
   execute("COMMIT");
   inTransaction_ = false;
 }
@@ -547,8 +537,6 @@ void Connection::commit() {
 void Connection::rollback() {
   inTransaction_ = false;
   deadlock_.reset();
-  if (mantido(this)) impl_->reutiliza = false;
-  else impl_->fechaPreparados();
   if (connected()) execute("ROLLBACK");
 }
 

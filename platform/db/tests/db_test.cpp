@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/db/db.h"
-#include "platform/db/mantidos.h"
+#include "platform/db/preparados.h"
 #include "platform/testing/testing.h"
 
 using testing_support::TestDatabase;
@@ -211,74 +212,174 @@ std::int64_t preparacoes(db::Connection& c) {
 }
 }  // namespace
 
-// Inside a transaction a statement run once per row is prepared once, and still binds
-// each run's values; outside one, and after a failure, it is prepared afresh.
-TEST_F(DbTest, TransactionPreparesEachStatementOnce) {
+// A statement run again is not prepared again, inside a transaction, across transactions
+// and outside one, and each run binds its own values.
+TEST_F(DbTest, AStatementIsPreparedOnceForEveryRunOfItsText) {
   auto& c = tdb.conn();
   const std::string insere = "INSERT INTO tcli (Nome, Saldo) VALUES (:pNome, :pSaldo)";
+  const std::string le = "SELECT Nome, Saldo FROM tcli WHERE Controle = :pC";
+  const std::int64_t antes = preparacoes(c);
+  for (int lote = 0; lote < 3; ++lote) {
+    db::Transaction t(c);
+    for (int i = 1; i <= 20; ++i) {
+      const int k = lote * 20 + i;
+      EXPECT_EQ(c.execute(insere, {{"pNome", "N" + std::to_string(k)}, {"pSaldo", std::to_string(k) + ".50"}})
+                    .lastInsertId,
+                static_cast<std::uint64_t>(k));
+      const auto r = c.query(le, {{"pC", k}});
+      ASSERT_EQ(r.size(), 1u);
+      EXPECT_EQ(r[0]["Nome"].asString(), "N" + std::to_string(k));
+      EXPECT_EQ(r[0]["Saldo"].asString(), std::to_string(k) + ".50");
+    }
+    if (lote == 1) continue;  // rolled back: the statements stay
+    t.commit();
+  }
+  for (int k = 1; k <= 60; ++k) EXPECT_EQ(c.query(le, {{"pC", k}}).size(), k <= 20 || k > 40 ? 1u : 0u) << k;
+  EXPECT_TRUE(c.query(le, {{"pC", nullptr}}).empty());
+  EXPECT_EQ(preparacoes(c) - antes, 2);
+  EXPECT_EQ(c.query("SELECT SUM(Saldo) AS s FROM tcli")[0]["s"].asString(), "1240.00");
+}
+
+// The cache's bound: a new text beyond it closes the one used longest ago (a text found
+// counts as used), and a bound of 0 keeps nothing.
+TEST(CachePreparados, ClosesTheLeastRecentlyUsedBeyondItsBound) {
+  std::vector<int> fechados;
+  {
+    db::CachePreparados<int> c(3, [&](int& v) { fechados.push_back(v); });
+    for (int v = 1; v <= 3; ++v) ASSERT_NE(c.guarda("t" + std::to_string(v), v), nullptr);
+    ASSERT_NE(c.acha("t1"), nullptr);
+    EXPECT_EQ(*c.guarda("t4", 4), 4);  // t2 is the least recently used
+    EXPECT_EQ(fechados, std::vector<int>{2});
+    EXPECT_EQ(c.acha("t2"), nullptr);
+    EXPECT_EQ(*c.acha("t1"), 1);
+    c.guarda("t5", 5);
+    c.guarda("t6", 6);
+    EXPECT_EQ(fechados, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(c.size(), 3u);
+    c.esquece("t5");  // forgotten, not closed: its caller closes it
+    EXPECT_EQ(c.acha("t5"), nullptr);
+    EXPECT_EQ(c.size(), 2u);
+    EXPECT_EQ(fechados.size(), 3u);
+  }
+  std::sort(fechados.begin() + 3, fechados.end());
+  EXPECT_EQ(fechados, (std::vector<int>{2, 3, 4, 1, 6}));  // the rest when the cache goes
+  db::CachePreparados<int> nada(0, [&](int& v) { fechados.push_back(v); });
+  EXPECT_EQ(nada.guarda("t", 7), nullptr);
+  EXPECT_EQ(nada.acha("t"), nullptr);
+}
+
+// On a connection: texts built per call (a key written in each) beyond the bound push out
+// the one run longest ago, and the statements run since stay kept.
+TEST_F(DbTest, TextsBeyondTheBoundPushOutOnlyTheLeastRecentlyRun) {
+  auto& c = tdb.conn();
+  c.execute("INSERT INTO tcli (Nome) VALUES ('ANA')");
+  const auto texto = [](std::size_t k) { return "SELECT Controle + " + std::to_string(k) + " AS v FROM tcli WHERE Nome = :pN"; };
+  const auto roda = [&](std::size_t k) {
+    const std::int64_t antes = preparacoes(c);
+    const auto r = c.query(texto(k), {{"pN", "ANA"}});
+    EXPECT_EQ(r.size() == 1 ? r[0]["v"].asInt() : -1, static_cast<std::int64_t>(1 + k));
+    return preparacoes(c) - antes;
+  };
+  for (std::size_t k = 0; k < db::kPreparadosPorConexao; ++k) EXPECT_EQ(roda(k), 1) << k;
+  EXPECT_EQ(roda(0), 0);  // the first, run again: now the most recent
+  EXPECT_EQ(roda(db::kPreparadosPorConexao), 1);  // pushes out text 1
+  EXPECT_EQ(roda(0), 0);
+  EXPECT_EQ(roda(2), 0);
+  EXPECT_EQ(roda(1), 1);
+}
+
+// A failed run (a duplicate key, inside a transaction) closes only that statement: the
+// transaction goes on, the same text prepared afresh runs, the others stay kept.
+TEST_F(DbTest, AFailedStatementIsPreparedAfreshAndSparesTheOthers) {
+  auto& c = tdb.conn();
+  c.execute("CREATE UNIQUE INDEX nome ON tcli (Nome)");
+  const std::string insere = "INSERT INTO tcli (Nome) VALUES (:pNome)";
+  const std::string le = "SELECT Controle FROM tcli WHERE Nome = :pNome";
+  c.execute(insere, {{"pNome", "A"}});
+  ASSERT_EQ(c.query(le, {{"pNome", "A"}}).size(), 1u);
   std::int64_t antes = preparacoes(c);
   {
     db::Transaction t(c);
-    for (int i = 0; i < 50; ++i) {
-      const auto r = c.execute(insere, {{"pNome", "N" + std::to_string(i)}, {"pSaldo", std::to_string(i) + ".50"}});
-      EXPECT_EQ(r.lastInsertId, static_cast<std::uint64_t>(i + 1));
-      EXPECT_EQ(c.query("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", i + 1}})[0]["Nome"].asString(),
-                "N" + std::to_string(i));
+    EXPECT_EQ(c.execute(insere, {{"pNome", "B"}}).affectedRows, 1u);
+    try {
+      c.execute(insere, {{"pNome", "A"}});
+      ADD_FAILURE() << "no duplicate key";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.code(), 1062u) << e.what();
     }
+    EXPECT_EQ(c.execute(insere, {{"pNome", "C"}}).affectedRows, 1u);
+    EXPECT_EQ(c.query(le, {{"pNome", "C"}}).size(), 1u);
     t.commit();
   }
-  EXPECT_EQ(preparacoes(c) - antes, 2);
-  EXPECT_EQ(c.query("SELECT SUM(Saldo) AS s FROM tcli")[0]["s"].asString(), "1250.00");
-  // A duplicate key fails the cached statement; the next run prepares it again and works.
-  c.execute("CREATE UNIQUE INDEX nome ON tcli (Nome)");
-  {
-    db::Transaction t(c);
-    EXPECT_THROW(c.execute(insere, {{"pNome", "N1"}, {"pSaldo", "1"}}), db::Error);
-    EXPECT_EQ(c.execute(insere, {{"pNome", "NOVO"}, {"pSaldo", "1"}}).affectedRows, 1u);
-    t.commit();
-  }
-  // Outside a transaction nothing is kept.
+  EXPECT_EQ(preparacoes(c) - antes, 1);  // the insert again after its failure
+  EXPECT_EQ(c.query("SELECT GROUP_CONCAT(Nome ORDER BY Nome) AS n FROM tcli")[0]["n"].asString(), "A,B,C");
+  // A failure the server finds while preparing leaves nothing behind either.
+  const std::string errado = "SELECT NaoExiste FROM tcli WHERE Controle = :pC";
+  EXPECT_THROW(c.query(errado, {{"pC", 1}}), db::Error);
   antes = preparacoes(c);
-  for (int i = 0; i < 3; ++i) c.query("SELECT Nome FROM tcli WHERE Controle = :pC", {{"pC", 1}});
-  EXPECT_EQ(preparacoes(c) - antes, 3);
+  EXPECT_EQ(c.query(le, {{"pNome", "B"}}).size(), 1u);
+  EXPECT_EQ(preparacoes(c) - antes, 0);
+  c.execute("ALTER TABLE tcli ADD NaoExiste INT");
+  EXPECT_EQ(c.query(errado, {{"pC", 1}}).size(), 1u);
 }
 
-// While a holder lives, a statement run again is not prepared again, outside a
-// transaction and across one; a failed one is prepared afresh; once the last holder is
-// gone each run prepares it again.
-TEST_F(DbTest, AHolderKeepsStatementsPreparedBetweenRuns) {
+// A kept statement follows the tables it names: a column added, a database changed.
+TEST_F(DbTest, AKeptStatementReadsTheTablesAsTheyAreNow) {
   auto& c = tdb.conn();
-  const std::string insere = "INSERT INTO tcli (Controle, Nome) VALUES (:pC, :pNome)";
+  c.execute("INSERT INTO tcli (Nome) VALUES ('AQUI')");
+  const std::string todos = "SELECT * FROM tcli WHERE Controle = :pC";
+  EXPECT_FALSE(c.query(todos, {{"pC", 1}})[0].has("Novo"));
+  c.execute("ALTER TABLE tcli ADD Novo VARCHAR(10) DEFAULT 'N'");
+  const auto r = c.query(todos, {{"pC", 1}});
+  ASSERT_TRUE(r[0].has("Novo"));
+  EXPECT_EQ(r[0]["Novo"].asString(), "N");
+  EXPECT_EQ(r[0]["Nome"].asString(), "AQUI");
+
   const std::string le = "SELECT Nome FROM tcli WHERE Controle = :pC";
-  std::int64_t antes = 0;
-  {
-    db::MantemPreparados tela(c);
-    antes = preparacoes(c);
-    for (int i = 1; i <= 3; ++i) {
-      c.execute(insere, {{"pC", i}, {"pNome", "N" + std::to_string(i)}});
-      EXPECT_EQ(c.query(le, {{"pC", i}})[0]["Nome"].asString(), "N" + std::to_string(i));
-    }
-    EXPECT_EQ(preparacoes(c) - antes, 2);
-    {
-      db::MantemPreparados outra(c);  // a second holder on the same connection
-      db::Transaction t(c);
-      c.execute(insere, {{"pC", 4}, {"pNome", "N4"}});
-      t.commit();
-    }
-    EXPECT_EQ(c.query(le, {{"pC", 4}})[0]["Nome"].asString(), "N4");
-    EXPECT_EQ(preparacoes(c) - antes, 2);
-    // A duplicate key fails the kept statement; the next run prepares it again.
-    EXPECT_THROW(c.execute(insere, {{"pC", 1}, {"pNome", "DE NOVO"}}), db::Error);
-    c.execute(insere, {{"pC", 5}, {"pNome", "N5"}});
-    EXPECT_EQ(preparacoes(c) - antes, 3);
-    db::Transaction t(c);
-    c.execute(insere, {{"pC", 6}, {"pNome", "N6"}});
-    t.commit();
-  }
-  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcli")[0]["n"].asInt(), 6);
+  EXPECT_EQ(c.query(le, {{"pC", 1}})[0]["Nome"].asString(), "AQUI");
+  testing_support::TestDatabase outro;
+  outro.conn().execute("CREATE TABLE tcli (Controle INT PRIMARY KEY, Nome VARCHAR(100))");
+  outro.conn().execute("INSERT INTO tcli VALUES (1, 'ALI')");
+  c.selectDatabase(outro.name());
+  EXPECT_EQ(c.query(le, {{"pC", 1}})[0]["Nome"].asString(), "ALI");
+  c.selectDatabase(tdb.name());
+  EXPECT_EQ(c.query(le, {{"pC", 1}})[0]["Nome"].asString(), "AQUI");
+}
+
+// A reconnection, and a connection the server dropped, leave nothing kept: the next run
+// prepares its statement again on the new session and answers as before.
+TEST_F(DbTest, AReconnectionPreparesTheStatementsAgain) {
+  db::Connection c, vigia;
+  c.connect(tdb.params());
+  vigia.connect(tdb.params());
+  c.execute("INSERT INTO tcli (Nome) VALUES ('ANA'), ('BIA')");
+  const std::string le = "SELECT Nome FROM tcli WHERE Controle = :pC";
+  const auto nome = [&](std::int64_t k) { return c.query(le, {{"pC", k}})[0]["Nome"].asString(); };
+  EXPECT_EQ(nome(1), "ANA");
+  std::int64_t antes = preparacoes(c);
+  EXPECT_EQ(nome(2), "BIA");
+  EXPECT_EQ(preparacoes(c) - antes, 0);
+
+  c.connect(c.params());  // the session counters start again
   antes = preparacoes(c);
-  for (int i = 1; i <= 3; ++i) c.query(le, {{"pC", i}});
-  EXPECT_EQ(preparacoes(c) - antes, 3);
+  EXPECT_EQ(nome(1), "ANA");
+  EXPECT_EQ(preparacoes(c) - antes, 1);
+
+  // The server ends the session under a kept statement.
+  const auto sessao = c.query("SELECT CONNECTION_ID() AS id")[0]["id"].asInt();
+  vigia.execute("KILL CONNECTION " + std::to_string(sessao));
+  try {
+    nome(2);
+    ADD_FAILURE() << "the statement ran on a killed session";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.code() == 2006 || e.code() == 2013 || e.code() == 1927) << e.code() << " " << e.what();
+  }
+  EXPECT_THROW(nome(1), db::Error);
+  c.connect(c.params());
+  antes = preparacoes(c);
+  EXPECT_EQ(nome(2), "BIA");
+  EXPECT_EQ(nome(1), "ANA");
+  EXPECT_EQ(preparacoes(c) - antes, 1);
 }
 
 TEST_F(DbTest, ErrorsCarryTheServerMessage) {
