@@ -23,21 +23,12 @@ Configuracoes LeConfiguracoes(db::Connection& c, const std::vector<const char*>&
   db::Params p;
   int i = 0;
   for (const char* k : chaves) {
+    // Every key is bound: the statement's text depends only on how many keys are read,
+    // so the connection keeps it prepared for the next window that reads as many.
     r[k];
-    const std::string chave(k);
-    // A key of letters, digits and underscores (every key the program names) is written
-    // in the statement, which then runs in one round trip without a preparation; any
-    // other text is bound.
-    const bool simples = !chave.empty() && std::all_of(chave.begin(), chave.end(), [](char ch) {
-      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-    });
-    if (simples) {
-      lista += (lista.empty() ? "'" : ", '") + chave + "'";
-      continue;
-    }
     const std::string nome = "pK" + std::to_string(i++);
     lista += (lista.empty() ? ":" : ", :") + nome;
-    p.set(nome, chave);
+    p.set(nome, std::string(k));
   }
   if (lista.empty()) return r;
   try {

@@ -216,11 +216,11 @@ TEST_F(Busca, TheNarrowingIsUsedOnlyWhereTheTriggersExist) {
   EXPECT_TRUE(produtos::TrigramasDisponiveis(c()));
 }
 
-// The settings of a window in one statement: the program's own keys go written in it,
-// any other text bound; each key reads its first row, without regard to case.
+// The settings of a window in one statement, every key bound, whatever its text; each key
+// reads its first row, without regard to case.
 class Configuracao : public BaseProduto {};
 
-TEST_F(Configuracao, EachKeyReadsItsFirstRowWhetherWrittenOrBound) {
+TEST_F(Configuracao, EachKeyReadsItsFirstRowWhateverItsText) {
   c().execute("INSERT INTO tconfiguracao (Modulo, Configuracao, Definicao) VALUES ('M', 'PermitiAlgo', 'SIM'), "
               "('M', 'Chave com espaço', 'A'), ('M', 'Chave '' aspas', 'B'), ('M', 'Duplicada', '1'), "
               "('M', 'Duplicada', '2')");
