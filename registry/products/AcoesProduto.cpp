@@ -81,22 +81,32 @@ const std::vector<const char*> AvisoNuvem::kChaves = {"AbreAutomaticoConsultaPro
 
 AvisoNuvem::AvisoNuvem(db::Connection& c) : AvisoNuvem(c, LeConfiguracoes(c, kChaves)) {}
 
-AvisoNuvem::AvisoNuvem(db::Connection& c, const Configuracoes& k) : balao(balaoDaBandeja) {
+AvisoNuvem::AvisoNuvem(db::Connection& c, const Configuracoes& k) : balao(balaoDaBandeja), conn_(c) {
   const auto sim = [&](const char* chave) {
     const auto i = k.find(chave);
     return i != k.end() && i->second == "SIM";
   };
+  abre_ = sim("AbreAutomaticoConsultaProdutoBaseNuvem") && sim("PermitiCadastraConsultaProdutoBaseNuvem");
+  avisa_ = sim("AvisoMensagemConsultaProdutoBaseNuvem");
+}
+
+void AvisoNuvem::arma() {
+  if (armado_ || (!abre_ && !avisa_)) return;
+  armado_ = true;
   try {
-    if (ramo(c) == "00") return;
-    abre_ = sim("AbreAutomaticoConsultaProdutoBaseNuvem") && sim("PermitiCadastraConsultaProdutoBaseNuvem") &&
-            VerificaPermissaoSilenciosa(c, "Botao Visualizar", "TF_ProdNuvem");
-    avisa_ = sim("AvisoMensagemConsultaProdutoBaseNuvem");
+    if (ramo(conn_) == "00") {
+      abre_ = avisa_ = false;
+      return;
+    }
+    abre_ = abre_ && VerificaPermissaoSilenciosa(conn_, "Botao Visualizar", "TF_ProdNuvem");
   } catch (const std::exception&) {
     // Without the business type no prompt is armed.
+    abre_ = avisa_ = false;
   }
 }
 
 bool AvisoNuvem::nadaEncontrado(QWidget* pai, const QString& texto) {
+  arma();
   bool mostrado = false;
   if (abre_) {
     abre_ = false;

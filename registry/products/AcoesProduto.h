@@ -34,8 +34,9 @@ bool MostraFotoProduto(db::Connection& c, std::int64_t produto, QWidget* pai, co
 // The prompts towards the cloud catalogue after a search that finds nothing, each once
 // per window: the catalogue opened by itself (then "Caso precise tecle F7 para acessar
 // novamente o cadastro de produtos da nuvem."), and a balloon on the main window's tray
-// icon. Armed by the business type (not "00"), the settings and the silent access check
-// when the window opens.
+// icon. Armed by the settings read when the window opens, then by the business type (not
+// "00") and the silent access check, asked at the first search that finds nothing (a
+// window whose searches all find something never asks them).
 class AvisoNuvem {
  public:
   explicit AvisoNuvem(db::Connection& c);
@@ -48,7 +49,9 @@ class AvisoNuvem {
   std::function<void(const QString&, const QString&)> balao;
 
  private:
-  bool abre_ = false, avisa_ = false;
+  void arma();
+  db::Connection& conn_;
+  bool abre_ = false, avisa_ = false, armado_ = false;
 };
 
 }  // namespace produtos

@@ -106,7 +106,6 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, const produtos::Configuracoes
                       100, 900, "TF_Prod"},
                      parent),
       avisoNuvem(conn, k) {
-  if (produtos::TrigramasDisponiveis(conn)) trigramas_.emplace(conn);
   tag_ = ConsultaProduto();
   DBGrid1->setToolTip(
       "Comandos especiais\n\nF2 - Consulta estoque nas filiais caso existam.\n\nF3 - Abre a janela de cadastro de "
@@ -260,9 +259,8 @@ void TF_ConProduto::AtualizaConsulta() {
   if (!CheckBoxMarca->isChecked()) marca = DBMarca->currentData().toLongLong();
   if (!CheckBoxGrupo->isChecked()) grupo = DBGrupo->currentData().toLongLong();
   // One row more than the first screen says whether there are more.
-  const ConsultaLista consulta =
-      MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo, trigramas_ ? &*trigramas_ : nullptr,
-                           kPrimeiraTela + 1);
+  const ConsultaLista consulta = MontaConsultaProduto(ComboBoxCampos->currentIndex(), texto, marca, grupo,
+                                                     texto.empty() ? nullptr : trigramas(), kPrimeiraTela + 1);
   bool haMais = false;
   try {
     auto r = conn_.query(consulta.sql, consulta.parametros);
@@ -282,6 +280,14 @@ void TF_ConProduto::AtualizaConsulta() {
   ConsultaSimilares();
   Timer1Timer();
   if (Linhas->rowCount() == 0 && avisoNuvem.nadaEncontrado(this, EditCriterioRapido->text())) AtualizaConsulta();
+}
+
+produtos::ContagensTrigramas* TF_ConProduto::trigramas() {
+  if (!comTrigramas_) {
+    comTrigramas_ = produtos::TrigramasDisponiveis(conn_);
+    if (*comTrigramas_) trigramas_.emplace(conn_);
+  }
+  return trigramas_ ? &*trigramas_ : nullptr;
 }
 
 void TF_ConProduto::contaRegistros() {
@@ -356,10 +362,10 @@ void TF_ConProduto::ConsultaSimilares() {
   std::string codigos;
   if (c > 0) {
     try {
-      // Read at the opening and at every row the grid moves to: the key is a number, written
-      // in the statement (one round trip, no preparation).
-      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = " +
-                                       std::to_string(c) + " ORDER BY Controle"))
+      // Read at the opening and at every row the grid moves to: the connection keeps the
+      // statement prepared.
+      for (const auto& r : conn_.query("SELECT CodigoFabricante FROM tprodutocodsim WHERE Produto = :pP ORDER BY Controle",
+                                       {{"pP", c}}))
         codigos += (codigos.empty() ? "" : "   |   ") + r["CodigoFabricante"].asString();
     } catch (const std::exception& e) {
       ui::showError("consultar codigos similares", e.what());

@@ -87,7 +87,10 @@ class TF_ConProduto : public ConsultaPadrao {
   void selecaoParada(bool amarelo);
   void precoGenerico();
   void filtroAlterado();
-  // Engaged when the database keeps the runs of three of the searched columns.
+  // The counts of the runs of three when the database keeps them, null otherwise; asked of
+  // the database at the first search with a text (the opening, with none, never needs it).
+  produtos::ContagensTrigramas* trigramas();
+  std::optional<bool> comTrigramas_;
   std::optional<produtos::ContagensTrigramas> trigramas_;
   std::string tag_;
   // Every setting the window reads when it opens, read in one query.
