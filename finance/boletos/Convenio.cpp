@@ -360,6 +360,25 @@ int ProximaRemessa(db::Connection& c, std::int64_t convenio) {
 }
 
 namespace {
+// The component's design values: a load starts from them, so nothing of the agreement
+// loaded before (its bank, layouts, folders, credentials) stays behind.
+void valoresIniciais(TRUDaBoleto& b, TRUDaBoletoFCClass* fc) {
+  b.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobNenhum);
+  b.LayoutRemessa = TRUDaLayoutRemessa::c240;
+  b.DirArqRemessa.clear();
+  b.DirArqRetorno.clear();
+  if (fc) fc->LayOut = TRUDaBolLayOut::lPadrao;
+  TRUDaCedente& ced = b.Cedente();
+  ced.CaracTitulo = TRUDaCaracTitulo::tcSimples;
+  ced.ResponEmissao = TRUDaResponEmissao::tbCliEmite;
+  ced.TipoCarteira = TRUDaTipoCarteira::tctSimples;
+  ced.CedenteWS.ClientID.clear();
+  ced.CedenteWS.ClientSecret.clear();
+  ced.CedenteWS.Scope.clear();
+  ced.CedenteWS.KeyUser.clear();
+  ced.CedenteWS.IndicadorPix = false;
+}
+
 std::string falha(const char* acao, const std::exception& e) {
   return std::string("Ação: Tentativa de ") + acao + ".\r\rErro: " + e.what() +
          "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.";
@@ -370,15 +389,20 @@ Resultado BoletoPassaDadosCedente(db::Connection& c, TRUDaBoleto& b, TRUDaBoleto
                                   const std::string& caminhoPadrao, const std::string& telefoneEmpresa) {
   Resultado res;
   try {
+    valoresIniciais(b, fc);
     const auto k = LeConvenio(c, controle);
     if (!k) return {false, "Convenio bancario não encontrado no cadastro."};
     const auto fr = c.query("SELECT FormaRegistrar FROM tconveniobancario WHERE Controle = :pC", {{"pC", controle}});
     if (fr.empty() || fr[0]["FormaRegistrar"].isNull())
       return {false, "Forma de registrar no cadastro de convenio bancario indefinida."};
-    // A stored name the component does not know would leave the previous agreement's
-    // value in place (a slip of another bank or layout): refused, naming its column.
+    // A stored name the component does not know, or none, would leave a value the
+    // agreement did not choose (a slip of another bank or layout): refused, naming its
+    // column.
     const auto desconhecido = [](const std::string& nome, auto modelo, const char* coluna) -> std::optional<std::string> {
-      if (nome.empty() || EnumFromName<decltype(modelo)>(nome)) return std::nullopt;
+      if (EnumFromName<decltype(modelo)>(nome)) return std::nullopt;
+      if (nome.empty())
+        return std::string("A coluna ") + coluna +
+               " do convenio bancario não foi preenchida; corrija o cadastro do convenio bancario.";
       return std::string("O valor \"") + nome + "\" da coluna " + coluna +
              " do convenio bancario não é reconhecido; corrija o cadastro do convenio bancario.";
     };

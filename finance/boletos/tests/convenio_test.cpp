@@ -5,6 +5,7 @@
 
 #include "BaseBoleto.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBoletoFCClass.h"
 #include "finance/boletos/Convenio.h"
 #include "platform/db/schema.h"
 #include "platform/secrets/secrets.h"
@@ -226,6 +227,49 @@ TEST_F(Convenios, LoadingRefusesAMissingAgreementOrOneWithoutRegistrationMode) {
     c().execute(sql, {{"pV", std::string(k.guardado)}, {"pC", j}});
   }
   EXPECT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, nullptr, j, "/t").ok);
+}
+
+TEST_F(Convenios, EachLoadStartsFromTheComponentsDesignValues) {
+  boleto::TRUDaBoleto b;
+  boleto::TRUDaBoletoFCClass fc;
+  const auto a = convenio("1", "1", "99");
+  c().execute("UPDATE tconveniobancario SET TipoImpressao = 'lCarne', Caracteristica = 'tcVinculada', TipoEmissao = "
+              "'tbBancoEmite', TipoCarteira = 'tctRegistrada', Pix = 'SIM', ClientSecret = 'segredo-a' WHERE "
+              "Controle = :pC",
+              {{"pC", a}});
+  ASSERT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, &fc, a, "/t").ok);
+  ASSERT_EQ(b.Banco().Numero(), 237);
+  ASSERT_EQ(fc.LayOut, boleto::TRUDaBolLayOut::lCarne);
+  ASSERT_EQ(b.DirArqRemessa, remessas_);
+
+  // The next agreement has no folders: none of the first one's stays.
+  const auto semPastas = convenio("1", "1", "99");
+  c().execute("UPDATE tconveniobancario SET CaminhoRemessa = '/nao/existe', CaminhoRetorno = NULL WHERE Controle = :pC",
+              {{"pC", semPastas}});
+  const auto r = boletos::BoletoPassaDadosCedente(c(), b, &fc, semPastas, "/t");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.mensagem, "Caminho do arquivo de retorno não encontrado.");
+  EXPECT_EQ(b.DirArqRemessa, "");
+  EXPECT_EQ(b.DirArqRetorno, "");
+  EXPECT_EQ(fc.LayOut, boleto::TRUDaBolLayOut::lPadrao);
+  EXPECT_EQ(b.Cedente().CaracTitulo, boleto::TRUDaCaracTitulo::tcSimples);
+  EXPECT_EQ(b.Cedente().TipoCarteira, boleto::TRUDaTipoCarteira::tctSimples);
+  EXPECT_FALSE(b.Cedente().CedenteWS.IndicadorPix);
+  EXPECT_EQ(b.Cedente().CedenteWS.ClientSecret, "");
+
+  // An empty enumeration column is refused by its name; the bank of the agreement before
+  // is not left on the component.
+  ASSERT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, &fc, a, "/t").ok);
+  for (const char* coluna : {"TipoCobranca", "Leiaute", "TipoImpressao", "Caracteristica", "TipoEmissao", "TipoCarteira"}) {
+    const auto vazio = convenio("1", "1", "99");
+    c().execute(std::string("UPDATE tconveniobancario SET ") + coluna + " = NULL WHERE Controle = :pC", {{"pC", vazio}});
+    const auto rv = boletos::BoletoPassaDadosCedente(c(), b, &fc, vazio, "/t");
+    EXPECT_FALSE(rv.ok) << coluna;
+    EXPECT_EQ(rv.mensagem, std::string("A coluna ") + coluna +
+                               " do convenio bancario não foi preenchida; corrija o cadastro do convenio bancario.");
+    EXPECT_EQ(b.Banco().Numero(), 0) << coluna;
+    EXPECT_EQ(b.LayoutRemessa, boleto::TRUDaLayoutRemessa::c240) << coluna;
+  }
 }
 
 }  // namespace
