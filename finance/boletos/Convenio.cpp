@@ -14,6 +14,7 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/decimal.h"
+#include "platform/rtl/text.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
@@ -474,17 +475,19 @@ Resultado BoletoConfereDadosCliente(db::Connection& c, std::int64_t cliente) {
                            {{"pC", cliente}});
     if (r.empty()) return {false, "Cliente não encontrado no cadastro."};
     const auto s = [&](const char* n) { return r[0][n].asString(); };
-    if (s("Nome").size() < 3) return {false, "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."};
+    // Lengths in characters, as typed: "Zé" is two.
+    const auto tam = [&](const char* n) { return rtl::Utf8Length(s(n)); };
+    if (tam("Nome") < 3) return {false, "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."};
     const std::string d = lib::RemoveMascara(s("CpfCnpj"));
     if (d.size() == 11 && !lib::ValidaCPF(d)) return {false, "CPF inválido, corrija no cadastro do cliente."};
     if (d.size() == 14 && !lib::ValidaCNPJ(d)) return {false, "CNPJ inválido, corrija no cadastro do cliente."};
     if (d.size() != 11 && d.size() != 14) return {false, "CPF ou CNPJ inválido, corrija no cadastro do cliente."};
-    if (s("Cep").size() != 8) return {false, "Cep inválido, corrija no cadastro do cliente."};
-    if (s("Endereco").size() < 5) return {false, "Endereco inválido, corrija no cadastro do cliente."};
+    if (tam("Cep") != 8) return {false, "Cep inválido, corrija no cadastro do cliente."};
+    if (tam("Endereco") < 5) return {false, "Endereco inválido, corrija no cadastro do cliente."};
     if (s("Numero").empty()) return {false, "Numero inválido, corrija no cadastro do cliente."};
     if (s("Bairro").empty()) return {false, "Bairro inválido, corrija no cadastro do cliente."};
     if (s("Cidade").empty()) return {false, "Cidade inválido, corrija no cadastro do cliente."};
-    if (s("Estado").size() != 2) return {false, "Estado inválido, corrija no cadastro do cliente."};
+    if (tam("Estado") != 2) return {false, "Estado inválido, corrija no cadastro do cliente."};
   } catch (const std::exception& e) {
     return {false, falha("Boleto Confere Dados Cliente", e)};
   }

@@ -272,4 +272,77 @@ TEST_F(Convenios, EachLoadStartsFromTheComponentsDesignValues) {
   }
 }
 
+TEST_F(Convenios, ThePayerCheckRefusesEachFaultInItsOrder) {
+  const char* valido =
+      "UPDATE tcli SET Nome = 'JOAO DA SILVA', CpfCnpj = '11144477735', Cep = '80010100', Endereco = 'Rua das "
+      "Flores', Numero = '12', Bairro = 'Centro', Cidade = 'Curitiba', Estado = 'PR'";
+  struct Caso {
+    const char *coluna, *valor, *mensagem;  // null: passes
+  };
+  const Caso casos[] = {
+      {"Nome", "JOAO DA SILVA", nullptr},
+      {"Nome", "Zé", "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."},  // two characters
+      {"Nome", "Zéh", nullptr},
+      {"CpfCnpj", "111.444.777-35", nullptr},  // stored with its mask, valid digits
+      {"CpfCnpj", "11144477736", "CPF inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "11.222.333/0001-82", "CNPJ inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "11.222.333/0001-81", nullptr},
+      {"CpfCnpj", "111444777352", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
+      {"Cep", "80010-100", "Cep inválido, corrija no cadastro do cliente."},
+      {"Endereco", "Rua", "Endereco inválido, corrija no cadastro do cliente."},
+      {"Endereco", "Praça", nullptr},
+      {"Numero", "", "Numero inválido, corrija no cadastro do cliente."},
+      {"Bairro", "", "Bairro inválido, corrija no cadastro do cliente."},
+      {"Cidade", "", "Cidade inválido, corrija no cadastro do cliente."},
+      {"Estado", "PRR", "Estado inválido, corrija no cadastro do cliente."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.coluna) + " = " + k.valor);
+    c().execute(valido);
+    c().execute(std::string("UPDATE tcli SET ") + k.coluna + " = :pV", {{"pV", std::string(k.valor)}});
+    const auto r = boletos::BoletoConfereDadosCliente(c(), cli_);
+    EXPECT_EQ(r.ok, k.mensagem == nullptr);
+    EXPECT_EQ(r.mensagem, k.mensagem ? k.mensagem : "");
+  }
+  // The first fault found is the one reported.
+  c().execute("UPDATE tcli SET Nome = 'JO', Cep = '1'");
+  EXPECT_EQ(boletos::BoletoConfereDadosCliente(c(), cli_).mensagem,
+            "Nome ou Razão Social do cliente deve conter no minimo 3 digitos.");
+  EXPECT_EQ(boletos::BoletoConfereDadosCliente(c(), 999999).mensagem, "Cliente não encontrado no cadastro.");
+}
+
+TEST_F(Convenios, TheReceivableCheckRefusesDatesValuesAndARowBeingChanged) {
+  const auto k = convenio("1", "1", "99");
+  struct Caso {
+    const char *sql, *mensagem;  // null: passes
+  };
+  const Caso casos[] = {
+      {"UPDATE tcontasr SET Total = 1.00", nullptr},
+      {"UPDATE tcontasr SET Total = 0.99", "Valor minimo para emissão de boleto é 1,00."},
+      {"UPDATE tcontasr SET Emissao = '2026-03-03'", "Data de emissão não pode ser maior que a data atual."},
+      {"UPDATE tcontasr SET Vencimento = '2026-03-01'", "Data de emissão não pode ser maior que a data de vencimento."},
+      {"UPDATE tcontasr SET Vencimento = '2026-03-02'", nullptr},
+      {"UPDATE tcontasr SET Edit = 'A'", "Este Lacamento de Contas a Receber esta sendo alterado por outro usuario."},
+      {"UPDATE tcontasr SET Edit = 'E'", "Este Lacamento de Contas a Receber esta sendo excluido por outro usuario."},
+      {"UPDATE tcontasr SET Edit = ''", nullptr},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.sql);
+    c().execute("DELETE FROM tcontasr");
+    const auto r = receber(k, "000001");
+    c().execute(caso.sql);
+    const auto res = boletos::BoletoConfereDadosContaReceber(c(), r, "2026-03-02");
+    EXPECT_EQ(res.ok, caso.mensagem == nullptr);
+    EXPECT_EQ(res.mensagem, caso.mensagem ? caso.mensagem : "");
+  }
+  // The instalment checked is the one named by its key, not another of the same number.
+  c().execute("DELETE FROM tcontasr");
+  const auto boa = receber(k, "000007"), ruim = receber(k, "000007", "0,50");
+  EXPECT_TRUE(boletos::BoletoConfereDadosContaReceber(c(), boa, "2026-03-02").ok);
+  EXPECT_FALSE(boletos::BoletoConfereDadosContaReceber(c(), ruim, "2026-03-02").ok);
+  EXPECT_EQ(boletos::BoletoConfereDadosContaReceber(c(), 999999, "2026-03-02").mensagem,
+            "Conta a Receber não encontrada no lancamento.");
+}
+
 }  // namespace
