@@ -1,6 +1,8 @@
 #include "app/ComponenteNFe.h"
 
 #include "lib/CertificadoFiscal.h"
+#include "lib/ConfiguraSSLFiscal.h"
+#include "lib/FStatus.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/TelaFiscal.h"
 
@@ -8,6 +10,8 @@ namespace app {
 
 ComponenteNFe::ComponenteNFe(db::Connection& c, int modelo) : modelo_(modelo) {
   vendas::fiscal::ConfiguraComponenteNFe(c, nfe);
+  lib::ConfiguraSSLNFe(c, nfe, modelo == 65 ? nullptr : &danfe);
+  lib::MostraStatusNFe(nfe);
   if (modelo == 65)
     danfce.setRUDaNFe(&nfe);
   else

@@ -1,7 +1,8 @@
 #pragma once
 // The installation's NF-e component for one action of the main window: set up as the
-// workstation has it, with the print of the model (DANFE for 55, DANFC-e for 65) attached,
-// and the company's certificate put on it when the action asks.
+// workstation has it (transport, protocol and rules of the NF-e settings), with the print
+// of the model (DANFE for 55, DANFC-e for 65) attached, the status window following its
+// calls, and the company's certificate put on it when the action asks.
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/nfe/RUDaNFe.h"

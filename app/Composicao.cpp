@@ -26,6 +26,7 @@
 #include "lib/ImpressoraExtratoFiscal.h"
 #include "lib/ArquivosNuvem.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/ConfiguraSSLFiscal.h"
 #include "lib/AtualizaPacotesNuvem.h"
 #include "lib/FazBackup.h"
 #include "lib/RestauraBackup.h"
@@ -614,6 +615,11 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     x.contatos = ContatosDoFabricante();
     x.relato = RelatoNaJanela(janela, principal::kTimerAvisos);
     x.relato.intervaloTimer = nullptr;
+    // A certificate whose expiry the row does not hold yet is read on this job's own
+    // connection and GTIN component.
+    x.configuraCertificado = [conexao = x.conexao, instalacao = dm.CaminhoPadraoVorlen] {
+      return lib::ConfiguraGTINEmSegundoPlano(conexao, instalacao);
+    };
     QObject* alvo = &janela;
     x.abreLink = [alvo](const std::string& url) { naTela(alvo, [&] { lib::AbreLink(url); }); };
     // SMS to the company's own mobiles through the gateway, when the installation uses it.

@@ -4,6 +4,8 @@
 
 #include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/FStatus.h"
+#include "lib/RetornoNFSe.h"
 #include "lib/text_helpers.h"
 #include "nfse/RUDaNFSeX.h"
 #include "platform/db/db.h"
@@ -95,7 +97,7 @@ bool ConsultaNFSePorProtocolo(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& 
   const auto& cl = ws.ConsultaLoteRps;
   if (!(cl.Sucesso && (!semZeros(cl.NumeroNota).empty() ||
                        (lista.Count() > 0 && !semZeros(lista.Items(0).NFSe.Numero).empty())))) {
-    mostra(vendas::fiscal::RelatorioNFSe("ConsultarLoteRps", cl), ui::Icon::Error);
+    lib::FormataRetornoNFSe(n, tmConsultarLote);
     return false;
   }
   // These municipalities answer the batch without the note: it is fetched by its RPS.
@@ -114,12 +116,12 @@ bool ConsultaNFSePorProtocolo(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& 
       return false;
     }
     if (!ws.ConsultaNFSeporRps.Sucesso || lista.Count() == 0) {
-      mostra(vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", ws.ConsultaNFSeporRps), ui::Icon::Error);
+      lib::FormataRetornoNFSe(n, tmConsultarNFSePorRps);
       return false;
     }
   }
   if (lista.Count() == 0) {
-    mostra(vendas::fiscal::RelatorioNFSe("ConsultarLoteRps", cl), ui::Icon::Error);
+    lib::FormataRetornoNFSe(n, tmConsultarLote);
     return false;
   }
   return imprimeConsultada(c, n, a,
@@ -153,7 +155,7 @@ bool ConsultaNFSePorRps(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& a) {
   vendas::fiscal::ConsultaNFSePorRpsVenda(n, *numero, *serie, *tipo, codigo);
   auto& r = n.WebService().ConsultaNFSeporRps;
   if (!r.Sucesso || n.NotasFiscais().Count() == 0) {
-    mostra(vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", r), ui::Icon::Error);
+    lib::FormataRetornoNFSe(n, tmConsultarNFSePorRps);
     return false;
   }
   return imprimeConsultada(c, n, a, kAvisoCancelada);
@@ -200,7 +202,7 @@ bool ConsultaNFSePorNumero(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& a) 
                                              codVerif);
   auto& r = n.WebService().ConsultaNFSe;
   if (!r.Sucesso || n.NotasFiscais().Count() == 0) {
-    mostra(vendas::fiscal::RelatorioNFSe("ConsultarNFSe", r), ui::Icon::Error);
+    lib::FormataRetornoNFSe(n, tmConsultarNFSe);
     return false;
   }
   return imprimeConsultada(c, n, a, kAvisoCancelada);
@@ -219,6 +221,7 @@ namespace {
 // The action on the installation's component, its printed form linked.
 void naInstalacao(db::Connection& c, bool (*acao)(db::Connection&, TRUDaNFSeX&, const AcaoNFSe&)) {
   TRUDaNFSeX componente;
+  lib::MostraStatusNFSe(componente);
   ::fiscal::TRUDaNFSeXDANFSeRL danfse;
   danfse.setRUDaNFSe(&componente);
   AcaoNFSe a;

@@ -2,8 +2,9 @@
 // The main window's NFS-e queries (by batch protocol, by RPS, by note number) and its
 // cancellation by protocol: the installation's service-invoice component set up from the
 // settings, the values asked of the user with the presets the municipality's provider
-// needs, the query run off the screen's thread, the answer's errors reported, and the
-// note found printed (as cancelled when the municipality says so).
+// needs, the query run off the screen's thread with the status window following it, the
+// answer report shown when no note came back, and the note found printed (as cancelled
+// when the municipality says so).
 //
 //   app::AcaoNFSe a{.instalacao = os::workFolder(), .imprime = ...};
 //   app::ConsultaNFSePorRps(c, componente, a);

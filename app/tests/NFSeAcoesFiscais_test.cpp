@@ -1,12 +1,18 @@
 // The main window's NFS-e queries against the loopback ABRASF v2 municipality: by batch
 // protocol, by RPS and by note number, each printing the note the municipality answered
-// (as cancelled when it says so) and reporting the answer's errors otherwise; the values
+// (as cancelled when it says so) and showing the answer report otherwise; the values
 // asked with the presets of the settings and the provider; the cancellation by protocol
 // answering that the current component does not offer it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
 #include "NFSeBase.h"
 #include "app/NFSeAcoesFiscais.h"
+#include "fiscal/config/FNFSeChecarResposta.h"
+#include "platform/ui/screens.h"
 #include "nfse/tests/ProvidersTeste.h"
 
 namespace {
@@ -23,7 +29,22 @@ class AcoesNFSe : public BaseNFSe {
     acao_.imprime = [this](nfse::TRUDaNFSeX& n, bool cancelada) {
       impressas_.push_back(n.NotasFiscais().Items(0).NFSe.Numero + (cancelada ? " cancelada" : ""));
     };
+    // The answer screen as the installation registers it; each one shown is read and closed.
+    ui::registerScreen("TF_NFSeChecarResposta", [](QWidget* p) { return new TF_NFSeChecarResposta(p); });
+    vigia_.setInterval(10);
+    QObject::connect(&vigia_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<TF_NFSeChecarResposta*>(QApplication::activeModalWidget())) {
+        respostas_.push_back(d->memoLog->toPlainText().toStdString());
+        d->reject();
+      }
+    });
+    vigia_.start();
   }
+  // The answer report last shown holds the text.
+  bool respostaCom(const std::string& t) const {
+    return !respostas_.empty() && respostas_.back().find(t) != std::string::npos;
+  }
+  std::string ultimaResposta() const { return respostas_.empty() ? std::string() : respostas_.back(); }
   // A note of RPS `rps` the municipality holds, cancelled when asked.
   std::string nota(const std::string& rps, bool cancelada = false) {
     std::string comp = municipio_.CompNfse(
@@ -56,6 +77,8 @@ class AcoesNFSe : public BaseNFSe {
   }
 
   app::AcaoNFSe acao_;
+  QTimer vigia_;
+  std::vector<std::string> respostas_;
 };
 
 TEST_F(AcoesNFSe, ByProtocolPrintsTheBatchsNoteOrReportsTheAnswersErrors) {
@@ -73,9 +96,10 @@ TEST_F(AcoesNFSe, ByProtocolPrintsTheBatchsNoteOrReportsTheAnswersErrors) {
   s_.clear();
   s_.queueInput("PROT99");
   EXPECT_FALSE(app::ConsultaNFSePorProtocolo(c(), nfse_, acao_));
-  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de ConsultarLoteRps.")) << s_.lastText();
-  EXPECT_TRUE(s_.shownContaining("Protocolo inexistente")) << s_.lastText();
-  EXPECT_TRUE(s_.shownContaining("Confira os dados")) << s_.lastText();
+  ASSERT_EQ(respostas_.size(), 1u) << s_.lastText();
+  for (const char* t : {"Método Executado: Consultar o Lote de Rps", "Numero do Prot: PROT99", "Sucesso       : False",
+                        "Erro(s):\nCódigo  : E86\nMensagem: Protocolo inexistente\nCorreção: Confira os dados"})
+    EXPECT_TRUE(respostaCom(t)) << t << "\n" << ultimaResposta();
   EXPECT_EQ(impressas_.size(), 1u);
 
   // The user gives up at the prompt: nothing is asked of the municipality.
@@ -96,8 +120,7 @@ TEST_F(AcoesNFSe, ByRpsAsksWithTheSettingsSeriesAndPrintsTheNoteAsTheMunicipalit
       {"normal", "<ConsultarNfseRpsResposta" + kNs + ">" + nota("42") + "</ConsultarNfseRpsResposta>", true, "101", ""},
       {"cancelada", "<ConsultarNfseRpsResposta" + kNs + ">" + nota("42", true) + "</ConsultarNfseRpsResposta>", true,
        "102 cancelada", "Aviso: Metodo retornou Situacao = snCancelado NFS-e cancelada."},
-      {"nao encontrada", erro("ConsultarNfseRpsResposta", "E10", "RPS nao encontrado"), false, "",
-       "RPS nao encontrado"},
+      {"nao encontrada", erro("ConsultarNfseRpsResposta", "E10", "RPS nao encontrado"), false, "", ""},
   };
   for (const auto& k : casos) {
     municipio_.respostaDe = {{"ConsultarNfsePorRps", k.resposta}};
@@ -109,9 +132,15 @@ TEST_F(AcoesNFSe, ByRpsAsksWithTheSettingsSeriesAndPrintsTheNoteAsTheMunicipalit
     const auto pedido = ultimoPedido();
     EXPECT_NE(pedido.find("<Numero>42</Numero><Serie>A1</Serie><Tipo>1</Tipo>"), std::string::npos) << pedido;
     EXPECT_EQ(impressas_, k.imprime ? std::vector<std::string>{k.impressa} : std::vector<std::string>{}) << k.nome;
-    if (!k.mensagem.empty()) EXPECT_TRUE(s_.shownContaining(k.mensagem)) << k.nome << ": " << s_.lastText();
+    if (!k.mensagem.empty()) {
+      EXPECT_TRUE(s_.shownContaining(k.mensagem)) << k.nome << ": " << s_.lastText();
+    }
   }
-  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de ConsultarNFSePorRps."));
+  // Only the note not found shows the answer report.
+  ASSERT_EQ(respostas_.size(), 1u);
+  for (const char* t : {"Método Executado: Consultar NFSe Por Rps", "Numero do Rps : 42", "Série do Rps  : A1",
+                        "Mensagem: RPS nao encontrado"})
+    EXPECT_TRUE(respostaCom(t)) << t << "\n" << ultimaResposta();
   // Without a series in the settings the prompt proposes "NC".
   c().execute("UPDATE tnfse SET Serie = ''");
   s_.clear();
@@ -128,8 +157,8 @@ TEST_F(AcoesNFSe, ByNumberAsksWhatTheProviderNeedsAndReportsTheAnswersErrors) {
   s_.queueInput(std::string("3"));
   EXPECT_FALSE(app::ConsultaNFSePorNumero(c(), nfse_, acao_));
   EXPECT_EQ(perguntas(), (std::vector<std::string>{"Numero da NFSe:=", "Pagina:=1"}));
-  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de ConsultarNFSe.")) << s_.lastText();
-  EXPECT_TRUE(s_.shownContaining("X001")) << s_.lastText();
+  EXPECT_TRUE(respostaCom("Método Executado: Consultar NFSe")) << ultimaResposta();
+  EXPECT_TRUE(respostaCom("Código  : X001")) << ultimaResposta();
   EXPECT_TRUE(municipio_.Pedidos().empty());
 
   // IPM: the series as well; the note found is printed, a refusal reported. Each menu
@@ -160,7 +189,9 @@ TEST_F(AcoesNFSe, ByNumberAsksWhatTheProviderNeedsAndReportsTheAnswersErrors) {
     EXPECT_EQ(municipio_.Pedidos().back().erroSchema, "") << k.nome;
     EXPECT_NE(ultimoPedido().find("<NumeroNfseInicial>101</NumeroNfseInicial>"), std::string::npos) << ultimoPedido();
     EXPECT_EQ(impressas_, k.imprime ? std::vector<std::string>{"101"} : std::vector<std::string>{}) << k.nome;
-    if (*k.mensagem) EXPECT_TRUE(s_.shownContaining(k.mensagem)) << k.nome << ": " << s_.lastText();
+    if (*k.mensagem) {
+      EXPECT_TRUE(respostaCom(k.mensagem)) << k.nome << ": " << ultimaResposta();
+    }
   }
 }
 

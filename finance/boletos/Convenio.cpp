@@ -14,6 +14,7 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/decimal.h"
+#include "platform/rtl/text.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 
@@ -360,6 +361,25 @@ int ProximaRemessa(db::Connection& c, std::int64_t convenio) {
 }
 
 namespace {
+// The component's design values: a load starts from them, so nothing of the agreement
+// loaded before (its bank, layouts, folders, credentials) stays behind.
+void valoresIniciais(TRUDaBoleto& b, TRUDaBoletoFCClass* fc) {
+  b.Banco().SetTipoCobranca(TRUDaTipoCobranca::cobNenhum);
+  b.LayoutRemessa = TRUDaLayoutRemessa::c240;
+  b.DirArqRemessa.clear();
+  b.DirArqRetorno.clear();
+  if (fc) fc->LayOut = TRUDaBolLayOut::lPadrao;
+  TRUDaCedente& ced = b.Cedente();
+  ced.CaracTitulo = TRUDaCaracTitulo::tcSimples;
+  ced.ResponEmissao = TRUDaResponEmissao::tbCliEmite;
+  ced.TipoCarteira = TRUDaTipoCarteira::tctSimples;
+  ced.CedenteWS.ClientID.clear();
+  ced.CedenteWS.ClientSecret.clear();
+  ced.CedenteWS.Scope.clear();
+  ced.CedenteWS.KeyUser.clear();
+  ced.CedenteWS.IndicadorPix = false;
+}
+
 std::string falha(const char* acao, const std::exception& e) {
   return std::string("Ação: Tentativa de ") + acao + ".\r\rErro: " + e.what() +
          "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.";
@@ -370,15 +390,20 @@ Resultado BoletoPassaDadosCedente(db::Connection& c, TRUDaBoleto& b, TRUDaBoleto
                                   const std::string& caminhoPadrao, const std::string& telefoneEmpresa) {
   Resultado res;
   try {
+    valoresIniciais(b, fc);
     const auto k = LeConvenio(c, controle);
     if (!k) return {false, "Convenio bancario não encontrado no cadastro."};
     const auto fr = c.query("SELECT FormaRegistrar FROM tconveniobancario WHERE Controle = :pC", {{"pC", controle}});
     if (fr.empty() || fr[0]["FormaRegistrar"].isNull())
       return {false, "Forma de registrar no cadastro de convenio bancario indefinida."};
-    // A stored name the component does not know would leave the previous agreement's
-    // value in place (a slip of another bank or layout): refused, naming its column.
+    // A stored name the component does not know, or none, would leave a value the
+    // agreement did not choose (a slip of another bank or layout): refused, naming its
+    // column.
     const auto desconhecido = [](const std::string& nome, auto modelo, const char* coluna) -> std::optional<std::string> {
-      if (nome.empty() || EnumFromName<decltype(modelo)>(nome)) return std::nullopt;
+      if (EnumFromName<decltype(modelo)>(nome)) return std::nullopt;
+      if (nome.empty())
+        return std::string("A coluna ") + coluna +
+               " do convenio bancario não foi preenchida; corrija o cadastro do convenio bancario.";
       return std::string("O valor \"") + nome + "\" da coluna " + coluna +
              " do convenio bancario não é reconhecido; corrija o cadastro do convenio bancario.";
     };
@@ -450,17 +475,19 @@ Resultado BoletoConfereDadosCliente(db::Connection& c, std::int64_t cliente) {
                            {{"pC", cliente}});
     if (r.empty()) return {false, "Cliente não encontrado no cadastro."};
     const auto s = [&](const char* n) { return r[0][n].asString(); };
-    if (s("Nome").size() < 3) return {false, "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."};
+    // Lengths in characters, as typed: "Zé" is two.
+    const auto tam = [&](const char* n) { return rtl::Utf8Length(s(n)); };
+    if (tam("Nome") < 3) return {false, "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."};
     const std::string d = lib::RemoveMascara(s("CpfCnpj"));
     if (d.size() == 11 && !lib::ValidaCPF(d)) return {false, "CPF inválido, corrija no cadastro do cliente."};
     if (d.size() == 14 && !lib::ValidaCNPJ(d)) return {false, "CNPJ inválido, corrija no cadastro do cliente."};
     if (d.size() != 11 && d.size() != 14) return {false, "CPF ou CNPJ inválido, corrija no cadastro do cliente."};
-    if (s("Cep").size() != 8) return {false, "Cep inválido, corrija no cadastro do cliente."};
-    if (s("Endereco").size() < 5) return {false, "Endereco inválido, corrija no cadastro do cliente."};
+    if (tam("Cep") != 8) return {false, "Cep inválido, corrija no cadastro do cliente."};
+    if (tam("Endereco") < 5) return {false, "Endereco inválido, corrija no cadastro do cliente."};
     if (s("Numero").empty()) return {false, "Numero inválido, corrija no cadastro do cliente."};
     if (s("Bairro").empty()) return {false, "Bairro inválido, corrija no cadastro do cliente."};
     if (s("Cidade").empty()) return {false, "Cidade inválido, corrija no cadastro do cliente."};
-    if (s("Estado").size() != 2) return {false, "Estado inválido, corrija no cadastro do cliente."};
+    if (tam("Estado") != 2) return {false, "Estado inválido, corrija no cadastro do cliente."};
   } catch (const std::exception& e) {
     return {false, falha("Boleto Confere Dados Cliente", e)};
   }

@@ -83,8 +83,10 @@ db::Result ConsultaConvenios(db::Connection& c, int campo, const std::string& te
 int ProximaRemessa(db::Connection& c, std::int64_t convenio);
 
 // [passed, message]: loads agreement `controle` into the component and its print front
-// end. Refuses a missing agreement and one without registration mode; a missing folder
-// gives its message while the load goes on. An exhausted nosso-número range does not
+// end, starting from the component's design values. Refuses a missing agreement, one
+// without registration mode and one whose enumeration column is empty or holds a name
+// the component does not know (naming the column); a missing folder gives its message
+// while the load goes on, the folder left empty. An exhausted nosso-número range does not
 // refuse here: only a new number is refused (ProximoNossoNumero), so titles already
 // numbered can still be printed, exported, written off and read back. `caminhoPadrao` is
 // the work folder; the registration log goes to its "Boleto" folder.

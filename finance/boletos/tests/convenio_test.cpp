@@ -5,6 +5,7 @@
 
 #include "BaseBoleto.h"
 #include "boleto/RUDaBoleto.h"
+#include "boleto/RUDaBoletoFCClass.h"
 #include "finance/boletos/Convenio.h"
 #include "platform/db/schema.h"
 #include "platform/secrets/secrets.h"
@@ -226,6 +227,122 @@ TEST_F(Convenios, LoadingRefusesAMissingAgreementOrOneWithoutRegistrationMode) {
     c().execute(sql, {{"pV", std::string(k.guardado)}, {"pC", j}});
   }
   EXPECT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, nullptr, j, "/t").ok);
+}
+
+TEST_F(Convenios, EachLoadStartsFromTheComponentsDesignValues) {
+  boleto::TRUDaBoleto b;
+  boleto::TRUDaBoletoFCClass fc;
+  const auto a = convenio("1", "1", "99");
+  c().execute("UPDATE tconveniobancario SET TipoImpressao = 'lCarne', Caracteristica = 'tcVinculada', TipoEmissao = "
+              "'tbBancoEmite', TipoCarteira = 'tctRegistrada', Pix = 'SIM', ClientSecret = 'segredo-a' WHERE "
+              "Controle = :pC",
+              {{"pC", a}});
+  ASSERT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, &fc, a, "/t").ok);
+  ASSERT_EQ(b.Banco().Numero(), 237);
+  ASSERT_EQ(fc.LayOut, boleto::TRUDaBolLayOut::lCarne);
+  ASSERT_EQ(b.DirArqRemessa, remessas_);
+
+  // The next agreement has no folders: none of the first one's stays.
+  const auto semPastas = convenio("1", "1", "99");
+  c().execute("UPDATE tconveniobancario SET CaminhoRemessa = '/nao/existe', CaminhoRetorno = NULL WHERE Controle = :pC",
+              {{"pC", semPastas}});
+  const auto r = boletos::BoletoPassaDadosCedente(c(), b, &fc, semPastas, "/t");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.mensagem, "Caminho do arquivo de retorno não encontrado.");
+  EXPECT_EQ(b.DirArqRemessa, "");
+  EXPECT_EQ(b.DirArqRetorno, "");
+  EXPECT_EQ(fc.LayOut, boleto::TRUDaBolLayOut::lPadrao);
+  EXPECT_EQ(b.Cedente().CaracTitulo, boleto::TRUDaCaracTitulo::tcSimples);
+  EXPECT_EQ(b.Cedente().TipoCarteira, boleto::TRUDaTipoCarteira::tctSimples);
+  EXPECT_FALSE(b.Cedente().CedenteWS.IndicadorPix);
+  EXPECT_EQ(b.Cedente().CedenteWS.ClientSecret, "");
+
+  // An empty enumeration column is refused by its name; the bank of the agreement before
+  // is not left on the component.
+  ASSERT_TRUE(boletos::BoletoPassaDadosCedente(c(), b, &fc, a, "/t").ok);
+  for (const char* coluna : {"TipoCobranca", "Leiaute", "TipoImpressao", "Caracteristica", "TipoEmissao", "TipoCarteira"}) {
+    const auto vazio = convenio("1", "1", "99");
+    c().execute(std::string("UPDATE tconveniobancario SET ") + coluna + " = NULL WHERE Controle = :pC", {{"pC", vazio}});
+    const auto rv = boletos::BoletoPassaDadosCedente(c(), b, &fc, vazio, "/t");
+    EXPECT_FALSE(rv.ok) << coluna;
+    EXPECT_EQ(rv.mensagem, std::string("A coluna ") + coluna +
+                               " do convenio bancario não foi preenchida; corrija o cadastro do convenio bancario.");
+    EXPECT_EQ(b.Banco().Numero(), 0) << coluna;
+    EXPECT_EQ(b.LayoutRemessa, boleto::TRUDaLayoutRemessa::c240) << coluna;
+  }
+}
+
+TEST_F(Convenios, ThePayerCheckRefusesEachFaultInItsOrder) {
+  const char* valido =
+      "UPDATE tcli SET Nome = 'JOAO DA SILVA', CpfCnpj = '11144477735', Cep = '80010100', Endereco = 'Rua das "
+      "Flores', Numero = '12', Bairro = 'Centro', Cidade = 'Curitiba', Estado = 'PR'";
+  struct Caso {
+    const char *coluna, *valor, *mensagem;  // null: passes
+  };
+  const Caso casos[] = {
+      {"Nome", "JOAO DA SILVA", nullptr},
+      {"Nome", "Zé", "Nome ou Razão Social do cliente deve conter no minimo 3 digitos."},  // two characters
+      {"Nome", "Zéh", nullptr},
+      {"CpfCnpj", "111.444.777-35", nullptr},  // stored with its mask, valid digits
+      {"CpfCnpj", "11144477736", "CPF inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "11.222.333/0001-82", "CNPJ inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "11.222.333/0001-81", nullptr},
+      {"CpfCnpj", "111444777352", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
+      {"Cep", "80010-100", "Cep inválido, corrija no cadastro do cliente."},
+      {"Endereco", "Rua", "Endereco inválido, corrija no cadastro do cliente."},
+      {"Endereco", "Praça", nullptr},
+      {"Numero", "", "Numero inválido, corrija no cadastro do cliente."},
+      {"Bairro", "", "Bairro inválido, corrija no cadastro do cliente."},
+      {"Cidade", "", "Cidade inválido, corrija no cadastro do cliente."},
+      {"Estado", "PRR", "Estado inválido, corrija no cadastro do cliente."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.coluna) + " = " + k.valor);
+    c().execute(valido);
+    c().execute(std::string("UPDATE tcli SET ") + k.coluna + " = :pV", {{"pV", std::string(k.valor)}});
+    const auto r = boletos::BoletoConfereDadosCliente(c(), cli_);
+    EXPECT_EQ(r.ok, k.mensagem == nullptr);
+    EXPECT_EQ(r.mensagem, k.mensagem ? k.mensagem : "");
+  }
+  // The first fault found is the one reported.
+  c().execute("UPDATE tcli SET Nome = 'JO', Cep = '1'");
+  EXPECT_EQ(boletos::BoletoConfereDadosCliente(c(), cli_).mensagem,
+            "Nome ou Razão Social do cliente deve conter no minimo 3 digitos.");
+  EXPECT_EQ(boletos::BoletoConfereDadosCliente(c(), 999999).mensagem, "Cliente não encontrado no cadastro.");
+}
+
+TEST_F(Convenios, TheReceivableCheckRefusesDatesValuesAndARowBeingChanged) {
+  const auto k = convenio("1", "1", "99");
+  struct Caso {
+    const char *sql, *mensagem;  // null: passes
+  };
+  const Caso casos[] = {
+      {"UPDATE tcontasr SET Total = 1.00", nullptr},
+      {"UPDATE tcontasr SET Total = 0.99", "Valor minimo para emissão de boleto é 1,00."},
+      {"UPDATE tcontasr SET Emissao = '2026-03-03'", "Data de emissão não pode ser maior que a data atual."},
+      {"UPDATE tcontasr SET Vencimento = '2026-03-01'", "Data de emissão não pode ser maior que a data de vencimento."},
+      {"UPDATE tcontasr SET Vencimento = '2026-03-02'", nullptr},
+      {"UPDATE tcontasr SET Edit = 'A'", "Este Lacamento de Contas a Receber esta sendo alterado por outro usuario."},
+      {"UPDATE tcontasr SET Edit = 'E'", "Este Lacamento de Contas a Receber esta sendo excluido por outro usuario."},
+      {"UPDATE tcontasr SET Edit = ''", nullptr},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.sql);
+    c().execute("DELETE FROM tcontasr");
+    const auto r = receber(k, "000001");
+    c().execute(caso.sql);
+    const auto res = boletos::BoletoConfereDadosContaReceber(c(), r, "2026-03-02");
+    EXPECT_EQ(res.ok, caso.mensagem == nullptr);
+    EXPECT_EQ(res.mensagem, caso.mensagem ? caso.mensagem : "");
+  }
+  // The instalment checked is the one named by its key, not another of the same number.
+  c().execute("DELETE FROM tcontasr");
+  const auto boa = receber(k, "000007"), ruim = receber(k, "000007", "0,50");
+  EXPECT_TRUE(boletos::BoletoConfereDadosContaReceber(c(), boa, "2026-03-02").ok);
+  EXPECT_FALSE(boletos::BoletoConfereDadosContaReceber(c(), ruim, "2026-03-02").ok);
+  EXPECT_EQ(boletos::BoletoConfereDadosContaReceber(c(), 999999, "2026-03-02").mensagem,
+            "Conta a Receber não encontrada no lancamento.");
 }
 
 }  // namespace
