@@ -2,6 +2,7 @@
 // What every import shares: the run over the source table in one transaction, an empty
 // text or a missing date written as NULL, one row's insert or update (or insert unless the
 // source's duplicate rule finds the row), and the export workers it starts afterwards.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -98,11 +99,22 @@ inline std::optional<std::uint64_t> InsereSeAusente(db::Connection& c, const cha
 }
 
 // How many of `codigos` are already keys (Controle) of `tabela`: the rows an import by
-// code overwrites.
-inline int ContaExistentes(db::Connection& c, const char* tabela, const std::vector<std::int64_t>& codigos) {
+// code overwrites, each once. One query per 500 codes.
+inline int ContaExistentes(db::Connection& c, const char* tabela, std::vector<std::int64_t> codigos) {
+  std::sort(codigos.begin(), codigos.end());
+  codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
   int n = 0;
-  const std::string sql = std::string("SELECT 1 FROM ") + tabela + " WHERE Controle = :pC";
-  for (const auto codigo : codigos) n += c.query(sql, {{"pC", codigo}}).empty() ? 0 : 1;
+  for (std::size_t inicio = 0; inicio < codigos.size(); inicio += 500) {
+    db::Params p;
+    std::string lista;
+    for (std::size_t i = inicio; i < codigos.size() && i < inicio + 500; ++i) {
+      const std::string nome = "pC" + std::to_string(i - inicio);
+      p.set(nome, codigos[i]);
+      lista += (lista.empty() ? ":" : ", :") + nome;
+    }
+    n += static_cast<int>(
+        c.query(std::string("SELECT COUNT(*) AS n FROM ") + tabela + " WHERE Controle IN (" + lista + ")", p)[0]["n"].asInt());
+  }
   return n;
 }
 
