@@ -2,8 +2,9 @@
 // empty tcli on the private test server (scripts/testdb); prints milliseconds. Target:
 // at most 2 times a floor measured in the same run: reading the same file plus the same
 // rows (the customer and its cloud queue entry) written by plain prepared inserts, in one
-// transaction. The import also looks each name up, keeps a savepoint per row (a failing
-// row is taken back alone) and clears the row's earlier queue entry.
+// transaction. The import also looks each name up before its insert (a failing insert is
+// taken back alone by the server) and queues its rows for the cloud a batch at a time,
+// with one query per batch for the rows that already have an entry pending.
 #include <cstdio>
 #include <string>
 #include <vector>

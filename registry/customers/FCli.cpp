@@ -473,6 +473,8 @@ void TF_Cli::montaMenus() {
   importar->setObjectName("Importarcadastros1");
   importar->addAction("Sistema SIC", this, [this] { importacao::SistemaSICemCwinsic1Click(conn_, this, [this] { consultar(); }); })
       ->setObjectName("SistemaSICemCwinsic1");
+  importar->addAction("Sistema Ciaf", this, [this] { importacao::SistemaCiaf1Click(conn_, [this] { consultar(); }); })
+      ->setObjectName("SistemaCiaf1");
   importar->addAction("Sistema Egon", this, [this] { importacao::SistemaEgon1Click(conn_, this, [this] { consultar(); }); })
       ->setObjectName("SistemaEgon1");
   importar->addAction("Sistema NetPlus", this, [this] { importacao::SistemaQuarvela1Click(conn_, this, [this] { consultar(); }); })

@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/db/db.h"
+#include "registry/import/FilaNuvem.h"
 #include "registry/import/Valores.h"
 #include "platform/ui/messages.h"
 
@@ -14,44 +15,42 @@ namespace importacao {
 
 ResultadoImportacao ImportaClientesNetPlus(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
+  FilaNuvem fila(c, "tcli", r.tarefas);
   PercorreTabela(c, t, "CLI_NOME", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
-    if (!c.query("SELECT Controle FROM tcli WHERE Nome = :pNome LIMIT 1", {{"pNome", nome}}).empty()) return;
-    const std::string doc = lib::RemoveMascara(t.texto(reg, "CLI_CGC"));
-    const std::string cep = lib::RemoveMascara(t.texto(reg, "CLI_CEP")).substr(0, 8);
-    const std::string obs = "Tel 1: " + t.texto(reg, "CLI_TEL1") + " | Tel 2:" + t.texto(reg, "CLI_TEL2") +
-                            " | Tel 3: " + t.texto(reg, "CLI_TEL3") + " | Int: " + t.texto(reg, "CLI_INTE");
-    if (GravaLinha(c, "inserir cadastro de cliente", [&] {
-      const auto res = c.execute(
-          "INSERT INTO tcli (DataCadastro, CpfCnpj, RgInscEst, Nome, DataNascimento, Cep, Endereco, Bairro, Cidade, "
-          "Estado, Obs, Pessoa) VALUES (:pCad, :pDoc, :pIE, :pNome, :pNasc, :pCep, :pEnd, :pBairro, :pCidade, "
-          ":pEstado, :pObs, :pPessoa)",
-          {{"pCad", DataOuNula(t.data(reg, "CLI_CAD"))},
-           {"pDoc", TextoOuNulo(doc)},
-           {"pIE", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "CLI_IE")))},
-           {"pNome", nome},
-           {"pNasc", DataOuNula(t.data(reg, "CLI_ANIV"))},
-           {"pCep", TextoOuNulo(cep)},
-           {"pEnd", TextoOuNulo(t.texto(reg, "CLI_END"))},
-           {"pBairro", TextoOuNulo(t.texto(reg, "CLI_BAIR"))},
-           {"pCidade", TextoOuNulo(t.texto(reg, "CLI_CID"))},
-           {"pEstado", TextoOuNulo(t.texto(reg, "CLI_EST"))},
-           {"pObs", obs},
-           {"pPessoa", PessoaDe(doc)}});
-      Enfileira(c, "tcli", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
-        }))
-      ++r.importados;
-  });
+    const auto v = [&](const char* campo) { return t.texto(reg, campo); };
+    const std::string doc = lib::RemoveMascara(v("CLI_CGC"));
+    const Colunas col = {{"DataCadastro", DataOuNula(t.data(reg, "CLI_CAD"))},
+                         {"CpfCnpj", TextoOuNulo(doc)},
+                         {"RgInscEst", TextoOuNulo(lib::RemoveMascara(v("CLI_IE")))},
+                         {"Nome", nome},
+                         {"DataNascimento", DataOuNula(t.data(reg, "CLI_ANIV"))},
+                         {"Cep", TextoOuNulo(lib::RemoveMascara(v("CLI_CEP")).substr(0, 8))},
+                         {"Endereco", TextoOuNulo(v("CLI_END"))},
+                         {"Bairro", TextoOuNulo(v("CLI_BAIR"))},
+                         {"Cidade", TextoOuNulo(v("CLI_CID"))},
+                         {"Estado", TextoOuNulo(v("CLI_EST"))},
+                         {"Obs", "Tel 1: " + v("CLI_TEL1") + " | Tel 2:" + v("CLI_TEL2") + " | Tel 3: " +
+                                     v("CLI_TEL3") + " | Int: " + v("CLI_INTE")},
+                         {"Pessoa", PessoaDe(doc)}};
+    std::optional<std::uint64_t> id;
+    if (!GravaLinha("inserir cadastro de cliente",
+                    [&] { id = InsereSeAusente(c, "tcli", col, "Nome = :eNome", {{"eNome", nome}}); }) ||
+        !id)
+      return;
+    fila.acrescenta(static_cast<std::int64_t>(*id));
+    ++r.importados;
+  }, [&] { fila.conclui(); });
   return r;
 }
 
 ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
+  FilaNuvem fila(c, "tcli", r.tarefas);
   PercorreTabela(c, t, "NOM", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
     const std::int64_t codigo = rtl::StrToInt64Def(t.texto(reg, "COD"), 0);
     if (codigo <= 0) return;
-    if (!c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", codigo}}).empty()) return;
     const auto primeiro = [&](const char* a, const char* b) {
       const std::string x = lib::RemoveMascara(t.texto(reg, a));
       return x.empty() ? lib::RemoveMascara(t.texto(reg, b)) : x;
@@ -86,42 +85,41 @@ ResultadoImportacao ImportaClientesFaqSystem(db::Connection& c, const Tabela& t,
         }
       if (!posto) obs += " CEL: " + cel;
     }
-    if (GravaLinha(c, "inserir cadastro de cliente", [&] {
-          c.execute("INSERT INTO tcli (Controle, DataCadastro, CpfCnpj, RgInscEst, Nome, NomeFantasia, DataNascimento, "
-                    "Cep, Endereco, Complemento, Bairro, Cidade, Estado, Email, Email2, Telefone, Celular, Telefone2, "
-                    "Celular2, Obs, Pessoa) VALUES (:pC, :pCad, :pDoc, :pIE, :pNome, :pFant, :pNasc, :pCep, :pEnd, "
-                    ":pCpl, :pBairro, :pCidade, :pEstado, :pEmail, :pEmail2, :pTel, :pCel, :pTel2, :pCel2, :pObs, "
-                    ":pPessoa)",
-                    {{"pC", codigo},
-                     {"pCad", DataOuNula(t.data(reg, "DATA"))},
-                     {"pDoc", TextoOuNulo(doc)},
-                     {"pIE", TextoOuNulo(ie)},
-                     {"pNome", nome},
-                     {"pFant", TextoOuNulo(t.texto(reg, "EST"))},
-                     {"pNasc", DataOuNula(t.data(reg, "DATANASC"))},
-                     {"pCep", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "CEP")).substr(0, 8))},
-                     {"pEnd", TextoOuNulo(t.texto(reg, "RUA"))},
-                     {"pCpl", TextoOuNulo(t.texto(reg, "CPL"))},
-                     {"pBairro", TextoOuNulo(t.texto(reg, "BAI"))},
-                     {"pCidade", TextoOuNulo(t.texto(reg, "CID"))},
-                     {"pEstado", TextoOuNulo(t.texto(reg, "UF"))},
-                     {"pEmail", TextoOuNulo(email)},
-                     {"pEmail2", TextoOuNulo(email2)},
-                     {"pTel", TextoOuNulo(fone[0])},
-                     {"pCel", TextoOuNulo(celular[0])},
-                     {"pTel2", TextoOuNulo(fone[1])},
-                     {"pCel2", TextoOuNulo(celular[1])},
-                     {"pObs", obs},
-                     {"pPessoa", PessoaDe(doc)}});
-          Enfileira(c, "tcli", codigo, r.tarefas);
-        }))
-      ++r.importados;
-  });
+    const Colunas col = {{"Controle", codigo},
+                         {"DataCadastro", DataOuNula(t.data(reg, "DATA"))},
+                         {"CpfCnpj", TextoOuNulo(doc)},
+                         {"RgInscEst", TextoOuNulo(ie)},
+                         {"Nome", nome},
+                         {"NomeFantasia", TextoOuNulo(t.texto(reg, "EST"))},
+                         {"DataNascimento", DataOuNula(t.data(reg, "DATANASC"))},
+                         {"Cep", TextoOuNulo(lib::RemoveMascara(t.texto(reg, "CEP")).substr(0, 8))},
+                         {"Endereco", TextoOuNulo(t.texto(reg, "RUA"))},
+                         {"Complemento", TextoOuNulo(t.texto(reg, "CPL"))},
+                         {"Bairro", TextoOuNulo(t.texto(reg, "BAI"))},
+                         {"Cidade", TextoOuNulo(t.texto(reg, "CID"))},
+                         {"Estado", TextoOuNulo(t.texto(reg, "UF"))},
+                         {"Email", TextoOuNulo(email)},
+                         {"Email2", TextoOuNulo(email2)},
+                         {"Telefone", TextoOuNulo(fone[0])},
+                         {"Celular", TextoOuNulo(celular[0])},
+                         {"Telefone2", TextoOuNulo(fone[1])},
+                         {"Celular2", TextoOuNulo(celular[1])},
+                         {"Obs", obs},
+                         {"Pessoa", PessoaDe(doc)}};
+    std::optional<std::uint64_t> id;
+    if (!GravaLinha("inserir cadastro de cliente",
+                    [&] { id = InsereSeAusente(c, "tcli", col, "Controle = :eC", {{"eC", codigo}}); }) ||
+        !id)
+      return;
+    fila.acrescenta(codigo);
+    ++r.importados;
+  }, [&] { fila.conclui(); });
   return r;
 }
 
 ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoPlacas r;
+  FilaNuvem fila(c, "tveic", r.tarefas);
   PercorreTabela(c, t, "PLACA", progresso, [&](const std::vector<std::string>& reg, const std::string& bruta) {
     if (rtl::Utf8Length(bruta) != 7) return;
     const std::string placa = bruta.substr(0, 3) + "-" + bruta.substr(3, 4);
@@ -135,13 +133,16 @@ ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const Tabela& t, const
                             t.texto(reg, "RENAVAN") + " Cha: " + t.texto(reg, "CHASSI") + " Cor: " +
                             t.texto(reg, "COR") + " Fab: " + t.texto(reg, "ANOFAB") + " Mod: " +
                             t.texto(reg, "ANOMOD") + " Eixo: " + t.texto(reg, "EIXO");
-    if (GravaLinha(c, "inserir cadastro de placa", [&] {
-          const auto res = c.execute("INSERT INTO tveic (Cliente, Placa, Obs) VALUES (:pC, :pP, :pO)",
-                                     {{"pC", cliente}, {"pP", placa}, {"pO", obs}});
-          Enfileira(c, "tveic", static_cast<std::int64_t>(res.lastInsertId), r.tarefas);
+    std::uint64_t id = 0;
+    if (!GravaLinha("inserir cadastro de placa", [&] {
+          id = c.execute("INSERT INTO tveic (Cliente, Placa, Obs) VALUES (:pC, :pP, :pO)",
+                         {{"pC", cliente}, {"pP", placa}, {"pO", obs}})
+                   .lastInsertId;
         }))
-      ++r.importados;
-  });
+      return;
+    fila.acrescenta(static_cast<std::int64_t>(id));
+    ++r.importados;
+  }, [&] { fila.conclui(); });
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/datetime.h"
 #include "registry/import/Tabela.h"
 
 class QWidget;
@@ -60,7 +61,8 @@ struct ResultadoPlacas : ResultadoImportacao {
 };
 ResultadoPlacas ImportaPlacasFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
 
-// The menu item "Sistema FaqSystem": the customers, then the plates, each as NetPlus.
+// The menu item "Sistema FaqSystem": the customers, then the plates, each as NetPlus but
+// for the table's place: the vendor's own folder when the table is there, without a dialog.
 void SistemaFaqSystem1Click(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 
 }  // namespace importacao
@@ -115,6 +117,31 @@ void SistemaEgon1Click(db::Connection& c, QWidget* tela, const std::function<voi
 void SistemaDravinta1Click(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 void SistemaHLSystemsemCHLSYSTEMSDadosmdb1Click(db::Connection& c, const std::function<void()>& atualiza);
 void SistemaProgercomemCProgercomProgercommdb1Click(db::Connection& c, const std::function<void()>& atualiza);
+
+}  // namespace importacao
+
+namespace importacao {
+
+// The Ciaf database on the company's server, read through a connection of its own with
+// the main connection's server and account (ParametrosDoBanco).
+extern const char* const kBancoCiaf;  // "ciaf"
+
+// Its table CLIENTES in the order of NOME.
+Tabela LeClientesCiaf(db::Connection& ciaf);
+
+// The Ciaf customers under new keys: a row whose NOME is blank is skipped, one whose name
+// (trimmed, in upper case) or whose document (CPF without blanks or mask) tcli already has
+// is left out. The name is written trimmed in upper case; the document only when its check
+// digits are right (and it is not all zeros); the registration date `hoje` when CADASTRO
+// is none or 30/12/1899; the e-mail in lower case when valid; phones by their digits;
+// FONE_TRAB in Obs. The count is the rows inserted; the first failure rolls the whole run
+// back and throws.
+ResultadoImportacao ImportaClientesCiaf(db::Connection& c, const Tabela& t, const rtl::Date& hoje,
+                                        const Progresso& progresso = {});
+
+// The menu item "Sistema Ciaf": no file to find, the confirmation at once, then the run
+// over the database `banco` of the main connection's server.
+void SistemaCiaf1Click(db::Connection& c, const std::function<void()>& atualiza, const std::string& banco = kBancoCiaf);
 
 }  // namespace importacao
 

@@ -6,6 +6,7 @@
 #include "lib/validators.h"
 #include "platform/rtl/format.h"
 #include "registry/import/ImportaClientes.h"
+#include "registry/import/FilaNuvem.h"
 #include "registry/import/Valores.h"
 
 namespace importacao {
@@ -21,21 +22,16 @@ void documento(Colunas& col, const std::string& lido) {
   }
 }
 
-std::int64_t codigo(const Tabela& t, const std::vector<std::string>& reg, const char* campo) {
-  const std::int64_t n = rtl::StrToInt64Def(t.texto(reg, campo), 0);
-  if (n <= 0) throw db::Error("'" + t.texto(reg, campo) + "' não é um código válido no campo " + campo + ".");
-  return n;
-}
-
 ResultadoImportacao grava(db::Connection& c, const Tabela& t, const char* campoNome, const Progresso& progresso,
                           const std::function<Colunas(const std::vector<std::string>&)>& colunas) {
   ResultadoImportacao r;
+  FilaNuvem fila(c, "tcli", r.tarefas);
   PercorreTabela(c, t, campoNome, progresso, [&](const std::vector<std::string>& reg, const std::string&) {
     const Colunas col = colunas(reg);
     GravaColunas(c, "tcli", col, true);
-    Enfileira(c, "tcli", std::get<std::int64_t>(col.front().second), r.tarefas);
+    fila.acrescenta(std::get<std::int64_t>(col.front().second));
     ++r.importados;
-  });
+  }, [&] { fila.conclui(); });
   return r;
 }
 
@@ -52,7 +48,7 @@ ResultadoImportacao ImportaClientesHLSystems(db::Connection& c, const Tabela& t,
   const std::string ddd = telefoneEmpresa.substr(0, 2);
   return grava(c, t, "RazSoc_Cli", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    Colunas col = {{"Controle", codigo(t, reg, "Codigo_Cli")},
+    Colunas col = {{"Controle", CodigoDe(t, reg, "Codigo_Cli")},
                    {"Nome", v("RazSoc_Cli")},
                    {"NomeFantasia", TextoOuNulo(v("NomFan_Cli"))}};
     documento(col, v("Cnpj___Cli"));
@@ -78,7 +74,7 @@ ResultadoImportacao ImportaClientesHLSystems(db::Connection& c, const Tabela& t,
 ResultadoImportacao ImportaClientesProgercom(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   return grava(c, t, "cliNome", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    Colunas col = {{"Controle", codigo(t, reg, "cliCod")},
+    Colunas col = {{"Controle", CodigoDe(t, reg, "cliCod")},
                    {"Bairro", TextoOuNulo(v("cliBairro"))},
                    {"Cep", TextoOuNulo(lib::RemoveMascara(v("cliCEP")))},
                    {"Obs", "Tel: " + v("cliTel") + " Fax: " + v("cliFax") + " Contato: " + v("cliContato") +

@@ -2,21 +2,24 @@
 #include "lib/text_helpers.h"
 #include "platform/rtl/format.h"
 #include "registry/import/ImportaClientes.h"
+#include "registry/import/FilaNuvem.h"
 #include "registry/import/Valores.h"
 
 namespace importacao {
 
 ResultadoImportacao ImportaClientesSic(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   ResultadoImportacao r;
+  FilaNuvem fila(c, "tcli", r.tarefas);
   PercorreTabela(c, t, "Nome", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     const std::int64_t codigo = rtl::StrToInt64Def(t.texto(reg, "Controle"), 0);
-    if (codigo <= 0 || !c.query("SELECT Controle FROM tcli WHERE Controle = :pC", {{"pC", codigo}}).empty()) return;
+    if (codigo <= 0) return;
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
     const std::string doc = lib::RemoveMascara(v("CGC")), fone = lib::ExtraiNumeros(v("Telefone"));
     const std::string obs = "Obs: " + v("Obs") + " | Ativ:" + v("Atividade") + " | Tel: " + v("Telefone") +
                             " | Cont:" + v("Contato") + " | Fax: " + v("Fax") + " | Iden:" + v("Identidade");
-    if (GravaLinha(c, "inserir cadastro de cliente", [&] {
-          GravaColunas(c, "tcli",
+    std::optional<std::uint64_t> id;
+    if (!GravaLinha("inserir cadastro de cliente", [&] {
+          id = InsereSeAusente(c, "tcli",
                        {{"Controle", codigo},
                         {"DataCadastro", DataOuNula(t.data(reg, "Data"))},
                         {"CpfCnpj", TextoOuNulo(doc)},
@@ -33,11 +36,13 @@ ResultadoImportacao ImportaClientesSic(db::Connection& c, const Tabela& t, const
                         {"Telefone", fone.size() == 10 ? db::Param(fone) : db::Param(nullptr)},
                         {"Obs", obs},
                         {"Pessoa", PessoaDe(doc)}},
-                       false);
-          Enfileira(c, "tcli", codigo, r.tarefas);
-        }))
-      ++r.importados;
-  });
+                       "Controle = :eC", {{"eC", codigo}});
+        }) ||
+        !id)
+      return;
+    fila.acrescenta(codigo);
+    ++r.importados;
+  }, [&] { fila.conclui(); });
   return r;
 }
 

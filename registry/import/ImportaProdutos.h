@@ -48,15 +48,36 @@ extern const char* const kSqlSuperOficinaGrupo;
 ResultadoImportacao ImportaProdutosSuperOficina(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
 ResultadoImportacao ImportaGruposSuperOficina(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
 
+// The Ciaf table produtos in the order of DESCRICAO, and its products under new keys: a
+// row whose DESCRICAO is blank is skipped, one whose name (trimmed, in upper case) tproduto
+// already has is left out; numbers of text read as Brazilian or plain text, the stock 0
+// when empty, goods for resale with tax substitution. The count is the rows inserted; the
+// first failure rolls the whole run back and throws.
+Tabela LeProdutosCiaf(db::Connection& ciaf);
+ResultadoImportacao ImportaProdutosCiaf(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
+
+// The FaqSystem products of PRODUTOS.DBF under their own codes (CODIGO): a code tproduto
+// already has is left as it is. A TIPO "SERVICO" is a service, anything else goods for
+// resale; the profit is the price over the cost; the group and the brand are those of the
+// codes CODCAT and CODMAR, made under those codes with the names CATEGORIA and MARCA when
+// there are none yet. The count is every row read; a failure rolls the whole run back and
+// throws.
+ResultadoImportacao ImportaProdutosFaqSystem(db::Connection& c, const Tabela& t, const Progresso& progresso = {});
+
 // The menu item "Sistema NetPlus" of the product registry.
 void SistemaQuarvela1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 
-// The other menu items of the product registry: "Sistema SIC" (TabEst1.db), "Sistema Super
+// The other menu items of the product registry: "Sistema Ciaf" (as the customers'),
+// "Sistema FaqSystem" (PRODUTOS.DBF in the vendor's folder, or where the user says),
+// "Sistema SIC" (TabEst1.db), "Sistema Super
 // Oficina" (the ".fdb" and the account of the workstation's Firebird server, asked and
 // never kept; the products, then the groups), "Sistema HS Zeradodedav" (PRODUTOS.db,
 // Marcas.DB and GRUPOS.DB of one folder) and the three Access items. The imports by code
 // read their table before the confirmation, which says how many existing products they
 // will update.
+void SistemaCiaf1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza,
+                               const std::string& banco = kBancoCiaf);
+void SistemaFaqSystem1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 void SistemaSICemCwinsic1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 void SistemaDravinta1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza);
 void SistemaHSInformatica1Click(db::Connection& c, QWidget* tela);

@@ -16,13 +16,6 @@ namespace {
 
 const char* const kRevenda = "00 - MERCADORIA PARA REVENDA";
 
-std::int64_t codigo(const Tabela& t, const std::vector<std::string>& reg, const char* campo) {
-  const std::string v = rtl::Trim(t.texto(reg, campo));
-  const std::int64_t n = rtl::StrToInt64Def(v, 0);
-  if (n <= 0) throw db::Error("'" + v + "' não é um código válido no campo " + campo + ".");
-  return n;
-}
-
 // The code as a barcode: itself when it is a valid GTIN, otherwise the EAN-13 made of it
 // (left-padded with zeros to 12 characters, then its check digit).
 std::string barras(const std::string& codigo) {
@@ -65,7 +58,7 @@ ResultadoImportacao ImportaProdutosSic(db::Connection& c, const Tabela& t, const
   return porCodigo(c, t, "Produto", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
     const std::string cod = v("Codigo");
-    return Colunas{{"Controle", codigo(t, reg, "Controle")},
+    return Colunas{{"Controle", CodigoDe(t, reg, "Controle")},
                    {"Produto", v("Produto")},
                    {"CodigoBarras", lib::ValidaGTIN(cod) ? db::Param(cod) : db::Param(nullptr)},
                    {"CodigoFornecedor", !cod.empty() && !lib::ContemSomenteNumeros(cod) ? db::Param(cod) : db::Param(nullptr)},
@@ -84,7 +77,7 @@ ResultadoImportacao ImportaProdutosHSZeradodedav(db::Connection& c, const Tabela
                                                  const Progresso& progresso) {
   return porCodigo(c, t, "DESCRICAO", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    const std::int64_t cod = codigo(t, reg, "CODIGO");
+    const std::int64_t cod = CodigoDe(t, reg, "CODIGO");
     Colunas col = {{"Controle", cod},
                    {"Produto", v("DESCRICAO")},
                    {"CodigoBarras", barras(std::to_string(cod))},
@@ -113,7 +106,7 @@ ResultadoImportacao ImportaGruposOuMarcasPorCodigo(db::Connection& c, const Tabe
   ResultadoImportacao r;
   const char* campo = grupos ? "DESCGRUPO" : "NOME";
   PercorreTabela(c, t, campo, progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
-    GravaColunas(c, grupos ? "tgrupo" : "tmarca", {{"Controle", codigo(t, reg, "CODIGO")}, {grupos ? "Grupo" : "Marca", nome}},
+    GravaColunas(c, grupos ? "tgrupo" : "tmarca", {{"Controle", CodigoDe(t, reg, "CODIGO")}, {grupos ? "Grupo" : "Marca", nome}},
                  true);
     ++r.importados;
   });
@@ -124,7 +117,7 @@ ResultadoImportacao ImportaProdutosProrsoft(db::Connection& c, const Tabela& t, 
                                             const Progresso& progresso) {
   return porCodigo(c, t, "MODELO", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    const std::int64_t cod = codigo(t, reg, "CODIGO");
+    const std::int64_t cod = CodigoDe(t, reg, "CODIGO");
     std::string preco = v("UNIDADE");
     std::erase(preco, '.');
     const auto venda = rtl::Decimal::parseDisplay(preco);
@@ -147,7 +140,7 @@ ResultadoImportacao ImportaProdutosProgercom(db::Connection& c, const Tabela& t,
                                              const Progresso& progresso) {
   return porCodigo(c, t, "esDescricao", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    return Colunas{{"Controle", codigo(t, reg, "esCod")},
+    return Colunas{{"Controle", CodigoDe(t, reg, "esCod")},
                    {"Produto", v("esDescricao")},
                    {"CodigoFornecedor", TextoOuNulo(v("esCodPro"))},
                    {"Unidade", std::string("UN")},
@@ -169,7 +162,7 @@ ResultadoImportacao ImportaProdutosProgercom(db::Connection& c, const Tabela& t,
 ResultadoImportacao ImportaProdutosHLSystems(db::Connection& c, const Tabela& t, const Progresso& progresso) {
   return porCodigo(c, t, "Descri_Pro", progresso, [&](const std::vector<std::string>& reg) {
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
-    return Colunas{{"Controle", codigo(t, reg, "Codigo_Pro")},
+    return Colunas{{"Controle", CodigoDe(t, reg, "Codigo_Pro")},
                    {"Produto", v("Descri_Pro")},
                    {"CodigoFornecedor", TextoOuNulo(v("RefFor_Pro"))},
                    {"Unidade", std::string("UN")},
@@ -194,8 +187,6 @@ ResultadoImportacao ImportaProdutosSuperOficina(db::Connection& c, const Tabela&
   ResultadoImportacao r;
   PercorreTabela(c, t, "DESCRICAO", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
-    if (!c.query("SELECT Controle FROM tproduto WHERE Produto = :pP LIMIT 1", {{"pP", rtl::UpperCase(nome)}}).empty())
-      return;
     const auto v = [&](const char* campo) { return t.texto(reg, campo); };
     const std::string barras = v("CODIGOBARRA"), unidade = rtl::UpperCase(v("UNIDADE")),
                       categoria = v("CATEGORIA");
@@ -223,8 +214,9 @@ ResultadoImportacao ImportaProdutosSuperOficina(db::Connection& c, const Tabela&
                              {"NCM", std::string("120013100")}, {"CFOP", std::string("5933")},
                              {"CFOP1", std::string("6933")}, {"CST", std::string("900")}});
     }
-    const auto id = GravaColunas(c, "tproduto", col, false);
-    AcrescentaTarefas(r.tarefas, EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(id), "I", true));
+    const auto id = InsereSeAusente(c, "tproduto", col, "Produto = :eP", {{"eP", rtl::UpperCase(nome)}});
+    if (!id) return;
+    AcrescentaTarefas(r.tarefas, EnfileiraRegistro(c, "tproduto", static_cast<std::int64_t>(*id), "I", true));
     ++r.importados;
   });
   return r;
@@ -234,9 +226,9 @@ ResultadoImportacao ImportaGruposSuperOficina(db::Connection& c, const Tabela& t
   ResultadoImportacao r;
   PercorreTabela(c, t, "DESCRICAO", progresso, [&](const std::vector<std::string>& reg, const std::string& nome) {
     if (nome.empty()) return;
-    if (!c.query("SELECT Controle FROM tgrupo WHERE Grupo = :pG LIMIT 1", {{"pG", rtl::UpperCase(nome)}}).empty()) return;
-    GravaColunas(c, "tgrupo", {{"Controle", codigo(t, reg, "CODIGO")}, {"Grupo", nome}}, false);
-    ++r.importados;
+    if (InsereSeAusente(c, "tgrupo", {{"Controle", CodigoDe(t, reg, "CODIGO")}, {"Grupo", nome}}, "Grupo = :eG",
+                        {{"eG", rtl::UpperCase(nome)}}))
+      ++r.importados;
   });
   return r;
 }

@@ -13,6 +13,7 @@
 #include "registry/import/LeitorAccess.h"
 #include "registry/import/LeitorDbf.h"
 #include "registry/import/LeitorFirebird.h"
+#include "registry/import/LeitorMysql.h"
 #include "registry/import/LeitorParadox.h"
 #include "registry/import/Valores.h"
 #include "screens/CadastroPadrao.h"
@@ -45,6 +46,14 @@ std::optional<std::filesystem::path> localizaTabela(QWidget* tela, const std::st
     return std::nullopt;
   }
   return tabela;
+}
+
+// A FaqSystem table: in the vendor's own folder when it is there, without a dialog;
+// otherwise as localizaTabela.
+std::optional<std::filesystem::path> localizaFaqSystem(QWidget* tela, const std::string& nome) {
+  const auto fixa = os::windowsProgramFolder("C:\\FaqSystem\\DADOS") / nome;
+  if (std::filesystem::exists(fixa)) return fixa;
+  return localizaTabela(tela, nome);
 }
 
 // The Access database a vendor keeps at a fixed Windows path ("C:\\HLSYSTEMS", "Dados.mdb");
@@ -214,6 +223,20 @@ void SistemaProgercomemCProgercomProgercommdb1Click(db::Connection& c, const std
       [&](const Tabela& t, const Progresso& p) { return ImportaClientesProgercom(c, t, p); }, atualiza);
 }
 
+void SistemaCiaf1Click(db::Connection& c, const std::function<void()>& atualiza, const std::string& banco) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Cli") || !confirma("- Cadastro de clientes")) return;
+  const auto n = executa(
+      "inserir cadastro de cliente",
+      [&] {
+        db::Connection ciaf;
+        ciaf.connect(ParametrosDoBanco(c, banco));
+        return LeClientesCiaf(ciaf);
+      },
+      [&c](const Tabela& t, const Progresso& p) { return ImportaClientesCiaf(c, t, rtl::Date::today(), p); });
+  if (atualiza) atualiza();
+  if (n) informa(*n, " clientes importados com sucesso.");
+}
+
 void SistemaQuarvela1Click(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
   if (!VerificaPermissao(c, "Botao Alterar", "TF_Cli")) return;
   const auto tabela = localizaTabela(tela, "NETCLI.DBF");
@@ -228,14 +251,14 @@ void SistemaQuarvela1Click(db::Connection& c, QWidget* tela, const std::function
 void SistemaFaqSystem1Click(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
   if (!VerificaPermissao(c, "Botao Alterar", "TF_Cli")) return;
   // The customers first; the plates follow whatever became of them.
-  if (const auto clientes = localizaTabela(tela, "CLIENTES.DBF"); clientes && confirma("- Cadastro de clientes")) {
+  if (const auto clientes = localizaFaqSystem(tela, "CLIENTES.DBF"); clientes && confirma("- Cadastro de clientes")) {
     const auto n = executa(
         "inserir cadastro de cliente", [&] { return LeDbf(*clientes); },
         [&c](const Tabela& t, const Progresso& p) { return ImportaClientesFaqSystem(c, t, p); });
     if (atualiza) atualiza();
     if (n) informa(*n, " Clientes importados com sucesso.");
   }
-  const auto placas = localizaTabela(tela, "PLACA.DBF");
+  const auto placas = localizaFaqSystem(tela, "PLACA.DBF");
   if (!placas || !confirma("- Cadastro de placas")) return;
   std::vector<std::string> semCliente;
   const auto n = executa("inserir cadastro de placa", [&] { return LeDbf(*placas); }, [&](const Tabela& t, const Progresso& p) {
@@ -261,6 +284,31 @@ void SistemaQuarvela1ProdutoClick(db::Connection& c, QWidget* tela, const std::f
   const auto n = executa(
       "importar cadastro de produto", [&] { return LeDbf(*tabela); },
       [&c](const Tabela& t, const Progresso& p) { return ImportaProdutosNetPlus(c, t, p); });
+  if (atualiza) atualiza();
+  if (n) informa(*n, " Produtos copiados com sucesso.");
+}
+
+void SistemaCiaf1ProdutoClick(db::Connection& c, const std::function<void()>& atualiza, const std::string& banco) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod") || !confirma("- Cadastro de produtos")) return;
+  const auto n = executa(
+      "inserir cadastro de produto",
+      [&] {
+        db::Connection ciaf;
+        ciaf.connect(ParametrosDoBanco(c, banco));
+        return LeProdutosCiaf(ciaf);
+      },
+      [&c](const Tabela& t, const Progresso& p) { return ImportaProdutosCiaf(c, t, p); });
+  if (atualiza) atualiza();
+  if (n) informa(*n, " produtos importados com sucesso.");
+}
+
+void SistemaFaqSystem1ProdutoClick(db::Connection& c, QWidget* tela, const std::function<void()>& atualiza) {
+  if (!VerificaPermissao(c, "Botao Alterar", "TF_Prod")) return;
+  const auto tabela = localizaFaqSystem(tela, "PRODUTOS.DBF");
+  if (!tabela || !confirma("- Cadastro de produtos\r- Cadastro de grupos\r- Cadastro de marcas")) return;
+  const auto n = executa(
+      "importar cadastro de produto", [&] { return LeDbf(*tabela); },
+      [&c](const Tabela& t, const Progresso& p) { return ImportaProdutosFaqSystem(c, t, p); });
   if (atualiza) atualiza();
   if (n) informa(*n, " Produtos copiados com sucesso.");
 }

@@ -643,9 +643,15 @@ void TF_Prod::ligaTeclasProduto() {
   importar->addAction("Sistema SIC", this, [this] {
     importacao::SistemaSICemCwinsic1ProdutoClick(conn_, this, [this] { consultar(); });
   })->setObjectName("SistemaSICemCwinsic1");
+  importar->addAction("Sistema Ciaf", this, [this] {
+    importacao::SistemaCiaf1ProdutoClick(conn_, [this] { consultar(); });
+  })->setObjectName("SistemaCiaf1");
   importar->addAction("Sistema NetPlus", this, [this] {
     importacao::SistemaQuarvela1ProdutoClick(conn_, this, [this] { consultar(); });
   })->setObjectName("SistemaQuarvela1");
+  importar->addAction("Sistema FaqSystem", this, [this] {
+    importacao::SistemaFaqSystem1ProdutoClick(conn_, this, [this] { consultar(); });
+  })->setObjectName("SistemaFaqSystem1");
   importar->addAction("Sistema Super Oficina", this, [this] {
     importacao::SistemaDravinta1ProdutoClick(conn_, this, [this] { consultar(); });
   })->setObjectName("SistemaDravinta1");

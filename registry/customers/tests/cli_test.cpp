@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include "BaseCliente.h"
+#include "platform/os/paths.h"
+#include "registry/import/tests/EscreveDbf.h"
 #include "lib/ConsultaCadastro.h"
 #include "platform/report/exports.h"
 #include "platform/ui/screens.h"
@@ -750,6 +753,45 @@ TEST_F(Tela, TheLatestSalesComeFromTheDatabaseTables) {
   EXPECT_EQ(t->ListViewItems->item(0, 7)->text(), "000007");
   EXPECT_EQ(t->ListViewItems->item(0, 9)->text(), "65,00");
   delete t;
+}
+
+// The import menu lists the other systems in their order; the FaqSystem item reads the
+// vendor's own folder without a dialog and the list shows what it brought; the Ciaf item
+// asks before it reads anything.
+TEST_F(Tela, TheImportMenuListsTheSystemsAndItsItemsRefreshTheList) {
+  cliente("ANA");
+  auto* t = abre();
+  auto* menu = t->findChild<QMenu*>("Importarcadastros1");
+  ASSERT_TRUE(menu);
+  QStringList itens;
+  for (auto* a : menu->actions()) itens << a->objectName();
+  EXPECT_EQ(itens, (QStringList{"SistemaSICemCwinsic1", "SistemaCiaf1", "SistemaEgon1", "SistemaQuarvela1",
+                                "SistemaFaqSystem1", "SistemaDravinta1", "SistemaHLSystemsemCHLSYSTEMSDadosmdb1",
+                                "SistemaProgercomemCProgercomProgercommdb1"}));
+  const auto item = [&](const char* nome) {
+    for (auto* a : menu->actions())
+      if (a->objectName() == nome) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  s_.clear();
+  item("SistemaCiaf1")->trigger();  // answered No
+  ASSERT_EQ(s_.boxes().size(), 1u);
+  EXPECT_NE(s_.lastText().find("- Cadastro de clientes"), std::string::npos) << s_.lastText();
+
+  testing_support::TempDir pasta;
+  os::setWorkFolder(pasta.path());
+  const auto dados = os::windowsProgramFolder("C:\\FaqSystem\\DADOS");
+  std::filesystem::create_directories(dados);
+  importacao::teste::escreveDbf(dados / "CLIENTES.DBF", {{"COD", 'N', 6}, {"NOM", 'C', 40}}, {{"    12", "MARIA SOUZA"}});
+  importacao::teste::escreveDbf(dados / "PLACA.DBF", {{"CODCLI", 'N', 6}, {"PLACA", 'C', 8}}, {{"    12", "ABC1234"}});
+  s_.clear();
+  for (auto a : {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::Yes}) s_.queueAnswer(a);
+  item("SistemaFaqSystem1")->trigger();
+  os::setWorkFolder({});
+  EXPECT_EQ(s_.lastText(), "1 Placas importadas com sucesso.");
+  EXPECT_EQ(nomes(t->DBGrid1), (std::vector<std::string>{"ANA", "MARIA SOUZA"}));
+  EXPECT_EQ(c().query("SELECT Placa FROM tveic WHERE Cliente = 12").size(), 1u);
+  t->close();
 }
 
 }  // namespace

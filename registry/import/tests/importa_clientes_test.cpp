@@ -8,11 +8,14 @@
 #include <csignal>
 #include <fstream>
 
+#include "access/Logado.h"
 #include "app/ListaTabelas.h"
 #include "platform/db/schema.h"
+#include "platform/os/paths.h"
 #include "platform/testing/template.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "registry/import/FilaNuvem.h"
 #include "registry/import/ImportaClientes.h"
 #include "registry/import/ImportaProdutos.h"
 #include "registry/import/LeitorDbf.h"
@@ -204,6 +207,121 @@ TEST_F(Importacao, NetPlusProductsAreReadWithTheirDecimalPointAndKeptWhenTheName
     EXPECT_NE(std::string(e.what()).find("EST_COMP"), std::string::npos) << e.what();
   }
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tproduto"), "1");
+}
+
+TEST_F(Importacao, AFailingRowIsSaidAndLeftOutWhileTheOthersAreWrittenAndQueued) {
+  importacao::Tabela t;
+  t.campos = {{"CLI_NOME"}, {"CLI_EST"}};
+  t.registros = {{"ANA", "PR"}, {"BRUNO", "PARANA"}, {"CARLA", "SP"}};  // Estado holds 2 characters
+  const auto r = importacao::ImportaClientesNetPlus(c(), t);
+  EXPECT_EQ(r.importados, 2);
+  ASSERT_EQ(s_.boxes().size(), 1u);
+  EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de inserir cadastro de cliente.\n\nErro: ", 0), 0u) << s_.lastText();
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Nome ORDER BY Controle) FROM tcli"), "ANA,CARLA");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(t.Item = c.Controle) FROM texportageral t JOIN tcli c ON c.Controle = t.Item"),
+            "1,1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM texportageral"), "2");
+}
+
+const std::vector<Campo> kFaqProdutos = {
+    {"CODIGO", 'N', 6},     {"REFERENCIA", 'C', 20}, {"DESCRICAO", 'C', 40}, {"BARRA", 'C', 14},
+    {"TIPO", 'C', 10},      {"UNIDADE", 'C', 3},     {"P_CUSTO", 'N', 10},   {"P_VENDA", 'N', 10},
+    {"QUANT_MINI", 'N', 8}, {"QUANT_MAX", 'N', 8},   {"QUANT_ATUA", 'N', 8}, {"CODCAT", 'N', 4},
+    {"CATEGORIA", 'C', 20}, {"CODMAR", 'N', 4},      {"MARCA", 'C', 20}};
+
+TEST_F(Importacao, FaqSystemProductsKeepTheirCodesAndShareOneGroupAndBrandPerSourceCode) {
+  c().execute("INSERT INTO tproduto (Controle, Produto, Venda) VALUES (9, 'ANTIGO', 5)");
+  c().execute("INSERT INTO tmarca (Controle, Marca) VALUES (7, 'COBREQ')");
+  const auto a = pasta_.path() / "PRODUTOS.DBF";
+  escreveDbf(a, kFaqProdutos,
+             {{"     5", "SERVI\x80O", "ALINHAMENTO", "", "SERVICO", "UN", "10.00", "15.00", "", "", "", "3",
+               "SERVI\x80OS", "", ""},
+              {"     6", "AB-1", "PASTILHA", "7891234567895", "PRODUTO", "JG", "0", "80.00", "2", "10", "4.5", "3",
+               "OUTRO NOME", "7", "BOSCH"},
+              {"     9", "PRODUTO", "ANTIGO COM OUTRO NOME", "", "", "", "", "", "", "", "", "8", "NOVO"},
+              {"    10", "", "CABO", "12345", "", "UN", "3", "", "", "", "", "", "", "", ""}});
+  const auto t = importacao::LeDbf(a);
+  const auto r = importacao::ImportaProdutosFaqSystem(c(), t);
+  EXPECT_EQ(r.importados, 4);  // every row read
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, IFNULL(CodigoFornecedor, '-'), TipoItemSped, ST, Origem, NCM, Unidade, "
+                  "Custo, Lucro, Venda, Grupo, IFNULL(Marca, '-')) FROM tproduto WHERE Controle = 5"),
+            "ALINHAMENTO|-|09 - SERVIÇOS|NAO|0|120013100|UN|10.00|50.00|15.00|3|-");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, CodigoFornecedor, CodigoBarras, TipoItemSped, ST, Origem, "
+                  "IFNULL(NCM, '-'), Lucro, EstMinimo, EstMaximo, Qtd, Grupo, Marca) FROM tproduto WHERE Controle = 6"),
+            "PASTILHA|AB-1|7891234567895|00 - MERCADORIA PARA REVENDA|SIM|2|-|0.00|2|10|4.5|3|7");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(CodigoBarras, '-'), Lucro, IFNULL(Grupo, '-'), IFNULL(Marca, '-')) FROM "
+                  "tproduto WHERE Controle = 10"),
+            "-|0.00|-|-");
+  // The code of a product already here is left as it is, and makes no group.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Produto, Venda) FROM tproduto WHERE Controle = 9"), "ANTIGO|5.00");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Controle, ':', Grupo)) FROM tgrupo"), "3:SERVIÇOS");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Controle, ':', Marca)) FROM tmarca"), "7:COBREQ");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM texportageral WHERE Tabela = 'tproduto'"), "3");
+  // A second run writes nothing and still counts every row.
+  EXPECT_EQ(importacao::ImportaProdutosFaqSystem(c(), t).importados, 4);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tproduto"), "4");
+}
+
+TEST_F(Importacao, FaqSystemItemsReadTheVendorsFolderWithoutADialog) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  os::setWorkFolder(pasta_.path());
+  const auto dados = os::windowsProgramFolder("C:\\FaqSystem\\DADOS");
+  std::filesystem::create_directories(dados);
+  escreveDbf(dados / "PRODUTOS.DBF", kFaqProdutos, {{"     5", "", "ALINHAMENTO"}});
+  escreveDbf(dados / "CLIENTES.DBF", kFaqClientes, {{"    12", "MARIA SOUZA"}});
+  escreveDbf(dados / "PLACA.DBF", kFaqPlacas, {{"    12", "ABC1234"}});
+  int atualizou = 0;
+  s_.queueAnswer(ui::Answer::Yes);
+  importacao::SistemaFaqSystem1ProdutoClick(c(), nullptr, [&] { ++atualizou; });
+  EXPECT_EQ(s_.boxes().front().box.text,
+            "Atenção esta operação vai importar os seguintes dados: \r\r- Cadastro de produtos\r- Cadastro de "
+            "grupos\r- Cadastro de marcas\r\rDeseja realmente continuar?");
+  EXPECT_EQ(s_.lastText(), "1 Produtos copiados com sucesso.");
+  EXPECT_EQ(campo("SELECT Produto FROM tproduto WHERE Controle = 5"), "ALINHAMENTO");
+
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueAnswer(ui::Answer::Ok);
+  s_.queueAnswer(ui::Answer::Yes);
+  importacao::SistemaFaqSystem1Click(c(), nullptr, [&] { ++atualizou; });
+  EXPECT_EQ(s_.lastText(), "1 Placas importadas com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT(c.Nome, ':', v.Placa) FROM tveic v JOIN tcli c ON c.Controle = v.Cliente"),
+            "MARIA SOUZA:ABC-1234");
+  EXPECT_EQ(atualizou, 3);
+  os::setWorkFolder({});
+  PapelLogado = 0;
+}
+
+// The cloud queue of a run, written a batch at a time, keeps the queue's rule: one pending
+// action per row, a pending deletion of a key given again replaced by its insertion, a key
+// written twice queued once, and every row of a run longer than a batch queued.
+TEST_F(Importacao, TheRunsCloudQueueKeepsOnePendingActionPerRowAcrossBatches) {
+  c().execute("INSERT INTO texportageral (Tabela, Item, Acao) VALUES ('tcli', '12', 'E'), ('tcli', '13', 'I'), "
+              "('tveic', '14', 'E')");
+  importacao::Tabela faq;
+  faq.campos = {{"COD"}, {"NOM"}};
+  faq.registros = {{"12", "DOZE"}, {"13", "TREZE"}, {"14", "QUATORZE"}};
+  const auto r = importacao::ImportaClientesFaqSystem(c(), faq);
+  EXPECT_EQ(r.importados, 3);
+  EXPECT_EQ(r.tarefas, std::vector<std::string>{"TExportaGeralCliente"});
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Tabela, ':', Item, ':', Acao) ORDER BY Tabela, Item) FROM texportageral"),
+            "tcli:12:I,tcli:13:I,tcli:14:I,tveic:14:E");
+
+  importacao::Tabela progercom;
+  progercom.campos = {{"cliCod"}, {"cliNome"}};
+  progercom.registros = {{"13", "TREZE NOVO"}, {"15", "QUINZE"}, {"15", "QUINZE DE NOVO"}};
+  EXPECT_EQ(importacao::ImportaClientesProgercom(c(), progercom).importados, 3);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Item, ':', Acao) ORDER BY Item) FROM texportageral WHERE Tabela = 'tcli'"),
+            "12:I,13:I,14:I,15:I");
+
+  c().execute("DELETE FROM texportageral");
+  const int n = 2 * static_cast<int>(importacao::FilaNuvem::kLote) + 3;
+  EXPECT_EQ(importacao::ImportaClientesNetPlus(c(), importacao::LeDbf(netcli(n))).importados, n + 2);
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), ':', COUNT(DISTINCT Item)) FROM texportageral t JOIN tcli c ON c.Controle = "
+                  "t.Item WHERE t.Tabela = 'tcli' AND t.Acao = 'I' AND c.Nome NOT IN ('DOZE', 'TREZE NOVO', "
+                  "'QUATORZE', 'QUINZE DE NOVO')"),
+            std::to_string(n + 2) + ":" + std::to_string(n + 2));
 }
 
 }  // namespace

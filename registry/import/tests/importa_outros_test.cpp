@@ -26,6 +26,7 @@ extern "C" {
 #include "registry/import/LeitorAccess.h"
 #include "registry/import/LeitorFirebird.h"
 #include "registry/import/LeitorParadox.h"
+#include "registry/import/Valores.h"
 
 namespace {
 
@@ -390,6 +391,11 @@ TEST_F(ImportacaoOutros, ARunByCodeSaysHowManyCustomersItWillUpdateAndNoLeavesTh
       << s_.boxes()[0].box.text;
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Nome ORDER BY Controle) FROM tcli"), "CINCO,SEIS,NOVE");
   EXPECT_EQ(atualizou, 0);
+  // Counted once each, in a source longer than one query's list.
+  std::vector<std::int64_t> codigos = {9, 5};
+  for (std::int64_t i = 10; i < 1300; ++i) codigos.push_back(i);
+  codigos.push_back(5);
+  EXPECT_EQ(importacao::ContaExistentes(c(), "tcli", codigos), 2);
 
   s_.clear();
   s_.queueAnswer(ui::Answer::Yes);

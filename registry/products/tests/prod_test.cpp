@@ -24,6 +24,8 @@
 #include <QTest>
 
 #include "BaseProduto.h"
+#include "platform/os/paths.h"
+#include "registry/import/tests/EscreveDbf.h"
 #include "platform/ui/screens.h"
 #include "registry/products/FProd.h"
 #include "registry/products/TelasProduto.h"
@@ -686,6 +688,37 @@ TEST_F(Prod, StaleStockIsHighlightedAndSelectedAndPrintsItsTitle) {
   EXPECT_EQ(t->DBGrid1->rowCount(), 3);
   t->close();
   acesso::ImprimeListagem() = nullptr;
+}
+
+// The import menu lists the other systems in their order; the FaqSystem item reads the
+// vendor's own folder without a dialog and the list shows what it brought.
+TEST_F(Prod, TheImportMenuListsTheSystemsAndItsItemsRefreshTheList) {
+  produto("FILTRO DE AR");
+  auto* t = abre();
+  auto* menu = t->findChild<QMenu*>("Importarcadastros1");
+  ASSERT_TRUE(menu);
+  QStringList itens;
+  for (auto* a : menu->actions()) itens << a->objectName();
+  EXPECT_EQ(itens, (QStringList{"SistemaSICemCwinsic1", "SistemaCiaf1", "SistemaQuarvela1", "SistemaFaqSystem1",
+                                "SistemaDravinta1", "SistemaHSInformatica1", "SistemaProrsoftemCprorsoft1",
+                                "SistemaProgercomemCProgercomProgercommdb1", "SistemaHLSystemsemCHLSYSTEMSDadosmdb1"}));
+  testing_support::TempDir pasta;
+  os::setWorkFolder(pasta.path());
+  const auto dados = os::windowsProgramFolder("C:\\FaqSystem\\DADOS");
+  std::filesystem::create_directories(dados);
+  importacao::teste::escreveDbf(dados / "PRODUTOS.DBF",
+                                {{"CODIGO", 'N', 6}, {"DESCRICAO", 'C', 40}, {"CODCAT", 'N', 4}, {"CATEGORIA", 'C', 20}},
+                                {{"    40", "PASTILHA", "2", "FREIOS"}});
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  for (auto* a : menu->actions())
+    if (a->objectName() == "SistemaFaqSystem1") a->trigger();
+  os::setWorkFolder({});
+  EXPECT_EQ(s_.lastText(), "1 Produtos copiados com sucesso.");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(t->DBGrid1->item(1, 4)->text(), "PASTILHA");
+  EXPECT_EQ(t->DBGrid1->item(1, 3)->text(), "FREIOS");
+  t->close();
 }
 
 }  // namespace
