@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include <libxml/tree.h>
 
+#include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/nfe/MensagemXml.h"
@@ -210,17 +212,57 @@ std::string TEventoNFe::GerarEvento(TItemEvento& item) const {
   return x;
 }
 
+namespace {
+// The sequence an event is sent with (0 goes as 1).
+int SequenciaEnviada(const TInfEvento& e) { return e.nSeqEvento == 0 ? 1 : e.nSeqEvento; }
+
+std::string AberturaDoLote(const std::string& versao, int64_t idLote) {
+  return "<envEvento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + versao + "\">" +
+         Elemento("idLote", std::to_string(idLote));
+}
+
+std::string SemDeclaracaoXml(std::string s) {
+  const auto d = s.find("?>");
+  if (s.rfind("<?xml", 0) == 0 && d != std::string::npos) s.erase(0, d + 2);
+  return s;
+}
+}  // namespace
+
 void TEventoNFe::SepararPartesInteressadas() {
   for (std::size_t i = 0; i < Evento.size(); ++i) {
-    if (Evento[i].InfEvento.tpEvento != teAtorInteressadoNFe || Evento[i].InfEvento.detEvento.autXML.size() < 2)
-      continue;
-    const std::vector<std::string> partes = Evento[i].InfEvento.detEvento.autXML;
+    const TInfEvento& original = Evento[i].InfEvento;
+    if (original.tpEvento != teAtorInteressadoNFe || original.detEvento.autXML.size() < 2) continue;
+    // The sequences the other events of the same key and type hold: the authority
+    // registers one event per key, type and sequence, and each result is matched back to
+    // its event by the three.
+    const std::string chave = SomenteNumeros(original.chNFe);
+    std::set<int> ocupadas;
+    for (std::size_t j = 0; j < Evento.size(); ++j) {
+      const TInfEvento& outro = Evento[j].InfEvento;
+      if (j != i && outro.tpEvento == original.tpEvento && SomenteNumeros(outro.chNFe) == chave)
+        ocupadas.insert(SequenciaEnviada(outro));
+    }
+    int seq = SequenciaEnviada(original);
+    // The caller's own sequence is not renumbered: two events at it are the caller's.
+    if (ocupadas.count(seq))
+      throw ERUDaDFeException("Evento de ator interessado da chave [" + chave + "]: a sequência " +
+                              std::to_string(seq) + " já está em outro evento do lote");
+    const std::vector<std::string> partes = original.detEvento.autXML;
     const TItemEvento modelo = Evento[i];
     std::vector<TItemEvento> um;
     for (std::size_t p = 0; p < partes.size(); ++p) {
+      // The parties after the first take the next sequences still free for the key.
+      if (p > 0) {
+        ++seq;
+        while (ocupadas.count(seq)) ++seq;
+      }
+      if (seq > 99)
+        throw ERUDaDFeException("Evento de ator interessado da chave [" + chave +
+                                "]: não há sequência livre até 99 para " + std::to_string(partes.size()) +
+                                " partes interessadas");
       TItemEvento e = modelo;
       e.InfEvento.detEvento.autXML = {partes[p]};
-      e.InfEvento.nSeqEvento = modelo.InfEvento.nSeqEvento + static_cast<int>(p);
+      e.InfEvento.nSeqEvento = seq;
       e.InfEvento.id.clear();
       um.push_back(std::move(e));
     }
@@ -231,14 +273,14 @@ void TEventoNFe::SepararPartesInteressadas() {
 }
 
 std::string TEventoNFe::GerarLote() const {
-  std::string x = "<envEvento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + Versao + "\">";
-  x += Elemento("idLote", std::to_string(idLote));
-  for (const TItemEvento& e : Evento) {
-    std::string s = e.XMLAssinado;
-    const auto d = s.find("?>");
-    if (s.rfind("<?xml", 0) == 0 && d != std::string::npos) s.erase(0, d + 2);
-    x += s;
-  }
+  std::string x = AberturaDoLote(Versao, idLote);
+  for (const TItemEvento& e : Evento) x += SemDeclaracaoXml(e.XMLAssinado);
+  return x + "</envEvento>";
+}
+
+std::string TEventoNFe::GerarXML() {
+  std::string x = AberturaDoLote(Versao, idLote);
+  for (TItemEvento& e : Evento) x += e.XMLAssinado.empty() ? GerarEvento(e) : SemDeclaracaoXml(e.XMLAssinado);
   return x + "</envEvento>";
 }
 

@@ -117,11 +117,16 @@ class TEventoNFe {
   // alerts replace the event's Alertas. The text is complete whatever the alerts.
   std::string GerarEvento(TItemEvento& e) const;
   // The interested-party events with several parties become one event per party, in
-  // order, with consecutive sequence numbers: the published layout takes one party per
-  // event.
+  // order: the published layout takes one party per event. The first keeps the event's
+  // sequence, the others take the next sequences that no other event of the same key
+  // and type in the batch holds. Raises ERUDaDFeException when the event's own sequence
+  // is already another's, or when the sequences would pass 99.
   void SepararPartesInteressadas();
   // The batch of the signed events (each must be signed).
   std::string GerarLote() const;
+  // The batch as it stands: each event as signed when it has been, otherwise as written
+  // now (unsigned, its Id computed).
+  std::string GerarXML();
   // The name the batch is saved under: batch number and a suffix by the first event's
   // type (the key for EPEC and term extensions); a type without one raises.
   std::string ObterNomeArquivo() const;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <variant>
 #include <vector>
 
 #include "fiscal/base/fscAuxiliar.h"
@@ -198,6 +199,12 @@ std::string N3(std::size_t i) {
   return b;
 }
 
+std::string N2(std::size_t i) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02zu", i);
+  return b;
+}
+
 void EscreverEndereco(Escritor& w, const TEndereco& e) {
   w.Chave("xLgr", e.xLgr);
   w.Chave("nro", e.nro);
@@ -228,27 +235,49 @@ void LerEndereco(const Leitor& l, const std::string& s, TEndereco& e) {
   e.fone = l.Texto(s, {"Fone"});
 }
 
-// ---- item taxes -----------------------------------------------------------------------
-// Each group's decimals as (key written, key read first, its alias): a table instead of
-// one line per field, the order is the sections' order.
+// ---- field tables ---------------------------------------------------------------------
+// A group's plain fields (texts, integers, decimals) as (key written, key read first, its
+// alias): a table instead of one line per field, the order is the section's order. Codes,
+// dates and fields with a default of their own stay outside the tables.
 template <class G>
-struct CampoDecimal {
+struct Campo {
   const char* chave;
   const char* alias;  // the same key when there is none
-  rtl::Decimal G::*campo;
+  std::variant<rtl::Decimal G::*, std::string G::*, int G::*> campo;
 };
 
-const CampoDecimal<TICMS> kICMSAntesDoST[] = {
+template <class G, std::size_t N>
+void Escrever(Escritor& w, const G& g, const Campo<G> (&campos)[N]) {
+  for (const auto& c : campos) std::visit([&](auto m) { w.Chave(c.chave, g.*m); }, c.campo);
+}
+
+void LerCampo(const Leitor& l, const std::string& s, std::initializer_list<const char*> k, rtl::Decimal& v) {
+  v = l.Decimal(s, k);
+}
+void LerCampo(const Leitor& l, const std::string& s, std::initializer_list<const char*> k, std::string& v) {
+  v = l.Texto(s, k);
+}
+void LerCampo(const Leitor& l, const std::string& s, std::initializer_list<const char*> k, int& v) {
+  v = l.Inteiro(s, k);
+}
+template <class G, std::size_t N>
+void Ler(const Leitor& l, const std::string& s, G& g, const Campo<G> (&campos)[N]) {
+  for (const auto& c : campos) std::visit([&](auto m) { LerCampo(l, s, {c.chave, c.alias}, g.*m); }, c.campo);
+}
+
+// ---- item taxes -----------------------------------------------------------------------
+
+const Campo<TICMS> kICMSAntesDoST[] = {
     {"pRedBC", "PercentualReducao", &TICMS::pRedBC}, {"vBC", "ValorBase", &TICMS::vBC},
     {"pICMS", "Aliquota", &TICMS::pICMS},             {"vICMS", "Valor", &TICMS::vICMS},
     {"vBCFCP", "ValorBaseFCP", &TICMS::vBCFCP},       {"pFCP", "PercentualFCP", &TICMS::pFCP},
     {"vFCP", "ValorFCP", &TICMS::vFCP}};
-const CampoDecimal<TICMS> kICMSST[] = {
+const Campo<TICMS> kICMSST[] = {
     {"pMVAST", "PercentualMargemST", &TICMS::pMVAST},   {"pRedBCST", "PercentualReducaoST", &TICMS::pRedBCST},
     {"vBCST", "ValorBaseST", &TICMS::vBCST},            {"pICMSST", "AliquotaST", &TICMS::pICMSST},
     {"vICMSST", "ValorST", &TICMS::vICMSST},            {"vBCFCPST", "ValorBaseFCPST", &TICMS::vBCFCPST},
     {"pFCPST", "PercentualFCPST", &TICMS::pFCPST},      {"vFCPST", "ValorFCPST", &TICMS::vFCPST}};
-const CampoDecimal<TICMS> kICMSRetido[] = {
+const Campo<TICMS> kICMSRetido[] = {
     {"pBCOp", "pBCOp", &TICMS::pBCOp},
     {"vBCSTRet", "vBCSTRet", &TICMS::vBCSTRet},
     {"pST", "pST", &TICMS::pST},
@@ -256,7 +285,7 @@ const CampoDecimal<TICMS> kICMSRetido[] = {
     {"vBCFCPSTRet", "ValorBaseFCPSTRes", &TICMS::vBCFCPSTRet},
     {"pFCPSTRet", "PercentualFCPSTRet", &TICMS::pFCPSTRet},
     {"vFCPSTRet", "ValorFCPSTRet", &TICMS::vFCPSTRet}};
-const CampoDecimal<TICMS> kICMSDesoneracao[] = {
+const Campo<TICMS> kICMSDesoneracao[] = {
     {"pCredSN", "pCredSN", &TICMS::pCredSN},
     {"vCredICMSSN", "vCredICMSSN", &TICMS::vCredICMSSN},
     {"vBCSTDest", "vBCSTDest", &TICMS::vBCSTDest},
@@ -271,7 +300,7 @@ const CampoDecimal<TICMS> kICMSDesoneracao[] = {
     {"vICMSEfet", "vICMSEfet", &TICMS::vICMSEfet},
     {"vICMSSubstituto", "vICMSSubstituto", &TICMS::vICMSSubstituto},
     {"vICMSSTDeson", "vICMSSTDeson", &TICMS::vICMSSTDeson}};
-const CampoDecimal<TICMS> kICMSMonofasico[] = {
+const Campo<TICMS> kICMSMonofasico[] = {
     {"pFCPDif", "pFCPDif", &TICMS::pFCPDif},
     {"vFCPDif", "vFCPDif", &TICMS::vFCPDif},
     {"vFCPEfet", "vFCPEfet", &TICMS::vFCPEfet},
@@ -285,11 +314,11 @@ const CampoDecimal<TICMS> kICMSMonofasico[] = {
     {"qBCMono", "qBCMono", &TICMS::qBCMono},
     {"qBCMonoReten", "qBCMonoReten", &TICMS::qBCMonoReten},
     {"pRedAdRem", "pRedAdRem", &TICMS::pRedAdRem}};
-const CampoDecimal<TICMS> kICMSFim[] = {{"qBCMonoRet", "qBCMonoRet", &TICMS::qBCMonoRet},
+const Campo<TICMS> kICMSFim[] = {{"qBCMonoRet", "qBCMonoRet", &TICMS::qBCMonoRet},
                                         {"vICMSMonoOp", "vICMSMonoOp", &TICMS::vICMSMonoOp}};
 
 // Written and read in different orders; no aliases.
-const CampoDecimal<TICMSUFDest> kUFDestEscrita[] = {
+const Campo<TICMSUFDest> kUFDestEscrita[] = {
     {"vBCUFDest", "vBCUFDest", &TICMSUFDest::vBCUFDest},
     {"vBCFCPUFDest", "vBCFCPUFDest", &TICMSUFDest::vBCFCPUFDest},
     {"pICMSUFDest", "pICMSUFDest", &TICMSUFDest::pICMSUFDest},
@@ -300,41 +329,32 @@ const CampoDecimal<TICMSUFDest> kUFDestEscrita[] = {
     {"pFCPUFDest", "pFCPUFDest", &TICMSUFDest::pFCPUFDest},
     {"vFCPUFDest", "vFCPUFDest", &TICMSUFDest::vFCPUFDest}};
 
-const CampoDecimal<TIPI> kIPI[] = {{"vBC", "ValorBase", &TIPI::vBC},
+const Campo<TIPI> kIPI[] = {{"vBC", "ValorBase", &TIPI::vBC},
                                    {"qUnid", "Quantidade", &TIPI::qUnid},
                                    {"vUnid", "ValorUnidade", &TIPI::vUnid},
                                    {"pIPI", "Aliquota", &TIPI::pIPI},
                                    {"vIPI", "Valor", &TIPI::vIPI}};
-const CampoDecimal<TII> kII[] = {{"vBc", "ValorBase", &TII::vBc},
+const Campo<TII> kII[] = {{"vBc", "ValorBase", &TII::vBc},
                                  {"vDespAdu", "ValorDespAduaneiras", &TII::vDespAdu},
                                  {"vII", "ValorII", &TII::vII},
                                  {"vIOF", "ValorIOF", &TII::vIOF}};
-const CampoDecimal<TPISST> kPISST[] = {{"vBc", "ValorBase", &TPISST::vBc},
+const Campo<TPISST> kPISST[] = {{"vBc", "ValorBase", &TPISST::vBc},
                                        {"pPis", "AliquotaPerc", &TPISST::pPis},
                                        {"qBCProd", "Quantidade", &TPISST::qBCProd},
                                        {"vAliqProd", "AliquotaValor", &TPISST::vAliqProd},
                                        {"vPIS", "ValorPISST", &TPISST::vPIS}};
-const CampoDecimal<TCOFINSST> kCOFINSST[] = {{"vBC", "ValorBase", &TCOFINSST::vBC},
+const Campo<TCOFINSST> kCOFINSST[] = {{"vBC", "ValorBase", &TCOFINSST::vBC},
                                              {"pCOFINS", "AliquotaPerc", &TCOFINSST::pCOFINS},
                                              {"qBCProd", "Quantidade", &TCOFINSST::qBCProd},
                                              {"vAliqProd", "AliquotaValor", &TCOFINSST::vAliqProd},
                                              {"vCOFINS", "ValorCOFINSST", &TCOFINSST::vCOFINS}};
-const CampoDecimal<TISSQN> kISSQNValores[] = {{"vAliq", "Aliquota", &TISSQN::vAliq},
+const Campo<TISSQN> kISSQNValores[] = {{"vAliq", "Aliquota", &TISSQN::vAliq},
                                               {"vISSQN", "ValorISSQN", &TISSQN::vISSQN}};
-const CampoDecimal<TISSQN> kISSQNDeducoes[] = {{"vDeducao", "ValorDeducao", &TISSQN::vDeducao},
+const Campo<TISSQN> kISSQNDeducoes[] = {{"vDeducao", "ValorDeducao", &TISSQN::vDeducao},
                                                {"vOutro", "ValorOutro", &TISSQN::vOutro},
                                                {"vDescIncond", "ValorDescontoIncondicional", &TISSQN::vDescIncond},
                                                {"vDescCond", "vDescontoCondicional", &TISSQN::vDescCond},
                                                {"vISSRet", "ValorISSRetido", &TISSQN::vISSRet}};
-
-template <class G, std::size_t N>
-void Escrever(Escritor& w, const G& g, const CampoDecimal<G> (&campos)[N]) {
-  for (const auto& c : campos) w.Chave(c.chave, g.*(c.campo));
-}
-template <class G, std::size_t N>
-void Ler(const Leitor& l, const std::string& s, G& g, const CampoDecimal<G> (&campos)[N]) {
-  for (const auto& c : campos) g.*(c.campo) = l.Decimal(s, {c.chave, c.alias});
-}
 
 // The values of a PIS or COFINS written after its CST, by the CST.
 enum class ValoresPorCST { Aliquota, Quantidade, Todos, Nenhum };
@@ -535,6 +555,140 @@ void LerImpostos(const Leitor& l, TImposto& im, const std::string& nn) {
 
 // ---- an item's special groups ------------------------------------------------------------
 
+const Campo<TveicProd> kVeiculo[] = {
+    {"Chassi", "Chassi", &TveicProd::chassi}, {"cCor", "cCor", &TveicProd::cCor},
+    {"xCor", "xCor", &TveicProd::xCor},       {"pot", "pot", &TveicProd::pot},
+    {"Cilin", "CM3", &TveicProd::Cilin},      {"pesoL", "pesoL", &TveicProd::pesoL},
+    {"pesoB", "pesoB", &TveicProd::pesoB},    {"nSerie", "nSerie", &TveicProd::nSerie},
+    {"tpComb", "tpComb", &TveicProd::tpComb}, {"nMotor", "nMotor", &TveicProd::nMotor},
+    {"CMT", "CMKG", &TveicProd::CMT},         {"dist", "dist", &TveicProd::dist},
+    {"anoMod", "anoMod", &TveicProd::anoMod}, {"anoFab", "anoFab", &TveicProd::anoFab},
+    {"tpPint", "tpPint", &TveicProd::tpPint}, {"tpVeic", "tpVeic", &TveicProd::tpVeic},
+    {"espVeic", "espVeic", &TveicProd::espVeic}, {"VIN", "VIN", &TveicProd::VIN}};
+// After condVeic.
+const Campo<TveicProd> kVeiculoFim[] = {{"cMod", "cMod", &TveicProd::cMod},
+                                        {"cCorDENATRAN", "cCorDENATRAN", &TveicProd::cCorDENATRAN},
+                                        {"lota", "lota", &TveicProd::lota},
+                                        {"tpRest", "tpRest", &TveicProd::tpRest}};
+// The 4.00 layout's medicine: the ANVISA code instead of the batch (which goes in rastro).
+const Campo<TmedCollectionItem> kMedicamento[] = {
+    {"cProdANVISA", "cProdANVISA", &TmedCollectionItem::cProdANVISA},
+    {"xMotivoIsencao", "xMotivoIsencao", &TmedCollectionItem::xMotivoIsencao},
+    {"vPMC", "vPMC", &TmedCollectionItem::vPMC}};
+// After tpArma.
+const Campo<TarmaCollectionItem> kArma[] = {{"nSerie", "nSerie", &TarmaCollectionItem::nSerie},
+                                            {"nCano", "nCano", &TarmaCollectionItem::nCano},
+                                            {"descr", "descr", &TarmaCollectionItem::descr}};
+const Campo<TComb> kCombustivel[] = {
+    {"cProdANP", "cProdANP", &TComb::cProdANP}, {"pMixGN", "pMixGN", &TComb::pMixGN},
+    {"descANP", "descANP", &TComb::descANP},    {"pGLP", "pGLP", &TComb::pGLP},
+    {"pGNn", "pGNn", &TComb::pGNn},             {"pGNi", "pGNi", &TComb::pGNi},
+    {"vPart", "vPart", &TComb::vPart},          {"CODIF", "CODIF", &TComb::CODIF},
+    {"qTemp", "qTemp", &TComb::qTemp},          {"UFCons", "UFCons", &TComb::UFcons},
+    {"pBio", "pBio", &TComb::pBio}};
+// After indImport.
+const Campo<TorigCombCollectionItem> kOrigComb[] = {{"cUFOrig", "cUFOrig", &TorigCombCollectionItem::cUFOrig},
+                                                    {"pOrig", "pOrig", &TorigCombCollectionItem::pOrig}};
+const Campo<TCIDE> kCIDE[] = {{"qBCProd", "qBCProd", &TCIDE::qBCProd},
+                              {"vAliqProd", "vAliqProd", &TCIDE::vAliqProd},
+                              {"vCIDE", "vCIDE", &TCIDE::vCIDE}};
+const Campo<Tencerrante> kEncerrante[] = {{"nBico", "nBico", &Tencerrante::nBico},
+                                          {"nBomba", "nBomba", &Tencerrante::nBomba},
+                                          {"nTanque", "nTanque", &Tencerrante::nTanque},
+                                          {"vEncIni", "vEncIni", &Tencerrante::vEncIni},
+                                          {"vEncFin", "vEncFin", &Tencerrante::vEncFin}};
+const Campo<TICMSComb> kICMSComb[] = {{"vBCICMS", "vBCICMS", &TICMSComb::vBCICMS},
+                                      {"vICMS", "vICMS", &TICMSComb::vICMS},
+                                      {"vBCICMSST", "vBCICMSST", &TICMSComb::vBCICMSST},
+                                      {"vICMSST", "vICMSST", &TICMSComb::vICMSST}};
+const Campo<TICMSInter> kICMSInter[] = {{"vBCICMSSTDest", "vBCICMSSTDest", &TICMSInter::vBCICMSSTDest},
+                                        {"vICMSSTDest", "vICMSSTDest", &TICMSInter::vICMSSTDest}};
+const Campo<TICMSCons> kICMSCons[] = {{"vBCICMSSTCons", "vBCICMSSTCons", &TICMSCons::vBCICMSSTCons},
+                                      {"vICMSSTCons", "vICMSSTCons", &TICMSCons::vICMSSTCons},
+                                      {"UFCons", "UFCons", &TICMSCons::UFcons}};
+
+// The new vehicle, medicines, weapons and fuel of an item, after its returned-goods tax.
+void EscreverProdutosEspecificos(Escritor& w, const TProd& p, const std::string& nn) {
+  const TveicProd& v = p.veicProd;
+  if (!v.chassi.empty()) {
+    w.Secao("Veiculo" + nn);
+    w.Chave("tpOP", TipoOperacaoToStr(v.tpOP));
+    Escrever(w, v, kVeiculo);
+    w.Chave("condVeic", CondicaoVeiculoToStr(v.condVeic));
+    Escrever(w, v, kVeiculoFim);
+  }
+  for (std::size_t j = 0; j < p.med.Count(); ++j) {
+    w.Secao("Medicamento" + nn + N3(j + 1));
+    Escrever(w, p.med[j], kMedicamento);
+  }
+  for (std::size_t j = 0; j < p.arma.Count(); ++j) {
+    w.Secao("Arma" + nn + N3(j + 1));
+    w.Chave("tpArma", TipoArmaToStr(p.arma[j].tpArma));
+    Escrever(w, p.arma[j], kArma);
+  }
+  const TComb& c = p.comb;
+  if (c.cProdANP <= 0) return;
+  w.Secao("Combustivel" + nn);
+  Escrever(w, c, kCombustivel);
+  for (std::size_t j = 0; j < c.origComb.Count(); ++j) {
+    w.Secao("origComb" + nn + N2(j + 1));
+    w.Chave("indImport", IndImportToStr(c.origComb[j].indImport));
+    Escrever(w, c.origComb[j], kOrigComb);
+  }
+  w.Secao("CIDE" + nn);
+  Escrever(w, c.CIDE, kCIDE);
+  w.Secao("encerrante" + nn);
+  Escrever(w, c.encerrante, kEncerrante);
+  w.Secao("ICMSComb" + nn);
+  Escrever(w, c.ICMS, kICMSComb);
+  if (c.ICMSInter.vBCICMSSTDest.isPositive()) {
+    w.Secao("ICMSInter" + nn);
+    Escrever(w, c.ICMSInter, kICMSInter);
+  }
+  if (c.ICMSCons.vBCICMSSTCons.isPositive()) {
+    w.Secao("ICMSCons" + nn);
+    Escrever(w, c.ICMSCons, kICMSCons);
+  }
+}
+
+void LerProdutosEspecificos(const Leitor& l, TProd& p, const std::string& nn) {
+  const std::string sv = l.Existe("Veiculo" + nn) ? "Veiculo" + nn : "veicProd" + nn;
+  if (l.Presente(sv, "Chassi")) {
+    TveicProd& v = p.veicProd;
+    v.tpOP = l.Codigo(sv, {"tpOP"}, "1", &StrToTipoOperacao);
+    Ler(l, sv, v, kVeiculo);
+    v.condVeic = l.Codigo(sv, {"condVeic"}, "1", &StrToCondicaoVeiculo);
+    Ler(l, sv, v, kVeiculoFim);
+  }
+  for (std::size_t j = 1;; ++j) {
+    const std::string nj = nn + N3(j);
+    const std::string s = l.Existe("Medicamento" + nj) ? "Medicamento" + nj : "med" + nj;
+    if (!l.Presente(s, "cProdANVISA")) break;
+    Ler(l, s, p.med.New(), kMedicamento);
+  }
+  for (std::size_t j = 1; l.Presente("Arma" + nn + N3(j), "nSerie"); ++j) {
+    const std::string s = "Arma" + nn + N3(j);
+    TarmaCollectionItem& a = p.arma.New();
+    a.tpArma = l.Codigo(s, {"tpArma"}, "0", &StrToTipoArma);
+    Ler(l, s, a, kArma);
+  }
+  const std::string sc = l.Existe("Combustivel" + nn) ? "Combustivel" + nn : "comb" + nn;
+  if (!l.Presente(sc, "cProdANP")) return;
+  TComb& c = p.comb;
+  Ler(l, sc, c, kCombustivel);
+  for (std::size_t j = 1; l.Presente("origComb" + nn + N2(j), "cUFOrig"); ++j) {
+    const std::string s = "origComb" + nn + N2(j);
+    TorigCombCollectionItem& o = c.origComb.New();
+    o.indImport = l.Codigo(s, {"indImport"}, "0", &StrToIndImport);
+    Ler(l, s, o, kOrigComb);
+  }
+  Ler(l, "CIDE" + nn, c.CIDE, kCIDE);
+  Ler(l, "encerrante" + nn, c.encerrante, kEncerrante);
+  Ler(l, "ICMSComb" + nn, c.ICMS, kICMSComb);
+  if (l.Presente("ICMSInter" + nn, "vBCICMSSTDest")) Ler(l, "ICMSInter" + nn, c.ICMSInter, kICMSInter);
+  if (l.Presente("ICMSCons" + nn, "vBCICMSSTCons")) Ler(l, "ICMSCons" + nn, c.ICMSCons, kICMSCons);
+}
+
 void EscreverGruposDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
   const TProd& p = d.Prod;
   for (std::size_t j = 0; j < p.NVE.Count() && !p.NVE[j].NVE.empty(); ++j) {
@@ -593,6 +747,7 @@ void EscreverGruposDoItem(Escritor& w, const TDetCollectionItem& d, const std::s
     w.Chave("pDevol", d.pDevol);
     w.Chave("vIPIDevol", d.vIPIDevol);
   }
+  EscreverProdutosEspecificos(w, p, nn);
 }
 
 void LerGruposDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
@@ -650,6 +805,7 @@ void LerGruposDoItem(const Leitor& l, TDetCollectionItem& it, const std::string&
     it.pDevol = l.Decimal(sd, {"pDevol"});
     it.vIPIDevol = l.Decimal(sd, {"vIPIDevol"});
   }
+  LerProdutosEspecificos(l, p, nn);
 }
 
 void EscreverObservacoesDoItem(Escritor& w, const TDetCollectionItem& d, const std::string& nn) {
@@ -664,6 +820,101 @@ void EscreverObservacoesDoItem(Escritor& w, const TDetCollectionItem& d, const s
 void LerObservacoesDoItem(const Leitor& l, TDetCollectionItem& it, const std::string& nn) {
   it.obsCont = {l.Texto("obsContItem" + nn, {"xCampo"}), l.Texto("obsContItem" + nn, {"xTexto"})};
   it.obsFisco = {l.Texto("obsFiscoItem" + nn, {"xCampo"}), l.Texto("obsFiscoItem" + nn, {"xTexto"})};
+}
+
+// ---- tax-authority issue, pick-up and delivery places, parties allowed the XML ----------
+
+std::string SoData(const rtl::DateTime& d) { return d.isNull() ? std::string() : Data(d).substr(0, 10); }
+
+void EscreverAvulsa(Escritor& w, const TAvulsa& a) {
+  if (a.CNPJ.empty()) return;
+  w.Secao("Avulsa");
+  w.Chave("CNPJ", a.CNPJ);
+  w.Chave("xOrgao", a.xOrgao);
+  w.Chave("matr", a.matr);
+  w.Chave("xAgente", a.xAgente);
+  w.Chave("fone", a.fone);
+  w.Chave("UF", a.UF);
+  w.Chave("nDAR", a.nDAR);
+  w.Chave("dEmi", SoData(a.dEmi));
+  w.Chave("vDAR", a.vDAR);
+  w.Chave("repEmi", a.repEmi);
+  w.Chave("dPag", SoData(a.dPag));
+}
+
+void LerAvulsa(const Leitor& l, TAvulsa& a) {
+  const std::string cnpj = l.Texto("Avulsa", {"CNPJ"});
+  if (cnpj.empty()) return;
+  a.CNPJ = cnpj;
+  a.xOrgao = l.Texto("Avulsa", {"xOrgao"});
+  a.matr = l.Texto("Avulsa", {"matr"});
+  a.xAgente = l.Texto("Avulsa", {"xAgente"});
+  a.fone = l.Texto("Avulsa", {"fone"});
+  a.UF = l.Texto("Avulsa", {"UF"});
+  a.nDAR = l.Texto("Avulsa", {"nDAR"});
+  a.dEmi = l.Data("Avulsa", {"dEmi"});
+  a.vDAR = l.Decimal("Avulsa", {"vDAR"});
+  a.repEmi = l.Texto("Avulsa", {"repEmi"});
+  a.dPag = l.Data("Avulsa", {"dPag"});
+}
+
+// Every field the reader takes is written, so the place comes back whole (name, postal
+// code, country, phone, e-mail and state registration included).
+void EscreverLocal(Escritor& w, const char* secao, const TLocal& e) {
+  if (e.CNPJCPF.empty()) return;
+  w.Secao(secao);
+  w.Chave("CNPJCPF", e.CNPJCPF);
+  w.Chave("xNome", e.xNome);
+  w.Chave("xLgr", e.xLgr);
+  w.Chave("nro", e.nro);
+  w.Chave("xCpl", e.xCpl);
+  w.Chave("xBairro", e.xBairro);
+  w.Chave("cMun", e.cMun);
+  w.Chave("xMun", e.xMun);
+  w.Chave("UF", e.UF);
+  w.Chave("CEP", e.CEP);
+  w.Chave("cPais", e.cPais);
+  w.Chave("xPais", e.xPais);
+  w.Chave("Fone", e.fone);
+  w.Chave("Email", e.Email);
+  w.Chave("IE", e.IE);
+}
+
+void LerLocal(const Leitor& l, const char* s, TLocal& e) {
+  const std::string doc = l.Texto(s, {"CNPJ", "CPF", "CNPJCPF"});
+  if (doc.empty()) return;
+  e.CNPJCPF = doc;
+  e.xNome = l.Texto(s, {"xNome"});
+  e.xLgr = l.Texto(s, {"xLgr"});
+  e.nro = l.Texto(s, {"nro"});
+  e.xCpl = l.Texto(s, {"xCpl"});
+  e.xBairro = l.Texto(s, {"xBairro"});
+  e.cMun = l.Inteiro(s, {"cMun"});
+  e.xMun = l.Texto(s, {"xMun"});
+  e.UF = l.Texto(s, {"UF"});
+  e.CEP = l.Inteiro(s, {"CEP"});
+  e.cPais = l.Inteiro(s, {"cPais", "PaisCod"}, 1058);
+  e.xPais = l.Texto(s, {"xPais", "Pais"}, "BRASIL");
+  e.fone = l.Texto(s, {"Fone"});
+  e.Email = l.Texto(s, {"Email"});
+  e.IE = l.Texto(s, {"IE"});
+}
+
+// Numbered with two digits; the reader also takes three.
+void EscreverAutXML(Escritor& w, const TautXMLCollection& lista) {
+  for (std::size_t k = 0; k < lista.Count(); ++k) {
+    w.Secao("autXML" + N2(k + 1));
+    w.Chave("CNPJCPF", lista[k].CNPJCPF);
+  }
+}
+
+void LerAutXML(const Leitor& l, TautXMLCollection& lista) {
+  for (std::size_t k = 1;; ++k) {
+    std::string doc = SomenteNumeros(l.Valor("autXML" + N3(k), {"CNPJ", "CPF", "CNPJCPF"}));
+    if (doc.empty()) doc = SomenteNumeros(l.Valor("autXML" + N2(k), {"CNPJ", "CPF", "CNPJCPF"}));
+    if (doc.empty()) break;
+    lista.New().CNPJCPF = doc;
+  }
 }
 
 // ---- referenced documents ----------------------------------------------------------------
@@ -785,6 +1036,7 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("finNFe", FinalidadeNFeToStr(i.finNFe));
   w.Chave("indFinal", ConsumidorFinalToStr(i.indFinal));
   w.Chave("indPres", PresencaCompradorToStr(i.indPres));
+  w.Chave("indIntermed", IndIntermedToStr(i.indIntermed));
   w.Chave("procEmi", ProcessoEmissaoToStr(i.procEmi));
   w.Chave("verProc", i.verProc);
   w.Chave("dhCont", Data(i.dhCont));
@@ -800,6 +1052,7 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("CNAE", n.Emit.CNAE);
   w.Chave("CRT", CRTToStr(n.Emit.CRT));
   EscreverEndereco(w, n.Emit.EnderEmit);
+  EscreverAvulsa(w, n.Avulsa);
   w.Secao("Destinatario");
   if (!n.Dest.idEstrangeiro.empty()) w.Chave("idEstrangeiro", n.Dest.idEstrangeiro);
   w.Chave("CNPJCPF", n.Dest.CNPJCPF);
@@ -807,8 +1060,11 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("indIEDest", IndIEDestToStr(n.Dest.indIEDest));
   w.Chave("IE", n.Dest.IE);
   w.Chave("ISUF", n.Dest.ISUF);
+  w.Chave("IM", n.Dest.IM);
   w.Chave("Email", n.Dest.Email);
   EscreverEndereco(w, n.Dest.EnderDest);
+  EscreverLocal(w, "Retirada", n.Retirada);
+  EscreverLocal(w, "Entrega", n.Entrega);
   for (std::size_t k = 0; k < n.Det.Count(); ++k) {
     const TDetCollectionItem& d = n.Det[k];
     const TProd& p = d.Prod;
@@ -909,6 +1165,7 @@ std::string GerarNFeIni(const TNFe& n) {
   w.Chave("RNTC", tr.veicTransp.RNTC);
   w.Chave("vagao", tr.vagao);
   w.Chave("balsa", tr.balsa);
+  EscreverAutXML(w, n.autXML);
   for (std::size_t k = 0; k < tr.Reboque.Count(); ++k) {
     w.Secao("Reboque" + N3(k + 1));
     w.Chave("placa", tr.Reboque[k].placa);
@@ -1053,6 +1310,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   i.finNFe = l.Codigo(s, {"finNFe", "Finalidade"}, "1", &StrToFinalidadeNFe);
   i.indFinal = l.Codigo(s, {"indFinal"}, "0", &StrToConsumidorFinal);
   i.indPres = l.Codigo(s, {"indPres"}, "0", &StrToPresencaComprador);
+  i.indIntermed = l.Codigo(s, {"indIntermed"}, "", &StrToIndIntermed);
   i.procEmi = l.Codigo(s, {"procEmi"}, "0", &StrToProcessoEmissao);
   i.verProc = l.Texto(s, {"verProc"}, "RUDaNFe");
   i.dhCont = l.Data(s, {"dhCont"});
@@ -1070,6 +1328,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   LerEndereco(l, e, n.Emit.EnderEmit);
   i.cUF = l.Inteiro(e, {"cUF"}, CodigoUFDaSigla(n.Emit.EnderEmit.UF));
   if (i.cMunFG == 0) i.cMunFG = l.Inteiro(e, {"cMunFG", "CidadeCod"}, n.Emit.EnderEmit.cMun);
+  LerAvulsa(l, n.Avulsa);
   const std::string d = l.Existe("Destinatario") ? "Destinatario" : "dest";
   n.Dest.idEstrangeiro = l.Texto(d, {"idEstrangeiro"});
   n.Dest.CNPJCPF = l.Texto(d, {"CNPJ", "CNPJCPF", "CPF"});
@@ -1077,8 +1336,13 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
   n.Dest.indIEDest = l.Codigo(d, {"indIEDest"}, "1", &StrToIndIEDest);
   n.Dest.IE = l.Texto(d, {"IE"});
   n.Dest.ISUF = l.Texto(d, {"ISUF"});
+  // Read back as well, so the recipient's municipal registration is not lost.
+  n.Dest.IM = l.Texto(d, {"IM"});
   n.Dest.Email = l.Texto(d, {"Email"});
   LerEndereco(l, d, n.Dest.EnderDest);
+  LerLocal(l, "Retirada", n.Retirada);
+  LerLocal(l, "Entrega", n.Entrega);
+  LerAutXML(l, n.autXML);
   for (std::size_t k = 1; l.Existe("Produto" + N3(k)); ++k) {
     const std::string nn = N3(k), sp = "Produto" + nn;
     TDetCollectionItem& it = n.Det.New();
@@ -1278,7 +1542,9 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     pr.indProc = l.Codigo("procRef" + N3(k), {"indProc"}, "0", &StrToIndicadorProcesso);
     pr.tpAto = l.Codigo("procRef" + N3(k), {"tpAto"}, "", &StrToTpAto);
   }
-  if (l.Presente("exporta", "UFembarq", "UFSaidaPais")) {
+  // Either place: the 4.00 layout has only the exit state, and the writer writes an empty
+  // place of shipment before it.
+  if (l.Presente("exporta", "UFembarq") || l.Presente("exporta", "UFSaidaPais")) {
     TExporta& ex = n.exporta;
     ex.UFembarq = l.Texto("exporta", {"UFembarq"});
     ex.xLocEmbarq = l.Texto("exporta", {"xLocEmbarq"});

@@ -10,9 +10,12 @@
 
 namespace fiscal {
 
-// Sections written: infNFe, Identificacao, Emitente, Destinatario, per item Produto,
-// ICMS, PIS and COFINS (three-digit numbers), Total, ISSQNtot, retTrib, Transportador
-// with Reboque, Volume and Lacre, Fatura and Duplicata, pag (with the change in the
+// Sections written: infNFe, Identificacao with NFRef, Emitente, Avulsa (when issued by
+// a tax office), Destinatario, Retirada and Entrega (when they have a document), per
+// item Produto with its NVE, Rastro, DI and LADI, detExport, impostoDevol, Veiculo,
+// Medicamento, Arma, Combustivel (with origComb, CIDE, encerrante, ICMSComb, ICMSInter
+// and ICMSCons) and its tax sections (three-digit numbers), Total, ISSQNtot, retTrib,
+// Transportador, autXML01..., Reboque, Volume and Lacre, Fatura and Duplicata, pag (with the
 // last), infIntermed, DadosAdicionais with InfAdic, ObsFisco and procRef, Exporta (when
 // a place of shipment or exit is set), Compra (when a commitment note is set), cana with
 // forDia and deduc, infRespTec, and the authorisation protocol procNFe (written only).

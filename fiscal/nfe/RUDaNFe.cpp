@@ -342,6 +342,12 @@ void TRUDaNFe::EnviarEmailEvento(const std::string& para, const std::string& ass
   EnviarEmail(para, assunto, mensagem, cc, &lista, &proc, SomenteNumeros(id) + "-procEventoNFe.xml", replyTo);
 }
 
+bool TRUDaNFe::GravarStream(std::ostream& saida) {
+  saida << EventoNFe.GerarXML();
+  saida.flush();
+  return static_cast<bool>(saida);
+}
+
 // ---- NFC-e QR code -------------------------------------------------------------------
 
 TfscVersaoQrCode TRUDaNFe::AjustarVersaoQRCode(TfscVersaoQrCode versaoQRCode, TfscVersaoDF versaoXML) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 
 #include "fiscal/codes/fscConversaoNFe.h"
@@ -101,6 +102,10 @@ class TRUDaNFe : public TRUDaDFe {
                          const std::vector<std::string>* cc = nullptr,
                          const std::vector<std::string>* anexos = nullptr,
                          const std::vector<std::string>* replyTo = nullptr);
+
+  // The event batch's envEvento (each event as signed when it has been) into a stream,
+  // as a note's GravarStream writes the note; false when the stream fails.
+  bool GravarStream(std::ostream& saida);
 
   // NFC-e QR code (versions 1 and 2) and the query page. Refuses an empty CSC.
   std::string GetURLQRCode(int cUF, TfscTipoAmbiente tipoAmbiente, const std::string& chaveNFe,

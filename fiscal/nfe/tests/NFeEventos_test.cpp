@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
@@ -758,6 +760,125 @@ TEST(Evento, DuasPartesInteressadasVaoEmDoisEventos) {
   // The registration time of the first result closes it.
   EXPECT_TRUE(std::regex_search(*linha, std::regex(" \r\nRecebimento: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \r\n$")))
       << *linha;
+}
+
+// Parties split out of one interested-party event take the next sequences of the key
+// that no other event of the same key and type in the batch holds, so no two events of
+// the batch share key, type and sequence (the authority would refuse the second and its
+// result could not be told apart).
+TEST(Evento, PartesInteressadasTomamSequenciasLivresDaChave) {
+  const auto chave = [](int nNF) {
+    return GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 1), "11222333000181", 1, nNF, 1, 12345678, 55);
+  };
+  const std::string k1 = chave(1), k2 = chave(2);
+  struct Ev {
+    std::string chNFe;
+    TfscTpEvento tipo;
+    int seq;
+    std::vector<std::string> partes;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Ev> lote;
+    std::vector<std::pair<int, std::string>> esperado;  // sequence and party of each event, in order
+    const char* erro;
+  } casos[] = {
+      {"sozinho: sequencias seguidas", {{k1, teAtorInteressadoNFe, 1, {"X", "Y", "Z"}}}, {{1, "X"}, {2, "Y"}, {3, "Z"}}, ""},
+      {"pula a sequencia de outro evento da chave",
+       {{k1, teAtorInteressadoNFe, 1, {"X", "Y", "Z"}}, {k1, teAtorInteressadoNFe, 2, {"W"}}},
+       {{1, "X"}, {3, "Y"}, {4, "Z"}, {2, "W"}}, ""},
+      {"outra chave e outro tipo nao ocupam",
+       {{k1, teAtorInteressadoNFe, 1, {"X", "Y"}}, {k2, teAtorInteressadoNFe, 2, {"W"}}, {k1, teCCe, 2, {}}},
+       {{1, "X"}, {2, "Y"}, {2, "W"}, {2, ""}}, ""},
+      {"dois eventos de varias partes da mesma chave",
+       {{k1, teAtorInteressadoNFe, 1, {"X", "Y"}}, {k1, teAtorInteressadoNFe, 2, {"Z", "W"}}},
+       {{1, "X"}, {3, "Y"}, {2, "Z"}, {4, "W"}}, ""},
+      {"sequencia zero vai como um", {{k1, teAtorInteressadoNFe, 0, {"X", "Y"}}}, {{1, "X"}, {2, "Y"}}, ""},
+      {"a propria sequencia ja esta em outro evento",
+       {{k1, teAtorInteressadoNFe, 2, {"X", "Y"}}, {k1, teAtorInteressadoNFe, 2, {"W"}}}, {},
+       "a sequência 2 já está em outro evento do lote"},
+      {"sem sequencia livre ate 99", {{k1, teAtorInteressadoNFe, 98, {"X", "Y", "Z"}}}, {},
+       "não há sequência livre até 99"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEventoNFe lote;
+    for (const Ev& ev : c.lote) {
+      TInfEvento& e = lote.New().InfEvento;
+      e.chNFe = ev.chNFe;
+      e.tpEvento = ev.tipo;
+      e.nSeqEvento = ev.seq;
+      e.detEvento.autXML = ev.partes;
+      e.id = e.CalcularId();
+    }
+    if (*c.erro) {
+      EXPECT_NE(Falhou([&] { lote.SepararPartesInteressadas(); }).find(c.erro), std::string::npos);
+      continue;
+    }
+    lote.SepararPartesInteressadas();
+    std::vector<std::pair<int, std::string>> obtido;
+    std::set<std::string> unicos;
+    for (const TItemEvento& i : lote.Evento) {
+      const auto& partes = i.InfEvento.detEvento.autXML;
+      EXPECT_LE(partes.size(), 1u);
+      obtido.emplace_back(i.InfEvento.nSeqEvento, partes.empty() ? "" : partes[0]);
+      unicos.insert(i.InfEvento.chNFe + i.InfEvento.TipoEvento() + std::to_string(i.InfEvento.nSeqEvento));
+    }
+    EXPECT_EQ(obtido, c.esperado);
+    EXPECT_EQ(unicos.size(), lote.Evento.size());
+  }
+}
+
+// Sent to the authority, a batch whose split would have repeated a sequence registers
+// every event on its own, and the component writes the batch as it was sent.
+TEST(Evento, PartesInteressadasSemSequenciaRepetidaEOLoteGravadoComoEnviado) {
+  AmbienteNFe a;
+  NotaAutorizada(a, 1651);
+  const std::string chave = a.nfe.NotasFiscais[0].NumID();
+  a.an.Autorizar(chave);
+  for (const auto& [seq, partes] : std::vector<std::pair<int, std::vector<std::string>>>{
+           {1, {"99888777000100", "11144477735"}}, {2, {"11222333000181"}}}) {
+    TInfEvento& e = a.nfe.EventoNFe.New().InfEvento;
+    e.chNFe = chave;
+    e.tpEvento = teAtorInteressadoNFe;
+    e.nSeqEvento = seq;
+    e.dhEvento = fiscal::teste::Momento(2025, 3, 11, 9, 0, 0);
+    e.detEvento.cOrgaoAutor = 35;
+    e.detEvento.verAplic = "VORLEN-1.0";
+    e.detEvento.autXML = partes;
+  }
+  // Before it is sent, the batch is written as it stands: unsigned, each event with its
+  // identifier.
+  std::ostringstream antes;
+  ASSERT_TRUE(a.nfe.GravarStream(antes));
+  EXPECT_EQ(antes.str().rfind(
+                "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>0</idLote><evento ", 0),
+            0u)
+      << antes.str();
+  for (const char* seq : {"01", "02"})
+    EXPECT_NE(antes.str().find("Id=\"ID110150" + chave + seq + "\""), std::string::npos) << seq;
+  EXPECT_EQ(antes.str().find("Signature"), std::string::npos);
+  ASSERT_TRUE(a.nfe.EnviarEvento(22)) << a.nfe.WebServices().EnvEvento.Msg;
+  const auto& ev = a.nfe.EventoNFe.Evento;
+  ASSERT_EQ(ev.size(), 3u);
+  std::set<std::string> protocolos;
+  for (const auto& [i, seq] : std::vector<std::pair<std::size_t, int>>{{0, 1}, {1, 3}, {2, 2}}) {
+    EXPECT_EQ(ev[i].InfEvento.nSeqEvento, seq);
+    EXPECT_EQ(ev[i].RetInfEvento.nSeqEvento, seq);
+    EXPECT_EQ(ev[i].RetInfEvento.cStat, 135) << ev[i].RetInfEvento.xMotivo;
+    protocolos.insert(ev[i].RetInfEvento.nProt);
+  }
+  EXPECT_EQ(protocolos.size(), 3u);
+  EXPECT_EQ(ArquivosCom(a.inst.dir / "eventos", "-procEventoNFe.xml").size(), 3u);
+  SemErros(a.an);
+  std::ostringstream s;
+  ASSERT_TRUE(a.nfe.GravarStream(s));
+  EXPECT_EQ(s.str(), a.nfe.WebServices().EnvEvento.DadosMsg);
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(s.str(), kSchemas + "envEvento_v1.00.xsd", erros)) << erros;
+  std::ostringstream falha;
+  falha.setstate(std::ios::badbit);
+  EXPECT_FALSE(a.nfe.GravarStream(falha));
 }
 
 // The author's document and the batch's file name, by the note's series and the type.

@@ -1004,6 +1004,207 @@ TEST(Ini, ExportacaoCompraCanaResponsavelTecnicoEProtocolo) {
             std::string::npos);
 }
 
+// A note with every optional group of the 4.00 layout (issued by a tax office, with both
+// places, two parties allowed the XML and an item each of vehicle, medicine, weapon and
+// fuel) comes back from its INI text as the same XML, valid against the schema.
+TEST(Ini, NotaCompletaVoltaNaMesmaXmlValidaNoSchema) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaCompleta();
+  n.Avulsa = {"99888777000100", "SECRETARIA DA FAZENDA", "12345", "FULANO AGENTE", "1133334444", "SP", "DAR-77",
+              Momento(2025, 3, 9), d("12.34"), "POSTO FISCAL 1", Momento(2025, 3, 10)};
+  for (TLocal* l : {&n.Retirada, &n.Entrega}) {
+    l->xCpl = "GALPAO 2";
+    l->CEP = 1310100;
+    l->cPais = 1058;
+    l->xPais = "BRASIL";
+    l->fone = "1133334444";
+    l->Email = "deposito@exemplo.com.br";
+    l->IE = "110042490114";
+  }
+  n.Entrega.CNPJCPF = "11144477735";
+  n.autXML.New().CNPJCPF = "99888777000100";
+  std::vector<std::string> alertas;
+  const std::string xml = fiscal::teste::Escrever(n, &alertas);
+  ASSERT_TRUE(alertas.empty()) << fiscal::teste::Juntar(alertas);
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_EQ(lida.Avulsa, n.Avulsa) << ini;
+  EXPECT_EQ(lida.Retirada, n.Retirada) << ini;
+  EXPECT_EQ(lida.Entrega, n.Entrega) << ini;
+  EXPECT_TRUE(lida.autXML == n.autXML) << ini;
+  ASSERT_EQ(lida.Det.Count(), n.Det.Count());
+  EXPECT_EQ(lida.Det[0].Prod.veicProd, n.Det[0].Prod.veicProd) << ini;
+  ASSERT_EQ(lida.Det[1].Prod.med.Count(), 1u);
+  EXPECT_EQ(lida.Det[1].Prod.med[0].cProdANVISA, "1234567890123");
+  EXPECT_EQ(lida.Det[1].Prod.med[0].vPMC, d("19.9"));
+  EXPECT_TRUE(lida.Det[2].Prod.arma == n.Det[2].Prod.arma) << ini;
+  EXPECT_EQ(lida.Det[3].Prod.comb, n.Det[3].Prod.comb) << ini;
+  lida.signature = n.signature;
+  const std::string xmlLida = fiscal::teste::Escrever(lida, &alertas);
+  EXPECT_TRUE(alertas.empty()) << fiscal::teste::Juntar(alertas);
+  EXPECT_EQ(xmlLida, xml) << ini;
+  std::string erros;
+  EXPECT_TRUE(ValidarXMLComSchema(xmlLida, fiscal::teste::kSchemaNFe, erros)) << erros;
+  // The sections stand where the form puts them.
+  std::size_t antes = 0;
+  for (const char* secao : {"[Emitente]", "[Avulsa]", "[Destinatario]", "[Retirada]", "[Entrega]", "[Produto001]",
+                            "[Veiculo001]", "[ICMS001]", "[Produto002]", "[Medicamento002001]", "[Arma003001]",
+                            "[Combustivel004]", "[origComb00401]", "[CIDE004]", "[encerrante004]", "[ICMSComb004]",
+                            "[ICMS004]", "[Transportador]", "[autXML01]", "[autXML02]", "[Reboque001]"}) {
+    const auto i = ini.find(std::string(secao) + "\r\n");
+    ASSERT_NE(i, std::string::npos) << secao << "\n" << ini;
+    EXPECT_GT(i, antes) << secao;
+    antes = i;
+  }
+  EXPECT_NE(ini.find("[Avulsa]\r\nCNPJ=99888777000100\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("dEmi=2025-03-09\r\nvDAR=12.3400\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Medicamento002001]\r\ncProdANVISA=1234567890123\r\nxMotivoIsencao=\r\nvPMC=19.9000\r\n"),
+            std::string::npos);
+  // The medicine's batch went to the batch group with the 4.00 layout; the other
+  // states' fuel ICMS only with a base.
+  EXPECT_EQ(ini.find("LOTE-7"), std::string::npos);
+  EXPECT_EQ(ini.find("[ICMSInter004]"), std::string::npos);
+  EXPECT_EQ(ini.find("[ICMSCons004]"), std::string::npos);
+  // Without a document the places and the tax-office issue are left out.
+  TNFe base = fiscal::teste::NotaBase(55);
+  base.Retirada.xLgr = "RUA SEM DOCUMENTO";
+  base.Avulsa.xOrgao = "SEM CNPJ";
+  const std::string semGrupos = GerarNFeIni(base);
+  for (const char* secao : {"[Avulsa]", "[Retirada]", "[Entrega]", "[autXML", "[Veiculo", "[Combustivel"})
+    EXPECT_EQ(semGrupos.find(secao), std::string::npos) << secao;
+}
+
+// The fuel's sub-sections of the older layouts (the model keeps them) come back as
+// written, with several origins.
+TEST(Ini, CombustivelComTodosOsSubgruposVoltaIgual) {
+  const auto d = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  TNFe n = fiscal::teste::NotaBase(55);
+  TComb& c = n.Det[0].Prod.comb;
+  c.cProdANP = 320102001;
+  c.pMixGN = d("1.5");
+  c.descANP = "GASOLINA C COMUM";
+  c.CODIF = "987";
+  c.qTemp = d("40.1234");
+  c.UFcons = "SP";
+  c.pBio = d("12.5");
+  c.CIDE = {d("40"), d("0.1"), d("4")};
+  c.encerrante = {3, 4, 5, d("100.125"), d("140.25")};
+  c.ICMS = {d("200"), d("36"), d("210"), d("2")};
+  c.ICMSInter = {d("50"), d("6")};
+  c.ICMSCons = {d("60"), d("7"), "RJ"};
+  c.origComb.New() = {iiNacional, 35, d("60")};
+  c.origComb.New() = {iiImportado, 41, d("40")};
+  const std::string ini = GerarNFeIni(n);
+  TNFe lida;
+  LerNFeIni(ini, lida);
+  EXPECT_EQ(lida.Det[0].Prod.comb, c) << ini;
+  EXPECT_NE(ini.find("[origComb00102]\r\nindImport=1\r\ncUFOrig=41\r\npOrig=40.0000\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[ICMSCons001]\r\nvBCICMSSTCons=60.0000\r\nvICMSSTCons=7.0000\r\nUFCons=RJ\r\n"),
+            std::string::npos);
+}
+
+// What the reader takes of the product groups, the tax-office issue, the places and the
+// parties allowed the XML: other spellings, deciding keys, gaps and defaults.
+TEST(Ini, GruposLidosPelasSuasChavesDecisivas) {
+  const std::string base = "[Identificacao]\r\nnNF=1\r\n[Emitente]\r\nUF=SP\r\nCRT=3\r\n[Produto001]\r\nqCom=1\r\n";
+  const auto ler = [&](const std::string& secoes) {
+    TNFe n;
+    n.Retirada.xNome = "JA ESTAVA";
+    LerNFeIni(base + secoes, n);
+    return n;
+  };
+  struct Caso {
+    const char* nome;
+    std::string secoes;
+    std::function<void(const TNFe&)> conferir;
+  } casos[] = {
+      {"veiculo sem chassi nao e lido", "[Veiculo001]\r\ncCor=1\r\n",
+       [](const TNFe& n) { EXPECT_EQ(n.Det[0].Prod.veicProd, TveicProd{}); }},
+      {"veicProd com os nomes antigos", "[veicProd001]\r\nChassi=9BWZZZ377VT004251\r\nCM3=1600\r\nCMKG=1.5\r\ntpOP=2\r\n",
+       [](const TNFe& n) {
+         const TveicProd& v = n.Det[0].Prod.veicProd;
+         EXPECT_EQ(v.chassi, "9BWZZZ377VT004251");
+         EXPECT_EQ(v.Cilin, "1600");
+         EXPECT_EQ(v.CMT, "1.5");
+         EXPECT_EQ(v.tpOP, toFaturamentoDireto);
+         EXPECT_EQ(v.condVeic, cvAcabado);
+       }},
+      {"veicProd ignorado quando ha Veiculo", "[Veiculo001]\r\ncCor=1\r\n[veicProd001]\r\nChassi=9BWZZZ377VT004251\r\n",
+       [](const TNFe& n) { EXPECT_EQ(n.Det[0].Prod.veicProd.chassi, ""); }},
+      {"medicamentos ate o primeiro sem codigo ANVISA",
+       "[med001001]\r\ncProdANVISA=1234567890123\r\nvPMC=9,9\r\n[Medicamento001002]\r\ncProdANVISA=ISENTO\r\n"
+       "xMotivoIsencao=RESOLUCAO\r\n[Medicamento001003]\r\nvPMC=1\r\n[Medicamento001004]\r\ncProdANVISA=X\r\n",
+       [](const TNFe& n) {
+         const auto& m = n.Det[0].Prod.med;
+         ASSERT_EQ(m.Count(), 2u);
+         EXPECT_EQ(m[0].vPMC.plain(2), "9.90");
+         EXPECT_EQ(m[1].xMotivoIsencao, "RESOLUCAO");
+       }},
+      {"armas ate a primeira sem numero de serie",
+       "[Arma001001]\r\ntpArma=1\r\nnSerie=A1\r\nnCano=C1\r\ndescr=ESPINGARDA\r\n[Arma001002]\r\nnSerie=FIM\r\n"
+       "[Arma001003]\r\nnSerie=A3\r\n",
+       [](const TNFe& n) {
+         const auto& a = n.Det[0].Prod.arma;
+         ASSERT_EQ(a.Count(), 1u);
+         EXPECT_EQ(a[0].tpArma, taUsoRestrito);
+         EXPECT_EQ(a[0].descr, "ESPINGARDA");
+       }},
+      {"comb com origens de dois digitos e ICMS de outra UF com base zero",
+       "[comb001]\r\ncProdANP=210203001\r\n[origComb00101]\r\ncUFOrig=35\r\npOrig=100\r\n[origComb001002]\r\n"
+       "cUFOrig=41\r\n[ICMSInter001]\r\nvBCICMSSTDest=0\r\nvICMSSTDest=5\r\n[ICMSCons001]\r\nvBCICMSSTCons=\r\n"
+       "vICMSSTCons=7\r\n",
+       [](const TNFe& n) {
+         const TComb& c = n.Det[0].Prod.comb;
+         EXPECT_EQ(c.cProdANP, 210203001);
+         ASSERT_EQ(c.origComb.Count(), 1u);
+         EXPECT_EQ(c.origComb[0].cUFOrig, 35);
+         EXPECT_EQ(c.ICMSInter.vICMSSTDest.plain(0), "5");
+         EXPECT_TRUE(c.ICMSCons == TICMSCons{});
+       }},
+      {"combustivel FIM nao e lido", "[Combustivel001]\r\ncProdANP=FIM\r\n[CIDE001]\r\nvCIDE=3\r\n",
+       [](const TNFe& n) { EXPECT_EQ(n.Det[0].Prod.comb, TComb{}); }},
+      {"avulsa sem CNPJ nao e lida", "[Avulsa]\r\nxOrgao=SEFAZ\r\n",
+       [](const TNFe& n) { EXPECT_EQ(n.Avulsa, TAvulsa{}); }},
+      {"avulsa com valor de milhar e virgula", "[Avulsa]\r\nCNPJ=99888777000166\r\nvDAR=1.234,5\r\ndPag=2025-03-10\r\n",
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Avulsa.vDAR.plain(2), "1234.50");
+         EXPECT_EQ(n.Avulsa.dPag, Momento(2025, 3, 10));
+         EXPECT_TRUE(n.Avulsa.dEmi.isNull());
+       }},
+      {"retirada sem documento fica como estava; entrega pelo CPF com o pais padrao",
+       "[Retirada]\r\nxNome=OUTRO\r\nxLgr=RUA X\r\n[Entrega]\r\nCPF=11144477735\r\nxLgr=RUA Y\r\nCEP=1310100\r\n",
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Retirada.xNome, "JA ESTAVA");
+         EXPECT_EQ(n.Retirada.xLgr, "");
+         EXPECT_EQ(n.Entrega.CNPJCPF, "11144477735");
+         EXPECT_EQ(n.Entrega.CEP, 1310100);
+         EXPECT_EQ(n.Entrega.cPais, 1058);
+         EXPECT_EQ(n.Entrega.xPais, "BRASIL");
+       }},
+      {"autorizados de tres e de dois digitos, so os digitos, ate a primeira falta",
+       "[autXML001]\r\nCPF=111.444.777-35\r\n[autXML02]\r\nCNPJCPF=99.888.777/0001-66\r\n[autXML004]\r\nCNPJ=11222333000181\r\n",
+       [](const TNFe& n) {
+         ASSERT_EQ(n.autXML.Count(), 2u);
+         EXPECT_EQ(n.autXML[0].CNPJCPF, "11144477735");
+         EXPECT_EQ(n.autXML[1].CNPJCPF, "99888777000166");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.conferir(ler(c.secoes));
+  }
+  // A code outside its table and a number that is not one are refused by their key.
+  for (const auto& [secoes, erro] : std::vector<std::pair<std::string, std::string>>{
+           {"[Veiculo001]\r\nChassi=9BWZZZ377VT004251\r\ntpOP=7\r\n", "chave tpOP da seção Veiculo001"},
+           {"[Veiculo001]\r\nChassi=9BWZZZ377VT004251\r\nanoMod=dois mil\r\n", "chave anoMod da seção Veiculo001"},
+           {"[Arma001001]\r\nnSerie=A1\r\ntpArma=3\r\n", "chave tpArma da seção Arma001001"},
+           {"[Combustivel001]\r\ncProdANP=210203001\r\n[origComb00101]\r\ncUFOrig=SP\r\n",
+            "chave cUFOrig da seção origComb00101"},
+           {"[Avulsa]\r\nCNPJ=99888777000166\r\ndEmi=ontem\r\n", "chave dEmi da seção Avulsa"}})
+    EXPECT_NE(Falhou([&] { ler(secoes); }).find(erro), std::string::npos) << secoes;
+}
+
 TEST(Ini, LoteDeEventos) {
   const std::string chave = "35250311222333000181550010000010011123456785";
   struct Caso {
