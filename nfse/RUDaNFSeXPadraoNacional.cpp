@@ -463,11 +463,14 @@ namespace {
 using No = const _xmlNode*;
 
 // The text with every line-break text (any letter case) as a line break.
-std::string ComQuebras(std::string s, const std::string& quebra) {
+std::string ComQuebras(const std::string& s, const std::string& quebra) {
   if (quebra.empty()) return s;
-  const std::string baixo = rtl::LowerCase(quebra);
-  for (std::size_t p = 0; (p = rtl::LowerCase(s).find(baixo, p)) != std::string::npos; p += 2) s.replace(p, quebra.size(), "\r\n");
-  return s;
+  const std::string baixo = rtl::LowerCase(s), procurado = rtl::LowerCase(quebra);
+  std::string r;
+  std::size_t de = 0;
+  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + quebra.size())
+    r.append(s, de, p - de).append("\r\n");
+  return r.append(s, de, std::string::npos);
 }
 
 // An element whose name changed between the layouts: the first present.
@@ -738,10 +741,10 @@ void TNFSeR_PadraoNacional::LerServico(const _xmlNode* serv) {
   }
   if (const auto* e = xml::Filho(serv, "atvEvento")) {
     auto& ev = s.Evento;
-    ev.xNome = xml::Texto(e, FilhoDe(e, {"desc"}) ? "desc" : "xNome");
+    ev.xNome = xml::Texto(e, xml::Filho(e, "desc") ? "desc" : "xNome");
     ev.dtIni = xml::DataHora(e, "dtIni");
     ev.dtFim = xml::DataHora(e, "dtFim");
-    ev.idAtvEvt = xml::Texto(e, FilhoDe(e, {"id"}) ? "id" : "idAtvEvt");
+    ev.idAtvEvt = xml::Texto(e, xml::Filho(e, "id") ? "id" : "idAtvEvt");
     LerEnderecoLocal(xml::Filho(e, "end"), ev.Endereco);
   }
   if (const auto* r = xml::Filho(serv, "explRod")) {

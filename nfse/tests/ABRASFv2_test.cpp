@@ -899,7 +899,8 @@ TEST(ABRASFv2, QuatroComponentesEmParalelo) {
   for (auto& t : threads) t.join();
   for (int i = 0; i < kComponentes; ++i) {
     auto& c = *comps[i];
-    ASSERT_EQ(c.WebService().Emite.Erros.Count(), 0u) << i;
+    const auto& erros = c.WebService().Emite.Erros;
+    ASSERT_EQ(erros.Count(), 0u) << i << ": " << erros[0].Codigo << " " << erros[0].Descricao;
     ASSERT_EQ(c.NotasFiscais().Count(), 1u);
     EXPECT_EQ(c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, std::to_string(1000 * (i + 1) + kNotas - 1));
     EXPECT_FALSE(c.NotasFiscais().Items(0).NFSe.Numero.empty());
