@@ -439,7 +439,14 @@ void TRUDaNFSeX::Emitir(const std::string& lote, TmodoEnvio modo, bool imprimir)
       const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
       int situacao = 0, consultas = 0;
       while (situacao < 3 && consultas < ws.Tentativas()) {
-        p.ConsultaSituacao();
+        // A provider that asks for this follow-up but has no situation query: the lot has
+        // gone out, so the refusal is no failure of the emission; the situation stays 0
+        // and the lot query below still runs.
+        try {
+          p.ConsultaSituacao();
+        } catch (const ERUDaNFSeServicoRecusado&) {
+          s.Erro("X001", "Serviço não implementado pelo Provedor.");
+        }
         situacao = static_cast<int>(Numero(rtl::Trim(s.Situacao)));
         ++consultas;
         Pausa(intervalo);
@@ -703,6 +710,15 @@ void TRUDaNFSeX::ConsultarParametros(TParamMunic tipo, const std::string& codigo
   r.Competencia = competencia;
   r.NumeroBeneficio = numeroBeneficio;
   p.ConsultarParam();
+}
+
+void TRUDaNFSeX::ConsultarLinkNFSe(const TInfConsultaLinkNFSe& inf) {
+  NFSE_OPERACAO;
+  auto& p = ExigirProvider();
+  auto& r = webService_.ConsultaLinkNFSe;
+  r.Clear();
+  r.InfConsultaLinkNFSe = inf;
+  p.ConsultaLinkNFSe();
 }
 
 void TRUDaNFSeX::ConsultarSeqRps() {

@@ -138,6 +138,8 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
                                               TtpPeriodo tipo = tpEmissao);
   void ConsultarNFSeServicoTomadoPorPeriodo(const rtl::DateTime& inicio, const rtl::DateTime& fim, int pagina = 1,
                                             TtpPeriodo tipo = tpEmissao);
+  // The address of a note's public page as the municipality gives it.
+  void ConsultarLinkNFSe(const TInfConsultaLinkNFSe& inf);
   void CancelarNFSe(const TInfCancelamento& inf);
   void SubstituirNFSe(const std::string& numNFSe, const std::string& serieNFSe, const std::string& codCancelamento,
                       const std::string& motCancelamento = "", const std::string& numLote = "",

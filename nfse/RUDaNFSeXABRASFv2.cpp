@@ -44,7 +44,35 @@ void TNFSeW_ABRASFv2::Configuracao() {
   FormatoEmissao = tcDat;
   FormatoCompetencia = tcDat;
   FormatoAliq = tcDe2;
+  NrOcorrRazaoSocialInterm = NrOcorrValorDeducoes = NrOcorrRegimeEspecialTributacao = NrOcorrValorIss =
+      NrOcorrAliquota = NrOcorrDescIncond = NrOcorrDescCond = NrOcorrMunIncid = NrOcorrInscEstInter =
+          NrOcorrOutrasRet = NrOcorrCodigoCNAE = NrOcorrEndereco = NrOcorrCodigoPaisTomador = NrOcorrUFTomador =
+              NrOcorrCepTomador = NrOcorrCodTribMun_1 = NrOcorrNumProcesso = NrOcorrInscMunTomador =
+                  NrOcorrCodigoPaisServico = NrOcorrRespRetencao = NrOcorrComplTomador = NrOcorrFoneTomador =
+                      NrOcorrEmailTomador = NrOcorrValorPis = NrOcorrValorCofins = NrOcorrValorInss =
+                          NrOcorrValorIr = NrOcorrValorCsll = 0;
+  NrOcorrIssRetido = NrOcorrOptanteSimplesNacional = NrOcorrIncentCultural = NrOcorrCompetencia = NrOcorrSerieRPS =
+      NrOcorrTipoRPS = NrOcorrDiscriminacao_1 = NrOcorrExigibilidadeISS = NrOcorrCodigoMunic_1 = 1;
+  NrOcorrCodTribMun_2 = NrOcorrDiscriminacao_2 = NrOcorrCodigoMunic_2 = NrOcorrNaturezaOperacao = NrOcorrIdCidade =
+      NrOcorrValorTotalRecebido = NrOcorrOutrasInformacoes = NrOcorrInscEstTomador_1 = NrOcorrInscEstTomador_2 =
+          NrOcorrTipoNota = NrOcorrSiglaUF = NrOcorrEspDoc = NrOcorrSerieTal = NrOcorrFormaPag = NrOcorrNumParcelas =
+              NrOcorrBaseCalcCRS = NrOcorrIrrfInd = NrOcorrRazaoSocialPrest = NrOcorrPercCargaTrib =
+                  NrOcorrValorCargaTrib = NrOcorrPercCargaTribMun = NrOcorrValorCargaTribMun =
+                      NrOcorrPercCargaTribEst = NrOcorrValorCargaTribEst = NrOcorrValTotTrib = NrOcorrTipoLogradouro =
+                          NrOcorrLogradouro = NrOcorrDDD = NrOcorrTipoTelefone = NrOcorrProducao =
+                              NrOcorrAtualizaTomador = NrOcorrTomadorExterior = NrOcorrID = NrOcorrToken =
+                                  NrOcorrSenha = NrOcorrFraseSecreta = NrOcorrAliquotaPis = NrOcorrRetidoPis =
+                                      NrOcorrAliquotaCofins = NrOcorrRetidoCofins = NrOcorrAliquotaInss =
+                                          NrOcorrRetidoInss = NrOcorrAliquotaIr = NrOcorrRetidoIr =
+                                              NrOcorrAliquotaCsll = NrOcorrRetidoCsll = NrOcorrAliquotaCpp =
+                                                  NrOcorrRetidoCpp = NrOcorrValorCpp = NrOcorrValorTTS =
+                                                      NrOcorrQuantDiarias = NrOcorrCodigoNBS =
+                                                          NrOcorrDataPagamento = -1;
+  // Only the 2.04 declaration has the group.
+  NrOcorrInformacoesComplemetares = VersaoNFSe == ve204 ? 0 : -1;
+  GerarTagServicos = GerarIDDeclaracao = GerarTagRps = true;
   TagTomador = VersaoNFSe == ve204 ? "TomadorServico" : "Tomador";
+  TagIntermediario = "Intermediario";
 }
 
 bool TNFSeW_ABRASFv2::GerarXml() {
@@ -67,43 +95,75 @@ bool TNFSeW_ABRASFv2::GerarXml() {
 }
 
 void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
-  NFSe->InfID.ID = "Dec_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
-  const std::string idDec = NFSe->InfID.ID;
+  auto& n = *NFSe;
+  n.InfID.ID = "Dec_" + Digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
+  const std::string idDec = n.InfID.ID;
   const auto& ident = provider_.ConfigGeral().Identificador;
   Gerador.wGrupo(!ident.empty() && GerarIDDeclaracao
                      ? "InfDeclaracaoPrestacaoServico " + ident + "=\"" + idDec + "\""
                      : "InfDeclaracaoPrestacaoServico");
-  GerarRps();
-  Gerador.wCampo(FormatoCompetencia, "#4", "Competencia", 10, 19, NrOcorrCompetencia, NFSe->Competencia);
+  Gerador.wCampo(tcStr, "#4", "Id", 1, 15, NrOcorrID, idDec);
+  if (!n.IdentificacaoRps.Numero.empty() && GerarTagRps) GerarRps();
+  // The date has 10 characters in this layout's default form: the minimum is not 19, or
+  // every RPS would carry an alert (and be refused before it is sent).
+  Gerador.wCampo(FormatoCompetencia, "#4", "Competencia", 10, 19, NrOcorrCompetencia, n.Competencia);
   GerarServico();
   GerarPrestador();
   GerarTomador();
-  if (NFSe->RegimeEspecialTributacao != retNenhum)
-    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, NrOcorrRegimeEspecialTributacao,
-                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
-  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
-  Gerador.wCampo(tcStr, "#8", "IncentivoFiscal", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  // Only the 2.04 declaration has the group.
-  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 1, 2000, VersaoNFSe == ve204 ? 0 : -1,
-                 NFSe->InformacoesComplementares);
+  GerarIntermediarioServico();
+  GerarConstrucaoCivil();
+  Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, NrOcorrRegimeEspecialTributacao,
+                 provider_.RegimeEspecialTributacaoToStr(n.RegimeEspecialTributacao));
+  Gerador.wCampo(tcStr, "#7", "NaturezaOperacao", 1, 3, NrOcorrNaturezaOperacao, NaturezaOperacaoToStr(n.NaturezaOperacao));
+  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSimplesNacional,
+                 provider_.SimNaoToStr(n.OptanteSimplesNacional));
+  Gerador.wCampo(tcStr, "#8", "IncentivoFiscal", 1, 1, NrOcorrIncentCultural, provider_.SimNaoToStr(n.IncentivadorCultural));
+  const std::pair<const char*, std::pair<int, const Decimal*>> carga[] = {
+      {"PercentualCargaTributaria", {NrOcorrPercCargaTrib, &n.PercentualCargaTributaria}},
+      {"ValorCargaTributaria", {NrOcorrValorCargaTrib, &n.ValorCargaTributaria}},
+      {"PercentualCargaTributariaMunicipal", {NrOcorrPercCargaTribMun, &n.PercentualCargaTributariaMunicipal}},
+      {"ValorCargaTributariaMunicipal", {NrOcorrValorCargaTribMun, &n.ValorCargaTributariaMunicipal}},
+      {"PercentualCargaTributariaEstadual", {NrOcorrPercCargaTribEst, &n.PercentualCargaTributariaEstadual}},
+      {"ValorCargaTributariaEstadual", {NrOcorrValorCargaTribEst, &n.ValorCargaTributariaEstadual}}};
+  for (const auto& [tag, v] : carga) {
+    const bool percentual = std::string_view(tag).starts_with("Percentual");
+    // Written in the shortest form; a zero is no value.
+    Gerador.wCampo(tcStr, "#9", tag, 1, percentual ? 5 : 15, v.first, v.second->isZero() ? "" : DecimalCurto(*v.second));
+  }
+  Gerador.wCampo(tcStr, "#9", "OutrasInformacoes", 0, 255, NrOcorrOutrasInformacoes, n.OutrasInformacoes);
+  Gerador.wCampo(tcStr, "#9", "InformacoesComplementares", 0, 2000, NrOcorrInformacoesComplemetares,
+                 n.InformacoesComplementares);
+  wInteiro("#9", "TipoNota", 1, 3, NrOcorrTipoNota, n.TipoNota);
+  Gerador.wCampo(tcStr, "#9", "SiglaUF", 2, 2, NrOcorrSiglaUF, n.SiglaUF);
+  Gerador.wCampo(tcStr, "#9", "IdCidade", 7, 7, NrOcorrIdCidade,
+                 n.Prestador.Endereco.CodigoMunicipio.empty() ? n.Servico.CodigoMunicipio : n.Prestador.Endereco.CodigoMunicipio);
+  wInteiro("#9", "EspecieDocumento", 1, 3, NrOcorrEspDoc, n.EspecieDocumento);
+  wInteiro("#9", "SerieTalonario", 1, 3, NrOcorrSerieTal, n.SerieTalonario);
+  wInteiro("#9", "FormaPagamento", 1, 3, NrOcorrFormaPag, n.FormaPagamento);
+  wInteiro("#9", "NumeroParcelas", 1, 3, NrOcorrNumParcelas, n.NumeroParcelas);
+  Gerador.wCampo(tcStr, "#9", "Producao", 1, 1, NrOcorrProducao, provider_.SimNaoToStr(n.Producao));
+  Gerador.wCampo(tcDat, "#9", "DataPagamento", 10, 10, NrOcorrDataPagamento, n.DataPagamento);
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
 void TNFSeW_ABRASFv2::GerarRps() {
+  auto& n = *NFSe;
   DefinirIDRps();
-  Gerador.wGrupo("Rps");
+  const auto& ident = provider_.ConfigGeral().Identificador;
+  Gerador.wGrupo(!ident.empty() && GerarIDRps ? "Rps " + ident + "=\"" + n.InfID.ID + "\"" : "Rps");
   Gerador.wGrupo("IdentificacaoRps");
-  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(NFSe->IdentificacaoRps.Numero), "Número do RPS");
-  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, NFSe->IdentificacaoRps.Serie, "Série do RPS");
-  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo), "Tipo do RPS");
+  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(n.IdentificacaoRps.Numero), "Número do RPS");
+  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, NrOcorrSerieRPS, n.IdentificacaoRps.Serie, "Série do RPS");
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, NrOcorrTipoRPS, provider_.TipoRPSToStr(n.IdentificacaoRps.Tipo), "Tipo do RPS");
   Gerador.wGrupo("/IdentificacaoRps");
-  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 10, 19, 1, NFSe->DataEmissao, "Data de Emissão");
-  Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
-  if (!NFSe->RpsSubstituido.Numero.empty()) {
+  if (n.DataEmissaoRps.isNull()) n.DataEmissaoRps = n.DataEmissao;
+  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 10, 19, 1, n.DataEmissaoRps, "Data de Emissão");
+  Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(n.StatusRps));
+  if (!n.RpsSubstituido.Numero.empty()) {
     Gerador.wGrupo("RpsSubstituido");
-    Gerador.wCampo(tcStr, "#6", "Numero", 1, 15, 1, Digitos(NFSe->RpsSubstituido.Numero));
-    Gerador.wCampo(tcStr, "#7", "Serie", 1, 5, 1, NFSe->RpsSubstituido.Serie);
-    Gerador.wCampo(tcStr, "#8", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->RpsSubstituido.Tipo));
+    Gerador.wCampo(tcStr, "#6", "Numero", 1, 15, 1, Digitos(n.RpsSubstituido.Numero));
+    Gerador.wCampo(tcStr, "#7", "Serie", 1, 5, 1, n.RpsSubstituido.Serie);
+    Gerador.wCampo(tcStr, "#8", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(n.RpsSubstituido.Tipo));
     Gerador.wGrupo("/RpsSubstituido");
   }
   Gerador.wGrupo("/Rps");
@@ -111,19 +171,38 @@ void TNFSeW_ABRASFv2::GerarRps() {
 
 void TNFSeW_ABRASFv2::GerarValores() {
   const auto& v = NFSe->Servico.Valores;
+  auto simNao = [&](TnfseSimNao s) { return provider_.SimNaoToStr(s); };
   Gerador.wGrupo("Valores");
+  wValor(tcDe2, "#13", "BaseCalculoCRS", 1, 15, NrOcorrBaseCalcCRS, v.BaseCalculo);
+  wValor(tcDe2, "#13", "IrrfIndenizacao", 1, 15, NrOcorrIrrfInd, v.IrrfIndenizacao);
   wValor(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos, "Valor dos Serviços");
   wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
-  wValor(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
-  wValor(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
-  wValor(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
-  wValor(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
-  wValor(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
-  wValor(tcDe2, "#20", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
+  wValor(tcDe2, "#15", "AliquotaPis", 1, 15, NrOcorrAliquotaPis, v.AliquotaPis);
+  Gerador.wCampo(tcStr, "#15", "RetidoPis", 1, 1, NrOcorrRetidoPis, simNao(v.RetidoPis));
+  wValor(tcDe2, "#15", "ValorPis", 1, 15, NrOcorrValorPis, v.ValorPis);
+  wValor(tcDe2, "#15", "AliquotaCofins", 1, 15, NrOcorrAliquotaCofins, v.AliquotaCofins);
+  Gerador.wCampo(tcStr, "#15", "RetidoCofins", 1, 1, NrOcorrRetidoCofins, simNao(v.RetidoCofins));
+  wValor(tcDe2, "#16", "ValorCofins", 1, 15, NrOcorrValorCofins, v.ValorCofins);
+  wValor(tcDe2, "#15", "AliquotaInss", 1, 15, NrOcorrAliquotaInss, v.AliquotaInss);
+  Gerador.wCampo(tcStr, "#15", "RetidoInss", 1, 1, NrOcorrRetidoInss, simNao(v.RetidoInss));
+  wValor(tcDe2, "#17", "ValorInss", 1, 15, NrOcorrValorInss, v.ValorInss);
+  wValor(tcDe2, "#15", "AliquotaIr", 1, 15, NrOcorrAliquotaIr, v.AliquotaIr);
+  Gerador.wCampo(tcStr, "#15", "RetidoIr", 1, 1, NrOcorrRetidoIr, simNao(v.RetidoIr));
+  wValor(tcDe2, "#18", "ValorIr", 1, 15, NrOcorrValorIr, v.ValorIr);
+  wValor(tcDe2, "#15", "AliquotaCsll", 1, 15, NrOcorrAliquotaCsll, v.AliquotaCsll);
+  Gerador.wCampo(tcStr, "#15", "RetidoCsll", 1, 1, NrOcorrRetidoCsll, simNao(v.RetidoCsll));
+  wValor(tcDe2, "#19", "ValorCsll", 1, 15, NrOcorrValorCsll, v.ValorCsll);
+  wValor(tcDe2, "#15", "AliquotaCpp", 1, 15, NrOcorrAliquotaCpp, v.AliquotaCpp);
+  Gerador.wCampo(tcStr, "#15", "RetidoCpp", 1, 1, NrOcorrRetidoCpp, simNao(v.RetidoCpp));
+  wValor(tcDe2, "#19", "ValorCpp", 1, 15, NrOcorrValorCpp, v.ValorCpp);
+  wValor(tcDe2, "#23", "OutrasRetencoes", 1, 15, NrOcorrOutrasRet, v.OutrasRetencoes);
+  wValor(tcDe2, "#23", "ValTotTributos", 1, 15, NrOcorrValTotTrib, v.ValorTotalTributos);
   wValor(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
-  wValor(FormatoAliq, "#22", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
-  wValor(tcDe2, "#23", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
-  wValor(tcDe2, "#24", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
+  wValor(tcDe2, "#21", "ValorTTS", 1, 15, NrOcorrValorTTS, v.ValorTaxaTurismo);
+  wValor(tcDe2, "#21", "QuantDiarias", 1, 15, NrOcorrQuantDiarias, v.QtdeDiaria);
+  wValor(FormatoAliq, "#25", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
+  wValor(tcDe2, "#27", "DescontoIncondicionado", 1, 15, NrOcorrDescIncond, v.DescontoIncondicionado);
+  wValor(tcDe2, "#28", "DescontoCondicionado", 1, 15, NrOcorrDescCond, v.DescontoCondicionado);
   Gerador.wGrupo("/Valores");
 }
 
@@ -131,87 +210,144 @@ void TNFSeW_ABRASFv2::GerarServico() {
   const auto& s = NFSe->Servico;
   Gerador.wGrupo("Servico");
   GerarValores();
-  Gerador.wCampo(tcStr, "#25", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(s.Valores.IssRetido));
-  if (s.Valores.IssRetido == stRetencao)
-    Gerador.wCampo(tcStr, "#26", "ResponsavelRetencao", 1, 1, NrOcorrRespRetencao,
-                   provider_.ResponsavelRetencaoToStr(s.ResponsavelRetencao));
-  Gerador.wCampo(tcStr, "#27", "ItemListaServico", 1, 5, NrOcorrItemListaServico,
-                 FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
-  Gerador.wCampo(tcStr, "#28", "CodigoCnae", 1, 7, NrOcorrCodigoCNAE, Digitos(s.CodigoCnae));
-  Gerador.wCampo(tcStr, "#29", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun_1, s.CodigoTributacaoMunicipio);
-  Gerador.wCampo(tcStr, "#30", "Discriminacao", 1, 2000, 1, s.Discriminacao, "Discriminação");
-  Gerador.wCampo(tcStr, "#31", "CodigoMunicipio", 7, 7, 1, Digitos(s.CodigoMunicipio));
-  Gerador.wCampo(tcInt, "#32", "CodigoPais", 4, 4, 0, s.CodigoPais);
-  Gerador.wCampo(tcStr, "#33", "ExigibilidadeISS", NrMinExigISS, NrMaxExigISS, 1,
-                 provider_.ExigibilidadeISSToStr(s.ExigibilidadeISS));
-  if (s.MunicipioIncidencia > 0)
-    Gerador.wCampo(tcInt, "#34", "MunicipioIncidencia", 7, 7, NrOcorrMunIncid, s.MunicipioIncidencia);
-  Gerador.wCampo(tcStr, "#35", "NumeroProcesso", 1, 30, 0, s.NumeroProcesso);
+  if (GerarTagServicos) {
+    std::string discriminacao = s.Discriminacao;
+    const std::string& quebra = provider_.ConfigGeral().QuebradeLinha;
+    if (quebra != ";")
+      for (std::size_t p = 0; (p = discriminacao.find(';', p)) != std::string::npos; p += quebra.size())
+        discriminacao.replace(p, 1, quebra);
+    Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, NrOcorrIssRetido, provider_.SituacaoTributariaToStr(s.Valores.IssRetido));
+    // Who retains is said only for a retained tax.
+    if (s.Valores.IssRetido == stRetencao)
+      Gerador.wCampo(tcStr, "#21", "ResponsavelRetencao", 1, 1, NrOcorrRespRetencao,
+                     provider_.ResponsavelRetencaoToStr(s.ResponsavelRetencao));
+    Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 8, NrOcorrItemListaServico,
+                   FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
+    Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 9, NrOcorrCodigoCNAE, Digitos(s.CodigoCnae));
+    Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun_1, s.CodigoTributacaoMunicipio);
+    Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, NrOcorrDiscriminacao_1, discriminacao, "Discriminação");
+    // An IBGE code has seven digits: a shorter one is refused before it is sent.
+    Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, NrOcorrCodigoMunic_1, Digitos(s.CodigoMunicipio));
+    Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun_2, s.CodigoTributacaoMunicipio);
+    Gerador.wCampo(tcStr, "#32", "CodigoNbs", 1, 9, NrOcorrCodigoNBS, Digitos(s.CodigoNBS));
+    Gerador.wCampo(tcStr, "#33", "Discriminacao", 1, 2000, NrOcorrDiscriminacao_2, discriminacao, "Discriminação");
+    Gerador.wCampo(tcStr, "#34", "CodigoMunicipio", 7, 7, NrOcorrCodigoMunic_2, Digitos(s.CodigoMunicipio));
+    wInteiro("#35", "CodigoPais", 4, 4, NrOcorrCodigoPaisServico, s.CodigoPais);
+    Gerador.wCampo(tcInt, "#36", "ExigibilidadeISS", NrMinExigISS, NrMaxExigISS, NrOcorrExigibilidadeISS,
+                   provider_.ExigibilidadeISSToStr(s.ExigibilidadeISS));
+    wInteiro("#37", "MunicipioIncidencia", 7, 7, NrOcorrMunIncid, s.MunicipioIncidencia);
+    Gerador.wCampo(tcStr, "#38", "NumeroProcesso", 1, 30, NrOcorrNumProcesso, s.NumeroProcesso);
+  }
   Gerador.wGrupo("/Servico");
 }
 
 void TNFSeW_ABRASFv2::GerarPrestador() {
-  const auto& p = NFSe->Prestador.IdentificacaoPrestador;
+  const auto& p = NFSe->Prestador;
   Gerador.wGrupo("Prestador");
-  GerarCPFCNPJ(p.CpfCnpj);
-  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, p.InscricaoMunicipal);
+  GerarCPFCNPJ(p.IdentificacaoPrestador.CpfCnpj);
+  Gerador.wCampo(tcStr, "#48", "RazaoSocial", 1, 115, NrOcorrRazaoSocialPrest, p.RazaoSocial);
+  Gerador.wCampo(tcStr, "#35", "InscricaoMunicipal", 1, 15, 0, p.IdentificacaoPrestador.InscricaoMunicipal);
+  Gerador.wCampo(tcStr, "#35", "Token", 1, 255, NrOcorrToken, ChaveAutoriz);
+  Gerador.wCampo(tcStr, "#36", "Senha", 1, 255, NrOcorrSenha, Senha);
+  Gerador.wCampo(tcStr, "#37", "FraseSecreta", 1, 255, NrOcorrFraseSecreta, FraseSecreta);
   Gerador.wGrupo("/Prestador");
 }
 
 void TNFSeW_ABRASFv2::GerarEndereco(const TEndereco& e) {
-  if (e.Endereco.empty()) return;
+  if (e.Endereco.empty() && e.Numero.empty() && e.Bairro.empty() && e.CodigoMunicipio.empty() && e.UF.empty() &&
+      e.CEP.empty())
+    return;
   Gerador.wGrupo("Endereco");
-  Gerador.wCampo(tcStr, "#39", "Endereco", 1, 255, 1, e.Endereco);
-  Gerador.wCampo(tcStr, "#40", "Numero", 1, 60, 1, e.Numero);
-  Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, 0, e.Complemento);
-  Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 1, e.Bairro);
-  Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 1, Digitos(e.CodigoMunicipio));
+  Gerador.wCampo(tcStr, "#39", "Endereco", 1, 255, NrOcorrEndereco, e.Endereco);
+  Gerador.wCampo(tcStr, "#39", "TipoLogradouro", 1, 50, NrOcorrTipoLogradouro, e.TipoLogradouro);
+  Gerador.wCampo(tcStr, "#39", "Logradouro", 1, 125, NrOcorrLogradouro, e.Endereco);
+  Gerador.wCampo(tcStr, "#40", "Numero", 1, 60, 0, e.Numero);
+  Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, NrOcorrComplTomador, e.Complemento);
+  Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 0, e.Bairro);
+  const std::string municipio = Digitos(e.CodigoMunicipio);
+  Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 0, municipio);
   // "EX" is no state: from 2.03 on the schema takes only the 27 UFs.
-  if (e.UF != "EX" || VersaoNFSe < ve203) Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 1, e.UF);
-  // A taker abroad (municipality 9999999) names the country; 2.04 has EnderecoExterior for it.
-  if (VersaoNFSe < ve204 && Digitos(e.CodigoMunicipio) == "9999999")
-    Gerador.wCampo(tcInt, "#44", "CodigoPais", 4, 4, 0, e.CodigoPais);
-  Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 1, Digitos(e.CEP));
+  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, NrOcorrUFTomador, e.UF == "EX" && VersaoNFSe >= ve203 ? "" : e.UF);
+  // The country of a taker abroad (municipality 9999999), or always when asked for.
+  if (municipio == "9999999" || NrOcorrCodigoPaisTomador == 1)
+    wInteiro("#44", "CodigoPais", 4, 4, NrOcorrCodigoPaisTomador, e.CodigoPais);
+  Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, NrOcorrCepTomador, Digitos(e.CEP));
   Gerador.wGrupo("/Endereco");
 }
 
 void TNFSeW_ABRASFv2::GerarContato(const TContato& c) {
   if (c.Telefone.empty() && c.Email.empty()) return;
   Gerador.wGrupo("Contato");
-  Gerador.wCampo(tcStr, "#46", "Telefone", 1, 20, 0, Digitos(c.Telefone));
-  Gerador.wCampo(tcStr, "#47", "Email", 1, 80, 0, c.Email);
+  Gerador.wCampo(tcStr, "#46", "Telefone", 1, 20, NrOcorrFoneTomador, Digitos(c.Telefone));
+  Gerador.wCampo(tcStr, "#47", "Ddd", 1, 3, NrOcorrDDD, c.DDD);
+  Gerador.wCampo(tcStr, "#48", "TipoTelefone", 1, 2, NrOcorrTipoTelefone, c.TipoTelefone);
+  Gerador.wCampo(tcStr, "#47", "Email", 1, 80, NrOcorrEmailTomador, c.Email);
   Gerador.wGrupo("/Contato");
+}
+
+void TNFSeW_ABRASFv2::GerarIdentificacaoTomador() {
+  const auto& i = NFSe->Tomador.IdentificacaoTomador;
+  Gerador.wGrupo("IdentificacaoTomador");
+  if (!i.CpfCnpj.empty()) GerarCPFCNPJ(i.CpfCnpj);
+  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, NrOcorrInscMunTomador, i.InscricaoMunicipal);
+  Gerador.wCampo(tcStr, "#38", "InscricaoEstadual", 1, 20, NrOcorrInscEstTomador_1, i.InscricaoEstadual);
+  Gerador.wGrupo("/IdentificacaoTomador");
 }
 
 void TNFSeW_ABRASFv2::GerarTomador() {
   const auto& t = NFSe->Tomador;
-  if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
+  if (t.IdentificacaoTomador.CpfCnpj.empty() && t.RazaoSocial.empty() && t.Endereco.Endereco.empty() &&
+      t.Contato.Telefone.empty() && t.Contato.Email.empty())
+    return;
   const bool exterior = t.Endereco.UF == "EX";
   Gerador.wGrupo(TagTomador);
-  if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
-    Gerador.wGrupo("IdentificacaoTomador");
-    GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
-    Gerador.wCampo(tcStr, "#38", "InscricaoMunicipal", 1, 15, NrOcorrInscMunTomador,
-                   t.IdentificacaoTomador.InscricaoMunicipal);
-    Gerador.wGrupo("/IdentificacaoTomador");
-  }
+  if (!t.IdentificacaoTomador.CpfCnpj.empty() || !t.IdentificacaoTomador.InscricaoMunicipal.empty())
+    GerarIdentificacaoTomador();
   if (GerarTagNifTomador && exterior && !t.IdentificacaoTomador.Nif.empty())
     Gerador.wCampo(tcStr, "#38", "NifTomador", 1, 40, 1, t.IdentificacaoTomador.Nif);
-  Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 150, 1, t.RazaoSocial);
+  Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 150, 0, t.RazaoSocial);
   if (GerarEnderecoExterior && exterior)
     GerarEnderecoExteriorTomador(t.Endereco);
   else
     GerarEndereco(t.Endereco);
   GerarContato(t.Contato);
+  Gerador.wCampo(tcStr, "#38", "InscricaoEstadual", 1, 20, NrOcorrInscEstTomador_2, t.IdentificacaoTomador.InscricaoEstadual);
+  Gerador.wCampo(tcStr, "#", "AtualizaTomador", 1, 1, NrOcorrAtualizaTomador, provider_.SimNaoToStr(t.AtualizaTomador));
+  Gerador.wCampo(tcStr, "#", "TomadorExterior", 1, 1, NrOcorrTomadorExterior, provider_.SimNaoToStr(t.TomadorExterior));
   Gerador.wGrupo("/" + TagTomador);
 }
 
 void TNFSeW_ABRASFv2::GerarEnderecoExteriorTomador(const TEndereco& e) {
   if (e.Endereco.empty()) return;
   Gerador.wGrupo("EnderecoExterior");
-  Gerador.wCampo(tcInt, "#38", "CodigoPais", 4, 4, 0, e.CodigoPais);
+  wInteiro("#38", "CodigoPais", 4, 4, 0, e.CodigoPais);
   Gerador.wCampo(tcStr, "#39", "EnderecoCompletoExterior", 1, 255, 0, e.Endereco);
   Gerador.wGrupo("/EnderecoExterior");
+}
+
+void TNFSeW_ABRASFv2::GerarIntermediarioServico() {
+  const auto& i = NFSe->Intermediario;
+  if (i.RazaoSocial.empty() && i.Identificacao.CpfCnpj.empty()) return;
+  Gerador.wGrupo(TagIntermediario);
+  if (!i.Identificacao.CpfCnpj.empty()) {
+    Gerador.wGrupo("IdentificacaoIntermediario");
+    GerarCPFCNPJ(i.Identificacao.CpfCnpj);
+    Gerador.wCampo(tcStr, "#50", "InscricaoMunicipal", 1, 15, NrOcorrInscEstInter, i.Identificacao.InscricaoMunicipal);
+    Gerador.wGrupo("/IdentificacaoIntermediario");
+  }
+  Gerador.wCampo(tcStr, "#48", "RazaoSocial", 1, 150, NrOcorrRazaoSocialInterm, i.RazaoSocial);
+  // The 2.04 group names the intermediary's municipality.
+  if (VersaoNFSe == ve204) Gerador.wCampo(tcStr, "#49", "CodigoMunicipio", 7, 7, 1, Digitos(i.CodigoMunicipio));
+  Gerador.wGrupo("/" + TagIntermediario);
+}
+
+void TNFSeW_ABRASFv2::GerarConstrucaoCivil() {
+  const auto& c = NFSe->ConstrucaoCivil;
+  if (c.CodigoObra.empty()) return;
+  Gerador.wGrupo("ConstrucaoCivil");
+  Gerador.wCampo(tcStr, "#51", "CodigoObra", 1, 15, 1, c.CodigoObra);
+  Gerador.wCampo(tcStr, "#52", "Art", 1, 15, 1, c.Art);
+  Gerador.wGrupo("/ConstrucaoCivil");
 }
 
 // ---- reader --------------------------------------------------------------------------------

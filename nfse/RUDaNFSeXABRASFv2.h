@@ -12,18 +12,45 @@
 
 namespace nfse {
 
+// The layout as data: one occurrence setting per element a municipality may want or not
+// (-1 never written, 0 written when it has a value, 1 always written), set by Configuracao
+// and changed by a municipal provider's writer in its own Configuracao.
 class TNFSeW_ABRASFv2 : public TNFSeWClass {
  public:
   using TNFSeWClass::TNFSeWClass;
-  int NrOcorrRegimeEspecialTributacao = 0, NrOcorrValorDeducoes = 0, NrOcorrValorIss = 0, NrOcorrAliquota = 0,
-      NrOcorrCodigoCNAE = 0, NrOcorrCodTribMun_1 = 0, NrOcorrMunIncid = 0, NrOcorrRespRetencao = 0,
-      NrOcorrInscMunTomador = 0, NrOcorrCompetencia = 1;
-  bool GerarIDDeclaracao = true;
+  int NrOcorrRazaoSocialInterm = 0, NrOcorrValorDeducoes = 0, NrOcorrRegimeEspecialTributacao = 0,
+      NrOcorrValorIss = 0, NrOcorrAliquota = 0, NrOcorrDescIncond = 0, NrOcorrDescCond = 0, NrOcorrMunIncid = 0,
+      NrOcorrInscEstInter = 0, NrOcorrOutrasRet = 0, NrOcorrCodigoCNAE = 0, NrOcorrEndereco = 0,
+      NrOcorrCodigoPaisTomador = 0, NrOcorrUFTomador = 0, NrOcorrCepTomador = 0, NrOcorrCodTribMun_1 = 0,
+      NrOcorrNumProcesso = 0, NrOcorrInscMunTomador = 0, NrOcorrCodigoPaisServico = 0, NrOcorrRespRetencao = 0,
+      NrOcorrComplTomador = 0, NrOcorrFoneTomador = 0, NrOcorrEmailTomador = 0, NrOcorrValorPis = 0,
+      NrOcorrValorCofins = 0, NrOcorrValorInss = 0, NrOcorrValorIr = 0, NrOcorrValorCsll = 0;
+  int NrOcorrIssRetido = 1, NrOcorrOptanteSimplesNacional = 1, NrOcorrIncentCultural = 1, NrOcorrCompetencia = 1,
+      NrOcorrSerieRPS = 1, NrOcorrTipoRPS = 1, NrOcorrDiscriminacao_1 = 1, NrOcorrExigibilidadeISS = 1,
+      NrOcorrCodigoMunic_1 = 1;
+  int NrOcorrCodTribMun_2 = -1, NrOcorrDiscriminacao_2 = -1, NrOcorrCodigoMunic_2 = -1, NrOcorrNaturezaOperacao = -1,
+      NrOcorrIdCidade = -1, NrOcorrValorTotalRecebido = -1, NrOcorrOutrasInformacoes = -1,
+      NrOcorrInformacoesComplemetares = -1, NrOcorrInscEstTomador_1 = -1, NrOcorrInscEstTomador_2 = -1,
+      NrOcorrTipoNota = -1, NrOcorrSiglaUF = -1, NrOcorrEspDoc = -1, NrOcorrSerieTal = -1, NrOcorrFormaPag = -1,
+      NrOcorrNumParcelas = -1, NrOcorrBaseCalcCRS = -1, NrOcorrIrrfInd = -1, NrOcorrRazaoSocialPrest = -1,
+      NrOcorrPercCargaTrib = -1, NrOcorrValorCargaTrib = -1, NrOcorrPercCargaTribMun = -1,
+      NrOcorrValorCargaTribMun = -1, NrOcorrPercCargaTribEst = -1, NrOcorrValorCargaTribEst = -1,
+      NrOcorrValTotTrib = -1, NrOcorrTipoLogradouro = -1, NrOcorrLogradouro = -1, NrOcorrDDD = -1,
+      NrOcorrTipoTelefone = -1, NrOcorrProducao = -1, NrOcorrAtualizaTomador = -1, NrOcorrTomadorExterior = -1,
+      NrOcorrID = -1, NrOcorrToken = -1, NrOcorrSenha = -1, NrOcorrFraseSecreta = -1, NrOcorrAliquotaPis = -1,
+      NrOcorrRetidoPis = -1, NrOcorrAliquotaCofins = -1, NrOcorrRetidoCofins = -1, NrOcorrAliquotaInss = -1,
+      NrOcorrRetidoInss = -1, NrOcorrAliquotaIr = -1, NrOcorrRetidoIr = -1, NrOcorrAliquotaCsll = -1,
+      NrOcorrRetidoCsll = -1, NrOcorrAliquotaCpp = -1, NrOcorrRetidoCpp = -1, NrOcorrValorCpp = -1,
+      NrOcorrValorTTS = -1, NrOcorrQuantDiarias = -1, NrOcorrCodigoNBS = -1, NrOcorrDataPagamento = -1;
+  bool GerarTagServicos = true;   // false: Servico holds only Valores
+  bool GerarIDDeclaracao = true;  // the Id attribute of InfDeclaracaoPrestacaoServico
+  bool GerarTagRps = true;        // the inner Rps
   // Recomputed by GerarXml from the version: NifTomador from 2.03 on, EnderecoExterior
   // (a foreign taker's address) in 2.04.
   bool GerarTagNifTomador = false, GerarEnderecoExterior = false;
   // The taker group: "TomadorServico" in 2.04, "Tomador" before (set by Configuracao).
   std::string TagTomador = "Tomador";
+  std::string TagIntermediario = "Intermediario";
   void Configuracao() override;
   bool GerarXml() override;
 
@@ -34,9 +61,12 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarValores();
   virtual void GerarPrestador();
   virtual void GerarTomador();
+  virtual void GerarIdentificacaoTomador();
   virtual void GerarEndereco(const TEndereco& e);
   virtual void GerarEnderecoExteriorTomador(const TEndereco& e);
   virtual void GerarContato(const TContato& c);
+  virtual void GerarIntermediarioServico();
+  virtual void GerarConstrucaoCivil();
 };
 
 class TNFSeR_ABRASFv2 : public TNFSeRClass {
@@ -105,6 +135,17 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   // the answer gives both notes.
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
   void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
+  // Services this layout does not have: a municipal provider that offers one overrides
+  // its steps (the situation query both of them).
+  void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse&) override { Recusar(); }
+  void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse&) override { throw ERUDaNFSeServicoRecusado(); }
+  void PrepararConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse&) override { Recusar(); }
+  void PrepararGerarToken(TNFSeGerarTokenResponse&) override { Recusar(); }
+  void PrepararEnviarEvento(TNFSeEnviarEventoResponse&) override { Recusar(); }
+  void PrepararConsultarEvento(TNFSeConsultarEventoResponse&) override { Recusar(); }
+  void PrepararConsultarDFe(TNFSeConsultarDFeResponse&) override { Recusar(); }
+  void PrepararConsultarParam(TNFSeConsultarParamResponse&) override { Recusar(); }
+  void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse&) override { Recusar(); }
 
   std::string IdentificacaoPrestador();
 

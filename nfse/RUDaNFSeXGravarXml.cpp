@@ -113,6 +113,12 @@ void TNFSeWClass::wValor(fiscal::TfscTipoCampo tipo, std::string_view id, std::s
   Gerador.wCampo(tipo, id, tag, min, max, ocorrencias, valor.plain(Decimal::kPlaces), descricao);
 }
 
+void TNFSeWClass::wInteiro(std::string_view id, std::string_view tag, int min, int max, int ocorrencias,
+                           long long valor, std::string_view descricao) {
+  if (valor == 0 && ocorrencias == 0) return;
+  Gerador.wCampo(fiscal::tcInt, id, tag, min, max, ocorrencias, std::to_string(valor), descricao);
+}
+
 void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& prefixo) {
   const std::string d = Digitos(documento);
   Gerador.wGrupo(prefixo + "CpfCnpj");

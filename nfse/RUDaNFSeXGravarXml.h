@@ -51,6 +51,10 @@ class TNFSeWClass {
   // A decimal field: the exact amount, rounded by the field writer to the type's places.
   void wValor(fiscal::TfscTipoCampo tipo, std::string_view id, std::string_view tag, int min, int max,
               int ocorrencias, Decimal valor, std::string_view descricao = "");
+  // A whole-number field; zero is no value, so an optional one (occurrence 0) is left out
+  // however many digits its layout pads it to.
+  void wInteiro(std::string_view id, std::string_view tag, int min, int max, int ocorrencias, long long valor,
+                std::string_view descricao = "");
   // Writes Cnpj, or Cpf for 11 digits and fewer, inside "CpfCnpj".
   void GerarCPFCNPJ(const std::string& documento, const std::string& prefixo = "");
 

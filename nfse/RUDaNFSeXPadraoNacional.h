@@ -18,12 +18,49 @@ class TNFSeW_PadraoNacional : public TNFSeWClass {
   // "DPS" + municipality (7) + kind of the federal registration (1: CPF, 2: CNPJ) + the
   // registration (14) + series (5) + number (15).
   std::string IdDPS() const;
+
+ protected:
+  virtual void GerarPrestador();
+  virtual void GerarServico();
+  virtual void GerarValores();
+  // A person (taker, intermediary, supplier of a deduction): identity, name, address, contact.
+  void GerarPessoa(const char* tag, const TIdentificacao& id, const std::string& nome, const TEndereco& e,
+                   const TContato& c);
+  void GerarIdentificacao(const TIdentificacao& id);
+  // A person's address: national (municipality and post code) or abroad; with
+  // `nacionalSoComCep` a national one without a post code has the street lines only.
+  void GerarEnderecoPessoa(const TEndereco& e, bool nacionalSoComCep);
+  // The site of a work or an event: the post code, or the address abroad when a state
+  // (or province) is given.
+  void GerarEnderecoLocal(const TEndereco& e);
+  void GerarLogradouro(const TEndereco& e);
+  void GerarContato(const TContato& c);
+  void GerarDocumentoDeducao(const TDocDeducaoCollectionItem& d);
+
+ private:
+  // The provider's municipality, or the configured one when the note has none.
+  std::string MunicipioEmissor() const;
 };
 
+// Reads a DPS, or an NFS-e with the DPS it embeds (the provider then comes from the
+// issuer, not from the DPS). The element names of the layouts 1.00 and 1.01 are both read.
 class TNFSeR_PadraoNacional : public TNFSeRClass {
  public:
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override;
+  bool LerXmlNfse(const _xmlNode* raiz);
+  bool LerXmlRps(const _xmlNode* raiz);
+
+ private:
+  void LerInfDPS(const _xmlNode* inf);
+  void LerServico(const _xmlNode* serv);
+  void LerValores(const _xmlNode* valores);
+  // `comMunicipio`: the name (and, when missing, the state) of a national address from the
+  // municipality table.
+  void LerEnderecoPessoa(const _xmlNode* end, TEndereco& e, bool comMunicipio);
+  void LerPessoa(const _xmlNode* no, TIdentificacao& id, std::string& nome, TEndereco& e, TContato& c,
+                 bool comMunicipio);
+  bool lerPrestador_ = true;
 };
 
 class TRUDaNFSeXWebservicePadraoNacional : public TRUDaNFSeXWebserviceRest {

@@ -281,6 +281,14 @@ bool TRUDaNFSeXProvider::LerXML(const std::string& xml, TNFSe& nfse, TtpXML& tip
 
 // ---- the operation template -------------------------------------------------------------
 
+ERUDaNFSeServicoRecusado::ERUDaNFSeServicoRecusado()
+    : fiscal::ERUDaDFeException("Serviço não implementado para este provedor.") {}
+
+void TRUDaNFSeXProvider::Recusar() {
+  owner_->SetStatus(stNFSeIdle);
+  throw ERUDaNFSeServicoRecusado();
+}
+
 void TRUDaNFSeXProvider::NaoDisponivel(TNFSeWebserviceResponse& r) {
   r.Erro("X001", "Serviço não implementado pelo Provedor.");
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fiscal/base/ERUDaDFeException.h"
 #include "nfse/RUDaNFSeXConversao.h"
 #include "nfse/RUDaNFSeXParametros.h"
 #include "nfse/RUDaNFSeXWebserviceResponse.h"
@@ -21,6 +22,13 @@ class TNFSe;
 class TNFSeWClass;
 class TNFSeRClass;
 class TRUDaNFSeXWebservice;
+
+// A service the provider does not offer at all ("Serviço não implementado para este
+// provedor."): a fault of the caller, raised out of the operation.
+class ERUDaNFSeServicoRecusado : public fiscal::ERUDaDFeException {
+ public:
+  ERUDaNFSeServicoRecusado();
+};
 
 class TRUDaNFSeXProvider {
  public:
@@ -168,6 +176,8 @@ class TRUDaNFSeXProvider {
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,
                const std::string& prefixoInf = "");
   static void NaoDisponivel(TNFSeWebserviceResponse& r);
+  // Leaves the component idle and raises ERUDaNFSeServicoRecusado.
+  [[noreturn]] void Recusar();
   // The named error and alert items of an answer.
   static void Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao);
 

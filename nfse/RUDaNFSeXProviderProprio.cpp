@@ -22,11 +22,6 @@ void TRUDaNFSeProviderProprio::Configuracao() {
   ConfigGeral().Layout = loProprio;
 }
 
-void TRUDaNFSeProviderProprio::Recusar() {
-  Owner().SetStatus(stNFSeIdle);
-  throw fiscal::ERUDaDFeException("Serviço não implementado para este provedor.");
-}
-
 std::string TRUDaNFSeProviderProprio::ConverterXmlUtf8(const std::string& xml) {
   const std::string ini = rtl::LowerCase(xml.substr(0, 50));
   const auto e = ini.find("encoding");

@@ -18,9 +18,6 @@ class TRUDaNFSeProviderProprio : public TRUDaNFSeXProvider {
   virtual std::string TrocarQuebraDeLinha(const std::string& xml, const std::string& novaQuebra);
 
  protected:
-  // Raises "Serviço não implementado para este provedor." with the component idle.
-  [[noreturn]] void Recusar();
-
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
   virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse&) override { Recusar(); }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -580,7 +581,13 @@ TEST(ABRASFv2, EmissaoAssincronaEsperaEConsultaOLote) {
     a.NovoRps("95");
     a.c.Emitir("12", meLoteAssincrono, false);
     EXPECT_EQ(a.c.WebService().Emite.Protocolo, "PROT88");
+    EXPECT_TRUE(a.c.WebService().Emite.Sucesso);
     EXPECT_EQ(a.esperas, caso.esperas);
+    // The layout has no situation query: each one is refused, which the situation's
+    // response tells, and the lot is queried all the same.
+    const auto& sit = a.c.WebService().ConsultaSituacao;
+    ASSERT_EQ(sit.Erros.Count(), caso.sitLote ? 1u : 0u);
+    if (caso.sitLote) EXPECT_EQ(sit.Erros[0].Codigo, "X001");
     const auto& lote = a.c.WebService().ConsultaLoteRps;
     EXPECT_EQ(lote.Protocolo, "PROT88");
     EXPECT_EQ(lote.Situacao, "4");
@@ -591,6 +598,272 @@ TEST(ABRASFv2, EmissaoAssincronaEsperaEConsultaOLote) {
     EXPECT_EQ(pedidos[0].operacao, "RecepcionarLoteRps");
     EXPECT_EQ(pedidos[1].operacao, "ConsultarLoteRps");
     for (const auto& p : pedidos) EXPECT_EQ(p.erroSchema, "");
+  }
+}
+
+// A municipal provider's writer that changes the layout's settings after the defaults.
+class TNFSeW_Ajustado : public TNFSeW_ABRASFv2 {
+ public:
+  TNFSeW_Ajustado(TRUDaNFSeXProvider& p, std::function<void(TNFSeW_ABRASFv2&)> ajuste)
+      : TNFSeW_ABRASFv2(p), ajuste_(std::move(ajuste)) {}
+  void Configuracao() override {
+    TNFSeW_ABRASFv2::Configuracao();
+    if (ajuste_) ajuste_(*this);
+  }
+
+ private:
+  std::function<void(TNFSeW_ABRASFv2&)> ajuste_;
+};
+
+// Each occurrence setting decides whether its element is written: the element shows
+// with the setting changed and not with the defaults (or the other way round).
+TEST(ABRASFv2, OcorrenciasDecidemOsElementos) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFSeW_ABRASFv2&)> ajuste;
+    std::function<void(TNFSe&)> preencher;
+    std::string trecho;
+    bool comAjuste;  // whether the adjusted writer has it (the default writer has the opposite)
+  };
+  const auto nada = [](TNFSe&) {};
+  const Caso casos[] = {
+      {"Id", [](auto& w) { w.NrOcorrID = 1; }, nada, "<Id>Dec_15A1</Id><Rps>", true},
+      {"sem Rps", [](auto& w) { w.GerarTagRps = false; }, nada, "<Rps><IdentificacaoRps>", false},
+      {"serie", [](auto& w) { w.NrOcorrSerieRPS = -1; }, nada, "<Serie>A1</Serie>", false},
+      {"tipo", [](auto& w) { w.NrOcorrTipoRPS = -1; }, nada, "<Tipo>1</Tipo>", false},
+      {"competencia", [](auto& w) { w.NrOcorrCompetencia = -1; }, nada, "<Competencia>", false},
+      {"so valores", [](auto& w) { w.GerarTagServicos = false; }, nada, "</Valores></Servico>", true},
+      {"iss retido", [](auto& w) { w.NrOcorrIssRetido = -1; }, nada, "<IssRetido>", false},
+      {"deducoes", [](auto& w) { w.NrOcorrValorDeducoes = 1; }, nada, "<ValorDeducoes>0.00</ValorDeducoes>", true},
+      {"valor do iss", [](auto& w) { w.NrOcorrValorIss = 1; }, nada, "<ValorIss>0.00</ValorIss>", true},
+      {"cofins", [](auto& w) { w.NrOcorrValorCofins = 1; }, nada, "<ValorCofins>0.00</ValorCofins>", true},
+      {"inss", [](auto& w) { w.NrOcorrValorInss = 1; }, nada, "<ValorInss>0.00</ValorInss>", true},
+      {"ir", [](auto& w) { w.NrOcorrValorIr = 1; }, nada, "<ValorIr>0.00</ValorIr>", true},
+      {"csll", [](auto& w) { w.NrOcorrValorCsll = 1; }, nada, "<ValorCsll>0.00</ValorCsll>", true},
+      {"pis", [](auto& w) { w.NrOcorrValorPis = -1; }, nada, "<ValorPis>6.50</ValorPis>", false},
+      {"outras retencoes", [](auto& w) { w.NrOcorrOutrasRet = 1; }, nada, "<OutrasRetencoes>0.00</OutrasRetencoes>", true},
+      {"aliquota", [](auto& w) { w.NrOcorrAliquota = -1; }, nada, "<Aliquota>", false},
+      {"descontos", [](auto& w) { w.NrOcorrDescIncond = w.NrOcorrDescCond = 1; }, nada,
+       "<DescontoIncondicionado>0.00</DescontoIncondicionado><DescontoCondicionado>0.00</DescontoCondicionado>", true},
+      {"aliquota e retencao do pis", [](auto& w) { w.NrOcorrAliquotaPis = w.NrOcorrRetidoPis = 0; },
+       [](TNFSe& n) { n.Servico.Valores.AliquotaPis = D("0.65"); },
+       "<AliquotaPis>0.65</AliquotaPis><RetidoPis>1</RetidoPis><ValorPis>", true},
+      {"cpp", [](auto& w) { w.NrOcorrAliquotaCpp = w.NrOcorrValorCpp = 0; },
+       [](TNFSe& n) {
+         n.Servico.Valores.AliquotaCpp = D("2");
+         n.Servico.Valores.ValorCpp = D("20");
+       },
+       "<AliquotaCpp>2.00</AliquotaCpp><ValorCpp>20.00</ValorCpp>", true},
+      {"base do CRS e IRRF de indenizacao", [](auto& w) { w.NrOcorrBaseCalcCRS = w.NrOcorrIrrfInd = 0; },
+       [](TNFSe& n) {
+         n.Servico.Valores.BaseCalculo = D("900");
+         n.Servico.Valores.IrrfIndenizacao = D("3");
+       },
+       "<Valores><BaseCalculoCRS>900.00</BaseCalculoCRS><IrrfIndenizacao>3.00</IrrfIndenizacao><ValorServicos>", true},
+      {"total de tributos, taxa de turismo, diarias",
+       [](auto& w) { w.NrOcorrValTotTrib = w.NrOcorrValorTTS = w.NrOcorrQuantDiarias = 0; },
+       [](TNFSe& n) {
+         n.Servico.Valores.ValorTotalTributos = D("120");
+         n.Servico.Valores.ValorTaxaTurismo = D("4");
+         n.Servico.Valores.QtdeDiaria = D("2");
+       },
+       "<ValTotTributos>120.00</ValTotTributos><ValorTTS>4.00</ValorTTS><QuantDiarias>2.00</QuantDiarias>", true},
+      {"responsavel pela retencao", [](auto& w) { w.NrOcorrRespRetencao = -1; },
+       [](TNFSe& n) { n.Servico.Valores.IssRetido = stRetencao; }, "<ResponsavelRetencao>", false},
+      {"cnae", [](auto& w) { w.NrOcorrCodigoCNAE = -1; }, [](TNFSe& n) { n.Servico.CodigoCnae = "4520-0/01"; },
+       "<CodigoCnae>4520001</CodigoCnae>", false},
+      {"codigo de tributacao no segundo lugar", [](auto& w) { w.NrOcorrCodTribMun_1 = -1; w.NrOcorrCodTribMun_2 = 0; },
+       [](TNFSe& n) { n.Servico.CodigoTributacaoMunicipio = "452000101"; },
+       "</CodigoMunicipio><CodigoTributacaoMunicipio>452000101</CodigoTributacaoMunicipio>", true},
+      {"nbs", [](auto& w) { w.NrOcorrCodigoNBS = 0; }, [](TNFSe& n) { n.Servico.CodigoNBS = "1.2345.67.89"; },
+       "<CodigoNbs>123456789</CodigoNbs>", true},
+      {"discriminacao no segundo lugar", [](auto& w) { w.NrOcorrDiscriminacao_1 = -1; w.NrOcorrDiscriminacao_2 = 1; },
+       nada, "</CodigoMunicipio><Discriminacao>Troca de oleo e filtro</Discriminacao>", true},
+      {"municipio no segundo lugar",
+       [](auto& w) {
+         w.NrOcorrCodigoMunic_1 = -1;
+         w.NrOcorrCodigoMunic_2 = 1;
+         w.NrOcorrCodigoNBS = 0;
+       },
+       [](TNFSe& n) { n.Servico.CodigoNBS = "123456789"; },
+       "</CodigoNbs><CodigoMunicipio>1505304</CodigoMunicipio>", true},
+      {"pais do servico", [](auto& w) { w.NrOcorrCodigoPaisServico = 1; }, nada, "<CodigoPais>0000</CodigoPais>", true},
+      {"exigibilidade", [](auto& w) { w.NrOcorrExigibilidadeISS = -1; }, nada, "<ExigibilidadeISS>", false},
+      {"municipio de incidencia", [](auto& w) { w.NrOcorrMunIncid = -1; },
+       [](TNFSe& n) { n.Servico.MunicipioIncidencia = 1505304; }, "<MunicipioIncidencia>1505304</MunicipioIncidencia>",
+       false},
+      {"processo", [](auto& w) { w.NrOcorrNumProcesso = -1; }, [](TNFSe& n) { n.Servico.NumeroProcesso = "77/2024"; },
+       "<NumeroProcesso>77/2024</NumeroProcesso>", false},
+      {"razao social do prestador", [](auto& w) { w.NrOcorrRazaoSocialPrest = 0; },
+       [](TNFSe& n) { n.Prestador.RazaoSocial = "OFICINA DO ZE"; }, "</CpfCnpj><RazaoSocial>OFICINA DO ZE</RazaoSocial>",
+       true},
+      {"credenciais", [](auto& w) { w.NrOcorrToken = w.NrOcorrSenha = w.NrOcorrFraseSecreta = 1; }, nada,
+       "<Token/><Senha/><FraseSecreta/></Prestador>", true},
+      {"inscricao municipal do tomador", [](auto& w) { w.NrOcorrInscMunTomador = 1; }, nada,
+       "</CpfCnpj><InscricaoMunicipal/></IdentificacaoTomador>", true},
+      {"inscricao estadual do tomador, primeiro lugar", [](auto& w) { w.NrOcorrInscEstTomador_1 = 0; },
+       [](TNFSe& n) { n.Tomador.IdentificacaoTomador.InscricaoEstadual = "151234567"; },
+       "<InscricaoEstadual>151234567</InscricaoEstadual></IdentificacaoTomador>", true},
+      {"inscricao estadual do tomador, depois do contato", [](auto& w) { w.NrOcorrInscEstTomador_2 = 1; }, nada,
+       "</Endereco><InscricaoEstadual/>", true},
+      {"endereco", [](auto& w) { w.NrOcorrEndereco = -1; }, nada, "<Endereco>Rua B</Endereco>", false},
+      {"tipo de logradouro e logradouro", [](auto& w) { w.NrOcorrTipoLogradouro = w.NrOcorrLogradouro = 0; },
+       [](TNFSe& n) { n.Tomador.Endereco.TipoLogradouro = "Rua"; },
+       "<TipoLogradouro>Rua</TipoLogradouro><Logradouro>Rua B</Logradouro>", true},
+      {"complemento", [](auto& w) { w.NrOcorrComplTomador = -1; }, [](TNFSe& n) { n.Tomador.Endereco.Complemento = "Sala 2"; },
+       "<Complemento>Sala 2</Complemento>", false},
+      {"uf", [](auto& w) { w.NrOcorrUFTomador = -1; }, nada, "<Uf>PA</Uf>", false},
+      {"pais do tomador", [](auto& w) { w.NrOcorrCodigoPaisTomador = 1; },
+       [](TNFSe& n) { n.Tomador.Endereco.CodigoPais = 1058; }, "<Uf>PA</Uf><CodigoPais>1058</CodigoPais>", true},
+      {"cep", [](auto& w) { w.NrOcorrCepTomador = -1; }, nada, "<Cep>68270000</Cep>", false},
+      {"telefone, ddd e tipo", [](auto& w) { w.NrOcorrDDD = w.NrOcorrTipoTelefone = 0; },
+       [](TNFSe& n) {
+         n.Tomador.Contato.Telefone = "3544-1234";
+         n.Tomador.Contato.DDD = "93";
+         n.Tomador.Contato.TipoTelefone = "CO";
+       },
+       "<Telefone>35441234</Telefone><Ddd>93</Ddd><TipoTelefone>CO</TipoTelefone>", true},
+      {"telefone", [](auto& w) { w.NrOcorrFoneTomador = -1; }, [](TNFSe& n) { n.Tomador.Contato.Telefone = "3544-1234"; },
+       "<Telefone>", false},
+      {"email", [](auto& w) { w.NrOcorrEmailTomador = -1; }, [](TNFSe& n) { n.Tomador.Contato.Email = "j@x.com.br"; },
+       "<Email>j@x.com.br</Email>", false},
+      {"atualiza e exterior", [](auto& w) { w.NrOcorrAtualizaTomador = w.NrOcorrTomadorExterior = 1; }, nada,
+       "<AtualizaTomador>1</AtualizaTomador><TomadorExterior>1</TomadorExterior></TomadorServico>", true},
+      {"intermediario", [](auto& w) { w.NrOcorrInscEstInter = -1; w.NrOcorrRazaoSocialInterm = -1; },
+       [](TNFSe& n) {
+         n.Intermediario.Identificacao.CpfCnpj = "11222333000181";
+         n.Intermediario.Identificacao.InscricaoMunicipal = "4455";
+         n.Intermediario.RazaoSocial = "AGENCIA LTDA";
+       },
+       "<InscricaoMunicipal>4455</InscricaoMunicipal></IdentificacaoIntermediario><RazaoSocial>AGENCIA LTDA</RazaoSocial>",
+       false},
+      {"regime especial", [](auto& w) { w.NrOcorrRegimeEspecialTributacao = -1; },
+       [](TNFSe& n) { n.RegimeEspecialTributacao = retMicroempresaMunicipal; },
+       "<RegimeEspecialTributacao>1</RegimeEspecialTributacao>", false},
+      {"natureza", [](auto& w) { w.NrOcorrNaturezaOperacao = 1; }, nada, "<NaturezaOperacao>", true},
+      {"optante", [](auto& w) { w.NrOcorrOptanteSimplesNacional = -1; }, nada, "<OptanteSimplesNacional>", false},
+      {"incentivo", [](auto& w) { w.NrOcorrIncentCultural = -1; }, nada, "<IncentivoFiscal>", false},
+      {"carga tributaria",
+       [](auto& w) {
+         w.NrOcorrPercCargaTrib = w.NrOcorrValorCargaTrib = w.NrOcorrPercCargaTribMun = w.NrOcorrValorCargaTribMun =
+             w.NrOcorrPercCargaTribEst = w.NrOcorrValorCargaTribEst = 0;
+       },
+       [](TNFSe& n) {
+         n.PercentualCargaTributaria = D("12.5");
+         n.ValorCargaTributaria = D("125");
+         n.PercentualCargaTributariaMunicipal = D("5");
+         n.ValorCargaTributariaMunicipal = D("50");
+       },
+       "<PercentualCargaTributaria>12.5</PercentualCargaTributaria><ValorCargaTributaria>125</ValorCargaTributaria>"
+       "<PercentualCargaTributariaMunicipal>5</PercentualCargaTributariaMunicipal><ValorCargaTributariaMunicipal>50"
+       "</ValorCargaTributariaMunicipal></InfDeclaracaoPrestacaoServico>",
+       true},
+      {"outras informacoes", [](auto& w) { w.NrOcorrOutrasInformacoes = 0; },
+       [](TNFSe& n) { n.OutrasInformacoes = "Retirar na loja"; }, "<OutrasInformacoes>Retirar na loja</OutrasInformacoes>",
+       true},
+      {"informacoes complementares", [](auto& w) { w.NrOcorrInformacoesComplemetares = -1; },
+       [](TNFSe& n) { n.InformacoesComplementares = "Garantia"; }, "<InformacoesComplementares>", false},
+      {"campos de municipios proprios",
+       [](auto& w) {
+         w.NrOcorrTipoNota = w.NrOcorrSiglaUF = w.NrOcorrEspDoc = w.NrOcorrSerieTal = w.NrOcorrFormaPag =
+             w.NrOcorrNumParcelas = w.NrOcorrProducao = 0;
+         w.NrOcorrIdCidade = 1;
+       },
+       [](TNFSe& n) {
+         n.TipoNota = 2;
+         n.SiglaUF = "PA";
+         n.EspecieDocumento = 3;
+         n.SerieTalonario = 1;
+         n.FormaPagamento = 4;
+         n.NumeroParcelas = 6;
+       },
+       "<TipoNota>2</TipoNota><SiglaUF>PA</SiglaUF><IdCidade>1505304</IdCidade><EspecieDocumento>3</EspecieDocumento>"
+       "<SerieTalonario>1</SerieTalonario><FormaPagamento>4</FormaPagamento><NumeroParcelas>6</NumeroParcelas>"
+       "<Producao>1</Producao>",
+       true},
+      {"data de pagamento", [](auto& w) { w.NrOcorrDataPagamento = 0; },
+       [](TNFSe& n) { n.DataPagamento = {{2024, 3, 10}, {}}; }, "<DataPagamento>2024-03-10</DataPagamento>", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Ambiente a;
+    auto gerar = [&](std::function<void(TNFSeW_ABRASFv2&)> ajuste) {
+      TNFSe n;
+      nfse_teste::PreencherRps(n, "15");
+      c.preencher(n);
+      TNFSeW_Ajustado w(*a.c.Provider(), std::move(ajuste));
+      w.NFSe = &n;
+      w.VersaoNFSe = ve204;
+      EXPECT_TRUE(w.GerarXml());
+      return w.Gerador.ArquivoFormatoXML;
+    };
+    const std::string ajustado = gerar(c.ajuste), padrao = gerar(nullptr);
+    EXPECT_EQ(ajustado.find(c.trecho) != std::string::npos, c.comAjuste) << ajustado;
+    EXPECT_EQ(padrao.find(c.trecho) != std::string::npos, !c.comAjuste) << padrao;
+  }
+}
+
+// The groups of the parties besides the taker: the intermediary and the construction
+// work, valid in the schema.
+TEST(ABRASFv2, IntermediarioEObraNoSchema) {
+  Ambiente a;
+  auto& n = a.NovoRps("15");
+  n.Intermediario.Identificacao.CpfCnpj = "11222333000181";
+  n.Intermediario.RazaoSocial = "AGENCIA LTDA";
+  n.Intermediario.CodigoMunicipio = "1501402";
+  n.ConstrucaoCivil.CodigoObra = "OB-77";
+  n.ConstrucaoCivil.Art = "ART-991";
+  const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
+  std::string erros;
+  EXPECT_TRUE(a.municipio.schema.Validar(
+      "<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + xml + "</GerarNfseEnvio>", erros))
+      << erros << "\n" << xml;
+  EXPECT_NE(xml.find("<Intermediario><IdentificacaoIntermediario><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
+                     "</IdentificacaoIntermediario><RazaoSocial>AGENCIA LTDA</RazaoSocial><CodigoMunicipio>1501402</CodigoMunicipio>"
+                     "</Intermediario>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<ConstrucaoCivil><CodigoObra>OB-77</CodigoObra><Art>ART-991</Art></ConstrucaoCivil>"),
+            std::string::npos);
+  // The RPS date is taken from the emission date when the note has none.
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.DataEmissaoRps.date, (rtl::Date{2024, 3, 5}));
+}
+
+// The services this layout lacks are refused by raising, with the component idle and
+// nothing sent; the NFS-e queries of other kinds stay an X001 of their response.
+TEST(ABRASFv2, ServicosQueOLeiauteNaoTemSaoRecusados) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TRUDaNFSeX&)> chamar;
+  };
+  const Caso casos[] = {
+      {"situacao", [](TRUDaNFSeX& c) { c.ConsultarSituacao("PROT88", "12"); }},
+      {"link", [](TRUDaNFSeX& c) {
+         TInfConsultaLinkNFSe i;
+         i.NumeroNFSe = "101";
+         c.ConsultarLinkNFSe(i);
+       }},
+      {"token", [](TRUDaNFSeX& c) { c.GerarToken(); }},
+      {"evento", [](TRUDaNFSeX& c) { c.EnviarEvento(TInfEvento{}); }},
+      {"consulta de evento", [](TRUDaNFSeX& c) { c.ConsultarEvento("1"); }},
+      {"DF-e", [](TRUDaNFSeX& c) { c.ConsultarDFe(1); }},
+      {"parametros", [](TRUDaNFSeX& c) { c.ConsultarParametros(pmAliquota, "01.07", {{2024, 3, 1}, {}}, ""); }},
+      {"sequencia", [](TRUDaNFSeX& c) { c.ConsultarSeqRps(); }},
+  };
+  for (const auto& caso : casos) {
+    Ambiente a;
+    std::vector<TStatusRUDaNFSe> estados;
+    a.c.OnStatusChange = [&](TRUDaNFSeX& c) { estados.push_back(c.Status()); };
+    try {
+      caso.chamar(a.c);
+      ADD_FAILURE() << caso.nome << " accepted";
+    } catch (const fiscal::ERUDaDFeException& e) {
+      EXPECT_EQ(std::string(e.what()), "Serviço não implementado para este provedor.") << caso.nome;
+    }
+    EXPECT_EQ(a.c.Status(), stNFSeIdle) << caso.nome;
+    ASSERT_FALSE(estados.empty()) << caso.nome;
+    EXPECT_EQ(estados.back(), stNFSeIdle) << caso.nome;
+    EXPECT_TRUE(a.municipio.Pedidos().empty()) << caso.nome;
   }
 }
 
@@ -626,7 +899,8 @@ TEST(ABRASFv2, QuatroComponentesEmParalelo) {
   for (auto& t : threads) t.join();
   for (int i = 0; i < kComponentes; ++i) {
     auto& c = *comps[i];
-    ASSERT_EQ(c.WebService().Emite.Erros.Count(), 0u) << i;
+    const auto& erros = c.WebService().Emite.Erros;
+    ASSERT_EQ(erros.Count(), 0u) << i << ": " << erros[0].Codigo << " " << erros[0].Descricao;
     ASSERT_EQ(c.NotasFiscais().Count(), 1u);
     EXPECT_EQ(c.NotasFiscais().Items(0).NFSe.IdentificacaoRps.Numero, std::to_string(1000 * (i + 1) + kNotas - 1));
     EXPECT_FALSE(c.NotasFiscais().Items(0).NFSe.Numero.empty());
