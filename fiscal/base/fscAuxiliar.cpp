@@ -323,67 +323,34 @@ rtl::DateTime AjustarDataHoraUF(int codigoUF, const rtl::DateTime& dataHora) {
 
 // ---- access key ------------------------------------------------------------------------
 
-bool CalcularDigitoChave(std::string_view chave43, int& digito) {
+namespace {
+
+// The parts of a key already reduced to its digits (digitosDaChave): the public readers
+// below reduce their argument once and hand the digits here.
+int digitoDeChave43(const std::string& d) {
   static const char kPesos[] = "4329876543298765432987654329876543298765432";
-  const std::string d = digitosDaChave(chave43);
-  if (d.size() != 43 || !letrasSoNoDocumento(d)) return false;
   int soma = 0;
   for (std::size_t i = 0; i < 43; ++i) soma += ValorPosicaoDocumento(d[i]) * (kPesos[i] - '0');
   const int r = soma % 11;
-  digito = r < 2 ? 0 : 11 - r;
-  return true;
+  return r < 2 ? 0 : 11 - r;
 }
 
-bool ValidarChaveAcesso(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  if (d.size() != 44 || !letrasSoNoDocumento(d)) return false;
-  int dv = 0;
-  if (!CalcularDigitoChave(d.substr(0, 43), dv) || dv != d[43] - '0') return false;
-  if (!ValidarCodigoUF(static_cast<int>(trecho(d, 1, 2)))) return false;
-  if (!ValidarAnoMes(d.substr(2, 4))) return false;
-  const std::string doc = DocumentoEmitenteDaChave(d);
-  return doc.size() == 11 ? CPFValido(doc) : CNPJValido(doc);
-}
+std::string modeloDe(const std::string& d) { return d.size() >= 22 ? d.substr(20, 2) : ""; }
 
-std::string ModeloDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  return d.size() >= 22 ? d.substr(20, 2) : "";
-}
-
-int CodigoUFDaChave(std::string_view chave) {
-  return static_cast<int>(trecho(digitosDaChave(chave), 1, 2));
-}
-
-int SerieDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  if (ModeloDaChave(d) == "59") return static_cast<int>(trecho(d, 23, 31));
+int serieDe(const std::string& d) {
+  if (modeloDe(d) == "59") return static_cast<int>(trecho(d, 23, 31));
   return static_cast<int>(trecho(d, 23, 25));
 }
 
-int CodigoNumericoDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  const std::string modelo = ModeloDaChave(d);
-  if (modelo == "66") return static_cast<int>(trecho(d, 37, 43));
-  if (modelo == "59") return static_cast<int>(trecho(d, 38, 43));
-  return static_cast<int>(trecho(d, 36, 43));
-}
-
-int TipoEmissaoDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  if (ModeloDaChave(d) == "59") return 0;
+int tipoEmissaoDe(const std::string& d) {
+  if (modeloDe(d) == "59") return 0;
   return static_cast<int>(trecho(d, 35, 35));
 }
 
-int DigitoVerificadorDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  return d.empty() ? 0 : d.back() - '0';
-}
-
-std::string DocumentoEmitenteDaChave(std::string_view chave) {
-  const std::string d = digitosDaChave(chave);
-  const std::string modelo = ModeloDaChave(d);
-  const int serie = SerieDaChave(d);
-  const int tpEmis = TipoEmissaoDaChave(d);
+std::string documentoEmitenteDe(const std::string& d) {
+  const std::string modelo = modeloDe(d);
+  const int serie = serieDe(d);
+  const int tpEmis = tipoEmissaoDe(d);
   const char digito30 = d.size() >= 30 ? d[29] : ' ';
   bool cpf = false;
   if (modelo == "55" || modelo == "65")
@@ -395,6 +362,50 @@ std::string DocumentoEmitenteDaChave(std::string_view chave) {
   if (cpf) return d.size() >= 20 ? d.substr(9, 11) : "";
   return d.size() >= 20 ? d.substr(6, 14) : "";
 }
+
+}  // namespace
+
+bool CalcularDigitoChave(std::string_view chave43, int& digito) {
+  const std::string d = digitosDaChave(chave43);
+  if (d.size() != 43 || !letrasSoNoDocumento(d)) return false;
+  digito = digitoDeChave43(d);
+  return true;
+}
+
+bool ValidarChaveAcesso(std::string_view chave) {
+  const std::string d = digitosDaChave(chave);
+  if (d.size() != 44 || !letrasSoNoDocumento(d)) return false;
+  if (digitoDeChave43(d) != d[43] - '0') return false;
+  if (!ValidarCodigoUF(static_cast<int>(trecho(d, 1, 2)))) return false;
+  if (!ValidarAnoMes(d.substr(2, 4))) return false;
+  const std::string doc = documentoEmitenteDe(d);
+  return doc.size() == 11 ? CPFValido(doc) : CNPJValido(doc);
+}
+
+std::string ModeloDaChave(std::string_view chave) { return modeloDe(digitosDaChave(chave)); }
+
+int CodigoUFDaChave(std::string_view chave) {
+  return static_cast<int>(trecho(digitosDaChave(chave), 1, 2));
+}
+
+int SerieDaChave(std::string_view chave) { return serieDe(digitosDaChave(chave)); }
+
+int CodigoNumericoDaChave(std::string_view chave) {
+  const std::string d = digitosDaChave(chave);
+  const std::string modelo = modeloDe(d);
+  if (modelo == "66") return static_cast<int>(trecho(d, 37, 43));
+  if (modelo == "59") return static_cast<int>(trecho(d, 38, 43));
+  return static_cast<int>(trecho(d, 36, 43));
+}
+
+int TipoEmissaoDaChave(std::string_view chave) { return tipoEmissaoDe(digitosDaChave(chave)); }
+
+int DigitoVerificadorDaChave(std::string_view chave) {
+  const std::string d = digitosDaChave(chave);
+  return d.empty() ? 0 : d.back() - '0';
+}
+
+std::string DocumentoEmitenteDaChave(std::string_view chave) { return documentoEmitenteDe(digitosDaChave(chave)); }
 
 bool CodigoNumericoValido(std::int64_t codigo, std::int64_t numeroDocumento, int tamanho) {
   if (codigo == numeroDocumento) return false;

@@ -131,24 +131,130 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
     form::Memo(det, {1, 0.5, W - 2, 5}, Q(danfse::Quebras(s.Discriminacao, quebraLinha)), fc).autoStretch = true;
   }
 
-  // Taxes, other information, QR code and stamps.
+  // The tax box: service code, construction work, the note's total, the federal taxes,
+  // the provider's values beside the municipal ISSQN calculation, the other tax data and
+  // the stamp. Every figure is the note's own.
   report::Band& su = r.main.band(report::BandKind::Summary, 10);
-  y = 0.5;
   const nfse::TValores& v = s.Valores;
-  const double w4 = W / 4;
-  Texto(su, {1, y, W - 2, 4}, Q("Código do Serviço / Atividade: " + s.ItemListaServico + " " + d.Atividade), fv);
-  y += 5;
-  const std::pair<const char*, rtl::Decimal> campos[] = {
-      {"Valor dos Serviços", v.ValorServicos},  {"Deduções", v.ValorDeducoes},  {"Base de Cálculo", v.BaseCalculo},
-      {"Alíquota (%)", v.Aliquota},            {"Valor do ISS", v.ValorIss},   {"ISS Retido", v.ValorIssRetido},
-      {"PIS", v.ValorPis},                     {"COFINS", v.ValorCofins},      {"INSS", v.ValorInss},
-      {"IR", v.ValorIr},                       {"CSLL", v.ValorCsll},          {"Valor Líquido", v.ValorLiquidoNfse}};
-  for (std::size_t i = 0; i < std::size(campos); ++i) {
-    const double x = w4 * double(i % 4), yy = y + 8 * double(i / 4);
-    form::Caixa(su, {x, yy, w4, 8}, QString::fromUtf8(campos[i].first), Q(danfse::Moeda(campos[i].second)), fc, fv,
-                Qt::AlignRight | Qt::AlignVCenter);
+  const double topoISSQN = 0.5;
+  y = topoISSQN + 0.5;
+  {
+    const QFont fcod = form::Fonte(fam, 8, true);
+    const double hCodigo = form::U(15);
+    std::string codigo, tributacao;
+    bool mostraCodigo = false, mostraTributacao = false, codigoAlto = false;
+    QString legendaCodigo = QStringLiteral("Código do Serviço:");
+    const auto acrescentar = [&codigo](const std::string& linha) { codigo += (codigo.empty() ? "" : "\n") + linha; };
+    if (s.xItemListaServico.empty() && !s.ItemServico.empty()) {
+      mostraCodigo = true;
+      for (std::size_t i = 0; i < s.ItemServico.Count(); ++i)
+        acrescentar(s.ItemServico[i].ItemListaServico + " - " + s.ItemServico[i].xItemListaServico);
+    } else if (!s.xItemListaServico.empty()) {
+      mostraCodigo = true;
+      if (!d.Atividade.empty()) acrescentar("Atividade: " + d.Atividade);
+      acrescentar(s.ItemListaServico + " - " + s.xItemListaServico);
+      if (!s.xCodigoTributacaoMunicipio.empty()) {
+        mostraTributacao = true;
+        tributacao = s.xCodigoTributacaoMunicipio;
+      } else {
+        codigoAlto = true;
+      }
+    } else if (!d.Atividade.empty()) {
+      mostraCodigo = true;
+      legendaCodigo = QStringLiteral("Atividade:");
+      acrescentar(d.Atividade);
+    }
+    const double xMemo = form::U(100), wMemo = std::min(form::U(645), W - xMemo - 1);
+    if (mostraCodigo) {
+      Texto(su, {1, y, xMemo - 1, 4}, legendaCodigo, fc);
+      report::Label& m = form::Memo(su, {xMemo, y, wMemo, hCodigo}, Q(codigo), fcod);
+      m.autoStretch = false;
+      const double minimo = codigoAlto ? form::U(static_cast<int>(15 * 2.5)) : hCodigo;
+      m.rect.setHeight(std::max(minimo, m.neededHeight()));
+      y += m.rect.height() + 0.5;
+    }
+    if (mostraTributacao) {
+      Texto(su, {1, y, xMemo - 1, 4}, QStringLiteral("Código de Tributação do Município:"), fc);
+      report::Label& m = form::Memo(su, {xMemo, y, wMemo, hCodigo}, Q(tributacao), fcod);
+      m.autoStretch = false;
+      m.rect.setHeight(std::max(hCodigo, m.neededHeight()));
+      y += m.rect.height() + 0.5;
+    }
   }
-  y += 8 * 3;
+  const nfse::TDadosConstrucaoCivil& cc = n.ConstrucaoCivil;
+  if (!cc.CodigoObra.empty() || !cc.Art.empty()) {
+    su.addHLine(y, 0, W);
+    Texto(su, {0, y, W, 4}, QStringLiteral("DETALHAMENTO ESPECIFICO DA CONSTRUÇÃO CIVIL"), fs, Qt::AlignCenter);
+    y += 4;
+    Texto(su, {1, y, W / 2 - 1, 4}, QStringLiteral("Código da Obra:"), fc);
+    Texto(su, {W * 0.2, y, W * 0.3, 4}, Q(cc.CodigoObra), fv);
+    Texto(su, {W / 2, y, W * 0.2, 4}, QStringLiteral("Código ART:"), fc);
+    Texto(su, {W * 0.7, y, W * 0.3 - 1, 4}, Q(cc.Art), fv);
+    y += 4.5;
+  }
+  su.addHLine(y, 0, W);
+  Texto(su, {0, y, W, 6}, Q("VALOR TOTAL DA NOTA = R$ " + danfse::Moeda(v.ValorTotalNotaFiscal)),
+        form::Fonte(fam, 11, true), Qt::AlignCenter);
+  y += 6;
+
+  // The federal taxes in a row of boxes.
+  su.addHLine(y, 0, W);
+  Texto(su, {0, y, W, 4}, QStringLiteral("TRIBUTOS FEDERAIS"), fs, Qt::AlignCenter);
+  y += 4;
+  const std::pair<const char*, rtl::Decimal> federais[] = {{"PIS (R$)", v.ValorPis},
+                                                           {"COFINS (R$)", v.ValorCofins},
+                                                           {"IR (R$)", v.ValorIr},
+                                                           {"INSS (R$)", v.ValorInss},
+                                                           {"CSLL (R$)", v.ValorCsll}};
+  const double w5 = W / double(std::size(federais));
+  for (std::size_t i = 0; i < std::size(federais); ++i)
+    form::Caixa(su, {w5 * double(i), y, w5, 8}, QString::fromUtf8(federais[i].first),
+                Q(danfse::Moeda(federais[i].second)), fc, fv, Qt::AlignRight | Qt::AlignVCenter);
+  y += 8;
+
+  // The provider's values at the left, the municipal ISSQN calculation at the right: one
+  // caption and its value a line.
+  const QFont fLiquido = form::Fonte(fam, 12, true);
+  struct Linha {
+    const char* legenda;
+    std::string valor;
+    const QFont* fonteLegenda;
+    const QFont* fonteValor;
+  };
+  const Linha prestador[] = {{"Valor dos Serviços", danfse::Moeda(v.ValorServicos), &fc, &fv},
+                             {"(-) Desconto Incondicionado", danfse::Moeda(v.DescontoIncondicionado), &fc, &fv},
+                             {"(-) Desconto Condicionado", danfse::Moeda(v.DescontoCondicionado), &fc, &fv},
+                             {"(-) Retenções Federais", danfse::Moeda(v.RetencoesFederais), &fc, &fv},
+                             {"(-) Outras Retenções", danfse::Moeda(v.OutrasRetencoes), &fc, &fv},
+                             {"(-) ISS Retido", danfse::Moeda(v.ValorIssRetido), &fc, &fv},
+                             {"(=) Valor Líquido", danfse::Moeda(v.ValorLiquidoNfse), &fv, &fLiquido}};
+  const Linha issqn[] = {
+      {"Valor dos Serviços", danfse::Moeda(v.ValorServicos), &fc, &fv},
+      {"(-) Deduções permitidas em Lei", danfse::Moeda(v.ValorDeducoes), &fc, &fv},
+      {"(-) Desconto Incondicionado", danfse::Moeda(v.DescontoIncondicionado), &fc, &fv},
+      {"(=) Base de Cálculo", danfse::Moeda(v.BaseCalculo), &fc, &fv},
+      {"(x) Alíquota (%)", d.FormatarAliquota(v.Aliquota.toDouble()), &fc, &fv},
+      {"ISS a reter:", provedor ? provedor->SituacaoTributariaDescricao(v.IssRetido) : std::string(), &fc, &fv},
+      {"(=) Valor ISS", danfse::Moeda(v.ValorIss), &fv, &fv}};
+  const double hLinha = 4;
+  const auto coluna = [&](double x, double w, const QString& titulo, const auto& linhas) {
+    double yy = y;
+    Texto(su, {x, yy, w, 4}, titulo, fs, Qt::AlignCenter);
+    yy += 4;
+    for (const Linha& l : linhas) {
+      Texto(su, {x + 1, yy, w * 0.62, hLinha}, QString::fromUtf8(l.legenda), *l.fonteLegenda);
+      Texto(su, {x + w * 0.62, yy, w * 0.38 - 1, hLinha}, Q(l.valor), *l.fonteValor, Qt::AlignRight | Qt::AlignVCenter);
+      yy += hLinha;
+    }
+    return yy;
+  };
+  su.addHLine(y, 0, W);
+  const double fimPrestador = coluna(0, W / 2, QStringLiteral("Detalhamento de Valores - Prestador dos Serviços"),
+                                     prestador);
+  const double fimISSQN = coluna(W / 2, W / 2, QStringLiteral("Cálculo do ISSQN devido no Município"), issqn);
+  su.addVLine(W / 2, y, std::max(fimPrestador, fimISSQN));
+  y = std::max(fimPrestador, fimISSQN) + 0.5;
+
   // The note's other tax data; the national standard has no nature of the operation nor
   // cultural incentive, and its own Simples Nacional options.
   const bool nacional = d.Provedor == nfse::proPadraoNacional;
@@ -163,6 +269,10 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
     natureza.clear();
     simples = nfse::OptanteSNToStr(n.OptanteSN);
   }
+  su.addHLine(y, 0, W);
+  Texto(su, {0, y, W, 4}, QStringLiteral("Outras Informações"), fs, Qt::AlignCenter);
+  y += 4;
+  const double w4 = W / 4;
   const std::pair<QString, std::string> outrosDados[] = {
       {natureza.empty() ? QString() : QStringLiteral("Natureza da Operação"), natureza},
       {QStringLiteral("Regime Especial de Tributação"), regime},
@@ -170,7 +280,15 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
       {nacional ? QString() : QStringLiteral("Incentivador Cultural"), nacional ? std::string() : incentivador}};
   for (std::size_t i = 0; i < std::size(outrosDados); ++i)
     form::Caixa(su, {w4 * double(i), y, w4, 8}, outrosDados[i].first, Q(outrosDados[i].second), fc, fv);
-  y += 8 + 1;
+  y += 8;
+  const std::string carimbo = danfse::Carimbo(d, n);
+  if (!carimbo.empty()) {
+    Texto(su, {0, y, W, 8}, Q(carimbo), form::Fonte(fam, 16, true), Qt::AlignCenter, Qt::red);
+    y += 8;
+  }
+  su.addFrame({0, topoISSQN, W, y - topoISSQN});
+  y += 1;
+
   const std::string outras =
       !rtl::Trim(d.OutrasInformacaoesImp).empty() ? danfse::PontoEVirgula(d.OutrasInformacaoesImp) : std::string();
   const std::string daNota = danfse::Quebras(n.OutrasInformacoes, quebraLinha);
@@ -185,11 +303,6 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
   mo.rect.setHeight(std::max(6.0, mo.neededHeight()));
   if (temQr) su.addBarcode({W - 29, y, 28, 28}, report::Symbology::QRCode, n.Link).name = "qrcode";
   y += std::max(mo.rect.height(), temQr ? 29.0 : 0.0) + 1;
-  const std::string carimbo = danfse::Carimbo(d, n);
-  if (!carimbo.empty()) {
-    Texto(su, {0, y, W, 8}, Q(carimbo), form::Fonte(fam, 16, true), Qt::AlignCenter, Qt::red);
-    y += 8;
-  }
   Texto(su, {0, y, W / 2, 4}, Q(danfse::LinhaImpressao(d)), fc);
   Texto(su, {W / 2, y, W / 2, 4}, Q(danfse::LinhaSistema(d)), fc, Qt::AlignRight | Qt::AlignVCenter);
   y += 4.5;

@@ -1,11 +1,16 @@
 #include "fiscal/impressao/DANFeRLComum.h"
 
+#include <QFileInfo>
+#include <QImage>
+
 #include <algorithm>
 
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/codes/fscConversaoNFe.h"
 #include "fiscal/codes/fscConversaoPagamento.h"
+#include "fiscal/impressao/FormularioFiscal.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/print/RUDaDFeReportFortes.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -172,6 +177,54 @@ TextosItem TextosDoItem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std::size_t i
   if (im.ISSQN.cListServ.empty())
     t.cst = OrigemMercadoriaToStr(im.ICMS.orig) + d.ManterCst(nfe.Emit.CRT, im.ICMS.CSOSN, im.ICMS.CST);
   return t;
+}
+
+std::string LinhaUsuario(const TRUDaNFeDANFeRL& d) {
+  const rtl::DateTime agora = d.MomentoImpressao.isNull() ? rtl::DateTime::now() : d.MomentoImpressao;
+  return "DATA / HORA DA IMPRESSÃO: " + DataHoraBR(agora) + " - " + d.Usuario;
+}
+
+FormularioDANFe::FormularioDANFe(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf)
+    : d_(d), n_(nfe), difPDF_(pdf ? form::U(kDiferencaPDF) : 0) {
+  fam_ = d.Fonte.Familia();
+  fTitulo_ = form::Fonte(fam_, 5);
+  fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
+  fSecao_ = form::Fonte(fam_, 6.5, true);
+  fItem_ = form::Fonte(fam_, 6);
+  alt_ = std::max(5.0, form::U(d.AltLinhaComun) * 0.9);
+}
+
+void FormularioDANFe::preparar(const report::PageSetup& pagina) {
+  r_.page = pagina;
+  TDFeReportFortes::AjustarReport(r_, d_);
+  TDFeReportFortes::AjustarMargem(r_, d_);
+  status_ = StatusDANFe(n_, d_.Cancelada);
+  chave_ = SomenteDigitos(n_.infNFe.ID);
+  r_.title = QString::fromStdString(chave_);
+  if (!d_.MarcadAgua.empty() && QFileInfo::exists(QString::fromStdString(d_.MarcadAgua)))
+    r_.watermark = QImage(QString::fromStdString(d_.MarcadAgua));
+}
+
+void FormularioDANFe::continuarCabecalhoDosItens(report::Band& cabecalho, report::Label* titulo) {
+  const bool semItens = n_.Det.empty();
+  cabecalho.beforePrint = [this, titulo, semItens](report::Band&, bool& imprime) {
+    if (pagina_ > 1) {
+      if (semItens) imprime = false;
+      titulo->text = QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS");
+    }
+  };
+}
+
+void FormularioDANFe::continuacao(report::Band& s, double x, double largura, const QString& resto,
+                                  const QFont& fonte) {
+  form::Texto(s, {x, 0, largura, 3.2}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), fSecao_);
+  form::Memo(s, {x + 0.8, 3.5, largura - 1.6, 2.5}, resto, fonte).autoStretch = true;
+  s.addFrame({x, 3.2, largura, 2.8});
+}
+
+void FormularioDANFe::quebraAntesDaContinuacao(report::Band& s) {
+  const bool naPrimeira = d_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
+  s.beforePrint = [this, naPrimeira](report::Band& b, bool&) { b.pageBreakBefore = !naPrimeira && pagina_ == 1; };
 }
 
 }  // namespace fiscal::danfe

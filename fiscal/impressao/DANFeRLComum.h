@@ -1,20 +1,23 @@
 #pragma once
 // What the portrait and the landscape DANFE share: number and address texts, the
-// additional data with the instalments and payments their boxes could not hold, and the
-// split of that text between the box of the first page and its continuation.
+// additional data with the instalments and payments their boxes could not hold, the
+// split of that text between the box of the first page and its continuation, and the
+// layout state and page rules of both forms.
+#include <QFont>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
 
+#include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "platform/report/elements.h"
+#include "platform/report/report.h"
 
 namespace fiscal {
 
 struct TNFe;
 struct TVolCollectionItem;
-class TRUDaNFeDANFeRL;
 
 namespace danfe {
 
@@ -73,6 +76,43 @@ struct TextosItem {
   std::string unidade, quantidade, valorUnitario, cst;
 };
 TextosItem TextosDoItem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std::size_t item);
+
+// "DATA / HORA DA IMPRESSÃO: " with the moment of the print (now when unset) and the user.
+std::string LinhaUsuario(const TRUDaNFeDANFeRL& d);
+
+// What a DANFE layout keeps while it lays out one note: the printer and the note, the
+// report, the note's status and key, the fonts of the boxes, the row height of the common
+// boxes, the width a left-aligned field gives up in a PDF, and the page being printed
+// (counted by the page header). The page rules both layouts follow are here too.
+class FormularioDANFe {
+ protected:
+  FormularioDANFe(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf);
+
+  // Page and printer margins, the note's status and key (the report's title), and the
+  // watermark picture when its file exists.
+  void preparar(const report::PageSetup& pagina);
+  // The page header's count of the page it prints; returns the new page number.
+  int novaPagina() { return ++pagina_; }
+  // From the second page on the item heading reads as a continuation, and a note without
+  // items has none.
+  void continuarCabecalhoDosItens(report::Band& cabecalho, report::Label* titulo);
+  // The additional data the first page could not hold, after the items, across `largura`
+  // from `x`: its title, the text and the frame.
+  void continuacao(report::Band& s, double x, double largura, const QString& resto, const QFont& fonte);
+  // The continuation goes to a page of its own unless it may share the first page.
+  void quebraAntesDaContinuacao(report::Band& s);
+
+  const TRUDaNFeDANFeRL& d_;
+  const TNFe& n_;
+  report::Report r_;
+  TStatusDANFe status_;
+  std::string chave_;
+  QString fam_;
+  QFont fTitulo_, fValor_, fSecao_, fItem_;
+  double alt_ = 7;
+  double difPDF_ = 0;  // mm a left-aligned data field gives up in a PDF
+  int pagina_ = 0;
+};
 
 }  // namespace danfe
 }  // namespace fiscal

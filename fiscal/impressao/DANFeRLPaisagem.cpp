@@ -4,8 +4,6 @@
 // five instalments or payments a row, the items with their substitution-tax columns,
 // and the additional data at the foot of the first page, continued after the items.
 // From the second page on the stub is gone and the header and the items take its width.
-#include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +34,6 @@ constexpr std::size_t kCelulasNoQuadro = 15;  // instalments and payments: three
 constexpr double kLado = 5.5;                 // width of a box's sideways title, mm
 
 struct Estado {
-  int pagina = 0;
   std::size_t item = 0;
 };
 
@@ -47,22 +44,13 @@ struct Faixa {
   std::vector<report::Element*> elementos;
 };
 
-class Paisagem {
+class Paisagem : danfe::FormularioDANFe {
  public:
   Paisagem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf)
-      : d_(d), n_(nfe), difPDF_(pdf ? U(danfe::kDiferencaPDF) : 0) {
-    fam_ = d.Fonte.Familia();
-    fTitulo_ = form::Fonte(fam_, 5);
-    fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
-    fLado_ = form::Fonte(fam_, 5.5, true);
-    fItem_ = form::Fonte(fam_, 6);
-    alt_ = std::max(5.0, U(d.AltLinhaComun) * 0.9);
-  }
+      : FormularioDANFe(d, nfe, pdf), fLado_(form::Fonte(fam_, 5.5, true)) {}
 
   report::Document montar() {
-    r_.page = report::PageSetup{297, 210};
-    TDFeReportFortes::AjustarReport(r_, d_);
-    TDFeReportFortes::AjustarMargem(r_, d_);
+    preparar(report::PageSetup{297, 210});
     Wt_ = r_.page.width - r_.page.marginLeft - r_.page.marginRight;
     Ht_ = r_.page.height - r_.page.marginTop - r_.page.marginBottom;
     canhoto_ = !d_.FormularioContinuoAtivo();
@@ -70,11 +58,6 @@ class Paisagem {
     rodape_ = d_.PosCanhoto == prRodape;
     primeira_ = {rodape_ ? 0 : wCanhoto, Wt_ - wCanhoto, {}};
     seguintes_ = {0, Wt_, {}};
-    status_ = StatusDANFe(n_, d_.Cancelada);
-    chave_ = SomenteDigitos(n_.infNFe.ID);
-    r_.title = QString::fromStdString(chave_);
-    if (!d_.MarcadAgua.empty() && QFileInfo::exists(QString::fromStdString(d_.MarcadAgua)))
-      r_.watermark = QImage(QString::fromStdString(d_.MarcadAgua));
     cabecalho();
     quadros();
     itens();
@@ -127,10 +110,9 @@ class Paisagem {
     marcar(h, antes, seguintes_);
     esconder(seguintes_);
     h.height = alto + 1;
-    Estado* st = &st_;
     report::Report* rel = &r_;
-    h.beforePrint = [this, st, rel](report::Band&, bool&) {
-      if (++st->pagina == 2) {
+    h.beforePrint = [this, rel](report::Band&, bool&) {
+      if (novaPagina() == 2) {
         trocar();
         if (rel->pageFooter) rel->pageFooter->visible = false;
       }
@@ -611,15 +593,7 @@ class Paisagem {
     }
     esconder(seguintes_);
     ch.height = y;
-    Estado* st = &st_;
-    report::Label* continuacao = tituloItens2_;
-    const bool semItens = n_.Det.empty();
-    ch.beforePrint = [st, continuacao, semItens](report::Band&, bool& imprime) {
-      if (st->pagina > 1) {
-        if (semItens) imprime = false;
-        continuacao->text = QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS");
-      }
-    };
+    continuarCabecalhoDosItens(ch, tituloItens2_);
 
     const double base = d_.Fonte.Nome == nfCourierNew ? 10 : 11;
     const double hItem = U(d_.EspacoEntreProdutos > base + 2 ? d_.EspacoEntreProdutos : base);
@@ -647,6 +621,7 @@ class Paisagem {
       ++k;
     }
     esconder(seguintes_);
+    Estado* st = &st_;
     const TRUDaNFeDANFeRL* d = &d_;
     const TNFe* nfe = &n_;
     sub.onDataRecord = [st, d, nfe, infTexto](int n) {
@@ -714,11 +689,8 @@ class Paisagem {
     Texto(f, R(xb + wInf + 0.6, y + 0.2, Wb - wInf - 1.2, 2.6), QStringLiteral("RESERVADO AO FISCO"), fTitulo_);
     form::Memo(f, R(xb + wInf + 0.8, y + 3, Wb - wInf - 1.6, hMemo), Q(n_.procNFe.xMsg), fInf).autoStretch = false;
     y += hMemo + 3;
-    if (!d_.Usuario.empty()) {
-      const rtl::DateTime agora = d_.MomentoImpressao.isNull() ? rtl::DateTime::now() : d_.MomentoImpressao;
-      Texto(f, R(x0, y, primeira_.W / 2, 3), Q("DATA / HORA DA IMPRESSÃO: " + DataHoraBR(agora) + " - " + d_.Usuario),
-            form::Fonte(fam_, 5.5));
-    }
+    if (!d_.Usuario.empty())
+      Texto(f, R(x0, y, primeira_.W / 2, 3), Q(danfe::LinhaUsuario(d_)), form::Fonte(fam_, 5.5));
     if (!d_.Sistema.empty())
       Texto(f, R(x0 + primeira_.W / 2, y, primeira_.W / 2, 3), Q(d_.Sistema), form::Fonte(fam_, 5.5, false, true),
             Qt::AlignRight | Qt::AlignVCenter);
@@ -730,28 +702,15 @@ class Paisagem {
     report::Band& s = r_.main.band(report::BandKind::Summary, 6);
     for (Faixa* fx : {&primeira_, &seguintes_}) {
       const std::size_t antes = s.elements.size();
-      Texto(s, R(fx->x0, 0, fx->W, 3.2), QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"),
-            form::Fonte(fam_, 6.5, true));
-      form::Memo(s, R(fx->x0 + 0.8, 3.5, fx->W - 1.6, 2.5), resto, fInf).autoStretch = true;
-      s.addFrame(R(fx->x0, 3.2, fx->W, 2.8));
+      continuacao(s, fx->x0, fx->W, resto, fInf);
       marcar(s, antes, *fx);
     }
     esconder(seguintes_);
-    const Estado* st = &st_;
-    const bool naPrimeira = d_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
-    s.beforePrint = [st, naPrimeira](report::Band& b, bool&) { b.pageBreakBefore = !naPrimeira && st->pagina == 1; };
+    quebraAntesDaContinuacao(s);
   }
 
-  const TRUDaNFeDANFeRL& d_;
-  const TNFe& n_;
-  report::Report r_;
+  QFont fLado_;
   Estado st_;
-  TStatusDANFe status_;
-  std::string chave_;
-  QString fam_;
-  QFont fTitulo_, fValor_, fLado_, fItem_;
-  double alt_ = 7;
-  double difPDF_ = 0;  // mm a left-aligned data field gives up in a PDF
   double Wt_ = 277, Ht_ = 190;
   bool canhoto_ = true;
   bool rodape_ = false;

@@ -3,8 +3,6 @@
 // taxes and transport boxes (first page), the items over as many pages as they need,
 // and the additional data box at the foot of the first page, its overflow continued
 // after the items.
-#include <QFileInfo>
-#include <QImage>
 
 #include <memory>
 
@@ -35,36 +33,17 @@ constexpr int kPagamentosNoQuadro = 16;
 using danfe::DividirTexto;
 using danfe::EnderecoLinha;
 struct Estado {
-  const TRUDaNFeDANFeRL* d = nullptr;
-  const TNFe* nfe = nullptr;
-  int pagina = 0;
   int item = 0;
   double deslocCanhoto = 0;  // height of the stub, taken off the header after page 1
 };
 
-class Montador {
+class Montador : danfe::FormularioDANFe {
  public:
-  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf)
-      : d_(d), n_(nfe), difPDF_(pdf ? U(danfe::kDiferencaPDF) : 0) {
-    fam_ = d.Fonte.Familia();
-    fTitulo_ = form::Fonte(fam_, 5);
-    fValor_ = form::Fonte(fam_, d.Fonte.TamanhoFonteDemaisCampos * 0.9, d.Fonte.Negrito);
-    fSecao_ = form::Fonte(fam_, 6.5, true);
-    fItem_ = form::Fonte(fam_, 6);
-    alt_ = std::max(5.0, U(d.AltLinhaComun) * 0.9);
-  }
+  Montador(const TRUDaNFeDANFeRL& d, const TNFe& nfe, bool pdf) : FormularioDANFe(d, nfe, pdf) {}
 
   report::Document montar() {
-    r_.page = report::PageSetup::a4();
-    TDFeReportFortes::AjustarReport(r_, d_);
-    TDFeReportFortes::AjustarMargem(r_, d_);
+    preparar(report::PageSetup::a4());
     W_ = r_.page.width - r_.page.marginLeft - r_.page.marginRight;
-    st_.d = &d_;
-    st_.nfe = &n_;
-    status_ = StatusDANFe(n_, d_.Cancelada);
-    chave_ = SomenteDigitos(n_.infNFe.ID);
-    r_.title = QString::fromStdString(chave_);
-    marcaDagua();
     cabecalho();
     quadros();
     itens();
@@ -78,11 +57,6 @@ class Montador {
   report::Label& caixa(report::Band& b, const QRectF& r, const QString& titulo, const QString& valor,
                        Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter) {
     return danfe::MenosLarguraPDF(Caixa(b, r, titulo, valor, fTitulo_, fValor_, al), difPDF_);
-  }
-
-  void marcaDagua() {
-    if (!d_.MarcadAgua.empty() && QFileInfo::exists(QString::fromStdString(d_.MarcadAgua)))
-      r_.watermark = QImage(QString::fromStdString(d_.MarcadAgua));
   }
 
   // ---- stub and issuer header (every page; the stub on the first page only) --------------
@@ -184,9 +158,8 @@ class Montador {
     // After the first page the stub is left out and the header moves up.
     Estado* st = &st_;
     report::Report* rel = &r_;
-    h.beforePrint = [st, canhoto, rel](report::Band& b, bool&) {
-      ++st->pagina;
-      if (st->pagina == 2) {
+    h.beforePrint = [this, st, canhoto, rel](report::Band& b, bool&) {
+      if (novaPagina() == 2) {
         for (report::Element* e : canhoto) e->visible = false;
         if (st->deslocCanhoto > 0) {
           for (auto& e : b.elements)
@@ -516,14 +489,7 @@ class Montador {
       x += c.w;
     }
     ch.height = y + 6;
-    Estado* st = &st_;
-    const bool semItens = n_.Det.empty();
-    ch.beforePrint = [st, &titulo, semItens](report::Band&, bool& imprime) {
-      if (st->pagina > 1) {
-        if (semItens) imprime = false;
-        titulo.text = QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS");
-      }
-    };
+    continuarCabecalhoDosItens(ch, &titulo);
 
     // One row per item.
     const double hItem = std::max(U(d_.EspacoEntreProdutos >= 13 ? d_.EspacoEntreProdutos : 12), 3.0);
@@ -549,6 +515,7 @@ class Montador {
     report::Band& inf = sub.band(report::BandKind::Detail, 3.2);
     report::Label& infTexto = form::Memo(inf, R(wCod + 0.4, 0.2, W_ - wCod - 0.8, 2.8), QString(), fItem_);
     infTexto.autoStretch = true;
+    Estado* st = &st_;
     const TRUDaNFeDANFeRL* d = &d_;
     const TNFe* nfe = &n_;
     sub.onDataRecord = [st, d, nfe, &infTexto](int n) {
@@ -629,11 +596,7 @@ class Montador {
     Texto(f, R(wInf + 0.6, y + 0.2, W_ - wInf - 1.2, 2.6), QStringLiteral("RESERVADO AO FISCO"), fTitulo_);
     form::Memo(f, R(wInf + 0.8, y + 3, W_ - wInf - 1.6, hCaixa), Q(n_.procNFe.xMsg), fInf).autoStretch = false;
     y += hCaixa + 3;
-    if (!d_.Usuario.empty()) {
-      const rtl::DateTime agora = d_.MomentoImpressao.isNull() ? rtl::DateTime::now() : d_.MomentoImpressao;
-      Texto(f, R(0, y, W_ / 2, 3), Q("DATA / HORA DA IMPRESSÃO: " + DataHoraBR(agora) + " - " + d_.Usuario),
-            form::Fonte(fam_, 5.5));
-    }
+    if (!d_.Usuario.empty()) Texto(f, R(0, y, W_ / 2, 3), Q(danfe::LinhaUsuario(d_)), form::Fonte(fam_, 5.5));
     if (!d_.Sistema.empty())
       Texto(f, R(W_ / 2, y, W_ / 2, 3), Q(d_.Sistema), form::Fonte(fam_, 5.5, false, true), Qt::AlignRight | Qt::AlignVCenter);
     y += 3;
@@ -642,28 +605,13 @@ class Montador {
 
     if (!resto.isEmpty()) {
       report::Band& s = r_.main.band(report::BandKind::Summary, 6);
-      Texto(s, R(0, 0, W_, 3.2), QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), fSecao_);
-      report::Label& m = form::Memo(s, R(0.8, 3.5, W_ - 1.6, 2.5), resto, fInf);
-      m.autoStretch = true;
-      s.addFrame(R(0, 3.2, W_, 2.8));
-      // The continuation goes to a page of its own unless it may share the first page.
-      const Estado* st = &st_;
-      const bool primeira = d_.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
-      s.beforePrint = [st, primeira](report::Band& b, bool&) { b.pageBreakBefore = !primeira && st->pagina == 1; };
+      continuacao(s, 0, W_, resto, fInf);
+      quebraAntesDaContinuacao(s);
     }
   }
 
-  const TRUDaNFeDANFeRL& d_;
-  const TNFe& n_;
-  report::Report r_;
   Estado st_;
-  TStatusDANFe status_;
-  std::string chave_;
-  QString fam_;
-  QFont fTitulo_, fValor_, fSecao_, fItem_;
-  double alt_ = 7;
   double W_ = 198;
-  double difPDF_ = 0;  // mm a left-aligned data field gives up in a PDF
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "fiscal/impressao/RUDaDFeDANFeReport.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "fiscal/codes/fscConversaoImpostos.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "platform/rtl/format.h"
@@ -62,6 +65,58 @@ std::string FormatarFone(const std::string& fone) {
   if (d.size() == 11) return "(" + d.substr(0, 2) + ")" + d.substr(2, 5) + "-" + d.substr(7);
   if (d.size() == 8) return d.substr(0, 4) + "-" + d.substr(4);
   return d;
+}
+
+namespace {
+
+// The masks of each state's registration, '#' one digit; a state with two lengths has
+// one mask per length.
+struct MascaraIE {
+  const char* uf;
+  const char* mascara;
+};
+constexpr MascaraIE kMascarasIE[] = {
+    {"AC", "##.###.###/###-##"}, {"AL", "#########"},        {"AP", "#########"},
+    {"AM", "##.###.###-#"},      {"BA", "######-##"},        {"BA", "#######-##"},
+    {"CE", "########-#"},        {"DF", "###########-##"},   {"ES", "###.###.##-#"},
+    {"GO", "##.###.###-#"},      {"MA", "#########"},        {"MT", "##########-#"},
+    {"MS", "##.###.###-#"},      {"MG", "###.###.###/####"}, {"PA", "##-######-#"},
+    {"PB", "########-#"},        {"PR", "########-##"},      {"PE", "#######-##"},
+    {"PE", "##.#.###.#######-#"}, {"PI", "#########"},       {"RJ", "##.###.##-#"},
+    {"RN", "##.###.###-#"},      {"RN", "##.#.###.###-#"},   {"RS", "###/#######"},
+    {"RO", "#############-#"},   {"RR", "########-#"},       {"SC", "###.###.###"},
+    {"SP", "###.###.###.###"},   {"SE", "########-#"},       {"TO", "##.##.######-#"},
+    {"TO", "##.###.###-#"},
+};
+
+std::string aplicarMascara(const std::string& mascara, const std::string& digitos) {
+  std::string r;
+  std::size_t i = 0;
+  for (char c : mascara) r += c == '#' ? digitos[i++] : c;
+  return r;
+}
+
+}  // namespace
+
+std::string FormatarIE(const std::string& ie, const std::string& uf) {
+  const std::string t = rtl::Trim(ie);
+  std::string digitos;
+  bool rural = false;  // a rural producer of SP: "P" before the twelve digits
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digitos += c;
+    } else if (i == 0 && (c == 'P' || c == 'p') && uf == "SP") {
+      rural = true;
+    } else if (c != '.' && c != '-' && c != '/' && c != ' ') {
+      return ie;
+    }
+  }
+  if (rural) return digitos.size() == 12 ? aplicarMascara("P-########.#/###", digitos) : ie;
+  for (const MascaraIE& m : kMascarasIE)
+    if (uf == m.uf && digitos.size() == static_cast<std::size_t>(std::count(m.mascara, m.mascara + std::strlen(m.mascara), '#')))
+      return aplicarMascara(m.mascara, digitos);
+  return ie;
 }
 
 std::string DataBR(const rtl::DateTime& d) { return d.isNull() ? std::string() : rtl::FormatDateTime("dd/mm/yyyy", d); }

@@ -33,6 +33,10 @@ std::string FormatarCNPJouCPF(const std::string& documento);
 std::string FormatarCEP(int cep);
 // (00)0000-0000 / (00)00000-0000 from the digits; other lengths as the digits.
 std::string FormatarFone(const std::string& fone);
+// A state registration in the mask of its state (`uf`) for its number of digits
+// ("110.042.490.114" in SP, "224/3658792" in RS); "ISENTO", a text with letters, a state
+// without a mask for that length, or an unknown state: the text as stored.
+std::string FormatarIE(const std::string& ie, const std::string& uf);
 // Date and date-time in the fixed Brazilian forms; empty for a null date.
 std::string DataBR(const rtl::DateTime& d);
 std::string DataHoraBR(const rtl::DateTime& d);

@@ -41,7 +41,7 @@ std::string enderecoEmitente(const TEmit& e) {
   if (!a.UF.empty()) r += " - " + a.UF;
   if (a.CEP > 0) r += " " + FormatarCEP(a.CEP);
   if (!a.fone.empty()) r += " Fone: " + FormatarFone(a.fone);
-  if (!e.IE.empty()) r += " I.E.: " + e.IE;
+  if (!e.IE.empty()) r += " I.E.: " + FormatarIE(e.IE, a.UF);
   return r;
 }
 

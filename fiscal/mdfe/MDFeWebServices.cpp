@@ -259,7 +259,10 @@ void TMDFeRecepcao::DefinirDadosMsg() {
                             std::filesystem::path(manifesto.SchemaValidado()).lexically_normal() ==
                                 std::filesystem::path(schema).lexically_normal();
     if (!jaValidado) ValidarPedido(mdfe, schMDFe);
-    DadosMsg = Base64Encode(GzipCompactar(mdfe));
+    // The authority unpacks a gzip member of any deflate level; the fastest one still
+    // leaves a manifest far below the message limit checked below.
+    constexpr int kNivelMaisRapido = 1;
+    DadosMsg = Base64Encode(GzipCompactar(mdfe, kNivelMaisRapido));
   } else {
     const std::string lote = "<enviMDFe xmlns=\"" + std::string(kNamespaceMDFe) + "\" versao=\"" +
                              VersaoServico + "\">" + Elemento("idLote", Lote) + mdfe + "</enviMDFe>";

@@ -27,10 +27,12 @@ struct EstadoDeflate {
 
 }  // namespace
 
-std::string GzipCompactar(std::string_view dados) {
+std::string GzipCompactar(std::string_view dados, int nivel) {
   thread_local EstadoDeflate estado;
   if (!estado.ok || deflateReset(&estado.z) != Z_OK) throw ERUDaException("Falha ao compactar");
   z_stream& z = estado.z;
+  // Nothing is in the reset stream yet, so the level changes without output.
+  if (deflateParams(&z, nivel, Z_DEFAULT_STRATEGY) != Z_OK) throw ERUDaException("Falha ao compactar");
   gz_header h{};
   h.os = 255;
   deflateSetHeader(&z, &h);

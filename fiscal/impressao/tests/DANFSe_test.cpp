@@ -11,6 +11,7 @@
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
 #include "nfse/RUDaNFSeXPadraoNacional.h"
 #include "platform/report/exports.h"
+#include "platform/report/pdf.h"
 
 namespace fiscal {
 namespace {
@@ -299,6 +300,130 @@ TEST_F(DANFSePDF, NaturezaDaOperacaoEOutrosDadosPelaDescricaoDoProvedor) {
   const QStringList semProvedor = Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false));
   EXPECT_FALSE(semProvedor.contains(QStringLiteral("Natureza da Operação")));
   EXPECT_TRUE(semProvedor.contains(QStringLiteral("Regime Especial de Tributação")));
+}
+
+// The PDF's lines (pdftotext -layout), each with its runs of blanks made one blank.
+QStringList LinhasPDF(const std::string& pdf) {
+  QStringList r;
+  for (const QString& l : QString::fromStdString(TextoPDF(pdf)).split(QLatin1Char('\n')))
+    if (!l.trimmed().isEmpty()) r << QString::fromStdString(Junto(l.trimmed().toStdString()));
+  return r;
+}
+
+TEST_F(DANFSePDF, QuadroDeTributosEmGrupos) {
+  nfse::TRUDaNFSeX componente;
+  nfse::TRUDaNFSeProviderPadraoNacional provedor(&componente);
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  nfse::TValores& v = n.Servico.Valores;
+  const auto dec = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  v.ValorServicos = dec("1000");
+  v.ValorTotalNotaFiscal = dec("1010");
+  v.DescontoIncondicionado = dec("11");
+  v.DescontoCondicionado = dec("12");
+  v.RetencoesFederais = dec("13");
+  v.OutrasRetencoes = dec("14");
+  v.ValorIssRetido = dec("15");
+  v.ValorLiquidoNfse = dec("935");
+  v.ValorDeducoes = dec("16");
+  v.BaseCalculo = dec("973");
+  v.Aliquota = dec("5");
+  v.ValorIss = dec("48.65");
+  v.IssRetido = nfse::stRetencao;
+  v.ValorPis = dec("1.01");
+  v.ValorCofins = dec("1.02");
+  v.ValorIr = dec("1.03");
+  v.ValorInss = dec("1.04");
+  v.ValorCsll = dec("1.05");
+  n.RegimeEspecialTributacao = nfse::retEstimativa;
+  n.OptanteSimplesNacional = nfse::snSim;
+  n.IncentivadorCultural = nfse::snNao;
+  const report::Document doc = MontarDANFSe(d_, n, ldRetrato, "", false, false, &provedor);
+  report::writePdf(doc, dir_.filePath(QStringLiteral("tributos.pdf")));
+  const QStringList l = LinhasPDF(dir_.filePath(QStringLiteral("tributos.pdf")).toStdString());
+  // Each group's heading, then its rows as printed, the provider's values and the municipal
+  // calculation side by side; every figure is the note's own (none adds up to another).
+  const QStringList esperado = {
+      QStringLiteral("VALOR TOTAL DA NOTA = R$ 1.010,00"),
+      QStringLiteral("TRIBUTOS FEDERAIS"),
+      QStringLiteral("PIS (R$) COFINS (R$) IR (R$) INSS (R$) CSLL (R$)"),
+      QStringLiteral("1,01 1,02 1,03 1,04 1,05"),
+      QStringLiteral("Detalhamento de Valores - Prestador dos Serviços Cálculo do ISSQN devido no Município"),
+      QStringLiteral("Valor dos Serviços 1.000,00 Valor dos Serviços 1.000,00"),
+      QStringLiteral("(-) Desconto Incondicionado 11,00 (-) Deduções permitidas em Lei 16,00"),
+      QStringLiteral("(-) Desconto Condicionado 12,00 (-) Desconto Incondicionado 11,00"),
+      QStringLiteral("(-) Retenções Federais 13,00 (=) Base de Cálculo 973,00"),
+      QStringLiteral("(-) Outras Retenções 14,00 (x) Alíquota (%) 5,00"),
+      QStringLiteral("(-) ISS Retido 15,00 ISS a reter: 1 - Sim"),
+      QStringLiteral("(=) Valor Líquido 935,00 (=) Valor ISS 48,65"),
+      QStringLiteral("Outras Informações"),
+      QStringLiteral("Natureza da Operação Regime Especial de Tributação Opção Simples Nacional Incentivador Cultural"),
+  };
+  const qsizetype inicio = l.indexOf(esperado[0]);
+  ASSERT_GE(inicio, 0) << l.join(QLatin1Char('\n')).toStdString();
+  ASSERT_LE(inicio + esperado.size(), l.size());
+  EXPECT_EQ(l.mid(inicio, esperado.size()), esperado) << l.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Abaixo(doc, QStringLiteral("Regime Especial de Tributação")), QStringLiteral("2 - Estimativa"));
+  EXPECT_EQ(l.filter(QStringLiteral("DETALHAMENTO ESPECIFICO DA CONSTRUÇÃO CIVIL")).size(), 0)
+      << "no construction code nor ART, no block";
+  EXPECT_TRUE(l.filter(QStringLiteral("Código do Serviço")).isEmpty()) << "no service description, no caption";
+
+  // Without a provider linked the retention has no description; the figures stay.
+  const QStringList semProvedor = Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false));
+  EXPECT_TRUE(semProvedor.contains(QStringLiteral("ISS a reter:")));
+  EXPECT_TRUE(semProvedor.contains(QStringLiteral("48,65")));
+}
+
+TEST_F(DANFSePDF, CodigoDoServicoAtividadeEConstrucaoCivil) {
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  // The note's service code with its description, the activity before it, and the
+  // municipal tax code in its own memo.
+  n.Servico.xItemListaServico = "Lubrificação, limpeza e revisão de máquinas";
+  n.Servico.xCodigoTributacaoMunicipio = "REVISAO DE VEICULOS";
+  d_.Atividade = "MECANICA";
+  report::Document doc = MontarDANFSe(d_, n, ldRetrato, "", false, false);
+  QStringList l = Linhas(doc);
+  EXPECT_TRUE(l.contains(QStringLiteral("Código do Serviço:")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Atividade: MECANICA\n14.01 - Lubrificação, limpeza e revisão de máquinas")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Código de Tributação do Município:")));
+  EXPECT_TRUE(l.contains(QStringLiteral("REVISAO DE VEICULOS")));
+  // Without the municipal code its caption goes; the service memo is two and a half
+  // rows high.
+  n.Servico.xCodigoTributacaoMunicipio.clear();
+  d_.Atividade.clear();
+  doc = MontarDANFSe(d_, n, ldRetrato, "", false, false);
+  l = Linhas(doc);
+  EXPECT_FALSE(l.contains(QStringLiteral("Código de Tributação do Município:")));
+  const report::Label* memo = nullptr;
+  for (const auto& b : doc.pages[0].bands)
+    for (const auto& e : b.elements)
+      if (const auto* x = dynamic_cast<const report::Label*>(e.get());
+          x && x->text == QStringLiteral("14.01 - Lubrificação, limpeza e revisão de máquinas"))
+        memo = x;
+  ASSERT_NE(memo, nullptr);
+  EXPECT_NEAR(memo->rect.height(), 37 * 25.4 / 96, 0.01);
+
+  // No description on the note: one line per item's code and description.
+  n.Servico.xItemListaServico.clear();
+  for (const char* c : {"14.01", "07.02"}) {
+    nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
+    it.ItemListaServico = c;
+    it.xItemListaServico = std::string("SERVICO ") + c;
+  }
+  l = Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false));
+  EXPECT_TRUE(l.contains(QStringLiteral("14.01 - SERVICO 14.01\n07.02 - SERVICO 07.02")));
+  // Neither: the activity alone, under its own caption.
+  n.Servico.ItemServico.Clear();
+  d_.Atividade = "MECANICA";
+  l = Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false));
+  EXPECT_FALSE(l.contains(QStringLiteral("Código do Serviço:")));
+  EXPECT_TRUE(l.contains(QStringLiteral("Atividade:")));
+  EXPECT_TRUE(l.contains(QStringLiteral("MECANICA")));
+
+  // One of the two construction values brings the whole block.
+  n.ConstrucaoCivil.Art = "ART-55";
+  const std::string t = Texto(n);
+  for (const char* esperado : {"DETALHAMENTO ESPECIFICO DA CONSTRUÇÃO CIVIL", "Código da Obra:", "Código ART:", "ART-55"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
 }
 
 TEST_F(DANFSePDF, TituloEPalavrasChaveDoPDF) {

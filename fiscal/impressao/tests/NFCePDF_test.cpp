@@ -61,6 +61,7 @@ TEST_F(NFCePDF, ReciboDeVendaAutorizado) {
   for (const std::string& esperado :
        {std::string("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"),
         std::string("CNPJ: 11.222.333/0001-81 AUTO PECAS TESTE LTDA"), std::string("01001-000"),
+        std::string("I.E.: 110.042.490.114"),
         std::string("001 P1 PARAFUSO SEXTAVADO 1"), std::string("QTD. TOTAL DE ITENS"), std::string("VALOR TOTAL R$"),
         std::string("Descontos R$"), std::string("-1,00"), std::string("VALOR A PAGAR R$"), std::string("20,00"),
         std::string("Valor Líquido"), std::string("FORMA DE PAGAMENTO"), std::string("Dinheiro"),

@@ -232,6 +232,22 @@ TEST(NFCeTextos, PagamentosELinhas) {
   EXPECT_FALSE(d.ImprimeEmDuasLinhas()) << "switching one off leaves the other alone";
 }
 
+TEST(DANFeTextos, InscricaoEstadualPelaUF) {
+  struct Caso {
+    const char* ie;
+    const char* uf;
+    const char* impresso;
+  };
+  for (const Caso& c : {Caso{"110042490114", "SP", "110.042.490.114"}, Caso{"110.042.490.114", "SP", "110.042.490.114"},
+                        Caso{"P011004243002", "SP", "P-01100424.3/002"}, Caso{"2243658792", "RS", "224/3658792"},
+                        Caso{"0623079040081", "MG", "062.307.904/0081"}, Caso{"1234567850", "PR", "12345678-50"},
+                        Caso{"12345663", "BA", "123456-63"}, Caso{"100482300", "BA", "1004823-00"},
+                        Caso{"251040852", "SC", "251.040.852"}, Caso{"0013000001", "MT", "0013000001"},
+                        Caso{"ISENTO", "SP", "ISENTO"}, Caso{"11004249011", "SP", "11004249011"},
+                        Caso{"110042490114", "", "110042490114"}, Caso{"", "SP", ""}})
+    EXPECT_EQ(FormatarIE(c.ie, c.uf), c.impresso) << c.ie << " " << c.uf;
+}
+
 TEST(DANFeBase, LigacaoEPontosDeEntrada) {
   TRUDaNFe nfe;
   {
