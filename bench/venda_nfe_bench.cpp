@@ -4,13 +4,12 @@
 // signed and validated by the component, against the same note already in memory written,
 // signed and validated by the same component, in the same rounds. Target: at most 1.5
 // times the in-memory path.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include "app/ListaTabelas.h"
+#include "bench/medida.h"
 #include "fiscal/lookups/RUDaIBPTax.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
@@ -19,15 +18,6 @@
 #include "sales/fiscal/NotaVenda.h"
 
 namespace {
-
-using relogio = std::chrono::steady_clock;
-double ms(relogio::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void Instala(db::Connection& c) {
   c.execute(
@@ -98,11 +88,14 @@ int main() {
   d.ibpt = &ibpt;
 
   // The sale's path: read and filled from the database, then written, signed, validated.
-  auto daVenda = [&]() -> fiscal::TNFe {
+  // `preencher` gets the time of the fill alone.
+  auto daVenda = [&](double& preencher) -> fiscal::TNFe {
     nfe.NotasFiscais.Clear();
     fiscal::NotaFiscal& n = nfe.NotasFiscais.Add();
-    vendas::fiscal::MontaNotaVenda(c, "NC", "000101", d, n.NFe());
-    vendas::fiscal::PagamentosNota(c, "NC", "000101", false, n.NFe());
+    preencher = cronometra([&] {
+      vendas::fiscal::MontaNotaVenda(c, "NC", "000101", d, n.NFe());
+      vendas::fiscal::PagamentosNota(c, "NC", "000101", false, n.NFe());
+    });
     const fiscal::TNFe preenchida = n.NFe();
     nfe.NotasFiscais.Assinar();
     nfe.NotasFiscais.Validar();
@@ -118,26 +111,26 @@ int main() {
     nfe.NotasFiscais.GerarNFe();
   };
   fiscal::TNFe nota;
+  double preencher = 0;
   try {
-    for (int r = 0; r < 3; ++r) daMemoria(nota = daVenda());  // warms the schema and the certificate
+    for (int r = 0; r < 3; ++r) daMemoria(nota = daVenda(preencher));  // warms the schema and the certificate
   } catch (const std::exception& e) {
     return std::fprintf(stderr, "a nota da venda não foi gerada: %s\n", e.what()), 1;
   }
   const std::size_t bytes = nfe.NotasFiscais[0].XMLOriginal().size();
-  std::vector<double> venda, memoria, razao;
+  std::vector<double> venda, memoria, razao, preenchimento;
   for (int r = 0; r < 31; ++r) {
-    const auto t0 = relogio::now();
-    nota = daVenda();
-    const auto t1 = relogio::now();
-    daMemoria(nota);
-    const auto t2 = relogio::now();
-    venda.push_back(ms(t1 - t0));
-    memoria.push_back(ms(t2 - t1));
-    razao.push_back(ms(t1 - t0) / ms(t2 - t1));
+    const double tv = cronometra([&] { nota = daVenda(preencher); });
+    const double tm = cronometra([&] { daMemoria(nota); });
+    venda.push_back(tv);
+    memoria.push_back(tm);
+    razao.push_back(tv / tm);
+    preenchimento.push_back(preencher);
   }
+  const Medida v = resume(venda), m = resume(memoria), q = resume(razao), p = resume(preenchimento);
   std::printf("NF-e de uma venda gravada de 50 itens (%zu bytes), mediana de 31 rodadas: da venda %.3f ms (ler, "
-              "preencher, escrever, assinar, validar), da memória %.3f ms (escrever, assinar, validar), razão %.2f "
-              "(alvo <= 1.5)\n",
-              bytes, Mediana(venda), Mediana(memoria), Mediana(razao));
+              "preencher, escrever, assinar, validar; dos quais ler e preencher %.3f ms), da memória %.3f ms "
+              "(escrever, assinar, validar), razão %.2f (min %.2f, max %.2f; alvo <= 1.5)\n",
+              bytes, v.mediana, p.mediana, m.mediana, q.mediana, q.minimo, q.maximo);
   return 0;
 }

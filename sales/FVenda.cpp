@@ -130,7 +130,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
   BotaoImpCupom = botao(this, "BotaoImpCupom", "&Cup. N. Fisc.");
   BotaoNFe = botao(this, "BotaoNFe", "Emitir &NF-e");
   BotaoNFCe = botao(this, "BotaoNFCe", "Emitir NFC-e");
-  BotaoCFe = botao(this, "BotaoCFe", "Emitir SAT &CF-e");
+  BotaoCFe = botao(this, "BotaoCFe", "Emitir SAT C&F-e");
   BotaoNFSe = botao(this, "BotaoNFSe", "Emitir NFS-e");
   BotaoEmail = botao(this, "BotaoEmail", "E-&mail");
   BotaoSair = botao(this, "BotaoSair", "&Sair");

@@ -58,9 +58,9 @@ void TF_Venda::VerificaDocFiscal() {
     if (*e.cfe == Estado::Emitido)
       BotaoCFe->setText("Imprimir Cupom");
     else if (ModoSAT == "SAT")
-      BotaoCFe->setText("Emitir SAT &CF-e");
+      BotaoCFe->setText("Emitir SAT C&F-e");
     else if (ModoSAT == "MFE")
-      BotaoCFe->setText("Emitir MFE &CF-e");
+      BotaoCFe->setText("Emitir MFE C&F-e");
     BotaoCFe->setEnabled(*e.cfe != Estado::Bloqueado);
     *e.cfe == Estado::Emitido ? ligaItens(CFEletronico, {0, 2}) : ligaItens(CFEletronico, {});
   }

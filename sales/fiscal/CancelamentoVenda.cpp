@@ -1,5 +1,6 @@
 #include "sales/fiscal/CancelamentoVenda.h"
 
+#include <optional>
 #include <random>
 
 #include "fiscal/mdfe/EventoMDFe.h"
@@ -186,9 +187,15 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   evento.InfEvento.tpEvento = teCancelamento;
   evento.InfEvento.detEvento.xJust = *justificativa;
 
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; the records are written here, on this thread's connection.
+  const std::string esperaCancelamento = "Processando cancelamento da " + sigla + " junto a SEFAZ aguarde...";
   auto& consulta = nfe.WebServices().Consulta;
   const auto cancelada = [&] { return consulta.cStat == 101 || consulta.cStat == 155; };
-  nfe.Consultar();
+  {
+    auto espera = ui::openWait(esperaCancelamento);
+    acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+  }
   // A note the authority already holds as cancelled (an earlier attempt whose record
   // failed or whose answer was lost) is only recorded, and the user told so.
   const bool jaCancelada = cancelada();
@@ -198,11 +205,18 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
       const auto& r = envio.EventoRetorno.retEvento;
       return !r.empty() && r[0].cStat ? std::make_pair(r[0].xMotivo, r[0].cStat) : std::make_pair(envio.xMotivo, envio.cStat);
     };
-    try {
-      nfe.EnviarEvento(1);
-    } catch (const std::exception& e) {
+    std::optional<std::string> falha;
+    {
+      auto espera = ui::openWait(esperaCancelamento);
+      try {
+        acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
+    }
+    if (falha) {
       const auto [xMotivo, cStat] = motivo();
-      mensagem("Ação: Tentativa de cancelamento de " + sigla + " " + de + ".\r\rErro Excessão: " + e.what() +
+      mensagem("Ação: Tentativa de cancelamento de " + sigla + " " + de + ".\r\rErro Excessão: " + *falha +
                    "\r\rErro Motivo Retorno: " + xMotivo + "\r\rCodigo do Status: " + std::to_string(cStat) + "\r\r" +
                    kSolucaoLeia,
                ui::Icon::Error);
@@ -212,7 +226,10 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
     const auto& r = envio.EventoRetorno.retEvento;
     const int cStatEvento = r.empty() ? 0 : r[0].cStat;
     const bool aceito = cStatEvento == 135 || cStatEvento == 155;
-    if (aceito) nfe.Consultar();
+    if (aceito) {
+      auto espera = ui::openWait(esperaCancelamento);
+      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+    }
     // Only a registered event whose note the authority now holds as cancelled is recorded.
     if (!aceito || !cancelada()) {
       const auto [xMotivo, cStat] = aceito ? std::make_pair(consulta.xMotivo, consulta.cStat) : motivo();
@@ -356,17 +373,29 @@ bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCanc
   e.detEvento.nProt = m.procMDFe.nProt;
   e.detEvento.xJust = *justificativa;
 
-  // The authority answers on a worker thread while the screen keeps repainting.
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting.
+  constexpr const char* kEsperaMDFe = "Processando cancelamento do MDF-e junto a SEFAZ aguarde...";
   auto& consulta = mdfe.WebServices().Consulta;
-  acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+  {
+    auto espera = ui::openWait(kEsperaMDFe);
+    acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+  }
   // A manifest the authority already holds as cancelled (an earlier attempt whose record
   // failed) is only recorded.
   if (consulta.cStat != 101 && consulta.cStat != 155) {
     auto& envio = mdfe.WebServices().EnvEvento;
-    try {
-      acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
-    } catch (const std::exception& ex) {
-      mensagem("Ação: Tentativa de cancelamento de MDF-e Venda.\r\rErro Excessão: " + std::string(ex.what()) +
+    std::optional<std::string> falha;
+    {
+      auto espera = ui::openWait(kEsperaMDFe);
+      try {
+        acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
+      } catch (const std::exception& ex) {
+        falha = ex.what();
+      }
+    }
+    if (falha) {
+      mensagem("Ação: Tentativa de cancelamento de MDF-e Venda.\r\rErro Excessão: " + *falha +
                    "\r\rErro Motivo Retorno: " + envio.xMotivo + "\r\rCodigo do Status: " + std::to_string(envio.cStat) +
                    "\r\r" + kSolucaoLeia,
                ui::Icon::Error);
@@ -382,6 +411,7 @@ bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCanc
     // The manifest's state as the authority now holds it, for the print; the event is
     // registered whatever this query answers.
     try {
+      auto espera = ui::openWait(kEsperaMDFe);
       acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
     } catch (const std::exception&) {
     }

@@ -16,6 +16,7 @@
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/NotaVenda.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -274,12 +275,21 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Parada;
   }
 
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; what it answered is recorded here, on this thread's connection.
   // A note the authority already holds for this sale is recorded, not sent again.
   auto& consulta = nfe.WebServices().Consulta;
-  try {
-    nfe.Consultar();
-  } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + e.what() +
+  std::optional<std::string> falhaConsulta;
+  {
+    auto espera = ui::openWait("Consultando " + nome + " junto a SEFAZ aguarde...");
+    try {
+      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+    } catch (const std::exception& e) {
+      falhaConsulta = e.what();
+    }
+  }
+  if (falhaConsulta) {
+    ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + *falhaConsulta +
                         "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
                         std::to_string(consulta.cStat) + "\r\r" + kSolucaoLeia,
                     ui::Icon::Error, kTitulo);
@@ -294,10 +304,14 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     auto& retorno = nfce ? static_cast<TNFeWebService&>(nfe.WebServices().Enviar)
                          : static_cast<TNFeWebService&>(nfe.WebServices().Retorno);
     std::string falha;
-    try {
-      nfe.Enviar("1", false, nfce, false);
-    } catch (const std::exception& e) {
-      falha = e.what();
+    {
+      // The send and, for an NF-e, its receipt queries with their waits.
+      auto espera = ui::openWait("Enviando " + nome + " para a SEFAZ aguarde...");
+      try {
+        acesso::EmSegundoPlano([&nfe, nfce] { nfe.Enviar("1", false, nfce, false); });
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
     }
     // Only an authorising answer makes the note the sale's.
     if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();

@@ -1,5 +1,7 @@
 #include "sales/fiscal/InutilizacaoReserva.h"
 
+#include <optional>
+
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -77,11 +80,20 @@ bool InutilizaNumeroReservado(db::Connection& c, TRUDaNFe& nfe, const PedidoInut
       GerarChaveAcesso(conf.WebServices().UFCodigo(), rtl::parseIsoDateTime(reserva[0]["DataEmissao"].asString()), cnpj,
                        1, nNF, static_cast<int>(rtl::StrToInt64Def(TipoEmissaoToStr(forma), 1)),
                        reserva[0]["CodigoNumerico"].asInt(), p.modelo);
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; the records are written here, on this thread's connection.
   auto& consulta = nfe.WebServices().Consulta;
-  try {
-    nfe.Consultar(chave);
-  } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + e.what() +
+  std::optional<std::string> falhaConsulta;
+  {
+    auto espera = ui::openWait("Consultando " + nome + " junto a SEFAZ aguarde...");
+    try {
+      acesso::EmSegundoPlano([&nfe, &chave] { nfe.Consultar(chave); });
+    } catch (const std::exception& e) {
+      falhaConsulta = e.what();
+    }
+  }
+  if (falhaConsulta) {
+    ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + *falhaConsulta +
                         "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
                         std::to_string(consulta.cStat) + "\r\r" + ui::kFiscalSolution,
                     ui::Icon::Error, kTitulo);
@@ -97,15 +109,23 @@ bool InutilizaNumeroReservado(db::Connection& c, TRUDaNFe& nfe, const PedidoInut
 
   auto& inut = nfe.WebServices().Inutilizacao;
   std::string xml;
-  try {
-    nfe.WebServices().Inutiliza(cnpj, justificativa, p.hoje.year, p.modelo, 1, nNF, nNF);
+  std::optional<std::string> falha;
+  {
+    auto espera = ui::openWait("Inutilizando numeração aguarde...");
+    try {
+      acesso::EmSegundoPlano([&] { nfe.WebServices().Inutiliza(cnpj, justificativa, p.hoje.year, p.modelo, 1, nNF, nNF); });
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+  }
+  if (!falha) {
     xml = inut.XML_ProcInutNFe;
-  } catch (const std::exception& e) {
+  } else {
     // A number voided already (an earlier attempt whose record failed) is recorded now.
     if (inut.Retorno.cStat == 563 && inut.Retorno.nNFIni == 0) {
       xml = inut.Retorno.XML;
     } else {
-      ui::showMessage("Ação: Tentativa de inutilização da numeração de " + nome + ".\r\rErro Excessão: " + e.what() +
+      ui::showMessage("Ação: Tentativa de inutilização da numeração de " + nome + ".\r\rErro Excessão: " + *falha +
                           "\r\rErro Motivo Retorno: " + inut.xMotivo + "\r\rCodigo do Status: " +
                           std::to_string(inut.cStat) + "\r\r" + ui::kFiscalSolution,
                       ui::Icon::Error, kTitulo);

@@ -1,5 +1,6 @@
 #include "sales/fiscal/MDFeVenda.h"
 
+#include <optional>
 #include <random>
 
 #include "fiscal/base/fscAuxiliar.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -235,21 +237,33 @@ Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, 
     return Resultado::Parada;
   }
 
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; what it answered is recorded here, on this thread's connection.
   // A manifest the authority already holds for this sale is recorded, not sent again.
   auto& consulta = mdfe.WebServices().Consulta;
-  try {
-    mdfe.Consultar();
-  } catch (const std::exception& e) {
-    erroServico("Tentativa de consulta de MDF-e Venda.", e.what(), consulta.xMotivo, consulta.cStat);
+  std::optional<std::string> falhaConsulta;
+  {
+    auto espera = ui::openWait("Consultando MDF-e junto a SEFAZ aguarde...");
+    try {
+      acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+    } catch (const std::exception& e) {
+      falhaConsulta = e.what();
+    }
+  }
+  if (falhaConsulta) {
+    erroServico("Tentativa de consulta de MDF-e Venda.", *falhaConsulta, consulta.xMotivo, consulta.cStat);
     return Resultado::Parada;
   }
   if (!item.Confirmado()) {
     auto& retorno = mdfe.WebServices().Enviar;
     std::string falha;
-    try {
-      mdfe.Enviar("1", true);
-    } catch (const std::exception& e) {
-      falha = e.what();
+    {
+      auto espera = ui::openWait("Enviando MDF-e para a SEFAZ aguarde...");
+      try {
+        acesso::EmSegundoPlano([&mdfe] { mdfe.Enviar("1", true); });
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
     }
     // Only an authorising answer makes the manifest the sale's.
     if (falha.empty() && !item.Confirmado()) falha = std::to_string(item.cStat()) + " - " + item.Msg();
@@ -318,11 +332,18 @@ Resultado EncerraMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, const PedidoM
   e.detEvento.dtEnc = rtl::DateTime{p.agora.date, {}};
   e.detEvento.cMun = m.infDoc.infMunDescarga[0].cMunDescarga;
   e.detEvento.cUF = e.detEvento.cMun / 100000;
-  try {
-    mdfe.EnviarEvento(1);
-  } catch (const std::exception& ex) {
+  std::optional<std::string> falha;
+  {
+    auto espera = ui::openWait("Processando encerramento do MDF-e junto a SEFAZ aguarde...");
+    try {
+      acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
+    } catch (const std::exception& ex) {
+      falha = ex.what();
+    }
+  }
+  if (falha) {
     const auto& env = mdfe.WebServices().EnvEvento;
-    erroServico("Tentativa de encerramento de MDF-e Venda.", ex.what(), env.xMotivo, env.cStat);
+    erroServico("Tentativa de encerramento de MDF-e Venda.", *falha, env.xMotivo, env.cStat);
     return Resultado::Parada;
   }
   const md::TRetInfEvento& ret = mdfe.EventoMDFe.Evento[0].RetInfEvento;

@@ -95,16 +95,17 @@ void enderecoEmitente(TEndereco& e, const db::Row& emp) {
   e.xPais = "BRASIL";
 }
 
+// The customer's address from the columns prefixed "cli_" of the sale's row.
 void enderecoCliente(TEndereco& e, const db::Row& cli) {
-  e.fone = cli["Telefone"].asString();
-  e.CEP = inteiro(cli["Cep"].asString());
-  e.xLgr = cli["Endereco"].asString();
-  e.nro = cli["Numero"].asString();
-  e.xCpl = cli["Complemento"].asString();
-  e.xBairro = cli["Bairro"].asString();
-  e.cMun = inteiro(cli["CodigoMunicipio"].asString());
-  e.xMun = cli["Cidade"].asString();
-  e.UF = cli["Estado"].asString();
+  e.fone = cli["cli_Telefone"].asString();
+  e.CEP = inteiro(cli["cli_Cep"].asString());
+  e.xLgr = cli["cli_Endereco"].asString();
+  e.nro = cli["cli_Numero"].asString();
+  e.xCpl = cli["cli_Complemento"].asString();
+  e.xBairro = cli["cli_Bairro"].asString();
+  e.cMun = inteiro(cli["cli_CodigoMunicipio"].asString());
+  e.xMun = cli["cli_Cidade"].asString();
+  e.UF = cli["cli_Estado"].asString();
   e.cPais = 1058;
   e.xPais = "BRASIL";
 }
@@ -214,15 +215,34 @@ void PagamentosNota(db::Connection& c, const std::string& documento, const std::
 void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::string& numero, const DadosNota& d,
                     TNFe& n) {
   const bool nfce = d.modelo == 65;
-  auto vendas = c.query("SELECT * FROM tvenda WHERE Documento = :pD AND Numero = :pN", {{"pD", documento}, {"pN", numero}});
+  // The sale with its customer's columns (prefixed "cli_"; null without a registered
+  // customer), in one read.
+  auto vendas = c.query(
+      "SELECT v.DocFiscal, v.DocRef, v.NumRef, v.Cliente, v.Frete, v.Outros, v.Seguro, v.IPI, v.TipoFrete, "
+      "v.Transportadora, v.QuantidadeVolume, v.TipoVolume, v.Obs, c.Controle AS cli_Controle, c.Nome AS cli_Nome, "
+      "c.CpfCnpj AS cli_CpfCnpj, c.Pessoa AS cli_Pessoa, c.RgInscEst AS cli_RgInscEst, c.Telefone AS cli_Telefone, "
+      "c.Cep AS cli_Cep, c.Endereco AS cli_Endereco, c.Numero AS cli_Numero, c.Complemento AS cli_Complemento, "
+      "c.Bairro AS cli_Bairro, c.CodigoMunicipio AS cli_CodigoMunicipio, c.Cidade AS cli_Cidade, c.Estado AS "
+      "cli_Estado FROM tvenda v LEFT JOIN tcli c ON c.Controle = v.Cliente WHERE v.Documento = :pD AND v.Numero = :pN",
+      {{"pD", documento}, {"pN", numero}});
   if (vendas.empty()) throw ParadaEmissao("Venda não localizada.");
   const db::Row& v = vendas[0];
-  auto empresas = c.query("SELECT * FROM tempresa ORDER BY Controle LIMIT 1");
+  // The company, the accountant's document and the settings the note reads (a setting
+  // without a row reads as empty), in one round trip.
+  auto empresas = c.query(
+      "SELECT CNPJ, IE, IM, EmpresaRazaoSocial, Empresa, RegimeTributario, Telefone, Cep, Rua, Numero, Complemento, "
+      "Bairro, CodigoMunicipio, Cidade, Estado, CFOPref, CFOPref1, CFOPst, CFOPst1, CSOSNst, CSOSNref, "
+      "(SELECT CpfCnpj FROM tcontador WHERE Controle = 1) AS contador_CpfCnpj, "
+      "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'NF-ePessoaFisicaInformaRG' ORDER BY Controle "
+      "LIMIT 1) AS cfg_InformaRG, "
+      "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'VendaNF-eEnderecoEntrega' ORDER BY Controle "
+      "LIMIT 1) AS cfg_EnderecoEntrega, "
+      "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'VendaNF-eXMLIncluiDuplicatas' ORDER BY Controle "
+      "LIMIT 1) AS cfg_IncluiDuplicatas FROM tempresa ORDER BY Controle LIMIT 1");
   if (empresas.empty()) throw ParadaEmissao("Cadastro da empresa não localizado.");
   const db::Row& emp = empresas[0];
-  auto clientes = c.query("SELECT * FROM tcli WHERE Controle = :pC", {{"pC", v["Cliente"].asInt(-1)}});
-  const db::Row* cli = clientes.empty() ? nullptr : &clientes[0];
-  auto campoCli = [&](const char* col) { return cli ? (*cli)[col].asString() : std::string(); };
+  const db::Row* cli = v["cli_Controle"].isNull() ? nullptr : &v;
+  auto campoCli = [&](const char* col) { return cli ? (*cli)[std::string("cli_") + col].asString() : std::string(); };
   const std::string ufEmpresa = emp["Estado"].asString(), ufCliente = campoCli("Estado");
   const bool mesmoEstado = ufCliente == ufEmpresa;
 
@@ -343,7 +363,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
   } else {
     n.Dest.CNPJCPF = lib::RemoveMascara(campoCli("CpfCnpj"));
     const std::string pessoa = campoCli("Pessoa"), ie = campoCli("RgInscEst");
-    if (!cli || (*cli)["Pessoa"].isNull()) paradaCliente("Erro: campo CPF - CNPJ incompleto ou faltante.");
+    if (!cli || (*cli)["cli_Pessoa"].isNull()) paradaCliente("Erro: campo CPF - CNPJ incompleto ou faltante.");
     if (pessoa == "J" && ie == "ISENTO") {
       n.Dest.indIEDest = inIsento;
       ide.indFinal = cfConsumidorFinal;
@@ -356,7 +376,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       ide.indFinal = cfConsumidorFinal;
     } else if (pessoa == "F") {
       n.Dest.indIEDest = inNaoContribuinte;
-      if (lib::RetornaConfiguracao(c, "NF-ePessoaFisicaInformaRG") == "SIM") n.Dest.IE = lib::RemoveMascara(ie);
+      if (emp["cfg_InformaRG"].asString() == "SIM") n.Dest.IE = lib::RemoveMascara(ie);
       ide.indFinal = cfConsumidorFinal;
     }
     n.Dest.xNome = nomeCli;
@@ -365,7 +385,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     ide.idDest = mesmoEstado ? doInterna : doInterestadual;
 
     // Delivery place.
-    const std::string entrega = lib::RetornaConfiguracao(c, "VendaNF-eEnderecoEntrega");
+    const std::string entrega = emp["cfg_EnderecoEntrega"].asString();
     if (entrega == "0" || entrega == "1") {
       const bool daEmpresa = entrega == "0";
       auto& e = n.Entrega;
@@ -379,34 +399,28 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       e.UF = daEmpresa ? ufEmpresa : ufCliente;
     }
     // The accountant may download the XML.
-    auto cont = c.query("SELECT CpfCnpj FROM tcontador WHERE Controle = 1");
-    if (!cont.empty()) {
-      const std::string doc = lib::RemoveMascara(cont[0]["CpfCnpj"].asString());
-      if (lib::ValidaCNPJ(doc) || lib::ValidaCPF(doc)) n.autXML.New().CNPJCPF = doc;
-    }
+    const std::string contador = lib::RemoveMascara(emp["contador_CpfCnpj"].asString());
+    if (lib::ValidaCNPJ(contador) || lib::ValidaCPF(contador)) n.autXML.New().CNPJCPF = contador;
   }
 
-  // Items.
+  // Items, each with its product's columns (prefixed "p_"; a product not registered
+  // leaves them null) and, on an NF-e, the customer's order of its number (the last one
+  // recorded), in one read.
   std::string sqlItens =
-      "SELECT Numero, NumMaterial, Produto, Quantidade, Custo, Total, VlrDesconto, NumItem FROM titemvenda "
-      "WHERE Documento = :pD AND Numero = :pN";
-  if (!d.servicosJuntos) sqlItens += " AND (TIS IS NULL OR TIS <> '09')";
-  sqlItens += " ORDER BY NumItem, Controle";
-  auto itens = c.query(sqlItens, {{"pD", documento}, {"pN", numero}});
-  std::map<long long, std::pair<std::string, std::string>> pedidos;
+      "SELECT i.NumMaterial, i.Produto, i.Quantidade, i.Custo, i.Total, i.VlrDesconto, i.NumItem, p.Controle AS "
+      "p_Controle, p.TipoItemSped AS p_TipoItemSped, p.ST AS p_ST, p.Peso AS p_Peso, p.CFOP AS p_CFOP, p.CFOP1 AS "
+      "p_CFOP1, p.NCM AS p_NCM, p.CST AS p_CST, p.CEST AS p_CEST, p.Origem AS p_Origem, p.Unidade AS p_Unidade, "
+      "p.CodigoBarras AS p_CodigoBarras, p.MVA AS p_MVA, p.ICMS AS p_ICMS, p.CSTpiscofins AS p_CSTpiscofins";
   if (!nfce)
-    for (const auto& p : c.query("SELECT NumItem, Pedido, ItemPedido FROM tvendanfeped WHERE Documento = :pD AND "
-                                 "Numero = :pN ORDER BY NumItem",
-                                 {{"pD", documento}, {"pN", numero}}))
-      pedidos[p["NumItem"].asInt()] = {p["Pedido"].asString(), p["ItemPedido"].asString()};
-
-  // The sale's products in one read, by key.
-  const auto produtos = c.query(
-      "SELECT * FROM tproduto WHERE Controle IN (SELECT NumMaterial FROM titemvenda WHERE Documento = :pD AND "
-      "Numero = :pN)",
-      {{"pD", documento}, {"pN", numero}});
-  std::map<std::int64_t, const db::Row*> produtoDe;
-  for (const auto& p : produtos) produtoDe[p["Controle"].asInt()] = &p;
+    sqlItens +=
+        ", (SELECT CONCAT(COALESCE(f.Pedido, ''), CHAR(9), COALESCE(f.ItemPedido, '')) FROM tvendanfeped f WHERE "
+        "f.Documento = i.Documento AND f.Numero = i.Numero AND f.NumItem = i.NumItem ORDER BY f.Controle DESC LIMIT 1) "
+        "AS ped_Pedido";
+  sqlItens += " FROM titemvenda i LEFT JOIN tproduto p ON p.Controle = i.NumMaterial WHERE i.Documento = :pD AND "
+              "i.Numero = :pN";
+  if (!d.servicosJuntos) sqlItens += " AND (i.TIS IS NULL OR i.TIS <> '09')";
+  sqlItens += " ORDER BY i.NumItem, i.Controle";
+  auto itens = c.query(sqlItens, {{"pD", documento}, {"pN", numero}});
 
   const int nItens = static_cast<int>(itens.size());
   const Decimal frete = dec(v["Frete"]), outros = dec(v["Outros"]);
@@ -423,7 +437,6 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     const db::Row& it = itens[i];
     ++contador;
     const std::string nomeItem = it["Produto"].asString();
-    const auto achado = produtoDe.find(it["NumMaterial"].asInt(-1));
     const Decimal total = dec(it["Total"]), desconto = dec(it["VlrDesconto"]), qtd = dec(it["Quantidade"]);
     const std::string sep = nfce ? "\r\r" : kCR;
     auto parada = [&](const std::string& prefixo, const std::string& erro, const std::string& s) {
@@ -431,16 +444,16 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
                               "Solução: corrija no Cadastro de Produtos e depois tente novamente.",
                           kInfo);
     };
-    if (achado == produtoDe.end()) {
+    if (it["p_Controle"].isNull()) {
       if (nfce) continue;  // the row and its number are skipped
       parada("Produto: ", "Erro: campo Tipo Item Sped invalido, incompleto ou faltante.", sep);
     }
-    const db::Row& p = *achado->second;
-    auto col = [&](const char* nome) { return apara(p[nome].asString()); };
+    const db::Row& p = it;
+    auto col = [&](const char* nome) { return apara(p[std::string("p_") + nome].asString()); };
     const bool servico = col("TipoItemSped").substr(0, 2) == "09";
     const bool st = col("ST") == "SIM";
     const bool comRef = referencia && !servico;
-    peso += qtd.times(dec(p["Peso"]), 4);
+    peso += qtd.times(dec(p["p_Peso"]), 4);
     bruto += total + desconto;
 
     // b. CFOP
@@ -495,7 +508,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     pr.cProd = it["NumMaterial"].asString();
     const std::string barras = col("CodigoBarras");
     // A bar code that is not a valid GTIN is written as having none.
-    pr.cEAN = p["CodigoBarras"].isNull() || barras == "SEM GTIN" || !lib::ValidaGTIN(barras) ? "SEM GTIN" : barras;
+    pr.cEAN = p["p_CodigoBarras"].isNull() || barras == "SEM GTIN" || !lib::ValidaGTIN(barras) ? "SEM GTIN" : barras;
     pr.xProd = nomeItem;
     pr.NCM = servico ? "00000000" : ncm;
     pr.CEST = cest;
@@ -509,10 +522,11 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     pr.vDesc = desconto;
     pr.vOutro = outrosItem[i];
     (servico ? descServ : descGoods) += desconto;
-    const auto ped = pedidos.find(it["NumItem"].asInt());
-    if (ped != pedidos.end()) {
-      pr.xPed = ped->second.first;
-      pr.nItemPed = ped->second.second;
+    if (!nfce && !it["ped_Pedido"].isNull()) {
+      const std::string ped = it["ped_Pedido"].asString();
+      const auto tab = ped.find('\t');
+      pr.xPed = ped.substr(0, tab);
+      pr.nItemPed = ped.substr(tab + 1);
     }
     // j. Fuel.
     if (!nfce && (cfop == "5656" || cfop == "6656")) {
@@ -540,7 +554,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
         throw ParadaEmissao(std::string("Produto: ") + nomeItem + kCR + "Erro: Cadastro do determinado Estado não localizado." +
                                 kCR + "Solução: corrija no Cadastro de Estados e depois tente novamente.",
                             kInfo);
-      const Decimal mva = dec(p["MVA"]);
+      const Decimal mva = dec(p["p_MVA"]);
       icms.pMVAST = mva;
       icms.vBCST = (total + pct(total, mva, 4)).round(2);
       icms.pICMSST = e->icms;
@@ -550,7 +564,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     } else if (crt == crtRegimeNormal && !st && !referencia) {
       icms.modBC = dbiValorOperacao;
       icms.vBC = total;
-      icms.pICMS = dec(p["ICMS"]);
+      icms.pICMS = dec(p["p_ICMS"]);
       icms.vICMS = pct(total, icms.pICMS);
       vBC += icms.vBC;
       vICMS += icms.vICMS;
@@ -592,7 +606,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       auto& iss = det.Imposto.ISSQN;
       iss.cSitTrib = ISSQNcSitTribISENTA;
       iss.vBC = total;
-      iss.vAliq = dec(p["ICMS"]);
+      iss.vAliq = dec(p["p_ICMS"]);
       iss.vISSQN = pct(total, iss.vAliq);
       iss.cMunFG = ide.cMunFG;
       iss.cListServ = d.tipoSistema == "0" ? "01.07" : "14.01";
@@ -654,7 +668,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     n.Cobr.Fat.vOrig = t.vNF + t.vDesc;
     n.Cobr.Fat.vDesc = t.vDesc;
     n.Cobr.Fat.vLiq = t.vNF;
-    if (lib::RetornaConfiguracao(c, "VendaNF-eXMLIncluiDuplicatas") == "SIM" && !lib::ExisteServico(c, documento, numero)) {
+    if (emp["cfg_IncluiDuplicatas"].asString() == "SIM" && !lib::ExisteServico(c, documento, numero)) {
       int k = 0;
       for (const auto& r : c.query("SELECT Vencimento, Total FROM tcontasr WHERE DocOrigem = :pD AND NumOrigem = :pN "
                                    "ORDER BY Vencimento, Controle",

@@ -466,7 +466,7 @@ TEST_F(TelaVendaExtras, ImpressoesPedemPagamentoConferenciaEModelo) {
 // The CF-e button names the company state's coupon device: SAT in SP, MFE in CE.
 TEST_F(TelaVendaExtras, BotaoCFeNomeiaOEquipamentoDoEstado) {
   venda(jose_, {{oleo_, "40,00", "1", "0"}});
-  for (const auto& [uf, legenda] : {std::pair<const char*, const char*>{"SP", "Emitir SAT &CF-e"}, {"CE", "Emitir MFE &CF-e"}}) {
+  for (const auto& [uf, legenda] : {std::pair<const char*, const char*>{"SP", "Emitir SAT C&F-e"}, {"CE", "Emitir MFE C&F-e"}}) {
     c().execute("DELETE FROM tempresa");
     c().execute("INSERT INTO tempresa (Empresa, Estado) VALUES ('PNEUS SOL', :pE)", {{"pE", std::string(uf)}});
     auto t = abre();

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
+
+#include <map>
 
 #include "BaseDocumento.h"
 #include "access/Logado.h"
@@ -54,6 +59,33 @@ class TelaVenda : public BaseDocumento {
 
   std::int64_t cli_ = 0, oleo_ = 0, filtro_ = 0;
 };
+
+// The Alt letters of what the screen shows (buttons, menu bar titles, captioned fields and
+// boxes), each with the captions that take it.
+std::map<QString, QStringList> letrasAlt(QWidget* tela) {
+  std::map<QString, QStringList> m;
+  const auto anota = [&](const QString& texto) {
+    const QKeySequence k = QKeySequence::mnemonic(texto);
+    if (!k.isEmpty()) m[k.toString()] << texto;
+  };
+  for (auto* b : tela->findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(tela)) anota(b->text());
+  for (auto* l : tela->findChildren<QLabel*>())
+    if (l->buddy() && l->isVisibleTo(tela)) anota(l->text());
+  for (auto* g : tela->findChildren<QGroupBox*>())
+    if (g->isVisibleTo(tela)) anota(g->title());
+  for (auto* b : tela->findChildren<QMenuBar*>())
+    for (auto* a : b->actions())
+      if (a->isVisible()) anota(a->text());
+  return m;
+}
+
+void umControlePorLetra(QWidget* tela, const char* quando) {
+  const auto letras = letrasAlt(tela);
+  EXPECT_FALSE(letras.empty()) << quando;
+  for (const auto& [letra, controles] : letras)
+    EXPECT_EQ(controles.size(), 1) << quando << ": " << letra.toStdString() << " em " << controles.join(" | ").toStdString();
+}
 
 TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   auto t = abre();
@@ -209,6 +241,30 @@ TEST_F(TelaVenda, CamposNumericosSoAceitamDigitosEVirgula) {
   EXPECT_EQ(t->EditCusto->text(), "1.250,009");
   QTest::keyClicks(t->EditDia, "1b");
   EXPECT_EQ(t->EditDia->text(), "11");
+}
+
+// Alt and a letter reach one control: on the list with a sale whose NF-e was issued and
+// with one that has none, for either coupon device, and on the document page.
+TEST_F(TelaVenda, CadaLetraAltLevaAUmSoControle) {
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Vendedor, Data, Total, DocFiscal, NumFiscal) VALUES "
+              "('NC', '000001', :pC, 1, :pD, 10, 'NF-E', '000000001'), ('NC', '000002', :pC, 1, :pD, 10, NULL, NULL)",
+              {{"pC", cli_}, {"pD", agora_.date}});
+  for (const char* estado : {"SP", "CE"}) {
+    SCOPED_TRACE(estado);
+    c().execute("DELETE FROM tempresa");
+    c().execute("INSERT INTO tempresa (Controle, Estado) VALUES (1, :pE)", {{"pE", std::string(estado)}});
+    auto t = abre();
+    t->BotaoConsultarClick();
+    ASSERT_EQ(t->DBGrid2->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+      t->DBGrid2->selectRow(r);
+      umControlePorLetra(t.get(), t->BotaoNFe->text().toStdString().c_str());
+    }
+    t->BotaoInserir->click();
+    ASSERT_EQ(t->Panel4->text(), "STATUS:  Inserindo");
+    umControlePorLetra(t.get(), "inserindo");
+    t->BotaoCancelar->click();
+  }
 }
 
 TEST_F(TelaVenda, RegistradaParaOMenuPrincipal) {

@@ -98,6 +98,27 @@ TEST_F(Cancelamento, NfeCancelledByEventMovesToTheCancelledArchiveAndLeavesTheSa
   EXPECT_NE(evento->dados.find("<tpEvento>110111</tpEvento>"), std::string::npos);
 }
 
+// The status query, the event and the query after it run on a worker thread under the
+// wait screen while the screen repaints; the cancellation is recorded once.
+TEST_F(Cancelamento, TheAuthorityAnswersOffTheScreensThread) {
+  const auto numero = vendaPaga();
+  emite(65, numero);
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  std::vector<ChamadaAutoridade> chamadas;
+  amb_.nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+  tela.queueAnswer(ui::Answer::Yes);
+  tela.queueInput(std::string(kJustificativa));
+  ASSERT_TRUE(vendas::fiscal::CancelaNotaVenda(c(), amb_.nfe, pedidoCancelamento(65, numero))) << tela.lastText();
+  amb_.nfe.OnStatusChange = nullptr;
+  ConfereChamadasForaDaTela(chamadas, {fiscal::stNFeConsulta, fiscal::stNFeEvento, fiscal::stNFeConsulta},
+                            std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), std::vector<std::string>(3, "Processando cancelamento da NFC-e junto a SEFAZ aguarde..."));
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc WHERE DocFiscal = 'NFC-E'"), "1");
+  EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
+}
+
 TEST_F(Cancelamento, AnAnswerOtherThanYesAndAShortJustificationStopBeforeTheAuthority) {
   const auto numero = vendaPaga();
   emite(55, numero);

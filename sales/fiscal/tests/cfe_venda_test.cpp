@@ -170,13 +170,6 @@ TEST_F(CFeVenda, ARefusedSaleRecordsNothing) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
 }
 
-// The screen of the workstation: counts how often the issue lets it repaint.
-class TelaQueRepinta : public ui::ScriptedService {
- public:
-  void processEvents() override { ++repinturas; }
-  std::atomic<int> repinturas{0};
-};
-
 TEST_F(CFeVenda, TheDeviceWorksOffTheScreensThreadUnderTheWaitScreenWhileTheSaleIsLocked) {
   const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
   pagamento(numero, "DINHEIRO", "19.00");
@@ -192,9 +185,7 @@ TEST_F(CFeVenda, TheDeviceWorksOffTheScreensThreadUnderTheWaitScreenWhileTheSale
     if (std::string(funcao) != "EnviarDadosVenda") return;
     threadDoAparelho = std::this_thread::get_id();
     esperaAberta = tela.openWaitScreens() == 1;
-    const int antes = tela.repinturas;
-    for (int i = 0; i < 500 && tela.repinturas == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    repintou = tela.repinturas > antes;
+    repintou = tela.repintaDurante();
     // The other workstation cannot take the sale to issue its own receipt meanwhile.
     outraTomou = lib::TomaBloqueio(outra, "Venda", numero, "A");
   };

@@ -260,6 +260,54 @@ TEST_F(EmissaoNota, ANoteRecordedByAnotherWorkstationDuringTheQuestionIsNotIssue
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
 }
 
+// The status query, the send and (NF-e) the receipt queries run on a worker thread under
+// the wait screen while the screen repaints; the note is recorded once, on the screen's
+// connection.
+TEST_F(EmissaoNota, TheAuthorityAnswersOffTheScreensThreadUnderTheWaitScreen) {
+  struct Caso {
+    int modelo;
+    std::vector<int> servicos;
+    std::vector<std::string> esperas;
+  };
+  const Caso casos[] = {
+      {55,
+       {fiscal::stNFeConsulta, fiscal::stNFeRecepcao, fiscal::stNFeRetRecepcao},
+       {"Consultando NF-e junto a SEFAZ aguarde...", "Enviando NF-e para a SEFAZ aguarde..."}},
+      {65,
+       {fiscal::stNFeConsulta, fiscal::stNFeRecepcao},
+       {"Consultando NFC-e junto a SEFAZ aguarde...", "Enviando NFC-e para a SEFAZ aguarde..."}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.modelo);
+    const auto numero = vendaPaga();
+    TelaQueRepinta tela;
+    ui::ScopedService naTela{tela};
+    const auto threadDaTela = std::this_thread::get_id();
+    std::vector<ChamadaAutoridade> chamadas;
+    std::vector<std::thread::id> threadsDasEsperas;
+    amb_.nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+    amb_.nfe.Aguardar = [&](unsigned) { threadsDasEsperas.push_back(std::this_thread::get_id()); };
+    tela.queueAnswer(ui::Answer::Yes);
+    tela.queueInput(std::string());  // the NFC-e's optional CPF
+    ASSERT_EQ(EmiteNotaVenda(c(), amb_.nfe, pedido(caso.modelo, numero)), Resultado::Emitida) << tela.lastText();
+    amb_.nfe.OnStatusChange = nullptr;
+
+    ConfereChamadasForaDaTela(chamadas, caso.servicos, threadDaTela);
+    for (const auto& t : threadsDasEsperas) EXPECT_NE(t, threadDaTela);
+    EXPECT_EQ(tela.waitMessages(), caso.esperas);
+    EXPECT_EQ(tela.openWaitScreens(), 0);
+    // Recorded once, by the screen's connection after the answer.
+    const char* tipo = caso.modelo == 65 ? "NFC-E" : "NF-E";
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
+    EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), tipo);
+    const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, tipo);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(amb_.estado.Autorizacoes()[vendas::fiscal::ChaveDoXml(a->xml)], 1);
+  }
+  amb_.nfe.Aguardar = [this](unsigned ms) { amb_.esperas.push_back(ms); };
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 2);
+}
+
 TEST_F(EmissaoNota, NfceOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
   const auto s = produtoFiscal("TROCA DE OLEO", "0107", "09 - SERVICOS");
   const auto numero = venda(clienteFiscal(), {{produto_, "20.00"}, {produto_, "30.00"}, {s, "15.00", "0", "09"}});

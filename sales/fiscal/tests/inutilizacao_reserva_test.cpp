@@ -61,6 +61,26 @@ TEST_F(InutilizacaoReserva, TheReservedNumberIsVoidedAndTheReservationEndsWithIt
   EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero_}}), "000000043");
 }
 
+// The status query and the voiding run on a worker thread under the wait screen while the
+// screen repaints; the voiding is recorded once.
+TEST_F(InutilizacaoReserva, TheAuthorityAnswersOffTheScreensThread) {
+  reserva();
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  std::vector<ChamadaAutoridade> chamadas;
+  amb_.nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+  tela.queueAnswer(ui::Answer::Yes);
+  tela.queueInput(std::string(kJustificativa));
+  ASSERT_TRUE(InutilizaNumeroReservado(c(), amb_.nfe, pedidoInut())) << tela.lastText();
+  amb_.nfe.OnStatusChange = nullptr;
+  ConfereChamadasForaDaTela(chamadas, {fiscal::stNFeConsulta, fiscal::stNFeInutilizacao}, std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(),
+            (std::vector<std::string>{"Consultando NF-e junto a SEFAZ aguarde...", "Inutilizando numeração aguarde..."}));
+  EXPECT_EQ(amb_.estado.Contar("NFeInutilizacao4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "1");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+}
+
 TEST_F(InutilizacaoReserva, NothingIsSentWithoutAReservationOrAProperJustification) {
   EXPECT_FALSE(inutiliza());
   EXPECT_EQ(s_.lastText(), "Esta venda não tem numero de NF-e reservado.");

@@ -226,6 +226,34 @@ TEST_F(MDFeVenda, EncerramentoRecusadoNaoMarcaAVenda) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'EVE-E'"), "0");
 }
 
+// The status query, the send and the closing event run on a worker thread under the wait
+// screen while the screen repaints; each is recorded once, on the screen's connection.
+TEST_F(MDFeVenda, TheAuthorityAnswersOffTheScreensThreadForTheIssueAndTheClosing) {
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  std::vector<ChamadaAutoridade> chamadas;
+  mdfe_->mdfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::mdfe::stMDFeIdle);
+  tela.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(EmiteMDFeVenda(c(), mdfe_->mdfe, amb_.nfe, pedidoMDFe()), Resultado::Emitida) << tela.lastText();
+  ConfereChamadasForaDaTela(chamadas, {fiscal::mdfe::stMDFeConsulta, fiscal::mdfe::stMDFeRecepcao},
+                            std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(),
+            (std::vector<std::string>{"Consultando MDF-e junto a SEFAZ aguarde...", "Enviando MDF-e para a SEFAZ aguarde..."}));
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'MDF-E'"), "1");
+  EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoSinc"), 1);
+
+  chamadas.clear();
+  tela.clear();
+  tela.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(EncerraMDFeVenda(c(), mdfe_->mdfe, pedidoMDFe()), Resultado::Emitida) << tela.lastText();
+  mdfe_->mdfe.OnStatusChange = nullptr;
+  ConfereChamadasForaDaTela(chamadas, {fiscal::mdfe::stMDFeEvento}, std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), std::vector<std::string>{"Processando encerramento do MDF-e junto a SEFAZ aguarde..."});
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocFiscal = 'EVE-E'"), "1");
+  EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoEvento"), 1);
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+}
+
 class CancelamentoMDFe : public MDFeVenda {
  protected:
   bool cancela(const std::string& justificativa) {
@@ -309,6 +337,29 @@ TEST_F(CancelamentoMDFe, RecusasNadaGravam) {
     EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Transito);
     EXPECT_EQ(canceladosImpressos_, 0);
   }
+}
+
+TEST_F(CancelamentoMDFe, TheAuthorityAnswersOffTheScreensThreadForTheCancellation) {
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  std::vector<ChamadaAutoridade> chamadas;
+  mdfe_->mdfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::mdfe::stMDFeIdle);
+  vendas::fiscal::PedidoCancelamentoMDFe p;
+  p.documento = "NC";
+  p.numero = numero_;
+  p.hoje = {2026, 12, 17};
+  p.agora = fiscal::mdfe::teste::DH(2026, 12, 17, 8, 0, 0);
+  tela.queueAnswer(ui::Answer::Yes);
+  tela.queueInput(std::string("CARGA NAO EMBARCADA NO PRAZO"));
+  ASSERT_TRUE(vendas::fiscal::CancelaMDFeVenda(c(), mdfe_->mdfe, p)) << tela.lastText();
+  mdfe_->mdfe.OnStatusChange = nullptr;
+  ConfereChamadasForaDaTela(chamadas,
+                            {fiscal::mdfe::stMDFeConsulta, fiscal::mdfe::stMDFeEvento, fiscal::mdfe::stMDFeConsulta},
+                            std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), std::vector<std::string>(3, "Processando cancelamento do MDF-e junto a SEFAZ aguarde..."));
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc WHERE DocFiscal = 'MDF-E'"), "1");
+  EXPECT_EQ(mdfe_->svrs.Contar("MDFeRecepcaoEvento"), 1);
 }
 
 TEST_F(MDFeVenda, ExportacaoEmXMLEPDF) {
