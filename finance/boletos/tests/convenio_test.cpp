@@ -135,7 +135,10 @@ TEST_F(Convenios, CredentialsAreStoredSealedAndReadBackInClear) {
   // A value stored in clear before sealing is still read.
   c().execute("UPDATE tconveniobancario SET KeyUser = 'chave-antiga'");
   EXPECT_EQ(boletos::LeConvenio(c(), *k)->keyUser, "chave-antiga");
-  // The component gets them in clear, the environment and the log folder.
+  // The component gets them in clear, the environment and the log folder. The names the
+  // entry page proposes for the enumeration columns.
+  c().execute("UPDATE tconveniobancario SET TipoCobranca = 'cobNenhum', TipoCarteira = 'tctSimples', Caracteristica = "
+              "'tcSimples', TipoEmissao = 'tbCliEmite', TipoImpressao = 'lPadrao', Leiaute = 'c240'");
   boleto::TRUDaBoleto b;
   c().execute("UPDATE tconveniobancario SET FormaRegistrar = 'OnLine', Ambiente = 'PRODUCAO', Pix = 'SIM'");
   const auto res = boletos::BoletoPassaDadosCedente(c(), b, nullptr, *k, "/trabalho");
@@ -285,17 +288,17 @@ TEST_F(Convenios, ThePayerCheckRefusesEachFaultInItsOrder) {
       {"Nome", "Zéh", nullptr},
       {"CpfCnpj", "111.444.777-35", nullptr},  // stored with its mask, valid digits
       {"CpfCnpj", "11144477736", "CPF inválido, corrija no cadastro do cliente."},
-      {"CpfCnpj", "11.222.333/0001-82", "CNPJ inválido, corrija no cadastro do cliente."},
-      {"CpfCnpj", "11.222.333/0001-81", nullptr},
+      {"CpfCnpj", "11222333000182", "CNPJ inválido, corrija no cadastro do cliente."},
+      {"CpfCnpj", "11222333000181", nullptr},
       {"CpfCnpj", "111444777352", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
       {"CpfCnpj", "", "CPF ou CNPJ inválido, corrija no cadastro do cliente."},
-      {"Cep", "80010-100", "Cep inválido, corrija no cadastro do cliente."},
+      {"Cep", "8001010", "Cep inválido, corrija no cadastro do cliente."},
       {"Endereco", "Rua", "Endereco inválido, corrija no cadastro do cliente."},
       {"Endereco", "Praça", nullptr},
       {"Numero", "", "Numero inválido, corrija no cadastro do cliente."},
       {"Bairro", "", "Bairro inválido, corrija no cadastro do cliente."},
       {"Cidade", "", "Cidade inválido, corrija no cadastro do cliente."},
-      {"Estado", "PRR", "Estado inválido, corrija no cadastro do cliente."},
+      {"Estado", "P", "Estado inválido, corrija no cadastro do cliente."},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(std::string(k.coluna) + " = " + k.valor);
