@@ -27,6 +27,8 @@
 #include "sales/fiscal/InutilizacaoReserva.h"
 #include "sales/fiscal/NotaVenda.h"
 #include "lib/CertificadoFiscal.h"
+#include "lib/ConfiguraSSLFiscal.h"
+#include "lib/FStatus.h"
 #include "lib/ImpressoraExtratoFiscal.h"
 #include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
@@ -39,7 +41,8 @@ namespace vendas::fiscal {
 
 void ConfiguraComponenteNFe(db::Connection& c, ::fiscal::TRUDaNFe& nfe) {
   auto& cfg = nfe.Configuracoes();
-  cfg.Geral().setSSLLib(::fiscal::libOpenSSL);
+  lib::ConfiguraSSLNFe(c, nfe);
+  lib::MostraStatusNFe(nfe);
   auto uf = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
   cfg.WebServices().setUF(uf.empty() || uf[0]["Estado"].asString().empty() ? "SP" : uf[0]["Estado"].asString());
   const auto base = os::workFolder();
