@@ -490,9 +490,11 @@ void TNFeW::GerarGrupoLocal(const TLocal& l, char letra, bool ajustar) {
   std::string uf = l.UF, xMun = l.xMun;
   int cMun = l.cMun;
   if (ajustar) AjustarMunicipioUF(NFe.Emit.EnderEmit.cPais, uf, xMun, cMun);
+  // Before 4.00 the place is the address alone: no name, postcode, country, contacts or IE.
+  const bool v4 = versao() >= 4.00;
   Gerador.wGrupo(letra == 'F' ? "retirada" : "entrega", id("01"));
   Gerador.wCampoCNPJCPF(id("02"), id("02a"), l.CNPJCPF, true, false);
-  Gerador.wCampo(tcStr, id("02b"), "xNome", 2, 60, 0, l.xNome, "Razão Social ou Nome");
+  if (v4) Gerador.wCampo(tcStr, id("02b"), "xNome", 2, 60, 0, l.xNome, "Razão Social ou Nome");
   Gerador.wCampo(tcStr, id("03"), "xLgr", 2, 60, 1, l.xLgr, "Logradouro");
   Gerador.wCampo(tcStr, id("04"), "nro", 1, 60, 1, l.nro, "Número");
   Gerador.wCampo(tcStr, id("05"), "xCpl", 1, 60, 0, l.xCpl, "Complemento (Endereço)");
@@ -503,6 +505,10 @@ void TNFeW::GerarGrupoLocal(const TLocal& l, char letra, bool ajustar) {
   Gerador.wCampo(tcStr, id("08"), "xMun", 2, 60, 1, xMun, "Nome do Município");
   Gerador.wCampo(tcStr, id("09"), "UF", 2, 2, 1, uf, "Sigla da UF");
   if (!SiglaUFValida(uf)) Gerador.wAlerta(id("09"), "UF", "Sigla da UF", "Conteúdo inválido");
+  if (!v4) {
+    Gerador.wGrupo(letra == 'F' ? "/retirada" : "/entrega");
+    return;
+  }
   Gerador.wCampo(tcInt, id("10"), "CEP", 8, 8, 0, std::int64_t{l.CEP}, "CEP");
   Gerador.wCampo(tcInt, id("11"), "cPais", 2, 4, 0, std::int64_t{l.cPais}, "Código do País");
   if (l.cPais > 0 && ValidarCodigoPais(l.cPais) != 1)

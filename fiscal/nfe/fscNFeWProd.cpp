@@ -356,8 +356,11 @@ void TNFeW::GerarGrupoComb(std::size_t i) {
       Gerador.wAlerta("L120", "UFcons", "Sigla da UF de consumo", "Conteúdo inválido");
     GerarGrupoCIDE(c.CIDE);
     if (c.encerrante.nBico > 0) GerarGrupoEncerrante(c.encerrante);
-    dec(tcDe4, "LA17", "pBio", 1, 7, 0, c.pBio, "Percentual do índice de mistura do Biodiesel");
-    if (!c.origComb.empty()) GerarGrupoOrigComb(c);
+    // The biodiesel blend and the fuel's origin came with layout 4.00.
+    if (v >= 4.00) {
+      dec(tcDe4, "LA17", "pBio", 1, 7, 0, c.pBio, "Percentual do índice de mistura do Biodiesel");
+      if (!c.origComb.empty()) GerarGrupoOrigComb(c);
+    }
   }
   Gerador.wGrupo("/comb");
 }

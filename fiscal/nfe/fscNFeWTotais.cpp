@@ -339,7 +339,8 @@ void TNFeW::GerarInfAdicProcRef() {
     campo(tcStr, "Z11", "nProc", 1, 60, 1, p.nProc, "Identificador do processo ou ato concessório");
     campo(tcStr, "Z12", "indProc", 1, 1, 1, IndicadorProcessoToStr(p.indProc),
           "Indicador da origem do processo");
-    if (p.indProc == ipSEFAZ)
+    // The act's type came with layout 4.00.
+    if (p.indProc == ipSEFAZ && versao() >= 4.00)
       campo(tcStr, "Z13", "tpAto", 2, 2, 0, TpAtoToStr(p.tpAto), "Tipo do Ato Concessório");
     Gerador.wGrupo("/procRef");
   }

@@ -20,14 +20,17 @@ std::string EscreverCom(TNFe& n, int idCSRT, const std::string& csrt) {
 }
 
 // Written, read back and written again: the two texts are byte-equal and the two models
-// read from them are equal. A note of layout 4.00 is valid against the official schema
-// (of the note, or of the authorised note when it carries its protocol).
+// read from them are equal. A note of layout 4.00 or 3.10 is valid against the official
+// schema of its version (of the note, or of the authorised note when it carries its
+// protocol); the pack has none of the older layouts.
 TNFe IdaEVolta(TNFe& n, const std::string& caso, int idCSRT = 0, const std::string& csrt = "") {
   const std::string x1 = EscreverCom(n, idCSRT, csrt);
-  if (n.infNFe.Versao() == 4.00) {
+  if (n.infNFe.Versao() == 4.00 || n.infNFe.Versao() == 3.10) {
     std::string erros;
     const bool processada = x1.find("<nfeProc") != std::string::npos;
-    EXPECT_TRUE(ValidarXMLComSchema(x1, processada ? kSchemaProc : kSchemaNFe, erros)) << caso << "\n" << erros;
+    const bool v4 = n.infNFe.Versao() == 4.00;
+    const std::string& schema = processada ? (v4 ? kSchemaProc : kSchemaProc310) : (v4 ? kSchemaNFe : kSchemaNFe310);
+    EXPECT_TRUE(ValidarXMLComSchema(x1, schema, erros)) << caso << "\n" << erros;
   }
   TNFe b = Ler(x1);
   const std::string x2 = EscreverCom(b, idCSRT, csrt);
@@ -75,14 +78,26 @@ TEST(NFeR, NotaCompletaVoltaIgualDoXML) {
   EXPECT_EQ(b.infRespTec.idCSRT, 1);
 }
 
+// Values the layouts before 4.00 did not know: "SEM GTIN" for a product without a
+// barcode (the element was empty) and the Mercosul plate.
+void ValoresAntigos(TNFe& n) {
+  for (auto& d : n.Det) {
+    if (d.Prod.cEAN == "SEM GTIN") d.Prod.cEAN.clear();
+    if (d.Prod.cEANTrib == "SEM GTIN") d.Prod.cEANTrib.clear();
+  }
+  if (n.Transp.veicTransp.placa == "ABC1D23") n.Transp.veicTransp.placa = "ABC1234";
+}
+
 TEST(NFeR, NotasDosLeiautesAntigosVoltamIguais) {
   for (double versao : {2.00, 3.00, 3.10}) {
     TNFe a = NotaCompleta();
     a.infNFe.setVersao(versao);
+    ValoresAntigos(a);
     if (versao < 3.00) a.Dest.IM.clear();  // the reader takes the buyer's IM from 3.00 on
     IdaEVolta(a, "completa " + std::to_string(versao));
     TNFe b = NotaBase(65);
     b.infNFe.setVersao(versao);
+    ValoresAntigos(b);
     b.Dest.CNPJCPF = "11144477735";
     IdaEVolta(b, "nfce " + std::to_string(versao));
   }
