@@ -41,10 +41,6 @@ bool TNFeConsultaCadastro::MatoGrosso400() const {
   return nfe_->Configuracoes().Geral().VersaoDF == ve400 && UpperAscii(UF) == "MT";
 }
 
-std::string TNFeConsultaCadastro::PalavraServico() const {
-  return nfe_->Configuracoes().Geral().VersaoDF == ve400 ? "CadConsultaCadastro4" : "CadConsultaCadastro2";
-}
-
 void TNFeConsultaCadastro::PrepararServico() {
   TNFeWebService::PrepararServico();
   bodyAnterior_ = BodyElement;
@@ -61,15 +57,6 @@ void TNFeConsultaCadastro::DefinirURL() {
   if (UF.empty()) UF = ws.UF();
   // The contingency modes do not move this service.
   DefinirURLPara(nfe_->GetNomeModeloDFe(), UpperAscii(UF), ws.Ambiente);
-}
-
-void TNFeConsultaCadastro::DefinirServicoEAction() {
-  if (nfe_->Configuracoes().Geral().VersaoDF == ve400) {
-    TNFeWebService::DefinirServicoEAction();
-    return;
-  }
-  if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
-  if (SoapAction.empty()) SoapAction = Servico;
 }
 
 void TNFeConsultaCadastro::DefinirDadosMsg() {

@@ -118,8 +118,16 @@ void TNFeWebService::PrepararServico() {
   TDFeWebService::PrepararServico();
   oldSSLType_ = nfe_->SSL().SSLType;
   oldHeader_ = HeaderElement;
-  if (nfe_->Configuracoes().Geral().VersaoDF > ve310) HeaderElement.clear();
+  if (VersaoDF() > ve310) HeaderElement.clear();
   nfe_->SetStatus(status_);
+}
+
+TfscVersaoDF TNFeWebService::VersaoDF() const { return nfe_->Configuracoes().Geral().VersaoDF; }
+
+bool TNFeWebService::NFe310DaBahia(int modelo) const {
+  auto& c = nfe_->Configuracoes();
+  return c.WebServices().UFCodigo() == 29 && modelo == 55 && VersaoDF() == ve310 &&
+         c.Geral().FormaEmissao == teNormal;
 }
 
 std::string TNFeWebService::UFDoServico(const std::string& uf) const {
@@ -136,7 +144,7 @@ void TNFeWebService::DefinirURLPara(const std::string& modelo, const std::string
   URL.clear();
   Servico.clear();
   SoapAction.clear();
-  double versao = VersaoDFToDbl(nfe_->Configuracoes().Geral().VersaoDF);
+  double versao = VersaoDFToDbl(VersaoDF());
   nfe_->TRUDaDFe::LerServicoDeParams(modelo, uf, amb, servico.empty() ? LayOutToServico(layout_) : servico, versao,
                                      URL, Servico, SoapAction);
   VersaoServico = nfe_->VersaoParaTexto(versao);
@@ -148,8 +156,17 @@ void TNFeWebService::DefinirURL() {
 }
 
 void TNFeWebService::DefinirServicoEAction() {
+  if (VersaoDF() < ve400 && !PalavraServicoAnterior().empty()) {
+    DefinirServicoEActionAnterior();
+    return;
+  }
   if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
   if (SoapAction.empty()) SoapAction = Servico + "/" + Operacao();
+}
+
+void TNFeWebService::DefinirServicoEActionAnterior() {
+  Servico = PrefixoSoapAction() + PalavraServicoAnterior();
+  SoapAction = Servico;
 }
 
 void TNFeWebService::DefinirParametrosIntegrador() {
@@ -247,7 +264,16 @@ void TNFeStatusServico::DefinirDadosMsg() {
   c.TpAmb = conf_->WebServices().Ambiente;
   c.CUF = conf_->WebServices().UFCodigo();
   DadosMsg = c.GerarXML();
-  ValidarPedido(DadosMsg, "consStatServ_v4.00.xsd");
+  ValidarPedido(DadosMsg, ArquivoSchema("consStatServ"));
+}
+
+std::string TNFeStatusServico::PalavraServicoAnterior() const {
+  return NFe310DaBahia(nfe_->Configuracoes().Geral().ModeloDFCodigo()) ? "NfeStatusServico" : "NfeStatusServico2";
+}
+
+void TNFeStatusServico::DefinirServicoEActionAnterior() {
+  TNFeWebService::DefinirServicoEActionAnterior();
+  if (NFe310DaBahia(nfe_->Configuracoes().Geral().ModeloDFCodigo())) SoapAction = Servico + "/NfeStatusServicoNF";
 }
 
 bool TNFeStatusServico::TratarResposta() {
@@ -318,14 +344,34 @@ void TNFeRecepcao::DefinirURL() {
       throw ERUDaNFeException(
           "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)");
   }
-  layout_ = LayNfeAutorizacao;
+  layout_ = nfe_->EhAutorizacao(VersaoDF(), modelo == "NFCe" ? moNFCe : moNFe, CodigoUFDaSigla(uf))
+                ? LayNfeAutorizacao
+                : LayNfeRecepcao;
   DefinirURLPara(modelo, UFDoServico(uf), ws.Ambiente);
 }
+
+namespace {
+// The layout of a batch: its first note's, or the configured one for none.
+TfscVersaoDF VersaoDoLote(TRUDaNFe& nfe, TNotasFiscais& notas) {
+  return notas.empty() ? nfe.Configuracoes().Geral().VersaoDF : VersaoDFDe(notas[0].NFe().infNFe.Versao());
+}
+}  // namespace
+
+TfscVersaoDF TNFeRecepcao::VersaoDF() const { return VersaoDoLote(*nfe_, notas_); }
+
+namespace {
+// The receipt query of the authorisation service, or of the older reception service.
+TLayOut LayoutDoRetorno(TRUDaNFe& nfe, TfscVersaoDF versao) {
+  auto& c = nfe.Configuracoes();
+  return nfe.EhAutorizacao(versao, c.Geral().ModeloDF(), c.WebServices().UFCodigo()) ? LayNfeRetAutorizacao
+                                                                                      : LayNfeRetRecepcao;
+}
+}  // namespace
 
 void TNFeRecepcao::DefinirServicoEAction() {
   TNFeWebService::DefinirServicoEAction();
   if (Zipado) {
-    SoapAction += "ZIP";
+    SoapAction += VersaoDF() < ve400 ? "LoteZip" : "ZIP";
     BodyElement = "nfeDadosMsgZip";
   } else {
     BodyElement = "nfeDadosMsg";
@@ -341,9 +387,13 @@ void TNFeRecepcao::DefinirDadosMsg() {
     if (i == std::string::npos || f == std::string::npos) throw ERUDaNFeException("NFe não encontrada no XML");
     notas += x.substr(i, f + 6 - i);
   }
+  // Batches of the layouts before 3.10 had no synchronous mode.
+  const bool comIndSinc = layout_ == LayNfeAutorizacao || nfe_->Configuracoes().Geral().ModeloDF() == moNFCe ||
+                          VersaoDF() >= ve310;
   loteXml_ = "<enviNFe xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + VersaoServico + "\">" +
-             Elemento("idLote", Lote) + Elemento("indSinc", Sincrono ? "1" : "0") + notas + "</enviNFe>";
-  ValidarPedido(loteXml_, "enviNFe_v4.00.xsd");
+             Elemento("idLote", Lote) + (comIndSinc ? Elemento("indSinc", Sincrono ? "1" : "0") : std::string()) +
+             notas + "</enviNFe>";
+  ValidarPedido(loteXml_, ArquivoSchema("enviNFe"));
   DadosMsg = Zipado ? Base64Encode(GzipCompactar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + loteXml_)) : loteXml_;
   const std::string excesso = ExcessoDoLote(DadosMsg.size());
   if (!excesso.empty()) LancarErro(excesso);
@@ -386,7 +436,7 @@ void TNFeWebService::DefinirConsultaRecibo(const std::string& recibo) {
   c.TpAmb = conf_->WebServices().Ambiente;
   c.nRec = recibo;
   DadosMsg = c.GerarXML();
-  ValidarPedido(DadosMsg, "consReciNFe_v4.00.xsd");
+  ValidarPedido(DadosMsg, ArquivoSchema("consReciNFe"));
 }
 
 void TNFeWebService::LerRespostaRecibo(TRetConsReciDFe& r) {
@@ -406,6 +456,13 @@ void TNFeRetRecepcao::Clear() {
   ArqEnv = "ped-rec";
   ArqResp = "pro-rec";
   Retorno = {};
+}
+
+TfscVersaoDF TNFeRetRecepcao::VersaoDF() const { return VersaoDoLote(*nfe_, notas_); }
+
+void TNFeRetRecepcao::DefinirURL() {
+  layout_ = LayoutDoRetorno(*nfe_, VersaoDF());
+  TNFeWebService::DefinirURL();
 }
 
 void TNFeRetRecepcao::DefinirDadosMsg() { DefinirConsultaRecibo(Recibo); }
@@ -465,6 +522,11 @@ void TNFeRecibo::Clear() {
   Retorno = {};
 }
 
+void TNFeRecibo::DefinirURL() {
+  layout_ = LayoutDoRetorno(*nfe_, VersaoDF());
+  TNFeWebService::DefinirURL();
+}
+
 void TNFeRecibo::DefinirDadosMsg() { DefinirConsultaRecibo(Recibo); }
 
 bool TNFeRecibo::TratarResposta() {
@@ -500,7 +562,15 @@ void TNFeConsulta::DefinirDadosMsg() {
   c.TpAmb = conf_->WebServices().Ambiente;
   c.chNFe = SomenteNumeros(NFeChave);
   DadosMsg = c.GerarXML();
-  ValidarPedido(DadosMsg, "consSitNFe_v4.00.xsd");
+  ValidarPedido(DadosMsg, ArquivoSchema("consSitNFe"));
+}
+
+std::string TNFeConsulta::PalavraServicoAnterior() const {
+  return NFe310DaBahia(nfe_->Configuracoes().Geral().ModeloDFCodigo()) ? "NfeConsulta" : "NfeConsulta2";
+}
+
+std::string TNFeConsulta::MontarUFSoap() {
+  return "<cUF>" + std::to_string(CodigoUFDaChave(SomenteNumeros(NFeChave))) + "</cUF>";
 }
 
 bool TNFeConsulta::TratarResposta() {
@@ -613,7 +683,16 @@ void TNFeInutilizacao::DefinirDadosMsg() {
   AssinarDadosMsg(Pedido.GerarXML(), "inutNFe", "infInut", "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
   DadosMsg = SemDeclaracao(DadosMsg);
   XMLAssinado = DadosMsg;
-  ValidarPedido(DadosMsg, "inutNFe_v4.00.xsd");
+  ValidarPedido(DadosMsg, ArquivoSchema("inutNFe"));
+}
+
+std::string TNFeInutilizacao::PalavraServicoAnterior() const {
+  return NFe310DaBahia(Pedido.modelo) ? "NfeInutilizacao" : "NfeInutilizacao2";
+}
+
+void TNFeInutilizacao::DefinirServicoEActionAnterior() {
+  TNFeWebService::DefinirServicoEActionAnterior();
+  if (NFe310DaBahia(Pedido.modelo)) SoapAction = Servico + "/NfeInutilizacao";
 }
 
 bool TNFeInutilizacao::TratarResposta() {
@@ -778,6 +857,11 @@ void TDistribuicaoDFe::Clear() {
   ArqResp = "dist-dfe";
   Retorno = {};
   ArquivosGravados.clear();
+}
+
+void TDistribuicaoDFe::PrepararServico() {
+  TNFeWebService::PrepararServico();
+  HeaderElement.clear();
 }
 
 void TDistribuicaoDFe::DefinirURL() {

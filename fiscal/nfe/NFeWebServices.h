@@ -49,6 +49,18 @@ class TNFeWebService : public TDFeWebService {
   // The service word of layout 4.00 and its operation.
   virtual std::string PalavraServico() const = 0;
   virtual std::string Operacao() const = 0;
+  // The layout version the call follows: the configured one (the submission and the
+  // receipt query follow their batch's notes). It picks the service's address, names and
+  // schema, and whether the envelope has a header (only before 4.00).
+  virtual TfscVersaoDF VersaoDF() const;
+  // The service word before layout 4.00; empty: the service keeps its 4.00 names.
+  virtual std::string PalavraServicoAnterior() const { return ""; }
+  // The names before 4.00: always built, the action equal to the service name.
+  virtual void DefinirServicoEActionAnterior();
+  // Bahia's NF-e 3.10 services in normal emission had names of their own.
+  bool NFe310DaBahia(int modelo) const;
+  // The request's schema file: the base name with the service version.
+  std::string ArquivoSchema(const std::string& base) const { return base + "_v" + VersaoServico + ".xsd"; }
   // State of the URL (SVC-AN and SVC-RS under those emission types): `uf` otherwise.
   std::string UFDoServico(const std::string& uf) const;
   // The address of the layout's service (or of `servico` when given) in the table.
@@ -82,6 +94,8 @@ class TNFeStatusServico : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeStatusServico4"; }
   std::string MetodoIntegrador() const override { return "NfeStatusServico2Soap12"; }
   std::string Operacao() const override { return "nfeStatusServicoNF"; }
+  std::string PalavraServicoAnterior() const override;
+  void DefinirServicoEActionAnterior() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string TextoLog() override;
@@ -114,6 +128,10 @@ class TNFeRecepcao : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeAutorizacao4"; }
   std::string Operacao() const override { return "nfeAutorizacaoLote"; }
   std::string MetodoIntegrador() const override { return "NfeAutorizacaoLote12"; }
+  TfscVersaoDF VersaoDF() const override;
+  std::string PalavraServicoAnterior() const override {
+    return layout_ == LayNfeRecepcao ? "NfeRecepcao2" : "NfeAutorizacao";
+  }
   void DefinirParametrosIntegrador() override;
   void PrepararServico() override;
   void DefinirURL() override;
@@ -144,6 +162,11 @@ class TNFeRetRecepcao : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
   std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
+  TfscVersaoDF VersaoDF() const override;
+  std::string PalavraServicoAnterior() const override {
+    return layout_ == LayNfeRetRecepcao ? "NfeRetRecepcao2" : "NfeRetAutorizacao";
+  }
+  void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   void EncerrarServico() override;
@@ -166,6 +189,10 @@ class TNFeRecibo : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeRetAutorizacao4"; }
   std::string Operacao() const override { return "nfeRetAutorizacaoLote"; }
   std::string MetodoIntegrador() const override { return "NfeRetAutorizacaoLote12"; }
+  std::string PalavraServicoAnterior() const override {
+    return layout_ == LayNfeRetRecepcao ? "NfeRetRecepcao2" : "NfeRetAutorizacao";
+  }
+  void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
 };
@@ -186,6 +213,9 @@ class TNFeConsulta : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeConsultaProtocolo4"; }
   std::string Operacao() const override { return "nfeConsultaNF"; }
   std::string MetodoIntegrador() const override { return "NfeConsulta2Soap12"; }
+  std::string PalavraServicoAnterior() const override;
+  // The header names the key's state, not the configured one.
+  std::string MontarUFSoap() override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -212,6 +242,8 @@ class TNFeInutilizacao : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeInutilizacao4"; }
   std::string Operacao() const override { return "nfeInutilizacaoNF"; }
   std::string MetodoIntegrador() const override { return "NfeInutilizacao2Soap12"; }
+  std::string PalavraServicoAnterior() const override;
+  void DefinirServicoEActionAnterior() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string PrefixoArquivo() override { return SomenteDigitosId(); }
@@ -233,6 +265,7 @@ class TNFeEnvEvento : public TNFeWebService {
   std::string PalavraServico() const override { return "NFeRecepcaoEvento4"; }
   std::string Operacao() const override { return "nfeRecepcaoEvento"; }
   std::string MetodoIntegrador() const override { return "RecepcaoEvento"; }
+  std::string PalavraServicoAnterior() const override { return "RecepcaoEvento"; }
   void DefinirParametrosIntegrador() override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
@@ -256,6 +289,8 @@ class TDistribuicaoDFe : public TNFeWebService {
   std::string NomeClasse() const override { return "TDistribuicaoDFe"; }
   std::string PalavraServico() const override { return "NFeDistribuicaoDFe"; }
   std::string Operacao() const override { return "nfeDistDFeInteresse"; }
+  // The national environment's service never takes a header, whatever the layout.
+  void PrepararServico() override;
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
@@ -326,13 +361,13 @@ class TNFeConsultaCadastro : public TNFeWebService {
 
  protected:
   std::string NomeClasse() const override { return "TNFeConsultaCadastro"; }
-  std::string PalavraServico() const override;
+  std::string PalavraServico() const override { return "CadConsultaCadastro4"; }
   std::string Operacao() const override { return "consultaCadastro"; }
   std::string MetodoIntegrador() const override { return "CadConsultaCadastro2Soap12"; }
+  std::string PalavraServicoAnterior() const override { return "CadConsultaCadastro2"; }
   void PrepararServico() override;
   void EncerrarServico() override;
   void DefinirURL() override;
-  void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string MontarUFSoap() override;

@@ -14,7 +14,12 @@ AmbienteNFe::AmbienteNFe() {
     return "NfeStatusServico_4.00=" + a.Url("NFeStatusServico4") + "\nNfeAutorizacao_4.00=" +
            a.Url("NFeAutorizacao4") + "\nNfeRetAutorizacao_4.00=" + a.Url("NFeRetAutorizacao4") +
            "\nNfeConsultaProtocolo_4.00=" + a.Url("NFeConsultaProtocolo4") + "\nNfeInutilizacao_4.00=" +
-           a.Url("NFeInutilizacao4") + "\nRecepcaoEvento_4.00=" + a.Url("NFeRecepcaoEvento4") + "\n";
+           a.Url("NFeInutilizacao4") + "\nRecepcaoEvento_4.00=" + a.Url("NFeRecepcaoEvento4") +
+           // The same authority's services of layout 3.10 (events keep layout 1.00).
+           "\nNfeStatusServico_3.10=" + a.Url("NfeStatusServico2") + "\nNfeAutorizacao_3.10=" +
+           a.Url("NfeAutorizacao") + "\nNfeRetAutorizacao_3.10=" + a.Url("NfeRetAutorizacao") +
+           "\nNfeConsultaProtocolo_3.10=" + a.Url("NfeConsulta2") + "\nNfeInutilizacao_3.10=" +
+           a.Url("NfeInutilizacao2") + "\nRecepcaoEvento_1.00=" + a.Url("RecepcaoEvento") + "\n";
   };
   const std::string ini = "[NFe_SP_H]\n" + servicos(estado) + "\n[NFe_SVC-AN_H]\n" + servicos(svcan) +
                           "\n[NFe_SVC-RS_H]\n" + servicos(svcrs) + "\n[NFe_AN_H]\nRecepcaoEvento_4.00=" +

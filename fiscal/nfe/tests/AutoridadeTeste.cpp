@@ -69,6 +69,50 @@ std::string CorpoSoap(const std::string& soap, bool& zip) {
   return "";
 }
 
+// The nfeCabecMsg of a SOAP envelope, when it has one.
+void CabecalhoSoap(const std::string& soap, PedidoRecebido& p) {
+  fiscal::TDocumentoXml doc(soap);
+  std::vector<const _xmlNode*> pilha{doc.Raiz()};
+  while (!pilha.empty()) {
+    const _xmlNode* n = pilha.back();
+    pilha.pop_back();
+    if (fiscal::NomeLocal(n) == "nfeCabecMsg") {
+      p.comCabecalho = true;
+      if (n->ns && n->ns->href) p.nsCabecalho = reinterpret_cast<const char*>(n->ns->href);
+      for (const _xmlNode* f = n->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE) continue;
+        if (fiscal::NomeLocal(f) == "cUF") p.cUF = fiscal::TextoDe(f);
+        if (fiscal::NomeLocal(f) == "versaoDados") p.versaoDados = fiscal::TextoDe(f);
+      }
+      return;
+    }
+    for (const _xmlNode* f = n->children; f; f = f->next)
+      if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
+  }
+}
+
+// The services of layout 3.10: path, the 4.00 service that does the same, and the element
+// their answer comes in.
+struct Servico310 {
+  const char* caminho;
+  const char* equivalente;
+  const char* resultado;
+};
+const Servico310 kServicos310[] = {
+    {"NfeStatusServico2", "NFeStatusServico4", "nfeStatusServicoNF2Result"},
+    {"NfeAutorizacao", "NFeAutorizacao4", "nfeAutorizacaoLoteResult"},
+    {"NfeRetAutorizacao", "NFeRetAutorizacao4", "nfeRetAutorizacaoLoteResult"},
+    {"NfeConsulta2", "NFeConsultaProtocolo4", "nfeConsultaNF2Result"},
+    {"NfeInutilizacao2", "NFeInutilizacao4", "nfeInutilizacaoNF2Result"},
+    {"RecepcaoEvento", "NFeRecepcaoEvento4", "nfeRecepcaoEventoResult"},
+};
+
+const Servico310* Servico310De(const std::string& caminho) {
+  for (const Servico310& s : kServicos310)
+    if (caminho == s.caminho) return &s;
+  return nullptr;
+}
+
 std::string Comando(const std::string& cmd, const std::string& entrada) {
   testing_support::TempDir d;
   const std::string in = (d.path() / "in").string(), out = (d.path() / "out").string();
@@ -81,6 +125,16 @@ std::string Envelope(const std::string& servico, const std::string& corpo) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
          "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" +
          servico + "\">" + corpo + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+// A 3.10 answer: the header with the state and the version, the result element of the
+// service.
+std::string Envelope310(const Servico310& s, int cUF, const std::string& versao, const std::string& corpo) {
+  const std::string ns = std::string("http://www.portalfiscal.inf.br/nfe/wsdl/") + s.caminho;
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+         "<soap:Header><nfeCabecMsg xmlns=\"" + ns + "\"><cUF>" + std::to_string(cUF) + "</cUF><versaoDados>" +
+         versao + "</versaoDados></nfeCabecMsg></soap:Header><soap:Body><" + s.resultado + " xmlns=\"" + ns + "\">" +
+         corpo + "</" + s.resultado + "></soap:Body></soap:Envelope>";
 }
 
 }  // namespace
@@ -106,7 +160,8 @@ AutoridadeTeste::AutoridadeTeste(CertificadosTeste& certs, std::string nome, int
   PastaSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
   for (const char* s : {"NFeStatusServico4", "NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4",
                         "NFeInutilizacao4", "NFeRecepcaoEvento4", "RecepcaoEPEC", "NFeDistribuicaoDFe", "CscNFCe",
-                        "Generico"}) {
+                        "Generico", "NfeStatusServico2", "NfeAutorizacao", "NfeRetAutorizacao", "NfeConsulta2",
+                        "NfeInutilizacao2", "RecepcaoEvento"}) {
     const std::string servico = s;
     servidor_.server.Post("/ws/" + servico + ".asmx", [this, servico](const httplib::Request& r, httplib::Response& res) {
       Atender(servico, r, res);
@@ -184,7 +239,13 @@ void AutoridadeTeste::Atender(const std::string& servico, const httplib::Request
       erros_.push_back(servico + ": envelope ilegível: " + e.what());
     }
     if (zip) dados = Comando("base64 -d | gzip -d", dados);
-    pedidos_.push_back({servico, dados, req.get_header_value("Content-Type")});
+    PedidoRecebido p{servico, dados, req.get_header_value("Content-Type")};
+    try {
+      CabecalhoSoap(req.body, p);
+    } catch (const std::exception&) {
+    }
+    ConferirCabecalho(servico, p);
+    pedidos_.push_back(p);
     if (falha == Falha::Nenhuma || ProcessarAntesDeFalhar) resposta = Responder(servico, dados);
   }
   switch (falha) {
@@ -214,28 +275,43 @@ void AutoridadeTeste::Atender(const std::string& servico, const httplib::Request
   res.set_content(resposta, "application/soap+xml; charset=utf-8");
 }
 
-std::string AutoridadeTeste::Responder(const std::string& servico, const std::string& dados) {
+void AutoridadeTeste::ConferirCabecalho(const std::string& servico, const PedidoRecebido& p) {
+  if (Servico310De(servico)) {
+    const std::string ns = "http://www.portalfiscal.inf.br/nfe/wsdl/" + servico;
+    if (!p.comCabecalho || p.nsCabecalho != ns || p.cUF.size() != 2 || p.versaoDados != Atributo(p.dados, "versao"))
+      erros_.push_back(servico + ": cabeçalho nfeCabecMsg ausente ou errado (ns " + p.nsCabecalho + ", cUF " + p.cUF +
+                       ", versaoDados " + p.versaoDados + ")");
+  } else if ((servico.back() == '4' || servico == "NFeDistribuicaoDFe") && p.comCabecalho) {
+    erros_.push_back(servico + ": cabeçalho SOAP num serviço que não o aceita");
+  }
+}
+
+std::string AutoridadeTeste::Responder(const std::string& caminho, const std::string& dados) {
+  const Servico310* s310 = Servico310De(caminho);
+  const std::string servico = s310 ? s310->equivalente : caminho;
+  versao_ = s310 ? "3.10" : "4.00";
+  const std::string v = "_v" + versao_ + ".xsd";
   std::string r;
   if (servico == "NFeStatusServico4") {
-    Validar(dados, "consStatServ_v4.00.xsd", "pedido");
+    Validar(dados, "consStatServ" + v, "pedido");
     r = Status();
-    Validar(r, "retConsStatServ_v4.00.xsd", "resposta");
+    Validar(r, "retConsStatServ" + v, "resposta");
   } else if (servico == "NFeAutorizacao4") {
-    Validar(dados, "enviNFe_v4.00.xsd", "pedido");
+    Validar(dados, "enviNFe" + v, "pedido");
     r = Autorizacao(dados);
-    Validar(r, "retEnviNFe_v4.00.xsd", "resposta");
+    Validar(r, "retEnviNFe" + v, "resposta");
   } else if (servico == "NFeRetAutorizacao4") {
-    Validar(dados, "consReciNFe_v4.00.xsd", "pedido");
+    Validar(dados, "consReciNFe" + v, "pedido");
     r = RetAutorizacao(dados);
-    Validar(r, "retConsReciNFe_v4.00.xsd", "resposta");
+    Validar(r, "retConsReciNFe" + v, "resposta");
   } else if (servico == "NFeConsultaProtocolo4") {
-    Validar(dados, "consSitNFe_v4.00.xsd", "pedido");
+    Validar(dados, "consSitNFe" + v, "pedido");
     r = Consulta(dados);
-    Validar(r, "retConsSitNFe_v4.00.xsd", "resposta");
+    Validar(r, "retConsSitNFe" + v, "resposta");
   } else if (servico == "NFeInutilizacao4") {
-    Validar(dados, "inutNFe_v4.00.xsd", "pedido");
+    Validar(dados, "inutNFe" + v, "pedido");
     r = Inutilizacao(dados);
-    Validar(r, "retInutNFe_v4.00.xsd", "resposta");
+    Validar(r, "retInutNFe" + v, "resposta");
   } else if (servico == "NFeRecepcaoEvento4" || servico == "RecepcaoEPEC") {
     // The EPEC batch schema is the NF-e's; an NFC-e EPEC travels in the common batch.
     const bool epecNFe = servico == "RecepcaoEPEC" && Campo(dados, "chNFe").substr(20, 2) == "55";
@@ -263,17 +339,18 @@ std::string AutoridadeTeste::Responder(const std::string& servico, const std::st
     return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><eco>" + dados +
            "</eco></soap:Body></soap:Envelope>";
   }
+  if (s310) return Envelope310(*s310, cUF_, s310->equivalente == std::string("NFeRecepcaoEvento4") ? "1.00" : versao_, r);
   return Envelope(servico, r);
 }
 
 std::string AutoridadeTeste::Status() {
-  return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>" + nome_ +
+  return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"" + versao_ + "\"><tpAmb>2</tpAmb><verAplic>" + nome_ +
          "</verAplic><cStat>107</cStat><xMotivo>" + TextoCStat(107) + "</xMotivo><cUF>" + std::to_string(cUF_) +
          "</cUF><dhRecbto>" + Agora() + "</dhRecbto><tMed>" + std::to_string(TMed) + "</tMed></retConsStatServ>";
 }
 
 std::string AutoridadeTeste::Protocolo(const std::string& chave, const Nota& n) {
-  std::string p = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" + nome_ + "</verAplic><chNFe>" +
+  std::string p = "<protNFe versao=\"" + versao_ + "\"><infProt><tpAmb>2</tpAmb><verAplic>" + nome_ + "</verAplic><chNFe>" +
                   chave + "</chNFe><dhRecbto>" + Agora() + "</dhRecbto>";
   if (!n.nProt.empty()) p += "<nProt>" + n.nProt + "</nProt>";
   if (!n.digVal.empty()) p += "<digVal>" + n.digVal + "</digVal>";
@@ -331,7 +408,7 @@ std::string AutoridadeTeste::Autorizacao(const std::string& dados) {
   std::string protocolos;
   std::vector<std::string> chaves;
   for (const std::string& nfe : nfes) protocolos += ProcessarNota(nfe);
-  std::string r = std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>" +
+  std::string r = std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"" + versao_ + "\"><tpAmb>2</tpAmb><verAplic>" +
                   nome_ + "</verAplic>";
   if (sinc) {
     return r + "<cStat>104</cStat><xMotivo>" + TextoCStat(104) + "</xMotivo><cUF>" + std::to_string(cUF_) +
@@ -346,7 +423,7 @@ std::string AutoridadeTeste::Autorizacao(const std::string& dados) {
 
 std::string AutoridadeTeste::RetAutorizacao(const std::string& dados) {
   const std::string nRec = Campo(dados, "nRec");
-  std::string r = std::string("<retConsReciNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>" +
+  std::string r = std::string("<retConsReciNFe xmlns=\"") + kNs + "\" versao=\"" + versao_ + "\"><tpAmb>2</tpAmb><verAplic>" +
                   nome_ + "</verAplic><nRec>" + nRec + "</nRec>";
   const auto l = lotes_.find(nRec);
   int c = 104;
@@ -365,7 +442,7 @@ std::string AutoridadeTeste::RetAutorizacao(const std::string& dados) {
 
 std::string AutoridadeTeste::Consulta(const std::string& dados) {
   const std::string chave = Campo(dados, "chNFe");
-  std::string r = std::string("<retConsSitNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>" +
+  std::string r = std::string("<retConsSitNFe xmlns=\"") + kNs + "\" versao=\"" + versao_ + "\"><tpAmb>2</tpAmb><verAplic>" +
                   nome_ + "</verAplic>";
   const auto n = notas_.find(chave);
   if (n == notas_.end() || !Processado(n->second.cStat)) {
@@ -385,7 +462,7 @@ std::string AutoridadeTeste::Inutilizacao(const std::string& dados) {
   const bool repetida = inutilizadas_.count(id) > 0;
   inutilizadas_.insert(id);
   const int c = repetida ? 563 : 102;
-  std::string r = std::string("<retInutNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>" +
+  std::string r = std::string("<retInutNFe xmlns=\"") + kNs + "\" versao=\"" + versao_ + "\"><infInut><tpAmb>2</tpAmb><verAplic>" +
                   nome_ + "</verAplic><cStat>" + std::to_string(c) + "</cStat><xMotivo>" + TextoCStat(c) +
                   "</xMotivo><cUF>" + Campo(dados, "cUF") + "</cUF>";
   if (!repetida)

@@ -4,7 +4,10 @@
 // schema on arrival, keeps the notes it authorised and the events it registered, and
 // answers in the published layouts (each answer is checked against its ret* schema too)
 // with the authorities' codes and texts. It can fail on purpose: a late answer, HTTP 500,
-// a SOAP fault, an empty or a malformed answer.
+// a SOAP fault, an empty or a malformed answer. Besides the 4.00 services it answers the
+// 3.10 ones (their own paths and result elements, the nfeCabecMsg header both ways, the
+// 3.10 schemas); a 3.10 request without the header, or a 4.00 request with one, is an
+// error it records.
 #include <atomic>
 #include <functional>
 #include <map>
@@ -29,6 +32,9 @@ struct PedidoRecebido {
   std::string servico;  // the path's service word: "NFeAutorizacao4"...
   std::string dados;    // the data message (unzipped)
   std::string soapAction;
+  // The SOAP header's nfeCabecMsg (sent only before layout 4.00): its namespace and fields.
+  bool comCabecalho = false;
+  std::string nsCabecalho, cUF, versaoDados;
 };
 
 class AutoridadeTeste {
@@ -86,6 +92,7 @@ class AutoridadeTeste {
   };
   void Atender(const std::string& servico, const httplib::Request& req, httplib::Response& res);
   std::string Responder(const std::string& servico, const std::string& dados);
+  void ConferirCabecalho(const std::string& servico, const PedidoRecebido& p);
   std::string Autorizacao(const std::string& dados);
   std::string RetAutorizacao(const std::string& dados);
   std::string Consulta(const std::string& dados);
@@ -116,6 +123,7 @@ class AutoridadeTeste {
   long long protocolo_ = 135250000000000;
   long long recibo_ = 351000000000000;
   unsigned semente_ = 12345;
+  std::string versao_ = "4.00";  // layout of the request being answered
 };
 
 }  // namespace fiscal_teste
