@@ -161,10 +161,6 @@ bool TRUDaMDFe::Enviar(const std::string& lote, bool sincrono, bool imprimir) {
   return enviado;
 }
 
-std::future<bool> TRUDaMDFe::EnviarEmSegundoPlano(const std::string& lote, bool sincrono) {
-  return std::async(std::launch::async, [this, lote, sincrono] { return Enviar(lote, sincrono); });
-}
-
 bool TRUDaMDFe::EnviarEvento(std::int64_t idLote) {
   EventoMDFe.idLote = idLote;
   auto& e = WebServices().EnvEvento;

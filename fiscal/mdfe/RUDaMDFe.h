@@ -71,8 +71,6 @@ class TRUDaMDFe : public TRUDaDFe {
   // manifest of the collection; true only when it was authorised. With `imprimir` and a
   // DAMDFE linked, the authorised manifest is printed afterwards.
   bool Enviar(const std::string& lote, bool sincrono = false, bool imprimir = false);
-  // The same on a thread of its own: the caller's thread never waits on the authority.
-  std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false);
   // The situation of a key, or of every loaded manifest; true when each was found
   // authorised, processed or cancelled.
   bool Consultar(const std::string& chave = "", bool extrairEventos = false);

@@ -154,10 +154,6 @@ bool TRUDaNFe::Enviar(const std::string& lote, bool imprimir, bool sincrono, boo
   return r;
 }
 
-std::future<bool> TRUDaNFe::EnviarEmSegundoPlano(const std::string& lote, bool sincrono, bool zipado) {
-  return std::async(std::launch::async, [this, lote, sincrono, zipado] { return Enviar(lote, false, sincrono, zipado); });
-}
-
 bool TRUDaNFe::Consultar(const std::string& chave, bool extrairEventos) {
   if (NotasFiscais.empty() && chave.empty())
     GerarException("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");

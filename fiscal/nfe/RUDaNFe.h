@@ -58,8 +58,6 @@ class TRUDaNFe : public TRUDaDFe {
   bool Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false, bool zipado = false) {
     return Enviar(std::to_string(lote), imprimir, sincrono, zipado);
   }
-  // The same on a thread of its own, so the caller's thread never waits on the authority.
-  std::future<bool> EnviarEmSegundoPlano(const std::string& lote, bool sincrono = false, bool zipado = false);
   // The status query of a key, or of every loaded note; true when every query found the
   // note processed or cancelled.
   bool Consultar(const std::string& chave = "", bool extrairEventos = false);

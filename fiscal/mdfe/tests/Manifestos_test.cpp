@@ -90,16 +90,6 @@ TEST(Manifestos, ClassesDosCodigosDeSituacao) {
   }
 }
 
-TEST(Manifestos, EnvioEmSegundoPlanoNaoPrendeQuemChama) {
-  AmbienteMDFe a;
-  a.svrs.ConsultasEmProcessamento = 1;
-  a.Novo();
-  auto futuro = a.mdfe.EnviarEmSegundoPlano("9", false);
-  EXPECT_TRUE(futuro.get());
-  EXPECT_TRUE(a.mdfe.Manifestos[0].Confirmado());
-  EXPECT_EQ(a.svrs.Contar("MDFeRetRecepcao"), 2);
-}
-
 }  // namespace
 }  // namespace fiscal_teste
 

@@ -98,23 +98,6 @@ TEST(Envio, AssincronoConsultaORecibo) {
   }
 }
 
-TEST(Envio, EmSegundoPlanoEsperaForaDaThreadQueChama) {
-  AmbienteNFe a;
-  a.estado.ConsultasEmProcessamento = 2;
-  std::vector<std::thread::id> threads;
-  std::mutex m;
-  a.nfe.Aguardar = [&](unsigned) {
-    std::lock_guard<std::mutex> g(m);
-    threads.push_back(std::this_thread::get_id());
-  };
-  NotaFiscal& n = a.NovaNota(2101);
-  std::future<bool> f = a.nfe.EnviarEmSegundoPlano("21");
-  ASSERT_TRUE(f.get());
-  EXPECT_TRUE(n.Confirmada());
-  ASSERT_EQ(threads.size(), 2u);
-  for (const auto& t : threads) EXPECT_NE(t, std::this_thread::get_id());
-}
-
 TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   AmbienteNFe a;
   a.estado.Decisao = [](const std::string&, int nNF) { return nNF == 3002 ? 301 : nNF == 3003 ? 225 : 100; };
