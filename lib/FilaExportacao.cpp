@@ -1,6 +1,8 @@
 #include "lib/FilaExportacao.h"
 
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -73,19 +75,72 @@ T protegido(db::Connection& c, const char* operacao, T falha, F f) {
   }
 }
 
-// Inserts the row (key values :pA and :pB) unless the same one is pending, in one
-// statement, then drops the opposite action's row.
-void enfileira(db::Connection& c, const std::string& fila, const std::string& chaves,
-               const std::string& condicao, db::Params p, const std::string& acao) {
+// A key as the queue's columns compare it: letters in either case and trailing blanks
+// are the same key.
+std::string comparavel(std::string chave) {
+  while (!chave.empty() && chave.back() == ' ') chave.pop_back();
+  for (char& ch : chave)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return chave;
+}
+
+// The one rule of every queue: queues `acao` for the keys (`colunaA` = `valorA`,
+// `colunaB` = each of `itens`) of queue table `fila`. A key whose same action is pending
+// keeps that row and gets no other; every other key gets one row; the opposite action
+// pending for a key is dropped. A key given twice is queued once. One read for the
+// batch, one insert for the rows it needs, a delete only when an opposite action was
+// pending. The column names are quoted identifiers.
+void enfileira(db::Connection& c, const std::string& fila, const std::string& colunaA, const db::Param& valorA,
+               const std::string& colunaB, const std::vector<std::string>& itens, const std::string& acao) {
   const std::string contraria = oposta(acao);
+  std::vector<std::string> chaves;
+  std::unordered_set<std::string> vistas;
+  for (const std::string& i : itens)
+    if (vistas.insert(comparavel(i)).second) chaves.push_back(i);
+  if (chaves.empty()) return;
   const std::string q = db::quoteIdentifier(fila);
-  p.set("pAcao", acao);
-  c.execute("INSERT INTO " + q + " (" + chaves +
-                ", Acao) SELECT :pA, :pB, :pAcao FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM " + q +
-                " WHERE " + condicao + " AND Acao = :pAcao)",
+  db::Params p{{"pA", valorA}, {"pAcao", acao}, {"pContraria", contraria}};
+  std::string lista;
+  for (std::size_t i = 0; i < chaves.size(); ++i) {
+    const std::string n = "pB" + std::to_string(i);
+    p.set(n, chaves[i]);
+    lista += (i ? ", :" : ":") + n;
+  }
+  std::unordered_set<std::string> mesma;
+  std::vector<std::string> contrarias;
+  for (const auto& r : c.query("SELECT " + colunaB + " AS Item, Acao FROM " + q + " WHERE " + colunaA + " = :pA AND " +
+                                   colunaB + " IN (" + lista + ")",
+                               p)) {
+    const std::string a = comparavel(r["Acao"].asString());
+    if (a == acao) mesma.insert(comparavel(r["Item"].asString()));
+    else if (a == contraria) contrarias.push_back(r["Item"].asString());
+  }
+  std::string valores;
+  for (std::size_t i = 0; i < chaves.size(); ++i)
+    if (!mesma.contains(comparavel(chaves[i])))
+      valores += (valores.empty() ? "(:pA, :pB" : ", (:pA, :pB") + std::to_string(i) + ", :pAcao)";
+  if (!valores.empty())
+    c.execute("INSERT INTO " + q + " (" + colunaA + ", " + colunaB + ", Acao) VALUES " + valores, p);
+  if (contrarias.empty()) return;
+  std::string apagar;
+  for (std::size_t i = 0; i < contrarias.size(); ++i) {
+    const std::string n = "pD" + std::to_string(i);
+    p.set(n, contrarias[i]);
+    apagar += (i ? ", :" : ":") + n;
+  }
+  c.execute("DELETE FROM " + q + " WHERE " + colunaA + " = :pA AND Acao = :pContraria AND " + colunaB + " IN (" +
+                apagar + ")",
             p);
-  p.set("pAcao", contraria);
-  c.execute("DELETE FROM " + q + " WHERE " + condicao + " AND Acao = :pAcao", p);
+}
+
+// The cloud queue's rows of `itens` of `tabela`, in the caller's transaction or under the
+// routine's box.
+bool adicionaGeral(db::Connection& c, const std::string& tabela, const std::vector<std::string>& itens,
+                   const std::string& acao) {
+  return protegido(c, "AdicionaItemExportarGeral", false, [&] {
+    enfileira(c, "texportageral", "Tabela", tabela, "Item", itens, acao);
+    return true;
+  });
 }
 
 }  // namespace
@@ -119,8 +174,7 @@ bool AdicionaItemExportarFilial(db::Connection& c, const std::string& cnpjEmpres
     const auto filiais = c.query(kSelectFiliais, {{"pCnpj", RemoveMascara(cnpjEmpresa)}});
     if (acao == "I" && !filiais.empty()) MarcaVersaoFilial(c, tabelaFila, item, RemoveMascara(cnpjEmpresa));
     for (const auto& f : filiais) {
-      enfileira(c, tabelaFila, "Filial, " + campo, "Filial = :pA AND " + campo + " = :pB",
-                {{"pA", f["Controle"].asInt()}, {"pB", item}}, acao);
+      enfileira(c, tabelaFila, "Filial", f["Controle"].asInt(), campo, {std::to_string(item)}, acao);
       ui::service().processEvents();
     }
     return true;
@@ -129,11 +183,7 @@ bool AdicionaItemExportarFilial(db::Connection& c, const std::string& cnpjEmpres
 
 bool AdicionaItemExportarGeral(db::Connection& c, const std::string& tabela,
                                const std::string& item, const std::string& acao) {
-  return protegido(c, "AdicionaItemExportarGeral", false, [&] {
-    enfileira(c, "texportageral", "Tabela, Item", "Tabela = :pA AND Item = :pB",
-              {{"pA", tabela}, {"pB", item}}, acao);
-    return true;
-  });
+  return adicionaGeral(c, tabela, {item}, acao);
 }
 
 std::string EnfileiraFilial(db::Connection& c, const std::string& cnpjEmpresa,
@@ -156,8 +206,8 @@ std::string EnfileiraFilial(db::Connection& c, const std::string& cnpjEmpresa,
   return std::string(acao == "I" ? "TExportaFilial" : "TExcluiFilial") + reg->tarefa;
 }
 
-std::string EnfileiraNuvem(db::Connection& c, const std::string& tabelaMestre,
-                           const std::string& item, const std::string& acao) {
+std::string EnfileiraNuvemLote(db::Connection& c, const std::string& tabelaMestre,
+                               const std::vector<std::string>& itens, const std::string& acao) {
   const char* tarefa = nullptr;
   for (const auto& [t, n] : kNuvem)
     if (tabelaMestre == t) tarefa = n;
@@ -165,8 +215,13 @@ std::string EnfileiraNuvem(db::Connection& c, const std::string& tabelaMestre,
     if (!tarefa) throw std::invalid_argument("Tabela sem fila da nuvem: '" + tabelaMestre + "'.");
     return true;
   });
-  if (!conhecida || !AdicionaItemExportarGeral(c, tabelaMestre, item, acao)) return {};
+  if (!conhecida || itens.empty() || !adicionaGeral(c, tabelaMestre, itens, acao)) return {};
   return std::string(acao == "I" ? "TExportaGeral" : "TExcluiGeral") + tarefa;
+}
+
+std::string EnfileiraNuvem(db::Connection& c, const std::string& tabelaMestre,
+                           const std::string& item, const std::string& acao) {
+  return EnfileiraNuvemLote(c, tabelaMestre, {item}, acao);
 }
 
 }  // namespace lib

@@ -3,8 +3,10 @@
 // registry for the other branches of the company (tfilialproduto, tfilialgrupo, ...:
 // Filial, the item column, Acao), and texportageral for the central cloud database
 // (Tabela, Item, Acao). Acao is "I" (inserted or altered) or "E" (deleted); queuing one
-// removes the pending opposite action of the same item, so at most one pending action per
-// branch (or table) and item survives, the newest.
+// adds no row when the same action is pending for the item and removes the pending
+// opposite action, so at most one pending action per branch (or table) and item
+// survives, the newest. One routine holds that rule for both kinds of queue and for a
+// single change as for a batch.
 //
 // A change goes with the save that made it: when the caller has a transaction open on the
 // connection, the queue rows are written in it and a failure reaches the caller (no box),
@@ -18,6 +20,7 @@
 //   lib::IniciaTarefaReplicacao(tarefa);   // after the commit: the worker reads committed rows
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -68,5 +71,10 @@ std::string EnfileiraFilial(db::Connection& c, const std::string& cnpjEmpresa,
 // change is queued, "" on failure.
 std::string EnfileiraNuvem(db::Connection& c, const std::string& tabelaMestre,
                            const std::string& item, const std::string& acao);
+// The same for many rows of one table at once (an import): every key of `itens` is
+// queued as EnfileiraNuvem queues one, with one read of the queue for the batch and one
+// insert for the rows it needs. Answers the worker's name, "" on failure or for no keys.
+std::string EnfileiraNuvemLote(db::Connection& c, const std::string& tabelaMestre,
+                               const std::vector<std::string>& itens, const std::string& acao);
 
 }  // namespace lib

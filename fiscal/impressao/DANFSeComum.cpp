@@ -13,6 +13,14 @@ namespace fiscal::danfse {
 
 std::string Moeda(rtl::Decimal v) { return v.display(2); }
 
+rtl::Decimal TotalDoItem(const nfse::TItemServicoCollectionItem& it) {
+  return it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
+}
+
+rtl::Decimal IssDoItem(const nfse::TItemServicoCollectionItem& it) {
+  return it.ValorISS.isZero() ? it.BaseCalculo.percent(it.Aliquota, 2) : it.ValorISS;
+}
+
 std::string ValorOu(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
 
 std::string NumeroOnze(const std::string& numero) {

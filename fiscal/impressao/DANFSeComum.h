@@ -15,6 +15,10 @@ class Report;
 namespace fiscal::danfse {
 
 std::string Moeda(rtl::Decimal v);  // "1.234,56"
+// An item's figures as printed, computed for the print alone when the note has none:
+// the total as quantity x unit value, the ISS as the item's rate on its own base.
+rtl::Decimal TotalDoItem(const nfse::TItemServicoCollectionItem& it);
+rtl::Decimal IssDoItem(const nfse::TItemServicoCollectionItem& it);
 std::string ValorOu(const std::string& a, const std::string& b);
 // Eleven zero-filled digits when numeric, as stored otherwise.
 std::string NumeroOnze(const std::string& numero);

@@ -176,7 +176,7 @@ report::Document MontarDANFSeISSNet(const TRUDaNFSeXDANFSeRL& d, const nfse::TNF
       if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
       const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
       // The total of an item that has none is computed here, never written back.
-      const rtl::Decimal total = it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
+      const rtl::Decimal total = danfse::TotalDoItem(it);
       cel[0]->text = Q(danfse::Moeda(it.Quantidade));
       cel[1]->text = Q(it.Descricao);
       cel[2]->text = Q(danfse::Moeda(it.ValorUnitario));

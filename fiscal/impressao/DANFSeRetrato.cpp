@@ -108,22 +108,46 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
   const nfse::TDadosServico& s = n.Servico;
   const nfse::TNFSe* nota = &n;
   if (detalhar && !s.ItemServico.empty()) {
-    const double c[5] = {0, W * 0.55, W * 0.65, W * 0.8, W};
-    Texto(ch, {1, 0, 1, 1}, QString(), fc);
-    report::Band& det = r.main.band(report::BandKind::Detail, 4.2);
+    // The columns of the 752-unit design band across the page: description, unit value,
+    // quantity, service value, tax base and ISS.
+    constexpr double larguras[] = {373, 74, 44, 82, 102, 77};
+    const QString titulos[] = {QStringLiteral("Descrição"),        QStringLiteral("Valor Unitário"),
+                               QStringLiteral("Qtde"),             QStringLiteral("Valor do Serviço"),
+                               QStringLiteral("Base de Cálculo (%)"), QStringLiteral("ISS")};
+    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft | Qt::AlignTop,    Qt::AlignRight | Qt::AlignVCenter,
+                                          Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                          Qt::AlignRight | Qt::AlignVCenter,  Qt::AlignRight | Qt::AlignVCenter};
+    constexpr std::size_t nCol = std::size(larguras);
+    double x[nCol + 1] = {0};
+    for (std::size_t i = 0; i < nCol; ++i) x[i + 1] = x[i] + W * larguras[i] / 752.0;
+    const double yTitulos = 4.5, hTitulos = form::U(20), hLinha = form::U(16);
+    for (std::size_t i = 0; i < nCol; ++i)
+      Texto(ch, {x[i] + 0.5, yTitulos, x[i + 1] - x[i] - 1, hTitulos}, titulos[i], fc,
+            i ? alinhamentos[i] : Qt::AlignLeft | Qt::AlignVCenter);
+    ch.addFrame({0, yTitulos, W, hTitulos});
+    ch.height = yTitulos + hTitulos;
+    report::Band& det = r.main.band(report::BandKind::Detail, hLinha);
     std::vector<report::Label*> cel;
-    for (int i = 0; i < 4; ++i)
-      cel.push_back(&Texto(det, {c[i] + 0.8, 0, c[i + 1] - c[i] - 1.6, 4}, QString(), fc,
-                           i ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    report::Label& descricao = form::Memo(det, {x[0] + 0.8, 0.3, x[1] - x[0] - 1.6, hLinha - 0.6}, QString(), fv,
+                                          alinhamentos[0]);
+    descricao.autoStretch = true;
+    cel.push_back(&descricao);
+    for (std::size_t i = 1; i < nCol; ++i)
+      cel.push_back(&Texto(det, {x[i] + 0.8, 0.3, x[i + 1] - x[i] - 1.6, hLinha - 0.6}, QString(), fv, alinhamentos[i]));
+    det.addVLine(0, 0, hLinha);
+    det.addVLine(W, 0, hLinha);
+    det.addHLine(hLinha, 0, W);
+    // Figures the note lacks (a total, an ISS) are computed for the print, never
+    // written back.
     r.main.onDataRecord = [nota, cel](int k) {
       if (k > static_cast<int>(nota->Servico.ItemServico.Count())) return false;
       const nfse::TItemServicoCollectionItem& it = nota->Servico.ItemServico[static_cast<std::size_t>(k - 1)];
-      // The total of an item that has none is computed here, never written back.
-      const rtl::Decimal total = it.ValorTotal.isZero() ? it.Quantidade.times(it.ValorUnitario, 2) : it.ValorTotal;
       cel[0]->text = Q(it.Descricao);
-      cel[1]->text = Q(it.Quantidade.display(2));
-      cel[2]->text = Q(it.ValorUnitario.display(2));
-      cel[3]->text = Q(total.display(2));
+      cel[1]->text = Q(danfse::Moeda(it.ValorUnitario));
+      cel[2]->text = Q(danfse::Moeda(it.Quantidade));
+      cel[3]->text = Q(danfse::Moeda(danfse::TotalDoItem(it)));
+      cel[4]->text = Q(danfse::Moeda(it.BaseCalculo));
+      cel[5]->text = Q(danfse::Moeda(danfse::IssDoItem(it)));
       return true;
     };
   } else {

@@ -98,6 +98,42 @@ TEST_F(Fila, CloudQueueKeepsOnePendingActionPerTableAndItem) {
   EXPECT_EQ(geral(), (Linhas{"tcli:7:E", "tproduto:7:I", "tvenda:NC000123:I"}));
 }
 
+// A batch follows the rule of one row: from the same queue, queuing the keys one by one
+// and as one batch leaves the same rows. Pending before: 1 "I" (kept, no second row),
+// 2 "E" (dropped, "I" queued), 3 of another table (untouched); 4 and 5 are new, 5 given
+// twice and "nc6" as its pending "NC6" is written (the same key to the queue's columns).
+TEST_F(Fila, CloudQueueBatchFollowsTheRuleOfOneRow) {
+  const auto prepara = [&] {
+    c.execute("DELETE FROM texportageral");
+    c.execute("INSERT INTO texportageral (Tabela, Item, Acao) VALUES ('tcli', '1', 'I'), ('tcli', '2', 'E'), "
+              "('tveic', '3', 'E'), ('tcli', 'NC6', 'I')");
+  };
+  const std::vector<std::string> itens = {"1", "2", "3", "4", "5", "5", "nc6"};
+  const auto geral = [&] { return fila("texportageral", "Tabela", "Item"); };
+  const Linhas esperado = {"tcli:1:I", "tcli:2:I", "tcli:3:I", "tcli:4:I", "tcli:5:I", "tcli:NC6:I", "tveic:3:E"};
+
+  prepara();
+  for (const auto& i : itens) ASSERT_EQ(lib::EnfileiraNuvem(c, "tcli", i, "I"), "TExportaGeralCliente");
+  EXPECT_EQ(geral(), esperado);
+  prepara();
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", itens, "I"), "TExportaGeralCliente");
+  EXPECT_EQ(geral(), esperado);
+  // The other way round: deletes replace the pending inserts, a pending delete stays one.
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {"1", "2", "9"}, "E"), "TExcluiGeralCliente");
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {"1", "9"}, "E"), "TExcluiGeralCliente");
+  EXPECT_EQ(geral(), (Linhas{"tcli:1:E", "tcli:2:E", "tcli:3:I", "tcli:4:I", "tcli:5:I", "tcli:9:E", "tcli:NC6:I",
+                             "tveic:3:E"}));
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // No keys queue nothing and start no worker; the failures are those of one row.
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {}, "I"), "");
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {"7"}, "X"), "");
+  EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tforn", {"7"}, "I"), "");
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  for (const auto& b : boxes.boxes()) EXPECT_TRUE(b.box.text.starts_with("Ação: Tentativa de AdicionaItemExportarGeral."));
+  EXPECT_EQ(geral().size(), 8u);
+}
+
 TEST_F(Fila, FailuresAndTheCallersTransaction) {
   // Without a transaction: the routine's box and false.
   EXPECT_FALSE(lib::AdicionaItemExportarFilial(c, kCnpj, "tfilialnada", "Produto", "I", 7));

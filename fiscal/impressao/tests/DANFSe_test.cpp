@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
@@ -440,6 +442,93 @@ TEST_F(DANFSePDF, TituloEPalavrasChaveDoPDF) {
                                             "CLIENTE DA OFICINA; CNPJ: 11144477735; Valor total: 150,00\n")))
         << out.toStdString();
   }
+}
+
+// The item rows of the portrait layout: unit value, quantity, service value, the item's
+// own tax base and its ISS, computed from the base and the rate only when the item has
+// none (the note is const to the print: nothing is written back).
+TEST_F(DANFSePDF, ItensComBaseDeCalculoEISS) {
+  const auto dec = [](const char* t) { return *rtl::Decimal::parsePlain(t); };
+  struct Caso {
+    const char* descricao;
+    const char *unitario, *quantidade, *total, *base, *aliquota, *iss, *issRetido;
+    const char* linha;  // the row as pdftotext reads it
+  };
+  const Caso casos[] = {
+      {"REVISAO COMPLETA", "15", "2", "30", "30", "5", "1.5", "0", "REVISAO COMPLETA 15,00 2,00 30,00 30,00 1,50"},
+      // A deduction and a discount lower the base: the ISS is the rate on the base, not on
+      // the service value.
+      {"PINTURA COM DESCONTO", "1000", "1", "1000", "850", "5", "0", "0",
+       "PINTURA COM DESCONTO 1.000,00 1,00 1.000,00 850,00 42,50"},
+      // The customer retains the ISS: the item's own figure prints, not a recomputed one.
+      {"SERVICO COM RETENCAO", "400", "1", "400", "400", "2", "7.99", "7.99",
+       "SERVICO COM RETENCAO 400,00 1,00 400,00 400,00 7,99"},
+      {"ISENTO SEM ALIQUOTA", "500", "1", "500", "500", "0", "0", "0",
+       "ISENTO SEM ALIQUOTA 500,00 1,00 500,00 500,00 0,00"},
+      // Half a cent rounds away from zero; no total on the note: quantity x unit value.
+      {"ARREDONDAMENTO", "10.33", "1.5", "0", "10.10", "5", "0", "0",
+       "ARREDONDAMENTO 10,33 1,50 15,50 10,10 0,51"},
+  };
+  nfse::TNFSe n = Nota("5", "OFICINA");
+  for (const Caso& c : casos) {
+    nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
+    it.Descricao = c.descricao;
+    it.ValorUnitario = dec(c.unitario);
+    it.Quantidade = dec(c.quantidade);
+    it.ValorTotal = dec(c.total);
+    it.BaseCalculo = dec(c.base);
+    it.Aliquota = dec(c.aliquota);
+    it.ValorISS = dec(c.iss);
+    it.ValorISSRetido = dec(c.issRetido);
+  }
+  n.Servico.ItemServico[1].DescontoIncondicionado = dec("100");
+  n.Servico.ItemServico[1].ValorDeducoes = dec("50");
+  const report::Document doc = MontarDANFSe(d_, n, ldRetrato, "", true, false);
+  report::writePdf(doc, dir_.filePath(QStringLiteral("itens.pdf")));
+  const QStringList l = LinhasPDF(dir_.filePath(QStringLiteral("itens.pdf")).toStdString());
+  const QStringList colunas = {QStringLiteral("Descrição"),        QStringLiteral("Valor Unitário"),
+                               QStringLiteral("Qtde"),             QStringLiteral("Valor do Serviço"),
+                               QStringLiteral("Base de Cálculo (%)"), QStringLiteral("ISS")};
+  const QString titulos = colunas.join(QLatin1Char(' '));
+  const qsizetype inicio = l.indexOf(titulos);
+  ASSERT_GE(inicio, 0) << l.join(QLatin1Char('\n')).toStdString();
+  int cabem = 0;  // each title whole inside its column, none cut at the edge
+  for (const auto& b : doc.pages[0].bands)
+    for (const auto& e : b.elements)
+      if (const auto* x = dynamic_cast<const report::Label*>(e.get()); x && colunas.contains(x->text)) {
+        EXPECT_LE(report::Label::textWidth(x->text, x->font), x->rect.width()) << x->text.toStdString();
+        ++cabem;
+      }
+  EXPECT_EQ(cabem, 6);
+  for (std::size_t i = 0; i < std::size(casos); ++i)
+    EXPECT_EQ(l.value(inicio + 1 + static_cast<qsizetype>(i)), QString::fromUtf8(casos[i].linha)) << casos[i].descricao;
+
+  // A long list goes over pages with the column titles on each; a long description
+  // wraps inside its column and pushes the next row down.
+  n.Servico.ItemServico.Clear();
+  for (int i = 1; i <= 60; ++i) {
+    nfse::TItemServicoCollectionItem& it = n.Servico.ItemServico.New();
+    it.Descricao = "ITEM " + std::to_string(i) + (i == 1 ? " COM UMA DESCRICAO LONGA QUE NAO CABE NA LARGURA DA COLUNA "
+                                                           "DE DESCRICAO E QUEBRA EM OUTRA LINHA"
+                                                         : "");
+    it.ValorUnitario = dec("10");
+    it.Quantidade = dec("1");
+    it.BaseCalculo = dec("10");
+    it.Aliquota = dec("3");
+  }
+  const report::Document longo = MontarDANFSe(d_, n, ldRetrato, "", true, false);
+  ASSERT_GE(longo.pages.size(), 2u);
+  report::writePdf(longo, dir_.filePath(QStringLiteral("longo.pdf")));
+  const QStringList ll = LinhasPDF(dir_.filePath(QStringLiteral("longo.pdf")).toStdString());
+  qsizetype comItens = 0;  // the pages that hold rows (the tax box may take one of its own)
+  for (const auto& p : longo.pages)
+    comItens += std::any_of(p.bands.begin(), p.bands.end(),
+                            [](const auto& b) { return b.kind == report::BandKind::Detail; });
+  EXPECT_GE(comItens, 2);
+  EXPECT_EQ(ll.count(titulos), comItens);
+  EXPECT_EQ(ll.filter(QStringLiteral("10,00 1,00 10,00 10,00 0,30")).size(), 60) << ll.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(ll.contains(QStringLiteral("ITEM 2 10,00 1,00 10,00 10,00 0,30"))) << "the wrapped row pushes the next down";
+  EXPECT_TRUE(ll.contains(QStringLiteral("ITEM 60 10,00 1,00 10,00 10,00 0,30")));
 }
 
 }  // namespace
