@@ -26,6 +26,7 @@
 #include "sales/fiscal/EmissaoNota.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/NotaVenda.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace complementar {
 
@@ -566,11 +567,20 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
     return ResultadoNFe::Parada;
   }
 
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; what it answered is recorded here, on this thread's connection.
   auto& consulta = nfe.WebServices().Consulta;
-  try {
-    nfe.Consultar();
-  } catch (const std::exception& e) {
-    ui::showMessage("Ação: Tentativa de consulta de NF-e Complementar.\r\rErro Excessão: " + std::string(e.what()) +
+  std::optional<std::string> falhaConsulta;
+  {
+    auto espera = ui::openWait("Consultando NF-e junto a SEFAZ aguarde...");
+    try {
+      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+    } catch (const std::exception& e) {
+      falhaConsulta = e.what();
+    }
+  }
+  if (falhaConsulta) {
+    ui::showMessage("Ação: Tentativa de consulta de NF-e Complementar.\r\rErro Excessão: " + *falhaConsulta +
                         "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
                         std::to_string(consulta.cStat) + "\r\r" + kSolucaoLeia,
                     ui::Icon::Error, kTitulo);
@@ -584,11 +594,16 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
   if (!jaAutorizada) {
     auto& retorno = nfe.WebServices().Retorno;
     std::string falha;
-    try {
-      nfe.Enviar("1", false, false, false);
-    } catch (const std::exception& e) {
-      falha = e.what();
+    {
+      // The send and its receipt queries with their waits.
+      auto espera = ui::openWait("Enviando NF-e para a SEFAZ aguarde...");
+      try {
+        acesso::EmSegundoPlano([&nfe] { nfe.Enviar("1", false, false, false); });
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
     }
+    // Only an authorising answer makes the document the note's.
     if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();
     if (!falha.empty()) {
       const std::string motivo = retorno.xMotivo.empty() ? nota->Msg() : retorno.xMotivo;

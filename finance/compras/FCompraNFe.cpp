@@ -25,7 +25,6 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "registry/suppliers/FornecedorNFe.h"
-#include "screens/EmSegundoPlano.h"
 
 namespace {
 
@@ -100,12 +99,8 @@ void TF_Compra::BotaoInserirChaveClick() {
         mostra(m);
       }
       if (!semCertificado.empty()) return erro(semCertificado);
-      compras::ResultadoDownload r;
-      {
-        const auto espera = ui::openWait("Consultando chave no ambiente nacional da NF-e aguarde...");
-        const auto empresa = compras::LeEmpresaNFe(conn_);
-        r = acesso::EmSegundoPlano([&] { return compras::BaixaNFePorChave(conn_, nfe, empresa, chave, agora()); });
-      }
+      // The national environment is asked off this thread under the wait screen.
+      const auto r = compras::BaixaNFePorChave(conn_, nfe, compras::LeEmpresaNFe(conn_), chave, agora());
       if (!r.ok) return erro(r.mensagem);
       arquivo = r.arquivo;
     }

@@ -16,7 +16,6 @@
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/TelaFiscal.h"
-#include "screens/EmSegundoPlano.h"
 #include "screens/TelaComum.h"
 
 namespace compras {
@@ -126,9 +125,8 @@ void TF_NFeManifestar::BotaoManifestarClick() {
       return;
     }
     const auto empresa = compras::LeEmpresaNFe(conn_);
-    const compras::PedidoManifestacao pedido{chave, justificativa, tipo, agora()};
-    const auto espera = ui::openWait("Realizando a manifestação no ambiente nacional da NF-e aguarde...");
-    r = acesso::EmSegundoPlano([&] { return compras::Manifesta(conn_, nfe, empresa, pedido); });
+    // The event goes off this thread under the wait screen; the record is written here.
+    r = compras::Manifesta(conn_, nfe, empresa, {chave, justificativa, tipo, agora()});
   } catch (const std::exception& e) {
     ui::showError("realizar manifestação de NF-e", e.what());
     return;

@@ -10,6 +10,8 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/messages.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace compras {
 
@@ -126,14 +128,23 @@ ResultadoManifestacao Manifesta(db::Connection& c, fiscal::TRUDaNFe& nfe, const 
   e.InfEvento.dhEvento = p.agora;
   e.InfEvento.tpEvento = p.tipo->evento;
   if (p.tipo->justifica) e.InfEvento.detEvento.xJust = p.justificativa;
-  try {
-    nfe.EnviarEvento(1);
-  } catch (const std::exception& ex) {
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; the manifestation is recorded here, on this thread's connection.
+  std::optional<std::string> falha;
+  {
+    const auto espera = ui::openWait("Realizando a manifestação no ambiente nacional da NF-e aguarde...");
+    try {
+      acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
+    } catch (const std::exception& ex) {
+      falha = ex.what();
+    }
+  }
+  if (falha) {
     // The component raises for any event not registered; an answer of the authority is
     // judged below by its status.
     if (nfe.EventoNFe.Evento.empty() || !nfe.EventoNFe.Evento.front().Respondido) {
       const auto& ws = nfe.WebServices().EnvEvento;
-      r.mensagem = std::string("Ação: Tentativa de realizar manifestação de NF-e.\r\rErro Excessão: ") + ex.what() +
+      r.mensagem = std::string("Ação: Tentativa de realizar manifestação de NF-e.\r\rErro Excessão: ") + *falha +
                    "\r\rErro Motivo Retorno: " + ws.xMotivo + "\r\rCodigo do Status: " + std::to_string(ws.cStat) +
                    "\r\r" + kSolucaoManifesta;
       return r;
@@ -199,8 +210,11 @@ ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, con
   a.Salvar = false;
   auto& ret = nfe.WebServices().DistribuicaoDFe.Retorno;
   ret = {};
+  // The national environment answers on a worker thread, under the wait screen, while the
+  // screen keeps repainting; the file and the NSU are written here.
   try {
-    nfe.DistribuicaoDFePorChaveNFe(empresa.cUF, empresa.cnpj, chave);
+    const auto espera = ui::openWait("Consultando chave no ambiente nacional da NF-e aguarde...");
+    acesso::EmSegundoPlano([&] { nfe.DistribuicaoDFePorChaveNFe(empresa.cUF, empresa.cnpj, chave); });
   } catch (...) {
     a.Salvar = salvar;
     // The component raises for a refusal too (656 among them): an answer is shown below;

@@ -11,6 +11,8 @@
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/messages.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace configfiscal {
 
@@ -135,8 +137,11 @@ EnvioCCe EnviaCarta(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const NotaCCe& n
   e.InfEvento.detEvento.xCorrecao = TextoDoEvento(carta.correcao);
   e.InfEvento.detEvento.setxCondUso("");
   auto& ws = nfe.WebServices().EnvEvento;
+  // The authority answers on a worker thread, under the wait screen, while the screen
+  // keeps repainting; the letter is recorded here, on this thread's connection.
   try {
-    nfe.EnviarEvento(1);
+    const auto espera = ui::openWait("Enviando carta de correção aguarde...");
+    acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
   } catch (const std::exception& ex) {
     res.erro = std::string("Ocorreram erros ao enviar a Carta de Correção:\r\nLote: 1\r\nAmbiente: ") +
                (ws.EventoRetorno.tpAmb == taProducao ? "1" : "2") +

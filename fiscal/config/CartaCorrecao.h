@@ -64,8 +64,9 @@ struct EnvioCCe {
   std::string erro;  // the message to show when not registered
 };
 // Sends the unsent letter to the authority through `nfe` (already given its certificate
-// and environment) and records the authority's registration date and the processed
-// event. `cnpj` is the company's, the author of the event.
+// and environment), off this thread under the wait screen, and records the authority's
+// registration date and the processed event. `cnpj` is the company's, the author of the
+// event.
 EnvioCCe EnviaCarta(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const NotaCCe& n, const CartaCCe& carta,
                     const std::string& cnpj, const rtl::DateTime& agora);
 

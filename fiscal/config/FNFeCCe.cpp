@@ -271,13 +271,10 @@ void TF_NFeCCe::BotaoCCeClick() {
     const auto amb = conn_.query("SELECT Ambiente FROM tnfe WHERE Controle = 1");
     n.Configuracoes().WebServices().Ambiente =
         !amb.empty() && amb[0]["Ambiente"].asString() == "PRODUCAO" ? ::fiscal::taProducao : ::fiscal::taHomologacao;
-    EnvioCCe r;
-    {
-      auto espera = ui::openWait("Enviando carta de correção aguarde...");
-      const auto emp = conn_.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
-      r = EnviaCarta(conn_, n, nota_, carta, emp.empty() ? std::string() : emp[0]["CNPJ"].asString(),
-                     rtl::DateTime::now());
-    }
+    // The event goes off this thread under the wait screen; the letter is recorded here.
+    const auto emp = conn_.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+    const EnvioCCe r = EnviaCarta(conn_, n, nota_, carta, emp.empty() ? std::string() : emp[0]["CNPJ"].asString(),
+                                  rtl::DateTime::now());
     if (!r.registrada) {
       erro(r.erro);
       return;

@@ -216,31 +216,31 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
                     TNFe& n) {
   const bool nfce = d.modelo == 65;
   // The sale with its customer's columns (prefixed "cli_"; null without a registered
-  // customer), in one read.
+  // customer), the company (null without one; its columns named apart from the sale's), the
+  // accountant's document and the settings the note reads (a setting without a row reads as
+  // empty), in one round trip.
   auto vendas = c.query(
       "SELECT v.DocFiscal, v.DocRef, v.NumRef, v.Cliente, v.Frete, v.Outros, v.Seguro, v.IPI, v.TipoFrete, "
       "v.Transportadora, v.QuantidadeVolume, v.TipoVolume, v.Obs, c.Controle AS cli_Controle, c.Nome AS cli_Nome, "
       "c.CpfCnpj AS cli_CpfCnpj, c.Pessoa AS cli_Pessoa, c.RgInscEst AS cli_RgInscEst, c.Telefone AS cli_Telefone, "
       "c.Cep AS cli_Cep, c.Endereco AS cli_Endereco, c.Numero AS cli_Numero, c.Complemento AS cli_Complemento, "
       "c.Bairro AS cli_Bairro, c.CodigoMunicipio AS cli_CodigoMunicipio, c.Cidade AS cli_Cidade, c.Estado AS "
-      "cli_Estado FROM tvenda v LEFT JOIN tcli c ON c.Controle = v.Cliente WHERE v.Documento = :pD AND v.Numero = :pN",
-      {{"pD", documento}, {"pN", numero}});
-  if (vendas.empty()) throw ParadaEmissao("Venda não localizada.");
-  const db::Row& v = vendas[0];
-  // The company, the accountant's document and the settings the note reads (a setting
-  // without a row reads as empty), in one round trip.
-  auto empresas = c.query(
-      "SELECT CNPJ, IE, IM, EmpresaRazaoSocial, Empresa, RegimeTributario, Telefone, Cep, Rua, Numero, Complemento, "
-      "Bairro, CodigoMunicipio, Cidade, Estado, CFOPref, CFOPref1, CFOPst, CFOPst1, CSOSNst, CSOSNref, "
+      "cli_Estado, e.* FROM tvenda v LEFT JOIN tcli c ON c.Controle = v.Cliente LEFT JOIN (SELECT Controle AS "
+      "emp_Controle, CNPJ, IE, IM, EmpresaRazaoSocial, Empresa, RegimeTributario, Telefone, Cep, Rua, Numero, "
+      "Complemento, Bairro, CodigoMunicipio, Cidade, Estado, CFOPref, CFOPref1, CFOPst, CFOPst1, CSOSNst, CSOSNref, "
       "(SELECT CpfCnpj FROM tcontador WHERE Controle = 1) AS contador_CpfCnpj, "
       "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'NF-ePessoaFisicaInformaRG' ORDER BY Controle "
       "LIMIT 1) AS cfg_InformaRG, "
       "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'VendaNF-eEnderecoEntrega' ORDER BY Controle "
       "LIMIT 1) AS cfg_EnderecoEntrega, "
       "(SELECT Definicao FROM tconfiguracao WHERE Configuracao = 'VendaNF-eXMLIncluiDuplicatas' ORDER BY Controle "
-      "LIMIT 1) AS cfg_IncluiDuplicatas FROM tempresa ORDER BY Controle LIMIT 1");
-  if (empresas.empty()) throw ParadaEmissao("Cadastro da empresa não localizado.");
-  const db::Row& emp = empresas[0];
+      "LIMIT 1) AS cfg_IncluiDuplicatas FROM tempresa ORDER BY Controle LIMIT 1) e ON 1 = 1 WHERE v.Documento = :pD "
+      "AND v.Numero = :pN",
+      {{"pD", documento}, {"pN", numero}});
+  if (vendas.empty()) throw ParadaEmissao("Venda não localizada.");
+  const db::Row& v = vendas[0];
+  if (v["emp_Controle"].isNull()) throw ParadaEmissao("Cadastro da empresa não localizado.");
+  const db::Row& emp = v;
   const db::Row* cli = v["cli_Controle"].isNull() ? nullptr : &v;
   auto campoCli = [&](const char* col) { return cli ? (*cli)[std::string("cli_") + col].asString() : std::string(); };
   const std::string ufEmpresa = emp["Estado"].asString(), ufCliente = campoCli("Estado");

@@ -152,6 +152,65 @@ TEST_F(NFeCompl, AuthorisedButNotRecordedIsRecordedByTheNextAttemptWithoutASecon
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', NumFiscal, Compartilhada) FROM tcompl"), "000000042|AF");
 }
 
+// The status query, the send with its receipt queries and the cancellation's calls run on
+// a worker thread under the wait screen while the screen repaints; the note is recorded
+// afterwards only on an authorising answer, a refusal told with nothing written.
+TEST_F(NFeCompl, TheAuthorityAnswersOffTheScreensThreadUnderTheWaitScreen) {
+  const auto numero = nota();
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  std::vector<ChamadaAutoridade> chamadas;
+  amb_.nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+  const auto emiteNaTela = [&] {
+    chamadas.clear();
+    tela.clear();
+    tela.queueAnswer(ui::Answer::Yes);
+    complementar::PedidoNFeCompl p;
+    p.numero = numero;
+    p.cpfCnpjLista = "22333444000181";
+    p.pastaInstalacao = pasta_;
+    p.imprime = [this](fiscal::TRUDaNFe&, bool) { ++impressoes_; };
+    return complementar::EmiteNFeCompl(c(), amb_.nfe, p);
+  };
+  const std::vector<std::string> esperas{"Consultando NF-e junto a SEFAZ aguarde...",
+                                         "Enviando NF-e para a SEFAZ aguarde..."};
+  const std::vector<int> servicos{fiscal::stNFeConsulta, fiscal::stNFeRecepcao, fiscal::stNFeRetRecepcao};
+
+  amb_.estado.Decisao = [](const std::string&, int) { return 539; };
+  EXPECT_EQ(emiteNaTela(), ResultadoNFe::Parada);
+  ConfereChamadasForaDaTela(chamadas, servicos, std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), esperas);
+  EXPECT_TRUE(tela.shownContaining("Ação: Tentativa de emissão de NF-e Complementar.")) << tela.lastText();
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT IFNULL(DocFiscal, 'n') FROM tcompl"), "n");
+  EXPECT_EQ(campo("SELECT Numero FROM tnfe WHERE Controle = 1"), "41");
+  amb_.estado.Decisao = nullptr;
+
+  ASSERT_EQ(emiteNaTela(), ResultadoNFe::Emitida) << tela.lastText();
+  ConfereChamadasForaDaTela(chamadas, servicos, std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), esperas);
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocFiscal, NumFiscal) FROM tcompl"), "NF-E|000000042");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem = 'CPT'"), "1");
+  EXPECT_EQ(amb_.estado.Autorizacoes()[vendas::fiscal::ChaveDoXml(xml(numero))], 1);
+
+  // The cancellation.
+  chamadas.clear();
+  tela.clear();
+  tela.queueAnswer(ui::Answer::Yes);
+  tela.queueInput(std::string("ERRO DE VALORES"));
+  complementar::PedidoCancelaCompl k;
+  k.numero = numero;
+  k.hoje = {2026, 3, 11};
+  ASSERT_TRUE(complementar::CancelaNFeCompl(c(), amb_.nfe, k)) << tela.lastText();
+  amb_.nfe.OnStatusChange = nullptr;
+  ConfereChamadasForaDaTela(chamadas, {fiscal::stNFeConsulta, fiscal::stNFeEvento, fiscal::stNFeConsulta},
+                            std::this_thread::get_id());
+  EXPECT_EQ(tela.waitMessages(), std::vector<std::string>(3, "Processando cancelamento da NF-e junto a SEFAZ aguarde..."));
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "1");
+  EXPECT_EQ(campo("SELECT IFNULL(DocFiscal, 'n') FROM tcompl"), "n");
+}
+
 TEST_F(NFeCompl, RefusalAndContentStopsRecordNothing) {
   const auto numero = nota();
   amb_.estado.Decisao = [](const std::string&, int) { return 539; };

@@ -32,6 +32,7 @@
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/screens.h"
+#include "sales/fiscal/tests/ChamadasAutoridade.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -662,6 +663,72 @@ TEST_F(NFeCompraTeste, AnAnswer656HoldsEveryDownloadOfTheCompanyForAnHour) {
   EXPECT_TRUE(t.baixado);
   EXPECT_EQ(testing_support::readFile(t.arquivo.string()), n.xml);
   EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 3);
+}
+
+// The manifestation's event and the download by key go to the national environment on a
+// worker thread under the wait screen while the screen repaints; what it answered is
+// written afterwards, and only an accepting answer writes anything.
+TEST_F(NFeCompraTeste, TheNationalEnvironmentAnswersOffTheScreensThreadUnderTheWaitScreen) {
+  const NotaAutorizada n = Autoriza(a, duasLinhas());
+  a.an.Autorizar(n.chave);
+  const auto empresa = compras::LeEmpresaNFe(c());
+  const auto agora = rtl::DateTime{{2026, 3, 1}, {9, 0, 0, 0}};
+  const auto* ciencia = compras::TipoPorTexto("Manifesto de Ciencia");
+  ASSERT_TRUE(ciencia);
+  const std::string desconhecida = fiscal::GerarChaveAcesso(35, rtl::DateTime{{2025, 3, 1}, {}}, "11444777000161", 1,
+                                                            55, 1, 12345678, 55);
+  const char* kManifesta = "Realizando a manifestação no ambiente nacional da NF-e aguarde...";
+  const char* kBaixa = "Consultando chave no ambiente nacional da NF-e aguarde...";
+  fiscal::TRUDaNFe nfe;
+  prepara(nfe);
+  // Runs `chamada` as the screen does and checks the calls it made.
+  const auto naTela = [&](fiscal::TStatusRUDaNFe servico, const char* espera, const std::function<void()>& chamada) {
+    TelaQueRepinta tela;
+    ui::ScopedService s{tela};
+    std::vector<ChamadaAutoridade> chamadas;
+    nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+    chamada();
+    nfe.OnStatusChange = nullptr;
+    ConfereChamadasForaDaTela(chamadas, {servico}, std::this_thread::get_id());
+    EXPECT_EQ(tela.waitMessages(), std::vector<std::string>{espera});
+    EXPECT_EQ(tela.openWaitScreens(), 0);
+  };
+  const auto manifestacoes = [&] { return campo("SELECT COUNT(*) FROM tnfemanifestacao"); };
+
+  // No answer: the failure is told and nothing written.
+  a.an.FalharProximas("NFeRecepcaoEvento4", fiscal_teste::Falha::Http500);
+  compras::ResultadoManifestacao r;
+  naTela(fiscal::stNFeEvento, kManifesta, [&] { r = compras::Manifesta(c(), nfe, empresa, {n.chave, "", ciencia, agora}); });
+  EXPECT_FALSE(r.enviado);
+  EXPECT_EQ(r.mensagem.rfind("Ação: Tentativa de realizar manifestação de NF-e.", 0), 0u) << r.mensagem;
+  EXPECT_EQ(manifestacoes(), "0");
+  // A refusal (136, a note it does not know) is answered and not written.
+  naTela(fiscal::stNFeEvento, kManifesta,
+         [&] { r = compras::Manifesta(c(), nfe, empresa, {desconhecida, "", ciencia, agora}); });
+  EXPECT_TRUE(r.enviado);
+  EXPECT_FALSE(r.aceito);
+  EXPECT_NE(r.mensagem.find("\rcStat: 136\r"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(manifestacoes(), "0");
+  // The accepted event is written once.
+  naTela(fiscal::stNFeEvento, kManifesta, [&] { r = compras::Manifesta(c(), nfe, empresa, {n.chave, "", ciencia, agora}); });
+  EXPECT_TRUE(r.aceito && r.gravado) << r.mensagem;
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Chave, Manifestacao, IFNULL(NSU, 'n')) FROM tnfemanifestacao"),
+            n.chave + "|Manifesto de Ciencia|n");
+  EXPECT_EQ(a.an.Contar("NFeRecepcaoEvento4"), 3);
+
+  // Nothing to hand out (137): nothing kept.
+  compras::ResultadoDownload b;
+  naTela(fiscal::stDistDFeInt, kBaixa, [&] { b = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, agora); });
+  EXPECT_FALSE(b.ok);
+  EXPECT_NE(b.mensagem.find("cStat: 137"), std::string::npos) << b.mensagem;
+  EXPECT_FALSE(std::filesystem::exists(b.arquivo));
+  // The authorised note: its file and its NSU on the manifestation.
+  a.an.Distribuir = {{"000000000000517", "procNFe_v4.00.xsd", n.xml}};
+  naTela(fiscal::stDistDFeInt, kBaixa, [&] { b = compras::BaixaNFePorChave(c(), nfe, empresa, n.chave, agora); });
+  EXPECT_TRUE(b.ok && b.baixado) << b.mensagem;
+  EXPECT_EQ(testing_support::readFile(b.arquivo.string()), n.xml);
+  EXPECT_EQ(campo("SELECT NSU FROM tnfemanifestacao WHERE Chave = :pC", {{"pC", n.chave}}), "000000000000517");
+  EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 2);
 }
 
 // ---- stored XML ----

@@ -139,6 +139,37 @@ TEST_F(CartasCorrecao, ARefusedEventLeavesTheLetterUnsent) {
   EXPECT_TRUE(ok.registrada) << ok.erro;
 }
 
+// The event runs on a worker thread under the wait screen while the screen repaints; the
+// letter is recorded afterwards, only when registered.
+TEST_F(CartasCorrecao, TheAuthorityAnswersOffTheScreensThreadUnderTheWaitScreen) {
+  ASSERT_EQ(GravaCarta(c(), nota_, "PRIMEIRA CORRECAO DO PEDIDO"), G::Gravada);
+  const auto naTela = [&](const CartaCCe& k) {
+    TelaQueRepinta tela;
+    ui::ScopedService s{tela};
+    std::vector<ChamadaAutoridade> chamadas;
+    amb_.nfe.OnStatusChange = ObservaChamadas(tela, chamadas, fiscal::stIdle);
+    const auto r = envia(k);
+    amb_.nfe.OnStatusChange = nullptr;
+    ConfereChamadasForaDaTela(chamadas, {fiscal::stNFeEvento}, std::this_thread::get_id());
+    EXPECT_EQ(tela.waitMessages(), std::vector<std::string>{"Enviando carta de correção aguarde..."});
+    EXPECT_EQ(tela.openWaitScreens(), 0);
+    return r;
+  };
+  const auto registrada = naTela(CartasDaNota(c(), nota_)[0]);
+  ASSERT_TRUE(registrada.registrada) << registrada.erro;
+  EXPECT_NE(configfiscal::EventoDaCarta(c(), CartasDaNota(c(), nota_)[0].controle)->find("<cStat>135</cStat>"),
+            std::string::npos);
+  // Refused (573, a sequence registered already): the new letter stays unsent.
+  ASSERT_EQ(GravaCarta(c(), nota_, "SEGUNDA CORRECAO DO PEDIDO"), G::Gravada);
+  auto repetida = CartasDaNota(c(), nota_)[0];
+  repetida.sequencia = 1;
+  const auto recusada = naTela(repetida);
+  EXPECT_FALSE(recusada.registrada);
+  EXPECT_NE(recusada.erro.find("573"), std::string::npos) << recusada.erro;
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcce WHERE Data IS NULL AND ArquivoFiscal IS NULL"), "1");
+  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 2);
+}
+
 TEST_F(CartasCorrecao, OnlyUnsentLettersAreDeletedAndTheNextTakesTheFreedNumber) {
   ASSERT_EQ(GravaCarta(c(), nota_, "PRIMEIRA CORRECAO DO PEDIDO"), G::Gravada);
   const auto primeira = CartasDaNota(c(), nota_)[0];
