@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QHash>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -141,6 +142,33 @@ class GradeConsulta : public QTableView {
   mutable std::array<int, 256> avancos_{};
 };
 
+// The lookup grid's header. The view asks for the header's size at almost every change
+// (rows in and out, a column resized, the window laid out) and Qt measures every caption
+// again each time, shaping its text: each caption is measured once here, again only when
+// the header's font or style changes. The lookups' model gives its captions no font, icon
+// or size of their own, so the text decides the size.
+class CabecalhoConsulta : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  QSize sectionSizeFromContents(int secao) const override {
+    if (!model() || isSortIndicatorShown()) return QHeaderView::sectionSizeFromContents(secao);
+    const QString texto = model()->headerData(secao, orientation()).toString();
+    if (const auto i = medidas_.constFind(texto); i != medidas_.cend()) return *i;
+    const QSize s = QHeaderView::sectionSizeFromContents(secao);
+    medidas_.insert(texto, s);
+    return s;
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) medidas_.clear();
+    QHeaderView::changeEvent(e);
+  }
+
+ private:
+  mutable QHash<QString, QSize> medidas_;
+};
+
 }  // namespace
 
 ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* parent)
@@ -157,6 +185,13 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   LabelRegistros->setObjectName("LabelRegistros");
   DBGrid1 = new GradeConsulta(this);
   DBGrid1->setObjectName("DBGrid1");
+  {
+    // As the grid's own header is set up.
+    auto* cabecalho = new CabecalhoConsulta(Qt::Horizontal, DBGrid1);
+    cabecalho->setSectionsClickable(true);
+    cabecalho->setHighlightSections(true);
+    DBGrid1->setHorizontalHeader(cabecalho);
+  }
   Linhas = new LinhasConsulta(DBGrid1);
   DBGrid1->setModel(Linhas);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
