@@ -258,6 +258,14 @@ void AjustaColunas(QTableView* grade, int livre) {
 
 void AjustaColunas(QTableWidget* grade, int livre) { AjustaColunas(static_cast<QTableView*>(grade), livre); }
 
+void LargurasColunas(QTableView* grade, const std::vector<int>& larguras, int livre) {
+  QHeaderView* h = grade->horizontalHeader();
+  h->setStretchLastSection(false);
+  const int n = std::min(static_cast<int>(larguras.size()), h->count());
+  for (int i = 0; i < n; ++i) h->resizeSection(i, larguras[static_cast<std::size_t>(i)]);
+  if (livre >= 0 && livre < n) LarguraLivre::de(grade)->ajusta(livre, larguras[static_cast<std::size_t>(livre)]);
+}
+
 void LargurasColunas(QTreeWidget* lista, const std::vector<int>& larguras) {
   QHeaderView* h = lista->header();
   for (int i = 0; i < static_cast<int>(larguras.size()) && i < lista->columnCount(); ++i)

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QHash>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
@@ -27,6 +29,20 @@ void LinhasConsulta::preenche(QStringList titulos, std::vector<Linha> linhas) {
   titulos_ = std::move(titulos);
   linhas_ = std::move(linhas);
   endResetModel();
+}
+
+void LinhasConsulta::trocaLinhas(std::vector<Linha> linhas) {
+  // Rows out and in rather than a reset, which would give the header its default widths.
+  if (!linhas_.empty()) {
+    beginRemoveRows({}, 0, rowCount() - 1);
+    linhas_.clear();
+    endRemoveRows();
+  }
+  if (!linhas.empty()) {
+    beginInsertRows({}, 0, static_cast<int>(linhas.size()) - 1);
+    linhas_ = std::move(linhas);
+    endInsertRows();
+  }
 }
 
 QString LinhasConsulta::texto(int linha, int coluna) const {
@@ -126,6 +142,33 @@ class GradeConsulta : public QTableView {
   mutable std::array<int, 256> avancos_{};
 };
 
+// The lookup grid's header. The view asks for the header's size at almost every change
+// (rows in and out, a column resized, the window laid out) and Qt measures every caption
+// again each time, shaping its text: each caption is measured once here, again only when
+// the header's font or style changes. The lookups' model gives its captions no font, icon
+// or size of their own, so the text decides the size.
+class CabecalhoConsulta : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  QSize sectionSizeFromContents(int secao) const override {
+    if (!model() || isSortIndicatorShown()) return QHeaderView::sectionSizeFromContents(secao);
+    const QString texto = model()->headerData(secao, orientation()).toString();
+    if (const auto i = medidas_.constFind(texto); i != medidas_.cend()) return *i;
+    const QSize s = QHeaderView::sectionSizeFromContents(secao);
+    medidas_.insert(texto, s);
+    return s;
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) medidas_.clear();
+    QHeaderView::changeEvent(e);
+  }
+
+ private:
+  mutable QHash<QString, QSize> medidas_;
+};
+
 }  // namespace
 
 ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* parent)
@@ -142,6 +185,13 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   LabelRegistros->setObjectName("LabelRegistros");
   DBGrid1 = new GradeConsulta(this);
   DBGrid1->setObjectName("DBGrid1");
+  {
+    // As the grid's own header is set up.
+    auto* cabecalho = new CabecalhoConsulta(Qt::Horizontal, DBGrid1);
+    cabecalho->setSectionsClickable(true);
+    cabecalho->setHighlightSections(true);
+    DBGrid1->setHorizontalHeader(cabecalho);
+  }
   Linhas = new LinhasConsulta(DBGrid1);
   DBGrid1->setModel(Linhas);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -158,20 +208,46 @@ ConsultaPadrao::ConsultaPadrao(db::Connection& conn, const Modelo& m, QWidget* p
   Timer1->setInterval(m.intervalo);
 }
 
+void ConsultaPadrao::trocaLinhas(const std::function<void()>& poe) {
+  DBGrid1->setUpdatesEnabled(false);
+  mostrando_ = true;
+  poe();
+  if (Linhas->rowCount() > 0) DBGrid1->selectRow(0);
+  mostrando_ = false;
+  DBGrid1->setUpdatesEnabled(true);
+}
+
 void ConsultaPadrao::mostraLinhas(QStringList titulos, std::vector<LinhasConsulta::Linha> linhas, int descricao,
                                   std::initializer_list<int> ocultas) {
-  // The grid is drawn once, at the end.
-  DBGrid1->setUpdatesEnabled(false);
-  Linhas->preenche(std::move(titulos), std::move(linhas));
-  for (const int c : ocultas) DBGrid1->setColumnHidden(c, true);
-  acesso::AjustaColunas(DBGrid1, descricao);
-  if (Linhas->rowCount() > 0) {
-    mostrando_ = true;
-    DBGrid1->selectRow(0);
-    mostrando_ = false;
-  }
-  DBGrid1->setUpdatesEnabled(true);
+  trocaLinhas([&] {
+    Linhas->preenche(std::move(titulos), std::move(linhas));
+    for (const int c : ocultas) DBGrid1->setColumnHidden(c, true);
+    acesso::AjustaColunas(DBGrid1, descricao);
+  });
   if (isVisible()) alargaParaColunas();
+}
+
+void ConsultaPadrao::colunasFixas(const std::vector<Coluna>& colunas, int descricao) {
+  QStringList titulos;
+  for (const auto& c : colunas) titulos << c.titulo;
+  Linhas->preenche(std::move(titulos), {});
+  const QHeaderView* h = DBGrid1->horizontalHeader();
+  const QFontMetrics fm(DBGrid1->font());
+  // The item delegate's margins around a text, and the grid line.
+  const int margens = 2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1) +
+                      (DBGrid1->showGrid() ? 1 : 0);
+  std::vector<int> larguras;
+  for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
+    const auto& c = colunas[static_cast<std::size_t>(i)];
+    int w = std::max(c.largura, h->sectionSizeHint(i));
+    if (!c.amostra.isEmpty()) w = std::max(w, fm.horizontalAdvance(c.amostra) + margens);
+    larguras.push_back(w);
+  }
+  acesso::LargurasColunas(DBGrid1, larguras, descricao);
+}
+
+void ConsultaPadrao::mostraLinhas(std::vector<LinhasConsulta::Linha> linhas) {
+  trocaLinhas([&] { Linhas->trocaLinhas(std::move(linhas)); });
 }
 
 void ConsultaPadrao::showEvent(QShowEvent* e) {

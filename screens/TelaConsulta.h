@@ -41,6 +41,9 @@ class LinhasConsulta : public QAbstractTableModel {
 
   // The captions and the rows of a new search, at once.
   void preenche(QStringList titulos, std::vector<Linha> linhas);
+  // The rows of a new search under the same captions: the grid keeps its columns as they
+  // are (widths included), only the rows are taken out and put in.
+  void trocaLinhas(std::vector<Linha> linhas);
   // Empty outside the rows and columns.
   QString texto(int linha, int coluna) const;
   QBrush fundo(int linha) const;
@@ -99,6 +102,19 @@ class ConsultaPadrao : public QDialog {
   // the hook of aoMudarLinha).
   void mostraLinhas(QStringList titulos, std::vector<LinhasConsulta::Linha> linhas, int descricao,
                     std::initializer_list<int> ocultas = {});
+  // A lookup whose columns are known before any search sets them once: each caption at its
+  // designed width, widened to the caption and to `amostra` (the widest form of the
+  // column's values, a date say) where those need more, the description column
+  // `descricao` taking whatever the grid has left. Its searches then show their rows with
+  // mostraLinhas(linhas), which measures nothing: the columns keep their widths (one the
+  // user dragged too).
+  struct Coluna {
+    QString titulo;
+    int largura;
+    QString amostra = {};
+  };
+  void colunasFixas(const std::vector<Coluna>& colunas, int descricao);
+  void mostraLinhas(std::vector<LinhasConsulta::Linha> linhas);
   // `f` runs whenever the user moves the grid to another row.
   void aoMudarLinha(std::function<void()> f);
   // Subclasses that show anything of their own call this first.
@@ -111,8 +127,12 @@ class ConsultaPadrao : public QDialog {
   // lookup shows them without scrolling sideways where the screen has the room.
   void alargaParaColunas();
 
+  // The rows shown by `poe`, the first made current (without running the hook of
+  // aoMudarLinha), the grid drawn once at the end.
+  void trocaLinhas(const std::function<void()>& poe);
+
   const char* cadastro_;
-  bool mostrando_ = false;  // mostraLinhas is making its first row current
+  bool mostrando_ = false;  // mostraLinhas is replacing the rows
 };
 
 namespace acesso {
@@ -125,6 +145,9 @@ void LigaTrocaDeCampo(QComboBox* campos, QComboBox* pessoa, QLineEdit* filtro, i
 
 // AjustaColunas (screens/TelaComum.h) for a grid over any model, as the lookups' is.
 void AjustaColunas(QTableView* grade, int livre);
+// The grid's columns at the widths given, the column `livre` never narrower than its
+// width and taking what the others leave, now and whenever the grid is resized.
+void LargurasColunas(QTableView* grade, const std::vector<int>& larguras, int livre);
 
 // One tick of a lookup's timer: `contagem` shown or hidden in turn and, while a caller
 // waits for the choice (`aguardando`), `confirma` visible only with rows in `grade`.

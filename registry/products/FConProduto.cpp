@@ -131,6 +131,21 @@ TF_ConProduto::TF_ConProduto(db::Connection& conn, const produtos::Configuracoes
   BtCadastra->hide();
   BtCadastra->setAutoDefault(false);
   Bt2->setVisible(!tag_.empty());
+  // The designed widths, set once: a bar code and a date always fit, the name takes the rest.
+  const QString data = "00/00/0000";
+  colunasFixas({{"Controle", 57},
+                {"Codigo de Barras", 95, "0000000000000"},
+                {"Cod.Fabricante", 75},
+                {"Grupo", 97},
+                {"Produto", 305},
+                {"Quant.", 40},
+                {"Minimo", 40},
+                {"Í", 15},
+                {"Marca", 90},
+                {"Venda R$", 60},
+                {"Data Compra", 75, data},
+                {"Data Venda", 75, data}},
+               4);
 
   auto* filtro = new QHBoxLayout;
   filtro->addWidget(new QLabel("Campo:", this));
@@ -314,9 +329,12 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
   for (int j = 0; j < 12; ++j) mostradas[j] = posicao(kColunas[j]);
   const ColunasDestaque destaque{posicao("Qtd"), posicao("Grupo"), posicao("DataUltimaCompra"),
                                  posicao("DataUltimaVenda")};
+  // Without a group list that paints in this list no row is painted: nothing to read.
+  const bool pinta = (!regra_.gruposAmarelo.empty() && (selecaoAmarelo_ || regra_.pintaAmarelo)) ||
+                     (!regra_.gruposVermelho.empty() && (selecaoVermelho_ || regra_.pintaVermelho));
   for (int i = 0; i < n; ++i) {
     auto& l = linhas[static_cast<std::size_t>(i)];
-    l.fundo = corDe(r[i], destaque, h);
+    if (pinta) l.fundo = corDe(r[i], destaque, h);
     l.textos.reserve(12);
     for (int j = 0; j < 12; ++j) {
       std::string v = r[i].at(mostradas[j]).asString();
@@ -327,9 +345,7 @@ void TF_ConProduto::preencheLista(const db::Result& r, int maximo) {
     }
   }
   // The similar codes of the first row are read once, by the caller, after the fill.
-  mostraLinhas({"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Í",
-                "Marca", "Venda R$", "Data Compra", "Data Venda"},
-               std::move(linhas), 4);
+  mostraLinhas(std::move(linhas));
 }
 
 QBrush TF_ConProduto::corDe(const db::Row& l, const ColunasDestaque& k, const rtl::Date& h) const {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -301,6 +302,43 @@ TEST_F(ConProdutoDb, ALargeRegistryShowsItsFirstRowsAndCountsOnDemand) {
   QTest::keyClicks(t->EditCriterioRapido, "FILTRO 2");
   EXPECT_EQ(t->DBGrid1->model()->rowCount(), 51);  // 200 to 250: all of them, no link
   EXPECT_EQ(t->LabelRegistros->text(), "51 Registros encontrados.");
+  t->close();
+}
+
+// The columns come at their designed widths, never narrower than their captions, with a
+// whole bar code and a date, the name taking the rest; a search changes the rows only, so
+// a long name does not widen its column and a width the user dragged stays.
+TEST_F(ConProdutoDb, ColumnsKeepTheirDesignedWidthsFromSearchToSearch) {
+  produto("OLEO", ", CodigoBarras, DataUltimaVenda", ", '7891234567895', '2026-11-28'");
+  produto("CORREIA DENTADA DO MOTOR DIANTEIRO COM TENSOR E POLIA AUXILIAR DO ALTERNADOR E BOMBA DAGUA", "", "");
+  auto* t = abre();
+  QTest::qWait(0);
+  auto* g = t->DBGrid1;
+  const QAbstractItemModel* m = g->model();
+  auto* h = g->horizontalHeader();
+  const QStringList titulos = {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.",
+                               "Minimo", "Í", "Marca", "Venda R$", "Data Compra", "Data Venda"};
+  const int desenhadas[] = {57, 95, 75, 97, 305, 40, 40, 15, 90, 60, 75, 75};
+  ASSERT_EQ(m->columnCount(), titulos.size());
+  int ocupada = 0;
+  for (int j = 0; j < titulos.size(); ++j) {
+    EXPECT_EQ(m->headerData(j, Qt::Horizontal).toString(), titulos[j]);
+    EXPECT_GE(h->sectionSize(j), desenhadas[j]) << j;
+    EXPECT_GE(h->sectionSize(j), h->sectionSizeHint(j)) << j;
+    ocupada += h->sectionSize(j);
+  }
+  EXPECT_GE(ocupada, g->viewport()->width());
+  ASSERT_EQ(celula(g, 1, 4), "OLEO");
+  for (const int j : {1, 11}) EXPECT_GT(h->sectionSize(j), g->fontMetrics().horizontalAdvance(celula(g, 1, j))) << j;
+
+  h->resizeSection(2, 180);
+  QTest::qWait(0);
+  std::vector<int> antes;
+  for (int j = 0; j < h->count(); ++j) antes.push_back(h->sectionSize(j));
+  for (const char* busca : {"CORREIA DENTADA", "OLEO", "NADA DISSO"}) {
+    t->EditCriterioRapido->setText(busca);
+    for (int j = 0; j < h->count(); ++j) EXPECT_EQ(h->sectionSize(j), antes[static_cast<std::size_t>(j)]) << busca << j;
+  }
   t->close();
 }
 
