@@ -217,6 +217,17 @@ TEST_F(NotaVenda, RecordChecksStopTheIssueWithTheirMessage) {
   c().execute("UPDATE tcli SET CodigoMunicipio = '355' WHERE Controle = :pC", {{"pC", cli}});
   EXPECT_NE(parada(venda(cli, {{ok, "10.00"}}), dados()).find("Erro: campo Codigo do Municipio incompleto ou faltante."),
             std::string::npos);
+  // The emitter's and the recipient's columns come from the same read, each its own.
+  const auto n = monta(venda(clienteFiscal("RJ"), {{ok, "10.00"}}), dados());
+  EXPECT_EQ(n.Emit.EnderEmit.xLgr + "|" + n.Emit.EnderEmit.nro + "|" + n.Emit.EnderEmit.UF + "|" + n.Emit.xNome,
+            "RUA DAS FLORES|100|SP|AUTO PECAS TESTE LTDA");
+  EXPECT_EQ(n.Dest.EnderDest.xLgr + "|" + n.Dest.EnderDest.nro + "|" + n.Dest.EnderDest.UF + "|" + n.Dest.xNome,
+            "RUA A|10|RJ|CLIENTE DE TESTE");
+  // A sale that is not there, and then a company not registered, stop first.
+  const auto semEmpresa = venda(clienteFiscal(), {{ok, "10.00"}});
+  EXPECT_EQ(parada("999999", dados()), "Venda não localizada.");
+  c().execute("DELETE FROM tempresa");
+  EXPECT_EQ(parada(semEmpresa, dados()), "Cadastro da empresa não localizado.");
 }
 
 TEST_F(NotaVenda, InterstateFinalConsumerGetsTheOtherStateCfopAndTheDifference) {
