@@ -346,7 +346,8 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
                 "FrenteCaixaPermitiImpressaoSemPgtInformado", "FrenteCaixaImprimeCupomSemPerguntar", "DefiniVendedorAuto",
                 "FrenteCaixaDefiniAutoClientePadrao", "VerificaAssociaVendaMaoObra", "VerificaAssociaVendaGarTotal",
                 "ImpressoraPadraoCupomNaoFiscal", "VendaOrcModeloImpressaoCupomNaoFiscal",
-                "VendaOrcImpCupomNaoFiscalQtdEspaco", "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal"});
+                "VendaOrcImpCupomNaoFiscalQtdEspaco", "VendaOrcImprimiCNPJImpressaoCupomNaoFiscal",
+                "FrenteCaixaObrigatorioPlaca", "DefiniVendedorObrigCotacao", "ClienteConsultaLimiteConsulta"});
     supermercado_ = definicao("FrenteCaixaPadraoSupermercado") == "SIM";
     EditNumero->setEnabled(definicao("SistemaGerenciaSequenciaNumeracao") != "SIM");
     auto b = conn_.query("SELECT BalancaTipo FROM tconfigura ORDER BY Controle LIMIT 1");
@@ -385,6 +386,7 @@ bool TF_FrenteCaixa::acessoCompleto() const {
 }
 
 std::int64_t TF_FrenteCaixa::vendedorDoUsuario() const {
+  if (vendedorUsuario_.first == UsuarioLogado) return vendedorUsuario_.second;
   const auto r = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU LIMIT 1", {{"pU", static_cast<std::int64_t>(UsuarioLogado)}});
   return r.empty() || r[0]["Controle"].isNull() ? 0 : r[0]["Controle"].asInt();
 }
@@ -651,8 +653,16 @@ std::int64_t TF_FrenteCaixa::vendedorSelecionado() const {
 
 void TF_FrenteCaixa::carregaVendedores() {
   DbVendedor->clear();
-  for (const auto& r : conn_.query("Select Controle,Nome From tvend Where Ativo IS NULL Order by Nome"))
-    DbVendedor->addItem(q(r["Nome"].asString()), QVariant::fromValue<qlonglong>(r["Controle"].asInt()));
+  // The inactive sellers come too, for the user's own seller (which may be inactive); the
+  // box lists the active ones.
+  vendedorUsuario_ = {UsuarioLogado, 0};
+  for (const auto& r : conn_.query("Select Controle,Nome,Ativo,Usuario From tvend Order by Nome")) {
+    const std::int64_t controle = r["Controle"].asInt();
+    if (!r["Usuario"].isNull() && r["Usuario"].asInt() == UsuarioLogado &&
+        (vendedorUsuario_.second == 0 || controle < vendedorUsuario_.second))
+      vendedorUsuario_.second = controle;
+    if (r["Ativo"].isNull()) DbVendedor->addItem(q(r["Nome"].asString()), QVariant::fromValue<qlonglong>(controle));
+  }
   DbVendedor->setCurrentIndex(-1);
 }
 

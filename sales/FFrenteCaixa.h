@@ -114,6 +114,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void limpaEdits();
   // The receipt tape shown as these lines.
   void mostraFita(const std::vector<std::string>& linhas);
+  std::optional<std::vector<std::string>> fita_;  // the tape's lines as shown (nothing: read the tape)
   void mostraEdits(bool padroes);
   void escondeEdits();
   void abreQrys();
@@ -125,6 +126,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void clientePadrao();
   void selecionaVendedor(std::int64_t vendedor);
   std::int64_t vendedorSelecionado() const;
+  // The logged-in user's seller (0: none), as the seller list of the sale read it.
   std::int64_t vendedorDoUsuario() const;
   bool acessoCompleto() const;
   // The customer's name by its code, empty when there is none. The few reads of each sale
@@ -153,6 +155,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::vector<std::int64_t> clientesBusca_;
   std::vector<std::string> nomesBusca_;
   std::vector<QWidget*> rotulos_;  // the captions shown and hidden with the sale controls
+  std::pair<int, std::int64_t> vendedorUsuario_{-1, 0};  // (user, seller) of the last seller list read
   std::map<std::int64_t, std::string> fornecedores_;  // each product's supplier code, for the tape
   vendas::EmpresaVenda empresa_;
 };

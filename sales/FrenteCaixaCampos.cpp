@@ -27,7 +27,7 @@ std::string s(const QString& t) { return t.toStdString(); }
 }  // namespace
 
 void TF_FrenteCaixa::CbClienteBusca(const QString& texto) {
-  std::string limite = lib::RetornaConfiguracao(conn_, "ClienteConsultaLimiteConsulta");
+  std::string limite = definicao("ClienteConsultaLimiteConsulta");
   if (limite.empty() || !lib::ContemSomenteNumeros(limite)) limite = "50000";
   clientesBusca_.clear();
   nomesBusca_.clear();
@@ -85,13 +85,13 @@ void TF_FrenteCaixa::CbClienteExit() {
     const int v = DBVeiculo->currentIndex();
     if (v >= 0 && v < static_cast<int>(donoVeiculo_.size()) && donoVeiculo_[static_cast<std::size_t>(v)] != cliente)
       DBVeiculo->setCurrentIndex(-1);
-    if (lib::RetornaConfiguracao(conn_, "FrenteCaixaObrigatorioPlaca") == "SIM")
+    if (definicao("FrenteCaixaObrigatorioPlaca") == "SIM")
       for (std::size_t i = 0; i < donoVeiculo_.size(); ++i)
         if (donoVeiculo_[i] == cliente) {
           DBVeiculo->setCurrentIndex(static_cast<int>(i));
           break;
         }
-    if (lib::RetornaConfiguracao(conn_, "DefiniVendedorObrigCotacao") == "SIM") vendedorDaCotacao();
+    if (definicao("DefiniVendedorObrigCotacao") == "SIM") vendedorDaCotacao();
   } catch (const std::exception& e) {
     ui::showError("CbClienteExit", e.what());
   }
@@ -124,7 +124,7 @@ void TF_FrenteCaixa::DBVeiculoExit() {
   const int v = DBVeiculo->currentIndex();
   if (v < 0 || v >= static_cast<int>(donoVeiculo_.size())) return;
   const std::int64_t dono = donoVeiculo_[static_cast<std::size_t>(v)];
-  const std::string nome = lib::RetornaValorCampo(conn_, "Nome", "tcli", "Controle", std::to_string(dono));
+  const std::string nome = nomeCliente(std::to_string(dono));
   if (nome.empty()) return;
   clientesBusca_ = {dono};
   nomesBusca_ = {nome};

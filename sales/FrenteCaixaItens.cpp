@@ -201,17 +201,22 @@ void TF_FrenteCaixa::mostraFita(const std::vector<std::string>& linhas) {
     QStringList texto;
     for (const auto& l : linhas) texto << q(l);
     Cupom->setPlainText(texto.join('\n'));
+    fita_.reset();
     return;
   }
+  // The lines shown are kept beside the tape (nothing else writes it), so an unchanged
+  // line costs a string comparison instead of reading its block back from the document.
   QTextDocument* d = Cupom->document();
-  const int antes = Cupom->toPlainText().isEmpty() ? 0 : d->blockCount();
+  const int antes = fita_ ? static_cast<int>(fita_->size()) : Cupom->toPlainText().isEmpty() ? 0 : d->blockCount();
   const int n = static_cast<int>(linhas.size());
   QTextCursor c(d);
   c.beginEditBlock();
   for (int i = 0; i < std::min(antes, n); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (fita_ && (*fita_)[k] == linhas[k]) continue;
     const QTextBlock b = d->findBlockByNumber(i);
-    const QString nova = q(linhas[static_cast<std::size_t>(i)]);
-    if (b.text() == nova) continue;
+    const QString nova = q(linhas[k]);
+    if (!fita_ && b.text() == nova) continue;
     c.setPosition(b.position());
     c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
     c.insertText(nova);
@@ -228,6 +233,7 @@ void TF_FrenteCaixa::mostraFita(const std::vector<std::string>& linhas) {
     c.insertText((antes > 0 ? "\n" : "") + novas.join('\n'));
   }
   c.endEditBlock();
+  fita_ = linhas;
 }
 
 void TF_FrenteCaixa::ValorCabecalhoExit(QLineEdit* e) {
