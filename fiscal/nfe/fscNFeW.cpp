@@ -278,6 +278,8 @@ void TNFeW::GerarGrupoIde() {
 
 void TNFeW::GerarGrupoNFref() {
   for (const auto& r : NFe.Ide.NFref) {
+    // The reference to a signed note came with layout 4.00: before it such a reference is left out.
+    if (versao() < 4.00 && r.refNFe.empty() && !r.refNFeSig.empty()) continue;
     Gerador.wGrupo("NFref", "B12a");
     if (!r.refNFe.empty() || !r.refNFeSig.empty()) GerarGrupoRefNFe(r);
     if (r.RefNF.nNF > 0) GerarGrupoRefNF(r.RefNF);

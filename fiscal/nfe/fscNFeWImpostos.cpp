@@ -381,7 +381,8 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
           val("N26b", "vICMSSubstituto", f938 ? 1 : 0, c.vICMSSubstituto);
         }
         val("N27", "vICMSSTRet", 1, c.vICMSSTRet);
-        if (c.vBCFCPSTRet > zero || c.pFCPSTRet > zero || c.vFCPSTRet > zero) {
+        // The retained FCP and the effective ICMS of this group came with layout 4.00.
+        if (v >= 4.00 && (c.vBCFCPSTRet > zero || c.pFCPSTRet > zero || c.vFCPSTRet > zero)) {
           valor("N27a", "vBCFCPSTRet", 0, c.vBCFCPSTRet, "Valor da Base de Cálculo do FCP");
           taxa("N27b", "pFCPSTRet", 0, c.pFCPSTRet,
                "Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
@@ -390,7 +391,7 @@ void TNFeW::GerarGrupoICMS(std::size_t i) {
         }
         val("N31", "vBCSTDest", 1, c.vBCSTDest);
         val("N32", "vICMSSTDest", 1, c.vICMSSTDest);
-        blocoEFET();
+        if (v >= 4.00) blocoEFET();
         break;
       }
       case cst02:
@@ -741,6 +742,8 @@ void TNFeW::GerarGrupoICMSUFDest(std::size_t i) {
 
 void TNFeW::GerarGrupoObsItem(std::size_t i) {
   const TDetCollectionItem& d = NFe.Det[i];
+  // The item's observations came with layout 4.00.
+  if (versao() < 4.00) return;
   if (d.obsCont.xTexto.empty() && d.obsFisco.xTexto.empty()) return;
   Gerador.wGrupo("obsItem", "VA01");
   auto obs = [&](const TobsItem& o, const char* tag, const char* idGrupo, const char* idCampo,

@@ -40,7 +40,9 @@ void TNFeW::GerarGrupoProd(std::size_t i) {
   campo(tcStr, "I02", "cProd", 1, 60, 1, p.cProd, "Código do produto ou serviço");
   campo(tcStr, "I03", "cEAN", 0, 14, 1, p.cEAN, "Código de Barra do Item");
   gtin(p.cEAN, "I03", "cEAN", "Código de Barra do Item");
-  campo(tcStr, "I03a", "cBarra", 3, 30, 0, p.cBarra, "Código de Barras próprio ou de terceiros");
+  // The own or third-party barcodes came with layout 4.00.
+  if (v >= 4.00)
+    campo(tcStr, "I03a", "cBarra", 3, 30, 0, p.cBarra, "Código de Barras próprio ou de terceiros");
   const bool homologacaoNFCe =
       p.nItem == 1 && NFe.Ide.tpAmb == taHomologacao && NFe.Ide.modelo == 65;
   campo(tcStr, "I04", "xProd", 1, 120, 1,
@@ -75,8 +77,9 @@ void TNFeW::GerarGrupoProd(std::size_t i) {
   dec(tcDe2, "I11", "vProd", 0, 15, 1, p.vProd, "Valor Total Bruto dos Produtos ou Serviços");
   campo(tcStr, "I12", "cEANTrib", 0, 14, 1, p.cEANTrib, "Código de Barra do Item Tributação");
   gtin(p.cEANTrib, "I12", "cEANTrib", "Código de Barra do Item Tributação");
-  campo(tcStr, "I12a", "cBarraTrib", 3, 30, 0, p.cBarraTrib,
-        "Código de Barras próprio ou de terceiros (Tributação)");
+  if (v >= 4.00)
+    campo(tcStr, "I12a", "cBarraTrib", 3, 30, 0, p.cBarraTrib,
+          "Código de Barras próprio ou de terceiros (Tributação)");
   campo(tcStr, "I13", "uTrib", 1, 6, 1, p.uTrib, "Unidade Tributável");
   dec(tcDe4, "I14", "qTrib", 0, 15, 1, p.qTrib, "Quantidade Tributável");
   campo(v >= 2.00 ? tcDe10 : tcDe4, "I14a", "vUnTrib", 0, 21, 1, p.vUnTrib,

@@ -252,7 +252,7 @@ void TNFeW::GerarPag() {
       campo(tcStr, "YA01b", "indPag", 1, 1, 0, IndicadorPagamentoToStr(p.indPag),
             "Indicador da forma de pagamento");
     campo(tcStr, "YA02", "tPag", 2, 2, 1, FormaPagamentoToStr(p.tPag), "Forma de Pagamento");
-    campo(tcStr, "YA02a", "xPag", 2, 60, 0, p.xPag, "Descrição da forma de Pagamento");
+    if (v4) campo(tcStr, "YA02a", "xPag", 2, 60, 0, p.xPag, "Descrição da forma de Pagamento");
     valor("YA03", "vPag", 1, p.vPag, "Valor do Pagamento");
     if (p.tpIntegra != tiNaoInformado) {
       Gerador.wGrupo("card", "YA04");

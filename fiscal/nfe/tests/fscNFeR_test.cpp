@@ -103,6 +103,76 @@ TEST(NFeR, NotasDosLeiautesAntigosVoltamIguais) {
   }
 }
 
+// Optional fields that came with layout 4.00, all filled: the item's own barcodes and
+// observations, a reference to a signed note, and the retained FCP and effective ICMS of
+// a repassed ICMS-ST item.
+void CamposDe400(TNFe& n) {
+  TNFrefCollectionItem& r = n.Ide.NFref.New();
+  r.refNFeSig = ChaveReferenciada();
+  TDetCollectionItem& d = n.Det[0];
+  d.Prod.cBarra = "BARRA-PROPRIA-1";
+  d.Prod.cBarraTrib = "BARRA-TRIB-1";
+  d.obsCont.xCampo = "Lote";
+  d.obsCont.xTexto = "L-1";
+  d.obsFisco.xCampo = "Conferencia";
+  d.obsFisco.xTexto = "ESPECIAL";
+  TICMS& c = ItemSimples(n, 6).Imposto.ICMS;
+  c.CST = cstRep41;
+  c.vBCSTRet = rtl::Decimal::fromInt(5);
+  c.vICMSSTRet = rtl::Decimal::fromInt(1);
+  c.vBCSTDest = rtl::Decimal::fromInt(5);
+  c.vICMSSTDest = rtl::Decimal::fromInt(1);
+  c.vBCFCPSTRet = rtl::Decimal::fromInt(5);
+  c.pFCPSTRet = rtl::Decimal::fromInt(2);
+  c.vFCPSTRet = C("0.1");
+  c.pRedBCEfet = rtl::Decimal::fromInt(10);
+  c.vBCEfet = rtl::Decimal::fromInt(18);
+  c.pICMSEfet = rtl::Decimal::fromInt(18);
+  c.vICMSEfet = C("3.24");
+}
+
+// A note of 4.00 keeps these fields, and the payment's description; one of 3.10 leaves
+// them out and stays valid against its own schema (IdaEVolta checks it and the round
+// trip). The payment is checked on an NFC-e: an NF-e of 3.10 has no payment group.
+TEST(NFeR, CamposDe400SoNaNotaDe400) {
+  const char* tags[] = {"<cBarra>", "<cBarraTrib>", "<obsItem>", "<obsCont xCampo=\"Lote\">",
+                        "<obsFisco xCampo=\"Conferencia\">", "<refNFeSig>",
+                        "<vBCFCPSTRet>", "<pFCPSTRet>", "<vFCPSTRet>", "<pRedBCEfet>",
+                        "<vBCEfet>", "<pICMSEfet>", "<vICMSEfet>"};
+  for (double versao : {4.00, 3.10}) {
+    const bool v4 = versao == 4.00;
+    TNFe n = NotaCompleta();
+    n.infNFe.setVersao(versao);
+    CamposDe400(n);
+    if (!v4) ValoresAntigos(n);
+    TNFe copia = n;
+    const std::string xml = EscreverCom(copia, 0, "");
+    for (const char* tag : tags)
+      EXPECT_EQ(xml.find(tag) != std::string::npos, v4) << versao << " " << tag;
+    // The signed note's reference is left out whole before 4.00: one NFref fewer.
+    std::size_t refs = 0;
+    for (auto p = xml.find("<NFref>"); p != std::string::npos; p = xml.find("<NFref>", p + 1)) ++refs;
+    EXPECT_EQ(refs, v4 ? 5u : 4u) << versao;
+    TNFe b = IdaEVolta(n, "campos de 4.00 em " + std::to_string(versao));
+    EXPECT_EQ(b.Det[0].Prod.cBarra, v4 ? "BARRA-PROPRIA-1" : "") << versao;
+    EXPECT_EQ(b.Det[0].obsFisco.xTexto, v4 ? "ESPECIAL" : "") << versao;
+    EXPECT_EQ(b.Det[5].Imposto.ICMS.vICMSEfet, v4 ? C("3.24") : rtl::Decimal()) << versao;
+
+    TNFe c = NotaBase(65);
+    c.infNFe.setVersao(versao);
+    c.Dest.CNPJCPF = "11144477735";
+    c.pag[0].xPag = "CARTAO DA LOJA";
+    if (!v4) ValoresAntigos(c);
+    TNFe copiaC = c;
+    const std::string nfce = EscreverCom(copiaC, 0, "");
+    EXPECT_NE(nfce.find("<tPag>"), std::string::npos) << versao;
+    EXPECT_EQ(nfce.find("<xPag>") != std::string::npos, v4) << versao;
+    EXPECT_EQ(IdaEVolta(c, "pagamento em " + std::to_string(versao)).pag[0].xPag,
+              v4 ? "CARTAO DA LOJA" : "")
+        << versao;
+  }
+}
+
 TEST(NFeR, CadaSituacaoDeICMSVoltaIgual) {
   const TfscCSTIcms csts[] = {cst00, cst10, cst20, cst30, cst40, cst41, cst50, cst51,
                               cst60, cst70, cst90, cstPart10, cstPart90, cstRep41, cstRep60,
