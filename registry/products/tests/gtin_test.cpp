@@ -2,7 +2,9 @@
 // request it sends, the answer it reads, and the product screen's use of it on leaving
 // the bar-code field and from the lookup window: asked off the screen's thread under the
 // wait screen, the answer used on the screen's thread only while it still applies.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
 #include <httplib.h>
 
 #include <QLineEdit>
@@ -282,9 +284,9 @@ TEST_F(GTINTela, AnAnswerIsUsedOnlyWhileItStillAppliesToWhatTheScreenShows) {
     emit t->EditCodBarras->editingFinished();
     EXPECT_FALSE(tela.usuario);  // the user acted during the lookup
     EXPECT_EQ(srv.pedidos, 1);
-    EXPECT_EQ(t->EditProduto->text(), caso.produto);
+    EXPECT_EQ(t->EditProduto->text().toStdString(), caso.produto);
     EXPECT_EQ(t->Estado(), caso.estado);
-    EXPECT_TRUE(t->EditNCM->text().isEmpty() == std::string(caso.produto).empty());
+    EXPECT_EQ(t->EditNCM->text().isEmpty(), std::string(caso.produto).empty());
     if (t->Estado() == "Inserindo") t->BotaoCancelar->click();
   }
   t->close();
@@ -313,7 +315,7 @@ TEST_F(GTINTela, AnAnswerIsUsedOnlyWhileItStillAppliesToWhatTheScreenShows) {
   u->bBuscarLogradouro->click();
   ASSERT_TRUE(u);  // freed once the event loop runs again
   EXPECT_EQ(u->ListView1->topLevelItemCount(), 0);
-  EXPECT_EQ(u->windowTitle(), "Consulta GTIN");
+  EXPECT_EQ(u->windowTitle().toStdString(), "Consulta GTIN");
   w->close();
 }
 
