@@ -6,6 +6,8 @@
 #include "fiscal/dfe/RUDaDFeServicos.h"
 #include "fiscal/lookups/RUDaGTIN.h"
 #include "platform/os/paths.h"
+#include "platform/ui/messages.h"
+#include "screens/EmSegundoPlano.h"
 
 namespace produtos {
 namespace {
@@ -33,8 +35,8 @@ std::function<void(const std::string&, const std::string&, bool)>& AvisoBandeja(
 std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGTIN& o) {
   if (gtin.size() < 8 || gtin.size() > 14 || gtin.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
+  fiscal::TRUDaGTIN g;
   try {
-    fiscal::TRUDaGTIN g;
     auto& c = g.Configuracoes();
     c.Geral().setSSLLib(fiscal::libOpenSSL);
     c.Geral().Salvar = false;
@@ -51,20 +53,28 @@ std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGT
       c.WebServices().Params = params;
     }
     g.SSL().ArquivoCAs = o.arquivoCAs.string();
+    // The company's certificate is read from the database and an A3 one asks for its PIN:
+    // on the caller's thread.
     if (o.configuraCertificado) {
       o.configuraCertificado(g);
     } else if (!o.certificado.empty()) {
       c.Certificados().setArquivoPFX(o.certificado.string());
       c.Certificados().setSenha(o.senhaCertificado);
     }
-    g.Consultar(gtin);
-    const fiscal::TGTINConsulta& r = g.WebServices().Consulta;
-    if (r.cStat == 0) return std::nullopt;  // not a GTIN answer
-    return RespostaGTIN{std::to_string(r.cStat), r.xMotivo, r.xProd, r.NCM == "00000000" ? "" : r.NCM, r.CEST,
-                        r.tpGTIN ? std::to_string(r.tpGTIN) : "", Iso(r.dhResp)};
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  try {
+    // Only the call to the registry runs on a worker thread; the screen repaints meanwhile.
+    auto espera = ui::openWait("Consultando GTIN aguarde...");
+    acesso::EmSegundoPlano([&g, &gtin] { g.Consultar(gtin); });
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const fiscal::TGTINConsulta& r = g.WebServices().Consulta;
+  if (r.cStat == 0) return std::nullopt;  // not a GTIN answer
+  return RespostaGTIN{std::to_string(r.cStat), r.xMotivo, r.xProd, r.NCM == "00000000" ? "" : r.NCM, r.CEST,
+                      r.tpGTIN ? std::to_string(r.tpGTIN) : "", Iso(r.dhResp)};
 }
 
 }  // namespace produtos

@@ -35,6 +35,10 @@ OpcoesGTIN& OpcoesConsultaGTIN();
 
 // Nothing when the service could not be reached, the certificate could not be set or
 // the answer is not a GTIN answer; a GTIN that is not 8 to 14 digits is never sent.
+// Called from a screen: the component and its certificate are set up on the calling
+// thread, the web call runs on a worker thread under the wait screen while the screen
+// repaints, and the answer comes back on the calling thread. The screen may take input
+// meanwhile, so a caller checks that the answer still applies before using it.
 std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGTIN& opcoes = OpcoesConsultaGTIN());
 
 // The main window's tray notices ("Vorlen informa"); empty until the main window sets it.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -742,7 +743,16 @@ void TF_Prod::codigoBarrasSaiu() {
     ui::showError("consultar codigo de barras", e.what());
     return;
   }
+  // The screen repaints and takes input during the lookup: the field may be left again, the
+  // edit cancelled or the code changed meanwhile. The answer is used only for the code still
+  // being edited, and one lookup runs at a time.
+  if (consultandoGTIN_) return;
+  consultandoGTIN_ = true;
+  const QPointer<TF_Prod> tela(this);
   const auto resposta = produtos::ConsultaGTIN(cb);
+  if (!tela) return;
+  consultandoGTIN_ = false;
+  if ((Estado() != "Inserindo" && Estado() != "Alterando") || txt(EditCodBarras) != cb) return;
   auto& aviso = produtos::AvisoBandeja();
   if (!resposta) {
     if (aviso) aviso("Vorlen informa", "Não foi possivel consultar o codigo de barras", true);

@@ -102,6 +102,7 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   // page, no groups), so the key goes on to the field.
   bool selecaoParada(bool amarelo);
   void codigoBarrasSaiu();
+  bool consultandoGTIN_ = false;  // a GTIN lookup of the bar-code field is under way
   struct TeclaProduto {
     const char* texto;  // the "Outros" entry
     QKeySequence tecla;

@@ -1,16 +1,24 @@
 // The GTIN registry lookup against a loopback stand-in of the national service: the
 // request it sends, the answer it reads, and the product screen's use of it on leaving
-// the bar-code field and from the lookup window.
+// the bar-code field and from the lookup window: asked off the screen's thread under the
+// wait screen, the answer used on the screen's thread only while it still applies.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
 #include <httplib.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
 #include <thread>
+#include <utility>
 
 #include "BaseProduto.h"
+#include "sales/fiscal/tests/BaseFiscal.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "platform/testing/testing.h"
 #include "registry/products/ConsultaGTIN.h"
@@ -29,8 +37,12 @@ struct ServicoGTIN {
   std::thread t;
   std::string pedido;
   std::string resposta;
+  std::atomic<int> pedidos{0};
+  std::function<void()> durante;  // run inside each request, on the server's thread
   ServicoGTIN() {
     s.Post("/ccgConsGTIN", [this](const httplib::Request& r, httplib::Response& res) {
+      ++pedidos;
+      if (durante) durante();
       pedido = r.body;
       res.set_content(resposta, "application/soap+xml");
     });
@@ -110,6 +122,22 @@ TEST_F(GTINTela, LeavingTheBarCodeFillsNameNcmAndCestWhenTheSettingIsOn) {
   emit t->EditCodBarras->editingFinished();
   EXPECT_EQ(avisos, (std::vector<std::string>{"Vorlen informa: GTIN inexistente"}));
   EXPECT_EQ(t->EditProduto->text(), "FILTRO X");
+  // Not answered, or the company's certificate could not be set (nothing is asked then, and
+  // no wait screen opens): the error notice, and the fields stay.
+  srv.resposta = "<html>erro</html>";
+  emit t->EditCodBarras->editingFinished();
+  s_.clear();
+  const int pedidos = srv.pedidos;
+  produtos::OpcoesConsultaGTIN().configuraCertificado = [](fiscal::TRUDaDFe&) {
+    throw std::runtime_error("Indique o Certificado Digital na tela Dados de sua Empresa.");
+  };
+  emit t->EditCodBarras->editingFinished();
+  EXPECT_EQ(srv.pedidos, pedidos);
+  EXPECT_TRUE(s_.waitMessages().empty());
+  const std::string falha = "Vorlen informa: Não foi possivel consultar o codigo de barras";
+  EXPECT_EQ(avisos, (std::vector<std::string>{"Vorlen informa: GTIN inexistente", falha, falha}));
+  EXPECT_EQ(t->EditProduto->text(), "FILTRO X");
+  EXPECT_EQ(t->EditNCM->text(), "84212300");
   t->BotaoCancelar->click();
   t->close();
   produtos::AvisoBandeja() = nullptr;
@@ -138,6 +166,157 @@ TEST_F(GTINTela, TheLookupWindowListsTheAnswerAndHandsTheChosenRowOn) {
   u->bBuscarLogradouro->click();
   u->escolhe();
   EXPECT_EQ(s_.lastText(), "Não ha nenhum resultado na lista.\n\nGTIN inexistente");
+}
+
+// The registered screens put the company's certificate on the component; here it records
+// the thread it ran on.
+void CertificadoObservado(std::thread::id& em) {
+  auto& o = produtos::OpcoesConsultaGTIN();
+  o.configuraCertificado = [&em, pfx = o.certificado.string(), senha = o.senhaCertificado](fiscal::TRUDaDFe& g) {
+    em = std::this_thread::get_id();
+    g.Configuracoes().Certificados().setArquivoPFX(pfx);
+    g.Configuracoes().Certificados().setSenha(senha);
+  };
+}
+
+bool TodasNa(const std::vector<std::thread::id>& threads, std::thread::id t) {
+  return !threads.empty() && std::count(threads.begin(), threads.end(), t) == static_cast<long>(threads.size());
+}
+
+TEST_F(GTINTela, TheRegistryIsAskedOffTheScreensThreadUnderTheWaitScreenAndTheAnswerUsedOnIt) {
+  ServicoGTIN srv;
+  srv.resposta = ServicoGTIN::ret("<cStat>9490</cStat><xMotivo>ok</xMotivo><dhResp>2026-12-15T10:00:00</dhResp>"
+                                  "<tpGTIN>13</tpGTIN><xProd>FILTRO X</xProd><NCM>84212300</NCM><CEST>0100100</CEST>");
+  TelaQueRepinta tela;
+  ui::ScopedService naTela{tela};
+  const auto daTela = std::this_thread::get_id();
+  std::atomic<bool> esperaAberta{false}, repintou{false};
+  srv.durante = [&] {
+    esperaAberta = tela.openWaitScreens() == 1;
+    repintou = tela.repintaDurante();
+  };
+  std::thread::id certificadoEm;
+  CertificadoObservado(certificadoEm);
+  const auto confereChamada = [&](const char* onde) {
+    SCOPED_TRACE(onde);
+    EXPECT_EQ(srv.pedidos, 1);
+    EXPECT_TRUE(esperaAberta);
+    EXPECT_TRUE(repintou);
+    EXPECT_EQ(certificadoEm, daTela);  // the company's row is read on the screen's connection
+    EXPECT_EQ(tela.waitMessages(), (std::vector<std::string>{"Consultando GTIN aguarde..."}));
+    EXPECT_EQ(tela.openWaitScreens(), 0);
+  };
+
+  setConfig("ProdutoConsultaOnlineGTIN", "SIM");
+  auto* t = new TF_Prod(c());
+  t->show();
+  t->BotaoInserir->click();
+  std::vector<std::thread::id> preenchido;
+  for (QLineEdit* e : {t->EditProduto, t->EditNCM, t->EditCEST})
+    QObject::connect(e, &QLineEdit::textChanged, [&] { preenchido.push_back(std::this_thread::get_id()); });
+  t->EditCodBarras->setText("7891234567895");
+  emit t->EditCodBarras->editingFinished();
+  confereChamada("leaving the bar-code field");
+  EXPECT_EQ(t->EditProduto->text(), "FILTRO X");
+  EXPECT_EQ(t->EditNCM->text(), "84212300");
+  EXPECT_EQ(t->EditCEST->text(), "0100100");
+  EXPECT_TRUE(TodasNa(preenchido, daTela));
+  t->BotaoCancelar->click();
+  t->close();
+
+  srv.pedidos = 0;
+  esperaAberta = repintou = false;
+  certificadoEm = {};
+  tela.clear();
+  auto* w = new TF_ConsultaGTIN;
+  std::vector<std::thread::id> listado;
+  QObject::connect(w->ListView1->model(), &QAbstractItemModel::rowsInserted,
+                   [&] { listado.push_back(std::this_thread::get_id()); });
+  w->show();
+  w->EditCodBarras->setText("7891234567895");
+  w->bBuscarLogradouro->click();
+  confereChamada("Buscar in the lookup window");
+  ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(w->ListView1->topLevelItem(0)->text(2), "FILTRO X");
+  EXPECT_EQ(w->windowTitle(), "Consulta GTIN 2026-12-15T10:00:00 Tipo 13");
+  EXPECT_TRUE(TodasNa(listado, daTela));
+  w->close();
+}
+
+// The workstation's screen takes input while a lookup waits: its user acts once, on the
+// screen's thread, while the registry is being asked.
+class TelaComUsuario : public TelaQueRepinta {
+ public:
+  std::function<void()> usuario;
+  void processEvents() override {
+    TelaQueRepinta::processEvents();
+    if (auto f = std::exchange(usuario, nullptr)) f();
+  }
+};
+
+TEST_F(GTINTela, AnAnswerIsUsedOnlyWhileItStillAppliesToWhatTheScreenShows) {
+  ServicoGTIN srv;
+  srv.resposta = ServicoGTIN::ret("<cStat>9490</cStat><xMotivo>ok</xMotivo><dhResp>2026-12-15T10:00:00</dhResp>"
+                                  "<tpGTIN>13</tpGTIN><xProd>FILTRO X</xProd><NCM>84212300</NCM>");
+  TelaComUsuario tela;
+  ui::ScopedService naTela{tela};
+  setConfig("ProdutoConsultaOnlineGTIN", "SIM");
+  auto* t = new TF_Prod(c());
+  t->show();
+  struct Caso {
+    const char* usuario;
+    std::function<void()> faz;
+    const char* produto;  // the name field afterwards
+    const char* estado;
+  };
+  const Caso casos[] = {
+      {"leaves the field again", [&] { emit t->EditCodBarras->editingFinished(); }, "FILTRO X", "Inserindo"},
+      {"types another code", [&] { t->EditCodBarras->setText("7891234567888"); }, "", "Inserindo"},
+      {"cancels the insertion", [&] { t->BotaoCancelar->click(); }, "", "Navegando"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.usuario);
+    srv.pedidos = 0;
+    t->BotaoInserir->click();
+    ASSERT_EQ(t->Estado(), "Inserindo");
+    t->EditCodBarras->setText("7891234567895");
+    tela.usuario = caso.faz;
+    emit t->EditCodBarras->editingFinished();
+    EXPECT_FALSE(tela.usuario);  // the user acted during the lookup
+    EXPECT_EQ(srv.pedidos, 1);
+    EXPECT_EQ(t->EditProduto->text().toStdString(), caso.produto);
+    EXPECT_EQ(t->Estado(), caso.estado);
+    EXPECT_EQ(t->EditNCM->text().isEmpty(), std::string(caso.produto).empty());
+    if (t->Estado() == "Inserindo") t->BotaoCancelar->click();
+  }
+  t->close();
+
+  // The lookup window: "Buscar" waits for the lookup under way; a window closed meanwhile
+  // is left empty.
+  auto* w = new TF_ConsultaGTIN;
+  w->show();
+  w->EditCodBarras->setText("7891234567895");
+  bool buscarHabilitado = true;
+  srv.pedidos = 0;
+  tela.usuario = [&] {
+    buscarHabilitado = w->bBuscarLogradouro->isEnabled();
+    w->bBuscarLogradouro->click();
+  };
+  w->bBuscarLogradouro->click();
+  EXPECT_FALSE(buscarHabilitado);
+  EXPECT_TRUE(w->bBuscarLogradouro->isEnabled());
+  EXPECT_EQ(srv.pedidos, 1);
+  EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+
+  const QPointer<TF_ConsultaGTIN> u = new TF_ConsultaGTIN;
+  u->show();
+  u->EditCodBarras->setText("7891234567895");
+  tela.usuario = [&] { u->close(); };
+  u->bBuscarLogradouro->click();
+  ASSERT_TRUE(u);  // freed once the event loop runs again
+  EXPECT_EQ(u->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(u->windowTitle().toStdString(), "Consulta GTIN");
+  w->close();
 }
 
 }  // namespace
