@@ -89,7 +89,10 @@ std::string comparavel(std::string chave) {
 // keeps that row and gets no other; every other key gets one row; the opposite action
 // pending for a key is dropped. A key given twice is queued once. One read for the
 // batch, one insert for the rows it needs, a delete only when an opposite action was
-// pending. The column names are quoted identifiers.
+// pending. The read locks what it reads: a row a replication run holds while it sends
+// it is waited for, so a save made meanwhile sees it gone and queues its change again
+// instead of counting on a row about to be deleted. The column names are quoted
+// identifiers.
 void enfileira(db::Connection& c, const std::string& fila, const std::string& colunaA, const db::Param& valorA,
                const std::string& colunaB, const std::vector<std::string>& itens, const std::string& acao) {
   const std::string contraria = oposta(acao);
@@ -109,7 +112,7 @@ void enfileira(db::Connection& c, const std::string& fila, const std::string& co
   std::unordered_set<std::string> mesma;
   std::vector<std::string> contrarias;
   for (const auto& r : c.query("SELECT " + colunaB + " AS Item, Acao FROM " + q + " WHERE " + colunaA + " = :pA AND " +
-                                   colunaB + " IN (" + lista + ")",
+                                   colunaB + " IN (" + lista + ") LOCK IN SHARE MODE",
                                p)) {
     const std::string a = comparavel(r["Acao"].asString());
     if (a == acao) mesma.insert(comparavel(r["Item"].asString()));
