@@ -103,7 +103,7 @@ TEST_F(TarefasBackup, EmailedFirstThenUploadedEndsAsSentAndLaterRunsStopAtOnce) 
   ASSERT_EQ(smtp.mails().size(), 1u);
   EXPECT_NE(smtp.mails()[0].data.find("filename="), std::string::npos);
   // The archive goes encrypted ("VORLENBK1" in base64), never as the plain zip ("PK\3\4").
-  const std::string& d = smtp.mails()[0].data;
+  const std::string d = smtp.mails()[0].data;  // mails() returns a copy
   const auto anexo = d.find("\r\n\r\n", d.find("Content-Disposition: attachment"));
   ASSERT_NE(anexo, std::string::npos);
   EXPECT_EQ(d.substr(anexo + 4, 12), "Vk9STEVOQksx");
