@@ -314,7 +314,10 @@ TRUDaNFSeX::TRUDaNFSeX() {
   Aguardar = [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-TRUDaNFSeX::~TRUDaNFSeX() { provider_.reset(); }
+TRUDaNFSeX::~TRUDaNFSeX() {
+  if (AoDestruir) AoDestruir();
+  provider_.reset();
+}
 
 std::unique_ptr<fiscal::TConfiguracoes> TRUDaNFSeX::CriarConfiguracoes() {
   return std::make_unique<TConfiguracoesNFSe>(this);

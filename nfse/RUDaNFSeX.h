@@ -106,6 +106,8 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   std::function<void(unsigned ms)> Aguardar;
   // Prints one confirmed note (the printed-note component sets it).
   std::function<void(TNotaFiscal&)> ImprimirNota;
+  // Called as the component is destroyed, so the printed-note component forgets it.
+  std::function<void()> AoDestruir;
 
   std::string GetNomeModeloDFe() override { return "NFSe"; }
   std::string GetNameSpaceURI() override { return ""; }

@@ -33,6 +33,15 @@ EntradaItens::EntradaItens(db::Connection& conn, const Regras& regras, QWidget* 
   leConfiguracoes();
 }
 
+EntradaItens::~EntradaItens() { desligaCampos(); }
+
+void EntradaItens::desligaCampos() {
+  for (QWidget* w : findChildren<QWidget*>()) {
+    w->removeEventFilter(this);
+    w->disconnect(this);
+  }
+}
+
 QPushButton* EntradaItens::montaCamposItem(QWidget* pai, QBoxLayout* el, int maxCodigo, int maxQtd, int maxCusto) {
   const auto campo = [pai](const char* nome, int max) {
     auto* e = new QLineEdit(pai);

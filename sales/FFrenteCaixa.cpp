@@ -363,7 +363,7 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   escondeEdits();
 }
 
-TF_FrenteCaixa::~TF_FrenteCaixa() = default;
+TF_FrenteCaixa::~TF_FrenteCaixa() { desligaCampos(); }
 
 std::string TF_FrenteCaixa::definicao(const char* chave) const {
   const auto it = definicoes_.find(chave);

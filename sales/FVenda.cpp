@@ -596,9 +596,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
 }
 
 // The fields stop reporting to the screen before they go (leaving a field runs its handler).
-TF_Venda::~TF_Venda() {
-  for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
-}
+TF_Venda::~TF_Venda() { desligaCampos(); }
 
 void TF_Venda::trataBotoes() {
   const bool navegando = Status == "Navegando";

@@ -58,7 +58,7 @@ class TRUDaDFeDANFeReport : public TRUDaDFeReport, public TRUDaNFeImpressao {
   TRUDaNFe* RUDaNFe() const { return nfe_; }
   void setRUDaNFe(TRUDaDFe* componente);
   // Told by a component that is going away (its DANFE link cleared on both sides).
-  void ComponenteRemovido(const TRUDaDFe* componente);
+  void ComponenteRemovido(const TRUDaDFe* componente) override;
 
   TfscTipoImpressao TipoDANFE() const { return tipoDANFE_; }
   virtual void SetTipoDANFE(TfscTipoImpressao tipo);

@@ -17,15 +17,19 @@
 
 namespace fiscal {
 
-TRUDaNFSeXDANFSeRL::~TRUDaNFSeXDANFSeRL() {
-  if (nfse_) nfse_->ImprimirNota = nullptr;
-}
+TRUDaNFSeXDANFSeRL::~TRUDaNFSeXDANFSeRL() { setRUDaNFSe(nullptr); }
 
 void TRUDaNFSeXDANFSeRL::setRUDaNFSe(nfse::TRUDaNFSeX* c) {
   if (c == nfse_) return;
-  if (nfse_) nfse_->ImprimirNota = nullptr;
+  if (nfse_) {
+    nfse_->ImprimirNota = nullptr;
+    nfse_->AoDestruir = nullptr;
+  }
   nfse_ = c;
-  if (nfse_) nfse_->ImprimirNota = [this](nfse::TNotaFiscal& nota) { ImprimirDANFSe(&nota.NFSe); };
+  if (nfse_) {
+    nfse_->ImprimirNota = [this](nfse::TNotaFiscal& nota) { ImprimirDANFSe(&nota.NFSe); };
+    nfse_->AoDestruir = [this] { nfse_ = nullptr; };
+  }
 }
 
 std::vector<const nfse::TNFSe*> TRUDaNFSeXDANFSeRL::Notas(const nfse::TNFSe* nfse) const {

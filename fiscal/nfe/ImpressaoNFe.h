@@ -9,10 +9,13 @@ class QIODevice;
 namespace fiscal {
 
 class TNFe;
+class TRUDaDFe;
 
 class TRUDaNFeImpressao {
  public:
   virtual ~TRUDaNFeImpressao() = default;
+  // The linked component is being destroyed: the print forgets it.
+  virtual void ComponenteRemovido(const TRUDaDFe* componente) = 0;
   // One note, or (null) every note of the component.
   virtual void ImprimirDANFE(const TNFe* nfe) = 0;
   virtual void ImprimirDANFECancelado(const TNFe* nfe) = 0;

@@ -48,7 +48,9 @@ std::string NomeArquivoSeguro(const std::string& nome) {
 }
 
 TRUDaNFe::TRUDaNFe() : webServices_(std::make_unique<TWebServices>(*this)) {}
-TRUDaNFe::~TRUDaNFe() = default;
+TRUDaNFe::~TRUDaNFe() {
+  if (danfe_) danfe_->ComponenteRemovido(this);
+}
 
 std::unique_ptr<TConfiguracoes> TRUDaNFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesNFe>(this); }
 

@@ -83,13 +83,19 @@ void LerDados(X509* cert, TSSLTipoCertificado tipo, TDadosCertificado& dados) {
 
 // Older PKCS#12 files (RC2-40 and 3DES, as exported before OpenSSL 3) need the legacy
 // provider; the default one stays for everything else. Loaded once, before the first file.
+// Both are unloaded at exit: this object is destroyed before the library's own clean-up
+// (registered when the first call initialised it), which otherwise leaves them behind.
 void CarregarProvedores() {
-  static const bool carregados = [] {
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
-    ERR_clear_error();
-    return true;
-  }();
+  struct Provedores {
+    OSSL_PROVIDER* padrao = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER* legado = OSSL_PROVIDER_load(nullptr, "legacy");
+    Provedores() { ERR_clear_error(); }
+    ~Provedores() {
+      if (legado) OSSL_PROVIDER_unload(legado);
+      if (padrao) OSSL_PROVIDER_unload(padrao);
+    }
+  };
+  static const Provedores carregados;
   (void)carregados;
 }
 
@@ -97,17 +103,24 @@ void CarregarProvedores() {
 
 const EVP_MD* DigestOpenSSL(TSSLDgst digest) {
   // Fetched once: an implicit fetch at every use costs more than digesting a document.
-  static EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  static EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-  static EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  static EVP_MD* sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+  // Freed at exit before the library's own clean-up, which would leave their providers.
+  struct Digests {
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD* sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    ~Digests() {
+      for (EVP_MD* m : {md5, sha1, sha256, sha512}) EVP_MD_free(m);
+    }
+  };
+  static const Digests d;
   const EVP_MD* md = nullptr;
   switch (digest) {
-    case dgstMD5: md = md5; break;
+    case dgstMD5: md = d.md5; break;
     case dgstSHA:
-    case dgstSHA1: md = sha1; break;
-    case dgstSHA256: md = sha256; break;
-    case dgstSHA512: md = sha512; break;
+    case dgstSHA1: md = d.sha1; break;
+    case dgstSHA256: md = d.sha256; break;
+    case dgstSHA512: md = d.sha512; break;
     default: break;
   }
   if (!md) throw ERUDaDFeException("Digest não suportado em: TDFeSSLCryptOpenSSL");

@@ -18,6 +18,8 @@ struct ImpressaoGravada : fiscal::TRUDaNFeImpressao {
   std::vector<std::string> chamadas;
   std::vector<int> danfes;  // the notes printed on paper, by number (-1: every note)
 
+  void ComponenteRemovido(const fiscal::TRUDaDFe*) override {}
+
   static std::string Qual(const fiscal::TNFe* n) { return n ? std::to_string(n->Ide.nNF) : "*"; }
 
   void ImprimirDANFE(const fiscal::TNFe* n) override {
