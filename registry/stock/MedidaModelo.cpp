@@ -52,6 +52,11 @@ std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao&
   l.faixa = true;
   l.chaveDigitada = a.controle;
   l.operacao = "inserir Associação";
+  l.campos = {{"Controle", "Controle", "EditControle"},
+              {"Medida", "Medida", "DBMedida"},
+              {"Marca", "Marca - Veiculo", "DBMarcaVeic"},
+              {"Modelo", "Modelo - Veiculo", "DBModeloVeic"},
+              {"AnoMod", "Ano Modelo", "DBAnoMod"}};
   // The duplicate check again: another workstation may have saved the same association
   // meanwhile.
   const auto checa = [&]() -> std::optional<std::string> {

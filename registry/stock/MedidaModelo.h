@@ -29,7 +29,8 @@ std::optional<RecusaAssociacao> ChecaAssociacao(db::Connection& c, const Associa
                                                 std::int64_t controle);
 
 // Inserts or updates the association and queues it for the branches in one transaction,
-// under the registry's save lock with ChecaAssociacao again (a refusal throws its message).
+// under the registry's save lock with ChecaAssociacao again (a refusal throws its message;
+// a typed key its column cannot hold throws acesso::CampoAlemDaColuna, nothing written).
 // Answers the key, or nothing when the numbering range is exhausted (its message shown,
 // nothing written). Throws on a database failure (nothing written).
 std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
