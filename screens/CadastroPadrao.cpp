@@ -1,6 +1,7 @@
 #include "screens/CadastroPadrao.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QAction>
 #include <QCheckBox>
@@ -447,17 +448,27 @@ void IniciaTarefasRegistro(const std::vector<std::string>& tarefas) {
   for (const auto& t : tarefas) lib::IniciaTarefaReplicacao(t);
 }
 
-std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaRegistro& linha,
-                                               const std::function<std::optional<std::string>()>& checa,
-                                               std::vector<std::string>* tarefas) {
+namespace {
+
+// What the row binds, and the typed key of an insert, against the declared columns.
+void checaColunas(const LinhaRegistro& linha, bool inserindo) {
+  db::Params p;
+  for (const auto& [coluna, valor] : linha.colunas) p.set("p" + coluna, valor);
+  if (inserindo) {
+    for (const auto& [coluna, valor] : linha.naInsercao) p.set("p" + coluna, valor);
+    const QString digitada = QString::fromStdString(linha.chaveDigitada).trimmed();
+    if (linha.faixa && !digitada.isEmpty()) p.set("pControle", digitada.toStdString());
+  }
+  if (auto e = acesso::ValorAlemDaColuna(linha.tabela, p, linha.campos)) throw acesso::CampoAlemDaColuna(*e);
+}
+
+// The insert or update of one row inside the caller's transaction, and its queue rows;
+// the workers to start are added to `novas`. Nothing when the key was refused.
+std::optional<std::int64_t> escreveLinha(db::Connection& c, const LinhaRegistro& linha,
+                                         std::vector<std::string>& novas) {
   const bool inserindo = linha.controle == 0;
   std::vector<std::pair<std::string, db::Param>> colunas = linha.colunas;
   if (inserindo) colunas.insert(colunas.end(), linha.naInsercao.begin(), linha.naInsercao.end());
-  for (const auto& [coluna, valor] : colunas) schema::requireColumn(linha.tabela, coluna);
-  acesso::TravaGravacao trava(c, linha.tabela, linha.oQue);
-  db::Transaction t(c);
-  if (checa)
-    if (const auto recusa = checa()) throw db::Error(*recusa);
   db::Params p;
   std::vector<std::string> nomes, marcas;
   for (const auto& [coluna, valor] : colunas) {
@@ -491,12 +502,52 @@ std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaReg
     p.set("pControle", controle);
     acesso::ExigeLinhaAlterada(c.execute(sql + " where Controle = :pControle", p));
   }
-  const auto novas = EnfileiraRegistro(c, linha.tabela, controle, "I", linha.nuvem);
+  if (linha.filiais) {
+    const auto t = EnfileiraRegistro(c, linha.tabela, controle, "I", linha.nuvem);
+    novas.insert(novas.end(), t.begin(), t.end());
+  }
+  return controle;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::int64_t>> GravaLinhasRegistro(db::Connection& c, const std::vector<LinhaRegistro>& linhas,
+                                                             const std::function<std::optional<std::string>()>& checa,
+                                                             const std::function<void()>& antes,
+                                                             std::vector<std::string>* tarefas) {
+  if (linhas.empty()) throw std::invalid_argument("Nenhuma linha para gravar.");
+  const std::string& tabela = linhas.front().tabela;
+  for (const auto& linha : linhas) {
+    if (linha.tabela != tabela) throw std::invalid_argument("Linhas de tabelas diferentes: " + linha.tabela + ".");
+    for (const auto& [coluna, valor] : linha.colunas) schema::requireColumn(tabela, coluna);
+    for (const auto& [coluna, valor] : linha.naInsercao) schema::requireColumn(tabela, coluna);
+    checaColunas(linha, linha.controle == 0);
+  }
+  acesso::TravaGravacao trava(c, tabela, linhas.front().oQue);
+  db::Transaction t(c);
+  if (checa)
+    if (const auto recusa = checa()) throw db::Error(*recusa);
+  if (antes) antes();
+  std::vector<std::int64_t> chaves;
+  std::vector<std::string> novas;
+  for (const auto& linha : linhas) {
+    const auto k = escreveLinha(c, linha, novas);
+    if (!k) return std::nullopt;
+    chaves.push_back(*k);
+  }
   t.commit();
   if (tarefas)
     for (const auto& n : novas)
       if (!n.empty() && std::find(tarefas->begin(), tarefas->end(), n) == tarefas->end()) tarefas->push_back(n);
-  return controle;
+  return chaves;
+}
+
+std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaRegistro& linha,
+                                               const std::function<std::optional<std::string>()>& checa,
+                                               std::vector<std::string>* tarefas) {
+  const auto chaves = GravaLinhasRegistro(c, {linha}, checa, {}, tarefas);
+  if (!chaves) return std::nullopt;
+  return chaves->front();
 }
 
 std::optional<std::int64_t> CadastroPadrao::chaveNova(const std::string& tabela, const QString& digitada,

@@ -18,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
+#include "screens/LimiteColuna.h"
 #include "screens/Listagem.h"
 
 class QAction;
@@ -57,17 +58,33 @@ struct LinhaRegistro {
   std::string chaveDigitada;   // with `faixa`: the typed key, empty for the next one
   std::string operacao;        // with `faixa`: the refusal's action ("inserir Associação")
   bool nuvem = false;          // the change also queued for the cloud
+  bool filiais = true;         // the change queued for the branches (false: the table has no branch queue)
+  // The captions and controls of the columns' fields, for the column check's message
+  // (acesso::ValorAlemDaColuna: a column not listed is named by itself).
+  std::vector<acesso::CampoColuna> campos;
 };
-// The write of a registry save: under the table's save lock and in one transaction,
-// `checa` again (another workstation may have saved meanwhile; a refusal throws its
-// message), then the insert (its key from ChaveNovaRegistro with `faixa`: a refused key
-// writes nothing and answers nothing; otherwise the auto-increment's) or the update of
-// `controle` (a row deleted meanwhile throws, acesso::ExigeLinhaAlterada), and the change
-// queued for the branches. Answers the row's key; the workers to start after the commit
-// are added to `tarefas`, each once. Column names are checked against the schema list.
+// The write of a registry save: every value (and a typed key) checked against its
+// declared column first (a value the column cannot hold throws acesso::CampoAlemDaColuna
+// naming the field; nothing is written); then under the table's save lock and in one
+// transaction, `checa` again (another workstation may have saved meanwhile; a refusal
+// throws its message), then the insert (its key from ChaveNovaRegistro with `faixa`: a
+// refused key writes nothing and answers nothing; otherwise the auto-increment's) or the
+// update of `controle` (a row deleted meanwhile throws, acesso::ExigeLinhaAlterada), and
+// the change queued for the branches. Answers the row's key; the workers to start after
+// the commit are added to `tarefas`, each once. Column names are checked against the
+// schema list.
 std::optional<std::int64_t> GravaLinhaRegistro(db::Connection& c, const LinhaRegistro& linha,
                                                const std::function<std::optional<std::string>()>& checa,
                                                std::vector<std::string>* tarefas);
+// The same for a record of several rows of one table saved as a whole: every row checked
+// first, then one save lock and one transaction for all of them, with `checa`, then
+// `antes` (the record's old rows deleted, say; what it throws rolls the save back), then
+// each row written in order. Answers the rows' keys, or nothing when a key was refused
+// (nothing written). Throws std::invalid_argument for no rows or rows of several tables.
+std::optional<std::vector<std::int64_t>> GravaLinhasRegistro(db::Connection& c, const std::vector<LinhaRegistro>& linhas,
+                                                             const std::function<std::optional<std::string>()>& checa,
+                                                             const std::function<void()>& antes,
+                                                             std::vector<std::string>* tarefas);
 // A value as the registry grids show it: a date of the server as dd/mm/yyyy (its time
 // kept), an unset date empty, any other text as it is.
 QString TextoDaGrade(const std::string& valor);

@@ -5,7 +5,9 @@
 // clips it. The save refuses it first, naming the field.
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -35,5 +37,15 @@ struct Excesso {
 // name no column of the table are not looked at.
 std::optional<Excesso> ValorAlemDaColuna(const std::string& tabela, const db::Params& p,
                                          const std::vector<CampoColuna>& campos = {});
+
+// A save refused for such a value: what() names the field, campo() is the control to focus.
+class CampoAlemDaColuna : public std::runtime_error {
+ public:
+  explicit CampoAlemDaColuna(Excesso e) : std::runtime_error(e.mensagem), campo_(std::move(e.campo)) {}
+  const std::string& campo() const { return campo_; }
+
+ private:
+  std::string campo_;
+};
 
 }  // namespace acesso

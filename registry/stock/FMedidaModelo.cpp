@@ -196,6 +196,10 @@ void TF_MedidaModelo::Salvar() {
     EditControle->setText(QString::number(*k));
     iniciaTarefas(tarefas);
     salvo(ins, *k, "liberar Associação");
+  } catch (const acesso::CampoAlemDaColuna& e) {
+    erro(e.what());
+    if (auto* w = findChild<QWidget*>(str(e.campo()))) w->setFocus();
+    return;
   } catch (const std::exception& e) {
     ui::showError(ins ? "inserir Associação" : "atualizar Associação", e.what());
   }

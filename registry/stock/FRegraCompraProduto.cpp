@@ -295,6 +295,10 @@ void TF_RegraCompraProduto::Salvar() {
     UltimasTarefas = tarefas;
     iniciaTarefas(tarefas);
     salvo(ins, k, "liberar uma Regra de compra produto");
+  } catch (const acesso::CampoAlemDaColuna& e) {
+    erro(e.what());
+    if (auto* w = findChild<QWidget*>(str(e.campo()))) w->setFocus();
+    return;
   } catch (const std::exception& e) {
     ui::showError(operacao, e.what());
   }

@@ -3,11 +3,28 @@
 #include <algorithm>
 
 #include "screens/CadastroPadrao.h"
+#include "screens/GravacaoRegistro.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
 namespace estoque {
+
+namespace {
+
+// The save lock of the associations, taken by the screen's save and the retroactive pass.
+constexpr const char* kTabela = "tmedidamodelo";
+constexpr const char* kOQue = "uma associação";
+
+// The associations of this size, make, model and model year.
+db::Result iguais(db::Connection& c, std::int64_t medida, std::int64_t marca, std::int64_t modelo,
+                  const std::string& anoMod) {
+  return c.query("SELECT Controle FROM tmedidamodelo WHERE Medida = :pM AND Marca = :pMa AND Modelo = :pMo AND "
+                 "AnoMod = :pA",
+                 {{"pM", medida}, {"pMa", marca}, {"pMo", modelo}, {"pA", anoMod}});
+}
+
+}  // namespace
 
 std::optional<RecusaAssociacao> ChecaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
                                                 std::int64_t controle) {
@@ -15,13 +32,7 @@ std::optional<RecusaAssociacao> ChecaAssociacao(db::Connection& c, const Associa
   if (a.marca <= 0) return RecusaAssociacao{"DBMarcaVeic", "A Marca tem que ser preenchida."};
   if (a.modelo <= 0) return RecusaAssociacao{"DBModeloVeic", "O Modelo tem que ser preenchido."};
   if (a.anoMod.size() != 4) return RecusaAssociacao{"DBAnoMod", "O Ano Modelo tem que ser preenchido."};
-  const auto r = c.query("SELECT Controle FROM tmedidamodelo WHERE Medida = :pM AND Marca = :pMa AND Modelo = :pMo AND "
-                         "AnoMod = :pA",
-                         {{"pM", std::int64_t{a.medida}},
-                          {"pMa", std::int64_t{a.marca}},
-                          {"pMo", std::int64_t{a.modelo}},
-                          {"pA", a.anoMod}});
-  for (const auto& l : r)
+  for (const auto& l : iguais(c, a.medida, a.marca, a.modelo, a.anoMod))
     if (inserindo || l["Controle"].asInt() != controle)
       return RecusaAssociacao{"DBMedida", "Já existe uma associação identica a esta."};
   return std::nullopt;
@@ -41,8 +52,8 @@ std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao&
                                             std::int64_t controle, const std::string& hoje,
                                             std::vector<std::string>* tarefas) {
   LinhaRegistro l;
-  l.tabela = "tmedidamodelo";
-  l.oQue = "uma associação";
+  l.tabela = kTabela;
+  l.oQue = kOQue;
   l.colunas = {{"Medida", std::int64_t{a.medida}},
                {"Marca", std::int64_t{a.marca}},
                {"Modelo", std::int64_t{a.modelo}},
@@ -52,6 +63,11 @@ std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao&
   l.faixa = true;
   l.chaveDigitada = a.controle;
   l.operacao = "inserir Associação";
+  l.campos = {{"Controle", "Controle", "EditControle"},
+              {"Medida", "Medida", "DBMedida"},
+              {"Marca", "Marca - Veiculo", "DBMarcaVeic"},
+              {"Modelo", "Modelo - Veiculo", "DBModeloVeic"},
+              {"AnoMod", "Ano Modelo", "DBAnoMod"}};
   // The duplicate check again: another workstation may have saved the same association
   // meanwhile.
   const auto checa = [&]() -> std::optional<std::string> {
@@ -82,12 +98,11 @@ int AssociacaoRetroativa(db::Connection& c, std::vector<std::string>* tarefas) {
     if (espera) espera->setMessage("Associando medida " + l["Nome"].asString() + " aguarde...");
     const std::int64_t medida = l["MedidaProduto"].asInt(), marca = l["Marca"].asInt(), modelo = l["Modelo"].asInt();
     const std::string ano = l["AnoMod"].asString();
+    // As the screen's save: under the save lock, and the association looked for again
+    // inside the transaction, whose snapshot then sees every save that went before.
+    acesso::TravaGravacao trava(c, kTabela, kOQue);
     db::Transaction t(c);
-    if (!c.query("SELECT Controle FROM tmedidamodelo WHERE Medida = :pM AND Marca = :pMa AND Modelo = :pMo AND "
-                 "AnoMod = :pA",
-                 {{"pM", medida}, {"pMa", marca}, {"pMo", modelo}, {"pA", ano}})
-             .empty())
-      continue;
+    if (!iguais(c, medida, marca, modelo, ano).empty()) continue;
     const int chave = lib::RetornaFaixaControle(c, "tmedidamodelo");
     if (chave == 0) {
       ui::showMessage("Ação: Tentativa de Cadastrar Associação Medida, Modelo.\n\nAviso: Faixa de numeração do campo "

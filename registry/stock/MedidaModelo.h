@@ -29,7 +29,8 @@ std::optional<RecusaAssociacao> ChecaAssociacao(db::Connection& c, const Associa
                                                 std::int64_t controle);
 
 // Inserts or updates the association and queues it for the branches in one transaction,
-// under the registry's save lock with ChecaAssociacao again (a refusal throws its message).
+// under the registry's save lock with ChecaAssociacao again (a refusal throws its message;
+// a typed key its column cannot hold throws acesso::CampoAlemDaColuna, nothing written).
 // Answers the key, or nothing when the numbering range is exhausted (its message shown,
 // nothing written). Throws on a database failure (nothing written).
 std::optional<std::int64_t> GravaAssociacao(db::Connection& c, const Associacao& a, bool inserindo,
@@ -41,7 +42,8 @@ void ExcluiAssociacao(db::Connection& c, std::int64_t controle, std::vector<std:
 // The retroactive association: every sold item with a plate, whose product has a size
 // and whose plate is a registered vehicle with make, model and year, gives an association
 // unless it exists (dated with the sale item). Each one is its own transaction with its
-// key and branch queue. An exhausted numbering range refuses the insert with its message
+// key and branch queue, under the registry's save lock with the association looked for
+// again inside it, so passes and saves of other workstations at once learn it once. An exhausted numbering range refuses the insert with its message
 // and ends the pass. Answers the number inserted. Throws on a database failure (those
 // inserted before stay).
 int AssociacaoRetroativa(db::Connection& c, std::vector<std::string>* tarefas);

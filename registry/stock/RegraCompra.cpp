@@ -76,6 +76,11 @@ std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, 
                {"CustoFinal", sql(numero(t.custoFinal, "o Custo Final"))},
                {"Lucro", sql(numero(t.lucro, "o Lucro"))},
                {"Desmembra", t.desmembra.empty() ? db::Param(nullptr) : sql(numero(t.desmembra, "o Desmembra"))}};
+  l.campos = {{"Produto", "Cód. do Produto", "EditCodigo"},
+              {"CustoInicial", "Custo Inicial R$", "EditCustoInicial"},
+              {"CustoFinal", "Custo Final R$", "EditCustoFinal"},
+              {"Lucro", "Aplica Lucro (%)", "EditLucro"},
+              {"Desmembra", "Desmembra (%)", "EditDesmembra"}};
   l.controle = inserindo ? 0 : regra;
   // The overlap check again: another workstation may have saved a rule of the same
   // product meanwhile.

@@ -1,5 +1,6 @@
 #include "registry/stock/RegraSucata.h"
 
+#include "screens/CadastroPadrao.h"
 #include "screens/GravacaoRegistro.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
@@ -43,19 +44,27 @@ std::optional<RecusaSucata> ChecaSucata(std::int64_t produtoSucata, const std::v
 
 void GravaSucata(db::Connection& c, std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas,
                  bool alterando, std::int64_t sucataAnterior) {
-  db::Transaction t(c);
-  // The rule's rows are written again; an altered rule another workstation deleted is gone.
-  if (alterando)
-    acesso::ExigeLinhaAlterada(
-        c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}}));
+  if (auto r = ChecaSucata(produtoSucata, linhas)) throw db::Error(r->mensagem);
+  std::vector<LinhaRegistro> linhasRegistro;
   for (const auto& l : linhas) {
-    const auto q = Decimal::parseDisplay(l.qtd);
-    if (!q) throw std::invalid_argument("Quantidade inválida: '" + l.qtd + "'.");
-    c.execute("insert into tprodutosuccar ( ProdutoSucata, Tipo, Codigo, Qtd) values ( :pProdutoSucata, :pTipo, "
-              ":pCodigo, :pQtd)",
-              {{"pProdutoSucata", produtoSucata}, {"pTipo", l.tipo}, {"pCodigo", l.codigo}, {"pQtd", q->sql()}});
+    LinhaRegistro r;
+    r.tabela = "tprodutosuccar";
+    r.oQue = "uma regra de sucata";
+    r.colunas = {{"ProdutoSucata", produtoSucata},
+                 {"Tipo", l.tipo},
+                 {"Codigo", l.codigo},
+                 {"Qtd", Decimal::parseDisplay(l.qtd)->sql()}};  // read by ChecaSucata above
+    r.campos = {{"Qtd", "Quantidade", "EditQtd"}};
+    r.filiais = false;  // scrap rules are not copied to the branches
+    linhasRegistro.push_back(std::move(r));
   }
-  t.commit();
+  // The rule's rows are written again; an altered rule another workstation deleted is gone.
+  const auto apagaAntigas = [&] {
+    if (alterando)
+      acesso::ExigeLinhaAlterada(
+          c.execute("delete from tprodutosuccar where ProdutoSucata = :pPS", {{"pPS", sucataAnterior}}));
+  };
+  GravaLinhasRegistro(c, linhasRegistro, {}, apagaAntigas, nullptr);
 }
 
 void ExcluiSucata(db::Connection& c, std::int64_t produtoSucata) {

@@ -32,8 +32,12 @@ struct RecusaSucata {
   std::string campo, mensagem;
 };
 std::optional<RecusaSucata> ChecaSucata(std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas);
-// One transaction: while altering the old lines of `sucataAnterior` are deleted, then
-// every line is inserted for `produtoSucata`. A failure keeps the old lines. Throws.
+// The registry template's write of several rows (GravaLinhasRegistro): ChecaSucata again
+// and every quantity checked against its column (a refusal throws its message), then under
+// the table's save lock and in one transaction, while altering the old lines of
+// `sucataAnterior` are deleted (none left: "Este registro não foi encontrado no banco de
+// dados."), then every line is inserted for `produtoSucata`. Nothing is queued for the
+// branches. A failure keeps the old lines. Throws.
 void GravaSucata(db::Connection& c, std::int64_t produtoSucata, const std::vector<LinhaSucata>& linhas,
                  bool alterando, std::int64_t sucataAnterior);
 // Deletes every line of the scrap product. Throws.

@@ -64,6 +64,13 @@ TEST_F(Registro, SaveChecksRunInTheirOrderAndWriteNothingWhenRefused) {
        "Complemento deve ter no maximo 30 digitos.", "EditCompl"},
       {"name taken", [](Cliente& k) { k.nome = "JOSE DA SILVA"; },
        "Já existe um Cliente cadastrado exatamente com este Nome ou Razão Social.", "EditNome"},
+      // Values their column cannot hold: texts counted by characters, a key beyond int(11).
+      {"long district", [](Cliente& k) { k.bairro = std::string(41, 'B'); },
+       "O campo Bairro aceita no maximo 40 caracteres.", "EditBairro"},
+      {"long trade name", [](Cliente& k) { k.nomeFantasia = std::string(79, 'F') + "ÇÃ"; },
+       "O campo Nome Fantasia aceita no maximo 80 caracteres.", "EditNomeFantasia"},
+      {"key beyond int", [](Cliente& k) { k.controle = "99999999999"; },
+       "O campo Controle aceita valores até 2147483647.", "EditControle"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -1,6 +1,10 @@
 // Tyre sizes: the association's checks (an unchanged alteration accepted), the save with
 // the numbering range (an exhausted range writes nothing), the retroactive association
 // from past sales (once, and stopped by an exhausted range), and the finder's steps.
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include "BaseEstoque.h"
 #include "registry/stock/MedidaLocaliza.h"
 #include "registry/stock/MedidaModelo.h"
@@ -129,6 +133,41 @@ TEST_F(Medida, RetroactiveAssociationLearnsOnceFromPastSales) {
   EXPECT_EQ(estoque::AssociacaoRetroativa(c(), nullptr), 0);
   EXPECT_TRUE(s_.shownContaining("Aviso: Faixa de numeração do campo controle foi esgotada"));
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tmedidamodelo"), 0);
+}
+
+// Workstations running the retroactive pass at once learn each association once: the pass
+// takes the registry's save lock and looks for the association again inside its own
+// transaction, as the screen's save does.
+TEST_F(Medida, RetroactivePassesOfSeveralWorkstationsAtOnceLearnEachAssociationOnce) {
+  const auto pneu = static_cast<std::int64_t>(
+      c().execute("INSERT INTO tproduto (Produto, Medida) VALUES ('PNEU 175', 1)").lastInsertId);
+  constexpr int kAnos = 40;
+  for (int i = 0; i < kAnos; ++i) {
+    const std::string placa = "ABC-" + std::to_string(1000 + i), ano = std::to_string(1980 + i);
+    c().execute("INSERT INTO tveic (Placa, Marca, Modelo, AnoMod) VALUES (:pP, 21, 4400, :pA)",
+                {{"pP", placa}, {"pA", ano}});
+    venda(placa.c_str(), pneu, "2026-03-01");
+  }
+  constexpr int kEstacoes = 6;
+  std::latch largada(kEstacoes);
+  std::atomic<int> inseridas{0}, falhas{0};
+  std::vector<std::thread> estacoes;
+  for (int i = 0; i < kEstacoes; ++i)
+    estacoes.emplace_back([&] {
+      db::Connection estacao;
+      estacao.connect(db_.params());
+      largada.arrive_and_wait();
+      try {
+        inseridas += estoque::AssociacaoRetroativa(estacao, nullptr);
+      } catch (const std::exception&) {
+        ++falhas;
+      }
+    });
+  for (auto& t : estacoes) t.join();
+  EXPECT_EQ(falhas.load(), 0);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM tmedidamodelo"), kAnos);
+  EXPECT_EQ(conta("SELECT COUNT(DISTINCT Medida, Marca, Modelo, AnoMod) FROM tmedidamodelo"), kAnos);
+  EXPECT_EQ(inseridas.load(), kAnos);
 }
 
 TEST_F(Medida, FinderStepsAndTheirMessages) {

@@ -2,6 +2,9 @@
 // split stored as typed or NULL, the branch queue written with the rule or not at all),
 // their mass creation (keys reused, one transaction, every group) and scrap rules (the
 // record replaced in one transaction).
+#include <chrono>
+#include <thread>
+
 #include "BaseEstoque.h"
 #include "registry/stock/RegraCompra.h"
 #include "registry/stock/RegraSucata.h"
@@ -226,6 +229,63 @@ TEST_F(Regras, ScrapRecordIsReplacedInOneTransaction) {
   c().execute("DROP TRIGGER falha");
   estoque::GravaSucata(c(), sucata, {{"Medida", 3, "", "2"}}, true, sucata);
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tprodutosuccar"), 1);
+}
+
+// The scrap save is written by the registry template's writer: a quantity its column
+// cannot hold is refused naming the field with the stored lines kept, and the save waits
+// while another workstation holds the table's save lock.
+TEST_F(Regras, ScrapSaveRefusesWhatItsColumnCannotHoldAndWaitsForTheSaveLock) {
+  const auto sucata = produto("CARCACA"), vendido = produto("PNEU NOVO");
+  const auto linhas = [&] {
+    std::string r;
+    for (const auto& l : estoque::LinhasSucata(c(), sucata)) r += l.tipo + " " + std::to_string(l.codigo) + " " + l.qtd + ";";
+    return r;
+  };
+  estoque::GravaSucata(c(), sucata, {{"Produto", vendido, "", "1,000"}}, false, 0);
+  const std::string antes = linhas();
+  EXPECT_EQ(antes, "Produto " + std::to_string(vendido) + " 1,000;");
+  struct Caso {
+    bool alterando;
+    const char* qtd;
+  } casos[] = {{false, "100.000.000"}, {true, "999.999.999,999"}};
+  for (const auto& k : casos) {
+    try {
+      estoque::GravaSucata(c(), sucata, {{"Grupo", 1, "", k.qtd}}, k.alterando, sucata);
+      ADD_FAILURE() << k.qtd;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), "O campo Quantidade aceita valores até 99.999.999,99.") << k.qtd;
+    }
+  }
+  EXPECT_EQ(linhas(), antes);
+  // The largest quantity the column holds is stored.
+  estoque::GravaSucata(c(), sucata, {{"Grupo", 1, "", "99.999.999,99"}}, true, sucata);
+  EXPECT_EQ(linhas(), "Grupo 1 99.999.999,990;");
+
+  db::Connection outra;
+  outra.connect(db_.params());
+  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT(DATABASE(), '.tprodutosuccar'), 0) AS ok")[0]["ok"].asInt(), 1);
+  std::string falha;
+  std::thread estacao([&] {
+    try {
+      db::Connection e;
+      e.connect(db_.params());
+      estoque::GravaSucata(e, sucata, {{"Medida", 3, "", "2"}}, true, sucata);
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+  });
+  bool esperando = false;
+  for (int i = 0; i < 400 && !esperando; ++i) {
+    esperando = conta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
+                      "STATE = 'User lock'") > 0;
+    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(esperando);
+  EXPECT_EQ(linhas(), "Grupo 1 99.999.999,990;");
+  outra.query("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.tprodutosuccar')) AS ok");
+  estacao.join();
+  EXPECT_EQ(falha, "");
+  EXPECT_EQ(linhas(), "Medida 3 2,000;");
 }
 
 }  // namespace

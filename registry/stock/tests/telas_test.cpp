@@ -391,3 +391,82 @@ TEST_F(Telas, TheProductRegistryOpensEachRuleScreenAndCarriesOnAfterItCloses) {
 }
 
 }  // namespace
+
+#include <functional>
+
+namespace {
+
+// A value the column cannot hold is refused by the save naming the field, the field gets
+// the focus, and nothing is written: the rule's decimal(10,2) fields (8 whole digits) and
+// the association's typed key beyond int(11).
+TEST_F(Telas, ValuesBeyondTheirColumnAreRefusedNamingTheFieldAndNothingIsWritten) {
+  const auto p = produto("PNEU 175");
+  c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
+  c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (21, 'FIAT', 1)");
+  c().execute("INSERT INTO fp_modelo (codigo_modelo, modelo, codigo_marca) VALUES (4400, 'UNO', 21)");
+  c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES (15001, '2015', 4400)");
+  // Each screen on its edit page with a record that saves, then one field typed over.
+  const auto regra = [&]() -> CadastroPadrao* {
+    auto* t = new TF_RegraCompraProduto(c());
+    t->show();
+    t->BotaoInserir->click();
+    t->EditCodigo->setText(QString::number(p));
+    t->EditCustoInicial->setText("0");
+    t->EditCustoFinal->setText("10");
+    t->EditLucro->setText("30");
+    return t;
+  };
+  const auto associacao = [&]() -> CadastroPadrao* {
+    auto* t = new TF_MedidaModelo(c());
+    t->show();
+    t->BotaoInserir->click();
+    t->DBMedida->setCurrentIndex(0);
+    t->DBMarcaVeic->setCurrentIndex(0);
+    t->MarcaEscolhida();
+    t->DBModeloVeic->setCurrentIndex(0);
+    t->ModeloEscolhido();
+    t->DBAnoMod->setCurrentIndex(0);
+    return t;
+  };
+  struct Caso {
+    std::function<CadastroPadrao*()> tela;
+    const char* tabela;
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+    const char* maior;  // the largest value the column holds
+  };
+  const Caso casos[] = {
+      {regra, "tprodutoregcom", "EditCustoFinal", "999999999",
+       "O campo Custo Final R$ aceita valores até 99.999.999,99.", "99999999"},
+      {regra, "tprodutoregcom", "EditLucro", "999999999", "O campo Aplica Lucro (%) aceita valores até 99.999.999,99.",
+       "99999999"},
+      {regra, "tprodutoregcom", "EditDesmembra", "100000000",
+       "O campo Desmembra (%) aceita valores até 99.999.999,99.", "99999999"},
+      {associacao, "tmedidamodelo", "EditControle", "99999999999", "O campo Controle aceita valores até 2147483647.",
+       "2147483647"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.campo);
+    auto* t = k.tela();
+    ASSERT_EQ(t->Estado(), "Inserindo");
+    auto* campo = t->findChild<QLineEdit*>(k.campo);
+    ASSERT_NE(campo, nullptr);
+    campo->setText(k.valor);
+    s_.clear();
+    t->BotaoSalvar->click();
+    EXPECT_EQ(s_.lastText(), k.mensagem);
+    EXPECT_EQ(t->focusWidget(), campo);
+    EXPECT_EQ(t->Estado(), "Inserindo");
+    EXPECT_EQ(conta(std::string("SELECT COUNT(*) FROM ") + k.tabela), 0);
+    // The largest value the column holds is saved.
+    campo->setText(k.maior);
+    t->BotaoSalvar->click();
+    EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+    EXPECT_EQ(conta(std::string("SELECT COUNT(*) FROM ") + k.tabela), 1);
+    c().execute(std::string("DELETE FROM ") + k.tabela);
+    delete t;
+  }
+}
+
+}  // namespace
