@@ -44,7 +44,8 @@ struct PedidoImportacaoNFSe {
   std::string documento, numero;
   std::filesystem::path arquivo;
   OpcoesNFSe opcoes;
-  // Completes nothing: prints the component's first note (already completed).
+  // Prints the component's first note, already completed with the company's and the
+  // taker's data.
   std::function<void(nfse::TRUDaNFSeX&)> imprime;
   std::function<void()> enviaEmail;
 };
