@@ -99,14 +99,7 @@ void anexosNFSe(db::Connection& c, std::unique_ptr<ImpressaoNFSe>& imp, const st
   if (lib::RetornaValorCampo(c, "Componente", "tnfse", "Controle", "1") == "RUDaNFSe") return;
   if (!imp) {
     auto i = std::make_unique<ImpressaoNFSe>();
-    i->danfse.setRUDaNFSe(&i->componente);
-    // Reading and printing need the municipality's provider only: no certificate PIN is asked.
-    OpcoesNFSe o;
-    o.instalacao = pasta;
-    o.pedePIN = [] { return std::optional<std::string>(); };
-    const ResultadoNFSe r = ConfiguraNFSeX(c, i->componente, o);
-    if (!i->componente.Provider()) throw std::runtime_error(r.mensagem);
-    ConfiguraDANFSe(c, i->danfse, pasta);
+    PreparaLeituraNFSe(c, i->componente, i->danfse, pasta);
     imp = std::move(i);
   }
   auto& lista = imp->componente.NotasFiscais();

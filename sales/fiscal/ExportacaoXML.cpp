@@ -139,13 +139,7 @@ bool exportaNFSe(db::Connection& c, const ArquivoFiscal& a, const PedidoExportac
   }
   nfse::TRUDaNFSeX componente;
   ::fiscal::TRUDaNFSeXDANFSeRL danfse;
-  danfse.setRUDaNFSe(&componente);
-  // Reading and printing need the municipality's provider only: no certificate PIN is asked.
-  OpcoesNFSe o;
-  o.instalacao = p.instalacao;
-  o.pedePIN = [] { return std::optional<std::string>(); };
-  const ResultadoNFSe r = ConfiguraNFSeX(c, componente, o);
-  if (!componente.Provider()) throw std::runtime_error(r.mensagem);
+  PreparaLeituraNFSe(c, componente, danfse, p.instalacao);
   auto& lista = componente.NotasFiscais();
   lista.Clear();
   if (!lista.LoadFromString(a.xml, true) || lista.Count() == 0)
@@ -163,7 +157,6 @@ bool exportaNFSe(db::Connection& c, const ArquivoFiscal& a, const PedidoExportac
   const auto destino = p.escolhe("Exportar NFS-Eletronica no formato PDF", "Arquivos *.pdf|*.pdf", sugestao);
   if (!destino) return false;
   const std::string arquivo = comExtensao(*destino, ".pdf");
-  ConfiguraDANFSe(c, danfse, p.instalacao);
   danfse.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
   CompletaPrestadorTomadorNFSeX(c, componente);
   danfse.ImprimirDANFSePDF(&lista.Items(0).NFSe);
