@@ -237,11 +237,13 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     if (numeroSelecionado().empty()) return;
     vendas::fiscal::SubstituiNFSeDocumento(conn_, {documentoSelecionado(), numeroSelecionado(), ""}, "TF_Venda");
   });
-  // Export of the selected sale's documents as XML or PDF, import of an NF-e or NFC-e XML.
+  // Export of the selected sale's documents as XML or PDF, import of an NF-e, NFC-e or
+  // NFS-e XML.
   const std::tuple<QMenu*, const char*, const char*, const char*> exportacoes[] = {
       {NFEletronica, "NF-E", "XML1", "FormatoPDF1"},
       {NFCEletronica, "NFC-E", "FormatoXML3", "FormatoPDF4"},
-      {CFEletronico, "CF-E", "FormatoXML1", "FormatoPDF2"}};
+      {CFEletronico, "CF-E", "FormatoXML1", "FormatoPDF2"},
+      {NFSEletronica, "NFS-E", "FormatoXML2", "FormatoPDF3"}};
   for (const auto& [m, tipo, nomeXml, nomePdf] : exportacoes) {
     auto* formatos = new QMenu(this);
     m->actions()[0]->setMenu(formatos);
@@ -257,7 +259,9 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     }
   }
   const std::tuple<QAction*, const char*, const char*> importacoes[] = {
-      {NFEletronica->actions()[1], "ImportarNFe1", "NF-E"}, {NFCEletronica->actions()[1], "ImportarNFCe1", "NFC-E"}};
+      {NFEletronica->actions()[1], "ImportarNFe1", "NF-E"},
+      {NFCEletronica->actions()[1], "ImportarNFCe1", "NFC-E"},
+      {NFSEletronica->actions()[1], "ImportarNFSe", "NFS-E"}};
   for (const auto& [acao, nome, tipo] : importacoes) {
     acao->setObjectName(nome);
     const std::string t = tipo;

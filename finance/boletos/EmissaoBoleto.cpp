@@ -1,5 +1,6 @@
 #include "finance/boletos/EmissaoBoleto.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -245,6 +246,51 @@ bool ExportaBoleto(AmbienteBoleto& a, std::int64_t receber, const std::string& a
   ui::showMessage(html ? "Parabens boleto no formato HTML foi exportado com sucesso."
                        : "Parabens boleto no formato PDF foi exportado com sucesso.");
   return true;
+}
+
+std::vector<std::string> BoletosVendaPDF(AmbienteBoleto& a, const std::string& documento, const std::string& numero) {
+  const auto r = a.c.query("SELECT Controle, Cliente, ConvenioBancario FROM tcontasr WHERE DocOrigem = :pD AND NumOrigem "
+                           "= :pN AND ConvenioBancario IS NOT NULL AND NossoNumero IS NOT NULL AND Quitacao IS NULL "
+                           "ORDER BY ConvenioBancario, Numero, Controle",
+                           {{"pD", documento}, {"pN", numero}});
+  if (r.empty()) return {};
+  if (const Resultado p = BoletoConfereDadosCliente(a.c, r[0]["Cliente"].asInt()); !p.ok) {
+    erro(p.mensagem);
+    return {};
+  }
+  std::map<std::int64_t, std::vector<std::int64_t>> porConvenio;
+  for (const auto& l : r) porConvenio[l["ConvenioBancario"].asInt()].push_back(l["Controle"].asInt());
+  const rtl::Date hoje = a.agora().date;
+  const std::string base = (fs::path(a.caminhoPadrao) / "Boleto").string() + "/";
+  fs::create_directories(base);
+  std::vector<std::string> arquivos;
+  for (const auto& [convenio, receber] : porConvenio) {
+    a.boleto->ListadeBoletos().Clear();
+    int titulos = 0;
+    for (const std::int64_t k : receber) {
+      const Resultado ced =
+          BoletoPassaDadosCedente(a.c, *a.boleto, a.fc.get(), convenio, a.caminhoPadrao, a.telefoneEmpresa);
+      if (!ced.ok) {
+        erro(ced.mensagem);
+        continue;
+      }
+      if (const Resultado rec = BoletoConfereDadosContaReceber(a.c, k, rtl::toIsoText(hoje)); !rec.ok) {
+        erro(rec.mensagem);
+        continue;
+      }
+      AcrescentaTitulo(*a.boleto, LeDadosTitulo(a.c, k), Finalidade::Reenvio, hoje);
+      ++titulos;
+    }
+    if (!titulos) continue;
+    const std::string nome = "Boleto " + lib::PrimeiraLetraMaiuscula(rtl::Utf8Copy(a.empresa, 1, 20)) + " " +
+                             std::to_string(titulos) + " Duplicata(s)";
+    std::string arquivo = base + os::safeFileName(nome + ".pdf");
+    for (int i = 2; std::find(arquivos.begin(), arquivos.end(), arquivo) != arquivos.end(); ++i)
+      arquivo = base + os::safeFileName(nome + " (" + std::to_string(i) + ").pdf");
+    a.fc->SetNomeArquivo(arquivo);
+    arquivos.push_back(a.boleto->GerarPDF());
+  }
+  return arquivos;
 }
 
 bool GeraRemessaTitulo(AmbienteBoleto& a, const std::string& documento, const std::string& numero,

@@ -72,6 +72,16 @@ bool ExportaBoleto(AmbienteBoleto& a, std::int64_t receber, const std::string& a
 std::string NomeExportacao(const std::string& empresa, const std::string& numParcela, const std::string& qtdParcela,
                            bool html);
 
+// The PDF of a sale's open slips for its e-mail: the receivables of origin
+// `documento`/`numero` with an agreement and a nosso número, not settled, by agreement and
+// number, after the payer's check (refused: its message, no file) and each slip's
+// agreement and receivable checks (refused: its message, that slip left out). One file
+// per agreement, since the component prints one assignor:
+// "<caminhoPadrao>/Boleto/Boleto <company's first 20 characters, capitalised> <count>
+// Duplicata(s).pdf" (a second file of the same name gets " (2)" before ".pdf"). The
+// files written; none when the sale has no such slip.
+std::vector<std::string> BoletosVendaPDF(AmbienteBoleto& a, const std::string& documento, const std::string& numero);
+
 // The one-title remittance (`GeraRemessaTitulo`): "<prefixo> <nosso número>.rem" with the
 // instruction `ocorrencia`; for the registration, the first issue is recorded and printed.
 // True only when this call recorded the first issue.

@@ -6,7 +6,6 @@
 
 #include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 #include "platform/db/db.h"
-#include "sales/fiscal/NFSeConfiguracao.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeTela.h"
 
@@ -25,15 +24,7 @@ ImpressaoNFSeExportacao::~ImpressaoNFSeExportacao() = default;
 void ImpressaoNFSeExportacao::Imprime(const std::string& xml, bool cancelada, const std::filesystem::path& pdf) {
   if (!e_) {
     auto e = std::make_unique<Estado>();
-    e->danfse.setRUDaNFSe(&e->componente);
-    // Reading and printing need the municipality's provider only: no certificate PIN is
-    // asked and a certificate problem does not stop the print.
-    vendas::fiscal::OpcoesNFSe o;
-    o.instalacao = instalacao_;
-    o.pedePIN = [] { return std::optional<std::string>(); };
-    const auto r = vendas::fiscal::ConfiguraNFSeX(c_, e->componente, o);
-    if (!e->componente.Provider()) throw std::runtime_error(r.mensagem);
-    vendas::fiscal::ConfiguraDANFSe(c_, e->danfse, instalacao_);
+    vendas::fiscal::PreparaLeituraNFSe(c_, e->componente, e->danfse, instalacao_);
     e_ = std::move(e);
   }
   auto& lista = e_->componente.NotasFiscais();

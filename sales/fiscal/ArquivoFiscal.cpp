@@ -1,6 +1,7 @@
 #include "sales/fiscal/ArquivoFiscal.h"
 
 #include <cctype>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +18,13 @@ std::optional<ArquivoFiscal> ArquivoFiscalVenda(db::Connection& c, const std::st
       {{"pD", documento}, {"pN", numero}, {"pT", tipo}});
   if (r.empty()) return std::nullopt;
   return ArquivoFiscal{r[0]["NumFiscal"].asString(), r[0]["ArquivoFiscal"].asString()};
+}
+
+void GravaXmlArquivado(const std::filesystem::path& destino, const std::string& xml) {
+  std::ofstream f(destino, std::ios::binary | std::ios::trunc);
+  f.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+  f.close();
+  if (!f) throw std::runtime_error("não foi possivel gravar " + destino.string());
 }
 
 std::string ChaveDoXml(const std::string& xml) {

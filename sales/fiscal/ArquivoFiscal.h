@@ -2,6 +2,7 @@
 // The archive of a sale's fiscal documents (tarquivofiscal): the newest stored XML of a
 // kind ("NF-E", "NFC-E", "CF-E", "NFS-E"), the access key it carries, and the sale's
 // fiscal columns after one more document of a kind.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct ArquivoFiscal {
 // The newest row of the kind for the sale; nothing when the sale has none.
 std::optional<ArquivoFiscal> ArquivoFiscalVenda(db::Connection& c, const std::string& documento,
                                                 const std::string& numero, const std::string& tipo);
+// The stored XML written to `destino` byte for byte, as the archive holds it (an
+// export or an attachment of the document itself). Throws std::runtime_error.
+void GravaXmlArquivado(const std::filesystem::path& destino, const std::string& xml);
 // The 44 digits of the first Id="NFe…" or Id="CFe…" of the text; empty when it has none.
 std::string ChaveDoXml(const std::string& xml);
 

@@ -5,7 +5,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <memory>
+
 #include "access/Permissao.h"
+#include "finance/boletos/EmissaoBoleto.h"
+#include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
@@ -19,6 +23,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "sales/EmailOrcamento.h"
+#include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/NFSeConsultas.h"
+#include "sales/fiscal/NFSeTela.h"
 
 namespace vendas::fiscal {
 
@@ -80,11 +87,45 @@ void anexosCFe(const std::string& numFiscal, const std::string& xml, const fs::p
   if (cfe.SaveToFile(arquivoXml.string())) anexaSeExiste(anexos, arquivoXml);
 }
 
+// The installation's service-invoice component and its printed form, set up at the first
+// NFS-e of the sale.
+struct ImpressaoNFSe {
+  nfse::TRUDaNFSeX componente;
+  ::fiscal::TRUDaNFSeXDANFSeRL danfse;
+};
+
+void anexosNFSe(db::Connection& c, std::unique_ptr<ImpressaoNFSe>& imp, const std::string& numFiscal,
+                const std::string& xml, const fs::path& pasta, std::vector<fs::path>& anexos) {
+  if (lib::RetornaValorCampo(c, "Componente", "tnfse", "Controle", "1") == "RUDaNFSe") return;
+  if (!imp) {
+    auto i = std::make_unique<ImpressaoNFSe>();
+    PreparaLeituraNFSe(c, i->componente, i->danfse, pasta);
+    imp = std::move(i);
+  }
+  auto& lista = imp->componente.NotasFiscais();
+  lista.Clear();
+  if (!lista.LoadFromString(xml, true) || lista.Count() == 0) return;
+  CompletaPrestadorTomadorNFSeX(c, imp->componente);
+  const std::string nome = nomeAnexo("NFS-E", numFiscal, lista.Items(0).NFSe.CodigoVerificacao);
+  const fs::path pdf = pasta / "NFS-e" / "Venda" / "PDF", pastaXml = pasta / "NFS-e" / "Venda" / "XML";
+  fs::create_directories(pdf);
+  fs::create_directories(pastaXml);
+  imp->danfse.setPathPDF(pdf.string() + "/");
+  imp->danfse.setNomeDocumento(nome + ".pdf");
+  imp->danfse.ImprimirDANFSePDF(&lista.Items(0).NFSe);
+  anexaSeExiste(anexos, imp->danfse.ArquivoPDF());
+  const fs::path arquivoXml = pastaXml / (nome + ".xml");
+  GravaXmlArquivado(arquivoXml, xml);
+  anexaSeExiste(anexos, arquivoXml);
+  lista.Clear();
+}
+
 }  // namespace
 
 std::vector<fs::path> AnexosFiscaisVenda(db::Connection& c, const std::string& documento, const std::string& numero,
                                          const fs::path& pasta) {
   std::vector<fs::path> anexos;
+  std::unique_ptr<ImpressaoNFSe> nfse;
   auto r = c.query("SELECT DocFiscal, NumFiscal, ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = :pD AND "
                    "NumOrigem = :pN ORDER BY Data, Controle",
                    {{"pD", documento}, {"pN", numero}});
@@ -94,6 +135,8 @@ std::vector<fs::path> AnexosFiscaisVenda(db::Connection& c, const std::string& d
       anexosNota(tipo, a["NumFiscal"].asString(), a["ArquivoFiscal"].asString(), pasta, anexos);
     else if (tipo == "CF-E")
       anexosCFe(a["NumFiscal"].asString(), a["ArquivoFiscal"].asString(), pasta, anexos);
+    else if (tipo == "NFS-E")
+      anexosNFSe(c, nfse, a["NumFiscal"].asString(), a["ArquivoFiscal"].asString(), pasta, anexos);
   }
   return anexos;
 }
@@ -140,6 +183,10 @@ bool EnviaEmailVenda(db::Connection& c, const PedidoEmailVenda& p, QWidget* pai)
     anexos = AnexosFiscaisVenda(c, p.documento, p.numero, p.pasta);
     if (p.impressaoVenda)
       if (const auto f = p.impressaoVenda()) anexaSeExiste(anexos, *f);
+    boletos::AmbienteBoleto boleto(c);
+    boleto.caminhoPadrao = p.pasta.string();
+    boletos::LeEmpresa(boleto);
+    for (const auto& f : boletos::BoletosVendaPDF(boleto, p.documento, p.numero)) anexaSeExiste(anexos, f);
   } catch (const std::exception& e) {
     delete w;
     ui::showError("preparar o e-mail da venda", e.what());

@@ -2,8 +2,9 @@
 // The e-mail of a sale's documents, shared by the sale editor and the point of sale: the
 // e-mail dialog filled with the seller as sender, the customer's valid addresses, the
 // subject, the sale's listing and, as attachments, the printed form (PDF) and the XML of
-// every NF-e, NFC-e and CF-e archived for the sale, oldest first, and the sale's printout.
-// Every file is written under its final name and only files that exist are attached.
+// every NF-e, NFC-e, CF-e and NFS-e archived for the sale, oldest first, the sale's
+// printout and the PDF of its open bank slips. Every file is written under its final name
+// and only files that exist are attached.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,9 +19,11 @@ class Connection;
 
 namespace vendas::fiscal {
 
-// The PDF and then the XML of each archived NF-e, NFC-e and CF-e of the sale, named
-// "<kind> <number> - <key>" (the access key, or the CF-e's Id), under `pasta`
-// ("NF-e/PathNFe", "NF-e/PDF", "CF-e/Venda/PDF", "CF-e/Venda/XML"). Only files written.
+// The PDF and then the XML of each archived NF-e, NFC-e, CF-e and NFS-e of the sale, named
+// "<kind> <number> - <key>" (the access key, the CF-e's Id, or the NFS-e's verification
+// code), under `pasta` ("NF-e/PathNFe", "NF-e/PDF", "CF-e/Venda/PDF", "CF-e/Venda/XML",
+// "NFS-e/Venda/PDF", "NFS-e/Venda/XML"). The NFS-e through the installation's current
+// component (the older one attaches nothing). Only files written.
 std::vector<std::filesystem::path> AnexosFiscaisVenda(db::Connection& c, const std::string& documento,
                                                       const std::string& numero, const std::filesystem::path& pasta);
 

@@ -5,16 +5,20 @@
 #include "fiscal/impressao/RUDaMDFeDAMDFe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/mdfe/MDFe.h"
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
+#include "lib/ConsultaCampo.h"
 #include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/NFSeConsultas.h"
+#include "sales/fiscal/NFSeTela.h"
 
 namespace vendas::fiscal {
 
@@ -124,6 +128,43 @@ bool exportaMDFe(const ArquivoFiscal& a, const PedidoExportacao& p) {
   return true;
 }
 
+// The service invoice through the installation's component: the XML as archived, or the
+// DANFSe the component prints under its own name ("…-nfse.pdf"), then moved to the chosen
+// name.
+bool exportaNFSe(db::Connection& c, const ArquivoFiscal& a, const PedidoExportacao& p) {
+  if (lib::RetornaValorCampo(c, "Componente", "tnfse", "Controle", "1") == "RUDaNFSe") {
+    ui::showMessage("A exportação de NFS-e pelo componente RUDaNFSe não está disponível nesta versão.",
+                    ui::Icon::Exclamation, kTitulo);
+    return false;
+  }
+  nfse::TRUDaNFSeX componente;
+  ::fiscal::TRUDaNFSeXDANFSeRL danfse;
+  PreparaLeituraNFSe(c, componente, danfse, p.instalacao);
+  auto& lista = componente.NotasFiscais();
+  lista.Clear();
+  if (!lista.LoadFromString(a.xml, true) || lista.Count() == 0)
+    throw std::runtime_error("O arquivo XML armazenado desta venda é inválido.");
+  const nfse::TNFSe& n = lista.Items(0).NFSe;
+  const std::string sugestao =
+      "NFS-E " + lib::CompletaZeros9(n.Numero) + " - " + n.CodigoVerificacao;
+  if (!p.pdf) {
+    const auto destino = p.escolhe("Exportar NFS-Eletronica no formato XML", "Arquivos *.xml|*.xml", sugestao);
+    if (!destino) return false;
+    GravaXmlArquivado(comExtensao(*destino, ".xml"), a.xml);
+    sucesso("Parabens arquivo XML da NFS-Eletronica foi exportado com sucesso.");
+    return true;
+  }
+  const auto destino = p.escolhe("Exportar NFS-Eletronica no formato PDF", "Arquivos *.pdf|*.pdf", sugestao);
+  if (!destino) return false;
+  const std::string arquivo = comExtensao(*destino, ".pdf");
+  danfse.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
+  CompletaPrestadorTomadorNFSeX(c, componente);
+  danfse.ImprimirDANFSePDF(&lista.Items(0).NFSe);
+  if (!renomeia(danfse.ArquivoPDF(), arquivo)) return false;
+  sucesso("Parabens arquivo PDF da NFS-Eletronica foi exportado com sucesso.");
+  return true;
+}
+
 }  // namespace
 
 bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
@@ -141,6 +182,7 @@ bool ExportaDocumentoVenda(db::Connection& c, const PedidoExportacao& p) {
     ui::showMessage("O arquivo XML deste documento fiscal não foi localizado.", ui::Icon::Exclamation, kTitulo);
     return false;
   }
+  if (p.tipo == "NFS-E") return exportaNFSe(c, *a, p);
   return ExportaArquivoFiscal(*a, p);
 }
 

@@ -1,11 +1,16 @@
 #include "sales/fiscal/ImportacaoXML.h"
 
 #include "fiscal/nfe/RUDaNFe.h"
+#include "lib/ConsultaCampo.h"
+#include "nfse/RUDaNFSeX.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/NFSeBloqueio.h"
+#include "sales/fiscal/NFSeConsultas.h"
+#include "sales/fiscal/NFSeRegistro.h"
 
 namespace vendas::fiscal {
 
@@ -13,6 +18,10 @@ namespace {
 
 constexpr const char* kTitulo = "Mensagem do sistema";
 constexpr const char* kSolucao = "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.";
+
+constexpr const char* kOutraEmpresa =
+    "O CPF e ou CNPJ constante neste XML não é igual ao desta empresa, por isso não pode ser importado para o banco de "
+    "dados do sistema, entre em contato com o suporte.\r\rCPF e ou CNPJ constante neste XML: ";
 
 bool erro(const std::string& texto) {
   ui::showMessage(texto, ui::Icon::Error, kTitulo);
@@ -32,6 +41,21 @@ std::string ondeArquivada(db::Connection& c, const std::string& tipo, const std:
     if (ChaveDoXml(a["ArquivoFiscal"].asString()) == chave)
       return a["DocOrigem"].asString() + " " + a["NumOrigem"].asString();
   return {};
+}
+
+std::string cnpjEmpresa(db::Connection& c) {
+  auto empresa = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
+  return empresa.empty() ? std::string() : empresa[0]["CNPJ"].asString();
+}
+
+bool jaArquivada(db::Connection& c, const std::string& tipo, const std::string& numFiscal) {
+  auto r = c.query("SELECT DocOrigem, NumOrigem FROM tarquivofiscal WHERE DocFiscal = :pT AND NumFiscal = :pNF ORDER BY "
+                   "Controle LIMIT 1",
+                   {{"pT", tipo}, {"pNF", numFiscal}});
+  if (r.empty()) return false;
+  erro("Este XML já está armazenado no banco de dados do sistema (venda " + r[0]["DocOrigem"].asString() + " " +
+       r[0]["NumOrigem"].asString() + "), por isso não pode ser importado novamente.");
+  return true;
 }
 
 }  // namespace
@@ -55,12 +79,8 @@ bool ImportaNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoIm
   if (!nota.Confirmada() || n.procNFe.chNFe != nota.NumID())
     return falhaAbrir("o XML não traz o protocolo de autorização desta nota.");
 
-  auto empresa = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
-  const std::string cnpj = empresa.empty() ? std::string() : empresa[0]["CNPJ"].asString();
-  if (lib::RemoveMascara(n.Emit.CNPJCPF) != lib::RemoveMascara(cnpj))
-    return erro("O CPF e ou CNPJ constante neste XML não é igual ao desta empresa, por isso não pode ser importado "
-                "para o banco de dados do sistema, entre em contato com o suporte.\r\rCPF e ou CNPJ constante neste XML: " +
-                n.Emit.CNPJCPF);
+  if (lib::RemoveMascara(n.Emit.CNPJCPF) != lib::RemoveMascara(cnpjEmpresa(c)))
+    return erro(kOutraEmpresa + n.Emit.CNPJCPF);
   if (!nfce && lib::RemoveMascara(n.Dest.CNPJCPF) != lib::RemoveMascara(p.cpfCnpjCliente))
     return erro("O CPF e ou CNPJ constante neste XML não é igual ao deste Cliente, por isso não pode ser importado "
                 "para o banco de dados do sistema, entre em contato com o suporte.\r\rCPF e ou CNPJ constante neste XML: " +
@@ -89,6 +109,74 @@ bool ImportaNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoIm
   if (p.enviaEmail &&
       ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?", kTitulo))
     p.enviaEmail();
+  return true;
+}
+
+bool ImportaNFSeVenda(db::Connection& c, nfse::TRUDaNFSeX& componente, const PedidoImportacaoNFSe& p) {
+  if (lib::RetornaValorCampo(c, "Componente", "tnfse", "Controle", "1") == "RUDaNFSe")
+    return erro("A importação de NFS-e pelo componente RUDaNFSe não está disponível nesta versão.");
+  auto& lista = componente.NotasFiscais();
+  lista.Clear();
+  // Reading needs the municipality's provider; the rest of the set-up is not examined.
+  const ResultadoNFSe r = ConfiguraNFSeX(c, componente, p.opcoes);
+  if (!componente.Provider()) return falhaAbrir(r.mensagem);
+  try {
+    if (!lista.LoadFromFile(p.arquivo.string(), true) || lista.Count() == 0)
+      return falhaAbrir("o arquivo não contém uma NFS-e.");
+  } catch (const std::exception& e) {
+    lista.Clear();
+    return falhaAbrir(e.what());
+  }
+  const nfse::TNFSe& n = lista.Items(0).NFSe;
+  // An RPS, or a note the municipality has not numbered, is not the sale's document.
+  if (lib::RemoveZerosEsquerda(n.Numero).empty() || n.CodigoVerificacao.empty()) {
+    lista.Clear();
+    return falhaAbrir("o XML não traz uma NFS-e com o número e o código de verificação da prefeitura.");
+  }
+  const std::string prestador = n.Prestador.IdentificacaoPrestador.CpfCnpj;
+  if (lib::RemoveMascara(prestador) != lib::RemoveMascara(cnpjEmpresa(c))) {
+    lista.Clear();
+    return erro(kOutraEmpresa + prestador);
+  }
+  // The RPS numbers follow the sale numbers unless the settings keep their own counter.
+  const std::string rps = n.IdentificacaoRps.Numero;
+  if (lib::CompletaZeros(rps, 6) != p.numero &&
+      lib::RetornaValorCampo(c, "NumRPS", "tnfse", "Controle", "1").empty()) {
+    lista.Clear();
+    return erro("O Numero RPS constante neste XML não é igual ao desta Venda, por isso não pode ser importado para o "
+                "banco de dados do sistema, entre em contato com o suporte.\r\rNumero RPS constante neste XML: " +
+                rps);
+  }
+  const std::string numFiscal = lib::CompletaZeros9(lib::RemoveZerosEsquerda(n.Numero));
+  // No other workstation issues or cancels the sale's NFS-e meanwhile.
+  BloqueioNFSe bloqueio(c, p.numero);
+  if (!bloqueio.tomado()) {
+    lista.Clear();
+    return erro("Esta sendo emitida uma NFS-e por outro usuario.");
+  }
+  if (jaArquivada(c, "NFS-E", numFiscal)) {
+    lista.Clear();
+    return false;
+  }
+  NFSeEmitida reg;
+  reg.documento = p.documento;
+  reg.numero = p.numero;
+  reg.numeroNFSe = n.Numero;
+  reg.xml = lista.Items(0).XmlNfse();
+  reg.data = n.DataEmissao.date;
+  const rtl::Decimal liquido = n.ValoresNfse.ValorLiquidoNfse;
+  reg.total = (liquido.isPositive() ? liquido : n.Servico.Valores.ValorServicos).sql();
+  reg.numeroRps = rps;
+  try {
+    RegistraNFSeVenda(c, reg);
+  } catch (const std::exception& e) {
+    lista.Clear();
+    return erro("Ação: Tentativa de salvar o arquivo XML.\r\rErro: " + std::string(e.what()) + "\r\r" + kSolucao);
+  }
+  CompletaPrestadorTomadorNFSeX(c, componente);
+  if (p.imprime) p.imprime(componente);
+  lista.Clear();
+  if (p.enviaEmail && ui::confirm("Deseja enviar a NFS-Eletronica por e-mail?", kTitulo)) p.enviaEmail();
   return true;
 }
 

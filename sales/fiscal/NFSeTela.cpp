@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "access/Permissao.h"
 #include "fiscal/impressao/RUDaNFSeXDANFSe.h"
@@ -42,6 +43,17 @@ void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const 
     ui::showError(cancelada ? "imprimir a NFS-e cancelada" : "imprimir a NFS-e", e.what());
   }
   danfse.Cancelada = false;
+}
+
+void PreparaLeituraNFSe(db::Connection& c, nfse::TRUDaNFSeX& componente, ::fiscal::TRUDaNFSeXDANFSeRL& danfse,
+                        const std::filesystem::path& instalacao) {
+  danfse.setRUDaNFSe(&componente);
+  OpcoesNFSe o;
+  o.instalacao = instalacao;
+  o.pedePIN = [] { return std::optional<std::string>(); };
+  const ResultadoNFSe r = ConfiguraNFSeX(c, componente, o);
+  if (!componente.Provider()) throw std::runtime_error(r.mensagem);
+  ConfiguraDANFSe(c, danfse, instalacao);
 }
 
 OpcoesNFSe OpcoesNFSeInstalacao() {

@@ -15,12 +15,21 @@ class Connection;
 namespace fiscal {
 class TRUDaNFSeXDANFSeRL;
 }
+namespace nfse {
+class TRUDaNFSeX;
+}
 
 namespace vendas::fiscal {
 
 // The printed service invoice as the settings describe it; the logos stored in the
 // database are written once to the installation folder and used from there.
 void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& instalacao);
+// The component and its printed form linked and set up to read and print stored notes:
+// the municipality's provider is all they need, so no certificate PIN is asked and a
+// certificate problem does not stop them. Throws std::runtime_error with the set-up's
+// message when the municipality has no provider.
+void PreparaLeituraNFSe(db::Connection& c, nfse::TRUDaNFSeX& componente, ::fiscal::TRUDaNFSeXDANFSeRL& danfse,
+                        const std::filesystem::path& instalacao);
 // Prints the linked component's notes through the printed form so set up, stamped as
 // cancelled when asked; a failure is shown.
 void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const std::filesystem::path& instalacao,

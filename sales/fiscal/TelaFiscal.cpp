@@ -11,6 +11,7 @@
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/impressao/RUDaNFeDANFCeFortes.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
+#include "fiscal/impressao/RUDaNFSeXDANFSe.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/RUDaSAT.h"
@@ -285,8 +286,37 @@ bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const Ve
   }
 }
 
+namespace {
+
+bool importaNFSe(db::Connection& c, const VendaFiscal& v, const std::string& tela, QWidget* pai,
+                 std::function<void()> enviaEmail) {
+  if (!VerificaPermissao(c, "Botao Emitir NFS-e", tela)) return false;
+  const QString arquivo =
+      QFileDialog::getOpenFileName(pai, "Importar NFS-Eletronica no formato XML", {}, "Arquivos *.xml (*.xml)");
+  if (arquivo.isEmpty()) return false;
+  nfse::TRUDaNFSeX componente;
+  ::fiscal::TRUDaNFSeXDANFSeRL danfse;
+  danfse.setRUDaNFSe(&componente);
+  PedidoImportacaoNFSe p;
+  p.documento = v.documento;
+  p.numero = v.numero;
+  p.arquivo = arquivo.toStdString();
+  p.opcoes = OpcoesNFSeInstalacao();
+  p.imprime = [&](nfse::TRUDaNFSeX&) { ImprimeNFSe(c, danfse, p.opcoes.instalacao, false); };
+  p.enviaEmail = std::move(enviaEmail);
+  try {
+    return ImportaNFSeVenda(c, componente, p);
+  } catch (const std::exception& e) {
+    ui::showError("abrir o XML informado", e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget* pai, std::function<void()> enviaEmail) {
+  if (tipo == "NFS-E") return importaNFSe(c, v, tela, pai, std::move(enviaEmail));
   const bool nfce = tipo == "NFC-E";
   if (!nfce && tipo != "NF-E") {
     ui::showMessage("A importação deste documento fiscal não está disponível nesta versão.", ui::Icon::Exclamation);
@@ -336,6 +366,7 @@ void ExportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
   p.documento = v.documento;
   p.numero = v.numero;
   p.pdf = pdf;
+  p.instalacao = os::workFolder();
   p.escolhe = [pai, pdf](const std::string& titulo, const std::string&, const std::string& sugestao) {
     const QString nome = QFileDialog::getSaveFileName(pai, QString::fromStdString(titulo),
                                                       QString::fromStdString(sugestao),

@@ -71,7 +71,7 @@ bool CancelaDocumentoFiscal(db::Connection& c, const std::string& tipo, const Ve
 // whose note was never authorised, under the voiding right of that kind. True when voided.
 bool InutilizaReservaFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, QWidget* pai);
 
-// Attaches an NF-e or NFC-e XML file chosen by the user to the sale ("NF-E", "NFC-E"),
+// Attaches an NF-e, NFC-e or NFS-e XML file chosen by the user to the sale ("NF-E", "NFC-E", "NFS-E"),
 // under the screen's right to issue that kind. True when attached (refresh the list).
 bool ImportaDocumentoFiscal(db::Connection& c, const std::string& tipo, const VendaFiscal& v, const std::string& tela,
                             QWidget* pai, std::function<void()> enviaEmail = {});

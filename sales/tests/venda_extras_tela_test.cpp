@@ -542,6 +542,32 @@ TEST_F(TelaVendaExtras, ReferenciarNFeConfereODireito) {
   EXPECT_EQ(s_.lastText(), "A referência de NF-e não está disponível nesta versão.");
 }
 
+// The NFS-e menu's import takes the right to issue an NFS-e; its export offers both formats.
+TEST_F(TelaVendaExtras, ImportarEExportarNFSeNoMenu) {
+  venda(jose_, {{oleo_, "40,00", "1", "0"}});
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
+  const auto f =
+      c().execute("INSERT INTO tfuncao (Nome, Formulario) VALUES ('Botao Emitir NFS-e', 'TF_Venda')").lastInsertId;
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) VALUES (2, :pF, 'N')",
+              {{"pF", static_cast<std::int64_t>(f)}});
+  PapelLogado = 2;
+  auto t = abre();
+  ASSERT_EQ(t->DBGrid2->rowCount(), 1);
+  t->DBGrid2->selectRow(0);
+  auto* importar = t->findChild<QAction*>("ImportarNFSe");
+  ASSERT_TRUE(importar);
+  EXPECT_EQ(importar->text(), "Importar NFS-e");
+  EXPECT_TRUE(importar->isEnabled());
+  s_.clear();
+  importar->trigger();
+  EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  QMenu* formatos = t->NFSEletronica->actions()[0]->menu();
+  ASSERT_TRUE(formatos);
+  std::vector<std::string> itens;
+  for (auto* a : formatos->actions()) itens.push_back(a->objectName().toStdString() + " " + a->text().toStdString());
+  EXPECT_EQ(itens, (std::vector<std::string>{"FormatoXML2 Formato XML", "FormatoPDF3 Formato PDF"}));
+}
+
 TEST_F(TelaVendaExtras, PagamentoComCaixaFechadoECarcacas) {
   const std::string n = venda(jose_, {{oleo_, "40,00", "1", "0"}});
   c().execute("INSERT INTO tcaixaabertfecham (Controle, Status) VALUES (7, 'Fechado')");

@@ -1,16 +1,19 @@
 // The e-mail of a sale's documents: the dialog filled from the sale, every archived
-// document attached as PDF and XML under its final name, and what the loopback SMTP
-// server receives once the dialog sends it.
+// document attached as PDF and XML under its final name, the open bank slips as one PDF,
+// and what the loopback SMTP server receives once the dialog sends it.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "BaseFiscal.h"
 #include "access/Logado.h"
 #include "company/FEnvioOrcam.h"
+#include "finance/boletos/Bancos.h"
 #include "fiscal/sat/tests/SATTeste.h"
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/testing/testing.h"
@@ -167,6 +170,83 @@ TEST_F(EmailVenda, ASaleWithoutDocumentsSendsItsPrintoutAndAnUnpaidSaleNothing) 
   p.semPagamentoPermitido = true;
   EXPECT_TRUE(vendas::fiscal::EnviaEmailVenda(c(), p, nullptr));
   EXPECT_TRUE(mostrado);
+}
+
+TEST_F(EmailVenda, ASaleWithOpenSlipsCarriesThemAsOnePdf) {
+  boletos::SemeiaBancos(c());
+  const auto numero = vendaPaga("246.90");
+  const auto remessa = trabalho_.path() / "remessa", retorno = trabalho_.path() / "retorno";
+  fs::create_directories(remessa);
+  fs::create_directories(retorno);
+  const auto convenio = c().execute(
+      "INSERT INTO tconveniobancario (Nome, CpfCnpj, Pessoa, Endereco, Numero, Bairro, Cidade, Estado, Cep, Banco, "
+      "Agencia, AgenciaDigito, Conta, ContaDigito, TipoCobranca, TipoCarteira, Carteira, Convenio, TipoEmissao, "
+      "Caracteristica, NossoNumeroInicial, NossoNumeroAtual, NossoNumeroFinal, Multa, Juros, DiasProtesto, "
+      "TipoImpressao, Leiaute, CaminhoRemessa, CaminhoRetorno, FormaRegistrar) VALUES ('AUTO PECAS TESTE LTDA', "
+      "'11222333000181', 'J', 'Av. Brasil', '500', 'Centro', 'Sao Paulo', 'SP', '01001000', 237, '3064', '3', "
+      "'1234567', '8', 'cobBradesco', 'tctSimples', '09', '4271234', 'tbCliEmite', 'tcSimples', '0000001', '0000004', "
+      "'0009999', 2.00, 1.00, 5, 'lPadrao', 'c400', :pR, :pT, 'Remessa')",
+      {{"pR", remessa.string()}, {"pT", retorno.string()}}).lastInsertId;
+  // Two open slips, one settled and an instalment without a nosso número: only the first two go.
+  const auto parcela = [&](const char* n, const char* total, const char* nossoNumero, bool quitada) {
+    c().execute("INSERT INTO tcontasr (Documento, Numero, DocOrigem, NumOrigem, NumParcela, QtdParcela, Cliente, Valor, "
+                "Total, Emissao, Vencimento, ConvenioBancario, NossoNumero, Historico, Quitacao) VALUES ('CR', :pNum, "
+                "'NC', :pN, :pP, '04', :pC, :pT, :pT, CURDATE(), DATE_ADD(CURDATE(), INTERVAL 30 DAY), :pCB, :pNN, "
+                "'Venda de pecas', :pQ)",
+                {{"pNum", std::string("9000") + n}, {"pN", numero}, {"pP", std::string("0") + n}, {"pC", cliente_},
+                 {"pT", std::string(total)}, {"pCB", static_cast<std::int64_t>(convenio)},
+                 {"pNN", nossoNumero ? db::Param(std::string(nossoNumero)) : db::Param(nullptr)},
+                 {"pQ", quitada ? db::Param(std::string("2026-03-02")) : db::Param(nullptr)}});
+  };
+  parcela("1", "123.45", "0000001", false);
+  parcela("2", "67.89", "0000002", false);
+  parcela("3", "55.55", "0000003", true);
+  parcela("4", "0.01", nullptr, false);
+
+  auto p = pedidoEmail(numero);
+  std::vector<std::string> nomes, caminhos;
+  p.mostra = [&](QDialog& d) {
+    auto& e = dynamic_cast<TF_EnvioOrcam&>(d);
+    for (int i = 0; i < e.ListBox2->count(); ++i) {
+      nomes.push_back(e.ListBox2->item(i)->text().toStdString());
+      caminhos.push_back(e.ListBox1->item(i)->text().toStdString());
+    }
+    e.FormShow();
+    e.BotaoEnviarClick();
+    delete &e;
+  };
+  ASSERT_TRUE(vendas::fiscal::EnviaEmailVenda(c(), p, nullptr)) << s_.lastText();
+  std::string mostradas;
+  for (const auto& b : s_.boxes()) mostradas += b.box.text + "\n";
+  ASSERT_EQ(nomes, (std::vector<std::string>{"NC " + numero + ".pdf", "Boleto Auto Pecas 2 Duplicata(s).pdf"}))
+      << mostradas;
+  EXPECT_EQ(fs::path(caminhos[1]), trabalho_.path() / "Boleto" / nomes[1]);
+  ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "poppler-utils (scripts/setup)";
+  QProcess x;
+  x.start("pdftotext", {"-layout", QString::fromStdString(caminhos[1]), "-"});
+  ASSERT_TRUE(x.waitForFinished(60000));
+  const std::string texto = x.readAllStandardOutput().toStdString();
+  EXPECT_NE(texto.find("123,45"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("67,89"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("55,55"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("CLIENTE DE TESTE"), std::string::npos) << texto;
+
+  ASSERT_EQ(smtp_.mails().size(), 1u) << s_.lastText();
+  EXPECT_EQ(parte(smtp_.mails()[0].data, "application/pdf; name=\"" + nomes[1] + "\""),
+            testing_support::readFile(caminhos[1]));
+
+  // A payer the slip check refuses: its message, and no slip file.
+  c().execute("UPDATE tcli SET Cep = NULL WHERE Controle = :pC", {{"pC", cliente_}});
+  nomes.clear();
+  s_.clear();
+  p.mostra = [&](QDialog& d) {
+    auto& e = dynamic_cast<TF_EnvioOrcam&>(d);
+    for (int i = 0; i < e.ListBox2->count(); ++i) nomes.push_back(e.ListBox2->item(i)->text().toStdString());
+    delete &e;
+  };
+  ASSERT_TRUE(vendas::fiscal::EnviaEmailVenda(c(), p, nullptr));
+  EXPECT_EQ(nomes, std::vector<std::string>{"NC " + numero + ".pdf"});
+  EXPECT_TRUE(s_.shownContaining("Cep inválido, corrija no cadastro do cliente.")) << s_.lastText();
 }
 
 }  // namespace
