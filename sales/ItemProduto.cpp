@@ -115,6 +115,11 @@ bool PrecoFixo(const std::string& lista, std::int64_t produto) {
 
 bool PrecoFixo(db::Connection& c, std::int64_t produto) { return PrecoFixo(ListaPrecoFixo(c), produto); }
 
+std::string LeTipoSistema(db::Connection& c) {
+  const std::string tipo = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
+  return tipo.empty() ? std::string("1") : tipo;
+}
+
 ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
                                       const char* confereDurabilidade) {
   const char* durabilidade = confereDurabilidade ? confereDurabilidade : "";

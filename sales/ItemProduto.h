@@ -63,6 +63,10 @@ struct ConfiguracoesItem {
 ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
                                       const char* confereDurabilidade = nullptr);
 
+// The installation type the sale screens follow (ModoOperacaoPadraoVorlenTipoSistema):
+// "0" a shop without vehicles, "1" a workshop, which is also what an unset key gives.
+std::string LeTipoSistema(db::Connection& c);
+
 // An ordinary product: by Controle or CodigoBarras (only for an all-digit text), by
 // CodigoFornecedor or by the exact description, active only; among several the one of the
 // most recent purchase. Nothing when none matches.
