@@ -775,15 +775,20 @@ bool TF_FrenteCaixa::foraDeVenda() const {
   return Status != "Inserindo" && Status != "Alterando" && Status != "Excluindo" && !PanelEscolha->isVisible();
 }
 
-void TF_FrenteCaixa::fotoPadrao() { Image1->setPixmap(Image2->pixmap()); }
+void TF_FrenteCaixa::fotoPadrao() {
+  // Setting a picture lays the screen out again: the default one is set only when another
+  // is shown, not at every total.
+  if (Image1->pixmap().cacheKey() != Image2->pixmap().cacheKey()) Image1->setPixmap(Image2->pixmap());
+}
 
 void TF_FrenteCaixa::mostraFoto(std::int64_t produto) {
   const auto r = conn_.query("SELECT Foto FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  mostraFoto(r.empty() || r[0]["Foto"].isNull() ? std::nullopt : std::optional<std::string>(r[0]["Foto"].asString()));
+}
+
+void TF_FrenteCaixa::mostraFoto(const std::optional<std::string>& jpeg) {
   QPixmap foto;
-  if (!r.empty() && !r[0]["Foto"].isNull()) {
-    const std::string jpeg = r[0]["Foto"].asString();
-    foto.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<uint>(jpeg.size()), "JPEG");
-  }
+  if (jpeg) foto.loadFromData(reinterpret_cast<const uchar*>(jpeg->data()), static_cast<uint>(jpeg->size()), "JPEG");
   if (foto.isNull()) return fotoPadrao();
   Image1->setPixmap(foto.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -120,7 +120,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // starts them (their keys or their buttons).
   bool foraDeVenda() const;
   // The product's photo in Image1, or the default picture when it has none or it cannot
-  // be read as a JPEG image.
+  // be read as a JPEG image. A joker's photo is read by its key.
+  void mostraFoto(const std::optional<std::string>& jpeg);
   void mostraFoto(std::int64_t produto);
   void fotoPadrao();
   void removeItem(const std::string& texto);

@@ -116,7 +116,7 @@ void TF_FrenteCaixa::EditCodigoExit() {
   EditCodigo->setText(q(std::to_string(p->controle)));
   fornecedores_[p->controle] = p->codigoFornecedor;
   LabelProduto->setText(q(p->produto));
-  mostraFoto(p->controle);
+  mostraFoto(p->foto);
   if (supermercado_) {
     // Every scan is a new line, recorded at once with the quantity given.
     const QString qtd = EditQtd->text();

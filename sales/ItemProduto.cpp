@@ -77,7 +77,7 @@ std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std:
   if (texto.empty()) return std::nullopt;
   const bool digitos = lib::ContemSomenteNumeros(texto);
   const auto parte = [](int ordem, const char* condicao) {
-    return std::string("(SELECT ") + kColunas + ", " + std::to_string(ordem) +
+    return std::string("(SELECT ") + kColunas + ", tproduto.Foto, " + std::to_string(ordem) +
            " AS Ordem FROM tproduto WHERE tproduto.Ativo IS NULL AND " + condicao +
            " ORDER BY tproduto.Controle LIMIT 1)";
   };
@@ -89,7 +89,9 @@ std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std:
   if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
   auto r = c.query(sql, p);
   if (r.empty()) return std::nullopt;
-  return le(r[0], false);
+  ProdutoItem lido = le(r[0], false);
+  if (!r[0]["Foto"].isNull()) lido.foto = r[0]["Foto"].asString();
+  return lido;
 }
 
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle) {
