@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -353,9 +354,11 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
               "'COM3', '4800')");
   auto t = abre();
   std::vector<std::string> pedidos;
+  std::vector<std::thread::id> threads;
   bool falha = false;
   t->lePeso = [&](const std::string& porta, int baud, int tempo) {
     pedidos.push_back(porta + "|" + std::to_string(baud) + "|" + std::to_string(tempo));
+    threads.push_back(std::this_thread::get_id());
     if (falha) throw std::runtime_error("A balança não respondeu em 2000 ms.");
     return *rtl::Decimal::parseDisplay("1,25");
   };
@@ -371,6 +374,8 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
   EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de realizar leitura do peso na balança."));
   EXPECT_TRUE(s_.shownContaining("A balança não respondeu em 2000 ms."));
   EXPECT_EQ(pedidos, (std::vector<std::string>{"COM3|4800|2000", "COM3|4800|2000"}));
+  // The port is read off the screen's thread.
+  for (const auto& id : threads) EXPECT_NE(id, std::this_thread::get_id());
   for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "16,25");  // 1,250 x 13,00
