@@ -77,7 +77,7 @@ std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std:
   if (texto.empty()) return std::nullopt;
   const bool digitos = lib::ContemSomenteNumeros(texto);
   const auto parte = [](int ordem, const char* condicao) {
-    return std::string("(SELECT ") + kColunas + ", tproduto.Foto, " + std::to_string(ordem) +
+    return std::string("(SELECT ") + kColunas + ", " + std::to_string(ordem) +
            " AS Ordem FROM tproduto WHERE tproduto.Ativo IS NULL AND " + condicao +
            " ORDER BY tproduto.Controle LIMIT 1)";
   };
@@ -85,6 +85,9 @@ std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std:
   if (digitos) sql = parte(0, "tproduto.Controle = :pC") + " UNION ALL " + parte(1, "tproduto.CodigoBarras = :pT") + " UNION ALL ";
   sql += parte(2, "tproduto.CodigoFornecedor = :pT") + " UNION ALL " + parte(3, "tproduto.Produto = :pT") +
          " ORDER BY Ordem LIMIT 1";
+  // The photo joins the one row found: a picture inside the union would put its work
+  // table on disk.
+  sql = "SELECT u.*, f.Foto FROM (" + sql + ") u JOIN tproduto f ON f.Controle = u.Controle";
   db::Params p{{"pT", texto}};
   if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
   auto r = c.query(sql, p);
