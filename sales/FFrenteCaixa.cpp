@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -59,6 +61,17 @@ QPushButton* botao(QWidget* p, const char* nome, const char* texto) {
   return b;
 }
 
+// The picture of a product without a photo.
+QPixmap imagemPadrao(QSize tamanho) {
+  QPixmap p(tamanho);
+  p.fill(QColor(240, 240, 240));
+  QPainter g(&p);
+  g.setPen(Qt::gray);
+  g.drawRect(0, 0, tamanho.width() - 1, tamanho.height() - 1);
+  g.drawText(p.rect(), Qt::AlignCenter, "SEM FOTO");
+  return p;
+}
+
 QLabel* rotulo(QWidget* p, const char* nome, const char* texto = "") {
   auto* l = new QLabel(texto, p);
   l->setObjectName(nome);
@@ -95,6 +108,10 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   Image1 = rotulo(this, "Image1");
   Image1->setFixedSize(160, 120);
   Image1->setAlignment(Qt::AlignCenter);
+  Image2 = rotulo(this, "Image2");
+  Image2->setFixedSize(Image1->size());
+  Image2->setPixmap(imagemPadrao(Image1->size()));
+  Image2->hide();
 
   ListViewItems = new QTreeWidget(this);
   ListViewItems->setObjectName("ListViewItems");
@@ -182,6 +199,7 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
     gh->addWidget(l, linha * 2, col, 1, span);
     gh->addWidget(w, linha * 2 + 1, col, 1, span);
     col += span;
+    return l;
   };
   par("Cliente (F1)", CbCliente, 0, 3);
   par("Documento", EditDoc, 0);
@@ -195,8 +213,10 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   par("Desconto", EditValorDesconto, 1);
   par("Out Desp", EditOutrasDesp, 1);
   par("Valor IPI", EditValorIPI, 1);
-  par("Placa", DBVeiculo, 1);
-  par("Km", EditKm, 1);
+  rotuloPlaca_ = par("Placa", DBVeiculo, 1);
+  rotuloPlaca_->setObjectName("Label20");
+  rotuloKm_ = par("Km", EditKm, 1);
+  rotuloKm_->setObjectName("Label22");
   col = 0;
   par("Frete", EditFrete, 2);
   par("Transportadora", DBTransportadora, 2, 3);
@@ -341,6 +361,9 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   iniciaImpressoras();
 
   try {
+    TipoSistema = vendas::LeTipoSistema(conn_);
+    if (TipoSistema == "0")
+      for (QWidget* w : std::initializer_list<QWidget*>{rotuloPlaca_, DBVeiculo, rotuloKm_, EditKm}) w->hide();
     definicoes_ = produtos::LeConfiguracoes(
         conn_, {"FrenteCaixaPadraoSupermercado", "SistemaGerenciaSequenciaNumeracao",
                 "FrenteCaixaPermitiImpressaoSemPgtInformado", "FrenteCaixaImprimeCupomSemPerguntar", "DefiniVendedorAuto",
@@ -485,10 +508,10 @@ bool TF_FrenteCaixa::teclaFormulario(QKeyEvent* e) {
       if (Status == "Inserindo" && ui::confirm("Confirma realmente excluir a inclusão desta venda balcão?")) Cancelav();
       return true;
     case Qt::Key_F10:
-      if (!venda) Alterar();
+      Alterar();
       return true;
     case Qt::Key_F12:
-      if (!venda) Excluir();
+      Excluir();
       return true;
     default:
       break;
@@ -599,7 +622,7 @@ void TF_FrenteCaixa::limpaEdits() {
   LabelProduto->clear();
   LabelCliente->clear();
   LabelVendedor->clear();
-  Image1->clear();
+  fotoPadrao();
   itens.clear();
   retornos.clear();
   fornecedores_.clear();
@@ -720,9 +743,6 @@ void TF_FrenteCaixa::abreQrys() {
       mecanicos_.push_back(r["Controle"].asInt());
       nomesMecanicos_.push_back(r["Nome"].asString());
     }
-    const bool veiculos = TipoSistema != "0";
-    DBVeiculo->setVisible(veiculos);
-    EditKm->setVisible(veiculos);
   } catch (const std::exception& e) {
     ui::showError("TF_FrenteCaixa.AbreQrys", e.what());
     QTimer::singleShot(0, this, [this] { close(); });
@@ -751,7 +771,30 @@ void TF_FrenteCaixa::Cancelav() {
   setWindowTitle(kTitulo);
 }
 
+bool TF_FrenteCaixa::foraDeVenda() const {
+  return Status != "Inserindo" && Status != "Alterando" && Status != "Excluindo" && !PanelEscolha->isVisible();
+}
+
+void TF_FrenteCaixa::fotoPadrao() {
+  // Setting a picture lays the screen out again: the default one is set only when another
+  // is shown, not at every total.
+  if (Image1->pixmap().cacheKey() != Image2->pixmap().cacheKey()) Image1->setPixmap(Image2->pixmap());
+}
+
+void TF_FrenteCaixa::mostraFoto(std::int64_t produto) {
+  const auto r = conn_.query("SELECT Foto FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  mostraFoto(r.empty() || r[0]["Foto"].isNull() ? std::nullopt : std::optional<std::string>(r[0]["Foto"].asString()));
+}
+
+void TF_FrenteCaixa::mostraFoto(const std::optional<std::string>& jpeg) {
+  QPixmap foto;
+  if (jpeg) foto.loadFromData(reinterpret_cast<const uchar*>(jpeg->data()), static_cast<uint>(jpeg->size()), "JPEG");
+  if (foto.isNull()) return fotoPadrao();
+  Image1->setPixmap(foto.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void TF_FrenteCaixa::Alterar() {
+  if (!foraDeVenda()) return;
   if (!direitos_.verifica("Botao Alterar")) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
@@ -768,7 +811,8 @@ void TF_FrenteCaixa::Alterar() {
     return;
   }
   if (const auto r = vendas::RecusaFrenteCaixa(conn_, *doc, numero, true, UsuarioLogado, acessoCompleto())) {
-    ui::showMessage(*r, ui::Icon::Exclamation);
+    ui::showMessage(r->texto, ui::Icon::Exclamation);
+    if (r->nfsePendente) EmiteNFSe(*doc, numero);
     return;
   }
   Status = "Alterando";

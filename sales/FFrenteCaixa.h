@@ -41,6 +41,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
 
   QLabel *LabelProduto, *LabelStatus, *LabelCliente, *LabelVendedor, *LabelSubTotal, *LabelDesconto, *LabelAcrescimo,
       *LabelTotalNota, *Image1;
+  QLabel* Image2;  // the default picture, shown in Image1 for a product without a photo
   QPlainTextEdit *Cupom, *MemoIC, *MemoObs;
   QWidget *PanelPrincipal, *PanelEscolha;
   QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6;
@@ -54,7 +55,10 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // Empty before the first sale, then "Navegando", "Inserindo", "Alterando", "Excluindo".
   QString Status;
   std::int64_t cliente = 0;
-  std::string TipoSistema = "1";  // "0" shop without vehicles
+  // The installation type, read when the screen opens: "0" a shop without vehicles (no
+  // plate and km, the receipt without the workshop captions, no durability prompt), "1" a
+  // workshop.
+  std::string TipoSistema = "1";
   std::function<rtl::DateTime()> agora = [] { return rtl::DateTime::now(); };
   // Modal dialogs and lookups (tests answer them).
   std::function<void(QDialog&)> mostraDialogo = [](QDialog& d) { d.exec(); };
@@ -96,6 +100,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void AbreConsultaVendedor();
   void LeBalanca();
   void Escolhe(vendas::DocumentoFinal d);
+  // The sale's NFS-e step: issued, or a pending batch looked up again.
+  void EmiteNFSe(const std::string& documento, const std::string& numero);
   // The e-mail of the sale's documents, offered after its NF-e or NFC-e.
   void Email(const vendas::fiscal::VendaFiscal& v);
   void ImpCupom();
@@ -110,6 +116,14 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   bool teclaFormulario(QKeyEvent* e);
   bool teclaEscolha(int tecla);
   void prefixoQuantidade();
+  // Alterar and Excluir act only with no sale open and no choice pending, whatever
+  // starts them (their keys or their buttons).
+  bool foraDeVenda() const;
+  // The product's photo in Image1, or the default picture when it has none or it cannot
+  // be read as a JPEG image. A joker's photo is read by its key.
+  void mostraFoto(const std::optional<std::string>& jpeg);
+  void mostraFoto(std::int64_t produto);
+  void fotoPadrao();
   void removeItem(const std::string& texto);
   void limpaEdits();
   // The receipt tape shown as these lines.
@@ -155,6 +169,7 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::vector<std::int64_t> clientesBusca_;
   std::vector<std::string> nomesBusca_;
   std::vector<QWidget*> rotulos_;  // the captions shown and hidden with the sale controls
+  QLabel *rotuloPlaca_ = nullptr, *rotuloKm_ = nullptr;  // the vehicle's captions in the header
   std::pair<int, std::int64_t> vendedorUsuario_{-1, 0};  // (user, seller) of the last seller list read
   std::map<std::int64_t, std::string> fornecedores_;  // each product's supplier code, for the tape
   vendas::EmpresaVenda empresa_;

@@ -585,8 +585,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     e->setValidator(new QRegularExpressionValidator(numeroVirgula, e));
   connect(EditCriterioRapido, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
   connect(EditDia, &QLineEdit::returnPressed, this, &TF_Venda::BotaoConsultarClick);
-  const std::string tipo = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema");
-  if (!tipo.empty()) TipoSistema = tipo;
+  TipoSistema = vendas::LeTipoSistema(conn_);
   ModoSAT = lib::ModoSATDaEmpresa(conn_);
   VendaPermitiImpressaoSemPgtInformado = lib::RetornaConfiguracao(conn_, "VendaPermitiImpressaoSemPgtInformado") == "SIM";
   PintaVendaClienteCidadeDiferente = lib::RetornaConfiguracao(conn_, "PintaVendaClienteCidadeDiferente") == "SIM" &&

@@ -76,8 +76,9 @@ class TF_Venda : public vendas::EntradaItens {
   std::function<void(report::Document)> mostraImpressao;
   // The receipt roll printed `copias` times on the named printer (one job each).
   std::function<void(const report::Document&, const std::string& impressora, int copias)> imprimeRelatorio;
-  // The receipt-printer bytes sent raw (a device, a spool file or "tcp:host:port").
-  std::function<void(const std::string& impressora, const std::string& bytes)> enviaImpressora;
+  // The receipt-printer bytes sent raw to a destination of vendas::DestinoCupomEscPos
+  // (a device file, "RAW:queue", "tcp:host:port").
+  std::function<void(const std::string& destino, const std::string& bytes)> enviaImpressora;
   // The installed printers, in the system's order.
   std::function<std::vector<std::string>()> impressorasInstaladas;
   // Asks for a printer when none is set (cancelled: nothing).

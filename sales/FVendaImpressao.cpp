@@ -101,7 +101,8 @@ void TF_Venda::BotaoImpCupomClick() {
     const std::string texto = vendas::CupomVendaEscPos(conn_, d, n, empresa, cnpj, agora());
     const std::string bytes = devices::EscPosDeTags(texto, espacos, 48);
     // A network printer is written off the screen's thread.
-    acesso::EmSegundoPlano([&] { enviaImpressora(impressora, bytes); });
+    const std::string destino = vendas::DestinoCupomEscPos(impressora);
+    acesso::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
   } catch (const std::exception& e) {
     ui::showError("imprimir cupom não fiscal", e.what());
   }
@@ -111,10 +112,7 @@ void TF_Venda::BotaoImpCupomClick() {
 void TF_Venda::iniciaImpressoras() {
   impressorasInstaladas = vendas::ImpressorasDoSistema;
   imprimeRelatorio = vendas::ImprimeNaImpressora;
-  // The receipt printer's name is a device or spool file, or "tcp:host:port".
-  enviaImpressora = [](const std::string& impressora, const std::string& bytes) {
-    devices::EnviaRaw(impressora, bytes);
-  };
+  enviaImpressora = [](const std::string& destino, const std::string& bytes) { devices::EnviaRaw(destino, bytes); };
   escolheImpressora = [this]() -> std::optional<std::string> {
     QPrinter p;
     QPrintDialog dlg(&p, this);

@@ -58,19 +58,19 @@ std::string TextoDocumentoIndisponivel(DocumentoFinal d) {
   return std::string("A emissão de ") + nome + " pelo Frente de Caixa não está disponível nesta versão.";
 }
 
-std::optional<std::string> RecusaFrenteCaixa(db::Connection& c, const std::string& documento,
-                                             const std::string& numero, bool alterar, std::int64_t usuario,
-                                             bool acessoCompleto) {
+std::optional<RecusaFrente> RecusaFrenteCaixa(db::Connection& c, const std::string& documento,
+                                              const std::string& numero, bool alterar, std::int64_t usuario,
+                                              bool acessoCompleto) {
   const std::int64_t vendedor =
       rtl::StrToInt64Def(lib::RetornaValorCampo(c, "Vendedor", "tvenda", "Numero", numero), 0);
   auto r = alterar ? RecusaAlteracaoVenda(c, documento, numero, vendedor, usuario, acessoCompleto)
                    : RecusaExclusaoVenda(c, documento, numero, vendedor, usuario, acessoCompleto);
-  if (r) return r;
+  if (r) return RecusaFrente{*r};
   if (schema::tableExists(c, "tnfseprotocolo") &&
       !c.query("SELECT Controle FROM tnfseprotocolo WHERE DocOrigem = :pD AND NumOrigem = :pN LIMIT 1",
                {{"pD", documento}, {"pN", numero}})
            .empty())
-    return std::string("Esta venda esta aguardando o processamento da NFS-e.");
+    return RecusaFrente{"Esta venda esta aguardando o processamento da NFS-e.", true};
   return std::nullopt;
 }
 

@@ -51,9 +51,14 @@ std::string TextoDocumentoIndisponivel(DocumentoFinal d);
 // The counter sale's refusals before a sale is altered (`alterar`) or deleted, in order:
 // the core's (another seller's sale, a lock held elsewhere, an issued fiscal document, an
 // approved card payment) and a service invoice still being processed
-// ("Esta venda esta aguardando o processamento da NFS-e."). The box's text, or nothing.
-std::optional<std::string> RecusaFrenteCaixa(db::Connection& c, const std::string& documento,
-                                             const std::string& numero, bool alterar, std::int64_t usuario,
-                                             bool acessoCompleto);
+// ("Esta venda esta aguardando o processamento da NFS-e.", after which the screen runs
+// the sale's NFS-e step). The box's text, or nothing.
+struct RecusaFrente {
+  std::string texto;
+  bool nfsePendente = false;
+};
+std::optional<RecusaFrente> RecusaFrenteCaixa(db::Connection& c, const std::string& documento,
+                                              const std::string& numero, bool alterar, std::int64_t usuario,
+                                              bool acessoCompleto);
 
 }  // namespace vendas

@@ -88,6 +88,7 @@ void TF_FrenteCaixa::EditCodigoExit() {
         }
         mostraItens();
         LabelProduto->setText(q(p->produto));
+        mostraFoto(p->controle);
         return;
       }
       EditCodigo->clear();
@@ -97,6 +98,7 @@ void TF_FrenteCaixa::EditCodigoExit() {
     }
     abreLinha(*p, k, std::nullopt);
     LabelProduto->setText(q(p->produto));
+    mostraFoto(p->controle);
     return;
   }
   auto p = vendas::LocalizaProdutoPorOrdem(conn_, texto);
@@ -114,6 +116,7 @@ void TF_FrenteCaixa::EditCodigoExit() {
   EditCodigo->setText(q(std::to_string(p->controle)));
   fornecedores_[p->controle] = p->codigoFornecedor;
   LabelProduto->setText(q(p->produto));
+  mostraFoto(p->foto);
   if (supermercado_) {
     // Every scan is a new line, recorded at once with the quantity given.
     const QString qtd = EditQtd->text();
@@ -190,7 +193,7 @@ void TF_FrenteCaixa::CalculaTotal() {
   LabelTotalNota->setText(q(vendas::Dinheiro(t.total)));
   if (!incompleto) {
     LabelProduto->clear();
-    Image1->clear();
+    fotoPadrao();
   }
 }
 

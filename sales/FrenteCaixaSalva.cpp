@@ -46,13 +46,6 @@ std::string s(const QString& t) { return t.toStdString(); }
 const vendas::RegrasVenda kRegras{"FrenteCaixaObrigatorioPlaca", "FrenteCaixaVerificaRegistroIdentico",
                                   "PermiteFrenteCaixaSemEstoque", true};
 
-// A receipt printer named in the settings: a device file or a network printer as it is,
-// any other name a raw queue of the print system.
-std::string destinoImpressora(const std::string& nome) {
-  if (nome.rfind("tcp:", 0) == 0 || nome.rfind("RAW:", 0) == 0 || nome.find('/') != std::string::npos) return nome;
-  return "RAW:" + nome;
-}
-
 }  // namespace
 
 void TF_FrenteCaixa::Salvar() {
@@ -158,7 +151,7 @@ void TF_FrenteCaixa::completa(const std::string& documento, const std::string& n
 void TF_FrenteCaixa::habilitaEntrada(bool sim) {
   for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV,
                                                      SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
-                                                     SpeedButton5, SpeedButton6})
+                                                     SpeedButton5, SpeedButton6, BotaoAlterar, BotaoExcluir})
     w->setEnabled(sim);
 }
 
@@ -180,15 +173,19 @@ void TF_FrenteCaixa::Escolhe(vendas::DocumentoFinal d) {
     const bool semPerguntar = imprimeSemPerguntar_ == (d == D::NFCe ? "3" : d == D::CFe ? "1" : "9");
     vendas::fiscal::EmiteDocumentoFiscal(conn_, tipo, v, kTela, !semPerguntar, this, false, [this, v] { Email(v); });
   } else if (d == D::NFSe) {
-    const vendas::fiscal::VendaFiscal v{"NC", numeroVenda_, ""};
-    // The NFS-e right is the sale screen's.
-    vendas::fiscal::EmiteNFSeDocumento(conn_, v, "TF_Venda", true, true, [this, v] { Email(v); });
+    EmiteNFSe("NC", numeroVenda_);
   } else if (d != D::Nenhum) {
     ui::showMessage(vendas::TextoDocumentoIndisponivel(d), ui::Icon::Exclamation);
   }
   PanelEscolha->hide();
   habilitaEntrada(true);
   terminaVenda();
+}
+
+void TF_FrenteCaixa::EmiteNFSe(const std::string& documento, const std::string& numero) {
+  const vendas::fiscal::VendaFiscal v{documento, numero, ""};
+  // The NFS-e right is the sale screen's.
+  vendas::fiscal::EmiteNFSeDocumento(conn_, v, "TF_Venda", true, true, [this, v] { Email(v); });
 }
 
 void TF_FrenteCaixa::terminaVenda() {
@@ -204,7 +201,7 @@ void TF_FrenteCaixa::terminaVenda() {
 }
 
 void TF_FrenteCaixa::Excluir() {
-  if (Status == "Inserindo" || Status == "Alterando") return;
+  if (!foraDeVenda()) return;
   if (!direitos_.verifica("Botao Excluir")) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
@@ -221,7 +218,8 @@ void TF_FrenteCaixa::Excluir() {
     return;
   }
   if (const auto r = vendas::RecusaFrenteCaixa(conn_, *doc, numero, false, UsuarioLogado, acessoCompleto())) {
-    ui::showMessage(*r, ui::Icon::Exclamation);
+    ui::showMessage(r->texto, ui::Icon::Exclamation);
+    if (r->nfsePendente) EmiteNFSe(*doc, numero);
     return;
   }
   if (!lib::BloqueiaDocumento(conn_, "Venda", numero, "E")) return;
@@ -284,7 +282,7 @@ void TF_FrenteCaixa::ImpCupom() {
     const bool cnpj = definicao("VendaOrcImprimiCNPJImpressaoCupomNaoFiscal") == "SIM";
     const std::string bytes = devices::EscPosDeTags(
         vendas::CupomVendaEscPos(conn_, "NC", numeroVenda_, empresa_, cnpj, agora()), espacos, 48);
-    const std::string destino = destinoImpressora(impressora);
+    const std::string destino = vendas::DestinoCupomEscPos(impressora);
     auto espera = ui::openWait("Enviando cupom não fiscal para a impressora aguarde...");
     acesso::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
   } catch (const std::exception& e) {
@@ -327,7 +325,7 @@ void TF_FrenteCaixa::Email(const vendas::fiscal::VendaFiscal& v) {
   p.numero = v.numero;
   p.tela = kTela;
   p.semPagamentoPermitido = permiteSemPagamento_;
-  p.oficina = lib::RetornaConfiguracao(conn_, "ModoOperacaoPadraoVorlenTipoSistema") != "0";
+  p.oficina = TipoSistema != "0";
   p.pasta = os::workFolder();
   p.impressaoVenda = [this, v, oficina = p.oficina]() -> std::optional<std::filesystem::path> {
     return vendas::GravaVendaPDF(conn_, v.documento, v.numero, false, oficina, agora(), os::workFolder(),

@@ -24,6 +24,12 @@ std::string ImpressoraInstalada(const std::string& nome, const std::vector<std::
   return {};
 }
 
+std::string DestinoCupomEscPos(const std::string& impressora) {
+  if (impressora.rfind("tcp:", 0) == 0 || impressora.rfind("RAW:", 0) == 0 || impressora.find('/') != std::string::npos)
+    return impressora;
+  return "RAW:" + impressora;
+}
+
 std::vector<std::string> ImpressorasDoSistema() {
   std::vector<std::string> r;
   for (const auto& n : QPrinterInfo::availablePrinterNames()) r.push_back(n.toStdString());

@@ -18,6 +18,12 @@ namespace vendas {
 // ("\\server\name") whose name after the server is `nome`. Empty when none is installed.
 std::string ImpressoraInstalada(const std::string& nome, const std::vector<std::string>& instaladas);
 
+// Where the ESC/POS bytes of a receipt go for the printer named in Vorlen.ini, the
+// settings or the print dialog: a device file ("/dev/usb/lp0"), a network printer
+// ("tcp:host:port") or a raw queue ("RAW:fila") as named; any other name is the print
+// system's raw queue of that name ("BALCAO" -> "RAW:BALCAO").
+std::string DestinoCupomEscPos(const std::string& impressora);
+
 // The printers the system offers.
 std::vector<std::string> ImpressorasDoSistema();
 

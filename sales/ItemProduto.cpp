@@ -85,11 +85,16 @@ std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std:
   if (digitos) sql = parte(0, "tproduto.Controle = :pC") + " UNION ALL " + parte(1, "tproduto.CodigoBarras = :pT") + " UNION ALL ";
   sql += parte(2, "tproduto.CodigoFornecedor = :pT") + " UNION ALL " + parte(3, "tproduto.Produto = :pT") +
          " ORDER BY Ordem LIMIT 1";
+  // The photo joins the one row found: a picture inside the union would put its work
+  // table on disk.
+  sql = "SELECT u.*, f.Foto FROM (" + sql + ") u JOIN tproduto f ON f.Controle = u.Controle";
   db::Params p{{"pT", texto}};
   if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
   auto r = c.query(sql, p);
   if (r.empty()) return std::nullopt;
-  return le(r[0], false);
+  ProdutoItem lido = le(r[0], false);
+  if (!r[0]["Foto"].isNull()) lido.foto = r[0]["Foto"].asString();
+  return lido;
 }
 
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle) {
@@ -114,6 +119,11 @@ bool PrecoFixo(const std::string& lista, std::int64_t produto) {
 }
 
 bool PrecoFixo(db::Connection& c, std::int64_t produto) { return PrecoFixo(ListaPrecoFixo(c), produto); }
+
+std::string LeTipoSistema(db::Connection& c) {
+  const std::string tipo = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
+  return tipo.empty() ? std::string("1") : tipo;
+}
 
 ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
                                       const char* confereDurabilidade) {

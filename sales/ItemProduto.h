@@ -38,6 +38,7 @@ struct ProdutoItem {
   bool generico = false;
   std::int64_t grupo = 0;
   std::string obsUltimaCompra;  // the observation of its latest purchase item
+  std::optional<std::string> foto;  // its JPEG picture, read only by the point of sale's search
   // The rules of its entry: the maximum discount percentage (none when empty), the
   // odd-quantity flag and fixed quantity, durability and validity (none when empty).
   std::optional<rtl::Decimal> descMaximo;
@@ -63,6 +64,10 @@ struct ConfiguracoesItem {
 ConfiguracoesItem LeConfiguracoesItem(db::Connection& c, const char* permiteSemEstoque,
                                       const char* confereDurabilidade = nullptr);
 
+// The installation type the sale screens follow (ModoOperacaoPadraoVorlenTipoSistema):
+// "0" a shop without vehicles, "1" a workshop, which is also what an unset key gives.
+std::string LeTipoSistema(db::Connection& c);
+
 // An ordinary product: by Controle or CodigoBarras (only for an all-digit text), by
 // CodigoFornecedor or by the exact description, active only; among several the one of the
 // most recent purchase. Nothing when none matches.
@@ -71,6 +76,7 @@ std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string&
 // only), supplier code or exact description is the text, in that order of preference
 // (a key before a barcode that happens to be the same digits); each column is looked up
 // by its own index.
+// Its photo comes with it.
 std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std::string& texto);
 // An active product by its code (the joker products).
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle);

@@ -120,7 +120,7 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   EXPECT_EQ(srv.pedidos.size(), 6u);
   EXPECT_EQ(c.query("SELECT Fipe FROM tconf")[0]["Fipe"].asString(), "2017-09-26");
   // The settings: all keys, legacy carry-overs and converted values.
-  EXPECT_EQ(chaves(c).size(), 302u);
+  EXPECT_EQ(chaves(c).size(), 305u);
   EXPECT_EQ(r.configuracoes.TipoSistema, "1");
   EXPECT_EQ(r.configuracoes.TipoVeiculo, "1");
   EXPECT_EQ(r.configuracoes.MalaSMSMecanismo, "1");
@@ -152,7 +152,7 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_TRUE(srv.pedidos.empty());
   EXPECT_EQ(colunas(c), antes);
-  EXPECT_EQ(chaves(c).size(), 302u);
+  EXPECT_EQ(chaves(c).size(), 305u);
 }
 
 TEST_F(Upgrade, StartingPointsOfTheChain) {
@@ -320,7 +320,7 @@ TEST(UpgradeConcurrency, TwoWorkstationsStartingTogetherUpgradeOnce) {
   EXPECT_EQ(results[0].gruposLegados + results[1].gruposLegados, 25);
   EXPECT_EQ(results[0].versao, "1.0.3.77");
   EXPECT_EQ(results[1].versao, "1.0.3.77");
-  EXPECT_EQ(chaves(tdb.conn()).size(), 302u);
+  EXPECT_EQ(chaves(tdb.conn()).size(), 305u);
   EXPECT_EQ(tdb.conn().query("SELECT * FROM tfaixacontrole").size(), 4u);
 }
 

@@ -59,7 +59,7 @@ TEST_F(Creation, FreshDatabaseFromTheTemplateIsCurrentAndMatchesAnUpgradedOne) {
   EXPECT_TRUE(schema::differences(c, schema::tables()).empty());
   EXPECT_EQ(c.query("SELECT Versao FROM tmanu")[0]["Versao"].asString(), "1.0.3.77");
   EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
-  EXPECT_EQ(c.query("SELECT * FROM tconfiguracao").size(), 302u);
+  EXPECT_EQ(c.query("SELECT * FROM tconfiguracao").size(), 305u);
 
   // The start that follows finds nothing to do.
   app::ContextoAtualizacao ctx{c, {}, {}, {}};

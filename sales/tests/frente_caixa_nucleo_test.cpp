@@ -3,6 +3,7 @@
 // the last moment, the locked payment lines an alteration keeps, the counter's own
 // settings, and what the counter adds beside the core (quantity prefix, tape, search).
 #include "BaseDocumento.h"
+#include "app/CatalogoConfiguracao.h"
 #include "lib/RotinasVenda.h"
 #include "sales/CupomVenda.h"
 #include "sales/ExcluiVenda.h"
@@ -154,6 +155,14 @@ TEST_F(FrenteCaixaNucleo, BuscaNaOrdemChaveBarrasFornecedorDescricao) {
 }
 
 TEST_F(FrenteCaixaNucleo, RegraDaMaoDeObraComSuasConfiguracoes) {
+  // The rule's figures are settings seeded with the values it always had, listed beside
+  // the rule's other settings.
+  app::SemeiaConfiguracoes(c(), true);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Configuracao, Definicao, Modulo) ORDER BY Configuracao) FROM "
+                  "tconfiguracao WHERE Configuracao LIKE 'AssociaVenda%'"),
+            "AssociaVendaGrupoServicoTecnico|56|Configurações Diversas,"
+            "AssociaVendaQtdItensServicoTecnico|2|Configurações Diversas,"
+            "AssociaVendaSaldoMinimo|400,00|Configurações Diversas");
   cliente_ = cliente("ANA");
   setConfig("ProdutoGrupoServicoMaoObra", "7");
   const auto mo = produto("SERVICO", "0", "399.99", "100", "09 - SERVICOS", ", Grupo", ", 7");

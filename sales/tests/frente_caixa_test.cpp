@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -25,85 +26,9 @@ using namespace std::string_literals;
 #include "platform/ui/screens.h"
 #include "sales/CupomVenda.h"
 #include "sales/FFrenteCaixa.h"
+#include "frente_caixa_base.h"
 
 namespace {
-
-// What the payment screen leaves behind, as the real one would: the payment lines and the
-// sale's paid flag; it records the key it was handed.
-struct PagamentoFalso {
-  std::vector<std::pair<std::string, std::string>> chamadas;
-  std::vector<std::pair<const char*, const char*>> linhas;  // Valor, Troco
-};
-
-class FrenteCaixa : public BaseDocumento {
- protected:
-  void SetUp() override {
-    BaseDocumento::SetUp();
-    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-    c().execute("UPDATE tvend SET Usuario = 1");
-    PapelLogado = 1;
-    UsuarioLogado = 1;
-    cli_ = cliente("MARIA SOUZA");
-    oleo_ = produto("OLEO 5W30", "6", "13", "20", "00 - MERCADORIA", ", CodigoBarras, CodigoFornecedor",
-                    ", '7891000100103', 'OL-530'");
-    filtro_ = produto("FILTRO", "8", "15", "5");
-    setConfig("FrenteCaixaDefiniAutoClientePadrao", std::to_string(cli_));
-    // The payment screen is another area's: a stand-in under its registry name.
-    ui::registerScreen("TF_EfetuaPagamento", [](QWidget* p) {
-      auto* d = new QDialog(p);
-      d->setProperty("falso", true);
-      return d;
-    });
-  }
-  void TearDown() override {
-    PapelLogado = 0;
-    UsuarioLogado = 0;
-  }
-
-  std::unique_ptr<TF_FrenteCaixa> abre() {
-    auto t = std::make_unique<TF_FrenteCaixa>(c());
-    t->agora = [this] { return agora_; };
-    t->vorlenIni = pasta_ / "Vorlen.ini";
-    t->mostraConsulta = [](QDialog&) {};
-    t->mostraDialogo = [this](QDialog& d) {
-      if (!d.property("falso").toBool()) return;
-      pag_.chamadas.push_back({d.property("Documento").toString().toStdString(),
-                               d.property("Numero").toString().toStdString()});
-      for (const auto& [v, tr] : pag_.linhas)
-        c().execute("INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Valor, Troco) VALUES (:pD, :pN, 1, "
-                    ":pV, :pT)",
-                    {{"pD", d.property("Documento").toString().toStdString()},
-                     {"pN", d.property("Numero").toString().toStdString()}, {"pV", std::string(v)},
-                     {"pT", std::string(tr)}});
-      if (!pag_.linhas.empty())
-        c().execute("UPDATE tvenda SET Pgt = 'T' WHERE Numero = :pN",
-                    {{"pN", d.property("Numero").toString().toStdString()}});
-    };
-    t->show();
-    QApplication::setActiveWindow(t.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
-    return t;
-  }
-  static QWidget* foco(TF_FrenteCaixa* t) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : t;
-  }
-  static void tecla(TF_FrenteCaixa* t, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(foco(t), k, m);
-  }
-  static void digita(TF_FrenteCaixa* t, const QString& texto) { QTest::keyClicks(foco(t), texto); }
-  // A code and Enter, then Enter through quantity, price and both discounts.
-  static void item(TF_FrenteCaixa* t, const QString& codigo) {
-    digita(t, codigo);
-    for (int i = 0; i < 5; ++i) tecla(t, Qt::Key_Return);
-  }
-
-  std::int64_t cli_ = 0, oleo_ = 0, filtro_ = 0;
-  PagamentoFalso pag_;
-  std::filesystem::path pasta_ = std::filesystem::temp_directory_path() /
-                                 ("frente_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-};
 
 TEST_F(FrenteCaixa, VendaPeloTecladoAteOCupomEscPos) {
   std::filesystem::create_directories(pasta_);
@@ -429,9 +354,11 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
               "'COM3', '4800')");
   auto t = abre();
   std::vector<std::string> pedidos;
+  std::vector<std::thread::id> threads;
   bool falha = false;
   t->lePeso = [&](const std::string& porta, int baud, int tempo) {
     pedidos.push_back(porta + "|" + std::to_string(baud) + "|" + std::to_string(tempo));
+    threads.push_back(std::this_thread::get_id());
     if (falha) throw std::runtime_error("A balança não respondeu em 2000 ms.");
     return *rtl::Decimal::parseDisplay("1,25");
   };
@@ -447,6 +374,8 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
   EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de realizar leitura do peso na balança."));
   EXPECT_TRUE(s_.shownContaining("A balança não respondeu em 2000 ms."));
   EXPECT_EQ(pedidos, (std::vector<std::string>{"COM3|4800|2000", "COM3|4800|2000"}));
+  // The port is read off the screen's thread.
+  for (const auto& id : threads) EXPECT_NE(id, std::this_thread::get_id());
   for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(6), "16,25");  // 1,250 x 13,00

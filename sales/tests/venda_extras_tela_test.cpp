@@ -456,6 +456,15 @@ TEST_F(TelaVendaExtras, ImpressoesPedemPagamentoConferenciaEModelo) {
   const std::string bytes = testing_support::readFile(dir / "lp0");
   EXPECT_NE(bytes.find("TROCA SOMENTE COM CUPOM"), std::string::npos);
   EXPECT_NE(bytes.find(std::string("\x1DV\x00", 3)), std::string::npos);
+  // A printer named without a path is the print system's raw queue of that name, as at
+  // the counter; a device path is written as it is.
+  std::vector<std::string> destinos;
+  t->enviaImpressora = [&](const std::string& destino, const std::string&) { destinos.push_back(destino); };
+  for (const std::string p : {"BALCAO", "RAW:BALCAO", "/dev/usb/lp0", "tcp:10.0.0.5:9100"}) {
+    setConfig("ImpressoraPadraoCupomNaoFiscal", p);
+    t->BotaoImpCupom->click();
+  }
+  EXPECT_EQ(destinos, (std::vector<std::string>{"RAW:BALCAO", "RAW:BALCAO", "/dev/usb/lp0", "tcp:10.0.0.5:9100"}));
   // No printer anywhere and the dialog cancelled.
   setConfig("ImpressoraPadraoCupomNaoFiscal", "");
   t->escolheImpressora = [] { return std::optional<std::string>(); };
