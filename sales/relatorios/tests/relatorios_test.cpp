@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "access/Logado.h"
 #include "boleto/print/tests/ferramentas.h"
@@ -660,6 +661,31 @@ TEST_F(VendaRegiao, TotalsTheSalesByRegionOrDistrict) {
   t->EditCriterioRapido->setText("Sul");
   EXPECT_EQ(lista(t).size(), 2u);  // the region found and the sales of no region
   EXPECT_EQ(lista(t)[1].rfind("Outras regiões|Outras regiões|", 0), 0u) << lista(t)[1];
+  t->close();
+}
+
+// The region typed is looked for as itself: "%", "_" and "\" match only themselves (the
+// sales of no region are listed beside it, as always).
+TEST_F(VendaRegiao, TypedRegionIsSearchedAsItself) {
+  c().execute("UPDATE tcepregiao SET Regiao = 'A_B' WHERE Controle = 1");
+  c().execute("UPDATE tcepregiao SET Regiao = 'AXB' WHERE Controle = 2");
+  c().execute("UPDATE tcepregiao SET Regiao = '100%' WHERE Controle = 3");
+  auto* t = abreRegiao(1, "1", {2024, 3, 20});
+  t->ComboBoxCampos->setCurrentIndex(1);
+  const auto regioes = [&](const char* texto) {
+    t->EditCriterioRapido->setText(texto);
+    t->BotaoConsultar->click();  // also for the texts too short to search as typed
+    std::vector<std::string> r;
+    for (int i = 0; i < t->ListView1->topLevelItemCount(); ++i) r.push_back(t->ListView1->topLevelItem(i)->text(0).toStdString());
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  EXPECT_EQ(regioes("A_B"), (std::vector<std::string>{"A_B", "Outras regiões"}));
+  EXPECT_EQ(regioes("_"), (std::vector<std::string>{"A_B", "Outras regiões"}));
+  EXPECT_EQ(regioes("100%"), (std::vector<std::string>{"100%", "Outras regiões"}));
+  EXPECT_EQ(regioes("%"), (std::vector<std::string>{"100%", "Outras regiões"}));
+  EXPECT_EQ(regioes("AXB"), (std::vector<std::string>{"AXB", "Outras regiões"}));
+  EXPECT_EQ(regioes("A"), (std::vector<std::string>{"AXB", "A_B", "Outras regiões"}));
   t->close();
 }
 
