@@ -5,12 +5,14 @@
 // exclusion, the mechanic reports over one mechanic's items, the work hours from the
 // recorded sales, the per-vehicle figures of the daily list and the exports read back as CSV.
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -572,6 +574,30 @@ TEST_F(Relatorios, TheExportsWriteTheLevelsColumnsAndSlashedDates) {
   EXPECT_EQ(planilhas_.size(), 3u);
   EXPECT_TRUE(s_.shownContaining("Acesso negado"));
   u->close();
+}
+
+// The customer field lists the names containing the typed text as itself: "%" and "_"
+// match only themselves.
+TEST_F(Relatorios, TheCustomerSearchTakesTheTypedTextAsItself) {
+  for (const char* nome : {"A_B", "AXB", "100%", "100X"}) cliente(nome);
+  auto* t = abre("TF_RVendaCliProdutoPeriodo");
+  t->CbCliente->setFocus();
+  const auto* lista = static_cast<QStringListModel*>(t->CbCliente->lineEdit()->completer()->model());
+  const auto nomes = [&] {
+    std::vector<std::string> n;
+    for (const QString& s : lista->stringList()) n.push_back(s.toStdString());
+    return n;
+  };
+  for (const char* texto : {"A_B", "100%"}) {
+    t->CbCliente->lineEdit()->clear();
+    QTest::keyClicks(t->CbCliente->lineEdit(), texto);
+    // The searches run off the screen's thread: wait for the answer, then a moment more
+    // so that no older answer replaces the newest.
+    QTest::qWaitFor([&] { return nomes() == std::vector<std::string>{texto}; }, 5000);
+    QTest::qWait(300);
+    EXPECT_EQ(nomes(), std::vector<std::string>{texto});
+  }
+  t->close();
 }
 
 TEST_F(Relatorios, TheCustomerSearchListsTheNewestKeysCustomers) {
