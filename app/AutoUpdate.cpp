@@ -161,9 +161,10 @@ void TAutoUpdate::Connect() {
   if (FTPHost.empty()) throw std::runtime_error("FTPHost não definido");
   if (!ftp_) ftp_ = std::make_unique<net::FtpClient>();
   const net::FtpAccount& conta = ftp_->account();
+  // The account's password goes only over TLS: a server that refuses it gets no login.
   if (conta.host != FTPHost || conta.port != FTPPort || conta.user != FTPUser ||
       conta.password != FTPPassword)
-    ftp_->setAccount({FTPHost, FTPPort, FTPUser, FTPPassword, false});  // disconnects
+    ftp_->setAccount({FTPHost, FTPPort, FTPUser, FTPPassword, true});  // disconnects
   if (!ftp_->connected()) ftp_->connect();
   if (!ftp_->connected()) throw std::runtime_error("Erro na conexão com o servidor de FTP");
   if (!FTPDir.empty()) ftp_->changeDir(FTPDir.front() == '/' ? FTPDir : "/" + FTPDir);

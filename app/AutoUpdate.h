@@ -38,7 +38,9 @@ class TAutoUpdate {
   TAutoUpdate& operator=(const TAutoUpdate&) = delete;
 
   // The update FTP account (installation settings, see ConfiguraAutoUpdate). Transfers
-  // always use passive mode.
+  // always use passive mode and explicit TLS with the server's certificate verified
+  // (the system's trusted certificates or the installation's bundle); a server that
+  // refuses TLS gets neither the user nor the password.
   std::string FTPHost;
   int FTPPort = 21;
   std::string FTPUser;

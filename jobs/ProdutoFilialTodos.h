@@ -37,8 +37,9 @@ ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const Contexto
                                             },
                                             const ProgressoTodos& progresso = {});
 
-// The search of the snapshot: item 0 Produto or Controle, 1 Produto, 2 Controle, with
-// "%" + texto + "%" bound; sorted by Venda when the text looks like a tyre size.
+// The search of the snapshot: item 0 Produto or Controle, 1 Produto, 2 Controle,
+// containing `texto` as typed ("%", "_" and "\" match themselves); sorted by Venda when
+// the text looks like a tyre size.
 db::Result ConsultaProdutoFilialTodos(db::Connection& conn, int item, const std::string& texto);
 // The tyre-size test of the sort.
 bool PareceMedida(const std::string& texto);

@@ -2,6 +2,7 @@
 
 #include "lib/Numeracao.h"
 #include "lib/date_helpers.h"
+#include "lib/text_helpers.h"
 #include "platform/db/schema.h"
 #include "screens/GravacaoRegistro.h"
 
@@ -77,7 +78,7 @@ ConsultaSql SqlLancamentosCaixa(const FiltroCaixa& f, const rtl::Date& hoje) {
       "tcaixa.Historico LIKE :pT"};
   const int campo = f.campo < 0 || f.campo > 4 ? 0 : f.campo;
   q.sql = std::string(kSelectLista) + " WHERE " + busca[campo];
-  q.params.set("pT", "%" + f.texto + "%");
+  q.params.set("pT", lib::PadraoContem(f.texto));
   if (f.status == 'A') q.sql += " AND tcaixaabertfecham.Status = 'Aberto'";
   if (f.status == 'F') q.sql += " AND tcaixaabertfecham.Status = 'Fechado'";
   if (f.periodo == 0) {

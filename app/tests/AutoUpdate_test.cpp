@@ -15,6 +15,7 @@
 #include "app/SubstituiExecutavel.h"
 #include "lib/AssinaturaPacote.h"
 #include "lib/tests/chaves_teste.h"
+#include "platform/net/transfer.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -115,7 +116,8 @@ TEST(AssinaturaPacote, OnlyThePublishersKeyAndTheSameBytesVerify) {
 }
 
 // An installation with its running executable "vorlen" (no version resource, so it
-// counts as 1.0.0.0), the publisher's keys and a loopback update server.
+// counts as 1.0.0.0), the publisher's keys and a loopback update server speaking TLS with
+// a certificate the installation's bundle trusts.
 class AutoUpdateFtp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,10 +128,21 @@ class AutoUpdateFtp : public ::testing::Test {
     testing_support::GeraChavesAssinatura(d.path(), "editor");
     testing_support::GeraChavesAssinatura(d.path(), "outro");
     writeFile(programa / "vorlen", "VERSAO ANTIGA");
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                           "-subj /CN=teste -keyout " + chaveTls.string() + " -out " + certTls.string() +
+                           " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    bundleAntes = net::defaultCaBundle();
+    net::setDefaultCaBundle(certTls);
     ftp = std::make_unique<testing_support::FtpTestServer>(servidor, "vorlen", "s3nha");
+    ftp->offerTls(certTls.string(), chaveTls.string());
     configura(au);
   }
-  void TearDown() override { unsetenv("TMPDIR"); }
+  void TearDown() override {
+    net::setDefaultCaBundle(bundleAntes);
+    unsetenv("TMPDIR");
+  }
 
   void configura(TAutoUpdate& a) {
     a.FTPHost = "127.0.0.1";
@@ -171,6 +184,8 @@ class AutoUpdateFtp : public ::testing::Test {
   bool tempVazio() const { return fs::is_empty(temp); }
 
   TempDir d;
+  fs::path certTls = d / "ftp.pem", chaveTls = d / "ftp.key";
+  fs::path bundleAntes;
   fs::path servidor = d / "ftp";
   fs::path programa = d / "programa";
   fs::path temp = d / "temp";
@@ -263,6 +278,50 @@ TEST_F(AutoUpdateFtp, RejectedPackagesNeverReachTheHelper) {
     EXPECT_EQ(terminou, 1) << c.nome;  // the program still ends, with the old executable
     EXPECT_TRUE(tempVazio()) << c.nome;
     EXPECT_EQ(readFile(programa / "vorlen"), "VERSAO ANTIGA");
+  }
+}
+
+// A server that refuses TLS, or one whose certificate the installation does not trust,
+// never receives the account: checking, updating and publishing fail saying so.
+TEST_F(AutoUpdateFtp, AServerWithoutTrustedTlsNeverGetsTheAccount) {
+  struct Caso {
+    const char* nome;
+    bool ofereceTls;
+    fs::path bundle;
+  };
+  const Caso casos[] = {{"server refusing AUTH TLS", false, certTls}, {"certificate not trusted", true, ""}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const fs::path raiz = d / (std::string("servidor ") + k.nome);
+    fs::create_directories(raiz / "versoes");
+    const std::string pacote = app::CompactaZib({{"vorlen", "VERSAO NOVA"}});
+    writeFile(raiz / "versoes" / "vorlen.zib", pacote);
+    writeFile(raiz / "versoes" / "vorlen.zib.sig", lib::AssinaPacote(pacote, d / "editor.pem"));
+    testing_support::FtpTestServer srv{raiz, "vorlen", "s3nha"};
+    if (k.ofereceTls) srv.offerTls(certTls.string(), chaveTls.string());
+    net::setDefaultCaBundle(k.bundle);
+    TAutoUpdate a;
+    configura(a);
+    a.FTPPort = srv.port();
+    a.OnNeedVersion = [](TAutoUpdate&, std::string& versao) { versao = "1.0.0.1"; };
+    terminou = 0;
+
+    EXPECT_FALSE(a.FTPAvailable());
+    const std::string erro = erroDe([&] { a.Execute(); });
+    EXPECT_NE(erro.find("a conexão segura com o servidor falhou"), std::string::npos) << erro;
+    EXPECT_EQ(terminou, 1);
+    EXPECT_TRUE(auxiliar.empty());
+    const std::string erroPublicar = erroDe([&] { a.Deploy(); });
+    EXPECT_NE(erroPublicar.find("a conexão segura com o servidor falhou"), std::string::npos) << erroPublicar;
+    EXPECT_EQ(readFile(raiz / "versoes" / "vorlen.zib"), pacote);
+    EXPECT_EQ(readFile(programa / "vorlen"), "VERSAO ANTIGA");
+    EXPECT_TRUE(tempVazio());
+
+    const auto comandos = srv.commands();
+    ASSERT_FALSE(comandos.empty());
+    EXPECT_EQ(comandos.front(), "AUTH TLS");
+    // Each attempt ends at the security request: no USER, no PASS, nothing listed or sent.
+    for (const auto& c : comandos) EXPECT_EQ(c.rfind("AUTH ", 0), 0u) << c;
   }
 }
 

@@ -328,7 +328,7 @@ db::Result ConsultaConvenios(db::Connection& c, int campo, const std::string& te
     p.set("pDe", de);
     p.set("pAte", ate);
   } else {
-    p.set("pT", "%" + texto + "%");
+    p.set("pT", lib::PadraoContem(texto));
     if (campo <= 0 || campo > 7) {
       for (int i : {2, 1, 3, 4, 5, 6, 7})
         onde += std::string(onde.empty() ? "(" : " OR (") + campos[i] + " LIKE :pT" + sufixo + ")";

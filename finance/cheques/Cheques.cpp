@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "lib/text_helpers.h"
+
 namespace cheques {
 
 const TipoCheque kRecebido{"tcheques", "Cliente", "tcli", "Entrada"};
@@ -111,7 +113,7 @@ db::Result BuscaCheques(db::Connection& c, const TipoCheque& t, const std::strin
                     ".Emitente LIKE :pT)";
   if (aDepositar) sql += " AND " + tab + ".Deposito IS NULL";
   sql += " ORDER BY " + tab + ".BomPara, " + tab + "." + t.entrada + ", " + tab + ".Controle";
-  return c.query(sql, {{"pT", "%" + texto + "%"}});
+  return c.query(sql, {{"pT", lib::PadraoContem(texto)}});
 }
 
 bool Repassado(const Cheque& recebido) { return recebido.repassado > 0; }

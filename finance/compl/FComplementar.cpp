@@ -522,7 +522,7 @@ db::Result TF_Complementar::lista() {
   if (RGTipoS->isChecked()) sql += " AND tcompl.Tipo = 'SAIDA'";
   const std::string texto = txt(EditCriterioRapido->text());
   if (!texto.empty()) {
-    p.set("pT", "%" + texto + "%");
+    p.set("pT", lib::PadraoContem(texto));
     static const std::vector<std::vector<std::string>> colunas = {
         {"tforn.Nome", "tforn.NomeFantasia", "tforn.CpfCnpj", "tcompl.Numero", "tcompl.NumFiscal", "tcompl.Tipo",
          "tcompl.Obs", "tnaturezaoperacao.NaturezaOperacao"},

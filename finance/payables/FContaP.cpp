@@ -396,7 +396,7 @@ void TF_ContaP::Consulta() {
   sql += Unificado + Recorrente;
   }
   const std::string col = RGDataL->isChecked() ? "tcontasp.Emissao" : "tcontasp.Vencimento";
-  db::Params p{{"pT", "%" + EditCriterioRapido->text().toStdString() + "%"}};
+  db::Params p{{"pT", lib::PadraoContem(EditCriterioRapido->text().toStdString())}};
   if (!semOrigem) {
     sql += condicaoPeriodo("tcontasp", p);
     sql += RGDataL->isChecked() ? " ORDER BY tcontasp.Emissao DESC, tcontasp.Controle"

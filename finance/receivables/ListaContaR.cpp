@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/text_helpers.h"
 #include "platform/rtl/format.h"
 
 namespace receber {
@@ -39,7 +40,7 @@ vendas::ConsultaSql SqlContaR(const FiltroContaR& f, const rtl::Date& hoje) {
   } else {
     q.sql += std::string(colunas[campo - 1]) + " LIKE :pT" + resto;
   }
-  q.params.set("pT", "%" + f.texto + "%");
+  q.params.set("pT", lib::PadraoContem(f.texto));
   const std::string col = f.data == 'L' ? "tcontasr.Emissao" : "tcontasr.Vencimento";
   if (f.periodo == 0) {
     q.sql += " AND " + col + " >= :pDI";

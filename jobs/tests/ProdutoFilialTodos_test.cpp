@@ -94,4 +94,30 @@ TEST_F(Todos, ASecondWorkstationOrAMissingMatrixIsRefusedAtOnce) {
   EXPECT_EQ(jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "").size(), 2u);
 }
 
+// The snapshot's search looks for the typed text as itself: "\", "%" and "_" match only
+// themselves, by name (item 1) and by name or code (item 0).
+TEST_F(Todos, TypedTextIsSearchedAsItselfNotAsAPattern) {
+  std::int64_t controle = 10;
+  for (const char* nome : {"BACK\\SLASH", "BACKSLASH", "100%", "100X", "A_B", "AXB"})
+    empresa->local().execute("INSERT INTO tproduto (Controle, Produto, Qtd, Venda) VALUES (:pC, :pP, 1, 1)",
+                             {{"pC", ++controle}, {"pP", std::string(nome)}});
+  ASSERT_TRUE(jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx).feito);
+  using Nomes = std::vector<std::string>;
+  struct Caso {
+    int item;
+    const char* texto;
+    Nomes nomes;
+  } casos[] = {{1, "BACK\\SLASH", {"BACK\\SLASH"}}, {0, "BACK\\SLASH", {"BACK\\SLASH"}}, {1, "100%", {"100%"}},
+               {0, "100%", {"100%"}},                {1, "A_B", {"A_B"}},                  {0, "A_B", {"A_B"}},
+               {1, "\\", {"BACK\\SLASH"}},           {1, "%", {"100%"}},                   {1, "_", {"A_B"}},
+               {1, "100", {"100%", "100X"}}};
+  for (const auto& k : casos) {
+    Nomes n;
+    for (const auto& r : jobs::ConsultaProdutoFilialTodos(empresa->local(), k.item, k.texto))
+      n.push_back(r["Produto"].asString());
+    std::sort(n.begin(), n.end());
+    EXPECT_EQ(n, k.nomes) << k.item << " " << k.texto;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/text_helpers.h"
 #include "platform/rtl/format.h"
 
 namespace creditos {
@@ -24,7 +25,7 @@ vendas::ConsultaSql SqlRegistro(const DefinicaoLista& d, const FiltroRegistro& f
   } else {
     q.sql += d.colunasBusca[campo - 1] + " LIKE :pT" + clausula;
   }
-  q.params.set("pT", "%" + f.texto + "%");
+  q.params.set("pT", lib::PadraoContem(f.texto));
   const std::string col = t + (f.data == 0 ? "Emissao" : "Vencimento");
   if (f.periodo == 0) {
     q.sql += " AND " + col + " >= :pDI";

@@ -27,6 +27,7 @@
 #include "access/Logado.h"
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
 #include "platform/report/exports.h"
@@ -84,16 +85,6 @@ QTimeEdit* campoHora(QWidget* pai, const char* nome, QTime t) {
   h->setObjectName(nome);
   h->setDisplayFormat("HH:mm:ss");
   return h;
-}
-
-// A LIKE pattern that finds `texto` anywhere, its wildcards taken literally.
-std::string contem(const std::string& texto) {
-  std::string s = "%";
-  for (char ch : texto) {
-    if (ch == '%' || ch == '_' || ch == '\\') s += '\\';
-    s += ch;
-  }
-  return s + "%";
 }
 
 }  // namespace
@@ -340,7 +331,7 @@ void TF_RVendaPeriodo::buscaClientes(const QString& texto) {
       db::Connection c;
       c.connect(params);
       for (const auto& r : c.query("SELECT Nome FROM tcli WHERE Nome LIKE :pN ORDER BY Nome LIMIT :pL",
-                                   {{"pN", contem(busca)}, {"pL", static_cast<std::int64_t>(max)}}))
+                                   {{"pN", lib::PadraoContem(busca)}, {"pL", static_cast<std::int64_t>(max)}}))
         nomes << q(r["Nome"].asString());
     } catch (const std::exception&) {
       return;  // the next key searches again

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/decimal.h"
 #include "platform/rtl/format.h"
@@ -31,14 +32,6 @@ std::string valor(const rtl::Decimal& d) { return d.display(2); }
 std::string percentual(const rtl::Decimal& margem, const rtl::Decimal& total) {
   if (total.isZero()) return {};
   return valor(margem.times(rtl::Decimal::fromInt(100), 4).dividedBy(total, 2));
-}
-std::string contem(const std::string& texto) {
-  std::string s = "%";
-  for (char ch : texto) {
-    if (ch == '%' || ch == '_' || ch == '\\') s += '\\';
-    s += ch;
-  }
-  return s + "%";
 }
 
 }  // namespace
@@ -176,7 +169,7 @@ void TF_VendaRegiao::BotaoConsultarClick() {
     db::Params p;
     const std::string semRegiao = "IFNULL(tcepregiao.Regiao, '') = ''";
     std::string onde;
-    p.set("pT", contem(EditCriterioRapido->text().toStdString()));
+    p.set("pT", lib::PadraoContem(EditCriterioRapido->text().toStdString()));
     switch (ComboBoxCampos->currentIndex()) {
       case 1: onde = "(tcepregiao.Regiao LIKE :pT OR " + semRegiao + ")"; break;
       case 2: onde = "(tcepregiao.Bairro LIKE :pT OR " + semRegiao + ")"; break;

@@ -172,7 +172,7 @@ Consulta MontaConsulta(const Filtro& f, const rtl::Date& hoje) {
   } else {
     q.sql += std::string(colunas[campo]) + " LIKE :pTexto";
   }
-  q.params.set("pTexto", "%" + f.texto + "%");
+  q.params.set("pTexto", lib::PadraoContem(f.texto));
   const std::string coluna = f.base == 'V' ? "tcontrato.DataProxRec" : "tcontrato.Data";
   if (f.periodo == 0) {
     q.sql += " AND " + coluna + " >= :pDataInicial";

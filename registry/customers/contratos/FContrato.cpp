@@ -402,7 +402,7 @@ void TF_Contrato::buscaCliente(const QString& texto) {
     const int limite = limiteDaConfiguracao("ClienteConsultaLimiteConsulta");
     const auto r = conn_.query("SELECT Controle, Nome FROM tcli WHERE Ativo IS NULL AND Nome LIKE :pN ORDER BY Nome LIMIT " +
                                    std::to_string(limite),
-                               {{"pN", "%" + texto.toStdString() + "%"}});
+                               {{"pN", lib::PadraoContem(texto.toStdString())}});
     const QSignalBlocker b(CbCliente);
     const int cursor = CbCliente->lineEdit()->cursorPosition();
     CbCliente->clear();

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "lib/text_helpers.h"
+
 namespace contratos {
 
 db::Result ConsultaProspectos(db::Connection& c, int campo, const std::string& texto) {
@@ -40,7 +42,7 @@ db::Result ConsultaProspectos(db::Connection& c, int campo, const std::string& t
       "tprospecto.Ativo, tprospecto.Cidade, tprospecto.CEP, tusuario.Nome AS NomeUsuario FROM tprospecto LEFT JOIN "
       "tusuario ON tprospecto.Usuario = tusuario.Controle WHERE (" +
           e.condicao + ") ORDER BY " + e.ordem + ", tprospecto.CEP",
-      {{"pT", "%" + texto + "%"}});
+      {{"pT", lib::PadraoContem(texto)}});
 }
 
 Reivindicacao ReivindicaProspecto(db::Connection& c, std::int64_t controle, std::int64_t usuario) {

@@ -5,15 +5,18 @@
 // exclusion, the mechanic reports over one mechanic's items, the work hours from the
 // recorded sales, the per-vehicle figures of the daily list and the exports read back as CSV.
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "access/Logado.h"
 #include "boleto/print/tests/ferramentas.h"
@@ -573,6 +576,30 @@ TEST_F(Relatorios, TheExportsWriteTheLevelsColumnsAndSlashedDates) {
   u->close();
 }
 
+// The customer field lists the names containing the typed text as itself: "%" and "_"
+// match only themselves.
+TEST_F(Relatorios, TheCustomerSearchTakesTheTypedTextAsItself) {
+  for (const char* nome : {"A_B", "AXB", "100%", "100X"}) cliente(nome);
+  auto* t = abre("TF_RVendaCliProdutoPeriodo");
+  t->CbCliente->setFocus();
+  const auto* lista = static_cast<QStringListModel*>(t->CbCliente->lineEdit()->completer()->model());
+  const auto nomes = [&] {
+    std::vector<std::string> n;
+    for (const QString& s : lista->stringList()) n.push_back(s.toStdString());
+    return n;
+  };
+  for (const char* texto : {"A_B", "100%"}) {
+    t->CbCliente->lineEdit()->clear();
+    QTest::keyClicks(t->CbCliente->lineEdit(), texto);
+    // The searches run off the screen's thread: wait for the answer, then a moment more
+    // so that no older answer replaces the newest.
+    QTest::qWaitFor([&] { return nomes() == std::vector<std::string>{texto}; }, 5000);
+    QTest::qWait(300);
+    EXPECT_EQ(nomes(), std::vector<std::string>{texto});
+  }
+  t->close();
+}
+
 TEST_F(Relatorios, TheCustomerSearchListsTheNewestKeysCustomers) {
   cliente("MARIANA LIMA");
   cliente("MARCOS ALVES");
@@ -660,6 +687,31 @@ TEST_F(VendaRegiao, TotalsTheSalesByRegionOrDistrict) {
   t->EditCriterioRapido->setText("Sul");
   EXPECT_EQ(lista(t).size(), 2u);  // the region found and the sales of no region
   EXPECT_EQ(lista(t)[1].rfind("Outras regiões|Outras regiões|", 0), 0u) << lista(t)[1];
+  t->close();
+}
+
+// The region typed is looked for as itself: "%", "_" and "\" match only themselves (the
+// sales of no region are listed beside it, as always).
+TEST_F(VendaRegiao, TypedRegionIsSearchedAsItself) {
+  c().execute("UPDATE tcepregiao SET Regiao = 'A_B' WHERE Controle = 1");
+  c().execute("UPDATE tcepregiao SET Regiao = 'AXB' WHERE Controle = 2");
+  c().execute("UPDATE tcepregiao SET Regiao = '100%' WHERE Controle = 3");
+  auto* t = abreRegiao(1, "1", {2024, 3, 20});
+  t->ComboBoxCampos->setCurrentIndex(1);
+  const auto regioes = [&](const char* texto) {
+    t->EditCriterioRapido->setText(texto);
+    t->BotaoConsultar->click();  // also for the texts too short to search as typed
+    std::vector<std::string> r;
+    for (int i = 0; i < t->ListView1->topLevelItemCount(); ++i) r.push_back(t->ListView1->topLevelItem(i)->text(0).toStdString());
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  EXPECT_EQ(regioes("A_B"), (std::vector<std::string>{"A_B", "Outras regiões"}));
+  EXPECT_EQ(regioes("_"), (std::vector<std::string>{"A_B", "Outras regiões"}));
+  EXPECT_EQ(regioes("100%"), (std::vector<std::string>{"100%", "Outras regiões"}));
+  EXPECT_EQ(regioes("%"), (std::vector<std::string>{"100%", "Outras regiões"}));
+  EXPECT_EQ(regioes("AXB"), (std::vector<std::string>{"AXB", "Outras regiões"}));
+  EXPECT_EQ(regioes("A"), (std::vector<std::string>{"AXB", "A_B", "Outras regiões"}));
   t->close();
 }
 

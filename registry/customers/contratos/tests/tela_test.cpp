@@ -50,6 +50,26 @@ class TelaContrato : public BaseContrato {
   std::unique_ptr<TF_Contrato> t_;
 };
 
+// The customer field of an insert lists the names containing the typed text as itself:
+// "%" and "_" match only themselves.
+TEST_F(TelaContrato, TheCustomerFieldTakesTheTypedTextAsItself) {
+  for (const char* nome : {"A_B", "AXB", "100%", "100X"}) cliente(nome);
+  t_->BotaoInserir->click();
+  ASSERT_EQ(t_->Estado(), "Inserindo");
+  QApplication::setActiveWindow(t_.get());
+  t_->CbCliente->setFocus();
+  ASSERT_TRUE(t_->CbCliente->hasFocus());
+  const auto lista = [&](const char* texto) {
+    t_->CbCliente->setEditText(texto);
+    std::vector<std::string> n;
+    for (int i = 0; i < t_->CbCliente->count(); ++i) n.push_back(t_->CbCliente->itemText(i).toStdString());
+    return n;
+  };
+  EXPECT_EQ(lista("A_B"), std::vector<std::string>{"A_B"});
+  EXPECT_EQ(lista("100%"), std::vector<std::string>{"100%"});
+  EXPECT_EQ(lista("100"), (std::vector<std::string>{"100%", "100X"}));
+}
+
 TEST_F(TelaContrato, AnInsertWithoutNumberDrawsTheNextAndBuildsTheRegistrationCode) {
   contrato("100,00", "2026-04-05", dinheiro_, "00004110032025");  // numbers 000041 in use
   t_->BotaoInserir->click();
