@@ -28,7 +28,8 @@ class LoginBio : public BaseAcesso {
     setConfig("LoginBiometricoDisponivel", "SIM");
   }
   void TearDown() override {
-    QTRY_COMPARE_WITH_TIMEOUT(TF_LoginBio::workersRunning(), 0, 5000);
+    QTest::qWaitFor([&] { return TF_LoginBio::workersRunning() == 0; }, 5000);
+    EXPECT_EQ(TF_LoginBio::workersRunning(), 0);
     QApplication::processEvents();
     devices::setFingerprintReader(nullptr);
     BaseAcesso::TearDown();
@@ -127,7 +128,7 @@ TEST_F(LoginBio, DigitalPersonaFingerLogsInTheFirstMatchingActiveUser) {
   EXPECT_EQ(t->LabelBiometrico->text(), "ANA");
   EXPECT_EQ(UsuarioLogado, ana);
   EXPECT_EQ(PapelLogado, 1);
-  QTRY_VERIFY(!t || !t->isVisible());  // closes after a moment
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !t || !t->isVisible(); }, 5000));  // closes after a moment
   EXPECT_EQ(encerrou_, 0);
 }
 
@@ -193,21 +194,23 @@ TEST_F(LoginBio, IDBioReaderIsPolledByAWorkerWithItsOwnConnection) {
   QPointer<TF_LoginBio> t = abre("IDBio");
   ASSERT_TRUE(t->TimerIDBio->isActive());
   // No finger yet: the worker re-enables the timer, one worker at a time.
-  QTRY_VERIFY(leitor_.captures() >= 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return leitor_.captures() >= 2; }, 5000));
   EXPECT_LE(TF_LoginBio::workersRunning(), 1);
   EXPECT_EQ(PapelLogado, 0);
 
   leitor_.placeFinger("dedo-estranho");
-  QTRY_COMPARE(s_.boxes().size(), 1u);
+  QTest::qWaitFor([&] { return s_.boxes().size() == 1u; }, 5000);
+  EXPECT_EQ(s_.boxes().size(), 1u);
   EXPECT_EQ(s_.boxes()[0].box.text, "Digital não localizada no cadastro.");
   EXPECT_EQ(t->LabelBiometrico->text(), "Login biometrico");
-  QTRY_VERIFY(t->TimerIDBio->isActive() || TF_LoginBio::workersRunning() > 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t->TimerIDBio->isActive() || TF_LoginBio::workersRunning() > 0; }, 5000));
 
   leitor_.placeFinger("dedo-b");
-  QTRY_COMPARE(UsuarioLogado, bia);
+  QTest::qWaitFor([&] { return UsuarioLogado == bia; }, 5000);
+  EXPECT_EQ(UsuarioLogado, bia);
   EXPECT_EQ(PapelLogado, 2);
   EXPECT_EQ(t->LabelBiometrico->text(), "BIA");
-  QTRY_VERIFY(!t || !t->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !t || !t->isVisible(); }, 5000));
   EXPECT_EQ(encerrou_, 0);
 }
 
@@ -215,7 +218,8 @@ TEST_F(LoginBio, ReaderFailureIsShownAndEndsTheProgram) {
   addIDBio("BIA", "dedo-b");
   leitor_.failNextCapture("leitor desconectado");
   QPointer<TF_LoginBio> t = abre("IDBio");
-  QTRY_COMPARE(s_.boxes().size(), 1u);
+  QTest::qWaitFor([&] { return s_.boxes().size() == 1u; }, 5000);
+  EXPECT_EQ(s_.boxes().size(), 1u);
   EXPECT_EQ(s_.boxes()[0].box.text,
             "Ação: Tentativa de login biometrico.\n\nErro: leitor desconectado\n\n"
             "Solução: Entre em contato com o suporte e informe a mensagem de erro completa.");

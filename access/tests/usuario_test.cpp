@@ -47,7 +47,8 @@ class Usuario : public BaseAcesso {
     acesso::EncerraAplicacao() = [] {};
   }
   void TearDown() override {
-    QTRY_COMPARE_WITH_TIMEOUT(TF_BioDigitalIDBio::workersRunning(), 0, 5000);
+    QTest::qWaitFor([&] { return TF_BioDigitalIDBio::workersRunning() == 0; }, 5000);
+    EXPECT_EQ(TF_BioDigitalIDBio::workersRunning(), 0);
     QApplication::processEvents();
     devices::setFingerprintReader(nullptr);
     BaseAcesso::TearDown();

@@ -141,7 +141,7 @@ TEST_F(TelaVendaExtras, PlacaObrigatoriaPreSelecionaEFreteSemTransporte) {
   t->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
   t->DBVeiculo->setFocus(Qt::TabFocusReason);
-  QTRY_VERIFY(t->DBVeiculo->view()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t->DBVeiculo->view()->isVisible(); }, 5000));
   t->DBVeiculo->hidePopup();
   EXPECT_EQ(t->DBVeiculo->currentText(), "ZZZ9999");
   EXPECT_EQ(t->cliente, jose_);

@@ -610,11 +610,13 @@ TEST_F(Relatorios, TheCustomerSearchListsTheNewestKeysCustomers) {
   QTest::keyClicks(t->CbCliente->lineEdit(), "mar");
   EXPECT_EQ(t->CbCliente->currentText(), "MAR");
   // "M" (5 names), "MA" (4) and "MAR" (3) were searched; the newest answer stays.
-  QTRY_COMPARE(t->clientesListados(), 3);
+  QTest::qWaitFor([&] { return t->clientesListados() == 3; }, 5000);
+  EXPECT_EQ(t->clientesListados(), 3);
   QTest::qWait(300);
   EXPECT_EQ(t->clientesListados(), 3);
   QTest::keyClicks(t->CbCliente->lineEdit(), "IA");
-  QTRY_COMPARE(t->clientesListados(), 2);
+  QTest::qWaitFor([&] { return t->clientesListados() == 2; }, 5000);
+  EXPECT_EQ(t->clientesListados(), 2);
   escolheCliente(t, "MARIANA");  // no customer of exactly that name
   EXPECT_EQ(t->CbCliente->currentText(), "");
   EXPECT_EQ(t->clienteEscolhido(), 0);
