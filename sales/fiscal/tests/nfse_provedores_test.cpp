@@ -1,7 +1,8 @@
 // The steps of a sale's service invoice that depend on the municipality's provider, played
 // by the loopback ABRASF v2 municipality under each provider's name: BHISS builds the RPS
 // again when the municipality does not know it, IPM reads the generated note back by its
-// number and records that answer, WebISS pauses before a cancellation.
+// number and records that answer, WebISS pauses before a cancellation; and the queries
+// by RPS and by number, false on an answer with errors.
 #include <gtest/gtest.h>
 
 #include "NFSeBase.h"

@@ -1,8 +1,9 @@
 // A sale's service invoice issued and cancelled against the loopback ABRASF v2
 // municipality: recorded once and only with the municipality's number, the retry after a
 // lost answer that finds the note instead of sending a second RPS, the refusal that
-// records nothing, the asynchronous batch resolved into its own sale, and the
-// cancellation recorded only on the municipality's confirmation.
+// records nothing, the asynchronous batch resolved into its own sale, the
+// cancellation recorded only on the municipality's confirmation, each send mode, the
+// protocol kept whole and the pooled RPS number the municipality says is used.
 #include <gtest/gtest.h>
 
 #include "NFSeBase.h"
